@@ -1,0 +1,80 @@
+#include "KaltorControlApplication.h"
+#include "XLookAndFeel.h"
+#include "PokanaLookAndFeel.h"
+#include "XOem.h"
+#include "XSystemSetting.h"
+
+#include <csignal>
+
+KaltorControlApplication::MainWindow::MainWindow()
+    : juce::DocumentWindow(C_applicationTitle, juce::Colour(0xFFD3D3D3), juce::DocumentWindow::allButtons)
+{
+    setResizable(true, false);
+    setUsingNativeTitleBar(true);
+    setResizeLimits(300, 272, 8192, 8192);
+}
+
+void KaltorControlApplication::MainWindow::closeButtonPressed()
+{
+    if (getContentComponent() == nullptr)
+        return;
+    startTimer(50);
+}
+
+void KaltorControlApplication::MainWindow::timerCallback()
+{
+    stopTimer();
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}
+
+void KaltorControlApplication::XprepareStartUp()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    XOem::C_CurrentOEM = XOem::C_buildOEM;
+    if (!XSystemSetting::C_classInitialized)
+        XSystemSetting::XsingletonInitialization();
+    XSystemSetting::XinitializeApplication(C_applicationFolderName, C_applicationTitle, true, false);
+    juce::LookAndFeel::setDefaultLookAndFeel(XSystemSetting::C_Singleton.designLookAndFeel.get());
+}
+
+juce::Rectangle<int> KaltorControlApplication::XinitialContentSize()
+{
+    const auto& s = XSystemSetting::C_Singleton;
+    if (s.lastControlWidth != 0 && s.lastControlHeight != 0)
+        return { s.lastControlWidth, s.lastControlHeight };
+    return { C_defaultWidth, C_defaultHeight };
+}
+
+void KaltorControlApplication::XreleaseLookAndFeels()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    auto& s = XSystemSetting::C_Singleton;
+    s.designLookAndFeel.reset();
+    s.dadazLookAndFeel.reset();
+    s.smallLabelLookAndFeel.reset();
+    s.mediumLabelLookAndFeel.reset();
+    s.largeLabelLookAndFeel.reset();
+}
+
+void KaltorControlApplication::initialise(const juce::String&)
+{
+    auto window = std::make_unique<MainWindow>();
+    XprepareStartUp();
+    XSystemSetting::C_Singleton.networkUnavailable = false;
+
+    // The touch-panel main component takes this place once it exists; until then a plain
+    // component of the start-up size fills the window.
+    auto content = std::make_unique<juce::Component>();
+    content->setSize(XinitialContentSize().getWidth(), XinitialContentSize().getHeight());
+    window->setContentOwned(content.release(), true);
+    window->centreWithSize(window->getWidth(), window->getHeight());
+    window->setVisible(true);
+    mainWindow = std::move(window);
+}
+
+void KaltorControlApplication::shutdown()
+{
+    mainWindow.reset();
+    XreleaseLookAndFeels();
+}

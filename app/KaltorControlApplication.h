@@ -1,0 +1,47 @@
+#pragma once
+// The application object of the touch panel: prepares the settings, opens the one main window and
+// answers the framework's life-cycle questions. Message thread only.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class KaltorControlApplication : public juce::JUCEApplication
+{
+public:
+    KaltorControlApplication() = default;
+
+    const juce::String getApplicationName() override { return C_applicationTitle; }
+    const juce::String getApplicationVersion() override { return C_applicationVersion; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted(const juce::String&) override {}
+    void systemRequestedQuit() override { quit(); }
+    void suspended() override {}
+    void resumed() override {}
+
+    static constexpr const char* C_applicationTitle = "ZMO Dozad";
+    static constexpr const char* C_applicationFolderName = "ZMODadaz";
+    static constexpr const char* C_applicationVersion = "4.11.1";
+    static constexpr int C_defaultWidth = 800;
+    static constexpr int C_defaultHeight = 480;
+
+    /** The content size at start: the saved size when both sides are saved, else 800 x 480. */
+    static juce::Rectangle<int> XinitialContentSize();
+    /** Steps of the start-up that come before the window: signals, brand, settings, look and feel. */
+    static void XprepareStartUp();
+    /** Releases the look and feels the settings own (the default one first). */
+    static void XreleaseLookAndFeels();
+
+    class MainWindow : public juce::DocumentWindow, private juce::Timer
+    {
+    public:
+        MainWindow();
+        void closeButtonPressed() override;
+
+    private:
+        void timerCallback() override;
+    };
+
+private:
+    std::unique_ptr<MainWindow> mainWindow;
+};

@@ -1,0 +1,3 @@
+#include "XLabelText.h"
+
+int XLabelText::C_CurrentLanguage = 0;

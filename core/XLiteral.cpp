@@ -1,0 +1,3 @@
+#include "XLiteral.h"
+
+int XLiteral::C_CurrentLanguage = 0;

@@ -1,0 +1,41 @@
+#pragma once
+// The one log of the application: appends time-stamped lines to "KaltorSystem.log" in the
+// application folder while the LOG_TO_FILE setting is on. Called from every thread; a private
+// lock keeps lines from different threads whole and in order.
+
+#include <juce_core/juce_core.h>
+
+/** Level of a log message. Only levels 0 and 1 are written. */
+enum XLogLevel
+{
+    XLOG_NONE = 0,
+    XLOG_ERROR = 1,
+    XLOG_WARNING = 2,
+    XLOG_INFO = 3,
+    XLOG_DEBUG = 4,
+    XLOG_TUNING = 5
+};
+
+class XLogger
+{
+public:
+    /** Appends one line ("time *ERROR  * message" and CR LF); levels above 1 are dropped. */
+    static void Xlog(XLogLevel level, const char* message);
+    /** The same for a text object. */
+    static void Xlog(XLogLevel level, const juce::String& message);
+
+    /** The seven-character level names, indexed by level. */
+    static const char* const C_logName[6];
+    /** The log file; null until the run's first written line, then fixed for the run. */
+    static juce::File* C_logFilePtr;
+    /** File name of the log in the application folder. */
+    static const char* const C_logFileName;
+
+    /** Forgets the log file of this run, so that the next line starts a new file.
+        Used by tests that point the application folder elsewhere. */
+    static void XresetForNewRun();
+
+private:
+    static void xcheckLogFile();
+    static void xwriteLine(const juce::String& message);
+};

@@ -1,0 +1,111 @@
+#pragma once
+// Process-wide settings and shared run-time state: one static object, C_Singleton, with public
+// fields. Users test C_classInitialized, call XsingletonInitialization() when it is false, then read
+// or assign fields directly; the saved settings reach "Settings.xml" through XsaveSystemXML().
+// Saved settings are assigned and saved on the message thread only; other threads only read.
+
+#include <juce_core/juce_core.h>
+#include <memory>
+
+class XLookAndFeel;
+class PokanaLookAndFeel;
+class PokanaSmallLabelLookAndFeel;
+class PokanaMediumLabelLookAndFeel;
+class PokanaLargeLabelLookAndFeel;
+
+class XSystemSetting
+{
+public:
+    XSystemSetting();
+    ~XSystemSetting();
+
+    static constexpr int C_languageCount = 7;
+    static constexpr int C_regionCount = 8;
+
+    // ---------------------------------------------------------------- fields, in declaration order
+    bool runtimeMode = false;
+    bool superUser = false;
+    bool supportMode = false;
+    bool networkStarted = false;
+    bool displayStartup = false;
+    bool skipDante = false;
+    bool logToFile = false;
+    bool logDSPDebug = false;
+    bool nativeControlStringMenu = false;
+    int32_t language = 0;
+    int32_t region = 0;
+    juce::String applicationFolder;
+    juce::String fileTransferFolder;
+    juce::String applicationName;
+    juce::String applicationTitle;
+    juce::String softwareVersion;
+    juce::String lastUsedIP;
+    juce::String lastUsedMAC;
+    int32_t lastControlWidth = 0;
+    int32_t lastControlHeight = 0;
+    int32_t eulaVersion = 0;
+    juce::String brivantaBrandTree;
+    juce::String brivantaTypeTree;
+    juce::String dspTree;
+    juce::String ctlTree;
+    juce::String controlTree;
+    juce::StringArray networkInterfaces;
+    bool advanceProperty = false;
+    int32_t consoleEditingSimplifyCount = 0;
+    int32_t offlineTolerance = 0;
+    bool fullParamRead = false;
+    int32_t dspPeriodicRead = 0;
+    int32_t dsp3rdPartyPeriodicRead = 0;
+    juce::String selectedFont[C_languageCount];
+    int32_t fontSize[C_languageCount] = {};
+    std::unique_ptr<XLookAndFeel> designLookAndFeel;
+    std::unique_ptr<PokanaLookAndFeel> dadazLookAndFeel;
+    std::unique_ptr<PokanaSmallLabelLookAndFeel> smallLabelLookAndFeel;
+    std::unique_ptr<PokanaMediumLabelLookAndFeel> mediumLabelLookAndFeel;
+    std::unique_ptr<PokanaLargeLabelLookAndFeel> largeLabelLookAndFeel;
+    juce::File lastBrowsedFolder;
+    /** Set while the main loop goes on without a network address; cleared at start-up. */
+    bool networkUnavailable = false;
+
+    // ---------------------------------------------------------------- the singleton
+    static XSystemSetting C_Singleton;
+    static bool C_classInitialized;
+
+    // ---------------------------------------------------------------- name tables
+    static const juce::String C_languageName[C_languageCount];
+    static const juce::String C_regionName[C_regionCount];
+    static const juce::String C_samplingRateName[3];
+    static const juce::String C_bluetoothProfileName[3];
+    static const juce::String C_bluetoothConnectModeName[2];
+    static const juce::String C_usbConnectionTypeName[3];
+    static juce::StringArray C_defaultFontArray;
+    static juce::String C_swReleaseNote;
+
+    static const char* const C_settingsFileName; // "Settings.xml"
+    static const char* const C_tempPrefix;       // "temp_"
+
+    // ---------------------------------------------------------------- operations
+    /** First-use initialisation: the initial values of every saved setting. */
+    static void XsingletonInitialization();
+    /** Reads the attributes of a SYSTEM_SETTINGS element; a missing attribute resets its field. */
+    static void XloadSystemSettingXMLAttribute(juce::XmlElement* element);
+    /** Writes the attributes of the SYSTEM_SETTINGS element; false at the first failed write. */
+    static bool XupdateSystemSettingXMLAttribute(juce::FileOutputStream* stream);
+    /** Saves "Settings.xml" through "temp_Settings.xml" and a move; reports nothing. */
+    static void XsaveSystemXML();
+    /** Names the application, creates its folder and sub-folders, reads the settings file, creates
+        the look-and-feel objects and applies language and font. Message thread, once at start-up. */
+    static void XinitializeApplication(const char* applicationName, const char* applicationTitle, bool runtimeMode,
+                                       bool nativeControlStringMenu);
+
+    /** The language number clamped into the tables (a value read from the file is kept as read). */
+    static int XsafeLanguage();
+    /** The region number clamped into the region table. */
+    static int XsafeRegion();
+
+    /** The per-user folder that holds the application folder on this system. */
+    static juce::File XuserApplicationSupportFolder();
+
+private:
+    static void xapplyLanguageFont();
+};

@@ -1,0 +1,84 @@
+// Application start-up: the application folder, its sub-folders, the settings file, the look and
+// feels and the language and font of the current language. Message thread, once, before any other
+// thread of the application runs.
+#include "XSystemSetting.h"
+#include "XLabelText.h"
+#include "XLiteral.h"
+#include "XTooltips.h"
+#include "XLookAndFeel.h"
+#include "PokanaLookAndFeel.h"
+
+juce::File XSystemSetting::XuserApplicationSupportFolder()
+{
+    // The per-user application-data folder of this system (~/.config on Linux).
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
+}
+
+void XSystemSetting::XinitializeApplication(const char* name, const char* title, bool runtime, bool nativeMenu)
+{
+    auto& s = C_Singleton;
+    s.applicationName = juce::String::fromUTF8(name);
+    s.applicationTitle = juce::String::fromUTF8(title);
+    s.runtimeMode = runtime;
+    s.nativeControlStringMenu = nativeMenu;
+
+    const juce::File folder = XuserApplicationSupportFolder().getChildFile(s.applicationName);
+    s.applicationFolder = folder.getFullPathName();
+    s.fileTransferFolder = s.applicationFolder;
+
+    if (!folder.exists())
+        folder.createDirectory();
+    if (!juce::File(s.fileTransferFolder).exists())
+        juce::File(s.fileTransferFolder).createDirectory();
+    for (const char* sub : { "FirmwareCache", "DSPDesignTemplate", "LuaDriverCache" })
+    {
+        const juce::File child(s.applicationFolder + "/" + sub);
+        if (!child.exists())
+            child.createDirectory();
+    }
+
+    const juce::File settingsFile(s.applicationFolder + "/" + C_settingsFileName);
+    if (settingsFile.existsAsFile())
+        if (auto root = juce::parseXML(settingsFile))
+            for (auto* child : root->getChildIterator())
+                if (child->getTagName().equalsIgnoreCase("SYSTEM_SETTINGS"))
+                {
+                    XloadSystemSettingXMLAttribute(child);
+                    break;
+                }
+
+    s.designLookAndFeel = std::make_unique<XLookAndFeel>();
+    s.dadazLookAndFeel = std::make_unique<PokanaLookAndFeel>();
+    s.smallLabelLookAndFeel = std::make_unique<PokanaSmallLabelLookAndFeel>();
+    s.mediumLabelLookAndFeel = std::make_unique<PokanaMediumLabelLookAndFeel>();
+    s.largeLabelLookAndFeel = std::make_unique<PokanaLargeLabelLookAndFeel>();
+
+    XLiteral::C_CurrentLanguage = XLabelText::C_CurrentLanguage = XTooltips::C_CurrentLanguage = XsafeLanguage();
+    xapplyLanguageFont();
+}
+
+void XSystemSetting::xapplyLanguageFont()
+{
+    auto& s = C_Singleton;
+    auto* lookAndFeel = s.designLookAndFeel.get();
+    if (lookAndFeel == nullptr)
+        return;
+    const int l = XsafeLanguage();
+
+    if (s.selectedFont[l].isEmpty())
+    {
+        if (lookAndFeel->XpickPerferredFonts())
+        {
+            s.selectedFont[l] = lookAndFeel->XgetTypefaceName();
+            s.fontSize[l] = lookAndFeel->XgetFontSizeIndex();
+        }
+        return;
+    }
+    if (s.selectedFont[l] != lookAndFeel->XgetTypefaceName())
+    {
+        if (!lookAndFeel->XsetDefaultFontTypeFaceName(s.selectedFont[l]) && lookAndFeel->XpickPerferredFonts())
+            s.selectedFont[l] = lookAndFeel->XgetTypefaceName();
+    }
+    if (s.fontSize[l] != lookAndFeel->XgetFontSizeIndex())
+        lookAndFeel->XsetFontSizeIndex(s.fontSize[l]);
+}

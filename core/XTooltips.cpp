@@ -1,0 +1,3 @@
+#include "XTooltips.h"
+
+int XTooltips::C_CurrentLanguage = 0;

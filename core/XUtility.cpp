@@ -1,0 +1,19 @@
+#include "XUtility.h"
+
+#include <sys/time.h>
+#include <ctime>
+
+juce::String XUtility::XgetCurrentTimeStamp()
+{
+    struct timeval now {};
+    gettimeofday(&now, nullptr);
+    const int64_t ms = (int64_t) now.tv_sec * 1000 + (int64_t) now.tv_usec / 1000;
+    const time_t seconds = (time_t) (ms / 1000);
+    struct tm local {};
+    localtime_r(&seconds, &local);
+    char text[64];
+    snprintf(text, sizeof(text), "%4d-%02d-%02d %02d:%02d:%02d.%03d",
+             local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+             (int) ((ms / 1000) % 60), (int) (ms % 1000));
+    return juce::String(text);
+}

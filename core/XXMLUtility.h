@@ -1,0 +1,51 @@
+#pragma once
+// The common envelope of every XML file the system writes (prologue, DORMEK root, DORMEK_HEADER),
+// attribute-text escaping, and the header reader that tells a file's type. Stateless; runs on the
+// caller's thread.
+
+#include <juce_core/juce_core.h>
+#include "XOem.h"
+
+/** Value of the XML_TYPE attribute of the common header. */
+enum DormekXMLType
+{
+    DORMEK_XML_INVALID = 0,
+    DORMEK_XML_SCHEMATIC = 1,
+    DORMEK_XML_CONTROL_DEVICE = 3,
+    DORMEK_XML_SETTINGS = 4,
+    DORMEK_XML_MINI_PANEL = 6,
+    DORMEK_XML_CURRENT_VALUE = 12,
+    DORMEK_XML_WALL_CONTROLLER = 13,
+    DORMEK_XML_FOREIGN_DEFINITION = 15,
+    DORMEK_XML_OTHER_APPLICATION = 99
+};
+
+class XXMLUtility
+{
+public:
+    XXMLUtility() = delete;
+
+    /** Writes the prologue, <DORMEK> and the DORMEK_HEADER element; false at the first failed write. */
+    static bool XwriteXMLHeader(juce::FileOutputStream* stream, DormekXMLType type);
+    /** Writes "</DORMEK>". */
+    static bool XwriteXMLFooter(juce::FileOutputStream* stream);
+    /** Writes the UTF-8 bytes of the text, unchanged. */
+    static bool XappendText(juce::FileOutputStream* stream, juce::String text);
+    /** The text escaped for an attribute value (& first, then " ' < >). */
+    static juce::String XconvertTextForXML(const juce::String& text);
+    /** Reads a file's header: its XML_TYPE, 0 for anything that is not a document of the format,
+        99 for a document of another application. Fills the out-parameters when a header is found. */
+    static int XretrieverDormekXMLType(juce::File& file, juce::String& consoleApp, juce::String& appVersion,
+                                       DormekOemID& oemID);
+
+    /** Integer by the rules of atoi: leading blanks, one sign, the leading digits; else 0. */
+    static int XatoiText(const juce::String& text);
+
+    static const juce::String C_sspace, C_strue, C_sfalse, C_sequal, C_snewline, C_squot, C_slt, C_sgt,
+        C_scloselt;
+    static const juce::String C_quot, C_amp, C_apos, C_lt, C_gt;
+    static const juce::String C_XMLquot, C_XMLamp, C_XMLapos, C_XMLlt, C_XMLgt;
+    static const char* const C_consoleApp;    // "KaltorConsole"
+    static const char* const C_brvConsoleApp; // "BrvConsole"
+    static const char* const C_appVersion;    // "4.11.1"
+};

@@ -1,0 +1,114 @@
+#include "XLookAndFeel.h"
+#include "XSystemSetting.h"
+
+const juce::String XLookAndFeel::C_preferredFonts[7][3] = {
+    { "Arial Unicode MS", "Arial", "Times New Roman" },
+    { "Arial Unicode MS", "Hiraqino Sans GB", "Hannotate SC" },
+    { "Arial Unicode MS", "Hiraqino Sans GB", "Hannotate SC" },
+    { "Arial", "Courier New", "Times New Roman" },
+    { "Arial", "Times New Roman", "Courier" },
+    { "Arial", "Times New Roman", "Courier" },
+    { "Arial", "Times New Roman", "Courier" },
+};
+
+const int XLookAndFeel::C_preferredFontSize[7][3] = {
+    { 1, 2, 2 }, { 1, 2, 0 }, { 1, 2, 0 }, { 2, 2, 2 }, { 2, 2, 2 }, { 2, 2, 2 }, { 2, 2, 2 },
+};
+
+float XLookAndFeel::C_fontScaleFactor = 1.0f;
+float XLookAndFeel::C_fontSizeTitle = 18.0f;
+float XLookAndFeel::C_fontSizeLarge = 15.0f;
+float XLookAndFeel::C_fontSizeMedium = 12.0f;
+float XLookAndFeel::C_fontSizeSmall = 11.0f;
+float XLookAndFeel::C_fontSizeTinny = 10.0f;
+
+XLookAndFeel::XLookAndFeel()
+    : installedTypefaceNames(juce::Font::findAllTypefaceNames())
+{
+    XpickPerferredFonts();
+}
+
+XLookAndFeel::~XLookAndFeel() = default;
+
+float XLookAndFeel::XscaleFactorForIndex(int index, float current)
+{
+    static const float factors[] = { 1.3f, 1.0f, 0.9f, 0.8f, 1.2f, 1.1f };
+    return (index >= 0 && index < 6) ? factors[index] : current;
+}
+
+void XLookAndFeel::XsetFontSizeIndex(int index)
+{
+    fontSizeIndex = index;
+    C_fontScaleFactor = XscaleFactorForIndex(index, C_fontScaleFactor);
+    C_fontSizeTitle = 18.0f * C_fontScaleFactor;
+    C_fontSizeLarge = 15.0f * C_fontScaleFactor;
+    C_fontSizeMedium = 12.0f * C_fontScaleFactor;
+    C_fontSizeSmall = 11.0f * C_fontScaleFactor;
+    C_fontSizeTinny = 10.0f * C_fontScaleFactor;
+}
+
+bool XLookAndFeel::XpickPerferredFonts()
+{
+    if (!XSystemSetting::C_classInitialized)
+        XSystemSetting::XsingletonInitialization();
+    const int language = XSystemSetting::XsafeLanguage();
+    if (installedTypefaceNames.isEmpty())
+        return false;
+    for (int column = 0; column < 3; ++column)
+    {
+        const juce::String& name = C_preferredFonts[language][column];
+        if (!installedTypefaceNames.contains(name, false))
+            continue;
+        typefaceName = name;
+        XsetFontSizeIndex(C_preferredFontSize[language][column]);
+        setDefaultSansSerifTypefaceName(typefaceName);
+        return true;
+    }
+    return false;
+}
+
+bool XLookAndFeel::XsetDefaultFontTypeFaceName(const juce::String& name)
+{
+    if (!installedTypefaceNames.contains(name, false))
+        return false;
+    typefaceName = name;
+    setDefaultSansSerifTypefaceName(name);
+    return true;
+}
+
+juce::Typeface::Ptr XLookAndFeel::getTypefaceForFont(const juce::Font& font)
+{
+    return juce::LookAndFeel::getTypefaceForFont(font);
+}
+
+juce::Font XLookAndFeel::xplainFont(float height) const
+{
+    return juce::Font(juce::Font::getDefaultSansSerifFontName(), height, juce::Font::plain);
+}
+
+juce::Font XLookAndFeel::getTextButtonFont(juce::TextButton&, int buttonHeight)
+{
+    const int scaled = (int) ((float) buttonHeight * C_fontScaleFactor);
+    return xplainFont(juce::jmin(15.0f, (float) scaled * 0.6f));
+}
+
+juce::Font XLookAndFeel::getPopupMenuFont()
+{
+    return xplainFont(17.0f * C_fontScaleFactor);
+}
+
+int XLookAndFeel::getMenuBarItemWidth(juce::MenuBarComponent& bar, int itemIndex, const juce::String& itemText)
+{
+    const juce::Font font = getMenuBarFont(bar, itemIndex, itemText);
+    return juce::jmax(40, font.getStringWidth(itemText) + bar.getHeight());
+}
+
+juce::Font XLookAndFeel::getMenuBarFont(juce::MenuBarComponent& bar, int, const juce::String&)
+{
+    return xplainFont((float) bar.getHeight() * 0.7f * C_fontScaleFactor);
+}
+
+juce::Font XLookAndFeel::getComboBoxFont(juce::ComboBox& box)
+{
+    return xplainFont((float) box.getHeight() * 0.8f * C_fontScaleFactor);
+}

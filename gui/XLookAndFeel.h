@@ -1,0 +1,51 @@
+#pragma once
+// The application's default look and feel (design screens, editors, pages, dialogs): JUCE's V3
+// look with the typeface of the current language and font sizes scaled by the language's size
+// choice. Created by the settings start-up and owned by the settings; message thread only.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class XLookAndFeel : public juce::LookAndFeel_V3
+{
+public:
+    XLookAndFeel();
+    ~XLookAndFeel() override;
+
+    juce::Typeface::Ptr getTypefaceForFont(const juce::Font&) override;
+    juce::Font getTextButtonFont(juce::TextButton&, int buttonHeight) override;
+    juce::Font getPopupMenuFont() override;
+    int getMenuBarItemWidth(juce::MenuBarComponent&, int itemIndex, const juce::String& itemText) override;
+    juce::Font getMenuBarFont(juce::MenuBarComponent&, int itemIndex, const juce::String& itemText) override;
+    juce::Font getComboBoxFont(juce::ComboBox&) override;
+
+    /** Chooses the first installed preferred font of the current language and its size index. */
+    bool XpickPerferredFonts();
+    /** Makes an installed typeface the default sans-serif one; false when it is not installed. */
+    bool XsetDefaultFontTypeFaceName(const juce::String& name);
+    /** Applies a font-size index: the scale factor (indexes 0 to 5) and the five shared sizes. */
+    void XsetFontSizeIndex(int index);
+
+    const juce::String& XgetTypefaceName() const { return typefaceName; }
+    int XgetFontSizeIndex() const { return fontSizeIndex; }
+    /** Replaces the list of installed typefaces (tests stand in their own font sets). */
+    void XsetInstalledTypefaceNames(const juce::StringArray& names) { installedTypefaceNames = names; }
+
+    static const juce::String C_preferredFonts[7][3];
+    static const int C_preferredFontSize[7][3];
+    static float C_fontScaleFactor;
+    static float C_fontSizeTitle;
+    static float C_fontSizeLarge;
+    static float C_fontSizeMedium;
+    static float C_fontSizeSmall;
+    static float C_fontSizeTinny;
+
+    /** The scale factor of a size index, or the given factor for an index outside 0 to 5. */
+    static float XscaleFactorForIndex(int index, float current);
+
+private:
+    juce::Font xplainFont(float height) const;
+
+    juce::StringArray installedTypefaceNames;
+    juce::String typefaceName;
+    int fontSizeIndex = 1;
+};

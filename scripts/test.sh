@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds and runs every test: in a private network namespace (nothing sent can leave the machine),
+# under a virtual display, with HOME pointing at a fresh temporary folder.
+# DOZAD_SANITIZE=address|thread runs the suite built with that sanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [[ -z ${DZ_TEST_BUILD_DIR:-} ]]; then
+  DZ_TEST_BUILD_DIR=$(bash scripts/build.sh | tail -n 1)
+  export DZ_TEST_BUILD_DIR
+fi
+build_dir=$DZ_TEST_BUILD_DIR
+
+if [[ ${DZ_ISOLATED:-} != 1 ]]; then
+  # Re-enter this script inside a new network namespace with only loopback and a contained
+  # interface (198.51.100.2/24) that leads nowhere.
+  if [[ $(id -u) -eq 0 ]]; then userns=(); else userns=(-r); fi
+  exec unshare "${userns[@]}" --net -- bash -c '
+    set -e
+    ip link set lo up
+    if ip link add dz0 type veth peer name dz1 2>/dev/null; then
+      ip addr add 198.51.100.2/24 broadcast 198.51.100.255 dev dz0
+      ip link set dz1 up
+      ip link set dz0 up
+      ip route add default dev dz0
+    fi
+    export DZ_ISOLATED=1
+    exec bash "$0" "$@"
+  ' "$0" "$@"
+fi
+
+home=$(mktemp -d /tmp/dozad-test-home.XXXXXX)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home
+export XDG_CONFIG_HOME=$home/.config
+
+ctest_cmd=(ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 300 "$@")
+if [[ -z ${DISPLAY:-} ]]; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" "${ctest_cmd[@]}"
+else
+  "${ctest_cmd[@]}"
+fi
