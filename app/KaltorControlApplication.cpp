@@ -6,12 +6,18 @@
 
 #include <csignal>
 
-KaltorControlApplication::MainWindow::MainWindow()
-    : juce::DocumentWindow(C_applicationTitle, juce::Colour(0xFFD3D3D3), juce::DocumentWindow::allButtons)
+KaltorControlApplication::MainWindow::MainWindow(bool addToDesktop)
+    : juce::DocumentWindow(C_applicationTitle, juce::Colour(0xFFD3D3D3), juce::DocumentWindow::allButtons,
+                           addToDesktop)
 {
-    setResizable(true, false);
-    setUsingNativeTitleBar(true);
-    setResizeLimits(300, 272, 8192, 8192);
+    XconfigureWindow(*this);
+}
+
+void KaltorControlApplication::MainWindow::XconfigureWindow(juce::DocumentWindow& window)
+{
+    window.setResizable(true, false);
+    window.setUsingNativeTitleBar(true);
+    window.setResizeLimits(300, 272, 8192, 8192);
 }
 
 void KaltorControlApplication::MainWindow::closeButtonPressed()

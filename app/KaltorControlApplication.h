@@ -35,7 +35,10 @@ public:
     class MainWindow : public juce::DocumentWindow, private juce::Timer
     {
     public:
-        MainWindow();
+        /** The window on the desktop; addToDesktop false keeps it off-screen (tests). */
+        explicit MainWindow(bool addToDesktop = true);
+        /** Resizable without a corner, native title bar, 300 x 272 to 8192 x 8192. */
+        static void XconfigureWindow(juce::DocumentWindow& window);
         void closeButtonPressed() override;
 
     private:

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+#include "XLogger.h"
+#include "support/XTestAppFolder.h"
+
+#include <regex>
+#include <thread>
+
+namespace
+{
+class XLoggerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        XresetSettingsForTest();
+        XSystemSetting::C_Singleton.applicationFolder = folder.get().getFullPathName();
+        XSystemSetting::C_Singleton.logToFile = true;
+    }
+
+    juce::StringArray lines() const
+    {
+        juce::StringArray result;
+        result.addTokens(folder.read("KaltorSystem.log"), "\n", "");
+        result.removeEmptyStrings();
+        return result;
+    }
+
+    XTestAppFolder folder;
+};
+
+// "YYYY-MM-DD hh:mm:ss.mmm *ERROR  * " then the message.
+const std::regex C_linePrefix(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} \*ERROR  \* )");
+} // namespace
+
+TEST_F(XLoggerTest, LineFormatLevelFilterAndCrLf)
+{
+    XLogger::Xlog(XLOG_ERROR, "XPokana->xchangePage: Invalid Page Number");
+    XLogger::Xlog(XLOG_NONE, juce::String("level zero"));
+    for (auto level : { XLOG_WARNING, XLOG_INFO, XLOG_DEBUG, XLOG_TUNING })
+        XLogger::Xlog(level, "dropped");
+    XLogger::Xlog(XLOG_ERROR, "");
+    XLogger::Xlog(XLOG_ERROR, "first\nsecond\r\nthird\rsame");
+
+    const juce::String text = folder.read("KaltorSystem.log");
+    const auto all = lines();
+    ASSERT_EQ(all.size(), 6);
+    EXPECT_TRUE(std::regex_search(all[0].toStdString(), C_linePrefix));
+    EXPECT_TRUE(all[0].endsWith("* XPokana->xchangePage: Invalid Page Number\r"));
+    EXPECT_TRUE(all[1].endsWith("*ERROR  * level zero\r"));
+    EXPECT_TRUE(all[2].endsWith("*ERROR  * \r"));
+    EXPECT_EQ(all[2].length(), 23 + 2 + 7 + 2 + 1);
+    EXPECT_TRUE(all[3].endsWith("* first\r"));
+    EXPECT_EQ(all[4], "second\r");
+    EXPECT_EQ(all[5], "third\rsame\r");
+    EXPECT_FALSE(text.contains("dropped"));
+    EXPECT_FALSE(text.contains("\r\r"));
+}
+
+TEST_F(XLoggerTest, FileIsEmptiedAtTheFirstLineOfARunOnly)
+{
+    folder.file("KaltorSystem.log").replaceWithText("line of the previous run\r\n");
+    XSystemSetting::C_Singleton.logToFile = false;
+    XLogger::Xlog(XLOG_ERROR, "not written");
+    EXPECT_EQ(folder.read("KaltorSystem.log"), "line of the previous run\r\n");
+
+    XSystemSetting::C_Singleton.logToFile = true;
+    XLogger::Xlog(XLOG_ERROR, "one");
+    XSystemSetting::C_Singleton.logToFile = false;
+    XLogger::Xlog(XLOG_ERROR, "off");
+    XSystemSetting::C_Singleton.logToFile = true;
+    XLogger::Xlog(XLOG_ERROR, "two");
+    const auto all = lines();
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_TRUE(all[0].endsWith("one\r"));
+    EXPECT_TRUE(all[1].endsWith("two\r"));
+}
+
+TEST_F(XLoggerTest, LoggingOffCreatesNoFile)
+{
+    XSystemSetting::C_Singleton.logToFile = false;
+    XLogger::Xlog(XLOG_ERROR, "nothing");
+    EXPECT_FALSE(folder.file("KaltorSystem.log").exists());
+}
+
+TEST_F(XLoggerTest, ConcurrentWritersNeverInterleaveOrLoseLines)
+{
+    constexpr int threads = 8, perThread = 200;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([t] {
+            for (int i = 0; i < perThread; ++i)
+                XLogger::Xlog(XLOG_ERROR, "writer " + juce::String(t) + " line " + juce::String(i) + " end");
+        });
+    for (auto& w : writers)
+        w.join();
+
+    const auto all = lines();
+    ASSERT_EQ(all.size(), threads * perThread);
+    std::vector<int> next(threads, 0);
+    for (const auto& line : all)
+    {
+        ASSERT_TRUE(std::regex_search(line.toStdString(), C_linePrefix)) << line;
+        ASSERT_TRUE(line.endsWith(" end\r")) << line;
+        const auto body = line.fromFirstOccurrenceOf("writer ", false, false);
+        const int t = body.upToFirstOccurrenceOf(" ", false, false).getIntValue();
+        const int i = body.fromFirstOccurrenceOf("line ", false, false).getIntValue();
+        EXPECT_EQ(i, next[(size_t) t]++) << "lines of one writer stay in order";
+    }
+}

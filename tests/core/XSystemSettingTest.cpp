@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+#include "XOem.h"
+#include "XSystemSetting.h"
+#include "XXMLUtility.h"
+#include "support/XTestAppFolder.h"
+
+namespace
+{
+class XSystemSettingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        XOem::C_CurrentOEM = XOem::C_buildOEM;
+        XresetSettingsForTest();
+    }
+
+    static std::unique_ptr<juce::XmlElement> element(const juce::String& attributes)
+    {
+        return juce::parseXML("<SYSTEM_SETTINGS " + attributes + "/>");
+    }
+
+    XTestAppFolder folder;
+};
+
+const char* const C_initialSettingsFile =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+    "<DORMEK>\n"
+    "  <DORMEK_HEADER XML_TYPE=\"4\" XML_CONSOLE_APP=\"KaltorConsole\" XML_APP_VERSION=\"4.11.1\" XML_OEM_ID=\"9\">"
+    "</DORMEK_HEADER>\n"
+    "<SYSTEM_SETTINGS LANGUAGE=\"0\" REGION=\"1\" DISPLAY_STARTUP=\"TRUE\" LAST_USED_IP=\"\" LAST_USED_MAC=\"\" "
+    "CONSOLE_EDITING_SIMPLIFY_COUNT=\"0\" OFFLINE_TORANCE=\"3\" FULL_PARAM_READ=\"TRUE\" DSP_PERIODIC_READ=\"0\" "
+    "DSP_3RD_PARTY_PERIODIC_READ=\"5\">\n"
+    "</SYSTEM_SETTINGS>\n"
+    "</DORMEK>";
+} // namespace
+
+TEST_F(XSystemSettingTest, InitialValuesSaveToTheExactFile)
+{
+    const auto& s = XSystemSetting::C_Singleton;
+    EXPECT_EQ(s.region, 1);
+    EXPECT_TRUE(s.displayStartup);
+    EXPECT_TRUE(s.fullParamRead);
+    EXPECT_EQ(s.offlineTolerance, 3);
+    EXPECT_EQ(s.dsp3rdPartyPeriodicRead, 5);
+    EXPECT_EQ(s.softwareVersion, "4.11.1");
+    for (int size : s.fontSize)
+        EXPECT_EQ(size, 1);
+
+    XSystemSetting::XsaveSystemXML();
+    EXPECT_EQ(folder.read("Settings.xml"), C_initialSettingsFile);
+    EXPECT_FALSE(folder.file("temp_Settings.xml").exists());
+}
+
+TEST_F(XSystemSettingTest, EverySettingSurvivesSaveAndRead)
+{
+    auto& s = XSystemSetting::C_Singleton;
+    s.language = 3;
+    s.region = 6;
+    s.superUser = s.supportMode = s.skipDante = s.logDSPDebug = s.advanceProperty = true;
+    s.displayStartup = s.fullParamRead = false;
+    s.lastUsedIP = "198.51.100.2";
+    s.lastUsedMAC = "00:1c:42:aa:bb:cc";
+    s.lastControlWidth = 1024;
+    s.lastControlHeight = 600;
+    s.eulaVersion = 1;
+    s.consoleEditingSimplifyCount = -7;
+    s.offlineTolerance = 10;
+    s.dspPeriodicRead = 30;
+    s.dsp3rdPartyPeriodicRead = -2;
+    s.selectedFont[3] = "Font & <Co> \"Bold\"";
+    s.fontSize[3] = 4;
+    s.fontSize[5] = 3; // no font chosen for French: the size is not kept
+    s.brivantaBrandTree = "a;b";
+    s.brivantaTypeTree = "c";
+    s.dspTree = "d";
+    s.controlTree = "e";
+    s.ctlTree = "f";
+    XSystemSetting::XsaveSystemXML();
+
+    XresetSettingsForTest();
+    auto root = juce::parseXML(folder.file("Settings.xml"));
+    ASSERT_NE(root, nullptr);
+    XSystemSetting::XloadSystemSettingXMLAttribute(root->getChildByName("SYSTEM_SETTINGS"));
+
+    EXPECT_EQ(s.language, 3);
+    EXPECT_EQ(s.region, 6);
+    EXPECT_TRUE(s.superUser && s.supportMode && s.skipDante && s.logDSPDebug && s.advanceProperty);
+    EXPECT_FALSE(s.displayStartup);
+    EXPECT_FALSE(s.fullParamRead);
+    EXPECT_FALSE(s.logToFile);
+    EXPECT_EQ(s.lastUsedIP, "198.51.100.2");
+    EXPECT_EQ(s.lastUsedMAC, "00:1c:42:aa:bb:cc");
+    EXPECT_EQ(s.lastControlWidth, 1024);
+    EXPECT_EQ(s.lastControlHeight, 600);
+    EXPECT_EQ(s.eulaVersion, 1);
+    EXPECT_EQ(s.consoleEditingSimplifyCount, -7);
+    EXPECT_EQ(s.offlineTolerance, 10);
+    EXPECT_EQ(s.dspPeriodicRead, 30);
+    EXPECT_EQ(s.dsp3rdPartyPeriodicRead, -2);
+    EXPECT_EQ(s.selectedFont[3], "Font & <Co> \"Bold\"");
+    EXPECT_EQ(s.fontSize[3], 4);
+    EXPECT_EQ(s.fontSize[5], 1);
+    EXPECT_EQ(s.brivantaBrandTree, "a;b");
+    EXPECT_EQ(s.ctlTree, "f");
+    EXPECT_TRUE(folder.read("Settings.xml").contains("SELECTED_FONT_3=\"Font &amp; &lt;Co&gt; &quot;Bold&quot;\" FONT_SIZE_3=\"4\""));
+}
+
+TEST_F(XSystemSettingTest, MissingAttributesResetToTheirMissingValues)
+{
+    auto& s = XSystemSetting::C_Singleton;
+    s.lastUsedIP = "10.0.0.1";
+    XSystemSetting::XloadSystemSettingXMLAttribute(element("").get());
+    EXPECT_EQ(s.region, 0); // differs from the first-use value 1
+    EXPECT_FALSE(s.displayStartup);
+    EXPECT_FALSE(s.fullParamRead);
+    EXPECT_EQ(s.offlineTolerance, 3);
+    EXPECT_EQ(s.dsp3rdPartyPeriodicRead, 5);
+    EXPECT_EQ(s.lastUsedIP, "");
+    for (int size : s.fontSize)
+        EXPECT_EQ(size, 1);
+}
+
+TEST_F(XSystemSettingTest, AttributeTextsReadAsTheFileFormatSays)
+{
+    struct Case { const char* attributes; int language; bool logToFile; };
+    const Case cases[] = {
+        { "LANGUAGE=\"2abc\" LOG_TO_FILE=\"TRUE\"", 2, true },
+        { "LANGUAGE=\"\" LOG_TO_FILE=\"true\"", 0, false },
+        { "LANGUAGE=\"-1\" LOG_TO_FILE=\"True\"", -1, false },
+        { "LANGUAGE=\"  5\" LOG_TO_FILE=\"TRUE \"", 5, false },
+        { "Language=\"4\" log_to_file=\"TRUE\"", 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        XSystemSetting::XloadSystemSettingXMLAttribute(element(c.attributes).get());
+        EXPECT_EQ(XSystemSetting::C_Singleton.language, c.language) << c.attributes;
+        EXPECT_EQ(XSystemSetting::C_Singleton.logToFile, c.logToFile) << c.attributes;
+    }
+}
+
+TEST_F(XSystemSettingTest, OutOfRangeLanguageAndRegionAreKeptButNeverIndexPastTheTables)
+{
+    XSystemSetting::XloadSystemSettingXMLAttribute(element("LANGUAGE=\"9\" REGION=\"-3\"").get());
+    EXPECT_EQ(XSystemSetting::C_Singleton.language, 9);
+    EXPECT_EQ(XSystemSetting::C_Singleton.region, -3);
+    EXPECT_EQ(XSystemSetting::XsafeLanguage(), 0);
+    EXPECT_EQ(XSystemSetting::XsafeRegion(), 0);
+    EXPECT_EQ(XSystemSetting::C_languageName[XSystemSetting::XsafeLanguage()], "English");
+}
+
+TEST_F(XSystemSettingTest, ClearedFlagsAndZeroSizesLeaveTheirAttributesOut)
+{
+    auto& s = XSystemSetting::C_Singleton;
+    s.displayStartup = false;
+    s.lastControlWidth = 0;
+    s.lastControlHeight = 600;
+    XSystemSetting::XsaveSystemXML();
+    const auto text = folder.read("Settings.xml");
+    EXPECT_FALSE(text.contains("DISPLAY_STARTUP"));
+    EXPECT_FALSE(text.contains("LAST_CONTROL_WIDTH"));
+    EXPECT_TRUE(text.contains(" LAST_CONTROL_HEIGTH=\"600\""));
+}
+
+TEST_F(XSystemSettingTest, StaleTemporaryFileIsReplacedNotAppendedTo)
+{
+    folder.file("temp_Settings.xml").replaceWithText("garbage left by a failed save");
+    XSystemSetting::XsaveSystemXML();
+    EXPECT_EQ(folder.read("Settings.xml"), C_initialSettingsFile);
+}
+
+TEST_F(XSystemSettingTest, UnwritableFolderLeavesTheFileAndTheLogUntouched)
+{
+    folder.file("Settings.xml").replaceWithText("previous");
+    XSystemSetting::C_Singleton.logToFile = true;
+    const auto blocked = folder.get().getChildFile("blocked");
+    blocked.replaceWithText("a file where a folder should be");
+    XSystemSetting::C_Singleton.applicationFolder = blocked.getFullPathName();
+    XSystemSetting::XsaveSystemXML();
+    XSystemSetting::C_Singleton.applicationFolder = folder.get().getFullPathName();
+    EXPECT_EQ(folder.read("Settings.xml"), "previous");
+    EXPECT_FALSE(folder.file("KaltorSystem.log").exists());
+}
