@@ -3,6 +3,7 @@
 #include "XLiteral.h"
 #include "XTooltips.h"
 #include "XXMLUtility.h"
+#include "XDeviceID.h"
 #include "XLookAndFeel.h"
 #include "PokanaLookAndFeel.h"
 
@@ -19,6 +20,7 @@ void XSystemSetting::XsingletonInitialization()
 {
     C_classInitialized = true;
     auto& s = C_Singleton;
+    s.systemDevice.reset();
     s.superUser = s.supportMode = s.networkStarted = s.skipDante = false;
     s.logToFile = s.logDSPDebug = s.advanceProperty = false;
     s.displayStartup = s.fullParamRead = true;

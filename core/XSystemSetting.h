@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 
+class XDeviceID;
 class XLookAndFeel;
 class PokanaLookAndFeel;
 class PokanaSmallLabelLookAndFeel;
@@ -23,6 +24,8 @@ public:
     static constexpr int C_regionCount = 8;
 
     // ---------------------------------------------------------------- fields, in declaration order
+    /** The application's own identity as a network device (a Kaltor record), owned here. */
+    std::unique_ptr<XDeviceID> systemDevice;
     bool runtimeMode = false;
     bool superUser = false;
     bool supportMode = false;
@@ -97,6 +100,15 @@ public:
         the look-and-feel objects and applies language and font. Message thread, once at start-up. */
     static void XinitializeApplication(const char* applicationName, const char* applicationTitle, bool runtimeMode,
                                        bool nativeControlStringMenu);
+
+    /** Installs the own identity (ownership passes here): reads "SystemDevice.xml" or the embedded
+        default, gives it the chosen interface's addresses and saves the settings. Message thread. */
+    static void XinitializeSystemDevice(XDeviceID* identity, const juce::String& macText, const juce::String& ipText,
+                                        const juce::StringArray& ipAddresses);
+    /** Saves "SystemDevice.xml" through "temp_SystemDevice.xml" and a move; reports nothing. Saves from
+        several threads are serialised; the files are readable by their owner only (they hold passwords). */
+    static void XsaveSystemDeviceXML();
+    static const char* const C_systemDeviceFileName; // "SystemDevice.xml"
 
     /** The language number clamped into the tables (a value read from the file is kept as read). */
     static int XsafeLanguage();

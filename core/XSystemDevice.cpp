@@ -1,0 +1,158 @@
+// The application's own identity as a network device and its file "SystemDevice.xml".
+#include "XSystemSetting.h"
+#include "XDeviceID.h"
+#include "XLogger.h"
+#include "XUtility.h"
+#include "XXMLUtility.h"
+#include "BinaryData.h"
+
+#include <cstring>
+#include <mutex>
+#include <sys/stat.h>
+
+const char* const XSystemSetting::C_systemDeviceFileName = "SystemDevice.xml";
+
+namespace
+{
+// Serialises saves of the identity: the message thread and the service threads share one
+// temporary file.
+std::mutex& systemDeviceSaveLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::unique_ptr<juce::XmlElement> embeddedDefault()
+{
+    int size = 0;
+    const char* data = BinaryData::getNamedResource("SystemDevice_xml", size);
+    if (data == nullptr || size <= 0)
+        return nullptr;
+    return juce::parseXML(juce::String::fromUTF8(data, size));
+}
+
+// Lets the identity read every DEVICE child of the document element, in order; the count read.
+int readDeviceElements(juce::XmlElement& root, XDeviceID& identity)
+{
+    int count = 0;
+    for (auto* child : root.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase("DEVICE"))
+        {
+            identity.XloadDeviceIDXML(child);
+            ++count;
+        }
+    return count;
+}
+
+juce::String lastDefaultModelName(juce::XmlElement* root)
+{
+    juce::String model;
+    if (root != nullptr)
+        for (auto* child : root->getChildIterator())
+            if (child->getTagName().equalsIgnoreCase("DEVICE"))
+                model = child->getStringAttribute("MODEL_NAME");
+    return model;
+}
+
+// Keeps an identity file that cannot be read beside the folder's files under a name of its own.
+void setAsideUnreadable(const juce::File& file)
+{
+    const juce::File aside = file.getSiblingFile(file.getFileName() + ".unreadable").getNonexistentSibling();
+    const bool moved = file.moveFileTo(aside);
+    XLogger::Xlog(XLOG_ERROR, "XSystemSetting::XinitializeSystemDevice: " + file.getFileName()
+                                  + (moved ? " could not be read and was kept aside; the default identity is used"
+                                           : " could not be read; the default identity is used"));
+}
+} // namespace
+
+void XSystemSetting::XinitializeSystemDevice(XDeviceID* identity, const juce::String& macText,
+                                             const juce::String& ipText, const juce::StringArray& ipAddresses)
+{
+    auto& s = C_Singleton;
+    s.systemDevice.reset(identity);
+    s.networkInterfaces = ipAddresses;
+    if (identity == nullptr)
+        return;
+
+    const juce::File file(s.applicationFolder + "/" + C_systemDeviceFileName);
+    auto defaults = embeddedDefault();
+    bool fromFile = false;
+    if (file.existsAsFile())
+    {
+        auto root = juce::parseXML(file);
+        if (root != nullptr && readDeviceElements(*root, *identity) > 0)
+            fromFile = true;
+        else
+            setAsideUnreadable(file); // never replaced by a blank identity
+    }
+
+    if (fromFile)
+    {
+        const juce::String model = lastDefaultModelName(defaults.get());
+        if (model.isNotEmpty() && model != identity->modelName)
+        {
+            identity->modelName = model;
+            XsaveSystemDeviceXML();
+        }
+    }
+    else if (defaults != nullptr)
+    {
+        readDeviceElements(*defaults, *identity);
+    }
+
+    unsigned char ip[4] = {};
+    XUtility::XconvertStringToIPAddress(ipText, ip);
+    identity->XsetDeviceIP(ip);
+    if (macText.isNotEmpty())
+    {
+        unsigned char mac[6] = {};
+        XUtility::XconvertStringToMacAddress(macText, mac);
+        std::memcpy(identity->mac, mac, 6);
+        identity->deviceID = XDeviceID::XdeviceIDFromMac(mac);
+    }
+    identity->version = s.softwareVersion;
+    s.lastUsedIP = ipText;
+    s.lastUsedMAC = macText;
+    XsaveSystemXML();
+}
+
+void XSystemSetting::XsaveSystemDeviceXML()
+{
+    if (!C_classInitialized)
+        XsingletonInitialization();
+    std::lock_guard<std::mutex> guard(systemDeviceSaveLock());
+
+    auto& s = C_Singleton;
+    if (s.systemDevice == nullptr || s.applicationFolder.isEmpty())
+        return;
+    const juce::File temp(s.applicationFolder + "/" + C_tempPrefix + C_systemDeviceFileName);
+    const juce::File target(s.applicationFolder + "/" + C_systemDeviceFileName);
+
+    if (temp.existsAsFile())
+        temp.deleteFile();
+    temp.create();
+    if (!temp.existsAsFile())
+        return;
+    // The record holds device passwords: only the owner may read the file.
+    chmod(temp.getFullPathName().toRawUTF8(), S_IRUSR | S_IWUSR);
+
+    bool ok = false;
+    {
+        juce::FileOutputStream stream(temp, 32768);
+        if (!stream.openedOk())
+            return;
+        ok = XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_SETTINGS)
+             && XXMLUtility::XappendText(&stream, "\n<DEVICE")
+             && s.systemDevice->XupdateDeviceIDXMLAttribute(&stream)
+             && XXMLUtility::XappendText(&stream, ">")
+             && XXMLUtility::XappendText(&stream, "\n</DEVICE>\n")
+             && XXMLUtility::XwriteXMLFooter(&stream);
+        if (ok)
+        {
+            stream.flush();
+            ok = stream.getStatus().wasOk();
+        }
+    }
+    if (ok)
+        temp.moveFileTo(target);
+}
