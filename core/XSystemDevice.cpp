@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <mutex>
-#include <sys/stat.h>
 
 const char* const XSystemSetting::C_systemDeviceFileName = "SystemDevice.xml";
 
@@ -125,34 +124,16 @@ void XSystemSetting::XsaveSystemDeviceXML()
     auto& s = C_Singleton;
     if (s.systemDevice == nullptr || s.applicationFolder.isEmpty())
         return;
-    const juce::File temp(s.applicationFolder + "/" + C_tempPrefix + C_systemDeviceFileName);
-    const juce::File target(s.applicationFolder + "/" + C_systemDeviceFileName);
-
-    if (temp.existsAsFile())
-        temp.deleteFile();
-    temp.create();
-    if (!temp.existsAsFile())
-        return;
     // The record holds device passwords: only the owner may read the file.
-    chmod(temp.getFullPathName().toRawUTF8(), S_IRUSR | S_IWUSR);
-
-    bool ok = false;
-    {
-        juce::FileOutputStream stream(temp, 32768);
-        if (!stream.openedOk())
-            return;
-        ok = XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_SETTINGS)
-             && XXMLUtility::XappendText(&stream, "\n<DEVICE")
-             && s.systemDevice->XupdateDeviceIDXMLAttribute(&stream)
-             && XXMLUtility::XappendText(&stream, ">")
-             && XXMLUtility::XappendText(&stream, "\n</DEVICE>\n")
-             && XXMLUtility::XwriteXMLFooter(&stream);
-        if (ok)
-        {
-            stream.flush();
-            ok = stream.getStatus().wasOk();
-        }
-    }
-    if (ok)
-        temp.moveFileTo(target);
+    XDeviceID* identity = s.systemDevice.get();
+    XXMLUtility::XsafeSave(juce::File(s.applicationFolder + "/" + C_systemDeviceFileName),
+                           [identity](juce::FileOutputStream* stream) {
+                               return XXMLUtility::XwriteXMLHeader(stream, DORMEK_XML_SETTINGS)
+                                      && XXMLUtility::XappendText(stream, "\n<DEVICE")
+                                      && identity->XupdateDeviceIDXMLAttribute(stream)
+                                      && XXMLUtility::XappendText(stream, ">")
+                                      && XXMLUtility::XappendText(stream, "\n</DEVICE>\n")
+                                      && XXMLUtility::XwriteXMLFooter(stream);
+                           },
+                           true);
 }

@@ -210,34 +210,10 @@ void XSystemSetting::XsaveSystemXML()
     const juce::String folder = C_Singleton.applicationFolder;
     if (folder.isEmpty())
         return; // no application folder chosen yet
-    const juce::File temp(folder + "/" + C_tempPrefix + C_settingsFileName);
-    const juce::File target(folder + "/" + C_settingsFileName);
-
-    if (temp.existsAsFile())
-        temp.deleteFile();
-    temp.create();
-    if (!temp.existsAsFile())
-        return;
-
-    bool ok = false;
-    {
-        juce::FileOutputStream stream(temp, 32768);
-        if (!stream.openedOk())
-            return;
-        stream.setPosition(0);
-        stream.truncate();
-        ok = XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_SETTINGS)
-             && XXMLUtility::XappendText(&stream, "\n<SYSTEM_SETTINGS")
-             && XupdateSystemSettingXMLAttribute(&stream)
-             && XXMLUtility::XappendText(&stream, ">")
-             && XXMLUtility::XappendText(&stream, "\n</SYSTEM_SETTINGS>\n")
-             && XXMLUtility::XwriteXMLFooter(&stream);
-        if (ok)
-        {
-            stream.flush();
-            ok = stream.getStatus().wasOk();
-        }
-    }
-    if (ok)
-        temp.moveFileTo(target);
+    XXMLUtility::XsafeSave(juce::File(folder + "/" + C_settingsFileName), [](juce::FileOutputStream* stream) {
+        return XXMLUtility::XwriteXMLHeader(stream, DORMEK_XML_SETTINGS)
+               && XXMLUtility::XappendText(stream, "\n<SYSTEM_SETTINGS") && XupdateSystemSettingXMLAttribute(stream)
+               && XXMLUtility::XappendText(stream, ">") && XXMLUtility::XappendText(stream, "\n</SYSTEM_SETTINGS>\n")
+               && XXMLUtility::XwriteXMLFooter(stream);
+    });
 }

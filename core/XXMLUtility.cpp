@@ -1,6 +1,7 @@
 #include "XXMLUtility.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 const juce::String XXMLUtility::C_sspace = " ";
 const juce::String XXMLUtility::C_strue = "TRUE";
@@ -110,4 +111,31 @@ int XXMLUtility::XretrieverDormekXMLType(juce::File& file, juce::String& console
     if (consoleApp.isNotEmpty() && consoleApp != C_brvConsoleApp && consoleApp != C_consoleApp)
         type = DORMEK_XML_OTHER_APPLICATION;
     return type;
+}
+
+bool XXMLUtility::XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
+                            bool ownerOnly)
+{
+    const juce::File temp = target.getSiblingFile("temp_" + target.getFileName());
+    if (temp.existsAsFile())
+        temp.deleteFile();
+    temp.create();
+    if (!temp.existsAsFile())
+        return false;
+    if (ownerOnly)
+        chmod(temp.getFullPathName().toRawUTF8(), S_IRUSR | S_IWUSR);
+
+    bool ok = false;
+    {
+        juce::FileOutputStream stream(temp, 32768);
+        if (!stream.openedOk())
+            return false;
+        ok = write(&stream);
+        if (ok)
+        {
+            stream.flush();
+            ok = stream.getStatus().wasOk();
+        }
+    }
+    return ok && temp.moveFileTo(target);
 }

@@ -6,6 +6,8 @@
 #include <juce_core/juce_core.h>
 #include "XOem.h"
 
+#include <functional>
+
 /** Value of the XML_TYPE attribute of the common header. */
 enum DormekXMLType
 {
@@ -37,6 +39,12 @@ public:
         99 for a document of another application. Fills the out-parameters when a header is found. */
     static int XretrieverDormekXMLType(juce::File& file, juce::String& consoleApp, juce::String& appVersion,
                                        DormekOemID& oemID);
+
+    /** Safe saving: writes "temp_" plus the target's name beside it (a stale one is replaced), then
+        moves it over the target; a failed write leaves the target untouched and the temporary file
+        as far as it got. ownerOnly makes the file readable by its owner alone. */
+    static bool XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
+                          bool ownerOnly = false);
 
     /** Integer by the rules of atoi: leading blanks, one sign, the leading digits; else 0. */
     static int XatoiText(const juce::String& text);
