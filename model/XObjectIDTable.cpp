@@ -1,6 +1,7 @@
 #include "XObjectIDTable.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace

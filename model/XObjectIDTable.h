@@ -5,10 +5,13 @@
 // look-up index is built once on first use and only read afterwards, from any thread.
 //
 // A row whose class is not built yet has a null creator and is refused like a not-yet-implemented
-// ID. The change that builds the class enables its row by naming the class's creator in it:
+// ID. The change that builds the class enables its row by naming the class's creator in it (and
+// including the class's header in the data file):
 //     { "130001", DORMEK_ROW_CLASS, "XProjectContainer", &XPlainCreator<XProjectContainer>::C_creator, ...
 //     { "130012", DORMEK_ROW_CLASS, "XBrivantaDadazDevice",
 //       &XDataCreator<XBrivantaDadazDevice, XPhysicalDevice>::C_creator, ...
+// A class that offers XsetUniqueNameRegistry and XsetUnique32BitIDAllocator receives the extras
+// its row asks for; other classes receive none.
 
 #include <juce_core/juce_core.h>
 #include <type_traits>

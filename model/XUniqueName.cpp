@@ -5,8 +5,9 @@
 
 juce::uint64 XUniqueName::XnameKey(const juce::String& name)
 {
+    const juce::String upper = name.toUpperCase();
     juce::uint64 key = 0;
-    for (auto p = name.toUpperCase().getCharPointer(); !p.isEmpty();)
+    for (auto p = upper.getCharPointer(); !p.isEmpty();)
         key = key * 101 + (juce::uint64) p.getAndAdvance();
     return key;
 }
