@@ -30,30 +30,53 @@ inline size_t copyRun(const unsigned char* __restrict in, size_t limit, unsigned
     const __m128i mask = _mm_set1_epi8((char) stuffingMask);
     auto load = [in](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at)); };
     auto store = [out, mask](size_t at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_xor_si128(v, mask)); };
-    auto zeros = [zero](__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)); };
-    auto copyTo = [in, out](size_t from, size_t to) {
-        for (size_t j = from; j < to; ++j)
-            out[j] = (unsigned char) (in[j] ^ stuffingMask);
-        return to;
-    };
+    auto zeros = [zero](__m128i v) { return (unsigned int) _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)); };
 
-    // One pass that looks for 0x00 and copies: 32 bytes a step, then 16, then one overlapping
-    // step over the last 16 bytes of the run.
+    // One pass that looks for 0x00 and copies: 64 bytes a step, then 32, then 16, then one overlapping
+    // step over the last 16 bytes of the run. Whole 16-byte steps are stored even when they hold
+    // the 0x00: the bytes behind it are overwritten by the next code byte and run, and never reach
+    // beyond the area's bound (the run lies inside the data, and the output runs ahead of the data
+    // by at most one code byte per 254 data bytes and the first code byte).
     size_t k = 0;
+    for (; k + 64 <= limit; k += 64)
+    {
+        const __m128i a = load(k), b = load(k + 16), c = load(k + 32), d = load(k + 48);
+        store(k, a);
+        store(k + 16, b);
+        store(k + 32, c);
+        store(k + 48, d);
+        const __m128i ab = _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero));
+        const __m128i cd = _mm_or_si128(_mm_cmpeq_epi8(c, zero), _mm_cmpeq_epi8(d, zero));
+        if (_mm_movemask_epi8(_mm_or_si128(ab, cd)) != 0)
+        {
+            const unsigned int za = zeros(a), zb = zeros(b), zc = zeros(c);
+            if (za != 0)
+                return k + (size_t) __builtin_ctz(za);
+            if (zb != 0)
+                return k + 16 + (size_t) __builtin_ctz(zb);
+            if (zc != 0)
+                return k + 32 + (size_t) __builtin_ctz(zc);
+            return k + 48 + (size_t) __builtin_ctz(zeros(d));
+        }
+    }
     for (; k + 32 <= limit; k += 32)
     {
         const __m128i a = load(k), b = load(k + 16);
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero))) != 0)
-            break;
         store(k, a);
         store(k + 16, b);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero))) != 0)
+        {
+            if (const unsigned int z = zeros(a))
+                return k + (size_t) __builtin_ctz(z);
+            return k + 16 + (size_t) __builtin_ctz(zeros(b));
+        }
     }
     for (; k + 16 <= limit; k += 16)
     {
         const __m128i a = load(k);
-        if (const int z = zeros(a))
-            return copyTo(k, k + (size_t) __builtin_ctz((unsigned int) z));
         store(k, a);
+        if (const unsigned int z = zeros(a))
+            return k + (size_t) __builtin_ctz(z);
     }
     if (k == limit)
         return k;
@@ -62,9 +85,9 @@ inline size_t copyRun(const unsigned char* __restrict in, size_t limit, unsigned
         // The bytes before k hold no 0x00, so the first one in the last 16 lies at or behind k.
         const size_t t = limit - 16;
         const __m128i a = load(t);
-        if (const int z = zeros(a))
-            return copyTo(k, t + (size_t) __builtin_ctz((unsigned int) z));
         store(t, a);
+        if (const unsigned int z = zeros(a))
+            return t + (size_t) __builtin_ctz(z);
         return limit;
     }
     for (; k < limit && in[k] != 0; ++k)
