@@ -1,0 +1,390 @@
+// The three kinds of Kaltor message: numeric, string and binary segment data.
+#include "XKaltorMessage.h"
+#include "XLogger.h"
+
+#include <cstring>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+namespace
+{
+const unsigned char frameEnd = 0x0D;
+const unsigned char stuffingMask = 0x0D;
+const size_t longestRun = 254;
+
+bool isOneOf(DormekKaltorCommandID command, std::initializer_list<DormekKaltorCommandID> accepted)
+{
+    for (auto c : accepted)
+        if (c == command)
+            return true;
+    return false;
+}
+
+// Copies, XORed, the non-zero bytes from the start of in up to its first 0x00 or limit bytes,
+// whichever comes first; returns how many were copied.
+#if defined(__SSE2__)
+inline size_t copyRun(const unsigned char* __restrict in, size_t limit, unsigned char* __restrict out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mask = _mm_set1_epi8((char) stuffingMask);
+    auto load = [in](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at)); };
+    auto store = [out, mask](size_t at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_xor_si128(v, mask)); };
+    auto zeros = [zero](__m128i v) { return (unsigned int) _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)); };
+
+    // One pass that looks for 0x00 and copies: 64 bytes a step, then 32, then 16, then one overlapping
+    // step over the last 16 bytes of the run. Whole 16-byte steps are stored even when they hold
+    // the 0x00: the bytes behind it are overwritten by the next code byte and run, and never reach
+    // beyond the area's bound (the run lies inside the data, and the output runs ahead of the data
+    // by at most one code byte per 254 data bytes and the first code byte).
+    size_t k = 0;
+    for (; k + 64 <= limit; k += 64)
+    {
+        const __m128i a = load(k), b = load(k + 16), c = load(k + 32), d = load(k + 48);
+        store(k, a);
+        store(k + 16, b);
+        store(k + 32, c);
+        store(k + 48, d);
+        const __m128i ab = _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero));
+        const __m128i cd = _mm_or_si128(_mm_cmpeq_epi8(c, zero), _mm_cmpeq_epi8(d, zero));
+        if (_mm_movemask_epi8(_mm_or_si128(ab, cd)) != 0)
+        {
+            const unsigned int za = zeros(a), zb = zeros(b), zc = zeros(c);
+            if (za != 0)
+                return k + (size_t) __builtin_ctz(za);
+            if (zb != 0)
+                return k + 16 + (size_t) __builtin_ctz(zb);
+            if (zc != 0)
+                return k + 32 + (size_t) __builtin_ctz(zc);
+            return k + 48 + (size_t) __builtin_ctz(zeros(d));
+        }
+    }
+    for (; k + 32 <= limit; k += 32)
+    {
+        const __m128i a = load(k), b = load(k + 16);
+        store(k, a);
+        store(k + 16, b);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero))) != 0)
+        {
+            if (const unsigned int z = zeros(a))
+                return k + (size_t) __builtin_ctz(z);
+            return k + 16 + (size_t) __builtin_ctz(zeros(b));
+        }
+    }
+    for (; k + 16 <= limit; k += 16)
+    {
+        const __m128i a = load(k);
+        store(k, a);
+        if (const unsigned int z = zeros(a))
+            return k + (size_t) __builtin_ctz(z);
+    }
+    if (k == limit)
+        return k;
+    if (limit >= 16)
+    {
+        // The bytes before k hold no 0x00, so the first one in the last 16 lies at or behind k.
+        const size_t t = limit - 16;
+        const __m128i a = load(t);
+        store(t, a);
+        if (const unsigned int z = zeros(a))
+            return t + (size_t) __builtin_ctz(z);
+        return limit;
+    }
+    for (; k < limit && in[k] != 0; ++k)
+        out[k] = (unsigned char) (in[k] ^ stuffingMask);
+    return k;
+}
+#endif
+
+// Sixteen bytes at a time in a vector register (portable compiler vector extension).
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+
+inline void xorCopy16(unsigned char* out, const unsigned char* in)
+{
+    Bytes16 v;
+    std::memcpy(&v, in, sizeof(v));
+    v ^= (unsigned char) stuffingMask;
+    std::memcpy(out, &v, sizeof(v));
+}
+
+// Copies count bytes, each XORed with the stuffing mask. A run of 16 bytes or more ends with one
+// overlapping 16-byte step instead of a byte loop.
+inline void xorCopy(unsigned char* __restrict out, const unsigned char* __restrict in, size_t count)
+{
+    if (count < 16)
+    {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = (unsigned char) (in[i] ^ stuffingMask);
+        return;
+    }
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        xorCopy16(out + i, in + i);
+    if (i < count)
+        xorCopy16(out + count - 16, in + count - 16);
+}
+
+// The cursor's data up to the first terminator; the cursor moves behind it. Without a terminator
+// the cursor goes to the end and there are no data.
+template <typename IsTerminator>
+void readUpTo(const unsigned char* frame, unsigned int length, unsigned int& cursor, IsTerminator isTerminator,
+              unsigned char*& data, unsigned int& dataLength)
+{
+    data = nullptr;
+    dataLength = 0;
+    unsigned int t = cursor;
+    while (t < length && !isTerminator(frame[t]))
+        ++t;
+    if (t >= length)
+    {
+        cursor = length;
+        return;
+    }
+    if (t > cursor)
+    {
+        data = const_cast<unsigned char*>(frame) + cursor;
+        dataLength = t - cursor;
+    }
+    cursor = t + 1;
+}
+} // namespace
+
+// ---------------------------------------------------------------- numeric
+
+bool XKaltorNumericMessage::XvalidateMessageCommandType(DormekKaltorCommandID command)
+{
+    if (command == DORMEK_KALTOR_CMD_NONE)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorNumericMessage::XvalidateMessageCommandType: Invalid Command!");
+        return false;
+    }
+    return isOneOf(command, { DORMEK_KALTOR_CMD_OK, DORMEK_KALTOR_CMD_ERROR, DORMEK_KALTOR_CMD_KEEP_ALIVE,
+                              DORMEK_KALTOR_CMD_GET, DORMEK_KALTOR_CMD_SET, DORMEK_KALTOR_CMD_SUBSCRIBE,
+                              DORMEK_KALTOR_CMD_UNSUBSCRIBE, DORMEK_KALTOR_CMD_UPDATE, DORMEK_KALTOR_CMD_LOCK,
+                              DORMEK_KALTOR_CMD_UNLOCK });
+}
+
+unsigned char XKaltorNumericMessage::XaddNumericSystemSegment(DormekKaltorCommandID command, DormekSystemTargetID target,
+                                                              int value)
+{
+    if ((int) target < 0 || (int) target >= DORMEK_SYSTEM_TARGET_COUNT)
+        return 0;
+    char valueText[16];
+    const int valueLength = std::snprintf(valueText, sizeof(valueText), "%d", value);
+    return XaddSegment(command, reinterpret_cast<const unsigned char*>(C_systemTarget[target]),
+                       (unsigned int) C_systemTargetSize[target], reinterpret_cast<const unsigned char*>(valueText),
+                       (unsigned int) valueLength);
+}
+
+bool XKaltorNumericMessage::xwriteData(unsigned char* data, unsigned int dataLength)
+{
+    const juce::ScopedLock sl(frameLock);
+    if (data == nullptr)
+        dataLength = 0;
+    const juce::uint64 end = (juce::uint64) messageLength + dataLength;
+    if (!xgrowBuffer(end + 1, (end / 128) * 128 + 128))
+        return false;
+    xappendBytes(data, dataLength);
+    xappendBytes(&frameEnd, 1);
+    return true;
+}
+
+bool XKaltorNumericMessage::xwriteData(const juce::String& text)
+{
+    return xwriteData(reinterpret_cast<unsigned char*>(const_cast<char*>(text.toRawUTF8())),
+                      (unsigned int) text.getNumBytesAsUTF8());
+}
+
+bool XKaltorNumericMessage::xreadData(unsigned char*& data, unsigned int& dataLength)
+{
+    readUpTo(receivedBuffer, receivedLength, parseIndex, [](unsigned char b) { return b == ';' || b == frameEnd; },
+             data, dataLength);
+    return true;
+}
+
+// ---------------------------------------------------------------- string
+
+bool XKaltorStringMessage::XvalidateMessageCommandType(DormekKaltorCommandID command)
+{
+    if (command == DORMEK_KALTOR_CMD_NONE)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorStringMessage::XvalidateMessageCommandType: Invalid Command!");
+        return false;
+    }
+    return isOneOf(command, { DORMEK_KALTOR_CMD_OK, DORMEK_KALTOR_CMD_DEV_INFO, DORMEK_KALTOR_CMD_HEART_BEAT,
+                              DORMEK_KALTOR_CMD_GET_STR, DORMEK_KALTOR_CMD_SET_STR, DORMEK_KALTOR_CMD_UPDATE_STR,
+                              DORMEK_KALTOR_CMD_GET_FILE_INFO, DORMEK_KALTOR_CMD_DELETE_FILE, DORMEK_KALTOR_CMD_RUN,
+                              DORMEK_KALTOR_CMD_RESET, DORMEK_KALTOR_CMD_SET_ETHERNET });
+}
+
+bool XKaltorStringMessage::xwriteData(unsigned char* data, unsigned int dataLength)
+{
+    const juce::ScopedLock sl(frameLock);
+    if (data == nullptr)
+        dataLength = 0;
+    const juce::uint64 end = (juce::uint64) messageLength + dataLength;
+    if (!xgrowBuffer(end + 2, ((end + 129) / 128) * 128))
+        return false;
+    xappendBytes(data, dataLength);
+    const unsigned char closing[2] = { 0x00, frameEnd };
+    xappendBytes(closing, 2);
+    return true;
+}
+
+bool XKaltorStringMessage::xwriteData(const juce::String& text)
+{
+    return xwriteData(reinterpret_cast<unsigned char*>(const_cast<char*>(text.toRawUTF8())),
+                      (unsigned int) text.getNumBytesAsUTF8());
+}
+
+bool XKaltorStringMessage::xreadData(unsigned char*& data, unsigned int& dataLength)
+{
+    readUpTo(receivedBuffer, receivedLength, parseIndex, [](unsigned char b) { return b == 0; }, data, dataLength);
+    return true;
+}
+
+// ---------------------------------------------------------------- binary
+
+bool XKaltorBinaryMessage::XvalidateMessageCommandType(DormekKaltorCommandID command)
+{
+    if (command == DORMEK_KALTOR_CMD_NONE)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorBinaryMessage::XvalidateMessageCommandType: Invalid Command!");
+        return false;
+    }
+    return isOneOf(command, { DORMEK_KALTOR_CMD_OK, DORMEK_KALTOR_CMD_PROJECT_GROUP, DORMEK_KALTOR_CMD_UPLOAD,
+                              DORMEK_KALTOR_CMD_DOWNLOAD, DORMEK_KALTOR_CMD_UPLOAD_FILE,
+                              DORMEK_KALTOR_CMD_DOWNLOAD_FILE });
+}
+
+size_t XKaltorBinaryMessage::XencodeBuffer(const unsigned char* data, size_t length, unsigned char* out)
+{
+    // Each run is a code byte (its length + 1, or 255 for a full run of 254 bytes that no 0x00
+    // ends) followed by its non-zero bytes; the 0x00 that ends a run is not written.
+    size_t codePosition = 0;
+    size_t o = 1;
+    size_t i = 0;
+    for (;;)
+    {
+        const size_t limit = juce::jmin(length - i, longestRun);
+#if defined(__SSE2__)
+        const size_t k = copyRun(data + i, limit, out + o);
+#else
+        const void* found = limit > 0 ? std::memchr(data + i, 0, limit) : nullptr;
+        const size_t k = found != nullptr ? (size_t) (static_cast<const unsigned char*>(found) - (data + i)) : limit;
+        xorCopy(out + o, data + i, k);
+#endif
+        const bool zero = k < limit;
+        o += k;
+        i += k;
+        if (zero)
+        {
+            out[codePosition] = (unsigned char) ((k + 1) ^ stuffingMask);
+            codePosition = o++;
+            ++i; // the 0x00 itself
+            continue;
+        }
+        if (k == longestRun)
+        {
+            out[codePosition] = (unsigned char) (255 ^ stuffingMask);
+            codePosition = o++;
+            continue;
+        }
+        out[codePosition] = (unsigned char) ((k + 1) ^ stuffingMask); // the open run at the end
+        return o;
+    }
+}
+
+bool XKaltorBinaryMessage::XdecodeBuffer(const unsigned char* encoded, size_t length, unsigned char* out,
+                                         size_t& decodedLength)
+{
+    size_t i = 0;
+    size_t o = 0;
+    while (i < length)
+    {
+        const unsigned int code = (unsigned int) (encoded[i] ^ stuffingMask);
+        const size_t count = code - 1;
+        // Code 0 cannot come from an encoder (it would be a CR on the wire); treat it as damage.
+        if (code == 0 || count > length - i - 1)
+        {
+            decodedLength = o;
+            return false;
+        }
+        xorCopy(out + o, encoded + i + 1, count);
+        o += count;
+        i += 1 + count;
+        if (code < 255)
+            out[o++] = 0;
+    }
+    if (o >= 2)
+        --o;
+    decodedLength = o;
+    return true;
+}
+
+bool XKaltorBinaryMessage::xwriteData(unsigned char* data, unsigned int dataLength)
+{
+    const juce::ScopedLock sl(frameLock);
+    if (data == nullptr || dataLength == 0)
+    {
+        const juce::uint64 end = messageLength;
+        if (!xgrowBuffer(end + 1, (end / 128) * 128 + 128))
+            return false;
+        xappendBytes(&frameEnd, 1);
+        return true;
+    }
+
+    dataBlock.replaceAll(data, dataLength);
+    encodedBlock.setSize(XencodedLengthBound(dataLength), false);
+    const size_t encodedLength = XencodeBuffer(static_cast<const unsigned char*>(dataBlock.getData()), dataLength,
+                                               static_cast<unsigned char*>(encodedBlock.getData()));
+    encodedBlock.setSize(encodedLength, false);
+
+    // The buffer grows by what the encoded bytes and the CR really take: one code byte for every
+    // 254 data bytes beyond the length of the data.
+    const juce::uint64 end = (juce::uint64) messageLength + encodedLength;
+    if (!xgrowBuffer(end + 1, (end / 128) * 128 + 128))
+        return false;
+    xappendBytes(encodedBlock.getData(), encodedLength);
+    xappendBytes(&frameEnd, 1);
+    return true;
+}
+
+bool XKaltorBinaryMessage::xwriteData(const juce::String&)
+{
+    XLogger::Xlog(XLOG_ERROR, "XKaltorBinaryMessage::xwriteData: Binary message does not support string data");
+    return false;
+}
+
+void XKaltorBinaryMessage::xdecodeBuffer()
+{
+    dataBlock.setSize(encodedBlock.getSize() + 1, false);
+    size_t decodedLength = 0;
+    if (!XdecodeBuffer(static_cast<const unsigned char*>(encodedBlock.getData()), encodedBlock.getSize(),
+                       static_cast<unsigned char*>(dataBlock.getData()), decodedLength))
+        XLogger::Xlog(XLOG_ERROR, "XKaltorBinaryMessage::xdecodeBuffer: Got unexpected encoded message! message chopped");
+    dataBlock.setSize(decodedLength, false);
+}
+
+bool XKaltorBinaryMessage::xreadData(unsigned char*& data, unsigned int& dataLength)
+{
+    data = nullptr;
+    dataLength = 0;
+    if (receivedBuffer == nullptr || receivedLength == 0 || receivedBuffer[receivedLength - 1] != frameEnd)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorBinaryMessage::xreadData: Cannot find message Stop byte! Abort read");
+        return false;
+    }
+    if (parseIndex >= receivedLength || receivedLength - parseIndex < 2)
+        return true;
+
+    encodedBlock.replaceAll(receivedBuffer + parseIndex, receivedLength - 1 - parseIndex);
+    parseIndex = receivedLength - 1;
+    xdecodeBuffer();
+    if (dataBlock.getSize() > 0)
+    {
+        data = static_cast<unsigned char*>(dataBlock.getData());
+        dataLength = (unsigned int) dataBlock.getSize();
+    }
+    return true;
+}
