@@ -2,6 +2,7 @@
 // hex and display texts, value conversion by value data type, text transforms and validity tests.
 
 #include "XUtility.h"
+#include "XLiteral.h"
 #include "XXMLUtility.h"
 
 #include <ifaddrs.h>
@@ -36,13 +37,6 @@ const juce::StringArray XUtility::C_filterOutMACs { "00-00-00-00-00-00" };
 
 namespace
 {
-// English texts of the message-table entries this file shows (entries 351 and 352). They stand in
-// for the table lookup, in the current language with English fallback, until the message table
-// is part of the build.
-const char* const C_messageZeroNetworkAddress
-    = "IP or gateway or subnet mask address cannot be 0.0.0.0. Please fix the issue and try again.";
-const char* const C_messageDifferentNetworkSegment
-    = "IP and gateway need to be on the same network segment. Please fix the issue and try again.";
 
 bool xconsistsOnlyOf(const char* text, size_t length, const char* allowed)
 {
@@ -230,13 +224,13 @@ bool XUtility::XvalidateEthernetSetup(const unsigned char* ip, const unsigned ch
     auto isZero = [](const unsigned char* a) { return a[0] == 0 && a[1] == 0 && a[2] == 0 && a[3] == 0; };
     if (isZero(ip) || isZero(gateway) || isZero(mask))
     {
-        error = C_messageZeroNetworkAddress;
+        error = XLiteral::XgetText(351);
         return false;
     }
     for (int i = 0; i < 4; ++i)
         if (((ip[i] ^ gateway[i]) & mask[i]) != 0)
         {
-            error = C_messageDifferentNetworkSegment;
+            error = XLiteral::XgetText(352);
             return false;
         }
     return true;

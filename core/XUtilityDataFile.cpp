@@ -3,6 +3,7 @@
 // and the helpers for the USB firmware text of Brivanta devices.
 
 #include "XUtility.h"
+#include "XLiteral.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <cstring>
@@ -13,16 +14,6 @@ const unsigned int XUtility::C_brivantaFirmwareMaxLength = 2101262;
 
 namespace
 {
-// English texts of the message-table entries this file shows (entries 401 to 404). They stand in
-// for the table lookup, in the current language with English fallback, until the message table
-// is part of the build.
-const char* const C_messageCannotOpenFile = "Cannot open file : ";
-const char* const C_messageNoCoefficientData
-    = "No coefficient data available in file! Please select the correct file and retry.";
-const char* const C_messageCoefficientCount = "Number of coefficient data is : ";
-const char* const C_messageTooManyCoefficients
-    = " which is larger than the max number of Tap defined in FIR filter. Either increase the number of Tap "
-      "or decrease the number of coefficients in file.";
 
 // The wall-controller display: 112 x 112 pixels, one bit each, 14 bytes per row.
 constexpr int C_displaySide = 112;
@@ -66,7 +57,7 @@ bool XUtility::XloadFIRCoefficientFromFile(const juce::File& file, juce::MemoryB
 {
     if (file.getFullPathName().isEmpty() || !file.exists() || file.isDirectory())
     {
-        error = juce::String(C_messageCannotOpenFile) + file.getFullPathName();
+        error = XLiteral::XgetText(401) + file.getFullPathName();
         return false;
     }
 
@@ -75,7 +66,7 @@ bool XUtility::XloadFIRCoefficientFromFile(const juce::File& file, juce::MemoryB
         juce::FileInputStream stream(file);
         if (stream.failedToOpen() || stream.getTotalLength() < 1)
         {
-            error = C_messageNoCoefficientData;
+            error = XLiteral::XgetText(402);
             return false;
         }
         stream.readIntoMemoryBlock(content);
@@ -123,12 +114,12 @@ bool XUtility::XloadFIRCoefficientFromFile(const juce::File& file, juce::MemoryB
 
     if (values.isEmpty())
     {
-        error = C_messageNoCoefficientData;
+        error = XLiteral::XgetText(402);
         return false;
     }
     if (values.size() > maxTaps)
     {
-        error = juce::String(C_messageCoefficientCount) + juce::String(values.size()) + C_messageTooManyCoefficients;
+        error = XLiteral::XgetText(403) + juce::String(values.size()) + XLiteral::XgetText(404);
         return false;
     }
 
@@ -151,7 +142,7 @@ bool XUtility::XloadAECADIConfigFromFile(const juce::File& file, juce::MemoryBlo
         }
     }
     // A file that cannot be opened or holds nothing is no configuration either.
-    error = juce::String(C_messageCannotOpenFile) + file.getFullPathName();
+    error = XLiteral::XgetText(401) + file.getFullPathName();
     return false;
 }
 
