@@ -4,7 +4,9 @@
 // A data module with no instances; every member is static and safe to call from any thread.
 
 #include <juce_core/juce_core.h>
+#include <atomic>
 #include <cstdint>
+#include "DormekValueDataType.h"
 
 class XUtility
 {
@@ -50,12 +52,157 @@ public:
 
     // ---------------------------------------------------------------- address and text conversion
     // (IP and MAC texts, hex and escape texts, versions, local interface lists)
+    static const juce::String C_validDecimalChar;      // "0123456789-"
+    static const juce::String C_validDoubleChar;       // "0123456789.-"
+    static const juce::String C_validHexChar;          // "0123456789AaBbCcDdEeFf"
+    static const juce::String C_validHexCharWithSpace; // the hex digits and a blank
+    static const juce::String C_validMacSeparacter;    // ":-"
+    static const juce::String C_minusSignChar;         // "-"
+    static const juce::String C_decimalChar;           // "."
+    static const juce::String C_invalid3rdPartyNameChar; // "=", double quote, blank
+    static const juce::String C_versionSeparatorChar;  // blank, ".", "-", "_"
+    static const juce::String C_timeFormat;            // "%Y-%m-%d %H:%M:%S"
+    static const juce::String C_string0;               // "0"
+    static const juce::String C_string1;               // "1"
+    static const juce::String C_stringEmpty;           // the shared empty text
+    static const juce::String C_cr;                    // one CR character
+    static const juce::String C_escapedCr;             // backslash and "r"
+    static const juce::StringArray C_filterOutIPs;     // "127.0.0.1", "0.0.0.0"
+    static const juce::StringArray C_filterOutMACs;    // "00-00-00-00-00-00"
+
+    /** Parses a dotted IPv4 text into 4 bytes, first number in the first byte. On failure (or a
+        null array) false, and the bytes are all 0 again. */
+    static bool XconvertStringToIPAddress(const juce::String& text, unsigned char* address);
+    /** The parsed address with its first byte most significant; 0 for a text that is not valid. */
+    static uint32_t XconvertStringToIPAddress(const juce::String& text);
+    /** Four bytes as dotted decimal; empty text for a null pointer. */
+    static juce::String XconvertIpAddressToString(const unsigned char* address);
+    /** Parses six hex pairs separated by ":" or "-" into 6 bytes; on failure false and all 0. */
+    static bool XconvertStringToMacAddress(const juce::String& text, unsigned char* mac);
+    /** Six bytes as upper-case hex pairs joined by "-"; empty text for a null pointer. */
+    static juce::String XconvertMacAddressToString(const unsigned char* mac);
+    /** Checks a static IPv4 set-up (nothing when dhcp is true); on failure error is the user message. */
+    static bool XvalidateEthernetSetup(const unsigned char* ip, const unsigned char* gateway,
+                                       const unsigned char* mask, bool dhcp, juce::String& error);
+    /** This computer's Ethernet MAC addresses as lower-case "aa-bb-cc-dd-ee-ff", without duplicates. */
+    static void XgetSystemFilteredMacAddressList(juce::StringArray& list);
+    /** This computer's IPv4 addresses, without loopback, 0.0.0.0, multicast and duplicates. */
+    static void XgetSystemFilteredIPAddressList(juce::StringArray& list);
+
+    /** The byte of two hex digit characters; any other character counts as 0. */
+    static unsigned char XconvertHexToNum(char high, char low);
+    /** The text's bytes as lower-case hex pairs joined by one blank ("48 65 6c 6c 6f"). */
+    static juce::String XconvertStringToHexDisplayStirng(const juce::String& text);
+    /** The block's bytes as lower-case hex pairs joined by one blank. */
+    static juce::String XconvertMemoryBlockToDisplayString(const juce::MemoryBlock& block);
+    /** length bytes at data as lower-case hex pairs joined by one blank. */
+    static juce::String XformatHexStringData(const void* data, unsigned int length);
+    /** Printable form of bytes: 0x80 and above, CR and LF become "."; zero bytes are left out. */
+    static juce::String XconvertByteToASCII(const juce::MemoryBlock& block);
+    /** Loads the block from hex pairs and blanks; false (block unchanged) for any other text. */
+    static bool XloadMemoryBlockWithHexString(const juce::String& text, juce::MemoryBlock& block);
+    /** True when every byte is below 0x80 and none is CR or LF. */
+    static bool XisASCIIHexData(const juce::MemoryBlock& block);
+
+    /** Sets value from text by value data type; an unknown type leaves value unchanged. */
+    static void XconvertStringToVarDataValue(juce::var& value, DormekValueDataType type,
+                                             const juce::String& text);
+    /** The text of a value by value data type ("1"/"0" for booleans, plain hex for binary). */
+    static juce::String XconvertVarDataValueToString(const juce::var& value, DormekValueDataType type);
+
+    /** Drops one pair of enclosing double quotes, then turns every backslash-quote into a quote. */
+    static juce::String XunescapeString(const juce::String& text);
+    /** Turns every backslash-"r" pair into a CR character. */
+    static juce::String XreplaceEscapedCRtoStringCR(const juce::String& text);
+    /** The embedded-resource name of a file: "-" and "." become "_". */
+    static juce::String XconvertFileNameToResourceName(const juce::String& fileName);
+    /** A label text for a web page: line feeds become blanks. */
+    static juce::String XconvertLabelStringToWebLabelString(const juce::String& label);
+
+    /** True for a non-empty text of digits, at most one ".", and "-" only as first character. */
+    static bool XisDoubleNumberString(const juce::String& text);
+    /** False when the name holds "=", a double quote or a blank; invalid then lists those found. */
+    static bool Xvalidate3rdPartyControlName(const juce::String& name, juce::String& invalid);
+    /** True for a 17-byte text with "-" at positions 2, 5, 8, 11 and 14. */
+    static bool XisDormekDanteName(const juce::String& name);
+    /** True when the local time text lies strictly within 30 s of the computer clock; ahead is
+        true when it lies after that window. */
+    static bool XvalidateTimeWithSystemClock(const juce::String& time, bool& ahead);
+    /** True when the device version (major, minor, build) is at least the required one. */
+    static bool XcheckDeviceVersion(const juce::String& required, const juce::String& device);
+
+    /** Copies the text's UTF-8 bytes into a fixed field, zero-filling the rest (no terminator when
+        the text fills it). A null array does nothing. */
+    static void XfillCharArrayWithString(char* array, int size, const juce::String& text);
+    /** The UTF-8 text of a fixed field up to its first 0 or 0xFF byte. */
+    static juce::String XcreateStringFromCharArray(const char* array, int size);
+    /** Splits "name@number" at the first "@". */
+    static void XbreakActionEventString(const juce::String& event, juce::String& name, int& number);
+    /** Debugging hook for malformed protocol data; has no observable effect. */
+    static void XdumpBuffer(const juce::String& title, const void* data, unsigned int length);
 
     // ---------------------------------------------------------------- hashes, CRC-32, signature, zip
+    static const juce::String C_signatureHashName;  // "FILE_HASH"
+    static const juce::String C_signatureEmptyHash; // the 32-character filler of an unsigned digest
+    /** The reflected CRC-32 table of 0xEDB88320, built once by XinitializeCRC32Table. */
+    static uint32_t C_crcLookupTable[256];
+    /** True once C_crcLookupTable is complete. */
+    static std::atomic<bool> C_crc32Initialized;
+    /** Largest entry that the unzip helpers extract; an archive claiming more is refused. */
+    static const int64_t C_maxUnzipEntryLength;
+
+    /** The MD5 digest of a file as 32 lower-case hex digits; empty when it cannot be read or is empty. */
+    static juce::String XgenerateFileHashCode(const juce::File& file);
+    /** The 32-bit text hash (h = 31h + c) of the MD5 digest text of the bytes. */
+    static int Xgenerate32BitHashForMemoryBlock(const juce::MemoryBlock& block);
+    static int Xgenerate32BitHashForMemoryBlock(const unsigned char* data, int length);
+    /** The 64-bit text hash (h = 101h + c) of the MD5 digest text of the bytes. */
+    static juce::int64 Xgenerate64BitHashForMemoryBlock(const juce::MemoryBlock& block);
+    static juce::int64 Xgenerate64BitHashForMemoryBlock(const unsigned char* data, int length);
+    /** True when a signed design file's "FILE_HASH" digest matches its text. */
+    static bool XvalidateFileSignature(const juce::File& file);
+    /** Builds C_crcLookupTable once (always for 0xEDB88320); safe to call from several threads. */
+    static void XinitializeCRC32Table(uint32_t polynomial);
+    /** The CRC-32 register after the data, not inverted (starts at 0xFFFFFFFF whatever crc is).
+        Builds the table first when nobody has. */
+    static uint32_t XcalculateCRC32(uint32_t crc, const unsigned char* data, int length);
+    /** True when the bytes open as a zip archive with at least one entry. */
+    static bool XisZipData(const void* data, uint64_t size);
+    /** Extracts the first entry of an in-memory archive into the start of out (enlarged if smaller). */
+    static bool XunzipMemoryToMemory(const void* data, uint64_t size, juce::MemoryBlock& out);
+    /** Extracts the first entry whose stored path equals name exactly into the start of out. */
+    static bool XunzipIndividualFileMemoryToMemory(const void* data, uint64_t size, const juce::String& name,
+                                                   juce::MemoryBlock& out);
 
     // ---------------------------------------------------------------- control-string buffer codec
 
     // ---------------------------------------------------------------- data-file loaders
+    /** Largest Brivanta USB firmware text and decoded image, in bytes. */
+    static const unsigned int C_brivantaFirmwareMaxLength;
+
+    /** Reads FIR coefficients (numbers separated by line ends, blanks or ",") as big-endian floats.
+        false with the user message in error when there are none or more than maxTaps. */
+    static bool XloadFIRCoefficientFromFile(const juce::File& file, juce::MemoryBlock& coefficients, int maxTaps,
+                                            juce::String& error);
+    /** Takes an echo-canceller configuration file whole; false with the user message in error when
+        the file is missing, cannot be opened or is empty. */
+    static bool XloadAECADIConfigFromFile(const juce::File& file, juce::MemoryBlock& config, juce::String& error);
+    /** Reads a whole file into a new array that the caller releases with delete[]. */
+    static bool XloadDataFromFile(const juce::String& path, unsigned char*& data, unsigned int& size);
+    static bool XloadDataFromFile(const juce::String& path, unsigned char** data, unsigned int& size);
+    /** Turns a PNG (at most 112 x 112, centred) into the 1568-byte 1-bit wall-controller bitmap. */
+    static void XloadPNGImageDataToBitmap(const char* data, int size, juce::MemoryBlock& bitmap, int width,
+                                          int height);
+    /** Reads the trailer of a Brivanta USB firmware text: line count, line width and two bytes.
+        Checks only the text's length. */
+    static bool XgetBrivantaFirmwareInfo(const unsigned char* text, unsigned int length, unsigned int& lineCount,
+                                         unsigned int& lineWidth, unsigned int& third, unsigned int& fourth);
+    /** Writes model at image offset 0x4000 and secondModel at 0x4030 of a Brivanta USB firmware text
+        of textLength characters. Refuses (false, text unchanged) when lineCount and lineWidth do not
+        fit the text. */
+    static bool XinsertModelStringIntoBrivantaFirmware(unsigned char* text, unsigned int lineCount,
+                                                       unsigned int lineWidth, unsigned int textLength,
+                                                       const juce::String& model, const juce::String& secondModel);
 
     // ---------------------------------------------------------------- end of helpers
 };
