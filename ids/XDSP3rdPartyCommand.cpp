@@ -233,14 +233,16 @@ bool XDSP3rdPartyParameterID::XinterpretReadResultString(juce::MemoryBlock& repl
         return false;
 
     // Compare with the pattern outside the value and checksum fields.
+    const juce::int64 valueFirst = (juce::int64) vs - 1, valueLast = (juce::int64) vs + vl - 2;
+    const juce::int64 sumFirst = (juce::int64) S - 1, sumLast = (juce::int64) S + L - 2;
     for (int i = 0; i < n; ++i)
     {
-        if (valueFormat != DORMEK_3RD_VALUE_NONE && i >= vs - 1 && i <= vs + vl - 2)
+        if (valueFormat != DORMEK_3RD_VALUE_NONE && i >= valueFirst && i <= valueLast)
             continue;
         if (checkSumType == DORMEK_3RD_CHECKSUM_VARN_DUSK && i == n - endLength - 1)
             continue;
-        if (checkSumType != DORMEK_3RD_CHECKSUM_NONE && checkSumType != DORMEK_3RD_CHECKSUM_VARN_DUSK && i >= S - 1
-            && i <= S + L - 2)
+        if (checkSumType != DORMEK_3RD_CHECKSUM_NONE && checkSumType != DORMEK_3RD_CHECKSUM_VARN_DUSK && i >= sumFirst
+            && i <= sumLast)
             continue;
         if (data[i] != pattern[i])
             return false;

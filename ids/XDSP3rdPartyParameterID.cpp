@@ -436,7 +436,7 @@ void XDSP3rdPartyParameterID::XsetReadResultRawString(juce::String& text, bool& 
     if (!xstore(readResultRawString, text, changed))
         return;
     xconvertStringToBinary(readResultRawString, readResultBytes, readResultTokens, false);
-    if (readResultValueStart + readResultValueLength - 1 > (int) readResultBytes.getSize())
+    if ((juce::int64) readResultValueStart + readResultValueLength - 1 > (juce::int64) readResultBytes.getSize())
     {
         readResultValueStart = -1;
         readResultValueLength = -1;

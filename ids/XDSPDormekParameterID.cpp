@@ -263,7 +263,6 @@ bool XDSPDormekParameterID::XdecodeParameterFromControlString(juce::String& text
     moduleDescription.moduleDefinitionName = text.substring(5, i);
 
     // Perm ID, mod type, channel and aux each end at a separator; the parameter ID is the rest.
-    juce::int64 numbers[4];
     for (int k = 0; k < 4; ++k)
     {
         if (i + 1 >= n)
@@ -271,13 +270,13 @@ bool XDSPDormekParameterID::XdecodeParameterFromControlString(juce::String& text
         const int j = text.indexOf(i + 1, C_stringSepTag);
         if (j < 0)
             return false;
-        numbers[k] = XreadDecimal(text.substring(i + 1, j));
+        const juce::int64 number = XreadDecimal(text.substring(i + 1, j));
         switch (k)
         {
-            case 0: moduleDescription.modulePermID = (unsigned short) numbers[k]; break;
-            case 1: paramDescription.modType = (unsigned char) numbers[k]; break;
-            case 2: paramDescription.channelID = (unsigned char) numbers[k]; break;
-            default: paramDescription.auxID = (unsigned char) numbers[k]; break;
+            case 0: moduleDescription.modulePermID = (unsigned short) number; break;
+            case 1: paramDescription.modType = (unsigned char) number; break;
+            case 2: paramDescription.channelID = (unsigned char) number; break;
+            default: paramDescription.auxID = (unsigned char) number; break;
         }
         i = j;
     }
