@@ -60,7 +60,7 @@ const ConvertCase C_convertCases[] = {
     { "hex blank-separated", { 1, 0, 0, 1 }, "41 42 43", true, "41 42 43 0d", "41|42|43" },
     { "decimal comma-separated", { 4, 0, 0, 1 }, "65,66,67", true, "41 42 43 0d", "65|66|67" },
     { "ASCII, one token per character", { 0, 0, 0, 1 }, "ABC", true, "41 42 43 0d", "A|B|C" },
-    { "hex comma-separated skips empty pieces", { 2 }, ",,0A,,0b,", true, "0a 0b", "0A|0b" },
+    { "hex comma-separated skips empty tokens", { 2 }, ",,0A,,0b,", true, "0a 0b", "0A|0b" },
     { "hex tokens skip non-digits", { 1 }, "0x1F 1G2", true, "1f 12", "0x1F|1G2" },
     { "decimal with two blanks", { 3 }, "1  2", true, "01 02", "1|2" },
     { "hex value above 255", { 1 }, "01 100", false, "aa", "01" },
