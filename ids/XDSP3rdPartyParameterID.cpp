@@ -1,0 +1,444 @@
+#include "XDSP3rdPartyParameterID.h"
+#include "XLogger.h"
+#include "XUtility.h"
+#include "XXMLUtility.h"
+
+const juce::String XDSP3rdPartyParameterID::C_elementTag("THIRD_PARTY_CONTROL");
+const juce::String XDSP3rdPartyParameterID::C_deviceIPTag(" IP=\"");
+const juce::String XDSP3rdPartyParameterID::C_portTag(" PORT=\"");
+const juce::String XDSP3rdPartyParameterID::C_transportTag(" TRANSPORT=\"");
+const juce::String XDSP3rdPartyParameterID::C_tcpKeepTag(" TCP_KEEP=\"");
+const juce::String XDSP3rdPartyParameterID::C_periodicReadTag(" PERIODIC_READ=\"");
+const juce::String XDSP3rdPartyParameterID::C_checkSumTag(" CHECK_SUM=\"");
+const juce::String XDSP3rdPartyParameterID::C_checkSumStartTag(" CHECK_SUM_START=\"");
+const juce::String XDSP3rdPartyParameterID::C_checkSumLengthTag(" CHECK_SUM_LENGTH=\"");
+const juce::String XDSP3rdPartyParameterID::C_writeEnableTag(" WRITE_ENABLE=\"");
+const juce::String XDSP3rdPartyParameterID::C_readEnableTag(" READ_ENABLE=\"");
+const juce::String XDSP3rdPartyParameterID::C_stringFormatTag(" STRING_FORMAT=\"");
+const juce::String XDSP3rdPartyParameterID::C_valueFormatTag(" VALUE_FORMAT=\"");
+const juce::String XDSP3rdPartyParameterID::C_dspMaxTag(" DSP_MAX=\"");
+const juce::String XDSP3rdPartyParameterID::C_dspMinTag(" DSP_MIN=\"");
+const juce::String XDSP3rdPartyParameterID::C_dspDecimalTag(" DSP_DECIMAL=\"");
+const juce::String XDSP3rdPartyParameterID::C_dspUnitTag(" DSP_UNIT=\"");
+const juce::String XDSP3rdPartyParameterID::C_startTypeTag(" START_TYPE=\"");
+const juce::String XDSP3rdPartyParameterID::C_startRawTag(" START_RAW=\"");
+const juce::String XDSP3rdPartyParameterID::C_endTypeTag(" END_TYPE=\"");
+const juce::String XDSP3rdPartyParameterID::C_endRawTag(" END_RAW=\"");
+const juce::String XDSP3rdPartyParameterID::C_writeRawTag(" WRITE_RAW=\"");
+const juce::String XDSP3rdPartyParameterID::C_writeValueStartTag(" WRITE_VALUE_START=\"");
+const juce::String XDSP3rdPartyParameterID::C_writeValueLengthTag(" WRITE_VALUE_LENGTH=\"");
+const juce::String XDSP3rdPartyParameterID::C_readRawTag(" READ_RAW=\"");
+const juce::String XDSP3rdPartyParameterID::C_readResultRawTag(" READ_RESULT_RAW=\"");
+const juce::String XDSP3rdPartyParameterID::C_readResultValueStartTag(" READ_RESULT_VALUE_START=\"");
+const juce::String XDSP3rdPartyParameterID::C_readResultValueLengthTag(" READ_RESULT_VALUE_LENGTH=\"");
+
+namespace
+{
+/** The attribute name inside a tag constant (" NAME=\""). */
+juce::String xname(const juce::String& tag)
+{
+    return tag.substring(1, tag.length() - 2);
+}
+
+int xreadInt(juce::XmlElement* element, const juce::String& tag, int absent)
+{
+    const juce::String name = xname(tag);
+    if (!element->hasAttribute(name))
+        return absent;
+    return (int) XDSPParameterID::XreadDecimal(element->getStringAttribute(name));
+}
+
+bool xisTrue(juce::XmlElement* element, const juce::String& tag)
+{
+    return element->getStringAttribute(xname(tag)) == XXMLUtility::C_strue;
+}
+
+bool xwriteTagged(juce::FileOutputStream* stream, const juce::String& tag, const juce::String& value)
+{
+    return XXMLUtility::XappendText(stream, tag) && XXMLUtility::XappendText(stream, value)
+           && XXMLUtility::XappendText(stream, XDSPParameterID::C_endQuote);
+}
+} // namespace
+
+XDSP3rdPartyParameterID::XDSP3rdPartyParameterID() = default;
+XDSP3rdPartyParameterID::~XDSP3rdPartyParameterID() = default;
+
+//==================================================================================================
+// Element
+
+bool XDSP3rdPartyParameterID::XupdateDSPParamXML(juce::FileOutputStream* stream)
+{
+    if (!XXMLUtility::XappendText(stream, XXMLUtility::C_snewline + XXMLUtility::C_slt + C_elementTag))
+        return false;
+    if (!XDSPParameterID::XupdateDSPParamXML(stream))
+        return false;
+    return XXMLUtility::XappendText(stream,
+                                    XXMLUtility::C_snewline + XXMLUtility::C_scloselt + C_elementTag + XXMLUtility::C_sgt);
+}
+
+bool XDSP3rdPartyParameterID::XupdateDSPParamXMLAttribute(juce::FileOutputStream* stream)
+{
+    auto number = [](int v) { return juce::String(v); };
+    // The address and the unit are typed by users and come back from files: escaped like the
+    // raw strings (the reader undoes the entities, so the file format stays the same).
+    if (!xwriteTagged(stream, C_deviceIPTag, XXMLUtility::XconvertTextForXML(deviceIP))
+        || !xwriteTagged(stream, C_portTag, juce::String(port)) || !xwriteTagged(stream, C_transportTag, number(transport)))
+        return false;
+    if (keepTCPConnection && !xwriteTagged(stream, C_tcpKeepTag, XXMLUtility::C_strue))
+        return false;
+    if (!periodicRead && !xwriteTagged(stream, C_periodicReadTag, XXMLUtility::C_sfalse))
+        return false;
+    if (checkSumType != DORMEK_3RD_CHECKSUM_NONE
+        && !(xwriteTagged(stream, C_checkSumTag, number(checkSumType))
+             && xwriteTagged(stream, C_checkSumStartTag, number(checkSumStart))
+             && xwriteTagged(stream, C_checkSumLengthTag, number(checkSumLength))))
+        return false;
+    if (writeEnable && !xwriteTagged(stream, C_writeEnableTag, XXMLUtility::C_strue))
+        return false;
+    if (readEnable && !xwriteTagged(stream, C_readEnableTag, XXMLUtility::C_strue))
+        return false;
+    if (!xwriteTagged(stream, C_stringFormatTag, number(stringFormat))
+        || !xwriteTagged(stream, C_valueFormatTag, number(valueFormat)))
+        return false;
+    if (dspMax != 1 && !xwriteTagged(stream, C_dspMaxTag, number(dspMax)))
+        return false;
+    if (dspMin != 0 && !xwriteTagged(stream, C_dspMinTag, number(dspMin)))
+        return false;
+    if (dspDecimal != 0 && !xwriteTagged(stream, C_dspDecimalTag, number(dspDecimal)))
+        return false;
+    if (displayUnit.isNotEmpty() && !xwriteTagged(stream, C_dspUnitTag, XXMLUtility::XconvertTextForXML(displayUnit)))
+        return false;
+    if (startType != DORMEK_3RD_START_NONE && !xwriteTagged(stream, C_startTypeTag, number(startType)))
+        return false;
+    if (startType == DORMEK_3RD_START_CUSTOM && !xwriteTagged(stream, C_startRawTag, number(customStartByte)))
+        return false;
+    if (endType != DORMEK_3RD_END_NONE && !xwriteTagged(stream, C_endTypeTag, number(endType)))
+        return false;
+    if (endType == DORMEK_3RD_END_CUSTOM && !xwriteTagged(stream, C_endRawTag, number(customEndByte)))
+        return false;
+    if (writeEnable)
+    {
+        if (writeRawString.isNotEmpty()
+            && !xwriteTagged(stream, C_writeRawTag, XXMLUtility::XconvertTextForXML(writeRawString)))
+            return false;
+        if (writeValueStart != -1 && !xwriteTagged(stream, C_writeValueStartTag, number(writeValueStart)))
+            return false;
+        if (writeValueLength != -1 && !xwriteTagged(stream, C_writeValueLengthTag, number(writeValueLength)))
+            return false;
+    }
+    if (readEnable)
+    {
+        if (readRawString.isNotEmpty()
+            && !xwriteTagged(stream, C_readRawTag, XXMLUtility::XconvertTextForXML(readRawString)))
+            return false;
+        if (readResultRawString.isNotEmpty()
+            && !xwriteTagged(stream, C_readResultRawTag, XXMLUtility::XconvertTextForXML(readResultRawString)))
+            return false;
+        if (readResultValueStart != -1
+            && !xwriteTagged(stream, C_readResultValueStartTag, number(readResultValueStart)))
+            return false;
+        if (readResultValueLength != -1
+            && !xwriteTagged(stream, C_readResultValueLengthTag, number(readResultValueLength)))
+            return false;
+    }
+    return true;
+}
+
+bool XDSP3rdPartyParameterID::XloadDSPParamXMLAttribute(juce::XmlElement* element)
+{
+    XDSPParameterID::XloadDSPParamXMLAttribute(element);
+    if (element == nullptr)
+        return true;
+
+    deviceIP = element->getStringAttribute(xname(C_deviceIPTag));
+    port = (unsigned int) XreadDecimal(element->getStringAttribute(xname(C_portTag)));
+    transport = xreadInt(element, C_transportTag, 0);
+    keepTCPConnection = xisTrue(element, C_tcpKeepTag);
+    periodicRead = element->getStringAttribute(xname(C_periodicReadTag)) != XXMLUtility::C_sfalse;
+
+    checkSumType = (Dormek3rdPartyCheckSumType) xreadInt(element, C_checkSumTag, 0);
+    if (checkSumType != DORMEK_3RD_CHECKSUM_NONE)
+    {
+        checkSumStart = xreadInt(element, C_checkSumStartTag, -1);
+        checkSumLength = xreadInt(element, C_checkSumLengthTag, -1);
+    }
+
+    writeEnable = xisTrue(element, C_writeEnableTag);
+    readEnable = xisTrue(element, C_readEnableTag);
+
+    stringFormat = xreadInt(element, C_stringFormatTag, 0);
+    valueFormat = (Dormek3rdPartyValueFormat) xreadInt(element, C_valueFormatTag, 1);
+    dspMax = xreadInt(element, C_dspMaxTag, 1);
+    dspMin = xreadInt(element, C_dspMinTag, 0);
+    dspDecimal = xreadInt(element, C_dspDecimalTag, 0);
+    displayUnit = element->getStringAttribute(xname(C_dspUnitTag));
+    startType = (Dormek3rdPartyStringStart) xreadInt(element, C_startTypeTag, 0);
+    endType = (Dormek3rdPartyStringEnd) xreadInt(element, C_endTypeTag, 0);
+    if (startType == DORMEK_3RD_START_CUSTOM)
+        customStartByte = (unsigned char) xreadInt(element, C_startRawTag, 0);
+    if (endType == DORMEK_3RD_END_CUSTOM)
+        customEndByte = (unsigned char) xreadInt(element, C_endRawTag, 0);
+
+    if (writeEnable)
+    {
+        writeRawString = element->getStringAttribute(xname(C_writeRawTag));
+        writeValueStart = xreadInt(element, C_writeValueStartTag, -1);
+        writeValueLength = xreadInt(element, C_writeValueLengthTag, -1);
+    }
+    if (readEnable)
+    {
+        readRawString = element->getStringAttribute(xname(C_readRawTag));
+        readResultRawString = element->getStringAttribute(xname(C_readResultRawTag));
+        readResultValueStart = xreadInt(element, C_readResultValueStartTag, -1);
+        readResultValueLength = xreadInt(element, C_readResultValueLengthTag, -1);
+    }
+
+    xrefreshFraming();
+    if (!xregenerateDataBuffer())
+        XLogger::Xlog(XLOG_ERROR, "XDSP3rdPartyParameterID::XloadDSPParamXMLAttribute: Error re-generating data buffer");
+    return true;
+}
+
+//==================================================================================================
+// Comparisons and copy
+
+bool XDSP3rdPartyParameterID::XisTheSame(XDSPParameterID* other)
+{
+    auto* o = dynamic_cast<XDSP3rdPartyParameterID*>(other);
+    if (o == nullptr)
+        return false;
+    // Keys that were never computed (-1 on both sides) say nothing about the parameters.
+    return XgenerateProxyKey() == o->XgenerateProxyKey();
+}
+
+bool XDSP3rdPartyParameterID::XisTheSameDevice(XDSPParameterID* other)
+{
+    auto* o = dynamic_cast<XDSP3rdPartyParameterID*>(other);
+    return o != nullptr && deviceIP == o->deviceIP;
+}
+
+void XDSP3rdPartyParameterID::XcopyFromIDObject(XDSPParameterID* other)
+{
+    if (other == nullptr)
+        return;
+    XDSPParameterID::XcopyFromIDObject(other);
+    auto* o = dynamic_cast<XDSP3rdPartyParameterID*>(other);
+    if (o == nullptr || o == this)
+        return;
+    proxyKey = o->proxyKey;
+    deviceIP = o->deviceIP;
+    port = o->port;
+    transport = o->transport;
+    keepTCPConnection = o->keepTCPConnection;
+    periodicRead = o->periodicRead;
+    paramKey = o->paramKey;
+    devicePhysicalID = o->devicePhysicalID;
+    writeEnable = o->writeEnable;
+    readEnable = o->readEnable;
+    checkSumType = o->checkSumType;
+    stringFormat = o->stringFormat;
+    valueFormat = o->valueFormat;
+    startType = o->startType;
+    endType = o->endType;
+    dspMax = o->dspMax;
+    dspMin = o->dspMin;
+    dspDecimal = o->dspDecimal;
+    displayUnit = o->displayUnit;
+    startByte = o->startByte;
+    endByte = o->endByte;
+    customStartByte = o->customStartByte;
+    customEndByte = o->customEndByte;
+    startLength = o->startLength;
+    endLength = o->endLength;
+    checkSumStart = o->checkSumStart;
+    checkSumLength = o->checkSumLength;
+    writeValueStart = o->writeValueStart;
+    writeValueLength = o->writeValueLength;
+    readResultValueStart = o->readResultValueStart;
+    readResultValueLength = o->readResultValueLength;
+    writeRawString = o->writeRawString;
+    readRawString = o->readRawString;
+    readResultRawString = o->readResultRawString;
+    writeBytes = o->writeBytes;
+    readBytes = o->readBytes;
+    readResultBytes = o->readResultBytes;
+}
+
+uint64_t XDSP3rdPartyParameterID::XgetDevicePhysicalID() { return devicePhysicalID; }
+
+bool XDSP3rdPartyParameterID::XvalidateDataValueRange(juce::var&) { return true; }
+
+//==================================================================================================
+// Keys
+
+juce::MemoryBlock XDSP3rdPartyParameterID::xproxyKeyBlock(const unsigned char* address) const
+{
+    juce::MemoryBlock block(readBytes.getSize() > 0 ? readBytes : writeBytes);
+    block.append(address, 4);
+    return block;
+}
+
+juce::int64 XDSP3rdPartyParameterID::XregenerateProxyKey()
+{
+    unsigned char address[4] = { 0, 0, 0, 0 };
+    if (!XUtility::XconvertStringToIPAddress(deviceIP, address))
+        std::fill(address, address + 4, (unsigned char) 0);
+
+    // The device ID leaves out the second octet (its layout is shared with files and peers), so
+    // two devices can share it. The proxy key therefore covers the command bytes together with
+    // the full address: value proxies are filed under (device ID, proxy key), and two devices
+    // with different addresses never meet under the same pair.
+    devicePhysicalID = ((uint64_t) address[0] << 56) | ((uint64_t) 0xFF << 48) | ((uint64_t) address[2] << 40)
+                       | ((uint64_t) address[3] << 32) | (uint64_t) port;
+    proxyKey = XUtility::Xgenerate64BitHashForMemoryBlock(xproxyKeyBlock(address));
+    return proxyKey;
+}
+
+juce::int64 XDSP3rdPartyParameterID::XgenerateProxyKey()
+{
+    if (proxyKey != -1)
+        return proxyKey;
+    return XregenerateProxyKey();
+}
+
+int XDSP3rdPartyParameterID::XregenerateParamKey()
+{
+    paramKey = XUtility::Xgenerate32BitHashForMemoryBlock(readBytes);
+    return paramKey;
+}
+
+int XDSP3rdPartyParameterID::XgenerateParamKey()
+{
+    if (paramKey != -1)
+        return paramKey;
+    return XregenerateParamKey();
+}
+
+//==================================================================================================
+// Framing and setters
+
+void XDSP3rdPartyParameterID::xrefreshFraming()
+{
+    if (startType == DORMEK_3RD_START_CUSTOM)
+    {
+        startByte = customStartByte;
+        startLength = 1;
+    }
+    else
+    {
+        startByte = 0;
+        startLength = 0;
+    }
+    switch (endType)
+    {
+        case DORMEK_3RD_END_CR: endByte = C_CR; endLength = 1; break;
+        case DORMEK_3RD_END_LF: endByte = C_LF; endLength = 1; break;
+        case DORMEK_3RD_END_CR_LF: endByte = C_LF; endLength = 2; break;
+        case DORMEK_3RD_END_CUSTOM: endByte = customEndByte; endLength = 1; break;
+        default: endByte = 0; endLength = 0; break;
+    }
+}
+
+bool XDSP3rdPartyParameterID::xregenerateDataBuffer()
+{
+    return xconvertStringToBinary(writeRawString, writeBytes, writeTokens, false)
+           && xconvertStringToBinary(readRawString, readBytes, readTokens, false)
+           && xconvertStringToBinary(readResultRawString, readResultBytes, readResultTokens, false);
+}
+
+void XDSP3rdPartyParameterID::xrefreshAndRegenerate()
+{
+    xrefreshFraming();
+    xregenerateDataBuffer();
+}
+
+namespace
+{
+/** Stores a new value; false (nothing to do) when it equals the stored one. */
+template <typename T>
+bool xstore(T& field, const T& value, bool& changed)
+{
+    changed = false;
+    if (field == value)
+        return false;
+    field = value;
+    changed = true;
+    return true;
+}
+} // namespace
+
+void XDSP3rdPartyParameterID::XsetCheckSumType(Dormek3rdPartyCheckSumType type, bool& changed)
+{
+    if (!xstore(checkSumType, type, changed))
+        return;
+    if (type == DORMEK_3RD_CHECKSUM_VARN_DUSK || checkSumLength < 0)
+        checkSumLength = 1;
+    xrefreshAndRegenerate();
+}
+
+void XDSP3rdPartyParameterID::XsetStartByteType(Dormek3rdPartyStringStart type, bool& changed)
+{
+    if (xstore(startType, type, changed))
+        xrefreshAndRegenerate();
+}
+
+void XDSP3rdPartyParameterID::XsetEndByteType(Dormek3rdPartyStringEnd type, bool& changed)
+{
+    if (xstore(endType, type, changed))
+        xrefreshAndRegenerate();
+}
+
+void XDSP3rdPartyParameterID::XsetCheckSumStart(int start, bool& changed)
+{
+    if (xstore(checkSumStart, start, changed))
+        xrefreshAndRegenerate();
+}
+
+void XDSP3rdPartyParameterID::XsetCheckSumLength(int length, bool& changed)
+{
+    if (xstore(checkSumLength, length, changed))
+        xrefreshAndRegenerate();
+}
+
+void XDSP3rdPartyParameterID::XsetStartBytesCustom(unsigned char byte, bool& changed)
+{
+    if (xstore(customStartByte, byte, changed))
+        xrefreshAndRegenerate();
+}
+
+void XDSP3rdPartyParameterID::XsetEndBytesCustom(unsigned char byte, bool& changed)
+{
+    if (xstore(customEndByte, byte, changed))
+        xrefreshAndRegenerate();
+}
+
+void XDSP3rdPartyParameterID::XsetReadEnable(bool enable, bool& changed)
+{
+    if (xstore(readEnable, enable, changed))
+        xrefreshAndRegenerate();
+}
+
+void XDSP3rdPartyParameterID::XsetDisplayUnit(juce::String& unit, bool& changed)
+{
+    xstore(displayUnit, unit, changed);
+}
+
+void XDSP3rdPartyParameterID::XsetReadRawString(juce::String& text, bool& changed)
+{
+    if (xstore(readRawString, text, changed))
+        xconvertStringToBinary(readRawString, readBytes, readTokens, false);
+    XregenerateProxyKey();
+    XregenerateParamKey();
+}
+
+void XDSP3rdPartyParameterID::XsetReadResultRawString(juce::String& text, bool& changed)
+{
+    if (!xstore(readResultRawString, text, changed))
+        return;
+    xconvertStringToBinary(readResultRawString, readResultBytes, readResultTokens, false);
+    if ((juce::int64) readResultValueStart + readResultValueLength - 1 > (juce::int64) readResultBytes.getSize())
+    {
+        readResultValueStart = -1;
+        readResultValueLength = -1;
+    }
+}
