@@ -68,12 +68,7 @@ XDSP3rdPartyParameterID::~XDSP3rdPartyParameterID() = default;
 
 bool XDSP3rdPartyParameterID::XupdateDSPParamXML(juce::FileOutputStream* stream)
 {
-    if (!XXMLUtility::XappendText(stream, XXMLUtility::C_snewline + XXMLUtility::C_slt + C_elementTag))
-        return false;
-    if (!XDSPParameterID::XupdateDSPParamXML(stream))
-        return false;
-    return XXMLUtility::XappendText(stream,
-                                    XXMLUtility::C_snewline + XXMLUtility::C_scloselt + C_elementTag + XXMLUtility::C_sgt);
+    return XupdateDSPParamElement(stream, C_elementTag);
 }
 
 bool XDSP3rdPartyParameterID::XupdateDSPParamXMLAttribute(juce::FileOutputStream* stream)

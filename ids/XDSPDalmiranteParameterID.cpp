@@ -48,12 +48,7 @@ bool XDSPDalmiranteParameterID::XloadDSPParamXMLAttribute(juce::XmlElement* elem
 
 bool XDSPDalmiranteParameterID::XupdateDSPParamXML(juce::FileOutputStream* stream)
 {
-    if (!XXMLUtility::XappendText(stream, XXMLUtility::C_snewline + XXMLUtility::C_slt + C_elementTag))
-        return false;
-    if (!XDSPParameterID::XupdateDSPParamXML(stream))
-        return false;
-    return XXMLUtility::XappendText(stream,
-                                    XXMLUtility::C_snewline + XXMLUtility::C_scloselt + C_elementTag + XXMLUtility::C_sgt);
+    return XupdateDSPParamElement(stream, C_elementTag);
 }
 
 bool XDSPDalmiranteParameterID::XupdateDSPParamXMLAttribute(juce::FileOutputStream* stream)

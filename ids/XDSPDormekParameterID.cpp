@@ -38,12 +38,7 @@ bool XDSPDormekParameterID::XloadDSPParamXMLAttribute(juce::XmlElement* element)
 
 bool XDSPDormekParameterID::XupdateDSPParamXML(juce::FileOutputStream* stream)
 {
-    if (!XXMLUtility::XappendText(stream, XXMLUtility::C_snewline + XXMLUtility::C_slt + C_elementTag))
-        return false;
-    if (!XDSPParameterID::XupdateDSPParamXML(stream))
-        return false;
-    return XXMLUtility::XappendText(stream,
-                                    XXMLUtility::C_snewline + XXMLUtility::C_scloselt + C_elementTag + XXMLUtility::C_sgt);
+    return XupdateDSPParamElement(stream, C_elementTag);
 }
 
 bool XDSPDormekParameterID::XupdateDSPParamXMLAttribute(juce::FileOutputStream* stream)

@@ -37,6 +37,15 @@ bool XDSPParameterID::XupdateDSPParamXML(juce::FileOutputStream* stream)
 
 bool XDSPParameterID::XupdateDSPParamXMLAttribute(juce::FileOutputStream*) { return true; }
 
+bool XDSPParameterID::XupdateDSPParamElement(juce::FileOutputStream* stream, const juce::String& tag)
+{
+    if (!XXMLUtility::XappendText(stream, XXMLUtility::C_snewline + XXMLUtility::C_slt + tag))
+        return false;
+    if (!XDSPParameterID::XupdateDSPParamXML(stream))
+        return false;
+    return XXMLUtility::XappendText(stream, XXMLUtility::C_snewline + XXMLUtility::C_scloselt + tag + XXMLUtility::C_sgt);
+}
+
 bool XDSPParameterID::XisPeriodicBroadcastFromNetwork() { return false; }
 bool XDSPParameterID::XneedPeriodicQueryFromNetwork() { return true; }
 

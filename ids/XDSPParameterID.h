@@ -20,6 +20,9 @@ public:
     virtual bool XupdateDSPParamXML(juce::FileOutputStream* stream);
     /** Writes the leaf's attributes; the root writes none. */
     virtual bool XupdateDSPParamXMLAttribute(juce::FileOutputStream* stream);
+    /** A leaf's whole element: a line feed and "<tag", the attribute part above, a line feed and
+        the end tag. False at the first failed write. */
+    bool XupdateDSPParamElement(juce::FileOutputStream* stream, const juce::String& tag);
 
     /** True when the device sends the value on its own (meters). */
     virtual bool XisPeriodicBroadcastFromNetwork();
