@@ -75,32 +75,49 @@ XDefinitionLibraryManager::XDefinitionLibraryManager()
         &thirdPartyControlLibrary,
         &genericControlLibrary,
     };
-    allLibraries = { &ioLibrary,       &linkLibrary,      &ioBoardLibrary,         &controlLibrary,
-                     &containerLibrary, &editorLibrary,   &miniPanelLibrary,       &systemComponentLibrary,
-                     &thirdPartyControlLibrary, &genericControlLibrary };
+    kindLibrary[DORMEK_LIBRARY_CONTROL] = &controlLibrary;
+    kindLibrary[DORMEK_LIBRARY_CONTAINER] = &containerLibrary;
+    kindLibrary[DORMEK_LIBRARY_EDITOR] = &editorLibrary;
+    kindLibrary[DORMEK_LIBRARY_MINI_PANEL] = &miniPanelLibrary;
+    kindLibrary[DORMEK_LIBRARY_DSP] = nullptr;              // dspLibrary
+    kindLibrary[DORMEK_LIBRARY_CTL] = nullptr;              // ctlLibrary
+    kindLibrary[DORMEK_LIBRARY_SYSTEM_COMPONENT] = &systemComponentLibrary;
+    kindLibrary[DORMEK_LIBRARY_BRIVANTA_DEVICE] = nullptr;  // brivantaDeviceLibrary
+    kindLibrary[DORMEK_LIBRARY_KALTOR_DEVICE] = nullptr;    // kaltorDeviceLibrary
+    kindLibrary[DORMEK_LIBRARY_THIRD_PARTY_CONTROL] = &thirdPartyControlLibrary;
+    kindLibrary[DORMEK_LIBRARY_GENERIC_CONTROL] = &genericControlLibrary;
+    kindLibrary[DORMEK_LIBRARY_GENERIC_PROTOCOL] = nullptr; // genericProtocolLibrary
+    // Every member library, in declaration order, for the clean-up.
+    allLibraries = {
+        &ioLibrary,
+        &linkLibrary,
+        // &deviceModelLibrary,
+        // &deviceProcessorLibrary,
+        &ioBoardLibrary,
+        &controlLibrary,
+        &containerLibrary,
+        &editorLibrary,
+        &miniPanelLibrary,
+        // &awDSPLibrary,
+        // &awSuperModuleLibrary,
+        // &dspLibrary,
+        // &ctlLibrary,
+        &systemComponentLibrary,
+        // &brivantaDeviceLibrary,
+        // &kaltorDeviceLibrary,
+        &thirdPartyControlLibrary,
+        &genericControlLibrary,
+        // &genericProtocolLibrary,
+        // &luaDeviceDriverLibrary,
+    };
     genericProtocolLibraryPtr = nullptr; // genericProtocolLibrary
 }
 
 XObjectDefinitionLibrary* XDefinitionLibraryManager::xlibraryOfKind(int kind) const
 {
-    switch (kind)
-    {
-        case DORMEK_LIBRARY_CONTROL: return const_cast<XControlDefinitionLibrary*>(&controlLibrary);
-        case DORMEK_LIBRARY_CONTAINER: return const_cast<XContainerDefinitionLibrary*>(&containerLibrary);
-        case DORMEK_LIBRARY_EDITOR: return const_cast<XEditorDefinitionLibrary*>(&editorLibrary);
-        case DORMEK_LIBRARY_MINI_PANEL: return const_cast<XMiniPanelDefinitionLibrary*>(&miniPanelLibrary);
-        case DORMEK_LIBRARY_DSP: return nullptr; // dspLibrary
-        case DORMEK_LIBRARY_CTL: return nullptr; // ctlLibrary
-        case DORMEK_LIBRARY_SYSTEM_COMPONENT:
-            return const_cast<XSystemComponentDefinitionLibrary*>(&systemComponentLibrary);
-        case DORMEK_LIBRARY_BRIVANTA_DEVICE: return nullptr; // brivantaDeviceLibrary
-        case DORMEK_LIBRARY_KALTOR_DEVICE: return nullptr;   // kaltorDeviceLibrary
-        case DORMEK_LIBRARY_THIRD_PARTY_CONTROL:
-            return const_cast<XControlDefinitionLibrary*>(&thirdPartyControlLibrary);
-        case DORMEK_LIBRARY_GENERIC_CONTROL: return const_cast<XControlDefinitionLibrary*>(&genericControlLibrary);
-        case DORMEK_LIBRARY_GENERIC_PROTOCOL: return genericProtocolLibraryPtr;
-        default: return nullptr;
-    }
+    if (kind < 0 || kind >= (int) kindLibrary.size())
+        return nullptr;
+    return kindLibrary[(size_t) kind];
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -160,8 +177,6 @@ void XDefinitionLibraryManager::XcleanupAllLibraries()
 {
     for (auto* library : allLibraries)
         library->XcleanupLibraries();
-    if (genericProtocolLibraryPtr != nullptr)
-        genericProtocolLibraryPtr->XcleanupLibraries();
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -112,11 +112,12 @@ public:
 private:
     XObjectDefinitionLibrary* xlibraryOfKind(int kind) const;
 
-    /** Every member library, for the clean-up. */
     std::vector<XObjectDefinitionLibrary*> allLibraries;
     std::array<XObjectDefinitionLibrary*, C_searchedLibraryCount> idSearchOrder {};
     std::array<XObjectDefinitionLibrary*, C_searchedLibraryCount> nameSearchOrder {};
     std::array<XObjectDefinitionLibrary*, C_documentCount> documentLibrary {};
+    /** Library by DormekDefintionLibraryType value; null for the values that select none. */
+    std::array<XObjectDefinitionLibrary*, DORMEK_LIBRARY_GENERIC_PROTOCOL + 1> kindLibrary {};
     XObjectDefinitionLibrary* genericProtocolLibraryPtr = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE(XDefinitionLibraryManager)

@@ -1,6 +1,6 @@
 """Data: the rows of the embedded control, 3rd-party control, generic control and container
 definition libraries, one tuple per DEFINITION in document order. Read by
-generate_definition_libraries.py; edit these rows, never the generated XML.
+generate_control_container_libraries.py; edit these rows, never the generated XML.
 
 Control rows: (ID, NAME, DESC, CAT1, DISPLAY_ORDER, DRAG_TYPE, KALTOR_ONLY, TEMPLATE).
 Container rows: (ID, NAME, DESC).

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the embedded control, 3rd-party control, generic control and container definition
-libraries into resources/ from the rows of definition_library_tables.py:
+libraries into resources/ from the rows of control_container_library_tables.py:
 
-  tools/generate_definition_libraries.py            (run from the repository root)
+  tools/generate_control_container_libraries.py            (run from the repository root)
 
 Each file is a common XML document of type 4 with one LIBRARY of DEFINITION elements. The row
 counts are checked before anything is written.
@@ -12,7 +12,7 @@ import sys
 from xml.sax.saxutils import quoteattr
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import definition_library_tables as tables  # noqa: E402
+import control_container_library_tables as tables  # noqa: E402
 
 HEADER = ('<?xml version="1.0" encoding="utf-8" ?>\n'
           '<!-- %s -->\n'
