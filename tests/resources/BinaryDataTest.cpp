@@ -100,7 +100,10 @@ const ImageSize C_imageSizes[] = {
     { "Unlock_png", 50, 50 },
 };
 
-const char* const C_documentNames[] = { "SystemDevice_xml" };
+const char* const C_documentNames[] = {
+    "SystemDevice_xml", "DormekControlComponentConf_xml", "DormekContainerConf_xml",
+    "Dormek3rdPartyControlComponentConf_xml", "DormekGenericControlComponentConf_xml",
+};
 
 // Names the system asks for that the set does not hold, and near misses of names it does hold.
 const char* const C_absentNames[] = {
