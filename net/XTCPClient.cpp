@@ -97,7 +97,7 @@ bool XTCPClientConnection::XsendMessage(void* data, unsigned int length)
                     errorValue = -1;
                     break;
                 }
-                const int ready = socket->waitUntilReady(false, C_writeWaitMilliseconds);
+                const int ready = XTCPSocketUtility::XwaitUntilReady(*socket, false, C_writeWaitMilliseconds);
                 if (ready < 0)
                 {
                     socket->close(); // the connection broke: reconnected below

@@ -151,9 +151,13 @@ void XTCPProcessor::xsendReply(const juce::MemoryBlock& reply, unsigned int repl
 void XTCPProcessor::xfinish(const char* className)
 {
     {
+        // The peer learns at once that the connection is over, not only when the processor is
+        // deleted; the socket object stays until then.
         const juce::ScopedLock guard(processorLock);
         stopped = true;
         busy = false;
+        if (socket != nullptr)
+            socket->close();
     }
     XLogger::Xlog(XLOG_DEBUG, juce::String(className) + "->run: Stopped TCP Server Thread");
 }

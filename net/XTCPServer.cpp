@@ -161,6 +161,7 @@ XTCPProcessor* XTCPServer::xcreateProcessor(juce::StreamingSocket* acceptedSocke
         case XNETWORK_PROTOCOL_BRIVANTA:
         default: processor = new XTCPBrivantaProcessor(acceptedSocket, this); break;
     }
+    processor->port = port; // the listener's own number, also when the system chose it
     processor->stopped = false; // about to start: the tick must not take it for an ended one
     {
         const juce::ScopedLock guard(processorLock);
@@ -315,7 +316,11 @@ bool XTCPServer::XsendMessageToConnection(int connectionID, void* data, unsigned
             break;
         }
     }
-    if (target == nullptr || target->socket == nullptr || !target->socket->isConnected())
+    if (target == nullptr)
+        return false;
+    // The processor's lock keeps its thread from closing the socket during the write.
+    const juce::ScopedLock processorGuard(target->processorLock);
+    if (target->socket == nullptr || !target->socket->isConnected())
         return false;
     if (length == 0)
         return true;

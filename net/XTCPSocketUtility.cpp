@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <netinet/in.h>
+#include <poll.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
@@ -30,7 +31,7 @@ int XTCPSocketUtility::Xreceive(juce::StreamingSocket& socket, void* buffer, int
         return -1;
     if (maxBytes <= 0)
         return 0;
-    const int ready = socket.waitUntilReady(true, waitMilliseconds);
+    const int ready = XwaitUntilReady(socket, true, waitMilliseconds);
     if (ready < 0)
         return -1;
     if (ready == 0)
@@ -43,6 +44,27 @@ int XTCPSocketUtility::Xreceive(juce::StreamingSocket& socket, void* buffer, int
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
         return 0;
     return -1;
+}
+
+int XTCPSocketUtility::XwaitUntilReady(juce::StreamingSocket& socket, bool forReading, int waitMilliseconds)
+{
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0 || !socket.isConnected())
+        return -1;
+    pollfd entry { handle, (short) (forReading ? POLLIN : POLLOUT), 0 };
+    int result = 0;
+    do
+        result = ::poll(&entry, 1, waitMilliseconds);
+    while (result < 0 && errno == EINTR);
+    if (result < 0 || (entry.revents & POLLNVAL) != 0)
+        return -1;
+    if (result == 0)
+        return 0;
+    if (forReading)
+        return (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0 ? 1 : 0; // the read tells what happened
+    if ((entry.revents & (POLLERR | POLLHUP)) != 0)
+        return -1;
+    return (entry.revents & POLLOUT) != 0 ? 1 : 0;
 }
 
 int XTCPSocketUtility::XsendOnce(juce::StreamingSocket& socket, const void* data, int length)
@@ -60,7 +82,7 @@ bool XTCPSocketUtility::XsendAll(juce::StreamingSocket& socket, const void* data
     auto* bytes = static_cast<const char*>(data);
     while (length > 0)
     {
-        if (socket.waitUntilReady(false, waitMilliseconds) != 1)
+        if (XwaitUntilReady(socket, false, waitMilliseconds) != 1)
             return false;
         const int chunk = (int) juce::jmin(length, (size_t) 0x40000000);
         const int written = XsendOnce(socket, bytes, chunk);

@@ -20,6 +20,11 @@ public:
         the peer has closed the connection or the socket failed. */
     static int Xreceive(juce::StreamingSocket& socket, void* buffer, int maxBytes, int waitMilliseconds);
 
+    /** Waits at most waitMilliseconds until the socket is readable (forReading) or writable, with
+        the system's poll, so that one thread may wait to write while another waits to read: 1
+        ready (for reading also when the peer closed), 0 time-out, -1 socket failed or closed. */
+    static int XwaitUntilReady(juce::StreamingSocket& socket, bool forReading, int waitMilliseconds);
+
     /** One send of at most length bytes without a broken-pipe signal; the count written, or -1 on
         an error or an unconnected socket. */
     static int XsendOnce(juce::StreamingSocket& socket, const void* data, int length);

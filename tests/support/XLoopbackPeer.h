@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,18 @@ inline bool XwaitUntil(const std::function<bool()>& condition, int timeoutMillis
     }
     return true;
 }
+
+/** Restores the default broken-pipe action (ending the process) while it lives: the test runner
+    may have inherited an ignored one, which would hide a write that raises the signal. */
+class XDefaultBrokenPipeAction
+{
+public:
+    XDefaultBrokenPipeAction() : previous(std::signal(SIGPIPE, SIG_DFL)) {}
+    ~XDefaultBrokenPipeAction() { std::signal(SIGPIPE, previous); }
+
+private:
+    void (*previous)(int);
+};
 
 class XLoopbackPeer
 {
