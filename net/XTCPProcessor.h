@@ -41,7 +41,7 @@ public:
     /** Port of the socket: for an accepted connection the server's port. */
     int port = 0;
     /** -1, or the ID that a listener or a Lua server gives the connection before it starts. */
-    int connectionID = -1;
+    std::atomic<int> connectionID { -1 };
     /** Set at construction; cleared by the server as it hands the processor its place (before
         the thread starts, so that the tick never takes a starting processor for an ended one);
         set again when the thread ends or is told to end. */

@@ -329,8 +329,8 @@ bool XTCPServer::XsendMessageToConnection(int connectionID, void* data, unsigned
 
 // ------------------------------------------------------------------------------------------------ XTCPLuaServer
 
-XTCPLuaServer::XTCPLuaServer(int listenPort, bool& ok)
-    : XTCPServer(listenPort, XNETWORK_PROTOCOL_CONTROLLER, ok)
+XTCPLuaServer::XTCPLuaServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok)
+    : XTCPServer(listenPort, serverProtocol, ok)
 {
 }
 

@@ -88,7 +88,8 @@ private:
 class XTCPLuaServer : public XTCPServer
 {
 public:
-    XTCPLuaServer(int port, bool& ok);
+    /** As XTCPServer; the Lua runtime passes the controller protocol (4). */
+    XTCPLuaServer(int port, XNetworkProtocol protocol, bool& ok);
 
     /** Hands the message to every Lua listener with the server and connection IDs; no automatic
         reply. Processor threads. */

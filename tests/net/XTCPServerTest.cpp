@@ -511,7 +511,7 @@ TEST(XTCPLuaServer, NumbersConnectionsReusesFreedIDsAndSendsByID)
 {
     RecordingLuaListener lua;
     bool ok = false;
-    XTCPLuaServer server(0, ok);
+    XTCPLuaServer server(0, XNETWORK_PROTOCOL_CONTROLLER, ok);
     ASSERT_TRUE(ok);
     server.luaServerID = 7;
     server.luaListeners.add(&lua);

@@ -1,6 +1,7 @@
-// Test stand-in for the network tick and the thread clean-up while they are not part of this
-// build: the tick never fires by itself (tests call XtimerCallback directly), and a thread handed
-// over is stopped and deleted at once. Remove this file when the real managers are linked in.
+// Test stand-in for the network tick and the thread clean-up while their sources are not part of
+// this build: the tick never fires by itself (tests call XtimerCallback directly), and a thread
+// handed over is stopped and deleted at once. Delete this file when net/XNetworkTimerManager.cpp
+// and net/XNetworkThreadCleanupManager.cpp are linked in (the link then reports both twice).
 #include "XNetworkThreadCleanupManager.h"
 #include "XNetworkTimerManager.h"
 
@@ -14,9 +15,19 @@ XNetworkTimerManager::~XNetworkTimerManager() = default;
 XNetworkTimerManager* XNetworkTimerManager::XgetInstance()
 {
     const juce::ScopedLock guard(C_createLock);
+    if (C_timerExited)
+        return nullptr;
     if (C_Singleton == nullptr)
         C_Singleton = new XNetworkTimerManager();
     return C_Singleton;
+}
+
+void XNetworkTimerManager::XshutdownInstance()
+{
+    const juce::ScopedLock guard(C_createLock);
+    delete C_Singleton;
+    C_Singleton = nullptr;
+    C_timerExited = true;
 }
 
 void XNetworkTimerManager::XaddTimerListener(XNetworkTimerListener* listener)
@@ -45,6 +56,8 @@ XNetworkThreadCleanupManager* XNetworkThreadCleanupManager::XgetInstance()
     static XNetworkThreadCleanupManager* instance = (C_Singleton = new XNetworkThreadCleanupManager());
     return instance;
 }
+
+void XNetworkThreadCleanupManager::XshutdownInstance() {}
 
 void XNetworkThreadCleanupManager::XaddThreadToCleanup(juce::Thread* thread)
 {
