@@ -30,7 +30,7 @@ public:
     // Fills the reply block and returns the reply length for one message.
     std::function<unsigned int(const std::string&, juce::MemoryBlock&)> replyRule;
     // Blocks a handler until the test lets it go (when set).
-    juce::WaitableEvent* holdHandler = nullptr;
+    std::atomic<juce::WaitableEvent*> holdHandler { nullptr };
 
     void XtcpConnectionCreatedHandler(XTCPProcessor* processor, int port) override
     {
@@ -57,10 +57,10 @@ public:
                             unsigned int* replyLength, unsigned char*) override
     {
         const std::string bytes(static_cast<const char*>(message.getData()), length);
-        if (holdHandler != nullptr)
+        if (auto* hold = holdHandler.load())
         {
             inHandler = true;
-            holdHandler->wait(20000);
+            hold->wait(20000);
         }
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -126,6 +126,18 @@ struct RunningServer
     }
     std::unique_ptr<XTCPServer> server;
 };
+
+int processorCount(XTCPServer& server)
+{
+    const juce::ScopedLock guard(server.processorLock);
+    return server.processors.size();
+}
+
+bool firstProcessorEnded(XTCPServer& server)
+{
+    const juce::ScopedLock guard(server.processorLock);
+    return !server.processors.isEmpty() && server.processors.getFirst()->stopped.load();
+}
 
 std::string brivantaFrame(const std::string& payload)
 {
@@ -347,7 +359,7 @@ TEST(XTCPServer, IdleConnectionClosesOnTheEleventhTick)
 
     running.tick(10);
     EXPECT_EQ(listener.removed.load(), 0);
-    EXPECT_EQ(running.server->processors.size(), 1);
+    EXPECT_EQ(processorCount(*running.server), 1);
     running.tick(1);
     EXPECT_EQ(listener.removed.load(), 1);
     EXPECT_EQ(listener.heldCount(), 0u);
@@ -391,7 +403,7 @@ TEST(XTCPServer, WithIdleLimitZeroAClosedConnectionStaysUntilTheStop)
         XLoopbackPeer peer(server->port);
         ASSERT_TRUE(XwaitUntil([&] { return listener.created.load() == 1; }));
     }
-    ASSERT_TRUE(XwaitUntil([&] { return server->processors.getFirst()->stopped.load(); }));
+    ASSERT_TRUE(XwaitUntil([&] { return firstProcessorEnded(*server); }));
     for (int i = 0; i < 20; ++i)
         server->XtimerCallback();
     EXPECT_EQ(listener.removed.load(), 0);
