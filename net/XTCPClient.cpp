@@ -1,0 +1,382 @@
+#include "XTCPClient.h"
+
+#include "XLogger.h"
+#include "XTCPSocketUtility.h"
+
+namespace
+{
+constexpr int C_connectMilliseconds = 3000;
+constexpr int C_writeWaitMilliseconds = 3000;
+constexpr int C_sendAttempts = 3;
+constexpr int C_replyPollMilliseconds = 20;
+constexpr int C_replyPollLimit = 54999; // polls stop once the counter exceeds it: 2750 polls
+constexpr int C_drainChunk = 100;
+
+void xlog(const juce::String& text)
+{
+    XLogger::Xlog(XLOG_ERROR, text);
+}
+
+juce::String xkey(const juce::String& ipAddress, int port)
+{
+    return ipAddress + ":" + juce::String(port);
+}
+} // namespace
+
+// ------------------------------------------------------------------------------------------------ XTCPClientConnection
+
+XTCPClientConnection::XTCPClientConnection(const juce::String& address, int remotePort)
+    : ipAddress(address),
+      port(remotePort)
+{
+    const juce::ScopedLock guard(sendLock);
+    socket = std::make_unique<juce::StreamingSocket>();
+    if (xconnect())
+    {
+        active = true;
+        return;
+    }
+    xlog("XTCPClientConnection->XTCPClientConnection: Cannot form connection to remore host " + ipAddress + ":"
+         + juce::String(port));
+    socket.reset();
+    active = false;
+}
+
+XTCPClientConnection::~XTCPClientConnection()
+{
+    const juce::ScopedLock guard(sendLock);
+    active = false;
+    socket.reset();
+}
+
+bool XTCPClientConnection::xconnect()
+{
+    if (!socket->connect(ipAddress, port, C_connectMilliseconds))
+        return false;
+    XTCPSocketUtility::XsetControlSocketOptions(*socket);
+    return true;
+}
+
+void XTCPClientConnection::XcloseConnection()
+{
+    const juce::ScopedLock guard(sendLock);
+    active = false;
+    socket.reset();
+}
+
+void XTCPClientConnection::xlogSendFailure(const char* what, int errorValue, int attemptsLeft)
+{
+    xlog(juce::String("XTCPClientConnection->XsendMessage: ") + what + ipAddress + ":" + juce::String(port)
+         + " : error =" + juce::String(errorValue) + ". Retry " + juce::String(attemptsLeft) + "...");
+}
+
+bool XTCPClientConnection::XsendMessage(void* data, unsigned int length)
+{
+    const juce::ScopedLock guard(sendLock);
+    if (!active)
+    {
+        xlog("XTCPClientConnection->XsendMessage: Connective already inactive. Waiting for cleanup");
+        return false;
+    }
+    idleMilliseconds = 0;
+    if (length == 0)
+        return true;
+
+    auto* bytes = static_cast<const char*>(data);
+    size_t remaining = length;
+    for (int attemptsLeft = C_sendAttempts - 1; attemptsLeft >= 0; --attemptsLeft)
+    {
+        int errorValue = 0;
+        bool written = false;
+        try
+        {
+            while (remaining > 0)
+            {
+                if (socket == nullptr || !socket->isConnected())
+                {
+                    errorValue = -1;
+                    break;
+                }
+                const int ready = XTCPSocketUtility::XwaitUntilReady(*socket, false, C_writeWaitMilliseconds);
+                if (ready < 0)
+                {
+                    socket->close(); // the connection broke: reconnected below
+                    errorValue = -1;
+                    break;
+                }
+                if (ready == 0)
+                    break; // no write readiness in time
+                const int count = XTCPSocketUtility::XsendOnce(*socket, bytes, (int) juce::jmin(remaining, (size_t) 0x40000000));
+                if (count < 0)
+                {
+                    socket->close();
+                    errorValue = -1;
+                    break;
+                }
+                errorValue = count;
+                bytes += count;
+                remaining -= (size_t) count;
+            }
+            written = remaining == 0;
+            if (written)
+                return true;
+            xlogSendFailure("Error writing TCP message to ", errorValue, attemptsLeft);
+        }
+        catch (...)
+        {
+            xlogSendFailure("Exception writing TCP message to ", errorValue, attemptsLeft);
+        }
+
+        if (attemptsLeft > 0 && socket != nullptr && !socket->isConnected() && !xconnect())
+        {
+            xlog("XTCPClientConnection->XsendMessage: Cannot form connection to remote host " + ipAddress + ":"
+                 + juce::String(port) + ". Abort message sent");
+            XcloseConnection();
+        }
+    }
+
+    XcloseConnection();
+    xlog("XTCPClientConnection->XsendMessage: All retry failed writing TCP message to " + ipAddress + ":"
+         + juce::String(port) + ". Inactivating the connection.");
+    return false;
+}
+
+// ------------------------------------------------------------------------------------------------ XTCPClient
+
+XTCPClient::XTCPClient() = default;
+
+XTCPClient::~XTCPClient()
+{
+    const juce::ScopedLock guard(poolLock);
+    for (juce::HashMap<juce::String, XTCPClientConnection*>::Iterator entry(connections); entry.next();)
+        delete entry.getValue();
+    connections.clear();
+}
+
+XTCPClientConnection* XTCPClient::xgetConnection(const juce::String& ipAddress, int port, bool closeWhenIdle)
+{
+    const juce::String key = xkey(ipAddress, port);
+    // Held through a new connection's connect (up to 3000 ms), so that one key never connects twice.
+    const juce::ScopedLock guard(poolLock);
+    if (!running)
+        return nullptr;
+
+    XTCPClientConnection* connection = nullptr;
+    if (connections.contains(key))
+    {
+        connection = connections[key];
+        if (!connection->active)
+            return nullptr; // stays until the tick removes it
+    }
+    else
+    {
+        if (holdOff.contains(key))
+            return nullptr;
+        auto created = std::make_unique<XTCPClientConnection>(ipAddress, port);
+        if (!created->active)
+        {
+            holdOff.set(key, C_holdOffTicks);
+            return nullptr;
+        }
+        connection = created.release();
+        connections.set(key, connection);
+    }
+    {
+        const juce::ScopedLock countGuard(connection->countLock);
+        ++connection->useCount;
+    }
+    connection->closeWhenIdle = closeWhenIdle;
+    return connection;
+}
+
+void XTCPClient::XreleaseConnection(XTCPClientConnection* connection)
+{
+    if (connection == nullptr)
+        return;
+    const juce::ScopedLock guard(poolLock);
+    const juce::ScopedLock countGuard(connection->countLock);
+    --connection->useCount;
+}
+
+bool XTCPClient::XsendMessage(const juce::String& ipAddress, int port, bool closeWhenIdle, void* data,
+                              unsigned int length)
+{
+    auto* connection = xgetConnection(ipAddress, port, closeWhenIdle);
+    if (connection == nullptr)
+    {
+        xlog("XTCPClient->XsendMessage: Failed to get connection! Aborted!");
+        return false;
+    }
+    const bool written = connection->XsendMessage(data, length);
+    XreleaseConnection(connection);
+    return written;
+}
+
+int XTCPClient::XsendMessageAndGetReply(const juce::String& ipAddress, int port, bool closeWhenIdle, void* message,
+                                        unsigned int messageLength, void* reply, unsigned int replyCapacity,
+                                        bool drain, bool terminated, unsigned char terminator)
+{
+    auto* connection = xgetConnection(ipAddress, port, closeWhenIdle);
+    if (connection == nullptr)
+    {
+        xlog("XTCPClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
+        return -1;
+    }
+
+    int result = 0;
+    {
+        // The whole exchange under the send lock; released before the pool's lock is taken.
+        const juce::ScopedLock exchangeGuard(connection->sendLock);
+        if (!connection->active)
+        {
+            xlog("XTCPClientConnection->XsendMessageAndGetReply: Connective already inactive. Waiting for cleanup");
+        }
+        else
+        {
+            auto& socket = connection->socket;
+            if (drain && socket != nullptr && socket->isConnected())
+            {
+                char stale[C_drainChunk];
+                while (XTCPSocketUtility::Xreceive(*socket, stale, C_drainChunk, 0) == C_drainChunk)
+                {
+                }
+            }
+
+            if (!connection->XsendMessage(message, messageLength))
+            {
+                connection->XcloseConnection();
+                xlog("XTCPClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
+                result = -1;
+            }
+            else if (replyCapacity > 0)
+            {
+                auto* bytes = static_cast<unsigned char*>(reply);
+                unsigned int received = 0;
+                auto finished = [&] {
+                    return received >= replyCapacity
+                           || (terminated && received > 0 && bytes[received - 1] == terminator);
+                };
+                try
+                {
+                    bool readEnded = false;
+                    for (int pollCounter = 0; pollCounter <= C_replyPollLimit && !readEnded && !finished();
+                         pollCounter += C_replyPollMilliseconds)
+                    {
+                        if (socket == nullptr || !socket->isConnected())
+                            break;
+                        const int count = XTCPSocketUtility::Xreceive(*socket, bytes + received,
+                                                                      (int) (replyCapacity - received),
+                                                                      C_replyPollMilliseconds);
+                        if (count < 0)
+                            readEnded = true;
+                        else
+                            received += (unsigned int) count;
+                        if (!finished())
+                            connection->idleMilliseconds = 0;
+                    }
+                    result = (int) received;
+                    if (!finished())
+                    {
+                        xlog("XTCPClientConnection->XsendMessageAndGetReply: Timeout on waiting for remote reply. Only "
+                             + juce::String(received) + " bytes read");
+                        connection->XcloseConnection();
+                    }
+                }
+                catch (...)
+                {
+                    connection->XcloseConnection();
+                    xlog("XTCPClientConnection->XsendMessageAndGetReply: Read Exception: Abort Read!");
+                    result = -1;
+                }
+            }
+        }
+    }
+    XreleaseConnection(connection);
+    return result;
+}
+
+bool XTCPClient::XtestTCPConnection(const juce::String& ipAddress, int port)
+{
+    juce::StreamingSocket probe;
+    const bool connected = probe.connect(ipAddress, port, C_connectMilliseconds);
+    probe.close();
+    return connected;
+}
+
+void XTCPClient::XstopClient()
+{
+    if (auto* timer = XNetworkTimerManager::XgetInstance())
+        timer->XremoveTimerListener(this);
+    {
+        const juce::ScopedLock guard(poolLock);
+        running = false;
+    }
+    for (;;)
+    {
+        bool inUse = false;
+        {
+            const juce::ScopedLock guard(poolLock);
+            for (juce::HashMap<juce::String, XTCPClientConnection*>::Iterator entry(connections); entry.next();)
+            {
+                const juce::ScopedLock countGuard(entry.getValue()->countLock);
+                inUse = inUse || entry.getValue()->useCount > 0;
+            }
+        }
+        if (!inUse)
+            break;
+        juce::Thread::sleep(1000);
+    }
+    const juce::ScopedLock guard(poolLock);
+    for (juce::HashMap<juce::String, XTCPClientConnection*>::Iterator entry(connections); entry.next();)
+    {
+        entry.getValue()->XcloseConnection();
+        delete entry.getValue();
+    }
+    connections.clear();
+}
+
+void XTCPClient::XtimerCallback()
+{
+    const juce::ScopedLock guard(poolLock);
+    juce::StringArray leaving;
+    for (juce::HashMap<juce::String, XTCPClientConnection*>::Iterator entry(connections); entry.next();)
+    {
+        auto* connection = entry.getValue();
+        {
+            const juce::ScopedLock countGuard(connection->countLock);
+            if (connection->useCount > 0)
+                continue;
+        }
+        if (!connection->active || idleLimitMilliseconds == -1)
+        {
+            leaving.add(entry.getKey());
+            continue;
+        }
+        if (!connection->closeWhenIdle)
+            continue;
+        connection->idleMilliseconds += 1000;
+        if (connection->idleMilliseconds > idleLimitMilliseconds)
+        {
+            connection->XcloseConnection();
+            leaving.add(entry.getKey());
+        }
+    }
+    for (const auto& key : leaving)
+    {
+        delete connections[key];
+        connections.remove(key);
+    }
+
+    // Each hold-off counts down one tick; at 1 it ends, so a failed key is refused for 30 ticks.
+    juce::StringArray heldKeys;
+    for (juce::HashMap<juce::String, int>::Iterator entry(holdOff); entry.next();)
+        heldKeys.add(entry.getKey());
+    for (const auto& key : heldKeys)
+    {
+        const int ticksLeft = holdOff[key];
+        if (ticksLeft <= 1)
+            holdOff.remove(key);
+        else
+            holdOff.set(key, ticksLeft - 1);
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The plain pool of outgoing TCP connections: at most one connection per remote address and port,
+// shared by every caller that asks for it, counted by use, closed by the network tick when idle.
+// Its connections have no thread: callers write and read on their own threads. Owned by a service;
+// its owner registers it with the network tick and sets it running, and calls XstopClient before
+// deleting it.
+
+#include <juce_core/juce_core.h>
+#include <atomic>
+#include <memory>
+
+#include "XNetworkTimerManager.h"
+
+/** One pooled connection. Writers and whole exchanges are serialised by its send lock. */
+class XTCPClientConnection
+{
+public:
+    /** Connects to the address and port with a 3000 ms limit; inactive when that fails. */
+    XTCPClientConnection(const juce::String& ipAddress, int port);
+    /** Closes the socket. */
+    ~XTCPClientConnection();
+
+    /** Writes every byte, with up to 3 attempts and a reconnect after a broken connection; after
+        the last failed attempt the connection is inactive. True when written. */
+    bool XsendMessage(void* data, unsigned int length);
+    /** Under the send lock: inactive, socket closed and deleted. */
+    void XcloseConnection();
+
+    const juce::String ipAddress;
+    const int port;
+    /** Under sendLock; null after the connection was closed. */
+    std::unique_ptr<juce::StreamingSocket> socket;
+    /** Set to 0 by every send and reply poll; advanced by the tick while nobody uses the connection. */
+    std::atomic<int> idleMilliseconds { 0 };
+    /** Callers holding the connection; under countLock. */
+    int useCount = 0;
+    std::atomic<bool> active { false };
+    /** True: the tick closes the connection once idle beyond the pool's limit; false: it stays. */
+    std::atomic<bool> closeWhenIdle { true };
+    /** Held during the connect, one whole send with its retries, and one whole exchange. */
+    juce::CriticalSection sendLock;
+    juce::CriticalSection countLock;
+
+private:
+    bool xconnect();
+    void xlogSendFailure(const char* what, int errorValue, int attemptsLeft);
+};
+
+class XTCPClient : public XNetworkTimerListener
+{
+public:
+    XTCPClient();
+    /** Deletes the connections still held; the owner called XstopClient before. */
+    ~XTCPClient() override;
+
+    /** Closes idle connections, removes inactive ones and counts the connect hold-offs down.
+        Network tick. */
+    void XtimerCallback() override;
+
+    /** The active connection for the address and port with one use taken, connecting it when
+        needed; null when stopped, when the connect fails, or while the key's connect is held off
+        after a failure. The caller gives the use back with XreleaseConnection. */
+    XTCPClientConnection* xgetConnection(const juce::String& ipAddress, int port, bool closeWhenIdle);
+    /** Gives back one use of a connection: under the pool's lock, then the connection's count lock. */
+    void XreleaseConnection(XTCPClientConnection* connection);
+
+    /** Writes the message on the pooled connection; true when written. */
+    bool XsendMessage(const juce::String& ipAddress, int port, bool closeWhenIdle, void* data, unsigned int length);
+    /** One exchange: optionally drains stale bytes, writes the message and reads the reply, polling
+        in 20 ms steps for up to 55 s: until the capacity is filled, or, when terminated, until the
+        last byte read is the terminator. -1 without a connection or when the write failed,
+        otherwise the count read (a short count after a time-out, which closes the connection). */
+    int XsendMessageAndGetReply(const juce::String& ipAddress, int port, bool closeWhenIdle, void* message,
+                                unsigned int messageLength, void* reply, unsigned int replyCapacity, bool drain,
+                                bool terminated, unsigned char terminator);
+    /** Connects a fresh socket with a 3000 ms limit and closes it; true when it connected. */
+    static bool XtestTCPConnection(const juce::String& ipAddress, int port);
+    /** Leaves the network tick, stops the pool, waits until no connection is in use and deletes
+        them all. */
+    void XstopClient();
+
+    /** Guards both maps, the running flag and the use counts' changes. */
+    juce::CriticalSection poolLock;
+    /** Keyed by the text address + ":" + port; owned. */
+    juce::HashMap<juce::String, XTCPClientConnection*> connections { 101 };
+    /** Keys whose last connect failed, with the ticks left during which no connect is tried. */
+    juce::HashMap<juce::String, int> holdOff { 101 };
+    /** -1: every connection not in use goes at the next tick. */
+    int idleLimitMilliseconds = 2000;
+    /** Set by the owner under poolLock after registering with the tick; while false nothing is
+        found or created. */
+    bool running = false;
+
+    /** Ticks for which a key whose connect failed is refused without a connect. */
+    static constexpr int C_holdOffTicks = 30;
+};

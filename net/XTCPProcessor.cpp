@@ -1,0 +1,432 @@
+#include "XTCPProcessor.h"
+
+#include <cstring>
+
+#include "XLogger.h"
+#include "XTCPSocketUtility.h"
+
+namespace
+{
+constexpr unsigned char C_escape = 0x1B;
+constexpr unsigned char C_carriageReturn = 0x0D;
+constexpr unsigned char C_brivantaStart = 0x04;
+constexpr unsigned char C_brivantaEnd = 0x05;
+constexpr int C_readWaitMilliseconds = 20;
+constexpr int C_writeWaitMilliseconds = 3000;
+constexpr int C_shrinkAfterMessages = 10;
+
+// Moves the bytes behind the first count held bytes to the front.
+void xdropFront(juce::MemoryBlock& block, size_t& held, size_t count)
+{
+    auto* data = static_cast<unsigned char*>(block.getData());
+    if (count < held)
+        std::memmove(data, data + count, held - count);
+    held = count < held ? held - count : 0;
+}
+
+// One step of a receive block's shrink countdown, after a message: at 0 the block returns to its
+// base size when the bytes held fit, else the countdown starts again.
+void xcountDownReceiveBlock(juce::MemoryBlock& block, size_t& capacity, size_t held, int& countdown)
+{
+    if (countdown < 0)
+        return;
+    if (--countdown > 0)
+        return;
+    if (capacity > XTCPProcessor::C_baseBlockSize && held > XTCPProcessor::C_baseBlockSize)
+    {
+        countdown = C_shrinkAfterMessages;
+        return;
+    }
+    if (capacity > XTCPProcessor::C_baseBlockSize)
+    {
+        block.setSize(XTCPProcessor::C_baseBlockSize);
+        capacity = XTCPProcessor::C_baseBlockSize;
+    }
+    countdown = -1;
+}
+
+// The same for the reply block, which holds nothing between messages.
+void xcountDownReplyBlock(juce::MemoryBlock& block, size_t& replySize, int& countdown)
+{
+    if (countdown < 0)
+        return;
+    if (--countdown > 0)
+        return;
+    if (replySize > XTCPProcessor::C_baseBlockSize)
+    {
+        block.setSize(XTCPProcessor::C_baseBlockSize);
+        replySize = XTCPProcessor::C_baseBlockSize;
+    }
+    countdown = -1;
+}
+} // namespace
+
+XTCPProcessor::XTCPProcessor(juce::StreamingSocket* acceptedSocket, XServerProcessListener* listener)
+    : juce::Thread("TCP Processor Thread"),
+      socket(acceptedSocket)
+{
+    if (socket != nullptr)
+    {
+        port = socket->getPort();
+        XTCPSocketUtility::XsetControlSocketOptions(*socket);
+    }
+    if (listener != nullptr)
+        listeners.addIfNotAlreadyThere(listener);
+}
+
+XTCPProcessor::~XTCPProcessor()
+{
+    XrequestStop();
+    waitForThreadToExit(-1);
+    socket.reset();
+}
+
+bool XTCPProcessor::XcheckAndCloseIdleProcessor(int idleLimitMilliseconds)
+{
+    const juce::ScopedLock guard(processorLock);
+    if (stopped)
+        return true;
+    if (busy)
+        return false;
+    idleMilliseconds += 1000;
+    if (idleMilliseconds <= idleLimitMilliseconds)
+        return false;
+    XrequestStop();
+    return true;
+}
+
+void XTCPProcessor::XrequestStop()
+{
+    const juce::ScopedLock guard(processorLock);
+    stopped = true;
+    signalThreadShouldExit();
+    notify();
+}
+
+int XTCPProcessor::xreceive(void* buffer, size_t maxBytes)
+{
+    if (socket == nullptr)
+        return -1;
+    return XTCPSocketUtility::Xreceive(*socket, buffer, (int) juce::jmin(maxBytes, (size_t) 0x40000000),
+                                       C_readWaitMilliseconds);
+}
+
+bool XTCPProcessor::xbeginMessage(bool useBusyFlag)
+{
+    const juce::ScopedLock guard(processorLock);
+    if (stopped)
+        return false;
+    if (useBusyFlag)
+        busy = true;
+    return true;
+}
+
+void XTCPProcessor::xendMessage()
+{
+    const juce::ScopedLock guard(processorLock);
+    busy = false;
+    idleMilliseconds = 0;
+}
+
+void XTCPProcessor::xcallListeners(juce::MemoryBlock& message, unsigned int length, juce::MemoryBlock& reply,
+                                   unsigned int* replyLength, unsigned char* flags)
+{
+    // Last registered first; the count is read again after every call.
+    int index = listeners.size() - 1;
+    while (index >= 0)
+    {
+        listeners.getUnchecked(index)->XincomingTCPMessageHandler(connectionID, message, length, reply, replyLength,
+                                                                   flags);
+        index = juce::jmin(index, listeners.size()) - 1;
+    }
+}
+
+void XTCPProcessor::xsendReply(const juce::MemoryBlock& reply, unsigned int replyLength)
+{
+    if (replyLength < 1 || replyLength > reply.getSize() || socket == nullptr)
+        return;
+    XTCPSocketUtility::XsendAll(*socket, reply.getData(), replyLength, C_writeWaitMilliseconds);
+}
+
+void XTCPProcessor::xfinish(const char* className)
+{
+    {
+        // The peer learns at once that the connection is over, not only when the processor is
+        // deleted; the socket object stays until then.
+        const juce::ScopedLock guard(processorLock);
+        stopped = true;
+        busy = false;
+        if (socket != nullptr)
+            socket->close();
+    }
+    XLogger::Xlog(XLOG_DEBUG, juce::String(className) + "->run: Stopped TCP Server Thread");
+}
+
+void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* className)
+{
+    const juce::String name(className);
+    if (socket == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, name + "->run: Cannot Start TCP Server Thread. Socket is null");
+        stopped = true;
+        return;
+    }
+
+    // Both blocks belong to this thread; handlers get them by reference and may grow the reply.
+    juce::MemoryBlock receiveBlock(C_baseBlockSize), replyBlock(C_baseBlockSize);
+    size_t capacity = C_baseBlockSize, held = 0, replySize = C_baseBlockSize;
+    int receiveCountdown = -1, replyCountdown = -1;
+    bool connectionOpen = true;
+
+    while (connectionOpen && !threadShouldExit() && !stopped)
+    {
+        try
+        {
+            auto* data = static_cast<unsigned char*>(receiveBlock.getData());
+            if (held == 0)
+            {
+                const int count = xreceive(data, capacity);
+                if (count < 0)
+                {
+                    connectionOpen = false;
+                    continue;
+                }
+                if (count == 0)
+                    continue;
+                held = (size_t) count;
+            }
+
+            // The frame starts at the first ESC, or at the first byte that is not a CR.
+            size_t start = 0;
+            while (start < held && (frameStartsAtEscape ? data[start] != C_escape : data[start] == C_carriageReturn))
+                ++start;
+            if (start == held)
+            {
+                held = 0;
+                continue;
+            }
+            xdropFront(receiveBlock, held, start);
+
+            // The frame ends at the next CR; read on until it arrives, growing the block up to
+            // the bound.
+            size_t end = 1;
+            bool complete = false;
+            for (;;)
+            {
+                while (end < held && data[end] != C_carriageReturn)
+                    ++end;
+                if (end < held)
+                {
+                    complete = true;
+                    break;
+                }
+                if (threadShouldExit() || stopped)
+                    break;
+                if (held == capacity)
+                {
+                    if (capacity >= C_maxLineFrameSize)
+                    {
+                        XLogger::Xlog(XLOG_ERROR, name + "->run: Frame longer than " + juce::String(capacity)
+                                                      + " bytes without CR from " + socket->getHostName()
+                                                      + ". Closing connection on port " + juce::String(port));
+                        connectionOpen = false;
+                        break;
+                    }
+                    capacity *= 2;
+                    receiveBlock.setSize(capacity);
+                    data = static_cast<unsigned char*>(receiveBlock.getData());
+                    receiveCountdown = C_shrinkAfterMessages;
+                }
+                const int count = xreceive(data + held, capacity - held);
+                if (count < 0)
+                {
+                    connectionOpen = false;
+                    break;
+                }
+                held += (size_t) count;
+            }
+            if (!complete)
+                continue;
+
+            const auto messageLength = (unsigned int) (end + 1);
+            if (!xbeginMessage(true))
+                break;
+            unsigned int replyLength = (unsigned int) replySize;
+            unsigned char flags = 0;
+            xcallListeners(receiveBlock, messageLength, replyBlock, &replyLength, &flags);
+            xendMessage();
+            receiveBlock.ensureSize(capacity);
+            if (replyBlock.getSize() != replySize)
+            {
+                replySize = replyBlock.getSize();
+                replyCountdown = C_shrinkAfterMessages;
+            }
+            xsendReply(replyBlock, replyLength);
+
+            xdropFront(receiveBlock, held, messageLength);
+            xcountDownReceiveBlock(receiveBlock, capacity, held, receiveCountdown);
+            xcountDownReplyBlock(replyBlock, replySize, replyCountdown);
+        }
+        catch (...)
+        {
+            xendMessage();
+            XLogger::Xlog(XLOG_ERROR, name + "->run: Exception in Message Processing");
+        }
+    }
+    xfinish(className);
+}
+
+void XTCPKaltorProcessor::run()
+{
+    xrunLineFraming(true, "XTCPKaltorProcessor");
+}
+
+void XTCPKaltor3rdPartyControlProcessor::run()
+{
+    xrunLineFraming(false, "XTCPKaltor3rdPartyControlProcessor");
+}
+
+void XTCPControllerProcessor::run()
+{
+    if (socket == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPControllerProcessor->run: Cannot Start TCP Server Thread. Socket is null");
+        stopped = true;
+        return;
+    }
+    juce::MemoryBlock receiveBlock(C_baseBlockSize), replyBlock(C_baseBlockSize);
+
+    while (!threadShouldExit() && !stopped)
+    {
+        try
+        {
+            receiveBlock.ensureSize(C_baseBlockSize);
+            const int count = xreceive(receiveBlock.getData(), C_baseBlockSize);
+            if (count < 0)
+                break;
+            if (count == 0)
+                continue;
+            if (!xbeginMessage(true))
+                break;
+            unsigned int replyLength = 0;
+            unsigned char flags = 0;
+            xcallListeners(receiveBlock, (unsigned int) count, replyBlock, &replyLength, &flags);
+            xendMessage();
+            xsendReply(replyBlock, replyLength);
+        }
+        catch (...)
+        {
+            xendMessage();
+            XLogger::Xlog(XLOG_ERROR, "XTCPControllerProcessor->run: Exception in Message Processing");
+        }
+    }
+    xfinish("XTCPControllerProcessor");
+}
+
+void XTCPBrivantaProcessor::run()
+{
+    if (socket == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPBrivantaProcessor->run: Cannot Start TCP Server Thread. Socket is null");
+        stopped = true;
+        return;
+    }
+
+    constexpr size_t initialSize = 2 * C_baseBlockSize;
+    juce::MemoryBlock receiveBlock(initialSize), replyBlock(initialSize);
+    size_t capacity = initialSize, held = 0, replySize = initialSize;
+    int receiveCountdown = -1, replyCountdown = -1;
+    bool connectionOpen = true;
+
+    // Reads until at least `wanted` bytes are held (wanted never exceeds the capacity); false when
+    // the connection ended or the thread is told to stop first.
+    auto readUntil = [&](size_t wanted, bool clearsIdleTime) {
+        while (held < wanted)
+        {
+            if (threadShouldExit() || stopped)
+                return false;
+            const int count = xreceive(static_cast<unsigned char*>(receiveBlock.getData()) + held, capacity - held);
+            if (count < 0)
+            {
+                connectionOpen = false;
+                return false;
+            }
+            held += (size_t) count;
+            if (count > 0 && clearsIdleTime)
+                xendMessage();
+        }
+        return true;
+    };
+
+    while (connectionOpen && !threadShouldExit() && !stopped)
+    {
+        try
+        {
+            if (held == 0 && !readUntil(1, false))
+                continue;
+            auto* data = static_cast<const unsigned char*>(receiveBlock.getData());
+            if (data[0] != C_brivantaStart)
+            {
+                held = 0; // a stray byte: everything read with it goes
+                continue;
+            }
+            if (!readUntil(3, false))
+                continue;
+            data = static_cast<const unsigned char*>(receiveBlock.getData());
+            juce::uint64 length = ((juce::uint64) data[1] << 8) | data[2];
+            if (length == 0xFFFF)
+            {
+                if (!readUntil(25, false))
+                    continue;
+                data = static_cast<const unsigned char*>(receiveBlock.getData());
+                length = ((juce::uint64) data[21] << 24) | ((juce::uint64) data[22] << 16)
+                         | ((juce::uint64) data[23] << 8) | data[24];
+            }
+            const juce::uint64 frameSize = length + 2;
+            if (frameSize > C_maxBrivantaFrameSize)
+            {
+                XLogger::Xlog(XLOG_ERROR, "XTCPBrivantaProcessor->run: Frame length " + juce::String(length)
+                                              + " above the limit from " + socket->getHostName()
+                                              + ". Closing connection on port " + juce::String(port));
+                break;
+            }
+            if (capacity < frameSize)
+            {
+                capacity = (size_t) frameSize;
+                receiveBlock.setSize(capacity);
+                receiveCountdown = C_shrinkAfterMessages;
+            }
+            if (!readUntil((size_t) frameSize, true))
+                continue;
+            data = static_cast<const unsigned char*>(receiveBlock.getData());
+            if (data[length + 1] != C_brivantaEnd)
+            {
+                held = 0;
+                continue;
+            }
+
+            if (!xbeginMessage(false))
+                break;
+            xendMessage();
+            unsigned int replyLength = (unsigned int) replySize;
+            unsigned char flags = 0;
+            xcallListeners(receiveBlock, (unsigned int) length, replyBlock, &replyLength, &flags);
+            receiveBlock.ensureSize(capacity);
+            if (replyBlock.getSize() != replySize)
+            {
+                replySize = replyBlock.getSize();
+                replyCountdown = C_shrinkAfterMessages;
+            }
+            xsendReply(replyBlock, replyLength);
+
+            xdropFront(receiveBlock, held, (size_t) frameSize);
+            xcountDownReceiveBlock(receiveBlock, capacity, held, receiveCountdown);
+            xcountDownReplyBlock(replyBlock, replySize, replyCountdown);
+        }
+        catch (...)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XTCPBrivantaProcessor->run: Exception in Message Processing");
+        }
+    }
+    xfinish("XTCPBrivantaProcessor");
+}

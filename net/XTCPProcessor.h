@@ -1,0 +1,110 @@
+#pragma once
+// One accepted TCP connection and its thread: cuts the byte stream into messages by the framing
+// of its server's protocol, hands each message to its listeners (the server) and writes back the
+// reply they leave. Created and owned by an XTCPServer; stopped and deleted by the server's stop
+// or, after the network tick removed it, by the network thread clean-up. Never deletes itself.
+
+#include <juce_core/juce_core.h>
+#include <atomic>
+#include <memory>
+
+#include "XServerListener.h"
+
+class XTCPProcessor : public juce::Thread
+{
+public:
+    /** Takes the accepted socket over (switching Nagle's delay off) and adds the listener unless
+        it is null. */
+    XTCPProcessor(juce::StreamingSocket* acceptedSocket, XServerProcessListener* listener);
+    /** Closes and deletes the socket. The thread must have ended (it is waited for otherwise). */
+    ~XTCPProcessor() override;
+
+    /** The per-tick idle check, under the processor's lock, with the server's idle limit: true
+        when the server should remove the processor (its thread has ended, or it had no complete
+        message for longer than the limit, in which case its thread is told to end). A processor
+        busy with a message is left alone. Network tick. */
+    bool XcheckAndCloseIdleProcessor(int idleLimitMilliseconds);
+
+    /** Sets the stopped flag and tells the thread to end, waking its waits at once. Any thread. */
+    void XrequestStop();
+
+    /** Largest Kaltor frame or 3rd-party control line a connection may send; a longer one
+        closes the connection. Real frames stay well below it (a file chunk is at most 1 MiB). */
+    static constexpr size_t C_maxLineFrameSize = 4u * 1024u * 1024u;
+    /** Largest Brivanta frame (length field + 2) a connection may announce; a larger announced
+        length closes the connection before anything is allocated for it. */
+    static constexpr juce::uint64 C_maxBrivantaFrameSize = 16u * 1024u * 1024u;
+    /** Size to which receive and reply blocks return after a large message. */
+    static constexpr size_t C_baseBlockSize = 1024;
+
+    std::unique_ptr<juce::StreamingSocket> socket;
+    /** Port of the socket: for an accepted connection the server's port. */
+    int port = 0;
+    /** -1, or the ID that a listener or a Lua server gives the connection before it starts. */
+    std::atomic<int> connectionID { -1 };
+    /** Set at construction; cleared by the server as it hands the processor its place (before
+        the thread starts, so that the tick never takes a starting processor for an ended one);
+        set again when the thread ends or is told to end. */
+    std::atomic<bool> stopped { true };
+    /** Set while the listeners handle a message; the tick does not count idle time meanwhile. */
+    std::atomic<bool> busy { false };
+    /** Time since the last complete message, counted by the server's tick; under processorLock. */
+    int idleMilliseconds = 0;
+    /** Guards the flags' transitions and the idle time against the tick. */
+    juce::CriticalSection processorLock;
+    /** The creating server; set before the thread starts, not owned. */
+    juce::Array<XServerProcessListener*> listeners;
+
+protected:
+    /** The connection loop of Kaltor frames (frameStartsAtEscape) or 3rd-party control lines. */
+    void xrunLineFraming(bool frameStartsAtEscape, const char* className);
+    /** Reads into the buffer, waiting at most 20 ms: >0 bytes, 0 nothing yet, -1 connection gone. */
+    int xreceive(void* buffer, size_t maxBytes);
+    /** Under the lock: false when the processor is stopping, otherwise marks it busy (when it
+        uses the busy flag) so that the tick cannot close it while its message is handled. */
+    bool xbeginMessage(bool useBusyFlag);
+    /** Under the lock: clears the busy flag and the idle time. */
+    void xendMessage();
+    /** Calls XincomingTCPMessageHandler on every listener, the last registered first. */
+    void xcallListeners(juce::MemoryBlock& message, unsigned int length, juce::MemoryBlock& reply,
+                        unsigned int* replyLength, unsigned char* flags);
+    /** Sends a reply whose length lies between 1 and the reply block's size; drops it after 3000 ms
+        without write readiness or on a send error. */
+    void xsendReply(const juce::MemoryBlock& reply, unsigned int replyLength);
+    /** Marks the end of the connection loop. */
+    void xfinish(const char* className);
+};
+
+/** Kaltor frames: bytes before ESC are discarded; a message runs from ESC to the next CR. */
+class XTCPKaltorProcessor : public XTCPProcessor
+{
+public:
+    using XTCPProcessor::XTCPProcessor;
+    void run() override;
+};
+
+/** Kaltor 3rd-party control lines: leading CR bytes are discarded; a message runs to the next CR. */
+class XTCPKaltor3rdPartyControlProcessor : public XTCPProcessor
+{
+public:
+    using XTCPProcessor::XTCPProcessor;
+    void run() override;
+};
+
+/** Controller and Lua connections: each read of at most 1024 bytes is one message; no automatic
+    reply unless a handler sets a length. */
+class XTCPControllerProcessor : public XTCPProcessor
+{
+public:
+    using XTCPProcessor::XTCPProcessor;
+    void run() override;
+};
+
+/** Brivanta frames: 0x04, big-endian 16-bit length L (0xFFFF: 32-bit length in bytes 21 to 24),
+    L + 2 bytes in all ending in 0x05; the listeners get the frame with L as its length. */
+class XTCPBrivantaProcessor : public XTCPProcessor
+{
+public:
+    using XTCPProcessor::XTCPProcessor;
+    void run() override;
+};

@@ -1,0 +1,403 @@
+#include "XTCPServer.h"
+
+#include <limits>
+#include <sys/socket.h>
+
+#include "XLogger.h"
+#include "XLuaNetworkListener.h"
+#include "XNetworkThreadCleanupManager.h"
+#include "XTCPProcessor.h"
+#include "XTCPSocketUtility.h"
+
+namespace
+{
+constexpr int C_listenTries = 3;
+constexpr int C_listenBacklog = 128;
+constexpr int C_acceptPollMilliseconds = 100;
+constexpr int C_writeWaitMilliseconds = 3000;
+constexpr int C_wakeConnectMilliseconds = 3000;
+
+void xlog(const juce::String& text)
+{
+    XLogger::Xlog(XLOG_ERROR, text);
+}
+} // namespace
+
+// ------------------------------------------------------------------------------------------------ XTCPServer
+
+XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok)
+    : juce::Thread("TCP Server Thread :" + juce::String(listenPort)),
+      port(listenPort),
+      protocol(serverProtocol)
+{
+    const juce::ScopedLock guard(processorLock);
+    stopRequested = true;
+    xlog("XTCPServer->XTCPServer: In New XTCPServer before new Streaming Socket port : " + juce::String(port));
+    listeningSocket = std::make_unique<juce::StreamingSocket>();
+    idleLimitMilliseconds = 10000;
+    xlog("XTCPServer->XTCPServer: Trying to Listen on Port : " + juce::String(port));
+
+    ok = false;
+    for (int tries = C_listenTries; tries > 0; --tries)
+    {
+        if (xlisten())
+        {
+            ok = true;
+            break;
+        }
+        xlog("XTCPServer->XTCPServer: ****** Listen failed on Port : " + juce::String(port) + "  retry count : "
+             + juce::String(tries));
+        juce::Thread::sleep(1000);
+    }
+    if (ok)
+        xlog("XTCPServer->XTCPServer: Port listen successful on Port : " + juce::String(port));
+    else
+        listeningSocket.reset();
+    xlog("XTCPServer->XTCPServer: Server setup completed on Port : " + juce::String(port)
+         + (ok ? "  SUCCESSFUL" : " *** FAILED ***"));
+}
+
+XTCPServer::~XTCPServer()
+{
+    // The owner normally stopped the thread; the accept loop polls, so this wait is short.
+    signalThreadShouldExit();
+    waitForThreadToExit(-1);
+    juce::Array<XTCPProcessor*> remaining;
+    {
+        const juce::ScopedLock guard(processorLock);
+        remaining.swapWith(processors);
+    }
+    for (auto* processor : remaining)
+        xstopAndDeleteProcessor(processor, C_processorStopMilliseconds);
+    listeningSocket.reset();
+}
+
+bool XTCPServer::xlisten()
+{
+    // createListener closes any previous socket and sets address reuse before binding.
+    if (!listeningSocket->createListener(port))
+        return false;
+    ::listen(listeningSocket->getRawSocketHandle(), C_listenBacklog);
+    if (port == 0)
+        port = listeningSocket->getBoundPort();
+    return true;
+}
+
+void XTCPServer::run()
+{
+    if (listeningSocket == nullptr)
+    {
+        xlog("XTCPServer->run: Not able to run TCP Server Thread on port " + juce::String(port));
+        return;
+    }
+    stopRequested = false;
+    xlog("XTCPServer->run: starting TCP Server processing for port " + juce::String(port));
+    if (auto* timer = XNetworkTimerManager::XgetInstance())
+        timer->XaddTimerListener(this);
+
+    while (!threadShouldExit() && !stopRequested)
+    {
+        try
+        {
+            xacceptOne();
+        }
+        catch (...)
+        {
+            xlog("XTCPServer->run: Exception detected! Skipping message...");
+        }
+    }
+
+    if (auto* timer = XNetworkTimerManager::XgetInstance())
+        timer->XremoveTimerListener(this);
+    xlog("XTCPServer->run: Stopped TCP Server Thread on port " + juce::String(port));
+}
+
+void XTCPServer::xacceptOne()
+{
+    xlog("XTCPServer->run: waiting for new connection from port " + juce::String(port));
+    // Short waits for readiness before the accept, so that a stop ends the loop promptly even
+    // when the wake-up connection of XstopServer cannot be made.
+    int ready = 0;
+    while (!threadShouldExit() && !stopRequested
+           && (ready = listeningSocket->waitUntilReady(true, C_acceptPollMilliseconds)) == 0)
+    {
+    }
+    if (ready != 1)
+    {
+        if (ready < 0)
+            wait(C_acceptPollMilliseconds);
+        return;
+    }
+
+    std::unique_ptr<juce::StreamingSocket> accepted(listeningSocket->waitForNextConnection());
+    xlog("XTCPServer->run: detected new connection from port " + juce::String(port));
+    if (accepted == nullptr || stopRequested)
+        return; // with the stop flag set this is the wake-up connection: closed without a processor
+
+    auto* processor = xcreateProcessor(accepted.get());
+    if (processor == nullptr)
+    {
+        xlog("XTCPServer->run: Cannot create TCP Processor on port " + juce::String(port));
+        return;
+    }
+    accepted.release(); // the processor owns it now
+
+    // Started only while still in the array: a stop that came in between has taken it over.
+    const juce::ScopedLock guard(processorLock);
+    if (processors.contains(processor))
+        processor->startThread();
+}
+
+XTCPProcessor* XTCPServer::xcreateProcessor(juce::StreamingSocket* acceptedSocket)
+{
+    XTCPProcessor* processor = nullptr;
+    switch (protocol)
+    {
+        case XNETWORK_PROTOCOL_KALTOR: processor = new XTCPKaltorProcessor(acceptedSocket, this); break;
+        case XNETWORK_PROTOCOL_CONTROLLER: processor = new XTCPControllerProcessor(acceptedSocket, this); break;
+        case XNETWORK_PROTOCOL_KALTOR_3RD_PARTY:
+            processor = new XTCPKaltor3rdPartyControlProcessor(acceptedSocket, this);
+            break;
+        case XNETWORK_PROTOCOL_BRIVANTA:
+        default: processor = new XTCPBrivantaProcessor(acceptedSocket, this); break;
+    }
+    processor->port = port; // the listener's own number, also when the system chose it
+    processor->stopped = false; // about to start: the tick must not take it for an ended one
+    {
+        const juce::ScopedLock guard(processorLock);
+        processors.add(processor);
+    }
+    xannounceProcessorCreated(processor);
+    return processor;
+}
+
+void XTCPServer::xannounceProcessorCreated(XTCPProcessor* processor)
+{
+    int index = listeners.size() - 1;
+    while (index >= 0)
+    {
+        listeners.getUnchecked(index)->XtcpConnectionCreatedHandler(processor, processor->port);
+        index = juce::jmin(index, listeners.size()) - 1;
+    }
+}
+
+void XTCPServer::xannounceProcessorRemoved(XTCPProcessor* processor)
+{
+    int index = listeners.size() - 1;
+    while (index >= 0)
+    {
+        listeners.getUnchecked(index)->XtcpConnectionRemovedHandler(processor, processor->port);
+        index = juce::jmin(index, listeners.size()) - 1;
+    }
+}
+
+void XTCPServer::xremoveProcessor(XTCPProcessor* processor)
+{
+    if (processor == nullptr)
+        return;
+    {
+        const juce::ScopedLock guard(processorLock);
+        if (!processors.contains(processor))
+            return;
+        processors.removeFirstMatchingValue(processor);
+    }
+    xannounceProcessorRemoved(processor);
+    if (auto* cleanup = XNetworkThreadCleanupManager::XgetInstance())
+    {
+        processor->XrequestStop();
+        cleanup->XaddThreadToCleanup(processor);
+    }
+    else
+    {
+        xstopAndDeleteProcessor(processor, C_processorStopMilliseconds);
+    }
+}
+
+void XTCPServer::xstopAndDeleteProcessor(XTCPProcessor* processor, int limitMilliseconds)
+{
+    processor->XrequestStop();
+    if (processor->waitForThreadToExit(limitMilliseconds))
+    {
+        delete processor;
+        return;
+    }
+    // Still running after the limit: never deleted under a running thread; the clean-up deletes
+    // it once it has ended.
+    if (auto* cleanup = XNetworkThreadCleanupManager::XgetInstance())
+        cleanup->XaddThreadToCleanup(processor);
+}
+
+void XTCPServer::XtimerCallback()
+{
+    if (idleLimitMilliseconds <= 0)
+        return;
+    // Held through the removals and their listener calls: a stop or a send on another thread must
+    // not see the array change under it. Handing a processor over does not wait for it.
+    const juce::ScopedLock guard(processorLock);
+    for (int index = processors.size() - 1; index >= 0; --index)
+    {
+        if (index >= processors.size())
+        {
+            index = processors.size();
+            continue;
+        }
+        auto* processor = processors.getUnchecked(index);
+        if (processor->XcheckAndCloseIdleProcessor(idleLimitMilliseconds))
+            xremoveProcessor(processor);
+    }
+}
+
+void XTCPServer::XincomingTCPMessageHandler(int connectionID, juce::MemoryBlock& message, unsigned int messageLength,
+                                            juce::MemoryBlock& reply, unsigned int* replyLength, unsigned char* flags)
+{
+    if (listeners.isEmpty())
+    {
+        *replyLength = 0; // nobody to answer: the reply block holds nothing worth sending
+        return;
+    }
+    int index = listeners.size() - 1;
+    while (index >= 0)
+    {
+        listeners.getUnchecked(index)->XtcpMessageHandler(connectionID, message, messageLength, reply, replyLength,
+                                                          flags);
+        index = juce::jmin(index, listeners.size()) - 1;
+    }
+}
+
+void XTCPServer::XincomingUDPMessageHandler(juce::MemoryBlock&, unsigned int, unsigned char*)
+{
+    xlog("XTCPServer->XincomingUDPMessageHandler: Unexpected UDP message");
+}
+
+void XTCPServer::XstopServer()
+{
+    juce::Array<XTCPProcessor*> stopping;
+    {
+        const juce::ScopedLock guard(processorLock);
+        if (listeningSocket == nullptr)
+        {
+            xlog("XTCPServer->XstopServer: No socket to stop on port " + juce::String(port));
+            return;
+        }
+        stopping.swapWith(processors);
+        stopRequested = true;
+    }
+
+    // Outside the lock: stopping a processor may wait for a handler that sends on this server.
+    for (auto* processor : stopping)
+        processor->XrequestStop();
+    for (auto* processor : stopping)
+    {
+        processor->waitForThreadToExit(C_processorStopMilliseconds);
+        // Listeners may hold the processor: they let go of it before it is deleted.
+        xannounceProcessorRemoved(processor);
+        xstopAndDeleteProcessor(processor, 0);
+    }
+
+    // Wake the accept loop by connecting to our own port.
+    juce::StreamingSocket wakeUp;
+    wakeUp.connect("127.0.0.1", port, C_wakeConnectMilliseconds);
+    wakeUp.close();
+}
+
+bool XTCPServer::XsendMessageToConnection(int connectionID, void* data, unsigned int length)
+{
+    // Held for the whole write: the processor and its socket stay alive only while they are in the
+    // array, which the tick and the stop change under this lock.
+    const juce::ScopedLock guard(processorLock);
+    if (listeningSocket == nullptr || processors.isEmpty())
+        return false;
+    XTCPProcessor* target = nullptr;
+    for (auto* processor : processors)
+    {
+        if (processor->connectionID == connectionID)
+        {
+            target = processor;
+            break;
+        }
+    }
+    if (target == nullptr)
+        return false;
+    // The processor's lock keeps its thread from closing the socket during the write.
+    const juce::ScopedLock processorGuard(target->processorLock);
+    if (target->socket == nullptr || !target->socket->isConnected())
+        return false;
+    if (length == 0)
+        return true;
+    return XTCPSocketUtility::XsendAll(*target->socket, data, length, C_writeWaitMilliseconds);
+}
+
+// ------------------------------------------------------------------------------------------------ XTCPLuaServer
+
+XTCPLuaServer::XTCPLuaServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok)
+    : XTCPServer(listenPort, serverProtocol, ok)
+{
+}
+
+XTCPProcessor* XTCPLuaServer::xcreateProcessor(juce::StreamingSocket* acceptedSocket)
+{
+    auto* processor = XTCPServer::xcreateProcessor(acceptedSocket);
+    if (processor == nullptr)
+        return nullptr;
+    unsigned int connectionID = 0;
+    {
+        const juce::ScopedLock guard(processorLock);
+        connectionID = xnextConnectionID();
+        processor->connectionID = (int) connectionID;
+    }
+    int index = luaListeners.size() - 1;
+    while (index >= 0)
+    {
+        luaListeners.getUnchecked(index)->XtcpLuaConnectionCreatedHandler((int) luaServerID, (int) connectionID,
+                                                                          processor, port);
+        index = juce::jmin(index, luaListeners.size()) - 1;
+    }
+    return processor;
+}
+
+void XTCPLuaServer::xannounceProcessorRemoved(XTCPProcessor* processor)
+{
+    const int connectionID = processor->connectionID;
+    XTCPServer::xannounceProcessorRemoved(processor);
+    int index = luaListeners.size() - 1;
+    while (index >= 0)
+    {
+        luaListeners.getUnchecked(index)->XtcpLuaConnectionRemovedHandler((int) luaServerID, connectionID, processor,
+                                                                          port);
+        index = juce::jmin(index, luaListeners.size()) - 1;
+    }
+    const juce::ScopedLock guard(processorLock);
+    xreleaseConnectionID((unsigned int) connectionID);
+}
+
+void XTCPLuaServer::XincomingTCPMessageHandler(int connectionID, juce::MemoryBlock& message,
+                                               unsigned int messageLength, juce::MemoryBlock&, unsigned int*,
+                                               unsigned char*)
+{
+    int index = luaListeners.size() - 1;
+    while (index >= 0)
+    {
+        luaListeners.getUnchecked(index)->XtcpLuaMessageHandler((int) luaServerID, connectionID, message,
+                                                                messageLength);
+        index = juce::jmin(index, luaListeners.size()) - 1;
+    }
+}
+
+unsigned int XTCPLuaServer::xnextConnectionID()
+{
+    if (!releasedConnectionIDs.isEmpty())
+    {
+        const unsigned int connectionID = releasedConnectionIDs.getFirst();
+        releasedConnectionIDs.remove(0);
+        return connectionID;
+    }
+    if (nextConnectionID == 0 || nextConnectionID > (unsigned int) std::numeric_limits<int>::max())
+        return 0;
+    return nextConnectionID++;
+}
+
+void XTCPLuaServer::xreleaseConnectionID(unsigned int connectionID)
+{
+    if (connectionID != 0 && connectionID < nextConnectionID)
+        releasedConnectionIDs.add(connectionID);
+}

@@ -1,0 +1,116 @@
+#pragma once
+// A TCP port on which the application listens: a thread that accepts connections and gives each
+// its own processor thread of the kind the protocol selects, hands every message to the
+// registered XServerListeners and closes idle connections on the network tick. Owned by a service,
+// a control-logic block or the Lua runtime, which constructs it, adds its listeners, starts the
+// thread, and at the end calls XstopServer, stops the thread and deletes it.
+
+#include <juce_core/juce_core.h>
+#include <atomic>
+#include <memory>
+
+#include "XNetworkProtocol.h"
+#include "XNetworkTimerManager.h"
+#include "XServerListener.h"
+
+class XLuaNetworkListener;
+
+class XTCPServer : public juce::Thread, public XServerProcessListener, public XNetworkTimerListener
+{
+public:
+    /** Listens on the port (0: a port the system chooses, stored in `port`) on every local address,
+        with address reuse, trying 3 times 1 s apart; ok tells whether it listens. Does not start
+        the thread. Owner's thread. */
+    XTCPServer(int port, XNetworkProtocol protocol, bool& ok);
+    /** Closes the listening socket. Processors still held (no XstopServer) are stopped and
+        deleted without listener calls; the thread is waited for if it still runs. */
+    ~XTCPServer() override;
+
+    /** The accept loop: registers with the network tick and accepts until told to exit or
+        stopped. Own thread. */
+    void run() override;
+    /** Removes processors whose thread ended and closes connections idle for more than the idle
+        limit. Network tick. */
+    void XtimerCallback() override;
+    /** Hands a message on to every XServerListener, the last registered first; without listeners
+        there is no reply. Processor threads. */
+    void XincomingTCPMessageHandler(int connectionID, juce::MemoryBlock& message, unsigned int messageLength,
+                                    juce::MemoryBlock& reply, unsigned int* replyLength,
+                                    unsigned char* flags) override;
+    /** Only logs: a TCP server receives no datagrams. */
+    void XincomingUDPMessageHandler(juce::MemoryBlock& message, unsigned int messageLength,
+                                    unsigned char* flags) override;
+
+    /** Stops every connection (each announced through XtcpConnectionRemovedHandler, its thread
+        stopped with a 120000 ms limit, then deleted), sets the stop flag and wakes the accept
+        loop. The owner then stops the thread and deletes the server. */
+    void XstopServer();
+    /** Writes the bytes on the connection whose processor carries the ID; true when all were
+        written (3000 ms write readiness per chunk). Any thread. */
+    bool XsendMessageToConnection(int connectionID, void* data, unsigned int length);
+
+    int port = 0;
+    std::unique_ptr<juce::StreamingSocket> listeningSocket;
+    XNetworkProtocol protocol;
+    /** Processors of the open connections, owned until handed to the thread clean-up. */
+    juce::Array<XTCPProcessor*> processors;
+    /** Filled by the owner before the thread starts, without duplicates; not owned. */
+    juce::Array<XServerListener*> listeners;
+    /** Guards the processor array. */
+    juce::CriticalSection processorLock;
+    std::atomic<bool> stopRequested { true };
+    /** Set by the owner before starting the thread; 0 or less: the tick does nothing. */
+    int idleLimitMilliseconds = 10000;
+
+    /** Time a processor is given to end when the server stops. */
+    static constexpr int C_processorStopMilliseconds = 120000;
+
+protected:
+    /** Creates, registers and announces the processor for an accepted socket (not started). */
+    virtual XTCPProcessor* xcreateProcessor(juce::StreamingSocket* acceptedSocket);
+    /** Takes a processor out of the array, announces it and hands it to the thread clean-up. */
+    virtual void xremoveProcessor(XTCPProcessor* processor);
+    /** Announces a processor that is leaving the server, before it is deleted. */
+    virtual void xannounceProcessorRemoved(XTCPProcessor* processor);
+    /** Calls XtcpConnectionCreatedHandler on every listener, the last registered first. */
+    void xannounceProcessorCreated(XTCPProcessor* processor);
+    /** Ends a processor's thread within the limit and deletes it; one that does not end in time is
+        handed to the thread clean-up, which deletes it once it has ended. */
+    static void xstopAndDeleteProcessor(XTCPProcessor* processor, int limitMilliseconds);
+
+private:
+    bool xlisten();
+    void xacceptOne();
+};
+
+/** A controller-protocol server of a Lua device driver: numbers its connections and reports them
+    and their messages to its Lua listeners, which answer through XsendMessageToConnection. */
+class XTCPLuaServer : public XTCPServer
+{
+public:
+    /** As XTCPServer; the Lua runtime passes the controller protocol (4). */
+    XTCPLuaServer(int port, XNetworkProtocol protocol, bool& ok);
+
+    /** Hands the message to every Lua listener with the server and connection IDs; no automatic
+        reply. Processor threads. */
+    void XincomingTCPMessageHandler(int connectionID, juce::MemoryBlock& message, unsigned int messageLength,
+                                    juce::MemoryBlock& reply, unsigned int* replyLength,
+                                    unsigned char* flags) override;
+
+    /** Given by the Lua runtime after construction. */
+    unsigned int luaServerID = 0;
+    /** Filled by the Lua runtime before the thread starts; not owned. */
+    juce::Array<XLuaNetworkListener*> luaListeners;
+
+protected:
+    XTCPProcessor* xcreateProcessor(juce::StreamingSocket* acceptedSocket) override;
+    void xannounceProcessorRemoved(XTCPProcessor* processor) override;
+
+private:
+    // Connection IDs: a released ID is given again first (lowest first), else the count goes on
+    // from 1; 0 when none is left. Under processorLock.
+    unsigned int xnextConnectionID();
+    void xreleaseConnectionID(unsigned int connectionID);
+    juce::SortedSet<unsigned int> releasedConnectionIDs;
+    unsigned int nextConnectionID = 1;
+};

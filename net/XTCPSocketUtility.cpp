@@ -1,0 +1,95 @@
+#include "XTCPSocketUtility.h"
+
+#include <cerrno>
+#include <netinet/in.h>
+#include <poll.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#ifdef MSG_NOSIGNAL
+static constexpr int C_sendFlags = MSG_NOSIGNAL;
+#else
+static constexpr int C_sendFlags = 0; // SO_NOSIGPIPE is set on the socket instead
+#endif
+
+void XTCPSocketUtility::XsetControlSocketOptions(juce::StreamingSocket& socket)
+{
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0)
+        return;
+    const int on = 1;
+    setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+#ifdef SO_NOSIGPIPE
+    setsockopt(handle, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof(on));
+#endif
+}
+
+int XTCPSocketUtility::Xreceive(juce::StreamingSocket& socket, void* buffer, int maxBytes, int waitMilliseconds)
+{
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0 || !socket.isConnected())
+        return -1;
+    if (maxBytes <= 0)
+        return 0;
+    const int ready = XwaitUntilReady(socket, true, waitMilliseconds);
+    if (ready < 0)
+        return -1;
+    if (ready == 0)
+        return 0;
+    const auto count = ::recv(handle, buffer, (size_t) maxBytes, MSG_DONTWAIT);
+    if (count > 0)
+        return (int) count;
+    if (count == 0)
+        return -1; // readable with nothing to read: the peer closed the connection
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        return 0;
+    return -1;
+}
+
+int XTCPSocketUtility::XwaitUntilReady(juce::StreamingSocket& socket, bool forReading, int waitMilliseconds)
+{
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0 || !socket.isConnected())
+        return -1;
+    pollfd entry { handle, (short) (forReading ? POLLIN : POLLOUT), 0 };
+    int result = 0;
+    do
+        result = ::poll(&entry, 1, waitMilliseconds);
+    while (result < 0 && errno == EINTR);
+    if (result < 0 || (entry.revents & POLLNVAL) != 0)
+        return -1;
+    if (result == 0)
+        return 0;
+    if (forReading)
+        return (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0 ? 1 : 0; // the read tells what happened
+    if ((entry.revents & (POLLERR | POLLHUP)) != 0)
+        return -1;
+    return (entry.revents & POLLOUT) != 0 ? 1 : 0;
+}
+
+int XTCPSocketUtility::XsendOnce(juce::StreamingSocket& socket, const void* data, int length)
+{
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0 || !socket.isConnected())
+        return -1;
+    const auto count = ::send(handle, data, (size_t) length, C_sendFlags);
+    return count < 0 ? -1 : (int) count;
+}
+
+bool XTCPSocketUtility::XsendAll(juce::StreamingSocket& socket, const void* data, size_t length,
+                                 int waitMilliseconds)
+{
+    auto* bytes = static_cast<const char*>(data);
+    while (length > 0)
+    {
+        if (XwaitUntilReady(socket, false, waitMilliseconds) != 1)
+            return false;
+        const int chunk = (int) juce::jmin(length, (size_t) 0x40000000);
+        const int written = XsendOnce(socket, bytes, chunk);
+        if (written < 0)
+            return false;
+        bytes += written;
+        length -= (size_t) written;
+    }
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Socket operations shared by the TCP servers' processors and the TCP client connections: the
+// options of a control socket, a bounded read that tells "nothing yet" from "peer gone", and
+// writes that never raise a broken-pipe signal. Static; safe from any thread on a socket that the
+// caller has to itself.
+
+#include <juce_core/juce_core.h>
+
+class XTCPSocketUtility
+{
+public:
+    XTCPSocketUtility() = delete;
+
+    /** Control traffic is small request/reply frames: Nagle's delay is switched off, and where
+        the system offers it the socket never raises a broken-pipe signal. */
+    static void XsetControlSocketOptions(juce::StreamingSocket& socket);
+
+    /** Waits at most waitMilliseconds for the socket to become readable and reads what is
+        waiting, up to maxBytes. Returns the count read, 0 when nothing arrived in time, or -1 when
+        the peer has closed the connection or the socket failed. */
+    static int Xreceive(juce::StreamingSocket& socket, void* buffer, int maxBytes, int waitMilliseconds);
+
+    /** Waits at most waitMilliseconds until the socket is readable (forReading) or writable, with
+        the system's poll, so that one thread may wait to write while another waits to read: 1
+        ready (for reading also when the peer closed), 0 time-out, -1 socket failed or closed. */
+    static int XwaitUntilReady(juce::StreamingSocket& socket, bool forReading, int waitMilliseconds);
+
+    /** One send of at most length bytes without a broken-pipe signal; the count written, or -1 on
+        an error or an unconnected socket. */
+    static int XsendOnce(juce::StreamingSocket& socket, const void* data, int length);
+
+    /** Writes every byte: before each chunk waits at most waitMilliseconds for the socket to
+        become writable; continues after partial sends. False on a time-out or a failed send. */
+    static bool XsendAll(juce::StreamingSocket& socket, const void* data, size_t length, int waitMilliseconds);
+};

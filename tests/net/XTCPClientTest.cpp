@@ -1,0 +1,237 @@
+// The plain TCP client pool on loopback: one connection per address and port, the connect
+// hold-off after a refusal, idle closing on the tick, exchanges with fixed and terminated replies,
+// and writes to a peer that has gone.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include "XTCPClient.h"
+#include "support/XLoopbackPeer.h"
+
+namespace
+{
+// A listening socket in the test that stands for the remote device.
+struct RemoteDevice
+{
+    RemoteDevice() { listening = listener.createListener(0, "127.0.0.1"); port = listener.getBoundPort(); }
+    explicit RemoteDevice(int fixedPort) { listening = listener.createListener(fixedPort, "127.0.0.1"); port = fixedPort; }
+
+    /** A connection that arrived within the time, or null. */
+    std::unique_ptr<XLoopbackPeer> accept(int timeoutMilliseconds = 3000)
+    {
+        if (listener.waitUntilReady(true, timeoutMilliseconds) != 1)
+            return nullptr;
+        return std::make_unique<XLoopbackPeer>(listener.waitForNextConnection());
+    }
+    bool hasPendingConnection() { return listener.waitUntilReady(true, 0) == 1; }
+
+    juce::StreamingSocket listener;
+    bool listening = false;
+    int port = 0;
+};
+
+// A pool as its owner starts it.
+struct RunningPool
+{
+    RunningPool()
+    {
+        const juce::ScopedLock guard(pool.poolLock);
+        if (auto* timer = XNetworkTimerManager::XgetInstance())
+            timer->XaddTimerListener(&pool);
+        pool.running = true;
+    }
+    ~RunningPool() { pool.XstopClient(); }
+    void tick(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            pool.XtimerCallback();
+    }
+    XTCPClient pool;
+};
+
+// A port on which nothing listens: bound, never listened on, and closed again.
+int refusedPort()
+{
+    juce::StreamingSocket probe;
+    probe.createListener(0, "127.0.0.1");
+    const int port = probe.getBoundPort();
+    probe.close();
+    return port;
+}
+} // namespace
+
+TEST(XTCPClient, StoppedPoolFindsAndCreatesNothing)
+{
+    RemoteDevice device;
+    XTCPClient pool;
+    EXPECT_EQ(pool.xgetConnection("127.0.0.1", device.port, true), nullptr);
+    EXPECT_FALSE(device.hasPendingConnection());
+    EXPECT_FALSE(pool.XsendMessage("127.0.0.1", device.port, true, (void*) "x", 1));
+}
+
+TEST(XTCPClient, OneConnectionPerAddressAndPortWithNagleOff)
+{
+    RemoteDevice device;
+    RunningPool running;
+    auto* a = running.pool.xgetConnection("127.0.0.1", device.port, true);
+    auto* b = running.pool.xgetConnection("127.0.0.1", device.port, true);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->useCount, 2);
+    int noDelay = 0;
+    socklen_t size = sizeof(noDelay);
+    getsockopt(a->socket->getRawSocketHandle(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &size);
+    EXPECT_NE(noDelay, 0);
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_FALSE(device.hasPendingConnection());
+    running.pool.XreleaseConnection(a);
+    running.pool.XreleaseConnection(b);
+    EXPECT_TRUE(running.pool.XsendMessage("127.0.0.1", device.port, true, (void*) "", 0));
+}
+
+TEST(XTCPClient, RefusedConnectIsNotRetriedDuringTheHoldOff)
+{
+    const int port = refusedPort();
+    RunningPool running;
+    EXPECT_FALSE(running.pool.XsendMessage("127.0.0.1", port, true, (void*) "ping", 4));
+
+    // The device comes up at once, but the key stays held off for 30 ticks.
+    RemoteDevice device(port);
+    ASSERT_TRUE(device.listening);
+    running.tick(29);
+    EXPECT_EQ(running.pool.xgetConnection("127.0.0.1", port, true), nullptr);
+    EXPECT_FALSE(device.hasPendingConnection()); // no connect was tried
+    running.tick(1);
+    auto* connection = running.pool.xgetConnection("127.0.0.1", port, true);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_NE(device.accept(), nullptr);
+    running.pool.XreleaseConnection(connection);
+}
+
+TEST(XTCPClient, IdleConnectionClosesOnTheThirdTickUnlessIdleCountingIsOff)
+{
+    RemoteDevice device;
+    RunningPool running;
+    ASSERT_TRUE(running.pool.XsendMessage("127.0.0.1", device.port, true, (void*) "a", 1));
+    auto counted = device.accept();
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->read(1), "a");
+    running.tick(2);
+    EXPECT_EQ(running.pool.connections.size(), 1);
+    running.tick(1);
+    EXPECT_EQ(running.pool.connections.size(), 0);
+    EXPECT_TRUE(counted->waitForClose());
+
+    ASSERT_TRUE(running.pool.XsendMessage("127.0.0.1", device.port, false, (void*) "b", 1));
+    auto kept = device.accept();
+    ASSERT_NE(kept, nullptr);
+    running.tick(10);
+    EXPECT_EQ(running.pool.connections.size(), 1);
+    EXPECT_FALSE(kept->waitForClose(50));
+
+    running.pool.idleLimitMilliseconds = -1; // every connection not in use goes at the next tick
+    running.tick(1);
+    EXPECT_EQ(running.pool.connections.size(), 0);
+}
+
+struct ExchangeCase
+{
+    const char* name;
+    bool drain;
+    bool terminated;
+    unsigned int capacity;
+    std::string expected;
+    int expectedResult;
+};
+
+void PrintTo(const ExchangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class XTCPClientExchange : public ::testing::TestWithParam<ExchangeCase>
+{
+};
+
+TEST_P(XTCPClientExchange, ReadsTheReplyAsAsked)
+{
+    const auto& c = GetParam();
+    RemoteDevice device;
+    RunningPool running;
+
+    // The first exchange leaves "stale" waiting behind a two-byte reply.
+    auto first = std::async(std::launch::async, [&] {
+        char reply[2];
+        return running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, true, (void*) "B", 1, reply, 2, false,
+                                                    false, 0);
+    });
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->read(1), "B");
+    ASSERT_TRUE(peer->send("b\nstale"));
+    EXPECT_EQ(first.get(), 2);
+
+    auto second = std::async(std::launch::async, [&] {
+        std::string reply(64, '\0');
+        const int result = running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, true, (void*) "A", 1,
+                                                                reply.data(), c.capacity, c.drain, c.terminated,
+                                                                '\n');
+        return std::make_pair(result, reply.substr(0, (size_t) juce::jmax(result, 0)));
+    });
+    EXPECT_EQ(peer->read(1), "A");
+    ASSERT_TRUE(peer->send("a\n"));
+    const auto [result, reply] = second.get();
+    EXPECT_EQ(result, c.expectedResult);
+    EXPECT_EQ(reply, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, XTCPClientExchange,
+    ::testing::Values(ExchangeCase { "TerminatedAfterDrain", true, true, 64, "a\n", 2 },
+                      ExchangeCase { "TerminatedKeepsStaleBytes", false, true, 64, "stalea\n", 7 },
+                      ExchangeCase { "FixedLengthAfterDrain", true, false, 2, "a\n", 2 },
+                      ExchangeCase { "NoReplyWanted", true, false, 0, "", 0 }),
+    [](const ::testing::TestParamInfo<ExchangeCase>& info) { return std::string(info.param.name); });
+
+TEST(XTCPClient, ExchangeWithoutConnectionGivesMinusOne)
+{
+    RunningPool running;
+    char reply[4];
+    EXPECT_EQ(running.pool.XsendMessageAndGetReply("127.0.0.1", refusedPort(), true, (void*) "x", 1, reply, 4, false,
+                                                   false, 0),
+              -1);
+}
+
+TEST(XTCPClient, WritingToAPeerThatHasGoneDoesNotEndTheProcess)
+{
+    const XDefaultBrokenPipeAction brokenPipeEndsTheProcess;
+    // With the default broken-pipe action a plain send would end the process here.
+    RemoteDevice device;
+    RunningPool running;
+    auto* connection = running.pool.xgetConnection("127.0.0.1", device.port, true);
+    ASSERT_NE(connection, nullptr);
+    device.accept()->close();
+    device.listener.close(); // no reconnect possible either
+    const std::string block(1 << 20, 'w');
+    bool written = true;
+    for (int i = 0; i < 4 && written; ++i)
+        written = connection->XsendMessage((void*) block.data(), (unsigned int) block.size());
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(connection->active.load());
+    running.pool.XreleaseConnection(connection);
+    running.tick(1);
+    EXPECT_EQ(running.pool.connections.size(), 0); // the inactive connection went at the tick
+}
+
+TEST(XTCPClient, ConnectTest)
+{
+    RemoteDevice device;
+    EXPECT_TRUE(XTCPClient::XtestTCPConnection("127.0.0.1", device.port));
+    EXPECT_FALSE(XTCPClient::XtestTCPConnection("127.0.0.1", refusedPort()));
+}

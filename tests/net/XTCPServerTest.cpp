@@ -1,0 +1,563 @@
+// TCP servers on loopback: framing of every protocol, replies, idle closing on the tick, stopping
+// with clients connected, bounds on what a peer can make a connection hold, and the Lua server's
+// connection numbering. Peers are raw sockets that write the wire format.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include "XLuaNetworkListener.h"
+#include "XTCPProcessor.h"
+#include "XTCPServer.h"
+#include "support/XLoopbackPeer.h"
+#include "support/XTestAppFolder.h"
+
+namespace
+{
+const std::string ESC = "\x1b";
+const std::string CR = "\r";
+
+// A service as the server sees it: records what arrives and answers through a reply rule.
+class RecordingListener : public XServerListener
+{
+public:
+    // Fills the reply block and returns the reply length for one message.
+    std::function<unsigned int(const std::string&, juce::MemoryBlock&)> replyRule;
+    // Blocks a handler until the test lets it go (when set).
+    std::atomic<juce::WaitableEvent*> holdHandler { nullptr };
+
+    void XtcpConnectionCreatedHandler(XTCPProcessor* processor, int port) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        held.insert(processor);
+        ++created;
+        lastPort = port;
+        int noDelay = 0;
+        socklen_t size = sizeof(noDelay);
+        getsockopt(processor->socket->getRawSocketHandle(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &size);
+        noDelaySeen = noDelay != 0;
+    }
+
+    void XtcpConnectionRemovedHandler(XTCPProcessor* processor, int port) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        // The processor must still be whole here: reading it would trip the address sanitizer.
+        EXPECT_EQ(processor->port, port);
+        held.erase(processor);
+        ++removed;
+    }
+
+    void XtcpMessageHandler(int, juce::MemoryBlock& message, unsigned int length, juce::MemoryBlock& reply,
+                            unsigned int* replyLength, unsigned char*) override
+    {
+        const std::string bytes(static_cast<const char*>(message.getData()), length);
+        if (auto* hold = holdHandler.load())
+        {
+            inHandler = true;
+            hold->wait(20000);
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            messages.push_back(bytes);
+        }
+        *replyLength = replyRule ? replyRule(bytes, reply) : 0;
+    }
+
+    void XudpMessageHandler(juce::MemoryBlock&, unsigned int, unsigned char*) override {}
+
+    std::vector<std::string> received()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return messages;
+    }
+    size_t heldCount()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return held.size();
+    }
+
+    std::mutex lock;
+    std::vector<std::string> messages;
+    std::set<XTCPProcessor*> held;
+    std::atomic<int> created { 0 }, removed { 0 };
+    std::atomic<bool> inHandler { false }, noDelaySeen { false };
+    std::atomic<int> lastPort { 0 };
+};
+
+unsigned int xanswer(const std::string& text, juce::MemoryBlock& reply)
+{
+    reply.ensureSize(text.size());
+    reply.copyFrom(text.data(), 0, text.size());
+    return (unsigned int) text.size();
+}
+
+// A server on a port the system picks, with the listener registered and the thread running.
+struct RunningServer
+{
+    RunningServer(XNetworkProtocol protocol, RecordingListener& listener)
+    {
+        bool ok = false;
+        server = std::make_unique<XTCPServer>(0, protocol, ok);
+        EXPECT_TRUE(ok);
+        server->listeners.add(&listener);
+        server->startThread();
+    }
+    ~RunningServer()
+    {
+        if (server != nullptr)
+            stop();
+    }
+    void stop()
+    {
+        server->XstopServer();
+        server->stopThread(120000);
+        server.reset();
+    }
+    void tick(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            server->XtimerCallback();
+    }
+    std::unique_ptr<XTCPServer> server;
+};
+
+int processorCount(XTCPServer& server)
+{
+    const juce::ScopedLock guard(server.processorLock);
+    return server.processors.size();
+}
+
+bool firstProcessorEnded(XTCPServer& server)
+{
+    const juce::ScopedLock guard(server.processorLock);
+    return !server.processors.isEmpty() && server.processors.getFirst()->stopped.load();
+}
+
+std::string brivantaFrame(const std::string& payload)
+{
+    // 0x04, length = 18 + payload, checksum, transport, two device IDs, type, result, payload, 0x05
+    const size_t length = 18 + payload.size();
+    std::string frame;
+    frame += '\x04';
+    frame += (char) (length >> 8);
+    frame += (char) (length & 0xFF);
+    frame += std::string(16, '\x11');
+    frame += payload;
+    frame += '\x05';
+    return frame;
+}
+
+std::string brivantaExtendedFrame(const std::string& payload)
+{
+    // Length field 0xFFFF; the real length (header + payload) in bytes 21 to 24.
+    std::string frame = "\x04\xff\xff" + std::string(18, '\x22');
+    const size_t length = 24 + payload.size();
+    frame += (char) (length >> 24);
+    frame += (char) ((length >> 16) & 0xFF);
+    frame += (char) ((length >> 8) & 0xFF);
+    frame += (char) (length & 0xFF);
+    frame += payload;
+    frame += '\x05';
+    return frame;
+}
+} // namespace
+
+// ------------------------------------------------------------------------------------------------ framing
+
+struct FramingCase
+{
+    const char* name;
+    XNetworkProtocol protocol;
+    std::vector<std::string> sends;
+    std::vector<std::string> expected; // as handed over: the first `length` bytes of the block
+};
+
+class XTCPServerFraming : public ::testing::TestWithParam<FramingCase>
+{
+};
+
+void PrintTo(const FramingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A well-formed message of the protocol, sent after each case: once it has arrived, everything
+// before it has been handed over, so a duplicate or a lost message shows.
+std::string markerFor(XNetworkProtocol protocol);
+
+TEST_P(XTCPServerFraming, HandsEachMessageOverOnceInOrder)
+{
+    const auto& c = GetParam();
+    RecordingListener listener;
+    RunningServer running(c.protocol, listener);
+    XLoopbackPeer peer(running.server->port);
+    ASSERT_TRUE(peer.connected);
+    for (const auto& bytes : c.sends)
+        ASSERT_TRUE(peer.send(bytes));
+    const std::string marker = markerFor(c.protocol);
+    ASSERT_TRUE(peer.send(marker));
+
+    auto expected = c.expected;
+    expected.push_back(c.protocol == XNETWORK_PROTOCOL_BRIVANTA ? marker.substr(0, marker.size() - 2) : marker);
+    ASSERT_TRUE(XwaitUntil([&] { return listener.received().size() >= expected.size(); }));
+    EXPECT_EQ(listener.received(), expected);
+}
+
+const std::string kaltorGet = ESC + "Get /Sys/Ip:1" + CR;
+const std::string kaltorSet = ESC + "Set /Dev/Name:Panel" + CR;
+const std::string brivantaA = brivantaFrame("abc");
+const std::string brivantaB = brivantaFrame(std::string(3000, 'x')); // beyond the 2048-byte block
+const std::string brivantaX = brivantaExtendedFrame("extended");
+
+std::string markerFor(XNetworkProtocol protocol)
+{
+    if (protocol == XNETWORK_PROTOCOL_BRIVANTA)
+        return brivantaFrame("marker");
+    if (protocol == XNETWORK_PROTOCOL_KALTOR)
+        return ESC + "Run /Int/Marker" + CR;
+    return "MARKER" + CR;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocols, XTCPServerFraming,
+    ::testing::Values(
+        FramingCase { "KaltorTwoFramesInOneSend", XNETWORK_PROTOCOL_KALTOR, { kaltorGet + kaltorSet },
+                      { kaltorGet, kaltorSet } },
+        FramingCase { "KaltorSplitFrameWithJunkBefore", XNETWORK_PROTOCOL_KALTOR,
+                      { CR + "garbage", CR + ESC + "Get /Sy", "s/Ip", ":1" + CR }, { kaltorGet } },
+        FramingCase { "KaltorFrameOf5000Bytes", XNETWORK_PROTOCOL_KALTOR,
+                      { ESC + "SetStr /Dev/Name:" + std::string(4982, 'n') + CR },
+                      { ESC + "SetStr /Dev/Name:" + std::string(4982, 'n') + CR } },
+        FramingCase { "ThirdPartyLinesAfterBlankLines", XNETWORK_PROTOCOL_KALTOR_3RD_PARTY,
+                      { CR + CR + "POWER ON" + CR + "VOL", " 5" + CR }, { "POWER ON" + CR, "VOL 5" + CR } },
+        FramingCase { "BrivantaTwoFramesOneLarge", XNETWORK_PROTOCOL_BRIVANTA, { brivantaA + brivantaB },
+                      { brivantaA.substr(0, brivantaA.size() - 2), brivantaB.substr(0, brivantaB.size() - 2) } },
+        FramingCase { "BrivantaSplitFrame", XNETWORK_PROTOCOL_BRIVANTA,
+                      { brivantaA.substr(0, 2), brivantaA.substr(2, 10), brivantaA.substr(12) },
+                      { brivantaA.substr(0, brivantaA.size() - 2) } },
+        FramingCase { "BrivantaExtendedLength", XNETWORK_PROTOCOL_BRIVANTA, { brivantaX },
+                      { brivantaX.substr(0, brivantaX.size() - 2) } }),
+    [](const ::testing::TestParamInfo<FramingCase>& info) { return std::string(info.param.name); });
+
+TEST(XTCPServer, ControllerReadIsOneMessageAndBrivantaBadEndIsDropped)
+{
+    RecordingListener listener;
+    RunningServer controller(XNETWORK_PROTOCOL_CONTROLLER, listener);
+    XLoopbackPeer peer(controller.server->port);
+    ASSERT_TRUE(peer.send("any bytes\r\x1b at all"));
+    ASSERT_TRUE(XwaitUntil([&] { return !listener.received().empty(); }));
+    EXPECT_EQ(listener.received().front().substr(0, 9), "any bytes");
+
+    // A Brivanta frame whose last byte is not 0x05 goes; the next good frame is still read.
+    RecordingListener brivantaListener;
+    brivantaListener.replyRule = [](const std::string&, juce::MemoryBlock& reply) { return xanswer("ack", reply); };
+    RunningServer brivanta(XNETWORK_PROTOCOL_BRIVANTA, brivantaListener);
+    XLoopbackPeer brivantaPeer(brivanta.server->port);
+    std::string bad = brivantaA;
+    bad.back() = '\x06';
+    ASSERT_TRUE(brivantaPeer.send(bad));
+    ASSERT_TRUE(brivantaPeer.send(brivantaA));
+    // Whether the good frame came in the same read as the bad one (and went with it) depends on
+    // timing; resend until one is answered.
+    std::string answer;
+    for (int attempt = 0; attempt < 20 && answer.empty(); ++attempt)
+    {
+        answer = brivantaPeer.read(3, 200);
+        if (answer.empty())
+            brivantaPeer.send(brivantaA);
+    }
+    EXPECT_EQ(answer, "ack");
+    for (const auto& message : brivantaListener.received())
+        EXPECT_EQ(message, brivantaA.substr(0, brivantaA.size() - 2));
+}
+
+// ------------------------------------------------------------------------------------------------ replies
+
+TEST(XTCPServer, RepliesOnlyWhenTheLengthFitsTheReplyBlock)
+{
+    RecordingListener listener;
+    listener.replyRule = [](const std::string& message, juce::MemoryBlock& reply) -> unsigned int {
+        const char command = message[1];
+        if (command == 'A')
+            return xanswer("ok", reply);
+        if (command == 'B')
+            return 0;
+        if (command == 'C')
+            return (unsigned int) reply.getSize() + 1; // beyond the block: nothing is sent
+        if (command == 'G')
+        {
+            // A handler may grow the reply block for a large answer.
+            const std::string big(70000, 'g');
+            reply.setSize(big.size());
+            return xanswer(big, reply);
+        }
+        return xanswer("end", reply);
+    };
+    RunningServer running(XNETWORK_PROTOCOL_KALTOR, listener);
+    XLoopbackPeer peer(running.server->port);
+    ASSERT_TRUE(peer.send(ESC + "A" + CR + ESC + "B" + CR + ESC + "C" + CR + ESC + "G" + CR + ESC + "D" + CR));
+    EXPECT_EQ(peer.read(2 + 70000 + 3), "ok" + std::string(70000, 'g') + "end");
+}
+
+TEST(XTCPServer, WithoutListenersNothingIsAnswered)
+{
+    bool ok = false;
+    XTCPServer server(0, XNETWORK_PROTOCOL_KALTOR, ok);
+    ASSERT_TRUE(ok);
+    server.startThread();
+    XLoopbackPeer peer(server.port);
+    ASSERT_TRUE(peer.send(ESC + "Get /Dev/Name" + CR));
+    EXPECT_EQ(peer.read(1, 300), "");
+    server.XstopServer();
+    server.stopThread(120000);
+}
+
+TEST(XTCPServer, WritingToAClosedPeerDoesNotEndTheProcess)
+{
+    const XDefaultBrokenPipeAction brokenPipeEndsTheProcess;
+    // With the default broken-pipe action a plain send would end the process here.
+    juce::WaitableEvent peerGone;
+    RecordingListener listener;
+    listener.holdHandler = &peerGone;
+    listener.replyRule = [](const std::string&, juce::MemoryBlock& reply) {
+        reply.setSize(1 << 20);
+        return (unsigned int) reply.getSize();
+    };
+    RunningServer running(XNETWORK_PROTOCOL_KALTOR, listener);
+    {
+        XLoopbackPeer peer(running.server->port);
+        ASSERT_TRUE(peer.send(ESC + "Get /Dev/Name" + CR));
+        ASSERT_TRUE(XwaitUntil([&] { return listener.inHandler.load(); }));
+        peer.close();
+    }
+    peerGone.signal();
+    ASSERT_TRUE(XwaitUntil([&] { return listener.received().size() == 1; }));
+    // The processor notices the closed connection and ends; the next tick removes it.
+    ASSERT_TRUE(XwaitUntil([&] {
+        running.tick(1);
+        return listener.removed.load() == 1;
+    }));
+    EXPECT_FALSE(running.server->XsendMessageToConnection(-1, (void*) "x", 1));
+}
+
+// ------------------------------------------------------------------------------------------------ idle closing
+
+TEST(XTCPServer, IdleConnectionClosesOnTheEleventhTick)
+{
+    RecordingListener listener;
+    RunningServer running(XNETWORK_PROTOCOL_KALTOR, listener);
+    XLoopbackPeer peer(running.server->port);
+    ASSERT_TRUE(XwaitUntil([&] { return listener.created.load() == 1; }));
+    EXPECT_EQ(listener.lastPort.load(), running.server->port);
+    EXPECT_TRUE(listener.noDelaySeen.load());
+
+    running.tick(10);
+    EXPECT_EQ(listener.removed.load(), 0);
+    EXPECT_EQ(processorCount(*running.server), 1);
+    running.tick(1);
+    EXPECT_EQ(listener.removed.load(), 1);
+    EXPECT_EQ(listener.heldCount(), 0u);
+    EXPECT_TRUE(peer.waitForClose());
+}
+
+TEST(XTCPServer, MessageRestartsTheIdleCountAndABusyHandlerIsNotClosed)
+{
+    juce::WaitableEvent release;
+    RecordingListener listener;
+    RunningServer running(XNETWORK_PROTOCOL_KALTOR, listener);
+    XLoopbackPeer peer(running.server->port);
+    ASSERT_TRUE(XwaitUntil([&] { return listener.created.load() == 1; }));
+
+    running.tick(10);
+    ASSERT_TRUE(peer.send(ESC + "KeepAlive" + CR));
+    ASSERT_TRUE(XwaitUntil([&] { return listener.received().size() == 1; }));
+    running.tick(10);
+    EXPECT_EQ(listener.removed.load(), 0);
+
+    listener.holdHandler = &release;
+    ASSERT_TRUE(peer.send(ESC + "Slow" + CR));
+    ASSERT_TRUE(XwaitUntil([&] { return listener.inHandler.load(); }));
+    running.tick(30);
+    EXPECT_EQ(listener.removed.load(), 0);
+    release.signal();
+    ASSERT_TRUE(XwaitUntil([&] { return listener.received().size() == 2; }));
+    running.tick(11);
+    EXPECT_EQ(listener.removed.load(), 1);
+}
+
+TEST(XTCPServer, WithIdleLimitZeroAClosedConnectionStaysUntilTheStop)
+{
+    RecordingListener listener;
+    bool ok = false;
+    auto server = std::make_unique<XTCPServer>(0, XNETWORK_PROTOCOL_KALTOR, ok);
+    server->idleLimitMilliseconds = 0;
+    server->listeners.add(&listener);
+    server->startThread();
+    {
+        XLoopbackPeer peer(server->port);
+        ASSERT_TRUE(XwaitUntil([&] { return listener.created.load() == 1; }));
+    }
+    ASSERT_TRUE(XwaitUntil([&] { return firstProcessorEnded(*server); }));
+    for (int i = 0; i < 20; ++i)
+        server->XtimerCallback();
+    EXPECT_EQ(listener.removed.load(), 0);
+    server->XstopServer();
+    server->stopThread(120000);
+    EXPECT_EQ(listener.removed.load(), 1);
+}
+
+// ------------------------------------------------------------------------------------------------ stopping
+
+TEST(XTCPServer, StopWithClientsConnectedAnnouncesEachAndFreesThePort)
+{
+    RecordingListener listener;
+    RunningServer running(XNETWORK_PROTOCOL_KALTOR, listener);
+    const int port = running.server->port;
+    XLoopbackPeer first(port), second(port);
+    ASSERT_TRUE(XwaitUntil([&] { return listener.created.load() == 2; }));
+
+    running.stop();
+    EXPECT_EQ(listener.removed.load(), 2);
+    EXPECT_EQ(listener.heldCount(), 0u); // every processor was let go before it was deleted
+    EXPECT_TRUE(first.waitForClose());
+    EXPECT_TRUE(second.waitForClose());
+
+    bool ok = false;
+    XTCPServer again(port, XNETWORK_PROTOCOL_KALTOR, ok);
+    EXPECT_TRUE(ok);
+}
+
+TEST(XTCPServer, PortInUseFailsAfterThreeLoggedTries)
+{
+    XTestAppFolder folder;
+    XSystemSetting::C_Singleton.logToFile = true;
+    RecordingListener listener;
+    RunningServer running(XNETWORK_PROTOCOL_KALTOR, listener);
+
+    bool ok = true;
+    XTCPServer second(running.server->port, XNETWORK_PROTOCOL_KALTOR, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(second.listeningSocket, nullptr);
+    const juce::String log = folder.read("KaltorSystem.log");
+    for (int count : { 3, 2, 1 })
+        EXPECT_TRUE(log.contains("****** Listen failed on Port : " + juce::String(running.server->port)
+                                 + "  retry count : " + juce::String(count)));
+    EXPECT_TRUE(log.contains(" *** FAILED ***"));
+    second.XstopServer(); // no socket: only logged
+    EXPECT_TRUE(folder.read("KaltorSystem.log").contains("XTCPServer->XstopServer: No socket to stop on port "));
+    XSystemSetting::C_Singleton.logToFile = false;
+}
+
+// ------------------------------------------------------------------------------------------------ bounds
+
+TEST(XTCPServer, PeerThatNeverEndsAFrameIsClosedAndLogged)
+{
+    const XDefaultBrokenPipeAction brokenPipeEndsTheProcess;
+    XTestAppFolder folder;
+    XSystemSetting::C_Singleton.logToFile = true;
+    RecordingListener listener;
+    RunningServer kaltor(XNETWORK_PROTOCOL_KALTOR, listener);
+    XLoopbackPeer peer(kaltor.server->port);
+    ASSERT_TRUE(peer.send(ESC));
+    const std::string chunk(1 << 16, 'z');
+    size_t sent = 0;
+    while (sent <= XTCPProcessor::C_maxLineFrameSize + chunk.size() && peer.send(chunk))
+        sent += chunk.size();
+    EXPECT_TRUE(peer.waitForClose(10000));
+    EXPECT_TRUE(listener.received().empty());
+
+    // A Brivanta length from the wire is checked before anything is allocated for it.
+    RunningServer brivanta(XNETWORK_PROTOCOL_BRIVANTA, listener);
+    XLoopbackPeer brivantaPeer(brivanta.server->port);
+    ASSERT_TRUE(brivantaPeer.send(std::string("\x04\xff\xff", 3) + std::string(18, '\0') + "\x7f\xff\xff\xff"));
+    EXPECT_TRUE(brivantaPeer.waitForClose());
+
+    const juce::String log = folder.read("KaltorSystem.log");
+    EXPECT_TRUE(log.contains("XTCPKaltorProcessor->run: Frame longer than"));
+    EXPECT_TRUE(log.contains("XTCPBrivantaProcessor->run: Frame length 2147483647 above the limit"));
+    XSystemSetting::C_Singleton.logToFile = false;
+}
+
+// ------------------------------------------------------------------------------------------------ Lua server
+
+namespace
+{
+class RecordingLuaListener : public XLuaNetworkListener
+{
+public:
+    void XtcpLuaConnectionCreatedHandler(int serverID, int connectionID, XTCPProcessor*, int) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        events.push_back("+" + std::to_string(serverID) + ":" + std::to_string(connectionID));
+    }
+    void XtcpLuaConnectionRemovedHandler(int serverID, int connectionID, XTCPProcessor*, int) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        events.push_back("-" + std::to_string(serverID) + ":" + std::to_string(connectionID));
+    }
+    void XtcpLuaMessageHandler(int, int connectionID, juce::MemoryBlock& message, unsigned int length) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        events.push_back(std::to_string(connectionID) + "=" + std::string((const char*) message.getData(), length));
+    }
+    void XtcpLuaClientMessageHandler(int, void*, int) override {}
+    void XudpLuaMessageHandler(int, juce::MemoryBlock&, unsigned int) override {}
+
+    std::vector<std::string> seen()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return events;
+    }
+    std::mutex lock;
+    std::vector<std::string> events;
+};
+} // namespace
+
+TEST(XTCPLuaServer, NumbersConnectionsReusesFreedIDsAndSendsByID)
+{
+    RecordingLuaListener lua;
+    bool ok = false;
+    XTCPLuaServer server(0, XNETWORK_PROTOCOL_CONTROLLER, ok);
+    ASSERT_TRUE(ok);
+    server.luaServerID = 7;
+    server.luaListeners.add(&lua);
+    server.startThread();
+
+    auto first = std::make_unique<XLoopbackPeer>(server.port);
+    ASSERT_TRUE(XwaitUntil([&] { return lua.seen().size() == 1; }));
+    XLoopbackPeer second(server.port);
+    ASSERT_TRUE(XwaitUntil([&] { return lua.seen().size() == 2; }));
+    EXPECT_EQ(lua.seen(), (std::vector<std::string> { "+7:1", "+7:2" }));
+
+    ASSERT_TRUE(second.send("hello"));
+    ASSERT_TRUE(XwaitUntil([&] { return lua.seen().size() == 3; }));
+    EXPECT_EQ(lua.seen()[2], "2=hello");
+    EXPECT_EQ(second.read(1, 200), ""); // no automatic reply
+
+    EXPECT_TRUE(server.XsendMessageToConnection(2, (void*) "to two", 6));
+    EXPECT_EQ(second.read(6), "to two");
+    EXPECT_TRUE(server.XsendMessageToConnection(1, nullptr, 0));
+    EXPECT_FALSE(server.XsendMessageToConnection(3, (void*) "x", 1));
+    EXPECT_FALSE(server.XsendMessageToConnection(-1, (void*) "x", 1));
+
+    first.reset(); // the peer goes; the next tick after its thread ended removes it
+    ASSERT_TRUE(XwaitUntil([&] {
+        server.XtimerCallback();
+        return lua.seen().size() == 4;
+    }));
+    EXPECT_EQ(lua.seen()[3], "-7:1");
+    XLoopbackPeer third(server.port);
+    ASSERT_TRUE(XwaitUntil([&] { return lua.seen().size() == 5; }));
+    EXPECT_EQ(lua.seen()[4], "+7:1");
+
+    server.XstopServer();
+    server.stopThread(120000);
+    const auto all = lua.seen();
+    EXPECT_EQ(std::set<std::string>(all.begin() + 5, all.end()), (std::set<std::string> { "-7:1", "-7:2" }));
+}
