@@ -342,7 +342,7 @@ XTCPProcessor* XTCPLuaServer::xcreateProcessor(juce::StreamingSocket* acceptedSo
     unsigned int connectionID = 0;
     {
         const juce::ScopedLock guard(processorLock);
-        connectionID = xnextConnectionID();
+        connectionID = connectionIDs.XnextID(processor);
         processor->connectionID = (int) connectionID;
     }
     int index = luaListeners.size() - 1;
@@ -367,7 +367,8 @@ void XTCPLuaServer::xannounceProcessorRemoved(XTCPProcessor* processor)
         index = juce::jmin(index, luaListeners.size()) - 1;
     }
     const juce::ScopedLock guard(processorLock);
-    xreleaseConnectionID((unsigned int) connectionID);
+    if (connectionID > 0)
+        connectionIDs.XreleaseID((unsigned int) connectionID);
 }
 
 void XTCPLuaServer::XincomingTCPMessageHandler(int connectionID, juce::MemoryBlock& message,
@@ -381,23 +382,4 @@ void XTCPLuaServer::XincomingTCPMessageHandler(int connectionID, juce::MemoryBlo
                                                                 messageLength);
         index = juce::jmin(index, luaListeners.size()) - 1;
     }
-}
-
-unsigned int XTCPLuaServer::xnextConnectionID()
-{
-    if (!releasedConnectionIDs.isEmpty())
-    {
-        const unsigned int connectionID = releasedConnectionIDs.getFirst();
-        releasedConnectionIDs.remove(0);
-        return connectionID;
-    }
-    if (nextConnectionID == 0 || nextConnectionID > (unsigned int) std::numeric_limits<int>::max())
-        return 0;
-    return nextConnectionID++;
-}
-
-void XTCPLuaServer::xreleaseConnectionID(unsigned int connectionID)
-{
-    if (connectionID != 0 && connectionID < nextConnectionID)
-        releasedConnectionIDs.add(connectionID);
 }

@@ -12,6 +12,7 @@
 #include "XNetworkProtocol.h"
 #include "XNetworkTimerManager.h"
 #include "XServerListener.h"
+#include "XUniqueName.h"
 
 class XLuaNetworkListener;
 
@@ -107,10 +108,7 @@ protected:
     void xannounceProcessorRemoved(XTCPProcessor* processor) override;
 
 private:
-    // Connection IDs: a released ID is given again first (lowest first), else the count goes on
-    // from 1; 0 when none is left. Under processorLock.
-    unsigned int xnextConnectionID();
-    void xreleaseConnectionID(unsigned int connectionID);
-    juce::SortedSet<unsigned int> releasedConnectionIDs;
-    unsigned int nextConnectionID = 1;
+    // Connection IDs: a released ID is given again first (lowest first), else the next free one
+    // from 1. Under processorLock.
+    XUnique32BitID connectionIDs;
 };
