@@ -1,0 +1,84 @@
+#pragma once
+// Definition libraries: all records of one kind, owned and found by definition ID and by name,
+// filled from the DEFINITION elements of a library document (an embedded resource or the user's
+// generic-protocol file). Filled and emptied on the message thread; read without a lock by every
+// thread once loading is over.
+
+#include <juce_core/juce_core.h>
+#include "XConnectivityObjectDefinition.h"
+
+class XObjectDefinitionLibrary
+{
+public:
+    /** Look-up of an embedded resource: its bytes (followed by a zero byte) and length, or null
+        and 0. The application reads the resource set; tests may hand in fixture documents. */
+    using ResourceReader = const char* (*)(const char* resourceName, int& size);
+
+    XObjectDefinitionLibrary() = default;
+    /** Deletes every record still held, and those in the removed list. */
+    virtual ~XObjectDefinitionLibrary();
+
+    /** Deletes every record of the library and empties it, so that it can be filled again. */
+    virtual void XcleanupLibraries();
+    /** Takes the record: puts it into both maps and returns true. A null record, or one whose ID
+        or name the library already holds, is logged and refused; a refused record is deleted at
+        once and leaves no entry in either map. */
+    virtual bool xaddDefinition(XObjectDefinition* definition);
+    /** Takes a record that the library holds out of both maps; it stays alive, owned by the
+        library, in the removed list until the next clean-up. A record the library does not hold
+        is logged and left alone. */
+    virtual void xremoveDefinition(XObjectDefinition* definition);
+    /** Turns one DEFINITION element into a record of the library's kind and adds it; false only
+        when the element was rejected (the rejected record is deleted). */
+    virtual bool xloadComponentDefinition(juce::XmlElement* element) = 0;
+
+    /** Reads the embedded library document of that name into this library; false when it cannot
+        be parsed or an element was rejected (records read before stay). */
+    bool XloadLibraryXML(const char* resourceName, ResourceReader reader = XgetEmbeddedResource);
+    /** Reads the user's "CustomGenericProtocolConf.xml" in "ConfigXML" of the application folder
+        into the manager's generic-protocol library, or into target when one is given. True when
+        the file is absent; false for another XML type, a parse error or a rejected element. */
+    static bool XloadLibraryConfigFile(XObjectDefinitionLibrary* target = nullptr);
+
+    /** The record with that ID, null when absent. */
+    XObjectDefinition* XgetDefinition(unsigned int id) const;
+    /** The record whose name has the same 64-bit key (so the same name, with case), or null. */
+    XObjectDefinition* XgetDefinition(const juce::String& name) const;
+    /** IDs of every record held, in the map's order. */
+    juce::Array<unsigned int> XgetDefinitionIDList() const;
+    /** DESC texts of every record held, in the order of XgetDefinitionIDList. */
+    juce::StringArray XgetDefinitionDescriptionList() const;
+
+    /** The application's resource set (empty when the build carries no resources). */
+    static const char* XgetEmbeddedResource(const char* resourceName, int& size);
+
+    /** Reads the LIBRARY / DEFINITION elements of a parsed document into library: true when the
+        root is not DORMEK (nothing read) or every element was read; false at the first refusal,
+        and for a null library when the document holds any definition. */
+    static bool XloadLibraryDocument(XObjectDefinitionLibrary* library, juce::XmlElement& root);
+    /** Fetches and parses an embedded document and reads it into library (which may be null:
+        see XloadLibraryDocument). The same as XloadLibraryXML on library. */
+    static bool XloadLibraryResource(XObjectDefinitionLibrary* library, const char* resourceName,
+                                     ResourceReader reader);
+
+    static const char* const C_configFolderName;   // "ConfigXML"
+    static const char* const C_configFileName;     // "CustomGenericProtocolConf.xml"
+
+protected:
+    /** Common element reader: load a new record, delete it and log the kind's rejection line
+        when its XloadXML returns 0, else add it. */
+    bool xloadDefinitionInto(XObjectDefinition* definition, juce::XmlElement* element, const char* libraryClass);
+
+    juce::HashMap<unsigned int, XObjectDefinition*> idMap;
+    juce::HashMap<juce::int64, XObjectDefinition*> nameMap;
+    juce::Array<XObjectDefinition*> removedDefinitions;
+
+    JUCE_DECLARE_NON_COPYABLE(XObjectDefinitionLibrary)
+};
+
+/** Library of the container and document kinds. */
+class XContainerDefinitionLibrary : public XObjectDefinitionLibrary
+{
+public:
+    bool xloadComponentDefinition(juce::XmlElement* element) override;
+};

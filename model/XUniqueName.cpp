@@ -1,0 +1,98 @@
+#include "XUniqueName.h"
+#include "XLogger.h"
+
+// ------------------------------------------------------------------------------ XUniqueName
+
+juce::uint64 XUniqueName::XnameKey(const juce::String& name)
+{
+    const juce::String upper = name.toUpperCase();
+    juce::uint64 key = 0;
+    for (auto p = upper.getCharPointer(); !p.isEmpty();)
+        key = key * 101 + (juce::uint64) p.getAndAdvance();
+    return key;
+}
+
+void XUniqueName::XaddName(const juce::String& name)
+{
+    if (!usedNames.insert(XnameKey(name)).second)
+        XLogger::Xlog(XLOG_ERROR, "XUniqueName::XaddName: Duplicate name already exists Name=\"" + name + "\"");
+}
+
+bool XUniqueName::XisNameUsed(const juce::String& name) const
+{
+    return usedNames.count(XnameKey(name)) != 0;
+}
+
+void XUniqueName::XreleaseName(const juce::String& name)
+{
+    usedNames.erase(XnameKey(name));
+}
+
+juce::String XUniqueName::XgenerateName(const juce::String& name) const
+{
+    if (!XisNameUsed(name))
+        return name;
+
+    // The trailing number, read in 32-bit arithmetic; a "-" before the digits makes it negative.
+    const int length = name.length();
+    int start = length;
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9')
+        --start;
+    juce::uint32 digits = 0;
+    juce::uint32 weight = 1;
+    for (int i = length - 1; i >= start; --i)
+    {
+        digits += (juce::uint32) (name[i] - '0') * weight;
+        weight *= 10;
+    }
+    if (start > 0 && start < length && name[start - 1] == '-')
+        digits = 0u - digits;
+    const juce::int32 number = (juce::int32) digits;
+
+    if (number == 0 && !name.endsWithChar('0'))
+        return name + "-1";
+
+    const juce::int64 magnitude = std::abs((juce::int64) number);
+    const int numberLength = juce::String(magnitude).length();
+    const juce::String prefix = name.dropLastCharacters(numberLength);
+    const juce::juce_wchar last = prefix.getLastCharacter();
+    if (prefix.isNotEmpty() && (last == '_' || last == '-' || last == ' '))
+        return prefix + juce::String(magnitude + 1);
+    return name + "-1";
+}
+
+// --------------------------------------------------------------------------- XUnique32BitID
+
+unsigned int XUnique32BitID::XnextID(const void* object)
+{
+    // A released ID first; a released 0 is never handed out.
+    auto reusable = released.upper_bound(0u);
+    if (reusable != released.end())
+    {
+        const unsigned int id = *reusable;
+        released.erase(reusable);
+        objects[id] = object;
+        if (id > searchStart)
+            searchStart = id;
+        return id;
+    }
+
+    if (searchStart == 0xFFFFFFFFu)
+        return 0;
+    unsigned int id = searchStart;
+    while (objects.count(id) != 0)
+    {
+        ++id;
+        if (id == 0xFFFFFFFFu)
+            return 0;
+    }
+    objects[id] = object;
+    searchStart = id;
+    return id;
+}
+
+void XUnique32BitID::XreleaseID(unsigned int id)
+{
+    objects.erase(id);
+    released.insert(id);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Allocators of identities that must not collide: XUniqueName, the registry of the names used in
+// one scope (a container's children, a list of control names), compared without regard to letter
+// case; and XUnique32BitID, the allocator of 32-bit IDs of run-time objects (connections, servers,
+// processors). Owned by their container, service or driver; neither takes a lock: callers that
+// reach one from several threads serialise their calls.
+
+#include <juce_core/juce_core.h>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+class XUniqueName
+{
+public:
+    XUniqueName() = default;
+
+    /** Registers a name; a name already registered (in any letter case) is logged and ignored. */
+    void XaddName(const juce::String& name);
+    /** Whether the name is registered, in any letter case. */
+    bool XisNameUsed(const juce::String& name) const;
+    /** Forgets a name; an unknown name is ignored. */
+    void XreleaseName(const juce::String& name);
+    /** The name itself when it is free, else one candidate derived from it ("Gain" gives "Gain-1",
+        "Gain-1" gives "Gain-2", "Gain_9" gives "Gain_10"). The candidate is neither tested nor
+        registered: callers ask again until XisNameUsed says it is free, then XaddName it. */
+    juce::String XgenerateName(const juce::String& name) const;
+
+    /** The key of a name: the 64-bit text hash (h = h * 101 + code point) of its upper-case form. */
+    static juce::uint64 XnameKey(const juce::String& name);
+
+private:
+    std::unordered_set<juce::uint64> usedNames;
+
+    JUCE_DECLARE_NON_COPYABLE(XUniqueName)
+};
+
+class XUnique32BitID
+{
+public:
+    XUnique32BitID() = default;
+
+    /** A new nonzero ID registered for object: a released ID when one waits, else the next free ID
+        counting up from the last one given (1 first); 0 when none is left. */
+    unsigned int XnextID(const void* object);
+    /** Unregisters the ID and queues it for reuse (also an ID that was never given). */
+    void XreleaseID(unsigned int id);
+
+private:
+    /** Registered IDs and their objects (not read, not owned). */
+    std::unordered_map<unsigned int, const void*> objects;
+    /** Released IDs waiting for reuse; the lowest is taken first. */
+    std::set<unsigned int> released;
+    /** Where the search for a new ID starts. */
+    unsigned int searchStart = 1;
+
+    JUCE_DECLARE_NON_COPYABLE(XUnique32BitID)
+};

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include "DormekBaseObject.h"
+#include "XModelTestSupport.h"
+
+TEST(XUniqueName, NamesAreOneRegardlessOfCase)
+{
+    XLoggingAppFolder folder;
+    XUniqueName names;
+    names.XaddName("Gain");
+    names.XaddName("gain");
+    EXPECT_TRUE(names.XisNameUsed("GAIN"));
+    EXPECT_EQ(folder.logMessages(),
+              juce::StringArray("XUniqueName::XaddName: Duplicate name already exists Name=\"gain\""));
+    names.XreleaseName("gAiN");
+    EXPECT_FALSE(names.XisNameUsed("Gain"));
+    names.XreleaseName("never added");
+
+    // The key is the 64-bit text hash of the upper-case name, as the text class computes it.
+    EXPECT_EQ(XUniqueName::XnameKey("Out_left 2"), (juce::uint64) juce::String("OUT_LEFT 2").hashCode64());
+}
+
+TEST(XUniqueName, GeneratesTheNextCandidateForANameInUse)
+{
+    struct Case
+    {
+        const char* name;
+        const char* candidate;
+    };
+    const Case cases[] = {
+        { "Gain", "Gain-1" },     { "Gain-1", "Gain-2" },   { "Gain-9", "Gain-10" },   { "Gain_1", "Gain_2" },
+        { "Gain 9", "Gain 10" },  { "Gain_0", "Gain_1" },   { "Gain3", "Gain3-1" },    { "Gain0", "Gain0-1" },
+        { "Gain_07", "Gain_07-1" }, { "12", "12-1" },       { "-5", "-6" },          { "Gain_00", "Gain_00-1" },
+        { "Out 199", "Out 200" },
+    };
+    for (const auto& c : cases)
+    {
+        XUniqueName names;
+        EXPECT_EQ(names.XgenerateName(c.name), c.name) << "a free name stays";
+        names.XaddName(c.name);
+        EXPECT_EQ(names.XgenerateName(c.name), c.candidate) << c.name;
+    }
+}
+
+TEST(XUniqueName, CallersLoopUntilACandidateIsFree)
+{
+    XUniqueName names;
+    names.XaddName("Gain");
+    names.XaddName("GAIN-1");
+    juce::String candidate = "Gain";
+    while (names.XisNameUsed(candidate))
+        candidate = names.XgenerateName(candidate);
+    EXPECT_EQ(candidate, "Gain-2");
+}
+
+TEST(XUnique32BitID, CountsUpFromOneAndReusesReleasedIds)
+{
+    int objects[8];
+    XUnique32BitID ids;
+    EXPECT_EQ(ids.XnextID(&objects[0]), 1u);
+    EXPECT_EQ(ids.XnextID(&objects[1]), 2u);
+    EXPECT_EQ(ids.XnextID(&objects[2]), 3u);
+    ids.XreleaseID(2);
+    EXPECT_EQ(ids.XnextID(&objects[3]), 2u);
+    EXPECT_EQ(ids.XnextID(&objects[4]), 4u);
+
+    // An ID never handed out is queued as well; the count goes on above it.
+    ids.XreleaseID(10);
+    EXPECT_EQ(ids.XnextID(&objects[5]), 10u);
+    EXPECT_EQ(ids.XnextID(&objects[6]), 11u);
+
+    // A released 0 is never handed out.
+    ids.XreleaseID(0);
+    EXPECT_EQ(ids.XnextID(&objects[7]), 12u);
+}
+
+TEST(XUnique32BitID, GivesZeroWhenTheSpaceIsUsedUp)
+{
+    int object = 0;
+    XUnique32BitID ids;
+    ids.XreleaseID(0xFFFFFFFEu);
+    EXPECT_EQ(ids.XnextID(&object), 0xFFFFFFFEu);
+    EXPECT_EQ(ids.XnextID(&object), 0u);
+    EXPECT_EQ(ids.XnextID(&object), 0u);
+    ids.XreleaseID(0xFFFFFFFEu);
+    EXPECT_EQ(ids.XnextID(&object), 0xFFFFFFFEu);
+}

@@ -1,0 +1,118 @@
+"""Data: the rows of the embedded control, 3rd-party control, generic control and container
+definition libraries, one tuple per DEFINITION in document order. Read by
+generate_control_container_libraries.py; edit these rows, never the generated XML.
+
+Control rows: (ID, NAME, DESC, CAT1, DISPLAY_ORDER, DRAG_TYPE, KALTOR_ONLY, TEMPLATE).
+Container rows: (ID, NAME, DESC).
+"""
+
+DADAZ = "DormekControlDadazTreeItem"
+MINI = "DormekControlMiniTreeItem"
+
+CONTROL_ROWS = [
+    (120000, "GENERIC_CONTROL", "Generic Control", "HIDDEN", 1000, "DormekControlTreeItem", False, "ControlGenericTemplate"),
+    (112000, "Dial", "Dial", "HIDDEN", 1001, DADAZ, False, "ControlDialTemplate"),
+    (112001, "VerticalSlider", "Vertical Slider", "HIDDEN", 1002, DADAZ, False, "ControlVerticalSliderTemplate"),
+    (112002, "HorizontalSlider", "Horizontal Slider", "HIDDEN", 1003, DADAZ, False, "ControlHorizontalSliderTemplate"),
+    (112003, "VerticalMeter", "Vertical Meter", "HIDDEN", 1004, DADAZ, False, "ControlVerticalMeterTemplate"),
+    (112004, "HorizontalMeter", "Horizontal Meter", "HIDDEN", 1005, DADAZ, False, "ControlHorizontalMeterTemplate"),
+    (112005, "ToggleButton", "On/OFF Red Button", "HIDDEN", 1006, DADAZ, False, "ControlToggleButtonTemplate"),
+    (112006, "Led", "Signal LED", "HIDDEN", 1007, DADAZ, False, "ControlLedTemplate"),
+    (112007, "VerticalPeakMeter", "Vertical Peak Hold Meter", "HIDDEN", 1008, DADAZ, False, "ControlVerticalPeakMeterTemplate"),
+    (112008, "HorizontalPeakMeter", "Horizontal Peak Hold Meter", "HIDDEN", 1009, DADAZ, False, "ControlHorizontalPeakMeterTemplate"),
+    (112009, "TextDial", "Text Dial", "HIDDEN", 1010, DADAZ, False, "ControlTextDialTemplate"),
+    (112010, "Graph", "Response Graph", "HIDDEN", 1011, "DormekControlPCTreeItem", True, "ControlGraphTemplate"),
+    (112011, "OptionDial", "Option Dial", "HIDDEN", 1012, DADAZ, False, "ControlOptionDialTemplate"),
+    (112012, "PresetButton", "Preset Button", "HIDDEN", 1013, DADAZ, False, "ControlPresetButtonTemplate"),
+    (112013, "UpDownDial", "Up/Down Button Dial", "HIDDEN", 1014, DADAZ, False, "ControlUpDownDialTemplate"),
+    (112014, "UpDownScaleDial", "Scaled Up/Down Dial", "HIDDEN", 1015, DADAZ, False, "ControlUpDownScaleDialTemplate"),
+    (112015, "PresetUpdateButton", "Update Preset Button", "HIDDEN", 1016, "DormekNonDragTreeItem", False, "ControlPresetUpdateButtonTemplate"),
+    (112016, "PageButton", "Control Page Button", "OTHERS", 1017, DADAZ, False, "ControlPageButtonTemplate"),
+    (112017, "ActionButton", "Action Button", "HIDDEN", 1018, DADAZ, False, "ControlActionButtonTemplate"),
+    (112018, "ToggleRoundButton", "On/Off Round Button", "HIDDEN", 1019, DADAZ, False, "ControlToggleRoundButtonTemplate"),
+    (112019, "ToggleColorButton", "On/Off Color Button", "HIDDEN", 1020, DADAZ, False, "ControlToggleColorButtonTemplate"),
+    (112020, "ActionRoundButton", "Round Action Button", "HIDDEN", 1021, DADAZ, False, "ControlActionRoundButtonTemplate"),
+    (112021, "CompactDial", "Compact Dial", "HIDDEN", 1022, DADAZ, True, "ControlCompactDialTemplate"),
+    (112022, "PageLogoutButton", "Control Page Logout Button", "OTHERS", 1023, DADAZ, False, "ControlPageLogoutButtonTemplate"),
+    (112023, "PanelLogoutButton", "Panel Access Logout Button", "OTHERS", 1024, DADAZ, False, "ControlPanelLogoutButtonTemplate"),
+    (112100, "Label", "Label", "DRAWING_ELEMENTS", 1023, DADAZ, False, "ControlLabelTemplate"),
+    (112101, "Image", "Image", "DRAWING_ELEMENTS", 1024, DADAZ, False, "ControlImageTemplate"),
+    (112102, "Rectangle", "Rectangle", "DRAWING_ELEMENTS", 1025, DADAZ, False, "ControlRectangleTemplate"),
+    (112103, "Line", "Line", "DRAWING_ELEMENTS", 1026, DADAZ, True, "ControlLineTemplate"),
+    (112104, "Ellispe", "Ellispe", "DRAWING_ELEMENTS", 1027, DADAZ, True, "ControlEllispeTemplate"),
+    (112105, "WebBrowser", "Embedded Web Browser", "OTHERS", 1028, DADAZ, True, "ControlWebBrowserTemplate"),
+    (113000, "MiniButton", "Wall Panel Control Button", "HIDDEN", 1029, MINI, False, "ControlMiniButtonTemplate"),
+    (113001, "MiniDial", "Wall Panel Control Dial", "HIDDEN", 1030, MINI, False, "ControlMiniDialTemplate"),
+    (113002, "VerticalTargetMeter", "Vertical Target Meter", "HIDDEN", 1031, MINI, False, "ControlMiniDialTemplate"),
+    (113003, "PlavoControl", "Plavo Panel Control", "HIDDEN", 1032, MINI, False, "ControlMiniButtonTemplate"),
+    (113004, "CANButton", "CAN Panel Control Button", "HIDDEN", 1033, MINI, False, "ControlMiniButtonTemplate"),
+    (113005, "CANDial", "CAN Panel Control Dial", "HIDDEN", 1034, MINI, False, "ControlMiniDialTemplate"),
+    (113006, "TOUCHLED", "Dozad LED Panel Control", "HIDDEN", 1035, MINI, False, "ControlMiniButtonTemplate"),
+    (114000, "ThirdPartyControl", "Third Party Controller", "HIDDEN", 1032, "DormekThirdPartyControlItem", True, "ControlThirdPartyTemplate"),
+    (114001, "SystemSchedule", "System Schedule", "HIDDEN", 1033, "DormekSystemScheduleItem", True, "ControlSystemScheduleTemplate"),
+]
+
+THIRD_PARTY_CONTROL_ROWS = [
+    (115000, "3rdPartyButton", "3rd Party Control Button", "3RD_PARTY_CONTROL", 1040, DADAZ, True, "Control3rdPartyButtonTemplate"),
+    (115001, "3rdPartySlider", "3rd Party Control Slider", "3RD_PARTY_CONTROL", 1041, DADAZ, True, "Control3rdPartySliderTemplate"),
+    (115002, "3rdPartyMeter", "3rd Party Control Meter", "3RD_PARTY_CONTROL", 1042, DADAZ, True, "Control3rdPartyMeterTemplate"),
+    (115003, "3rdPartyLED", "3rd Party Control LED", "3RD_PARTY_CONTROL", 1043, DADAZ, True, "Control3rdPartyLEDTemplate"),
+]
+
+GENERIC_CONTROL_ROWS = [
+    (116000, "GenericPartyButton", "Generic Control Button", "Lua Driver Control", 1040, DADAZ, True, "ControlGenericButtonTemplate"),
+    (116001, "GenericSlider", "Generic Control Slider", "Lua Driver Control", 1041, DADAZ, True, "ControlGenericSliderTemplate"),
+    (116002, "GenericMeter", "Generic Control Meter", "Lua Driver Control", 1042, DADAZ, True, "ControlGenericMeterTemplate"),
+    (116003, "GenericLED", "Generic Control LED", "Lua Driver Control", 1043, DADAZ, True, "ControlGenericLEDTemplate"),
+    (116004, "GenericTextBox", "Generic Control TextBox", "Lua Driver Control", 1044, DADAZ, True, "ControlGenericTextBoxTemplate"),
+    (116005, "CTLTextBox", "CTL TextBox", "HIDDEN", 1045, DADAZ, True, "ControlCTLTextBoxTemplate"),
+    (116006, "CTLTextEditor", "CTL TextEditor", "HIDDEN", 1046, DADAZ, True, "ControlCTLTextEditorTemplate"),
+]
+
+CONTAINER_ROWS = [
+    (78100, "SYSTEM_PRESET_LIST", "System Preset Container"),
+    (78101, "SYSTEM_PRESET_DATA", "System Preset Data"),
+    (78102, "SYSTEM_SCHEDULE_LIST", "System Schedule Container"),
+    (78103, "SYSTEM_SCHEDULE_DATA", "System Schedule Data"),
+    (78104, "SYSTEM_THIRD_PARTY_CONTROL_LIST", "System Third Party Control Container"),
+    (78105, "SYSTEM_THIRD_PARTY_CONTROL_DATA", "System Third Party Control Data"),
+    (130000, "SYSTEM_DESIGN", "System Design"),
+    (130001, "PROJECT", "Project"),
+    (130002, "DEVICE", "Device"),
+    (130003, "PC_DEVICE", "PC Device"),
+    (130004, "MINI_DEVICE", "Mini Device"),
+    (130005, "DSP_SCHEMATIC", "DSP Schematic"),
+    (130006, "SITE_MASTER", "Site Master"),
+    (130007, "PC_PANEL", "PC Panel"),
+    (130008, "MINI_PANEL", "Mini Panel"),
+    (130009, "CONTROL_PANEL", "Console Control Panel"),
+    (130010, "CUSTOM_PAGE", "Customized Control"),
+    (130011, "CONSOLE_DEVICE", "Console Device"),
+    (130012, "DADAZ_DEVICE", "Dozad Device"),
+    (130013, "DADAZ_PANEL", "Dozad Panel"),
+    (130014, "WEB_SERVER", "Web Server"),
+    (130015, "WEB_PANEL", "Web Panel"),
+    (130016, "THIRD_PARTY_CONTROL", "Third Party Control"),
+    (130017, "SCHEDULER", "System Scheduler"),
+    (130018, "SITE_MASTER_PANEL", "Site Master Panel"),
+    (130019, "KALTOR_CONTROL_DEVICE", "Kaltor Control Device"),
+    (130020, "KALTOR_CONTROL_PANEL", "Control Panel"),
+    (130021, "EXPANDABLE_CONTROL_PANEL", "Expandable Control Panel"),
+    (130022, "CTL_SCHEMATIC", "Controller Design"),
+    (130023, "PLAVO_PANEL", "Plavo Panel"),
+    (130024, "CAN_PANEL", "CAN Panel"),
+    (130025, "CAN_CONTROLLER", "CAN Controller"),
+    (130026, "LUA_DRIVER", "Lua Driver"),
+    (130027, "LUA_DRIVER_CONTROL_PANEL", "Lua Driver Control Panel"),
+    (130028, "DALMIRANTE_SCHEMATIC", "Dalmirante Schematic"),
+    (130029, "DALMIRANTE_WEB", "Dalmirante Web"),
+    (130030, "DADAZ_LED_PANEL", "Dozad LED Panel"),
+    (215000, "CONTROL_DISPLAY", "Control Display"),
+    (230000, "MODULE_PRESET", "DSP Module Preset"),
+    (230001, "DEVICE_SIGNATURE", "Device Signature"),
+    (230002, "IMAGE_SIGNATURE", "Image Signature"),
+    (230003, "DSP_3RD_PARTY_CONTROL_LIST", "3rd Party Control List"),
+    (231000, "COMPONENT_EDITING_ATTRIBUTES", "Component Editing Attributes"),
+    (231001, "CONTAINER_EDITING_ATTRIBUTES", "Container Editing Attributes"),
+    (231002, "DSP_COMPONENT_EDITING_ATTRIBUTES", "DSP Component Editing Attributes"),
+]
