@@ -62,7 +62,7 @@ unsigned int XAWDSPModuleDefinition::XloadXML(juce::XmlElement* element)
         const unsigned int id = parameter->XloadXML(child);
         if (auto* kept = xaddParameter(parameter, id, "XAWDSPModuleDefinition->XloadXML: Duplicate parameter ID :"))
         {
-            const int64_t key = kept->name.hashCode64();
+            const juce::int64 key = kept->name.hashCode64();
             if (!parametersByName.contains(key))
                 parametersByName.set(key, kept);
         }
@@ -140,7 +140,7 @@ bool XAWSuperModuleDefinition::XloadSuperModuleControlList()
         if (xhasMember(element, XAWSubModuleDefinition::C_awSubModIDTag))
             subModule->id = XXMLUtility::XatoiText(xmemberText(element, XAWSubModuleDefinition::C_awSubModIDTag));
 
-        const int64_t subKey = subModule->name.hashCode64();
+        const juce::int64 subKey = subModule->name.hashCode64();
         if (subModules.contains(subKey))
         {
             XLogger::Xlog(XLOG_ERROR, "XAWSuperModuleDefinition::XaddSubModule: Duplicate sub module name : " + subModule->name);
@@ -172,7 +172,7 @@ bool XAWSuperModuleDefinition::XloadSuperModuleControlList()
             control->size = static_cast<unsigned char>(XDefinitionLoading::XreadHexSkippingOthers(
                 xmemberText(controlElement, XAWSubModuleParameterDefinition::C_awSubModCtrlSizeTag)) & 0xFF);
 
-            const int64_t controlKey = control->name.hashCode64();
+            const juce::int64 controlKey = control->name.hashCode64();
             if (subModule->controls.contains(controlKey))
             {
                 XLogger::Xlog(XLOG_ERROR, "XAWSubModuleDefinition::XaddControl: Duplicate control name : " + control->name);

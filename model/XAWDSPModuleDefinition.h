@@ -21,7 +21,7 @@ public:
 
     uint32_t classID = 0;
     /** 64-bit name hash -> parameter (owned by the parameter map of the base). */
-    juce::HashMap<int64_t, XParameterDefinition*> parametersByName;
+    juce::HashMap<juce::int64, XParameterDefinition*> parametersByName;
 };
 
 /** One control of a sub-module in a super module's control list. */
@@ -48,7 +48,7 @@ public:
     int id = 0;
     juce::Array<XAWSubModuleParameterDefinition*> controlOrder;
     /** Name hash -> owned control. */
-    juce::HashMap<int64_t, XAWSubModuleParameterDefinition*> controls;
+    juce::HashMap<juce::int64, XAWSubModuleParameterDefinition*> controls;
 
     static const juce::String C_awSubModNameTag, C_awSubModClassIDTag, C_awSubModIDTag, C_awSubModControlListTag;
 };
@@ -68,7 +68,7 @@ public:
 
     juce::Array<XAWSubModuleDefinition*> subModuleOrder;
     /** Name hash -> owned sub-module. */
-    juce::HashMap<int64_t, XAWSubModuleDefinition*> subModules;
+    juce::HashMap<juce::int64, XAWSubModuleDefinition*> subModules;
 
     static const juce::String C_schematicBinaryDirectory, C_modNameTag, C_classIDTag, C_IDTag, C_ctrlListTag,
         C_ctrlNameTag, C_ctrlHandleTag, C_ctrlMaskTag, C_ctrlSizeTag;

@@ -1,7 +1,7 @@
 #include "XCardBasedDeviceDefinition.h"
 #include "XDefinitionLibraryManager.h"
 #include "XDefinitionLoading.h"
-#include "XIOBoardDefinition.h"
+#include "XSystemComponentDefinition.h"
 #include "XXMLUtility.h"
 
 namespace

@@ -67,7 +67,7 @@ XParameterDefinition::XParameterDefinition()
 
 XParameterDefinition::~XParameterDefinition()
 {
-    for (juce::HashMap<int64_t, juce::String*>::Iterator it(valueMap); it.next();)
+    for (juce::HashMap<juce::int64, juce::String*>::Iterator it(valueMap); it.next();)
         delete it.getValue();
     valueMap.clear();
 }
@@ -136,9 +136,9 @@ void XParameterDefinition::xbuildOptions(juce::XmlElement* element)
     // A numeric option list only for short, non-negative, whole-number ranges walked upward; a
     // negative step would never reach the maximum and is treated as no option list.
     if (step > 0 && minimum >= 0 && precision == 0 && maximum >= minimum
-        && (static_cast<int64_t>(maximum) - minimum) / step <= 19)
+        && (static_cast<juce::int64>(maximum) - minimum) / step <= 19)
     {
-        for (int64_t x = minimum; x <= maximum; x += step)
+        for (juce::int64 x = minimum; x <= maximum; x += step)
         {
             optionTexts.add(juce::String(x));
             optionIDs.add(static_cast<int>(x) + 1);
@@ -169,7 +169,7 @@ void XParameterDefinition::xderiveDisplayFormat()
     }
 }
 
-const juce::String* XParameterDefinition::XgetValueText(int64_t raw) const
+const juce::String* XParameterDefinition::XgetValueText(juce::int64 raw) const
 {
     return valueMap[raw];
 }

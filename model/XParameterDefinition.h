@@ -37,7 +37,7 @@ public:
     double XconvertDSPtoDoubleDisplayValueWithCorrectDecimal(int raw) const;
 
     /** The value text stored for raw, or null. */
-    const juce::String* XgetValueText(int64_t raw) const;
+    const juce::String* XgetValueText(juce::int64 raw) const;
 
     /** "STR_0" to "STR_256": the attribute names of the value texts. */
     static const juce::String C_stringMapName[257];
@@ -60,7 +60,7 @@ public:
     juce::StringArray optionTexts;
     juce::Array<int> optionIDs;
     /** Raw value -> text, one owned entry for every non-empty STR_n. */
-    juce::HashMap<int64_t, juce::String*> valueMap;
+    juce::HashMap<juce::int64, juce::String*> valueMap;
     bool nonCurrentValue = false;
     bool noPreset = false;
     int duplicatePolicy = 0;

@@ -163,9 +163,14 @@ def main():
         if not name.endswith(".txt"):
             continue
         library, comment, common, definitions = read_table(os.path.join(TABLES, name))
-        ids = [dict(d.attributes).get("ID") for d in definitions]
-        if len(ids) != len(set(ids)):
-            raise SystemExit("%s: duplicate definition ID" % name)
+        for key in ("ID", "NAME"):
+            values = [dict(d.attributes).get(key) for d in definitions]
+            if len(values) != len(set(values)):
+                raise SystemExit("%s: duplicate definition %s" % (name, key))
+        for definition in definitions:
+            keys = [dict(attrs).get("ID") for tag, attrs in definition.children if tag.endswith("PARAMETER")]
+            if len(keys) != len(set(keys)):
+                raise SystemExit("%s: duplicate parameter ID in %s" % (name, dict(definition.attributes)["NAME"]))
         text = render(comment, common, definitions)
         target = os.path.join(RESOURCES, library)
         if check:
