@@ -22,7 +22,7 @@ public:
     XDSPModuleDefinition() = default;
     ~XDSPModuleDefinition() override;
 
-    /** Reads a DEFINITION element: the connectivity part, the module attributes, the family
+    /** Reads a DEFINITION element: the I/O point layout, the module attributes, the family
         resource blocks, the band and delay options and the parameters. Returns the base's result. */
     unsigned int XloadXML(juce::XmlElement* element) override;
 

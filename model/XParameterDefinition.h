@@ -99,7 +99,7 @@ public:
     static const juce::String C_miniControlName[3];
 };
 
-/** A parameter of a control-logic block (CTL_PARAMETER); nothing beyond the common part. */
+/** A parameter of a control-logic block (CTL_PARAMETER); nothing beyond the common fields. */
 class XCTLParameterDefinition : public XParameterDefinition
 {
 public:
