@@ -11,11 +11,7 @@
 
 #include <array>
 #include <vector>
-#include "XAWDSPModuleDefinition.h"
 #include "XControlDefinition.h"
-#include "XDeviceModelDefinition.h"
-#include "XDSPModuleDefinition.h"
-#include "XKaltorDeviceDefinition.h"
 #include "XIODefinition.h"
 #include "XSystemComponentDefinition.h"
 
@@ -94,20 +90,20 @@ public:
     int panelMode = 0;
     XIODefinitionLibrary ioLibrary;
     XLinkDefinitionLibrary linkLibrary;
-    XDeviceModelDefinitionLibrary deviceModelLibrary;
-    XDeviceProcessorDefinitionLibrary deviceProcessorLibrary;
+    // deviceModelLibrary (XDeviceModelDefinitionLibrary)
+    // deviceProcessorLibrary (XDeviceProcessorDefinitionLibrary)
     XIOBoardDefinitionLibrary ioBoardLibrary;
     XControlDefinitionLibrary controlLibrary;
     XContainerDefinitionLibrary containerLibrary;
     XEditorDefinitionLibrary editorLibrary;
     XMiniPanelDefinitionLibrary miniPanelLibrary;
-    XAWDSPDefinitionLibrary awDSPLibrary;
-    XAWSuperModuleDefinitionLibrary awSuperModuleLibrary;
-    XDSPDefinitionLibrary dspLibrary;
-    XCTLDefinitionLibrary ctlLibrary;
+    // awDSPLibrary (XAWDSPDefinitionLibrary)
+    // awSuperModuleLibrary (XAWSuperModuleDefinitionLibrary)
+    // dspLibrary (XDSPDefinitionLibrary)
+    // ctlLibrary (XCTLDefinitionLibrary)
     XSystemComponentDefinitionLibrary systemComponentLibrary;
-    XBrivantaDeviceDefinitionLibrary brivantaDeviceLibrary;
-    XKaltorDeviceDefinitionLibrary kaltorDeviceLibrary;
+    // brivantaDeviceLibrary (XBrivantaDeviceDefinitionLibrary)
+    // kaltorDeviceLibrary (XKaltorDeviceDefinitionLibrary)
     XControlDefinitionLibrary thirdPartyControlLibrary;
     XControlDefinitionLibrary genericControlLibrary;
     // genericProtocolLibrary (XGenericProtocolDefinitionLibrary)
