@@ -22,9 +22,9 @@ XDefinitionLibraryManager::XDefinitionLibraryManager()
 {
     // A kind without a library in this build keeps its place as null (member name in the comment).
     idSearchOrder = {
-        nullptr,                   // dspLibrary
-        nullptr,                   // kaltorDeviceLibrary
-        nullptr,                   // brivantaDeviceLibrary
+        &dspLibrary,
+        &kaltorDeviceLibrary,
+        &brivantaDeviceLibrary,
         &systemComponentLibrary,
         &controlLibrary,
         &thirdPartyControlLibrary,
@@ -34,18 +34,18 @@ XDefinitionLibraryManager::XDefinitionLibraryManager()
         &linkLibrary,
         &editorLibrary,
         &miniPanelLibrary,
-        nullptr,                   // deviceModelLibrary
-        nullptr,                   // deviceProcessorLibrary
-        nullptr,                   // ctlLibrary
-        nullptr,                   // awDSPLibrary
-        nullptr,                   // awSuperModuleLibrary
+        &deviceModelLibrary,
+        &deviceProcessorLibrary,
+        &ctlLibrary,
+        &awDSPLibrary,
+        &awSuperModuleLibrary,
         &ioBoardLibrary,
         nullptr,                   // genericProtocolLibrary
     };
     nameSearchOrder = {
-        nullptr,                   // dspLibrary
-        nullptr,                   // kaltorDeviceLibrary
-        nullptr,                   // brivantaDeviceLibrary
+        &dspLibrary,
+        &kaltorDeviceLibrary,
+        &brivantaDeviceLibrary,
         &systemComponentLibrary,
         &controlLibrary,
         &thirdPartyControlLibrary,
@@ -55,23 +55,23 @@ XDefinitionLibraryManager::XDefinitionLibraryManager()
         &linkLibrary,
         &editorLibrary,
         &miniPanelLibrary,
-        nullptr,                   // deviceModelLibrary
-        nullptr,                   // deviceProcessorLibrary
-        nullptr,                   // awDSPLibrary
-        nullptr,                   // awSuperModuleLibrary
-        nullptr,                   // ctlLibrary
+        &deviceModelLibrary,
+        &deviceProcessorLibrary,
+        &awDSPLibrary,
+        &awSuperModuleLibrary,
+        &ctlLibrary,
         &ioBoardLibrary,
         nullptr,                   // genericProtocolLibrary
     };
     documentLibrary = {
-        nullptr,                   // deviceModelLibrary
+        &deviceModelLibrary,
         &controlLibrary,
         &containerLibrary,
-        nullptr,                   // dspLibrary
-        nullptr,                   // ctlLibrary
+        &dspLibrary,
+        &ctlLibrary,
         &systemComponentLibrary,
-        nullptr,                   // kaltorDeviceLibrary
-        nullptr,                   // kaltorDeviceLibrary
+        &kaltorDeviceLibrary,
+        &kaltorDeviceLibrary,
         &thirdPartyControlLibrary,
         &genericControlLibrary,
     };
@@ -79,11 +79,11 @@ XDefinitionLibraryManager::XDefinitionLibraryManager()
     kindLibrary[DORMEK_LIBRARY_CONTAINER] = &containerLibrary;
     kindLibrary[DORMEK_LIBRARY_EDITOR] = &editorLibrary;
     kindLibrary[DORMEK_LIBRARY_MINI_PANEL] = &miniPanelLibrary;
-    kindLibrary[DORMEK_LIBRARY_DSP] = nullptr;              // dspLibrary
-    kindLibrary[DORMEK_LIBRARY_CTL] = nullptr;              // ctlLibrary
+    kindLibrary[DORMEK_LIBRARY_DSP] = &dspLibrary;
+    kindLibrary[DORMEK_LIBRARY_CTL] = &ctlLibrary;
     kindLibrary[DORMEK_LIBRARY_SYSTEM_COMPONENT] = &systemComponentLibrary;
-    kindLibrary[DORMEK_LIBRARY_BRIVANTA_DEVICE] = nullptr;  // brivantaDeviceLibrary
-    kindLibrary[DORMEK_LIBRARY_KALTOR_DEVICE] = nullptr;    // kaltorDeviceLibrary
+    kindLibrary[DORMEK_LIBRARY_BRIVANTA_DEVICE] = &brivantaDeviceLibrary;
+    kindLibrary[DORMEK_LIBRARY_KALTOR_DEVICE] = &kaltorDeviceLibrary;
     kindLibrary[DORMEK_LIBRARY_THIRD_PARTY_CONTROL] = &thirdPartyControlLibrary;
     kindLibrary[DORMEK_LIBRARY_GENERIC_CONTROL] = &genericControlLibrary;
     kindLibrary[DORMEK_LIBRARY_GENERIC_PROTOCOL] = nullptr; // genericProtocolLibrary
@@ -91,20 +91,20 @@ XDefinitionLibraryManager::XDefinitionLibraryManager()
     allLibraries = {
         &ioLibrary,
         &linkLibrary,
-        // &deviceModelLibrary,
-        // &deviceProcessorLibrary,
+        &deviceModelLibrary,
+        &deviceProcessorLibrary,
         &ioBoardLibrary,
         &controlLibrary,
         &containerLibrary,
         &editorLibrary,
         &miniPanelLibrary,
-        // &awDSPLibrary,
-        // &awSuperModuleLibrary,
-        // &dspLibrary,
-        // &ctlLibrary,
+        &awDSPLibrary,
+        &awSuperModuleLibrary,
+        &dspLibrary,
+        &ctlLibrary,
         &systemComponentLibrary,
-        // &brivantaDeviceLibrary,
-        // &kaltorDeviceLibrary,
+        &brivantaDeviceLibrary,
+        &kaltorDeviceLibrary,
         &thirdPartyControlLibrary,
         &genericControlLibrary,
         // &genericProtocolLibrary,

@@ -11,7 +11,11 @@
 
 #include <array>
 #include <vector>
+#include "XAWDSPModuleDefinition.h"
 #include "XControlDefinition.h"
+#include "XDeviceModelDefinition.h"
+#include "XDSPModuleDefinition.h"
+#include "XKaltorDeviceDefinition.h"
 #include "XIODefinition.h"
 #include "XSystemComponentDefinition.h"
 
@@ -90,20 +94,20 @@ public:
     int panelMode = 0;
     XIODefinitionLibrary ioLibrary;
     XLinkDefinitionLibrary linkLibrary;
-    // deviceModelLibrary (XDeviceModelDefinitionLibrary)
-    // deviceProcessorLibrary (XDeviceProcessorDefinitionLibrary)
+    XDeviceModelDefinitionLibrary deviceModelLibrary;
+    XDeviceProcessorDefinitionLibrary deviceProcessorLibrary;
     XIOBoardDefinitionLibrary ioBoardLibrary;
     XControlDefinitionLibrary controlLibrary;
     XContainerDefinitionLibrary containerLibrary;
     XEditorDefinitionLibrary editorLibrary;
     XMiniPanelDefinitionLibrary miniPanelLibrary;
-    // awDSPLibrary (XAWDSPDefinitionLibrary)
-    // awSuperModuleLibrary (XAWSuperModuleDefinitionLibrary)
-    // dspLibrary (XDSPDefinitionLibrary)
-    // ctlLibrary (XCTLDefinitionLibrary)
+    XAWDSPDefinitionLibrary awDSPLibrary;
+    XAWSuperModuleDefinitionLibrary awSuperModuleLibrary;
+    XDSPDefinitionLibrary dspLibrary;
+    XCTLDefinitionLibrary ctlLibrary;
     XSystemComponentDefinitionLibrary systemComponentLibrary;
-    // brivantaDeviceLibrary (XBrivantaDeviceDefinitionLibrary)
-    // kaltorDeviceLibrary (XKaltorDeviceDefinitionLibrary)
+    XBrivantaDeviceDefinitionLibrary brivantaDeviceLibrary;
+    XKaltorDeviceDefinitionLibrary kaltorDeviceLibrary;
     XControlDefinitionLibrary thirdPartyControlLibrary;
     XControlDefinitionLibrary genericControlLibrary;
     // genericProtocolLibrary (XGenericProtocolDefinitionLibrary)

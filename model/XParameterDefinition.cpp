@@ -1,4 +1,5 @@
 #include "XParameterDefinition.h"
+#include "XUtility.h"
 #include "XXMLUtility.h"
 #include <cmath>
 
@@ -22,32 +23,6 @@ int xreadInt(const juce::XmlElement* element, const char* name, int missing)
     if (!element->hasAttribute(name))
         return missing;
     return XXMLUtility::XatoiText(element->getStringAttribute(name));
-}
-
-// The default text as a value of the parameter's type: an integer like atoi, a boolean true only for
-// "1", a double, the text itself, or bytes from hexadecimal text; any other type leaves the value.
-void xconvertDefault(juce::var& value, DormekValueDataType type, const juce::String& text)
-{
-    switch (type)
-    {
-        case X_VALUE_TYPE_INT: value = XXMLUtility::XatoiText(text); break;
-        case X_VALUE_TYPE_BOOL: value = (text == "1"); break;
-        case X_VALUE_TYPE_DOUBLE:
-        {
-            auto characters = text.getCharPointer();
-            value = juce::CharacterFunctions::readDoubleValue(characters);
-            break;
-        }
-        case X_VALUE_TYPE_STRING: value = text; break;
-        case X_VALUE_TYPE_BINARY:
-        {
-            juce::MemoryBlock block;
-            block.loadFromHexString(text);
-            value = juce::var(block);
-            break;
-        }
-        default: break;
-    }
 }
 
 double xpowerOfTen(int exponent)
@@ -80,7 +55,7 @@ unsigned int XParameterDefinition::XloadXML(juce::XmlElement* element)
 
     valueType = static_cast<DormekValueDataType>(xreadInt(element, "VT"));
     defaultValue = juce::var(0);
-    xconvertDefault(defaultValue, valueType, element->getStringAttribute("DEFAULT"));
+    XUtility::XconvertStringToVarDataValue(defaultValue, valueType, element->getStringAttribute("DEFAULT"));
 
     maximum = xreadInt(element, "D_MAX", 1);
     minimum = xreadInt(element, "D_MIN", 0);

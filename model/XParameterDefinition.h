@@ -6,19 +6,7 @@
 
 #include <juce_core/juce_core.h>
 #include "XObjectDefinition.h"
-#if __has_include("DormekValueDataType.h")
 #include "DormekValueDataType.h"
-#else
-/** The value data type of a parameter (VT): 0 integer, 1 boolean, 2 double, 3 string, 4 binary. */
-enum DormekValueDataType : int
-{
-    X_VALUE_TYPE_INT = 0,
-    X_VALUE_TYPE_BOOL = 1,
-    X_VALUE_TYPE_DOUBLE = 2,
-    X_VALUE_TYPE_STRING = 3,
-    X_VALUE_TYPE_BINARY = 4
-};
-#endif
 
 class XParameterDefinition : public XObjectDefinition
 {

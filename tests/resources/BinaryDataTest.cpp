@@ -103,6 +103,8 @@ const ImageSize C_imageSizes[] = {
 const char* const C_documentNames[] = {
     "SystemDevice_xml", "DormekControlComponentConf_xml", "DormekContainerConf_xml",
     "Dormek3rdPartyControlComponentConf_xml", "DormekGenericControlComponentConf_xml",
+    "DormekDeviceModelComponentConf_xml", "DormekDSPComponentConf_xml", "DormekCTLComponentConf_xml",
+    "DormekSystemComponentConf_xml", "DormekKaltorDeviceComponentConf_xml", "Dormek3rdPartyDeviceConf_xml",
 };
 
 // Names the system asks for that the set does not hold, and near misses of names it does hold.
