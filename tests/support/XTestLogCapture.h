@@ -1,0 +1,43 @@
+#pragma once
+// Turns file logging on in a fresh temporary application folder for one test and reads back the
+// log lines written meanwhile; the LOG_TO_FILE setting is restored afterwards.
+
+#include <juce_core/juce_core.h>
+#include "XLogger.h"
+#include "XSystemSetting.h"
+#include "support/XTestAppFolder.h"
+
+class XTestLogCapture
+{
+public:
+    XTestLogCapture()
+    {
+        previousLogToFile = XSystemSetting::C_Singleton.logToFile;
+        XSystemSetting::C_Singleton.logToFile = true;
+    }
+
+    ~XTestLogCapture() { XSystemSetting::C_Singleton.logToFile = previousLogToFile; }
+
+    /** Every line written to the log so far. */
+    juce::StringArray lines() const
+    {
+        juce::StringArray result;
+        result.addLines(folder.read(XLogger::C_logFileName));
+        result.removeEmptyStrings();
+        return result;
+    }
+
+    /** How many lines contain the text. */
+    int count(const juce::String& text) const
+    {
+        int n = 0;
+        for (auto& line : lines())
+            if (line.contains(text))
+                ++n;
+        return n;
+    }
+
+private:
+    XTestAppFolder folder;
+    bool previousLogToFile = false;
+};
