@@ -46,18 +46,21 @@ void XNetworkThreadCleanupManager::XshutdownInstance()
     if (manager == nullptr)
         return;
 
-    const bool cleanupEnded = manager->stopThread(stopLimitMilliseconds);
+    manager->stopThread(stopLimitMilliseconds);
     {
         const juce::ScopedLock sl(manager->queueLock);
         for (auto* thread : manager->queue)
         {
-            // A thread still running after its limit is left alone rather than deleted under itself.
-            if (thread != nullptr && thread->stopThread(stopLimitMilliseconds))
+            if (thread == nullptr)
+                continue;
+            thread->stopThread(stopLimitMilliseconds);
+            // Never deleted under a thread that still runs.
+            if (!thread->isThreadRunning())
                 delete thread;
         }
         manager->queue.clear();
     }
-    if (cleanupEnded)
+    if (!manager->isThreadRunning())
         delete manager;
 }
 
@@ -91,15 +94,16 @@ void XNetworkThreadCleanupManager::run()
         if (thread == nullptr)
             continue;
 
+        // The toolkit ends a thread by force when it outlives the limit; one that still runs
+        // after that is queued again and deleted only once it has ended.
         const juce::int64 start = juce::Time::currentTimeMillis();
-        const bool ended = thread->stopThread(stopLimitMilliseconds);
+        thread->stopThread(stopLimitMilliseconds);
         const juce::int64 stop = juce::Time::currentTimeMillis();
         if (stop - start > slowStopMilliseconds)
             XLogger::Xlog(XLOG_ERROR, "XNetworkThreadCleanupManager::run: **** Thread stopped using more than 200ms : "
                                           + juce::String(juce::Time::currentTimeMillis() - start));
-        if (!ended)
+        if (thread->isThreadRunning())
         {
-            // Still running after its limit: queued again, and deleted only once it has ended.
             const juce::ScopedLock sl(queueLock);
             queue.add(thread);
             continue;

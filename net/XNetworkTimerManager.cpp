@@ -47,7 +47,7 @@ void XNetworkTimerManager::XshutdownInstance()
     if (timer == nullptr)
         return;
     timer->stopped = true;
-    const bool watchdogEnded = timer->stopThread(watchdogStopLimit);
+    timer->stopThread(watchdogStopLimit);
     C_timerExited = true;
     C_Singleton = nullptr;
     {
@@ -55,9 +55,8 @@ void XNetworkTimerManager::XshutdownInstance()
         const juce::ScopedLock tick(timer->listenerLock);
         timer->stopTimer();
     }
-    // A watchdog that has not ended within its limit keeps its object: it is never deleted
-    // while its thread still runs.
-    if (watchdogEnded)
+    // Never deleted under a watchdog that still runs.
+    if (!timer->isThreadRunning())
         delete timer;
 }
 
