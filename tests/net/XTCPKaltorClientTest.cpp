@@ -492,7 +492,7 @@ TEST_F(XTCPKaltorClientTest, MissingReplyReturnsMinusOneAndClosesTheConnection)
     EXPECT_EQ(device.accepted(), 3);
 }
 
-TEST_F(XTCPKaltorClientTest, WritingToAVanishedPeerFailsWithoutEndingTheProcess)
+TEST_F(XTCPKaltorClientTest, WritingToAVanishedPeerFailsAndInactivatesTheConnection)
 {
     std::signal(SIGPIPE, SIG_DFL); // a broken-pipe signal would end this test process
     DevicePeer device;
@@ -512,6 +512,8 @@ TEST_F(XTCPKaltorClientTest, WritingToAVanishedPeerFailsWithoutEndingTheProcess)
     EXPECT_TRUE(failed);
     EXPECT_GE(log.count("XTCPKaltorClientConnection->XsendMessage: Cannot form connection to remote host 5@127.0.0.1:"), 1);
     EXPECT_GE(log.count("XTCPKaltorClientConnection->XsendMessage: All retry failed writing TCP message to 127.0.0.1:"), 1);
+    pool.XtimerCallback();
+    EXPECT_FALSE(pool.XcheckTCPConnectionExists(5, loopback, device.port));
 }
 
 // ---------------------------------------------------------------- busy answers
