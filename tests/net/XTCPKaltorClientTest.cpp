@@ -138,6 +138,12 @@ public:
         return received;
     }
 
+    bool waitForAccepted(int count, int limitMilliseconds = 5000)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(limitMilliseconds), [&] { return acceptedCount >= count; });
+    }
+
     int accepted()
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -359,6 +365,8 @@ TEST_F(XTCPKaltorClientTest, OneConnectionPerDeviceAddressAndPort)
     EXPECT_GT(request(5, first.port, frame("Get", "/Dev/Name:")), 0);
     EXPECT_GT(request(5, first.port, frame("Get", "/Dev/Model:")), 0);
     EXPECT_EQ(text(reply, (int) replyLength), frame("Ok", "/Int/Seq:1"));
+    EXPECT_TRUE(first.waitForAccepted(2));
+    EXPECT_TRUE(second.waitForAccepted(1));
     EXPECT_EQ(first.accepted(), 2); // device 5 and device 6
     EXPECT_EQ(second.accepted(), 1);
 
