@@ -136,12 +136,12 @@ bool XKaltorMessage::XinitializeMessage(DormekKaltorCommandID command, unsigned 
 
 void XKaltorMessage::XresetMessage(DormekKaltorCommandID command)
 {
+    const juce::ScopedLock sl(frameLock);
     if (command != commandID)
     {
         XLogger::Xlog(XLOG_ERROR, "XKaltorMessage::XresetMessage: reset a message to a different command is invalid");
         return;
     }
-    const juce::ScopedLock sl(frameLock);
     if (reuseCounter == 0 || messageBuffer == nullptr || bufferSize == 0)
     {
         XinitializeMessage(command, 0);

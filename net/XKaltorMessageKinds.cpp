@@ -3,6 +3,9 @@
 #include "XLogger.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -18,11 +21,107 @@ bool isOneOf(DormekKaltorCommandID command, std::initializer_list<DormekKaltorCo
     return false;
 }
 
-// Copies count bytes, each XORed with the stuffing mask (a loop the compiler vectorises).
+// Copies, XORed, the non-zero bytes from the start of in up to its first 0x00 or limit bytes,
+// whichever comes first; returns how many were copied.
+#if defined(__SSE2__)
+inline size_t copyRun(const unsigned char* __restrict in, size_t limit, unsigned char* __restrict out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mask = _mm_set1_epi8((char) stuffingMask);
+    auto load = [in](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at)); };
+    auto store = [out, mask](size_t at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_xor_si128(v, mask)); };
+    auto zeros = [zero](__m128i v) { return (unsigned int) _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)); };
+
+    // One pass that looks for 0x00 and copies: 64 bytes a step, then 32, then 16, then one overlapping
+    // step over the last 16 bytes of the run. Whole 16-byte steps are stored even when they hold
+    // the 0x00: the bytes behind it are overwritten by the next code byte and run, and never reach
+    // beyond the area's bound (the run lies inside the data, and the output runs ahead of the data
+    // by at most one code byte per 254 data bytes and the first code byte).
+    size_t k = 0;
+    for (; k + 64 <= limit; k += 64)
+    {
+        const __m128i a = load(k), b = load(k + 16), c = load(k + 32), d = load(k + 48);
+        store(k, a);
+        store(k + 16, b);
+        store(k + 32, c);
+        store(k + 48, d);
+        const __m128i ab = _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero));
+        const __m128i cd = _mm_or_si128(_mm_cmpeq_epi8(c, zero), _mm_cmpeq_epi8(d, zero));
+        if (_mm_movemask_epi8(_mm_or_si128(ab, cd)) != 0)
+        {
+            const unsigned int za = zeros(a), zb = zeros(b), zc = zeros(c);
+            if (za != 0)
+                return k + (size_t) __builtin_ctz(za);
+            if (zb != 0)
+                return k + 16 + (size_t) __builtin_ctz(zb);
+            if (zc != 0)
+                return k + 32 + (size_t) __builtin_ctz(zc);
+            return k + 48 + (size_t) __builtin_ctz(zeros(d));
+        }
+    }
+    for (; k + 32 <= limit; k += 32)
+    {
+        const __m128i a = load(k), b = load(k + 16);
+        store(k, a);
+        store(k + 16, b);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero))) != 0)
+        {
+            if (const unsigned int z = zeros(a))
+                return k + (size_t) __builtin_ctz(z);
+            return k + 16 + (size_t) __builtin_ctz(zeros(b));
+        }
+    }
+    for (; k + 16 <= limit; k += 16)
+    {
+        const __m128i a = load(k);
+        store(k, a);
+        if (const unsigned int z = zeros(a))
+            return k + (size_t) __builtin_ctz(z);
+    }
+    if (k == limit)
+        return k;
+    if (limit >= 16)
+    {
+        // The bytes before k hold no 0x00, so the first one in the last 16 lies at or behind k.
+        const size_t t = limit - 16;
+        const __m128i a = load(t);
+        store(t, a);
+        if (const unsigned int z = zeros(a))
+            return t + (size_t) __builtin_ctz(z);
+        return limit;
+    }
+    for (; k < limit && in[k] != 0; ++k)
+        out[k] = (unsigned char) (in[k] ^ stuffingMask);
+    return k;
+}
+#endif
+
+// Sixteen bytes at a time in a vector register (portable compiler vector extension).
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+
+inline void xorCopy16(unsigned char* out, const unsigned char* in)
+{
+    Bytes16 v;
+    std::memcpy(&v, in, sizeof(v));
+    v ^= (unsigned char) stuffingMask;
+    std::memcpy(out, &v, sizeof(v));
+}
+
+// Copies count bytes, each XORed with the stuffing mask. A run of 16 bytes or more ends with one
+// overlapping 16-byte step instead of a byte loop.
 inline void xorCopy(unsigned char* __restrict out, const unsigned char* __restrict in, size_t count)
 {
-    for (size_t i = 0; i < count; ++i)
-        out[i] = (unsigned char) (in[i] ^ stuffingMask);
+    if (count < 16)
+    {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = (unsigned char) (in[i] ^ stuffingMask);
+        return;
+    }
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16)
+        xorCopy16(out + i, in + i);
+    if (i < count)
+        xorCopy16(out + count - 16, in + count - 16);
 }
 
 // The cursor's data up to the first terminator; the cursor moves behind it. Without a terminator
@@ -168,12 +267,17 @@ size_t XKaltorBinaryMessage::XencodeBuffer(const unsigned char* data, size_t len
     for (;;)
     {
         const size_t limit = juce::jmin(length - i, longestRun);
-        const void* zero = limit > 0 ? std::memchr(data + i, 0, limit) : nullptr;
-        const size_t k = zero != nullptr ? (size_t) (static_cast<const unsigned char*>(zero) - (data + i)) : limit;
+#if defined(__SSE2__)
+        const size_t k = copyRun(data + i, limit, out + o);
+#else
+        const void* found = limit > 0 ? std::memchr(data + i, 0, limit) : nullptr;
+        const size_t k = found != nullptr ? (size_t) (static_cast<const unsigned char*>(found) - (data + i)) : limit;
         xorCopy(out + o, data + i, k);
+#endif
+        const bool zero = k < limit;
         o += k;
         i += k;
-        if (zero != nullptr)
+        if (zero)
         {
             out[codePosition] = (unsigned char) ((k + 1) ^ stuffingMask);
             codePosition = o++;

@@ -1,5 +1,6 @@
 // Round trip of one Kaltor request and its reply through the client pool, against a device peer on
-// loopback that answers every frame with "Ok". Run inside a network namespace.
+// loopback that answers every frame with "Ok". Run inside a network namespace:
+//   unshare -r --net -- bash -c 'ip link set lo up && build/tests/dozad_bench'
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
