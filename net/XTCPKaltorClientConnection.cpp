@@ -127,6 +127,9 @@ XTCPKaltorClientConnection::~XTCPKaltorClientConnection()
 
 bool XTCPKaltorClientConnection::xconnectSocket()
 {
+    // Bytes held from an earlier connection are no answer to anything sent on the new one.
+    heldBytes = 0;
+    scannedBytes = 0;
     if (socket == nullptr)
         socket = std::make_unique<juce::StreamingSocket>();
     if (!socket->connect(ipAddress, port, connectMilliseconds))

@@ -94,7 +94,8 @@ private:
     void xnotifyListeners(juce::MemoryBlock& frame, unsigned int length);
     /** The connection's own thread taking and giving back one use around its work. */
     void xchangeUseCount(int delta);
-    /** Connects the socket (3000 ms) and switches Nagle off; true when connected. */
+    /** Connects the socket (3000 ms) and switches Nagle off, forgetting held bytes; true when
+        connected. Call with sendLock held. */
     bool xconnectSocket();
 
     /** Under sendLock; null once the connection is closed or failed to connect. */
