@@ -1,0 +1,355 @@
+#include "XTCPKaltorClient.h"
+#include "XKaltorMessage.h"
+#include "XLogger.h"
+#include "XNetworkThreadCleanupManager.h"
+#include "XTCPKaltorClientConnection.h"
+
+#include <cstring>
+
+namespace
+{
+const int tickMilliseconds = 1000;
+const int pauseStepMilliseconds = 20;
+const int stopRetryMilliseconds = 1000;
+} // namespace
+
+XTCPKaltorClient::XTCPKaltorClient() = default;
+
+XTCPKaltorClient::~XTCPKaltorClient()
+{
+    XstopClient();
+}
+
+juce::String XTCPKaltorClient::XmakeKey(unsigned long long deviceID, const juce::String& ipAddress, int port)
+{
+    return juce::String(deviceID) + ":" + ipAddress + ":" + juce::String(port);
+}
+
+void XTCPKaltorClient::XaddKaltorMessageListener(XKaltorProtocolListener* listener)
+{
+    const juce::ScopedLock sl(listenerLock);
+    if (listener != nullptr)
+        listeners.addIfNotAlreadyThere(listener);
+}
+
+void XTCPKaltorClient::XkaltorMessageHandler(unsigned long long deviceID, const juce::String& ipAddress, int port,
+                                             juce::MemoryBlock& frame, unsigned int length)
+{
+    juce::Array<XKaltorProtocolListener*> current;
+    {
+        const juce::ScopedLock sl(listenerLock);
+        current = listeners;
+    }
+    for (int i = current.size(); --i >= 0;)
+        current.getUnchecked(i)->XkaltorMessageHandler(deviceID, ipAddress, port, frame, length);
+}
+
+// ---------------------------------------------------------------- hand-out and give-back
+
+XTCPKaltorClientConnection* XTCPKaltorClient::xgetConnection(unsigned long long deviceID, const juce::String& ipAddress,
+                                                             int port, bool countIdle, bool create, bool& created)
+{
+    created = false;
+    const juce::String key = XmakeKey(deviceID, ipAddress, port);
+
+    // Hands out an active pooled connection with one use taken; with poolLock held.
+    auto takeUse = [countIdle](XTCPKaltorClientConnection* connection) -> XTCPKaltorClientConnection* {
+        if (!connection->active)
+            return nullptr; // the next tick removes it
+        {
+            const juce::ScopedLock cl(connection->countLock);
+            ++connection->useCount;
+        }
+        connection->countIdle = countIdle;
+        if (!connection->isThreadRunning())
+            connection->startThread();
+        return connection;
+    };
+
+    bool newAsynchronous;
+    juce::MemoryBlock newKeepAlive;
+    {
+        const juce::ScopedLock sl(poolLock);
+        if (!running)
+            return nullptr;
+        if (connections.contains(key))
+            return takeUse(connections[key]);
+        if (holdOff.contains(key) || !create)
+            return nullptr;
+        newAsynchronous = asynchronous;
+        if (keepAliveMessage != nullptr && keepAliveLength > 0)
+            newKeepAlive.append(keepAliveMessage, keepAliveLength);
+    }
+
+    // The connect runs without the pool's lock: a device that does not answer costs up to
+    // 3000 ms, during which requests to other devices and the network tick must not wait.
+    auto* fresh = new XTCPKaltorClientConnection(deviceID, ipAddress, port, newAsynchronous,
+                                                 newKeepAlive.isEmpty() ? nullptr : newKeepAlive.getData(),
+                                                 (unsigned int) newKeepAlive.getSize());
+
+    const juce::ScopedLock sl(poolLock);
+    if (!fresh->active)
+    {
+        created = true;
+        holdOff.set(key, C_holdOffTicks);
+        xdisposeConnection(fresh);
+        return nullptr;
+    }
+    if (!running)
+    {
+        xdisposeConnection(fresh);
+        return nullptr;
+    }
+    if (connections.contains(key))
+    {
+        // Another caller connected the same key meanwhile: its connection serves both.
+        xdisposeConnection(fresh);
+        return takeUse(connections[key]);
+    }
+    created = true;
+    connections.set(key, fresh);
+    fresh->XaddListener(this);
+    return takeUse(fresh);
+}
+
+void XTCPKaltorClient::xgiveBackConnection(XTCPKaltorClientConnection* connection)
+{
+    if (connection == nullptr)
+        return;
+    const juce::ScopedLock sl(poolLock);
+    const juce::ScopedLock cl(connection->countLock);
+    --connection->useCount;
+}
+
+void XTCPKaltorClient::xdisposeConnection(XTCPKaltorClientConnection* connection)
+{
+    if (auto* cleanup = XNetworkThreadCleanupManager::XgetInstance())
+        cleanup->XaddThreadToCleanup(connection);
+    else
+        delete connection;
+}
+
+void XTCPKaltorClient::xremoveConnection(const juce::String& key, XTCPKaltorClientConnection* connection)
+{
+    connections.remove(key);
+    connection->XremoveListener(this);
+    xdisposeConnection(connection);
+}
+
+// ---------------------------------------------------------------- sending
+
+bool XTCPKaltorClient::XsendMessage(unsigned long long deviceID, const juce::String& ipAddress, int port, bool,
+                                    const void* data, unsigned int length)
+{
+    bool created = false;
+    auto* connection = xgetConnection(deviceID, ipAddress, port, false, true, created);
+    if (connection == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClient->XsendMessage: Failed to get connection! Aborted!");
+        return false;
+    }
+    const bool written = connection->XsendMessage(data, length);
+    xgiveBackConnection(connection);
+    return written;
+}
+
+bool XTCPKaltorClient::xisBusyReply(const juce::MemoryBlock& reply, unsigned int length)
+{
+    if (length == 0 || length > reply.getSize())
+        return false;
+    juce::MemoryBlock frame(reply.getData(), length);
+    XKaltorNumericMessage message;
+    if (!message.XinterpretMessageBuffer(static_cast<unsigned char*>(frame.getData()), length)
+        || message.commandID != DORMEK_KALTOR_CMD_ERROR)
+        return false;
+
+    unsigned char* target = nullptr;
+    unsigned char* data = nullptr;
+    unsigned int targetLength = 0;
+    unsigned int dataLength = 0;
+    if (!message.XinterpretNextSegment(target, targetLength, data, dataLength))
+        return false;
+    const char* errorTarget = XKaltorMessage::C_systemTarget[DORMEK_TARGET_INT_ERROR];
+    if (targetLength != std::strlen(errorTarget) || std::memcmp(target, errorTarget, targetLength) != 0)
+        return false;
+
+    unsigned int textLength = 0;
+    while (textLength < dataLength && data[textLength] != 0)
+        ++textLength;
+    return textLength == 2 && data[0] == '1' && data[1] == '0';
+}
+
+int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const juce::String& ipAddress, int port, bool,
+                                              const void* data, unsigned int length, juce::MemoryBlock& reply,
+                                              unsigned int& replyLength)
+{
+    bool created = false;
+    auto* connection = xgetConnection(deviceID, ipAddress, port, false, true, created);
+    if (connection == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClient->XsendMessageAndGetReply: Failed to get connection to IP :" + ipAddress
+                                      + ":" + juce::String(port));
+        replyLength = 0;
+        return -1;
+    }
+
+    int result = connection->XsendMessageAndGetReply(data, length, reply, replyLength, C_replyMilliseconds);
+    if (result > 0 && xisBusyReply(reply, (unsigned int) result))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClient->XsendMessageAndGetReply: Detect device busy and temperory not accepting command. IP:"
+                                      + ipAddress + ":" + juce::String(port));
+
+        const auto busySince = juce::Time::getMillisecondCounter();
+        int pause;
+        {
+            const juce::ScopedLock sl(poolLock);
+            pause = busyPauseMilliseconds;
+        }
+        // The pause ends early when the pool stops, so that stopping does not wait for it.
+        for (int waited = 0; waited < pause; waited += pauseStepMilliseconds)
+        {
+            {
+                const juce::ScopedLock sl(poolLock);
+                if (!running)
+                    break;
+            }
+            juce::Thread::sleep(juce::jmin(pauseStepMilliseconds, pause - waited));
+        }
+
+        // The reply to a resend that went through is returned as it came, even a second busy
+        // answer. A failed resend is repeated within a bound: a failure closes the connection,
+        // so that later attempts on it would fail at once.
+        for (int attempt = 1;; ++attempt)
+        {
+            result = connection->XsendMessageAndGetReply(data, length, reply, replyLength, C_replyMilliseconds);
+            if (result > 0 || attempt >= C_busyResendAttempts || !connection->active
+                || juce::Time::getMillisecondCounter() - busySince >= C_replyMilliseconds)
+                break;
+        }
+    }
+
+    xgiveBackConnection(connection);
+    return result;
+}
+
+// ---------------------------------------------------------------- look-up, release, tick, stop
+
+bool XTCPKaltorClient::XcheckTCPConnectionExists(unsigned long long deviceID, const juce::String& ipAddress, int port)
+{
+    const juce::ScopedLock sl(poolLock);
+    return running && connections.contains(XmakeKey(deviceID, ipAddress, port));
+}
+
+void XTCPKaltorClient::XreleaseConnection(unsigned long long deviceID, const juce::String& ipAddress, int port)
+{
+    const juce::ScopedLock sl(poolLock);
+    bool created = false;
+    auto* connection = xgetConnection(deviceID, ipAddress, port, true, false, created);
+    if (connection == nullptr)
+        return;
+    const juce::ScopedLock cl(connection->countLock);
+    connection->active = false;
+    --connection->useCount;
+}
+
+void XTCPKaltorClient::XtimerCallback()
+{
+    const juce::ScopedLock sl(poolLock);
+
+    juce::StringArray goneKeys;
+    juce::Array<XTCPKaltorClientConnection*> gone;
+    for (juce::HashMap<juce::String, XTCPKaltorClientConnection*>::Iterator i(connections); i.next();)
+    {
+        auto* connection = i.getValue();
+        {
+            const juce::ScopedLock cl(connection->countLock);
+            if (connection->useCount > 0)
+                continue;
+        }
+        if (idleLimitMilliseconds == -1 || !connection->active)
+        {
+            goneKeys.add(i.getKey());
+            gone.add(connection);
+        }
+        else if (connection->countIdle)
+        {
+            connection->idleMilliseconds += tickMilliseconds;
+            if (connection->idleMilliseconds > idleLimitMilliseconds)
+            {
+                // The connection's own thread may have begun a keep-alive since its use count was
+                // read; the tick runs on the message thread and does not wait for that exchange.
+                if (connection->sendLock.tryEnter())
+                {
+                    connection->XcloseConnection();
+                    connection->sendLock.exit();
+                    goneKeys.add(i.getKey());
+                    gone.add(connection);
+                }
+            }
+        }
+    }
+    for (int i = 0; i < gone.size(); ++i)
+        xremoveConnection(goneKeys[i], gone.getUnchecked(i));
+
+    juce::StringArray expired;
+    juce::StringArray counting;
+    for (juce::HashMap<juce::String, int>::Iterator i(holdOff); i.next();)
+        (i.getValue() > 1 ? counting : expired).add(i.getKey());
+    for (auto& key : counting)
+        holdOff.set(key, holdOff[key] - 1);
+    for (auto& key : expired)
+        holdOff.remove(key);
+}
+
+void XTCPKaltorClient::XstopClient()
+{
+    // Only an existing tick is looked up: stopping a pool never starts one.
+    XNetworkTimerManager* timer;
+    {
+        const juce::ScopedLock sl(XNetworkTimerManager::C_createLock);
+        timer = XNetworkTimerManager::C_Singleton;
+    }
+    if (timer != nullptr)
+        timer->XremoveTimerListener(this);
+
+    {
+        const juce::ScopedLock sl(poolLock);
+        running = false;
+    }
+
+    // The threads are stopped without the pool's lock: a listener called on a connection thread
+    // may itself use this pool (to send or give back a connection) while that thread winds down.
+    // No connection enters the pool once running is false.
+    for (;;)
+    {
+        juce::Array<XTCPKaltorClientConnection*> current;
+        {
+            const juce::ScopedLock sl(poolLock);
+            for (juce::HashMap<juce::String, XTCPKaltorClientConnection*>::Iterator i(connections); i.next();)
+                current.addIfNotAlreadyThere(i.getValue());
+        }
+        bool finished = true;
+        for (auto* connection : current)
+        {
+            if (!connection->stopThread(C_stopMilliseconds))
+                finished = false;
+            const juce::ScopedLock cl(connection->countLock);
+            if (connection->useCount >= 1)
+                finished = false;
+        }
+        if (finished)
+            break;
+        juce::Thread::sleep(stopRetryMilliseconds);
+    }
+
+    const juce::ScopedLock sl(poolLock);
+    juce::Array<XTCPKaltorClientConnection*> current;
+    for (juce::HashMap<juce::String, XTCPKaltorClientConnection*>::Iterator i(connections); i.next();)
+        current.addIfNotAlreadyThere(i.getValue());
+    connections.clear();
+    for (auto* connection : current)
+    {
+        connection->XremoveListener(this);
+        delete connection;
+    }
+}

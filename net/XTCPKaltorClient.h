@@ -1,0 +1,116 @@
+#pragma once
+// A pool of TCP connections to Kaltor devices, one per device ID, IP address and port, shared by
+// every caller that asks for the same key. Owned by the Kaltor service, which runs a control pool
+// (request and reply), an update pool (asynchronous: frames read by the connections' threads) and
+// a pool whose connections go at the next tick after use (idle limit -1). Requests come from any
+// thread; the network tick ages the pool on the message thread; frames nobody waits for reach the
+// pool's listeners on the connections' threads.
+
+#include <juce_core/juce_core.h>
+
+#include "XKaltorProtocolListener.h"
+#include "XNetworkTimerManager.h"
+
+class XTCPKaltorClientConnection;
+
+class XTCPKaltorClient : public XKaltorProtocolListener, public XNetworkTimerListener
+{
+public:
+    /** An empty, stopped pool. The owner then sets the idle limit, the asynchronous flag and the
+        keep-alive frame, adds its listeners, registers the pool with the network tick and sets
+        running, all under poolLock. */
+    XTCPKaltorClient();
+    /** Stops the pool first when the owner has not (XstopClient). Listeners are not deleted. */
+    ~XTCPKaltorClient() override;
+
+    /** Passes the frame to every listener, the last registered first. Connection threads. */
+    void XkaltorMessageHandler(unsigned long long deviceID, const juce::String& ipAddress, int port,
+                               juce::MemoryBlock& frame, unsigned int length) override;
+    /** Removes connections nobody uses that are inactive, idle beyond the limit or, with the idle
+        limit -1, simply given back; counts the connect hold-offs down. Network tick (message thread). */
+    void XtimerCallback() override;
+
+    /** Adds a listener unless it is there already. Called before the pool starts. */
+    void XaddKaltorMessageListener(XKaltorProtocolListener* listener);
+
+    /** The active connection for the key with one use taken (its idle-count flag set from
+        countIdle, its thread started), creating and connecting one (3000 ms) when create is set;
+        created tells whether it is new. Null when the pool is not running, the key is held off
+        after a failed connect, creation is off and there is none, or the connect fails (the key is
+        then held off for 30 ticks). The holder gives the use back with xgiveBackConnection. */
+    XTCPKaltorClientConnection* xgetConnection(unsigned long long deviceID, const juce::String& ipAddress, int port,
+                                               bool countIdle, bool create, bool& created);
+    /** Gives back one use taken by xgetConnection: under poolLock, then the connection's countLock. */
+    void xgiveBackConnection(XTCPKaltorClientConnection* connection);
+
+    /** Writes the frame on the pooled connection without waiting for a reply; true when written.
+        The flag has no effect. Any thread. */
+    bool XsendMessage(unsigned long long deviceID, const juce::String& ipAddress, int port, bool unused,
+                      const void* data, unsigned int length);
+    /** Writes the frame on the pooled connection and waits up to 55000 ms for the next frame,
+        which lands at the start of reply (grown as needed) with its length in replyLength. A busy
+        answer ("Error" with "/Int/Error" data "10") is sent again after busyPauseMilliseconds;
+        a failed resend is repeated at most C_busyResendAttempts times within C_replyMilliseconds.
+        Returns the reply's length, or -1 (replyLength 0 without a connection). The flag has no
+        effect. Any thread except the message thread: it blocks. */
+    int XsendMessageAndGetReply(unsigned long long deviceID, const juce::String& ipAddress, int port, bool unused,
+                                const void* data, unsigned int length, juce::MemoryBlock& reply,
+                                unsigned int& replyLength);
+    /** True when the pool runs and holds a connection for the key, active or not. Creates nothing. */
+    bool XcheckTCPConnectionExists(unsigned long long deviceID, const juce::String& ipAddress, int port);
+    /** Makes the key's active connection inactive, so that the next tick removes it once nobody
+        uses it. Nothing happens without an active connection for the key. */
+    void XreleaseConnection(unsigned long long deviceID, const juce::String& ipAddress, int port);
+    /** Leaves the network tick, stops running, stops every connection thread (120000 ms each),
+        waits in steps of 1 s until none is in use, and deletes them. Not on a connection thread. */
+    void XstopClient();
+
+    /** The pool key: decimal device ID, ":", IP address, ":", decimal port. */
+    static juce::String XmakeKey(unsigned long long deviceID, const juce::String& ipAddress, int port);
+
+    /** Guards both maps, running, the settings below and the hand-out and give-back of uses. */
+    juce::CriticalSection poolLock;
+    /** Keyed by the key text itself, so two different keys never share a connection; owned. */
+    juce::HashMap<juce::String, XTCPKaltorClientConnection*> connections { 101 };
+    /** Keys whose last connect failed, with the ticks left during which no connect is tried. */
+    juce::HashMap<juce::String, int> holdOff { 101 };
+    /** -1: a connection nobody uses goes at the next tick. */
+    int idleLimitMilliseconds = 2000;
+    /** Set by the owner; while false nothing is found or created. */
+    bool running = false;
+    /** Given to connections created from now on: their threads read every frame, and requests
+        with reply are refused on them. */
+    bool asynchronous = false;
+    /** Complete frame each connection created from now on sends every 5000 ms (copied by the
+        connection); not owned; null for none. */
+    const void* keepAliveMessage = nullptr;
+    unsigned int keepAliveLength = 0;
+    /** Pause before a busy answer's request is sent again; the owner may shorten it. */
+    int busyPauseMilliseconds = C_busyPauseMilliseconds;
+
+    /** Ticks for which a key whose connect failed is refused without a connect. */
+    static constexpr int C_holdOffTicks = 30;
+    /** Reply wait of a request. */
+    static constexpr unsigned int C_replyMilliseconds = 55000;
+    /** Default pause after a busy answer. */
+    static constexpr int C_busyPauseMilliseconds = 5000;
+    /** Most resends after one busy answer, while they fail. */
+    static constexpr int C_busyResendAttempts = 3;
+    /** Thread stop limit of XstopClient, per connection. */
+    static constexpr int C_stopMilliseconds = 120000;
+
+private:
+    /** True when the reply is "Error" whose first segment is "/Int/Error" with data exactly "10". */
+    static bool xisBusyReply(const juce::MemoryBlock& reply, unsigned int length);
+    /** Takes the connection out of the pool and hands it to the thread clean-up. With poolLock. */
+    void xremoveConnection(const juce::String& key, XTCPKaltorClientConnection* connection);
+    /** Stops and deletes a connection that never entered the pool, through the thread clean-up. */
+    static void xdisposeConnection(XTCPKaltorClientConnection* connection);
+
+    /** Guards listeners. */
+    juce::CriticalSection listenerLock;
+    /** Not owned. */
+    juce::Array<XKaltorProtocolListener*> listeners;
+
+    JUCE_DECLARE_NON_COPYABLE(XTCPKaltorClient)
+};

@@ -1,0 +1,546 @@
+#include "XTCPKaltorClientConnection.h"
+#include "XLogger.h"
+#include "XUtility.h"
+
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace
+{
+const unsigned char frameStart = 0x1B; // ESC
+const unsigned char frameEnd = 0x0D;   // CR
+const int connectMilliseconds = 3000;
+const int writeReadyMilliseconds = 3000;
+const int readStepMilliseconds = 20;
+const int sendAttempts = 3;
+const short shrinkAfterFrames = 10;
+const unsigned int dumpLimit = 100;
+
+#ifdef MSG_NOSIGNAL
+// Writing to a socket whose peer has gone must fail with an error, never raise a broken-pipe
+// signal that ends the process.
+const int sendFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
+#else
+const int sendFlags = MSG_DONTWAIT; // SO_NOSIGPIPE is set on the socket instead
+#endif
+
+// Socket steps of this connection, on the raw handle of a connected stream socket. Kept private
+// here: the framework's own reads cannot tell "nothing yet" from "peer gone", and its writes may
+// raise broken-pipe signals.
+
+/** Waits at most waitMilliseconds for the events; 1 ready, 0 time-out, -1 error. */
+int waitForSocket(int handle, short events, int waitMilliseconds)
+{
+    pollfd entry {};
+    entry.fd = handle;
+    entry.events = events;
+    const int result = ::poll(&entry, 1, waitMilliseconds);
+    if (result < 0)
+        return errno == EINTR ? 0 : -1;
+    if (result == 0)
+        return 0;
+    if ((entry.revents & POLLNVAL) != 0)
+        return -1;
+    return 1;
+}
+
+/** Reads what is waiting, after at most waitMilliseconds for it: the count read, 0 when nothing
+    came, -1 when the peer has closed the connection or the socket failed. */
+int receiveSome(int handle, unsigned char* buffer, unsigned int maxBytes, int waitMilliseconds)
+{
+    if (handle < 0)
+        return -1;
+    if (maxBytes == 0)
+        return 0;
+    const int ready = waitForSocket(handle, POLLIN, waitMilliseconds);
+    if (ready <= 0)
+        return ready;
+    const auto count = ::recv(handle, buffer, maxBytes, MSG_DONTWAIT);
+    if (count > 0)
+        return (int) count;
+    if (count == 0)
+        return -1; // readable with nothing to read: the peer closed the connection
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        return 0;
+    return -1;
+}
+
+void switchNagleOff(juce::StreamingSocket& socket)
+{
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0)
+        return;
+    const int on = 1;
+    // Request frames are small: without this the kernel may hold one back until the previous
+    // one's acknowledgement, delaying the reply.
+    ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+#ifdef SO_NOSIGPIPE
+    ::setsockopt(handle, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof(on));
+#endif
+}
+
+juce::String destinationText(unsigned long long deviceID, const juce::String& ipAddress, int port)
+{
+    return juce::String(deviceID) + "@" + ipAddress + ":" + juce::String(port);
+}
+} // namespace
+
+XTCPKaltorClientConnection::XTCPKaltorClientConnection(unsigned long long newDeviceID, const juce::String& newIPAddress,
+                                                       int newPort, bool isAsynchronous, const void* keepAlive,
+                                                       unsigned int keepAliveLength)
+    : juce::Thread("TCP_Kaltor_" + juce::String(newPort)),
+      deviceID(newDeviceID),
+      ipAddress(newIPAddress),
+      port(newPort),
+      asynchronous(isAsynchronous)
+{
+    receiveBlock.malloc(C_receiveBlockSize);
+    receiveCapacity = C_receiveBlockSize;
+    if (keepAlive != nullptr && keepAliveLength > 0)
+        keepAliveMessage.append(keepAlive, keepAliveLength);
+
+    const juce::ScopedLock sl(sendLock);
+    if (xconnectSocket())
+    {
+        active = true;
+        closed = false;
+        return;
+    }
+    XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XTCPKaltorClientConnection: Cannot form connection to remore host "
+                                  + ipAddress + ":" + juce::String(port));
+    socket.reset();
+    active = false;
+    closed = true;
+}
+
+XTCPKaltorClientConnection::~XTCPKaltorClientConnection()
+{
+    // Whoever deletes the connection has stopped its thread; this only guards against a thread
+    // still reading members that are about to go.
+    stopThread(10000);
+    XcloseConnection();
+}
+
+bool XTCPKaltorClientConnection::xconnectSocket()
+{
+    // Bytes held from an earlier connection are no answer to anything sent on the new one.
+    heldBytes = 0;
+    scannedBytes = 0;
+    if (socket == nullptr)
+        socket = std::make_unique<juce::StreamingSocket>();
+    if (!socket->connect(ipAddress, port, connectMilliseconds))
+        return false;
+    switchNagleOff(*socket);
+    return true;
+}
+
+void XTCPKaltorClientConnection::XcloseConnection()
+{
+    const juce::ScopedLock sl(sendLock);
+    closed = true;
+    active = false;
+    if (socket != nullptr)
+    {
+        socket->close();
+        socket.reset();
+    }
+}
+
+void XTCPKaltorClientConnection::XaddListener(XKaltorProtocolListener* listener)
+{
+    const juce::ScopedLock sl(listenerLock);
+    if (listener != nullptr)
+        listeners.addIfNotAlreadyThere(listener);
+}
+
+void XTCPKaltorClientConnection::XremoveListener(XKaltorProtocolListener* listener)
+{
+    const juce::ScopedLock sl(listenerLock);
+    listeners.removeFirstMatchingValue(listener);
+}
+
+void XTCPKaltorClientConnection::xnotifyListeners(juce::MemoryBlock& frame, unsigned int length)
+{
+    juce::Array<XKaltorProtocolListener*> current;
+    {
+        const juce::ScopedLock sl(listenerLock);
+        current = listeners;
+    }
+    for (int i = current.size(); --i >= 0;)
+        current.getUnchecked(i)->XkaltorMessageHandler(deviceID, ipAddress, port, frame, length);
+}
+
+void XTCPKaltorClientConnection::xchangeUseCount(int delta)
+{
+    const juce::ScopedLock sl(countLock);
+    useCount += delta;
+}
+
+// ---------------------------------------------------------------- writing
+
+bool XTCPKaltorClientConnection::xwriteAttempt(const unsigned char* data, unsigned int length, int& lastResult,
+                                               bool& broken)
+{
+    lastResult = 0;
+    broken = false;
+    if (socket == nullptr)
+        return false;
+    const int handle = socket->getRawSocketHandle();
+    if (!socket->isConnected() || handle < 0)
+    {
+        broken = true;
+        return false;
+    }
+
+    unsigned int sent = 0;
+    while (sent < length)
+    {
+        const int ready = waitForSocket(handle, POLLOUT, writeReadyMilliseconds);
+        if (ready <= 0)
+        {
+            broken = ready < 0;
+            return false;
+        }
+        const auto written = ::send(handle, data + sent, length - sent, sendFlags);
+        if (written < 0)
+        {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                continue;
+            lastResult = -1;
+            broken = true;
+            return false;
+        }
+        lastResult = (int) written;
+        sent += (unsigned int) written;
+    }
+    return true;
+}
+
+bool XTCPKaltorClientConnection::XsendMessage(const void* data, unsigned int length)
+{
+    const juce::ScopedLock sl(sendLock);
+    if (!active)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: Connective already inactive. Waiting for cleanup");
+        return false;
+    }
+
+    idleMilliseconds = 0;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (int attempt = 1; attempt <= sendAttempts; ++attempt)
+    {
+        int lastResult = 0;
+        bool broken = false;
+        bool threw = false;
+        try
+        {
+            if (xwriteAttempt(bytes, length, lastResult, broken))
+                return true;
+        }
+        catch (...)
+        {
+            threw = true;
+        }
+
+        if (length <= dumpLimit)
+            XUtility::XdumpBuffer("Error Sending Kaltor TCP Message:", data, length);
+        else
+            XUtility::XdumpBuffer("Error Sending Kaltor TCP Message first 100 Bytes:", data, dumpLimit);
+        XLogger::Xlog(XLOG_ERROR, juce::String(threw ? "XTCPKaltorClientConnection->XsendMessage: Exception writing TCP message to "
+                                                     : "XTCPKaltorClientConnection->XsendMessage: Error writing TCP message to ")
+                                      + destinationText(deviceID, ipAddress, port) + " : error =" + juce::String(lastResult)
+                                      + ". Retry " + juce::String(sendAttempts - attempt) + "...");
+
+        if (socket != nullptr && broken)
+        {
+            if (!xconnectSocket())
+            {
+                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: Cannot form connection to remote host "
+                                              + destinationText(deviceID, ipAddress, port) + ". Abort message sent");
+                XcloseConnection();
+            }
+        }
+    }
+
+    XcloseConnection();
+    XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: All retry failed writing TCP message to " + ipAddress
+                                  + ":" + juce::String(port) + ". Inactivating the connection.");
+    return false;
+}
+
+// ---------------------------------------------------------------- request and reply
+
+int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsigned int length, juce::MemoryBlock& reply,
+                                                        unsigned int& replyLength, unsigned int waitMilliseconds)
+{
+    if (asynchronous)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Trying to send message and get reply on "
+                                  "an async connection. This operation is NOT supported. Abort send!");
+        return -1;
+    }
+
+    const juce::ScopedLock sl(sendLock);
+    replyLength = 0;
+    if (!active)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Connection already inactive. Waiting for cleanup");
+        return -1;
+    }
+    if (!XsendMessage(data, length))
+    {
+        XcloseConnection();
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
+        return -1;
+    }
+
+    int result = -1;
+    try
+    {
+        result = xreadNextMessage(reply, replyLength, (int) juce::jmin(waitMilliseconds, (unsigned int) 0x7fffffff));
+    }
+    catch (...)
+    {
+        XcloseConnection();
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Read Exception: Abort Read!");
+        return -1;
+    }
+    if (result <= 0)
+    {
+        XcloseConnection();
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Timeout on Read. Abort Read!");
+        return -1;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------- reading
+
+unsigned int XTCPKaltorClientConnection::xtakeHeldFrame(juce::MemoryBlock& reply, unsigned int& replyLength)
+{
+    if (heldBytes == 0)
+        return 0;
+
+    if (receiveBlock[0] != frameStart)
+    {
+        unsigned int start = 1;
+        while (start < heldBytes && receiveBlock[start] != frameStart)
+            ++start;
+        heldBytes -= start;
+        if (heldBytes > 0)
+            std::memmove(receiveBlock.get(), receiveBlock.get() + start, heldBytes);
+        scannedBytes = 0;
+        if (heldBytes == 0)
+            return 0;
+    }
+
+    unsigned int end = juce::jmax(scannedBytes, 1u);
+    while (end < heldBytes && receiveBlock[end] != frameEnd)
+        ++end;
+    if (end >= heldBytes)
+    {
+        scannedBytes = heldBytes;
+        return 0;
+    }
+
+    const unsigned int frameLength = end + 1;
+    if (reply.getSize() < frameLength)
+        reply.setSize(frameLength, false);
+    std::memcpy(reply.getData(), receiveBlock.get(), frameLength);
+    replyLength = frameLength;
+
+    heldBytes -= frameLength;
+    scannedBytes = 0;
+    if (heldBytes > 0)
+    {
+        std::memmove(receiveBlock.get(), receiveBlock.get() + frameLength, heldBytes);
+    }
+    else if (shrinkCountdown >= 0 && --shrinkCountdown <= 0)
+    {
+        if (receiveCapacity > C_receiveBlockSize)
+        {
+            receiveBlock.realloc(C_receiveBlockSize);
+            receiveCapacity = C_receiveBlockSize;
+        }
+        shrinkCountdown = -1;
+    }
+    return frameLength;
+}
+
+int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsigned int& replyLength, int waitMilliseconds)
+{
+    try
+    {
+        const auto wanted = (unsigned int) juce::jlimit((size_t) C_receiveBlockSize, (size_t) C_maximumFrameLength, reply.getSize());
+        if (receiveCapacity < wanted)
+        {
+            receiveBlock.realloc(wanted);
+            receiveCapacity = wanted;
+        }
+        if (closed || socket == nullptr)
+        {
+            heldBytes = 0;
+            scannedBytes = 0;
+            return -1;
+        }
+
+        int waited = 0;
+        for (;;)
+        {
+            if (const unsigned int length = xtakeHeldFrame(reply, replyLength))
+                return (int) length;
+
+            if (heldBytes == receiveCapacity)
+            {
+                // The held bytes start with ESC and hold no CR.
+                if (receiveCapacity >= C_maximumFrameLength)
+                {
+                    XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: No frame end within "
+                                                  + juce::String(C_maximumFrameLength) + " bytes from "
+                                                  + destinationText(deviceID, ipAddress, port) + ". Closing connection.");
+                    heldBytes = 0;
+                    scannedBytes = 0;
+                    XcloseConnection();
+                    return -1;
+                }
+                const unsigned int grown = juce::jmin(receiveCapacity * 2, C_maximumFrameLength);
+                receiveBlock.realloc(grown);
+                receiveCapacity = grown;
+                shrinkCountdown = shrinkAfterFrames;
+            }
+
+            if (waited >= waitMilliseconds || threadShouldExit() || closed || socket == nullptr)
+                break;
+
+            const int count = receiveSome(socket->getRawSocketHandle(), receiveBlock.get() + heldBytes,
+                                          receiveCapacity - heldBytes, readStepMilliseconds);
+            if (count < 0)
+            {
+                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: Connection lost to "
+                                              + destinationText(deviceID, ipAddress, port));
+                heldBytes = 0;
+                scannedBytes = 0;
+                XcloseConnection();
+                return -1;
+            }
+            if (count == 0)
+            {
+                waited += readStepMilliseconds;
+            }
+            else
+            {
+                waited = 0;
+                heldBytes += (unsigned int) count;
+            }
+        }
+        // No complete frame in time. A frame begun is kept: its rest may come with the next read.
+        return -1;
+    }
+    catch (...)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextStartStopFramingMessage: Exception detected! Skipping message...");
+        heldBytes = 0;
+        scannedBytes = 0;
+        return -1;
+    }
+}
+
+// ---------------------------------------------------------------- thread
+
+void XTCPKaltorClientConnection::run()
+{
+    {
+        const juce::ScopedLock sl(sendLock);
+        if (socket == nullptr)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->run: Not able to run background processing Thread on TCP port "
+                                          + juce::String(port));
+            return;
+        }
+        closed = false;
+    }
+
+    juce::MemoryBlock frameBlock(C_receiveBlockSize);
+    short frameShrinkCountdown = -1;
+    auto nextKeepAlive = juce::Time::getMillisecondCounter();
+
+    while (!threadShouldExit() && !closed)
+    {
+        bool frameCame = false;
+        if (asynchronous && active)
+        {
+            xchangeUseCount(1);
+            try
+            {
+                unsigned int length = 0;
+                const size_t sizeBefore = frameBlock.getSize();
+                int result;
+                {
+                    const juce::ScopedLock sl(sendLock);
+                    result = xreadNextMessage(frameBlock, length, readStepMilliseconds);
+                }
+                if (result > 0)
+                {
+                    frameCame = true;
+                    if (frameBlock.getSize() > sizeBefore)
+                        frameShrinkCountdown = shrinkAfterFrames;
+                    xnotifyListeners(frameBlock, length);
+                }
+            }
+            catch (...)
+            {
+                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->run: Exception detected! Skipping message...");
+            }
+            xchangeUseCount(-1);
+        }
+
+        const auto now = juce::Time::getMillisecondCounter();
+        if (keepAliveMessage.getSize() > 0 && (int) (now - nextKeepAlive) >= 0)
+        {
+            nextKeepAlive = now + (juce::uint32) C_keepAliveMilliseconds;
+            if (active)
+            {
+                xchangeUseCount(1);
+                try
+                {
+                    const auto keepAliveLength = (unsigned int) keepAliveMessage.getSize();
+                    if (asynchronous)
+                    {
+                        XsendMessage(keepAliveMessage.getData(), keepAliveLength);
+                    }
+                    else
+                    {
+                        unsigned int length = 0;
+                        const size_t sizeBefore = frameBlock.getSize();
+                        if (XsendMessageAndGetReply(keepAliveMessage.getData(), keepAliveLength, frameBlock, length,
+                                                    C_keepAliveReplyMilliseconds) > 0)
+                        {
+                            if (frameBlock.getSize() > sizeBefore)
+                                frameShrinkCountdown = shrinkAfterFrames;
+                            xnotifyListeners(frameBlock, length);
+                        }
+                    }
+                }
+                catch (...)
+                {
+                    XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->run: Exception detected! Skipping message...");
+                }
+                xchangeUseCount(-1);
+            }
+        }
+
+        if (frameCame && frameShrinkCountdown >= 0 && --frameShrinkCountdown <= 0)
+        {
+            if (frameBlock.getSize() > C_receiveBlockSize)
+                frameBlock.setSize(C_receiveBlockSize);
+            frameShrinkCountdown = -1;
+        }
+
+        if (!frameCame)
+            wait(readStepMilliseconds);
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+// One pooled TCP connection to a Kaltor device (device ID, IP address and port), with a thread of
+// its own named "TCP_Kaltor_" followed by the port. Callers on any thread send frames and make
+// request/reply exchanges on it; the thread sends the keep-alive frame every 5000 ms and, on an
+// asynchronous connection, reads the frames the device sends of its own accord and hands them to
+// its listeners. Created and owned by XTCPKaltorClient; stopped and deleted by the pool or by the
+// network thread clean-up, never by itself.
+
+#include <juce_core/juce_core.h>
+#include <atomic>
+#include <memory>
+
+#include "XKaltorProtocolListener.h"
+
+class XTCPKaltorClientConnection : public juce::Thread
+{
+public:
+    /** Connects to the address and port with a 3000 ms limit (Nagle off). When that fails the
+        connection is logged, has no socket, is inactive and closed; it is never started then. The
+        keep-alive frame (null: none) is copied. */
+    XTCPKaltorClientConnection(unsigned long long deviceID, const juce::String& ipAddress, int port,
+                               bool asynchronous, const void* keepAliveMessage, unsigned int keepAliveLength);
+    /** Closes the socket. The thread has been stopped by whoever deletes the connection. */
+    ~XTCPKaltorClientConnection() override;
+
+    /** Writes one complete frame under the send lock: up to 3 attempts, each waiting at most
+        3000 ms for writability before every chunk, with a reconnect after a broken connection.
+        After the last failed attempt the connection is closed. True when written. Any thread. */
+    bool XsendMessage(const void* data, unsigned int length);
+    /** One exchange under the send lock: writes the frame and reads the next frame from ESC to CR
+        into reply (grown when too small), waiting at most waitMilliseconds without data. Returns
+        the reply's length (also in replyLength), or -1; a failed write or a missing reply closes
+        the connection. Refused with -1 on an asynchronous connection. Any thread. */
+    int XsendMessageAndGetReply(const void* data, unsigned int length, juce::MemoryBlock& reply,
+                                unsigned int& replyLength, unsigned int waitMilliseconds);
+    /** Under the send lock: closed, inactive, socket closed and deleted. Any thread. */
+    void XcloseConnection();
+
+    /** Adds a listener unless it is there already. */
+    void XaddListener(XKaltorProtocolListener* listener);
+    /** Removes a listener; it is not called after this returns, unless a call had begun already. */
+    void XremoveListener(XKaltorProtocolListener* listener);
+
+    /** The connection thread: unsolicited frames, keep-alives, in 20 ms steps until closed or told
+        to exit. */
+    void run() override;
+
+    /** Longest frame, CR included, that the receive block grows to. A frame without CR within this
+        many bytes closes the connection, so that a peer that never ends its frame cannot make the
+        process allocate without limit. */
+    static constexpr unsigned int C_maximumFrameLength = 4u * 1024u * 1024u;
+    /** Size of the receive block at creation and after a large frame has passed. */
+    static constexpr unsigned int C_receiveBlockSize = 1024;
+    /** Time between keep-alive frames. */
+    static constexpr int C_keepAliveMilliseconds = 5000;
+    /** Reply wait of a keep-alive on a synchronous connection. */
+    static constexpr unsigned int C_keepAliveReplyMilliseconds = 3000;
+
+    const unsigned long long deviceID;
+    const juce::String ipAddress;
+    const int port;
+    /** Cleared by every send; advanced by the pool's tick while idle counting is on. */
+    std::atomic<int> idleMilliseconds { 0 };
+    /** Holders that got the connection from the pool and have not given it back; under countLock,
+        changed with the pool's lock held (or by the connection's own thread around its own work). */
+    int useCount = 0;
+    /** The socket is usable. Cleared by XcloseConnection and by the owner's release. */
+    std::atomic<bool> active { false };
+    /** The pool's tick counts idle time: set from the latest caller of the pool's look-up. */
+    std::atomic<bool> countIdle { false };
+    /** Set when the connect failed and by XcloseConnection; ends the thread's loop. */
+    std::atomic<bool> closed { true };
+    /** Frames are read by the thread; no request/reply exchanges. */
+    const bool asynchronous;
+
+    /** Serialises everything that writes or reads the socket: a request and its reply stay one
+        exchange, and keep-alives and the asynchronous reader wait for it. */
+    juce::CriticalSection sendLock;
+    /** Guards useCount. */
+    juce::CriticalSection countLock;
+
+private:
+    /** Reads the next frame from ESC to CR into reply (grown when too small) and sets replyLength.
+        Gives up after waitMilliseconds without data, when the thread is told to exit or when the
+        connection closes. Returns the frame's length or -1. Call with sendLock held. */
+    int xreadNextMessage(juce::MemoryBlock& reply, unsigned int& replyLength, int waitMilliseconds);
+    /** Looks for a complete frame in the held bytes; moves it into reply when there is one. Bytes
+        before the first ESC are dropped. Returns the frame's length or 0. */
+    unsigned int xtakeHeldFrame(juce::MemoryBlock& reply, unsigned int& replyLength);
+    /** One write attempt of the whole frame. lastResult gets -1 after a failed send, else the bytes
+        of the last partial send (0 when none). True when everything was written. */
+    bool xwriteAttempt(const unsigned char* data, unsigned int length, int& lastResult, bool& broken);
+    /** Hands the frame to every listener, the last first; none is called with a lock held. */
+    void xnotifyListeners(juce::MemoryBlock& frame, unsigned int length);
+    /** The connection's own thread taking and giving back one use around its work. */
+    void xchangeUseCount(int delta);
+    /** Connects the socket (3000 ms) and switches Nagle off, forgetting held bytes; true when
+        connected. Call with sendLock held. */
+    bool xconnectSocket();
+
+    /** Under sendLock; null once the connection is closed or failed to connect. */
+    std::unique_ptr<juce::StreamingSocket> socket;
+
+    /** Bytes read and not yet handed out; under sendLock. */
+    juce::HeapBlock<unsigned char> receiveBlock;
+    unsigned int receiveCapacity = 0;
+    unsigned int heldBytes = 0;
+    /** How far the held bytes have been searched for the CR of the frame at their front. */
+    unsigned int scannedBytes = 0;
+    /** Frames left before a grown receive block goes back to C_receiveBlockSize; -1 when not grown. */
+    short shrinkCountdown = -1;
+
+    /** Own copy of the pool's keep-alive frame; empty when none. */
+    juce::MemoryBlock keepAliveMessage;
+
+    /** Guards listeners. */
+    juce::CriticalSection listenerLock;
+    /** Not owned: the creating pool, which removes itself before the connection is deleted. */
+    juce::Array<XKaltorProtocolListener*> listeners;
+
+    JUCE_DECLARE_NON_COPYABLE(XTCPKaltorClientConnection)
+};

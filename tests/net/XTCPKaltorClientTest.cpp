@@ -1,0 +1,770 @@
+// The Kaltor client pool against device peers on loopback that speak the wire format directly:
+// ESC, the command word, a blank, segments "/target:data" joined by ";", and CR.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <functional>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "XNetworkThreadCleanupManager.h"
+#include "XTCPKaltorClient.h"
+#include "XTCPKaltorClientConnection.h"
+#include "support/XTestLogCapture.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+std::string frame(const std::string& command, const std::string& segments)
+{
+    return "\x1b" + command + " " + segments + "\r";
+}
+
+std::string text(const juce::MemoryBlock& block, int length)
+{
+    return length > 0 ? std::string(static_cast<const char*>(block.getData()), (size_t) length) : std::string();
+}
+
+long long millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+/** Sends every byte without a broken-pipe signal; false when the connection went away. */
+bool sendAll(int handle, const std::string& bytes)
+{
+    size_t sent = 0;
+    while (sent < bytes.size())
+    {
+        const auto n = ::send(handle, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += (size_t) n;
+    }
+    return true;
+}
+
+// A Kaltor device on 127.0.0.1 with a port of the system's choice. Its thread accepts connections,
+// cuts what arrives into CR-terminated frames, records them and writes back what the responder
+// returns for each: a list of chunks written 50 ms apart, or the one chunk "close" to drop the
+// connection instead of answering.
+class DevicePeer
+{
+public:
+    using Responder = std::function<std::vector<std::string>(const std::string& frame, int index)>;
+
+    explicit DevicePeer(bool listenNow = true)
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        if (listenNow)
+            startListening();
+        worker = std::thread([this] { loop(); });
+    }
+
+    ~DevicePeer()
+    {
+        stopping = true;
+        worker.join();
+        for (auto& c : clients)
+            ::close(c.handle);
+        if (listener >= 0)
+            ::close(listener);
+    }
+
+    /** A bound socket refuses connects until it listens. */
+    void startListening()
+    {
+        ::listen(listener, 16);
+        listening = true;
+    }
+
+    void setResponder(Responder r)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        responder = std::move(r);
+    }
+
+    /** Writes the chunks to the newest connection, 50 ms apart. */
+    bool push(const std::vector<std::string>& chunks)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (clients.empty())
+            return false;
+        return writeChunks(clients.back().handle, chunks);
+    }
+
+    /** Closes every connection and the listening socket: nothing answers on the port any more. */
+    void closeEverything()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (auto& c : clients)
+            ::close(c.handle);
+        clients.clear();
+        listening = false;
+        ::close(listener);
+        listener = -1;
+    }
+
+    bool waitForFrames(size_t count, int limitMilliseconds = 5000)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(limitMilliseconds), [&] { return received.size() >= count; });
+    }
+
+    std::vector<std::string> frames()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return received;
+    }
+
+    bool waitForAccepted(int count, int limitMilliseconds = 5000)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(limitMilliseconds), [&] { return acceptedCount >= count; });
+    }
+
+    int accepted()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return acceptedCount;
+    }
+
+    int port = 0;
+
+private:
+    struct Client
+    {
+        int handle;
+        std::string pending;
+    };
+
+    static bool writeChunks(int handle, const std::vector<std::string>& chunks)
+    {
+        for (size_t i = 0; i < chunks.size(); ++i)
+        {
+            if (i > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!sendAll(handle, chunks[i]))
+                return false;
+        }
+        return true;
+    }
+
+    void loop()
+    {
+        while (!stopping)
+        {
+            std::vector<pollfd> entries;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                if (listening && listener >= 0)
+                    entries.push_back({ listener, POLLIN, 0 });
+                for (auto& c : clients)
+                    entries.push_back({ c.handle, POLLIN, 0 });
+            }
+            if (::poll(entries.data(), entries.size(), 10) <= 0)
+                continue;
+            for (auto& entry : entries)
+            {
+                if ((entry.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                    continue;
+                if (listening && entry.fd == listener)
+                    acceptOne();
+                else
+                    readFrom(entry.fd);
+            }
+        }
+    }
+
+    void acceptOne()
+    {
+        const int handle = ::accept(listener, nullptr, nullptr);
+        if (handle < 0)
+            return;
+        std::lock_guard<std::mutex> guard(lock);
+        clients.push_back({ handle, {} });
+        ++acceptedCount;
+        changed.notify_all();
+    }
+
+    void readFrom(int handle)
+    {
+        char buffer[65536];
+        const auto n = ::recv(handle, buffer, sizeof(buffer), MSG_DONTWAIT);
+        std::unique_lock<std::mutex> guard(lock);
+        auto it = std::find_if(clients.begin(), clients.end(), [&](const Client& c) { return c.handle == handle; });
+        if (it == clients.end())
+            return;
+        if (n <= 0)
+        {
+            ::close(handle);
+            clients.erase(it);
+            return;
+        }
+        it->pending.append(buffer, (size_t) n);
+        for (size_t end; (end = it->pending.find('\r')) != std::string::npos;)
+        {
+            const std::string one = it->pending.substr(0, end + 1);
+            it->pending.erase(0, end + 1);
+            const int index = (int) received.size();
+            received.push_back(one);
+            changed.notify_all();
+            auto respond = responder;
+            guard.unlock();
+            const auto chunks = respond ? respond(one, index) : std::vector<std::string>();
+            guard.lock();
+            it = std::find_if(clients.begin(), clients.end(), [&](const Client& c) { return c.handle == handle; });
+            if (it == clients.end())
+                return;
+            if (chunks.size() == 1 && chunks[0] == "close")
+            {
+                ::close(handle);
+                clients.erase(it);
+                return;
+            }
+            writeChunks(handle, chunks);
+        }
+    }
+
+    int listener = -1;
+    std::atomic<bool> listening { false };
+    std::atomic<bool> stopping { false };
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<Client> clients;
+    std::vector<std::string> received;
+    int acceptedCount = 0;
+    Responder responder;
+    std::thread worker;
+};
+
+/** Answers every frame with "Ok" carrying the index of the request. */
+DevicePeer::Responder answerOk()
+{
+    return [](const std::string&, int index) { return std::vector<std::string> { frame("Ok", "/Int/Seq:" + std::to_string(index)) }; };
+}
+
+// Records what a pool hands to its listeners.
+class FrameRecorder : public XKaltorProtocolListener
+{
+public:
+    void XkaltorMessageHandler(unsigned long long deviceID, const juce::String& ipAddress, int port,
+                               juce::MemoryBlock& block, unsigned int length) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        frames.push_back(std::string(static_cast<const char*>(block.getData()), length));
+        lastDeviceID = deviceID;
+        lastAddress = ipAddress;
+        lastPort = port;
+        changed.notify_all();
+    }
+
+    bool waitForFrames(size_t count, int limitMilliseconds = 5000)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(limitMilliseconds), [&] { return frames.size() >= count; });
+    }
+
+    std::vector<std::string> get()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return frames;
+    }
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::string> frames;
+    unsigned long long lastDeviceID = 0;
+    juce::String lastAddress;
+    int lastPort = 0;
+};
+
+const juce::String loopback("127.0.0.1");
+
+class XTCPKaltorClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { start(pool); }
+
+    void TearDown() override
+    {
+        pool.XstopClient();
+        XNetworkThreadCleanupManager::XshutdownInstance();
+    }
+
+    static void start(XTCPKaltorClient& client)
+    {
+        const juce::ScopedLock sl(client.poolLock);
+        client.running = true;
+    }
+
+    int request(unsigned long long deviceID, int port, const std::string& bytes)
+    {
+        replyLength = 99;
+        return pool.XsendMessageAndGetReply(deviceID, loopback, port, false, bytes.data(), (unsigned int) bytes.size(),
+                                            reply, replyLength);
+    }
+
+    XTestLogCapture log;
+    XTCPKaltorClient pool;
+    juce::MemoryBlock reply;
+    unsigned int replyLength = 0;
+};
+
+// ---------------------------------------------------------------- keys
+
+TEST_F(XTCPKaltorClientTest, OneConnectionPerDeviceAddressAndPort)
+{
+    DevicePeer first, second;
+    first.setResponder(answerOk());
+    second.setResponder(answerOk());
+    EXPECT_FALSE(pool.XcheckTCPConnectionExists(5, loopback, first.port));
+
+    bool created = false;
+    auto* a = pool.xgetConnection(5, loopback, first.port, false, true, created);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(created);
+    auto* again = pool.xgetConnection(5, loopback, first.port, false, true, created);
+    EXPECT_EQ(again, a);
+    EXPECT_FALSE(created);
+    auto* otherPort = pool.xgetConnection(5, loopback, second.port, false, true, created);
+    EXPECT_TRUE(created);
+    EXPECT_NE(otherPort, a);
+    auto* otherDevice = pool.xgetConnection(6, loopback, first.port, false, true, created);
+    EXPECT_TRUE(created);
+    EXPECT_NE(otherDevice, a);
+    for (auto* c : { a, again, otherPort, otherDevice })
+        pool.xgiveBackConnection(c);
+
+    EXPECT_TRUE(pool.XcheckTCPConnectionExists(5, loopback, first.port));
+    EXPECT_EQ(XTCPKaltorClient::XmakeKey(5, "10.0.0.7", 19150), "5:10.0.0.7:19150");
+    EXPECT_EQ(a->getThreadName(), "TCP_Kaltor_" + juce::String(first.port));
+
+    // Requests on the same key share the one connection.
+    EXPECT_GT(request(5, first.port, frame("Get", "/Dev/Name:")), 0);
+    EXPECT_GT(request(5, first.port, frame("Get", "/Dev/Model:")), 0);
+    EXPECT_EQ(text(reply, (int) replyLength), frame("Ok", "/Int/Seq:1"));
+    EXPECT_TRUE(first.waitForAccepted(2));
+    EXPECT_TRUE(second.waitForAccepted(1));
+    EXPECT_EQ(first.accepted(), 2); // device 5 and device 6
+    EXPECT_EQ(second.accepted(), 1);
+
+    pool.XstopClient();
+    EXPECT_FALSE(pool.XcheckTCPConnectionExists(5, loopback, first.port));
+    EXPECT_EQ(pool.xgetConnection(5, loopback, first.port, false, true, created), nullptr);
+}
+
+// ---------------------------------------------------------------- refused connects
+
+TEST_F(XTCPKaltorClientTest, RefusedConnectIsHeldOffForThirtyTicks)
+{
+    DevicePeer device(false); // bound, not listening: connects are refused
+    device.setResponder(answerOk());
+    const auto get = frame("Get", "/Dev/Name:");
+
+    EXPECT_EQ(request(1, device.port, get), -1);
+    EXPECT_EQ(replyLength, 0u);
+    EXPECT_EQ(log.count("XTCPKaltorClientConnection->XTCPKaltorClientConnection: Cannot form connection to remore host 127.0.0.1:"
+                        + juce::String(device.port)),
+              1);
+    EXPECT_EQ(log.count("XTCPKaltorClient->XsendMessageAndGetReply: Failed to get connection to IP :127.0.0.1:"
+                        + juce::String(device.port)),
+              1);
+    EXPECT_FALSE(pool.XcheckTCPConnectionExists(1, loopback, device.port));
+
+    // From now on a connect would succeed; during the hold-off none is attempted.
+    device.startListening();
+    for (int tick = 1; tick <= 29; ++tick)
+    {
+        pool.XtimerCallback();
+        const auto start = Clock::now();
+        EXPECT_EQ(request(1, device.port, get), -1) << "after tick " << tick;
+        EXPECT_LT(millisecondsSince(start), 500);
+    }
+    EXPECT_EQ(log.count("Cannot form connection to remore host"), 1);
+    EXPECT_FALSE(pool.XcheckTCPConnectionExists(1, loopback, device.port));
+
+    pool.XtimerCallback(); // the thirtieth
+    EXPECT_GT(request(1, device.port, get), 0);
+    EXPECT_EQ(device.accepted(), 1);
+}
+
+// ---------------------------------------------------------------- framing of replies
+
+TEST_F(XTCPKaltorClientTest, ReplyIsCutFromEscToCrAndWhatFollowsStaysHeld)
+{
+    DevicePeer device;
+    const std::string big = frame("Ok", "/Dev/Data:" + std::string(200000, 'x'));
+    device.setResponder([&](const std::string&, int index) -> std::vector<std::string> {
+        switch (index)
+        {
+            case 0: // garbage with a CR before the frame, the frame split over two writes, a second frame behind it
+                return { "noise\r\x01", "\x1bOk /Int/Seq:0", "\r\x1bUpdate /P:7\r" };
+            case 1: return {}; // no answer: the held frame is the reply
+            case 2: return { big };
+            default: return { frame("Ok", "/Int/Seq:" + std::to_string(index)) };
+        }
+    });
+
+    EXPECT_EQ(request(2, device.port, frame("Get", "/A:")), (int) frame("Ok", "/Int/Seq:0").size());
+    EXPECT_EQ(text(reply, (int) replyLength), frame("Ok", "/Int/Seq:0"));
+    EXPECT_EQ(request(2, device.port, frame("Get", "/B:")), (int) frame("Update", "/P:7").size());
+    EXPECT_EQ(text(reply, (int) replyLength), frame("Update", "/P:7"));
+
+    // A frame far beyond the first receive block grows it and the caller's block.
+    EXPECT_EQ(request(2, device.port, frame("Get", "/C:")), (int) big.size());
+    EXPECT_EQ(text(reply, (int) replyLength), big);
+    EXPECT_EQ(request(2, device.port, frame("Get", "/D:")), (int) frame("Ok", "/Int/Seq:3").size());
+    EXPECT_EQ(text(reply, (int) replyLength), frame("Ok", "/Int/Seq:3"));
+    EXPECT_EQ(device.accepted(), 1);
+}
+
+TEST_F(XTCPKaltorClientTest, FrameWithoutCrBeyondTheBoundClosesTheConnection)
+{
+    DevicePeer device;
+    device.setResponder([](const std::string&, int index) -> std::vector<std::string> {
+        if (index == 0)
+            return { "\x1bOk /Dev/Data:" + std::string(XTCPKaltorClientConnection::C_maximumFrameLength, 'A') };
+        return { frame("Ok", "") };
+    });
+
+    EXPECT_EQ(request(3, device.port, frame("Get", "/Dev/Data:")), -1);
+    EXPECT_EQ(log.count("XTCPKaltorClientConnection::xreadNextMessage: No frame end within 4194304 bytes from 3@127.0.0.1:"
+                        + juce::String(device.port) + ". Closing connection."),
+              1);
+    EXPECT_TRUE(pool.XcheckTCPConnectionExists(3, loopback, device.port));
+    pool.XtimerCallback();
+    EXPECT_FALSE(pool.XcheckTCPConnectionExists(3, loopback, device.port));
+
+    // The next request builds a new connection.
+    EXPECT_GT(request(3, device.port, frame("Get", "/Dev/Name:")), 0);
+    EXPECT_EQ(device.accepted(), 2);
+}
+
+// ---------------------------------------------------------------- missing replies and broken connections
+
+TEST_F(XTCPKaltorClientTest, MissingReplyReturnsMinusOneAndClosesTheConnection)
+{
+    DevicePeer device;
+    device.setResponder([](const std::string&, int index) -> std::vector<std::string> {
+        if (index == 0)
+            return {};
+        if (index == 1)
+            return { "close" };
+        return { frame("Ok", "") };
+    });
+
+    bool created = false;
+    auto* connection = pool.xgetConnection(4, loopback, device.port, false, true, created);
+    ASSERT_NE(connection, nullptr);
+    const auto get = frame("Get", "/Dev/Name:");
+    const auto start = Clock::now();
+    EXPECT_EQ(connection->XsendMessageAndGetReply(get.data(), (unsigned int) get.size(), reply, replyLength, 200), -1);
+    EXPECT_GE(millisecondsSince(start), 200);
+    EXPECT_FALSE(connection->active);
+    EXPECT_EQ(log.count("XTCPKaltorClientConnection->XsendMessageAndGetReply: Timeout on Read. Abort Read!"), 1);
+    pool.xgiveBackConnection(connection);
+
+    pool.XtimerCallback();
+    EXPECT_FALSE(pool.XcheckTCPConnectionExists(4, loopback, device.port));
+
+    // A device that drops the connection instead of answering fails the request at once.
+    const auto dropped = Clock::now();
+    EXPECT_EQ(request(4, device.port, get), -1);
+    EXPECT_LT(millisecondsSince(dropped), 5000);
+    EXPECT_EQ(log.count("XTCPKaltorClientConnection::xreadNextMessage: Connection lost to 4@127.0.0.1:"), 1);
+
+    pool.XtimerCallback();
+    EXPECT_GT(request(4, device.port, get), 0);
+    EXPECT_EQ(device.accepted(), 3);
+}
+
+TEST_F(XTCPKaltorClientTest, WritingToAVanishedPeerFailsAndInactivatesTheConnection)
+{
+    std::signal(SIGPIPE, SIG_DFL); // a broken-pipe signal would end this test process
+    DevicePeer device;
+    device.setResponder(answerOk());
+    const auto set = frame("Set", "/Dev/Flash:1");
+    ASSERT_GT(request(5, device.port, set), 0);
+
+    device.closeEverything();
+    bool failed = false;
+    const auto start = Clock::now();
+    while (!failed && millisecondsSince(start) < 5000)
+    {
+        failed = !pool.XsendMessage(5, loopback, device.port, false, set.data(), (unsigned int) set.size());
+        if (!failed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_GE(log.count("XTCPKaltorClientConnection->XsendMessage: Cannot form connection to remote host 5@127.0.0.1:"), 1);
+    EXPECT_GE(log.count("XTCPKaltorClientConnection->XsendMessage: All retry failed writing TCP message to 127.0.0.1:"), 1);
+    pool.XtimerCallback();
+    EXPECT_FALSE(pool.XcheckTCPConnectionExists(5, loopback, device.port));
+}
+
+// ---------------------------------------------------------------- busy answers
+
+TEST_F(XTCPKaltorClientTest, BusyAnswerIsSentAgainAfterThePause)
+{
+    struct Case
+    {
+        std::string answer;
+        bool resent;
+    };
+    const Case cases[] = {
+        { frame("Error", "/Int/Error:10"), true },
+        { frame("Error", "/Int/Error:10;/Int/Note:2"), true },
+        { frame("Error", "/Int/Error:010"), false },
+        { frame("Error", "/Int/Error:10 "), false },
+        { frame("Error", "/Int/Error:1"), false },
+        { frame("Error", "/Int/Error:"), false },
+        { frame("Error", "/Int/Errors:10"), false },
+        { frame("Ok", "/Int/Error:10"), false },
+    };
+    pool.busyPauseMilliseconds = 100;
+    for (const auto& c : cases)
+    {
+        DevicePeer device;
+        device.setResponder([&](const std::string&, int index) -> std::vector<std::string> {
+            return { index == 0 ? c.answer : frame("Ok", "/Int/Seq:" + std::to_string(index)) };
+        });
+        const auto start = Clock::now();
+        const int result = request(7, device.port, frame("Set", "/Dev/Flash:1"));
+        const auto expected = c.resent ? frame("Ok", "/Int/Seq:1") : c.answer;
+        EXPECT_EQ(text(reply, result), expected) << c.answer;
+        EXPECT_EQ(device.frames().size(), c.resent ? 2u : 1u) << c.answer;
+        if (c.resent)
+            EXPECT_GE(millisecondsSince(start), 100) << c.answer;
+    }
+    EXPECT_EQ(log.count("XTCPKaltorClient->XsendMessageAndGetReply: Detect device busy and temperory not accepting command. IP:127.0.0.1:"), 2);
+}
+
+TEST_F(XTCPKaltorClientTest, BusyAnswerToTheResendIsReturnedAndAFailedResendEndsTheRequest)
+{
+    pool.busyPauseMilliseconds = 50;
+    const auto busy = frame("Error", "/Int/Error:10");
+    const auto set = frame("Set", "/Dev/Flash:1");
+    {
+        DevicePeer device;
+        device.setResponder([&](const std::string&, int) { return std::vector<std::string> { busy }; });
+        EXPECT_EQ(text(reply, request(8, device.port, set)), busy);
+        EXPECT_EQ(device.frames().size(), 2u);
+    }
+    {
+        DevicePeer device;
+        device.setResponder([&](const std::string&, int index) {
+            return index == 0 ? std::vector<std::string> { busy } : std::vector<std::string> { "close" };
+        });
+        const auto start = Clock::now();
+        EXPECT_EQ(request(9, device.port, set), -1);
+        EXPECT_LT(millisecondsSince(start), 5000);
+        EXPECT_EQ(device.frames().size(), 2u);
+        EXPECT_EQ(device.accepted(), 1);
+    }
+}
+
+// ---------------------------------------------------------------- frames nobody waits for
+
+TEST_F(XTCPKaltorClientTest, AsynchronousConnectionHandsEveryFrameToTheListeners)
+{
+    // The pool passes a frame to its listeners, the last registered first, each once.
+    struct Named : XKaltorProtocolListener
+    {
+        Named(std::string n, std::vector<std::string>& c) : name(std::move(n)), calls(c) {}
+        void XkaltorMessageHandler(unsigned long long, const juce::String&, int, juce::MemoryBlock&, unsigned int) override
+        {
+            calls.push_back(name);
+        }
+        std::string name;
+        std::vector<std::string>& calls;
+    };
+    {
+        std::vector<std::string> calls;
+        Named a("A", calls), b("B", calls);
+        XTCPKaltorClient fan;
+        fan.XaddKaltorMessageListener(&a);
+        fan.XaddKaltorMessageListener(&b);
+        fan.XaddKaltorMessageListener(&a);
+        juce::MemoryBlock block(frame("Update", "/P:0").data(), 12);
+        fan.XkaltorMessageHandler(1, loopback, 19151, block, 12);
+        EXPECT_EQ(calls, (std::vector<std::string> { "B", "A" }));
+    }
+
+    XTCPKaltorClient updates;
+    FrameRecorder recorder;
+    const auto keepAlive = frame("KeepAlive", "");
+    {
+        const juce::ScopedLock sl(updates.poolLock);
+        updates.asynchronous = true;
+        updates.keepAliveMessage = keepAlive.data();
+        updates.keepAliveLength = (unsigned int) keepAlive.size();
+        updates.running = true;
+    }
+    updates.XaddKaltorMessageListener(&recorder);
+
+    DevicePeer device;
+    device.setResponder([&](const std::string& f, int) {
+        return f == keepAlive ? std::vector<std::string> { frame("Ok", "") } : std::vector<std::string>();
+    });
+
+    bool created = false;
+    auto* connection = updates.xgetConnection(42, loopback, device.port, false, true, created);
+    ASSERT_NE(connection, nullptr);
+    updates.xgiveBackConnection(connection);
+
+    // The keep-alive goes out at once; its answer arrives like any other frame.
+    ASSERT_TRUE(device.waitForFrames(1));
+    EXPECT_EQ(device.frames()[0], keepAlive);
+    ASSERT_TRUE(recorder.waitForFrames(1));
+
+    // Two frames in one write, then one frame split over two writes 50 ms apart.
+    ASSERT_TRUE(device.push({ frame("Update", "/P:1") + frame("Update", "/P:2") }));
+    ASSERT_TRUE(device.push({ "\x1bUpdate /P:", "3\r" }));
+    ASSERT_TRUE(recorder.waitForFrames(4));
+    EXPECT_EQ(recorder.get(), (std::vector<std::string> { frame("Ok", ""), frame("Update", "/P:1"), frame("Update", "/P:2"),
+                                                          frame("Update", "/P:3") }));
+    EXPECT_EQ(recorder.lastDeviceID, 42u);
+    EXPECT_EQ(recorder.lastAddress, loopback);
+    EXPECT_EQ(recorder.lastPort, device.port);
+
+    // No request with reply on an asynchronous connection: nothing is written for it.
+    const auto get = frame("Get", "/Dev/Name:");
+    EXPECT_EQ(updates.XsendMessageAndGetReply(42, loopback, device.port, false, get.data(), (unsigned int) get.size(), reply,
+                                              replyLength),
+              -1);
+    EXPECT_EQ(log.count("XTCPKaltorClientConnection->XsendMessageAndGetReply: Trying to send message and get reply on an async "
+                        "connection. This operation is NOT supported. Abort send!"),
+              1);
+    const auto subscribe = frame("Subscribe", "/P:1");
+    EXPECT_TRUE(updates.XsendMessage(42, loopback, device.port, false, subscribe.data(), (unsigned int) subscribe.size()));
+    ASSERT_TRUE(device.waitForFrames(2));
+    EXPECT_EQ(device.frames()[1], subscribe);
+
+    updates.XstopClient();
+}
+
+TEST_F(XTCPKaltorClientTest, KeepAliveReplyOnARequestConnectionReachesTheListeners)
+{
+    XTCPKaltorClient control;
+    FrameRecorder recorder;
+    const auto keepAlive = frame("KeepAlive", "");
+    {
+        const juce::ScopedLock sl(control.poolLock);
+        control.keepAliveMessage = keepAlive.data();
+        control.keepAliveLength = (unsigned int) keepAlive.size();
+        control.running = true;
+    }
+    control.XaddKaltorMessageListener(&recorder);
+
+    DevicePeer device;
+    device.setResponder([&](const std::string& f, int index) {
+        return std::vector<std::string> { f == keepAlive ? frame("Ok", "/Int/Alive:1") : frame("Ok", "/Int/Seq:" + std::to_string(index)) };
+    });
+    const auto get = frame("Get", "/Dev/Name:");
+    const int result = control.XsendMessageAndGetReply(11, loopback, device.port, false, get.data(), (unsigned int) get.size(),
+                                                       reply, replyLength);
+    ASSERT_GT(result, 0);
+    ASSERT_TRUE(recorder.waitForFrames(1));
+    EXPECT_EQ(recorder.get()[0], frame("Ok", "/Int/Alive:1"));
+    // Whichever went first, the request got its own answer, not the keep-alive's.
+    EXPECT_TRUE(text(reply, result).find("/Int/Seq:") != std::string::npos);
+    control.XstopClient();
+}
+
+// ---------------------------------------------------------------- the tick
+
+TEST_F(XTCPKaltorClientTest, TickRemovesConnectionsNobodyUses)
+{
+    DevicePeer device;
+    device.setResponder(answerOk());
+    const auto get = frame("Get", "/Dev/Name:");
+    bool created = false;
+
+    // Idle limit -1: a connection given back goes at the next tick.
+    XTCPKaltorClient oneShot;
+    oneShot.idleLimitMilliseconds = -1;
+    start(oneShot);
+    ASSERT_GT(oneShot.XsendMessageAndGetReply(1, loopback, device.port, false, get.data(), (unsigned int) get.size(), reply,
+                                              replyLength),
+              0);
+    EXPECT_TRUE(oneShot.XcheckTCPConnectionExists(1, loopback, device.port));
+    oneShot.XtimerCallback();
+    EXPECT_FALSE(oneShot.XcheckTCPConnectionExists(1, loopback, device.port));
+    oneShot.XstopClient();
+
+    // A connection in use stays, even when it is closed.
+    auto* held = pool.xgetConnection(2, loopback, device.port, true, true, created);
+    ASSERT_NE(held, nullptr);
+    held->XcloseConnection();
+    pool.XtimerCallback();
+    EXPECT_TRUE(pool.XcheckTCPConnectionExists(2, loopback, device.port));
+    pool.xgiveBackConnection(held);
+    pool.XtimerCallback();
+    EXPECT_FALSE(pool.XcheckTCPConnectionExists(2, loopback, device.port));
+
+    // Counting idle time, the connection goes once its idle time exceeds 2000 ms: at the third tick.
+    auto* idle = pool.xgetConnection(3, loopback, device.port, true, true, created);
+    ASSERT_NE(idle, nullptr);
+    pool.xgiveBackConnection(idle);
+    pool.XtimerCallback();
+    pool.XtimerCallback();
+    EXPECT_TRUE(pool.XcheckTCPConnectionExists(3, loopback, device.port));
+    pool.XtimerCallback();
+    EXPECT_FALSE(pool.XcheckTCPConnectionExists(3, loopback, device.port));
+
+    // Without idle counting it stays until its owner releases it.
+    ASSERT_GT(request(4, device.port, get), 0);
+    for (int tick = 0; tick < 5; ++tick)
+        pool.XtimerCallback();
+    EXPECT_TRUE(pool.XcheckTCPConnectionExists(4, loopback, device.port));
+    pool.XreleaseConnection(99, loopback, device.port); // no such key: nothing happens
+    pool.XtimerCallback();
+    EXPECT_TRUE(pool.XcheckTCPConnectionExists(4, loopback, device.port));
+    pool.XreleaseConnection(4, loopback, device.port);
+    EXPECT_TRUE(pool.XcheckTCPConnectionExists(4, loopback, device.port));
+    pool.XtimerCallback();
+    EXPECT_FALSE(pool.XcheckTCPConnectionExists(4, loopback, device.port));
+}
+
+TEST_F(XTCPKaltorClientTest, StopWaitsForHoldersToGiveTheirConnectionsBack)
+{
+    DevicePeer device;
+    device.setResponder(answerOk());
+    bool created = false;
+    auto* held = pool.xgetConnection(1, loopback, device.port, false, true, created);
+    ASSERT_NE(held, nullptr);
+
+    std::atomic<bool> givenBack { false };
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        givenBack = true;
+        pool.xgiveBackConnection(held);
+    });
+    pool.XstopClient();
+    EXPECT_TRUE(givenBack);
+    holder.join();
+    EXPECT_FALSE(pool.XcheckTCPConnectionExists(1, loopback, device.port));
+}
+} // namespace
