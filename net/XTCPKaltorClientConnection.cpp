@@ -1,13 +1,9 @@
 #include "XTCPKaltorClientConnection.h"
 #include "XLogger.h"
 #include "XUtility.h"
+#include "XTCPSocketUtility.h"
 
-#include <cerrno>
 #include <cstring>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 namespace
 {
@@ -19,69 +15,6 @@ const int readStepMilliseconds = 20;
 const int sendAttempts = 3;
 const short shrinkAfterFrames = 10;
 const unsigned int dumpLimit = 100;
-
-#ifdef MSG_NOSIGNAL
-// Writing to a socket whose peer has gone must fail with an error, never raise a broken-pipe
-// signal that ends the process.
-const int sendFlags = MSG_NOSIGNAL | MSG_DONTWAIT;
-#else
-const int sendFlags = MSG_DONTWAIT; // SO_NOSIGPIPE is set on the socket instead
-#endif
-
-// Socket steps of this connection, on the raw handle of a connected stream socket. Kept private
-// here: the framework's own reads cannot tell "nothing yet" from "peer gone", and its writes may
-// raise broken-pipe signals.
-
-/** Waits at most waitMilliseconds for the events; 1 ready, 0 time-out, -1 error. */
-int waitForSocket(int handle, short events, int waitMilliseconds)
-{
-    pollfd entry {};
-    entry.fd = handle;
-    entry.events = events;
-    const int result = ::poll(&entry, 1, waitMilliseconds);
-    if (result < 0)
-        return errno == EINTR ? 0 : -1;
-    if (result == 0)
-        return 0;
-    if ((entry.revents & POLLNVAL) != 0)
-        return -1;
-    return 1;
-}
-
-/** Reads what is waiting, after at most waitMilliseconds for it: the count read, 0 when nothing
-    came, -1 when the peer has closed the connection or the socket failed. */
-int receiveSome(int handle, unsigned char* buffer, unsigned int maxBytes, int waitMilliseconds)
-{
-    if (handle < 0)
-        return -1;
-    if (maxBytes == 0)
-        return 0;
-    const int ready = waitForSocket(handle, POLLIN, waitMilliseconds);
-    if (ready <= 0)
-        return ready;
-    const auto count = ::recv(handle, buffer, maxBytes, MSG_DONTWAIT);
-    if (count > 0)
-        return (int) count;
-    if (count == 0)
-        return -1; // readable with nothing to read: the peer closed the connection
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-        return 0;
-    return -1;
-}
-
-void switchNagleOff(juce::StreamingSocket& socket)
-{
-    const int handle = socket.getRawSocketHandle();
-    if (handle < 0)
-        return;
-    const int on = 1;
-    // Request frames are small: without this the kernel may hold one back until the previous
-    // one's acknowledgement, delaying the reply.
-    ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-#ifdef SO_NOSIGPIPE
-    ::setsockopt(handle, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof(on));
-#endif
-}
 
 juce::String destinationText(unsigned long long deviceID, const juce::String& ipAddress, int port)
 {
@@ -134,7 +67,7 @@ bool XTCPKaltorClientConnection::xconnectSocket()
         socket = std::make_unique<juce::StreamingSocket>();
     if (!socket->connect(ipAddress, port, connectMilliseconds))
         return false;
-    switchNagleOff(*socket);
+    XTCPSocketUtility::XsetControlSocketOptions(*socket);
     return true;
 }
 
@@ -189,8 +122,7 @@ bool XTCPKaltorClientConnection::xwriteAttempt(const unsigned char* data, unsign
     broken = false;
     if (socket == nullptr)
         return false;
-    const int handle = socket->getRawSocketHandle();
-    if (!socket->isConnected() || handle < 0)
+    if (!socket->isConnected() || socket->getRawSocketHandle() < 0)
     {
         broken = true;
         return false;
@@ -199,17 +131,15 @@ bool XTCPKaltorClientConnection::xwriteAttempt(const unsigned char* data, unsign
     unsigned int sent = 0;
     while (sent < length)
     {
-        const int ready = waitForSocket(handle, POLLOUT, writeReadyMilliseconds);
+        const int ready = XTCPSocketUtility::XwaitUntilReady(*socket, false, writeReadyMilliseconds);
         if (ready <= 0)
         {
             broken = ready < 0;
             return false;
         }
-        const auto written = ::send(handle, data + sent, length - sent, sendFlags);
+        const int written = XTCPSocketUtility::XsendOnce(*socket, data + sent, (int) (length - sent));
         if (written < 0)
         {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                continue;
             lastResult = -1;
             broken = true;
             return false;
@@ -416,8 +346,8 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
             if (waited >= waitMilliseconds || threadShouldExit() || closed || socket == nullptr)
                 break;
 
-            const int count = receiveSome(socket->getRawSocketHandle(), receiveBlock.get() + heldBytes,
-                                          receiveCapacity - heldBytes, readStepMilliseconds);
+            const int count = XTCPSocketUtility::Xreceive(*socket, receiveBlock.get() + heldBytes,
+                                                          (int) (receiveCapacity - heldBytes), readStepMilliseconds);
             if (count < 0)
             {
                 XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: Connection lost to "
