@@ -3,6 +3,8 @@
 #include "PokanaLookAndFeel.h"
 #include "XOem.h"
 #include "XSystemSetting.h"
+#include "XNetworkThreadCleanupManager.h"
+#include "XNetworkTimerManager.h"
 
 #include <csignal>
 
@@ -82,5 +84,8 @@ void KaltorControlApplication::initialise(const juce::String&)
 void KaltorControlApplication::shutdown()
 {
     mainWindow.reset();
+    // No network thread may outlive the application: the tick first, then the clean-up thread.
+    XNetworkTimerManager::XshutdownInstance();
+    XNetworkThreadCleanupManager::XshutdownInstance();
     XreleaseLookAndFeels();
 }
