@@ -853,6 +853,8 @@ IMAGES = [
     ("device_generic.png", 70, 15, generic_device),
     ("device_brivanta.png", 150, 15, rack_front(BLUE, 12, 3)),
     ("device_kaltor_control.png", 69, 50, wall_control),
+    ("device_kaltor_dsp.png", 50, 21, rack_front(BLUE, 6, 2)),
+    ("device_tovira_interface.png", 37, 15, badge(RED, WHITE, "wave", (0.85,))),
     # Makers' badges
     ("device_dormek.png", 66, 20, badge(rgba("1f3f6e"), WHITE, "hexagon")),
     ("device_ashley.png", 112, 15, badge(rgba("111111"), rgba("e03030"), "triangle")),

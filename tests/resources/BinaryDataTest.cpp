@@ -74,6 +74,8 @@ const ImageSize C_imageSizes[] = {
     { "device_generic_png", 70, 15 },
     { "device_brivanta_png", 150, 15 },
     { "device_kaltor_control_png", 69, 50 },
+    { "device_kaltor_dsp_png", 50, 21 },
+    { "device_tovira_interface_png", 37, 15 },
     { "device_dormek_png", 66, 20 },
     { "device_ashley_png", 112, 15 },
     { "device_atterotech_png", 80, 15 },
