@@ -72,8 +72,12 @@ int XTCPSocketUtility::XsendOnce(juce::StreamingSocket& socket, const void* data
     const int handle = socket.getRawSocketHandle();
     if (handle < 0 || !socket.isConnected())
         return -1;
-    const auto count = ::send(handle, data, (size_t) length, C_sendFlags);
-    return count < 0 ? -1 : (int) count;
+    // Never blocks: after a wait for writability the kernel may still take only part, or nothing,
+    // when a stalled peer has filled the window; the caller waits again with its own limit.
+    const auto count = ::send(handle, data, (size_t) length, C_sendFlags | MSG_DONTWAIT);
+    if (count < 0)
+        return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+    return (int) count;
 }
 
 bool XTCPSocketUtility::XsendAll(juce::StreamingSocket& socket, const void* data, size_t length,

@@ -25,8 +25,9 @@ public:
         ready (for reading also when the peer closed), 0 time-out, -1 socket failed or closed. */
     static int XwaitUntilReady(juce::StreamingSocket& socket, bool forReading, int waitMilliseconds);
 
-    /** One send of at most length bytes without a broken-pipe signal; the count written, or -1 on
-        an error or an unconnected socket. */
+    /** One send of at most length bytes without a broken-pipe signal and without blocking; the
+        count written (0 when the socket can take nothing now), or -1 on an error or an unconnected
+        socket. */
     static int XsendOnce(juce::StreamingSocket& socket, const void* data, int length);
 
     /** Writes every byte: before each chunk waits at most waitMilliseconds for the socket to

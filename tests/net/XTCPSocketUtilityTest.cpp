@@ -29,3 +29,19 @@ TEST(XTCPSocketUtility, WriteAfterPeerResetFailsWithoutBrokenPipeSignal)
     EXPECT_EQ(result, -1);
     EXPECT_FALSE(XTCPSocketUtility::XsendAll(local.get(), "data", 4, 100));
 }
+
+TEST(XTCPSocketUtility, WriteToAPeerThatStopsReadingGivesUpAfterTheWait)
+{
+    juce::StreamingSocket listener;
+    ASSERT_TRUE(listener.createListener(0, "127.0.0.1"));
+    XLoopbackPeer local(listener.getBoundPort());
+    ASSERT_TRUE(local.connected);
+    std::unique_ptr<juce::StreamingSocket> remote(listener.waitForNextConnection());
+    ASSERT_NE(remote, nullptr); // connected, but never reads
+
+    // Far more than the kernel buffers of both ends hold: once they are full, no send may block.
+    const std::vector<char> data(64 * 1024 * 1024, 'x');
+    const auto started = juce::Time::getMillisecondCounter();
+    EXPECT_FALSE(XTCPSocketUtility::XsendAll(local.get(), data.data(), data.size(), 200));
+    EXPECT_LT(juce::Time::getMillisecondCounter() - started, 10000u);
+}
