@@ -1,8 +1,16 @@
 #include "XXMLUtility.h"
 
 #include "XLogger.h"
+#include "XUtility.h"
 
+#include <pugixml.hpp>
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 #include <limits>
 #include <sys/stat.h>
 
@@ -80,25 +88,183 @@ std::unique_ptr<juce::XmlElement> refuseDocument(const juce::String& operation, 
         XLogger::Xlog(XLOG_ERROR, "XXMLUtility::" + operation + ": " + reason);
     return nullptr;
 }
+
+/** Text of the parser's zero-terminated strings, through the one checked conversion. */
+juce::String xtext(const char* text)
+{
+    return XUtility::XconvertBytesToString(text, std::strlen(text));
 }
+
+/** Builds the toolkit's element tree from a parsed document without recursion, within the
+    depth and per-element bounds. */
+class XMLTreeBuilder
+{
+public:
+    /** The tree of the document element; null with the reason when a bound is passed. */
+    std::unique_ptr<juce::XmlElement> build(const pugi::xml_node& documentElement, juce::String& reason)
+    {
+        auto root = std::make_unique<juce::XmlElement>(xtext(documentElement.name()));
+        std::vector<Frame> pending { { documentElement, root.get(), 1 } };
+        while (!pending.empty())
+        {
+            const Frame frame = pending.back();
+            pending.pop_back();
+            if (!addAttributes(frame.source, *frame.target, reason))
+                return nullptr;
+
+            // Children are put in front one by one from the last: the toolkit appends by walking
+            // the whole list, which would make a long list of siblings quadratic.
+            juce::XmlElement* textAfter = nullptr; // a text element just put in front
+            for (pugi::xml_node child = frame.source.last_child(); child; child = child.previous_sibling())
+            {
+                const pugi::xml_node_type type = child.type();
+                if (type == pugi::node_element)
+                {
+                    if (frame.depth >= XXMLUtility::C_maxElementDepth)
+                    {
+                        reason = "elements nested deeper than " + juce::String(XXMLUtility::C_maxElementDepth)
+                                 + " levels";
+                        return nullptr;
+                    }
+                    auto* element = new juce::XmlElement(xtext(child.name()));
+                    frame.target->prependChildElement(element);
+                    pending.push_back({ child, element, frame.depth + 1 });
+                    textAfter = nullptr;
+                }
+                else if (type == pugi::node_pcdata || type == pugi::node_cdata)
+                {
+                    // Line ends as the toolkit's reader gives them; text parted only by a comment
+                    // or a processing instruction is one text element.
+                    const juce::String text = xtext(child.value()).replace("\r\n", "\n").replace("\r", "\n");
+                    if (textAfter != nullptr)
+                        textAfter->setText(text + textAfter->getText());
+                    else
+                    {
+                        textAfter = juce::XmlElement::createTextElement(text);
+                        frame.target->prependChildElement(textAfter);
+                    }
+                }
+            }
+        }
+        return root;
+    }
+
+private:
+    struct Frame
+    {
+        pugi::xml_node source;
+        juce::XmlElement* target; // owned by the tree
+        int depth;
+    };
+
+    /** An attribute name, pooled once per document, and the element that last used it. */
+    struct Name
+    {
+        juce::Identifier identifier;
+        size_t element = 0;
+    };
+
+    bool addAttributes(const pugi::xml_node& source, juce::XmlElement& target, juce::String& reason)
+    {
+        ++elementCount;
+        int count = 0;
+        for (pugi::xml_attribute attribute = source.first_attribute(); attribute; attribute = attribute.next_attribute())
+        {
+            if (++count > XXMLUtility::C_maxAttributeCount)
+            {
+                reason = "more than " + juce::String(XXMLUtility::C_maxAttributeCount) + " attributes on <"
+                         + target.getTagName() + ">";
+                return false;
+            }
+            Name& name = xname(attribute.name());
+            if (name.element == elementCount)
+                continue; // given twice: the first counts
+            name.element = elementCount;
+            target.setAttribute(name.identifier, xtext(attribute.value()));
+        }
+        return true;
+    }
+
+    Name& xname(const char* text)
+    {
+        const std::string_view key(text);
+        auto found = names.find(key);
+        if (found == names.end())
+            found = names.emplace(key, Name { juce::Identifier(xtext(text)), 0 }).first;
+        return found->second;
+    }
+
+    std::unordered_map<std::string_view, Name> names; // keys point into the parsed document
+    size_t elementCount = 0;
+};
+} // namespace
+
+const size_t XXMLUtility::C_maxDocumentSize = 33554432;
+const size_t XXMLUtility::C_maxNodeCount = 2000000;
+const int XXMLUtility::C_maxElementDepth = 256;
+const int XXMLUtility::C_maxAttributeCount = 1024;
 
 std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXML(const void* data, size_t size, const juce::String& source,
                                                          juce::String* error)
 {
-    if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<int>::max())
-        return refuseDocument("XparseXML", "No document in " + source, error);
-    juce::XmlDocument document(juce::String::fromUTF8(static_cast<const char*>(data), (int) size));
-    std::unique_ptr<juce::XmlElement> root(document.getDocumentElement());
+    static const juce::String operation("XparseXML");
+    if (data == nullptr || size == 0)
+        return refuseDocument(operation, "No document in " + source, error);
+    if (size > C_maxDocumentSize)
+        return refuseDocument(operation, "Document " + source + " is larger than " + juce::String((juce::int64) C_maxDocumentSize)
+                                             + " bytes",
+                              error);
+
+    // Every element needs a "<" and every attribute an "=": counting them bounds the parser's
+    // memory before it starts.
+    const auto* bytes = static_cast<const char*>(data);
+    const size_t markup = (size_t) std::count(bytes, bytes + size, '<') + (size_t) std::count(bytes, bytes + size, '=');
+    if (markup > C_maxNodeCount)
+        return refuseDocument(operation, "Document " + source + " has more than " + juce::String((juce::int64) C_maxNodeCount)
+                                             + " elements and attributes",
+                              error);
+
+    pugi::xml_document document;
+    const pugi::xml_parse_result result =
+        document.load_buffer(data, size, pugi::parse_cdata | pugi::parse_escapes, pugi::encoding_utf8);
+    if (!result)
+        return refuseDocument(operation, "Cannot parse " + source + ": " + juce::String(result.description())
+                                             + " at byte " + juce::String((juce::int64) result.offset),
+                              error);
+
+    pugi::xml_node documentElement;
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling())
+    {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            return refuseDocument(operation, "Cannot parse " + source + ": text outside the document element", error);
+        if (node.type() != pugi::node_element)
+            continue;
+        if (documentElement)
+            return refuseDocument(operation, "Cannot parse " + source + ": more than one document element", error);
+        documentElement = node;
+    }
+    if (!documentElement)
+        return refuseDocument(operation, "Cannot parse " + source + ": no document element", error);
+
+    juce::String reason;
+    std::unique_ptr<juce::XmlElement> root = XMLTreeBuilder().build(documentElement, reason);
     if (root == nullptr)
-        return refuseDocument("XparseXML", "Cannot parse " + source + ": " + document.getLastParseError(), error);
+        return refuseDocument(operation, "Cannot parse " + source + ": " + reason, error);
     return root;
 }
 
 std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXMLFile(const juce::File& file, juce::String* error)
 {
+    static const juce::String operation("XparseXMLFile");
+    if (!file.existsAsFile())
+        return refuseDocument(operation, "Cannot read " + file.getFullPathName(), error);
+    if (file.getSize() > (juce::int64) C_maxDocumentSize)
+        return refuseDocument(operation, "Document " + file.getFullPathName() + " is larger than "
+                                             + juce::String((juce::int64) C_maxDocumentSize) + " bytes",
+                              error);
     juce::MemoryBlock bytes;
-    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
-        return refuseDocument("XparseXMLFile", "Cannot read " + file.getFullPathName(), error);
+    if (!file.loadFileAsData(bytes))
+        return refuseDocument(operation, "Cannot read " + file.getFullPathName(), error);
     return XparseXML(bytes.getData(), bytes.getSize(), file.getFullPathName(), error);
 }
 

@@ -3,6 +3,7 @@
 #include "XOem.h"
 #include "XSystemSetting.h"
 #include "support/XTestAppFolder.h"
+#include "support/XTestXML.h"
 
 #include <sys/stat.h>
 #include <thread>
@@ -118,7 +119,7 @@ TEST_F(XSystemDeviceTest, ConcurrentSavesAlwaysLeaveAWholeFileReadableByTheOwner
         });
     for (auto& s : savers)
         s.join();
-    auto root = juce::parseXML(folder.file("SystemDevice.xml"));
+    auto root = XtestParseXML(folder.file("SystemDevice.xml"));
     ASSERT_NE(root, nullptr);
     ASSERT_NE(root->getChildByName("DEVICE"), nullptr);
     EXPECT_EQ(root->getChildByName("DEVICE")->getStringAttribute("LOCAL_PASS"), "secret");

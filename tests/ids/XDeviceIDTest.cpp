@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "DormekID.h"
 #include "support/XTestAppFolder.h"
+#include "support/XTestXML.h"
 
 #include <cstring>
 
@@ -20,7 +21,7 @@ juce::String written(XDeviceID& record, bool attributesOnly = false)
 
 std::unique_ptr<juce::XmlElement> element(const juce::String& text)
 {
-    return juce::parseXML(text);
+    return XtestParseXML(text);
 }
 
 template <typename Record>
