@@ -107,7 +107,7 @@ bool XUtility::XloadFIRCoefficientFromFile(const juce::File& file, juce::MemoryB
         if (dropped)
             continue;
 
-        const juce::String number(reinterpret_cast<const char*>(bytes + start), end - start);
+        const juce::String number = XconvertBytesToString(bytes + start, end - start);
         auto characters = number.getCharPointer();
         values.add((float) juce::CharacterFunctions::readDoubleValue(characters));
     }

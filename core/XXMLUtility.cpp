@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
+#include <mutex>
 #include <vector>
 #include <limits>
 #include <sys/stat.h>
@@ -89,6 +89,72 @@ std::unique_ptr<juce::XmlElement> refuseDocument(const juce::String& operation, 
     return nullptr;
 }
 
+/** The parser's memory. The parser takes its nodes in pages of one size and a copy of the
+    document in one block; freed blocks are kept, up to C_keptBytes, for the next document instead
+    of going back to the system and being faulted in afresh for each of the documents read one
+    after the other (the definition libraries at start-up). Any thread; one lock. */
+class XMLParserMemory
+{
+public:
+    static void* allocate(size_t size)
+    {
+        {
+            // The smallest kept block that holds the size without wasting more than it.
+            const std::lock_guard<std::mutex> lock(keptLock());
+            auto& blocks = keptBlocks();
+            size_t best = blocks.size();
+            for (size_t i = 0; i < blocks.size(); ++i)
+                if (blocks[i]->capacity >= size && blocks[i]->capacity / 2 <= size
+                    && (best == blocks.size() || blocks[i]->capacity < blocks[best]->capacity))
+                    best = i;
+            if (best < blocks.size())
+            {
+                Header* header = blocks[best];
+                blocks[best] = blocks.back();
+                blocks.pop_back();
+                keptBytes() -= header->capacity;
+                return header + 1;
+            }
+        }
+        auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+        if (header == nullptr)
+            return nullptr;
+        header->capacity = size;
+        return header + 1;
+    }
+
+    static void deallocate(void* block)
+    {
+        if (block == nullptr)
+            return;
+        Header* header = static_cast<Header*>(block) - 1;
+        {
+            const std::lock_guard<std::mutex> lock(keptLock());
+            if (header->capacity <= C_largestKeptBlock && keptBytes() + header->capacity <= C_keptBytes)
+            {
+                keptBlocks().push_back(header);
+                keptBytes() += header->capacity;
+                return;
+            }
+        }
+        std::free(header);
+    }
+
+private:
+    static constexpr size_t C_largestKeptBlock = 1 << 20;
+    static constexpr size_t C_keptBytes = 4 << 20;
+
+    struct alignas(std::max_align_t) Header
+    {
+        size_t capacity;
+    };
+
+    // Never destroyed: the parser may run while the program ends.
+    static std::mutex& keptLock() { static auto* m = new std::mutex; return *m; }
+    static std::vector<Header*>& keptBlocks() { static auto* v = new std::vector<Header*>; return *v; }
+    static size_t& keptBytes() { static size_t bytes = 0; return bytes; }
+};
+
 /** Text of the parser's zero-terminated strings, through the one checked conversion. */
 juce::String xtext(const char* text)
 {
@@ -103,7 +169,7 @@ public:
     /** The tree of the document element; null with the reason when a bound is passed. */
     std::unique_ptr<juce::XmlElement> build(const pugi::xml_node& documentElement, juce::String& reason)
     {
-        auto root = std::make_unique<juce::XmlElement>(xtext(documentElement.name()));
+        auto root = std::make_unique<juce::XmlElement>(xname(documentElement.name()).identifier);
         std::vector<Frame> pending { { documentElement, root.get(), 1 } };
         while (!pending.empty())
         {
@@ -126,7 +192,7 @@ public:
                                  + " levels";
                         return nullptr;
                     }
-                    auto* element = new juce::XmlElement(xtext(child.name()));
+                    auto* element = new juce::XmlElement(xname(child.name()).identifier);
                     frame.target->prependChildElement(element);
                     pending.push_back({ child, element, frame.depth + 1 });
                     textAfter = nullptr;
@@ -157,7 +223,8 @@ private:
         int depth;
     };
 
-    /** An attribute name, pooled once per document, and the element that last used it. */
+    /** A tag or attribute name, pooled once per document, and the element that last used it as
+        an attribute name. */
     struct Name
     {
         juce::Identifier identifier;
@@ -185,16 +252,60 @@ private:
         return true;
     }
 
+    /** The pooled name of a text of the document, from a small open-addressing table (the
+        names of a document are few and short). */
     Name& xname(const char* text)
     {
-        const std::string_view key(text);
-        auto found = names.find(key);
-        if (found == names.end())
-            found = names.emplace(key, Name { juce::Identifier(xtext(text)), 0 }).first;
-        return found->second;
+        uint32_t hash = 2166136261u; // FNV-1a, taken with the length
+        size_t length = 0;
+        for (; text[length] != 0; ++length)
+            hash = (hash ^ (unsigned char) text[length]) * 16777619u;
+
+        if ((slotCount + 1) * 2 > slots.size())
+            xgrow();
+        const size_t mask = slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask)
+        {
+            Slot& slot = slots[i];
+            if (slot.name == nullptr)
+            {
+                slot.text = text;
+                slot.length = length;
+                slot.hash = hash;
+                slot.name = std::make_unique<Name>(Name { juce::Identifier(XUtility::XconvertBytesToString(text, length)), 0 });
+                ++slotCount;
+                return *slot.name;
+            }
+            if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0)
+                return *slot.name;
+        }
     }
 
-    std::unordered_map<std::string_view, Name> names; // keys point into the parsed document
+    void xgrow()
+    {
+        std::vector<Slot> old(std::max<size_t>(256, slots.size() * 2));
+        old.swap(slots);
+        const size_t mask = slots.size() - 1;
+        for (auto& slot : old)
+            if (slot.name != nullptr)
+            {
+                size_t i = slot.hash & mask;
+                while (slots[i].name != nullptr)
+                    i = (i + 1) & mask;
+                slots[i] = std::move(slot);
+            }
+    }
+
+    struct Slot
+    {
+        const char* text = nullptr; // points into the parsed document
+        size_t length = 0;
+        uint32_t hash = 0;
+        std::unique_ptr<Name> name; // null: a free slot
+    };
+
+    std::vector<Slot> slots;
+    size_t slotCount = 0;
     size_t elementCount = 0;
 };
 } // namespace
@@ -208,6 +319,10 @@ std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXML(const void* data, size_
                                                          juce::String* error)
 {
     static const juce::String operation("XparseXML");
+    static const bool memorySet = (pugi::set_memory_management_functions(XMLParserMemory::allocate,
+                                                                         XMLParserMemory::deallocate),
+                                   true);
+    juce::ignoreUnused(memorySet);
     if (data == nullptr || size == 0)
         return refuseDocument(operation, "No document in " + source, error);
     if (size > C_maxDocumentSize)
@@ -217,8 +332,10 @@ std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXML(const void* data, size_
 
     // Every element needs a "<" and every attribute an "=": counting them bounds the parser's
     // memory before it starts.
-    const auto* bytes = static_cast<const char*>(data);
-    const size_t markup = (size_t) std::count(bytes, bytes + size, '<') + (size_t) std::count(bytes, bytes + size, '=');
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t markup = 0;
+    for (size_t i = 0; i < size; ++i)
+        markup += (size_t) (bytes[i] == '<') + (size_t) (bytes[i] == '=');
     if (markup > C_maxNodeCount)
         return refuseDocument(operation, "Document " + source + " has more than " + juce::String((juce::int64) C_maxNodeCount)
                                              + " elements and attributes",

@@ -1,5 +1,6 @@
 #include "XKaltorMessage.h"
 #include "XLogger.h"
+#include "XUtility.h"
 
 #include <cstring>
 #include <mutex>
@@ -334,9 +335,7 @@ bool XKaltorMessage::XinterpretFileTargetInfo(const unsigned char* target, unsig
         if (target[open] != '[')
             continue;
 
-        juce::String inside;
-        for (unsigned int i = open + 1; i < length - 1 && target[i] != 0; ++i)
-            inside += juce::String::charToString((juce::juce_wchar) target[i]);
+        const juce::String inside = XUtility::XconvertBytesToString(target + open + 1, length - 1 - (open + 1));
         juce::StringArray tokens;
         tokens.addTokens(inside, " \t\r\n", "\"");
         if (tokens.size() != 3)
