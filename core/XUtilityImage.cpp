@@ -68,8 +68,13 @@ DormekImageDecodeResult XUtility::XdecodePNGImage(const void* data, size_t size,
     if (const int e = spng_decode_image(context.get(), pixels.data(), length, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS))
         return xrefuse(juce::String("Damaged PNG image: ") + spng_strerror(e), image);
 
+    // Asking for the transparency reads the chunks after the image data up to the end: a damaged
+    // checksum there, or no end at all, refuses the image as well.
     spng_trns transparency {};
-    const bool hasAlpha = (header.color_type & 4) != 0 || spng_get_trns(context.get(), &transparency) == 0;
+    const int trns = spng_get_trns(context.get(), &transparency);
+    if (trns != 0 && trns != SPNG_ECHUNKAVAIL)
+        return xrefuse(juce::String("Damaged PNG image: ") + spng_strerror(trns), image);
+    const bool hasAlpha = (header.color_type & 4) != 0 || trns == 0;
     juce::Image decoded(hasAlpha ? juce::Image::ARGB : juce::Image::RGB, (int) width, (int) height, false);
     {
         const juce::Image::BitmapData target(decoded, juce::Image::BitmapData::writeOnly);

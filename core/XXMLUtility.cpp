@@ -352,8 +352,6 @@ std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXML(const void* data, size_
     pugi::xml_node documentElement;
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling())
     {
-        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
-            return refuseDocument(operation, "Cannot parse " + source + ": text outside the document element", error);
         if (node.type() != pugi::node_element)
             continue;
         if (documentElement)
