@@ -169,7 +169,10 @@ public:
     /** The tree of the document element; null with the reason when a bound is passed. */
     std::unique_ptr<juce::XmlElement> build(const pugi::xml_node& documentElement, juce::String& reason)
     {
-        auto root = std::make_unique<juce::XmlElement>(xname(documentElement.name()).identifier);
+        const Name* rootName = xname(documentElement.name(), reason);
+        if (rootName == nullptr)
+            return nullptr;
+        auto root = std::make_unique<juce::XmlElement>(rootName->identifier);
         std::vector<Frame> pending { { documentElement, root.get(), 1 } };
         while (!pending.empty())
         {
@@ -192,7 +195,10 @@ public:
                                  + " levels";
                         return nullptr;
                     }
-                    auto* element = new juce::XmlElement(xname(child.name()).identifier);
+                    const Name* name = xname(child.name(), reason);
+                    if (name == nullptr)
+                        return nullptr;
+                    auto* element = new juce::XmlElement(name->identifier);
                     frame.target->prependChildElement(element);
                     pending.push_back({ child, element, frame.depth + 1 });
                     textAfter = nullptr;
@@ -243,18 +249,30 @@ private:
                          + target.getTagName() + ">";
                 return false;
             }
-            Name& name = xname(attribute.name());
-            if (name.element == elementCount)
+            // The toolkit's element compares each new attribute with all before it.
+            pairs += (size_t) count - 1;
+            if (pairs > XXMLUtility::C_maxAttributePairs)
+            {
+                reason = "too many attributes: more than " + juce::String((juce::int64) XXMLUtility::C_maxAttributePairs)
+                         + " pairs within elements";
+                return false;
+            }
+            Name* name = xname(attribute.name(), reason);
+            if (name == nullptr)
+                return false;
+            if (name->element == elementCount)
                 continue; // given twice: the first counts
-            name.element = elementCount;
-            target.setAttribute(name.identifier, xtext(attribute.value()));
+            name->element = elementCount;
+            target.setAttribute(name->identifier, xtext(attribute.value()));
         }
         return true;
     }
 
     /** The pooled name of a text of the document, from a small open-addressing table (the
-        names of a document are few and short). */
-    Name& xname(const char* text)
+        names of a document are few and short). Null with the reason past C_maxNameCount names:
+        each new one goes into the toolkit's global pool of names, whose every insertion moves
+        the names after it. */
+    Name* xname(const char* text, juce::String& reason)
     {
         uint32_t hash = 2166136261u; // FNV-1a, taken with the length
         size_t length = 0;
@@ -269,15 +287,20 @@ private:
             Slot& slot = slots[i];
             if (slot.name == nullptr)
             {
+                if (slotCount >= (size_t) XXMLUtility::C_maxNameCount)
+                {
+                    reason = "more than " + juce::String(XXMLUtility::C_maxNameCount) + " different names";
+                    return nullptr;
+                }
                 slot.text = text;
                 slot.length = length;
                 slot.hash = hash;
                 slot.name = std::make_unique<Name>(Name { juce::Identifier(XUtility::XconvertBytesToString(text, length)), 0 });
                 ++slotCount;
-                return *slot.name;
+                return slot.name.get();
             }
             if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0)
-                return *slot.name;
+                return slot.name.get();
         }
     }
 
@@ -307,6 +330,7 @@ private:
     std::vector<Slot> slots;
     size_t slotCount = 0;
     size_t elementCount = 0;
+    size_t pairs = 0;
 };
 } // namespace
 
@@ -314,6 +338,8 @@ const size_t XXMLUtility::C_maxDocumentSize = 33554432;
 const size_t XXMLUtility::C_maxNodeCount = 2000000;
 const int XXMLUtility::C_maxElementDepth = 256;
 const int XXMLUtility::C_maxAttributeCount = 1024;
+const int XXMLUtility::C_maxNameCount = 8192;
+const size_t XXMLUtility::C_maxAttributePairs = 67108864;
 
 std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXML(const void* data, size_t size, const juce::String& source,
                                                          juce::String* error)

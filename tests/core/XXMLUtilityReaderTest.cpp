@@ -84,6 +84,16 @@ TEST(XXMLUtilityReader, MalformedAndHostileDocumentsAreRefusedWithOneLogLine)
         attributes += " n" + std::to_string(i) + "=\"\"";
     attributes += "/>";
 
+    std::string names = "<a>";
+    for (int i = 0; i < XXMLUtility::C_maxNameCount; ++i)
+        names += "<b n" + std::to_string(i) + "=\"\"/>";
+    names += "</a>";
+    // 130 elements of 1024 attributes: 130 x 1024 x 1023 / 2 pairs.
+    std::string full = "<c";
+    for (int i = 0; i < XXMLUtility::C_maxAttributeCount; ++i)
+        full += " n" + std::to_string(i) + "=\"\"";
+    const std::string crowded = "<a>" + xrepeat(full + "/>", 130) + "</a>";
+
     const Case cases[] = {
         { "invalid byte after an open tag", std::string("<a>\xFF", 4), "Start-end tags mismatch" },
         { "open character reference at the end", "<O>&#x", "Start-end tags mismatch" },
@@ -100,6 +110,8 @@ TEST(XXMLUtilityReader, MalformedAndHostileDocumentsAreRefusedWithOneLogLine)
         { "elements nested one level too deep", xnested(XXMLUtility::C_maxElementDepth + 1), "nested deeper than 256" },
         { "deeply nested elements", xnested(100000), "nested deeper than 256" },
         { "one attribute too many", attributes, "more than 1024 attributes on <a>" },
+        { "one name too many", names, "more than 8192 different names" },
+        { "many elements with many attributes", crowded, "too many attributes: more than 67108864 pairs" },
         { "flood of empty elements", "<a>" + xrepeat("<b/>", XXMLUtility::C_maxNodeCount) + "</a>",
           "more than 2000000 elements and attributes" },
     };
