@@ -9,6 +9,7 @@
 #include "support/XTestLogCapture.h"
 #include "support/XTestPython.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -20,23 +21,33 @@ std::unique_ptr<juce::XmlElement> xparse(const std::string& bytes, juce::String*
 
 /** The elements of a tree, one line each: depth, tag and attributes in order (text elements are
     left out), with backslash, line ends, tabs and "|" escaped. */
-juce::String xoutline(const juce::XmlElement& root)
+void xoutline(const juce::XmlElement& element, int depth, std::string& out)
 {
-    auto escape = [](const juce::String& text) {
-        return text.replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r").replace("\t", "\\t").replace("|", "\\|");
+    auto escape = [&out](const juce::String& text) {
+        for (const char* p = text.toRawUTF8(); *p != 0; ++p)
+            switch (*p)
+            {
+                case '\\': out += "\\\\"; break;
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                case '|': out += "\\|"; break;
+                default: out += *p;
+            }
     };
-    juce::String out;
-    std::function<void(const juce::XmlElement&, int)> walk = [&](const juce::XmlElement& element, int depth) {
-        out << depth << "|" << escape(element.getTagName());
-        for (int i = 0; i < element.getNumAttributes(); ++i)
-            out << "|" << escape(element.getAttributeName(i)) << "=" << escape(element.getAttributeValue(i));
-        out << "\n";
-        for (auto* child : element.getChildIterator())
-            if (!child->isTextElement())
-                walk(*child, depth + 1);
-    };
-    walk(root, 1);
-    return out;
+    out += std::to_string(depth) + "|";
+    escape(element.getTagName());
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        out += "|";
+        escape(element.getAttributeName(i));
+        out += "=";
+        escape(element.getAttributeValue(i));
+    }
+    out += "\n";
+    for (auto* child : element.getChildIterator())
+        if (!child->isTextElement())
+            xoutline(*child, depth + 1, out);
 }
 
 const char* const C_pythonOutline = R"PY(
@@ -240,7 +251,7 @@ TEST(XXMLUtilityReader, EmbeddedDocumentsReadAsPythonReadsThem)
     names.add("SystemDevice_xml");
 
     juce::StringArray arguments { "-c", C_pythonOutline };
-    juce::String outlines;
+    std::string outlines;
     for (const auto& name : names)
     {
         int size = 0;
@@ -248,7 +259,7 @@ TEST(XXMLUtilityReader, EmbeddedDocumentsReadAsPythonReadsThem)
         ASSERT_NE(data, nullptr) << name;
         auto root = XXMLUtility::XparseXML(data, (size_t) size, name);
         ASSERT_NE(root, nullptr) << name;
-        outlines << xoutline(*root);
+        xoutline(*root, 1, outlines);
 
         const juce::File file = folder.file(name + ".xml");
         ASSERT_TRUE(file.replaceWithData(data, (size_t) size));
@@ -257,7 +268,10 @@ TEST(XXMLUtilityReader, EmbeddedDocumentsReadAsPythonReadsThem)
     juce::String expected;
     if (!XrunPython(arguments, &expected))
         GTEST_SKIP() << "python3 is not available";
-    EXPECT_EQ(outlines, expected);
+    const std::string python = expected.toStdString();
+    const size_t first = std::mismatch(outlines.begin(), outlines.end(), python.begin(), python.end()).first - outlines.begin();
+    EXPECT_TRUE(outlines == python) << "first difference at byte " << first << ": ours \""
+                                    << outlines.substr(first, 80) << "\", Python's \"" << python.substr(first, 80) << "\"";
 }
 
 TEST(XXMLUtilityReader, SettingsFileThatHungTheStartUpIsRefusedOrRead)
