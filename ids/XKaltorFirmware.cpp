@@ -120,9 +120,10 @@ bool XKaltorFirmware::XvalidateFirmwareData(unsigned short bootID, unsigned char
     if (image == bootID || (group != 0 && group == xbootIDGroup(image)))
         return true;
 
-    // Each byte as "%2x": a high byte below 0x10 is padded with a blank.
+    // The high byte padded with a blank ("%2x"), the low byte with a zero, so that the text always
+    // reads as the image's boot ID (0x7101 as "7101", 0x0810 as " 810").
     error = XLiteral::XgetText(C_invalidTypeEntry) + juce::String::toHexString((int) imageBootID[0]).paddedLeft(' ', 2)
-          + juce::String::toHexString((int) imageBootID[1]).paddedLeft(' ', 2) + "->"
+          + juce::String::toHexString((int) imageBootID[1]).paddedLeft('0', 2) + "->"
           + juce::String::toHexString((int) bootID);
     return false;
 }

@@ -23,6 +23,8 @@ enum DormekKaltorFWUpgradeType : int32_t
 class XKaltorFirmware : public XDormekFirmware
 {
 public:
+    using Ptr = juce::ReferenceCountedObjectPtr<XKaltorFirmware>;
+
     XKaltorFirmware();
     ~XKaltorFirmware() override = default;
 
