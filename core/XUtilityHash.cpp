@@ -148,24 +148,33 @@ bool xextractEntry(juce::ZipFile& zip, int index, const std::vector<XZipDirector
     return true;
 }
 
+/** An archive held in memory opened for reading, with its central directory listed beside it. */
+struct XCheckedArchive
+{
+    XCheckedArchive(const void* data, uint64_t size)
+        : input(data, data != nullptr ? (size_t) size : 0, false), zip(input)
+    {
+        usable = xreadZipDirectory(static_cast<const unsigned char*>(data), size, records) && zip.getNumEntries() > 0;
+    }
+
+    std::vector<XZipDirectoryRecord> records;
+    juce::MemoryInputStream input;
+    juce::ZipFile zip;
+    bool usable = false;
+};
+
 /** Extracts entry index (or, when name is not null, the first entry stored under that exact name). */
 bool xunzipEntry(const void* data, uint64_t size, const juce::String* name, juce::MemoryBlock& out,
                  const char* operation)
 {
-    if (data == nullptr || size == 0)
+    XCheckedArchive archive(data, size);
+    if (!archive.usable)
         return false;
-    std::vector<XZipDirectoryRecord> records;
-    if (!xreadZipDirectory(static_cast<const unsigned char*>(data), size, records))
-        return false;
-    juce::MemoryInputStream input(data, (size_t) size, false);
-    juce::ZipFile zip(input);
-    if (zip.getNumEntries() < 1)
-        return false;
-    const int index = name == nullptr ? 0 : zip.getIndexOfFileName(*name, false);
+    const int index = name == nullptr ? 0 : archive.zip.getIndexOfFileName(*name, false);
     if (index < 0)
         return false;
     juce::MemoryOutputStream extracted;
-    if (!xextractEntry(zip, index, records, extracted, operation))
+    if (!xextractEntry(archive.zip, index, archive.records, extracted, operation))
         return false;
 
     const size_t length = extracted.getDataSize();
@@ -291,27 +300,21 @@ bool XUtility::XisZipData(const void* data, uint64_t size)
 
 bool XUtility::XverifyZipData(const void* data, uint64_t size)
 {
-    if (data == nullptr || size == 0)
+    XCheckedArchive archive(data, size);
+    if (!archive.usable || archive.zip.getNumEntries() != (int) archive.records.size())
         return false;
-    std::vector<XZipDirectoryRecord> records;
-    if (!xreadZipDirectory(static_cast<const unsigned char*>(data), size, records))
-        return false;
-    juce::MemoryInputStream input(data, (size_t) size, false);
-    juce::ZipFile zip(input);
-    if (zip.getNumEntries() < 1 || zip.getNumEntries() != (int) records.size())
-        return false;
-    for (int i = 0; i < zip.getNumEntries(); ++i)
+    for (int i = 0; i < archive.zip.getNumEntries(); ++i)
     {
-        const XZipDirectoryRecord& record = records[(size_t) i];
+        const XZipDirectoryRecord& record = archive.records[(size_t) i];
         if (record.uncompressedSize == 0)
         {
-            // A folder or an empty file: nothing to inflate, and nothing has the CRC of no bytes but 0.
-            if (record.crc != 0 || record.name != zip.getEntry(i)->filename)
+            // A folder or an empty file: nothing to inflate, and no bytes have a CRC-32 but 0.
+            if (record.crc != 0 || record.name != archive.zip.getEntry(i)->filename)
                 return false;
             continue;
         }
         juce::MemoryOutputStream extracted;
-        if (!xextractEntry(zip, i, records, extracted, "XverifyZipData"))
+        if (!xextractEntry(archive.zip, i, archive.records, extracted, "XverifyZipData"))
             return false;
     }
     return true;

@@ -3,6 +3,8 @@
 #include "XLogger.h"
 #include "XUtility.h"
 
+#include <limits>
+
 //==================================================================================================
 // Reading firmware files
 
@@ -49,6 +51,27 @@ XDormekFirmware::XFileRead XDormekFirmware::xreadWholeFile(const juce::File& fil
     return XFileRead::ok;
 }
 
+bool XDormekFirmware::xreadFirmwareFile(const juce::File& file, juce::MemoryBlock& block, juce::String& error)
+{
+    const XFileRead result = xreadWholeFile(file, block);
+    if (result == XFileRead::notFound)
+        error = xfileNotFoundText(file);
+    return result == XFileRead::ok;
+}
+
+uint32_t XDormekFirmware::xreadBigEndian32(const unsigned char* bytes)
+{
+    return ((uint32_t) bytes[0] << 24) | ((uint32_t) bytes[1] << 16) | ((uint32_t) bytes[2] << 8) | (uint32_t) bytes[3];
+}
+
+bool XDormekFirmware::xisStoredCRCRight(const unsigned char* bytes, size_t length)
+{
+    // The CRC routine takes an int count; nothing loaded here comes near 2 GiB.
+    if (bytes == nullptr || length < 4 || length - 4 > (size_t) std::numeric_limits<int>::max())
+        return false;
+    return ~XUtility::XcalculateCRC32(0xFFFFFFFFu, bytes + 4, (int) (length - 4)) == xreadBigEndian32(bytes);
+}
+
 bool XDormekFirmware::xverifyZipPackage(const void* bytes, size_t length, juce::String& error)
 {
     if (!XUtility::XisZipData(bytes, length))
@@ -67,17 +90,8 @@ bool XDormekFirmware::xverifyZipPackage(const void* bytes, size_t length, juce::
 bool XDormekFirmware::XloadFirmwareFile(DormekFirmwareType type, juce::File& file, juce::String& error)
 {
     juce::MemoryBlock block;
-    switch (xreadWholeFile(file, block))
-    {
-        case XFileRead::notFound:
-            error = xfileNotFoundText(file);
-            return false;
-        case XFileRead::notOpened:
-        case XFileRead::shortRead:
-            return false;
-        case XFileRead::ok:
-            break;
-    }
+    if (!xreadFirmwareFile(file, block, error))
+        return false;
 
     if (block.isEmpty())
     {

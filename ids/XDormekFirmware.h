@@ -78,6 +78,14 @@ protected:
 
     /** Reads the whole file into block. */
     static XFileRead xreadWholeFile(const juce::File& file, juce::MemoryBlock& block);
+    /** The same for the loaders that report a missing file: its message goes to error, other
+        failures leave error alone. */
+    static bool xreadFirmwareFile(const juce::File& file, juce::MemoryBlock& block, juce::String& error);
+    /** The big-endian 32-bit number at bytes. */
+    static uint32_t xreadBigEndian32(const unsigned char* bytes);
+    /** True when the big-endian CRC-32 at offset 0 is that of bytes 4 to the end (the header of
+        Kaltor images and recovery files). */
+    static bool xisStoredCRCRight(const unsigned char* bytes, size_t length);
     /** True when the path names an existing file that is not a folder. */
     static bool xisFileFound(const juce::File& file);
     /** The user's message "File not found : " and the full path. */

@@ -2,15 +2,8 @@
 #include "XLiteral.h"
 #include "XUtility.h"
 
-#include <limits>
-
 namespace
 {
-uint32_t xreadBE32(const unsigned char* p)
-{
-    return ((uint32_t) p[0] << 24) | ((uint32_t) p[1] << 16) | ((uint32_t) p[2] << 8) | (uint32_t) p[3];
-}
-
 /** The boot IDs of device models that run the same images share a group; 0 is no group. */
 int xbootIDGroup(unsigned short bootID)
 {
@@ -49,14 +42,9 @@ XKaltorFirmware::XImageCheck XKaltorFirmware::XcheckKaltorImage(const unsigned c
 {
     if (image == nullptr || length < C_imageHeaderLength + 2)
         return XImageCheck::tooShort;
-    // Images come out of the unzip helpers, which never hand over more than fits an int.
-    if (length - 4 > (size_t) std::numeric_limits<int>::max())
-        return XImageCheck::badLength;
-
-    const uint32_t crc = ~XUtility::XcalculateCRC32(0xFFFFFFFFu, image + 4, (int) (length - 4));
-    if (crc != xreadBE32(image))
+    if (!xisStoredCRCRight(image, length))
         return XImageCheck::badCRC;
-    if ((uint64_t) length != (uint64_t) xreadBE32(image + 4) + C_imageHeaderLength)
+    if ((uint64_t) length != (uint64_t) xreadBigEndian32(image + 4) + C_imageHeaderLength)
         return XImageCheck::badLength;
     return XImageCheck::ok;
 }
@@ -67,17 +55,8 @@ XKaltorFirmware::XImageCheck XKaltorFirmware::XcheckKaltorImage(const unsigned c
 bool XKaltorFirmware::XloadFirmwareFile(DormekFirmwareType type, juce::File& file, juce::String& error)
 {
     juce::MemoryBlock package;
-    switch (xreadWholeFile(file, package))
-    {
-        case XFileRead::notFound:
-            error = xfileNotFoundText(file);
-            return false;
-        case XFileRead::notOpened:
-        case XFileRead::shortRead:
-            return false;
-        case XFileRead::ok:
-            break;
-    }
+    if (!xreadFirmwareFile(file, package, error))
+        return false;
     return XloadFirmwareData(type, package.getData(), package.getSize(), error);
 }
 

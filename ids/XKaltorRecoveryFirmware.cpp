@@ -7,11 +7,6 @@
 
 namespace
 {
-uint32_t xreadBE32(const unsigned char* p)
-{
-    return ((uint32_t) p[0] << 24) | ((uint32_t) p[1] << 16) | ((uint32_t) p[2] << 8) | (uint32_t) p[3];
-}
-
 void xwriteBE32(unsigned char* p, uint32_t value)
 {
     p[0] = (unsigned char) (value >> 24);
@@ -24,13 +19,6 @@ void xwriteBE32(unsigned char* p, uint32_t value)
 constexpr size_t C_bootIDOffset = 4;
 constexpr size_t C_bodyOffset = 6;
 
-/** True when the CRC-32 at offset 0 is that of bytes 4 to the end. */
-bool xisRecoveryCRCRight(const unsigned char* bytes, size_t length)
-{
-    if (bytes == nullptr || length < C_bodyOffset || length - 4 > (size_t) std::numeric_limits<int>::max())
-        return false;
-    return ~XUtility::XcalculateCRC32(0xFFFFFFFFu, bytes + 4, (int) (length - 4)) == xreadBE32(bytes);
-}
 } // namespace
 
 XKaltorRecoveryFirmware::XKaltorRecoveryFirmware(DormekKaltorRecoveryType type)
@@ -59,7 +47,7 @@ unsigned short XKaltorRecoveryFirmware::XValidategetFWFileBootID(juce::File file
 unsigned short XKaltorRecoveryFirmware::XvalidateFWDataBootID(const void* bytes, size_t length)
 {
     const auto* data = static_cast<const unsigned char*>(bytes);
-    if (!xisRecoveryCRCRight(data, length))
+    if (data == nullptr || length < C_bodyOffset || !xisStoredCRCRight(data, length))
         return 0;
     return (unsigned short) ((data[C_bootIDOffset] << 8) | data[C_bootIDOffset + 1]);
 }
@@ -79,7 +67,7 @@ bool XKaltorRecoveryFirmware::XloadDataFromFirmwareData(DormekFirmwareType type,
         return false;
 
     // Every path to the device checks the file's CRC-32, not only the boot-ID query.
-    if (!xisRecoveryCRCRight(data, length))
+    if (!xisStoredCRCRight(data, length))
     {
         XLogger::Xlog(XLOG_ERROR, "XKaltorRecoveryFirmware::XloadDataFromFirmwareFile: Invalid CRC32 checksum");
         return false;
@@ -103,7 +91,7 @@ bool XKaltorRecoveryFirmware::XloadDataFromFirmwareData(DormekFirmwareType type,
     if (length < C_bodyOffset + 4)
         return false;
     const uint64_t total = length;
-    const uint64_t lengthA = xreadBE32(data + C_bodyOffset);
+    const uint64_t lengthA = xreadBigEndian32(data + C_bodyOffset);
     const uint64_t offsetA = C_bodyOffset + 4;
     const uint64_t offsetB = offsetA + lengthA;
     const uint64_t offsetLengthC = offsetB + C_blockBLength;
@@ -112,7 +100,7 @@ bool XKaltorRecoveryFirmware::XloadDataFromFirmwareData(DormekFirmwareType type,
 
     blockA.replaceAll(data + offsetA, (size_t) lengthA);
     blockB.replaceAll(data + offsetB, (size_t) C_blockBLength);
-    const uint64_t lengthC = xreadBE32(data + offsetLengthC);
+    const uint64_t lengthC = xreadBigEndian32(data + offsetLengthC);
     const uint64_t offsetC = offsetLengthC + 4;
     const uint64_t offsetLengthD = offsetC + lengthC;
 
@@ -120,7 +108,7 @@ bool XKaltorRecoveryFirmware::XloadDataFromFirmwareData(DormekFirmwareType type,
     if (total < offsetLengthD + 4)
         return true;
     blockC.replaceAll(data + offsetC, (size_t) lengthC);
-    const uint64_t lengthD = xreadBE32(data + offsetLengthD);
+    const uint64_t lengthD = xreadBigEndian32(data + offsetLengthD);
     const uint64_t offsetD = offsetLengthD + 4;
     if (total >= offsetD + lengthD)
         blockD.replaceAll(data + offsetD, (size_t) lengthD);
