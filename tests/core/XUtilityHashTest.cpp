@@ -337,3 +337,29 @@ TEST_F(XUtilityZip, FoldersAndEmptyFilesPassTheCheck)
     EXPECT_TRUE(XUtility::XverifyZipData(tree.getData(), tree.getSize()));
     ASSERT_TRUE(XrunTestTool({ "unzip", "-t", "tree.zip" }, app.get(), output)) << output;
 }
+
+TEST_F(XUtilityZip, CutOrDamagedArchivesAreReadSafely)
+{
+    // Every prefix of an archive, and single damaged bytes anywhere: never a read outside the
+    // bytes, and whatever still passes the check inflates to what the intact archive holds.
+    for (size_t length = 0; length < stored.getSize(); ++length)
+    {
+        EXPECT_FALSE(XUtility::XverifyZipData(stored.getData(), length)) << length;
+        juce::MemoryBlock out;
+        if (XUtility::XunzipIndividualFileMemoryToMemory(stored.getData(), length, "ten.txt", out))
+            EXPECT_TRUE(out == ten) << length;
+    }
+
+    const juce::MemoryBlock big = unzipTool("deflated.zip", "docs/inner/big.txt");
+    juce::Random random(7);
+    for (int round = 0; round < 400; ++round)
+    {
+        juce::MemoryBlock damaged = deflated;
+        const int at = random.nextInt((int) damaged.getSize());
+        static_cast<unsigned char*>(damaged.getData())[at] ^= (unsigned char) (1 + random.nextInt(255));
+        juce::MemoryBlock out;
+        if (XUtility::XunzipIndividualFileMemoryToMemory(damaged.getData(), damaged.getSize(), "docs/inner/big.txt", out))
+            EXPECT_TRUE(out == big) << "byte " << at;
+        XUtility::XverifyZipData(damaged.getData(), damaged.getSize());
+    }
+}

@@ -300,6 +300,31 @@ TEST_F(XFirmwareFiles, CombinedPackageIntegrityFieldsAreChecked)
     }
 }
 
+TEST_F(XFirmwareFiles, DamagedCombinedPackagesNeverLoadABadImage)
+{
+    // Single damaged bytes anywhere in a package: what still loads carries intact images.
+    const juce::MemoryBlock intact = bytes("pkg_5020.zip");
+    const juce::MemoryBlock mainBoard = entry("pkg_5020.zip", "kaltor_zx_main_v6.1.xfw");
+    juce::Random random(3);
+    for (int round = 0; round < 300; ++round)
+    {
+        juce::MemoryBlock damaged = intact;
+        const int at = random.nextInt((int) damaged.getSize());
+        static_cast<unsigned char*>(damaged.getData())[at] ^= (unsigned char) (1 + random.nextInt(255));
+        XKaltorFirmware firmware;
+        juce::String error;
+        if (!firmware.XisFirmwareIncludeCPUAndMainData(0x5020, damaged.getData(), damaged.getSize(), error))
+            continue;
+        if (!firmware.XloadFirmwareIncludeCPUAndMainData(0x5020, KALTOR_FW_UPGRADE_CPU_AND_MAIN_BOARD, damaged.getData(),
+                                                         damaged.getSize()))
+            continue;
+        const juce::MemoryBlock& image = firmware.XgetUnpackedImage();
+        EXPECT_EQ(XKaltorFirmware::XcheckKaltorImage(static_cast<const unsigned char*>(image.getData()), image.getSize()),
+                  XKaltorFirmware::XImageCheck::ok) << "byte " << at;
+        EXPECT_TRUE(firmware.XgetMainBoardImage() == mainBoard) << "byte " << at;
+    }
+}
+
 TEST_F(XFirmwareFiles, VadrelAndWenloImagesAreUploadedUnpacked)
 {
     // Vadrel CPU images carry no Kaltor header: a "wrong" CRC loads, the boot ID is the device's.
