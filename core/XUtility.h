@@ -168,9 +168,14 @@ public:
     static uint32_t XcalculateCRC32(uint32_t crc, const unsigned char* data, int length);
     /** True when the bytes open as a zip archive with at least one entry. */
     static bool XisZipData(const void* data, uint64_t size);
-    /** Extracts the first entry of an in-memory archive into the start of out (enlarged if smaller). */
+    /** True when the bytes open as a zip archive with at least one entry and every entry inflates
+        to the length and CRC-32 its central-directory record gives. */
+    static bool XverifyZipData(const void* data, uint64_t size);
+    /** Extracts the first entry of an in-memory archive into the start of out (enlarged if smaller).
+        The entry must inflate to the length and CRC-32 its central-directory record gives. */
     static bool XunzipMemoryToMemory(const void* data, uint64_t size, juce::MemoryBlock& out);
-    /** Extracts the first entry whose stored path equals name exactly into the start of out. */
+    /** Extracts the first entry whose stored path equals name exactly into the start of out, with
+        the same length and CRC-32 checks. */
     static bool XunzipIndividualFileMemoryToMemory(const void* data, uint64_t size, const juce::String& name,
                                                    juce::MemoryBlock& out);
 
