@@ -1,5 +1,6 @@
 #pragma once
-// Umbrella header of the identities: device records of every family, and firmware files.
+// Umbrella header of the identities: device records of every family, generic parameter
+// identities, generic protocol descriptions, and firmware files.
 
 #include "XDeviceID.h"
 #include "XKaltorDeviceID.h"
@@ -9,3 +10,6 @@
 #include "XDormekFirmware.h"
 #include "XKaltorFirmware.h"
 #include "XKaltorRecoveryFirmware.h"
+#include "XDeviceGenericParameterID.h"
+#include "XDSPGenericParameterID.h"
+#include "XGenericProtocolDescription.h"

@@ -10,6 +10,7 @@ packages=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth iproute2 util-linux zip unzip python3 python3-ezdxf libpng-dev libjpeg-dev zlib1g-dev
+  locales
 )
 
 missing=()
