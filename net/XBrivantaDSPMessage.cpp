@@ -141,13 +141,15 @@ XBrivantaDSPMultiWritePayload::XBrivantaDSPMultiWritePayload()
 
 // ---------------------------------------------------------------- messages
 
-XBrivantaDSPMessage::XBrivantaDSPMessage() = default;
+XBrivantaDSPMessage::XBrivantaDSPMessage() : XBrivantaDSPMessage(0) {}
+
+XBrivantaDSPMessage::XBrivantaDSPMessage(unsigned char type) : payloadType(type) {}
 
 void XBrivantaDSPMessage::XinitializeMessage(unsigned short* position, void* givenBuffer, unsigned int size)
 {
     XBrivantaMessage::XinitializeMessage(position, givenBuffer, size);
     if (payloadTypeField != nullptr)
-        *payloadTypeField = 0;
+        *payloadTypeField = payloadType;
 }
 
 bool XBrivantaDSPMessage::xreceivedRecordsEnd(unsigned int recordEnd, const char* caller) const
@@ -183,16 +185,9 @@ bool XBrivantaDSPWriteMessage::XreadDSPParameter(XDSPDormekParameterID* dspParam
     return true;
 }
 
-XBrivantaDSPMultiReadMessage::XBrivantaDSPMultiReadMessage()
+XBrivantaDSPMultiReadMessage::XBrivantaDSPMultiReadMessage() : XBrivantaDSPMessage(2)
 {
     payload = std::make_unique<XBrivantaDSPMultiReadPayload>();
-}
-
-void XBrivantaDSPMultiReadMessage::XinitializeMessage(unsigned short* position, void* givenBuffer, unsigned int size)
-{
-    XBrivantaDSPMessage::XinitializeMessage(position, givenBuffer, size);
-    if (payloadTypeField != nullptr)
-        *payloadTypeField = 2;
 }
 
 bool XBrivantaDSPMultiReadMessage::XloadDSPParameter(unsigned short index, XDSPDormekParameterID* dspParameter)
@@ -207,16 +202,9 @@ bool XBrivantaDSPMultiReadMessage::XloadDSPParameter(unsigned short index, XDSPD
     return true;
 }
 
-XBrivantaDSPMultiWriteMessage::XBrivantaDSPMultiWriteMessage()
+XBrivantaDSPMultiWriteMessage::XBrivantaDSPMultiWriteMessage() : XBrivantaDSPMessage(2)
 {
     payload = std::make_unique<XBrivantaDSPMultiWritePayload>();
-}
-
-void XBrivantaDSPMultiWriteMessage::XinitializeMessage(unsigned short* position, void* givenBuffer, unsigned int size)
-{
-    XBrivantaDSPMessage::XinitializeMessage(position, givenBuffer, size);
-    if (payloadTypeField != nullptr)
-        *payloadTypeField = 2;
 }
 
 unsigned short XBrivantaDSPMultiWriteMessage::XreadRecordCount()

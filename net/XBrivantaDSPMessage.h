@@ -102,14 +102,21 @@ class XBrivantaDSPMessage : public XBrivantaMessage
 {
 public:
     XBrivantaDSPMessage();
-    /** Lays the frame out and writes payload type 0. */
+    /** Lays the frame out and writes payload type 0 (then 2 for the multi-parameter messages). */
     void XinitializeMessage(unsigned short* position, void* buffer, unsigned int size) override;
 
 protected:
-    int xexpectedPayloadType() const override { return 0; }
+    /** A DSP message of the payload type: 2 for the messages that carry several parameters. */
+    explicit XBrivantaDSPMessage(unsigned char payloadType);
+
+    int xexpectedPayloadType() const override { return payloadType; }
     /** True when the payload of the received frame in the buffer (by its length field) reaches at
         least recordEnd bytes; otherwise logs a line naming the caller. */
     bool xreceivedRecordsEnd(unsigned int recordEnd, const char* caller) const;
+
+private:
+    /** 0 for one parameter, 2 for several. */
+    const unsigned char payloadType;
 };
 
 class XBrivantaDSPReadMessage : public XBrivantaDSPMessage
@@ -134,23 +141,16 @@ class XBrivantaDSPMultiReadMessage : public XBrivantaDSPMessage
 {
 public:
     XBrivantaDSPMultiReadMessage();
-    /** Lays the frame out and writes payload type 2. */
-    void XinitializeMessage(unsigned short* position, void* buffer, unsigned int size) override;
 
     /** Writes record index (at most 69) from the parameter with bit 15 clear; the count is not
         changed. False, nothing changed, otherwise. */
     bool XloadDSPParameter(unsigned short index, XDSPDormekParameterID* parameter);
-
-protected:
-    int xexpectedPayloadType() const override { return 2; }
 };
 
 class XBrivantaDSPMultiWriteMessage : public XBrivantaDSPMessage
 {
 public:
     XBrivantaDSPMultiWriteMessage();
-    /** Lays the frame out and writes payload type 2. */
-    void XinitializeMessage(unsigned short* position, void* buffer, unsigned int size) override;
 
     /** The count of a received frame; 0 (log) when it is above 70 or its records do not lie inside
         the frame. */
@@ -158,7 +158,4 @@ public:
     /** Reads record index (at most 69) of a received frame into the parameter and the value.
         False, nothing changed, otherwise; with a log line when the record lies outside the frame. */
     bool XreadDSPParameter(unsigned short index, XDSPDormekParameterID* parameter, int* value);
-
-protected:
-    int xexpectedPayloadType() const override { return 2; }
 };

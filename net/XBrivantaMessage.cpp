@@ -366,31 +366,54 @@ bool XBrivantaMessage::xvalidateReceivedPayload(unsigned int payloadLength)
     return payload == nullptr || payload->XvalidateReceivedPayload(payloadLength);
 }
 
+void XBrivantaMessage::xlayOutReceivedFrame(unsigned char* frame, unsigned int size)
+{
+    buffer = frame;
+    bufferSize = size;
+    xsetHeaderFields();
+    unsigned short position = C_payloadOffset;
+    xlayOutPayload(position);
+}
+
 bool XBrivantaMessage::XreadFrame(void* bytes, unsigned int length)
 {
-    xreleaseBuffer();
-    juce::uint64 frameSize = 0;
-    if (!XvalidateFrame(bytes, length, xacceptsExtendedFrame(), frameSize))
-        return false;
     auto* frame = static_cast<unsigned char*>(bytes);
+    // A reply that the transport wrote into the message's own buffer is read in place: the buffer
+    // stays the message's, and a refused frame leaves the message as it was.
+    const bool ownBuffer = bufferOwned && frame != nullptr && frame == buffer;
+    const unsigned int ownSize = bufferSize;
+    std::unique_ptr<unsigned char[]> kept = ownBuffer ? std::move(ownedBuffer) : nullptr;
+    xreleaseBuffer();
+    auto refuse = [&] {
+        xreleaseBuffer();
+        if (kept != nullptr)
+        {
+            ownedBuffer = std::move(kept);
+            bufferOwned = true;
+            xlayOutReceivedFrame(ownedBuffer.get(), ownSize);
+        }
+        return false;
+    };
+
+    juce::uint64 frameSize = 0;
+    if (!XvalidateFrame(bytes, ownBuffer ? juce::jmin(length, ownSize) : length, xacceptsExtendedFrame(), frameSize))
+        return refuse();
     const int expectedType = xexpectedPayloadType();
     if (expectedType >= 0 && frame[C_payloadTypeOffset] != expectedType)
     {
         XLogger::Xlog(XLOG_ERROR, "XBrivantaMessage->XreadFrame: Unexpected payload type "
                                       + juce::String(frame[C_payloadTypeOffset]) + " expected "
                                       + juce::String(expectedType));
-        return false;
+        return refuse();
     }
 
-    buffer = frame;
-    bufferSize = (unsigned int) frameSize;
-    xsetHeaderFields();
-    unsigned short position = C_payloadOffset;
-    xlayOutPayload(position);
+    xlayOutReceivedFrame(frame, (unsigned int) frameSize);
     if (!xvalidateReceivedPayload((unsigned int) frameSize - C_emptyFrameBytes))
+        return refuse();
+    if (kept != nullptr)
     {
-        xreleaseBuffer();
-        return false;
+        ownedBuffer = std::move(kept);
+        bufferOwned = true;
     }
     return true;
 }

@@ -78,7 +78,9 @@ public:
         (length field + 2). Checks start byte, length, end byte, checksum, the payload type this
         class carries and every length and count of the payload against the frame; on success the
         message is laid over the frame (borrowed, nothing in it is written) and its fields can be
-        read. On failure logs one line and the message holds no buffer. */
+        read. On failure logs one line and the message holds no buffer. The bytes may be the
+        message's own buffer, into which a transport wrote a reply: the message then keeps that
+        buffer, and a refused frame leaves it laid out as before. */
     bool XreadFrame(void* bytes, unsigned int length);
 
     /** Checks that the first bytes of bytes form one whole frame (start byte, a length of at least
@@ -173,6 +175,8 @@ protected:
 private:
     /** Sets the header pointers into the buffer. */
     void xsetHeaderFields();
+    /** Lays the header and payload fields over a frame without writing into it. */
+    void xlayOutReceivedFrame(unsigned char* frame, unsigned int size);
     /** Drops the buffer (deleting it when owned) and every pointer into it. */
     void xreleaseBuffer();
     /** Shared completion of normal and extended frames. */

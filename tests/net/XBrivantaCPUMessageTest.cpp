@@ -12,33 +12,6 @@ using namespace brivanta_test;
 
 namespace
 {
-const Bytes C_ownMac = mac({ 0x02, 0x00, 0x00, 0x00, 0x00, 0x01 });
-const Bytes C_deviceMac = mac({ 0x02, 0x00, 0x00, 0x00, 0x00, 0x2A });
-
-Header header(const Bytes& source, const Bytes& destination, unsigned char type = 1)
-{
-    Header h;
-    h.source = source;
-    h.destination = destination;
-    h.payloadType = type;
-    return h;
-}
-
-// Addresses the message from the application to the device over TCP and completes it.
-void complete(XBrivantaMessage& m)
-{
-    std::memcpy(m.sourceIDField, C_ownMac.data(), 6);
-    std::memcpy(m.destinationIDField, C_deviceMac.data(), 6);
-    *m.transportField = XBrivantaMessage::C_transportTCP;
-    m.XupdateMessageLengthAndCRC();
-}
-
-Bytes frameOf(const XBrivantaMessage& m)
-{
-    const unsigned length = XBrivantaMessage::XreadUInt16(m.lengthField);
-    return bufferOf(m, length + 2);
-}
-
 void setIP(unsigned char* field, std::initializer_list<unsigned char> ip)
 {
     std::copy(ip.begin(), ip.end(), field);
@@ -462,14 +435,14 @@ TEST(BrivantaCPUMessage, MultiPresetRequestAsksForTenPresetsAndStopsAt69)
     EXPECT_EQ(frameOf(m), encodeFrame(header(C_ownMac, C_deviceMac), slots));
 
     // From 65 only slots 0 to 4 are written; 5 to 9 keep what they held.
-    for (auto& member : m.members)
-        XBrivantaMessage::XwriteUInt16(member.presetNumber, 99);
+    for (int k = 0; k < 10; ++k)
+        XBrivantaMessage::XwriteUInt16(m.XgetSlot(k)->presetNumber, 99);
     m.XloadMultiCommand(BRIVANTA_CPU_CMD_PRESET_INFO, 65);
     EXPECT_EQ(m.XcalculateMessageLength(), 78);
     std::vector<unsigned> presets;
-    presets.push_back(XBrivantaMessage::XreadUInt16(m.XgetPayload<XBrivantaCPUPayload>()->presetNumber));
-    for (auto& member : m.members)
-        presets.push_back(XBrivantaMessage::XreadUInt16(member.presetNumber));
+    for (int k = 0; k < 10; ++k)
+        presets.push_back(XBrivantaMessage::XreadUInt16(m.XgetSlot(k)->presetNumber));
+    EXPECT_EQ(m.XgetSlot(10), nullptr);
     EXPECT_EQ(presets, (std::vector<unsigned> { 65, 66, 67, 68, 69, 99, 99, 99, 99, 99 }));
 }
 

@@ -11,9 +11,6 @@ using namespace brivanta_test;
 
 namespace
 {
-const Bytes C_ownMac = mac({ 0x02, 0x00, 0x00, 0x00, 0x00, 0x01 });
-const Bytes C_deviceMac = mac({ 0x02, 0x00, 0x00, 0x00, 0x00, 0x2A });
-
 std::unique_ptr<XDSPDormekParameterID> parameter(const juce::String& name, unsigned char type, unsigned short permID,
                                                  unsigned char channel, unsigned char aux, unsigned char id)
 {
@@ -32,28 +29,6 @@ Bytes record(const std::string& name, unsigned char type, unsigned permWord, uns
              unsigned char id)
 {
     return text(name, 8) + Bytes { type } + be16(permWord) + Bytes { channel, aux, id };
-}
-
-Header header(const Bytes& source, const Bytes& destination, unsigned char type)
-{
-    Header h;
-    h.source = source;
-    h.destination = destination;
-    h.payloadType = type;
-    return h;
-}
-
-void complete(XBrivantaMessage& m)
-{
-    std::memcpy(m.sourceIDField, C_ownMac.data(), 6);
-    std::memcpy(m.destinationIDField, C_deviceMac.data(), 6);
-    *m.transportField = XBrivantaMessage::C_transportTCP;
-    m.XupdateMessageLengthAndCRC();
-}
-
-Bytes frameOf(const XBrivantaMessage& m)
-{
-    return bufferOf(m, XBrivantaMessage::XreadUInt16(m.lengthField) + 2u);
 }
 
 std::string describe(XDSPDormekParameterID& p)

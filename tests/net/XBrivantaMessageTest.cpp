@@ -11,18 +11,12 @@ using namespace brivanta_test;
 
 namespace
 {
-const Bytes C_ownMac = mac({ 0x02, 0x00, 0x00, 0x00, 0x00, 0x01 });
-const Bytes C_deviceMac = mac({ 0x02, 0x00, 0x00, 0x00, 0x00, 0x2A });
 // The worked example: command 39 over TCP from 02-00-00-00-00-01 to 02-00-00-00-00-2A.
 const Bytes C_runNetlistFrame = hex("04 00 18 70 01 02 00 00 00 00 01 02 00 00 00 00 2A 01 00 00 27 00 00 00 00 05");
 
 Header tcpHeader(unsigned char payloadType = 1)
 {
-    Header h;
-    h.source = C_ownMac;
-    h.destination = C_deviceMac;
-    h.payloadType = payloadType;
-    return h;
+    return header(C_ownMac, C_deviceMac, payloadType);
 }
 
 // The application's own record as the source of every frame it builds.
@@ -36,14 +30,14 @@ protected:
     }
     void TearDown() override { XBrivantaMessage::C_systemDevice = nullptr; }
 
-    // A message of the worked example, completed.
+    // A message of the worked example, completed with the source ID of the own record.
     void buildRunNetlist(XBrivantaCPUCommandMessage& m)
     {
         m.XinitializeMessage(nullptr, nullptr, 0);
         m.XloadCommand(BRIVANTA_CPU_CMD_RUN_NETLIST, 0, 0);
-        std::memcpy(m.destinationIDField, C_deviceMac.data(), 6);
+        complete(m);
+        std::memset(m.sourceIDField, 0, 6);
         m.XloadSystemDeviceSourceID();
-        *m.transportField = XBrivantaMessage::C_transportTCP;
         m.XupdateMessageLengthAndCRC();
     }
 
@@ -165,11 +159,11 @@ TEST_F(BrivantaFrame, CompletingNeedsRoomForTheWholeFrame)
     EXPECT_EQ(log.count("XBrivantaMessage->XupdateMessageLengthAndCRC: Message length larger than buffer"), 1);
 
     // A borrowed buffer shorter than a header is refused outright.
-    Bytes header(19, 0xEE);
+    Bytes headerOnly(19, 0xEE);
     XBrivantaCPUCommandMessage none;
-    none.XinitializeMessage(nullptr, header.data(), 19);
+    none.XinitializeMessage(nullptr, headerOnly.data(), 19);
     EXPECT_EQ(none.buffer, nullptr);
-    EXPECT_EQ(header, Bytes(19, 0xEE));
+    EXPECT_EQ(headerOnly, Bytes(19, 0xEE));
     none.XupdateMessageLengthAndCRC();
     EXPECT_EQ(log.count("XBrivantaMessage->XupdateMessageLengthAndCRC: Invalid Buffer"), 1);
     EXPECT_FALSE(none.XvalidateMessageCRC());
@@ -381,6 +375,37 @@ TEST(BrivantaFrameReaders, ExtendedFramesWithLyingLengthsAreRefused)
     Bytes copy = good;
     XBrivantaCPUPCDataLoadMessage m;
     EXPECT_TRUE(m.XreadFrame(copy.data(), (unsigned int) copy.size()));
+}
+
+TEST(BrivantaFrameReaders, AReplyInTheMessagesOwnBufferIsReadInPlace)
+{
+    XTestLogCapture log;
+    XBrivantaCPUNetlistInfoMessage reply;
+    reply.XinitializeMessage(nullptr, nullptr, 0);
+    unsigned char* own = reply.buffer;
+    const unsigned int size = reply.bufferSize;
+    ASSERT_EQ(size, 62u);
+
+    // What a transport writes into the buffer: a good answer, then one whose checksum is wrong.
+    const Bytes answer = encodeFrame(tcpHeader(), cpuPayload(0x8011, 0, 0, be32(4096) + text("abc", 32)));
+    std::memcpy(own, answer.data(), answer.size());
+    ASSERT_TRUE(reply.XreadFrame(reply.buffer, size));
+    EXPECT_EQ(reply.buffer, own);
+    EXPECT_TRUE(reply.bufferOwned);
+    auto* info = reply.XgetPayload<XBrivantaCPUNetlistInfoPayload>();
+    EXPECT_EQ(XBrivantaMessage::XreadUInt32(info->size), 4096u);
+
+    own[30] ^= 1;
+    EXPECT_FALSE(reply.XreadFrame(reply.buffer, size));
+    EXPECT_EQ(reply.buffer, own) << "a refused frame leaves the message its buffer";
+    EXPECT_TRUE(reply.bufferOwned);
+    EXPECT_EQ(reply.bufferSize, size);
+    EXPECT_EQ(info->size, own + 25);
+    EXPECT_EQ(log.count("XBrivantaMessage->XvalidateFrame: Invalid CRC value"), 1);
+
+    // The length given never reaches beyond the buffer.
+    own[30] ^= 1;
+    EXPECT_TRUE(reply.XreadFrame(reply.buffer, size + 1000));
 }
 
 // ---------------------------------------------------------------- every reader over mutated frames

@@ -4,10 +4,13 @@
 // classes against, and small helpers shared by the Brivanta tests.
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "XBrivantaMessage.h"
 
 namespace brivanta_test
 {
@@ -93,11 +96,39 @@ inline Bytes cpuPayload(unsigned command, unsigned preset, unsigned sequence, co
 
 inline Bytes mac(std::initializer_list<unsigned char> bytes) { return Bytes(bytes); }
 
+/** The application's MAC and a device's, the two ends of most test frames. */
+inline const Bytes C_ownMac = mac({ 0x02, 0x00, 0x00, 0x00, 0x00, 0x01 });
+inline const Bytes C_deviceMac = mac({ 0x02, 0x00, 0x00, 0x00, 0x00, 0x2A });
+
+inline Header header(const Bytes& source, const Bytes& destination, unsigned char payloadType = 1)
+{
+    Header h;
+    h.source = source;
+    h.destination = destination;
+    h.payloadType = payloadType;
+    return h;
+}
+
 /** Bytes of a message's buffer: the first n, or all. */
 template <class Message>
 Bytes bufferOf(const Message& m, size_t n)
 {
     return m.buffer == nullptr ? Bytes() : Bytes(m.buffer, m.buffer + n);
+}
+
+/** Addresses a message from the application to the device over TCP and completes it. */
+inline void complete(XBrivantaMessage& m)
+{
+    std::memcpy(m.sourceIDField, C_ownMac.data(), 6);
+    std::memcpy(m.destinationIDField, C_deviceMac.data(), 6);
+    *m.transportField = XBrivantaMessage::C_transportTCP;
+    m.XupdateMessageLengthAndCRC();
+}
+
+/** The completed normal frame in a message's buffer. */
+inline Bytes frameOf(const XBrivantaMessage& m)
+{
+    return bufferOf(m, XBrivantaMessage::XreadUInt16(m.lengthField) + 2u);
 }
 
 /** Repeatable pseudo-random bytes. */
