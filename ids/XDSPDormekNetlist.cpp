@@ -1,7 +1,9 @@
 #include "XDSPDormekNetlist.h"
 #include "XDSPDormekParameterID.h"
 #include "XLogger.h"
+#include "XSystemSetting.h"
 #include "XUtility.h"
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -481,4 +483,154 @@ bool XDSPBrivantaNetlist::XobtainParamIDFromIndex(const unsigned int& index, XDS
         id.XsetModuleDefinitionName(it->second);
     id.XregenerateProxyKey();
     return true;
+}
+
+//==================================================================================================
+// Debug output of the parameter sections
+
+juce::File XDSPDormekNetlist::xstartDumpFile(const char* name)
+{
+    if (!XSystemSetting::C_classInitialized)
+        XSystemSetting::XsingletonInitialization();
+    const juce::File file = juce::File(XSystemSetting::C_Singleton.applicationFolder).getChildFile(name);
+    file.deleteFile();
+    file.create();
+    return file;
+}
+
+void XDSPDormekNetlist::xappendDump(const juce::File& file, const std::string& piece)
+{
+    juce::FileOutputStream out(file, 16384);
+    if (!out.openedOk())
+        return;
+    size_t start = 0;
+    for (size_t lf; (lf = piece.find('\n', start)) != std::string::npos; start = lf + 1)
+    {
+        out.write(piece.data() + start, lf - start);
+        out.write("\r\n", 2);
+    }
+    out.write(piece.data() + start, piece.size() - start);
+}
+
+std::string XDSPDormekNetlist::xdumpRow(const unsigned char* b, unsigned int offset, const char* prefix)
+{
+    char text[96];
+    if (prefix != nullptr)
+        std::snprintf(text, sizeof(text), "%s", prefix);
+    else
+        std::snprintf(text, sizeof(text), "%06u: ", offset);
+    std::string row(text);
+    std::snprintf(text, sizeof(text),
+                  "%02x %02x %02x %02x  %02x %02x %02x %02x    %02x %02x %02x %02x  %02x %02x %02x %02x", b[0], b[1],
+                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    return row + text;
+}
+
+std::string XDSPDormekNetlist::xdumpRows(const unsigned char* bytes, unsigned int size)
+{
+    std::string rows;
+    for (unsigned int offset = 0; offset + 16 <= size; offset += 16)
+        rows += xdumpRow(bytes + offset, offset) + " \n";
+    return rows;
+}
+
+void XDSPDormekNetlist::xdumpKaltorSections(const juce::File& file, unsigned int parameterTargetLength) const
+{
+    xappendDump(file, "\n\n******** Perm ID Section *********** \n" + xdumpRows(buffer + permIDSection, 4096));
+    xappendDump(file, "\n\n******** Dynamic ID Section *********** \n" + xdumpRows(buffer + permIDSection + 4096, 4096));
+    std::string triggers = "******** Action Trigger section *********** \n";
+    for (unsigned int n = 0; n < 64; ++n)
+    {
+        triggers += "     * Channel : " + std::to_string(n) + "\n";
+        const unsigned char* entry = buffer + permIDSection + 8192 + 256 * n;
+        for (unsigned int r = 0; r < 16; ++r)
+            triggers += xdumpRow(entry + 16 * r, 0, "        ") + "\n";
+    }
+    xappendDump(file, triggers);
+    std::string parameters = "******** Parameter section *********** \n";
+    unsigned char* section = buffer + parameterSection;
+    unsigned int position = 0;
+    unsigned char *target = nullptr, *data = nullptr;
+    unsigned int targetLength = 0, dataLength = 0;
+    while (position < XDSPKaltorNetlist::C_parameterRoom
+           && XUtility::XobtainNextTargetDataPairFromBuffer(section, parameterTargetLength, position, target,
+                                                            targetLength, data, dataLength))
+    {
+        parameters += targetLength > 0 ? std::string((const char*) target, targetLength) : "Null Target";
+        parameters += " : ";
+        parameters += dataLength > 0 ? std::string((const char*) data, dataLength) : "Null Data";
+        parameters += "\n";
+    }
+    xappendDump(file, parameters);
+}
+
+void XDSPKaltorNetlist::XdumpParamSection()
+{
+    const juce::File file = xstartDumpFile("DSP_paramDebug.txt");
+    if (buffer == nullptr || !sectionsReady)
+        return;
+    xdumpKaltorSections(file, parameterTargetLength);
+}
+
+void XDSPDalmiranteNetlist::XdumpParamSection()
+{
+    const juce::File file = xstartDumpFile("DSP_DalmiranteParam.txt");
+    const std::string text(parameterText.toRawUTF8(), parameterText.getNumBytesAsUTF8());
+    xappendDump(file, text + "]");
+}
+
+void XDSPBrivantaNetlist::XdumpParamSection()
+{
+    const juce::File file = xstartDumpFile("DSP_paramDebug.txt");
+    if (buffer == nullptr)
+        return;
+    struct Table
+    {
+        const char* name;
+        unsigned int offset, size;
+    };
+    static const Table tables[] = { { "Module Number Section", C_moduleNumberSection, 8192 },
+                                    { "Channel Number Section", C_channelNumberSection, 8192 },
+                                    { "Aux Number Section", C_auxNumberSection, 8192 },
+                                    { "Parameter Number Section", C_parameterNumberSection, 8192 },
+                                    { "Mod Type Section", C_modTypeSection, 4096 },
+                                    { "Default Value Section", C_defaultValueSection, 16384 },
+                                    { "Module Name Section", C_moduleNameSection, 4096 },
+                                    { "Network Config Section", C_networkConfigSection, 1024 },
+                                    { "Perm ID Section", C_permIDSection, 1024 },
+                                    { "Dynamic ID Section", C_dynamicIDSection, 1024 } };
+    for (const auto& t : tables)
+    {
+        std::string piece = t.offset == C_moduleNumberSection ? "" : "\n\n";
+        piece += std::string("******** ") + t.name + " *********** \n";
+        const unsigned char* bytes = buffer + t.offset;
+        if (t.offset == C_defaultValueSection || t.offset == C_moduleNameSection)
+        {
+            for (unsigned int offset = 0; offset + 16 <= t.size; offset += 16)
+            {
+                const unsigned char* b = bytes + offset;
+                char tail[96];
+                if (t.offset == C_defaultValueSection)
+                {
+                    int v[4];
+                    for (int i = 0; i < 4; ++i)
+                        v[i] = (int) (((uint32_t) b[4 * i] << 24) | ((uint32_t) b[4 * i + 1] << 16)
+                                      | ((uint32_t) b[4 * i + 2] << 8) | b[4 * i + 3]);
+                    std::snprintf(tail, sizeof(tail), "     (%10d, %10d, %10d, %10d)", v[0], v[1], v[2], v[3]);
+                    piece += xdumpRow(b, offset) + tail + "\n";
+                }
+                else
+                {
+                    std::string names = "     (";
+                    names.append((const char*) b, 8);
+                    names += " ";
+                    names.append((const char*) b + 8, 8);
+                    piece += xdumpRow(b, offset) + names + ")\n";
+                }
+            }
+        }
+        else
+            piece += xdumpRows(bytes, t.size);
+        xappendDump(file, piece);
+    }
 }

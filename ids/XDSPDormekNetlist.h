@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 #include <cstdint>
 #include <map>
+#include <string>
 #include "XDeviceImageCache.h"
 
 class XDSPDormekParameterID;
@@ -34,6 +35,8 @@ public:
     virtual bool XUpdateCacheFromBuffer(unsigned int length);
     /** MD5 over the core areas (Dalmirante: over its parameter text); stored and returned. */
     virtual juce::String XgenerateHash();
+    /** Debug output of the parameter sections to a text file in the application folder. */
+    virtual void XdumpParamSection() = 0;
 
     void XsetHeaderNumOfModule(unsigned int core, unsigned short value);
     void XsetHeaderNumOfAudioIOBuffer(unsigned int core, unsigned short value);
@@ -96,6 +99,18 @@ protected:
     virtual void xrestoreModuleNames(unsigned int entries) { juce::ignoreUnused(entries); }
     /** The Kaltor and Dalmirante layout behind the core areas; text is the too-many-cores line. */
     bool xinitializeKaltorLayout(uint64_t id, unsigned int cores, const char* text);
+    /** Starts the debug file of the name afresh in the application folder. */
+    static juce::File xstartDumpFile(const char* name);
+    /** Appends one piece of the debug text, each line feed as CR LF; skipped when the file does
+        not open. */
+    static void xappendDump(const juce::File& file, const std::string& piece);
+    /** One row of 16 bytes: "%06d: " and the bytes in four groups (prefix replaces the offset
+        when given); no row end. */
+    static std::string xdumpRow(const unsigned char* bytes, unsigned int offset, const char* prefix = nullptr);
+    /** Rows of 16 bytes over size bytes, each ending with a blank and a line feed. */
+    static std::string xdumpRows(const unsigned char* bytes, unsigned int size);
+    /** The Kaltor dump of the perm ID, dynamic ID, action-trigger and parameter sections. */
+    void xdumpKaltorSections(const juce::File& file, unsigned int parameterTargetLength) const;
     /** Number of perm ID entries the restore reads for the module counts in the core headers. */
     unsigned int xrestoreEntryCount() const;
 
@@ -156,6 +171,7 @@ public:
 
     void XinitializeNetlistHeader(uint64_t deviceID, unsigned int coreCount) override;
     void XreAllocateMemory(unsigned int coreCount) override;
+    void XdumpParamSection() override;
     /** Appends the string segment target ':' data NUL CR; false when it does not fit. */
     bool XwriteParameterTarget(const juce::String& target, const juce::String& data);
     void XsetLuaDriverList(const juce::String& list) { luaDriverList = list; }
@@ -172,6 +188,7 @@ public:
 
     void XinitializeNetlistHeader(uint64_t deviceID, unsigned int coreCount) override;
     void XreAllocateMemory(unsigned int coreCount) override;
+    void XdumpParamSection() override;
     juce::String XgenerateHash() override;
     /** Appends one JSON-like object to the parameter text. */
     void XwriteParameterTarget(const juce::String& resource, const juce::String& alias, const juce::String& dspString,
@@ -208,6 +225,7 @@ public:
 
     void XinitializeNetlistHeader(uint64_t deviceID, unsigned int coreCount) override;
     void XreAllocateMemory(unsigned int coreCount) override;
+    void XdumpParamSection() override;
     /** Fills the identity of the parameter with the index from the tables; false for an index of
         4094 or more (logged) or one that no parameter has. */
     bool XobtainParamIDFromIndex(const unsigned int& index, XDSPDormekParameterID& id);

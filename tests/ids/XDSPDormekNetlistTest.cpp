@@ -280,3 +280,45 @@ TEST(XDSPDormekNetlist, DalmiranteHashesItsParameterText)
     ASSERT_TRUE(netlist.XwriteToCacheFile());
     EXPECT_EQ(app.file("71_Netlist.dat").getSize(), 2 * 8192 + 24576);
 }
+
+TEST(XDSPDormekNetlist, DebugDumpsOfEveryFamily)
+{
+    XTestAppFolder app;
+    XDSPKaltorNetlist kaltor;
+    kaltor.XinitializeNetlistHeader(81, 1);
+    kaltor.XgetBuffer()[8192] = 0x12; // first perm ID byte
+    ASSERT_TRUE(kaltor.XwriteParameterTarget("/CTL1/A", "on"));
+    ASSERT_TRUE(kaltor.XwriteParameterTarget("/D_B/B", ""));
+    kaltor.XdumpParamSection();
+    const juce::StringArray lines = juce::StringArray::fromLines(app.read("DSP_paramDebug.txt"));
+    EXPECT_TRUE(app.read("DSP_paramDebug.txt").contains("\r\n"));
+    EXPECT_EQ(lines[2], "******** Perm ID Section *********** ");
+    EXPECT_EQ(lines[3], "000000: 12 ff ff ff  ff ff ff ff    ff ff ff ff  ff ff ff ff ");
+    EXPECT_EQ(lines[4], "000016: ff ff ff ff  ff ff ff ff    ff ff ff ff  ff ff ff ff ");
+    EXPECT_TRUE(lines.contains("     * Channel : 63"));
+    EXPECT_TRUE(lines.contains("        ff ff ff ff  ff ff ff ff    ff ff ff ff  ff ff ff ff"));
+    const int parameters = lines.indexOf("******** Parameter section *********** ");
+    ASSERT_GT(parameters, 0);
+    EXPECT_EQ(lines[parameters + 1], "/CTL1/A : on");
+    EXPECT_EQ(lines[parameters + 2], "/D_B/B : Null Data");
+
+    XDSPBrivantaNetlist brivanta;
+    brivanta.XinitializeNetlistHeader(82, 1);
+    const unsigned char values[] = { 0, 0, 0, 5, 0xFF, 0xFF, 0xFF, 0xFE, 0, 0, 1, 0, 0, 0, 0, 0 };
+    memcpy(brivanta.XgetBuffer() + XDSPBrivantaNetlist::C_defaultValueSection, values, 16);
+    memcpy(brivanta.XgetBuffer() + XDSPBrivantaNetlist::C_moduleNameSection, "GAIN1234MIXER8CH", 16);
+    brivanta.XdumpParamSection();
+    const juce::StringArray rows = juce::StringArray::fromLines(app.read("DSP_paramDebug.txt"));
+    EXPECT_EQ(rows[0], "******** Module Number Section *********** ");
+    EXPECT_TRUE(rows.contains("000000: 00 00 00 05  ff ff ff fe    00 00 01 00  00 00 00 00     (         5,         -2,"
+                              "        256,          0)"));
+    EXPECT_TRUE(rows.contains("000000: 47 41 49 4e  31 32 33 34    4d 49 58 45  52 38 43 48     (GAIN1234 MIXER8CH)"));
+    EXPECT_TRUE(rows.contains("******** Dynamic ID Section *********** "));
+    EXPECT_EQ(rows.size() - rows.indexOf("******** Dynamic ID Section *********** "), 1 + 64 + 1);
+
+    XDSPDalmiranteNetlist dalmirante;
+    dalmirante.XwriteParameterTarget("r", "a", "s", 1, "0", "0", "1");
+    dalmirante.XdumpParamSection();
+    EXPECT_TRUE(app.read("DSP_DalmiranteParam.txt").endsWith("  }]"));
+    EXPECT_TRUE(app.read("DSP_DalmiranteParam.txt").contains("\"target\":\"awdsp\",\r\n"));
+}
