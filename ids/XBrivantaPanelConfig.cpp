@@ -93,8 +93,12 @@ bool XBrivantaMiniPanelConfig::XloadFromMemoryBuffer(const void* bytes, size_t l
 
 bool XBrivantaMiniPanelConfig::XloadFromCacheFile()
 {
+    // A file larger than the area is refused before it is read.
+    const juce::File file = XDeviceImageCache::XgetCacheFile(deviceID, C_cacheKind.suffix);
+    if (deviceID != 0 && file.existsAsFile() && file.getSize() > (juce::int64) C_dataAreaSize)
+        return XloadFromMemoryBuffer(nullptr, C_dataAreaSize + 1);
     juce::MemoryBlock content;
-    if (!XDeviceImageCache::XreadCacheFile(C_cacheKind, deviceID, content, 0x7FFFFFFFu))
+    if (!XDeviceImageCache::XreadCacheFile(C_cacheKind, deviceID, content, C_dataAreaSize))
         return false;
     return XloadFromMemoryBuffer(content.getData(), content.getSize());
 }

@@ -217,13 +217,24 @@ bool XDSPDormekNetlist::XloadFromMemoryBuffer(const void* bytes, size_t length)
 
 bool XDSPDormekNetlist::XloadFromCacheFile()
 {
+    const juce::String badLength = "XDSPDormekNetlist->XloadFromCacheFile: File data less than netlist size or "
+                                   "larger than buffer. Invalid netlist file"
+                                   + XDeviceImageCache::XgetCacheFile(deviceID, C_cacheKind.suffix).getFileName();
+    // A file larger than the buffer is refused before it is read.
+    const juce::File file = XDeviceImageCache::XgetCacheFile(deviceID, C_cacheKind.suffix);
+    if (deviceID != 0 && file.existsAsFile())
+    {
+        XreAllocateMemory(coreCount);
+        if (file.getSize() > (juce::int64) capacity)
+        {
+            XLogger::Xlog(XLOG_ERROR, badLength);
+            return false;
+        }
+    }
     juce::MemoryBlock content;
-    if (!XDeviceImageCache::XreadCacheFile(C_cacheKind, deviceID, content, 0x7FFFFFFFu))
+    if (!XDeviceImageCache::XreadCacheFile(C_cacheKind, deviceID, content, capacity))
         return false;
-    return xloadBytes(content.getData(), content.getSize(),
-                      "XDSPDormekNetlist->XloadFromCacheFile: File data less than netlist size or larger than "
-                      "buffer. Invalid netlist file"
-                          + XDeviceImageCache::XgetCacheFile(deviceID, C_cacheKind.suffix).getFileName());
+    return xloadBytes(content.getData(), content.getSize(), badLength);
 }
 
 bool XDSPDormekNetlist::XwriteToCacheFile()

@@ -322,3 +322,16 @@ TEST(XDSPDormekNetlist, DebugDumpsOfEveryFamily)
     EXPECT_TRUE(app.read("DSP_DalmiranteParam.txt").endsWith("  }]"));
     EXPECT_TRUE(app.read("DSP_DalmiranteParam.txt").contains("\"target\":\"awdsp\",\r\n"));
 }
+
+TEST(XDSPDormekNetlist, CacheFileLongerThanTheBufferIsRefused)
+{
+    XTestLogCapture log;
+    XDSPBrivantaNetlist netlist;
+    netlist.XinitializeNetlistHeader(91, 1);
+    juce::MemoryBlock bytes(65537, true);
+    ASSERT_TRUE(XDeviceImageCache::XgetCacheFile(91, "_Netlist.dat").replaceWithData(bytes.getData(), 65537));
+    EXPECT_FALSE(netlist.XloadFromCacheFile());
+    EXPECT_EQ(log.count("Invalid netlist file91_Netlist.dat"), 1);
+    ASSERT_TRUE(XDeviceImageCache::XgetCacheFile(91, "_Netlist.dat").replaceWithData(bytes.getData(), 65536));
+    EXPECT_TRUE(netlist.XloadFromCacheFile());
+}
