@@ -167,6 +167,17 @@ juce::String XDSPDormekPreset::xhashRecord(unsigned short slot, unsigned int has
     return hashTexts[slot];
 }
 
+unsigned char* XDSPDormekPreset::xenableSlot(unsigned short slot)
+{
+    if (!xisValid(slot, "XenablePreset"))
+        return nullptr;
+    if (slots[slot] == nullptr)
+        slots[slot] = xnewRecord();
+    hashTexts[slot].clear();
+    fillSize[slot] = 0;
+    return slots[slot].get();
+}
+
 juce::String XDSPDormekPreset::xreadName(unsigned short slot, unsigned int offset) const
 {
     return XUtility::XcreateStringFromCharArray(reinterpret_cast<const char*>(slots[slot].get() + offset),
@@ -176,15 +187,11 @@ juce::String XDSPDormekPreset::xreadName(unsigned short slot, unsigned int offse
 //==================================================================================================
 // Kaltor and Dalmirante slot records
 
-bool XDSPDormekPreset::xenableTextSlot(unsigned short slot, const juce::String& name, bool noMute)
+bool XDSPDormekTextPreset::XenablePreset(unsigned short slot, const juce::String& name, bool noMute)
 {
-    if (!xisValid(slot, "XenablePreset"))
+    unsigned char* record = xenableSlot(slot);
+    if (record == nullptr)
         return false;
-    if (slots[slot] == nullptr)
-        slots[slot] = xnewRecord();
-    hashTexts[slot].clear();
-    fillSize[slot] = 0;
-    unsigned char* record = slots[slot].get();
     record[0] = (unsigned char) (slot >> 8);
     record[1] = (unsigned char) slot;
     xwrite32(record + 2, 0);
@@ -193,7 +200,7 @@ bool XDSPDormekPreset::xenableTextSlot(unsigned short slot, const juce::String& 
     return true;
 }
 
-juce::String XDSPDormekPreset::xhashTextSlot(unsigned short slot)
+juce::String XDSPDormekTextPreset::XgenerateHash(unsigned short slot)
 {
     if (!xisValidFamily(slot, "XgenerateHash"))
         return {};
@@ -205,7 +212,7 @@ juce::String XDSPDormekPreset::xhashTextSlot(unsigned short slot)
     return xhashRecord(slot, C_textHashOffset, (unsigned int) fillSize[slot] + C_headerSize);
 }
 
-bool XDSPDormekPreset::xappendTextValue(unsigned short slot, const juce::String& target, int value)
+bool XDSPDormekTextPreset::XwriteNextPresetValue(unsigned short slot, const juce::String& target, int value)
 {
     if (!xisValidFamily(slot, "XwriteNextPresetValue"))
         return false;
@@ -220,7 +227,7 @@ bool XDSPDormekPreset::xappendTextValue(unsigned short slot, const juce::String&
     return true;
 }
 
-bool XDSPDormekPreset::xwriteTextCache()
+bool XDSPDormekTextPreset::XwriteToCacheFile()
 {
     return XDeviceImageCache::XwriteCacheFile(xcacheKind(), deviceID, [this](juce::OutputStream& out) {
         for (unsigned int s = 0; s < slotCount; ++s)
@@ -245,7 +252,7 @@ bool XDSPDormekPreset::xwriteTextCache()
     });
 }
 
-bool XDSPDormekPreset::XloadTextRecords(const void* bytes, size_t length)
+bool XDSPDormekTextPreset::XloadTextRecords(const void* bytes, size_t length)
 {
     const auto* data = static_cast<const unsigned char*>(bytes);
     if (data == nullptr && length > 0)
@@ -297,7 +304,7 @@ bool XDSPDormekPreset::XloadTextRecords(const void* bytes, size_t length)
     return true;
 }
 
-bool XDSPDormekPreset::xloadTextCache()
+bool XDSPDormekTextPreset::XloadFromCacheFile()
 {
     juce::MemoryBlock content;
     if (!XDeviceImageCache::XreadCacheFile(xcacheKind(), deviceID, content))
@@ -305,55 +312,28 @@ bool XDSPDormekPreset::xloadTextCache()
     return XloadTextRecords(content.getData(), content.getSize());
 }
 
-//==================================================================================================
-// Kaltor
-
-XDSPKaltorPreset::XDSPKaltorPreset() : XDSPDormekPreset("XDSPKaltorPreset", C_slotLength, (int) C_dataArea) {}
-
-bool XDSPKaltorPreset::XenablePreset(unsigned short slot, const juce::String& name, bool noMute)
-{
-    return xenableTextSlot(slot, name, noMute);
-}
-
-juce::String XDSPKaltorPreset::XgenerateHash(unsigned short slot)
-{
-    return xhashTextSlot(slot);
-}
-
-juce::String XDSPKaltorPreset::XgetPresetName(unsigned short slot)
+juce::String XDSPDormekTextPreset::XgetPresetName(unsigned short slot)
 {
     if (!xisValidFamily(slot, "XgetPresetName") || slots[slot] == nullptr)
         return {};
     return xreadName(slot, 7);
 }
 
-bool XDSPKaltorPreset::XloadFromCacheFile()
-{
-    return xloadTextCache();
-}
-
-bool XDSPKaltorPreset::XwriteToCacheFile()
-{
-    return xwriteTextCache();
-}
-
-bool XDSPKaltorPreset::XwriteNextPresetValue(unsigned short slot, const juce::String& target, int value)
-{
-    return xappendTextValue(slot, target, value);
-}
-
-unsigned int XDSPKaltorPreset::xgetFilledSize(unsigned short slot)
+unsigned int XDSPDormekTextPreset::xgetFilledSize(unsigned short slot)
 {
     return slot < C_maxSlot ? (unsigned int) fillSize[slot] + C_headerSize : 0;
 }
 
-//==================================================================================================
-// Dalmirante
-
-XDSPDalmirantePreset::XDSPDalmirantePreset()
-    : XDSPDormekPreset("XDSPDalmirantePreset", C_slotLength, (int) C_dataArea)
+XDSPDormekTextPreset::XDSPDormekTextPreset(const char* name) : XDSPDormekPreset(name, C_slotLength, (int) C_dataArea)
 {
 }
+
+//==================================================================================================
+// Kaltor and Dalmirante
+
+XDSPKaltorPreset::XDSPKaltorPreset() : XDSPDormekTextPreset("XDSPKaltorPreset") {}
+
+XDSPDalmirantePreset::XDSPDalmirantePreset() : XDSPDormekTextPreset("XDSPDalmirantePreset") {}
 
 void XDSPDalmirantePreset::XinitializePresetHeader(uint64_t id)
 {
@@ -362,46 +342,9 @@ void XDSPDalmirantePreset::XinitializePresetHeader(uint64_t id)
         text.clear();
 }
 
-bool XDSPDalmirantePreset::XenablePreset(unsigned short slot, const juce::String& name, bool noMute)
-{
-    return xenableTextSlot(slot, name, noMute);
-}
-
 bool XDSPDalmirantePreset::XhasPreset(unsigned short slot)
 {
     return slot < slotCount && presetTexts[slot].isNotEmpty();
-}
-
-juce::String XDSPDalmirantePreset::XgenerateHash(unsigned short slot)
-{
-    return xhashTextSlot(slot);
-}
-
-juce::String XDSPDalmirantePreset::XgetPresetName(unsigned short slot)
-{
-    if (!xisValidFamily(slot, "XgetPresetName") || slots[slot] == nullptr)
-        return {};
-    return xreadName(slot, 7);
-}
-
-bool XDSPDalmirantePreset::XloadFromCacheFile()
-{
-    return xloadTextCache();
-}
-
-bool XDSPDalmirantePreset::XwriteToCacheFile()
-{
-    return xwriteTextCache();
-}
-
-bool XDSPDalmirantePreset::XwriteNextPresetValue(unsigned short slot, const juce::String& target, int value)
-{
-    return xappendTextValue(slot, target, value);
-}
-
-unsigned int XDSPDalmirantePreset::xgetFilledSize(unsigned short slot)
-{
-    return slot < C_maxSlot ? (unsigned int) fillSize[slot] + C_headerSize : 0;
 }
 
 //==================================================================================================
@@ -417,13 +360,9 @@ void XDSPBrivantaPreset::XinitializePresetHeader(uint64_t id)
 
 bool XDSPBrivantaPreset::XenablePreset(unsigned short slot, const juce::String& name, bool noMute)
 {
-    if (!xisValid(slot, "XenablePreset"))
+    unsigned char* record = xenableSlot(slot);
+    if (record == nullptr)
         return false;
-    if (slots[slot] == nullptr)
-        slots[slot] = xnewRecord();
-    hashTexts[slot].clear();
-    fillSize[slot] = 0;
-    unsigned char* record = slots[slot].get();
     record[0] = 0x00;
     XUtility::XfillCharArrayWithString(reinterpret_cast<char*>(record + 1), (int) C_nameSize, name);
     record[65] = noMute ? 0xFF : 0x00;

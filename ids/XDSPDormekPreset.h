@@ -67,6 +67,9 @@ protected:
     /** MD5 over the first length bytes with the hash field at hashOffset set to 0xFF first; the
         text goes into the field and the slot. */
     juce::String xhashRecord(unsigned short slot, unsigned int hashOffset, unsigned int length);
+    /** XenablePreset's common part: the slot's record (allocated when absent) with hash and fill
+        size emptied; null for an invalid slot. */
+    unsigned char* xenableSlot(unsigned short slot);
     /** The name field as text, up to the first 0x00 or 0xFF. */
     juce::String xreadName(unsigned short slot, unsigned int offset) const;
     XDeviceImageCacheKind xcacheKind() const { return { className, "preset", "_Preset.dat" }; }
@@ -75,11 +78,6 @@ protected:
     static constexpr unsigned int C_headerSize = 80;
     static constexpr unsigned int C_dataArea = 1048576;
     static constexpr unsigned int C_textHashOffset = 39;
-    bool xenableTextSlot(unsigned short slot, const juce::String& name, bool noMute);
-    juce::String xhashTextSlot(unsigned short slot);
-    bool xappendTextValue(unsigned short slot, const juce::String& target, int value);
-    bool xwriteTextCache();
-    bool xloadTextCache();
 
     const char* const className;
     const int dataCapacity;
@@ -89,47 +87,49 @@ protected:
     unsigned int slotCount = C_maxSlot;
     unsigned int slotLength;
 
+};
+
+/** The slot records shared by the Kaltor and Dalmirante families: an 80-byte header and a text
+    data area of target:value segments. */
+class XDSPDormekTextPreset : public XDSPDormekPreset
+{
 public:
+    static constexpr unsigned int C_slotLength = C_headerSize + C_dataArea;
+
+    bool XenablePreset(unsigned short slot, const juce::String& name, bool noMute) override;
+    juce::String XgenerateHash(unsigned short slot) override;
+    juce::String XgetPresetName(unsigned short slot) override;
+    bool XloadFromCacheFile() override;
+    bool XwriteToCacheFile() override;
+    using XDSPDormekPreset::XwriteNextPresetValue;
+    bool XwriteNextPresetValue(unsigned short slot, const juce::String& target, int value) override;
+    unsigned int xgetFilledSize(unsigned short slot) override;
+
     /** Reads the slot records of a Kaltor or Dalmirante cache file (bytes, length): the one reader
         of those bytes. Every record must be whole, name a slot below the slot count and carry a
         data size within the data area; otherwise nothing is taken and the result is false. */
     bool XloadTextRecords(const void* bytes, size_t length);
+
+protected:
+    explicit XDSPDormekTextPreset(const char* className);
 };
 
-class XDSPKaltorPreset : public XDSPDormekPreset
+class XDSPKaltorPreset : public XDSPDormekTextPreset
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<XDSPKaltorPreset>;
-    static constexpr unsigned int C_slotLength = C_headerSize + C_dataArea;
-
     XDSPKaltorPreset();
-    bool XenablePreset(unsigned short slot, const juce::String& name, bool noMute) override;
-    juce::String XgenerateHash(unsigned short slot) override;
-    juce::String XgetPresetName(unsigned short slot) override;
-    bool XloadFromCacheFile() override;
-    bool XwriteToCacheFile() override;
-    using XDSPDormekPreset::XwriteNextPresetValue;
-    bool XwriteNextPresetValue(unsigned short slot, const juce::String& target, int value) override;
-    unsigned int xgetFilledSize(unsigned short slot) override;
 };
 
-class XDSPDalmirantePreset : public XDSPDormekPreset
+class XDSPDalmirantePreset : public XDSPDormekTextPreset
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<XDSPDalmirantePreset>;
-    static constexpr unsigned int C_slotLength = C_headerSize + C_dataArea;
 
     XDSPDalmirantePreset();
     void XinitializePresetHeader(uint64_t deviceID) override;
-    bool XenablePreset(unsigned short slot, const juce::String& name, bool noMute) override;
+    /** True exactly when the slot's preset text is not empty. */
     bool XhasPreset(unsigned short slot) override;
-    juce::String XgenerateHash(unsigned short slot) override;
-    juce::String XgetPresetName(unsigned short slot) override;
-    bool XloadFromCacheFile() override;
-    bool XwriteToCacheFile() override;
-    using XDSPDormekPreset::XwriteNextPresetValue;
-    bool XwriteNextPresetValue(unsigned short slot, const juce::String& target, int value) override;
-    unsigned int xgetFilledSize(unsigned short slot) override;
 
     /** The preset entries of each slot as text, filled by the compiler. */
     juce::String presetTexts[C_maxSlot];
