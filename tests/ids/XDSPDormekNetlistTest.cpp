@@ -335,3 +335,50 @@ TEST(XDSPDormekNetlist, CacheFileLongerThanTheBufferIsRefused)
     ASSERT_TRUE(XDeviceImageCache::XgetCacheFile(91, "_Netlist.dat").replaceWithData(bytes.getData(), 65536));
     EXPECT_TRUE(netlist.XloadFromCacheFile());
 }
+
+TEST(XDSPDormekNetlist, SizesForEveryCoreCount)
+{
+    XTestAppFolder app;
+    struct
+    {
+        unsigned int cores, netlistSize, capacity, used;
+    } cases[] = { { 0, 0, 1073152, 24576 },
+                  { 1, 8192, 1081344, 32768 },
+                  { 2, 16384, 1089536, 40960 },
+                  { 3, 24576, 1097728, 49152 } };
+    for (auto& c : cases)
+    {
+        XDSPKaltorNetlist kaltor;
+        XDSPDalmiranteNetlist dalmirante;
+        kaltor.XinitializeNetlistHeader(100 + c.cores, c.cores);
+        dalmirante.XinitializeNetlistHeader(200 + c.cores, c.cores);
+        for (XDSPDormekNetlist* n : { (XDSPDormekNetlist*) &kaltor, (XDSPDormekNetlist*) &dalmirante })
+        {
+            EXPECT_EQ(n->XgetNetlistSize(), c.netlistSize) << c.cores;
+            EXPECT_EQ(n->XgetCapacity(), c.capacity) << c.cores;
+            EXPECT_EQ(n->XgetUsedLength(), c.used) << c.cores;
+            EXPECT_EQ(n->parameterSection, c.used) << c.cores;
+            EXPECT_EQ(n->XgetModulesPerCoreLimit(), 1024u);
+            ASSERT_TRUE(n->XwriteToCacheFile());
+            EXPECT_EQ(XDeviceImageCache::XgetCacheFile(n->XgetDeviceID(), "_Netlist.dat").getSize(),
+                      (juce::int64) c.used);
+        }
+    }
+    XDSPBrivantaNetlist brivanta;
+    brivanta.XinitializeNetlistHeader(300, 1);
+    EXPECT_EQ(brivanta.XgetNetlistSize(), 4096u);
+    EXPECT_EQ(brivanta.XgetModulesPerCoreLimit(), 512u);
+    for (int i = 0; i < 5000; ++i)
+        brivanta.XwriteBinaryDataArray(0, 1);
+    EXPECT_EQ(brivanta.XgetNetlistPos(0), 4096);
+    EXPECT_EQ(brivanta.XgetUsedLength(), 65536u);
+    EXPECT_EQ(brivanta.XgetCapacity(), 65536u);
+
+    // Preparing again with the same core count keeps the bytes.
+    XDSPKaltorNetlist again;
+    again.XinitializeNetlistHeader(1, 1);
+    again.XwriteBinaryDataArray(0, 0xBEEF);
+    again.XinitializeNetlistHeader(1, 1);
+    EXPECT_EQ(again.XgetBuffer()[24], 0xBE);
+    EXPECT_EQ(again.XgetNetlistPos(0), 26);
+}
