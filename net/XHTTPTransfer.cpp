@@ -143,13 +143,12 @@ curl_slist* XHTTPTransfer::XcreateHeaderList(const juce::String& headerText)
 
 size_t XHTTPTransfer::XwriteReply(char* data, size_t size, size_t count, void* block)
 {
-    auto* reply = static_cast<juce::MemoryBlock*>(block);
+    auto* reply = static_cast<juce::MemoryOutputStream*>(block);
     const size_t bytes = size * count;
     if (reply == nullptr || bytes == 0)
         return bytes;
-    if (reply->getSize() + bytes > C_maximumReplyBytes)
+    if (reply->getDataSize() + bytes > C_maximumReplyBytes || !reply->write(data, bytes))
         return 0; // libcurl ends the transfer with CURLE_WRITE_ERROR
-    reply->append(data, bytes);
     return bytes;
 }
 

@@ -53,8 +53,9 @@ public:
     /** A header list with one entry per non-empty line of the text (CR and LF both end a line);
         null for a text without any. The caller frees it with curl_slist_free_all. */
     static curl_slist* XcreateHeaderList(const juce::String& headerText);
-    /** libcurl write function over a juce::MemoryBlock: appends the bytes, or takes none (which
-        fails the transfer) when the block would grow beyond C_maximumReplyBytes. */
+    /** libcurl write function over a juce::MemoryOutputStream (which grows its space in steps, not
+        by each piece): appends the bytes, or takes none (which fails the transfer) when the reply
+        would grow beyond C_maximumReplyBytes. */
     static size_t XwriteReply(char* data, size_t size, size_t count, void* block);
     /** Reply bytes as text: up to the first zero byte; UTF-8 when they are valid UTF-8, otherwise
         one character per byte (bytes above 127 as U+0080 to U+00FF), so no byte is lost. */

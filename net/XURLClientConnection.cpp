@@ -82,7 +82,7 @@ juce::String XURLClientConnection::XsendRequest(const juce::String& url, bool is
         return {};
     }
 
-    juce::MemoryBlock reply;
+    juce::MemoryOutputStream reply;
     curl_slist* headerList = XHTTPTransfer::XcreateHeaderList(headers);
     curl_easy_setopt(handle, CURLOPT_URL, url.toRawUTF8());
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
@@ -110,7 +110,7 @@ juce::String XURLClientConnection::XsendRequest(const juce::String& url, bool is
     if (result == CURLE_OK)
     {
         status = XHTTPTransfer::XreplyStatus(handle);
-        body = XHTTPTransfer::XreplyText(reply.getData(), reply.getSize());
+        body = XHTTPTransfer::XreplyText(reply.getData(), reply.getDataSize());
     }
     else if (result != CURLE_ABORTED_BY_CALLBACK)
     {
@@ -175,27 +175,10 @@ void XURLClientConnection::XremoveListener(XURLConnectionListener* listener)
 void XURLClientConnection::xnotifyCompleted(const juce::String& url, bool isGet, int status, bool jsonParsed,
                                             const juce::String& body)
 {
-    // The last listener first; the list is read again after every call, so that a listener may
-    // remove itself meanwhile.
-    int index = 0;
-    {
-        const juce::ScopedLock guard(listenerLock);
-        index = urlListeners.size();
-    }
-    for (;;)
-    {
-        XURLConnectionListener* listener = nullptr;
-        {
-            const juce::ScopedLock guard(listenerLock);
-            index = juce::jmin(index, urlListeners.size()) - 1;
-            if (index >= 0)
-                listener = urlListeners.getUnchecked(index);
-        }
-        if (listener == nullptr)
-            break;
+    XcallURLConnectionListeners(listenerLock, urlListeners, [&](XURLConnectionListener& listener) {
         bool parsed = jsonParsed;
-        listener->XURLCompleted(connectionID, 0, url, isGet, status, parsed, body);
-    }
+        listener.XURLCompleted(connectionID, 0, url, isGet, status, parsed, body);
+    });
 }
 
 void XURLClientConnection::run()

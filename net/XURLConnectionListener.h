@@ -22,3 +22,30 @@ public:
     virtual void XHTTPAsyncMessageHandler(int connectionID, unsigned long long deviceKey, int status,
                                           juce::String data) = 0;
 };
+
+/** Calls call(listener) on every listener of the array, the last first. The array is read under its
+    lock, again after every call (so that a listener may remove itself during its call); no lock is
+    held during a call. */
+template <typename Call>
+void XcallURLConnectionListeners(juce::CriticalSection& lock, const juce::Array<XURLConnectionListener*>& listeners,
+                                 Call&& call)
+{
+    int index = 0;
+    {
+        const juce::ScopedLock guard(lock);
+        index = listeners.size();
+    }
+    for (;;)
+    {
+        XURLConnectionListener* listener = nullptr;
+        {
+            const juce::ScopedLock guard(lock);
+            index = juce::jmin(index, listeners.size()) - 1;
+            if (index >= 0)
+                listener = listeners.getUnchecked(index);
+        }
+        if (listener == nullptr)
+            return;
+        call(*listener);
+    }
+}

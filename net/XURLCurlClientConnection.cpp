@@ -112,7 +112,7 @@ juce::String XURLCurlClientConnection::XsendURLRequestData(const juce::String& u
         if (result == CURLE_OK)
         {
             status = XHTTPTransfer::XreplyStatus(easyHandle);
-            reply = XHTTPTransfer::XreplyText(received.getData(), received.getSize());
+            reply = XHTTPTransfer::XreplyText(received.getData(), received.getDataSize());
         }
         received.reset();
     }
@@ -205,36 +205,23 @@ void XURLCurlClientConnection::xdeliverReceived()
     juce::String text;
     {
         const juce::ScopedLock flags(C_backgroundListLock);
-        const size_t complete = XHTTPTransfer::XcompleteTextLength(received.getData(), received.getSize());
+        const size_t held = received.getDataSize();
+        const size_t complete = XHTTPTransfer::XcompleteTextLength(received.getData(), held);
         if (complete == 0)
             return;
         text = XHTTPTransfer::XreplyText(received.getData(), complete);
-        received.removeSection(0, complete);
+        // Keep the first bytes of a character whose last bytes are still on their way.
+        const juce::MemoryBlock rest(static_cast<const char*>(received.getData()) + complete, held - complete);
+        received.reset();
+        received.write(rest.getData(), rest.getSize());
     }
     if (text.isEmpty())
         return;
     const int status = XHTTPTransfer::XreplyStatus(easyHandle);
 
-    // The last listener first; the list is read again after every call, so that a listener may
-    // remove itself meanwhile. No lock is held during a call.
-    int index = 0;
-    {
-        const juce::ScopedLock guard(listenerLock);
-        index = listeners.size();
-    }
-    for (;;)
-    {
-        XURLConnectionListener* listener = nullptr;
-        {
-            const juce::ScopedLock guard(listenerLock);
-            index = juce::jmin(index, listeners.size()) - 1;
-            if (index >= 0)
-                listener = listeners.getUnchecked(index);
-        }
-        if (listener == nullptr)
-            break;
-        listener->XHTTPAsyncMessageHandler(connectionID, deviceKey, status, text);
-    }
+    XcallURLConnectionListeners(listenerLock, listeners, [&](XURLConnectionListener& listener) {
+        listener.XHTTPAsyncMessageHandler(connectionID, deviceKey, status, text);
+    });
 }
 
 void XURLCurlClientConnection::run()

@@ -64,8 +64,8 @@ public:
     /** Removes a listener; it is not called after this returns, unless a call had begun already. */
     void XremoveListener(XURLConnectionListener* listener);
 
-    /** libcurl write function: under C_backgroundListLock appends the bytes to the received block
-        (the write data), taking none once the block would pass XHTTPTransfer::C_maximumReplyBytes. */
+    /** libcurl write function: under C_backgroundListLock appends the bytes to the received
+        stream (the write data), taking none once it would pass XHTTPTransfer::C_maximumReplyBytes. */
     static size_t XcurlWriteFunction(char* data, size_t size, size_t count, void* block);
 
     /** The background loop: drives the transfer in passes of at most 20 ms, hands what arrived to
@@ -82,7 +82,7 @@ public:
     /** 1 from the start of a background request until its loop has ended; 0 otherwise. */
     std::atomic<int> transfersRunning { 0 };
     /** Bytes received and not yet taken; under C_backgroundListLock. */
-    juce::MemoryBlock received;
+    juce::MemoryOutputStream received;
 
     /** One lock for the flags and received blocks of every connection, held only briefly: never
         during a transfer, so a silent server stalls no other connection. */

@@ -11,6 +11,10 @@
 
 namespace
 {
+// Bound of every wait for an event: generous, since a wait ends as soon as its event happens and a
+// loaded machine (or a sanitizer build) can be slow.
+const int C_eventWait = 60000;
+
 struct Completion
 {
     int connectionID = 0;
@@ -53,7 +57,7 @@ struct CompletionRecorder : public XURLConnectionListener
                     }
                 return false;
             },
-            10000);
+            C_eventWait);
         return found;
     }
 
@@ -71,6 +75,7 @@ protected:
         ASSERT_TRUE(XHTTPSTestPeer::makeCertificate(folder(), "device", "IP:127.0.0.1"));
         ASSERT_TRUE(peer.start(folder(), "device"));
         client.connectionID = 3;
+        client.XsetTimeOuts(30000, 60000); // room for a loaded machine
         client.XaddListener(&recorder);
     }
     void TearDown() override
@@ -85,6 +90,7 @@ protected:
     int hangingRequests()
     {
         XURLClientConnection probe;
+        probe.XsetTimeOuts(30000, 60000);
         int status = 0;
         bool parsed = false;
         juce::var stats;
@@ -138,7 +144,7 @@ TEST_F(XURLClientConnectionTest, QueuedRequestsReachTheListenerWithTheirRealStat
     EXPECT_EQ(notFound.status, 404);
     EXPECT_EQ(notFound.body, "{\"error\":\"status 404\"}");
 
-    ASSERT_TRUE(XwaitUntil([&] { return !client.isThreadRunning(); }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return !client.isThreadRunning(); }, C_eventWait));
     EXPECT_EQ(recorder.count(), 4u);
     EXPECT_EQ(recorder.pieces.load(), 0);
 }
@@ -159,7 +165,7 @@ TEST_F(XURLClientConnectionTest, BodiesWithoutLengthAreReadWholeAndParsed)
         const Completion done = recorder.of(peer.url(c.path));
         EXPECT_EQ(done.status, 200) << c.path;
         EXPECT_TRUE(done.jsonParsed) << c.path;
-        ASSERT_TRUE(XwaitUntil([&] { return !client.isThreadRunning(); }, 10000));
+        ASSERT_TRUE(XwaitUntil([&] { return !client.isThreadRunning(); }, C_eventWait));
         EXPECT_EQ(client.XgetBackgroundJSON()[c.property].size(), c.items) << c.path;
 
         int status = 0;
@@ -177,7 +183,7 @@ TEST_F(XURLClientConnectionTest, QuotedJsonIsUnescapedWhileTheBodyKeepsItsQuotes
     const Completion done = recorder.of(peer.url("/quoted"));
     EXPECT_EQ(done.body, "\"{\\\"a\\\":[1]}\"");
     EXPECT_TRUE(done.jsonParsed);
-    ASSERT_TRUE(XwaitUntil([&] { return !client.isThreadRunning(); }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return !client.isThreadRunning(); }, C_eventWait));
     EXPECT_EQ((int) client.XgetBackgroundJSON()["a"][0], 1);
 
     // A body that is not JSON leaves the background JSON as it was; a zero byte ends the body.
@@ -185,16 +191,16 @@ TEST_F(XURLClientConnectionTest, QuotedJsonIsUnescapedWhileTheBodyKeepsItsQuotes
     const Completion zero = recorder.of(peer.url("/zero"));
     EXPECT_EQ(zero.body, "abc");
     EXPECT_FALSE(zero.jsonParsed);
-    ASSERT_TRUE(XwaitUntil([&] { return !client.isThreadRunning(); }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return !client.isThreadRunning(); }, C_eventWait));
     EXPECT_EQ((int) client.XgetBackgroundJSON()["a"][0], 1);
 }
 
 TEST_F(XURLClientConnectionTest, OneURLIsPendingOnceAndTheLoopStartsAgainAfterItEnds)
 {
     // The loop is held by a silent server, so that the next requests stay queued.
-    client.XsetTimeOuts(2000, 3000);
+    client.XsetTimeOuts(15000, 15000);
     ASSERT_TRUE(queueGet(peer.url("/hang")));
-    ASSERT_TRUE(XwaitUntil([&] { return hangingRequests() >= 1; }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return hangingRequests() >= 1; }, C_eventWait)) << log.lines().joinIntoString("\n");
     EXPECT_TRUE(queueGet(peer.url("/json")));
     EXPECT_FALSE(queueGet(peer.url("/json")));
     EXPECT_FALSE(client.XqueueRequest(peer.url("/json"), false, "POST", "", "{}"));
@@ -207,10 +213,10 @@ TEST_F(XURLClientConnectionTest, OneURLIsPendingOnceAndTheLoopStartsAgainAfterIt
     EXPECT_EQ(recorder.of(peer.url("/json")).status, 200);
 
     // The queue is empty: the thread ends; queuing the same URL again starts it and is served.
-    ASSERT_TRUE(XwaitUntil([&] { return !client.isThreadRunning(); }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return !client.isThreadRunning(); }, C_eventWait));
     EXPECT_FALSE(client.running);
     EXPECT_TRUE(queueGet(peer.url("/json")));
-    ASSERT_TRUE(XwaitUntil([&] { return recorder.count() == 3; }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return recorder.count() == 3; }, C_eventWait));
     EXPECT_EQ(recorder.completions.back().status, 200);
 }
 
@@ -240,7 +246,7 @@ TEST_F(XURLClientConnectionTest, StoppingEndsTheRequestInHandWithoutReport)
 {
     ASSERT_TRUE(queueGet(peer.url("/hang")));
     ASSERT_TRUE(queueGet(peer.url("/json")));
-    ASSERT_TRUE(XwaitUntil([&] { return hangingRequests() >= 1; }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return hangingRequests() >= 1; }, C_eventWait));
     EXPECT_TRUE(client.XstopConnection(10000));
     EXPECT_FALSE(client.isThreadRunning());
     EXPECT_EQ(recorder.count(), 0u);

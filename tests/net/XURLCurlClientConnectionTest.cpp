@@ -13,6 +13,10 @@
 
 namespace
 {
+// Bound of every wait for an event: generous, since a wait ends as soon as its event happens and a
+// loaded machine (or a sanitizer build) can be slow.
+const int C_eventWait = 60000;
+
 // Collects the pieces of a background reply, as the Dalmirante service or a Lua driver would.
 struct PieceRecorder : public XURLConnectionListener
 {
@@ -38,6 +42,12 @@ struct PieceRecorder : public XURLConnectionListener
     juce::Array<unsigned long long> deviceKeys;
     juce::Array<int> statuses;
     std::atomic<int> completions { 0 };
+};
+
+// A connection whose time-outs leave room for a loaded machine; tests of the time-outs set theirs.
+struct PatientConnection : public XURLCurlClientConnection
+{
+    PatientConnection() { XsetTimeOuts(30000, 60000); }
 };
 
 juce::var parse(const juce::String& text)
@@ -76,7 +86,7 @@ protected:
 
 TEST_F(XURLCurlClientConnectionTest, GetAndPostCarryJsonAndTheDeviceKeyIsPinnedAtFirstContact)
 {
-    XURLCurlClientConnection connection;
+    PatientConnection connection;
     int status = -1;
     const juce::var reply = parse(request(connection, peer.url("/json"), status));
     EXPECT_EQ(status, 200);
@@ -112,7 +122,7 @@ TEST_F(XURLCurlClientConnectionTest, GetAndPostCarryJsonAndTheDeviceKeyIsPinnedA
 
 TEST_F(XURLCurlClientConnectionTest, ErrorStatusesReachTheCallerWithTheServersBody)
 {
-    XURLCurlClientConnection connection;
+    PatientConnection connection;
     for (int code : { 404, 400, 401, 500, 503 })
     {
         int status = -1;
@@ -135,7 +145,7 @@ TEST_F(XURLCurlClientConnectionTest, BodiesWithoutLengthAreReadWhole)
     };
     const Case cases[] = { { "/chunked", "{\"parts\":[\"one\",\"two\",\"three\"]}" },
                            { "/unframed", "{\"unframed\":[1,2,3]}" } };
-    XURLCurlClientConnection connection;
+    PatientConnection connection;
     for (const auto& c : cases)
     {
         int status = -1;
@@ -149,7 +159,8 @@ TEST_F(XURLCurlClientConnectionTest, BodiesWithoutLengthAreReadWhole)
 
 TEST_F(XURLCurlClientConnectionTest, ReplyLargerThanTheCapFailsTheTransfer)
 {
-    XURLCurlClientConnection connection;
+    PatientConnection connection;
+    connection.XsetTimeOuts(30000, 120000); // 16 MiB may take a while in a sanitizer build
     int status = -1;
     const juce::String url = peer.url("/large?bytes=" + juce::String((juce::int64) XHTTPTransfer::C_maximumReplyBytes + 1));
     EXPECT_TRUE(request(connection, url, status).isEmpty());
@@ -162,7 +173,7 @@ TEST_F(XURLCurlClientConnectionTest, ReplyLargerThanTheCapFailsTheTransfer)
 
 TEST_F(XURLCurlClientConnectionTest, ChangedCertificateAfterPinningIsRefusedUntilTheInstallerForgetsTheKey)
 {
-    XURLCurlClientConnection connection;
+    PatientConnection connection;
     int status = -1;
     request(connection, peer.url("/json"), status);
     ASSERT_EQ(status, 200);
@@ -175,7 +186,7 @@ TEST_F(XURLCurlClientConnectionTest, ChangedCertificateAfterPinningIsRefusedUnti
     ASSERT_TRUE(XHTTPSTestPeer::makeCertificate(folder(), "impostor", "IP:127.0.0.1"));
     ASSERT_TRUE(peer.start(folder(), "impostor", port));
 
-    XURLCurlClientConnection fresh;
+    PatientConnection fresh;
     for (auto* c : { &connection, &fresh })
     {
         status = -1;
@@ -200,7 +211,7 @@ TEST_F(XURLCurlClientConnectionTest, CertificateForAnotherHostIsRefusedAndNotPin
     ASSERT_TRUE(XHTTPSTestPeer::makeCertificate(folder(), "elsewhere", "DNS:elsewhere.invalid"));
     ASSERT_TRUE(peer.start(folder(), "elsewhere", port));
 
-    XURLCurlClientConnection connection;
+    PatientConnection connection;
     int status = -1;
     EXPECT_TRUE(request(connection, peer.url("/json"), status).isEmpty());
     EXPECT_EQ(status, 0);
@@ -210,8 +221,8 @@ TEST_F(XURLCurlClientConnectionTest, CertificateForAnotherHostIsRefusedAndNotPin
 
 TEST_F(XURLCurlClientConnectionTest, SilentServerTimesOutWhileOtherConnectionsAreServed)
 {
-    XURLCurlClientConnection silent;
-    silent.XsetTimeOuts(2000, 8000);
+    PatientConnection silent;
+    silent.XsetTimeOuts(15000, 15000);
     auto hung = std::async(std::launch::async, [&] {
         int status = -1;
         const juce::String body = request(silent, peer.url("/hang"), status);
@@ -219,7 +230,7 @@ TEST_F(XURLCurlClientConnectionTest, SilentServerTimesOutWhileOtherConnectionsAr
     });
 
     // While the silent server holds one request, another connection is served, request by request.
-    XURLCurlClientConnection other;
+    PatientConnection other;
     int hanging = 0;
     ASSERT_TRUE(XwaitUntil(
         [&] {
@@ -227,7 +238,7 @@ TEST_F(XURLCurlClientConnectionTest, SilentServerTimesOutWhileOtherConnectionsAr
             hanging = (int) parse(request(other, peer.url("/stats"), status))["hung"];
             return status == 200 && hanging >= 1;
         },
-        10000));
+        C_eventWait));
     int status = -1;
     EXPECT_EQ((int) parse(request(other, peer.url("/json"), status))["volume"][0], 12);
     EXPECT_EQ(status, 200);
@@ -244,15 +255,15 @@ TEST_F(XURLCurlClientConnectionTest, SilentServerTimesOutWhileOtherConnectionsAr
 TEST_F(XURLCurlClientConnectionTest, EventStreamDeliversEventsOneByOne)
 {
     PieceRecorder recorder;
-    XURLCurlClientConnection stream;
+    PatientConnection stream;
     stream.connectionID = 7;
     stream.deviceKey = 0x00a1b2c3d4e5ULL;
     stream.XaddListener(&recorder);
     stream.XaddListener(&recorder); // once only
-    XURLCurlClientConnection requests;
+    PatientConnection requests;
 
     ASSERT_TRUE(stream.XsendAsyncURLRequest(peer.url("/sse"), "GET", "Accept: text/event-stream", ""));
-    ASSERT_TRUE(XwaitUntil([&] { return recorder.received("data: {\"n\":1}\n\n"); }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return recorder.received("data: {\"n\":1}\n\n"); }, C_eventWait));
     EXPECT_FALSE(recorder.received("\"n\":2"));
 
     // The stream holds its connection: a blocking request there is refused at once, not queued.
@@ -265,12 +276,12 @@ TEST_F(XURLCurlClientConnectionTest, EventStreamDeliversEventsOneByOne)
     {
         request(requests, peer.url("/sse/next"), status);
         ASSERT_EQ(status, 200);
-        ASSERT_TRUE(XwaitUntil([&] { return recorder.received("data: {\"n\":" + juce::String(n) + "}\n\n"); }, 10000));
+        ASSERT_TRUE(XwaitUntil([&] { return recorder.received("data: {\"n\":" + juce::String(n) + "}\n\n"); }, C_eventWait));
         EXPECT_FALSE(recorder.received("\"n\":" + juce::String(n + 1)));
     }
 
     // The server ended the stream: the loop ends and the connection takes requests again.
-    ASSERT_TRUE(XwaitUntil([&] { return !stream.isThreadRunning(); }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return !stream.isThreadRunning(); }, C_eventWait));
     EXPECT_EQ(stream.transfersRunning.load(), 0);
     EXPECT_FALSE(stream.running.load());
     EXPECT_EQ(recorder.text(), "event: status\ndata: {\"n\":1}\n\nevent: status\ndata: {\"n\":2}\n\n"
@@ -285,43 +296,51 @@ TEST_F(XURLCurlClientConnectionTest, EventStreamDeliversEventsOneByOne)
 
 TEST_F(XURLCurlClientConnectionTest, StreamTextIsNotCutInsideACharacter)
 {
+    // Each piece the server sends ends inside a character; a listener only ever sees whole ones.
     PieceRecorder recorder;
-    XURLCurlClientConnection stream;
+    PatientConnection stream, requests;
     stream.XaddListener(&recorder);
+    int status = -1;
     ASSERT_TRUE(stream.XsendAsyncURLRequest(peer.url("/utf8"), "GET", "", ""));
-    ASSERT_TRUE(XwaitUntil([&] { return !stream.isThreadRunning(); }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return recorder.text().isNotEmpty(); }, C_eventWait));
+    EXPECT_EQ(recorder.text(), "{\"name\":[\"Gr");
+    request(requests, peer.url("/sse/next"), status);
+    ASSERT_TRUE(XwaitUntil([&] { return recorder.text().length() > 12; }, C_eventWait));
+    EXPECT_EQ(recorder.text(), juce::String::fromUTF8(u8"{\"name\":[\"Gr\u00fc\u00dfe "));
+    request(requests, peer.url("/sse/next"), status);
+    ASSERT_TRUE(XwaitUntil([&] { return !stream.isThreadRunning(); }, C_eventWait));
     EXPECT_EQ(recorder.text(), juce::String::fromUTF8(u8"{\"name\":[\"Gr\u00fc\u00dfe \u266b\"]}"));
-    EXPECT_GE(recorder.pieces.size(), 2);
+    EXPECT_EQ(recorder.pieces.size(), 3);
 }
 
 TEST_F(XURLCurlClientConnectionTest, StreamsToASilentServerEndByStopOrByTheirReplyTimeOut)
 {
     PieceRecorder recorder;
-    XURLCurlClientConnection stream;
+    PatientConnection stream;
     stream.XaddListener(&recorder);
-    XURLCurlClientConnection requests;
+    PatientConnection requests;
     int status = -1;
 
     // Stopped by its owner: the thread ends, and the connection is usable again.
     ASSERT_TRUE(stream.XsendAsyncURLRequest(peer.url("/hang"), "GET", "", ""));
-    ASSERT_TRUE(XwaitUntil([&] { return (int) parse(request(requests, peer.url("/stats"), status))["hung"] >= 1; }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return (int) parse(request(requests, peer.url("/stats"), status))["hung"] >= 1; }, C_eventWait));
     EXPECT_TRUE(stream.isThreadRunning());
     stream.XstopAsyncRequest();
-    ASSERT_TRUE(XwaitUntil([&] { return !stream.isThreadRunning(); }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return !stream.isThreadRunning(); }, C_eventWait));
     request(stream, peer.url("/json"), status);
     EXPECT_EQ(status, 200);
 
     // Left alone: it gives up when no reply has begun within the time-out.
-    stream.XsetTimeOuts(2000, 1500);
+    stream.XsetTimeOuts(15000, 1500);
     ASSERT_TRUE(stream.XsendAsyncURLRequest(peer.url("/hang"), "GET", "", ""));
     ASSERT_TRUE(XwaitUntil([&] { return !stream.isThreadRunning(); }, 20000));
     EXPECT_EQ(log.count("XURLCurlClientConnection->run: transfer failed"), 1);
     EXPECT_TRUE(recorder.pieces.isEmpty());
 
     // A new stream on the same connection, then the connection stopped for good.
-    stream.XsetTimeOuts(2000, 8000);
+    stream.XsetTimeOuts(15000, 30000);
     ASSERT_TRUE(stream.XsendAsyncURLRequest(peer.url("/sse"), "GET", "", ""));
-    ASSERT_TRUE(XwaitUntil([&] { return recorder.received("\"n\":1"); }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return recorder.received("\"n\":1"); }, C_eventWait));
     EXPECT_TRUE(stream.XstopConnection(10000));
     EXPECT_FALSE(stream.XsendAsyncURLRequest(peer.url("/sse"), "GET", "", ""));
     EXPECT_TRUE(request(stream, peer.url("/json"), status).isEmpty());
@@ -330,7 +349,7 @@ TEST_F(XURLCurlClientConnectionTest, StreamsToASilentServerEndByStopOrByTheirRep
 
 TEST_F(XURLCurlClientConnectionTest, OnlyHttpAndHttpsAreSent)
 {
-    XURLCurlClientConnection connection;
+    PatientConnection connection;
     const juce::String port(peer.port);
     const juce::StringArray refused { "ftp://127.0.0.1:" + port + "/json", "file:///etc/hostname",
                                       "gopher://127.0.0.1:" + port + "/", "127.0.0.1:" + port + "/json",
@@ -350,7 +369,7 @@ TEST_F(XURLCurlClientConnectionTest, OnlyHttpAndHttpsAreSent)
 
 TEST_F(XURLCurlClientConnectionTest, CookiesAndPasswordsStayWithTheirConnection)
 {
-    XURLCurlClientConnection logon, other;
+    PatientConnection logon, other;
     int status = -1;
     request(logon, peer.url("/cookie/set"), status, "POST", "", "user=panel");
     ASSERT_EQ(status, 200);
