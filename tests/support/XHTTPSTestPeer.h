@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "support/XLoopbackPeer.h"
+#include "support/XTestTools.h"
 
 class XHTTPSTestPeer
 {
@@ -15,34 +16,17 @@ public:
     XHTTPSTestPeer() = default;
     ~XHTTPSTestPeer() { stop(); }
 
-    /** Runs a command and waits for it (30 s at most); its standard output (small: it waits in the
-        pipe until the command has ended), or empty on failure. */
-    static juce::String run(const juce::StringArray& command, bool* succeeded = nullptr)
-    {
-        juce::ChildProcess process;
-        if (succeeded != nullptr)
-            *succeeded = false;
-        if (!process.start(command, juce::ChildProcess::wantStdOut))
-            return {};
-        const bool finished = process.waitForProcessToFinish(30000);
-        if (!finished)
-            process.kill();
-        const juce::String output = finished ? process.readAllProcessOutput() : juce::String();
-        if (succeeded != nullptr)
-            *succeeded = finished && process.getExitCode() == 0;
-        return output;
-    }
-
     /** A self-signed certificate ("name.pem") and its private key ("name.key") in the folder, made
         by openssl with a new EC key, for the subjectAltName given (e.g. "IP:127.0.0.1"). */
     static bool makeCertificate(const juce::File& folder, const juce::String& name, const juce::String& altName)
     {
-        bool ok = false;
-        run({ "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-              "-days", "2", "-subj", "/CN=dozad-test-device", "-addext", "subjectAltName=" + altName, "-keyout",
-              folder.getChildFile(name + ".key").getFullPathName(), "-out",
-              folder.getChildFile(name + ".pem").getFullPathName() },
-            &ok);
+        juce::String output;
+        const bool ok = XrunTestTool({ "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                                       "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
+                                       "/CN=dozad-test-device", "-addext", "subjectAltName=" + altName, "-keyout",
+                                       folder.getChildFile(name + ".key").getFullPathName(), "-out",
+                                       folder.getChildFile(name + ".pem").getFullPathName() },
+                                     folder, output);
         return ok && folder.getChildFile(name + ".pem").existsAsFile();
     }
 
@@ -50,16 +34,16 @@ public:
         SHA-256 of the DER public key. */
     static juce::String publicKeyPin(const juce::File& certificate)
     {
-        bool ok = false;
         const juce::String pipeline = "openssl x509 -in '" + certificate.getFullPathName()
                                       + "' -pubkey -noout | openssl pkey -pubin -outform der"
                                         " | openssl dgst -sha256 -binary | openssl base64 -A";
-        const juce::String digest = run({ "sh", "-c", pipeline }, &ok).trim();
-        return ok && digest.isNotEmpty() ? "sha256//" + digest : juce::String();
+        juce::String digest;
+        const bool ok = XrunTestTool({ "sh", "-c", pipeline }, certificate.getParentDirectory(), digest);
+        return ok && digest.trim().isNotEmpty() ? "sha256//" + digest.trim() : juce::String();
     }
 
     /** Starts the peer on the certificate "name.pem" of the folder (port 0: any free port) and
-        waits (20 s at most) until it listens. */
+        waits (60 s at most) until it listens. */
     bool start(const juce::File& folder, const juce::String& name, int wantedPort = 0)
     {
         stop();
@@ -67,15 +51,13 @@ public:
         portFile.deleteFile();
         const juce::File script = juce::File(DZ_TEST_FIXTURES).getChildFile("http/https_peer.py");
         process = std::make_unique<juce::ChildProcess>();
-        // The system's interpreter when there is one: a version-manager shim takes seconds to start.
-        const juce::String python = juce::File("/usr/bin/python3").existsAsFile() ? "/usr/bin/python3" : "python3";
-        if (!process->start(juce::StringArray { python, script.getFullPathName(), "--cert",
+        if (!process->start(juce::StringArray { XtestPythonInterpreter(), script.getFullPathName(), "--cert",
                                                 folder.getChildFile(name + ".pem").getFullPathName(), "--key",
                                                 folder.getChildFile(name + ".key").getFullPathName(), "--port-file",
                                                 portFile.getFullPathName(), "--port", juce::String(wantedPort) },
                             0))
             return false;
-        const bool listening = XwaitUntil([&] { return portFile.existsAsFile() || !process->isRunning(); }, 20000)
+        const bool listening = XwaitUntil([&] { return portFile.existsAsFile() || !process->isRunning(); }, 60000)
                                && portFile.existsAsFile();
         port = listening ? portFile.loadFileAsString().trim().getIntValue() : 0;
         return port > 0;
