@@ -8,7 +8,9 @@
 // the rules of XHTTPTransfer: http and https only, certificates verified (a device's self-signed
 // certificate by its pinned key), time-outs, capped replies.
 // Owned by its creator, which ends the background request and stops the thread (XstopConnection)
-// before deleting it; the thread never deletes itself.
+// before deleting it; the thread never deletes itself. A creator that must not wait for the thread
+// (a Lua driver closing under the script lock that a listener call may be waiting for) removes its
+// listener, calls XstopAsyncRequest and hands the connection to XNetworkThreadCleanupManager.
 
 #include <juce_core/juce_core.h>
 #include <atomic>
