@@ -88,7 +88,7 @@ bool xreadZipDirectory(const unsigned char* data, uint64_t size, std::vector<XZi
         XZipDirectoryRecord record;
         record.crc = xreadLE32(entry + 16);
         record.uncompressedSize = xreadLE32(entry + 24);
-        record.name = juce::String::fromUTF8(reinterpret_cast<const char*>(entry + entryLength), (int) nameLength);
+        record.name = XUtility::XconvertBytesToString(entry + entryLength, (size_t) nameLength);
         records.push_back(record);
         pos += entryLength + nameLength + xreadLE16(entry + 30) + xreadLE16(entry + 32);
     }

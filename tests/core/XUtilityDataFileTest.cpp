@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "XUtility.h"
 #include "support/XTestAppFolder.h"
-#include "support/XTestPython.h"
+#include "support/XTestTools.h"
 
 #include <functional>
 #include <vector>
@@ -46,8 +46,9 @@ juce::MemoryBlock xmakePNG(const XTestAppFolder& app, int w, int h, const XPixel
     rawFile.replaceWithData(raw.getData(), raw.getSize());
     pngFile.deleteFile();
     juce::MemoryBlock png;
-    if (XrunPython({ "-c", C_pngWriter, juce::String(w), juce::String(h), rawFile.getFullPathName(),
-                     pngFile.getFullPathName() }))
+    juce::String output;
+    if (XrunTestPython(C_pngWriter, { juce::String(w), juce::String(h), rawFile.getFullPathName(), pngFile.getFullPathName() },
+                       app.get(), output))
         pngFile.loadFileAsData(png);
     return png;
 }

@@ -168,7 +168,7 @@ TEST(XUtilityHash, SignatureHoldsOnlyForTheUnchangedSignedText)
     const std::string badFiller = (head + XUtility::C_signatureEmptyHash).toStdString() + badTail;
     const juce::File bad = app.file("bad.sxml");
     ASSERT_TRUE(bad.replaceWithData(badFiller.data(), badFiller.size()));
-    ASSERT_TRUE(xrunTool({ "md5sum", bad.getFullPathName() }, app.get(), output));
+    ASSERT_TRUE(XrunTestTool({ "md5sum", bad.getFullPathName() }, app.get(), output));
     const std::string badSigned = (head + output.substring(0, 32)).toStdString() + badTail;
     ASSERT_TRUE(bad.replaceWithData(badSigned.data(), badSigned.size()));
     EXPECT_FALSE(XUtility::XvalidateFileSignature(bad));

@@ -4,7 +4,7 @@
 #include <juce_graphics/juce_graphics.h>
 #include "XUtility.h"
 #include "support/XTestLogCapture.h"
-#include "support/XTestPython.h"
+#include "support/XTestTools.h"
 
 namespace
 {
@@ -76,7 +76,8 @@ class XUtilityImage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!XrunPython({ "-c", C_imageWriter, app.get().getFullPathName() }))
+        juce::String output;
+        if (!XrunTestPython(C_imageWriter, { app.get().getFullPathName() }, app.get(), output))
             GTEST_SKIP() << "python3 is not available";
     }
 

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include "XUniqueName.h"
 #include "XUtility.h"
-#include "support/XTestPython.h"
+#include "support/XTestAppFolder.h"
+#include "support/XTestTools.h"
 
 #include <string>
 
@@ -72,9 +73,10 @@ TEST(XUtilityText, MalformedUTF8IsReplacedAndNeverReadPastTheLength)
 TEST(XUtilityText, ReplacementsAreThoseOfPythonsDecoder)
 {
     // Each case's bytes as hex on one line; Python answers with the hex of its decoded text.
-    juce::StringArray arguments { "-c", "import sys\n"
-                                        "for h in sys.argv[1:]:\n"
-                                        "    print(bytes.fromhex(h[1:]).decode('utf-8', 'replace').encode().hex())\n" };
+    const juce::String script = "import sys\n"
+                                "for h in sys.argv[1:]:\n"
+                                "    print(bytes.fromhex(h[1:]).decode('utf-8', 'replace').encode().hex())\n";
+    juce::StringArray arguments;
     juce::String expected;
     for (const auto& c : C_conversionCases)
     {
@@ -82,8 +84,9 @@ TEST(XUtilityText, ReplacementsAreThoseOfPythonsDecoder)
         arguments.add("x" + juce::String::toHexString(bytes.data(), (int) bytes.size(), 0));
         expected << juce::String::toHexString(c.text.data(), (int) c.text.size(), 0) << "\n";
     }
+    XTestAppFolder folder;
     juce::String python;
-    if (!XrunPython(arguments, &python))
+    if (!XrunTestPython(script, arguments, folder.get(), python))
         GTEST_SKIP() << "python3 is not available";
     EXPECT_EQ(python, expected);
 }

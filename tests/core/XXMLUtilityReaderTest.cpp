@@ -7,7 +7,7 @@
 #include "XSystemSetting.h"
 #include "XXMLUtility.h"
 #include "support/XTestLogCapture.h"
-#include "support/XTestPython.h"
+#include "support/XTestTools.h"
 
 #include <algorithm>
 #include <string>
@@ -250,7 +250,7 @@ TEST(XXMLUtilityReader, EmbeddedDocumentsReadAsPythonReadsThem)
         names.add(name);
     names.add("SystemDevice_xml");
 
-    juce::StringArray arguments { "-c", C_pythonOutline };
+    juce::StringArray arguments;
     std::string outlines;
     for (const auto& name : names)
     {
@@ -266,7 +266,7 @@ TEST(XXMLUtilityReader, EmbeddedDocumentsReadAsPythonReadsThem)
         arguments.add(file.getFullPathName());
     }
     juce::String expected;
-    if (!XrunPython(arguments, &expected))
+    if (!XrunTestPython(C_pythonOutline, arguments, folder.get(), expected))
         GTEST_SKIP() << "python3 is not available";
     const std::string python = expected.toStdString();
     const size_t first = std::mismatch(outlines.begin(), outlines.end(), python.begin(), python.end()).first - outlines.begin();
