@@ -89,6 +89,14 @@ std::unique_ptr<juce::XmlElement> refuseDocument(const juce::String& operation, 
     return nullptr;
 }
 
+// The bounds of the documents read (XXMLUtility::C_maxDocumentSize and its siblings).
+constexpr size_t C_documentSize = 33554432;
+constexpr size_t C_nodeCount = 2000000;
+constexpr int C_elementDepth = 256;
+constexpr int C_attributeCount = 1024;
+constexpr int C_nameCount = 8192;
+constexpr size_t C_attributePairs = 67108864;
+
 /** The parser's memory. The parser takes its nodes in pages of one size and a copy of the
     document in one block; freed blocks are kept, up to C_keptBytes, for the next document instead
     of going back to the system and being faulted in afresh for each of the documents read one
@@ -161,8 +169,10 @@ juce::String xtext(const char* text)
     return XUtility::XconvertBytesToString(text, std::strlen(text));
 }
 
-/** Builds the toolkit's element tree from a parsed document without recursion, within the
-    depth and per-element bounds. */
+/** Builds the toolkit's element tree from a parsed document within the depth, attribute and
+    name bounds. It walks the document without recursion and without a growing stack (the parser's
+    sibling links and fixed arrays of one entry per level), and keeps its name table inline for the
+    common document: reading allocates little besides the tree itself. */
 class XMLTreeBuilder
 {
 public:
@@ -173,61 +183,72 @@ public:
         if (rootName == nullptr)
             return nullptr;
         auto root = std::make_unique<juce::XmlElement>(rootName->identifier);
-        std::vector<Frame> pending { { documentElement, root.get(), 1 } };
-        while (!pending.empty())
-        {
-            const Frame frame = pending.back();
-            pending.pop_back();
-            if (!addAttributes(frame.source, *frame.target, reason))
-                return nullptr;
+        if (!addAttributes(documentElement, *root, reason))
+            return nullptr;
 
-            // Children are put in front one by one from the last: the toolkit appends by walking
-            // the whole list, which would make a long list of siblings quadratic.
-            juce::XmlElement* textAfter = nullptr; // a text element just put in front
-            for (pugi::xml_node child = frame.source.last_child(); child; child = child.previous_sibling())
+        // Level d (1 for the document element) holds the element whose children are being read.
+        // Children are read from the last and each is put in front: the toolkit appends by walking
+        // the whole list, which would make a long list of siblings quadratic.
+        pugi::xml_node sources[C_levels];
+        juce::XmlElement* targets[C_levels];
+        juce::XmlElement* textsAfter[C_levels]; // a text element just put in front, per level
+        int depth = 1;
+        sources[1] = documentElement;
+        targets[1] = root.get();
+        textsAfter[1] = nullptr;
+        pugi::xml_node child = documentElement.last_child();
+        for (;;)
+        {
+            if (!child)
             {
-                const pugi::xml_node_type type = child.type();
-                if (type == pugi::node_element)
+                if (depth == 1)
+                    break;
+                child = sources[depth--].previous_sibling();
+                continue;
+            }
+            const pugi::xml_node_type type = child.type();
+            if (type == pugi::node_element)
+            {
+                if (depth >= C_elementDepth)
                 {
-                    if (frame.depth >= XXMLUtility::C_maxElementDepth)
-                    {
-                        reason = "elements nested deeper than " + juce::String(XXMLUtility::C_maxElementDepth)
-                                 + " levels";
-                        return nullptr;
-                    }
-                    const Name* name = xname(child.name(), reason);
-                    if (name == nullptr)
-                        return nullptr;
-                    auto* element = new juce::XmlElement(name->identifier);
-                    frame.target->prependChildElement(element);
-                    pending.push_back({ child, element, frame.depth + 1 });
-                    textAfter = nullptr;
+                    reason = "elements nested deeper than " + juce::String(C_elementDepth) + " levels";
+                    return nullptr;
                 }
-                else if (type == pugi::node_pcdata || type == pugi::node_cdata)
+                const Name* name = xname(child.name(), reason);
+                if (name == nullptr)
+                    return nullptr;
+                auto* element = new juce::XmlElement(name->identifier);
+                targets[depth]->prependChildElement(element);
+                textsAfter[depth] = nullptr;
+                if (!addAttributes(child, *element, reason))
+                    return nullptr;
+                ++depth;
+                sources[depth] = child;
+                targets[depth] = element;
+                textsAfter[depth] = nullptr;
+                child = child.last_child();
+                continue;
+            }
+            if (type == pugi::node_pcdata || type == pugi::node_cdata)
+            {
+                // Line ends as the toolkit's reader gives them; text parted only by a comment or a
+                // processing instruction is one text element.
+                const juce::String text = xtext(child.value()).replace("\r\n", "\n").replace("\r", "\n");
+                if (textsAfter[depth] != nullptr)
+                    textsAfter[depth]->setText(text + textsAfter[depth]->getText());
+                else
                 {
-                    // Line ends as the toolkit's reader gives them; text parted only by a comment
-                    // or a processing instruction is one text element.
-                    const juce::String text = xtext(child.value()).replace("\r\n", "\n").replace("\r", "\n");
-                    if (textAfter != nullptr)
-                        textAfter->setText(text + textAfter->getText());
-                    else
-                    {
-                        textAfter = juce::XmlElement::createTextElement(text);
-                        frame.target->prependChildElement(textAfter);
-                    }
+                    textsAfter[depth] = juce::XmlElement::createTextElement(text);
+                    targets[depth]->prependChildElement(textsAfter[depth]);
                 }
             }
+            child = child.previous_sibling();
         }
         return root;
     }
 
 private:
-    struct Frame
-    {
-        pugi::xml_node source;
-        juce::XmlElement* target; // owned by the tree
-        int depth;
-    };
+    static constexpr int C_levels = C_elementDepth + 1;
 
     /** A tag or attribute name, pooled once per document, and the element that last used it as
         an attribute name. */
@@ -237,23 +258,31 @@ private:
         size_t element = 0;
     };
 
+    struct Slot
+    {
+        const char* text = nullptr; // points into the parsed document; null: a free slot
+        uint32_t length = 0;
+        uint32_t hash = 0;
+        Name name;
+    };
+
     bool addAttributes(const pugi::xml_node& source, juce::XmlElement& target, juce::String& reason)
     {
         ++elementCount;
         int count = 0;
         for (pugi::xml_attribute attribute = source.first_attribute(); attribute; attribute = attribute.next_attribute())
         {
-            if (++count > XXMLUtility::C_maxAttributeCount)
+            if (++count > C_attributeCount)
             {
-                reason = "more than " + juce::String(XXMLUtility::C_maxAttributeCount) + " attributes on <"
+                reason = "more than " + juce::String(C_attributeCount) + " attributes on <"
                          + target.getTagName() + ">";
                 return false;
             }
             // The toolkit's element compares each new attribute with all before it.
             pairs += (size_t) count - 1;
-            if (pairs > XXMLUtility::C_maxAttributePairs)
+            if (pairs > C_attributePairs)
             {
-                reason = "too many attributes: more than " + juce::String((juce::int64) XXMLUtility::C_maxAttributePairs)
+                reason = "too many attributes: more than " + juce::String((juce::int64) C_attributePairs)
                          + " pairs within elements";
                 return false;
             }
@@ -268,10 +297,10 @@ private:
         return true;
     }
 
-    /** The pooled name of a text of the document, from a small open-addressing table (the
-        names of a document are few and short). Null with the reason past C_maxNameCount names:
-        each new one goes into the toolkit's global pool of names, whose every insertion moves
-        the names after it. */
+    /** The pooled name of a text of the document, from an open-addressing table (the names of a
+        document are few and short). Null with the reason past C_nameCount names: each new
+        one goes into the toolkit's global pool of names, whose every insertion moves the names
+        after it. */
     Name* xname(const char* text, juce::String& reason)
     {
         uint32_t hash = 2166136261u; // FNV-1a, taken with the length
@@ -279,67 +308,64 @@ private:
         for (; text[length] != 0; ++length)
             hash = (hash ^ (unsigned char) text[length]) * 16777619u;
 
-        if ((slotCount + 1) * 2 > slots.size())
+        if ((slotCount + 1) * 2 > slotCapacity)
             xgrow();
-        const size_t mask = slots.size() - 1;
+        const size_t mask = slotCapacity - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask)
         {
             Slot& slot = slots[i];
-            if (slot.name == nullptr)
+            if (slot.text == nullptr)
             {
-                if (slotCount >= (size_t) XXMLUtility::C_maxNameCount)
+                if (slotCount >= (size_t) C_nameCount)
                 {
-                    reason = "more than " + juce::String(XXMLUtility::C_maxNameCount) + " different names";
+                    reason = "more than " + juce::String(C_nameCount) + " different names";
                     return nullptr;
                 }
                 slot.text = text;
-                slot.length = length;
+                slot.length = (uint32_t) length;
                 slot.hash = hash;
-                slot.name = std::make_unique<Name>(Name { juce::Identifier(XUtility::XconvertBytesToString(text, length)), 0 });
+                slot.name.identifier = juce::Identifier(XUtility::XconvertBytesToString(text, length));
                 ++slotCount;
-                return slot.name.get();
+                return &slot.name;
             }
             if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0)
-                return slot.name.get();
+                return &slot.name;
         }
     }
 
     void xgrow()
     {
-        std::vector<Slot> old(std::max<size_t>(256, slots.size() * 2));
-        old.swap(slots);
-        const size_t mask = slots.size() - 1;
-        for (auto& slot : old)
-            if (slot.name != nullptr)
+        std::vector<Slot> grown(slotCapacity * 2);
+        const size_t mask = grown.size() - 1;
+        for (size_t k = 0; k < slotCapacity; ++k)
+            if (slots[k].text != nullptr)
             {
-                size_t i = slot.hash & mask;
-                while (slots[i].name != nullptr)
+                size_t i = slots[k].hash & mask;
+                while (grown[i].text != nullptr)
                     i = (i + 1) & mask;
-                slots[i] = std::move(slot);
+                grown[i] = std::move(slots[k]);
             }
+        heapSlots.swap(grown);
+        slots = heapSlots.data();
+        slotCapacity = heapSlots.size();
     }
 
-    struct Slot
-    {
-        const char* text = nullptr; // points into the parsed document
-        size_t length = 0;
-        uint32_t hash = 0;
-        std::unique_ptr<Name> name; // null: a free slot
-    };
-
-    std::vector<Slot> slots;
+    Slot inlineSlots[1024];
+    std::vector<Slot> heapSlots; // once the names outgrow the inline table
+    Slot* slots = inlineSlots;
+    size_t slotCapacity = 1024;
     size_t slotCount = 0;
     size_t elementCount = 0;
     size_t pairs = 0;
 };
 } // namespace
 
-const size_t XXMLUtility::C_maxDocumentSize = 33554432;
-const size_t XXMLUtility::C_maxNodeCount = 2000000;
-const int XXMLUtility::C_maxElementDepth = 256;
-const int XXMLUtility::C_maxAttributeCount = 1024;
-const int XXMLUtility::C_maxNameCount = 8192;
-const size_t XXMLUtility::C_maxAttributePairs = 67108864;
+const size_t XXMLUtility::C_maxDocumentSize = C_documentSize;
+const size_t XXMLUtility::C_maxNodeCount = C_nodeCount;
+const int XXMLUtility::C_maxElementDepth = C_elementDepth;
+const int XXMLUtility::C_maxAttributeCount = C_attributeCount;
+const int XXMLUtility::C_maxNameCount = C_nameCount;
+const size_t XXMLUtility::C_maxAttributePairs = C_attributePairs;
 
 std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXML(const void* data, size_t size, const juce::String& source,
                                                          juce::String* error)

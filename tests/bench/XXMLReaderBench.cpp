@@ -42,30 +42,54 @@ void setBytes(benchmark::State& state)
     state.counters["documents"] = (double) libraries().size();
 }
 
+/** All ten libraries through the toolkit's parser; false when one does not parse. */
+bool xtoolkitParse()
+{
+    bool all = true;
+    for (const auto& document : libraries())
+    {
+        juce::XmlDocument parser(juce::String::fromUTF8(document.data, (int) document.size));
+        std::unique_ptr<juce::XmlElement> root(parser.getDocumentElement());
+        all = all && root != nullptr;
+        benchmark::DoNotOptimize(root.get());
+    }
+    return all;
+}
+
+/** All ten libraries through the system's reader. */
+bool xsystemRead()
+{
+    bool all = true;
+    for (const auto& document : libraries())
+    {
+        std::unique_ptr<juce::XmlElement> root = XXMLUtility::XparseXML(document.data, document.size, document.name);
+        all = all && root != nullptr;
+        benchmark::DoNotOptimize(root.get());
+    }
+    return all;
+}
+
+// Both share the process's heap, whose state after one benchmark slows the next one's allocations:
+// each first reads the libraries untimed until its own allocations have settled.
+constexpr int C_warmUpRounds = 100;
+
 void EmbeddedLibrariesToolkitParser(benchmark::State& state)
 {
+    for (int i = 0; i < C_warmUpRounds; ++i)
+        xtoolkitParse();
     for (auto _ : state)
-        for (const auto& document : libraries())
-        {
-            juce::XmlDocument parser(juce::String::fromUTF8(document.data, (int) document.size));
-            std::unique_ptr<juce::XmlElement> root(parser.getDocumentElement());
-            if (root == nullptr)
-                state.SkipWithError(document.name);
-            benchmark::DoNotOptimize(root.get());
-        }
+        if (!xtoolkitParse())
+            state.SkipWithError("a library does not parse");
     setBytes(state);
 }
 
 void EmbeddedLibrariesSystemReader(benchmark::State& state)
 {
+    for (int i = 0; i < C_warmUpRounds; ++i)
+        xsystemRead();
     for (auto _ : state)
-        for (const auto& document : libraries())
-        {
-            std::unique_ptr<juce::XmlElement> root = XXMLUtility::XparseXML(document.data, document.size, document.name);
-            if (root == nullptr)
-                state.SkipWithError(document.name);
-            benchmark::DoNotOptimize(root.get());
-        }
+        if (!xsystemRead())
+            state.SkipWithError("a library does not parse");
     setBytes(state);
 }
 } // namespace
