@@ -65,8 +65,12 @@ save('wide.png', png(113, 1, 8, 6, scanlines([bytes(113 * 4)])))
 save('many_pixels.png', png(6000, 6000, 8, 0, b''))
 
 # Other formats.
-save('gif24.gif', b'GIF89a' + struct.pack('<HH', 0xFFFF, 0xFFFF) + bytes([0xF7, 0, 0]) + b',' + struct.pack('<HHHH', 0, 0, 0xFFFF, 0xFFFF) + b'\x00')
-save('gif29.gif', b'GIF89a' + struct.pack('<HH', 60000, 60000) + b'\x80\x00\x00' + b'\x00\x00\x00\xff\xff\xff' + b',' + struct.pack('<HHHH', 0, 0, 60000, 60000) + b'\x00\x02\x02\x44\x01\x00;')
+# A 24-byte GIF of 65535 x 65535 pixels and a 29-byte one of 56797 x 56797 (12.9 GB decoded).
+gif24 = b'GIF89a' + struct.pack('<HH', 0xFFFF, 0xFFFF) + bytes([0xF7, 0, 0]) + b',' + struct.pack('<HHHH', 0, 0, 0xFFFF, 0xFFFF) + b'\x02\x00'
+gif29 = b'GIF89a' + struct.pack('<HH', 56797, 56797) + b'\x80\x00\x00' + b'\x00\x00\x00\xff\xff\xff' + b',' + struct.pack('<HHHH', 0, 0, 56797, 56797) + b'\x02'
+assert len(gif24) == 24 and len(gif29) == 29
+save('gif24.gif', gif24)
+save('gif29.gif', gif29)
 save('jpeg.jpg', bytes([0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10]) + b'JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00' + bytes([0xFF, 0xD9]))
 save('signature_only.png', b'\x89PNG\r\n\x1a\n')
 )PY";
