@@ -44,13 +44,16 @@ protected:
                            "shift 2\nfor p in \"$@\"; do echo \"$p install ok installed\"; done");
     }
 
-    int queries() const
+    /** The lines a stand-in logged, one per call. */
+    static juce::StringArray calls(const juce::File& log)
     {
         juce::StringArray lines;
-        lines.addLines(file("dpkg-calls").loadFileAsString());
+        lines.addLines(log.loadFileAsString());
         lines.removeEmptyStrings();
-        return lines.size();
+        return lines;
     }
+
+    int queries() const { return calls(file("dpkg-calls")).size(); }
 
     /** Runs a script of the repository with the stand-ins first on the path and the given
         variables; its standard and error output land in out and err. Returns the exit status. */
@@ -127,8 +130,8 @@ TEST_F(ScriptsTest, PackageCheckIsSkippedWhileNothingChanged)
 TEST_F(ScriptsTest, BuildShowsItsProgressAndNamesItsFolderAlone)
 {
     fakeEverythingInstalled();
-    const juce::File calls = file("cmake-calls");
-    fake("cmake", "echo \"$*\" >> '" + calls.getFullPathName() + "'\n"
+    const juce::File cmakeCalls = file("cmake-calls");
+    fake("cmake", "echo \"$*\" >> '" + cmakeCalls.getFullPathName() + "'\n"
                   "echo \"[ 42%] Building CXX object $*\"");
     const juce::File buildDir = file("build");
     const juce::StringArray variables { "DOZAD_BUILD_DIR=" + buildDir.getFullPathName() };
@@ -136,9 +139,7 @@ TEST_F(ScriptsTest, BuildShowsItsProgressAndNamesItsFolderAlone)
     EXPECT_EQ(run("build.sh", variables), 0) << err;
     EXPECT_EQ(out, buildDir.getFullPathName() + "\n") << "the standard output names the folder alone";
     EXPECT_TRUE(err.contains("[ 42%] Building CXX object --build " + buildDir.getFullPathName())) << err;
-    juce::StringArray lines;
-    lines.addLines(calls.loadFileAsString());
-    lines.removeEmptyStrings();
+    auto lines = calls(cmakeCalls);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith("-S . -B " + buildDir.getFullPathName())) << lines[0];
     EXPECT_TRUE(lines[1].startsWith("--build " + buildDir.getFullPathName())) << lines[1];
@@ -147,23 +148,19 @@ TEST_F(ScriptsTest, BuildShowsItsProgressAndNamesItsFolderAlone)
     // packages are not asked for again.
     ASSERT_TRUE(buildDir.getChildFile("CMakeCache.txt").replaceWithText("X:BOOL=ON\nDOZAD_SANITIZE:STRING=\n", false, false, "\n"));
     ASSERT_TRUE(buildDir.getChildFile("CMakeFiles").getChildFile("cmake.check_cache").create());
-    ASSERT_TRUE(calls.deleteFile());
+    ASSERT_TRUE(cmakeCalls.deleteFile());
     EXPECT_EQ(run("build.sh", variables), 0) << err;
-    lines.clear();
-    lines.addLines(calls.loadFileAsString());
-    lines.removeEmptyStrings();
+    lines = calls(cmakeCalls);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("--build ")) << lines[0];
     EXPECT_EQ(queries(), 1);
 
     // Another sanitizer configures again.
-    ASSERT_TRUE(calls.deleteFile());
+    ASSERT_TRUE(cmakeCalls.deleteFile());
     juce::StringArray sanitized(variables);
     sanitized.add("DOZAD_SANITIZE=address");
     EXPECT_EQ(run("build.sh", sanitized), 0) << err;
-    lines.clear();
-    lines.addLines(calls.loadFileAsString());
-    lines.removeEmptyStrings();
+    lines = calls(cmakeCalls);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].contains("-DDOZAD_SANITIZE=address")) << lines[0];
 }
