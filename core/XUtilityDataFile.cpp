@@ -150,6 +150,20 @@ bool XUtility::XloadAECADIConfigFromFile(const juce::File& file, juce::MemoryBlo
     return false;
 }
 
+juce::int64 XUtility::XreadFully(juce::InputStream& stream, void* data, juce::int64 length)
+{
+    auto* bytes = static_cast<char*>(data);
+    juce::int64 done = 0;
+    while (done < length)
+    {
+        const int got = stream.read(bytes + done, (int) juce::jmin<juce::int64>(length - done, C_dataFileReadChunk));
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
 bool XUtility::XloadDataFromFile(const juce::String& path, unsigned char*& data, unsigned int& size)
 {
     data = nullptr;
@@ -170,7 +184,7 @@ bool XUtility::XloadDataFromFile(const juce::String& path, unsigned char*& data,
         return true;
 
     // One read hands back at most what the system gives at once (on Linux a little under 2 GiB),
-    // and a file may shrink while it is read: read until the whole size is in or the file ends.
+    // and a file may shrink while it is read: the whole size must come in.
     auto* buffer = new (std::nothrow) unsigned char[(size_t) length];
     if (buffer == nullptr)
     {
@@ -178,15 +192,7 @@ bool XUtility::XloadDataFromFile(const juce::String& path, unsigned char*& data,
                                       + file.getFullPathName());
         return false;
     }
-    juce::int64 done = 0;
-    while (done < length)
-    {
-        const int chunk = (int) juce::jmin<juce::int64>(length - done, C_dataFileReadChunk);
-        const int got = stream.read(buffer + done, chunk);
-        if (got <= 0)
-            break;
-        done += got;
-    }
+    const juce::int64 done = XreadFully(stream, buffer, length);
     if (done != length)
     {
         delete[] buffer;

@@ -92,7 +92,8 @@ TEST_F(ScriptsTest, MissingPackagesGiveTheAptGetLineAndSayItNeedsRoot)
     EXPECT_TRUE(err.contains("root")) << err;
     EXPECT_TRUE(err.contains("\n  apt-get update && apt-get install -y --no-install-recommends build-essential cmake "))
         << err;
-    EXPECT_TRUE(err.contains(" zlib1g-dev\n")) << err;
+    EXPECT_TRUE(err.contains(" zlib1g-dev")) << err;
+    EXPECT_TRUE(err.endsWith("\n")) << err;
 }
 
 TEST_F(ScriptsTest, PackageCheckIsSkippedWhileNothingChanged)
