@@ -110,9 +110,10 @@ public:
                                        bool nativeControlStringMenu);
 
     /** Installs the own identity (ownership passes here): reads "SystemDevice.xml" or the embedded
-        default, gives it the chosen interface's addresses and saves the settings. Message thread. */
+        default, gives it the chosen interface's addresses and saves the settings. Message thread.
+        The last argument is accepted from callers that pass it and not used. */
     static void XinitializeSystemDevice(XDeviceID* identity, const juce::String& macText, const juce::String& ipText,
-                                        const juce::StringArray& ipAddresses);
+                                        const juce::StringArray& ipAddresses, bool unused = false);
     /** Saves "SystemDevice.xml" through "temp_SystemDevice.xml" and a move; reports nothing. Saves from
         several threads are serialised; the files are readable by their owner only (they hold passwords). */
     static void XsaveSystemDeviceXML();
