@@ -15,6 +15,7 @@
 #include "XControlDefinition.h"
 #include "XDeviceModelDefinition.h"
 #include "XDSPModuleDefinition.h"
+#include "XGenericProtocolDefinition.h"
 #include "XKaltorDeviceDefinition.h"
 #include "XIODefinition.h"
 #include "XSystemComponentDefinition.h"
@@ -110,7 +111,7 @@ public:
     XKaltorDeviceDefinitionLibrary kaltorDeviceLibrary;
     XControlDefinitionLibrary thirdPartyControlLibrary;
     XControlDefinitionLibrary genericControlLibrary;
-    // genericProtocolLibrary (XGenericProtocolDefinitionLibrary)
+    XGenericProtocolDefinitionLibrary genericProtocolLibrary;
     // luaDeviceDriverLibrary (XLuaDeviceDriverDefinitionLibrary)
 
 private:
