@@ -108,7 +108,7 @@ XDefinitionLibraryManager::XDefinitionLibraryManager()
         &thirdPartyControlLibrary,
         &genericControlLibrary,
         &genericProtocolLibrary,
-        // &luaDeviceDriverLibrary,
+        &luaDeviceDriverLibrary,
     };
     genericProtocolLibraryPtr = &genericProtocolLibrary;
 }
