@@ -1,4 +1,5 @@
 #include "XGenericProtocolDefinition.h"
+#include "XDSPGenericParameterID.h"
 #include "XDefinitionLibraryManager.h"
 #include "XLogger.h"
 #include "XXMLUtility.h"
@@ -61,8 +62,27 @@ void XGenericProtocolDefinition::XgetMessageDescriptionList(juce::Array<int>& me
 
 // ------------------------------------------------------------------------------------------------
 
+namespace
+{
+/** The value table of a protocol's messages in the manager's generic-protocol library. */
+XGenericValueTable* xresolveValueTable(unsigned int protocol, unsigned int writeMsgID, unsigned int writeReplyID,
+                                       unsigned int readMsgID, unsigned int readReplyID)
+{
+    auto* definition = dynamic_cast<XGenericProtocolDefinition*>(
+        XDefinitionLibraryManager::C_Singleton.genericProtocolLibrary.XgetDefinition(protocol));
+    return definition != nullptr ? definition->XgetLookupTable(writeMsgID, writeReplyID, readMsgID, readReplyID) : nullptr;
+}
+} // namespace
+
+XGenericProtocolDefinitionLibrary::XGenericProtocolDefinitionLibrary()
+{
+    XDSPGenericParameterID::C_valueTableResolver = xresolveValueTable;
+}
+
 void XGenericProtocolDefinitionLibrary::XcleanupLibraries()
 {
+    // Tables cached by identities die with the definitions: make them fetch again.
+    XDSPGenericParameterID::C_libraryGeneration++;
     XObjectDefinitionLibrary::XcleanupLibraries();
     protocolNames.Xclear();
 }
@@ -75,6 +95,8 @@ bool XGenericProtocolDefinitionLibrary::xaddDefinition(XObjectDefinition* defini
     const bool added = XObjectDefinitionLibrary::xaddDefinition(definition);
     if (present)
         protocolNames.XaddName(name);
+    // A table looked up (or missed) before this protocol came in is looked up again.
+    XDSPGenericParameterID::C_libraryGeneration++;
     return added;
 }
 
@@ -83,6 +105,7 @@ void XGenericProtocolDefinitionLibrary::xremoveDefinition(XObjectDefinition* def
     if (definition != nullptr && XgetDefinition(definition->definitionID) == definition)
         protocolNames.XreleaseName(definition->name);
     XObjectDefinitionLibrary::xremoveDefinition(definition);
+    XDSPGenericParameterID::C_libraryGeneration++;
 }
 
 bool XGenericProtocolDefinitionLibrary::xloadComponentDefinition(juce::XmlElement* element)

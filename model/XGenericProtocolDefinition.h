@@ -47,6 +47,8 @@ public:
 class XGenericProtocolDefinitionLibrary : public XObjectDefinitionLibrary
 {
 public:
+    /** Lets generic parameter identities find value tables here again after a refill. */
+    XGenericProtocolDefinitionLibrary();
     /** The base clean-up, then the name registry emptied. */
     void XcleanupLibraries() override;
     /** The base add (which takes the record), and its NAME registered, also when refused. */

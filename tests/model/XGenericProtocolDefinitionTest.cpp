@@ -194,3 +194,24 @@ TEST_F(XGenericProtocolLibraryFixture, ExportReloadsWithTheSameIDsAndTexts)
     EXPECT_NE(XDefinitionLibraryManager::C_Singleton.XgetDefinition(3999999u), nullptr);
     EXPECT_EQ(XDefinitionLibraryManager::C_Singleton.XgetDefinitionIDList(DORMEK_LIBRARY_GENERIC_PROTOCOL).size(), 2);
 }
+
+TEST_F(XGenericProtocolLibraryFixture, IdentitiesFetchTheirValueTableAgainAfterARefill)
+{
+    ASSERT_TRUE(library.xloadComponentDefinition(xprotocolElement(2000001, "Alpha").get()));
+    XDSPGenericParameterID identity;
+    identity.protocol = 2000001;
+    identity.writeMsgID = 2;
+    auto* first = dynamic_cast<XGenericProtocolDefinition*>(library.XgetDefinition(2000001u));
+    identity.XsetValueTable(first->XgetLookupTable(2, 0, 0, 0));
+    EXPECT_EQ(identity.XconvertDSPRawToUIString(10, 0, 1), "0.5");
+
+    // The reload empties the library (the old table is freed) and fills it again.
+    library.XcleanupLibraries();
+    EXPECT_EQ(identity.XgetValueTable(), nullptr);
+    auto element = xprotocolElement(2000001, "Alpha");
+    element->getChildByName("VALUE_TABLE")->getChildElement(1)->setAttribute("DS", "half");
+    ASSERT_TRUE(library.xloadComponentDefinition(element.get()));
+    EXPECT_EQ(identity.XconvertDSPRawToUIString(10, 0, 1), "half");
+    auto* second = dynamic_cast<XGenericProtocolDefinition*>(library.XgetDefinition(2000001u));
+    EXPECT_EQ(identity.XgetValueTable(), second->description.valueTableMap[1].get());
+}
