@@ -361,6 +361,7 @@ void XGenericMessage::xloadDataValue(XDSPGenericParameterID* identity, int dataT
         std::memcpy(destination, data, n);
         length = n;
     };
+    auto putNumber = [&](auto number) { put(&number, (unsigned int) sizeof(number)); };
     const int decimals = identity != nullptr ? identity->dspDecimal : 0;
     switch (dataType)
     {
@@ -368,18 +369,12 @@ void XGenericMessage::xloadDataValue(XDSPGenericParameterID* identity, int dataT
         case DORMEK_GENERIC_FIELD_INT8:
         case DORMEK_GENERIC_FIELD_HEX_BYTE_TEXT:
         case DORMEK_GENERIC_FIELD_BYTE_PLUS_32:
-        {
-            const auto v = (uint8_t) integer;
-            put(&v, 1);
+            putNumber((uint8_t) integer);
             break;
-        }
         case DORMEK_GENERIC_FIELD_UINT16:
         case DORMEK_GENERIC_FIELD_INT16:
-        {
-            const auto v = (uint16_t) integer;
-            put(&v, 2);
+            putNumber((uint16_t) integer);
             break;
-        }
         case DORMEK_GENERIC_FIELD_UINT32:
         case DORMEK_GENERIC_FIELD_INT32:
         case DORMEK_GENERIC_FIELD_BOOL_TRUE_FALSE:
@@ -387,31 +382,19 @@ void XGenericMessage::xloadDataValue(XDSPGenericParameterID* identity, int dataT
         case DORMEK_GENERIC_FIELD_BOOL_ON_OFF:
         case DORMEK_GENERIC_FIELD_INT32_TEXT:
         case DORMEK_GENERIC_FIELD_BASE96:
-        {
-            const auto v = (int32_t) integer;
-            put(&v, 4);
+            putNumber((int32_t) integer);
             break;
-        }
         case DORMEK_GENERIC_FIELD_UINT64:
         case DORMEK_GENERIC_FIELD_INT64:
-        {
-            const auto v = (int64_t) integer;
-            put(&v, 8);
+            putNumber((int64_t) integer);
             break;
-        }
         case DORMEK_GENERIC_FIELD_DOUBLE:
         case DORMEK_GENERIC_FIELD_DOUBLE_TEXT:
-        {
-            const double v = (double) integer / xpowerOfTen(decimals);
-            put(&v, 8);
+            putNumber((double) integer / xpowerOfTen(decimals));
             break;
-        }
         case DORMEK_GENERIC_FIELD_FLOAT:
-        {
-            const auto v = (float) ((double) integer / xpowerOfTen(decimals));
-            put(&v, 4);
+            putNumber((float) ((double) integer / xpowerOfTen(decimals)));
             break;
-        }
         case DORMEK_GENERIC_FIELD_TEXT:
         case DORMEK_GENERIC_FIELD_TEXT_SINGLE_QUOTED:
         case DORMEK_GENERIC_FIELD_TEXT_DOUBLE_QUOTED:
@@ -439,11 +422,8 @@ void XGenericMessage::xloadDataValue(XDSPGenericParameterID* identity, int dataT
             break;
         }
         case DORMEK_GENERIC_FIELD_ONE_BASED_BYTE:
-        {
-            const auto v = (uint8_t) (integer - 1);
-            put(&v, 1);
+            putNumber((uint8_t) (integer - 1));
             break;
-        }
         case DORMEK_GENERIC_FIELD_CHECKSUM:
             length = 0;
             break;

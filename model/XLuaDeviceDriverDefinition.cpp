@@ -1,6 +1,7 @@
 #include "XLuaDeviceDriverDefinition.h"
 #include <ctime>
 #include "XDSPGenericParameterID.h"
+#include "XDefinitionLibraryManager.h"
 #include "XDeviceGenericParameterID.h"
 #include "XLogger.h"
 #include "XSystemSetting.h"
@@ -11,15 +12,6 @@ XUniqueName XLuaDeviceDriverDefinition::C_descriptionChecker;
 
 namespace
 {
-/** The first text not registered, starting from base. */
-juce::String xunusedText(const XUniqueName& registry, const juce::String& base)
-{
-    juce::String text = base;
-    for (int guard = 0; registry.XisNameUsed(text) && guard < 100000; ++guard)
-        text = registry.XgenerateName(text);
-    return text;
-}
-
 unsigned short xreadCount(const juce::XmlElement& element, const char* attribute)
 {
     return (unsigned short) XObjectDefinition::XreadInteger(element, attribute);
@@ -34,8 +26,8 @@ XLuaDeviceDriverDefinition::XLuaDeviceDriverDefinition()
 void XLuaDeviceDriverDefinition::XinitDefinitionForLuaDriver()
 {
     XCardBasedDeviceDefinition::XinitDefinitionForLuaDriver();
-    name = xunusedText(C_nameChecker, "NewDriver");
-    description = xunusedText(C_descriptionChecker, "Custom Lua Driver");
+    name = XDefinitionLibraryManager::XgenerateLuaDriverName("NewDriver");
+    description = XDefinitionLibraryManager::XgenerateLuaDriverDescription("Custom Lua Driver");
     script = C_defaultScript;
     version = "1.0.0";
     author = juce::SystemStats::getFullUserName();

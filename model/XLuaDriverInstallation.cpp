@@ -10,20 +10,26 @@ XLuaDeviceDriverDefinition* XDefinitionLibraryManager::XgetLuaDeviceDriverDefini
     return dynamic_cast<XLuaDeviceDriverDefinition*>(C_Singleton.luaDeviceDriverLibrary.XgetDefinition(id));
 }
 
-juce::String XDefinitionLibraryManager::XgenerateLuaDriverName(const juce::String& base)
+namespace
+{
+/** The first text, starting from base, that the registry does not hold. */
+juce::String xunusedText(const XUniqueName& registry, const juce::String& base)
 {
     juce::String text = base;
-    for (int guard = 0; XLuaDeviceDriverDefinition::C_nameChecker.XisNameUsed(text) && guard < 100000; ++guard)
-        text = XLuaDeviceDriverDefinition::C_nameChecker.XgenerateName(text);
+    for (int guard = 0; registry.XisNameUsed(text) && guard < 100000; ++guard)
+        text = registry.XgenerateName(text);
     return text;
+}
+} // namespace
+
+juce::String XDefinitionLibraryManager::XgenerateLuaDriverName(const juce::String& base)
+{
+    return xunusedText(XLuaDeviceDriverDefinition::C_nameChecker, base);
 }
 
 juce::String XDefinitionLibraryManager::XgenerateLuaDriverDescription(const juce::String& base)
 {
-    juce::String text = base;
-    for (int guard = 0; XLuaDeviceDriverDefinition::C_descriptionChecker.XisNameUsed(text) && guard < 100000; ++guard)
-        text = XLuaDeviceDriverDefinition::C_descriptionChecker.XgenerateName(text);
-    return text;
+    return xunusedText(XLuaDeviceDriverDefinition::C_descriptionChecker, base);
 }
 
 namespace
