@@ -176,7 +176,32 @@ void XLuaDeviceDriverDefinition::XinitializeDeviceParameterIDData(XDeviceGeneric
         return;
     key->XclearData();
     for (auto* parameter : deviceParamList)
-        parameter->xappendDefaultAttribute(key->deviceAttr);
+    {
+        if (parameter->dataType != DORMEK_GENERIC_ATTR_BYTES)
+        {
+            parameter->xappendDefaultAttribute(key->deviceAttr);
+            continue;
+        }
+        // A driver's byte string: one byte per piece between single separators, so that two
+        // separators in a row give a zero byte; an empty text is the single byte 0.
+        juce::MemoryBlock bytes;
+        unsigned int piece = 0;
+        auto flush = [&] {
+            const auto b = (unsigned char) piece;
+            bytes.append(&b, 1);
+            piece = 0;
+        };
+        for (auto p = parameter->defaultValue.getCharPointer(); !p.isEmpty(); ++p)
+        {
+            const juce::juce_wchar c = *p;
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+                flush();
+            else if (const int digit = juce::CharacterFunctions::getHexDigitValue(c); digit >= 0)
+                piece = (piece << 4) | (unsigned int) digit;
+        }
+        flush();
+        key->XaddDeviceAttr(static_cast<const unsigned char*>(bytes.getData()), (unsigned int) bytes.getSize());
+    }
 }
 
 void XLuaDeviceDriverDefinition::XinitializeLuaDriverParameterIDData(XDSPGenericParameterID* identity)

@@ -180,6 +180,19 @@ TEST_F(XLuaDriverFixture, ParameterIdentitiesFromTheDriver)
     EXPECT_EQ(key.deviceAttr.typeList[2], (unsigned int) DORMEK_GENERIC_ATTR_BOOL);
     EXPECT_EQ(key.deviceAttr.positionList[2][0], 0);
 
+    // Two separators in a row give a zero byte; an empty text the single byte 0.
+    driver.deviceParamList.clear();
+    for (const char* text : { "01  02", "" })
+    {
+        auto* parameter = driver.deviceParamList.add(new XGenericParameterIDDescription());
+        parameter->dataType = 1;
+        parameter->defaultValue = text;
+    }
+    driver.XinitializeDeviceParameterIDData(&key);
+    ASSERT_EQ(key.deviceAttr.count, 2);
+    EXPECT_EQ(XbyteList(key.deviceAttr.positionList[0], key.deviceAttr.lengthList[0]), (std::vector<int> { 1, 0, 2 }));
+    EXPECT_EQ(XbyteList(key.deviceAttr.positionList[1], key.deviceAttr.lengthList[1]), (std::vector<int> { 0 }));
+
     XDSPGenericParameterID identity;
     identity.XaddKeyAttr(juce::String("one"));
     identity.XaddKeyAttr(juce::String("two"));
