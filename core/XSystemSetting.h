@@ -69,6 +69,11 @@ public:
     juce::File lastBrowsedFolder;
     /** Set while the main loop goes on without a network address; cleared at start-up. */
     bool networkUnavailable = false;
+    /** Most connections a TCP server keeps open at once; one beyond is closed when accepted.
+        Saved as MAX_CONNECTIONS_PER_SERVER (only when it differs from the default); 0 or less
+        means the default. Read by each server as it is constructed. */
+    int32_t maxConnectionsPerServer = C_defaultMaxConnectionsPerServer;
+    static constexpr int32_t C_defaultMaxConnectionsPerServer = 256;
 
     // ---------------------------------------------------------------- the singleton
     static XSystemSetting C_Singleton;

@@ -83,7 +83,7 @@ bool xunzipEntry(const void* data, uint64_t size, const juce::String* name, juce
             return false;
         return xreadEntry(*stream, out, operation);
     }
-    catch (...)
+    catch (const std::exception&)
     {
         return false;
     }
@@ -197,7 +197,7 @@ bool XUtility::XisZipData(const void* data, uint64_t size)
         juce::ZipFile zip(input);
         return zip.getNumEntries() > 0;
     }
-    catch (...)
+    catch (const std::exception&)
     {
         return false;
     }
