@@ -509,16 +509,35 @@ TEST(XKaltorMessage, SystemTargetsAreFoundByHashAndConfirmedByText)
     EXPECT_EQ(log.count("XKaltorMessage::XdetermineTargetID: Invalid Target Parsing"), 2);
 }
 
+namespace
+{
+struct FileTargetCase
+{
+    std::string target;
+    bool valid;
+    unsigned int nameLength;
+    std::vector<unsigned int> numbers;
+};
+
+void expectFileTargets(const std::vector<FileTargetCase>& cases)
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.target.substr(0, 40));
+        unsigned int nameLength = 0;
+        juce::Array<unsigned int> info;
+        EXPECT_EQ(XKaltorMessage::XinterpretFileTargetInfo((const unsigned char*) c.target.data(), (unsigned int) c.target.size(),
+                                                           nameLength, info),
+                  c.valid);
+        EXPECT_EQ(nameLength, c.nameLength);
+        EXPECT_EQ(std::vector<unsigned int>(info.begin(), info.end()), c.numbers);
+    }
+}
+} // namespace
+
 TEST(XKaltorMessage, FileTargetChunks)
 {
-    struct Case
-    {
-        std::string target;
-        bool valid;
-        unsigned int nameLength;
-        std::vector<unsigned int> numbers;
-    };
-    const std::vector<Case> cases = {
+    expectFileTargets({
         { "Config1.xml[0 1024 4096]", true, 11, { 0, 1024, 4096 } },
         { "Config1.xml[0 1048576 2000000]", true, 11, { 0, 1048576, 2000000 } },
         { "Config1.xml[100 100 200]", false, 11, { 100, 100, 200 } },
@@ -528,18 +547,7 @@ TEST(XKaltorMessage, FileTargetChunks)
         { "Config1.xml", false, 11, {} },
         { "[]", false, 2, {} },
         { "a[b c]d[5 9 20]", true, 7, { 5, 9, 20 } },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.target);
-        unsigned int nameLength = 0;
-        juce::Array<unsigned int> info;
-        EXPECT_EQ(XKaltorMessage::XinterpretFileTargetInfo((const unsigned char*) c.target.data(), (unsigned int) c.target.size(),
-                                                           nameLength, info),
-                  c.valid);
-        EXPECT_EQ(nameLength, c.nameLength);
-        EXPECT_EQ(std::vector<unsigned int>(info.begin(), info.end()), c.numbers);
-    }
+    });
 }
 
 namespace
@@ -618,31 +626,14 @@ TEST(XKaltorMessage, FileTargetChunksAgreeWithThePlainSplitOnRandomTargets)
 TEST(XKaltorMessage, FileTargetOfAFullSizeFrameIsSplit)
 {
     // As long as the largest frame a connection takes (4 MiB); the plain split needs about n^2 / 2
-    // steps for these and would not finish.
+    // steps for these, hours at this length.
     const size_t size = 4u << 20;
-    struct Case
-    {
-        std::string target;
-        bool valid;
-        unsigned int nameLength;
-        std::vector<unsigned int> numbers;
-    };
-    const std::vector<Case> cases = {
+    expectFileTargets({
         { std::string(size, '[') + "]", false, (unsigned int) size + 1, {} },
         { std::string(size, '[') + "0 1024 4096]", true, 0, { 0, 1024, 4096 } },
         { std::string(size, '"') + "[1 2 3]", true, (unsigned int) size, { 1, 2, 3 } },
         { "Config.xml" + std::string(size, ' ') + "[0 1 2]", true, (unsigned int) size + 10, { 0, 1, 2 } },
         { "a[" + std::string(size, '"') + " 5 9]", true, 1, { 0, 5, 9 } },
         { "a[" + std::string(size - 1, '"') + " 5 9]", false, (unsigned int) size + 6, {} },
-    };
-    for (const auto& c : cases)
-    {
-        unsigned int nameLength = 0;
-        juce::Array<unsigned int> info;
-        EXPECT_EQ(XKaltorMessage::XinterpretFileTargetInfo((const unsigned char*) c.target.data(),
-                                                           (unsigned int) c.target.size(), nameLength, info),
-                  c.valid);
-        EXPECT_EQ(nameLength, c.nameLength);
-        EXPECT_EQ(std::vector<unsigned int>(info.begin(), info.end()), c.numbers);
-    }
+    });
 }

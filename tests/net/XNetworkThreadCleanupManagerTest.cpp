@@ -43,20 +43,30 @@ private:
     std::vector<std::string> events;
 };
 
-// A network thread stand-in: runs until asked to exit, takes stopDelay ms to wind down, and
-// records its end and its deletion.
-class RecordingThread : public XNetworkThread
+// A network thread stand-in that records its deletion; the kinds below start it and record what
+// their loops do.
+class EventThread : public XNetworkThread
 {
 public:
-    RecordingThread(const std::string& n, EventLog& e, int stopDelay)
-        : XNetworkThread(n), name(n), events(e), stopDelayMilliseconds(stopDelay)
-    {
-        startThread();
-    }
-    ~RecordingThread() override
+    EventThread(const std::string& n, EventLog& e) : XNetworkThread(n), name(n), events(e) {}
+    ~EventThread() override
     {
         XstopThread(-1);
         events.add("delete " + name);
+    }
+
+protected:
+    std::string name;
+    EventLog& events;
+};
+
+// Runs until asked to exit, takes stopDelay ms to wind down, and records its end.
+class RecordingThread : public EventThread
+{
+public:
+    RecordingThread(const std::string& n, EventLog& e, int stopDelay) : EventThread(n, e), stopDelayMilliseconds(stopDelay)
+    {
+        startThread();
     }
 
 protected:
@@ -70,25 +80,17 @@ protected:
     }
 
 private:
-    std::string name;
-    EventLog& events;
     int stopDelayMilliseconds;
 };
 
-// A thread that does not heed its stop request until the test lets it go; it reads its own
-// members after that, so deleting it early shows under the address sanitizer.
-class StubbornThread : public XNetworkThread
+// Does not heed its stop request until the test lets it go; it reads its own members after that,
+// so deleting it early shows under the address sanitizer.
+class StubbornThread : public EventThread
 {
 public:
-    StubbornThread(const std::string& n, EventLog& e, juce::WaitableEvent& r)
-        : XNetworkThread(n), name(n), events(e), release(r)
+    StubbornThread(const std::string& n, EventLog& e, juce::WaitableEvent& r) : EventThread(n, e), release(r)
     {
         startThread();
-    }
-    ~StubbornThread() override
-    {
-        XstopThread(-1);
-        events.add("delete " + name);
     }
 
 protected:
@@ -100,8 +102,6 @@ protected:
     }
 
 private:
-    std::string name;
-    EventLog& events;
     juce::WaitableEvent& release;
 };
 
@@ -166,14 +166,23 @@ TEST(XNetworkThreadCleanupManager, ShutdownStopsAndDeletesWhatIsStillQueued)
     EXPECT_EQ(XNetworkThreadCleanupManager::C_Singleton, nullptr);
 }
 
-TEST(XNetworkThreadCleanupManager, ThreadThatOutlivesItsLimitIsLoggedAndDeletedOnlyOnceItHasLeftRun)
+namespace
 {
+// The clean-up with its stop limit shortened to 100 ms, and what a stubborn thread needs.
+class XNetworkThreadCleanupShortLimit : public ::testing::Test
+{
+protected:
+    XNetworkThreadCleanupShortLimit() { cleanup->stopLimitMilliseconds = 100; }
+
     XTestLogCapture log;
     EventLog events;
     juce::WaitableEvent release;
-    auto* cleanup = XNetworkThreadCleanupManager::XgetInstance();
-    cleanup->stopLimitMilliseconds = 100;
+    XNetworkThreadCleanupManager* cleanup = XNetworkThreadCleanupManager::XgetInstance();
+};
+} // namespace
 
+TEST_F(XNetworkThreadCleanupShortLimit, ThreadThatOutlivesItsLimitIsLoggedAndDeletedOnlyOnceItHasLeftRun)
+{
     cleanup->XaddThreadToCleanup(new StubbornThread("Stubborn", events, release));
     // Threads handed over after it are not held up by it.
     cleanup->XaddThreadToCleanup(new RecordingThread("Next", events, 0));
@@ -186,21 +195,14 @@ TEST(XNetworkThreadCleanupManager, ThreadThatOutlivesItsLimitIsLoggedAndDeletedO
     EXPECT_EQ(events.get(), (std::vector<std::string> { "running Stubborn", "stop Next", "delete Next", "left Stubborn",
                                                         "delete Stubborn" }));
     EXPECT_EQ(log.count(" ms after its stop and was deleted : Stubborn"), 1);
-
-    cleanup->stopLimitMilliseconds = XNetworkThreadCleanupManager::C_stopLimitMilliseconds;
     XNetworkThreadCleanupManager::XshutdownInstance();
 }
 
-TEST(XNetworkThreadCleanupManager, ShutdownNeverDeletesAThreadThatStillRuns)
+TEST_F(XNetworkThreadCleanupShortLimit, ShutdownNeverDeletesAThreadThatStillRuns)
 {
-    XTestLogCapture log;
-    EventLog events;
-    juce::WaitableEvent release;
-    auto* cleanup = XNetworkThreadCleanupManager::XgetInstance();
-    cleanup->stopLimitMilliseconds = 50;
     auto* stubborn = new StubbornThread("AtExit", events, release);
     cleanup->XaddThreadToCleanup(stubborn);
-    ASSERT_TRUE(XwaitUntil([&] { return log.count("Thread still running 50 ms after its stop") == 1; }, 20000));
+    ASSERT_TRUE(XwaitUntil([&] { return log.count("Thread still running 100 ms after its stop") == 1; }, 20000));
 
     XNetworkThreadCleanupManager::XshutdownInstance();
     EXPECT_EQ(log.count("Thread still running at exit, left undeleted : AtExit"), 1);
