@@ -519,19 +519,22 @@ struct FileTargetCase
     std::vector<unsigned int> numbers;
 };
 
+void expectFileTarget(const FileTargetCase& c)
+{
+    SCOPED_TRACE(c.target.substr(0, 40));
+    unsigned int nameLength = 0;
+    juce::Array<unsigned int> info;
+    EXPECT_EQ(XKaltorMessage::XinterpretFileTargetInfo((const unsigned char*) c.target.data(), (unsigned int) c.target.size(),
+                                                       nameLength, info),
+              c.valid);
+    EXPECT_EQ(nameLength, c.nameLength);
+    EXPECT_EQ(std::vector<unsigned int>(info.begin(), info.end()), c.numbers);
+}
+
 void expectFileTargets(const std::vector<FileTargetCase>& cases)
 {
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.target.substr(0, 40));
-        unsigned int nameLength = 0;
-        juce::Array<unsigned int> info;
-        EXPECT_EQ(XKaltorMessage::XinterpretFileTargetInfo((const unsigned char*) c.target.data(), (unsigned int) c.target.size(),
-                                                           nameLength, info),
-                  c.valid);
-        EXPECT_EQ(nameLength, c.nameLength);
-        EXPECT_EQ(std::vector<unsigned int>(info.begin(), info.end()), c.numbers);
-    }
+        expectFileTarget(c);
 }
 } // namespace
 
@@ -628,12 +631,11 @@ TEST(XKaltorMessage, FileTargetOfAFullSizeFrameIsSplit)
     // As long as the largest frame a connection takes (4 MiB); the plain split needs about n^2 / 2
     // steps for these, hours at this length.
     const size_t size = 4u << 20;
-    expectFileTargets({
-        { std::string(size, '[') + "]", false, (unsigned int) size + 1, {} },
-        { std::string(size, '[') + "0 1024 4096]", true, 0, { 0, 1024, 4096 } },
-        { std::string(size, '"') + "[1 2 3]", true, (unsigned int) size, { 1, 2, 3 } },
-        { "Config.xml" + std::string(size, ' ') + "[0 1 2]", true, (unsigned int) size + 10, { 0, 1, 2 } },
-        { "a[" + std::string(size, '"') + " 5 9]", true, 1, { 0, 5, 9 } },
-        { "a[" + std::string(size - 1, '"') + " 5 9]", false, (unsigned int) size + 6, {} },
-    });
+    const std::string brackets(size, '['), quotes(size, '"');
+    expectFileTarget({ brackets + "]", false, (unsigned int) size + 1, {} });
+    expectFileTarget({ brackets + "0 1024 4096]", true, 0, { 0, 1024, 4096 } });
+    expectFileTarget({ quotes + "[1 2 3]", true, (unsigned int) size, { 1, 2, 3 } });
+    expectFileTarget({ "Config.xml" + std::string(size, ' ') + "[0 1 2]", true, (unsigned int) size + 10, { 0, 1, 2 } });
+    expectFileTarget({ "a[" + quotes + " 5 9]", true, 1, { 0, 5, 9 } });
+    expectFileTarget({ "a[" + quotes.substr(1) + " 5 9]", false, (unsigned int) size + 6, {} });
 }
