@@ -611,29 +611,23 @@ protected:
 };
 
 // A peer that reads what comes in small pieces with pauses (about 200 KiB/s) on its own thread,
-// until the connection closes or the test ends.
+// until the connection ends or the test does.
 class SlowReader
 {
 public:
     explicit SlowReader(int port) : peer(port)
     {
         reader = std::thread([this] {
+            // Polls without the socket's own read lock, so that the test may send meanwhile.
             char buffer[4096];
             while (!finish)
             {
-                const int ready = peer.get().waitUntilReady(true, 10);
-                if (ready < 0)
+                const int got = XTCPSocketUtility::Xreceive(peer.get(), buffer, (int) sizeof(buffer), 10);
+                if (got < 0)
                     break;
-                if (ready == 1)
-                {
-                    const int got = peer.get().read(buffer, sizeof(buffer), false);
-                    if (got <= 0)
-                        break;
-                    received += (size_t) got;
-                }
+                received += (size_t) got;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            closed = true;
         });
     }
     ~SlowReader()
@@ -644,7 +638,7 @@ public:
 
     XLoopbackPeer peer;
     std::atomic<size_t> received { 0 };
-    std::atomic<bool> closed { false }, finish { false };
+    std::atomic<bool> finish { false };
 
 private:
     std::thread reader;
