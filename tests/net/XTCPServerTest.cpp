@@ -765,15 +765,19 @@ TEST(XTCPServer, SendToAllWritesEveryConnectedPeerAndAStalledOneFailsAlone)
     EXPECT_EQ(running.server->XsendMessageToAllConnections(nullptr, 0), 3);
 
     // A message the stalled peer never takes in: its write gives up, the others still get theirs.
-    std::string large(32u << 20, 'L');
-    std::thread readers([&] {
-        EXPECT_EQ(a.read(large.size(), 60000).size(), large.size());
-    });
-    std::thread readerB([&] {
-        EXPECT_EQ(b.read(large.size(), 60000).size(), large.size());
-    });
+    // Small buffers on both ends of the stalled connection make 2 MiB more than it can hold.
+    const int small = 16 << 10;
+    setsockopt(stalled.get().getRawSocketHandle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    {
+        const juce::ScopedLock guard(running.server->processorLock);
+        setsockopt(running.server->processors.getFirst()->socket->getRawSocketHandle(), SOL_SOCKET, SO_SNDBUF, &small,
+                   sizeof(small));
+    }
+    std::string large(2u << 20, 'L');
+    std::thread readerA([&] { EXPECT_EQ(a.read(large.size(), 60000).size(), large.size()); });
+    std::thread readerB([&] { EXPECT_EQ(b.read(large.size(), 60000).size(), large.size()); });
     EXPECT_EQ(running.server->XsendMessageToAllConnections(large.data(), (unsigned int) large.size()), 2);
-    readers.join();
+    readerA.join();
     readerB.join();
 }
 
