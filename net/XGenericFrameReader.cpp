@@ -24,7 +24,7 @@ void XGenericFrameReader::XsetFraming(int newFrameType, const void* startBytes, 
     frameType = newFrameType;
     startSequence.replaceAll(startBytes, startBytes != nullptr ? startLength : 0);
     stopSequence.replaceAll(stopBytes, stopBytes != nullptr ? stopLength : 0);
-    heldBytes = 0;
+    Xclear();
 }
 
 bool XGenericFrameReader::XreadsFrames() const
@@ -96,6 +96,20 @@ int XGenericFrameReader::XtakeNextFrame(unsigned char* destination)
     else
     {
         unsigned int searchFrom = 0;
+        if (frameType == 2 && skippingOverlongFrame)
+        {
+            // The rest of a frame too long to hold runs to its stop sequence.
+            const int stop = xfind(stopSequence, 0);
+            if (stop < 0)
+            {
+                xdrop(heldBytes - juce::jmin(heldBytes, (unsigned int) stopSequence.getSize() - 1));
+                return 0;
+            }
+            xdrop((unsigned int) stop + (unsigned int) stopSequence.getSize());
+            skippingOverlongFrame = false;
+            if (heldBytes == 0)
+                return 0;
+        }
         if (frameType == 1)
         {
             const int start = xfind(startSequence, 0);
@@ -114,6 +128,9 @@ int XGenericFrameReader::XtakeNextFrame(unsigned char* destination)
             if (heldBytes < C_bufferSize)
                 return 0; // the rest of the frame may still come
             heldBytes = 0;
+            // Start and stop framing finds the next frame by its start sequence; without one, the
+            // bytes up to the next stop sequence still belong to the frame that did not fit.
+            skippingOverlongFrame = frameType == 2;
             return -1;
         }
         frameLength = (unsigned int) stop + (unsigned int) stopSequence.getSize();

@@ -41,12 +41,17 @@ public:
 
     /** Moves the next complete frame to the destination (room for C_bufferSize bytes) and returns
         its length; 0 when no complete frame is held; -1 when the held bytes fill the buffer
-        without forming a frame (they are discarded; the caller logs). Bytes before a start
-        sequence are dropped; bytes after a frame stay held. */
+        without forming a frame (they are discarded, and so is the rest of that frame as it
+        arrives; the caller logs). Bytes before a start sequence are dropped; bytes after a frame
+        stay held. */
     int XtakeNextFrame(unsigned char* destination);
 
     /** Forgets every held byte (the connection closed or reconnected). */
-    void Xclear() { heldBytes = 0; }
+    void Xclear()
+    {
+        heldBytes = 0;
+        skippingOverlongFrame = false;
+    }
     unsigned int XgetHeldBytes() const { return heldBytes; }
 
     /** The log line of a frame too long for the buffer: the class name, "::", the framing
@@ -65,4 +70,7 @@ private:
     juce::MemoryBlock stopSequence;
     unsigned char buffer[C_bufferSize];
     unsigned int heldBytes = 0;
+    /** Stop framing after a frame too long to hold: its remaining bytes are dropped up to and
+        including the next stop sequence. */
+    bool skippingOverlongFrame = false;
 };

@@ -1,0 +1,110 @@
+// The generic-protocol UDP server: frames of the protocol's framing cut from datagrams (a frame
+// may span datagrams) and handed to the listeners with transport 1, the device's address and the
+// server's port, on the server's own thread.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "XGenericProtocolDescription.h"
+#include "XUDPGenericServer.h"
+#include "support/XDatagramPeer.h"
+#include "support/XLoopbackPeer.h"
+#include "support/XTestLogCapture.h"
+
+namespace
+{
+class GenericService : public XGenericProtocolListener
+{
+public:
+    void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, void* data,
+                                unsigned int length) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        frames.push_back(juce::String((int) transport).toStdString() + " " + ipAddress.toStdString() + ":"
+                         + std::to_string(port) + " " + std::string(static_cast<const char*>(data), length));
+    }
+    std::vector<std::string> received()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return frames;
+    }
+
+private:
+    std::mutex lock;
+    std::vector<std::string> frames;
+};
+
+struct RunningGenericServer
+{
+    explicit RunningGenericServer(XGenericProtocolDescription& description)
+    {
+        bool ok = false;
+        server = std::make_unique<XUDPGenericServer>(0, ok);
+        EXPECT_TRUE(ok);
+        server->deviceAddress = "10.0.0.7";
+        server->protocolDescription = &description;
+        server->genericListeners.add(&service);
+        server->startThread();
+        prefix = "1 10.0.0.7:" + std::to_string(server->port) + " ";
+    }
+    ~RunningGenericServer()
+    {
+        server->XstopServer();
+        server->signalThreadShouldExit();
+        EXPECT_TRUE(server->waitForThreadToExit(10000));
+    }
+
+    GenericService service;
+    std::unique_ptr<XUDPGenericServer> server;
+    std::string prefix;
+};
+} // namespace
+
+TEST(XUDPGenericServer, StartAndStopFramesMaySpanDatagrams)
+{
+    XGenericProtocolDescription description;
+    description.transport = DORMEK_CONTROL_TRANSPORT_UDP;
+    description.frameType = 1;
+    description.startBytes.append("\x02", 1);
+    description.stopBytes.append("\x03", 1);
+    RunningGenericServer running(description);
+    EXPECT_NE(running.server->port, 0);
+
+    XDatagramPeer device;
+    ASSERT_TRUE(device.sendTo("U\x02" "A\x03\x02" "B", running.server->port));
+    ASSERT_TRUE(device.sendTo("C\x03", running.server->port));
+    ASSERT_TRUE(XwaitUntil([&] { return running.service.received().size() == 2; }));
+    const std::vector<std::string> expected { running.prefix + "\x02" "A\x03", running.prefix + "\x02" "BC\x03" };
+    EXPECT_EQ(running.service.received(), expected);
+}
+
+TEST(XUDPGenericServer, OneDatagramIsOneFrameCutTo1024Bytes)
+{
+    XGenericProtocolDescription description; // frame type 4
+    RunningGenericServer running(description);
+    XDatagramPeer device;
+    ASSERT_TRUE(device.sendTo(std::string(1500, 'v'), running.server->port));
+    ASSERT_TRUE(device.sendTo("w", running.server->port));
+    ASSERT_TRUE(XwaitUntil([&] { return running.service.received().size() == 2; }));
+    EXPECT_EQ(running.service.received()[0], running.prefix + std::string(1024, 'v'));
+    EXPECT_EQ(running.service.received()[1], running.prefix + "w");
+}
+
+TEST(XUDPGenericServer, OverlongFrameIsLoggedAndTheNextOneArrives)
+{
+    XTestLogCapture log;
+    XGenericProtocolDescription description;
+    description.frameType = 2;
+    description.stopBytes.append("\n", 1);
+    RunningGenericServer running(description);
+    XDatagramPeer device;
+    ASSERT_TRUE(device.sendTo(std::string(1200, 'x') + "\n", running.server->port));
+    ASSERT_TRUE(device.sendTo("ok\n", running.server->port));
+    ASSERT_TRUE(XwaitUntil([&] { return running.service.received().size() == 1; }));
+    EXPECT_EQ(running.service.received()[0], running.prefix + "ok\n");
+    EXPECT_EQ(log.count("XUDPGenericServer::xreadNextStopFramingMessage: Error Processing message. Buffer too small "
+                        "to hold message. Skipped!"),
+              1);
+}
