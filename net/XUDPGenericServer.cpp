@@ -12,7 +12,7 @@ XUDPGenericServer::XUDPGenericServer(int serverPort, bool& ok)
 
 XUDPGenericServer::~XUDPGenericServer()
 {
-    xwaitForThreadToEnd();
+    xendForDestruction();
 }
 
 void XUDPGenericServer::run()

@@ -48,9 +48,7 @@ XUDPServer::XUDPServer(int serverPort, bool& ok)
 
 XUDPServer::~XUDPServer()
 {
-    xwaitForThreadToEnd();
-    // From here on no processor calls into this server, also one still queued for clean-up.
-    gate->Xclose();
+    xendForDestruction();
     juce::Array<XUDPProcessor*> remaining;
     {
         const juce::ScopedLock guard(serverLock);
@@ -61,11 +59,13 @@ XUDPServer::~XUDPServer()
     socket.reset();
 }
 
-void XUDPServer::xwaitForThreadToEnd()
+void XUDPServer::xendForDestruction()
 {
     stopRequested = true;
     signalThreadShouldExit();
     waitForThreadToExit(-1);
+    // From here on no processor calls into this server, also one still queued for clean-up.
+    gate->Xclose();
 }
 
 bool XUDPServer::xbeginRun(const char* notRunningText, bool registerWithTick)
@@ -290,7 +290,7 @@ void XUDPServer::xrunControllerLoop(const char* className)
 
 XUDPKaltorServer::~XUDPKaltorServer()
 {
-    xwaitForThreadToEnd();
+    xendForDestruction();
 }
 
 bool XUDPKaltorServer::XfindNextFrame(const unsigned char* datagram, unsigned int length, unsigned int& position,
@@ -351,7 +351,7 @@ void XUDPKaltorServer::run()
 
 XUDPBrivantaServer::~XUDPBrivantaServer()
 {
-    xwaitForThreadToEnd();
+    xendForDestruction();
 }
 
 unsigned int XUDPBrivantaServer::XgetFrameLength(const unsigned char* datagram, unsigned int length)
@@ -397,7 +397,7 @@ void XUDPBrivantaServer::run()
 
 XUDPControllerServer::~XUDPControllerServer()
 {
-    xwaitForThreadToEnd();
+    xendForDestruction();
 }
 
 void XUDPControllerServer::run()
@@ -407,7 +407,7 @@ void XUDPControllerServer::run()
 
 XUDPLuaServer::~XUDPLuaServer()
 {
-    xwaitForThreadToEnd();
+    xendForDestruction();
 }
 
 void XUDPLuaServer::run()

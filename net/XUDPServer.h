@@ -104,8 +104,10 @@ protected:
     /** The loop of the controller and Lua kinds: every datagram, cut to 1024 bytes, is one frame
         of protocol 4. The class name begins its log lines. */
     void xrunControllerLoop(const char* className);
-    /** Ends the thread (signal, then wait) before a kind's own members go. Destructors. */
-    void xwaitForThreadToEnd();
+    /** Ends the thread (signal, then wait) and closes the processors' way in, waiting for
+        deliveries in progress, before a kind's own members go. First thing of every kind's
+        destructor. */
+    void xendForDestruction();
 
 private:
     XUDPServerGate::Ptr gate;
