@@ -1,0 +1,298 @@
+// The controller and Lua TCP client pools on loopback: look-ups with and without creation, the
+// connect hold-off, one read per message delivered to every listener, idle closing by the Lua
+// time-out, and stopping or deleting a pool while a message is being delivered.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "XTCPControllerClient.h"
+#include "support/XLoopbackListener.h"
+#include "support/XTestLogCapture.h"
+
+namespace
+{
+// A control-logic block as the pool sees it: records messages; may hold a delivery or send back
+// through the pool from inside it.
+class BlockListener : public XGenericProtocolListener
+{
+public:
+    explicit BlockListener(std::string blockName = "block") : name(std::move(blockName)) {}
+
+    void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, void* data,
+                                unsigned int length) override
+    {
+        ++inside;
+        if (holding)
+            release.wait(-1);
+        if (replyThrough != nullptr)
+        {
+            bool created = false;
+            replyThrough->XsendMessage(ipAddress, port, true, (void*) "echo", 4, created);
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            messages.push_back(std::to_string((int) transport) + " " + ipAddress.toStdString() + ":"
+                               + std::to_string(port) + " " + std::string(static_cast<const char*>(data), length));
+            if (order != nullptr)
+                order->push_back(name);
+        }
+        --inside;
+    }
+    std::vector<std::string> received()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return messages;
+    }
+    void letGo()
+    {
+        holding = false;
+        release.signal();
+    }
+
+    std::string name;
+    std::vector<std::string>* order = nullptr;
+    XTCPControllerClient* replyThrough = nullptr;
+    std::atomic<bool> holding { false };
+    std::atomic<int> inside { 0 };
+
+private:
+    juce::WaitableEvent release { true };
+    std::mutex lock;
+    std::vector<std::string> messages;
+};
+
+class LuaDriver : public XLuaNetworkListener
+{
+public:
+    void XtcpLuaConnectionCreatedHandler(int, int, XTCPProcessor*, int) override {}
+    void XtcpLuaConnectionRemovedHandler(int, int, XTCPProcessor*, int) override {}
+    void XtcpLuaMessageHandler(int, int, juce::MemoryBlock&, unsigned int) override {}
+    void XtcpLuaClientMessageHandler(int clientID, void* data, int length) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        messages.push_back(std::to_string(clientID) + ":" + std::string(static_cast<const char*>(data), (size_t) length));
+    }
+    void XudpLuaMessageHandler(int, juce::MemoryBlock&, unsigned int) override {}
+    std::vector<std::string> received()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return messages;
+    }
+
+private:
+    std::mutex lock;
+    std::vector<std::string> messages;
+};
+
+// A pool as its owner starts it, stopped at the end.
+template <class Pool>
+void start(Pool& pool)
+{
+    const juce::ScopedLock guard(pool.clientLock);
+    if (auto* timer = XNetworkTimerManager::XgetInstance())
+        timer->XaddTimerListener(&pool);
+    pool.running = true;
+}
+
+template <class Pool>
+void tick(Pool& pool, int count)
+{
+    for (int i = 0; i < count; ++i)
+        pool.XtimerCallback();
+}
+} // namespace
+
+TEST(XTCPControllerClient, LookUpCreatesOnlyWhenAskedAndHoldsOffARefusedAddress)
+{
+    XTestLogCapture log;
+    XLoopbackListener device;
+    XTCPControllerClient pool;
+    start(pool);
+
+    bool created = true;
+    EXPECT_EQ(pool.xgetConnection("127.0.0.1", device.port, true, false, created), nullptr);
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(device.hasPendingConnection());
+    EXPECT_FALSE(pool.XisConnected("127.0.0.1", device.port));
+
+    const int refused = XLoopbackListener::refusedPort();
+    EXPECT_EQ(pool.xgetConnection("127.0.0.1", refused, true, true, created), nullptr);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(log.count("XTCPControllerClientConnection->XTCPClientConnection: Cannot form connection to remore host "
+                        "127.0.0.1:" + juce::String(refused)),
+              1);
+    XLoopbackListener late(refused);
+    ASSERT_TRUE(late.listening);
+    tick(pool, 29);
+    EXPECT_EQ(pool.xgetConnection("127.0.0.1", refused, true, true, created), nullptr);
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(late.hasPendingConnection());
+    tick(pool, 1);
+    auto* connection = pool.xgetConnection("127.0.0.1", refused, true, true, created);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(connection->getThreadName(), "TCP_Controller_");
+    EXPECT_TRUE(pool.XisConnected("127.0.0.1", refused));
+    pool.XreleaseConnection(connection);
+    pool.XstopClient();
+}
+
+TEST(XTCPControllerClient, EveryReadIsOneMessageForEveryListenerTheLastAddedFirst)
+{
+    XLoopbackListener device;
+    XTCPControllerClient pool;
+    std::vector<std::string> order;
+    BlockListener first("first"), second("second");
+    first.order = second.order = &order;
+    pool.genericListeners.add(&first);
+    pool.genericListeners.add(&second);
+    start(pool);
+
+    bool created = false;
+    ASSERT_TRUE(pool.XsendMessage("127.0.0.1", device.port, true, (void*) "hello", 5, created));
+    EXPECT_TRUE(created);
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->read(5), "hello");
+
+    // Two writes that are waiting together are one read, so one message.
+    auto* connection = pool.xgetConnection("127.0.0.1", device.port, true, false, created);
+    ASSERT_NE(connection, nullptr);
+    {
+        const juce::ScopedLock reading(connection->sendLock); // the reader waits meanwhile
+        ASSERT_TRUE(peer->send("ab"));
+        ASSERT_TRUE(peer->send("cd"));
+        juce::Thread::sleep(50);
+    }
+    pool.XreleaseConnection(connection);
+    ASSERT_TRUE(XwaitUntil([&] { return second.received().size() == 1 && first.received().size() == 1; }));
+    const std::string expected = "0 127.0.0.1:" + std::to_string(device.port) + " abcd";
+    EXPECT_EQ(first.received()[0], expected);
+    EXPECT_EQ(order, (std::vector<std::string> { "second", "first" }));
+    pool.XstopClient();
+}
+
+TEST(XTCPControllerClient, ListenerMaySendThroughThePoolWhileItIsStopped)
+{
+    XLoopbackListener device;
+    XTCPControllerClient pool;
+    BlockListener block;
+    block.replyThrough = &pool;
+    block.holding = true;
+    pool.genericListeners.add(&block);
+    start(pool);
+
+    bool created = false;
+    ASSERT_TRUE(pool.XsendMessage("127.0.0.1", device.port, true, (void*) "x", 1, created));
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(peer->send("ping"));
+    ASSERT_TRUE(XwaitUntil([&] { return block.inside == 1; }));
+
+    auto stopping = std::async(std::launch::async, [&] { pool.XstopClient(); });
+    EXPECT_EQ(stopping.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    block.letGo(); // its send through the stopping pool finds no connection, and does not block
+    EXPECT_EQ(stopping.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(block.received().size(), 1u);
+    EXPECT_EQ(pool.connections.size(), 0);
+}
+
+TEST(XTCPControllerClient, ConnectionStaysWhileItDeliversAndDeletingThePoolWaitsForThatDelivery)
+{
+    // The pool as the tick uses it, with its hand-over to the clean-up.
+    struct TickingPool : XTCPControllerClient
+    {
+        using XTCPReaderClientPool::xhandOver;
+    };
+    XLoopbackListener device;
+    auto pool = std::make_unique<TickingPool>();
+    BlockListener block;
+    block.holding = true;
+    pool->genericListeners.add(&block);
+    start(*pool);
+    pool->idleLimitMilliseconds = -1;
+
+    bool created = false;
+    ASSERT_TRUE(pool->XsendMessage("127.0.0.1", device.port, true, (void*) "x", 1, created));
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(peer->send("ping"));
+    ASSERT_TRUE(XwaitUntil([&] { return block.inside == 1; }));
+    pool->XtimerCallback(); // the reader holds a use while it delivers
+    EXPECT_EQ(pool->connections.size(), 1);
+
+    // A connection taken out and handed to the clean-up in the middle of its delivery (as a tick
+    // can do between the read and the delivery) still delivers to the pool; deleting the pool
+    // waits for that delivery instead of leaving the thread a dangling pool.
+    {
+        const juce::ScopedLock guard(pool->clientLock);
+        auto* connection = pool->connections["127.0.0.1:" + juce::String(device.port)];
+        pool->connections.clear();
+        TickingPool::xhandOver(connection);
+    }
+    auto deletion = std::async(std::launch::async, [&] {
+        pool->XstopClient();
+        pool.reset();
+    });
+    EXPECT_EQ(deletion.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    block.letGo();
+    EXPECT_EQ(deletion.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(block.received().size(), 1u);
+}
+
+TEST(XTCPLuaClient, MessagesReachTheDriverWithTheClientID)
+{
+    XLoopbackListener device;
+    XTCPLuaClient client("127.0.0.1", device.port, 0);
+    LuaDriver driver;
+    client.clientID = 3;
+    client.luaListeners.add(&driver);
+    start(client);
+
+    EXPECT_FALSE(client.XisConnected());
+    ASSERT_TRUE(client.XsendMessage((void*) "status?", 7));
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->read(7), "status?");
+    EXPECT_TRUE(client.XisConnected());
+    ASSERT_TRUE(peer->send("on"));
+    ASSERT_TRUE(XwaitUntil([&] { return driver.received().size() == 1; }));
+    EXPECT_EQ(driver.received()[0], "3:on");
+    client.XstopClient();
+}
+
+TEST(XTCPLuaClient, IdleTimeOutDecidesWhenTheConnectionCloses)
+{
+    struct Case
+    {
+        int timeout;
+        int ticksKept; // ticks after the last use during which it stays; -1: never closed
+    };
+    for (const Case c : { Case { 0, -1 }, Case { -1, 0 }, Case { 5000, 5 } })
+    {
+        SCOPED_TRACE(c.timeout);
+        XLoopbackListener device;
+        XTCPLuaClient client("127.0.0.1", device.port, c.timeout);
+        start(client);
+        ASSERT_TRUE(client.XsendMessage((void*) "x", 1));
+        auto peer = device.accept();
+        ASSERT_NE(peer, nullptr);
+        if (c.ticksKept < 0)
+        {
+            tick(client, 20);
+            EXPECT_EQ(client.connections.size(), 1);
+        }
+        else
+        {
+            tick(client, c.ticksKept);
+            EXPECT_EQ(client.connections.size(), 1);
+            tick(client, 1);
+            EXPECT_EQ(client.connections.size(), 0);
+            EXPECT_TRUE(peer->waitForClose());
+        }
+        client.XstopClient();
+    }
+}
