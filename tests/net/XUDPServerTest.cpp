@@ -426,13 +426,15 @@ TEST(XUDPServer, BurstOf1000DatagramsStaysWithinTheProcessorBound)
     while (sending)
         peak = juce::jmax(peak, threadsOfThisProcess());
     sender.join();
-    const auto heldUntil = juce::Time::getMillisecondCounter() + 200;
-    while (juce::Time::getMillisecondCounter() < heldUntil)
+    // While the handlers hold every processor, the server drops what it cannot hand on.
+    EXPECT_TRUE(XwaitUntil([&] {
+        peak = juce::jmax(peak, threadsOfThisProcess());
+        return running.processorCount() == 4 && running.server->droppedFrames.load() > 0;
+    }, 20000));
+    for (int sample = 0; sample < 50; ++sample)
         peak = juce::jmax(peak, threadsOfThisProcess());
 
     EXPECT_LE(peak, before + 1 + 4); // the sender's thread and the processors
-    EXPECT_EQ(running.processorCount(), 4);
-    EXPECT_GT(running.server->droppedFrames.load(), 0u);
 
     running.listener.letGo();
     // The backlog in the socket drains; then a new datagram finds room and a free processor.
