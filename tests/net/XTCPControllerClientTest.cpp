@@ -10,60 +10,11 @@
 
 #include "XTCPControllerClient.h"
 #include "support/XLoopbackListener.h"
+#include "support/XPoolTestSupport.h"
 #include "support/XTestLogCapture.h"
 
 namespace
 {
-// A control-logic block as the pool sees it: records messages; may hold a delivery or send back
-// through the pool from inside it.
-class BlockListener : public XGenericProtocolListener
-{
-public:
-    explicit BlockListener(std::string blockName = "block") : name(std::move(blockName)) {}
-
-    void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, void* data,
-                                unsigned int length) override
-    {
-        ++inside;
-        if (holding)
-            release.wait(-1);
-        if (replyThrough != nullptr)
-        {
-            bool created = false;
-            replyThrough->XsendMessage(ipAddress, port, true, (void*) "echo", 4, created);
-        }
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            messages.push_back(std::to_string((int) transport) + " " + ipAddress.toStdString() + ":"
-                               + std::to_string(port) + " " + std::string(static_cast<const char*>(data), length));
-            if (order != nullptr)
-                order->push_back(name);
-        }
-        --inside;
-    }
-    std::vector<std::string> received()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return messages;
-    }
-    void letGo()
-    {
-        holding = false;
-        release.signal();
-    }
-
-    std::string name;
-    std::vector<std::string>* order = nullptr;
-    XTCPControllerClient* replyThrough = nullptr;
-    std::atomic<bool> holding { false };
-    std::atomic<int> inside { 0 };
-
-private:
-    juce::WaitableEvent release { true };
-    std::mutex lock;
-    std::vector<std::string> messages;
-};
-
 class LuaDriver : public XLuaNetworkListener
 {
 public:
@@ -87,22 +38,6 @@ private:
     std::vector<std::string> messages;
 };
 
-// A pool as its owner starts it, stopped at the end.
-template <class Pool>
-void start(Pool& pool)
-{
-    const juce::ScopedLock guard(pool.clientLock);
-    if (auto* timer = XNetworkTimerManager::XgetInstance())
-        timer->XaddTimerListener(&pool);
-    pool.running = true;
-}
-
-template <class Pool>
-void tick(Pool& pool, int count)
-{
-    for (int i = 0; i < count; ++i)
-        pool.XtimerCallback();
-}
 } // namespace
 
 TEST(XTCPControllerClient, LookUpCreatesOnlyWhenAskedAndHoldsOffARefusedAddress)
@@ -110,7 +45,7 @@ TEST(XTCPControllerClient, LookUpCreatesOnlyWhenAskedAndHoldsOffARefusedAddress)
     XTestLogCapture log;
     XLoopbackListener device;
     XTCPControllerClient pool;
-    start(pool);
+    XstartPool(pool, pool.clientLock);
 
     bool created = true;
     EXPECT_EQ(pool.xgetConnection("127.0.0.1", device.port, true, false, created), nullptr);
@@ -126,11 +61,11 @@ TEST(XTCPControllerClient, LookUpCreatesOnlyWhenAskedAndHoldsOffARefusedAddress)
               1);
     XLoopbackListener late(refused);
     ASSERT_TRUE(late.listening);
-    tick(pool, 29);
+    XtickPool(pool, 29);
     EXPECT_EQ(pool.xgetConnection("127.0.0.1", refused, true, true, created), nullptr);
     EXPECT_FALSE(created);
     EXPECT_FALSE(late.hasPendingConnection());
-    tick(pool, 1);
+    XtickPool(pool, 1);
     auto* connection = pool.xgetConnection("127.0.0.1", refused, true, true, created);
     ASSERT_NE(connection, nullptr);
     EXPECT_TRUE(created);
@@ -145,11 +80,11 @@ TEST(XTCPControllerClient, EveryReadIsOneMessageForEveryListenerTheLastAddedFirs
     XLoopbackListener device;
     XTCPControllerClient pool;
     std::vector<std::string> order;
-    BlockListener first("first"), second("second");
+    XRecordingGenericListener first("first"), second("second");
     first.order = second.order = &order;
     pool.genericListeners.add(&first);
     pool.genericListeners.add(&second);
-    start(pool);
+    XstartPool(pool, pool.clientLock);
 
     bool created = false;
     ASSERT_TRUE(pool.XsendMessage("127.0.0.1", device.port, true, (void*) "hello", 5, created));
@@ -169,7 +104,8 @@ TEST(XTCPControllerClient, EveryReadIsOneMessageForEveryListenerTheLastAddedFirs
     }
     pool.XreleaseConnection(connection);
     ASSERT_TRUE(XwaitUntil([&] { return second.received().size() == 1 && first.received().size() == 1; }));
-    const std::string expected = "0 127.0.0.1:" + std::to_string(device.port) + " abcd";
+    const std::string expected = XRecordingGenericListener::from(0, "127.0.0.1", device.port)
+                                 + XRecordingGenericListener::hex("abcd");
     EXPECT_EQ(first.received()[0], expected);
     EXPECT_EQ(order, (std::vector<std::string> { "second", "first" }));
     pool.XstopClient();
@@ -179,11 +115,14 @@ TEST(XTCPControllerClient, ListenerMaySendThroughThePoolWhileItIsStopped)
 {
     XLoopbackListener device;
     XTCPControllerClient pool;
-    BlockListener block;
-    block.replyThrough = &pool;
-    block.holding = true;
+    XRecordingGenericListener block;
+    block.duringDelivery = [&](juce::String& address, int port) {
+        bool created = false;
+        pool.XsendMessage(address, port, true, (void*) "echo", 4, created);
+    };
+    block.hold();
     pool.genericListeners.add(&block);
-    start(pool);
+    XstartPool(pool, pool.clientLock);
 
     bool created = false;
     ASSERT_TRUE(pool.XsendMessage("127.0.0.1", device.port, true, (void*) "x", 1, created));
@@ -209,10 +148,10 @@ TEST(XTCPControllerClient, ConnectionStaysWhileItDeliversAndDeletingThePoolWaits
     };
     XLoopbackListener device;
     auto pool = std::make_unique<TickingPool>();
-    BlockListener block;
-    block.holding = true;
+    XRecordingGenericListener block;
+    block.hold();
     pool->genericListeners.add(&block);
-    start(*pool);
+    XstartPool(*pool, pool->clientLock);
     pool->idleLimitMilliseconds = -1;
 
     bool created = false;
@@ -250,7 +189,7 @@ TEST(XTCPLuaClient, MessagesReachTheDriverWithTheClientID)
     LuaDriver driver;
     client.clientID = 3;
     client.luaListeners.add(&driver);
-    start(client);
+    XstartPool(client, client.clientLock);
 
     EXPECT_FALSE(client.XisConnected());
     ASSERT_TRUE(client.XsendMessage((void*) "status?", 7));
@@ -276,20 +215,20 @@ TEST(XTCPLuaClient, IdleTimeOutDecidesWhenTheConnectionCloses)
         SCOPED_TRACE(c.timeout);
         XLoopbackListener device;
         XTCPLuaClient client("127.0.0.1", device.port, c.timeout);
-        start(client);
+        XstartPool(client, client.clientLock);
         ASSERT_TRUE(client.XsendMessage((void*) "x", 1));
         auto peer = device.accept();
         ASSERT_NE(peer, nullptr);
         if (c.ticksKept < 0)
         {
-            tick(client, 20);
+            XtickPool(client, 20);
             EXPECT_EQ(client.connections.size(), 1);
         }
         else
         {
-            tick(client, c.ticksKept);
+            XtickPool(client, c.ticksKept);
             EXPECT_EQ(client.connections.size(), 1);
-            tick(client, 1);
+            XtickPool(client, 1);
             EXPECT_EQ(client.connections.size(), 0);
             EXPECT_TRUE(peer->waitForClose());
         }

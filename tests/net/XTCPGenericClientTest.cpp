@@ -12,31 +12,11 @@
 #include "XGenericProtocolDescription.h"
 #include "XTCPGenericClient.h"
 #include "support/XLoopbackListener.h"
+#include "support/XPoolTestSupport.h"
 #include "support/XTestLogCapture.h"
 
 namespace
 {
-class GenericService : public XGenericProtocolListener
-{
-public:
-    void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, void* data,
-                                unsigned int length) override
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        frames.push_back(std::to_string((int) transport) + " " + ipAddress.toStdString() + ":" + std::to_string(port)
-                         + " " + juce::String::toHexString(data, (int) length).toStdString());
-    }
-    std::vector<std::string> received()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return frames;
-    }
-
-private:
-    std::mutex lock;
-    std::vector<std::string> frames;
-};
-
 XGenericProtocolDescription framing(int frameType, const char* start, const char* stop)
 {
     XGenericProtocolDescription description;
@@ -58,26 +38,19 @@ struct RunningPool
 {
     RunningPool()
     {
-        const juce::ScopedLock guard(pool.clientLock);
         pool.idleLimitMilliseconds = 500;
         pool.genericListeners.add(&service);
-        if (auto* timer = XNetworkTimerManager::XgetInstance())
-            timer->XaddTimerListener(&pool);
-        pool.running = true;
+        XstartPool(pool, pool.clientLock);
     }
     ~RunningPool() { pool.XstopClient(); }
-    void tick(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            pool.XtimerCallback();
-    }
+    void tick(int count) { XtickPool(pool, count); }
     bool send(XGenericProtocolDescription& description, int port, const std::string& frame, bool closeWhenIdle = true)
     {
         return pool.XsendMessage("127.0.0.1", port, &description, closeWhenIdle, (void*) frame.data(),
                                  (unsigned int) frame.size());
     }
 
-    GenericService service;
+    XRecordingGenericListener service;
     XTCPGenericClient pool;
 };
 } // namespace
@@ -99,7 +72,7 @@ TEST(XTCPGenericClient, StartAndStopFramesAreCutFromTheStreamAndAFrameBegunWaits
     juce::Thread::sleep(120); // far longer than the reader's silence limit
     ASSERT_TRUE(peer->send(bytes("4303")));
     ASSERT_TRUE(XwaitUntil([&] { return running.service.received().size() == 2; }));
-    const std::string from = "0 127.0.0.1:" + std::to_string(device.port) + " ";
+    const std::string from = XRecordingGenericListener::from(0, "127.0.0.1", device.port);
     EXPECT_EQ(running.service.received(), (std::vector<std::string> { from + "02 41 03", from + "02 42 43 03" }));
 }
 
@@ -113,7 +86,7 @@ TEST(XTCPGenericClient, StopSequenceFramesKeepTheirWholeStopSequence)
     ASSERT_NE(peer, nullptr);
     ASSERT_TRUE(peer->send(bytes("410d0a420d0a")));
     ASSERT_TRUE(XwaitUntil([&] { return running.service.received().size() == 2; }));
-    const std::string from = "0 127.0.0.1:" + std::to_string(device.port) + " ";
+    const std::string from = XRecordingGenericListener::from(0, "127.0.0.1", device.port);
     EXPECT_EQ(running.service.received(), (std::vector<std::string> { from + "41 0d 0a", from + "42 0d 0a" }));
 }
 

@@ -9,6 +9,7 @@
 #include "XUDPClient.h"
 #include "support/XDatagramPeer.h"
 #include "support/XLoopbackPeer.h"
+#include "support/XPoolTestSupport.h"
 #include "support/XTestLogCapture.h"
 
 namespace
@@ -18,19 +19,9 @@ const char* const C_interfaceAddress = "198.51.100.2";
 // A pool as its owner starts it.
 struct RunningClient
 {
-    RunningClient()
-    {
-        const juce::ScopedLock guard(client.clientLock);
-        if (auto* timer = XNetworkTimerManager::XgetInstance())
-            timer->XaddTimerListener(&client);
-        client.running = true;
-    }
+    RunningClient() { XstartPool(client, client.clientLock); }
     ~RunningClient() { client.XstopClient(); }
-    void tick(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            client.XtimerCallback();
-    }
+    void tick(int count) { XtickPool(client, count); }
     bool send(const std::string& bytes, int port, int localPort = 0, const char* address = "127.0.0.1")
     {
         return client.XsendMessage(address, port, localPort, (void*) bytes.data(), (unsigned int) bytes.size());

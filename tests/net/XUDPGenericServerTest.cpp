@@ -11,31 +11,11 @@
 #include "XUDPGenericServer.h"
 #include "support/XDatagramPeer.h"
 #include "support/XLoopbackPeer.h"
+#include "support/XPoolTestSupport.h"
 #include "support/XTestLogCapture.h"
 
 namespace
 {
-class GenericService : public XGenericProtocolListener
-{
-public:
-    void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, void* data,
-                                unsigned int length) override
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        frames.push_back(juce::String((int) transport).toStdString() + " " + ipAddress.toStdString() + ":"
-                         + std::to_string(port) + " " + std::string(static_cast<const char*>(data), length));
-    }
-    std::vector<std::string> received()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return frames;
-    }
-
-private:
-    std::mutex lock;
-    std::vector<std::string> frames;
-};
-
 struct RunningGenericServer
 {
     explicit RunningGenericServer(XGenericProtocolDescription& description)
@@ -47,7 +27,7 @@ struct RunningGenericServer
         server->protocolDescription = &description;
         server->genericListeners.add(&service);
         server->startThread();
-        prefix = "1 10.0.0.7:" + std::to_string(server->port) + " ";
+        prefix = XRecordingGenericListener::from(1, "10.0.0.7", server->port);
     }
     ~RunningGenericServer()
     {
@@ -56,7 +36,7 @@ struct RunningGenericServer
         EXPECT_TRUE(server->waitForThreadToExit(10000));
     }
 
-    GenericService service;
+    XRecordingGenericListener service;
     std::unique_ptr<XUDPGenericServer> server;
     std::string prefix;
 };
@@ -76,7 +56,7 @@ TEST(XUDPGenericServer, StartAndStopFramesMaySpanDatagrams)
     ASSERT_TRUE(device.sendTo("U\x02" "A\x03\x02" "B", running.server->port));
     ASSERT_TRUE(device.sendTo("C\x03", running.server->port));
     ASSERT_TRUE(XwaitUntil([&] { return running.service.received().size() == 2; }));
-    const std::vector<std::string> expected { running.prefix + "\x02" "A\x03", running.prefix + "\x02" "BC\x03" };
+    const std::vector<std::string> expected { running.prefix + "02 41 03", running.prefix + "02 42 43 03" };
     EXPECT_EQ(running.service.received(), expected);
 }
 
@@ -88,8 +68,8 @@ TEST(XUDPGenericServer, OneDatagramIsOneFrameCutTo1024Bytes)
     ASSERT_TRUE(device.sendTo(std::string(1500, 'v'), running.server->port));
     ASSERT_TRUE(device.sendTo("w", running.server->port));
     ASSERT_TRUE(XwaitUntil([&] { return running.service.received().size() == 2; }));
-    EXPECT_EQ(running.service.received()[0], running.prefix + std::string(1024, 'v'));
-    EXPECT_EQ(running.service.received()[1], running.prefix + "w");
+    EXPECT_EQ(running.service.received()[0], running.prefix + XRecordingGenericListener::hex(std::string(1024, 'v')));
+    EXPECT_EQ(running.service.received()[1], running.prefix + XRecordingGenericListener::hex("w"));
 }
 
 TEST(XUDPGenericServer, OverlongFrameIsLoggedAndTheNextOneArrives)
@@ -103,7 +83,7 @@ TEST(XUDPGenericServer, OverlongFrameIsLoggedAndTheNextOneArrives)
     ASSERT_TRUE(device.sendTo(std::string(1200, 'x') + "\n", running.server->port));
     ASSERT_TRUE(device.sendTo("ok\n", running.server->port));
     ASSERT_TRUE(XwaitUntil([&] { return running.service.received().size() == 1; }));
-    EXPECT_EQ(running.service.received()[0], running.prefix + "ok\n");
+    EXPECT_EQ(running.service.received()[0], running.prefix + XRecordingGenericListener::hex("ok\n"));
     EXPECT_EQ(log.count("XUDPGenericServer::xreadNextStopFramingMessage: Error Processing message. Buffer too small "
                         "to hold message. Skipped!"),
               1);
