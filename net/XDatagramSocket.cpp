@@ -151,6 +151,19 @@ int XDatagramSocket::XsendTo(const juce::String& address, int port, const void* 
     return count < 0 ? -1 : (int) count;
 }
 
+bool XDatagramSocket::XsendDatagram(const juce::String& address, int port, const void* data, int length,
+                                    int waitMilliseconds, int& errorValue)
+{
+    errorValue = 0;
+    if (XwaitUntilReady(false, waitMilliseconds) != 1)
+        return false;
+    const int sent = XsendTo(address, port, data, length);
+    if (sent == length)
+        return true;
+    errorValue = sent < 0 ? -1 : sent;
+    return false;
+}
+
 juce::String XDatagramSocket::XinterfaceBroadcastAddress(const juce::String& interfaceAddress)
 {
     in_addr wanted {};

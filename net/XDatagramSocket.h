@@ -40,6 +40,11 @@ public:
         up) and port without waiting. The count sent, or -1 on a failure. */
     int XsendTo(const juce::String& address, int port, const void* data, int length);
 
+    /** Waits at most waitMilliseconds for the socket to take a datagram, then sends the bytes as
+        one. True when all were sent; otherwise errorValue is -1 after a failed send, else 0. */
+    bool XsendDatagram(const juce::String& address, int port, const void* data, int length, int waitMilliseconds,
+                       int& errorValue);
+
     /** Closes the socket; the owner makes sure no other thread uses it. */
     void Xclose();
 

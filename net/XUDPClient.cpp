@@ -58,12 +58,6 @@ void XUDPClientConnection::XcloseConnection()
     socket.reset();
 }
 
-void XUDPClientConnection::xlogSendFailure(const char* what, int errorValue)
-{
-    xlog(juce::String("XUDPClientConnection->XsendMessage: ") + what + remoteAddress + ":" + juce::String(remotePort)
-         + " to interface : " + interfaceAddress + " : error=" + juce::String(errorValue));
-}
-
 bool XUDPClientConnection::XsendMessage(void* data, unsigned int length)
 {
     if (length > C_maximumLength)
@@ -83,14 +77,11 @@ bool XUDPClientConnection::XsendMessage(void* data, unsigned int length)
         return true;
 
     int errorValue = 0;
-    if (socket != nullptr && socket->XwaitUntilReady(false, C_writeWaitMilliseconds) == 1)
-    {
-        const int sent = socket->XsendTo(destinationAddress, remotePort, data, (int) length);
-        if (sent == (int) length)
-            return true;
-        errorValue = sent;
-    }
-    xlogSendFailure("Error writing UDP message to ", errorValue);
+    if (socket != nullptr
+        && socket->XsendDatagram(destinationAddress, remotePort, data, (int) length, C_writeWaitMilliseconds, errorValue))
+        return true;
+    xlog("XUDPClientConnection->XsendMessage: Error writing UDP message to " + remoteAddress + ":"
+         + juce::String(remotePort) + " to interface : " + interfaceAddress + " : error=" + juce::String(errorValue));
     socket.reset();
     active = false;
     xlog("XUDPClientConnection->XsendMessage: Error sending to UDP port " + remoteAddress + ":"

@@ -55,8 +55,6 @@ public:
     static constexpr unsigned int C_maximumLength = 2048;
 
 private:
-    void xlogSendFailure(const char* what, int errorValue);
-
     JUCE_DECLARE_NON_COPYABLE(XUDPClientConnection)
 };
 

@@ -236,13 +236,9 @@ bool XUDPServer::XsendMessage(const juce::String& ipAddress, int remotePort, voi
         return true;
 
     int errorValue = 0;
-    if (socket != nullptr && socket->XwaitUntilReady(false, C_writeWaitMilliseconds) == 1)
-    {
-        const int sent = socket->XsendTo(ipAddress, remotePort, data, (int) length);
-        if (sent == (int) length)
-            return true;
-        errorValue = sent;
-    }
+    if (socket != nullptr
+        && socket->XsendDatagram(ipAddress, remotePort, data, (int) length, C_writeWaitMilliseconds, errorValue))
+        return true;
     xlog("XUDPServer->XsendMessage: Error writing UDP message to " + ipAddress + ":" + juce::String(remotePort)
          + " : error =" + juce::String(errorValue));
     xlog("XUDPServer->XsendMessage: Error sending to UDP port " + ipAddress + ":" + juce::String(remotePort));

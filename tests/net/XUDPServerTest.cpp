@@ -16,6 +16,7 @@
 #include "XUDPServer.h"
 #include "support/XDatagramPeer.h"
 #include "support/XLoopbackPeer.h"
+#include "support/XPoolTestSupport.h"
 #include "support/XTestLogCapture.h"
 
 namespace
@@ -25,7 +26,7 @@ const std::string CR = "\r";
 const char* const C_interfaceAddress = "198.51.100.2";
 
 // A service as the server sees it: records every datagram handed on; can hold handlers.
-class RecordingListener : public XServerListener
+class RecordingListener : public XServerListener, public XDeliveryHold
 {
 public:
     void XtcpConnectionCreatedHandler(XTCPProcessor*, int) override {}
@@ -37,14 +38,12 @@ public:
     }
     void XudpMessageHandler(juce::MemoryBlock& message, unsigned int length, unsigned char*) override
     {
-        ++inside;
-        if (holding)
-            release.wait(-1);
+        XenterDelivery();
         {
             std::lock_guard<std::mutex> guard(lock);
             frames.emplace_back(static_cast<const char*>(message.getData()), length);
         }
-        --inside;
+        XleaveDelivery();
     }
 
     std::vector<std::string> received()
@@ -62,18 +61,7 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         return std::find(frames.begin(), frames.end(), frame) != frames.end();
     }
-    void hold() { holding = true; }
-    void letGo()
-    {
-        holding = false;
-        release.signal();
-    }
-
-    std::atomic<int> inside { 0 };
-
 private:
-    std::atomic<bool> holding { false };
-    juce::WaitableEvent release { true };
     std::mutex lock;
     std::vector<std::string> frames;
 };

@@ -30,9 +30,36 @@ void XtickPool(Pool& pool, int count)
         pool.XtimerCallback();
 }
 
+/** Lets a test hold the deliveries of a network thread inside its listener until it lets go, and
+    see how many are inside. */
+class XDeliveryHold
+{
+public:
+    /** Called by the listener on entry: waits while the hold is on. */
+    void XenterDelivery()
+    {
+        ++inside;
+        if (holding)
+            release.wait(-1);
+    }
+    void XleaveDelivery() { --inside; }
+    void hold() { holding = true; }
+    void letGo()
+    {
+        holding = false;
+        release.signal();
+    }
+
+    std::atomic<int> inside { 0 };
+
+private:
+    std::atomic<bool> holding { false };
+    juce::WaitableEvent release { true };
+};
+
 /** Records every frame as "transport address:port hex bytes"; can hold a delivery until let go
     and run an action inside it (a reply through the pool). */
-class XRecordingGenericListener : public XGenericProtocolListener
+class XRecordingGenericListener : public XGenericProtocolListener, public XDeliveryHold
 {
 public:
     explicit XRecordingGenericListener(std::string listenerName = "listener") : name(std::move(listenerName)) {}
@@ -40,9 +67,7 @@ public:
     void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, void* data,
                                 unsigned int length) override
     {
-        ++inside;
-        if (holding)
-            release.wait(-1);
+        XenterDelivery();
         if (duringDelivery)
             duringDelivery(ipAddress, port);
         {
@@ -53,19 +78,13 @@ public:
             if (order != nullptr)
                 order->push_back(name);
         }
-        --inside;
+        XleaveDelivery();
     }
 
     std::vector<std::string> received()
     {
         std::lock_guard<std::mutex> guard(lock);
         return frames;
-    }
-    void hold() { holding = true; }
-    void letGo()
-    {
-        holding = false;
-        release.signal();
     }
 
     /** The beginning of every record from that address and port with that transport. */
@@ -83,11 +102,8 @@ public:
     /** Receives the listener's name at each delivery, in call order. */
     std::vector<std::string>* order = nullptr;
     std::function<void(juce::String&, int)> duringDelivery;
-    std::atomic<int> inside { 0 };
 
 private:
-    std::atomic<bool> holding { false };
-    juce::WaitableEvent release { true };
     std::mutex lock;
     std::vector<std::string> frames;
 };
