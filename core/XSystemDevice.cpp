@@ -27,7 +27,7 @@ std::unique_ptr<juce::XmlElement> embeddedDefault()
     const char* data = BinaryData::getNamedResource("SystemDevice_xml", size);
     if (data == nullptr || size <= 0)
         return nullptr;
-    return juce::parseXML(juce::String::fromUTF8(data, size));
+    return XXMLUtility::XparseXML(data, (size_t) size, "resource:SystemDevice_xml");
 }
 
 // Lets the identity read every DEVICE child of the document element, in order; the count read.
@@ -78,7 +78,7 @@ void XSystemSetting::XinitializeSystemDevice(XDeviceID* identity, const juce::St
     bool fromFile = false;
     if (file.existsAsFile())
     {
-        auto root = juce::parseXML(file);
+        auto root = XXMLUtility::XparseXMLFile(file);
         if (root != nullptr && readDeviceElements(*root, *identity) > 0)
             fromFile = true;
         else

@@ -5,6 +5,7 @@
 #include "XLabelText.h"
 #include "XLiteral.h"
 #include "XTooltips.h"
+#include "XXMLUtility.h"
 #include "XLookAndFeel.h"
 #include "PokanaLookAndFeel.h"
 
@@ -39,7 +40,7 @@ void XSystemSetting::XinitializeApplication(const char* name, const char* title,
 
     const juce::File settingsFile(s.applicationFolder + "/" + C_settingsFileName);
     if (settingsFile.existsAsFile())
-        if (auto root = juce::parseXML(settingsFile))
+        if (auto root = XXMLUtility::XparseXMLFile(settingsFile))
             for (auto* child : root->getChildIterator())
                 if (child->getTagName().equalsIgnoreCase("SYSTEM_SETTINGS"))
                 {

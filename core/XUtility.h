@@ -141,6 +141,25 @@ public:
     /** Debugging hook for malformed protocol data; has no observable effect. */
     static void XdumpBuffer(const juce::String& title, const void* data, unsigned int length);
 
+    // ---------------------------------------------------------------- number texts
+    // Numbers in files and on screens never depend on the process locale: the decimal point is
+    // always "." and no digit grouping is used.
+
+    /** value / 10^decimals with exactly that many decimals, as "%.nf" would print the quotient;
+        decimals below 1 give the integer in decimal. Decimals above 9 count as 9. */
+    static juce::String XformatScaledDecimal(juce::int64 value, int decimals);
+    /** The printf "%g" text of a number: six significant digits, fixed notation for decimal
+        exponents from -4 to 5, otherwise exponent notation ("1.23457e+06"), trailing zeros dropped. */
+    static juce::String XformatGeneralDouble(double value);
+    /** floor(x + 0.5) as an int, clamped to the int range; NaN gives 0. */
+    static int XroundHalfUpToInt(double x);
+    /** x cut toward zero to an int, clamped to the int range; NaN gives 0. */
+    static int XtruncateToInt(double x);
+    /** Lenient unsigned reading: leading white space, one optional sign, the leading decimal digits;
+        no digits give 0; a magnitude beyond 64 bits gives the largest value; a minus sign negates
+        modulo 2^64 (as strtoull does). */
+    static juce::uint64 XreadUnsignedDecimal(const juce::String& text);
+
     // ---------------------------------------------------------------- hashes, CRC-32, signature, zip
     static const juce::String C_signatureHashName;  // "FILE_HASH"
     static const juce::String C_signatureEmptyHash; // the 32-character filler of an unsigned digest
@@ -168,9 +187,14 @@ public:
     static uint32_t XcalculateCRC32(uint32_t crc, const unsigned char* data, int length);
     /** True when the bytes open as a zip archive with at least one entry. */
     static bool XisZipData(const void* data, uint64_t size);
-    /** Extracts the first entry of an in-memory archive into the start of out (enlarged if smaller). */
+    /** True when the bytes open as a zip archive with at least one entry and every entry inflates
+        to the length and CRC-32 its central-directory record gives. */
+    static bool XverifyZipData(const void* data, uint64_t size);
+    /** Extracts the first entry of an in-memory archive into the start of out (enlarged if smaller).
+        The entry must inflate to the length and CRC-32 its central-directory record gives. */
     static bool XunzipMemoryToMemory(const void* data, uint64_t size, juce::MemoryBlock& out);
-    /** Extracts the first entry whose stored path equals name exactly into the start of out. */
+    /** Extracts the first entry whose stored path equals name exactly into the start of out, with
+        the same length and CRC-32 checks. */
     static bool XunzipIndividualFileMemoryToMemory(const void* data, uint64_t size, const juce::String& name,
                                                    juce::MemoryBlock& out);
 

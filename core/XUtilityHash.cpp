@@ -6,6 +6,7 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <mutex>
+#include <vector>
 
 const juce::String XUtility::C_signatureHashName("FILE_HASH");
 const juce::String XUtility::C_signatureEmptyHash("00000000000000000000000000000000");
@@ -27,11 +28,91 @@ juce::String xdigestText(const void* data, size_t length)
     return juce::MD5(data, length).toHexString();
 }
 
-/** Reads the whole of an entry stream into out, never holding more than the bytes that actually
-    arrive and never more than C_maxUnzipEntryLength, whatever length the archive claims. */
-bool xreadEntry(juce::InputStream& stream, juce::MemoryBlock& out, const char* operation)
+/** What the central directory of an archive records for one entry. */
+struct XZipDirectoryRecord
 {
-    const juce::int64 length = stream.getTotalLength();
+    juce::String name;
+    uint32_t crc = 0;
+    int64_t uncompressedSize = 0;
+};
+
+uint32_t xreadLE32(const unsigned char* p)
+{
+    return (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24);
+}
+
+uint16_t xreadLE16(const unsigned char* p)
+{
+    return (uint16_t) (p[0] | (p[1] << 8));
+}
+
+/** Lists the central directory of an archive held in memory, entry by entry in stored order, so
+    that the CRC-32 each entry was stored with can be checked after it is inflated. Every offset and
+    count is tested against the bytes at hand. False when no end-of-directory record is found. */
+bool xreadZipDirectory(const unsigned char* data, uint64_t size, std::vector<XZipDirectoryRecord>& records)
+{
+    constexpr uint32_t endSignature = 0x06054b50u, entrySignature = 0x02014b50u;
+    constexpr uint64_t endLength = 22, entryLength = 46, longestComment = 0xFFFF;
+    records.clear();
+    if (data == nullptr || size < endLength)
+        return false;
+
+    // The last end-of-directory record: it stands at most one archive comment before the end.
+    int64_t end = -1;
+    const uint64_t lowest = size - endLength > longestComment ? size - endLength - longestComment : 0;
+    for (uint64_t pos = size - endLength + 1; pos-- > lowest;)
+        if (xreadLE32(data + pos) == endSignature)
+        {
+            end = (int64_t) pos;
+            break;
+        }
+    if (end < 0)
+        return false;
+
+    const int count = xreadLE16(data + end + 10);
+    uint64_t offset = xreadLE32(data + end + 16);
+    // Some writers record the offset just past the first entry's signature.
+    if (offset >= 4 && offset + 4 <= size && xreadLE32(data + offset) != entrySignature
+        && xreadLE32(data + offset - 4) == entrySignature)
+        offset -= 4;
+
+    uint64_t pos = offset;
+    for (int i = 0; i < count; ++i)
+    {
+        if (pos > size || size - pos < entryLength)
+            break;
+        const unsigned char* entry = data + pos;
+        const uint64_t nameLength = xreadLE16(entry + 28);
+        if (size - pos - entryLength < nameLength)
+            break;
+        XZipDirectoryRecord record;
+        record.crc = xreadLE32(entry + 16);
+        record.uncompressedSize = xreadLE32(entry + 24);
+        record.name = juce::String::fromUTF8(reinterpret_cast<const char*>(entry + entryLength), (int) nameLength);
+        records.push_back(record);
+        pos += entryLength + nameLength + xreadLE16(entry + 30) + xreadLE16(entry + 32);
+    }
+    return true;
+}
+
+/** Inflates entry index of the archive into extracted and checks it against what the central
+    directory records for it: the same name, the same length and the same CRC-32. Never holds more
+    than the bytes that actually arrive, and never more than C_maxUnzipEntryLength, whatever length
+    the archive claims. */
+bool xextractEntry(juce::ZipFile& zip, int index, const std::vector<XZipDirectoryRecord>& records,
+                   juce::MemoryOutputStream& extracted, const char* operation)
+{
+    const juce::ZipFile::ZipEntry* entry = zip.getEntry(index);
+    if (entry == nullptr || index >= (int) records.size())
+        return false;
+    const XZipDirectoryRecord& record = records[(size_t) index];
+    if (record.name != entry->filename || record.uncompressedSize != entry->uncompressedSize)
+        return false;
+
+    std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(index));
+    if (stream == nullptr)
+        return false;
+    const juce::int64 length = stream->getTotalLength();
     if (length < 1)
         return false;
     if (length > XUtility::C_maxUnzipEntryLength)
@@ -42,13 +123,12 @@ bool xreadEntry(juce::InputStream& stream, juce::MemoryBlock& out, const char* o
         return false;
     }
 
-    juce::MemoryOutputStream extracted;
     juce::HeapBlock<char> chunk(65536);
     juce::int64 total = 0;
     while (total < length)
     {
         const int wanted = (int) juce::jmin<juce::int64>(65536, length - total);
-        const int got = stream.read(chunk.get(), wanted);
+        const int got = stream->read(chunk.get(), wanted);
         if (got <= 0)
             break;
         extracted.write(chunk.get(), (size_t) got);
@@ -57,36 +137,51 @@ bool xreadEntry(juce::InputStream& stream, juce::MemoryBlock& out, const char* o
     if (total != length)
         return false;
 
-    if (out.getSize() < (size_t) length)
-        out.setSize((size_t) length, false);
-    out.copyFrom(extracted.getData(), 0, (size_t) length);
+    const uint32_t crc = ~XUtility::XcalculateCRC32(0xFFFFFFFFu, static_cast<const unsigned char*>(extracted.getData()),
+                                                    (int) extracted.getDataSize());
+    if (crc != record.crc)
+    {
+        XLogger::Xlog(XLOG_ERROR, juce::String("XUtility::") + operation + ": CRC-32 mismatch in entry "
+                                      + record.name);
+        return false;
+    }
     return true;
 }
+
+/** An archive held in memory opened for reading, with its central directory listed beside it. */
+struct XCheckedArchive
+{
+    XCheckedArchive(const void* data, uint64_t size)
+        : input(data, data != nullptr ? (size_t) size : 0, false), zip(input)
+    {
+        usable = xreadZipDirectory(static_cast<const unsigned char*>(data), size, records) && zip.getNumEntries() > 0;
+    }
+
+    std::vector<XZipDirectoryRecord> records;
+    juce::MemoryInputStream input;
+    juce::ZipFile zip;
+    bool usable = false;
+};
 
 /** Extracts entry index (or, when name is not null, the first entry stored under that exact name). */
 bool xunzipEntry(const void* data, uint64_t size, const juce::String* name, juce::MemoryBlock& out,
                  const char* operation)
 {
-    if (data == nullptr || size == 0)
+    XCheckedArchive archive(data, size);
+    if (!archive.usable)
         return false;
-    try
-    {
-        juce::MemoryInputStream input(data, (size_t) size, false);
-        juce::ZipFile zip(input);
-        if (zip.getNumEntries() < 1)
-            return false;
-        const int index = name == nullptr ? 0 : zip.getIndexOfFileName(*name, false);
-        if (index < 0)
-            return false;
-        std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(index));
-        if (stream == nullptr)
-            return false;
-        return xreadEntry(*stream, out, operation);
-    }
-    catch (...)
-    {
+    const int index = name == nullptr ? 0 : archive.zip.getIndexOfFileName(*name, false);
+    if (index < 0)
         return false;
-    }
+    juce::MemoryOutputStream extracted;
+    if (!xextractEntry(archive.zip, index, archive.records, extracted, operation))
+        return false;
+
+    const size_t length = extracted.getDataSize();
+    if (out.getSize() < length)
+        out.setSize(length, false);
+    out.copyFrom(extracted.getData(), 0, length);
+    return true;
 }
 } // namespace
 
@@ -201,6 +296,28 @@ bool XUtility::XisZipData(const void* data, uint64_t size)
     {
         return false;
     }
+}
+
+bool XUtility::XverifyZipData(const void* data, uint64_t size)
+{
+    XCheckedArchive archive(data, size);
+    if (!archive.usable || archive.zip.getNumEntries() != (int) archive.records.size())
+        return false;
+    for (int i = 0; i < archive.zip.getNumEntries(); ++i)
+    {
+        const XZipDirectoryRecord& record = archive.records[(size_t) i];
+        if (record.uncompressedSize == 0)
+        {
+            // A folder or an empty file: nothing to inflate, and no bytes have a CRC-32 but 0.
+            if (record.crc != 0 || record.name != archive.zip.getEntry(i)->filename)
+                return false;
+            continue;
+        }
+        juce::MemoryOutputStream extracted;
+        if (!xextractEntry(archive.zip, i, archive.records, extracted, "XverifyZipData"))
+            return false;
+    }
+    return true;
 }
 
 bool XUtility::XunzipMemoryToMemory(const void* data, uint64_t size, juce::MemoryBlock& out)

@@ -1,6 +1,9 @@
 #include "XXMLUtility.h"
 
+#include "XLogger.h"
+
 #include <cstdlib>
+#include <limits>
 #include <sys/stat.h>
 
 const juce::String XXMLUtility::C_sspace = " ";
@@ -66,6 +69,39 @@ juce::String XXMLUtility::XconvertTextForXML(const juce::String& text)
         .replace(C_gt, C_XMLgt);
 }
 
+namespace
+{
+std::unique_ptr<juce::XmlElement> refuseDocument(const juce::String& operation, const juce::String& reason,
+                                                 juce::String* error)
+{
+    if (error != nullptr)
+        *error = reason;
+    else
+        XLogger::Xlog(XLOG_ERROR, "XXMLUtility::" + operation + ": " + reason);
+    return nullptr;
+}
+}
+
+std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXML(const void* data, size_t size, const juce::String& source,
+                                                         juce::String* error)
+{
+    if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<int>::max())
+        return refuseDocument("XparseXML", "No document in " + source, error);
+    juce::XmlDocument document(juce::String::fromUTF8(static_cast<const char*>(data), (int) size));
+    std::unique_ptr<juce::XmlElement> root(document.getDocumentElement());
+    if (root == nullptr)
+        return refuseDocument("XparseXML", "Cannot parse " + source + ": " + document.getLastParseError(), error);
+    return root;
+}
+
+std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXMLFile(const juce::File& file, juce::String* error)
+{
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
+        return refuseDocument("XparseXMLFile", "Cannot read " + file.getFullPathName(), error);
+    return XparseXML(bytes.getData(), bytes.getSize(), file.getFullPathName(), error);
+}
+
 int XXMLUtility::XatoiText(const juce::String& text)
 {
     return std::atoi(text.toRawUTF8());
@@ -77,7 +113,8 @@ int XXMLUtility::XretrieverDormekXMLType(juce::File& file, juce::String& console
     if (file.getFullPathName().isEmpty() || !file.exists() || file.isDirectory())
         return DORMEK_XML_INVALID;
 
-    std::unique_ptr<juce::XmlElement> root = juce::parseXML(file);
+    juce::String notADocument; // telling a file's type is no failure
+    std::unique_ptr<juce::XmlElement> root = XparseXMLFile(file, &notADocument);
     if (root == nullptr || !root->getTagName().equalsIgnoreCase("DORMEK"))
         return DORMEK_XML_INVALID;
 

@@ -46,6 +46,15 @@ public:
     static bool XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
                           bool ownerOnly = false);
 
+    /** The one reader of XML documents from outside (files, uploads, network data, embedded
+        resources): the bytes of a document to its element tree. Null when the bytes are not a
+        well-formed document: the reason goes to error when the caller gives one (the caller then
+        writes its own log line), else into a log line naming the source. */
+    static std::unique_ptr<juce::XmlElement> XparseXML(const void* data, size_t size, const juce::String& source,
+                                                       juce::String* error = nullptr);
+    /** Reads a whole file and parses it through XparseXML, with the same failure rules. */
+    static std::unique_ptr<juce::XmlElement> XparseXMLFile(const juce::File& file, juce::String* error = nullptr);
+
     /** Integer by the rules of atoi: leading blanks, one sign, the leading digits; else 0. */
     static int XatoiText(const juce::String& text);
 

@@ -1,8 +1,15 @@
 #pragma once
-// Umbrella header of the identities: device records of every family.
+// Umbrella header of the identities: device records of every family, generic parameter
+// identities, generic protocol descriptions, and firmware files.
 
 #include "XDeviceID.h"
 #include "XKaltorDeviceID.h"
 #include "XBrivantaDeviceID.h"
 #include "XDalmiranteDeviceID.h"
 #include "XIP232DeviceID.h"
+#include "XDormekFirmware.h"
+#include "XKaltorFirmware.h"
+#include "XKaltorRecoveryFirmware.h"
+#include "XDeviceGenericParameterID.h"
+#include "XDSPGenericParameterID.h"
+#include "XGenericProtocolDescription.h"

@@ -2,6 +2,7 @@
 // fields, reply checks and display texts.
 
 #include "XDSP3rdPartyParameterID.h"
+#include "XUtility.h"
 #include <cmath>
 #include <limits>
 
@@ -17,18 +18,6 @@ int xroundToInt(double x)
     if (x <= (double) std::numeric_limits<int>::min())
         return std::numeric_limits<int>::min();
     return (int) std::llround(x);
-}
-
-/** v / 10^d with exactly d decimals ("%.df"), from the integer, whatever the C locale says. */
-juce::String xformatScaled(juce::int64 v, int d)
-{
-    if (d < 1)
-        return juce::String(v);
-    const juce::int64 scale = C_powerOfTen[d];
-    const bool negative = v < 0;
-    const uint64_t magnitude = negative ? (uint64_t) 0 - (uint64_t) v : (uint64_t) v;
-    const juce::String fraction = juce::String((juce::uint64) (magnitude % (uint64_t) scale)).paddedLeft('0', d);
-    return (negative ? "-" : "") + juce::String((juce::uint64) (magnitude / (uint64_t) scale)) + "." + fraction;
 }
 
 int xhexDigit(char c)
@@ -351,7 +340,7 @@ bool XDSP3rdPartyParameterID::XbuildWriteCommand(int value, juce::MemoryBlock& f
             {
                 const int d = dspDecimal >= 1 && dspDecimal <= 4 ? dspDecimal : 0;
                 // "%0<length>d" or "%0<length>.<d>f" of value / 10^d.
-                juce::String text = xformatScaled(value, d);
+                juce::String text = XUtility::XformatScaledDecimal(value, d);
                 const bool negative = text.startsWithChar('-');
                 if (negative)
                     text = text.substring(1);
@@ -405,7 +394,7 @@ bool XDSP3rdPartyParameterID::XbuildWriteCommand(int value, juce::MemoryBlock& f
 juce::String XDSP3rdPartyParameterID::XconvertUIRawToUIString(int raw)
 {
     if (dspDecimal >= 1 && dspDecimal <= 3)
-        return xformatScaled(raw, dspDecimal);
+        return XUtility::XformatScaledDecimal(raw, dspDecimal);
     return juce::String(raw);
 }
 
@@ -420,12 +409,5 @@ int XDSP3rdPartyParameterID::XconvertDSPDoubleToDSPRaw(double value)
 {
     if (valueFormat == DORMEK_3RD_VALUE_STRING_DECIMAL && dspDecimal >= 1 && dspDecimal <= 4)
         value *= C_powerOfTen[dspDecimal];
-    const double rounded = std::floor(value + 0.5);
-    if (!(rounded == rounded))
-        return 0;
-    if (rounded >= (double) std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (rounded <= (double) std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return (int) rounded;
+    return XUtility::XroundHalfUpToInt(value);
 }

@@ -34,29 +34,14 @@ const juce::String XDSP3rdPartyParameterID::C_readResultValueLengthTag(" READ_RE
 
 namespace
 {
-/** The attribute name inside a tag constant (" NAME=\""). */
-juce::String xname(const juce::String& tag)
-{
-    return tag.substring(1, tag.length() - 2);
-}
-
 int xreadInt(juce::XmlElement* element, const juce::String& tag, int absent)
 {
-    const juce::String name = xname(tag);
-    if (!element->hasAttribute(name))
-        return absent;
-    return (int) XDSPParameterID::XreadDecimal(element->getStringAttribute(name));
+    return (int) XDSPParameterID::XreadTaggedDecimal(element, tag, absent);
 }
 
 bool xisTrue(juce::XmlElement* element, const juce::String& tag)
 {
-    return element->getStringAttribute(xname(tag)) == XXMLUtility::C_strue;
-}
-
-bool xwriteTagged(juce::FileOutputStream* stream, const juce::String& tag, const juce::String& value)
-{
-    return XXMLUtility::XappendText(stream, tag) && XXMLUtility::XappendText(stream, value)
-           && XXMLUtility::XappendText(stream, XDSPParameterID::C_endQuote);
+    return element->getStringAttribute(XDSPParameterID::XattributeNameOfTag(tag)) == XXMLUtility::C_strue;
 }
 } // namespace
 
@@ -76,64 +61,64 @@ bool XDSP3rdPartyParameterID::XupdateDSPParamXMLAttribute(juce::FileOutputStream
     auto number = [](int v) { return juce::String(v); };
     // The address and the unit are typed by users and come back from files: escaped like the
     // raw strings (the reader undoes the entities, so the file format stays the same).
-    if (!xwriteTagged(stream, C_deviceIPTag, XXMLUtility::XconvertTextForXML(deviceIP))
-        || !xwriteTagged(stream, C_portTag, juce::String(port)) || !xwriteTagged(stream, C_transportTag, number(transport)))
+    if (!XwriteTagged(stream, C_deviceIPTag, XXMLUtility::XconvertTextForXML(deviceIP))
+        || !XwriteTagged(stream, C_portTag, juce::String(port)) || !XwriteTagged(stream, C_transportTag, number(transport)))
         return false;
-    if (keepTCPConnection && !xwriteTagged(stream, C_tcpKeepTag, XXMLUtility::C_strue))
+    if (keepTCPConnection && !XwriteTagged(stream, C_tcpKeepTag, XXMLUtility::C_strue))
         return false;
-    if (!periodicRead && !xwriteTagged(stream, C_periodicReadTag, XXMLUtility::C_sfalse))
+    if (!periodicRead && !XwriteTagged(stream, C_periodicReadTag, XXMLUtility::C_sfalse))
         return false;
     if (checkSumType != DORMEK_3RD_CHECKSUM_NONE
-        && !(xwriteTagged(stream, C_checkSumTag, number(checkSumType))
-             && xwriteTagged(stream, C_checkSumStartTag, number(checkSumStart))
-             && xwriteTagged(stream, C_checkSumLengthTag, number(checkSumLength))))
+        && !(XwriteTagged(stream, C_checkSumTag, number(checkSumType))
+             && XwriteTagged(stream, C_checkSumStartTag, number(checkSumStart))
+             && XwriteTagged(stream, C_checkSumLengthTag, number(checkSumLength))))
         return false;
-    if (writeEnable && !xwriteTagged(stream, C_writeEnableTag, XXMLUtility::C_strue))
+    if (writeEnable && !XwriteTagged(stream, C_writeEnableTag, XXMLUtility::C_strue))
         return false;
-    if (readEnable && !xwriteTagged(stream, C_readEnableTag, XXMLUtility::C_strue))
+    if (readEnable && !XwriteTagged(stream, C_readEnableTag, XXMLUtility::C_strue))
         return false;
-    if (!xwriteTagged(stream, C_stringFormatTag, number(stringFormat))
-        || !xwriteTagged(stream, C_valueFormatTag, number(valueFormat)))
+    if (!XwriteTagged(stream, C_stringFormatTag, number(stringFormat))
+        || !XwriteTagged(stream, C_valueFormatTag, number(valueFormat)))
         return false;
-    if (dspMax != 1 && !xwriteTagged(stream, C_dspMaxTag, number(dspMax)))
+    if (dspMax != 1 && !XwriteTagged(stream, C_dspMaxTag, number(dspMax)))
         return false;
-    if (dspMin != 0 && !xwriteTagged(stream, C_dspMinTag, number(dspMin)))
+    if (dspMin != 0 && !XwriteTagged(stream, C_dspMinTag, number(dspMin)))
         return false;
-    if (dspDecimal != 0 && !xwriteTagged(stream, C_dspDecimalTag, number(dspDecimal)))
+    if (dspDecimal != 0 && !XwriteTagged(stream, C_dspDecimalTag, number(dspDecimal)))
         return false;
-    if (displayUnit.isNotEmpty() && !xwriteTagged(stream, C_dspUnitTag, XXMLUtility::XconvertTextForXML(displayUnit)))
+    if (displayUnit.isNotEmpty() && !XwriteTagged(stream, C_dspUnitTag, XXMLUtility::XconvertTextForXML(displayUnit)))
         return false;
-    if (startType != DORMEK_3RD_START_NONE && !xwriteTagged(stream, C_startTypeTag, number(startType)))
+    if (startType != DORMEK_3RD_START_NONE && !XwriteTagged(stream, C_startTypeTag, number(startType)))
         return false;
-    if (startType == DORMEK_3RD_START_CUSTOM && !xwriteTagged(stream, C_startRawTag, number(customStartByte)))
+    if (startType == DORMEK_3RD_START_CUSTOM && !XwriteTagged(stream, C_startRawTag, number(customStartByte)))
         return false;
-    if (endType != DORMEK_3RD_END_NONE && !xwriteTagged(stream, C_endTypeTag, number(endType)))
+    if (endType != DORMEK_3RD_END_NONE && !XwriteTagged(stream, C_endTypeTag, number(endType)))
         return false;
-    if (endType == DORMEK_3RD_END_CUSTOM && !xwriteTagged(stream, C_endRawTag, number(customEndByte)))
+    if (endType == DORMEK_3RD_END_CUSTOM && !XwriteTagged(stream, C_endRawTag, number(customEndByte)))
         return false;
     if (writeEnable)
     {
         if (writeRawString.isNotEmpty()
-            && !xwriteTagged(stream, C_writeRawTag, XXMLUtility::XconvertTextForXML(writeRawString)))
+            && !XwriteTagged(stream, C_writeRawTag, XXMLUtility::XconvertTextForXML(writeRawString)))
             return false;
-        if (writeValueStart != -1 && !xwriteTagged(stream, C_writeValueStartTag, number(writeValueStart)))
+        if (writeValueStart != -1 && !XwriteTagged(stream, C_writeValueStartTag, number(writeValueStart)))
             return false;
-        if (writeValueLength != -1 && !xwriteTagged(stream, C_writeValueLengthTag, number(writeValueLength)))
+        if (writeValueLength != -1 && !XwriteTagged(stream, C_writeValueLengthTag, number(writeValueLength)))
             return false;
     }
     if (readEnable)
     {
         if (readRawString.isNotEmpty()
-            && !xwriteTagged(stream, C_readRawTag, XXMLUtility::XconvertTextForXML(readRawString)))
+            && !XwriteTagged(stream, C_readRawTag, XXMLUtility::XconvertTextForXML(readRawString)))
             return false;
         if (readResultRawString.isNotEmpty()
-            && !xwriteTagged(stream, C_readResultRawTag, XXMLUtility::XconvertTextForXML(readResultRawString)))
+            && !XwriteTagged(stream, C_readResultRawTag, XXMLUtility::XconvertTextForXML(readResultRawString)))
             return false;
         if (readResultValueStart != -1
-            && !xwriteTagged(stream, C_readResultValueStartTag, number(readResultValueStart)))
+            && !XwriteTagged(stream, C_readResultValueStartTag, number(readResultValueStart)))
             return false;
         if (readResultValueLength != -1
-            && !xwriteTagged(stream, C_readResultValueLengthTag, number(readResultValueLength)))
+            && !XwriteTagged(stream, C_readResultValueLengthTag, number(readResultValueLength)))
             return false;
     }
     return true;
@@ -145,11 +130,11 @@ bool XDSP3rdPartyParameterID::XloadDSPParamXMLAttribute(juce::XmlElement* elemen
     if (element == nullptr)
         return true;
 
-    deviceIP = element->getStringAttribute(xname(C_deviceIPTag));
-    port = (unsigned int) XreadDecimal(element->getStringAttribute(xname(C_portTag)));
+    deviceIP = element->getStringAttribute(XattributeNameOfTag(C_deviceIPTag));
+    port = (unsigned int) XreadDecimal(element->getStringAttribute(XattributeNameOfTag(C_portTag)));
     transport = xreadInt(element, C_transportTag, 0);
     keepTCPConnection = xisTrue(element, C_tcpKeepTag);
-    periodicRead = element->getStringAttribute(xname(C_periodicReadTag)) != XXMLUtility::C_sfalse;
+    periodicRead = element->getStringAttribute(XattributeNameOfTag(C_periodicReadTag)) != XXMLUtility::C_sfalse;
 
     checkSumType = (Dormek3rdPartyCheckSumType) xreadInt(element, C_checkSumTag, 0);
     if (checkSumType != DORMEK_3RD_CHECKSUM_NONE)
@@ -166,7 +151,7 @@ bool XDSP3rdPartyParameterID::XloadDSPParamXMLAttribute(juce::XmlElement* elemen
     dspMax = xreadInt(element, C_dspMaxTag, 1);
     dspMin = xreadInt(element, C_dspMinTag, 0);
     dspDecimal = xreadInt(element, C_dspDecimalTag, 0);
-    displayUnit = element->getStringAttribute(xname(C_dspUnitTag));
+    displayUnit = element->getStringAttribute(XattributeNameOfTag(C_dspUnitTag));
     startType = (Dormek3rdPartyStringStart) xreadInt(element, C_startTypeTag, 0);
     endType = (Dormek3rdPartyStringEnd) xreadInt(element, C_endTypeTag, 0);
     if (startType == DORMEK_3RD_START_CUSTOM)
@@ -176,14 +161,14 @@ bool XDSP3rdPartyParameterID::XloadDSPParamXMLAttribute(juce::XmlElement* elemen
 
     if (writeEnable)
     {
-        writeRawString = element->getStringAttribute(xname(C_writeRawTag));
+        writeRawString = element->getStringAttribute(XattributeNameOfTag(C_writeRawTag));
         writeValueStart = xreadInt(element, C_writeValueStartTag, -1);
         writeValueLength = xreadInt(element, C_writeValueLengthTag, -1);
     }
     if (readEnable)
     {
-        readRawString = element->getStringAttribute(xname(C_readRawTag));
-        readResultRawString = element->getStringAttribute(xname(C_readResultRawTag));
+        readRawString = element->getStringAttribute(XattributeNameOfTag(C_readRawTag));
+        readResultRawString = element->getStringAttribute(XattributeNameOfTag(C_readResultRawTag));
         readResultValueStart = xreadInt(element, C_readResultValueStartTag, -1);
         readResultValueLength = xreadInt(element, C_readResultValueLengthTag, -1);
     }

@@ -116,3 +116,22 @@ bool XDSPParameterID::XwriteAttribute(juce::FileOutputStream* stream, const juce
            && XXMLUtility::XappendText(stream, XXMLUtility::C_squot) && XXMLUtility::XappendText(stream, value)
            && XXMLUtility::XappendText(stream, XXMLUtility::C_squot);
 }
+
+juce::String XDSPParameterID::XattributeNameOfTag(const juce::String& tag)
+{
+    return tag.substring(1, tag.length() - 2);
+}
+
+juce::int64 XDSPParameterID::XreadTaggedDecimal(juce::XmlElement* element, const juce::String& tag, juce::int64 absent)
+{
+    const juce::String name = XattributeNameOfTag(tag);
+    if (element == nullptr || !element->hasAttribute(name))
+        return absent;
+    return XreadDecimal(element->getStringAttribute(name));
+}
+
+bool XDSPParameterID::XwriteTagged(juce::FileOutputStream* stream, const juce::String& tag, const juce::String& value)
+{
+    return XXMLUtility::XappendText(stream, tag) && XXMLUtility::XappendText(stream, value)
+           && XXMLUtility::XappendText(stream, C_endQuote);
+}

@@ -84,6 +84,12 @@ public:
         no digits give 0; out-of-range values saturate at the 64-bit limits. Callers keep the low
         bits of their field's width. */
     static juce::int64 XreadDecimal(const juce::String& text);
+    /** The attribute name inside an attribute-start constant (" NAME=\"" gives NAME). */
+    static juce::String XattributeNameOfTag(const juce::String& tag);
+    /** The attribute of an attribute-start constant read by XreadDecimal; absent when missing. */
+    static juce::int64 XreadTaggedDecimal(juce::XmlElement* element, const juce::String& tag, juce::int64 absent);
+    /** Writes an attribute-start constant, the value as given and the closing double quote. */
+    static bool XwriteTagged(juce::FileOutputStream* stream, const juce::String& tag, const juce::String& value);
     /** Writes one attribute: a blank, the name, "=", a double quote, the value as given and a
         double quote. False when a write fails. */
     static bool XwriteAttribute(juce::FileOutputStream* stream, const juce::String& name, const juce::String& value);

@@ -1,8 +1,12 @@
 #include "XObjectDefinitionLibrary.h"
+
+#include <cstring>
 #include "XDefinitionLibraryManager.h"
 #include "XLogger.h"
 #include "XSystemSetting.h"
 #include "XXMLUtility.h"
+
+#include <cstring>
 
 #if DZ_HAVE_RESOURCES
  #include "BinaryData.h"
@@ -193,15 +197,14 @@ bool XObjectDefinitionLibrary::XloadLibraryResource(XObjectDefinitionLibrary* li
     int size = 0;
     const char* data = reader != nullptr ? reader(resourceName, size) : nullptr;
     // The bytes up to the zero byte that follows every resource.
-    const juce::String text = data != nullptr ? juce::String::fromUTF8(data) : juce::String();
-
-    juce::XmlDocument document(text);
-    std::unique_ptr<juce::XmlElement> root(document.getDocumentElement());
+    const size_t length = data != nullptr ? std::strlen(data) : 0;
+    const juce::String name(resourceName != nullptr ? resourceName : "");
+    juce::String error;
+    std::unique_ptr<juce::XmlElement> root(XXMLUtility::XparseXML(data, length, "resource:" + name, &error));
     if (root == nullptr)
     {
-        XLogger::Xlog(XLOG_ERROR, "XObjectDeifnitionLibrary->XloadLibraryXML: Cannot Parse XML from resource:"
-                                      + juce::String(resourceName != nullptr ? resourceName : "") + " *** Error : "
-                                      + document.getLastParseError());
+        XLogger::Xlog(XLOG_ERROR, "XObjectDeifnitionLibrary->XloadLibraryXML: Cannot Parse XML from resource:" + name
+                                      + " *** Error : " + error);
         return false;
     }
     return XloadLibraryDocument(library, *root);
@@ -225,12 +228,12 @@ bool XObjectDefinitionLibrary::XloadLibraryConfigFile(XObjectDefinitionLibrary* 
     if (XXMLUtility::XretrieverDormekXMLType(file, consoleApp, appVersion, oem) != DORMEK_XML_SETTINGS)
         return false;
 
-    juce::XmlDocument document(file);
-    std::unique_ptr<juce::XmlElement> root(document.getDocumentElement());
+    juce::String error;
+    std::unique_ptr<juce::XmlElement> root(XXMLUtility::XparseXMLFile(file, &error));
     if (root == nullptr)
     {
         XLogger::Xlog(XLOG_ERROR, juce::String("XObjectDefinitionLibrary->XloadLibraryConfigFile: Cannot Parse XML from file:")
-                                      + C_configFileName + " *** Error : " + document.getLastParseError());
+                                      + C_configFileName + " *** Error : " + error);
         return false;
     }
     if (target == nullptr)

@@ -31,9 +31,9 @@ bool XGenericFrameReader::XreadsFrames() const
 {
     switch (frameType)
     {
-        case 1: return !startSequence.isEmpty() && !stopSequence.isEmpty();
-        case 2: return !stopSequence.isEmpty();
-        case 4: return true;
+        case DORMEK_GENERIC_FRAME_START_STOP: return !startSequence.isEmpty() && !stopSequence.isEmpty();
+        case DORMEK_GENERIC_FRAME_STOP: return !stopSequence.isEmpty();
+        case DORMEK_GENERIC_FRAME_ONE_READ: return true;
         default: return false;
     }
 }
@@ -89,14 +89,14 @@ int XGenericFrameReader::XtakeNextFrame(unsigned char* destination)
     }
 
     unsigned int frameLength = 0;
-    if (frameType == 4)
+    if (frameType == DORMEK_GENERIC_FRAME_ONE_READ)
     {
         frameLength = heldBytes;
     }
     else
     {
         unsigned int searchFrom = 0;
-        if (frameType == 2 && skippingOverlongFrame)
+        if (frameType == DORMEK_GENERIC_FRAME_STOP && skippingOverlongFrame)
         {
             // The rest of a frame too long to hold runs to its stop sequence.
             const int stop = xfind(stopSequence, 0);
@@ -110,7 +110,7 @@ int XGenericFrameReader::XtakeNextFrame(unsigned char* destination)
             if (heldBytes == 0)
                 return 0;
         }
-        if (frameType == 1)
+        if (frameType == DORMEK_GENERIC_FRAME_START_STOP)
         {
             const int start = xfind(startSequence, 0);
             if (start < 0)
@@ -130,7 +130,7 @@ int XGenericFrameReader::XtakeNextFrame(unsigned char* destination)
             heldBytes = 0;
             // Start and stop framing finds the next frame by its start sequence; without one, the
             // bytes up to the next stop sequence still belong to the frame that did not fit.
-            skippingOverlongFrame = frameType == 2;
+            skippingOverlongFrame = frameType == DORMEK_GENERIC_FRAME_STOP;
             return -1;
         }
         frameLength = (unsigned int) stop + (unsigned int) stopSequence.getSize();
@@ -143,9 +143,9 @@ int XGenericFrameReader::XtakeNextFrame(unsigned char* destination)
 
 juce::String XGenericFrameReader::XgetOverflowText(const char* className) const
 {
-    const char* function = frameType == 1   ? "xreadNextStartStopFramingMessage"
-                           : frameType == 2 ? "xreadNextStopFramingMessage"
-                                            : "xreadNextIPFramingMessage";
+    const char* function = frameType == DORMEK_GENERIC_FRAME_START_STOP ? "xreadNextStartStopFramingMessage"
+                           : frameType == DORMEK_GENERIC_FRAME_STOP     ? "xreadNextStopFramingMessage"
+                                                                        : "xreadNextIPFramingMessage";
     return juce::String(className) + "::" + function
            + ": Error Processing message. Buffer too small to hold message. Skipped!";
 }

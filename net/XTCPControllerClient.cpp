@@ -40,7 +40,7 @@ bool xsend(Pool& pool, const juce::String& ipAddress, int port, bool closeWhenId
 XTCPControllerClientConnection::XTCPControllerClientConnection(const juce::String& ipAddress, int port)
     : XTCPReaderClientConnection("TCP_Controller_", "XTCPControllerClientConnection", ipAddress, port)
 {
-    frameReader.XsetFraming(XGenericProtocolDescription::C_frameTypeOneRead, nullptr, 0, nullptr, 0);
+    frameReader.XsetFraming(DORMEK_GENERIC_FRAME_ONE_READ, nullptr, 0, nullptr, 0);
 }
 
 XTCPControllerClientConnection::~XTCPControllerClientConnection() = default;

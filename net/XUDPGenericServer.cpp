@@ -34,7 +34,7 @@ void XUDPGenericServer::run()
         try
         {
             // One read is one frame: a datagram is cut to the longest frame.
-            if (frameReader.XgetFrameType() == XGenericProtocolDescription::C_frameTypeOneRead)
+            if (frameReader.XgetFrameType() == DORMEK_GENERIC_FRAME_ONE_READ)
                 count = juce::jmin(count, (int) XGenericFrameReader::C_bufferSize);
             unsigned int offset = 0;
             while (offset < (unsigned int) count)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "XUtility.h"
 #include "support/XTestAppFolder.h"
+#include "support/XTestTools.h"
 
 #include <atomic>
 #include <thread>
@@ -8,46 +9,11 @@
 
 namespace
 {
-/** Standard output of a command run in a folder, and whether it exited with 0. */
-bool xrunTool(const juce::StringArray& command, const juce::File& folder, juce::String& output)
-{
-    const juce::File previous = juce::File::getCurrentWorkingDirectory();
-    folder.setAsCurrentWorkingDirectory();
-    juce::ChildProcess process;
-    const bool started = process.start(command, juce::ChildProcess::wantStdOut);
-    previous.setAsCurrentWorkingDirectory();
-    if (!started)
-        return false;
-    juce::MemoryOutputStream collected;
-    char buffer[4096];
-    for (;;)
-    {
-        const int n = process.readProcessOutput(buffer, sizeof(buffer));
-        if (n <= 0)
-            break;
-        collected.write(buffer, (size_t) n);
-    }
-    output = collected.toString();
-    return process.waitForProcessToFinish(10000) && process.getExitCode() == 0;
-}
-
 /** Raw standard output of a command, for tools that print bytes (unzip -p). */
 juce::MemoryBlock xrunToolBytes(const juce::StringArray& command, const juce::File& folder)
 {
-    const juce::File previous = juce::File::getCurrentWorkingDirectory();
-    folder.setAsCurrentWorkingDirectory();
-    juce::ChildProcess process;
-    const bool started = process.start(command, juce::ChildProcess::wantStdOut);
-    previous.setAsCurrentWorkingDirectory();
-    juce::MemoryOutputStream collected;
-    if (started)
-    {
-        char buffer[4096];
-        for (int n; (n = process.readProcessOutput(buffer, sizeof(buffer))) > 0;)
-            collected.write(buffer, (size_t) n);
-        process.waitForProcessToFinish(10000);
-    }
-    return collected.getMemoryBlock();
+    int exitCode = 0;
+    return XrunTestToolBytes(command, folder, exitCode);
 }
 
 juce::MemoryBlock xpattern(int size, int seed)
@@ -130,7 +96,7 @@ TEST(XUtilityHash, FileDigestMatchesMd5sum)
         const juce::MemoryBlock data = xpattern(size, size);
         ASSERT_TRUE(file.replaceWithData(data.getData(), data.getSize()));
         juce::String output;
-        ASSERT_TRUE(xrunTool({ "md5sum", file.getFullPathName() }, app.get(), output));
+        ASSERT_TRUE(XrunTestTool({ "md5sum", file.getFullPathName() }, app.get(), output));
         EXPECT_EQ(XUtility::XgenerateFileHashCode(file), output.substring(0, 32)) << size;
     }
 
@@ -168,7 +134,7 @@ TEST(XUtilityHash, SignatureHoldsOnlyForTheUnchangedSignedText)
     const juce::File unsignedFile = app.file("unsigned.sxml");
     ASSERT_TRUE(unsignedFile.replaceWithText(head + XUtility::C_signatureEmptyHash + tail));
     juce::String output;
-    ASSERT_TRUE(xrunTool({ "md5sum", unsignedFile.getFullPathName() }, app.get(), output));
+    ASSERT_TRUE(XrunTestTool({ "md5sum", unsignedFile.getFullPathName() }, app.get(), output));
     const juce::String digest = output.substring(0, 32);
 
     struct Case { const char* name; juce::String text; bool ok; };
@@ -199,7 +165,7 @@ protected:
     void SetUp() override
     {
         juce::String output;
-        if (!xrunTool({ "zip", "-v" }, app.get(), output))
+        if (!XrunTestTool({ "zip", "-v" }, app.get(), output))
             GTEST_SKIP() << "zip is not available";
 
         const juce::File sub = app.file("docs/inner");
@@ -211,8 +177,8 @@ protected:
         const juce::MemoryBlock noise = xpattern(5000, 3);
         app.file("docs/noise.bin").replaceWithData(noise.getData(), noise.getSize());
 
-        ASSERT_TRUE(xrunTool({ "zip", "-q", "-0", "stored.zip", "ten.txt", "docs/noise.bin" }, app.get(), output));
-        ASSERT_TRUE(xrunTool({ "zip", "-q", "-9", "-r", "-D", "deflated.zip", "docs", "ten.txt" }, app.get(), output));
+        ASSERT_TRUE(XrunTestTool({ "zip", "-q", "-0", "stored.zip", "ten.txt", "docs/noise.bin" }, app.get(), output));
+        ASSERT_TRUE(XrunTestTool({ "zip", "-q", "-9", "-r", "-D", "deflated.zip", "docs", "ten.txt" }, app.get(), output));
         stored = load("stored.zip");
         deflated = load("deflated.zip");
     }
@@ -253,7 +219,7 @@ TEST_F(XUtilityZip, EntriesMatchUnzip)
     ASSERT_TRUE(XUtility::XunzipMemoryToMemory(stored.getData(), stored.getSize(), first));
     EXPECT_TRUE(first == ten);
     juce::String listing;
-    ASSERT_TRUE(xrunTool({ "unzip", "-Z1", "deflated.zip" }, app.get(), listing));
+    ASSERT_TRUE(XrunTestTool({ "unzip", "-Z1", "deflated.zip" }, app.get(), listing));
     const juce::String firstName = juce::StringArray::fromLines(listing)[0];
     ASSERT_TRUE(XUtility::XunzipMemoryToMemory(deflated.getData(), deflated.getSize(), first));
     EXPECT_TRUE(first == unzipTool("deflated.zip", firstName)) << firstName;
@@ -320,4 +286,80 @@ TEST_F(XUtilityZip, ClaimedEntryLengthIsNotTrusted)
     EXPECT_FALSE(XUtility::XunzipIndividualFileMemoryToMemory(longer.getData(), longer.getSize(), "docs/inner/big.txt", out));
     EXPECT_EQ(out.getSize(), 4u);
     EXPECT_EQ(out.toString(), "keep");
+}
+
+TEST_F(XUtilityZip, EntriesMustInflateToTheirStoredCrc)
+{
+    EXPECT_TRUE(XUtility::XverifyZipData(stored.getData(), stored.getSize()));
+    EXPECT_TRUE(XUtility::XverifyZipData(deflated.getData(), deflated.getSize()));
+
+    // stored.zip holds "ten.txt" first, uncompressed: its data start behind the local header.
+    auto* bytes = static_cast<unsigned char*>(stored.getData());
+    const size_t dataStart = 30 + (size_t) (bytes[26] | (bytes[27] << 8)) + (size_t) (bytes[28] | (bytes[29] << 8));
+    ASSERT_EQ(std::memcmp(bytes + dataStart, "0123456789", 10), 0);
+
+    // One byte of the data changed: that entry is refused, the intact one still comes out.
+    juce::MemoryBlock damaged = stored;
+    static_cast<unsigned char*>(damaged.getData())[dataStart + 4] ^= 0x01;
+    juce::MemoryBlock out("keep", 4);
+    EXPECT_FALSE(XUtility::XunzipMemoryToMemory(damaged.getData(), damaged.getSize(), out));
+    EXPECT_FALSE(XUtility::XunzipIndividualFileMemoryToMemory(damaged.getData(), damaged.getSize(), "ten.txt", out));
+    EXPECT_EQ(out.toString(), "keep");
+    EXPECT_TRUE(XUtility::XunzipIndividualFileMemoryToMemory(damaged.getData(), damaged.getSize(), "docs/noise.bin", out));
+    EXPECT_FALSE(XUtility::XverifyZipData(damaged.getData(), damaged.getSize()));
+
+    // The data intact but the recorded CRC-32 changed (local header and central directory alike).
+    juce::MemoryBlock wrongCrc = stored;
+    auto* w = static_cast<unsigned char*>(wrongCrc.getData());
+    w[14] ^= 0x80;
+    for (size_t i = 0; i + 46 <= wrongCrc.getSize(); ++i)
+        if (w[i] == 0x50 && w[i + 1] == 0x4b && w[i + 2] == 0x01 && w[i + 3] == 0x02)
+        {
+            w[i + 16] ^= 0x80;
+            break;
+        }
+    EXPECT_FALSE(XUtility::XunzipMemoryToMemory(wrongCrc.getData(), wrongCrc.getSize(), out));
+    EXPECT_FALSE(XUtility::XverifyZipData(wrongCrc.getData(), wrongCrc.getSize()));
+
+    const juce::MemoryBlock noise = xpattern(64, 11);
+    EXPECT_FALSE(XUtility::XverifyZipData(noise.getData(), noise.getSize()));
+    EXPECT_FALSE(XUtility::XverifyZipData(nullptr, 0));
+}
+
+TEST_F(XUtilityZip, FoldersAndEmptyFilesPassTheCheck)
+{
+    app.file("tree/empty/").createDirectory();
+    app.file("tree/nothing.txt").create();
+    app.file("tree/ten.txt").replaceWithData(ten.getData(), ten.getSize());
+    juce::String output;
+    ASSERT_TRUE(XrunTestTool({ "zip", "-q", "-r", "tree.zip", "tree" }, app.get(), output));
+    const juce::MemoryBlock tree = load("tree.zip");
+    EXPECT_TRUE(XUtility::XverifyZipData(tree.getData(), tree.getSize()));
+    ASSERT_TRUE(XrunTestTool({ "unzip", "-t", "tree.zip" }, app.get(), output)) << output;
+}
+
+TEST_F(XUtilityZip, CutOrDamagedArchivesAreReadSafely)
+{
+    // Every prefix of an archive, and single damaged bytes anywhere: never a read outside the
+    // bytes, and whatever still passes the check inflates to what the intact archive holds.
+    for (size_t length = 0; length < stored.getSize(); ++length)
+    {
+        EXPECT_FALSE(XUtility::XverifyZipData(stored.getData(), length)) << length;
+        juce::MemoryBlock out;
+        if (XUtility::XunzipIndividualFileMemoryToMemory(stored.getData(), length, "ten.txt", out))
+            EXPECT_TRUE(out == ten) << length;
+    }
+
+    const juce::MemoryBlock big = unzipTool("deflated.zip", "docs/inner/big.txt");
+    juce::Random random(7);
+    for (int round = 0; round < 400; ++round)
+    {
+        juce::MemoryBlock damaged = deflated;
+        const int at = random.nextInt((int) damaged.getSize());
+        static_cast<unsigned char*>(damaged.getData())[at] ^= (unsigned char) (1 + random.nextInt(255));
+        juce::MemoryBlock out;
+        if (XUtility::XunzipIndividualFileMemoryToMemory(damaged.getData(), damaged.getSize(), "docs/inner/big.txt", out))
+            EXPECT_TRUE(out == big) << "byte " << at;
+        XUtility::XverifyZipData(damaged.getData(), damaged.getSize());
+    }
 }

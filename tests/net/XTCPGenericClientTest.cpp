@@ -17,14 +17,16 @@
 
 namespace
 {
-XGenericProtocolDescription framing(int frameType, const char* start, const char* stop)
+// A protocol with the framing and nothing else.
+struct Framing : XGenericProtocolDescription
 {
-    XGenericProtocolDescription description;
-    description.frameType = frameType;
-    description.startBytes.loadFromHexString(start);
-    description.stopBytes.loadFromHexString(stop);
-    return description;
-}
+    Framing(int type, const char* start, const char* stop)
+    {
+        frameType = type;
+        startBytes.loadFromHexString(start);
+        stopBytes.loadFromHexString(stop);
+    }
+};
 
 std::string bytes(const char* hex)
 {
@@ -59,7 +61,7 @@ TEST(XTCPGenericClient, StartAndStopFramesAreCutFromTheStreamAndAFrameBegunWaits
 {
     XLoopbackListener device;
     RunningPool running;
-    auto description = framing(1, "02", "03");
+    Framing description(1, "02", "03");
     ASSERT_TRUE(running.send(description, device.port, "?"));
     auto peer = device.accept();
     ASSERT_NE(peer, nullptr);
@@ -80,7 +82,7 @@ TEST(XTCPGenericClient, StopSequenceFramesKeepTheirWholeStopSequence)
 {
     XLoopbackListener device;
     RunningPool running;
-    auto description = framing(2, "", "0d0a");
+    Framing description(2, "", "0d0a");
     ASSERT_TRUE(running.send(description, device.port, "?"));
     auto peer = device.accept();
     ASSERT_NE(peer, nullptr);
@@ -95,8 +97,8 @@ TEST(XTCPGenericClient, OneProtocolPerAddressAndPort)
     XTestLogCapture log;
     XLoopbackListener device;
     RunningPool running;
-    auto first = framing(4, "", "");
-    auto second = framing(4, "", "");
+    Framing first(4, "", "");
+    Framing second(4, "", "");
     ASSERT_TRUE(running.send(first, device.port, "a"));
     EXPECT_FALSE(running.send(second, device.port, "b"));
     EXPECT_EQ(log.count("XTCPGenericClient->xgetConnection: Detected a different protocol for connection. Abort!"), 1);
@@ -111,7 +113,7 @@ TEST(XTCPGenericClient, RefusedDeviceIsTriedAgainOnlyAfterThirtyTicks)
 {
     XTestLogCapture log;
     RunningPool running;
-    auto description = framing(4, "", "");
+    Framing description(4, "", "");
     const int port = XLoopbackListener::refusedPort();
     bool created = false;
     EXPECT_EQ(running.pool.xgetConnection("127.0.0.1", port, &description, true, true, created), nullptr);
@@ -142,7 +144,7 @@ TEST(XTCPGenericClient, StartMessagesGoOncePerNewConnection)
 {
     XLoopbackListener device;
     RunningPool running;
-    auto description = framing(4, "", "");
+    Framing description(4, "", "");
     const juce::Array<const void*> frames { "hello ", "world" };
     const juce::Array<unsigned int> lengths { 6, 5 };
     const juce::Array<int> gaps { 30, 30 };
@@ -168,7 +170,7 @@ TEST(XTCPGenericClient, IdleConnectionClosesAtTheFirstTickOnlyWhenAskedTo)
 {
     XLoopbackListener device;
     RunningPool running;
-    auto description = framing(4, "", "");
+    Framing description(4, "", "");
     ASSERT_TRUE(running.send(description, device.port, "k", false));
     auto kept = device.accept();
     ASSERT_NE(kept, nullptr);
@@ -185,7 +187,7 @@ TEST(XTCPGenericClient, CallerHoldingTheSendLockReadsTheReplyItself)
 {
     XLoopbackListener device;
     RunningPool running;
-    auto description = framing(2, "", "0a");
+    Framing description(2, "", "0a");
     bool created = false;
     auto* connection = running.pool.xgetConnection("127.0.0.1", device.port, &description, true, true, created);
     ASSERT_NE(connection, nullptr);
