@@ -39,6 +39,7 @@ void XSystemSetting::XsingletonInitialization()
     XLiteral::C_CurrentLanguage = XLabelText::C_CurrentLanguage = XTooltips::C_CurrentLanguage = XsafeLanguage();
     s.brivantaBrandTree = s.brivantaTypeTree = s.dspTree = s.ctlTree = s.controlTree = {};
     s.lastBrowsedFolder = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    XloadPinnedPublicKeysText({});
 }
 
 int XSystemSetting::XsafeLanguage()
@@ -116,6 +117,8 @@ const SettingRow C_tailRows[] = {
     textRow("CTL_TREE", &XSystemSetting::ctlTree, When::ifNotEmpty),
 };
 
+const char* const C_pinnedPublicKeysAttribute = "PINNED_PUBLIC_KEYS";
+
 juce::String attributeText(const char* name, const juce::String& value)
 {
     return " " + juce::String(name) + "=\"" + value + "\"";
@@ -176,6 +179,7 @@ void XSystemSetting::XloadSystemSettingXMLAttribute(juce::XmlElement* element)
     }
     for (const auto& row : C_tailRows)
         readRow(row, *element, s);
+    XloadPinnedPublicKeysText(element->getStringAttribute(C_pinnedPublicKeysAttribute));
 }
 
 bool XSystemSetting::XupdateSystemSettingXMLAttribute(juce::FileOutputStream* stream)
@@ -199,6 +203,10 @@ bool XSystemSetting::XupdateSystemSettingXMLAttribute(juce::FileOutputStream* st
     for (const auto& row : C_tailRows)
         if (!writeIfAny(writtenRow(row, s)))
             return false;
+    const juce::String pinned = XpinnedPublicKeysText();
+    if (pinned.isNotEmpty()
+        && !XXMLUtility::XappendText(stream, attributeText(C_pinnedPublicKeysAttribute, XXMLUtility::XconvertTextForXML(pinned))))
+        return false;
     return true;
 }
 
@@ -207,6 +215,8 @@ void XSystemSetting::XsaveSystemXML()
     if (!C_classInitialized)
         XsingletonInitialization();
 
+    static juce::CriticalSection saveLock; // one save at a time: they share "temp_Settings.xml"
+    const juce::ScopedLock saving(saveLock);
     const juce::String folder = C_Singleton.applicationFolder;
     if (folder.isEmpty())
         return; // no application folder chosen yet

@@ -2,7 +2,8 @@
 // Process-wide settings and shared run-time state: one static object, C_Singleton, with public
 // fields. Users test C_classInitialized, call XsingletonInitialization() when it is false, then read
 // or assign fields directly; the saved settings reach "Settings.xml" through XsaveSystemXML().
-// Saved settings are assigned and saved on the message thread only; other threads only read.
+// Saved settings are assigned and saved on the message thread only; other threads only read. The
+// pinned public keys are the exception: any thread pins and saves them through their operations.
 
 #include <juce_core/juce_core.h>
 #include <memory>
@@ -69,6 +70,12 @@ public:
     juce::File lastBrowsedFolder;
     /** Set while the main loop goes on without a network address; cleared at start-up. */
     bool networkUnavailable = false;
+    /** Public keys of devices whose certificate no known authority signed, pinned at first contact
+        over HTTPS: "host:port" -> "sha256//" and the base64 SHA-256 of the key. Saved as the
+        PINNED_PUBLIC_KEYS attribute and shown to the installer. Any thread, through the pinned-key
+        operations below (they take pinnedKeyLock). */
+    juce::StringPairArray pinnedPublicKeys;
+    juce::CriticalSection pinnedKeyLock;
 
     // ---------------------------------------------------------------- the singleton
     static XSystemSetting C_Singleton;
@@ -94,7 +101,8 @@ public:
     static void XloadSystemSettingXMLAttribute(juce::XmlElement* element);
     /** Writes the attributes of the SYSTEM_SETTINGS element; false at the first failed write. */
     static bool XupdateSystemSettingXMLAttribute(juce::FileOutputStream* stream);
-    /** Saves "Settings.xml" through "temp_Settings.xml" and a move; reports nothing. */
+    /** Saves "Settings.xml" through "temp_Settings.xml" and a move; reports nothing. Saves from
+        several threads are serialised (a pinned key is saved from the thread that pinned it). */
     static void XsaveSystemXML();
     /** Names the application, creates its folder and sub-folders, reads the settings file, creates
         the look-and-feel objects and applies language and font. Message thread, once at start-up. */
@@ -102,9 +110,10 @@ public:
                                        bool nativeControlStringMenu);
 
     /** Installs the own identity (ownership passes here): reads "SystemDevice.xml" or the embedded
-        default, gives it the chosen interface's addresses and saves the settings. Message thread. */
+        default, gives it the chosen interface's addresses and saves the settings. Message thread.
+        The last argument is accepted from callers that pass it and not used. */
     static void XinitializeSystemDevice(XDeviceID* identity, const juce::String& macText, const juce::String& ipText,
-                                        const juce::StringArray& ipAddresses);
+                                        const juce::StringArray& ipAddresses, bool unused = false);
     /** Saves "SystemDevice.xml" through "temp_SystemDevice.xml" and a move; reports nothing. Saves from
         several threads are serialised; the files are readable by their owner only (they hold passwords). */
     static void XsaveSystemDeviceXML();
@@ -117,6 +126,22 @@ public:
 
     /** The per-user folder that holds the application folder on this system. */
     static juce::File XuserApplicationSupportFolder();
+
+    /** The key pinned for "host:port", empty when none. Any thread. */
+    static juce::String XgetPinnedPublicKey(const juce::String& hostKey);
+    /** Pins the key for "host:port" when that host has none yet and saves the settings. True when
+        the host's pinned key is now this key; false (logged) when another key is pinned for it
+        or either text is empty or malformed. Any thread. */
+    static bool XaddPinnedPublicKey(const juce::String& hostKey, const juce::String& key);
+    /** Forgets the key of "host:port" (the installer replaced the device) and saves the settings;
+        the next contact pins again. False when none was pinned. Any thread. */
+    static bool XremovePinnedPublicKey(const juce::String& hostKey);
+    /** Every pinned "host:port" with its key, for display. Any thread. */
+    static juce::StringPairArray XgetPinnedPublicKeys();
+    /** The PINNED_PUBLIC_KEYS attribute text: "host:port key" entries joined by ";". */
+    static juce::String XpinnedPublicKeysText();
+    /** Replaces the pinned keys with those of an attribute text; malformed entries are skipped. */
+    static void XloadPinnedPublicKeysText(const juce::String& text);
 
 private:
     static void xapplyLanguageFont();

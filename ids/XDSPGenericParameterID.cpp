@@ -159,7 +159,7 @@ uint64_t XDSPGenericParameterID::XgetDevicePhysicalID() { return devicePhysicalI
 unsigned short XDSPGenericParameterID::XgetDeviceProjectPermID() { return devicePermID; }
 void XDSPGenericParameterID::XsetDeviceProjectPermID(unsigned short id) { devicePermID = id; }
 
-void XDSPGenericParameterID::XsetDevicePhysicalID(uint64_t id)
+void XDSPGenericParameterID::XsetDevicePhysicalID(unsigned long long id)
 {
     const unsigned char address[4] = { (unsigned char) (id >> 24), (unsigned char) (id >> 16),
                                        (unsigned char) (id >> 8), (unsigned char) id };

@@ -39,7 +39,7 @@ public:
     unsigned short XgetDeviceProjectPermID() override;
     /** The low 32 bits become the IP text; the stored ID only takes the 0x0F mark until the proxy
         key is generated again. */
-    void XsetDevicePhysicalID(uint64_t id) override;
+    void XsetDevicePhysicalID(unsigned long long id) override;
     void XsetDeviceProjectPermID(unsigned short id) override;
 
     juce::int64 XgenerateProxyKey() override;

@@ -171,13 +171,21 @@ TEST_F(XSystemSettingTest, StaleTemporaryFileIsReplacedNotAppendedTo)
 
 TEST_F(XSystemSettingTest, UnwritableFolderLeavesTheFileAndTheLogUntouched)
 {
+    // The save's own target exists, and its temporary file cannot be made (a folder holds the
+    // name; permissions would not stop the tests' user, who may be root): the target keeps its
+    // content, and a save logs nothing.
     folder.file("Settings.xml").replaceWithText("previous");
+    ASSERT_TRUE(folder.file("temp_Settings.xml").createDirectory());
     XSystemSetting::C_Singleton.logToFile = true;
-    const auto blocked = folder.get().getChildFile("blocked");
-    blocked.replaceWithText("a file where a folder should be");
-    XSystemSetting::C_Singleton.applicationFolder = blocked.getFullPathName();
+    XSystemSetting::C_Singleton.language = 3;
     XSystemSetting::XsaveSystemXML();
-    XSystemSetting::C_Singleton.applicationFolder = folder.get().getFullPathName();
     EXPECT_EQ(folder.read("Settings.xml"), "previous");
+    EXPECT_TRUE(folder.file("temp_Settings.xml").isDirectory());
+    EXPECT_FALSE(folder.file("KaltorSystem.log").exists());
+
+    // The same folder without the obstacle: the save reaches the target.
+    ASSERT_TRUE(folder.file("temp_Settings.xml").deleteRecursively());
+    XSystemSetting::XsaveSystemXML();
+    EXPECT_TRUE(folder.read("Settings.xml").contains(" LANGUAGE=\"3\""));
     EXPECT_FALSE(folder.file("KaltorSystem.log").exists());
 }
