@@ -76,6 +76,11 @@ public:
         operations below (they take pinnedKeyLock). */
     juce::StringPairArray pinnedPublicKeys;
     juce::CriticalSection pinnedKeyLock;
+    /** Most connections a TCP server keeps open at once; one beyond is closed when accepted.
+        Saved as MAX_CONNECTIONS_PER_SERVER (only when it differs from the default); 0 or less
+        means the default. Read by each server as it is constructed. */
+    int32_t maxConnectionsPerServer = C_defaultMaxConnectionsPerServer;
+    static constexpr int32_t C_defaultMaxConnectionsPerServer = 256;
 
     // ---------------------------------------------------------------- the singleton
     static XSystemSetting C_Singleton;

@@ -92,6 +92,8 @@ bool XTCPClientConnection::XsendMessage(void* data, unsigned int length)
         {
             while (remaining > 0)
             {
+                if (juce::Thread::currentThreadShouldExit())
+                    break; // the calling thread is asked to stop: no further chunk, no retry
                 if (socket == nullptr || !socket->isConnected())
                 {
                     errorValue = -1;
@@ -122,10 +124,12 @@ bool XTCPClientConnection::XsendMessage(void* data, unsigned int length)
                 return true;
             xlogSendFailure("Error writing TCP message to ", errorValue, attemptsLeft);
         }
-        catch (...)
+        catch (const std::exception&)
         {
             xlogSendFailure("Exception writing TCP message to ", errorValue, attemptsLeft);
         }
+        if (juce::Thread::currentThreadShouldExit())
+            break;
 
         if (attemptsLeft > 0 && socket != nullptr && !socket->isConnected() && !xconnect())
         {
@@ -262,7 +266,7 @@ int XTCPClient::XsendMessageAndGetReply(const juce::String& ipAddress, int port,
                     for (int pollCounter = 0; pollCounter <= C_replyPollLimit && !readEnded && !finished();
                          pollCounter += C_replyPollMilliseconds)
                     {
-                        if (socket == nullptr || !socket->isConnected())
+                        if (socket == nullptr || !socket->isConnected() || juce::Thread::currentThreadShouldExit())
                             break;
                         const int count = XTCPSocketUtility::Xreceive(*socket, bytes + received,
                                                                       (int) (replyCapacity - received),
@@ -282,7 +286,7 @@ int XTCPClient::XsendMessageAndGetReply(const juce::String& ipAddress, int port,
                         connection->XcloseConnection();
                     }
                 }
-                catch (...)
+                catch (const std::exception&)
                 {
                     connection->XcloseConnection();
                     xlog("XTCPClientConnection->XsendMessageAndGetReply: Read Exception: Abort Read!");

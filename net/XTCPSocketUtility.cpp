@@ -81,11 +81,13 @@ int XTCPSocketUtility::XsendOnce(juce::StreamingSocket& socket, const void* data
 }
 
 bool XTCPSocketUtility::XsendAll(juce::StreamingSocket& socket, const void* data, size_t length,
-                                 int waitMilliseconds)
+                                 int waitMilliseconds, const std::function<bool()>& shouldStop)
 {
     auto* bytes = static_cast<const char*>(data);
     while (length > 0)
     {
+        if (juce::Thread::currentThreadShouldExit() || (shouldStop != nullptr && shouldStop()))
+            return false;
         if (XwaitUntilReady(socket, false, waitMilliseconds) != 1)
             return false;
         const int chunk = (int) juce::jmin(length, (size_t) 0x40000000);
@@ -96,4 +98,11 @@ bool XTCPSocketUtility::XsendAll(juce::StreamingSocket& socket, const void* data
         length -= (size_t) written;
     }
     return true;
+}
+
+void XTCPSocketUtility::XshutDown(juce::StreamingSocket& socket)
+{
+    const int handle = socket.getRawSocketHandle();
+    if (handle >= 0)
+        ::shutdown(handle, SHUT_RDWR);
 }

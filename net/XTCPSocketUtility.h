@@ -5,6 +5,7 @@
 // caller has to itself.
 
 #include <juce_core/juce_core.h>
+#include <functional>
 
 class XTCPSocketUtility
 {
@@ -31,6 +32,13 @@ public:
     static int XsendOnce(juce::StreamingSocket& socket, const void* data, int length);
 
     /** Writes every byte: before each chunk waits at most waitMilliseconds for the socket to
-        become writable; continues after partial sends. False on a time-out or a failed send. */
-    static bool XsendAll(juce::StreamingSocket& socket, const void* data, size_t length, int waitMilliseconds);
+        become writable; continues after partial sends. False on a time-out, a failed send, or
+        when, before a chunk, the calling thread is asked to exit or shouldStop (when given) says
+        so. A socket shut down by a stop request ends the wait at once. */
+    static bool XsendAll(juce::StreamingSocket& socket, const void* data, size_t length, int waitMilliseconds,
+                         const std::function<bool()>& shouldStop = nullptr);
+
+    /** Shuts both directions of the socket down without closing it, so that every thread waiting
+        on it wakes at once; the handle stays valid until the socket is closed. */
+    static void XshutDown(juce::StreamingSocket& socket);
 };

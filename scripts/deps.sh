@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ccache
-  juce-modules-source liblua5.3-dev libcurl4-openssl-dev libssl-dev
+  juce-modules-source liblua5.3-dev lua5.3 libcurl4-openssl-dev libssl-dev
   libgtk-3-dev libwebkit2gtk-4.0-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
   libgtest-dev libgmock-dev libbenchmark-dev

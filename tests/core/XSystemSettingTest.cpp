@@ -189,3 +189,23 @@ TEST_F(XSystemSettingTest, UnwritableFolderLeavesTheFileAndTheLogUntouched)
     EXPECT_TRUE(folder.read("Settings.xml").contains(" LANGUAGE=\"3\""));
     EXPECT_FALSE(folder.file("KaltorSystem.log").exists());
 }
+
+TEST_F(XSystemSettingTest, ConnectionBoundIsSavedOnlyWhenChangedAndReadsBackItsDefault)
+{
+    auto& s = XSystemSetting::C_Singleton;
+    EXPECT_EQ(s.maxConnectionsPerServer, XSystemSetting::C_defaultMaxConnectionsPerServer);
+    XSystemSetting::XsaveSystemXML();
+    EXPECT_FALSE(folder.read("Settings.xml").contains("MAX_CONNECTIONS_PER_SERVER"));
+
+    s.maxConnectionsPerServer = 12;
+    XSystemSetting::XsaveSystemXML();
+    EXPECT_TRUE(folder.read("Settings.xml").contains(" MAX_CONNECTIONS_PER_SERVER=\"12\""));
+    XresetSettingsForTest();
+    auto root = juce::parseXML(folder.file("Settings.xml"));
+    ASSERT_NE(root, nullptr);
+    XSystemSetting::XloadSystemSettingXMLAttribute(root->getChildByName("SYSTEM_SETTINGS"));
+    EXPECT_EQ(s.maxConnectionsPerServer, 12);
+
+    XSystemSetting::XloadSystemSettingXMLAttribute(element("").get());
+    EXPECT_EQ(s.maxConnectionsPerServer, XSystemSetting::C_defaultMaxConnectionsPerServer);
+}
