@@ -1,4 +1,5 @@
 #include "XDatagramSocket.h"
+#include "XTCPSocketUtility.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -95,19 +96,16 @@ int XDatagramSocket::XwaitUntilReady(bool forReading, int waitMilliseconds) cons
 {
     if (handle < 0)
         return -1;
-    pollfd entry { handle, (short) (forReading ? POLLIN : POLLOUT), 0 };
-    int result = 0;
-    do
-        result = ::poll(&entry, 1, waitMilliseconds);
-    while (result < 0 && errno == EINTR);
-    if (result < 0 || (entry.revents & POLLNVAL) != 0)
+    const short wanted = forReading ? POLLIN : POLLOUT;
+    short revents = 0;
+    const int result = XTCPSocketUtility::XpollHandle(handle, wanted, waitMilliseconds, revents);
+    if (result < 0 || (revents & POLLNVAL) != 0)
         return -1;
     if (result == 0)
         return 0;
-    const short wanted = forReading ? POLLIN : POLLOUT;
     // A pending error (an ICMP reply to an earlier send) makes the socket "ready": the next read
     // or send reports and clears it.
-    return (entry.revents & (wanted | POLLERR)) != 0 ? 1 : 0;
+    return (revents & (wanted | POLLERR)) != 0 ? 1 : 0;
 }
 
 int XDatagramSocket::Xreceive(void* buffer, int maxBytes, juce::String* senderAddress, int* senderPort)

@@ -59,7 +59,7 @@ XTCPReaderClientConnection* XTCPControllerClient::xcreateConnection(const juce::
 }
 
 void XTCPControllerClient::XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress,
-                                                  int port, void* data, unsigned int length)
+                                                  int port, const unsigned char* data, unsigned int length)
 {
     int index = genericListeners.size() - 1;
     while (index >= 0)
@@ -109,13 +109,15 @@ XTCPReaderClientConnection* XTCPLuaClient::xcreateConnection(const juce::String&
     return new XTCPControllerClientConnection(ipAddress, port);
 }
 
-void XTCPLuaClient::XgenericMessageHandler(DormekControlTransportType, juce::String&, int, void* data,
+void XTCPLuaClient::XgenericMessageHandler(DormekControlTransportType, juce::String&, int, const unsigned char* data,
                                            unsigned int length)
 {
     int index = luaListeners.size() - 1;
     while (index >= 0)
     {
-        luaListeners.getUnchecked(index)->XtcpLuaClientMessageHandler(clientID, data, (int) length);
+        // The driver's interface takes the bytes as they came; it does not write them.
+        luaListeners.getUnchecked(index)->XtcpLuaClientMessageHandler(clientID, const_cast<unsigned char*>(data),
+                                                                      (int) length);
         index = juce::jmin(index, luaListeners.size()) - 1;
     }
 }

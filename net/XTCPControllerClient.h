@@ -25,7 +25,7 @@ public:
     ~XTCPControllerClient() override;
 
     /** Passes a message to every listener, the last added first. Connection threads. */
-    void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, void* data,
+    void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, const unsigned char* data,
                                 unsigned int length) override;
 
     /** The active connection for the address and port with one use taken and its thread started,
@@ -60,7 +60,7 @@ public:
 
     /** Calls XtcpLuaClientMessageHandler (client ID, data, length) on every Lua listener, the
         last first; the address and port are not passed on. Connection threads. */
-    void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, void* data,
+    void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, const unsigned char* data,
                                 unsigned int length) override;
 
     /** As the controller pool's. */

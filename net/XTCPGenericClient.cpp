@@ -67,7 +67,7 @@ XTCPReaderClientConnection* XTCPGenericClient::xcreateConnection(const juce::Str
 }
 
 void XTCPGenericClient::XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port,
-                                               void* data, unsigned int length)
+                                               const unsigned char* data, unsigned int length)
 {
     int index = genericListeners.size() - 1;
     while (index >= 0)

@@ -36,7 +36,7 @@ public:
     ~XTCPGenericClient() override;
 
     /** Passes a frame unchanged to every listener, the last first. Connection threads. */
-    void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, void* data,
+    void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, const unsigned char* data,
                                 unsigned int length) override;
 
     /** The active connection for the address and port with one use taken, closeWhenIdle set from

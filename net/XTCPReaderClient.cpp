@@ -7,8 +7,6 @@
 namespace
 {
 constexpr int C_connectMilliseconds = 3000;
-constexpr int C_writeWaitMilliseconds = 3000;
-constexpr int C_sendAttempts = 3;
 constexpr int C_tickMilliseconds = 1000;
 constexpr int C_stopRetryMilliseconds = 1000;
 
@@ -22,7 +20,7 @@ void xlog(const juce::String& text)
 
 XTCPReaderClientConnection::XTCPReaderClientConnection(const juce::String& threadName, const char* name,
                                                        const juce::String& ipAddress, int port)
-    : juce::Thread(threadName),
+    : XNetworkThread(threadName),
       remoteAddress(ipAddress),
       remotePort(port),
       className(name)
@@ -45,8 +43,7 @@ XTCPReaderClientConnection::~XTCPReaderClientConnection()
 {
     // Whoever deletes the connection has stopped its thread; this only guards against a thread
     // still reading members that are about to go.
-    XrequestStop();
-    waitForThreadToExit(-1);
+    XstopThread(-1);
     XcloseConnection();
 }
 
@@ -74,11 +71,9 @@ bool XTCPReaderClientConnection::XisConnected()
     return socket != nullptr && socket->isConnected();
 }
 
-void XTCPReaderClientConnection::XrequestStop()
+void XTCPReaderClientConnection::xwakeUp()
 {
     stopRequested = true;
-    signalThreadShouldExit();
-    notify();
 }
 
 void XTCPReaderClientConnection::XaddListener(PoolGate* pool)
@@ -106,64 +101,18 @@ void XTCPReaderClientConnection::xchangeUseCount(int delta)
 
 bool XTCPReaderClientConnection::XsendMessage(const void* data, unsigned int length)
 {
-    const juce::String name(className);
     const juce::ScopedLock guard(sendLock);
     if (!active)
     {
-        xlog(name + "->XsendMessage: Connective already inactive. Waiting for cleanup");
+        xlog(juce::String(className) + "->XsendMessage: Connective already inactive. Waiting for cleanup");
         return false;
     }
     idleMilliseconds = 0;
     if (length == 0)
         return true;
-
-    auto* bytes = static_cast<const char*>(data);
-    size_t remaining = length;
-    for (int attemptsLeft = C_sendAttempts - 1; attemptsLeft >= 0; --attemptsLeft)
-    {
-        int errorValue = 0;
-        while (remaining > 0)
-        {
-            if (socket == nullptr || !socket->isConnected())
-            {
-                errorValue = -1;
-                break;
-            }
-            const int ready = XTCPSocketUtility::XwaitUntilReady(*socket, false, C_writeWaitMilliseconds);
-            if (ready == 0)
-                break; // no write readiness in time
-            const int count = ready < 0 ? -1
-                                        : XTCPSocketUtility::XsendOnce(*socket, bytes,
-                                                                       (int) juce::jmin(remaining, (size_t) 0x40000000));
-            if (count < 0)
-            {
-                socket->close(); // the connection broke: reconnected below
-                errorValue = -1;
-                break;
-            }
-            errorValue = count;
-            bytes += count;
-            remaining -= (size_t) count;
-        }
-        if (remaining == 0)
-            return true;
-        xlog(name + "->XsendMessage: Error writing TCP message to " + remoteAddress + ":" + juce::String(remotePort)
-             + " : error =" + juce::String(errorValue) + ". Retry " + juce::String(attemptsLeft) + "...");
-        if (stopRequested)
-            break; // the connection is closing: no more attempts
-
-        if (attemptsLeft > 0 && socket != nullptr && !socket->isConnected() && !xconnect())
-        {
-            xlog(name + "->XsendMessage: Cannot form connection to remote host " + remoteAddress + ":"
-                 + juce::String(remotePort) + ". Abort message sent");
-            XcloseConnection();
-        }
-    }
-
-    XcloseConnection();
-    xlog(name + "->XsendMessage: All retry failed writing TCP message to " + remoteAddress + ":"
-         + juce::String(remotePort) + ". Inactivating the connection.");
-    return false;
+    return XTCPSocketUtility::XsendWithRetries(className, remoteAddress, remotePort, socket, data, length,
+                                               [this] { return xconnect(); }, [this] { XcloseConnection(); },
+                                               [this] { return stopRequested.load(); });
 }
 
 int XTCPReaderClientConnection::XreadNextFrame(unsigned char* destination, int silenceMilliseconds)
@@ -180,7 +129,7 @@ int XTCPReaderClientConnection::XreadNextFrame(unsigned char* destination, int s
             continue;
         }
         if (socket == nullptr || !socket->isConnected() || silence >= silenceMilliseconds || stopRequested
-            || threadShouldExit())
+            || XstopRequested())
             return -1;
 
         unsigned int room = 0;
@@ -221,7 +170,7 @@ void XTCPReaderClientConnection::xdeliver(unsigned char* frame, unsigned int len
     }
 }
 
-void XTCPReaderClientConnection::run()
+void XTCPReaderClientConnection::xrun()
 {
     {
         const juce::ScopedLock guard(sendLock);
@@ -238,7 +187,7 @@ void XTCPReaderClientConnection::run()
     {
         if (!active)
         {
-            wait(C_readerPauseMilliseconds);
+            xpause(C_readerPauseMilliseconds);
             continue;
         }
         int length = -1;
@@ -265,7 +214,7 @@ void XTCPReaderClientConnection::run()
         }
         // A frame may follow at once (several can arrive in one read); the pause is for silence.
         if (length <= 0 && !stopRequested)
-            wait(C_readerPauseMilliseconds);
+            xpause(C_readerPauseMilliseconds);
     }
 }
 
@@ -395,14 +344,7 @@ void XTCPReaderClientPool::XtimerCallback()
 
 void XTCPReaderClientPool::XstopClient()
 {
-    // Only an existing tick is looked up: stopping a pool never starts one.
-    XNetworkTimerManager* timer;
-    {
-        const juce::ScopedLock sl(XNetworkTimerManager::C_createLock);
-        timer = XNetworkTimerManager::C_Singleton;
-    }
-    if (timer != nullptr)
-        timer->XremoveTimerListener(this);
+    XNetworkTimerManager::XremoveFromExistingTick(this);
     {
         const juce::ScopedLock guard(clientLock);
         running = false;
@@ -424,7 +366,7 @@ void XTCPReaderClientPool::XstopClient()
             connection->XrequestStop();
         for (auto* connection : current)
         {
-            if (!connection->waitForThreadToExit(C_stopMilliseconds))
+            if (!connection->XstopThread(C_stopMilliseconds))
                 finished = false;
             const juce::ScopedLock countGuard(connection->useCountLock);
             if (connection->useCount >= 1)

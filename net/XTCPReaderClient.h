@@ -15,13 +15,14 @@
 #include "XDeliveryGate.h"
 #include "XGenericFrameReader.h"
 #include "XGenericProtocolListener.h"
+#include "XNetworkThread.h"
 #include "XNetworkTimerManager.h"
 
 class XGenericProtocolDescription;
 
 /** One connection with its reader thread. Sends, reply reads of callers and the reader's reads are
     serialised by sendLock. */
-class XTCPReaderClientConnection : public juce::Thread
+class XTCPReaderClientConnection : public XNetworkThread
 {
 public:
     using PoolGate = XDeliveryGate<XGenericProtocolListener>;
@@ -40,9 +41,6 @@ public:
     bool XsendMessage(const void* data, unsigned int length);
     /** Under sendLock: stop requested, inactive, socket closed and deleted, held bytes forgotten. */
     void XcloseConnection();
-    /** Asks the thread to end and wakes it; it ends within one read step (10 ms) and one pause
-        (50 ms), unless a listener holds it. Any thread. */
-    void XrequestStop();
     /** Under sendLock: true while the socket is connected. */
     bool XisConnected();
 
@@ -58,11 +56,6 @@ public:
         waiting for a reply holds it, so that the reader does not take the reply. */
     int XreadNextFrame(unsigned char* destination, int silenceMilliseconds);
 
-    /** The reader: reads one frame under sendLock (10 ms of silence), hands it to its pools
-        outside the lock holding a use of the connection meanwhile, and pauses 50 ms when nothing
-        came. */
-    void run() override;
-
     const juce::String remoteAddress;
     const int remotePort;
     /** Set to 0 by every send; advanced by the pool's tick while nobody uses the connection. */
@@ -73,7 +66,9 @@ public:
     /** True: the tick closes the connection once idle beyond the pool's limit. Set by every
         look-up from the caller's flag. */
     std::atomic<bool> closeWhenIdle { true };
-    /** Set by XcloseConnection and XrequestStop; ends the reader. */
+    /** Set by XcloseConnection and by a stop request (XrequestStop, which wakes the thread; it
+        ends within one read step of 10 ms and one pause of 50 ms unless a listener holds it);
+        ends the reader, a caller's reply read and further send attempts. */
     std::atomic<bool> stopRequested { false };
     /** Held during the connect, one whole send with its retries, a caller's exchange and one
         framing call of the reader. */
@@ -84,6 +79,13 @@ public:
     static constexpr int C_readerPauseMilliseconds = 50;
 
 protected:
+    /** The reader: reads one frame under sendLock (10 ms of silence), hands it to its pools
+        outside the lock holding a use of the connection meanwhile, and pauses 50 ms when nothing
+        came. */
+    void xrun() override;
+    /** Marks the stop requested; the thread's event wakes its pause. Any thread. */
+    void xwakeUp() override;
+
     /** Where the connection's bytes are cut into frames; under sendLock. Set up by the kind. */
     XGenericFrameReader frameReader;
     /** Begins every log line of the connection ("XTCPGenericClientConnection"...). */
@@ -120,10 +122,10 @@ public:
     void XtimerCallback() override;
     /** Gives back one use: under the pool's lock, then the connection's count lock. */
     void XreleaseConnection(XTCPReaderClientConnection* connection);
-    /** Leaves the network tick, stops running, stops every connection's thread (120000 ms each,
-        without the pool's lock, so that a listener may still use the pool meanwhile) and repeats
-        in 1 s steps until every thread has ended and no caller holds a connection; then deletes
-        them. Not on a connection's thread. */
+    /** Leaves the network tick, stops running, asks every connection's thread to end and waits
+        (120000 ms each, without the pool's lock, so that a listener may still use the pool
+        meanwhile), repeating in 1 s steps until every thread has ended and no caller holds a
+        connection; then deletes them. Never cancels a thread. Not on a connection's thread. */
     void XstopClient();
 
     /** Guards both maps, running and the hand-out and give-back of uses. */

@@ -15,7 +15,7 @@ XUDPGenericServer::~XUDPGenericServer()
     xendForDestruction();
 }
 
-void XUDPGenericServer::run()
+void XUDPGenericServer::xrun()
 {
     if (!xbeginRun("XUDPGenericServer->run: Not able to run UDP Server Thread on port ", false))
         return;

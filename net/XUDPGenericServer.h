@@ -18,9 +18,6 @@ public:
     XUDPGenericServer(int port, bool& ok);
     ~XUDPGenericServer() override;
 
-    /** Reads datagrams (20 ms waits) until stopped and delivers their frames. Own thread. */
-    void run() override;
-
     /** Given by the creator before the thread starts. */
     juce::String deviceAddress;
     /** The protocol whose framing cuts the frames; not owned; set before the thread starts. */
@@ -32,6 +29,10 @@ public:
     static const char* const C_localHostIPString; // "127.0.0.1"
     /** Largest datagram read; a frame is never longer than the reader's 1024 bytes. */
     static constexpr unsigned int C_datagramSize = 2048;
+
+protected:
+    /** Reads datagrams (20 ms waits) until stopped and delivers their frames. Own thread. */
+    void xrun() override;
 
 private:
     /** Hands every complete frame held to the listeners, the last first. */

@@ -9,7 +9,7 @@ constexpr int C_tickMilliseconds = 1000;
 } // namespace
 
 XUDPProcessor::XUDPProcessor(XUDPServerGate* serverGate)
-    : juce::Thread("UDP Processor Thread"),
+    : XNetworkThread("UDP Processor Thread"),
       datagram(C_datagramBlockSize),
       gate(serverGate)
 {
@@ -18,8 +18,7 @@ XUDPProcessor::XUDPProcessor(XUDPServerGate* serverGate)
 XUDPProcessor::~XUDPProcessor()
 {
     // Whoever deletes the processor has stopped it; this only guards members its thread reads.
-    XrequestStop();
-    waitForThreadToExit(-1);
+    XstopThread(-1);
 }
 
 bool XUDPProcessor::XassignFrame(XNetworkProtocol frameProtocol, const unsigned char* frame, unsigned int frameLength)
@@ -54,18 +53,16 @@ bool XUDPProcessor::XcountIdleTick()
     return !active;
 }
 
-void XUDPProcessor::XrequestStop()
+void XUDPProcessor::xwakeUp()
 {
     {
-        const juce::ScopedLock guard(processorLock);
+        const juce::ScopedLock guard(processorLock); // never held while the thread waits
         active = false;
     }
     stopRequested = true;
-    signalThreadShouldExit();
-    notify();
 }
 
-void XUDPProcessor::run()
+void XUDPProcessor::xrun()
 {
     while (!threadShouldExit() && !stopRequested)
     {
@@ -92,7 +89,7 @@ void XUDPProcessor::run()
             }
             gate->processorFreed.signal();
         }
-        if (!stopRequested)
-            wait(C_idleWaitMilliseconds);
+        if (!stopRequested && !xpause(C_idleWaitMilliseconds))
+            break;
     }
 }

@@ -10,6 +10,7 @@
 
 #include "XDeliveryGate.h"
 #include "XNetworkProtocol.h"
+#include "XNetworkThread.h"
 #include "XServerListener.h"
 
 /** The link of a server's processors to their server: the delivery gate, and the event by which
@@ -23,7 +24,7 @@ public:
     juce::WaitableEvent processorFreed;
 };
 
-class XUDPProcessor : public juce::Thread
+class XUDPProcessor : public XNetworkThread
 {
 public:
     /** Active and idle; delivers through the server's gate. Not started. */
@@ -41,11 +42,6 @@ public:
         should be retired. A busy processor is left alone. */
     bool XcountIdleTick();
 
-    /** Marks the processor inactive and its stop requested and wakes its thread. Any thread. */
-    void XrequestStop();
-
-    /** The delivery loop, in 50 ms waits. */
-    void run() override;
 
     /** Under processorLock. */
     bool active = true;
@@ -63,6 +59,13 @@ public:
     static constexpr size_t C_datagramBlockSize = 2048;
     /** Idle time after which the tick retires a processor (it counts before adding). */
     static constexpr int C_idleLimitMilliseconds = 9000;
+
+protected:
+    /** The delivery loop, in 50 ms waits. */
+    void xrun() override;
+    /** A stop request (XrequestStop, any thread) marks the processor inactive and its stop
+        requested; the thread's event wakes its wait. */
+    void xwakeUp() override;
 
 private:
     /** The server that created the processor; the gate refuses deliveries once the server has

@@ -30,7 +30,7 @@ const char* const XUDPIP232Server::C_serverName = "VO232_UDP";
 // ------------------------------------------------------------------------------------------------ XUDPServer
 
 XUDPServer::XUDPServer(int serverPort, bool& ok)
-    : juce::Thread("UDP Server Thread :" + juce::String(serverPort)),
+    : XNetworkThread("UDP Server Thread :" + juce::String(serverPort)),
       port(serverPort),
       gate(new XUDPServerGate(this))
 {
@@ -62,8 +62,7 @@ XUDPServer::~XUDPServer()
 void XUDPServer::xendForDestruction()
 {
     stopRequested = true;
-    signalThreadShouldExit();
-    waitForThreadToExit(-1);
+    XstopThread(-1);
     // From here on no processor calls into this server, also one still queued for clean-up.
     gate->Xclose();
 }
@@ -258,7 +257,7 @@ void XUDPServer::xrunControllerLoop(const char* className)
         if (ready < 0)
         {
             xlog(name + "->run: ***** UDP socket wait error ***** !");
-            wait(C_receiveWaitMilliseconds); // never a busy loop on a failed socket
+            xpause(C_receiveWaitMilliseconds); // never a busy loop on a failed socket
             continue;
         }
         if (ready == 0)
@@ -312,7 +311,7 @@ bool XUDPKaltorServer::XfindNextFrame(const unsigned char* datagram, unsigned in
     return true;
 }
 
-void XUDPKaltorServer::run()
+void XUDPKaltorServer::xrun()
 {
     if (!xbeginRun("XUDPKaltorServer->run: Not able to run UDP Server Thread on port ", true))
         return;
@@ -360,7 +359,7 @@ unsigned int XUDPBrivantaServer::XgetFrameLength(const unsigned char* datagram, 
     return lengthField + 2;
 }
 
-void XUDPBrivantaServer::run()
+void XUDPBrivantaServer::xrun()
 {
     if (!xbeginRun("XUDPBrivantaServer->run: Not able to run UDP Server Thread on port ", true))
         return;
@@ -396,7 +395,7 @@ XUDPControllerServer::~XUDPControllerServer()
     xendForDestruction();
 }
 
-void XUDPControllerServer::run()
+void XUDPControllerServer::xrun()
 {
     xrunControllerLoop("XUDPControllerServer");
 }
@@ -406,7 +405,7 @@ XUDPLuaServer::~XUDPLuaServer()
     xendForDestruction();
 }
 
-void XUDPLuaServer::run()
+void XUDPLuaServer::xrun()
 {
     xrunControllerLoop("XUDPLuaServer");
 }

@@ -14,13 +14,14 @@
 #include "XDatagramSocket.h"
 #include "XMessageFilterListener.h"
 #include "XNetworkProtocol.h"
+#include "XNetworkThread.h"
 #include "XNetworkTimerManager.h"
 #include "XServerListener.h"
 #include "XUDPProcessor.h"
 
 class XLuaNetworkListener;
 
-class XUDPServer : public juce::Thread, public XServerProcessListener, public XNetworkTimerListener
+class XUDPServer : public XNetworkThread, public XServerProcessListener, public XNetworkTimerListener
 {
 public:
     /** Names the thread "UDP Server Thread :" and the port, creates a datagram socket without
@@ -32,8 +33,6 @@ public:
         the thread clean-up and closes the socket. The owner has stopped the thread. */
     ~XUDPServer() override;
 
-    /** The receive loop of the server's kind. Own thread. */
-    void run() override = 0;
     /** Retires processors idle for more than 10000 ms and logs datagrams dropped since the last
         tick. Network tick. */
     void XtimerCallback() override;
@@ -86,6 +85,8 @@ public:
     static constexpr int C_receiveWaitMilliseconds = 20;
 
 protected:
+    /** The receive loop of the server's kind. Own thread. */
+    void xrun() override = 0;
     /** The common start of a receive loop: false (with the kind's log line) without a socket;
         otherwise clears the stop flag unless XstopServer came first and, when asked, registers
         with the network tick. */
@@ -104,7 +105,7 @@ protected:
     /** The loop of the controller and Lua kinds: every datagram, cut to 1024 bytes, is one frame
         of protocol 4. The class name begins its log lines. */
     void xrunControllerLoop(const char* className);
-    /** Ends the thread (signal, then wait) and closes the processors' way in, waiting for
+    /** Ends the thread (asks, then waits) and closes the processors' way in, waiting for
         deliveries in progress, before a kind's own members go. First thing of every kind's
         destructor. */
     void xendForDestruction();
@@ -126,7 +127,6 @@ class XUDPKaltorServer : public XUDPServer
 public:
     using XUDPServer::XUDPServer;
     ~XUDPKaltorServer() override;
-    void run() override;
 
     /** The frames of one datagram: finds the next frame (ESC up to and including CR) at or after
         position and moves position past it. Bytes before an ESC are skipped; a frame without CR
@@ -136,6 +136,9 @@ public:
 
     static const char* const C_serverName; // "Kaltor_UDP"
     static constexpr unsigned int C_bufferSize = 2048;
+
+protected:
+    void xrun() override;
 };
 
 /** One Brivanta frame (0x04, length L, ..., 0x05 at L + 1) per datagram; protocol 0; consults the
@@ -145,7 +148,6 @@ class XUDPBrivantaServer : public XUDPServer
 public:
     using XUDPServer::XUDPServer;
     ~XUDPBrivantaServer() override;
-    void run() override;
 
     /** The frame at the start of a datagram: L + 2 when the first byte is 0x04, the big-endian
         length L in bytes 1 and 2 fits the datagram (L + 2 bytes) and byte L + 1 is 0x05; else 0. */
@@ -153,6 +155,9 @@ public:
 
     static const char* const C_serverName; // "Brivanta_UDP"
     static constexpr unsigned int C_bufferSize = 2048;
+
+protected:
+    void xrun() override;
 };
 
 /** Control-logic UDP blocks: every datagram (cut to 1024 bytes) is one message; protocol 4. */
@@ -161,9 +166,11 @@ class XUDPControllerServer : public XUDPServer
 public:
     using XUDPServer::XUDPServer;
     ~XUDPControllerServer() override;
-    void run() override;
 
     static const char* const C_serverName; // "Controller_UDP"
+
+protected:
+    void xrun() override;
 };
 
 /** A UDP server of a Lua device driver: as the controller kind, but every datagram goes to the Lua
@@ -173,7 +180,6 @@ class XUDPLuaServer : public XUDPServer
 public:
     using XUDPServer::XUDPServer;
     ~XUDPLuaServer() override;
-    void run() override;
     /** Calls XudpLuaMessageHandler (server ID, data, length) on every Lua listener, the last
         first. Processor threads. */
     void XincomingUDPMessageHandler(juce::MemoryBlock& message, unsigned int messageLength,
@@ -185,6 +191,9 @@ public:
     juce::Array<XLuaNetworkListener*> luaListeners;
 
     static const char* const C_serverName; // "Lua_UDP"
+
+protected:
+    void xrun() override;
 };
 
 /** The socket of the VO232 discovery, used only to send from: it has no receive loop. */
@@ -192,7 +201,9 @@ class XUDPIP232Server : public XUDPServer
 {
 public:
     using XUDPServer::XUDPServer;
-    void run() override {}
 
     static const char* const C_serverName; // "VO232_UDP"
+
+protected:
+    void xrun() override {}
 };

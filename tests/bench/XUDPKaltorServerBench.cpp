@@ -199,8 +199,7 @@ static void XUDPKaltorServer_BurstDelivered(benchmark::State& state)
         state.counters["processors"] = server.processors.size();
     }
     server.XstopServer();
-    server.signalThreadShouldExit();
-    server.waitForThreadToExit(-1);
+    server.XstopThread(-1);
     XNetworkThreadCleanupManager::XshutdownInstance();
 }
 BENCHMARK(XUDPKaltorServer_BurstDelivered)->Arg(100)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

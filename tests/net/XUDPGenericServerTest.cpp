@@ -32,8 +32,7 @@ struct RunningGenericServer
     ~RunningGenericServer()
     {
         server->XstopServer();
-        server->signalThreadShouldExit();
-        EXPECT_TRUE(server->waitForThreadToExit(10000));
+        EXPECT_TRUE(server->XstopThread(10000));
     }
 
     XRecordingGenericListener service;

@@ -87,8 +87,7 @@ struct RunningServer
         if (server == nullptr)
             return;
         server->XstopServer();
-        server->signalThreadShouldExit();
-        EXPECT_TRUE(server->waitForThreadToExit(10000));
+        EXPECT_TRUE(server->XstopThread(10000));
         server.reset();
     }
     int processorCount()
@@ -343,7 +342,7 @@ TEST(XUDPServer, UnboundPortLeavesTheServerWithoutSocket)
     EXPECT_EQ(server.socket, nullptr);
     EXPECT_EQ(log.count("XUDPServer->XUDPServer: Cannot create datagram and bind to port 70000. Abort!"), 1);
     server.startThread();
-    EXPECT_TRUE(server.waitForThreadToExit(5000));
+    EXPECT_TRUE(server.XstopThread(5000));
     EXPECT_EQ(log.count("XUDPKaltorServer->run: Not able to run UDP Server Thread on port 70000"), 1);
     server.XstopServer();
     EXPECT_EQ(log.count("XUDPServer->XstopServer: No socket to stop on port 70000"), 1);

@@ -64,7 +64,7 @@ class XRecordingGenericListener : public XGenericProtocolListener, public XDeliv
 public:
     explicit XRecordingGenericListener(std::string listenerName = "listener") : name(std::move(listenerName)) {}
 
-    void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, void* data,
+    void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port, const unsigned char* data,
                                 unsigned int length) override
     {
         XenterDelivery();
