@@ -71,6 +71,17 @@ void XNetworkTimerManager::XaddTimerListener(XNetworkTimerListener* listener)
         listeners.addIfNotAlreadyThere(listener);
 }
 
+void XNetworkTimerManager::XremoveFromExistingTick(XNetworkTimerListener* listener)
+{
+    XNetworkTimerManager* timer;
+    {
+        const juce::ScopedLock sl(C_createLock);
+        timer = C_Singleton;
+    }
+    if (timer != nullptr)
+        timer->XremoveTimerListener(listener);
+}
+
 void XNetworkTimerManager::XremoveTimerListener(XNetworkTimerListener* listener)
 {
     const juce::ScopedLock sl(listenerLock);

@@ -36,6 +36,9 @@ public:
     void XaddTimerListener(XNetworkTimerListener* listener);
     /** Removes a listener, keeping the order of the others. Any thread, also from inside a tick. */
     void XremoveTimerListener(XNetworkTimerListener* listener);
+    /** Removes the listener from the tick when there is one; never creates the tick (a pool that
+        stops must not start it). Any thread. */
+    static void XremoveFromExistingTick(XNetworkTimerListener* listener);
 
     /** The tick, on the message thread: calls the listeners from the last to the first. */
     void timerCallback() override;

@@ -44,7 +44,6 @@ public:
 
 private:
     bool xconnect();
-    void xlogSendFailure(const char* what, int errorValue, int attemptsLeft);
 };
 
 class XTCPClient : public XNetworkTimerListener

@@ -300,14 +300,7 @@ void XTCPKaltorClient::XtimerCallback()
 
 void XTCPKaltorClient::XstopClient()
 {
-    // Only an existing tick is looked up: stopping a pool never starts one.
-    XNetworkTimerManager* timer;
-    {
-        const juce::ScopedLock sl(XNetworkTimerManager::C_createLock);
-        timer = XNetworkTimerManager::C_Singleton;
-    }
-    if (timer != nullptr)
-        timer->XremoveTimerListener(this);
+    XNetworkTimerManager::XremoveFromExistingTick(this);
 
     {
         const juce::ScopedLock sl(poolLock);
