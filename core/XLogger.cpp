@@ -2,6 +2,7 @@
 #include "XSystemSetting.h"
 #include "XUtility.h"
 
+#include <cstring>
 #include <mutex>
 
 const char* const XLogger::C_logName[6] = { "NONE   ", "ERROR  ", "WARNING", "INFO   ", "DEBUG  ", "TUNING " };
@@ -40,7 +41,7 @@ void XLogger::Xlog(XLogLevel level, const char* message)
 {
     if ((int) level > 1)
         return;
-    Xlog(level, juce::String::fromUTF8(message != nullptr ? message : ""));
+    Xlog(level, message != nullptr ? XUtility::XconvertBytesToString(message, std::strlen(message)) : juce::String());
 }
 
 void XLogger::Xlog(XLogLevel level, const juce::String& message)

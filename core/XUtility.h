@@ -8,6 +8,19 @@
 #include <cstdint>
 #include "DormekValueDataType.h"
 
+namespace juce
+{
+class Image;
+}
+
+/** How XUtility::XdecodePNGImage ended. */
+enum DormekImageDecodeResult
+{
+    DORMEK_IMAGE_DECODED = 0,     // the image is set
+    DORMEK_IMAGE_TOO_LARGE = 1,   // a well-formed header with a size above the limit; nothing decoded
+    DORMEK_IMAGE_NOT_DECODED = 2  // not a PNG, or a damaged one
+};
+
 class XUtility
 {
 public:
@@ -134,8 +147,20 @@ public:
     /** Copies the text's UTF-8 bytes into a fixed field, zero-filling the rest (no terminator when
         the text fills it). A null array does nothing. */
     static void XfillCharArrayWithString(char* array, int size, const juce::String& text);
-    /** The UTF-8 text of a fixed field up to its first 0 or 0xFF byte. */
+    /** The UTF-8 text of a fixed field up to its first 0 or 0xFF byte (through XconvertBytesToString). */
     static juce::String XcreateStringFromCharArray(const char* array, int size);
+    /** The one conversion of outside bytes (files, frames, fixed fields, XML) into text: the bytes
+        up to the first zero byte (or all length bytes) as UTF-8, every byte sequence that is not
+        well-formed UTF-8 (stray or missing continuation bytes, overlong forms, surrogates, code
+        points above U+10FFFF) replaced by U+FFFD. Never reads past length. */
+    static juce::String XconvertBytesToString(const void* bytes, size_t length);
+    /** True when the length bytes are well-formed UTF-8 (a zero byte counts as a character). */
+    static bool XisValidUTF8(const void* bytes, size_t length);
+    /** A 64-bit ID as files hold it: leading blanks, one sign, the leading decimal digits (none
+        gives 0). Both the unsigned form that the writers use (up to 18446744073709551615) and a
+        signed form (down to -9223372036854775808) are read, the signed one modulo 2^64, so that
+        "-1" and "18446744073709551615" are the same ID; a number beyond either range saturates. */
+    static uint64_t XconvertStringToUInt64(const juce::String& text);
     /** Splits "name@number" at the first "@". */
     static void XbreakActionEventString(const juce::String& event, juce::String& name, int& number);
     /** Debugging hook for malformed protocol data; has no observable effect. */
@@ -252,6 +277,17 @@ public:
         stream gives no more (one read may hand back less than asked, and a file may shrink while
         it is read); the count read. The caller's thread. */
     static juce::int64 XreadFully(juce::InputStream& stream, void* data, juce::int64 length);
+    /** Largest image XdecodePNGImage decodes, whatever the caller allows: 33554432 pixels. */
+    static const int64_t C_maxImagePixels;
+    /** The one decoder of images from outside (files, uploads, device data, design images): PNG
+        only, the format the system's images come in, through a decoder made for untrusted input
+        (every chunk's CRC checked). The width and height in the header are checked against
+        maxWidth x maxHeight and C_maxImagePixels before any pixel is decoded. The image becomes
+        ARGB (premultiplied) when the PNG has transparency, else RGB, as the toolkit's own loader
+        makes it; 16-bit samples keep their high byte; no gamma is applied. Anything else leaves
+        image empty and writes a log line. */
+    static DormekImageDecodeResult XdecodePNGImage(const void* data, size_t size, int maxWidth, int maxHeight,
+                                                   juce::Image& image);
     /** Turns a PNG (at most 112 x 112, centred) into the 1568-byte 1-bit wall-controller bitmap. */
     static void XloadPNGImageDataToBitmap(const char* data, int size, juce::MemoryBlock& bitmap, int width,
                                           int height);

@@ -532,7 +532,7 @@ juce::String XUtility::XcreateStringFromCharArray(const char* array, int size)
     int length = 0;
     while (length < size && array[length] != 0 && (unsigned char) array[length] != 0xFF)
         ++length;
-    return juce::String::fromUTF8(array, length);
+    return XconvertBytesToString(array, (size_t) length);
 }
 
 void XUtility::XbreakActionEventString(const juce::String& event, juce::String& name, int& number)

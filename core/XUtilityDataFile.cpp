@@ -111,7 +111,7 @@ bool XUtility::XloadFIRCoefficientFromFile(const juce::File& file, juce::MemoryB
         if (dropped)
             continue;
 
-        const juce::String number(reinterpret_cast<const char*>(bytes + start), end - start);
+        const juce::String number = XconvertBytesToString(bytes + start, end - start);
         auto characters = number.getCharPointer();
         values.add((float) juce::CharacterFunctions::readDoubleValue(characters));
     }
@@ -221,14 +221,14 @@ void XUtility::XloadPNGImageDataToBitmap(const char* data, int size, juce::Memor
 {
     juce::ignoreUnused(width, height); // the display is always 112 x 112
     // Decoded directly: the image cache keys images by the data's address, so a caller that reuses
-    // one buffer for another picture would get the old one back.
+    // one buffer for another picture would get the old one back. A larger image is refused from
+    // its header, before any pixel is decoded.
     juce::Image image;
-    if (data != nullptr && size > 0)
-        image = juce::ImageFileFormat::loadFrom(data, (size_t) size);
+    if (XdecodePNGImage(data, data != nullptr && size > 0 ? (size_t) size : 0, C_displaySide, C_displaySide, image)
+        == DORMEK_IMAGE_TOO_LARGE)
+        return;
     const int w = image.isValid() ? image.getWidth() : 0;
     const int h = image.isValid() ? image.getHeight() : 0;
-    if (w > C_displaySide || h > C_displaySide)
-        return;
 
     const int xOffset = (C_displaySide - w) / 2;
     const int yOffset = (C_displaySide - h) / 2;

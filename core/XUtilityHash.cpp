@@ -88,7 +88,7 @@ bool xreadZipDirectory(const unsigned char* data, uint64_t size, std::vector<XZi
         XZipDirectoryRecord record;
         record.crc = xreadLE32(entry + 16);
         record.uncompressedSize = xreadLE32(entry + 24);
-        record.name = juce::String::fromUTF8(reinterpret_cast<const char*>(entry + entryLength), (int) nameLength);
+        record.name = XUtility::XconvertBytesToString(entry + entryLength, (size_t) nameLength);
         records.push_back(record);
         pos += entryLength + nameLength + xreadLE16(entry + 30) + xreadLE16(entry + 32);
     }
@@ -227,11 +227,21 @@ bool XUtility::XvalidateFileSignature(const juce::File& file)
     if (file.getFullPathName().isEmpty() || !file.exists() || file.isDirectory())
         return false;
 
+    // The design's text through the checked conversion (a UTF-8 byte-order mark is not part of it).
     juce::String text;
     {
-        juce::FileInputStream stream(file);
-        if (stream.openedOk())
-            text = stream.readEntireStreamAsString();
+        juce::MemoryBlock bytes;
+        if (file.loadFileAsData(bytes))
+        {
+            const auto* data = static_cast<const unsigned char*>(bytes.getData());
+            size_t size = bytes.getSize();
+            if (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF)
+            {
+                data += 3;
+                size -= 3;
+            }
+            text = XconvertBytesToString(data, size);
+        }
     }
 
     const int marker = text.indexOf(C_signatureHashName);

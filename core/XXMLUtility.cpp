@@ -1,9 +1,17 @@
 #include "XXMLUtility.h"
 
 #include "XLogger.h"
+#include "XUtility.h"
 
+#include <pugixml.hpp>
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <vector>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,25 +90,324 @@ std::unique_ptr<juce::XmlElement> refuseDocument(const juce::String& operation, 
         XLogger::Xlog(XLOG_ERROR, "XXMLUtility::" + operation + ": " + reason);
     return nullptr;
 }
+
+/** The parser's memory. The parser takes its nodes in pages of one size and a copy of the
+    document in one block; freed blocks are kept, up to C_keptBytes, for the next document instead
+    of going back to the system and being faulted in afresh for each of the documents read one
+    after the other (the definition libraries at start-up). Any thread; one lock. */
+class XMLParserMemory
+{
+public:
+    static void* allocate(size_t size)
+    {
+        {
+            // The smallest kept block that holds the size without wasting more than it.
+            const std::lock_guard<std::mutex> lock(keptLock());
+            auto& blocks = keptBlocks();
+            size_t best = blocks.size();
+            for (size_t i = 0; i < blocks.size(); ++i)
+                if (blocks[i]->capacity >= size && blocks[i]->capacity / 2 <= size
+                    && (best == blocks.size() || blocks[i]->capacity < blocks[best]->capacity))
+                    best = i;
+            if (best < blocks.size())
+            {
+                Header* header = blocks[best];
+                blocks[best] = blocks.back();
+                blocks.pop_back();
+                keptBytes() -= header->capacity;
+                return header + 1;
+            }
+        }
+        auto* header = static_cast<Header*>(std::malloc(sizeof(Header) + size));
+        if (header == nullptr)
+            return nullptr;
+        header->capacity = size;
+        return header + 1;
+    }
+
+    static void deallocate(void* block)
+    {
+        if (block == nullptr)
+            return;
+        Header* header = static_cast<Header*>(block) - 1;
+        {
+            const std::lock_guard<std::mutex> lock(keptLock());
+            if (header->capacity <= C_largestKeptBlock && keptBytes() + header->capacity <= C_keptBytes)
+            {
+                keptBlocks().push_back(header);
+                keptBytes() += header->capacity;
+                return;
+            }
+        }
+        std::free(header);
+    }
+
+private:
+    static constexpr size_t C_largestKeptBlock = 1 << 20;
+    static constexpr size_t C_keptBytes = 4 << 20;
+
+    struct alignas(std::max_align_t) Header
+    {
+        size_t capacity;
+    };
+
+    // Never destroyed: the parser may run while the program ends.
+    static std::mutex& keptLock() { static auto* m = new std::mutex; return *m; }
+    static std::vector<Header*>& keptBlocks() { static auto* v = new std::vector<Header*>; return *v; }
+    static size_t& keptBytes() { static size_t bytes = 0; return bytes; }
+};
+
+/** Text of the parser's zero-terminated strings, through the one checked conversion. */
+juce::String xtext(const char* text)
+{
+    return XUtility::XconvertBytesToString(text, std::strlen(text));
 }
+
+/** Builds the toolkit's element tree from a parsed document without recursion, within the
+    depth and per-element bounds. */
+class XMLTreeBuilder
+{
+public:
+    /** The tree of the document element; null with the reason when a bound is passed. */
+    std::unique_ptr<juce::XmlElement> build(const pugi::xml_node& documentElement, juce::String& reason)
+    {
+        const Name* rootName = xname(documentElement.name(), reason);
+        if (rootName == nullptr)
+            return nullptr;
+        auto root = std::make_unique<juce::XmlElement>(rootName->identifier);
+        std::vector<Frame> pending { { documentElement, root.get(), 1 } };
+        while (!pending.empty())
+        {
+            const Frame frame = pending.back();
+            pending.pop_back();
+            if (!addAttributes(frame.source, *frame.target, reason))
+                return nullptr;
+
+            // Children are put in front one by one from the last: the toolkit appends by walking
+            // the whole list, which would make a long list of siblings quadratic.
+            juce::XmlElement* textAfter = nullptr; // a text element just put in front
+            for (pugi::xml_node child = frame.source.last_child(); child; child = child.previous_sibling())
+            {
+                const pugi::xml_node_type type = child.type();
+                if (type == pugi::node_element)
+                {
+                    if (frame.depth >= XXMLUtility::C_maxElementDepth)
+                    {
+                        reason = "elements nested deeper than " + juce::String(XXMLUtility::C_maxElementDepth)
+                                 + " levels";
+                        return nullptr;
+                    }
+                    const Name* name = xname(child.name(), reason);
+                    if (name == nullptr)
+                        return nullptr;
+                    auto* element = new juce::XmlElement(name->identifier);
+                    frame.target->prependChildElement(element);
+                    pending.push_back({ child, element, frame.depth + 1 });
+                    textAfter = nullptr;
+                }
+                else if (type == pugi::node_pcdata || type == pugi::node_cdata)
+                {
+                    // Line ends as the toolkit's reader gives them; text parted only by a comment
+                    // or a processing instruction is one text element.
+                    const juce::String text = xtext(child.value()).replace("\r\n", "\n").replace("\r", "\n");
+                    if (textAfter != nullptr)
+                        textAfter->setText(text + textAfter->getText());
+                    else
+                    {
+                        textAfter = juce::XmlElement::createTextElement(text);
+                        frame.target->prependChildElement(textAfter);
+                    }
+                }
+            }
+        }
+        return root;
+    }
+
+private:
+    struct Frame
+    {
+        pugi::xml_node source;
+        juce::XmlElement* target; // owned by the tree
+        int depth;
+    };
+
+    /** A tag or attribute name, pooled once per document, and the element that last used it as
+        an attribute name. */
+    struct Name
+    {
+        juce::Identifier identifier;
+        size_t element = 0;
+    };
+
+    bool addAttributes(const pugi::xml_node& source, juce::XmlElement& target, juce::String& reason)
+    {
+        ++elementCount;
+        int count = 0;
+        for (pugi::xml_attribute attribute = source.first_attribute(); attribute; attribute = attribute.next_attribute())
+        {
+            if (++count > XXMLUtility::C_maxAttributeCount)
+            {
+                reason = "more than " + juce::String(XXMLUtility::C_maxAttributeCount) + " attributes on <"
+                         + target.getTagName() + ">";
+                return false;
+            }
+            // The toolkit's element compares each new attribute with all before it.
+            pairs += (size_t) count - 1;
+            if (pairs > XXMLUtility::C_maxAttributePairs)
+            {
+                reason = "too many attributes: more than " + juce::String((juce::int64) XXMLUtility::C_maxAttributePairs)
+                         + " pairs within elements";
+                return false;
+            }
+            Name* name = xname(attribute.name(), reason);
+            if (name == nullptr)
+                return false;
+            if (name->element == elementCount)
+                continue; // given twice: the first counts
+            name->element = elementCount;
+            target.setAttribute(name->identifier, xtext(attribute.value()));
+        }
+        return true;
+    }
+
+    /** The pooled name of a text of the document, from a small open-addressing table (the
+        names of a document are few and short). Null with the reason past C_maxNameCount names:
+        each new one goes into the toolkit's global pool of names, whose every insertion moves
+        the names after it. */
+    Name* xname(const char* text, juce::String& reason)
+    {
+        uint32_t hash = 2166136261u; // FNV-1a, taken with the length
+        size_t length = 0;
+        for (; text[length] != 0; ++length)
+            hash = (hash ^ (unsigned char) text[length]) * 16777619u;
+
+        if ((slotCount + 1) * 2 > slots.size())
+            xgrow();
+        const size_t mask = slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask)
+        {
+            Slot& slot = slots[i];
+            if (slot.name == nullptr)
+            {
+                if (slotCount >= (size_t) XXMLUtility::C_maxNameCount)
+                {
+                    reason = "more than " + juce::String(XXMLUtility::C_maxNameCount) + " different names";
+                    return nullptr;
+                }
+                slot.text = text;
+                slot.length = length;
+                slot.hash = hash;
+                slot.name = std::make_unique<Name>(Name { juce::Identifier(XUtility::XconvertBytesToString(text, length)), 0 });
+                ++slotCount;
+                return slot.name.get();
+            }
+            if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0)
+                return slot.name.get();
+        }
+    }
+
+    void xgrow()
+    {
+        std::vector<Slot> old(std::max<size_t>(256, slots.size() * 2));
+        old.swap(slots);
+        const size_t mask = slots.size() - 1;
+        for (auto& slot : old)
+            if (slot.name != nullptr)
+            {
+                size_t i = slot.hash & mask;
+                while (slots[i].name != nullptr)
+                    i = (i + 1) & mask;
+                slots[i] = std::move(slot);
+            }
+    }
+
+    struct Slot
+    {
+        const char* text = nullptr; // points into the parsed document
+        size_t length = 0;
+        uint32_t hash = 0;
+        std::unique_ptr<Name> name; // null: a free slot
+    };
+
+    std::vector<Slot> slots;
+    size_t slotCount = 0;
+    size_t elementCount = 0;
+    size_t pairs = 0;
+};
+} // namespace
+
+const size_t XXMLUtility::C_maxDocumentSize = 33554432;
+const size_t XXMLUtility::C_maxNodeCount = 2000000;
+const int XXMLUtility::C_maxElementDepth = 256;
+const int XXMLUtility::C_maxAttributeCount = 1024;
+const int XXMLUtility::C_maxNameCount = 8192;
+const size_t XXMLUtility::C_maxAttributePairs = 67108864;
 
 std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXML(const void* data, size_t size, const juce::String& source,
                                                          juce::String* error)
 {
-    if (data == nullptr || size == 0 || size > (size_t) std::numeric_limits<int>::max())
-        return refuseDocument("XparseXML", "No document in " + source, error);
-    juce::XmlDocument document(juce::String::fromUTF8(static_cast<const char*>(data), (int) size));
-    std::unique_ptr<juce::XmlElement> root(document.getDocumentElement());
+    static const juce::String operation("XparseXML");
+    static const bool memorySet = (pugi::set_memory_management_functions(XMLParserMemory::allocate,
+                                                                         XMLParserMemory::deallocate),
+                                   true);
+    juce::ignoreUnused(memorySet);
+    if (data == nullptr || size == 0)
+        return refuseDocument(operation, "No document in " + source, error);
+    if (size > C_maxDocumentSize)
+        return refuseDocument(operation, "Document " + source + " is larger than " + juce::String((juce::int64) C_maxDocumentSize)
+                                             + " bytes",
+                              error);
+
+    // Every element needs a "<" and every attribute an "=": counting them bounds the parser's
+    // memory before it starts.
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t markup = 0;
+    for (size_t i = 0; i < size; ++i)
+        markup += (size_t) (bytes[i] == '<') + (size_t) (bytes[i] == '=');
+    if (markup > C_maxNodeCount)
+        return refuseDocument(operation, "Document " + source + " has more than " + juce::String((juce::int64) C_maxNodeCount)
+                                             + " elements and attributes",
+                              error);
+
+    pugi::xml_document document;
+    const pugi::xml_parse_result result =
+        document.load_buffer(data, size, pugi::parse_cdata | pugi::parse_escapes, pugi::encoding_utf8);
+    if (!result)
+        return refuseDocument(operation, "Cannot parse " + source + ": " + juce::String(result.description())
+                                             + " at byte " + juce::String((juce::int64) result.offset),
+                              error);
+
+    pugi::xml_node documentElement;
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling())
+    {
+        if (node.type() != pugi::node_element)
+            continue;
+        if (documentElement)
+            return refuseDocument(operation, "Cannot parse " + source + ": more than one document element", error);
+        documentElement = node;
+    }
+    if (!documentElement)
+        return refuseDocument(operation, "Cannot parse " + source + ": no document element", error);
+
+    juce::String reason;
+    std::unique_ptr<juce::XmlElement> root = XMLTreeBuilder().build(documentElement, reason);
     if (root == nullptr)
-        return refuseDocument("XparseXML", "Cannot parse " + source + ": " + document.getLastParseError(), error);
+        return refuseDocument(operation, "Cannot parse " + source + ": " + reason, error);
     return root;
 }
 
 std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXMLFile(const juce::File& file, juce::String* error)
 {
+    static const juce::String operation("XparseXMLFile");
+    if (!file.existsAsFile())
+        return refuseDocument(operation, "Cannot read " + file.getFullPathName(), error);
+    if (file.getSize() > (juce::int64) C_maxDocumentSize)
+        return refuseDocument(operation, "Document " + file.getFullPathName() + " is larger than "
+                                             + juce::String((juce::int64) C_maxDocumentSize) + " bytes",
+                              error);
     juce::MemoryBlock bytes;
-    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
-        return refuseDocument("XparseXMLFile", "Cannot read " + file.getFullPathName(), error);
+    if (!file.loadFileAsData(bytes))
+        return refuseDocument(operation, "Cannot read " + file.getFullPathName(), error);
     return XparseXML(bytes.getData(), bytes.getSize(), file.getFullPathName(), error);
 }
 

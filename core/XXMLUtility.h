@@ -48,9 +48,17 @@ public:
                           bool ownerOnly = false);
 
     /** The one reader of XML documents from outside (files, uploads, network data, embedded
-        resources): the bytes of a document to its element tree. Null when the bytes are not a
-        well-formed document: the reason goes to error when the caller gives one (the caller then
-        writes its own log line), else into a log line naming the source. */
+        resources): the bytes of a document, read as UTF-8, to its element tree. The parser is made
+        for untrusted input and its work is bounded: a document of more than C_maxDocumentSize
+        bytes, C_maxNodeCount elements and attributes, C_maxElementDepth nested elements,
+        C_maxAttributeCount attributes on one element, C_maxAttributePairs or C_maxNameCount
+        different names is refused. Entities are the five predefined
+        ones and character references; a DTD is skipped, never expanded. Text that is not
+        well-formed UTF-8 is repaired by XUtility::XconvertBytesToString. Of an attribute given twice
+        the first counts. Non-blank text becomes text elements, as the toolkit's own reader makes
+        them. Null when the bytes are not one well-formed document: the reason goes to error when
+        the caller gives one (the caller then writes its own log line), else into a log line
+        naming the source. */
     static std::unique_ptr<juce::XmlElement> XparseXML(const void* data, size_t size, const juce::String& source,
                                                        juce::String* error = nullptr);
     /** Reads a whole file and parses it through XparseXML, with the same failure rules. */
@@ -58,6 +66,16 @@ public:
 
     /** Integer by the rules of atoi: leading blanks, one sign, the leading digits; else 0. */
     static int XatoiText(const juce::String& text);
+
+    /** Bounds of the documents XparseXML reads. */
+    static const size_t C_maxDocumentSize;  // 33554432 bytes
+    static const size_t C_maxNodeCount;     // 2000000 elements and attributes
+    static const int C_maxElementDepth;     // 256 levels, the document element being level 1
+    static const int C_maxAttributeCount;   // 1024 attributes on one element
+    static const int C_maxNameCount;        // 8192 different tag and attribute names
+    /** 67108864: the sum over all elements of n(n - 1)/2 for n attributes, the comparisons the
+        toolkit's element makes while it takes them (a legal document makes less than a million). */
+    static const size_t C_maxAttributePairs;
 
     static const juce::String C_sspace, C_strue, C_sfalse, C_sequal, C_snewline, C_squot, C_slt, C_sgt,
         C_scloselt;

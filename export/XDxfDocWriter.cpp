@@ -1,7 +1,9 @@
 #include "XDxfDocWriter.h"
+#include "XUtility.h"
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #if DZ_HAVE_RESOURCES
@@ -238,9 +240,11 @@ juce::Point<float> xpictureSize(const ImageInfo& info)
     }
     if (bytes == nullptr || size == 0)
         return {};
-    // Decoded for its size only and released again at once.
-    const juce::Image picture = juce::ImageFileFormat::loadFrom(bytes, size);
-    if (!picture.isValid())
+    // Decoded for its size only and released again at once, by the one decoder of outside images
+    // (pictures of designs are PNG files).
+    juce::Image picture;
+    if (XUtility::XdecodePNGImage(bytes, size, std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), picture)
+        != DORMEK_IMAGE_DECODED)
         return {};
     return { (float) picture.getWidth(), (float) picture.getHeight() };
 }

@@ -74,7 +74,7 @@ bool XDSP3rdPartyParameterID::xconvertStringToBinary(juce::String& text, juce::M
                 ++e;
             if (j < e)
             {
-                const juce::String token = juce::String::fromUTF8(bytes + j, e - j);
+                const juce::String token = XUtility::XconvertBytesToString(bytes + j, (size_t) (e - j));
                 juce::int64 value = 0;
                 if (hexadecimal)
                 {
@@ -275,9 +275,7 @@ bool XDSP3rdPartyParameterID::xobtainValue(Dormek3rdPartyValueFormat format, uns
     {
         case DORMEK_3RD_VALUE_STRING_DECIMAL:
         {
-            juce::String text;
-            for (int i = 0; i < length && data[i] != 0; ++i)
-                text += (juce::juce_wchar) data[i];
+            const juce::String text = XUtility::XconvertBytesToString(data, (size_t) juce::jmax(0, length));
             if (dspDecimal >= 1 && dspDecimal <= 4)
             {
                 const double number = text.getDoubleValue();

@@ -39,6 +39,22 @@ int xreadInt(juce::XmlElement* element, const juce::String& tag, int absent)
     return (int) XDSPParameterID::XreadTaggedDecimal(element, tag, absent);
 }
 
+/** An enumeration attribute: a value outside first to last is the default, with a log line,
+    never a value the enumeration does not have. */
+int xreadChoice(juce::XmlElement* element, const juce::String& tag, int absent, int first, int last, int fallback)
+{
+    const juce::String name = XDSPParameterID::XattributeNameOfTag(tag);
+    if (!element->hasAttribute(name))
+        return absent;
+    const juce::int64 value = XDSPParameterID::XreadTaggedDecimal(element, tag, absent);
+    if (value >= first && value <= last)
+        return (int) value;
+    XLogger::Xlog(XLOG_ERROR, "XDSP3rdPartyParameterID::XloadDSPParamXMLAttribute: " + name + " "
+                                  + element->getStringAttribute(name) + " out of range, " + juce::String(fallback)
+                                  + " taken");
+    return fallback;
+}
+
 bool xisTrue(juce::XmlElement* element, const juce::String& tag)
 {
     return element->getStringAttribute(XDSPParameterID::XattributeNameOfTag(tag)) == XXMLUtility::C_strue;
@@ -136,7 +152,8 @@ bool XDSP3rdPartyParameterID::XloadDSPParamXMLAttribute(juce::XmlElement* elemen
     keepTCPConnection = xisTrue(element, C_tcpKeepTag);
     periodicRead = element->getStringAttribute(XattributeNameOfTag(C_periodicReadTag)) != XXMLUtility::C_sfalse;
 
-    checkSumType = (Dormek3rdPartyCheckSumType) xreadInt(element, C_checkSumTag, 0);
+    checkSumType = (Dormek3rdPartyCheckSumType) xreadChoice(element, C_checkSumTag, 0, DORMEK_3RD_CHECKSUM_NONE,
+                                                            DORMEK_3RD_CHECKSUM_VARN_DUSK, DORMEK_3RD_CHECKSUM_NONE);
     if (checkSumType != DORMEK_3RD_CHECKSUM_NONE)
     {
         checkSumStart = xreadInt(element, C_checkSumStartTag, -1);
@@ -147,13 +164,17 @@ bool XDSP3rdPartyParameterID::XloadDSPParamXMLAttribute(juce::XmlElement* elemen
     readEnable = xisTrue(element, C_readEnableTag);
 
     stringFormat = xreadInt(element, C_stringFormatTag, 0);
-    valueFormat = (Dormek3rdPartyValueFormat) xreadInt(element, C_valueFormatTag, 1);
+    valueFormat = (Dormek3rdPartyValueFormat) xreadChoice(element, C_valueFormatTag, DORMEK_3RD_VALUE_STRING_DECIMAL,
+                                                          DORMEK_3RD_VALUE_NONE, DORMEK_3RD_VALUE_VARN_DUSK,
+                                                          DORMEK_3RD_VALUE_NONE);
     dspMax = xreadInt(element, C_dspMaxTag, 1);
     dspMin = xreadInt(element, C_dspMinTag, 0);
     dspDecimal = xreadInt(element, C_dspDecimalTag, 0);
     displayUnit = element->getStringAttribute(XattributeNameOfTag(C_dspUnitTag));
-    startType = (Dormek3rdPartyStringStart) xreadInt(element, C_startTypeTag, 0);
-    endType = (Dormek3rdPartyStringEnd) xreadInt(element, C_endTypeTag, 0);
+    startType = (Dormek3rdPartyStringStart) xreadChoice(element, C_startTypeTag, 0, DORMEK_3RD_START_NONE,
+                                                        DORMEK_3RD_START_CUSTOM, DORMEK_3RD_START_NONE);
+    endType = (Dormek3rdPartyStringEnd) xreadChoice(element, C_endTypeTag, 0, DORMEK_3RD_END_NONE,
+                                                    DORMEK_3RD_END_CUSTOM, DORMEK_3RD_END_NONE);
     if (startType == DORMEK_3RD_START_CUSTOM)
         customStartByte = (unsigned char) xreadInt(element, C_startRawTag, 0);
     if (endType == DORMEK_3RD_END_CUSTOM)

@@ -7,8 +7,12 @@
 
 #include "XDSPParameterID.h"
 
+// The four enumerations are 32-bit fields: the loader takes only the values named here (any other
+// read from a file becomes the default, with a log line); a value without a name set by code acts
+// as the tables of the frame conversion say.
+
 /** How the checksum of a frame is made. */
-enum Dormek3rdPartyCheckSumType
+enum Dormek3rdPartyCheckSumType : int32_t
 {
     DORMEK_3RD_CHECKSUM_NONE = 0,
     DORMEK_3RD_CHECKSUM_INCLUDE_START = 1, // sum over the frame from the start byte
@@ -17,7 +21,7 @@ enum Dormek3rdPartyCheckSumType
 };
 
 /** Encoding of the value field. */
-enum Dormek3rdPartyValueFormat
+enum Dormek3rdPartyValueFormat : int32_t
 {
     DORMEK_3RD_VALUE_NONE = 0,
     DORMEK_3RD_VALUE_STRING_DECIMAL = 1,
@@ -28,14 +32,14 @@ enum Dormek3rdPartyValueFormat
 };
 
 /** The byte a frame starts with. */
-enum Dormek3rdPartyStringStart
+enum Dormek3rdPartyStringStart : int32_t
 {
     DORMEK_3RD_START_NONE = 0,
     DORMEK_3RD_START_CUSTOM = 1
 };
 
 /** The bytes a frame ends with. */
-enum Dormek3rdPartyStringEnd
+enum Dormek3rdPartyStringEnd : int32_t
 {
     DORMEK_3RD_END_NONE = 0,
     DORMEK_3RD_END_CR = 1,

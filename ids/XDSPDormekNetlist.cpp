@@ -462,7 +462,7 @@ void XDSPBrivantaNetlist::xrestoreModuleNames(unsigned int entries)
         size_t n = 0;
         while (n < 8 && name[n] != 0)
             ++n;
-        moduleNameMap[key] = juce::String::fromUTF8(name, (int) n);
+        moduleNameMap[key] = XUtility::XconvertBytesToString(name, n);
     }
 }
 

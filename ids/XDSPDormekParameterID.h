@@ -7,8 +7,9 @@
 #include "XDSPParameterID.h"
 #include "XDSPModuleDescription.h"
 
-/** Device family of a Dormek DSP parameter, and with it the wire that carries it. */
-enum DormekDSPType
+/** Device family of a Dormek DSP parameter, and with it the wire that carries it. Any 32-bit
+    value read from a file is kept (a value without a name builds no control string). */
+enum DormekDSPType : int32_t
 {
     DORMEK_DSP_TYPE_BRIVANTA = 0,   // binary frames
     DORMEK_DSP_TYPE_KALTOR = 1,     // text commands, the control string as target
@@ -16,8 +17,9 @@ enum DormekDSPType
     DORMEK_DSP_TYPE_NONE = 3        // answered for a widget that has no such identity
 };
 
-/** Target space of a parameter on a Kaltor-family device. */
-enum XKaltorProcessType
+/** Target space of a parameter on a Kaltor-family device. Any 32-bit value read from a file is
+    kept and written back (one without a name builds a "/DSP/" control string). */
+enum XKaltorProcessType : int32_t
 {
     KALTOR_PROCESS_DSP = 0,        // DSP module parameter, "/DSP/"
     KALTOR_PROCESS_CTL = 1,        // control-logic parameter, "/CTL/"

@@ -1,5 +1,6 @@
 #include "XDSPModuleDescription.h"
 #include "XDSPParameterID.h"
+#include "XUtility.h"
 #include "XXMLUtility.h"
 
 const juce::String XDSPModuleDescription::C_moduleNameTag("MN");
@@ -68,8 +69,7 @@ void XDSPModuleDescription::XloadDSPModuleDescriptionXMLAttribute(juce::XmlEleme
     {
         moduleDefinitionName = element->getStringAttribute(C_moduleNameTag);
         modulePermID = (unsigned short) XDSPParameterID::XreadDecimal(element->getStringAttribute(C_modulePermIDTag));
-        devicePhysicalID =
-            (uint64_t) XDSPParameterID::XreadDecimal(element->getStringAttribute(C_devicePhysicalIDTag));
+        devicePhysicalID = XUtility::XconvertStringToUInt64(element->getStringAttribute(C_devicePhysicalIDTag));
         deviceProjectPermID =
             (unsigned short) XDSPParameterID::XreadDecimal(element->getStringAttribute(C_devicePermIDTag));
     }

@@ -76,7 +76,7 @@ bool XDeviceID::XloadDeviceIDXMLAttribute(juce::XmlElement* element)
 {
     if (element == nullptr)
         return false;
-    deviceID = (uint64_t) xreadInteger(element, "ID");
+    deviceID = XUtility::XconvertStringToUInt64(element->getStringAttribute("ID"));
     name = element->getStringAttribute("NAME");
     modelName = element->getStringAttribute("MODEL_NAME");
     version = element->getStringAttribute("VERSION");

@@ -140,7 +140,7 @@ void XGenericAttributeList::XaddAttr(const juce::String& text)
 
 void XGenericAttributeList::XaddAttr(const char* text)
 {
-    XaddAttr(juce::String::fromUTF8(text != nullptr ? text : ""));
+    XaddAttr(text != nullptr ? XUtility::XconvertBytesToString(text, std::strlen(text)) : XUtility::C_stringEmpty);
 }
 
 void XGenericAttributeList::XaddEmptyAttr(unsigned int type)
@@ -186,8 +186,7 @@ bool XGenericAttributeList::XreadText(unsigned int index, juce::String& text) co
 {
     if (index >= (unsigned int) count || typeList[(int) index] != DORMEK_GENERIC_ATTR_STRING)
         return false;
-    text = juce::String::fromUTF8(reinterpret_cast<const char*>(positionList[(int) index]),
-                                  (int) lengthList[(int) index]);
+    text = XUtility::XconvertBytesToString(positionList[(int) index], lengthList[(int) index]);
     return true;
 }
 
@@ -287,7 +286,7 @@ juce::String XGenericAttributeList::XgetValueText(int index) const
         case DORMEK_GENERIC_ATTR_BYTES:
             return XUtility::XformatHexStringData(p, length);
         case DORMEK_GENERIC_ATTR_STRING:
-            return juce::String::fromUTF8(reinterpret_cast<const char*>(p), (int) length);
+            return XUtility::XconvertBytesToString(p, length);
         default:
             break;
     }

@@ -74,7 +74,7 @@ juce::String XGenericHardcodedKeyList::xgetValueText(int index) const
     while (length < width && bytes[length] != 0)
         ++length;
     // The bytes are the UTF-8 form of the text that was read, so they are written back as that text.
-    return juce::String::fromUTF8(bytes, length);
+    return XUtility::XconvertBytesToString(bytes, (size_t) length);
 }
 
 bool XGenericHardcodedKeyList::xupdateHardcodedEntries(juce::FileOutputStream* stream) const

@@ -1,6 +1,8 @@
 #include "XUniqueName.h"
 #include "XLogger.h"
 
+#include <limits>
+
 // ------------------------------------------------------------------------------ XUniqueName
 
 juce::uint64 XUniqueName::XnameKey(const juce::String& name)
@@ -38,21 +40,19 @@ juce::String XUniqueName::XgenerateName(const juce::String& name) const
     if (!XisNameUsed(name))
         return name;
 
-    // The trailing number, read in 32-bit arithmetic; a "-" before the digits makes it negative.
+    // The trailing number; a "-" before the digits makes it negative.
     const int length = name.length();
     int start = length;
     while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9')
         --start;
-    juce::uint32 digits = 0;
-    juce::uint32 weight = 1;
-    for (int i = length - 1; i >= start; --i)
-    {
-        digits += (juce::uint32) (name[i] - '0') * weight;
-        weight *= 10;
-    }
-    if (start > 0 && start < length && name[start - 1] == '-')
-        digits = 0u - digits;
-    const juce::int32 number = (juce::int32) digits;
+    juce::int64 digits = 0;
+    for (int i = start; i < length && digits <= std::numeric_limits<juce::int32>::max(); ++i)
+        digits = digits * 10 + (name[i] - '0');
+    // A number beyond 32 bits gets no successor: counting on in 32 bits would wrap and go back to
+    // a name already used, and callers that ask again until a name is free would never end.
+    if (digits > std::numeric_limits<juce::int32>::max())
+        return name + "-1";
+    const juce::int32 number = (juce::int32) (start > 0 && start < length && name[start - 1] == '-' ? -digits : digits);
 
     if (number == 0 && !name.endsWithChar('0'))
         return name + "-1";

@@ -1,6 +1,7 @@
 #include "XHTTPTransfer.h"
 #include "XLogger.h"
 #include "XSystemSetting.h"
+#include "XUtility.h"
 
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
@@ -8,6 +9,7 @@
 #include <openssl/x509_vfy.h>
 
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 const char* const XHTTPTransfer::C_allowedProtocols = "http,https";
@@ -160,13 +162,19 @@ juce::String XHTTPTransfer::XreplyText(const void* data, size_t size)
     size_t length = 0;
     while (length < size && bytes[length] != 0)
         ++length;
-    if (juce::CharPointer_UTF8::isValidString(bytes, (int) length))
-        return juce::String::fromUTF8(bytes, (int) length);
+    if (XUtility::XisValidUTF8(bytes, length))
+        return XUtility::XconvertBytesToString(bytes, length);
     juce::String text;
     text.preallocateBytes(length * 2);
     for (size_t i = 0; i < length; ++i)
         text += juce::String::charToString((juce::juce_wchar) (unsigned char) bytes[i]);
     return text;
+}
+
+juce::String XHTTPTransfer::XerrorText(const XHTTPPeerCheck& check, CURLcode result)
+{
+    const char* text = check.errorText[0] != 0 ? check.errorText : curl_easy_strerror(result);
+    return XUtility::XconvertBytesToString(text, strnlen(text, check.errorText[0] != 0 ? sizeof(check.errorText) : 256));
 }
 
 size_t XHTTPTransfer::XcompleteTextLength(const void* data, size_t size)
@@ -207,7 +215,8 @@ juce::String XHTTPTransfer::XhostKeyOfURL(const char* url)
     if (curl_url_set(parts, CURLUPART_URL, url, 0) == CURLUE_OK
         && curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK
         && curl_url_get(parts, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
-        key = juce::String::fromUTF8(host).toLowerCase() + ":" + juce::String::fromUTF8(port);
+        key = XUtility::XconvertBytesToString(host, std::strlen(host)).toLowerCase() + ":"
+              + XUtility::XconvertBytesToString(port, std::strlen(port));
     curl_free(host);
     curl_free(port);
     curl_url_cleanup(parts);

@@ -60,6 +60,8 @@ public:
     /** Reply bytes as text: up to the first zero byte; UTF-8 when they are valid UTF-8, otherwise
         one character per byte (bytes above 127 as U+0080 to U+00FF), so no byte is lost. */
     static juce::String XreplyText(const void* data, size_t size);
+    /** The text of a failed transfer: the check's own text when it has one, else libcurl's. */
+    static juce::String XerrorText(const XHTTPPeerCheck& check, CURLcode result);
     /** How many of the bytes can be taken now without cutting a UTF-8 character in two: all of them
         but a multi-byte character whose last bytes have not arrived yet. */
     static size_t XcompleteTextLength(const void* data, size_t size);

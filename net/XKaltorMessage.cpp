@@ -1,5 +1,6 @@
 #include "XKaltorMessage.h"
 #include "XLogger.h"
+#include "XUtility.h"
 
 #include <cstring>
 #include <mutex>

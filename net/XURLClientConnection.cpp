@@ -116,7 +116,7 @@ juce::String XURLClientConnection::XsendRequest(const juce::String& url, bool is
     {
         const juce::String reason = result == CURLE_WRITE_ERROR
                                         ? "reply larger than " + juce::String((juce::int64) XHTTPTransfer::C_maximumReplyBytes) + " bytes"
-                                        : juce::String::fromUTF8(check.errorText[0] != 0 ? check.errorText : curl_easy_strerror(result));
+                                        : XHTTPTransfer::XerrorText(check, result);
         XLogger::Xlog(XLOG_ERROR, "XURLClientConnection->XsendRequest: transfer failed: " + reason);
     }
     curl_multi_cleanup(multi);

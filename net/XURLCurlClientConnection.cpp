@@ -78,8 +78,7 @@ void XURLCurlClientConnection::xlogFailure(const char* operation, CURLcode resul
 {
     juce::String reason = result == CURLE_WRITE_ERROR
                               ? "reply larger than " + juce::String((juce::int64) XHTTPTransfer::C_maximumReplyBytes) + " bytes"
-                              : juce::String::fromUTF8(peerCheck.errorText[0] != 0 ? peerCheck.errorText
-                                                                                    : curl_easy_strerror(result));
+                              : XHTTPTransfer::XerrorText(peerCheck, result);
     XLogger::Xlog(XLOG_ERROR, juce::String("XURLCurlClientConnection->") + operation + ": transfer failed: " + reason);
 }
 

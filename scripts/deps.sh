@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth iproute2 util-linux zip unzip python3 python3-ezdxf openssl libpng-dev libjpeg-dev
   zlib1g-dev locales
+  libpugixml-dev libspng-dev
 )
 
 stamp=${DOZAD_DEPS_STAMP:-}

@@ -4,6 +4,7 @@
 #include "XSystemSetting.h"
 #include "XXMLUtility.h"
 #include "support/XTestAppFolder.h"
+#include "support/XTestXML.h"
 
 #include <atomic>
 #include <dlfcn.h>
@@ -149,7 +150,7 @@ TEST_F(XSystemDeviceTest, ConcurrentSavesAlwaysLeaveAWholeFileReadableByTheOwner
         });
     for (auto& s : savers)
         s.join();
-    auto root = juce::parseXML(folder.file("SystemDevice.xml"));
+    auto root = XtestParseXML(folder.file("SystemDevice.xml"));
     ASSERT_NE(root, nullptr);
     ASSERT_NE(root->getChildByName("DEVICE"), nullptr);
     EXPECT_EQ(root->getChildByName("DEVICE")->getStringAttribute("LOCAL_PASS"), "secret");

@@ -3,6 +3,7 @@
 #include "XSystemSetting.h"
 #include "XXMLUtility.h"
 #include "support/XTestAppFolder.h"
+#include "support/XTestXML.h"
 
 namespace
 {
@@ -17,7 +18,7 @@ protected:
 
     static std::unique_ptr<juce::XmlElement> element(const juce::String& attributes)
     {
-        return juce::parseXML("<SYSTEM_SETTINGS " + attributes + "/>");
+        return XtestParseXML("<SYSTEM_SETTINGS " + attributes + "/>");
     }
 
     XTestAppFolder folder;
@@ -79,7 +80,7 @@ TEST_F(XSystemSettingTest, EverySettingSurvivesSaveAndRead)
     XSystemSetting::XsaveSystemXML();
 
     XresetSettingsForTest();
-    auto root = juce::parseXML(folder.file("Settings.xml"));
+    auto root = XtestParseXML(folder.file("Settings.xml"));
     ASSERT_NE(root, nullptr);
     XSystemSetting::XloadSystemSettingXMLAttribute(root->getChildByName("SYSTEM_SETTINGS"));
 

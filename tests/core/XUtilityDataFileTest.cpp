@@ -3,6 +3,7 @@
 #include "XUtility.h"
 #include "support/XTestAppFolder.h"
 #include "support/XTestLogCapture.h"
+#include "support/XTestTools.h"
 
 #include <functional>
 #include <vector>
@@ -15,17 +16,6 @@ const juce::String C_noCoefficients = "No coefficient data available in file! Pl
 juce::String xhex(const juce::MemoryBlock& block)
 {
     return juce::String::toHexString(block.getData(), (int) block.getSize(), 0);
-}
-
-bool xrunPython(const juce::StringArray& arguments)
-{
-    juce::ChildProcess process;
-    juce::StringArray command { "python3" };
-    command.addArray(arguments);
-    if (!process.start(command))
-        return false;
-    process.readAllProcessOutput();
-    return process.waitForProcessToFinish(20000) && process.getExitCode() == 0;
 }
 
 // Writes an 8-bit RGBA PNG with Python's struct and zlib, independently of the image code under test.
@@ -58,8 +48,9 @@ juce::MemoryBlock xmakePNG(const XTestAppFolder& app, int w, int h, const XPixel
     rawFile.replaceWithData(raw.getData(), raw.getSize());
     pngFile.deleteFile();
     juce::MemoryBlock png;
-    if (xrunPython({ "-c", C_pngWriter, juce::String(w), juce::String(h), rawFile.getFullPathName(),
-                     pngFile.getFullPathName() }))
+    juce::String output;
+    if (XrunTestPython(C_pngWriter, { juce::String(w), juce::String(h), rawFile.getFullPathName(), pngFile.getFullPathName() },
+                       app.get(), output))
         pngFile.loadFileAsData(png);
     return png;
 }

@@ -154,6 +154,24 @@ TEST(XUtilityHash, SignatureHoldsOnlyForTheUnchangedSignedText)
     }
     EXPECT_FALSE(XUtility::XvalidateFileSignature(app.get()));
     EXPECT_FALSE(XUtility::XvalidateFileSignature(app.file("missing.sxml")));
+
+    // Raw bytes: a byte-order mark before a signed text; a text that is not UTF-8, signed over
+    // its bytes, is read through the checked conversion and does not verify.
+    juce::MemoryBlock signedBytes;
+    ASSERT_TRUE(app.file("signed.sxml").loadFileAsData(signedBytes));
+    const std::string withMark = "\xEF\xBB\xBF" + signedBytes.toString().toStdString();
+    const juce::File marked = app.file("marked.sxml");
+    ASSERT_TRUE(marked.replaceWithData(withMark.data(), withMark.size()));
+    EXPECT_TRUE(XUtility::XvalidateFileSignature(marked));
+
+    const std::string badTail = "\">\n  <DEVICE NAME=\"\xFF\xE2\x82\"/>\n";
+    const std::string badFiller = (head + XUtility::C_signatureEmptyHash).toStdString() + badTail;
+    const juce::File bad = app.file("bad.sxml");
+    ASSERT_TRUE(bad.replaceWithData(badFiller.data(), badFiller.size()));
+    ASSERT_TRUE(XrunTestTool({ "md5sum", bad.getFullPathName() }, app.get(), output));
+    const std::string badSigned = (head + output.substring(0, 32)).toStdString() + badTail;
+    ASSERT_TRUE(bad.replaceWithData(badSigned.data(), badSigned.size()));
+    EXPECT_FALSE(XUtility::XvalidateFileSignature(bad));
 }
 
 //==================================================================================================

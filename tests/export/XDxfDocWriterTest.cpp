@@ -311,14 +311,28 @@ TEST_F(XDxfDrawing, ImageIsShrunkToTheBoxWidthButNeverEnlarged)
         EXPECT_EQ(xvalues(groups, "24"), juce::StringArray({ "0", "100" }));
     }
 
-    // A picture that is missing or does not decode: pixel size 0, scale 1.
+    // A picture that is missing or does not decode (other formats than PNG, a PNG cut short):
+    // pixel size 0, scale 1.
     juce::MemoryBlock garbage("not a picture", 13);
     ImageInfo broken;
     broken.name = "broken.png";
     broken.imageData = &garbage;
     ImageInfo missing;
     missing.name = "No_Such_Resource_png";
-    for (const ImageInfo& info : { broken, missing })
+    juce::MemoryBlock jpeg;
+    {
+        juce::MemoryOutputStream out(jpeg, false);
+        juce::Image image(juce::Image::RGB, 20, 10, true);
+        EXPECT_TRUE(juce::JPEGImageFormat().writeImageToStream(image, out));
+    }
+    ImageInfo notPNG;
+    notPNG.name = "photo.jpg";
+    notPNG.imageData = &jpeg;
+    juce::MemoryBlock cut(picture.getData(), picture.getSize() - 20);
+    ImageInfo damaged;
+    damaged.name = "cut.png";
+    damaged.imageData = &cut;
+    for (const ImageInfo& info : { broken, missing, notPNG, damaged })
     {
         const XGroups groups = xgroups(xprint([&](auto* s) { XDxfDocWriter::XwriteImage(s, handle, { 10, 500 }, 80, 10, info); }));
         EXPECT_EQ(xvalues(groups, "11")[0], "1");

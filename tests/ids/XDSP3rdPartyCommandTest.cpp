@@ -172,6 +172,7 @@ TEST(XDSP3rdPartyCommand, DecimalTextReplies)
                           { "shorter reply OK:7", "4f 4b 3a 37 0d", true, 70 },
                           { "no number", "4f 4b 3a 78 78 78 78 0d", true, 0 },
                           { "zero byte ends the text", "4f 4b 3a 39 00 31 31 0d", true, 90 },
+                          { "bytes that are not UTF-8", "4f 4b 3a 37 e2 82 ff 0d", true, 70 },
                           { "longer than the pattern", "4f 4b 3a 31 32 2e 35 0d 00", false, 1234 },
                           { "other bytes differ", "4f 4e 3a 31 32 2e 35 0d", false, 1234 },
                           { "value start at the end of the reply", "4f 4b 3a 0d", false, 1234 },

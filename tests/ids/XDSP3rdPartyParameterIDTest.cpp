@@ -2,6 +2,7 @@
 #include "XDSP3rdPartyParameterID.h"
 #include "XUtility.h"
 #include "XParameterIDTestSupport.h"
+#include "support/XTestLogCapture.h"
 
 namespace
 {
@@ -175,6 +176,45 @@ TEST(XDSP3rdPartyParameterID, LoaderLogsAFailedRegeneration)
                     .contains("XDSP3rdPartyParameterID::XloadDSPParamXMLAttribute: Error re-generating data buffer"));
     // The failing write string stops the regeneration: the read bytes keep their old content.
     EXPECT_EQ(id.readBytes, xbytes({ 0x55 }));
+}
+
+TEST(XDSP3rdPartyParameterID, EnumerationsOutOfRangeReadAsTheirDefaultWithALogLine)
+{
+    struct Case
+    {
+        const char* attributes;
+        Dormek3rdPartyCheckSumType checkSum;
+        Dormek3rdPartyValueFormat valueFormat;
+        Dormek3rdPartyStringStart start;
+        Dormek3rdPartyStringEnd end;
+        int logLines;
+    };
+    const Case cases[] = {
+        { "CHECK_SUM=\"3\" VALUE_FORMAT=\"5\" START_TYPE=\"1\" END_TYPE=\"4\"", DORMEK_3RD_CHECKSUM_VARN_DUSK,
+          DORMEK_3RD_VALUE_VARN_DUSK, DORMEK_3RD_START_CUSTOM, DORMEK_3RD_END_CUSTOM, 0 },
+        { "CHECK_SUM=\"4\" VALUE_FORMAT=\"6\" START_TYPE=\"2\" END_TYPE=\"5\"", DORMEK_3RD_CHECKSUM_NONE,
+          DORMEK_3RD_VALUE_NONE, DORMEK_3RD_START_NONE, DORMEK_3RD_END_NONE, 4 },
+        { "CHECK_SUM=\"-1\" VALUE_FORMAT=\"-7\" START_TYPE=\"-1\" END_TYPE=\"-2147483648\"", DORMEK_3RD_CHECKSUM_NONE,
+          DORMEK_3RD_VALUE_NONE, DORMEK_3RD_START_NONE, DORMEK_3RD_END_NONE, 4 },
+        { "CHECK_SUM=\"4294967297\" VALUE_FORMAT=\"99999999999\"", DORMEK_3RD_CHECKSUM_NONE, DORMEK_3RD_VALUE_NONE,
+          DORMEK_3RD_START_NONE, DORMEK_3RD_END_NONE, 2 },
+        { "", DORMEK_3RD_CHECKSUM_NONE, DORMEK_3RD_VALUE_STRING_DECIMAL, DORMEK_3RD_START_NONE, DORMEK_3RD_END_NONE, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        XTestLogCapture log;
+        auto element = Xelement((juce::String("<THIRD_PARTY_CONTROL ") + c.attributes + "/>").toRawUTF8());
+        ASSERT_NE(element, nullptr);
+        XDSP3rdPartyParameterID id;
+        id.XloadDSPParamXML(element.get());
+        EXPECT_EQ(id.checkSumType, c.checkSum);
+        EXPECT_EQ(id.valueFormat, c.valueFormat);
+        EXPECT_EQ(id.startType, c.start);
+        EXPECT_EQ(id.endType, c.end);
+        EXPECT_EQ(log.count("XDSP3rdPartyParameterID::XloadDSPParamXMLAttribute: "), c.logLines);
+        EXPECT_EQ(log.count(" out of range, "), c.logLines);
+    }
 }
 
 TEST(XDSP3rdPartyParameterID, DeviceIDAndKeys)

@@ -57,6 +57,30 @@ TEST(XDSPDormekParameterID, ElementWritesAttributesInOrderAndReadsBack)
     EXPECT_EQ(brivanta.XgetDSPParamID(), 7);
 }
 
+TEST(XDSPDormekParameterID, AnyThirtyTwoBitTypeReadsBackAsWritten)
+{
+    // DSP_TYPE and KLT_PROC_T keep any 32-bit value; a type without a name builds no control
+    // string, a process type without a name builds "/DSP/". Both enumerations hold every such
+    // value, so none of them is an invalid enumeration value.
+    XTestAppFolder folder;
+    auto element = Xelement("<DSP_CONTROL DSP_TYPE=\"-2147483648\" KLT_PROC_T=\"2147483647\" MN=\"PEQ____0\" "
+                            "DEVICE_PHYSICAL_ID=\"-1\"/>");
+    XDSPDormekParameterID id;
+    EXPECT_TRUE(id.XloadDSPParamXML(element.get()));
+    EXPECT_EQ((int) id.dspType, -2147483647 - 1);
+    EXPECT_EQ((int) id.processType, 2147483647);
+    EXPECT_TRUE(id.controlString.isEmpty());
+    EXPECT_EQ(id.XgetDevicePhysicalID(), 0xFFFFFFFFFFFFFFFFull);
+
+    auto write = [&](juce::FileOutputStream* s) { return id.XupdateDSPParamXML(s); };
+    const juce::String text = XwriteToText(folder, write);
+    EXPECT_TRUE(text.startsWith("\n<DSP_CONTROL KLT_PROC_T=\"2147483647\" DSP_TYPE=\"-2147483648\" MN=\"PEQ____0\" "
+                                "DEVICE_PHYSICAL_ID=\"18446744073709551615\"")) << text;
+    XDSPDormekParameterID back;
+    back.XloadDSPParamXML(XparseElement(text).get());
+    EXPECT_TRUE(back.XisTheSame(&id));
+}
+
 TEST(XDSPDormekParameterID, ControlStringsByProcessType)
 {
     EXPECT_EQ(XDSPDormekParameterID::XgenerateProtocolTargetString(KALTOR_PROCESS_DSP, "PEQ____0", 12, 0, 1, 3, 2),

@@ -27,8 +27,12 @@ const DescriptionReadCase C_readCases[] = {
     { "missing attributes are 0", "<E/>", 0, 0, 0, "", 0, 0, 0, 0 },
     { "low bits and lenient numbers", "<E MN=\"A\" MID=\"65537\" MT=\"300\" C=\" 7x\" A=\"-1\" P=\"abc\"/>", 0, 0, 1, "A",
       44, 7, 255, 0 },
-    { "physical ID above the signed range saturates", "<E MN=\"A\" DEVICE_PHYSICAL_ID=\"18446744073709551615\"/>",
-      0x7FFFFFFFFFFFFFFFull, 0, 0, "A", 0, 0, 0, 0 },
+    // Written as unsigned decimal: a physical ID above the signed range reads back whole, and the
+    // signed form of the same bits is the same ID.
+    { "physical ID above the signed range", "<E MN=\"A\" DEVICE_PHYSICAL_ID=\"18446744073709551615\"/>",
+      0xFFFFFFFFFFFFFFFFull, 0, 0, "A", 0, 0, 0, 0 },
+    { "physical ID in signed form", "<E MN=\"A\" DEVICE_PHYSICAL_ID=\"-1\"/>", 0xFFFFFFFFFFFFFFFFull, 0, 0, "A", 0, 0,
+      0, 0 },
 };
 } // namespace
 

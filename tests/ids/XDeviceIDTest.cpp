@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "DormekID.h"
+#include "XUtility.h"
 #include "support/XTestAppFolder.h"
+#include "support/XTestXML.h"
 
 #include <cstring>
 
@@ -20,7 +22,7 @@ juce::String written(XDeviceID& record, bool attributesOnly = false)
 
 std::unique_ptr<juce::XmlElement> element(const juce::String& text)
 {
-    return juce::parseXML(text);
+    return XtestParseXML(text);
 }
 
 template <typename Record>
@@ -86,6 +88,22 @@ TEST(XDeviceID, LoadingOverwritesEveryFieldAndMissingDhcpIsZero)
     EXPECT_EQ(record.broadcastText, "255.255.255.255");
     EXPECT_FALSE(record.presetHashes.contains(5));
     EXPECT_TRUE(written(record).contains("MAC=\"0A-1B-2C-3D-4E-5F\""));
+}
+
+TEST(XDeviceID, SixtyFourBitIDReadsBackAsWritten)
+{
+    // Written as unsigned decimal; "-1" and the unsigned form of the same bits are one ID.
+    for (const char* id : { "-1", "18446744073709551615", "9223372036854775808", "128" })
+    {
+        SCOPED_TRACE(id);
+        XDeviceID record;
+        record.XloadDeviceIDXML(element(juce::String("<DEVICE ID=\"") + id + "\"/>").get());
+        const uint64_t loaded = record.deviceID;
+        EXPECT_EQ(loaded, XUtility::XconvertStringToUInt64(id));
+        auto back = readBack<XDeviceID>(record);
+        EXPECT_EQ(back->deviceID, loaded);
+        EXPECT_TRUE(written(*back).startsWith("\n<DEVICE ID=\"" + juce::String(loaded) + "\""));
+    }
 }
 
 TEST(XDeviceID, IdentityIgnoresRunTimeFieldsButNotLetterCase)

@@ -3,8 +3,10 @@
 // fails after a given number of bytes.
 
 #include <juce_core/juce_core.h>
+#include <cstring>
 #include <functional>
 #include "support/XTestAppFolder.h"
+#include "support/XTestXML.h"
 
 /** A file stream whose writes fail once the byte budget is spent; what fits is written. */
 class XBudgetStream : public juce::FileOutputStream
@@ -44,7 +46,7 @@ inline juce::String XwriteToText(const XTestAppFolder& folder, const std::functi
 /** The parsed element of a written text. */
 inline std::unique_ptr<juce::XmlElement> XparseElement(const juce::String& text)
 {
-    return juce::parseXML(text);
+    return XtestParseXML(text);
 }
 
 /** Attribute names of an element, in document order. */
@@ -59,7 +61,7 @@ inline juce::StringArray XattributeNames(const juce::XmlElement& element)
 /** An element parsed from its text, for feeding readers. */
 inline std::unique_ptr<juce::XmlElement> Xelement(const char* text)
 {
-    return juce::parseXML(juce::String::fromUTF8(text));
+    return XXMLUtility::XparseXML(text, std::strlen(text), "test text");
 }
 
 /** Checks that a writer stops at its first failed write: with every smaller budget it fails and

@@ -2,6 +2,7 @@
 #include <memory>
 #include "DormekBaseObject.h"
 #include "XModelTestSupport.h"
+#include "support/XTestXML.h"
 
 namespace
 {
@@ -69,7 +70,7 @@ TEST(XBaseObject, WritesDefIdFirstThenTheDerivedAttributes)
         ASSERT_TRUE(ok);
         EXPECT_EQ(text, juce::String("\n<TEST_WIDGET DEF_ID=\"") + c.text + "\" NAME=\"Gain\"></TEST_WIDGET>");
 
-        auto element = juce::parseXML(text);
+        auto element = XtestParseXML(text);
         ASSERT_NE(element, nullptr);
         EXPECT_EQ(element->getAttributeName(0), "DEF_ID");
         EXPECT_EQ(element->getIntAttribute("DEF_ID"), c.id);

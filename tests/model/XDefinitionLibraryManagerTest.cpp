@@ -175,7 +175,7 @@ TEST_F(XDefinitionLibraryManagerTest, GenericProtocolExportFrameAndRefill)
         XXMLUtility::XappendText(&stream, "\n<DEFINITION ID=\"2000001\" NAME=\"P\"/>");
         manager.XexportGenericProtocolXMLFooter(&stream);
     }
-    auto root = juce::parseXML(file);
+    auto root = XtestParseXML(file);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getTagName(), "DORMEK");
     EXPECT_EQ(root->getChildByName("DORMEK_HEADER")->getStringAttribute("XML_TYPE"), "4");

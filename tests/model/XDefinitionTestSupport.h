@@ -10,6 +10,7 @@
 #include "XObjectDefinition.h"
 #include "XXMLUtility.h"
 #include "support/XTestAppFolder.h"
+#include "support/XTestXML.h"
 
 /** An application folder whose log is written, with the messages of its lines. */
 class XDefinitionTestFolder : public XTestAppFolder
@@ -36,7 +37,7 @@ public:
 
 inline std::unique_ptr<juce::XmlElement> XparseElement(const juce::String& text)
 {
-    return juce::parseXML(text);
+    return XtestParseXML(text);
 }
 
 /** A root record that counts how many of its kind were deleted. */

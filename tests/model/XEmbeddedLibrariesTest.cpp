@@ -26,7 +26,7 @@ protected:
     {
         int size = 0;
         const char* data = XObjectDefinitionLibrary::XgetEmbeddedResource(resourceName, size);
-        auto root = juce::parseXML(juce::String::fromUTF8(data, size));
+        auto root = XXMLUtility::XparseXML(data, (size_t) juce::jmax(0, size), resourceName);
         if (root == nullptr)
             return -1;
         int count = 0;

@@ -96,7 +96,7 @@ TEST(XObjectDefinition, WritesRootAndMakerAttributesOnlyAndReadsThemBack)
     }
     EXPECT_EQ(file.loadFileAsString(), "<DEFINITION ID=\"7\" NAME=\"a&lt;b\" DESC=\"say &quot;hi&quot;\" CAT1=\"c&amp;1\" "
                                        "CAT2=\"\" MANUFACTURER=\"M\" OEM=\"\" REGION=\"\"/>");
-    auto back = juce::parseXML(file);
+    auto back = XtestParseXML(file);
     ASSERT_NE(back, nullptr);
     XManufacturerDefinition reread;
     ASSERT_EQ(reread.XloadXML(back.get()), 7u);

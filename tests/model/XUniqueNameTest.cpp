@@ -70,6 +70,38 @@ TEST(XUniqueName, CallersLoopUntilACandidateIsFree)
     EXPECT_EQ(candidate, "Gain-2");
 }
 
+TEST(XUniqueName, GenerationEndsForNumbersAtAndBeyondThirtyTwoBits)
+{
+    // Counting on in 32 bits went from a-2147483648 to a-2147483649 and back: a caller asking
+    // until a name is free never ended. Numbers beyond 32 bits now get "-1" appended.
+    struct Case
+    {
+        const char* name;
+        const char* candidate;
+    };
+    const Case cases[] = {
+        { "a-2147483647", "a-2147483648" },     { "a-2147483648", "a-2147483648-1" },
+        { "a-2147483649", "a-2147483649-1" },   { "a_2147483647", "a_2147483648" },
+        { "a_4294967296", "a_4294967296-1" },   { "a 99999999999999999999", "a 99999999999999999999-1" },
+    };
+    for (const auto& c : cases)
+    {
+        XUniqueName names;
+        names.XaddName(c.name);
+        EXPECT_EQ(names.XgenerateName(c.name), c.candidate) << c.name;
+    }
+
+    XUniqueName names;
+    for (const char* used : { "a-2147483647", "a-2147483648", "a-2147483649", "a-2147483648-1" })
+        names.XaddName(used);
+    juce::String candidate = "a-2147483647";
+    int steps = 0;
+    while (names.XisNameUsed(candidate) && ++steps < 100)
+        candidate = names.XgenerateName(candidate);
+    EXPECT_EQ(candidate, "a-2147483648-2");
+    EXPECT_EQ(steps, 3);
+}
+
 TEST(XUnique32BitID, CountsUpFromOneAndReusesReleasedIds)
 {
     int objects[8];

@@ -550,6 +550,9 @@ TEST(XKaltorMessage, FileTargetChunks)
         { "Config1.xml", false, 11, {} },
         { "[]", false, 2, {} },
         { "a[b c]d[5 9 20]", true, 7, { 5, 9, 20 } },
+        // Bytes that are not UTF-8 are read as bytes, never past the target.
+        { "Conf\xC3.xml[0 5\xFF 9]", true, 9, { 0, 5, 9 } },
+        { "x[\xE2\x82 1 2]", true, 1, { 0, 1, 2 } },
     });
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "BinaryData.h"
+#include "XUtility.h"
+#include "XXMLUtility.h"
 
 namespace
 {
@@ -218,16 +220,26 @@ TEST(EmbeddedResources, TheSetHoldsExactlyTheNamedResourcesEachReachableWithoutH
 
 TEST(EmbeddedResources, ImagesDecodeAtTheSizesTheViewsAreLaidOutFor)
 {
+    // Through the system's image decoder, and pixel for pixel as the toolkit's loader gives them.
     for (const auto& expected : C_imageSizes)
     {
         SCOPED_TRACE(expected.name);
         int size = 0;
         const char* data = xlookUp(expected.name, size);
         ASSERT_NE(data, nullptr);
-        const juce::Image image = juce::ImageFileFormat::loadFrom(data, (size_t) size);
+        juce::Image image;
+        ASSERT_EQ(XUtility::XdecodePNGImage(data, (size_t) size, 8192, 8192, image), DORMEK_IMAGE_DECODED);
         ASSERT_TRUE(image.isValid());
         EXPECT_EQ(image.getWidth(), expected.width);
         EXPECT_EQ(image.getHeight(), expected.height);
+
+        const juce::Image toolkit = juce::ImageFileFormat::loadFrom(data, (size_t) size);
+        ASSERT_EQ(image.getFormat(), toolkit.getFormat());
+        const juce::Image::BitmapData ours(image, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData theirs(toolkit, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < image.getHeight(); ++y)
+            ASSERT_EQ(std::memcmp(ours.getLinePointer(y), theirs.getLinePointer(y),
+                                  (size_t) (ours.pixelStride * image.getWidth())), 0) << "line " << y;
     }
 }
 
@@ -252,7 +264,7 @@ TEST(EmbeddedResources, DefaultOwnDeviceRecordReadsAsZeroTerminatedText)
               std::string::npos);
 
     // Read back as callers read it: parsed from the zero-terminated text.
-    std::unique_ptr<juce::XmlElement> root = juce::parseXML(juce::String(data));
+    std::unique_ptr<juce::XmlElement> root = XXMLUtility::XparseXML(data, std::strlen(data), "resource:SystemDevice_xml");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getTagName(), "DORMEK");
     ASSERT_EQ(root->getNumChildElements(), 2);

@@ -1,0 +1,154 @@
+// XUtility: the one conversion of outside bytes into text (UTF-8 checked, malformed sequences
+// replaced) and the reader of 64-bit IDs written in files.
+
+#include "XUtility.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace
+{
+/** The replacement character U+FFFD in UTF-8. */
+const char C_replacementCharacter[] = "\xEF\xBF\xBD";
+
+/** Length of the well-formed UTF-8 sequence at bytes[0] (at most length bytes available), or 0
+    when none starts there; then badLength is the length of the maximal ill-formed subpart (at
+    least 1), which becomes one replacement character. */
+size_t xsequenceLength(const unsigned char* bytes, size_t length, size_t& badLength)
+{
+    const unsigned char lead = bytes[0];
+    badLength = 1;
+    if (lead < 0x80)
+        return 1;
+
+    size_t needed;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF)
+        needed = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        needed = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong forms
+        else if (lead == 0xED)
+            high = 0x9F; // no surrogates
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        needed = 4;
+        if (lead == 0xF0)
+            low = 0x90; // no overlong forms
+        else if (lead == 0xF4)
+            high = 0x8F; // nothing above U+10FFFF
+    }
+    else
+        return 0; // a continuation byte, C0, C1 or F5 to FF
+
+    for (size_t i = 1; i < needed; ++i)
+    {
+        if (i >= length)
+        {
+            badLength = i;
+            return 0;
+        }
+        const unsigned char c = bytes[i];
+        const bool fits = i == 1 ? (c >= low && c <= high) : (c >= 0x80 && c <= 0xBF);
+        if (!fits)
+        {
+            badLength = i;
+            return 0;
+        }
+    }
+    return needed;
+}
+} // namespace
+
+bool XUtility::XisValidUTF8(const void* bytes, size_t length)
+{
+    if (bytes == nullptr)
+        return length == 0;
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    size_t i = 0;
+    while (i < length)
+    {
+        // Plain ASCII eight bytes at a time.
+        if (i + 8 <= length)
+        {
+            uint64_t word;
+            std::memcpy(&word, p + i, sizeof(word));
+            if ((word & 0x8080808080808080ull) == 0)
+            {
+                i += 8;
+                continue;
+            }
+        }
+        size_t bad;
+        const size_t n = xsequenceLength(p + i, length - i, bad);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+juce::String XUtility::XconvertBytesToString(const void* bytes, size_t length)
+{
+    if (bytes == nullptr || length == 0)
+        return C_stringEmpty;
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    if (const void* zero = std::memchr(p, 0, length))
+        length = (size_t) (static_cast<const unsigned char*>(zero) - p);
+    if (length == 0)
+        return C_stringEmpty;
+
+    const char* text = static_cast<const char*>(bytes);
+    if (XisValidUTF8(p, length))
+        return juce::String(juce::CharPointer_UTF8(text), juce::CharPointer_UTF8(text + length));
+
+    std::string repaired;
+    repaired.reserve(length + 16);
+    size_t i = 0;
+    while (i < length)
+    {
+        size_t bad;
+        const size_t n = xsequenceLength(p + i, length - i, bad);
+        if (n > 0)
+        {
+            repaired.append(text + i, n);
+            i += n;
+        }
+        else
+        {
+            repaired.append(C_replacementCharacter, 3);
+            i += bad;
+        }
+    }
+    return juce::String(juce::CharPointer_UTF8(repaired.data()),
+                        juce::CharPointer_UTF8(repaired.data() + repaired.size()));
+}
+
+uint64_t XUtility::XconvertStringToUInt64(const juce::String& text)
+{
+    const char* p = text.toRawUTF8();
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+
+    const uint64_t limit = negative ? (uint64_t) std::numeric_limits<int64_t>::max() + 1u
+                                    : std::numeric_limits<uint64_t>::max();
+    uint64_t magnitude = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+    {
+        const unsigned digit = (unsigned) (*p - '0');
+        if (magnitude > (limit - digit) / 10)
+        {
+            magnitude = limit;
+            break;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    return negative ? 0u - magnitude : magnitude;
+}
