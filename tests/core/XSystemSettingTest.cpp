@@ -202,7 +202,7 @@ TEST_F(XSystemSettingTest, ConnectionBoundIsSavedOnlyWhenChangedAndReadsBackItsD
     XSystemSetting::XsaveSystemXML();
     EXPECT_TRUE(folder.read("Settings.xml").contains(" MAX_CONNECTIONS_PER_SERVER=\"12\""));
     XresetSettingsForTest();
-    auto root = juce::parseXML(folder.file("Settings.xml"));
+    auto root = XXMLUtility::XparseXMLFile(folder.file("Settings.xml"));
     ASSERT_NE(root, nullptr);
     XSystemSetting::XloadSystemSettingXMLAttribute(root->getChildByName("SYSTEM_SETTINGS"));
     EXPECT_EQ(s.maxConnectionsPerServer, 12);
