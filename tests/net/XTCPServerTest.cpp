@@ -462,8 +462,7 @@ TEST(XTCPServer, PortInUseFailsAfterThreeLoggedTries)
 TEST(XTCPServer, PeerThatNeverEndsAFrameIsClosedAndLogged)
 {
     const XDefaultBrokenPipeAction brokenPipeEndsTheProcess;
-    XTestAppFolder folder;
-    XSystemSetting::C_Singleton.logToFile = true;
+    XTestLogCapture capture; // restores the log setting after the servers below have stopped
     RecordingListener listener;
     RunningServer kaltor(XNETWORK_PROTOCOL_KALTOR, listener);
     XLoopbackPeer peer(kaltor.server->port);
@@ -481,10 +480,9 @@ TEST(XTCPServer, PeerThatNeverEndsAFrameIsClosedAndLogged)
     ASSERT_TRUE(brivantaPeer.send(std::string("\x04\xff\xff", 3) + std::string(18, '\0') + "\x7f\xff\xff\xff"));
     EXPECT_TRUE(brivantaPeer.waitForClose());
 
-    const juce::String log = folder.read("KaltorSystem.log");
+    const juce::String log = capture.lines().joinIntoString("\n");
     EXPECT_TRUE(log.contains("XTCPKaltorProcessor->run: Frame longer than"));
     EXPECT_TRUE(log.contains("XTCPBrivantaProcessor->run: Frame length 2147483647 above the limit"));
-    XSystemSetting::C_Singleton.logToFile = false;
 }
 
 // ------------------------------------------------------------------------------------------------ Lua server

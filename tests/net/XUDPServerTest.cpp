@@ -392,6 +392,7 @@ TEST(XUDPServer, BusyProcessorIsNeverRetiredAndTheNextFrameGetsASecondOne)
 
 TEST(XUDPServer, BurstOf1000DatagramsStaysWithinTheProcessorBound)
 {
+    XTestLogCapture log;
     RunningServer<XUDPKaltorServer> running(0, false);
     running.server->maximumProcessors = 4;
     running.server->startThread();
@@ -441,7 +442,6 @@ TEST(XUDPServer, BurstOf1000DatagramsStaysWithinTheProcessorBound)
     EXPECT_GE(running.listener.count(), 5u);
     EXPECT_LE(running.processorCount(), 4);
 
-    XTestLogCapture log;
     running.server->XtimerCallback();
     EXPECT_EQ(log.count("datagrams dropped on port " + juce::String(running.port) + ": all 4 processors busy"), 1)
         << log.lines().joinIntoString("\n");
