@@ -7,6 +7,7 @@
 #include "XNetworkTimerManager.h"
 
 #include <csignal>
+#include <dlfcn.h>
 
 KaltorControlApplication::MainWindow::MainWindow(bool addToDesktop)
     : juce::DocumentWindow(C_applicationTitle, juce::Colour(0xFFD3D3D3), juce::DocumentWindow::allButtons,
@@ -88,4 +89,26 @@ void KaltorControlApplication::shutdown()
     XNetworkTimerManager::XshutdownInstance();
     XNetworkThreadCleanupManager::XshutdownInstance();
     XreleaseLookAndFeels();
+}
+
+bool KaltorControlApplication::XhasDisplay()
+{
+    // The same client library the framework loads for its windows, asked the same question
+    // before the framework is started (it does not survive a missing display). The library
+    // stays loaded: the framework opens it next.
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (x11 == nullptr)
+        return false;
+    using OpenDisplay = void* (*) (const char*);
+    using CloseDisplay = int (*)(void*);
+    const auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    const auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    bool found = false;
+    if (open != nullptr && close != nullptr)
+        if (void* display = open(nullptr))
+        {
+            found = true;
+            close(display);
+        }
+    return found;
 }

@@ -31,6 +31,14 @@ public:
     static void XprepareStartUp();
     /** Releases the look and feels the settings own (the default one first). */
     static void XreleaseLookAndFeels();
+    /** Whether the display the environment names can be opened; the framework's windowing
+        cannot start without one. Any thread, before the framework starts. */
+    static bool XhasDisplay();
+    /** The line the process writes to its error output, exiting with status 1, when no display
+        is found. */
+    static constexpr const char* C_noDisplayMessage =
+        "ZMO Dozad: no display found (DISPLAY is not set, or its display cannot be opened); "
+        "the panel needs a graphical display";
 
     class MainWindow : public juce::DocumentWindow, private juce::Timer
     {

@@ -65,7 +65,7 @@ void setAsideUnreadable(const juce::File& file)
 } // namespace
 
 void XSystemSetting::XinitializeSystemDevice(XDeviceID* identity, const juce::String& macText,
-                                             const juce::String& ipText, const juce::StringArray& ipAddresses)
+                                             const juce::String& ipText, const juce::StringArray& ipAddresses, bool)
 {
     auto& s = C_Singleton;
     s.systemDevice.reset(identity);

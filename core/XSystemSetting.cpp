@@ -30,6 +30,7 @@ void XSystemSetting::XsingletonInitialization()
     s.offlineTolerance = 3;
     s.dspPeriodicRead = 0;
     s.dsp3rdPartyPeriodicRead = 5;
+    s.maxConnectionsPerServer = C_defaultMaxConnectionsPerServer;
     s.softwareVersion = "4.11.1";
     for (int i = 0; i < C_languageCount; ++i)
     {
@@ -60,7 +61,7 @@ int XSystemSetting::XsafeRegion()
 namespace
 {
 enum class Kind { integer, flag, text };
-enum class When { always, ifTrue, ifNotZero, ifNotEmpty };
+enum class When { always, ifTrue, ifNotZero, ifNotEmpty, ifNotMissingValue };
 
 struct SettingRow
 {
@@ -115,6 +116,8 @@ const SettingRow C_tailRows[] = {
     textRow("DSP_TREE", &XSystemSetting::dspTree, When::ifNotEmpty),
     textRow("CONTROL_TREE", &XSystemSetting::controlTree, When::ifNotEmpty),
     textRow("CTL_TREE", &XSystemSetting::ctlTree, When::ifNotEmpty),
+    intRow("MAX_CONNECTIONS_PER_SERVER", &XSystemSetting::maxConnectionsPerServer, When::ifNotMissingValue,
+           XSystemSetting::C_defaultMaxConnectionsPerServer),
 };
 
 const char* const C_pinnedPublicKeysAttribute = "PINNED_PUBLIC_KEYS";
@@ -144,7 +147,8 @@ juce::String writtenRow(const SettingRow& row, const XSystemSetting& s)
         case Kind::integer:
         {
             const int32_t value = s.*row.integerField;
-            if (row.when == When::ifNotZero && value == 0)
+            if ((row.when == When::ifNotZero && value == 0)
+                || (row.when == When::ifNotMissingValue && value == row.missingValue))
                 return {};
             return attributeText(row.name, juce::String(value));
         }

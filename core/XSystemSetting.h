@@ -76,6 +76,11 @@ public:
         operations below (they take pinnedKeyLock). */
     juce::StringPairArray pinnedPublicKeys;
     juce::CriticalSection pinnedKeyLock;
+    /** Most connections a TCP server keeps open at once; one beyond is closed when accepted.
+        Saved as MAX_CONNECTIONS_PER_SERVER (only when it differs from the default); 0 or less
+        means the default. Read by each server as it is constructed. */
+    int32_t maxConnectionsPerServer = C_defaultMaxConnectionsPerServer;
+    static constexpr int32_t C_defaultMaxConnectionsPerServer = 256;
 
     // ---------------------------------------------------------------- the singleton
     static XSystemSetting C_Singleton;
@@ -110,9 +115,10 @@ public:
                                        bool nativeControlStringMenu);
 
     /** Installs the own identity (ownership passes here): reads "SystemDevice.xml" or the embedded
-        default, gives it the chosen interface's addresses and saves the settings. Message thread. */
+        default, gives it the chosen interface's addresses and saves the settings. Message thread.
+        The last argument is accepted from callers that pass it and not used. */
     static void XinitializeSystemDevice(XDeviceID* identity, const juce::String& macText, const juce::String& ipText,
-                                        const juce::StringArray& ipAddresses);
+                                        const juce::StringArray& ipAddresses, bool unused = false);
     /** Saves "SystemDevice.xml" through "temp_SystemDevice.xml" and a move; reports nothing. Saves from
         several threads are serialised; the files are readable by their owner only (they hold passwords). */
     static void XsaveSystemDeviceXML();

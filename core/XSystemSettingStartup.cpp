@@ -9,6 +9,18 @@
 #include "XLookAndFeel.h"
 #include "PokanaLookAndFeel.h"
 
+#include <sys/stat.h>
+
+namespace
+{
+/** Creates the missing parents as usual and the folder itself with mode 0700 from the start. */
+void xcreateOwnerOnlyFolder(const juce::File& folder)
+{
+    folder.getParentDirectory().createDirectory();
+    ::mkdir(folder.getFullPathName().toRawUTF8(), S_IRWXU);
+}
+} // namespace
+
 juce::File XSystemSetting::XuserApplicationSupportFolder()
 {
     // The per-user application-data folder of this system (~/.config on Linux).
@@ -27,10 +39,12 @@ void XSystemSetting::XinitializeApplication(const char* name, const char* title,
     s.applicationFolder = folder.getFullPathName();
     s.fileTransferFolder = s.applicationFolder;
 
+    // The folder holds the settings, the identity with its passwords and the log: a new one is
+    // created for its owner alone (an existing one keeps the permissions it has).
     if (!folder.exists())
-        folder.createDirectory();
+        xcreateOwnerOnlyFolder(folder);
     if (!juce::File(s.fileTransferFolder).exists())
-        juce::File(s.fileTransferFolder).createDirectory();
+        xcreateOwnerOnlyFolder(juce::File(s.fileTransferFolder));
     for (const char* sub : { "FirmwareCache", "DSPDesignTemplate", "LuaDriverCache" })
     {
         const juce::File child(s.applicationFolder + "/" + sub);

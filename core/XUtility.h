@@ -267,9 +267,16 @@ public:
     /** Takes an echo-canceller configuration file whole; false with the user message in error when
         the file is missing, cannot be opened or is empty. */
     static bool XloadAECADIConfigFromFile(const juce::File& file, juce::MemoryBlock& config, juce::String& error);
-    /** Reads a whole file into a new array that the caller releases with delete[]. */
+    /** Reads a whole file into a new array that the caller releases with delete[]; an empty file
+        gives true with null and 0. False, with null and 0, for a relative path, a missing file or
+        a folder, a file that does not open, is 4 GiB or larger, or whose bytes cannot all be read
+        (these last logged). */
     static bool XloadDataFromFile(const juce::String& path, unsigned char*& data, unsigned int& size);
     static bool XloadDataFromFile(const juce::String& path, unsigned char** data, unsigned int& size);
+    /** Reads up to length bytes from the stream into data, piece by piece, until all are in or the
+        stream gives no more (one read may hand back less than asked, and a file may shrink while
+        it is read); the count read. The caller's thread. */
+    static juce::int64 XreadFully(juce::InputStream& stream, void* data, juce::int64 length);
     /** Largest image XdecodePNGImage decodes, whatever the caller allows: 33554432 pixels. */
     static const int64_t C_maxImagePixels;
     /** The one decoder of images from outside (files, uploads, device data, design images): PNG

@@ -4,10 +4,11 @@
 
 #include "XUtility.h"
 #include "XLiteral.h"
+#include "XLogger.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <cstring>
-#include <limits>
+#include <new>
 #include <vector>
 
 const unsigned int XUtility::C_brivantaFirmwareMaxLength = 2101262;
@@ -23,6 +24,9 @@ constexpr int C_displayRowBytes = C_displaySide / 8;
 constexpr unsigned int C_firmwareTrailerLength = 14;
 constexpr unsigned int C_firmwareModelOffset = 0x4000;
 constexpr unsigned int C_firmwareSecondModelOffset = 0x4030;
+
+// Largest single read of a whole-file load.
+constexpr int C_dataFileReadChunk = 64 * 1024 * 1024;
 
 bool xisNumberCharacter(unsigned char c)
 {
@@ -146,6 +150,20 @@ bool XUtility::XloadAECADIConfigFromFile(const juce::File& file, juce::MemoryBlo
     return false;
 }
 
+juce::int64 XUtility::XreadFully(juce::InputStream& stream, void* data, juce::int64 length)
+{
+    auto* bytes = static_cast<char*>(data);
+    juce::int64 done = 0;
+    while (done < length)
+    {
+        const int got = stream.read(bytes + done, (int) juce::jmin<juce::int64>(length - done, C_dataFileReadChunk));
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
 bool XUtility::XloadDataFromFile(const juce::String& path, unsigned char*& data, unsigned int& size)
 {
     data = nullptr;
@@ -162,13 +180,28 @@ bool XUtility::XloadDataFromFile(const juce::String& path, unsigned char*& data,
     if (length < 0 || length > (juce::int64) 0xFFFFFFFFu)
         return false;
 
-    size = (unsigned int) length;
-    if (size != 0)
+    if (length == 0)
+        return true;
+
+    // One read hands back at most what the system gives at once (on Linux a little under 2 GiB),
+    // and a file may shrink while it is read: the whole size must come in.
+    auto* buffer = new (std::nothrow) unsigned char[(size_t) length];
+    if (buffer == nullptr)
     {
-        // Zero-filled, so that a read that comes back short leaves no stale heap bytes behind.
-        data = new unsigned char[size]();
-        stream.read(data, (int) juce::jmin<juce::int64>(length, std::numeric_limits<int>::max()));
+        XLogger::Xlog(XLOG_ERROR, "XUtility::XloadDataFromFile: No memory for " + juce::String(length) + " bytes of "
+                                      + file.getFullPathName());
+        return false;
     }
+    const juce::int64 done = XreadFully(stream, buffer, length);
+    if (done != length)
+    {
+        delete[] buffer;
+        XLogger::Xlog(XLOG_ERROR, "XUtility::XloadDataFromFile: " + file.getFullPathName() + " gave "
+                                      + juce::String(done) + " of " + juce::String(length) + " bytes");
+        return false;
+    }
+    data = buffer;
+    size = (unsigned int) length;
     return true;
 }
 

@@ -302,7 +302,7 @@ bool XUtility::XisZipData(const void* data, uint64_t size)
         juce::ZipFile zip(input);
         return zip.getNumEntries() > 0;
     }
-    catch (...)
+    catch (const std::exception&)
     {
         return false;
     }

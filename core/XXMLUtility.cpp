@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <vector>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 const juce::String XXMLUtility::C_sspace = " ";
 const juce::String XXMLUtility::C_strue = "TRUE";
@@ -489,11 +491,23 @@ bool XXMLUtility::XsafeSave(const juce::File& target, const std::function<bool(j
     const juce::File temp = target.getSiblingFile("temp_" + target.getFileName());
     if (temp.existsAsFile())
         temp.deleteFile();
-    temp.create();
+    if (ownerOnly)
+    {
+        // Created readable by its owner alone from the first moment, never widened and then
+        // narrowed; a name that still exists (or a link planted there) is not followed.
+        temp.getParentDirectory().createDirectory();
+        const int fd = ::open(temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+    }
+    else
+    {
+        temp.create();
+    }
     if (!temp.existsAsFile())
         return false;
-    if (ownerOnly)
-        chmod(temp.getFullPathName().toRawUTF8(), S_IRUSR | S_IWUSR);
 
     bool ok = false;
     {

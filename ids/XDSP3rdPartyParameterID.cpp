@@ -205,11 +205,13 @@ bool XDSP3rdPartyParameterID::XloadDSPParamXMLAttribute(juce::XmlElement* elemen
 
 bool XDSP3rdPartyParameterID::XisTheSame(XDSPParameterID* other)
 {
-    auto* o = dynamic_cast<XDSP3rdPartyParameterID*>(other);
+    const auto* o = dynamic_cast<const XDSP3rdPartyParameterID*>(other);
     if (o == nullptr)
         return false;
-    // Keys that were never computed (-1 on both sides) say nothing about the parameters.
-    return XgenerateProxyKey() == o->XgenerateProxyKey();
+    // Keys that were never computed (-1 on both sides) say nothing about the parameters, so a
+    // missing key is worked out here; it is not stored. A comparison writes to neither identity:
+    // the other one may be the copy a value proxy reads on its own thread.
+    return xcurrentProxyKey() == o->xcurrentProxyKey();
 }
 
 bool XDSP3rdPartyParameterID::XisTheSameDevice(XDSPParameterID* other)
@@ -279,7 +281,7 @@ juce::MemoryBlock XDSP3rdPartyParameterID::xproxyKeyBlock(const unsigned char* a
     return block;
 }
 
-juce::int64 XDSP3rdPartyParameterID::XregenerateProxyKey()
+juce::int64 XDSP3rdPartyParameterID::xcomputeProxyKey(uint64_t& deviceID) const
 {
     unsigned char address[4] = { 0, 0, 0, 0 };
     if (!XUtility::XconvertStringToIPAddress(deviceIP, address))
@@ -289,9 +291,22 @@ juce::int64 XDSP3rdPartyParameterID::XregenerateProxyKey()
     // two devices can share it. The proxy key therefore covers the command bytes together with
     // the full address: value proxies are filed under (device ID, proxy key), and two devices
     // with different addresses never meet under the same pair.
-    devicePhysicalID = ((uint64_t) address[0] << 56) | ((uint64_t) 0xFF << 48) | ((uint64_t) address[2] << 40)
-                       | ((uint64_t) address[3] << 32) | (uint64_t) port;
-    proxyKey = XUtility::Xgenerate64BitHashForMemoryBlock(xproxyKeyBlock(address));
+    deviceID = ((uint64_t) address[0] << 56) | ((uint64_t) 0xFF << 48) | ((uint64_t) address[2] << 40)
+               | ((uint64_t) address[3] << 32) | (uint64_t) port;
+    return XUtility::Xgenerate64BitHashForMemoryBlock(xproxyKeyBlock(address));
+}
+
+juce::int64 XDSP3rdPartyParameterID::xcurrentProxyKey() const
+{
+    if (proxyKey != -1)
+        return proxyKey;
+    uint64_t deviceID = 0;
+    return xcomputeProxyKey(deviceID);
+}
+
+juce::int64 XDSP3rdPartyParameterID::XregenerateProxyKey()
+{
+    proxyKey = xcomputeProxyKey(devicePhysicalID);
     return proxyKey;
 }
 

@@ -60,7 +60,9 @@ public:
     bool XupdateDSPParamXML(juce::FileOutputStream* stream) override;
     bool XupdateDSPParamXMLAttribute(juce::FileOutputStream* stream) override;
 
-    /** Same proxy key; both keys are generated first, so identities never computed are not alike. */
+    /** Same proxy key. A key never computed is worked out for the comparison without being
+        stored, so identities whose keys were never computed are not alike by accident; neither
+        identity is written. */
     bool XisTheSame(XDSPParameterID* other) override;
     /** Exactly the same IP text. */
     bool XisTheSameDevice(XDSPParameterID* other) override;
@@ -188,4 +190,8 @@ private:
     void xrefreshAndRegenerate();
     /** The block the proxy key covers: the command bytes and the device's full address. */
     juce::MemoryBlock xproxyKeyBlock(const unsigned char* address) const;
+    /** The proxy key and device ID of the current fields, computed without storing either. */
+    juce::int64 xcomputeProxyKey(uint64_t& deviceID) const;
+    /** The cached proxy key, or when none was computed the one xcomputeProxyKey gives. */
+    juce::int64 xcurrentProxyKey() const;
 };

@@ -115,7 +115,7 @@ const juce::String& XDSPDalmiranteParameterID::XgetModuleDefinitionName()
 {
     return moduleDescription.moduleDefinitionName;
 }
-void XDSPDalmiranteParameterID::XsetDevicePhysicalID(uint64_t id) { moduleDescription.devicePhysicalID = id; }
+void XDSPDalmiranteParameterID::XsetDevicePhysicalID(unsigned long long id) { moduleDescription.devicePhysicalID = id; }
 void XDSPDalmiranteParameterID::XsetDeviceProjectPermID(unsigned short id)
 {
     moduleDescription.deviceProjectPermID = id;

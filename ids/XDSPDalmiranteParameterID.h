@@ -25,7 +25,7 @@ public:
     uint64_t XgetDevicePhysicalID() override;
     unsigned short XgetDeviceProjectPermID() override;
     const juce::String& XgetModuleDefinitionName() override;
-    void XsetDevicePhysicalID(uint64_t id) override;
+    void XsetDevicePhysicalID(unsigned long long id) override;
     void XsetDeviceProjectPermID(unsigned short id) override;
 
     /** Hash of the control string, rebuilt first. */

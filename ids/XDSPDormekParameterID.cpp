@@ -161,7 +161,7 @@ unsigned char XDSPDormekParameterID::XgetDSPChannelID() { return paramDescriptio
 unsigned char XDSPDormekParameterID::XgetDSPAuxID() { return paramDescription.auxID; }
 unsigned char XDSPDormekParameterID::XgetDSPParamID() { return paramDescription.paramID; }
 
-void XDSPDormekParameterID::XsetDevicePhysicalID(uint64_t id) { moduleDescription.devicePhysicalID = id; }
+void XDSPDormekParameterID::XsetDevicePhysicalID(unsigned long long id) { moduleDescription.devicePhysicalID = id; }
 void XDSPDormekParameterID::XsetDeviceProjectPermID(unsigned short id) { moduleDescription.deviceProjectPermID = id; }
 void XDSPDormekParameterID::XsetModulePermID(unsigned short id) { moduleDescription.modulePermID = id; }
 void XDSPDormekParameterID::XsetModuleDefinitionName(const juce::String& name)

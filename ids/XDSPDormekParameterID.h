@@ -62,7 +62,7 @@ public:
     unsigned char XgetDSPParamID() override;
 
     // The setters store the field only; callers regenerate the keys.
-    void XsetDevicePhysicalID(uint64_t id) override;
+    void XsetDevicePhysicalID(unsigned long long id) override;
     void XsetDeviceProjectPermID(unsigned short id) override;
     void XsetModulePermID(unsigned short id) override;
     void XsetModuleDefinitionName(const juce::String& name) override;

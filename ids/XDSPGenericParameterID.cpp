@@ -139,6 +139,7 @@ void XDSPGenericParameterID::XcopyFromIDObject(XDSPParameterID* other)
     paramKey = generic->paramKey;
     devicePhysicalID = generic->devicePhysicalID;
     valueTable = generic->valueTable;
+    valueTableGeneration = generic->valueTableGeneration;
     protocol = generic->protocol;
     writeMsgID = generic->writeMsgID;
     writeReplyID = generic->writeReplyID;
@@ -159,7 +160,7 @@ uint64_t XDSPGenericParameterID::XgetDevicePhysicalID() { return devicePhysicalI
 unsigned short XDSPGenericParameterID::XgetDeviceProjectPermID() { return devicePermID; }
 void XDSPGenericParameterID::XsetDeviceProjectPermID(unsigned short id) { devicePermID = id; }
 
-void XDSPGenericParameterID::XsetDevicePhysicalID(uint64_t id)
+void XDSPGenericParameterID::XsetDevicePhysicalID(unsigned long long id)
 {
     const unsigned char address[4] = { (unsigned char) (id >> 24), (unsigned char) (id >> 16),
                                        (unsigned char) (id >> 8), (unsigned char) id };
@@ -240,6 +241,7 @@ void XDSPGenericParameterID::XsetDisplayUnit(juce::String& unit, bool& changed)
 
 juce::String XDSPGenericParameterID::XconvertUIRawToUIString(int raw)
 {
+    XGenericValueTable* valueTable = XgetValueTable();
     if (valueTable != nullptr)
     {
         juce::String text;
@@ -253,6 +255,7 @@ juce::String XDSPGenericParameterID::XconvertUIRawToUIString(int raw)
 
 int XDSPGenericParameterID::XconvertUIDoubleToUIRaw(double value)
 {
+    XGenericValueTable* valueTable = XgetValueTable();
     if (valueTable != nullptr)
     {
         int ui = 0;
@@ -267,6 +270,7 @@ int XDSPGenericParameterID::XconvertUIDoubleToUIRaw(double value)
 
 juce::String XDSPGenericParameterID::XconvertDSPRawToUIString(int uiMax, int uiMin, int dspValue)
 {
+    XGenericValueTable* valueTable = XgetValueTable();
     if (valueTable != nullptr)
     {
         juce::String text;
@@ -283,4 +287,29 @@ juce::String XDSPGenericParameterID::XconvertDSPRawToUIString(int uiMax, int uiM
     result = juce::jlimit<__int128>((__int128) std::numeric_limits<juce::int64>::min(),
                                     (__int128) std::numeric_limits<juce::int64>::max(), result);
     return juce::String((juce::int64) result);
+}
+
+// ------------------------------------------------------------------------------------------------
+// The value table, valid only for the library generation it was taken in
+
+XDSPGenericParameterID::ValueTableResolver XDSPGenericParameterID::C_valueTableResolver = nullptr;
+std::atomic<unsigned int> XDSPGenericParameterID::C_libraryGeneration { 1 };
+
+void XDSPGenericParameterID::XsetValueTable(XGenericValueTable* table)
+{
+    valueTable = table;
+    valueTableGeneration = C_libraryGeneration.load();
+}
+
+XGenericValueTable* XDSPGenericParameterID::XgetValueTable()
+{
+    const unsigned int generation = C_libraryGeneration.load();
+    if (valueTableGeneration != generation)
+    {
+        valueTable = C_valueTableResolver != nullptr
+                         ? C_valueTableResolver(protocol, writeMsgID, writeReplyID, readMsgID, readReplyID)
+                         : nullptr;
+        valueTableGeneration = generation;
+    }
+    return valueTable;
 }

@@ -9,6 +9,7 @@
 
 #include "XDSPParameterID.h"
 #include "XDeviceGenericParameterID.h"
+#include <atomic>
 
 class XGenericValueTable;
 
@@ -39,7 +40,7 @@ public:
     unsigned short XgetDeviceProjectPermID() override;
     /** The low 32 bits become the IP text; the stored ID only takes the 0x0F mark until the proxy
         key is generated again. */
-    void XsetDevicePhysicalID(uint64_t id) override;
+    void XsetDevicePhysicalID(unsigned long long id) override;
     void XsetDeviceProjectPermID(unsigned short id) override;
 
     juce::int64 XgenerateProxyKey() override;
@@ -100,9 +101,22 @@ public:
     int paramKey = -1;
     /** 0x0F in the top byte, the IPv4 address in the low 32 bits; set when the proxy key is made. */
     uint64_t devicePhysicalID = 0;
-    /** Value lookup of the protocol's messages; belongs to the protocol definition, never released
-        here. Set by the owner after loading. */
-    XGenericValueTable* valueTable = nullptr;
+
+    /** Caches the table as one of the current library generation. */
+    void XsetValueTable(XGenericValueTable* table);
+    /** The value table of this parameter's protocol and messages in the library as it is now;
+        null when there is none. */
+    XGenericValueTable* XgetValueTable();
+
+    /** Finds the value table of a protocol's messages in the generic-protocol library (set by
+        that library; null while there is none). */
+    using ValueTableResolver = XGenericValueTable* (*)(unsigned int protocol, unsigned int writeMsgID,
+                                                       unsigned int writeReplyID, unsigned int readMsgID,
+                                                       unsigned int readReplyID);
+    static ValueTableResolver C_valueTableResolver;
+    /** Raised each time the generic-protocol library is emptied; cached tables of an older
+        generation are not used. */
+    static std::atomic<unsigned int> C_libraryGeneration;
     int dspMax = 1;
     int dspMin = 0;
     /** Decimals of the display value when there is no value table. */
@@ -117,6 +131,15 @@ public:
     static const juce::String C_paramIPTag, C_paramPeriodicReadTag, C_paramProjectDeviceIDTag, C_paramProtocolIDTag,
         C_paramWriteMsgIDTag, C_paramWriteReplyMsgIDTag, C_paramReadMsgIDTag, C_paramReadReplyMsgIDTag,
         C_paramDSPMaxTag, C_paramDSPMinTag, C_paramDSPNumOfDecTag, C_paramDSPUnitTag;
+
+private:
+    /** Value lookup of the protocol's messages, cached: it belongs to a definition of the
+        generic-protocol library, which a panel reload empties and refills. The cache is trusted
+        only while the library's generation is the one it was taken in; otherwise the table is
+        fetched again by protocol and message IDs (XgetValueTable). Set through XsetValueTable. */
+    XGenericValueTable* valueTable = nullptr;
+    /** Library generation in which valueTable was taken. */
+    unsigned int valueTableGeneration = 0;
 
     JUCE_DECLARE_NON_COPYABLE(XDSPGenericParameterID)
 };

@@ -73,7 +73,7 @@ unsigned char XDSPParameterID::XgetDSPChannelID() { return 0; }
 unsigned char XDSPParameterID::XgetDSPAuxID() { return 0; }
 unsigned char XDSPParameterID::XgetDSPParamID() { return 0; }
 
-void XDSPParameterID::XsetDevicePhysicalID(uint64_t) {}
+void XDSPParameterID::XsetDevicePhysicalID(unsigned long long) {}
 void XDSPParameterID::XsetDeviceProjectPermID(unsigned short) {}
 void XDSPParameterID::XsetModulePermID(unsigned short) {}
 void XDSPParameterID::XsetModuleDefinitionName(const juce::String&) {}

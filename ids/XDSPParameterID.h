@@ -51,7 +51,7 @@ public:
     virtual unsigned char XgetDSPAuxID();
     virtual unsigned char XgetDSPParamID();
 
-    virtual void XsetDevicePhysicalID(uint64_t id);
+    virtual void XsetDevicePhysicalID(unsigned long long id);
     virtual void XsetDeviceProjectPermID(unsigned short id);
     virtual void XsetModulePermID(unsigned short id);
     virtual void XsetModuleDefinitionName(const juce::String& name);

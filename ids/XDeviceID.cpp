@@ -127,9 +127,11 @@ bool XDeviceID::XupdateDeviceIDXMLAttribute(juce::FileOutputStream* stream)
         || !xappendAttribute(stream, "SUBNET_MASK", xipText(subnetMask))
         || !xappendAttribute(stream, "DHCP", juce::String((unsigned) dhcp)))
         return false;
+    // Preset hashes come from devices on the network: escaped like every other text.
     for (int n = 0; n < C_presetCount; ++n)
         if (presetHashes.contains((uint16_t) n)
-            && !xappendAttribute(stream, ("PRESET_HASH_" + juce::String(n)).toRawUTF8(), presetHashes[(uint16_t) n]))
+            && !xappendAttribute(stream, ("PRESET_HASH_" + juce::String(n)).toRawUTF8(),
+                                 XXMLUtility::XconvertTextForXML(presetHashes[(uint16_t) n])))
             return false;
     return true;
 }

@@ -33,17 +33,8 @@ XDormekFirmware::XFileRead XDormekFirmware::xreadWholeFile(const juce::File& fil
         return XFileRead::shortRead;
     block.setSize((size_t) length, false);
 
-    // Read in pieces: a file that shrinks while it is read ends as a short read, never as garbage.
-    juce::int64 total = 0;
-    while (total < length)
-    {
-        const int wanted = (int) juce::jmin<juce::int64>(1 << 20, length - total);
-        const int got = stream.read(static_cast<char*>(block.getData()) + total, wanted);
-        if (got <= 0)
-            break;
-        total += got;
-    }
-    if (total != length)
+    // A file that shrinks while it is read ends as a short read, never as garbage.
+    if (XUtility::XreadFully(stream, block.getData(), length) != length)
     {
         block.reset();
         return XFileRead::shortRead;

@@ -289,3 +289,159 @@ void XGenericProtocolDescription::XinitializeDeviceParameterIDData(XDeviceGeneri
         if (description != nullptr)
             description->xappendDefaultAttribute(key->deviceAttr);
 }
+
+//==================================================================================================
+// Deep copy
+
+namespace
+{
+void xcopyField(const XGenericFieldDescription& from, XGenericFieldDescription& to)
+{
+    to.ID = from.ID;
+    to.isKey = from.isKey;
+    to.isDeviceKey = from.isDeviceKey;
+    to.isValue = from.isValue;
+    to.isProxy = from.isProxy;
+    to.isDynamicUDPPort = from.isDynamicUDPPort;
+    to.isSequenceNumber = from.isSequenceNumber;
+    to.paramNum = from.paramNum;
+    to.fixedWidth = from.fixedWidth;
+    to.width = from.width;
+    to.byteOrderLE = from.byteOrderLE;
+    to.writeTerm = from.writeTerm;
+    to.readTerm = from.readTerm;
+    to.termByte = from.termByte;
+    to.strFormat = from.strFormat;
+    to.dataType = from.dataType;
+    to.valueNumDec = from.valueNumDec;
+    to.csReq = from.csReq;
+    to.csType = from.csType;
+    to.validate = from.validate;
+    to.stringLookupTable = from.stringLookupTable;
+    to.stringTable = nullptr; // bound to the copy's own table by the caller
+    to.proxyFieldDescription.reset();
+    if (from.proxyFieldDescription != nullptr)
+    {
+        to.proxyFieldDescription = std::make_unique<XGenericProxyFieldDescription>();
+        to.proxyFieldDescription->xcopyHardcodedEntries(*from.proxyFieldDescription);
+    }
+    // The defined value is set up again from its text, by the copied data type.
+    to.definedValue.reset();
+    to.hasDefinedValue = false;
+    to.definedV = juce::String();
+    if (from.hasDefinedValue)
+    {
+        juce::String text = from.definedV;
+        to.XsetupDataValue(text);
+    }
+}
+
+void xcopyParameterIDList(const juce::OwnedArray<XGenericParameterIDDescription>& from,
+                          juce::OwnedArray<XGenericParameterIDDescription>& to)
+{
+    for (auto* entry : from)
+    {
+        auto* copy = to.add(new XGenericParameterIDDescription());
+        copy->ID = entry->ID;
+        copy->dataType = entry->dataType;
+        copy->name = entry->name;
+        copy->defaultValue = entry->defaultValue;
+    }
+}
+} // namespace
+
+void XGenericProtocolDescription::XcopyFrom(const XGenericProtocolDescription& other)
+{
+    if (&other == this)
+        return;
+    xcleanup();
+    transport = other.transport;
+    remotePort = other.remotePort;
+    localUDPPort = other.localUDPPort;
+    tcpKeep = other.tcpKeep;
+    needUDPServer = other.needUDPServer;
+    udpServerPort = other.udpServerPort;
+    frameType = other.frameType;
+    startBytes = other.startBytes;
+    stopBytes = other.stopBytes;
+    fixedLength = other.fixedLength;
+    lengthSize = other.lengthSize;
+    lengthStart = other.lengthStart;
+    varnSpecialHandle = other.varnSpecialHandle;
+    xcopyParameterIDList(other.keyParamList, keyParamList);
+    xcopyParameterIDList(other.deviceParamList, deviceParamList);
+
+    for (const auto& [id, table] : other.valueTableMap)
+    {
+        auto copy = std::make_unique<XGenericValueTable>();
+        copy->tableID = table->tableID;
+        copy->numDecimal = table->numDecimal;
+        copy->rawToUI = table->rawToUI;
+        copy->rawToText = table->rawToText;
+        copy->uiToRaw = table->uiToRaw;
+        copy->uiToNumber = table->uiToNumber;
+        copy->numberToUI = table->numberToUI;
+        valueTableMap.emplace(id, std::move(copy));
+    }
+    for (const auto& [id, table] : other.stringTableMap)
+    {
+        auto copy = std::make_unique<XGenericStringToValueTable>();
+        copy->tableID = table->tableID;
+        copy->textToInt = table->textToInt;
+        copy->intToText = table->intToText;
+        stringTableMap.emplace(id, std::move(copy));
+    }
+    for (const auto& [id, message] : other.messageMap)
+    {
+        auto copy = std::make_unique<XGenericMessageDescription>();
+        copy->ID = message->ID;
+        copy->name = message->name;
+        copy->desc = message->desc;
+        copy->lookupTable = message->lookupTable;
+        copy->inOut = message->inOut;
+        for (auto* field : message->fieldList)
+        {
+            if (field == nullptr)
+                continue;
+            auto* fieldCopy = copy->xcreateField();
+            xcopyField(*field, *fieldCopy);
+            if (fieldCopy->stringLookupTable >= 0)
+                fieldCopy->stringTable = xfind(stringTableMap, fieldCopy->stringLookupTable);
+        }
+        for (auto* proxy : message->processingProxyList)
+        {
+            if (proxy == nullptr)
+                continue;
+            auto* proxyCopy = copy->xcreateProcessingProxy();
+            proxyCopy->ID = proxy->ID;
+            proxyCopy->keyFields = proxy->keyFields;
+            proxyCopy->valueField = proxy->valueField;
+            proxyCopy->createProxyIfNeeded = proxy->createProxyIfNeeded;
+            proxyCopy->valueBitMask = proxy->valueBitMask;
+            proxyCopy->valueBitShift = proxy->valueBitShift;
+            proxyCopy->xcopyHardcodedEntries(*proxy);
+        }
+        copy->xregenerateDynamicProxyFieldList();
+        messageMap.emplace(id, std::move(copy));
+    }
+    // References to messages point at this description's own copies, found by message ID.
+    for (auto* message : other.processMessageList)
+        if (message != nullptr)
+            if (auto* own = xfind(messageMap, message->ID))
+                processMessageList.add(own);
+    auto copyOutgoing = [this](const juce::OwnedArray<XGenericOutgoingMessageDescription>& from,
+                               juce::OwnedArray<XGenericOutgoingMessageDescription>& to) {
+        for (auto* entry : from)
+        {
+            auto* copy = to.add(new XGenericOutgoingMessageDescription());
+            copy->messageID = entry->messageID;
+            copy->periodicTime = entry->periodicTime;
+            copy->startOffset = entry->startOffset;
+            copy->sendGap = entry->sendGap;
+            copy->message = xfind(messageMap, entry->messageID);
+        }
+    };
+    copyOutgoing(other.tcpStartMessageList, tcpStartMessageList);
+    copyOutgoing(other.tcpPeriodicMessageList, tcpPeriodicMessageList);
+    copyOutgoing(other.udpPeriodicMessageList, udpPeriodicMessageList);
+}

@@ -43,6 +43,9 @@ public:
     /** Frees every message, table, parameter-ID description and outgoing entry and empties the
         lists and maps; scalar members, start and stop bytes stay. */
     void xcleanup();
+    /** Makes this description a deep copy of the other: everything owned is new, and references
+        to messages and string tables point at this description's own copies. */
+    void XcopyFrom(const XGenericProtocolDescription& other);
 
     /** Gives the identity the protocol's key attributes and device attributes, each holding its
         declared default; null does nothing. */

@@ -72,7 +72,7 @@ bool XKaltorDeviceID::XupdateDeviceIDXMLAttribute(juce::FileOutputStream* stream
         const juce::String number(n);
         ok = xappendAttribute(stream, ("CARD_" + number).toRawUTF8(), juce::String(cardIDs[n]))
              && xappendAttribute(stream, ("CARDTYPE_" + number).toRawUTF8(), juce::String(cardTypes[n]))
-             && xappendAttribute(stream, ("CARD_VER_" + number).toRawUTF8(), versions[n]);
+             && xappendAttribute(stream, ("CARD_VER_" + number).toRawUTF8(), text(versions[n]));
     }
     return ok && optional(cardIDs[0] != 0, "CARD_DANTE", juce::String(cardIDs[0]))
            && optional(cardTypes[0] != 0, "CARD_DANTETYPE", juce::String(cardTypes[0]));

@@ -40,7 +40,7 @@ XDefinitionLibraryManager::XDefinitionLibraryManager()
         &awDSPLibrary,
         &awSuperModuleLibrary,
         &ioBoardLibrary,
-        nullptr,                   // genericProtocolLibrary
+        &genericProtocolLibrary,
     };
     nameSearchOrder = {
         &dspLibrary,
@@ -61,7 +61,7 @@ XDefinitionLibraryManager::XDefinitionLibraryManager()
         &awSuperModuleLibrary,
         &ctlLibrary,
         &ioBoardLibrary,
-        nullptr,                   // genericProtocolLibrary
+        &genericProtocolLibrary,
     };
     documentLibrary = {
         &deviceModelLibrary,
@@ -86,7 +86,7 @@ XDefinitionLibraryManager::XDefinitionLibraryManager()
     kindLibrary[DORMEK_LIBRARY_KALTOR_DEVICE] = &kaltorDeviceLibrary;
     kindLibrary[DORMEK_LIBRARY_THIRD_PARTY_CONTROL] = &thirdPartyControlLibrary;
     kindLibrary[DORMEK_LIBRARY_GENERIC_CONTROL] = &genericControlLibrary;
-    kindLibrary[DORMEK_LIBRARY_GENERIC_PROTOCOL] = nullptr; // genericProtocolLibrary
+    kindLibrary[DORMEK_LIBRARY_GENERIC_PROTOCOL] = &genericProtocolLibrary;
     // Every member library, in declaration order, for the clean-up.
     allLibraries = {
         &ioLibrary,
@@ -107,10 +107,10 @@ XDefinitionLibraryManager::XDefinitionLibraryManager()
         &kaltorDeviceLibrary,
         &thirdPartyControlLibrary,
         &genericControlLibrary,
-        // &genericProtocolLibrary,
-        // &luaDeviceDriverLibrary,
+        &genericProtocolLibrary,
+        &luaDeviceDriverLibrary,
     };
-    genericProtocolLibraryPtr = nullptr; // genericProtocolLibrary
+    genericProtocolLibraryPtr = &genericProtocolLibrary;
 }
 
 XObjectDefinitionLibrary* XDefinitionLibraryManager::xlibraryOfKind(int kind) const

@@ -15,7 +15,9 @@
 #include "XControlDefinition.h"
 #include "XDeviceModelDefinition.h"
 #include "XDSPModuleDefinition.h"
+#include "XGenericProtocolDefinition.h"
 #include "XKaltorDeviceDefinition.h"
+#include "XLuaDeviceDriverDefinition.h"
 #include "XIODefinition.h"
 #include "XSystemComponentDefinition.h"
 
@@ -82,6 +84,20 @@ public:
     /** In panel mode: empties the generic-protocol library and reads the user file again. */
     void XreInitializeGenericProtocolDefinition();
 
+    /** The driver with that ID in the Lua device-driver library; null when absent or not a driver
+        definition (nothing logged). */
+    static XLuaDeviceDriverDefinition* XgetLuaDeviceDriverDefinition(unsigned int id);
+    /** The first driver name, starting from base, that no driver in a library uses. */
+    static juce::String XgenerateLuaDriverName(const juce::String& base);
+    /** The same for a driver description. */
+    static juce::String XgenerateLuaDriverDescription(const juce::String& base);
+    /** Installs each listed driver (0 skipped) from its driver file in the driver cache into the
+        Lua device-driver library and, when that succeeded, the Kaltor device library; a listed
+        definition already present is reloaded in place. One line per failed driver is appended
+        to report. The files are only read as XML: no script runs. */
+    static void XreloadDeviceAndDriverFromLocallyInstalledList(juce::Array<unsigned int>& installedList,
+                                                               juce::String& report);
+
     /** The library the user's generic-protocol file fills; null while that kind is not built. */
     XObjectDefinitionLibrary* XgetGenericProtocolLibrary() const { return genericProtocolLibraryPtr; }
 
@@ -110,8 +126,8 @@ public:
     XKaltorDeviceDefinitionLibrary kaltorDeviceLibrary;
     XControlDefinitionLibrary thirdPartyControlLibrary;
     XControlDefinitionLibrary genericControlLibrary;
-    // genericProtocolLibrary (XGenericProtocolDefinitionLibrary)
-    // luaDeviceDriverLibrary (XLuaDeviceDriverDefinitionLibrary)
+    XGenericProtocolDefinitionLibrary genericProtocolLibrary;
+    XLuaDeviceDriverDefinitionLibrary luaDeviceDriverLibrary;
 
 private:
     XObjectDefinitionLibrary* xlibraryOfKind(int kind) const;

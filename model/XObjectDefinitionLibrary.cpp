@@ -33,23 +33,30 @@ bool XObjectDefinitionLibrary::xaddDefinition(XObjectDefinition* definition)
         XLogger::Xlog(XLOG_ERROR, "XObjectDefinitionLibrary::xaddDefinition: Null definition to add, skipping");
         return false;
     }
-    if (XgetDefinition(definition->definitionID) != nullptr)
+    const unsigned int id = definition->definitionID;
+    if (XObjectDefinition* held = XgetDefinition(id))
     {
         XLogger::Xlog(XLOG_ERROR, "XObjectDefinitionLibrary::xaddDefinition: try to add in duplicate definition id="
-                                      + juce::String(definition->definitionID));
-        delete definition;
+                                      + juce::String(id));
+        // The library takes every record handed to it: one refused for its ID is deleted here,
+        // once. A record handed in again (held, or waiting in the removed list) is the library's
+        // already and stays.
+        if (held != definition && !removedDefinitions.contains(definition))
+            delete definition;
         return false;
     }
+    idMap.set(id, definition);
+    removedDefinitions.removeAllInstancesOf(definition); // owned through the ID map again
+
+    // A name already taken leaves the record in the ID map (found by ID, deleted at clean-up);
+    // the name keeps finding the record that took it first.
     const juce::int64 nameKey = definition->XgetNameKey();
     if (nameMap.contains(nameKey) && nameMap[nameKey] != nullptr)
     {
-        // Refused as a whole: a record reachable by ID but not by name would be half-registered.
         XLogger::Xlog(XLOG_ERROR, "XObjectDefinitionLibrary::xaddDefinition: try to add in duplicate definition name="
                                       + definition->name);
-        delete definition;
-        return false;
+        return true;
     }
-    idMap.set(definition->definitionID, definition);
     nameMap.set(nameKey, definition);
     return true;
 }
@@ -213,6 +220,11 @@ bool XObjectDefinitionLibrary::XloadLibraryResource(XObjectDefinitionLibrary* li
 bool XObjectDefinitionLibrary::XloadLibraryXML(const char* resourceName, ResourceReader reader)
 {
     return XloadLibraryResource(this, resourceName, reader);
+}
+
+bool XObjectDefinitionLibrary::XloadLibraryConfigFile(const char*)
+{
+    return XloadLibraryConfigFile(static_cast<XObjectDefinitionLibrary*>(nullptr));
 }
 
 bool XObjectDefinitionLibrary::XloadLibraryConfigFile(XObjectDefinitionLibrary* target)

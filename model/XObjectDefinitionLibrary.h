@@ -20,9 +20,16 @@ public:
 
     /** Deletes every record of the library and empties it, so that it can be filled again. */
     virtual void XcleanupLibraries();
-    /** Takes the record: puts it into both maps and returns true. A null record, or one whose ID
-        or name the library already holds, is logged and refused; a refused record is deleted at
-        once and leaves no entry in either map. */
+    /** Takes the record: the library owns every record handed to it from this call on.
+        - Its ID is free: it enters the ID map and the result is true. When its name is free too
+          it enters the name map; when the name is taken it is logged and the record is found by
+          ID only (the name keeps finding the first record), owned and deleted at clean-up.
+        - Its ID is taken: logged and refused (false). The refused record enters neither map and
+          is deleted before this call returns, exactly once; neither the caller nor an overriding
+          library may touch it afterwards (an override that needs its fields reads them before
+          it calls this base version). A record the library already owns (held under that ID,
+          or in the removed list) is not deleted.
+        - Null: logged, false. */
     virtual bool xaddDefinition(XObjectDefinition* definition);
     /** Takes a record that the library holds out of both maps; it stays alive, owned by the
         library, in the removed list until the next clean-up. A record the library does not hold
@@ -39,6 +46,9 @@ public:
         into the manager's generic-protocol library, or into target when one is given. True when
         the file is absent; false for another XML type, a parse error or a rejected element. */
     static bool XloadLibraryConfigFile(XObjectDefinitionLibrary* target = nullptr);
+    /** The same, for callers that name the file: the name is not used; the file read is always
+        C_configFileName in C_configFolderName. */
+    static bool XloadLibraryConfigFile(const char* fileName);
 
     /** The record with that ID, null when absent. */
     XObjectDefinition* XgetDefinition(unsigned int id) const;

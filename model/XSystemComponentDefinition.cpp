@@ -1,4 +1,5 @@
 #include "XSystemComponentDefinition.h"
+#include "XLogger.h"
 #include "XXMLUtility.h"
 
 unsigned int XMiniPanelDefinition::XloadXML(juce::XmlElement* element)
@@ -51,11 +52,24 @@ unsigned int XIOBoardDefinition::XloadXML(juce::XmlElement* element)
     sku = XreadText(*element, "SKU");
 
     if (minNumOfPoints != 0 && minNumOfPoints < numOfPoints)
-        for (juce::uint32 n = minNumOfPoints; n <= numOfPoints; ++n)
+    {
+        // The counts come from a file. A card cannot have more points than there are I/O buffer
+        // IDs, so the choices end there; counted in 64 bits, the loop always reaches its end
+        // (a NUM_OF_POINTS of 4294967295, or -1, would otherwise never let it stop).
+        juce::uint64 last = numOfPoints;
+        if (last > (juce::uint64) C_maxPointCount)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XIOBoardDefinition::XloadXML: NUM_OF_POINTS=" + juce::String(numOfPoints)
+                                          + " of definition id=" + juce::String(id) + " is beyond "
+                                          + juce::String(C_maxPointCount) + "; the point count choices end there");
+            last = C_maxPointCount;
+        }
+        for (juce::uint64 n = minNumOfPoints; n <= last; ++n)
         {
             pointCountChoices.add((int) n);
             pointCountTexts.add(juce::String(n));
         }
+    }
     return id;
 }
 

@@ -28,6 +28,8 @@ public:
     static constexpr int C_noCardModuleID = 9999999;
     /** A supportRate that means every sampling rate. */
     static constexpr int C_everySamplingRate = 4;
+    /** Largest point count offered as a choice: every point takes one 16-bit I/O buffer ID. */
+    static constexpr juce::uint32 C_maxPointCount = 65535;
 
     unsigned int XloadXML(juce::XmlElement* element) override;
 
@@ -38,7 +40,8 @@ public:
     int cardModuleID = C_noCardModuleID;
     juce::uint32 minNumOfPoints = 0;
     juce::uint32 numOfPoints = 0;
-    /** Point counts a user may choose, minNumOfPoints to numOfPoints, and their texts. */
+    /** Point counts a user may choose, minNumOfPoints to numOfPoints (at most C_maxPointCount),
+        and their texts. */
     juce::Array<int> pointCountChoices;
     juce::StringArray pointCountTexts;
     juce::Array<int> affiliates;

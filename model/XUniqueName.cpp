@@ -30,6 +30,11 @@ void XUniqueName::XreleaseName(const juce::String& name)
     usedNames.erase(XnameKey(name));
 }
 
+void XUniqueName::XclearAllNames()
+{
+    usedNames.clear();
+}
+
 juce::String XUniqueName::XgenerateName(const juce::String& name) const
 {
     if (!XisNameUsed(name))

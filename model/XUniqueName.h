@@ -21,6 +21,8 @@ public:
     bool XisNameUsed(const juce::String& name) const;
     /** Forgets a name; an unknown name is ignored. */
     void XreleaseName(const juce::String& name);
+    /** Forgets every name, as when the scope is emptied. */
+    void XclearAllNames();
     /** The name itself when it is free, else one candidate derived from it ("Gain" gives "Gain-1",
         "Gain-1" gives "Gain-2", "Gain_9" gives "Gain_10"). The candidate is neither tested nor
         registered: callers ask again until XisNameUsed says it is free, then XaddName it. */

@@ -323,6 +323,15 @@ DormekSystemTargetID XKaltorMessage::XdetermineTargetID(const unsigned char* tex
     return XdetermineTargetID(text, length, hash);
 }
 
+namespace
+{
+// The characters that separate the tokens of a file target's bracketed part; a double quote groups.
+bool isTokenBreak(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+} // namespace
+
 bool XKaltorMessage::XinterpretFileTargetInfo(const unsigned char* target, unsigned int length, unsigned int& nameLength,
                                               juce::Array<unsigned int>& info)
 {
@@ -330,27 +339,67 @@ bool XKaltorMessage::XinterpretFileTargetInfo(const unsigned char* target, unsig
     if (target == nullptr || length == 0 || target[length - 1] != ']' || length == 2)
         return false;
 
-    for (unsigned int open = 0; open + 3 <= length; ++open)
+    // The text of a "[" at position open runs from open + 1 to the first NUL or the final "]".
+    // It splits into 1 + (breaks outside double quotes) tokens, empty ones included, and a break
+    // at i lies outside quotes when the quotes between the start and i are even in number, that
+    // is when the quotes from i to the end have the parity of those from the start to the end.
+    // One pass from the right keeps, per parity, the three nearest breaks, so that every "[" is
+    // judged at once and the whole search takes time linear in the length.
+    const unsigned int textEnd = length - 1;
+    unsigned int nearest[2][3];
+    unsigned int nearestCount[2] = { 0, 0 };
+    unsigned int quoteParity = 0; // of the quotes from the current position to textEnd
+    unsigned int stop = textEnd;  // first NUL at or after the current position, or textEnd
+    unsigned int chosenOpen = length;
+    for (unsigned int i = textEnd; i-- > 1;)
     {
-        if (target[open] != '[')
-            continue;
-
-        const juce::String inside = XUtility::XconvertBytesToString(target + open + 1, length - 1 - (open + 1));
-        juce::StringArray tokens;
-        tokens.addTokens(inside, " \t\r\n", "\"");
-        if (tokens.size() != 3)
-            continue;
-
-        unsigned int numbers[3];
-        for (int t = 0; t < 3; ++t)
+        const unsigned char c = target[i];
+        if (c == 0)
+            stop = i;
+        else if (c == '"')
+            quoteParity ^= 1u;
+        else if (isTokenBreak(c))
         {
-            const auto utf8 = tokens[t].toStdString();
-            numbers[t] = readDecimal(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
+            unsigned int* list = nearest[quoteParity];
+            list[2] = list[1];
+            list[1] = list[0];
+            list[0] = i;
+            nearestCount[quoteParity] = juce::jmin(3u, nearestCount[quoteParity] + 1);
         }
-        info.clearQuick();
-        info.add(numbers[0], numbers[1], numbers[2]);
-        nameLength = open;
-        return numbers[0] < numbers[1] && numbers[1] <= numbers[2] && numbers[1] - numbers[0] <= largestFileChunk;
+
+        // A "[" at i - 1 (positions 0 to length - 3) whose text starts here.
+        if (target[i - 1] != '[' || i >= stop)
+            continue;
+        const unsigned int* list = nearest[quoteParity];
+        const unsigned int count = nearestCount[quoteParity];
+        const bool twoBreaksBeforeStop = count >= 2 && list[1] < stop && (count < 3 || list[2] >= stop);
+        if (twoBreaksBeforeStop)
+            chosenOpen = i - 1; // the last one found is the leftmost
     }
-    return false;
+    if (chosenOpen == length)
+        return false;
+
+    // Split the chosen text into its three tokens and read each as a decimal number.
+    unsigned int numbers[3] = { 0, 0, 0 };
+    unsigned int tokenStart = chosenOpen + 1;
+    int token = 0;
+    bool quoted = false;
+    for (unsigned int i = chosenOpen + 1;; ++i)
+    {
+        const bool atEnd = i >= textEnd || target[i] == 0;
+        if (atEnd || (!quoted && isTokenBreak(target[i])))
+        {
+            numbers[token++] = readDecimal(target + tokenStart, i - tokenStart);
+            tokenStart = i + 1;
+            if (atEnd || token == 3)
+                break;
+            continue;
+        }
+        if (target[i] == '"')
+            quoted = !quoted;
+    }
+    info.clearQuick();
+    info.add(numbers[0], numbers[1], numbers[2]);
+    nameLength = chosenOpen;
+    return numbers[0] < numbers[1] && numbers[1] <= numbers[2] && numbers[1] - numbers[0] <= largestFileChunk;
 }

@@ -6,7 +6,8 @@ XNetworkThreadCleanupManager* XNetworkThreadCleanupManager::C_Singleton = nullpt
 namespace
 {
 const int idleWaitMilliseconds = 1000;
-const int stopLimitMilliseconds = 10000;
+const int stragglerWaitMilliseconds = 100;
+const int endPollMilliseconds = 2;
 const juce::int64 slowStopMilliseconds = 200;
 
 // Serialises creation and shutdown of the instance.
@@ -18,11 +19,14 @@ juce::CriticalSection& createLock()
 } // namespace
 
 XNetworkThreadCleanupManager::XNetworkThreadCleanupManager()
-    : juce::Thread("XNetworkCleanupThrad")
+    : XNetworkThread("XNetworkCleanupThrad")
 {
 }
 
-XNetworkThreadCleanupManager::~XNetworkThreadCleanupManager() = default;
+XNetworkThreadCleanupManager::~XNetworkThreadCleanupManager()
+{
+    XstopThread(-1);
+}
 
 XNetworkThreadCleanupManager* XNetworkThreadCleanupManager::XgetInstance()
 {
@@ -46,25 +50,38 @@ void XNetworkThreadCleanupManager::XshutdownInstance()
     if (manager == nullptr)
         return;
 
-    manager->stopThread(stopLimitMilliseconds);
+    if (!manager->XstopThread(C_stopLimitMilliseconds))
+    {
+        // Its queue and the threads in it may still be in use: all of it is left to the exit.
+        XLogger::Xlog(XLOG_ERROR, "XNetworkThreadCleanupManager::XshutdownInstance: **** Clean-up thread still running at exit, left undeleted");
+        return;
+    }
+
     {
         const juce::ScopedLock sl(manager->queueLock);
-        for (auto* thread : manager->queue)
+        juce::Array<XNetworkThread*> remaining(manager->queue);
+        for (const auto& straggler : manager->stragglers)
+            remaining.add(straggler.thread);
+        manager->queue.clear();
+        manager->stragglers.clear();
+        for (auto* thread : remaining)
         {
             if (thread == nullptr)
                 continue;
-            thread->stopThread(stopLimitMilliseconds);
-            // Never deleted under a thread that still runs.
-            if (!thread->isThreadRunning())
+            if (manager->xwaitForEnd(thread, manager->stopLimitMilliseconds, false))
+            {
                 delete thread;
+                continue;
+            }
+            // Never deleted under a thread that still runs.
+            XLogger::Xlog(XLOG_ERROR, "XNetworkThreadCleanupManager::XshutdownInstance: **** Thread still running at exit, left undeleted : "
+                                          + thread->getThreadName());
         }
-        manager->queue.clear();
     }
-    if (!manager->isThreadRunning())
-        delete manager;
+    delete manager;
 }
 
-void XNetworkThreadCleanupManager::XaddThreadToCleanup(juce::Thread* thread)
+void XNetworkThreadCleanupManager::XaddThreadToCleanup(XNetworkThread* thread)
 {
     {
         const juce::ScopedLock sl(queueLock);
@@ -73,19 +90,57 @@ void XNetworkThreadCleanupManager::XaddThreadToCleanup(juce::Thread* thread)
     notify();
 }
 
-void XNetworkThreadCleanupManager::run()
+bool XNetworkThreadCleanupManager::xwaitForEnd(XNetworkThread* thread, int limitMilliseconds, bool stopsWithCleanup)
+{
+    thread->XrequestStop();
+    const auto start = juce::Time::getMillisecondCounter();
+    while (!thread->XhasEnded())
+    {
+        if (juce::Time::getMillisecondCounter() - start >= (juce::uint32) juce::jmax(0, limitMilliseconds))
+            return false;
+        if (stopsWithCleanup && threadShouldExit())
+            return false;
+        juce::Thread::sleep(endPollMilliseconds);
+    }
+    return true;
+}
+
+void XNetworkThreadCleanupManager::xlogStraggler(XNetworkThread* thread, int limitMilliseconds)
+{
+    XLogger::Xlog(XLOG_ERROR, "XNetworkThreadCleanupManager::run: **** Thread still running " + juce::String(limitMilliseconds)
+                                  + " ms after its stop, deleted once it has ended : " + thread->getThreadName());
+}
+
+void XNetworkThreadCleanupManager::xdeleteEndedStragglers()
+{
+    for (int i = stragglers.size(); --i >= 0;)
+    {
+        const auto straggler = stragglers.getReference(i);
+        if (!straggler.thread->XhasEnded())
+            continue;
+        stragglers.remove(i);
+        XLogger::Xlog(XLOG_ERROR, "XNetworkThreadCleanupManager::run: **** Thread ended "
+                                      + juce::String(juce::Time::getMillisecondCounter() - straggler.since)
+                                      + " ms after its stop and was deleted : " + straggler.thread->getThreadName());
+        delete straggler.thread;
+    }
+}
+
+void XNetworkThreadCleanupManager::xrun()
 {
     while (!threadShouldExit())
     {
+        xdeleteEndedStragglers();
+
         bool empty;
         {
             const juce::ScopedLock sl(queueLock);
             empty = queue.isEmpty();
         }
         if (empty)
-            wait(idleWaitMilliseconds);
+            wait(stragglers.isEmpty() ? idleWaitMilliseconds : stragglerWaitMilliseconds);
 
-        juce::Thread* thread = nullptr;
+        XNetworkThread* thread = nullptr;
         {
             const juce::ScopedLock sl(queueLock);
             if (!queue.isEmpty())
@@ -94,20 +149,27 @@ void XNetworkThreadCleanupManager::run()
         if (thread == nullptr)
             continue;
 
-        // The toolkit ends a thread by force when it outlives the limit; one that still runs
-        // after that is queued again and deleted only once it has ended.
+        const int limit = stopLimitMilliseconds;
+        const auto since = juce::Time::getMillisecondCounter();
         const juce::int64 start = juce::Time::currentTimeMillis();
-        thread->stopThread(stopLimitMilliseconds);
+        const bool ended = xwaitForEnd(thread, limit, true);
+        if (!ended && threadShouldExit())
+        {
+            // The clean-up itself is stopping: the shutdown finishes this thread first.
+            const juce::ScopedLock sl(queueLock);
+            queue.insert(0, thread);
+            break;
+        }
+        if (!ended)
+        {
+            xlogStraggler(thread, limit);
+            stragglers.add({ thread, since });
+            continue;
+        }
         const juce::int64 stop = juce::Time::currentTimeMillis();
         if (stop - start > slowStopMilliseconds)
             XLogger::Xlog(XLOG_ERROR, "XNetworkThreadCleanupManager::run: **** Thread stopped using more than 200ms : "
                                           + juce::String(juce::Time::currentTimeMillis() - start));
-        if (thread->isThreadRunning())
-        {
-            const juce::ScopedLock sl(queueLock);
-            queue.add(thread);
-            continue;
-        }
         delete thread;
     }
 }

@@ -1,5 +1,6 @@
 #include "XNetworkTimerManager.h"
 #include "XLogger.h"
+#include "XNetworkThreadCleanupManager.h"
 
 #include <cstdio>
 
@@ -16,13 +17,14 @@ const char* const failedTimerText = "***** Detected failed timer, need to restar
 } // namespace
 
 XNetworkTimerManager::XNetworkTimerManager()
-    : juce::Thread("XNetworkTimerThrad")
+    : XNetworkThread("XNetworkTimerThrad")
 {
 }
 
 XNetworkTimerManager::~XNetworkTimerManager()
 {
     stopTimer();
+    XstopThread(-1);
 }
 
 XNetworkTimerManager* XNetworkTimerManager::XgetInstance()
@@ -47,7 +49,7 @@ void XNetworkTimerManager::XshutdownInstance()
     if (timer == nullptr)
         return;
     timer->stopped = true;
-    timer->stopThread(watchdogStopLimit);
+    const bool ended = timer->XstopThread(watchdogStopLimit);
     C_timerExited = true;
     C_Singleton = nullptr;
     {
@@ -55,9 +57,11 @@ void XNetworkTimerManager::XshutdownInstance()
         const juce::ScopedLock tick(timer->listenerLock);
         timer->stopTimer();
     }
-    // Never deleted under a watchdog that still runs.
-    if (!timer->isThreadRunning())
+    // Never deleted under a watchdog that still runs: the clean-up deletes it once it has ended.
+    if (ended)
         delete timer;
+    else
+        XNetworkThreadCleanupManager::XgetInstance()->XaddThreadToCleanup(timer);
 }
 
 void XNetworkTimerManager::XaddTimerListener(XNetworkTimerListener* listener)
@@ -65,6 +69,17 @@ void XNetworkTimerManager::XaddTimerListener(XNetworkTimerListener* listener)
     const juce::ScopedLock sl(listenerLock);
     if (listener != nullptr)
         listeners.addIfNotAlreadyThere(listener);
+}
+
+void XNetworkTimerManager::XremoveFromExistingTick(XNetworkTimerListener* listener)
+{
+    XNetworkTimerManager* timer;
+    {
+        const juce::ScopedLock sl(C_createLock);
+        timer = C_Singleton;
+    }
+    if (timer != nullptr)
+        timer->XremoveTimerListener(listener);
 }
 
 void XNetworkTimerManager::XremoveTimerListener(XNetworkTimerListener* listener)
@@ -95,7 +110,7 @@ void XNetworkTimerManager::timerCallback()
     }
 }
 
-void XNetworkTimerManager::run()
+void XNetworkTimerManager::xrun()
 {
     stopped = false;
     while (!stopped && !threadShouldExit())

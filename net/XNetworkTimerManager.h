@@ -7,6 +7,8 @@
 #include <juce_events/juce_events.h>
 #include <atomic>
 
+#include "XNetworkThread.h"
+
 /** Something in the network layer with periodic housekeeping (idle connections, idle processors,
     offline countdowns). Registered with XNetworkTimerManager; must unregister before it is deleted. */
 class XNetworkTimerListener
@@ -17,15 +19,16 @@ public:
     virtual void XtimerCallback() = 0;
 };
 
-class XNetworkTimerManager : public juce::Timer, public juce::Thread
+class XNetworkTimerManager : public juce::Timer, public XNetworkThread
 {
 public:
     ~XNetworkTimerManager() override;
 
     /** The one instance, created and started on first use; null once the tick has been shut down. */
     static XNetworkTimerManager* XgetInstance();
-    /** Stops the watchdog (2000 ms limit) and deletes the instance; later XgetInstance() calls
-        return null. Called by the application when it quits, on the message thread, after every
+    /** Stops the watchdog (2000 ms limit) and deletes the instance (a watchdog that outlives the
+        limit goes to the thread clean-up, which deletes it once it has ended); later XgetInstance()
+        calls return null. Called by the application when it quits, on the message thread, after every
         service, server and client pool has stopped. */
     static void XshutdownInstance();
 
@@ -33,17 +36,22 @@ public:
     void XaddTimerListener(XNetworkTimerListener* listener);
     /** Removes a listener, keeping the order of the others. Any thread, also from inside a tick. */
     void XremoveTimerListener(XNetworkTimerListener* listener);
+    /** Removes the listener from the tick when there is one; never creates the tick (a pool that
+        stops must not start it). Any thread. */
+    static void XremoveFromExistingTick(XNetworkTimerListener* listener);
 
     /** The tick, on the message thread: calls the listeners from the last to the first. */
     void timerCallback() override;
-    /** The watchdog, on the thread "XNetworkTimerThrad". */
-    void run() override;
 
     static XNetworkTimerManager* C_Singleton;
     /** Serialises creation and the test of C_timerExited. */
     static juce::CriticalSection C_createLock;
     /** Set once the watchdog has ended; no instance is handed out afterwards. */
     static std::atomic<bool> C_timerExited;
+
+protected:
+    /** The watchdog, on the thread "XNetworkTimerThrad". */
+    void xrun() override;
 
 private:
     XNetworkTimerManager();

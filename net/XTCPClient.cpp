@@ -6,8 +6,6 @@
 namespace
 {
 constexpr int C_connectMilliseconds = 3000;
-constexpr int C_writeWaitMilliseconds = 3000;
-constexpr int C_sendAttempts = 3;
 constexpr int C_replyPollMilliseconds = 20;
 constexpr int C_replyPollLimit = 54999; // polls stop once the counter exceeds it: 2750 polls
 constexpr int C_drainChunk = 100;
@@ -64,12 +62,6 @@ void XTCPClientConnection::XcloseConnection()
     socket.reset();
 }
 
-void XTCPClientConnection::xlogSendFailure(const char* what, int errorValue, int attemptsLeft)
-{
-    xlog(juce::String("XTCPClientConnection->XsendMessage: ") + what + ipAddress + ":" + juce::String(port)
-         + " : error =" + juce::String(errorValue) + ". Retry " + juce::String(attemptsLeft) + "...");
-}
-
 bool XTCPClientConnection::XsendMessage(void* data, unsigned int length)
 {
     const juce::ScopedLock guard(sendLock);
@@ -81,64 +73,8 @@ bool XTCPClientConnection::XsendMessage(void* data, unsigned int length)
     idleMilliseconds = 0;
     if (length == 0)
         return true;
-
-    auto* bytes = static_cast<const char*>(data);
-    size_t remaining = length;
-    for (int attemptsLeft = C_sendAttempts - 1; attemptsLeft >= 0; --attemptsLeft)
-    {
-        int errorValue = 0;
-        bool written = false;
-        try
-        {
-            while (remaining > 0)
-            {
-                if (socket == nullptr || !socket->isConnected())
-                {
-                    errorValue = -1;
-                    break;
-                }
-                const int ready = XTCPSocketUtility::XwaitUntilReady(*socket, false, C_writeWaitMilliseconds);
-                if (ready < 0)
-                {
-                    socket->close(); // the connection broke: reconnected below
-                    errorValue = -1;
-                    break;
-                }
-                if (ready == 0)
-                    break; // no write readiness in time
-                const int count = XTCPSocketUtility::XsendOnce(*socket, bytes, (int) juce::jmin(remaining, (size_t) 0x40000000));
-                if (count < 0)
-                {
-                    socket->close();
-                    errorValue = -1;
-                    break;
-                }
-                errorValue = count;
-                bytes += count;
-                remaining -= (size_t) count;
-            }
-            written = remaining == 0;
-            if (written)
-                return true;
-            xlogSendFailure("Error writing TCP message to ", errorValue, attemptsLeft);
-        }
-        catch (...)
-        {
-            xlogSendFailure("Exception writing TCP message to ", errorValue, attemptsLeft);
-        }
-
-        if (attemptsLeft > 0 && socket != nullptr && !socket->isConnected() && !xconnect())
-        {
-            xlog("XTCPClientConnection->XsendMessage: Cannot form connection to remote host " + ipAddress + ":"
-                 + juce::String(port) + ". Abort message sent");
-            XcloseConnection();
-        }
-    }
-
-    XcloseConnection();
-    xlog("XTCPClientConnection->XsendMessage: All retry failed writing TCP message to " + ipAddress + ":"
-         + juce::String(port) + ". Inactivating the connection.");
-    return false;
+    return XTCPSocketUtility::XsendWithRetries("XTCPClientConnection", ipAddress, port, socket, data, length,
+                                               [this] { return xconnect(); }, [this] { XcloseConnection(); });
 }
 
 // ------------------------------------------------------------------------------------------------ XTCPClient
@@ -262,7 +198,7 @@ int XTCPClient::XsendMessageAndGetReply(const juce::String& ipAddress, int port,
                     for (int pollCounter = 0; pollCounter <= C_replyPollLimit && !readEnded && !finished();
                          pollCounter += C_replyPollMilliseconds)
                     {
-                        if (socket == nullptr || !socket->isConnected())
+                        if (socket == nullptr || !socket->isConnected() || juce::Thread::currentThreadShouldExit())
                             break;
                         const int count = XTCPSocketUtility::Xreceive(*socket, bytes + received,
                                                                       (int) (replyCapacity - received),
@@ -282,7 +218,7 @@ int XTCPClient::XsendMessageAndGetReply(const juce::String& ipAddress, int port,
                         connection->XcloseConnection();
                     }
                 }
-                catch (...)
+                catch (const std::exception&)
                 {
                     connection->XcloseConnection();
                     xlog("XTCPClientConnection->XsendMessageAndGetReply: Read Exception: Abort Read!");

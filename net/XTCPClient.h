@@ -1,7 +1,8 @@
 #pragma once
 // The plain pool of outgoing TCP connections: at most one connection per remote address and port,
 // shared by every caller that asks for it, counted by use, closed by the network tick when idle.
-// Its connections have no thread: callers write and read on their own threads. Owned by a service;
+// Its connections have no thread: callers write and read on their own threads, and a write or a
+// reply wait ends when the calling thread is asked to stop. Owned by a service;
 // its owner registers it with the network tick and sets it running, and calls XstopClient before
 // deleting it.
 
@@ -43,7 +44,6 @@ public:
 
 private:
     bool xconnect();
-    void xlogSendFailure(const char* what, int errorValue, int attemptsLeft);
 };
 
 class XTCPClient : public XNetworkTimerListener

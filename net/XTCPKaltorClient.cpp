@@ -123,10 +123,7 @@ void XTCPKaltorClient::xgiveBackConnection(XTCPKaltorClientConnection* connectio
 
 void XTCPKaltorClient::xdisposeConnection(XTCPKaltorClientConnection* connection)
 {
-    if (auto* cleanup = XNetworkThreadCleanupManager::XgetInstance())
-        cleanup->XaddThreadToCleanup(connection);
-    else
-        delete connection;
+    XNetworkThreadCleanupManager::XgetInstance()->XaddThreadToCleanup(connection);
 }
 
 void XTCPKaltorClient::xremoveConnection(const juce::String& key, XTCPKaltorClientConnection* connection)
@@ -205,21 +202,21 @@ int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const
             const juce::ScopedLock sl(poolLock);
             pause = busyPauseMilliseconds;
         }
-        // The pause ends early when the pool stops, so that stopping does not wait for it.
-        for (int waited = 0; waited < pause; waited += pauseStepMilliseconds)
-        {
-            {
-                const juce::ScopedLock sl(poolLock);
-                if (!running)
-                    break;
-            }
+        // The pause ends early when the pool stops or the connection or the calling thread is
+        // asked to stop, so that stopping does not wait for it.
+        auto stopping = [this, connection] {
+            if (connection->XstopRequested())
+                return true;
+            const juce::ScopedLock sl(poolLock);
+            return !running;
+        };
+        for (int waited = 0; waited < pause && !stopping(); waited += pauseStepMilliseconds)
             juce::Thread::sleep(juce::jmin(pauseStepMilliseconds, pause - waited));
-        }
 
         // The reply to a resend that went through is returned as it came, even a second busy
         // answer. A failed resend is repeated within a bound: a failure closes the connection,
         // so that later attempts on it would fail at once.
-        for (int attempt = 1;; ++attempt)
+        for (int attempt = 1; !stopping(); ++attempt)
         {
             result = connection->XsendMessageAndGetReply(data, length, reply, replyLength, C_replyMilliseconds);
             if (result > 0 || attempt >= C_busyResendAttempts || !connection->active
@@ -303,14 +300,7 @@ void XTCPKaltorClient::XtimerCallback()
 
 void XTCPKaltorClient::XstopClient()
 {
-    // Only an existing tick is looked up: stopping a pool never starts one.
-    XNetworkTimerManager* timer;
-    {
-        const juce::ScopedLock sl(XNetworkTimerManager::C_createLock);
-        timer = XNetworkTimerManager::C_Singleton;
-    }
-    if (timer != nullptr)
-        timer->XremoveTimerListener(this);
+    XNetworkTimerManager::XremoveFromExistingTick(this);
 
     {
         const juce::ScopedLock sl(poolLock);
@@ -319,37 +309,46 @@ void XTCPKaltorClient::XstopClient()
 
     // The threads are stopped without the pool's lock: a listener called on a connection thread
     // may itself use this pool (to send or give back a connection) while that thread winds down.
-    // No connection enters the pool once running is false.
+    // No connection enters the pool once running is false. A stop also ends the exchanges of
+    // callers on the connections, which then give their uses back.
+    auto snapshot = [this] {
+        juce::Array<XTCPKaltorClientConnection*> current;
+        const juce::ScopedLock sl(poolLock);
+        for (juce::HashMap<juce::String, XTCPKaltorClientConnection*>::Iterator i(connections); i.next();)
+            current.addIfNotAlreadyThere(i.getValue());
+        return current;
+    };
+    const auto stopping = snapshot();
+    for (auto* connection : stopping)
+        connection->XrequestStop();
+    for (auto* connection : stopping)
+        connection->XstopThread(C_stopMilliseconds);
+
+    // A connection is deleted only once nobody holds it.
     for (;;)
     {
-        juce::Array<XTCPKaltorClientConnection*> current;
+        bool inUse = false;
+        for (auto* connection : snapshot())
         {
-            const juce::ScopedLock sl(poolLock);
-            for (juce::HashMap<juce::String, XTCPKaltorClientConnection*>::Iterator i(connections); i.next();)
-                current.addIfNotAlreadyThere(i.getValue());
-        }
-        bool finished = true;
-        for (auto* connection : current)
-        {
-            if (!connection->stopThread(C_stopMilliseconds))
-                finished = false;
             const juce::ScopedLock cl(connection->countLock);
-            if (connection->useCount >= 1)
-                finished = false;
+            inUse = inUse || connection->useCount >= 1;
         }
-        if (finished)
+        if (!inUse)
             break;
         juce::Thread::sleep(stopRetryMilliseconds);
     }
 
-    const juce::ScopedLock sl(poolLock);
     juce::Array<XTCPKaltorClientConnection*> current;
-    for (juce::HashMap<juce::String, XTCPKaltorClientConnection*>::Iterator i(connections); i.next();)
-        current.addIfNotAlreadyThere(i.getValue());
-    connections.clear();
+    {
+        const juce::ScopedLock sl(poolLock);
+        current = snapshot();
+        connections.clear();
+    }
+    // Ended threads are deleted here; one that outlived its limit goes to the thread clean-up,
+    // which deletes it once it has ended.
     for (auto* connection : current)
     {
         connection->XremoveListener(this);
-        delete connection;
+        XNetworkThread::XstopAndDelete(connection, 0);
     }
 }

@@ -25,7 +25,7 @@ juce::String destinationText(unsigned long long deviceID, const juce::String& ip
 XTCPKaltorClientConnection::XTCPKaltorClientConnection(unsigned long long newDeviceID, const juce::String& newIPAddress,
                                                        int newPort, bool isAsynchronous, const void* keepAlive,
                                                        unsigned int keepAliveLength)
-    : juce::Thread("TCP_Kaltor_" + juce::String(newPort)),
+    : XNetworkThread("TCP_Kaltor_" + juce::String(newPort)),
       deviceID(newDeviceID),
       ipAddress(newIPAddress),
       port(newPort),
@@ -45,6 +45,7 @@ XTCPKaltorClientConnection::XTCPKaltorClientConnection(unsigned long long newDev
     }
     XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XTCPKaltorClientConnection: Cannot form connection to remore host "
                                   + ipAddress + ":" + juce::String(port));
+    const juce::ScopedLock socketGuard(socketLock);
     socket.reset();
     active = false;
     closed = true;
@@ -54,7 +55,7 @@ XTCPKaltorClientConnection::~XTCPKaltorClientConnection()
 {
     // Whoever deletes the connection has stopped its thread; this only guards against a thread
     // still reading members that are about to go.
-    stopThread(10000);
+    XstopThread(-1);
     XcloseConnection();
 }
 
@@ -64,7 +65,10 @@ bool XTCPKaltorClientConnection::xconnectSocket()
     heldBytes = 0;
     scannedBytes = 0;
     if (socket == nullptr)
+    {
+        const juce::ScopedLock socketGuard(socketLock);
         socket = std::make_unique<juce::StreamingSocket>();
+    }
     if (!socket->connect(ipAddress, port, connectMilliseconds))
         return false;
     XTCPSocketUtility::XsetControlSocketOptions(*socket);
@@ -76,11 +80,19 @@ void XTCPKaltorClientConnection::XcloseConnection()
     const juce::ScopedLock sl(sendLock);
     closed = true;
     active = false;
+    const juce::ScopedLock socketGuard(socketLock);
     if (socket != nullptr)
     {
         socket->close();
         socket.reset();
     }
+}
+
+void XTCPKaltorClientConnection::xwakeUp()
+{
+    const juce::ScopedLock socketGuard(socketLock);
+    if (socket != nullptr)
+        XTCPSocketUtility::XshutDown(*socket);
 }
 
 void XTCPKaltorClientConnection::XaddListener(XKaltorProtocolListener* listener)
@@ -131,6 +143,8 @@ bool XTCPKaltorClientConnection::xwriteAttempt(const unsigned char* data, unsign
     unsigned int sent = 0;
     while (sent < length)
     {
+        if (XstopRequested())
+            return false;
         const int ready = XTCPSocketUtility::XwaitUntilReady(*socket, false, writeReadyMilliseconds);
         if (ready <= 0)
         {
@@ -171,9 +185,17 @@ bool XTCPKaltorClientConnection::XsendMessage(const void* data, unsigned int len
             if (xwriteAttempt(bytes, length, lastResult, broken))
                 return true;
         }
-        catch (...)
+        catch (const std::exception&)
         {
             threw = true;
+        }
+        if (XstopRequested())
+        {
+            // Asked to stop: no retry and no reconnect.
+            XcloseConnection();
+            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: Stopped while writing TCP message to "
+                                          + destinationText(deviceID, ipAddress, port) + ". Inactivating the connection.");
+            return false;
         }
 
         if (length <= dumpLimit)
@@ -233,7 +255,7 @@ int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsign
     {
         result = xreadNextMessage(reply, replyLength, (int) juce::jmin(waitMilliseconds, (unsigned int) 0x7fffffff));
     }
-    catch (...)
+    catch (const std::exception&)
     {
         XcloseConnection();
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Read Exception: Abort Read!");
@@ -343,7 +365,7 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
                 shrinkCountdown = shrinkAfterFrames;
             }
 
-            if (waited >= waitMilliseconds || threadShouldExit() || closed || socket == nullptr)
+            if (waited >= waitMilliseconds || XstopRequested() || closed || socket == nullptr)
                 break;
 
             const int count = XTCPSocketUtility::Xreceive(*socket, receiveBlock.get() + heldBytes,
@@ -370,7 +392,7 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
         // No complete frame in time. A frame begun is kept: its rest may come with the next read.
         return -1;
     }
-    catch (...)
+    catch (const std::exception&)
     {
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextStartStopFramingMessage: Exception detected! Skipping message...");
         heldBytes = 0;
@@ -381,7 +403,7 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
 
 // ---------------------------------------------------------------- thread
 
-void XTCPKaltorClientConnection::run()
+void XTCPKaltorClientConnection::xrun()
 {
     {
         const juce::ScopedLock sl(sendLock);
@@ -421,7 +443,7 @@ void XTCPKaltorClientConnection::run()
                     xnotifyListeners(frameBlock, length);
                 }
             }
-            catch (...)
+            catch (const std::exception&)
             {
                 XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->run: Exception detected! Skipping message...");
             }
@@ -455,7 +477,7 @@ void XTCPKaltorClientConnection::run()
                         }
                     }
                 }
-                catch (...)
+                catch (const std::exception&)
                 {
                     XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->run: Exception detected! Skipping message...");
                 }

@@ -4,15 +4,17 @@
 // request/reply exchanges on it; the thread sends the keep-alive frame every 5000 ms and, on an
 // asynchronous connection, reads the frames the device sends of its own accord and hands them to
 // its listeners. Created and owned by XTCPKaltorClient; stopped and deleted by the pool or by the
-// network thread clean-up, never by itself.
+// network thread clean-up, never by itself. A stop request shuts the socket down and ends every
+// send, read and retry on the connection, also those of callers on other threads.
 
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <memory>
 
 #include "XKaltorProtocolListener.h"
+#include "XNetworkThread.h"
 
-class XTCPKaltorClientConnection : public juce::Thread
+class XTCPKaltorClientConnection : public XNetworkThread
 {
 public:
     /** Connects to the address and port with a 3000 ms limit (Nagle off). When that fails the
@@ -20,7 +22,8 @@ public:
         keep-alive frame (null: none) is copied. */
     XTCPKaltorClientConnection(unsigned long long deviceID, const juce::String& ipAddress, int port,
                                bool asynchronous, const void* keepAliveMessage, unsigned int keepAliveLength);
-    /** Closes the socket. The thread has been stopped by whoever deletes the connection. */
+    /** Closes the socket. The thread has been stopped by whoever deletes the connection (it is
+        asked to and waited for otherwise). */
     ~XTCPKaltorClientConnection() override;
 
     /** Writes one complete frame under the send lock: up to 3 attempts, each waiting at most
@@ -40,10 +43,6 @@ public:
     void XaddListener(XKaltorProtocolListener* listener);
     /** Removes a listener; it is not called after this returns, unless a call had begun already. */
     void XremoveListener(XKaltorProtocolListener* listener);
-
-    /** The connection thread: unsolicited frames, keep-alives, in 20 ms steps until closed or told
-        to exit. */
-    void run() override;
 
     /** Longest frame, CR included, that the receive block grows to. A frame without CR within this
         many bytes closes the connection, so that a peer that never ends its frame cannot make the
@@ -79,6 +78,13 @@ public:
     /** Guards useCount. */
     juce::CriticalSection countLock;
 
+protected:
+    /** The connection thread: unsolicited frames, keep-alives, in 20 ms steps until closed or told
+        to exit. */
+    void xrun() override;
+    /** Part of every stop request: shuts the socket down, so that a wait on it ends at once. */
+    void xwakeUp() override;
+
 private:
     /** Reads the next frame from ESC to CR into reply (grown when too small) and sets replyLength.
         Gives up after waitMilliseconds without data, when the thread is told to exit or when the
@@ -98,8 +104,12 @@ private:
         connected. Call with sendLock held. */
     bool xconnectSocket();
 
-    /** Under sendLock; null once the connection is closed or failed to connect. */
+    /** Under sendLock; null once the connection is closed or failed to connect. Replaced or
+        deleted only with socketLock held as well. */
     std::unique_ptr<juce::StreamingSocket> socket;
+    /** Guards the socket pointer against xwakeUp, which cannot wait for sendLock (an exchange
+        holds it for as long as its reply takes). */
+    juce::CriticalSection socketLock;
 
     /** Bytes read and not yet handed out; under sendLock. */
     juce::HeapBlock<unsigned char> receiveBlock;

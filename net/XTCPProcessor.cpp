@@ -62,7 +62,7 @@ void xcountDownReplyBlock(juce::MemoryBlock& block, size_t& replySize, int& coun
 } // namespace
 
 XTCPProcessor::XTCPProcessor(juce::StreamingSocket* acceptedSocket, XServerProcessListener* listener)
-    : juce::Thread("TCP Processor Thread"),
+    : XNetworkThread("TCP Processor Thread"),
       socket(acceptedSocket)
 {
     if (socket != nullptr)
@@ -76,8 +76,7 @@ XTCPProcessor::XTCPProcessor(juce::StreamingSocket* acceptedSocket, XServerProce
 
 XTCPProcessor::~XTCPProcessor()
 {
-    XrequestStop();
-    waitForThreadToExit(-1);
+    XstopThread(-1);
     socket.reset();
 }
 
@@ -95,12 +94,18 @@ bool XTCPProcessor::XcheckAndCloseIdleProcessor(int idleLimitMilliseconds)
     return true;
 }
 
-void XTCPProcessor::XrequestStop()
+void XTCPProcessor::xwakeUp()
 {
+    // Under the lock: the thread closes the socket under it as it ends.
     const juce::ScopedLock guard(processorLock);
     stopped = true;
-    signalThreadShouldExit();
-    notify();
+    if (socket != nullptr)
+        XTCPSocketUtility::XshutDown(*socket);
+}
+
+bool XTCPProcessor::xstopping() const
+{
+    return stopped || threadShouldExit();
 }
 
 int XTCPProcessor::xreceive(void* buffer, size_t maxBytes)
@@ -145,7 +150,9 @@ void XTCPProcessor::xsendReply(const juce::MemoryBlock& reply, unsigned int repl
 {
     if (replyLength < 1 || replyLength > reply.getSize() || socket == nullptr)
         return;
-    XTCPSocketUtility::XsendAll(*socket, reply.getData(), replyLength, C_writeWaitMilliseconds);
+    // A reply to a peer that reads slowly ends as soon as the processor is told to stop.
+    XTCPSocketUtility::XsendAll(*socket, reply.getData(), replyLength, C_writeWaitMilliseconds,
+                                [this] { return xstopping(); });
 }
 
 void XTCPProcessor::xfinish(const char* className)
@@ -178,7 +185,7 @@ void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* classN
     int receiveCountdown = -1, replyCountdown = -1;
     bool connectionOpen = true;
 
-    while (connectionOpen && !threadShouldExit() && !stopped)
+    while (connectionOpen && !xstopping())
     {
         try
         {
@@ -220,7 +227,7 @@ void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* classN
                     complete = true;
                     break;
                 }
-                if (threadShouldExit() || stopped)
+                if (xstopping())
                     break;
                 if (held == capacity)
                 {
@@ -267,7 +274,7 @@ void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* classN
             xcountDownReceiveBlock(receiveBlock, capacity, held, receiveCountdown);
             xcountDownReplyBlock(replyBlock, replySize, replyCountdown);
         }
-        catch (...)
+        catch (const std::exception&)
         {
             xendMessage();
             XLogger::Xlog(XLOG_ERROR, name + "->run: Exception in Message Processing");
@@ -276,17 +283,17 @@ void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* classN
     xfinish(className);
 }
 
-void XTCPKaltorProcessor::run()
+void XTCPKaltorProcessor::xrun()
 {
     xrunLineFraming(true, "XTCPKaltorProcessor");
 }
 
-void XTCPKaltor3rdPartyControlProcessor::run()
+void XTCPKaltor3rdPartyControlProcessor::xrun()
 {
     xrunLineFraming(false, "XTCPKaltor3rdPartyControlProcessor");
 }
 
-void XTCPControllerProcessor::run()
+void XTCPControllerProcessor::xrun()
 {
     if (socket == nullptr)
     {
@@ -296,7 +303,7 @@ void XTCPControllerProcessor::run()
     }
     juce::MemoryBlock receiveBlock(C_baseBlockSize), replyBlock(C_baseBlockSize);
 
-    while (!threadShouldExit() && !stopped)
+    while (!xstopping())
     {
         try
         {
@@ -314,7 +321,7 @@ void XTCPControllerProcessor::run()
             xendMessage();
             xsendReply(replyBlock, replyLength);
         }
-        catch (...)
+        catch (const std::exception&)
         {
             xendMessage();
             XLogger::Xlog(XLOG_ERROR, "XTCPControllerProcessor->run: Exception in Message Processing");
@@ -323,7 +330,7 @@ void XTCPControllerProcessor::run()
     xfinish("XTCPControllerProcessor");
 }
 
-void XTCPBrivantaProcessor::run()
+void XTCPBrivantaProcessor::xrun()
 {
     if (socket == nullptr)
     {
@@ -343,7 +350,7 @@ void XTCPBrivantaProcessor::run()
     auto readUntil = [&](size_t wanted, bool clearsIdleTime) {
         while (held < wanted)
         {
-            if (threadShouldExit() || stopped)
+            if (xstopping())
                 return false;
             const int count = xreceive(static_cast<unsigned char*>(receiveBlock.getData()) + held, capacity - held);
             if (count < 0)
@@ -358,7 +365,7 @@ void XTCPBrivantaProcessor::run()
         return true;
     };
 
-    while (connectionOpen && !threadShouldExit() && !stopped)
+    while (connectionOpen && !xstopping())
     {
         try
         {
@@ -423,7 +430,7 @@ void XTCPBrivantaProcessor::run()
             xcountDownReceiveBlock(receiveBlock, capacity, held, receiveCountdown);
             xcountDownReplyBlock(replyBlock, replySize, replyCountdown);
         }
-        catch (...)
+        catch (const std::exception&)
         {
             XLogger::Xlog(XLOG_ERROR, "XTCPBrivantaProcessor->run: Exception in Message Processing");
         }

@@ -3,20 +3,24 @@
 // of its server's protocol, hands each message to its listeners (the server) and writes back the
 // reply they leave. Created and owned by an XTCPServer; stopped and deleted by the server's stop
 // or, after the network tick removed it, by the network thread clean-up. Never deletes itself.
+// A stop request (XrequestStop) sets the stopped flag and shuts the socket down, so that a read,
+// or a reply being written to a peer that reads slowly, ends at once.
 
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <memory>
 
+#include "XNetworkThread.h"
 #include "XServerListener.h"
 
-class XTCPProcessor : public juce::Thread
+class XTCPProcessor : public XNetworkThread
 {
 public:
     /** Takes the accepted socket over (switching Nagle's delay off) and adds the listener unless
         it is null. */
     XTCPProcessor(juce::StreamingSocket* acceptedSocket, XServerProcessListener* listener);
-    /** Closes and deletes the socket. The thread must have ended (it is waited for otherwise). */
+    /** Closes and deletes the socket. The thread must have ended (it is asked to and waited for
+        otherwise). */
     ~XTCPProcessor() override;
 
     /** The per-tick idle check, under the processor's lock, with the server's idle limit: true
@@ -24,9 +28,6 @@ public:
         message for longer than the limit, in which case its thread is told to end). A processor
         busy with a message is left alone. Network tick. */
     bool XcheckAndCloseIdleProcessor(int idleLimitMilliseconds);
-
-    /** Sets the stopped flag and tells the thread to end, waking its waits at once. Any thread. */
-    void XrequestStop();
 
     /** Largest Kaltor frame or 3rd-party control line a connection may send; a longer one
         closes the connection. Real frames stay well below it (a file chunk is at most 1 MiB). */
@@ -56,6 +57,11 @@ public:
     juce::Array<XServerProcessListener*> listeners;
 
 protected:
+    /** Part of every stop request: sets the stopped flag and shuts the socket down. */
+    void xwakeUp() override;
+    /** True when the loop is to end: stopped, or the thread asked to exit. */
+    bool xstopping() const;
+
     /** The connection loop of Kaltor frames (frameStartsAtEscape) or 3rd-party control lines. */
     void xrunLineFraming(bool frameStartsAtEscape, const char* className);
     /** Reads into the buffer, waiting at most 20 ms: >0 bytes, 0 nothing yet, -1 connection gone. */
@@ -80,7 +86,9 @@ class XTCPKaltorProcessor : public XTCPProcessor
 {
 public:
     using XTCPProcessor::XTCPProcessor;
-    void run() override;
+
+protected:
+    void xrun() override;
 };
 
 /** Kaltor 3rd-party control lines: leading CR bytes are discarded; a message runs to the next CR. */
@@ -88,7 +96,9 @@ class XTCPKaltor3rdPartyControlProcessor : public XTCPProcessor
 {
 public:
     using XTCPProcessor::XTCPProcessor;
-    void run() override;
+
+protected:
+    void xrun() override;
 };
 
 /** Controller and Lua connections: each read of at most 1024 bytes is one message; no automatic
@@ -97,7 +107,9 @@ class XTCPControllerProcessor : public XTCPProcessor
 {
 public:
     using XTCPProcessor::XTCPProcessor;
-    void run() override;
+
+protected:
+    void xrun() override;
 };
 
 /** Brivanta frames: 0x04, big-endian 16-bit length L (0xFFFF: 32-bit length in bytes 21 to 24),
@@ -106,5 +118,7 @@ class XTCPBrivantaProcessor : public XTCPProcessor
 {
 public:
     using XTCPProcessor::XTCPProcessor;
-    void run() override;
+
+protected:
+    void xrun() override;
 };

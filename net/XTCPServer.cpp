@@ -6,6 +6,7 @@
 #include "XLogger.h"
 #include "XLuaNetworkListener.h"
 #include "XNetworkThreadCleanupManager.h"
+#include "XSystemSetting.h"
 #include "XTCPProcessor.h"
 #include "XTCPSocketUtility.h"
 
@@ -26,10 +27,12 @@ void xlog(const juce::String& text)
 // ------------------------------------------------------------------------------------------------ XTCPServer
 
 XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok)
-    : juce::Thread("TCP Server Thread :" + juce::String(listenPort)),
+    : XNetworkThread("TCP Server Thread :" + juce::String(listenPort)),
       port(listenPort),
       protocol(serverProtocol)
 {
+    const int settingLimit = XSystemSetting::C_Singleton.maxConnectionsPerServer;
+    maxConnections = settingLimit > 0 ? settingLimit : XSystemSetting::C_defaultMaxConnectionsPerServer;
     const juce::ScopedLock guard(processorLock);
     stopRequested = true;
     xlog("XTCPServer->XTCPServer: In New XTCPServer before new Streaming Socket port : " + juce::String(port));
@@ -60,15 +63,16 @@ XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok
 XTCPServer::~XTCPServer()
 {
     // The owner normally stopped the thread; the accept loop polls, so this wait is short.
-    signalThreadShouldExit();
-    waitForThreadToExit(-1);
+    XstopThread(-1);
     juce::Array<XTCPProcessor*> remaining;
     {
         const juce::ScopedLock guard(processorLock);
         remaining.swapWith(processors);
     }
     for (auto* processor : remaining)
-        xstopAndDeleteProcessor(processor, C_processorStopMilliseconds);
+        processor->XrequestStop();
+    for (auto* processor : remaining)
+        XNetworkThread::XstopAndDelete(processor, C_processorStopMilliseconds);
     listeningSocket.reset();
 }
 
@@ -83,7 +87,7 @@ bool XTCPServer::xlisten()
     return true;
 }
 
-void XTCPServer::run()
+void XTCPServer::xrun()
 {
     if (listeningSocket == nullptr)
     {
@@ -101,7 +105,7 @@ void XTCPServer::run()
         {
             xacceptOne();
         }
-        catch (...)
+        catch (const std::exception&)
         {
             xlog("XTCPServer->run: Exception detected! Skipping message...");
         }
@@ -133,6 +137,19 @@ void XTCPServer::xacceptOne()
     xlog("XTCPServer->run: detected new connection from port " + juce::String(port));
     if (accepted == nullptr || stopRequested)
         return; // with the stop flag set this is the wake-up connection: closed without a processor
+
+    int open;
+    {
+        const juce::ScopedLock guard(processorLock);
+        open = xcountOpenConnections();
+    }
+    if (open >= maxConnections)
+    {
+        xlog("XTCPServer->run: Connection limit of " + juce::String(maxConnections) + " reached on port "
+             + juce::String(port) + ". Closing connection from " + accepted->getHostName());
+        accepted->close();
+        return;
+    }
 
     auto* processor = xcreateProcessor(accepted.get());
     if (processor == nullptr)
@@ -202,29 +219,19 @@ void XTCPServer::xremoveProcessor(XTCPProcessor* processor)
         processors.removeFirstMatchingValue(processor);
     }
     xannounceProcessorRemoved(processor);
-    if (auto* cleanup = XNetworkThreadCleanupManager::XgetInstance())
-    {
-        processor->XrequestStop();
-        cleanup->XaddThreadToCleanup(processor);
-    }
-    else
-    {
-        xstopAndDeleteProcessor(processor, C_processorStopMilliseconds);
-    }
+    // Asked at once, so that the connection closes now; the clean-up waits for the thread and
+    // deletes the processor.
+    processor->XrequestStop();
+    XNetworkThreadCleanupManager::XgetInstance()->XaddThreadToCleanup(processor);
 }
 
-void XTCPServer::xstopAndDeleteProcessor(XTCPProcessor* processor, int limitMilliseconds)
+int XTCPServer::xcountOpenConnections() const
 {
-    processor->XrequestStop();
-    if (processor->waitForThreadToExit(limitMilliseconds))
-    {
-        delete processor;
-        return;
-    }
-    // Still running after the limit: never deleted under a running thread; the clean-up deletes
-    // it once it has ended.
-    if (auto* cleanup = XNetworkThreadCleanupManager::XgetInstance())
-        cleanup->XaddThreadToCleanup(processor);
+    int open = 0;
+    for (auto* processor : processors)
+        if (!processor->stopped)
+            ++open;
+    return open;
 }
 
 void XTCPServer::XtimerCallback()
@@ -271,6 +278,9 @@ void XTCPServer::XincomingUDPMessageHandler(juce::MemoryBlock&, unsigned int, un
 
 void XTCPServer::XstopServer()
 {
+    // Before the lock: a write of XsendMessageTo... that holds it ends at its next chunk.
+    if (listeningSocket != nullptr)
+        stopRequested = true;
     juce::Array<XTCPProcessor*> stopping;
     {
         const juce::ScopedLock guard(processorLock);
@@ -288,10 +298,11 @@ void XTCPServer::XstopServer()
         processor->XrequestStop();
     for (auto* processor : stopping)
     {
-        processor->waitForThreadToExit(C_processorStopMilliseconds);
+        processor->XstopThread(C_processorStopMilliseconds);
         // Listeners may hold the processor: they let go of it before it is deleted.
         xannounceProcessorRemoved(processor);
-        xstopAndDeleteProcessor(processor, 0);
+        // Deleted when it has ended, else handed to the clean-up, which deletes it once it has.
+        XNetworkThread::XstopAndDelete(processor, 0);
     }
 
     // Wake the accept loop by connecting to our own port.
@@ -318,13 +329,35 @@ bool XTCPServer::XsendMessageToConnection(int connectionID, void* data, unsigned
     }
     if (target == nullptr)
         return false;
+    return xsendToProcessor(*target, data, length);
+}
+
+int XTCPServer::XsendMessageToAllConnections(void* data, unsigned int length)
+{
+    const juce::ScopedLock guard(processorLock);
+    if (listeningSocket == nullptr)
+    {
+        xlog("XTCPServer->XsendMessageToAllConnections: No socket to send on port " + juce::String(port));
+        return 0;
+    }
+    int written = 0;
+    for (auto* processor : processors)
+        if (xsendToProcessor(*processor, data, length))
+            ++written;
+    return written;
+}
+
+bool XTCPServer::xsendToProcessor(XTCPProcessor& processor, void* data, unsigned int length)
+{
     // The processor's lock keeps its thread from closing the socket during the write.
-    const juce::ScopedLock processorGuard(target->processorLock);
-    if (target->socket == nullptr || !target->socket->isConnected())
+    const juce::ScopedLock processorGuard(processor.processorLock);
+    if (processor.socket == nullptr || !processor.socket->isConnected())
         return false;
     if (length == 0)
         return true;
-    return XTCPSocketUtility::XsendAll(*target->socket, data, length, C_writeWaitMilliseconds);
+    // The server lock is held throughout: a stop of the server ends the write at its next chunk.
+    return XTCPSocketUtility::XsendAll(*processor.socket, data, length, C_writeWaitMilliseconds,
+                                       [this] { return stopRequested.load(); });
 }
 
 // ------------------------------------------------------------------------------------------------ XTCPLuaServer

@@ -3,33 +3,33 @@
 // its own processor thread of the kind the protocol selects, hands every message to the
 // registered XServerListeners and closes idle connections on the network tick. Owned by a service,
 // a control-logic block or the Lua runtime, which constructs it, adds its listeners, starts the
-// thread, and at the end calls XstopServer, stops the thread and deletes it.
+// thread, and at the end calls XstopServer, stops the thread and deletes it (XNetworkThread::
+// XstopAndDelete, or XstopThread and delete). At most maxConnections connections are open at once;
+// one beyond is closed as soon as it is accepted, with a log line.
 
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <memory>
 
 #include "XNetworkProtocol.h"
+#include "XNetworkThread.h"
 #include "XNetworkTimerManager.h"
 #include "XServerListener.h"
 #include "XUniqueName.h"
 
 class XLuaNetworkListener;
 
-class XTCPServer : public juce::Thread, public XServerProcessListener, public XNetworkTimerListener
+class XTCPServer : public XNetworkThread, public XServerProcessListener, public XNetworkTimerListener
 {
 public:
     /** Listens on the port (0: a port the system chooses, stored in `port`) on every local address,
-        with address reuse, trying 3 times 1 s apart; ok tells whether it listens. Does not start
-        the thread. Owner's thread. */
+        with address reuse, trying 3 times 1 s apart; ok tells whether it listens. Takes the bound on
+        open connections from the settings. Does not start the thread. Owner's thread. */
     XTCPServer(int port, XNetworkProtocol protocol, bool& ok);
     /** Closes the listening socket. Processors still held (no XstopServer) are stopped and
         deleted without listener calls; the thread is waited for if it still runs. */
     ~XTCPServer() override;
 
-    /** The accept loop: registers with the network tick and accepts until told to exit or
-        stopped. Own thread. */
-    void run() override;
     /** Removes processors whose thread ended and closes connections idle for more than the idle
         limit. Network tick. */
     void XtimerCallback() override;
@@ -42,13 +42,18 @@ public:
     void XincomingUDPMessageHandler(juce::MemoryBlock& message, unsigned int messageLength,
                                     unsigned char* flags) override;
 
-    /** Stops every connection (each announced through XtcpConnectionRemovedHandler, its thread
-        stopped with a 120000 ms limit, then deleted), sets the stop flag and wakes the accept
-        loop. The owner then stops the thread and deletes the server. */
+    /** Sets the stop flag (ending writes of XsendMessageTo... at their next chunk), stops every
+        connection (each announced through XtcpConnectionRemovedHandler, its thread stopped with a
+        120000 ms limit, then deleted, or handed to the thread clean-up when it outlives the
+        limit) and wakes the accept loop. The owner then stops the thread and deletes the server. */
     void XstopServer();
     /** Writes the bytes on the connection whose processor carries the ID; true when all were
         written (3000 ms write readiness per chunk). Any thread. */
     bool XsendMessageToConnection(int connectionID, void* data, unsigned int length);
+    /** Writes the bytes on every connection whose socket is connected, each as
+        XsendMessageToConnection does; a failure ends only that connection's write. Returns how
+        many connections got every byte. Without a listening socket only logs. Any thread. */
+    int XsendMessageToAllConnections(void* data, unsigned int length);
 
     int port = 0;
     std::unique_ptr<juce::StreamingSocket> listeningSocket;
@@ -62,11 +67,17 @@ public:
     std::atomic<bool> stopRequested { true };
     /** Set by the owner before starting the thread; 0 or less: the tick does nothing. */
     int idleLimitMilliseconds = 10000;
+    /** Most connections open at once (processors not yet stopped); from the settings at
+        construction, the owner may change it before starting the thread. */
+    int maxConnections = 0;
 
     /** Time a processor is given to end when the server stops. */
     static constexpr int C_processorStopMilliseconds = 120000;
 
 protected:
+    /** The accept loop: registers with the network tick and accepts until told to exit or
+        stopped. Own thread. */
+    void xrun() override;
     /** Creates, registers and announces the processor for an accepted socket (not started). */
     virtual XTCPProcessor* xcreateProcessor(juce::StreamingSocket* acceptedSocket);
     /** Takes a processor out of the array, announces it and hands it to the thread clean-up. */
@@ -75,13 +86,14 @@ protected:
     virtual void xannounceProcessorRemoved(XTCPProcessor* processor);
     /** Calls XtcpConnectionCreatedHandler on every listener, the last registered first. */
     void xannounceProcessorCreated(XTCPProcessor* processor);
-    /** Ends a processor's thread within the limit and deletes it; one that does not end in time is
-        handed to the thread clean-up, which deletes it once it has ended. */
-    static void xstopAndDeleteProcessor(XTCPProcessor* processor, int limitMilliseconds);
-
 private:
     bool xlisten();
     void xacceptOne();
+    /** Connections open now: processors in the array not yet stopped. With processorLock. */
+    int xcountOpenConnections() const;
+    /** Writes to one processor's connection under its lock; true when every byte was written.
+        With processorLock. */
+    bool xsendToProcessor(XTCPProcessor& processor, void* data, unsigned int length);
 };
 
 /** A controller-protocol server of a Lua device driver: numbers its connections and reports them

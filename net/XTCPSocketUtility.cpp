@@ -1,4 +1,5 @@
 #include "XTCPSocketUtility.h"
+#include "XLogger.h"
 
 #include <cerrno>
 #include <netinet/in.h>
@@ -51,20 +52,28 @@ int XTCPSocketUtility::XwaitUntilReady(juce::StreamingSocket& socket, bool forRe
     const int handle = socket.getRawSocketHandle();
     if (handle < 0 || !socket.isConnected())
         return -1;
-    pollfd entry { handle, (short) (forReading ? POLLIN : POLLOUT), 0 };
-    int result = 0;
-    do
-        result = ::poll(&entry, 1, waitMilliseconds);
-    while (result < 0 && errno == EINTR);
-    if (result < 0 || (entry.revents & POLLNVAL) != 0)
+    short revents = 0;
+    const int result = XpollHandle(handle, (short) (forReading ? POLLIN : POLLOUT), waitMilliseconds, revents);
+    if (result < 0 || (revents & POLLNVAL) != 0)
         return -1;
     if (result == 0)
         return 0;
     if (forReading)
-        return (entry.revents & (POLLIN | POLLHUP | POLLERR)) != 0 ? 1 : 0; // the read tells what happened
-    if ((entry.revents & (POLLERR | POLLHUP)) != 0)
+        return (revents & (POLLIN | POLLHUP | POLLERR)) != 0 ? 1 : 0; // the read tells what happened
+    if ((revents & (POLLERR | POLLHUP)) != 0)
         return -1;
-    return (entry.revents & POLLOUT) != 0 ? 1 : 0;
+    return (revents & POLLOUT) != 0 ? 1 : 0;
+}
+
+int XTCPSocketUtility::XpollHandle(int handle, short events, int waitMilliseconds, short& revents)
+{
+    pollfd entry { handle, events, 0 };
+    int result = 0;
+    do
+        result = ::poll(&entry, 1, waitMilliseconds);
+    while (result < 0 && errno == EINTR);
+    revents = entry.revents;
+    return result;
 }
 
 int XTCPSocketUtility::XsendOnce(juce::StreamingSocket& socket, const void* data, int length)
@@ -81,11 +90,13 @@ int XTCPSocketUtility::XsendOnce(juce::StreamingSocket& socket, const void* data
 }
 
 bool XTCPSocketUtility::XsendAll(juce::StreamingSocket& socket, const void* data, size_t length,
-                                 int waitMilliseconds)
+                                 int waitMilliseconds, const std::function<bool()>& shouldStop)
 {
     auto* bytes = static_cast<const char*>(data);
     while (length > 0)
     {
+        if (juce::Thread::currentThreadShouldExit() || (shouldStop != nullptr && shouldStop()))
+            return false;
         if (XwaitUntilReady(socket, false, waitMilliseconds) != 1)
             return false;
         const int chunk = (int) juce::jmin(length, (size_t) 0x40000000);
@@ -96,4 +107,77 @@ bool XTCPSocketUtility::XsendAll(juce::StreamingSocket& socket, const void* data
         length -= (size_t) written;
     }
     return true;
+}
+
+void XTCPSocketUtility::XshutDown(juce::StreamingSocket& socket)
+{
+    const int handle = socket.getRawSocketHandle();
+    if (handle >= 0)
+        ::shutdown(handle, SHUT_RDWR);
+}
+
+bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::String& ipAddress, int port,
+                                         std::unique_ptr<juce::StreamingSocket>& socket, const void* data,
+                                         size_t length, const std::function<bool()>& reconnect,
+                                         const std::function<void()>& close, const std::function<bool()>& shouldStop)
+{
+    constexpr int attempts = 3;
+    constexpr int writeWaitMilliseconds = 3000;
+    const juce::String name(className);
+    const juce::String destination = ipAddress + ":" + juce::String(port);
+    auto stopAsked = [&] { return juce::Thread::currentThreadShouldExit() || (shouldStop != nullptr && shouldStop()); };
+
+    auto* bytes = static_cast<const char*>(data);
+    size_t remaining = length;
+    for (int attemptsLeft = attempts - 1; attemptsLeft >= 0; --attemptsLeft)
+    {
+        int errorValue = 0;
+        const char* failure = "Error writing TCP message to ";
+        try
+        {
+            while (remaining > 0 && !stopAsked())
+            {
+                if (socket == nullptr || !socket->isConnected())
+                {
+                    errorValue = -1;
+                    break;
+                }
+                const int ready = XwaitUntilReady(*socket, false, writeWaitMilliseconds);
+                if (ready == 0)
+                    break; // no write readiness in time
+                const int count = ready < 0 ? -1 : XsendOnce(*socket, bytes, (int) juce::jmin(remaining, (size_t) 0x40000000));
+                if (count < 0)
+                {
+                    socket->close(); // the connection broke: reconnected below
+                    errorValue = -1;
+                    break;
+                }
+                errorValue = count;
+                bytes += count;
+                remaining -= (size_t) count;
+            }
+            if (remaining == 0)
+                return true;
+        }
+        catch (const std::exception&)
+        {
+            failure = "Exception writing TCP message to ";
+        }
+        XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: " + failure + destination + " : error =" + juce::String(errorValue)
+                                      + ". Retry " + juce::String(attemptsLeft) + "...");
+        if (stopAsked())
+            break; // no further attempt
+
+        if (attemptsLeft > 0 && socket != nullptr && !socket->isConnected() && !reconnect())
+        {
+            XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: Cannot form connection to remote host " + destination
+                                          + ". Abort message sent");
+            close();
+        }
+    }
+
+    close();
+    XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: All retry failed writing TCP message to " + destination
+                                  + ". Inactivating the connection.");
+    return false;
 }

@@ -5,6 +5,8 @@
 // caller has to itself.
 
 #include <juce_core/juce_core.h>
+#include <functional>
+#include <memory>
 
 class XTCPSocketUtility
 {
@@ -31,6 +33,30 @@ public:
     static int XsendOnce(juce::StreamingSocket& socket, const void* data, int length);
 
     /** Writes every byte: before each chunk waits at most waitMilliseconds for the socket to
-        become writable; continues after partial sends. False on a time-out or a failed send. */
-    static bool XsendAll(juce::StreamingSocket& socket, const void* data, size_t length, int waitMilliseconds);
+        become writable; continues after partial sends. False on a time-out, a failed send, or
+        when, before a chunk, the calling thread is asked to exit or shouldStop (when given) says
+        so. A socket shut down by a stop request ends the wait at once. */
+    static bool XsendAll(juce::StreamingSocket& socket, const void* data, size_t length, int waitMilliseconds,
+                         const std::function<bool()>& shouldStop = nullptr);
+
+    /** Shuts both directions of the socket down without closing it, so that every thread waiting
+        on it wakes at once; the handle stays valid until the socket is closed. */
+    static void XshutDown(juce::StreamingSocket& socket);
+
+    /** The write of every pooled client connection, called with the connection's send lock held:
+        up to 3 attempts, each writing the bytes still to go and waiting at most 3000 ms for write
+        readiness before every chunk; a broken connection is reconnected before the next attempt
+        (when that fails the connection is closed); after the last failed attempt the connection
+        is closed. Each failure is logged with texts that begin with className and
+        "->XsendMessage: ". No further chunk or attempt once the calling thread or shouldStop
+        (when given) asks to stop. True when every byte was written. */
+    static bool XsendWithRetries(const char* className, const juce::String& ipAddress, int port,
+                                 std::unique_ptr<juce::StreamingSocket>& socket, const void* data, size_t length,
+                                 const std::function<bool()>& reconnect, const std::function<void()>& close,
+                                 const std::function<bool()>& shouldStop = nullptr);
+
+    /** Waits with the system's poll at most waitMilliseconds for the events on the handle,
+        repeating after a signal: the poll's result (-1 failure, 0 time-out) with the events that
+        occurred in revents. */
+    static int XpollHandle(int handle, short events, int waitMilliseconds, short& revents);
 };

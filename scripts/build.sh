@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or $DOZAD_BUILD_DIR). DOZAD_SANITIZE=address|thread builds
-# with that sanitizer into its own folder.
+# with that sanitizer into its own folder. The build's progress goes to the error output; the
+# standard output holds one line, the build folder, so that callers can take it with $(...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
 
 build_dir=${DOZAD_BUILD_DIR:-build}
 sanitize=${DOZAD_SANITIZE:-}
@@ -11,8 +11,16 @@ if [[ -n $sanitize && -z ${DOZAD_BUILD_DIR:-} ]]; then
   build_dir="build-$sanitize"
 fi
 
+mkdir -p "$build_dir"
+DOZAD_DEPS_STAMP="$build_dir/.deps-checked" bash scripts/deps.sh >&2
+
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
 export CCACHE_NOHASHDIR=1
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DDOZAD_SANITIZE="$sanitize" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" "$@"
+# A folder configured before with the same sanitizer is not configured again: the build itself
+# re-runs the configuration whenever the build files or the source lists change.
+if [[ ! -f $build_dir/CMakeFiles/cmake.check_cache ]] \
+  || ! grep -qx "DOZAD_SANITIZE:STRING=$sanitize" "$build_dir/CMakeCache.txt" 2>/dev/null; then
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DDOZAD_SANITIZE="$sanitize" >&2
+fi
+cmake --build "$build_dir" -j"$(nproc)" "$@" >&2
 echo "$build_dir"

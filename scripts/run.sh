@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the panel and runs it. Extra arguments are passed to the application.
+# Builds the panel (quickly when nothing changed) and runs it. Extra arguments are passed to the
+# application.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=$(bash scripts/build.sh --target ZMODozad | tail -n 1)
+build_dir=$(bash scripts/build.sh --target ZMODozad)
 exec "$build_dir/ZMO Dozad" "$@"

@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ -z ${DZ_TEST_BUILD_DIR:-} ]]; then
-  DZ_TEST_BUILD_DIR=$(bash scripts/build.sh | tail -n 1)
+  # The build shows its progress on the error output and names its folder on the standard output.
+  DZ_TEST_BUILD_DIR=$(bash scripts/build.sh)
   export DZ_TEST_BUILD_DIR
 fi
 build_dir=$DZ_TEST_BUILD_DIR

@@ -4,6 +4,9 @@
 #include "XSystemSetting.h"
 
 #include <cstdlib>
+#include <string>
+#include <glib.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -32,6 +35,77 @@ protected:
 };
 } // namespace
 
+namespace
+{
+/** Sets an environment variable (or removes it, for null) for the life of the object. */
+class XScopedEnvironment
+{
+public:
+    XScopedEnvironment(const char* name, const char* value)
+        : name(name), had(std::getenv(name) != nullptr), previous(had ? std::getenv(name) : "")
+    {
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~XScopedEnvironment()
+    {
+        if (had)
+            setenv(name, previous.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    bool had;
+    std::string previous;
+};
+} // namespace
+
+TEST(StartUp, DisplayIsFoundOnlyWhereOneAnswers)
+{
+    {
+        XScopedEnvironment none("DISPLAY", nullptr);
+        EXPECT_FALSE(KaltorControlApplication::XhasDisplay());
+    }
+    {
+        XScopedEnvironment silent("DISPLAY", ":4711");
+        EXPECT_FALSE(KaltorControlApplication::XhasDisplay()) << "no server answers there";
+    }
+    if (std::getenv("DISPLAY") != nullptr)
+        EXPECT_TRUE(KaltorControlApplication::XhasDisplay()) << "the tests run under a display";
+}
+
+TEST(StartUp, WithoutADisplayThePanelSaysSoAndFails)
+{
+    // The real application, started without a display and with a home of its own: one line on
+    // the error output and a failing exit status, before anything is created.
+    const juce::File home = juce::File::createTempFile("dozad-nodisplay");
+    ASSERT_TRUE(home.createDirectory());
+    juce::ChildProcess panel;
+    ASSERT_TRUE(panel.start(juce::StringArray { "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                                "HOME=" + home.getFullPathName(), DZ_TEST_APPLICATION },
+                            juce::ChildProcess::wantStdErr));
+    const juce::String output = panel.readAllProcessOutput();
+    ASSERT_TRUE(panel.waitForProcessToFinish(60000));
+    EXPECT_EQ(panel.getExitCode(), 1u);
+    EXPECT_EQ(output.trimEnd(), KaltorControlApplication::C_noDisplayMessage);
+    EXPECT_EQ(home.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 0);
+    EXPECT_FALSE(home.getChildFile(".config").exists());
+    home.deleteRecursively();
+}
+
+TEST_F(StartUpTest, DesktopCacheStaysOutOfTheTemporaryHome)
+{
+    // The desktop libraries write their cache (dconf) after this fixture removed the home it
+    // made; their cache folder must not lie inside it, or each run leaves the folder behind.
+    const juce::String cache = juce::String::fromUTF8(g_get_user_cache_dir());
+    EXPECT_FALSE(juce::File(cache).isAChildOf(home)) << cache;
+    EXPECT_NE(juce::File(cache), home);
+}
+
 TEST_F(StartUpTest, CleanAccountGetsFolderAndSubFoldersButNoSettingsFile)
 {
     KaltorControlApplication::XprepareStartUp();
@@ -45,6 +119,9 @@ TEST_F(StartUpTest, CleanAccountGetsFolderAndSubFoldersButNoSettingsFile)
     EXPECT_FALSE(s.nativeControlStringMenu);
     for (const char* sub : { "FirmwareCache", "DSPDesignTemplate", "LuaDriverCache" })
         EXPECT_TRUE(appFolder().getChildFile(sub).isDirectory()) << sub;
+    struct stat info {};
+    ASSERT_EQ(stat(appFolder().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, (mode_t) 0700) << "the new application folder is its owner's alone";
     EXPECT_FALSE(appFolder().getChildFile("ConfigXML").exists());
     EXPECT_FALSE(appFolder().getChildFile("Settings.xml").exists());
     EXPECT_EQ(s.region, 1);

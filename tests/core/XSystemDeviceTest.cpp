@@ -2,11 +2,41 @@
 #include "XKaltorDeviceID.h"
 #include "XOem.h"
 #include "XSystemSetting.h"
+#include "XXMLUtility.h"
 #include "support/XTestAppFolder.h"
 #include "support/XTestXML.h"
 
+#include <atomic>
+#include <dlfcn.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
+
+namespace
+{
+// While a test watches, every permission change made through chmod on a temporary file of safe
+// saving is recorded with the permissions the file had before it.
+std::atomic<bool> C_watchTempPermissions { false };
+std::mutex C_tempPermissionsLock;
+std::vector<mode_t> C_tempPermissionsBeforeChange;
+} // namespace
+
+extern "C" int chmod(const char* path, mode_t mode)
+{
+    using Chmod = int (*)(const char*, mode_t);
+    static const auto real = reinterpret_cast<Chmod>(dlsym(RTLD_NEXT, "chmod"));
+    if (C_watchTempPermissions && path != nullptr && juce::File(path).getFileName().startsWith("temp_"))
+    {
+        struct stat info {};
+        if (stat(path, &info) == 0)
+        {
+            std::lock_guard<std::mutex> guard(C_tempPermissionsLock);
+            C_tempPermissionsBeforeChange.push_back(info.st_mode & 0777);
+        }
+    }
+    return real(path, mode);
+}
 
 namespace
 {
@@ -65,7 +95,8 @@ TEST_F(XSystemDeviceTest, CleanAccountUsesTheEmbeddedDefaultAndTheMacForTheID)
 
 TEST_F(XSystemDeviceTest, NoNetworkKeepsTheDefaultIDAndGivesZeroAddress)
 {
-    install("", "");
+    // Callers that pass the further flag get the same installation.
+    XSystemSetting::XinitializeSystemDevice(new XKaltorDeviceID(), "", "", {}, true);
     EXPECT_EQ(identity().deviceID, 128u);
     EXPECT_EQ(identity().mac[5], 0x80);
     EXPECT_EQ(identity().ipText, "0.0.0.0");
@@ -125,4 +156,52 @@ TEST_F(XSystemDeviceTest, ConcurrentSavesAlwaysLeaveAWholeFileReadableByTheOwner
     EXPECT_EQ(root->getChildByName("DEVICE")->getStringAttribute("LOCAL_PASS"), "secret");
     EXPECT_EQ(permissions(folder.file("SystemDevice.xml")), (mode_t) 0600);
     EXPECT_FALSE(folder.file("temp_SystemDevice.xml").exists());
+}
+
+TEST_F(XSystemDeviceTest, TemporaryFileOfTheIdentityIsTheOwnersAloneFromTheStart)
+{
+    install("00:1c:42:aa:bb:cc", "198.51.100.2");
+    identity().localPassword = "secret";
+    C_tempPermissionsBeforeChange.clear();
+    C_watchTempPermissions = true;
+
+    // The file as it is being written: owner-only already, and never made so afterwards.
+    mode_t whileWriting = 0;
+    const juce::File temp = folder.file("temp_SystemDevice.xml");
+    ASSERT_TRUE(XXMLUtility::XsafeSave(folder.file("SystemDevice.xml"),
+                                       [&](juce::FileOutputStream* stream) {
+                                           whileWriting = permissions(temp);
+                                           return XXMLUtility::XappendText(stream, "<DORMEK/>");
+                                       },
+                                       true));
+    XSystemSetting::XsaveSystemDeviceXML();
+    C_watchTempPermissions = false;
+
+    EXPECT_EQ(whileWriting, (mode_t) 0600);
+    EXPECT_TRUE(C_tempPermissionsBeforeChange.empty()) << "created wider, then narrowed";
+    EXPECT_EQ(permissions(folder.file("SystemDevice.xml")), (mode_t) 0600);
+    EXPECT_TRUE(folder.read("SystemDevice.xml").contains("LOCAL_PASS=\"secret\""));
+}
+
+TEST_F(XSystemDeviceTest, StaleTemporaryFileOrLinkDoesNotWidenTheSave)
+{
+    install("00:1c:42:aa:bb:cc", "198.51.100.2");
+    const juce::File temp = folder.file("temp_SystemDevice.xml");
+
+    // A stale temporary file left readable by everyone is replaced, not reused.
+    temp.replaceWithText("stale");
+    chmod(temp.getFullPathName().toRawUTF8(), 0644);
+    XSystemSetting::XsaveSystemDeviceXML();
+    EXPECT_EQ(permissions(folder.file("SystemDevice.xml")), (mode_t) 0600);
+    EXPECT_FALSE(temp.exists());
+
+    // A link planted under the temporary name is not followed: the save fails, nothing is
+    // written through it, and the identity file stays as it was.
+    const auto before = folder.read("SystemDevice.xml");
+    const juce::File elsewhere = folder.file("elsewhere.txt");
+    ASSERT_TRUE(elsewhere.createSymbolicLink(temp, false));
+    identity().name = "Changed";
+    XSystemSetting::XsaveSystemDeviceXML();
+    EXPECT_FALSE(elsewhere.exists());
+    EXPECT_EQ(folder.read("SystemDevice.xml"), before);
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "XSystemSetting.h"
+#include "XXMLUtility.h"
 #include "support/XTestAppFolder.h"
-#include "support/XTestXML.h"
 
 namespace
 {
@@ -70,7 +70,7 @@ TEST_F(XSystemSettingPinnedKeysTest, PinnedKeysAreSavedAndReadBack)
     ASSERT_TRUE(XSystemSetting::XaddPinnedPublicKey("[fe80::1]:443", keyB));
 
     // Pinning saved the file; its attribute lists both.
-    const auto root = XtestParseXML(folder.read("Settings.xml"));
+    const auto root = XXMLUtility::XparseXMLFile(folder.file("Settings.xml"));
     ASSERT_NE(root, nullptr);
     auto* settings = root->getChildByName("SYSTEM_SETTINGS");
     ASSERT_NE(settings, nullptr);
@@ -114,7 +114,7 @@ TEST_F(XSystemSettingPinnedKeysTest, ThreadsPinAtOnce)
     EXPECT_EQ(XSystemSetting::XgetPinnedPublicKeys().size(), 80);
 
     // The last save holds them all.
-    const auto root = XtestParseXML(folder.read("Settings.xml"));
+    const auto root = XXMLUtility::XparseXMLFile(folder.file("Settings.xml"));
     ASSERT_NE(root, nullptr);
     juce::StringArray entries;
     entries.addTokens(root->getChildByName("SYSTEM_SETTINGS")->getStringAttribute("PINNED_PUBLIC_KEYS"), ";", "");

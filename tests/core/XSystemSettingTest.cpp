@@ -172,13 +172,41 @@ TEST_F(XSystemSettingTest, StaleTemporaryFileIsReplacedNotAppendedTo)
 
 TEST_F(XSystemSettingTest, UnwritableFolderLeavesTheFileAndTheLogUntouched)
 {
+    // The save's own target exists, and its temporary file cannot be made (a folder holds the
+    // name; permissions would not stop the tests' user, who may be root): the target keeps its
+    // content, and a save logs nothing.
     folder.file("Settings.xml").replaceWithText("previous");
+    ASSERT_TRUE(folder.file("temp_Settings.xml").createDirectory());
     XSystemSetting::C_Singleton.logToFile = true;
-    const auto blocked = folder.get().getChildFile("blocked");
-    blocked.replaceWithText("a file where a folder should be");
-    XSystemSetting::C_Singleton.applicationFolder = blocked.getFullPathName();
+    XSystemSetting::C_Singleton.language = 3;
     XSystemSetting::XsaveSystemXML();
-    XSystemSetting::C_Singleton.applicationFolder = folder.get().getFullPathName();
     EXPECT_EQ(folder.read("Settings.xml"), "previous");
+    EXPECT_TRUE(folder.file("temp_Settings.xml").isDirectory());
     EXPECT_FALSE(folder.file("KaltorSystem.log").exists());
+
+    // The same folder without the obstacle: the save reaches the target.
+    ASSERT_TRUE(folder.file("temp_Settings.xml").deleteRecursively());
+    XSystemSetting::XsaveSystemXML();
+    EXPECT_TRUE(folder.read("Settings.xml").contains(" LANGUAGE=\"3\""));
+    EXPECT_FALSE(folder.file("KaltorSystem.log").exists());
+}
+
+TEST_F(XSystemSettingTest, ConnectionBoundIsSavedOnlyWhenChangedAndReadsBackItsDefault)
+{
+    auto& s = XSystemSetting::C_Singleton;
+    EXPECT_EQ(s.maxConnectionsPerServer, XSystemSetting::C_defaultMaxConnectionsPerServer);
+    XSystemSetting::XsaveSystemXML();
+    EXPECT_FALSE(folder.read("Settings.xml").contains("MAX_CONNECTIONS_PER_SERVER"));
+
+    s.maxConnectionsPerServer = 12;
+    XSystemSetting::XsaveSystemXML();
+    EXPECT_TRUE(folder.read("Settings.xml").contains(" MAX_CONNECTIONS_PER_SERVER=\"12\""));
+    XresetSettingsForTest();
+    auto root = XXMLUtility::XparseXMLFile(folder.file("Settings.xml"));
+    ASSERT_NE(root, nullptr);
+    XSystemSetting::XloadSystemSettingXMLAttribute(root->getChildByName("SYSTEM_SETTINGS"));
+    EXPECT_EQ(s.maxConnectionsPerServer, 12);
+
+    XSystemSetting::XloadSystemSettingXMLAttribute(element("").get());
+    EXPECT_EQ(s.maxConnectionsPerServer, XSystemSetting::C_defaultMaxConnectionsPerServer);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <juce_cryptography/juce_cryptography.h>
 #include "XUtility.h"
 #include "support/XTestAppFolder.h"
+#include "support/XTestLogCapture.h"
 #include "support/XTestTools.h"
 
 #include <functional>
@@ -185,6 +187,56 @@ TEST(XUtilityDataFile, WholeFileLoadsIntoANewArray)
         EXPECT_EQ(data, nullptr);
         EXPECT_EQ(size, 0u);
     }
+}
+
+TEST(XUtilityDataFile, WholeFileLoadsAcrossManyReads)
+{
+    // Larger than one read: a sparse file with marks at its ends and around the read boundary,
+    // compared byte for byte with what md5sum makes of the file.
+    XTestAppFolder app;
+    const juce::File file = app.file("large.bin");
+    const juce::int64 length = 64LL * 1024 * 1024 + 4097;
+    {
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(stream.openedOk());
+        const juce::int64 marks[] = { 0, 64LL * 1024 * 1024 - 2, 64LL * 1024 * 1024 + 1, length - 3 };
+        for (auto at : marks)
+        {
+            ASSERT_TRUE(stream.setPosition(at));
+            stream.write("mark", at == length - 3 ? 3 : 4);
+        }
+    }
+    ASSERT_EQ(file.getSize(), length);
+
+    unsigned char* data = nullptr;
+    unsigned int size = 0;
+    ASSERT_TRUE(XUtility::XloadDataFromFile(file.getFullPathName(), data, size));
+    ASSERT_EQ((juce::int64) size, length);
+    juce::MemoryBlock block(data, size);
+    delete[] data;
+
+    juce::ChildProcess md5sum;
+    if (!md5sum.start(juce::StringArray { "md5sum", file.getFullPathName() }))
+        GTEST_SKIP() << "md5sum is not available";
+    const juce::String expected = md5sum.readAllProcessOutput().upToFirstOccurrenceOf(" ", false, false);
+    EXPECT_EQ(juce::MD5(block).toHexString(), expected);
+}
+
+TEST(XUtilityDataFile, FileThatGivesLessThanItsSizeIsNotLoaded)
+{
+    // Kernel status files report a size of a whole page and hold a few bytes: the read ends
+    // before the size is reached, and that is a failure, not a zero-padded success.
+    const juce::File file("/sys/devices/system/cpu/online");
+    if (!file.existsAsFile() || file.getSize() <= (juce::int64) file.loadFileAsString().getNumBytesAsUTF8())
+        GTEST_SKIP() << "no status file that reports more than it holds";
+
+    XTestLogCapture log;
+    unsigned char* data = reinterpret_cast<unsigned char*>(1);
+    unsigned int size = 99;
+    EXPECT_FALSE(XUtility::XloadDataFromFile(file.getFullPathName(), data, size));
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(log.count("XUtility::XloadDataFromFile: /sys/devices/system/cpu/online gave "), 1);
 }
 
 //==================================================================================================

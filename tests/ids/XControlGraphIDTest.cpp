@@ -127,10 +127,29 @@ TEST(XControlGraphID, TablesAgreeWithTheReader)
     EXPECT_STREQ(XControlGraphID::C_GEQFreqString[17], "1K");
     EXPECT_STREQ(XControlGraphID::C_GEQFreqString[30], "20K");
 
-    // Every position a type marks is filled by reading an element of that type with all
-    // attributes set to 7 (or fixed by the type); every other position stays -1.
+    // The positions each graph type uses, transcribed independently of the data table: gain,
+    // frequency, bandwidth, slope, angle, bypass, filter type, then the fixed positions 8 to 12.
+    const bool uses[10][12] = {
+        { 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0 }, // 0 parametric equalizer
+        { 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0 }, // 1
+        { 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0 }, // 2
+        { 0, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0 }, // 3
+        { 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0 }, // 4
+        { 0, 1, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0 }, // 5 high-pass
+        { 0, 1, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0 }, // 6 low-pass
+        { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0 }, // 7 graphic equalizer
+        { 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0 }, // 8: positions 8 to 11
+        { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 }, // 9: position 12
+    };
+    ASSERT_EQ(XControlGraphID::C_graphTypeCount, 10);
+    ASSERT_EQ(XControlGraphID::C_paramPositionCount, 12);
+
+    // The table says so, and reading an element of each type with every attribute set to 7
+    // fills exactly those positions (the fixed ones by the type); every other stays -1.
     for (int t = 0; t < XControlGraphID::C_graphTypeCount; ++t)
     {
+        for (int p = 0; p < XControlGraphID::C_paramPositionCount; ++p)
+            EXPECT_EQ(XControlGraphID::C_graphTypeValueParam[t][p], uses[t][p]) << "type " << t << " position " << p;
         juce::XmlElement element("GRAPH_CONTROL");
         element.setAttribute("GRAPH_TYPE", t);
         for (auto name : { "GRAPH_GAIN_PARAM_ID", "GRAPH_FREQ_PARAM_ID", "GRAPH_BAND_PARAM_ID", "GRAPH_SLOPE_PARAM_ID",
@@ -139,7 +158,8 @@ TEST(XControlGraphID, TablesAgreeWithTheReader)
         XControlGraphID graph;
         graph.XloadControlGraphParamXML(&element);
         for (int p = 0; p < XControlGraphID::C_paramPositionCount; ++p)
-            EXPECT_EQ(graph.parameterIDs[p] >= 0, XControlGraphID::C_graphTypeValueParam[t][p])
-                << "type " << t << " position " << p;
+            EXPECT_EQ(graph.parameterIDs[p] >= 0, uses[t][p]) << "type " << t << " position " << p;
+        for (int p = 0; p < 7; ++p)
+            EXPECT_EQ(graph.parameterIDs[p], uses[t][p] ? 7 : -1) << "type " << t << " position " << p;
     }
 }

@@ -278,6 +278,35 @@ TEST(XDSP3rdPartyParameterID, IdentitiesAreComparedByGeneratedKeys)
     EXPECT_FALSE(c.XisTheSameDevice(&d));
 }
 
+TEST(XDSP3rdPartyParameterID, ComparingWritesToNeitherIdentity)
+{
+    // The identity compared with may be the copy a value proxy reads on its own thread: a
+    // comparison leaves both sides exactly as they were, computed keys or not.
+    XDSP3rdPartyParameterID a, b;
+    a.deviceIP = b.deviceIP = "10.0.0.1";
+    a.port = b.port = 23;
+    a.readBytes = b.readBytes = xbytes({ 1, 2 });
+    EXPECT_TRUE(a.XisTheSame(&b));
+    EXPECT_TRUE(b.XisTheSame(&a));
+    for (auto* id : { &a, &b })
+    {
+        EXPECT_EQ(id->proxyKey, -1);
+        EXPECT_EQ(id->devicePhysicalID, 0u);
+    }
+
+    // A computed key is used as it stands: once the command changes, only regeneration tells.
+    const juce::int64 key = b.XregenerateProxyKey();
+    const uint64_t deviceID = b.devicePhysicalID;
+    b.readBytes = xbytes({ 9 });
+    EXPECT_TRUE(a.XisTheSame(&b));
+    b.XregenerateProxyKey();
+    EXPECT_FALSE(a.XisTheSame(&b));
+    EXPECT_NE(b.proxyKey, key);
+    EXPECT_EQ(b.devicePhysicalID, deviceID);
+    EXPECT_EQ(a.proxyKey, -1);
+    EXPECT_EQ(a.devicePhysicalID, 0u);
+}
+
 TEST(XDSP3rdPartyParameterID, SettersReportChangesAndRegenerate)
 {
     XDSP3rdPartyParameterID id;

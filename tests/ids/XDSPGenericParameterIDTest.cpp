@@ -259,7 +259,7 @@ TEST(XDSPGenericParameterID, DisplayConversionsThroughAValueTable)
     XGenericValueTable table;
     table.XloadXML(element.get());
     XDSPGenericParameterID id;
-    id.valueTable = &table;
+    id.XsetValueTable(&table);
     id.dspDecimal = 3;
     EXPECT_EQ(id.XconvertUIRawToUIString(2), "1.25");
     EXPECT_EQ(id.XconvertUIRawToUIString(3), "");

@@ -118,6 +118,29 @@ TEST(XDSPParameterID, CopyAcrossKindsTakesTheDescriptionNameOnly)
     EXPECT_FALSE(dalmirante.XisTheSameDevice(&dormek));
 }
 
+namespace
+{
+/** An identity kind written later overrides the device setter with the 64-bit type it names. */
+struct XDeviceKeyedParameterID : public XDSPParameterID
+{
+    void XsetDevicePhysicalID(unsigned long long id) override { deviceID = id; }
+    bool XvalidateDataValueRange(juce::var&) override { return true; }
+    unsigned long long deviceID = 0;
+};
+} // namespace
+
+TEST(XDSPParameterID, DeviceSetterTakesTheFull64BitValue)
+{
+    XDeviceKeyedParameterID keyed;
+    XDSPParameterID& root = keyed;
+    root.XsetDevicePhysicalID(0xFFEEDDCCBBAA9988ull);
+    EXPECT_EQ(keyed.deviceID, 0xFFEEDDCCBBAA9988ull);
+
+    XDSPDormekParameterID dormek;
+    static_cast<XDSPParameterID&>(dormek).XsetDevicePhysicalID(0x8000000000000001ull);
+    EXPECT_EQ(dormek.XgetDevicePhysicalID(), 0x8000000000000001ull);
+}
+
 TEST(XDSPParameterID, RootGettersAndSettersOfLeavesThatKeepThem)
 {
     XDSP3rdPartyParameterID third;

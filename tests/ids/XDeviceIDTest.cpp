@@ -181,6 +181,34 @@ TEST(XKaltorDeviceID, CardsPasswordsAndFlagsRoundTrip)
     EXPECT_EQ(copy->dante[0].dhcp, 0);
 }
 
+TEST(XKaltorDeviceID, TextsFromDevicesCannotBreakTheElement)
+{
+    // Preset hashes and card versions arrive from devices on the network; whatever they hold,
+    // the element stays well formed, gains no attribute and reads back the same texts.
+    const char* const hostile[] = { "x\" ID=\"7", "</DEVICE_KALTOR><EVIL/>", "a&amp;b", "'<&>\"" };
+    for (const char* text : hostile)
+    {
+        SCOPED_TRACE(text);
+        XKaltorDeviceID record;
+        record.XsetDevicePresetHash(2, text);
+        record.cardIDs[3] = 9;
+        record.versions[3] = text;
+        auto xml = element(written(record));
+        ASSERT_NE(xml, nullptr);
+        EXPECT_EQ(xml->getTagName(), "DEVICE_KALTOR");
+        EXPECT_EQ(xml->getNumChildElements(), 0);
+        EXPECT_EQ(xml->getStringAttribute("ID"), "0");
+        EXPECT_EQ(xml->getStringAttribute("PRESET_HASH_2"), text);
+        EXPECT_EQ(xml->getStringAttribute("CARD_VER_3"), text);
+
+        XKaltorDeviceID copy;
+        copy.XloadDeviceIDXML(xml.get());
+        EXPECT_EQ(copy.presetHashes[2], text);
+        EXPECT_EQ(copy.versions[3], text);
+        EXPECT_EQ(copy.deviceID, 0u);
+    }
+}
+
 TEST(XKaltorDeviceID, MainBoardAndFrontPanelVersions)
 {
     struct Case { const char* text; const char* main; const char* front; };

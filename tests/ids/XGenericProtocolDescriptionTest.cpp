@@ -639,7 +639,7 @@ TEST(XGenericProtocolDescription, NumbersDoNotDependOnTheLocale)
         XDSPGenericParameterID readBack;
         readBack.XloadDSPParamXML(back.get());
         idText += XwriteToText(folder, [&](juce::FileOutputStream* s) { return readBack.XupdateDSPParamXML(s); });
-        id.valueTable = p->valueTableMap.at(1).get();
+        id.XsetValueTable(p->valueTableMap.at(1).get());
         raw = id.XconvertUIDoubleToUIRaw(0.5);
         XGenericFieldDescription field;
         field.dataType = 18;

@@ -67,9 +67,12 @@ TEST(XDeviceModelDefinitionTest, BootIDMapHoldsOnlyRecordsTheLibraryKeeps)
     EXPECT_TRUE(library.xloadComponentDefinition(first.get()));
     EXPECT_TRUE(library.xloadComponentDefinition(sameID.get()));
     EXPECT_TRUE(library.xloadComponentDefinition(sameName.get()));
-    // The refused records are gone and left no boot-ID entry behind.
+    // The record refused for its ID is gone and left no boot-ID entry behind; the one whose
+    // name was taken is kept, found by ID and boot ID but not by name.
     EXPECT_EQ(library.XgetDefinitionByBootID(0x5021), nullptr);
-    EXPECT_EQ(library.XgetDefinitionByBootID(0x5022), nullptr);
+    ASSERT_NE(library.XgetDefinitionByBootID(0x5022), nullptr);
+    EXPECT_EQ(library.XgetDefinitionByBootID(0x5022), library.XgetDefinition(245002u));
+    EXPECT_EQ(library.XgetDefinition("KLT-DSP-"), library.XgetDefinition(245001u));
     EXPECT_NE(library.XgetDefinitionByBootID(0x5020), nullptr);
 
     // A removed record is no longer found by boot ID; a clean-up empties the map.

@@ -18,7 +18,7 @@ const char* const C_duplicateID = "XObjectDefinitionLibrary::xaddDefinition: try
 const char* const C_duplicateName = "XObjectDefinitionLibrary::xaddDefinition: try to add in duplicate definition name=";
 } // namespace
 
-TEST(XObjectDefinitionLibrary, DuplicatesAreRefusedDeletedAndLeaveNoEntry)
+TEST(XObjectDefinitionLibrary, DuplicateIDIsRefusedAndDeletedDuplicateNameIsFoundByIDOnly)
 {
     XDefinitionTestFolder folder;
     XCountedDefinition::C_deleted = 0;
@@ -27,19 +27,28 @@ TEST(XObjectDefinitionLibrary, DuplicatesAreRefusedDeletedAndLeaveNoEntry)
         auto* first = new XCountedDefinition(10, "Speaker");
         EXPECT_TRUE(library.xaddDefinition(first));
         EXPECT_FALSE(library.xaddDefinition(new XCountedDefinition(10, "OtherName")));
-        EXPECT_EQ(XCountedDefinition::C_deleted, 1) << "a record refused for its ID is deleted";
-        EXPECT_FALSE(library.xaddDefinition(new XCountedDefinition(11, "Speaker")));
-        EXPECT_EQ(XCountedDefinition::C_deleted, 2) << "a record refused for its name is deleted";
+        EXPECT_EQ(XCountedDefinition::C_deleted, 1) << "a record refused for its ID is deleted at once";
+        auto* sameName = new XCountedDefinition(11, "Speaker");
+        EXPECT_TRUE(library.xaddDefinition(sameName)) << "a record whose name is taken is kept";
+        EXPECT_EQ(XCountedDefinition::C_deleted, 1);
         auto* otherCase = new XCountedDefinition(12, "speaker");
         EXPECT_TRUE(library.xaddDefinition(otherCase)) << "names that differ in case are different names";
         EXPECT_FALSE(library.xaddDefinition(nullptr));
+        EXPECT_FALSE(library.xaddDefinition(first)) << "the same record again";
+        EXPECT_EQ(XCountedDefinition::C_deleted, 1) << "a record the library holds is not deleted for it";
 
         EXPECT_EQ(library.XgetDefinition(10u), first);
-        EXPECT_EQ(library.XgetDefinition(11u), nullptr);
-        EXPECT_EQ(library.XgetDefinition("Speaker"), first);
+        EXPECT_EQ(library.XgetDefinition(11u), sameName);
+        EXPECT_EQ(library.XgetDefinition("Speaker"), first) << "the name finds the record that took it first";
         EXPECT_EQ(library.XgetDefinition("OtherName"), nullptr);
         EXPECT_EQ(library.XgetDefinition("speaker"), otherCase);
-        EXPECT_EQ(library.XgetDefinitionIDList().size(), 2);
+        EXPECT_EQ(library.XgetDefinitionIDList().size(), 3);
+
+        // Removing the record found by ID only leaves the name with its first owner.
+        library.xremoveDefinition(sameName);
+        EXPECT_EQ(library.XgetDefinition(11u), nullptr);
+        EXPECT_EQ(library.XgetDefinition("Speaker"), first);
+        EXPECT_EQ(sameName->name, "Speaker") << "alive in the removed list";
 
         library.XcleanupLibraries();
         EXPECT_EQ(XCountedDefinition::C_deleted, 4);
@@ -47,8 +56,35 @@ TEST(XObjectDefinitionLibrary, DuplicatesAreRefusedDeletedAndLeaveNoEntry)
         EXPECT_EQ(XCountedDefinition::C_deleted, 4) << "a second clean-up deletes nothing";
         EXPECT_TRUE(library.XgetDefinitionIDList().isEmpty());
     }
-    EXPECT_EQ(folder.messages(), juce::StringArray(C_duplicateID + juce::String("10"), C_duplicateName + juce::String("Speaker"),
-                                "XObjectDefinitionLibrary::xaddDefinition: Null definition to add, skipping"));
+    EXPECT_EQ(XCountedDefinition::C_deleted, 4);
+    juce::StringArray expected;
+    expected.add(C_duplicateID + juce::String("10"));
+    expected.add(C_duplicateName + juce::String("Speaker"));
+    expected.add("XObjectDefinitionLibrary::xaddDefinition: Null definition to add, skipping");
+    expected.add(C_duplicateID + juce::String("10"));
+    EXPECT_EQ(folder.messages(), expected);
+}
+
+TEST(XObjectDefinitionLibrary, RecordAddedAgainAfterRemovalIsDeletedOnce)
+{
+    XDefinitionTestFolder folder;
+    XCountedDefinition::C_deleted = 0;
+    {
+        XPlainLibrary library;
+        auto* record = new XCountedDefinition(20, "Twenty");
+        ASSERT_TRUE(library.xaddDefinition(record));
+        library.xremoveDefinition(record);
+        EXPECT_TRUE(library.xaddDefinition(record)) << "back from the removed list";
+        EXPECT_EQ(library.XgetDefinition("Twenty"), record);
+
+        // Removed again, its ID taken by another record: refused, but the removed list owns it.
+        library.xremoveDefinition(record);
+        ASSERT_TRUE(library.xaddDefinition(new XCountedDefinition(20, "Other")));
+        EXPECT_FALSE(library.xaddDefinition(record));
+        EXPECT_EQ(XCountedDefinition::C_deleted, 0);
+        EXPECT_EQ(record->name, "Twenty");
+    }
+    EXPECT_EQ(XCountedDefinition::C_deleted, 2) << "each record exactly once";
 }
 
 TEST(XObjectDefinitionLibrary, RemovedRecordStaysValidUntilCleanUpAndIsDeletedOnce)
@@ -138,9 +174,12 @@ TEST(XObjectDefinitionLibrary, DocumentReadingFollowsTagsAndStopsAtTheFirstRejec
 
     XPlainLibrary duplicates;
     EXPECT_TRUE(duplicates.XloadLibraryXML("Duplicates_xml", XFixtureResources::Xread)) << "duplicates do not stop the load";
-    EXPECT_EQ(duplicates.XgetDefinitionIDList().size(), 2);
+    EXPECT_EQ(duplicates.XgetDefinitionIDList().size(), 3);
     EXPECT_EQ(duplicates.XgetDefinition(500001u)->description, "First kind");
-    EXPECT_EQ(duplicates.XgetDefinition(500003u), nullptr);
+    ASSERT_NE(duplicates.XgetDefinition(500003u), nullptr) << "a taken name keeps the record by ID";
+    EXPECT_EQ(duplicates.XgetDefinition(500003u)->description, "Duplicate name");
+    EXPECT_EQ(duplicates.XgetDefinition("FirstKind")->definitionID, 500001u);
+    EXPECT_EQ(duplicates.XgetDefinition("SameID"), nullptr);
     EXPECT_EQ(duplicates.XgetDefinition("firstkind")->definitionID, 500004u);
 
     XPlainLibrary broken;
@@ -186,4 +225,17 @@ TEST(XObjectDefinitionLibrary, UserConfigFileLoadsWhenPresentWithTypeFour)
     EXPECT_EQ(target.XgetDefinition("P2")->definitionID, 2000002u);
 
     EXPECT_TRUE(folder.messages().isEmpty()) << folder.messages().joinIntoString("\n");
+}
+
+TEST(XObjectDefinitionLibrary, UserConfigFileNamedByTheCallerIsTheSameFile)
+{
+    // Callers that pass the file name read the one user file all the same.
+    XDefinitionTestFolder folder;
+    const juce::File config = folder.file("ConfigXML").getChildFile("CustomGenericProtocolConf.xml");
+    EXPECT_TRUE(XObjectDefinitionLibrary::XloadLibraryConfigFile(XObjectDefinitionLibrary::C_configFileName));
+    EXPECT_TRUE(XObjectDefinitionLibrary::XloadLibraryConfigFile("Other.xml")) << "the name is not used";
+    config.create();
+    config.replaceWithText("<?xml version=\"1.0\"?>\n<DORMEK><DORMEK_HEADER XML_TYPE=\"3\"/></DORMEK>");
+    EXPECT_FALSE(XObjectDefinitionLibrary::XloadLibraryConfigFile("Other.xml")) << "header of type 3";
+    EXPECT_FALSE(XObjectDefinitionLibrary::XloadLibraryConfigFile(XObjectDefinitionLibrary::C_configFileName));
 }

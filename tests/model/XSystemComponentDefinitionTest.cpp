@@ -2,6 +2,7 @@
 #include "XIODefinition.h"
 #include "XSystemComponentDefinition.h"
 #include "XDefinitionTestSupport.h"
+#include "support/XTestLogCapture.h"
 
 TEST(XIOBoardDefinition, CardAttributesAndPointCountChoices)
 {
@@ -61,6 +62,46 @@ TEST(XIOBoardDefinition, CardAttributesAndPointCountChoices)
     EXPECT_EQ(master.supportRate, 1);
     EXPECT_EQ(master.sku, "CARD-8");
     EXPECT_EQ(master.XgetPointCount(0), 8);
+}
+
+TEST(XIOBoardDefinition, PointCountChoicesEndAtTheLargestCardEvenForTheLargestNumber)
+{
+    // NUM_OF_POINTS is unsigned: "-1" and "4294967295" are its largest value. The choices stop
+    // at the largest point count a card can have, and the load ends.
+    struct Case
+    {
+        const char* attributes;
+        juce::uint32 minPoints;
+        int first;
+        int count;
+    };
+    const Case cases[] = {
+        { "NUM_OF_POINTS=\"-1\" MIN_NUM_OF_POINTS=\"4294967290\"", 4294967290u, 0, 0 },
+        { "NUM_OF_POINTS=\"4294967295\" MIN_NUM_OF_POINTS=\"65534\"", 65534u, 65534, 2 },
+        { "NUM_OF_POINTS=\"-1\" MIN_NUM_OF_POINTS=\"1\"", 1u, 1, 65535 },
+        { "NUM_OF_POINTS=\"65535\" MIN_NUM_OF_POINTS=\"65533\"", 65533u, 65533, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        XTestLogCapture log;
+        auto element = XparseElement(juce::String("<DEFINITION ID=\"65601\" NAME=\"Card\" ") + c.attributes + "/>");
+        ASSERT_NE(element, nullptr);
+        XIOBoardDefinition card;
+        ASSERT_EQ(card.XloadXML(element.get()), 65601u);
+        EXPECT_EQ(card.minNumOfPoints, c.minPoints);
+        ASSERT_EQ(card.pointCountChoices.size(), c.count);
+        ASSERT_EQ(card.pointCountTexts.size(), c.count);
+        if (c.count > 0)
+        {
+            EXPECT_EQ(card.pointCountChoices.getFirst(), c.first);
+            EXPECT_EQ(card.pointCountChoices.getLast(), 65535);
+            EXPECT_EQ(card.pointCountTexts[c.count - 1], "65535");
+        }
+        const bool beyond = card.numOfPoints > 65535u;
+        EXPECT_EQ(log.count("XIOBoardDefinition::XloadXML: NUM_OF_POINTS=4294967295 of definition id=65601 is beyond 65535"),
+                  beyond ? 1 : 0);
+    }
 }
 
 TEST(XIOBoardDefinition, WritesOnlyTheMakerLevel)

@@ -19,6 +19,24 @@ TEST(XUniqueName, NamesAreOneRegardlessOfCase)
     EXPECT_EQ(XUniqueName::XnameKey("Out_left 2"), (juce::uint64) juce::String("OUT_LEFT 2").hashCode64());
 }
 
+TEST(XUniqueName, EmptiedRegistryHoldsNoNameAndFillsAgain)
+{
+    XLoggingAppFolder folder;
+    XUniqueName names;
+    for (auto* name : { "Gain", "Mute", "Level 2" })
+        names.XaddName(name);
+    names.XclearAllNames();
+    for (auto* name : { "GAIN", "mute", "Level 2" })
+        EXPECT_FALSE(names.XisNameUsed(name)) << name;
+    EXPECT_EQ(names.XgenerateName("Gain"), "Gain");
+    names.XaddName("Gain");
+    EXPECT_TRUE(names.XisNameUsed("gain"));
+    names.XclearAllNames();
+    names.XclearAllNames();
+    EXPECT_FALSE(names.XisNameUsed("Gain"));
+    EXPECT_TRUE(folder.logMessages().isEmpty()) << "nothing was a duplicate";
+}
+
 TEST(XUniqueName, GeneratesTheNextCandidateForANameInUse)
 {
     struct Case

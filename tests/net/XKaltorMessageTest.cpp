@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -508,16 +509,38 @@ TEST(XKaltorMessage, SystemTargetsAreFoundByHashAndConfirmedByText)
     EXPECT_EQ(log.count("XKaltorMessage::XdetermineTargetID: Invalid Target Parsing"), 2);
 }
 
+namespace
+{
+struct FileTargetCase
+{
+    std::string target;
+    bool valid;
+    unsigned int nameLength;
+    std::vector<unsigned int> numbers;
+};
+
+void expectFileTarget(const FileTargetCase& c)
+{
+    SCOPED_TRACE(c.target.substr(0, 40));
+    unsigned int nameLength = 0;
+    juce::Array<unsigned int> info;
+    EXPECT_EQ(XKaltorMessage::XinterpretFileTargetInfo((const unsigned char*) c.target.data(), (unsigned int) c.target.size(),
+                                                       nameLength, info),
+              c.valid);
+    EXPECT_EQ(nameLength, c.nameLength);
+    EXPECT_EQ(std::vector<unsigned int>(info.begin(), info.end()), c.numbers);
+}
+
+void expectFileTargets(const std::vector<FileTargetCase>& cases)
+{
+    for (const auto& c : cases)
+        expectFileTarget(c);
+}
+} // namespace
+
 TEST(XKaltorMessage, FileTargetChunks)
 {
-    struct Case
-    {
-        std::string target;
-        bool valid;
-        unsigned int nameLength;
-        std::vector<unsigned int> numbers;
-    };
-    const std::vector<Case> cases = {
+    expectFileTargets({
         { "Config1.xml[0 1024 4096]", true, 11, { 0, 1024, 4096 } },
         { "Config1.xml[0 1048576 2000000]", true, 11, { 0, 1048576, 2000000 } },
         { "Config1.xml[100 100 200]", false, 11, { 100, 100, 200 } },
@@ -527,19 +550,95 @@ TEST(XKaltorMessage, FileTargetChunks)
         { "Config1.xml", false, 11, {} },
         { "[]", false, 2, {} },
         { "a[b c]d[5 9 20]", true, 7, { 5, 9, 20 } },
-        // Bytes that are not UTF-8 become U+FFFD, never a read past the target.
+        // Bytes that are not UTF-8 are read as bytes, never past the target.
         { "Conf\xC3.xml[0 5\xFF 9]", true, 9, { 0, 5, 9 } },
         { "x[\xE2\x82 1 2]", true, 1, { 0, 1, 2 } },
-    };
-    for (const auto& c : cases)
+    });
+}
+
+namespace
+{
+// The split of a file target as the format describes it, written the plain way (every "[" tokenised
+// afresh): the reference the one-pass reader is compared with on small inputs.
+bool referenceFileTargetInfo(const std::string& target, unsigned int& nameLength, std::vector<unsigned int>& numbers)
+{
+    const auto length = (unsigned int) target.size();
+    nameLength = length;
+    if (length == 0 || target[length - 1] != ']' || length == 2)
+        return false;
+    for (unsigned int open = 0; open + 3 <= length; ++open)
     {
-        SCOPED_TRACE(c.target);
+        if (target[open] != '[')
+            continue;
+        juce::String inside;
+        for (unsigned int i = open + 1; i < length - 1 && target[i] != 0; ++i)
+            inside += juce::String::charToString((juce::juce_wchar) (unsigned char) target[i]);
+        juce::StringArray tokens;
+        tokens.addTokens(inside, " \t\r\n", "\"");
+        if (tokens.size() != 3)
+            continue;
+        numbers.clear();
+        for (auto& token : tokens)
+        {
+            // Leading blanks, a sign, digits up to the first other character.
+            const std::string t = token.toStdString();
+            size_t i = 0;
+            while (i < t.size() && std::strchr(" \t\n\r\v\f", t[i]) != nullptr && t[i] != 0)
+                ++i;
+            bool negative = false;
+            if (i < t.size() && (t[i] == '-' || t[i] == '+'))
+                negative = t[i++] == '-';
+            unsigned long long value = 0;
+            for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+                value = value * 10 + (unsigned long long) (t[i] - '0');
+            numbers.push_back(negative ? (unsigned int) (0 - value) : (unsigned int) value);
+        }
+        nameLength = open;
+        return numbers[0] < numbers[1] && numbers[1] <= numbers[2] && numbers[1] - numbers[0] <= 0x100000u;
+    }
+    return false;
+}
+} // namespace
+
+TEST(XKaltorMessage, FileTargetChunksAgreeWithThePlainSplitOnRandomTargets)
+{
+    // Short targets over the characters that matter: brackets, separators, quotes, NUL, digits.
+    std::string alphabet = "[[]  \t\"\"0123456789-x\n\r\v\xc3";
+    alphabet += '\0';
+    juce::Random random(14);
+    for (int round = 0; round < 20000; ++round)
+    {
+        std::string target;
+        const int size = random.nextInt(24);
+        for (int i = 0; i < size; ++i)
+            target += alphabet[(size_t) random.nextInt((int) alphabet.size())];
+        if (random.nextBool())
+            target += ']';
+
+        unsigned int expectedName = 0;
+        std::vector<unsigned int> expectedNumbers;
+        const bool expected = referenceFileTargetInfo(target, expectedName, expectedNumbers);
         unsigned int nameLength = 0;
         juce::Array<unsigned int> info;
-        EXPECT_EQ(XKaltorMessage::XinterpretFileTargetInfo((const unsigned char*) c.target.data(), (unsigned int) c.target.size(),
-                                                           nameLength, info),
-                  c.valid);
-        EXPECT_EQ(nameLength, c.nameLength);
-        EXPECT_EQ(std::vector<unsigned int>(info.begin(), info.end()), c.numbers);
+        const bool result = XKaltorMessage::XinterpretFileTargetInfo((const unsigned char*) target.data(),
+                                                                     (unsigned int) target.size(), nameLength, info);
+        ASSERT_EQ(result, expected) << juce::String::toHexString(target.data(), (int) target.size());
+        ASSERT_EQ(nameLength, expectedName) << juce::String::toHexString(target.data(), (int) target.size());
+        ASSERT_EQ(std::vector<unsigned int>(info.begin(), info.end()), expectedNumbers)
+            << juce::String::toHexString(target.data(), (int) target.size());
     }
+}
+
+TEST(XKaltorMessage, FileTargetOfAFullSizeFrameIsSplit)
+{
+    // As long as the largest frame a connection takes (4 MiB); the plain split needs about n^2 / 2
+    // steps for these, hours at this length.
+    const size_t size = 4u << 20;
+    const std::string brackets(size, '['), quotes(size, '"');
+    expectFileTarget({ brackets + "]", false, (unsigned int) size + 1, {} });
+    expectFileTarget({ brackets + "0 1024 4096]", true, 0, { 0, 1024, 4096 } });
+    expectFileTarget({ quotes + "[1 2 3]", true, (unsigned int) size, { 1, 2, 3 } });
+    expectFileTarget({ "Config.xml" + std::string(size, ' ') + "[0 1 2]", true, (unsigned int) size + 10, { 0, 1, 2 } });
+    expectFileTarget({ "a[" + quotes + " 5 9]", true, 1, { 0, 5, 9 } });
+    expectFileTarget({ "a[" + quotes.substr(1) + " 5 9]", false, (unsigned int) size + 6, {} });
 }

@@ -2,8 +2,14 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 #include "XNetworkThreadCleanupManager.h"
+#include "XNetworkTimerManager.h"
+#include "XTCPKaltorClientConnection.h"
+#include "XTCPProcessor.h"
+#include "XTCPServer.h"
+#include "support/XLoopbackPeer.h"
 #include "support/XTestLogCapture.h"
 
 namespace
@@ -37,22 +43,34 @@ private:
     std::vector<std::string> events;
 };
 
-// A network thread stand-in: runs until asked to exit, takes stopDelay ms to wind down, and
-// records its end and its deletion.
-class RecordingThread : public juce::Thread
+// A network thread stand-in that records its deletion; the kinds below start it and record what
+// their loops do.
+class EventThread : public XNetworkThread
 {
 public:
-    RecordingThread(const std::string& n, EventLog& e, int stopDelay)
-        : juce::Thread(n), name(n), events(e), stopDelayMilliseconds(stopDelay)
+    EventThread(const std::string& n, EventLog& e) : XNetworkThread(n), name(n), events(e) {}
+    ~EventThread() override
+    {
+        XstopThread(-1);
+        events.add("delete " + name);
+    }
+
+protected:
+    std::string name;
+    EventLog& events;
+};
+
+// Runs until asked to exit, takes stopDelay ms to wind down, and records its end.
+class RecordingThread : public EventThread
+{
+public:
+    RecordingThread(const std::string& n, EventLog& e, int stopDelay) : EventThread(n, e), stopDelayMilliseconds(stopDelay)
     {
         startThread();
     }
-    ~RecordingThread() override
-    {
-        stopThread(1000);
-        events.add("delete " + name);
-    }
-    void run() override
+
+protected:
+    void xrun() override
     {
         while (!threadShouldExit())
             wait(-1);
@@ -62,10 +80,47 @@ public:
     }
 
 private:
-    std::string name;
-    EventLog& events;
     int stopDelayMilliseconds;
 };
+
+// Does not heed its stop request until the test lets it go; it reads its own members after that,
+// so deleting it early shows under the address sanitizer.
+class StubbornThread : public EventThread
+{
+public:
+    StubbornThread(const std::string& n, EventLog& e, juce::WaitableEvent& r) : EventThread(n, e), release(r)
+    {
+        startThread();
+    }
+
+protected:
+    void xrun() override
+    {
+        events.add("running " + name);
+        release.wait(-1);
+        events.add("left " + name);
+    }
+
+private:
+    juce::WaitableEvent& release;
+};
+
+// True when stopThread(int), which cancels a thread that outlives its limit, can be called on T.
+template <typename T, typename = void>
+struct CanCancelByForce : std::false_type
+{
+};
+template <typename T>
+struct CanCancelByForce<T, std::void_t<decltype(std::declval<T&>().stopThread(1))>> : std::true_type
+{
+};
+static_assert(!CanCancelByForce<XNetworkThread>::value && !CanCancelByForce<XTCPServer>::value
+                  && !CanCancelByForce<XTCPKaltorProcessor>::value
+                  && !CanCancelByForce<XTCPKaltorClientConnection>::value
+                  && !CanCancelByForce<XNetworkTimerManager>::value
+                  && !CanCancelByForce<XNetworkThreadCleanupManager>::value,
+              "network threads are stopped by asking, never cancelled");
+static_assert(CanCancelByForce<juce::Thread>::value, "the detection itself works");
 
 const char* const slowStopLine = "XNetworkThreadCleanupManager::run: **** Thread stopped using more than 200ms : ";
 } // namespace
@@ -109,4 +164,85 @@ TEST(XNetworkThreadCleanupManager, ShutdownStopsAndDeletesWhatIsStillQueued)
 
     EXPECT_EQ(events.get(), (std::vector<std::string> { "stop A", "delete A", "stop B", "delete B", "stop C", "delete C" }));
     EXPECT_EQ(XNetworkThreadCleanupManager::C_Singleton, nullptr);
+}
+
+namespace
+{
+// The clean-up with its stop limit shortened to 100 ms, and what a stubborn thread needs.
+class XNetworkThreadCleanupShortLimit : public ::testing::Test
+{
+protected:
+    XNetworkThreadCleanupShortLimit() { cleanup->stopLimitMilliseconds = 100; }
+
+    XTestLogCapture log;
+    EventLog events;
+    juce::WaitableEvent release;
+    XNetworkThreadCleanupManager* cleanup = XNetworkThreadCleanupManager::XgetInstance();
+};
+} // namespace
+
+TEST_F(XNetworkThreadCleanupShortLimit, ThreadThatOutlivesItsLimitIsLoggedAndDeletedOnlyOnceItHasLeftRun)
+{
+    cleanup->XaddThreadToCleanup(new StubbornThread("Stubborn", events, release));
+    // Threads handed over after it are not held up by it.
+    cleanup->XaddThreadToCleanup(new RecordingThread("Next", events, 0));
+    ASSERT_TRUE(events.waitForCount(3, 20000));
+    ASSERT_TRUE(XwaitUntil([&] { return log.count("Thread still running 100 ms after its stop") == 1; }, 20000));
+    EXPECT_EQ(events.get(), (std::vector<std::string> { "running Stubborn", "stop Next", "delete Next" }));
+
+    release.signal();
+    ASSERT_TRUE(events.waitForCount(5, 20000));
+    EXPECT_EQ(events.get(), (std::vector<std::string> { "running Stubborn", "stop Next", "delete Next", "left Stubborn",
+                                                        "delete Stubborn" }));
+    EXPECT_EQ(log.count(" ms after its stop and was deleted : Stubborn"), 1);
+    XNetworkThreadCleanupManager::XshutdownInstance();
+}
+
+TEST_F(XNetworkThreadCleanupShortLimit, ShutdownNeverDeletesAThreadThatStillRuns)
+{
+    auto* stubborn = new StubbornThread("AtExit", events, release);
+    cleanup->XaddThreadToCleanup(stubborn);
+    ASSERT_TRUE(XwaitUntil([&] { return log.count("Thread still running 100 ms after its stop") == 1; }, 20000));
+
+    XNetworkThreadCleanupManager::XshutdownInstance();
+    EXPECT_EQ(log.count("Thread still running at exit, left undeleted : AtExit"), 1);
+    EXPECT_EQ(events.get(), (std::vector<std::string> { "running AtExit" }));
+
+    // What the exit would leave behind ends in its own time; the test deletes it then.
+    release.signal();
+    EXPECT_TRUE(stubborn->XstopThread(20000));
+    delete stubborn;
+}
+
+TEST(XNetworkThread, StopIsAskedNeverForcedAndOutlivingThreadsGoToTheCleanup)
+{
+    EventLog events;
+    juce::WaitableEvent release;
+
+    // Never started: ended at once.
+    {
+        struct NeverStarted : XNetworkThread
+        {
+            NeverStarted() : XNetworkThread("NeverStarted") {}
+            void xrun() override {}
+        } neverStarted;
+        EXPECT_TRUE(neverStarted.XhasEnded());
+        EXPECT_TRUE(neverStarted.XstopThread(0));
+    }
+
+    // A thread that heeds the request ends within the limit and is deleted by the caller.
+    XNetworkThread::XstopAndDelete(new RecordingThread("Quick", events, 0), 20000);
+    EXPECT_EQ(events.get(), (std::vector<std::string> { "stop Quick", "delete Quick" }));
+
+    // One that does not is handed to the clean-up: the call returns after its limit.
+    auto* stubborn = new StubbornThread("Slow", events, release);
+    ASSERT_TRUE(events.waitForCount(3, 20000));
+    EXPECT_FALSE(stubborn->XstopThread(20));
+    EXPECT_TRUE(stubborn->threadShouldExit());
+    EXPECT_FALSE(stubborn->XhasEnded());
+    XNetworkThread::XstopAndDelete(stubborn, 20);
+    release.signal();
+    ASSERT_TRUE(events.waitForCount(5, 20000));
+    EXPECT_EQ(events.get()[4], "delete Slow");
+    XNetworkThreadCleanupManager::XshutdownInstance();
 }

@@ -11,57 +11,26 @@
 #include <sys/socket.h>
 
 #include "XTCPClient.h"
-#include "support/XLoopbackPeer.h"
+#include "support/XLoopbackListener.h"
+#include "support/XPoolTestSupport.h"
 
 namespace
 {
 // A listening socket in the test that stands for the remote device.
-struct RemoteDevice
-{
-    RemoteDevice() { listening = listener.createListener(0, "127.0.0.1"); port = listener.getBoundPort(); }
-    explicit RemoteDevice(int fixedPort) { listening = listener.createListener(fixedPort, "127.0.0.1"); port = fixedPort; }
-
-    /** A connection that arrived within the time, or null. */
-    std::unique_ptr<XLoopbackPeer> accept(int timeoutMilliseconds = 3000)
-    {
-        if (listener.waitUntilReady(true, timeoutMilliseconds) != 1)
-            return nullptr;
-        return std::make_unique<XLoopbackPeer>(listener.waitForNextConnection());
-    }
-    bool hasPendingConnection() { return listener.waitUntilReady(true, 0) == 1; }
-
-    juce::StreamingSocket listener;
-    bool listening = false;
-    int port = 0;
-};
+using RemoteDevice = XLoopbackListener;
 
 // A pool as its owner starts it.
 struct RunningPool
 {
-    RunningPool()
-    {
-        const juce::ScopedLock guard(pool.poolLock);
-        if (auto* timer = XNetworkTimerManager::XgetInstance())
-            timer->XaddTimerListener(&pool);
-        pool.running = true;
-    }
+    RunningPool() { XstartPool(pool, pool.poolLock); }
     ~RunningPool() { pool.XstopClient(); }
-    void tick(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            pool.XtimerCallback();
-    }
+    void tick(int count) { XtickPool(pool, count); }
     XTCPClient pool;
 };
 
-// A port on which nothing listens: bound, never listened on, and closed again.
 int refusedPort()
 {
-    juce::StreamingSocket probe;
-    probe.createListener(0, "127.0.0.1");
-    const int port = probe.getBoundPort();
-    probe.close();
-    return port;
+    return XLoopbackListener::refusedPort();
 }
 } // namespace
 

@@ -767,4 +767,52 @@ TEST_F(XTCPKaltorClientTest, StopWaitsForHoldersToGiveTheirConnectionsBack)
     holder.join();
     EXPECT_FALSE(pool.XcheckTCPConnectionExists(1, loopback, device.port));
 }
+
+TEST_F(XTCPKaltorClientTest, StopEndsAWriteToADeviceThatReadsSlowly)
+{
+    // A device that takes in about 200 KiB/s.
+    juce::StreamingSocket listener;
+    ASSERT_TRUE(listener.createListener(0, "127.0.0.1"));
+    const int port = listener.getBoundPort();
+    std::atomic<bool> finish { false };
+    std::atomic<size_t> taken { 0 };
+    std::thread device([&] {
+        std::unique_ptr<juce::StreamingSocket> socket(listener.waitForNextConnection());
+        char buffer[4096];
+        while (!finish && socket != nullptr)
+        {
+            const int ready = socket->waitUntilReady(true, 10);
+            if (ready < 0)
+                break;
+            if (ready == 1)
+            {
+                const int count = socket->read(buffer, sizeof(buffer), false);
+                if (count <= 0)
+                    break;
+                taken += (size_t) count;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    const std::string large = frame("SetStr", "/Dev/Name:" + std::string(16u << 20, 'n'));
+    std::atomic<int> result { 2 };
+    std::thread caller([&] {
+        result = pool.XsendMessage(7, loopback, port, false, large.data(), (unsigned int) large.size()) ? 1 : 0;
+    });
+    const auto start = Clock::now();
+    while (taken.load() == 0 && millisecondsSince(start) < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(taken.load(), 0u);
+
+    // The stop shuts the connection down; the write ends instead of going on for a minute and more.
+    pool.XstopClient();
+    caller.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_EQ(log.count("XTCPKaltorClientConnection->XsendMessage: Stopped while writing TCP message to 7@127.0.0.1:"
+                        + juce::String(port)),
+              1);
+    finish = true;
+    device.join();
+}
 } // namespace

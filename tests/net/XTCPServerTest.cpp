@@ -3,9 +3,11 @@
 // connection numbering. Peers are raw sockets that write the wire format.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <netinet/in.h>
@@ -17,6 +19,7 @@
 #include "XTCPServer.h"
 #include "support/XLoopbackPeer.h"
 #include "support/XTestAppFolder.h"
+#include "support/XTestLogCapture.h"
 
 namespace
 {
@@ -116,7 +119,7 @@ struct RunningServer
     void stop()
     {
         server->XstopServer();
-        server->stopThread(120000);
+        server->XstopThread(120000);
         server.reset();
     }
     void tick(int count)
@@ -315,7 +318,7 @@ TEST(XTCPServer, WithoutListenersNothingIsAnswered)
     ASSERT_TRUE(peer.send(ESC + "Get /Dev/Name" + CR));
     EXPECT_EQ(peer.read(1, 300), "");
     server.XstopServer();
-    server.stopThread(120000);
+    server.XstopThread(120000);
 }
 
 TEST(XTCPServer, WritingToAClosedPeerDoesNotEndTheProcess)
@@ -408,7 +411,7 @@ TEST(XTCPServer, WithIdleLimitZeroAClosedConnectionStaysUntilTheStop)
         server->XtimerCallback();
     EXPECT_EQ(listener.removed.load(), 0);
     server->XstopServer();
-    server->stopThread(120000);
+    server->XstopThread(120000);
     EXPECT_EQ(listener.removed.load(), 1);
 }
 
@@ -459,8 +462,7 @@ TEST(XTCPServer, PortInUseFailsAfterThreeLoggedTries)
 TEST(XTCPServer, PeerThatNeverEndsAFrameIsClosedAndLogged)
 {
     const XDefaultBrokenPipeAction brokenPipeEndsTheProcess;
-    XTestAppFolder folder;
-    XSystemSetting::C_Singleton.logToFile = true;
+    XTestLogCapture capture; // restores the log setting after the servers below have stopped
     RecordingListener listener;
     RunningServer kaltor(XNETWORK_PROTOCOL_KALTOR, listener);
     XLoopbackPeer peer(kaltor.server->port);
@@ -478,10 +480,9 @@ TEST(XTCPServer, PeerThatNeverEndsAFrameIsClosedAndLogged)
     ASSERT_TRUE(brivantaPeer.send(std::string("\x04\xff\xff", 3) + std::string(18, '\0') + "\x7f\xff\xff\xff"));
     EXPECT_TRUE(brivantaPeer.waitForClose());
 
-    const juce::String log = folder.read("KaltorSystem.log");
+    const juce::String log = capture.lines().joinIntoString("\n");
     EXPECT_TRUE(log.contains("XTCPKaltorProcessor->run: Frame longer than"));
     EXPECT_TRUE(log.contains("XTCPBrivantaProcessor->run: Frame length 2147483647 above the limit"));
-    XSystemSetting::C_Singleton.logToFile = false;
 }
 
 // ------------------------------------------------------------------------------------------------ Lua server
@@ -557,7 +558,237 @@ TEST(XTCPLuaServer, NumbersConnectionsReusesFreedIDsAndSendsByID)
     EXPECT_EQ(lua.seen()[4], "+7:1");
 
     server.XstopServer();
-    server.stopThread(120000);
+    server.XstopThread(120000);
     const auto all = lua.seen();
     EXPECT_EQ(std::set<std::string>(all.begin() + 5, all.end()), (std::set<std::string> { "-7:1", "-7:2" }));
+}
+
+// ------------------------------------------------------------------------------------------------ stopping while writing
+
+namespace
+{
+// Kaltor processors that count their deletion, so that a test can see when the clean-up let go.
+class CountingKaltorProcessor : public XTCPKaltorProcessor
+{
+public:
+    CountingKaltorProcessor(juce::StreamingSocket* accepted, XServerProcessListener* listener, std::atomic<int>& d)
+        : XTCPKaltorProcessor(accepted, listener), deleted(d)
+    {
+    }
+    ~CountingKaltorProcessor() override
+    {
+        XstopThread(-1);
+        ++deleted;
+    }
+
+private:
+    std::atomic<int>& deleted;
+};
+
+class CountingKaltorServer : public XTCPServer
+{
+public:
+    explicit CountingKaltorServer(bool& ok) : XTCPServer(0, XNETWORK_PROTOCOL_KALTOR, ok) {}
+    ~CountingKaltorServer() override { XstopThread(-1); }
+
+    std::atomic<int> deleted { 0 };
+
+protected:
+    XTCPProcessor* xcreateProcessor(juce::StreamingSocket* acceptedSocket) override
+    {
+        auto* processor = new CountingKaltorProcessor(acceptedSocket, this, deleted);
+        processor->port = port;
+        processor->stopped = false;
+        {
+            const juce::ScopedLock guard(processorLock);
+            processors.add(processor);
+        }
+        xannounceProcessorCreated(processor);
+        return processor;
+    }
+};
+
+// A peer that reads what comes in small pieces with pauses (about 200 KiB/s) on its own thread,
+// until the connection ends or the test does.
+class SlowReader
+{
+public:
+    explicit SlowReader(int port) : peer(port)
+    {
+        reader = std::thread([this] {
+            // Polls without the socket's own read lock, so that the test may send meanwhile.
+            char buffer[4096];
+            while (!finish)
+            {
+                const int got = XTCPSocketUtility::Xreceive(peer.get(), buffer, (int) sizeof(buffer), 10);
+                if (got < 0)
+                    break;
+                received += (size_t) got;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~SlowReader()
+    {
+        finish = true;
+        reader.join();
+    }
+
+    XLoopbackPeer peer;
+    std::atomic<size_t> received { 0 };
+    std::atomic<bool> finish { false };
+
+private:
+    std::thread reader;
+};
+
+const char* const outlivedLine = "Thread still running";
+} // namespace
+
+TEST(XTCPServer, ProcessorWritingALargeReplyToASlowReaderEndsWhenTheIdleTickHandsItOver)
+{
+    XTestLogCapture log;
+    RecordingListener listener;
+    listener.replyRule = [](const std::string&, juce::MemoryBlock& reply) {
+        reply.setSize(16u << 20, true); // far more than the socket buffers hold
+        return (unsigned int) reply.getSize();
+    };
+    bool ok = false;
+    auto server = std::make_unique<CountingKaltorServer>(ok);
+    ASSERT_TRUE(ok);
+    server->listeners.add(&listener);
+    server->startThread();
+
+    {
+        SlowReader reader(server->port);
+        ASSERT_TRUE(reader.peer.send(ESC + "Get /Dev/Flash" + CR));
+        ASSERT_TRUE(XwaitUntil([&] { return reader.received.load() > 0; }, 20000));
+
+        // The reply is still being written: the idle count runs on and the eleventh tick hands the
+        // processor to the clean-up, which asks it to stop.
+        for (int i = 0; i < 11; ++i)
+            server->XtimerCallback();
+        EXPECT_EQ(listener.removed.load(), 1);
+        // It ends at once instead of writing on for minutes, and only then is it deleted.
+        ASSERT_TRUE(XwaitUntil([&] { return server->deleted.load() == 1; }, 20000));
+    }
+    EXPECT_EQ(log.count(outlivedLine), 0);
+
+    server->XstopServer();
+    EXPECT_TRUE(server->XstopThread(120000));
+}
+
+TEST(XTCPServer, StopEndsASendToASlowReaderThatHoldsTheServer)
+{
+    RecordingListener listener;
+    RunningServer running(XNETWORK_PROTOCOL_CONTROLLER, listener);
+    SlowReader reader(running.server->port);
+    ASSERT_TRUE(XwaitUntil([&] { return listener.created.load() == 1; }));
+    const int connectionID = -1; // no listener numbers the connections here
+
+    std::vector<char> large(16u << 20, 'q');
+    std::atomic<int> result { 2 };
+    std::thread sender([&] { result = running.server->XsendMessageToConnection(connectionID, large.data(),
+                                                                               (unsigned int) large.size()) ? 1 : 0; });
+    ASSERT_TRUE(XwaitUntil([&] { return reader.received.load() > 0; }, 20000));
+    running.stop(); // waits for the server's lock, which the sender holds
+    sender.join();
+    EXPECT_EQ(result.load(), 0);
+}
+
+// ------------------------------------------------------------------------------------------------ connection bound
+
+TEST(XTCPServer, ConnectionsBeyondTheBoundAreClosedAtOnceAndLogged)
+{
+    XTestLogCapture log;
+    const int previous = XSystemSetting::C_Singleton.maxConnectionsPerServer;
+    XSystemSetting::C_Singleton.maxConnectionsPerServer = 0; // 0 or less: the default
+    {
+        bool ok = false;
+        XTCPServer server(0, XNETWORK_PROTOCOL_KALTOR, ok);
+        EXPECT_EQ(server.maxConnections, XSystemSetting::C_defaultMaxConnectionsPerServer);
+    }
+    XSystemSetting::C_Singleton.maxConnectionsPerServer = 2;
+    RecordingListener listener;
+    RunningServer running(XNETWORK_PROTOCOL_KALTOR, listener);
+    XSystemSetting::C_Singleton.maxConnectionsPerServer = previous;
+    EXPECT_EQ(running.server->maxConnections, 2);
+    const int port = running.server->port;
+
+    auto first = std::make_unique<XLoopbackPeer>(port);
+    XLoopbackPeer second(port);
+    ASSERT_TRUE(XwaitUntil([&] { return listener.created.load() == 2; }));
+    XLoopbackPeer third(port);
+    EXPECT_TRUE(third.waitForClose());
+    EXPECT_EQ(listener.created.load(), 2);
+    EXPECT_EQ(log.count("XTCPServer->run: Connection limit of 2 reached on port " + juce::String(port)
+                        + ". Closing connection from 127.0.0.1"),
+              1);
+
+    // A connection that ended no longer counts, even before the tick removes it.
+    first.reset();
+    ASSERT_TRUE(XwaitUntil([&] { return firstProcessorEnded(*running.server); }));
+    XLoopbackPeer fourth(port);
+    ASSERT_TRUE(XwaitUntil([&] { return listener.created.load() == 3; }));
+    ASSERT_TRUE(fourth.send(ESC + "Run /Int/Marker" + CR));
+    ASSERT_TRUE(XwaitUntil([&] { return listener.received().size() == 1; }));
+}
+
+// ------------------------------------------------------------------------------------------------ send to all
+
+TEST(XTCPServer, SendToAllWritesEveryConnectedPeerAndAStalledOneFailsAlone)
+{
+    RecordingListener listener;
+    RunningServer running(XNETWORK_PROTOCOL_CONTROLLER, listener);
+    const int port = running.server->port;
+    XLoopbackPeer stalled(port); // first in the array: it must not keep the others from their copy
+    ASSERT_TRUE(XwaitUntil([&] { return listener.created.load() == 1; }));
+    XLoopbackPeer a(port), b(port);
+    auto gone = std::make_unique<XLoopbackPeer>(port);
+    ASSERT_TRUE(XwaitUntil([&] { return listener.created.load() == 4; }));
+    gone.reset();
+    ASSERT_TRUE(XwaitUntil([&] {
+        const juce::ScopedLock guard(running.server->processorLock);
+        int ended = 0;
+        for (auto* processor : running.server->processors)
+            ended += processor->stopped ? 1 : 0;
+        return ended == 1;
+    }));
+
+    std::string hello = "hello all";
+    EXPECT_EQ(running.server->XsendMessageToAllConnections(hello.data(), (unsigned int) hello.size()), 3);
+    EXPECT_EQ(a.read(hello.size()), hello);
+    EXPECT_EQ(b.read(hello.size()), hello);
+    EXPECT_EQ(stalled.read(hello.size()), hello);
+    EXPECT_EQ(running.server->XsendMessageToAllConnections(nullptr, 0), 3);
+
+    // A message the stalled peer never takes in: its write gives up, the others still get theirs.
+    // Small buffers on both ends of the stalled connection make 2 MiB more than it can hold.
+    const int small = 16 << 10;
+    setsockopt(stalled.get().getRawSocketHandle(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+    {
+        const juce::ScopedLock guard(running.server->processorLock);
+        setsockopt(running.server->processors.getFirst()->socket->getRawSocketHandle(), SOL_SOCKET, SO_SNDBUF, &small,
+                   sizeof(small));
+    }
+    std::string large(2u << 20, 'L');
+    std::thread readerA([&] { EXPECT_EQ(a.read(large.size(), 60000).size(), large.size()); });
+    std::thread readerB([&] { EXPECT_EQ(b.read(large.size(), 60000).size(), large.size()); });
+    EXPECT_EQ(running.server->XsendMessageToAllConnections(large.data(), (unsigned int) large.size()), 2);
+    readerA.join();
+    readerB.join();
+}
+
+TEST(XTCPServer, SendToAllWithoutAListeningSocketOnlyLogs)
+{
+    XTestLogCapture log;
+    RecordingListener listener;
+    RunningServer running(XNETWORK_PROTOCOL_KALTOR, listener);
+    bool ok = true;
+    XTCPServer second(running.server->port, XNETWORK_PROTOCOL_KALTOR, ok);
+    ASSERT_FALSE(ok);
+    EXPECT_EQ(second.XsendMessageToAllConnections((void*) "x", 1), 0);
+    EXPECT_EQ(log.count("XTCPServer->XsendMessageToAllConnections: No socket to send on port "
+                        + juce::String(running.server->port)),
+              1);
 }

@@ -7,8 +7,18 @@
 #include "XNetworkThreadCleanupManager.h"
 #include "XNetworkTimerManager.h"
 
+#include <cstdlib>
+#include <string>
+
 int main(int argc, char** argv)
 {
+    // Tests point HOME at temporary folders of their own. The desktop libraries take their cache
+    // folder from HOME the first time they need it and write there later, sometimes after the
+    // test removed its folder: fix that folder now, from the HOME the run started with.
+    if (std::getenv("XDG_CACHE_HOME") == nullptr)
+        if (const char* home = std::getenv("HOME"))
+            setenv("XDG_CACHE_HOME", (std::string(home) + "/.cache").c_str(), 1);
+
     ::testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     const int result = RUN_ALL_TESTS();

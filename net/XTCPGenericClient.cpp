@@ -1,0 +1,156 @@
+#include "XTCPGenericClient.h"
+
+#include "XGenericProtocolDescription.h"
+#include "XLogger.h"
+
+namespace
+{
+constexpr int C_pauseStepMilliseconds = 50;
+
+// Waits the send gap between two start frames; ends early when the connection is being stopped.
+void xpause(const XTCPGenericClientConnection& connection, int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds && !connection.stopRequested; waited += C_pauseStepMilliseconds)
+        juce::Thread::sleep(juce::jmin(C_pauseStepMilliseconds, milliseconds - waited));
+}
+} // namespace
+
+// ------------------------------------------------------------------------------------------------ connection
+
+XTCPGenericClientConnection::XTCPGenericClientConnection(const juce::String& ipAddress, int port,
+                                                         XGenericProtocolDescription* description)
+    : XTCPReaderClientConnection("TCP_Generic_" + juce::String(port), "XTCPGenericClientConnection", ipAddress,
+                                 port),
+      protocolDescription(description)
+{
+    if (description == nullptr)
+    {
+        if (active)
+            XLogger::Xlog(XLOG_ERROR, "XTCPGenericClientConnection->XTCPClientConnection: Null framing type! Abort!");
+        XcloseConnection();
+        return;
+    }
+    frameReader.XsetFraming(description);
+}
+
+XTCPGenericClientConnection::~XTCPGenericClientConnection() = default;
+
+int XTCPGenericClientConnection::xreadNextStartStopFramingMessage(unsigned char* destination,
+                                                                  unsigned int silenceMilliseconds, int)
+{
+    return XreadNextFrame(destination, (int) juce::jmin(silenceMilliseconds, (unsigned int) 0x7fffffff));
+}
+
+int XTCPGenericClientConnection::xreadNextStopFramingMessage(unsigned char* destination,
+                                                             unsigned int silenceMilliseconds, int)
+{
+    return XreadNextFrame(destination, (int) juce::jmin(silenceMilliseconds, (unsigned int) 0x7fffffff));
+}
+
+int XTCPGenericClientConnection::xreadNextIPFramingMessage(unsigned char* destination,
+                                                           unsigned int silenceMilliseconds, int)
+{
+    return XreadNextFrame(destination, (int) juce::jmin(silenceMilliseconds, (unsigned int) 0x7fffffff));
+}
+
+// ------------------------------------------------------------------------------------------------ pool
+
+XTCPGenericClient::~XTCPGenericClient()
+{
+    xendForDestruction();
+}
+
+XTCPReaderClientConnection* XTCPGenericClient::xcreateConnection(const juce::String& ipAddress, int port,
+                                                                 XGenericProtocolDescription* description)
+{
+    return new XTCPGenericClientConnection(ipAddress, port, description);
+}
+
+void XTCPGenericClient::XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port,
+                                               const unsigned char* data, unsigned int length)
+{
+    int index = genericListeners.size() - 1;
+    while (index >= 0)
+    {
+        genericListeners.getUnchecked(index)->XgenericMessageHandler(transport, ipAddress, port, data, length);
+        index = juce::jmin(index, genericListeners.size()) - 1;
+    }
+}
+
+XTCPGenericClientConnection* XTCPGenericClient::xgetConnection(const juce::String& ipAddress, int port,
+                                                               XGenericProtocolDescription* description,
+                                                               bool closeWhenIdle, bool create, bool& newConnection)
+{
+    newConnection = false;
+    {
+        const juce::ScopedLock guard(clientLock);
+        if (!running)
+        {
+            XLogger::Xlog(XLOG_WARNING, "XTCPGenericClient->xgetConnection: TCP client service NOT running or exiting!");
+            return nullptr;
+        }
+        auto* existing = static_cast<XTCPGenericClientConnection*>(connections[xkey(ipAddress, port)]);
+        if (existing != nullptr && existing->protocolDescription != description)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->xgetConnection: Detected a different protocol for connection. Abort!");
+            return nullptr;
+        }
+        // The pool's lock is recursive: the look-up below sees the same map.
+        return static_cast<XTCPGenericClientConnection*>(xlookUp(ipAddress, port, closeWhenIdle, create,
+                                                                 newConnection, description));
+    }
+}
+
+bool XTCPGenericClient::XsendMessage(const juce::String& ipAddress, int port, XGenericProtocolDescription* description,
+                                     bool closeWhenIdle, void* data, unsigned int length)
+{
+    bool newConnection = false;
+    auto* connection = xgetConnection(ipAddress, port, description, closeWhenIdle, true, newConnection);
+    if (connection == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->XsendMessage: Failed to get connection! Aborted!");
+        return false;
+    }
+    const bool written = connection->XsendMessage(data, length);
+    XreleaseConnection(connection);
+    return written;
+}
+
+bool XTCPGenericClient::XsendStartupMessage(const juce::String& ipAddress, int port,
+                                            XGenericProtocolDescription* description, bool closeWhenIdle,
+                                            const juce::Array<const void*>& frames,
+                                            const juce::Array<unsigned int>& lengths, const juce::Array<int>& sendGaps)
+{
+    bool newConnection = false;
+    auto* connection = xgetConnection(ipAddress, port, description, closeWhenIdle, true, newConnection);
+    if (connection == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->XsendStartupMessage: Failed to get connection! Aborted!");
+        return false;
+    }
+    bool allWritten = true;
+    if (newConnection)
+    {
+        const int count = juce::jmin(frames.size(), lengths.size());
+        for (int index = 0; index < count; ++index)
+        {
+            allWritten = connection->XsendMessage(frames[index], lengths[index]) && allWritten;
+            if (index + 1 < count)
+                xpause(*connection, sendGaps[index]);
+        }
+    }
+    XreleaseConnection(connection);
+    return allWritten;
+}
+
+void XTCPGenericClient::XreleaseConnection(const juce::String& ipAddress, int port,
+                                           XGenericProtocolDescription* description)
+{
+    const juce::ScopedLock guard(clientLock);
+    bool newConnection = false;
+    auto* connection = xgetConnection(ipAddress, port, description, true, false, newConnection);
+    if (connection == nullptr)
+        return;
+    connection->active = false;
+    XreleaseConnection(connection);
+}

@@ -1,0 +1,390 @@
+#include "XTCPReaderClient.h"
+
+#include "XLogger.h"
+#include "XNetworkThreadCleanupManager.h"
+#include "XTCPSocketUtility.h"
+
+namespace
+{
+constexpr int C_connectMilliseconds = 3000;
+constexpr int C_tickMilliseconds = 1000;
+constexpr int C_stopRetryMilliseconds = 1000;
+
+void xlog(const juce::String& text)
+{
+    XLogger::Xlog(XLOG_ERROR, text);
+}
+} // namespace
+
+// ------------------------------------------------------------------------------------------------ connection
+
+XTCPReaderClientConnection::XTCPReaderClientConnection(const juce::String& threadName, const char* name,
+                                                       const juce::String& ipAddress, int port)
+    : XNetworkThread(threadName),
+      remoteAddress(ipAddress),
+      remotePort(port),
+      className(name)
+{
+    const juce::ScopedLock guard(sendLock);
+    socket = std::make_unique<juce::StreamingSocket>();
+    if (xconnect())
+    {
+        active = true;
+        return;
+    }
+    xlog(juce::String(className) + "->XTCPClientConnection: Cannot form connection to remore host " + remoteAddress
+         + ":" + juce::String(remotePort));
+    socket.reset();
+    active = false;
+    stopRequested = true;
+}
+
+XTCPReaderClientConnection::~XTCPReaderClientConnection()
+{
+    // Whoever deletes the connection has stopped its thread; this only guards against a thread
+    // still reading members that are about to go.
+    XstopThread(-1);
+    XcloseConnection();
+}
+
+bool XTCPReaderClientConnection::xconnect()
+{
+    frameReader.Xclear(); // bytes of an earlier connection continue nothing on a new one
+    if (!socket->connect(remoteAddress, remotePort, C_connectMilliseconds))
+        return false;
+    XTCPSocketUtility::XsetControlSocketOptions(*socket);
+    return true;
+}
+
+void XTCPReaderClientConnection::XcloseConnection()
+{
+    const juce::ScopedLock guard(sendLock);
+    stopRequested = true;
+    active = false;
+    socket.reset();
+    frameReader.Xclear();
+}
+
+bool XTCPReaderClientConnection::XisConnected()
+{
+    const juce::ScopedLock guard(sendLock);
+    return socket != nullptr && socket->isConnected();
+}
+
+void XTCPReaderClientConnection::xwakeUp()
+{
+    stopRequested = true;
+}
+
+void XTCPReaderClientConnection::XaddListener(PoolGate* pool)
+{
+    const juce::ScopedLock guard(listenerLock);
+    for (auto& listener : genericListeners)
+        if (listener.get() == pool)
+            return;
+    genericListeners.add(pool);
+}
+
+void XTCPReaderClientConnection::XremoveListener(PoolGate* pool)
+{
+    const juce::ScopedLock guard(listenerLock);
+    for (int index = genericListeners.size(); --index >= 0;)
+        if (genericListeners.getReference(index).get() == pool)
+            genericListeners.remove(index);
+}
+
+void XTCPReaderClientConnection::xchangeUseCount(int delta)
+{
+    const juce::ScopedLock guard(useCountLock);
+    useCount += delta;
+}
+
+bool XTCPReaderClientConnection::XsendMessage(const void* data, unsigned int length)
+{
+    const juce::ScopedLock guard(sendLock);
+    if (!active)
+    {
+        xlog(juce::String(className) + "->XsendMessage: Connective already inactive. Waiting for cleanup");
+        return false;
+    }
+    idleMilliseconds = 0;
+    if (length == 0)
+        return true;
+    return XTCPSocketUtility::XsendWithRetries(className, remoteAddress, remotePort, socket, data, length,
+                                               [this] { return xconnect(); }, [this] { XcloseConnection(); },
+                                               [this] { return stopRequested.load(); });
+}
+
+int XTCPReaderClientConnection::XreadNextFrame(unsigned char* destination, int silenceMilliseconds)
+{
+    int silence = 0;
+    for (;;)
+    {
+        const int length = frameReader.XtakeNextFrame(destination);
+        if (length > 0)
+            return length;
+        if (length < 0)
+        {
+            xlog(frameReader.XgetOverflowText(className));
+            continue;
+        }
+        if (socket == nullptr || !socket->isConnected() || silence >= silenceMilliseconds || stopRequested
+            || XstopRequested())
+            return -1;
+
+        unsigned int room = 0;
+        auto* free = frameReader.XgetFreeSpace(room);
+        const int count = XTCPSocketUtility::Xreceive(*socket, free, (int) room,
+                                                      juce::jmin(C_readerSilenceMilliseconds,
+                                                                 silenceMilliseconds - silence));
+        if (count < 0)
+        {
+            // The peer closed: what it left unfinished is no frame. The next send reconnects.
+            socket->close();
+            frameReader.Xclear();
+            return -1;
+        }
+        if (count == 0)
+        {
+            silence += C_readerSilenceMilliseconds;
+            continue;
+        }
+        silence = 0;
+        frameReader.XcommitRead((unsigned int) count);
+    }
+}
+
+void XTCPReaderClientConnection::xdeliver(unsigned char* frame, unsigned int length)
+{
+    juce::Array<PoolGate::Ptr> pools;
+    {
+        const juce::ScopedLock guard(listenerLock);
+        pools = genericListeners;
+    }
+    juce::String address(remoteAddress);
+    for (int index = pools.size(); --index >= 0;)
+    {
+        const PoolGate::ScopedDelivery delivery(*pools.getReference(index));
+        if (auto* pool = delivery.XgetTarget())
+            pool->XgenericMessageHandler(DORMEK_CONTROL_TRANSPORT_TCP, address, remotePort, frame, length);
+    }
+}
+
+void XTCPReaderClientConnection::xrun()
+{
+    {
+        const juce::ScopedLock guard(sendLock);
+        if (socket == nullptr)
+        {
+            xlog(juce::String(className) + "->run: Not able to run background processing Thread on TCP port "
+                 + juce::String(remotePort));
+            return;
+        }
+    }
+
+    unsigned char frame[XGenericFrameReader::C_bufferSize];
+    while (!threadShouldExit() && !stopRequested)
+    {
+        if (!active)
+        {
+            xpause(C_readerPauseMilliseconds);
+            continue;
+        }
+        int length = -1;
+        {
+            // A close waits for this read (it takes the same lock), so the read needs no use of
+            // its own: the tick ages an idle connection on every tick.
+            const juce::ScopedLock guard(sendLock);
+            length = XreadNextFrame(frame, C_readerSilenceMilliseconds);
+            if (length > 0)
+                xchangeUseCount(1); // the tick leaves a connection alone while it delivers
+        }
+        if (length > 0)
+        {
+            // Outside the lock: a listener may send on this connection from its call.
+            try
+            {
+                xdeliver(frame, (unsigned int) length);
+            }
+            catch (const std::exception&)
+            {
+                xlog(juce::String(className) + "->run: Exception detected! Skipping message...");
+            }
+            xchangeUseCount(-1);
+        }
+        // A frame may follow at once (several can arrive in one read); the pause is for silence.
+        if (length <= 0 && !stopRequested)
+            xpause(C_readerPauseMilliseconds);
+    }
+}
+
+// ------------------------------------------------------------------------------------------------ pool
+
+XTCPReaderClientPool::XTCPReaderClientPool()
+    : gate(new XTCPReaderClientConnection::PoolGate(this))
+{
+}
+
+XTCPReaderClientPool::~XTCPReaderClientPool()
+{
+    xendForDestruction();
+    const juce::ScopedLock guard(clientLock);
+    for (juce::HashMap<juce::String, XTCPReaderClientConnection*>::Iterator entry(connections); entry.next();)
+        xhandOver(entry.getValue());
+    connections.clear();
+}
+
+void XTCPReaderClientPool::xendForDestruction()
+{
+    gate->Xclose();
+}
+
+juce::String XTCPReaderClientPool::xkey(const juce::String& ipAddress, int port)
+{
+    return ipAddress + ":" + juce::String(port);
+}
+
+void XTCPReaderClientPool::xhandOver(XTCPReaderClientConnection* connection)
+{
+    connection->XrequestStop();
+    XNetworkThreadCleanupManager::XgetInstance()->XaddThreadToCleanup(connection);
+}
+
+XTCPReaderClientConnection* XTCPReaderClientPool::xlookUp(const juce::String& ipAddress, int port,
+                                                          bool closeWhenIdle, bool create, bool& created,
+                                                          XGenericProtocolDescription* description)
+{
+    const juce::String key = xkey(ipAddress, port);
+    // Held through a new connection's connect (up to 3000 ms), so that one key never connects twice.
+    const juce::ScopedLock guard(clientLock);
+    created = false;
+    if (!running)
+        return nullptr;
+
+    XTCPReaderClientConnection* connection = connections[key];
+    if (connection == nullptr)
+    {
+        if (holdOff.contains(key) || !create)
+            return nullptr;
+        connection = xcreateConnection(ipAddress, port, description);
+        created = true;
+        if (!connection->active)
+        {
+            if (!holdOff.contains(key))
+                holdOff.set(key, C_holdOffTicks);
+            xhandOver(connection); // never started: the clean-up only deletes it
+            return nullptr;
+        }
+        connections.set(key, connection);
+        connection->XaddListener(gate.get());
+    }
+    if (!connection->active)
+        return nullptr; // stays until the tick removes it
+    {
+        const juce::ScopedLock countGuard(connection->useCountLock);
+        ++connection->useCount;
+    }
+    connection->closeWhenIdle = closeWhenIdle;
+    connection->startThread(); // no effect while it runs
+    return connection;
+}
+
+void XTCPReaderClientPool::XreleaseConnection(XTCPReaderClientConnection* connection)
+{
+    if (connection == nullptr)
+        return;
+    const juce::ScopedLock guard(clientLock);
+    const juce::ScopedLock countGuard(connection->useCountLock);
+    --connection->useCount;
+}
+
+void XTCPReaderClientPool::XtimerCallback()
+{
+    juce::Array<XTCPReaderClientConnection*> leaving;
+    {
+        const juce::ScopedLock guard(clientLock);
+        juce::StringArray leavingKeys;
+        for (juce::HashMap<juce::String, XTCPReaderClientConnection*>::Iterator entry(connections); entry.next();)
+        {
+            auto* connection = entry.getValue();
+            {
+                const juce::ScopedLock countGuard(connection->useCountLock);
+                if (connection->useCount > 0)
+                    continue;
+            }
+            if (idleLimitMilliseconds != -1 && connection->active)
+            {
+                if (!connection->closeWhenIdle)
+                    continue;
+                connection->idleMilliseconds += C_tickMilliseconds;
+                if (connection->idleMilliseconds <= idleLimitMilliseconds)
+                    continue;
+                connection->XcloseConnection();
+            }
+            leavingKeys.add(entry.getKey());
+            leaving.addIfNotAlreadyThere(connection);
+        }
+        for (const auto& key : leavingKeys)
+            connections.remove(key);
+
+        juce::StringArray expired, counting;
+        for (juce::HashMap<juce::String, int>::Iterator entry(holdOff); entry.next();)
+            (entry.getValue() > 1 ? counting : expired).add(entry.getKey());
+        for (const auto& key : counting)
+            holdOff.set(key, holdOff[key] - 1);
+        for (const auto& key : expired)
+            holdOff.remove(key);
+    }
+    for (auto* connection : leaving)
+    {
+        connection->XremoveListener(gate.get());
+        xhandOver(connection);
+    }
+}
+
+void XTCPReaderClientPool::XstopClient()
+{
+    XNetworkTimerManager::XremoveFromExistingTick(this);
+    {
+        const juce::ScopedLock guard(clientLock);
+        running = false;
+    }
+
+    // The threads are stopped without the pool's lock: a listener called on a connection thread
+    // may send through this pool (which takes the lock) while the thread winds down. No
+    // connection enters the pool once running is false.
+    for (;;)
+    {
+        juce::Array<XTCPReaderClientConnection*> current;
+        {
+            const juce::ScopedLock guard(clientLock);
+            for (juce::HashMap<juce::String, XTCPReaderClientConnection*>::Iterator entry(connections); entry.next();)
+                current.addIfNotAlreadyThere(entry.getValue());
+        }
+        bool finished = true;
+        for (auto* connection : current)
+            connection->XrequestStop();
+        for (auto* connection : current)
+        {
+            if (!connection->XstopThread(C_stopMilliseconds))
+                finished = false;
+            const juce::ScopedLock countGuard(connection->useCountLock);
+            if (connection->useCount >= 1)
+                finished = false;
+        }
+        if (finished)
+            break;
+        juce::Thread::sleep(C_stopRetryMilliseconds);
+    }
+
+    const juce::ScopedLock guard(clientLock);
+    juce::Array<XTCPReaderClientConnection*> current;
+    for (juce::HashMap<juce::String, XTCPReaderClientConnection*>::Iterator entry(connections); entry.next();)
+        current.addIfNotAlreadyThere(entry.getValue());
+    connections.clear();
+    for (auto* connection : current)
+    {
+        connection->XremoveListener(gate.get());
+        delete connection;
+    }
+}

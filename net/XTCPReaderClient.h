@@ -1,0 +1,168 @@
+#pragma once
+// Pooled outgoing TCP connections with a reader thread of their own, and the pools that hold
+// them: the controller and Lua pools (every read is one message) and the generic-protocol pool
+// (frames of the protocol's framing). A pool keeps at most one connection per address and port,
+// hands it to every caller that sends there, refuses for 30 ticks to reconnect where a connect
+// failed, and on the network tick closes connections idle beyond its limit. A connection's thread
+// reads in the background and hands every frame to its pools, which pass it to their listeners.
+// Connections are created and owned by their pool; the tick and the pool's stop hand them to the
+// network thread clean-up, which stops and deletes them; they never delete themselves.
+
+#include <juce_core/juce_core.h>
+#include <atomic>
+#include <memory>
+
+#include "XDeliveryGate.h"
+#include "XGenericFrameReader.h"
+#include "XGenericProtocolListener.h"
+#include "XNetworkThread.h"
+#include "XNetworkTimerManager.h"
+
+class XGenericProtocolDescription;
+
+/** One connection with its reader thread. Sends, reply reads of callers and the reader's reads are
+    serialised by sendLock. */
+class XTCPReaderClientConnection : public XNetworkThread
+{
+public:
+    using PoolGate = XDeliveryGate<XGenericProtocolListener>;
+
+    /** Connects to the address and port with a 3000 ms limit; when that fails it logs
+        "<className>->XTCPClientConnection: Cannot form connection to remore host " with the
+        address, has no socket and is inactive. The thread is not started. */
+    XTCPReaderClientConnection(const juce::String& threadName, const char* className, const juce::String& ipAddress,
+                               int port);
+    /** Closes the socket. The thread has been stopped by whoever deletes the connection. */
+    ~XTCPReaderClientConnection() override;
+
+    /** Writes every byte under sendLock with up to 3 attempts, each waiting at most 3000 ms for
+        write readiness, reconnecting a broken connection; after the last failed attempt the
+        connection is closed. True when written. Any thread. */
+    bool XsendMessage(const void* data, unsigned int length);
+    /** Under sendLock: stop requested, inactive, socket closed and deleted, held bytes forgotten. */
+    void XcloseConnection();
+    /** Under sendLock: true while the socket is connected. */
+    bool XisConnected();
+
+    /** Adds a pool to the receivers of this connection's frames, unless it is there already. */
+    void XaddListener(PoolGate* pool);
+    /** Removes a pool; a delivery to it that has begun may still finish. */
+    void XremoveListener(PoolGate* pool);
+
+    /** Reads the next frame of the connection's framing into the destination (room for 1024
+        bytes): returns its length, or -1 when no complete frame arrived before silenceMilliseconds
+        passed without data, the connection's thread was asked to end, or the peer closed. The
+        bytes of a frame begun stay held for the next call. Call with sendLock held: a caller
+        waiting for a reply holds it, so that the reader does not take the reply. */
+    int XreadNextFrame(unsigned char* destination, int silenceMilliseconds);
+
+    const juce::String remoteAddress;
+    const int remotePort;
+    /** Set to 0 by every send; advanced by the pool's tick while nobody uses the connection. */
+    std::atomic<int> idleMilliseconds { 0 };
+    /** Callers holding the connection, and the reader while it delivers; under useCountLock. */
+    int useCount = 0;
+    std::atomic<bool> active { false };
+    /** True: the tick closes the connection once idle beyond the pool's limit. Set by every
+        look-up from the caller's flag. */
+    std::atomic<bool> closeWhenIdle { true };
+    /** Set by XcloseConnection and by a stop request (XrequestStop, which wakes the thread; it
+        ends within one read step of 10 ms and one pause of 50 ms unless a listener holds it);
+        ends the reader, a caller's reply read and further send attempts. */
+    std::atomic<bool> stopRequested { false };
+    /** Held during the connect, one whole send with its retries, a caller's exchange and one
+        framing call of the reader. */
+    juce::CriticalSection sendLock;
+    juce::CriticalSection useCountLock;
+
+    static constexpr int C_readerSilenceMilliseconds = 10;
+    static constexpr int C_readerPauseMilliseconds = 50;
+
+protected:
+    /** The reader: reads one frame under sendLock (10 ms of silence), hands it to its pools
+        outside the lock holding a use of the connection meanwhile, and pauses 50 ms when nothing
+        came. */
+    void xrun() override;
+    /** Marks the stop requested; the thread's event wakes its pause. Any thread. */
+    void xwakeUp() override;
+
+    /** Where the connection's bytes are cut into frames; under sendLock. Set up by the kind. */
+    XGenericFrameReader frameReader;
+    /** Begins every log line of the connection ("XTCPGenericClientConnection"...). */
+    const char* const className;
+
+private:
+    bool xconnect();
+    void xchangeUseCount(int delta);
+    void xdeliver(unsigned char* frame, unsigned int length);
+
+    /** Under sendLock; null once closed. */
+    std::unique_ptr<juce::StreamingSocket> socket;
+    /** Guards genericListeners. */
+    juce::CriticalSection listenerLock;
+    /** The pools that receive this connection's frames; shared so that a pool may go first. */
+    juce::Array<PoolGate::Ptr> genericListeners;
+
+    JUCE_DECLARE_NON_COPYABLE(XTCPReaderClientConnection)
+};
+
+/** What the three reader pools share: the map with its hold-off, the hand-out and give-back of
+    uses, the tick and the stop. */
+class XTCPReaderClientPool : public XGenericProtocolListener, public XNetworkTimerListener
+{
+public:
+    XTCPReaderClientPool();
+    /** Refuses further deliveries from connections (waiting for those in progress) and deletes
+        the connections still held; the owner called XstopClient before. */
+    ~XTCPReaderClientPool() override;
+
+    /** Removes connections nobody uses that are inactive, or (closing them) idle beyond the limit
+        with closeWhenIdle set, or any with the limit -1; counts the hold-offs down. Removed
+        connections go to the thread clean-up. Network tick. */
+    void XtimerCallback() override;
+    /** Gives back one use: under the pool's lock, then the connection's count lock. */
+    void XreleaseConnection(XTCPReaderClientConnection* connection);
+    /** Leaves the network tick, stops running, asks every connection's thread to end and waits
+        (120000 ms each, without the pool's lock, so that a listener may still use the pool
+        meanwhile), repeating in 1 s steps until every thread has ended and no caller holds a
+        connection; then deletes them. Never cancels a thread. Not on a connection's thread. */
+    void XstopClient();
+
+    /** Guards both maps, running and the hand-out and give-back of uses. */
+    juce::CriticalSection clientLock;
+    /** Keyed by address ":" port; owned. */
+    juce::HashMap<juce::String, XTCPReaderClientConnection*> connections { 101 };
+    /** Keys whose last connect failed, with the ticks left during which no connect is tried. */
+    juce::HashMap<juce::String, int> holdOff { 101 };
+    /** -1: a connection nobody uses goes at the next tick. */
+    int idleLimitMilliseconds = 2000;
+    /** Set by the owner after registering with the tick; while false nothing is found or created. */
+    bool running = false;
+
+    static constexpr int C_holdOffTicks = 30;
+    static constexpr int C_stopMilliseconds = 120000;
+
+protected:
+    /** The look-up every reader pool shares, under clientLock: the active connection for the key
+        with one use taken, closeWhenIdle set from the caller and its thread started; else, when
+        create is set and the key is not held off, a new connection (created is then true): kept
+        when it connected, otherwise the key is held off for 30 ticks and the connection handed
+        to the thread clean-up. Null when not running, or without a usable connection. */
+    XTCPReaderClientConnection* xlookUp(const juce::String& ipAddress, int port, bool closeWhenIdle, bool create,
+                                        bool& created, XGenericProtocolDescription* description);
+    /** A new, unstarted connection of the pool's kind. */
+    virtual XTCPReaderClientConnection* xcreateConnection(const juce::String& ipAddress, int port,
+                                                          XGenericProtocolDescription* description) = 0;
+    /** Closes the pool's way in for connections (waiting for deliveries in progress); first thing
+        of every pool kind's destructor. */
+    void xendForDestruction();
+
+    static juce::String xkey(const juce::String& ipAddress, int port);
+    /** Asks the connection's thread to end and hands the connection to the thread clean-up. */
+    static void xhandOver(XTCPReaderClientConnection* connection);
+
+    /** The pool as its connections see it. */
+    XTCPReaderClientConnection::PoolGate::Ptr gate;
+
+    JUCE_DECLARE_NON_COPYABLE(XTCPReaderClientPool)
+};

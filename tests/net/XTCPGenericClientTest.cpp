@@ -1,0 +1,216 @@
+// The generic-protocol TCP client on loopback: frames of the protocol's framing cut from the
+// stream (a frame begun is kept until its rest arrives), one protocol per address and port, start
+// messages once per new connection, idle closing, release, and a caller's reply that the
+// background reader does not take.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "XGenericProtocolDescription.h"
+#include "XTCPGenericClient.h"
+#include "support/XLoopbackListener.h"
+#include "support/XPoolTestSupport.h"
+#include "support/XTestLogCapture.h"
+
+namespace
+{
+// A protocol with the framing and nothing else.
+struct Framing : XGenericProtocolDescription
+{
+    Framing(int type, const char* start, const char* stop)
+    {
+        frameType = type;
+        startBytes.loadFromHexString(start);
+        stopBytes.loadFromHexString(stop);
+    }
+};
+
+std::string bytes(const char* hex)
+{
+    juce::MemoryBlock block;
+    block.loadFromHexString(hex);
+    return std::string(static_cast<const char*>(block.getData()), block.getSize());
+}
+
+// The pool as the generic service starts it.
+struct RunningPool
+{
+    RunningPool()
+    {
+        pool.idleLimitMilliseconds = 500;
+        pool.genericListeners.add(&service);
+        XstartPool(pool, pool.clientLock);
+    }
+    ~RunningPool() { pool.XstopClient(); }
+    void tick(int count) { XtickPool(pool, count); }
+    bool send(XGenericProtocolDescription& description, int port, const std::string& frame, bool closeWhenIdle = true)
+    {
+        return pool.XsendMessage("127.0.0.1", port, &description, closeWhenIdle, (void*) frame.data(),
+                                 (unsigned int) frame.size());
+    }
+
+    XRecordingGenericListener service;
+    XTCPGenericClient pool;
+};
+} // namespace
+
+TEST(XTCPGenericClient, StartAndStopFramesAreCutFromTheStreamAndAFrameBegunWaitsForItsRest)
+{
+    XLoopbackListener device;
+    RunningPool running;
+    Framing description(1, "02", "03");
+    ASSERT_TRUE(running.send(description, device.port, "?"));
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    auto* connection = running.pool.connections["127.0.0.1:" + juce::String(device.port)];
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->getThreadName(), "TCP_Generic_" + juce::String(device.port));
+
+    ASSERT_TRUE(peer->send(bytes("55024103" "0242")));
+    ASSERT_TRUE(XwaitUntil([&] { return running.service.received().size() == 1; }));
+    juce::Thread::sleep(120); // far longer than the reader's silence limit
+    ASSERT_TRUE(peer->send(bytes("4303")));
+    ASSERT_TRUE(XwaitUntil([&] { return running.service.received().size() == 2; }));
+    const std::string from = XRecordingGenericListener::from(0, "127.0.0.1", device.port);
+    EXPECT_EQ(running.service.received(), (std::vector<std::string> { from + "02 41 03", from + "02 42 43 03" }));
+}
+
+TEST(XTCPGenericClient, StopSequenceFramesKeepTheirWholeStopSequence)
+{
+    XLoopbackListener device;
+    RunningPool running;
+    Framing description(2, "", "0d0a");
+    ASSERT_TRUE(running.send(description, device.port, "?"));
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_TRUE(peer->send(bytes("410d0a420d0a")));
+    ASSERT_TRUE(XwaitUntil([&] { return running.service.received().size() == 2; }));
+    const std::string from = XRecordingGenericListener::from(0, "127.0.0.1", device.port);
+    EXPECT_EQ(running.service.received(), (std::vector<std::string> { from + "41 0d 0a", from + "42 0d 0a" }));
+}
+
+TEST(XTCPGenericClient, OneProtocolPerAddressAndPort)
+{
+    XTestLogCapture log;
+    XLoopbackListener device;
+    RunningPool running;
+    Framing first(4, "", "");
+    Framing second(4, "", "");
+    ASSERT_TRUE(running.send(first, device.port, "a"));
+    EXPECT_FALSE(running.send(second, device.port, "b"));
+    EXPECT_EQ(log.count("XTCPGenericClient->xgetConnection: Detected a different protocol for connection. Abort!"), 1);
+    EXPECT_EQ(log.count("XTCPGenericClient->XsendMessage: Failed to get connection! Aborted!"), 1);
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->read(1), "a");
+    EXPECT_EQ(peer->read(1, 100), ""); // the first connection was not disturbed, nothing else came
+}
+
+TEST(XTCPGenericClient, RefusedDeviceIsTriedAgainOnlyAfterThirtyTicks)
+{
+    XTestLogCapture log;
+    RunningPool running;
+    Framing description(4, "", "");
+    const int port = XLoopbackListener::refusedPort();
+    bool created = false;
+    EXPECT_EQ(running.pool.xgetConnection("127.0.0.1", port, &description, true, true, created), nullptr);
+    EXPECT_TRUE(created);
+    const juce::String refusal = "XTCPGenericClientConnection->XTCPClientConnection: Cannot form connection to remore "
+                                 "host 127.0.0.1:" + juce::String(port);
+    EXPECT_EQ(log.count(refusal), 1);
+    XLoopbackListener device(port);
+    ASSERT_TRUE(device.listening);
+    running.tick(29);
+    EXPECT_EQ(running.pool.xgetConnection("127.0.0.1", port, &description, true, true, created), nullptr);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(log.count(refusal), 1);
+    running.tick(1);
+    auto* connection = running.pool.xgetConnection("127.0.0.1", port, &description, true, true, created);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_TRUE(created);
+    running.pool.XreleaseConnection(connection);
+
+    // Without a protocol there is no framing: the connection is closed at once.
+    XLoopbackListener other;
+    EXPECT_EQ(running.pool.xgetConnection("127.0.0.1", other.port, nullptr, true, true, created), nullptr);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(log.count("XTCPGenericClientConnection->XTCPClientConnection: Null framing type! Abort!"), 1);
+}
+
+TEST(XTCPGenericClient, StartMessagesGoOncePerNewConnection)
+{
+    XLoopbackListener device;
+    RunningPool running;
+    Framing description(4, "", "");
+    const juce::Array<const void*> frames { "hello ", "world" };
+    const juce::Array<unsigned int> lengths { 6, 5 };
+    const juce::Array<int> gaps { 30, 30 };
+    ASSERT_TRUE(running.pool.XsendStartupMessage("127.0.0.1", device.port, &description, false, frames, lengths, gaps));
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->read(11), "hello world");
+    ASSERT_TRUE(running.pool.XsendStartupMessage("127.0.0.1", device.port, &description, false, frames, lengths, gaps));
+    EXPECT_EQ(peer->read(1, 100), "");
+
+    // Released: the tick removes it; the next request opens a new connection and starts it again.
+    running.pool.XreleaseConnection("127.0.0.1", device.port, &description);
+    running.tick(1);
+    EXPECT_EQ(running.pool.connections.size(), 0);
+    EXPECT_TRUE(peer->waitForClose());
+    ASSERT_TRUE(running.pool.XsendStartupMessage("127.0.0.1", device.port, &description, false, frames, lengths, gaps));
+    auto again = device.accept();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->read(11), "hello world");
+}
+
+TEST(XTCPGenericClient, IdleConnectionClosesAtTheFirstTickOnlyWhenAskedTo)
+{
+    XLoopbackListener device;
+    RunningPool running;
+    Framing description(4, "", "");
+    ASSERT_TRUE(running.send(description, device.port, "k", false));
+    auto kept = device.accept();
+    ASSERT_NE(kept, nullptr);
+    running.tick(5);
+    EXPECT_EQ(running.pool.connections.size(), 1);
+
+    ASSERT_TRUE(running.send(description, device.port, "c", true)); // the flag follows the last use
+    running.tick(1);
+    EXPECT_EQ(running.pool.connections.size(), 0);
+    EXPECT_TRUE(kept->waitForClose());
+}
+
+TEST(XTCPGenericClient, CallerHoldingTheSendLockReadsTheReplyItself)
+{
+    XLoopbackListener device;
+    RunningPool running;
+    Framing description(2, "", "0a");
+    bool created = false;
+    auto* connection = running.pool.xgetConnection("127.0.0.1", device.port, &description, true, true, created);
+    ASSERT_NE(connection, nullptr);
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+
+    unsigned char reply[XGenericFrameReader::C_bufferSize];
+    int length = -1;
+    {
+        const juce::ScopedLock exchange(connection->sendLock);
+        ASSERT_TRUE(connection->XsendMessage("get\n", 4));
+        EXPECT_EQ(peer->read(4), "get\n");
+        ASSERT_TRUE(peer->send("val"));
+        std::thread late([&] {
+            juce::Thread::sleep(100);
+            peer->send("ue\n");
+        });
+        length = connection->xreadNextStopFramingMessage(reply, 10000, 0);
+        late.join();
+    }
+    ASSERT_EQ(length, 6);
+    EXPECT_EQ(std::string((const char*) reply, 6), "value\n");
+    juce::Thread::sleep(100);
+    EXPECT_TRUE(running.service.received().empty()); // the reader did not see the reply
+    running.pool.XreleaseConnection(connection);
+}
