@@ -128,7 +128,8 @@ juce::String xformatNumber(const juce::String& format, T number)
         uselocale(previous);
     if (written < 0)
         return {};
-    return juce::String::fromUTF8(text, juce::jmin(written, (int) sizeof(text) - 1));
+    // A text cut at the buffer's end may end inside a character: through the checked conversion.
+    return XUtility::XconvertBytesToString(text, (size_t) juce::jmin(written, (int) sizeof(text) - 1));
 }
 
 /** Leading blanks, an optional sign, then digits up to the first other character. */
@@ -819,7 +820,7 @@ bool XGenericMessage::XinterpretMessageBuffer(const unsigned char* data, int len
                 const char* word = type == DORMEK_GENERIC_FIELD_BOOL_TRUE_FALSE ? "TRUE"
                                    : type == DORMEK_GENERIC_FIELD_BOOL_YES_NO   ? "YES"
                                                                                 : "ON";
-                const juce::String received = juce::String::fromUTF8(reinterpret_cast<const char*>(here), (int) textLength);
+                const juce::String received = XUtility::XconvertBytesToString(here, (size_t) textLength);
                 const int32_t flag = received.equalsIgnoreCase(word) ? 1 : 0;
                 if (test)
                 {
@@ -866,7 +867,7 @@ bool XGenericMessage::XinterpretMessageBuffer(const unsigned char* data, int len
             }
             case DORMEK_GENERIC_FIELD_DOUBLE_TEXT:
             {
-                const juce::String received = juce::String::fromUTF8(reinterpret_cast<const char*>(here), (int) textLength);
+                const juce::String received = XUtility::XconvertBytesToString(here, (size_t) textLength);
                 const double number = received.getDoubleValue();
                 std::memcpy(value, &number, 8);
                 if (test)
@@ -1028,7 +1029,7 @@ void XGenericMessage::xreadDataValue(int dataType, int numberOfDecimals, XGeneri
         case DORMEK_GENERIC_FIELD_TEXT_SINGLE_QUOTED:
         case DORMEK_GENERIC_FIELD_TEXT_DOUBLE_QUOTED:
         {
-            const juce::String text = juce::String::fromUTF8(reinterpret_cast<const char*>(data), (int) length);
+            const juce::String text = XUtility::XconvertBytesToString(data, (size_t) length);
             if (stringTable != nullptr)
             {
                 int mapped = 0;
@@ -1069,7 +1070,7 @@ void XGenericMessage::XreplaceParamIDKeyAttribute(XDSPGenericParameterID* identi
         case DORMEK_GENERIC_FIELD_TEXT_SINGLE_QUOTED:
         case DORMEK_GENERIC_FIELD_TEXT_DOUBLE_QUOTED:
             if (attributeType == DORMEK_GENERIC_ATTR_STRING)
-                identity->XreplaceKeyAttr(index, juce::String::fromUTF8(reinterpret_cast<const char*>(data), (int) length));
+                identity->XreplaceKeyAttr(index, XUtility::XconvertBytesToString(data, (size_t) length));
             return;
         case DORMEK_GENERIC_FIELD_ONE_BASED_BYTE:
         {

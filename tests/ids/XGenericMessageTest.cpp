@@ -441,6 +441,10 @@ TEST(XGenericMessageParse, ReceivedValuesByType)
         { "int16 signed", { DORMEK_GENERIC_FIELD_INT16 }, { 0xFF, 0xFE }, -2 },
         { "uint16", { DORMEK_GENERIC_FIELD_UINT16 }, { 0xFF, 0xFE }, 65534 },
         { "int8", { DORMEK_GENERIC_FIELD_INT8 }, { 0xFF }, -1 },
+        // Received bytes that are not UTF-8 become U+FFFD; nothing past the field is read.
+        { "text that is not UTF-8", { DORMEK_GENERIC_FIELD_TEXT, -1 }, { 0x41, 0xE2, 0x82, 0xFF },
+          juce::String(juce::CharPointer_UTF8("A\xef\xbf\xbd\xef\xbf\xbd")) },
+        { "flag that is not UTF-8", { DORMEK_GENERIC_FIELD_BOOL_TRUE_FALSE, -1 }, { 0x54, 0x52, 0x55, 0xC5 }, 0 },
     };
     for (const auto& c : cases)
     {
