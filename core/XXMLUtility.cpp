@@ -512,14 +512,16 @@ bool XXMLUtility::XsafeSave(const juce::File& target, const std::function<bool(j
     bool ok = false;
     {
         juce::FileOutputStream stream(temp, 32768);
-        if (!stream.openedOk())
-            return false;
-        ok = write(&stream);
+        ok = stream.openedOk() && write(&stream);
         if (ok)
         {
             stream.flush();
             ok = stream.getStatus().wasOk();
         }
     }
-    return ok && temp.moveFileTo(target);
+    if (ok && temp.moveFileTo(target))
+        return true;
+    // The temporary file is ours (created above): a failed save leaves no half-written copy.
+    temp.deleteFile();
+    return false;
 }

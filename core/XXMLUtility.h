@@ -41,8 +41,8 @@ public:
                                        DormekOemID& oemID);
 
     /** Safe saving: writes "temp_" plus the target's name beside it (a stale one is replaced), then
-        moves it over the target; a failed write leaves the target untouched and the temporary file
-        as far as it got. ownerOnly creates the temporary file readable and writable by its owner
+        moves it over the target; a failed write or move leaves the target untouched and removes the
+        temporary file it created (nothing it did not create is removed). ownerOnly creates the temporary file readable and writable by its owner
         alone from the start (so the target ends up that way too); it is never created wider. */
     static bool XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
                           bool ownerOnly = false);

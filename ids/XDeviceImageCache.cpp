@@ -54,9 +54,6 @@ bool XDeviceImageCache::XwriteCacheFile(const XDeviceImageCacheKind& kind, uint6
 
     if (!XXMLUtility::XsafeSave(file, [&write](juce::FileOutputStream* stream) { return write(*stream); }))
     {
-        const juce::File temp = file.getSiblingFile("temp_" + file.getFileName());
-        if (temp.existsAsFile())
-            temp.deleteFile();
         XLogger::Xlog(XLOG_ERROR, prefix + "cannot write cache File:" + file.getFileName());
         return false;
     }
