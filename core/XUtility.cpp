@@ -2,6 +2,8 @@
 
 #include <sys/time.h>
 #include <ctime>
+#include <system_error>
+#include <filesystem>
 
 juce::String XUtility::XgetCurrentTimeStamp()
 {
@@ -16,4 +18,15 @@ juce::String XUtility::XgetCurrentTimeStamp()
              local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
              (int) ((ms / 1000) % 60), (int) (ms % 1000));
     return juce::String(text);
+}
+
+bool XUtility::XcreateFolder(const juce::File& folder)
+{
+    if (folder == juce::File())
+        return false;
+    // The standard creator treats a folder that appeared meanwhile as made, where the toolkit's
+    // fails when two threads make the same parent at once.
+    std::error_code error;
+    std::filesystem::create_directories(folder.getFullPathName().toStdString(), error);
+    return folder.isDirectory();
 }

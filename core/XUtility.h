@@ -163,6 +163,9 @@ public:
     static uint64_t XconvertStringToUInt64(const juce::String& text);
     /** Splits "name@number" at the first "@". */
     static void XbreakActionEventString(const juce::String& event, juce::String& name, int& number);
+    /** Creates a folder and any missing parents; true when it exists as a folder afterwards. Safe
+        while another thread creates the same parents (a parent made meanwhile is not a failure). */
+    static bool XcreateFolder(const juce::File& folder);
     /** Debugging hook for malformed protocol data; has no observable effect. */
     static void XdumpBuffer(const juce::String& title, const void* data, unsigned int length);
 

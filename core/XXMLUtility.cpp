@@ -495,7 +495,7 @@ bool XXMLUtility::XsafeSave(const juce::File& target, const std::function<bool(j
     {
         // Created readable by its owner alone from the first moment, never widened and then
         // narrowed; a name that still exists (or a link planted there) is not followed.
-        temp.getParentDirectory().createDirectory();
+        XUtility::XcreateFolder(temp.getParentDirectory());
         const int fd = ::open(temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                               S_IRUSR | S_IWUSR);
         if (fd < 0)

@@ -1,6 +1,7 @@
 #include "XDeviceImageCache.h"
 #include "XLogger.h"
 #include "XSystemSetting.h"
+#include "XUtility.h"
 #include "XXMLUtility.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -50,7 +51,7 @@ bool XDeviceImageCache::XwriteCacheFile(const XDeviceImageCacheKind& kind, uint6
         XLogger::Xlog(XLOG_ERROR, prefix + "error removing old " + kind.removalWord + " File:" + file.getFileName());
         return false;
     }
-    file.getParentDirectory().createDirectory();
+    XUtility::XcreateFolder(file.getParentDirectory());
 
     if (!XXMLUtility::XsafeSave(file, [&write](juce::FileOutputStream* stream) { return write(*stream); }))
     {

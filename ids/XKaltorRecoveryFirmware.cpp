@@ -154,7 +154,7 @@ bool XKaltorRecoveryFirmware::XprepareKaltorNetworkRecoveryBuffer()
         workFolder = juce::File(applicationFolder).getChildFile(C_workParentFolder)
                          .getChildFile("Recovery-" + juce::Uuid().toString());
     }
-    if (!workFolder.createDirectory())
+    if (!XUtility::XcreateFolder(workFolder))
     {
         XLogger::Xlog(XLOG_ERROR, "XKaltorRecoveryFirmware::XprepareKaltorNetworkRecoveryBuffer: Cannot create folder "
                                       + workFolder.getFullPathName());

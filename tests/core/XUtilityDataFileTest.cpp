@@ -5,7 +5,9 @@
 #include "support/XTestLogCapture.h"
 #include "support/XTestTools.h"
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -187,6 +189,29 @@ TEST(XUtilityDataFile, WholeFileLoadsIntoANewArray)
         EXPECT_EQ(data, nullptr);
         EXPECT_EQ(size, 0u);
     }
+}
+
+TEST(XUtilityDataFile, FoldersMadeAtOnceByManyThreadsShareTheirParents)
+{
+    // Every thread makes its own folder under the same missing parents at the same moment.
+    XTestAppFolder app;
+    for (int round = 0; round < 20; ++round)
+    {
+        const juce::File parent = app.file("round" + juce::String(round)).getChildFile("deep").getChildFile("cache");
+        std::vector<std::thread> threads;
+        std::atomic<int> made { 0 };
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] { made += XUtility::XcreateFolder(parent.getChildFile("w" + juce::String(t))) ? 1 : 0; });
+        for (auto& thread : threads)
+            thread.join();
+        ASSERT_EQ(made.load(), 8) << round;
+    }
+
+    EXPECT_TRUE(XUtility::XcreateFolder(app.get()));
+    app.file("plain").replaceWithText("x");
+    EXPECT_FALSE(XUtility::XcreateFolder(app.file("plain")));
+    EXPECT_FALSE(XUtility::XcreateFolder(app.file("plain").getChildFile("below")));
+    EXPECT_FALSE(XUtility::XcreateFolder(juce::File()));
 }
 
 TEST(XUtilityDataFile, WholeFileLoadsAcrossManyReads)
