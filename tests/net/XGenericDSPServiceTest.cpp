@@ -730,3 +730,46 @@ TEST_F(XGenericDSPServiceTest, UDPDevicesWithoutServerEachKeepTheirPeriodicMessa
     EXPECT_EQ(log.count("XGenericDSPService->XsendDSPUDPCommand: Error sending DSP outGoing UDP command. Send Aborted!"),
               1);
 }
+
+TEST_F(XGenericDSPServiceTest, RegistrationClearAllFramesAndCleanUpRunSideBySide)
+{
+    // Devices that need no traffic to register: TCP without start messages, UDP without server.
+    std::vector<std::unique_ptr<XGenericProtocolDescription>> protocols;
+    for (int i = 0; i < 8; ++i)
+        protocols.push_back(xprotocol(i % 2 == 0 ? xtcp(40000 + i) : xudp(40000 + i), R"(<UDP_PERIODIC_MESSAGE>
+<OUT_MESSAGE MESSAGE_ID="6" PERIODIC_TIME="200"></OUT_MESSAGE>
+</UDP_PERIODIC_MESSAGE>)"));
+    std::atomic<bool> running { true };
+    std::atomic<int> registrations { 0 }, clears { 0 };
+    std::thread registering([&] {
+        while (running)
+            for (auto& protocol : protocols)
+                if (registerDevice(*protocol))
+                    ++registrations;
+    });
+    std::thread clearing([&] {
+        while (running)
+        {
+            XGenericDSPService::XclearAllGenericProtocolProcessing();
+            ++clears;
+            juce::Thread::sleep(1);
+        }
+    });
+    std::thread receiving([&] {
+        juce::String ip(C_deviceIP);
+        const std::string level = xbytes("024c052a0d");
+        while (running)
+            for (int i = 0; i < 8; i += 2)
+                service.XgenericMessageHandler(DORMEK_CONTROL_TRANSPORT_TCP, ip, 40000 + i,
+                                               (const unsigned char*) level.data(), (unsigned int) level.size());
+    });
+    XwaitUntil([&] { return registrations > 2000 && clears > 200 && listener.count() > 100; }, 4000);
+    running = false;
+    registering.join();
+    clearing.join();
+    receiving.join();
+    EXPECT_GT(registrations.load(), 0);
+    EXPECT_GT(clears.load(), 0);
+    for (auto& update : listener.received())
+        EXPECT_EQ(update, "127.0.0.1 [5] 42 create");
+}
