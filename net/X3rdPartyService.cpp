@@ -1,16 +1,14 @@
 #include "X3rdPartyService.h"
 
 #include "XLogger.h"
-#include "XNetworkTimerManager.h"
-#include "XTCPClient.h"
-#include "XUDPClient.h"
 
 const char* const X3rdPartyService::C_threadName = "3rd Party Network Service";
 
 X3rdPartyService X3rdPartyService::C_Singleton;
 
 X3rdPartyService::X3rdPartyService()
-    : XNetworkThread(C_threadName)
+    : XNetworkThread(C_threadName),
+      clients([](XTCPClient& pool) { pool.idleLimitMilliseconds = C_tcpIdleLimitMilliseconds; }, {})
 {
 }
 
@@ -21,81 +19,27 @@ X3rdPartyService::~X3rdPartyService()
         const juce::ScopedLock guard(listenerLock);
         listeners.clear();
     }
-    std::shared_ptr<XTCPClient> tcp;
-    std::shared_ptr<XUDPClient> udp;
-    {
-        const juce::ScopedLock guard(clientsLock);
-        tcp = std::move(tcpClient);
-        udp = std::move(udpClient);
-    }
-    xretireClients(std::move(tcp), std::move(udp));
-}
-
-void X3rdPartyService::xretireClients(std::shared_ptr<XTCPClient> tcp, std::shared_ptr<XUDPClient> udp)
-{
-    if (tcp != nullptr)
-        tcp->XstopClient();
-    if (udp != nullptr)
-        udp->XstopClient();
+    clients.XstopClients();
 }
 
 void X3rdPartyService::XstartClient()
 {
-    auto& service = C_Singleton;
-    const juce::ScopedLock changing(service.clientChangeLock);
-    std::shared_ptr<XTCPClient> oldTCP;
-    std::shared_ptr<XUDPClient> oldUDP;
-    {
-        const juce::ScopedLock guard(service.clientsLock);
-        oldTCP = std::move(service.tcpClient);
-        oldUDP = std::move(service.udpClient);
-    }
-    xretireClients(std::move(oldTCP), std::move(oldUDP));
-
-    auto tcp = std::make_shared<XTCPClient>();
-    {
-        const juce::ScopedLock pool(tcp->poolLock);
-        tcp->idleLimitMilliseconds = C_tcpIdleLimitMilliseconds;
-        if (auto* timer = XNetworkTimerManager::XgetInstance())
-            timer->XaddTimerListener(tcp.get());
-        tcp->running = true;
-    }
-    auto udp = std::make_shared<XUDPClient>();
-    {
-        const juce::ScopedLock pool(udp->clientLock);
-        if (auto* timer = XNetworkTimerManager::XgetInstance())
-            timer->XaddTimerListener(udp.get());
-        udp->running = true;
-    }
-    const juce::ScopedLock guard(service.clientsLock);
-    service.tcpClient = std::move(tcp);
-    service.udpClient = std::move(udp);
+    C_Singleton.clients.XstartClients();
 }
 
 void X3rdPartyService::XstopClient()
 {
-    auto& service = C_Singleton;
-    const juce::ScopedLock changing(service.clientChangeLock);
-    std::shared_ptr<XTCPClient> tcp;
-    std::shared_ptr<XUDPClient> udp;
-    {
-        const juce::ScopedLock guard(service.clientsLock);
-        tcp = std::move(service.tcpClient);
-        udp = std::move(service.udpClient);
-    }
-    xretireClients(std::move(tcp), std::move(udp));
+    C_Singleton.clients.XstopClients();
 }
 
 std::shared_ptr<XTCPClient> X3rdPartyService::XgetTCPClient()
 {
-    const juce::ScopedLock guard(C_Singleton.clientsLock);
-    return C_Singleton.tcpClient;
+    return C_Singleton.clients.XgetTCPClient();
 }
 
 std::shared_ptr<XUDPClient> X3rdPartyService::XgetUDPClient()
 {
-    const juce::ScopedLock guard(C_Singleton.clientsLock);
-    return C_Singleton.udpClient;
+    return C_Singleton.clients.XgetUDPClient();
 }
 
 void X3rdPartyService::XaddListener(X3rdPartyDSPServiceListener* listener)

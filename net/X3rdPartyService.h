@@ -11,10 +11,9 @@
 
 #include "X3rdPartyDSPServiceListener.h"
 #include "XNetworkThread.h"
+#include "XServiceClients.h"
 
 class XDSP3rdPartyParameterID;
-class XTCPClient;
-class XUDPClient;
 
 class X3rdPartyService : public XNetworkThread
 {
@@ -61,14 +60,8 @@ protected:
     void xrun() override;
 
 private:
-    static void xretireClients(std::shared_ptr<XTCPClient> tcp, std::shared_ptr<XUDPClient> udp);
-
-    /** Guards the two client pointers only. */
-    juce::CriticalSection clientsLock;
-    /** Serialises XstartClient and XstopClient. */
-    juce::CriticalSection clientChangeLock;
-    std::shared_ptr<XTCPClient> tcpClient;
-    std::shared_ptr<XUDPClient> udpClient;
+    /** The TCP pool (idle limit 100 ms) and the UDP client. */
+    XServiceClients<XTCPClient> clients;
 
     /** Not owned; guarded by listenerLock, called outside it. */
     juce::Array<X3rdPartyDSPServiceListener*> listeners;

@@ -7,7 +7,6 @@
 #include "XGenericProtocolDescription.h"
 #include "XLiteral.h"
 #include "XLogger.h"
-#include "XNetworkTimerManager.h"
 #include "XTCPGenericClient.h"
 #include "XUDPClient.h"
 #include "XUDPGenericServer.h"
@@ -74,21 +73,19 @@ const unsigned char* xbuildFrame(XGenericMessage& message, XDSPGenericParameterI
 } // namespace
 
 XGenericDSPService::XGenericDSPService()
-    : XNetworkThread(C_threadName)
+    : XNetworkThread(C_threadName),
+      clients([this](XTCPGenericClient& pool) {
+          pool.idleLimitMilliseconds = C_tcpIdleLimitMilliseconds;
+          pool.genericListeners.add(this);
+      },
+              [this](XTCPGenericClient& pool) { pool.genericListeners.removeAllInstancesOf(this); })
 {
 }
 
 XGenericDSPService::~XGenericDSPService()
 {
     XstopThread(-1);
-    std::shared_ptr<XTCPGenericClient> tcp;
-    std::shared_ptr<XUDPClient> udp;
-    {
-        const juce::ScopedLock guard(clientsLock);
-        tcp = std::move(tcpClient);
-        udp = std::move(udpClient);
-    }
-    xretireClients(std::move(tcp), std::move(udp));
+    clients.XstopClients();
     {
         const juce::ScopedLock registry(registryLock);
         for (auto* map : { &tcpReceiveLists, &tcpStartLists, &tcpPeriodicLists, &udpReceiveLists, &udpPeriodicLists })
@@ -116,77 +113,14 @@ juce::String XGenericDSPService::xkey(const juce::String& ipAddress, int port)
 
 // ------------------------------------------------------------------------------------------------ clients
 
-std::shared_ptr<XTCPGenericClient> XGenericDSPService::XgetTCPClient()
-{
-    const juce::ScopedLock guard(clientsLock);
-    return tcpClient;
-}
-
-std::shared_ptr<XUDPClient> XGenericDSPService::XgetUDPClient()
-{
-    const juce::ScopedLock guard(clientsLock);
-    return udpClient;
-}
-
-void XGenericDSPService::xretireClients(std::shared_ptr<XTCPGenericClient> tcp, std::shared_ptr<XUDPClient> udp)
-{
-    if (tcp != nullptr)
-    {
-        tcp->XstopClient();
-        tcp->genericListeners.removeAllInstancesOf(this);
-    }
-    if (udp != nullptr)
-        udp->XstopClient();
-    // A command that still holds a client deletes it when it lets go; the stopped pools do nothing
-    // for it meanwhile.
-}
-
 void XGenericDSPService::XstartClient()
 {
-    auto& service = C_Singleton;
-    const juce::ScopedLock changing(service.clientChangeLock);
-    std::shared_ptr<XTCPGenericClient> oldTCP;
-    std::shared_ptr<XUDPClient> oldUDP;
-    {
-        const juce::ScopedLock guard(service.clientsLock);
-        oldTCP = std::move(service.tcpClient);
-        oldUDP = std::move(service.udpClient);
-    }
-    service.xretireClients(std::move(oldTCP), std::move(oldUDP));
-
-    auto tcp = std::make_shared<XTCPGenericClient>();
-    tcp->idleLimitMilliseconds = C_tcpIdleLimitMilliseconds;
-    tcp->genericListeners.add(&service);
-    {
-        const juce::ScopedLock pool(tcp->clientLock);
-        if (auto* timer = XNetworkTimerManager::XgetInstance())
-            timer->XaddTimerListener(tcp.get());
-        tcp->running = true;
-    }
-    auto udp = std::make_shared<XUDPClient>();
-    {
-        const juce::ScopedLock pool(udp->clientLock);
-        if (auto* timer = XNetworkTimerManager::XgetInstance())
-            timer->XaddTimerListener(udp.get());
-        udp->running = true;
-    }
-    const juce::ScopedLock guard(service.clientsLock);
-    service.tcpClient = std::move(tcp);
-    service.udpClient = std::move(udp);
+    C_Singleton.clients.XstartClients();
 }
 
 void XGenericDSPService::XstopClient()
 {
-    auto& service = C_Singleton;
-    const juce::ScopedLock changing(service.clientChangeLock);
-    std::shared_ptr<XTCPGenericClient> tcp;
-    std::shared_ptr<XUDPClient> udp;
-    {
-        const juce::ScopedLock guard(service.clientsLock);
-        tcp = std::move(service.tcpClient);
-        udp = std::move(service.udpClient);
-    }
-    service.xretireClients(std::move(tcp), std::move(udp));
+    C_Singleton.clients.XstopClients();
 }
 
 // ------------------------------------------------------------------------------------------------ listeners
@@ -608,7 +542,8 @@ void XGenericDSPService::XgenericMessageHandler(DormekControlTransportType trans
         }
         else if (transport == DORMEK_CONTROL_TRANSPORT_UDP)
         {
-            if (udpKeysByServerPort.contains(port))
+            // A server registered on port 0 delivers with the port it actually listens on.
+            if (!udpProtocols.contains(key) && udpKeysByServerPort.contains(port))
                 key = udpKeysByServerPort[port];
             protocol = udpProtocols[key];
             list = udpReceiveLists[key];

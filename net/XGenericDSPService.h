@@ -11,8 +11,7 @@
 // and generic UDP server threads deliver frames (XgenericMessageHandler); pooled proxy threads run
 // the commands. Locks: registryLock guards every map, the list of all lists, the lists' busy flags
 // and processingEnabled; udpSendLock serialises UDP sending and the stopping of UDP servers and is
-// taken before registryLock where both are held; clientsLock guards the two client pointers only
-// and is innermost. A list's busy flag keeps it to one thread and from being deleted.
+// taken before registryLock where both are held; the clients' own pointer lock is innermost. A list's busy flag keeps it to one thread and from being deleted.
 
 #include <juce_core/juce_core.h>
 #include <atomic>
@@ -22,6 +21,7 @@
 #include "XGenericDSPServiceListener.h"
 #include "XGenericProtocolListener.h"
 #include "XNetworkThread.h"
+#include "XServiceClients.h"
 
 class XDeviceGenericParameterID;
 class XDSPGenericParameterID;
@@ -29,7 +29,6 @@ class XGenericMessageDescription;
 class XGenericMessageProcessingList;
 class XGenericProtocolDescription;
 class XTCPGenericClient;
-class XUDPClient;
 class XUDPGenericServer;
 
 class XGenericDSPService : public XGenericProtocolListener, public XNetworkThread
@@ -99,8 +98,8 @@ public:
 
     /** The current clients (null when none); a holder keeps a replaced client alive until it lets
         go. Any thread. */
-    std::shared_ptr<XTCPGenericClient> XgetTCPClient();
-    std::shared_ptr<XUDPClient> XgetUDPClient();
+    std::shared_ptr<XTCPGenericClient> XgetTCPClient() { return clients.XgetTCPClient(); }
+    std::shared_ptr<XUDPClient> XgetUDPClient() { return clients.XgetUDPClient(); }
 
     /** Set by the owner to end the thread's loop and abandon frame processing; cleared when the
         thread starts. */
@@ -149,9 +148,9 @@ private:
         attributes when given, the device's address. Owned by allLists. */
     XGenericMessageProcessingList* xcreateList(XGenericProtocolDescription* protocol, const juce::String& ipAddress,
                                                int port, int localUDPPort, XDeviceGenericParameterID* deviceAttributes);
-    /** Sends the start frames of the device's start list, if it has one, on a new connection only.
-        True when there was nothing to send or every frame was written. Without registryLock held by
-        the caller only when the caller does not register. */
+    /** Sends the start frames of the device's start list, if it has one, on a new connection only
+        (the frames are copied under registryLock and sent without taking it again). True when there
+        was nothing to send or every frame was written. */
     bool xsendStartupMessages(XTCPGenericClient& client, const juce::String& ipAddress,
                               XGenericProtocolDescription* protocol, const juce::String& key);
     /** The periodic messages due in this loop of one transport. Own thread. */
@@ -164,8 +163,6 @@ private:
     void xcheckAndCleanupProcessingList();
     /** Hands (identity, value, createIfNeeded) to every listener, the last registered first. */
     void xnotifyListeners(XDSPGenericParameterID* identity, juce::var& value, bool createIfNeeded);
-    /** Stops and deletes the given clients, unlinking the service from the TCP pool. */
-    void xretireClients(std::shared_ptr<XTCPGenericClient> tcp, std::shared_ptr<XUDPClient> udp);
     /** Marks every list of the map retired and empties the map. Under registryLock. */
     static void xretireLists(ListMap& lists);
 
@@ -175,12 +172,8 @@ private:
         while set. Under registryLock. */
     bool processingEnabled = false;
 
-    /** Guards tcpClient and udpClient (only the pointers; innermost lock). */
-    juce::CriticalSection clientsLock;
-    /** Serialises XstartClient and XstopClient. */
-    juce::CriticalSection clientChangeLock;
-    std::shared_ptr<XTCPGenericClient> tcpClient;
-    std::shared_ptr<XUDPClient> udpClient;
+    /** The TCP pool (idle limit 500 ms, the service its only listener) and the UDP client. */
+    XServiceClients<XTCPGenericClient> clients;
 
     /** The protocol of each registered TCP device, by IP ":" REMOTE_PORT; not owned. */
     juce::HashMap<juce::String, XGenericProtocolDescription*> tcpProtocols { 101 };
