@@ -217,6 +217,16 @@ void XGenericDSPService::xregisterProcessingMessage(DormekControlTransportType t
     lists.set(key, list);
 }
 
+void XGenericDSPService::xregisterReceiving(DormekControlTransportType transport, const juce::String& ipAddress,
+                                            int port, const juce::String& key, XGenericProtocolDescription* protocol,
+                                            XDeviceGenericParameterID* deviceAttributes)
+{
+    const bool tcp = transport == DORMEK_CONTROL_TRANSPORT_TCP;
+    (tcp ? tcpProtocols : udpProtocols).set(key, protocol);
+    (tcp ? tcpSequenceNumbers : udpSequenceNumbers).set(key, 0);
+    xregisterProcessingMessage(transport, ipAddress, port, key, protocol, deviceAttributes);
+}
+
 void XGenericDSPService::xregisterStartMessage(const juce::String& ipAddress, const juce::String& key,
                                                XGenericProtocolDescription* protocol,
                                                XDeviceGenericParameterID* deviceAttributes)
@@ -307,10 +317,8 @@ bool XGenericDSPService::XregisterGenericProtocolProcessing(const juce::String& 
             errorText = XLiteral::XgetText(C_udpServerText) + udpKey;
             return false;
         }
-        service.udpProtocols.set(udpKey, protocol);
-        service.udpSequenceNumbers.set(udpKey, 0);
-        service.xregisterProcessingMessage(DORMEK_CONTROL_TRANSPORT_UDP, ipAddress, protocol->udpServerPort, udpKey,
-                                           protocol, deviceAttributes);
+        service.xregisterReceiving(DORMEK_CONTROL_TRANSPORT_UDP, ipAddress, protocol->udpServerPort, udpKey, protocol,
+                                   deviceAttributes);
     }
 
     if (protocol->transport == DORMEK_CONTROL_TRANSPORT_UDP)
@@ -337,10 +345,8 @@ bool XGenericDSPService::XregisterGenericProtocolProcessing(const juce::String& 
             errorText = XLiteral::XgetText(C_multipleProtocolText) + ipAddress;
             return false;
         }
-        service.tcpProtocols.set(tcpKey, protocol);
-        service.tcpSequenceNumbers.set(tcpKey, 0);
-        service.xregisterProcessingMessage(DORMEK_CONTROL_TRANSPORT_TCP, ipAddress, protocol->remotePort, tcpKey,
-                                           protocol, deviceAttributes);
+        service.xregisterReceiving(DORMEK_CONTROL_TRANSPORT_TCP, ipAddress, protocol->remotePort, tcpKey, protocol,
+                                   deviceAttributes);
         service.xregisterStartMessage(ipAddress, tcpKey, protocol, deviceAttributes);
         service.xregisterPeriodicMessage(DORMEK_CONTROL_TRANSPORT_TCP, ipAddress, protocol->remotePort, tcpKey,
                                          protocol, deviceAttributes, dynamicUDPPort);

@@ -131,6 +131,11 @@ private:
         the key is taken) when it cannot. Under registryLock. */
     bool xstartUDPServer(const juce::String& udpKey, const juce::String& ipAddress, XGenericProtocolDescription* protocol,
                          int& actualPort);
+    /** A device's protocol under the key, its sequence number set to 0, and its receive list.
+        Under registryLock. */
+    void xregisterReceiving(DormekControlTransportType transport, const juce::String& ipAddress, int port,
+                            const juce::String& key, XGenericProtocolDescription* protocol,
+                            XDeviceGenericParameterID* deviceAttributes);
     /** The device's receive list for the transport under the key, made once. Under registryLock. */
     void xregisterProcessingMessage(DormekControlTransportType transport, const juce::String& ipAddress, int port,
                                     const juce::String& key, XGenericProtocolDescription* protocol,
