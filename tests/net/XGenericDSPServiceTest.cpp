@@ -773,3 +773,61 @@ TEST_F(XGenericDSPServiceTest, RegistrationClearAllFramesAndCleanUpRunSideBySide
     for (auto& update : listener.received())
         EXPECT_EQ(update, "127.0.0.1 [5] 42 create");
 }
+
+TEST_F(XGenericDSPServiceTest, StartMessagesCarryTheDeviceAttributesGivenAtRegistration)
+{
+    XTCPTestDevice device;
+    auto protocol = xprotocol(xtcp(device.port()), R"(<TCP_START_MESSAGE>
+<OUT_MESSAGE MESSAGE_ID="8"></OUT_MESSAGE>
+</TCP_START_MESSAGE>
+<DEVICE_PARAM_ID ID="0" PARAM_ID_D_TYPE="2" NAME="Address" DEFAULT="9"></DEVICE_PARAM_ID>
+<MSG ID="8" NAME="Address" IN_OUT="0">
+<FIELD ID="0" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="02"></FIELD>
+<FIELD ID="1" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="41"></FIELD>
+<FIELD ID="2" IS_DEVICE_KEY="TRUE" PARAM_NUM="0" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
+<FIELD ID="3" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="0d"></FIELD>
+</MSG>)");
+    XDeviceGenericParameterID attributes;
+    attributes.XaddDeviceAttr((unsigned char) 0x21);
+    juce::String error;
+    ASSERT_TRUE(XGenericDSPService::XregisterGenericProtocolProcessing(C_deviceIP, protocol.get(), &attributes, error));
+    ASSERT_TRUE(XwaitUntil([&] { return device.frames().size() == 1; }));
+    EXPECT_EQ(device.frameTexts(), (std::vector<std::string> { "0: 02 41 21 0d" }));
+}
+
+TEST_F(XGenericDSPServiceTest, AFrameArrivingWhileTheDevicesPreviousOneIsHandledIsDropped)
+{
+    // A listener that holds the first update until let go.
+    struct Holding : XGenericDSPServiceListener
+    {
+        void XDSPGenericDataUpdated(XDSPGenericParameterID*, juce::var& value, bool) override
+        {
+            values.push_back((int) value);
+            inside = true;
+            release.wait(10000);
+        }
+        std::vector<int> values;
+        std::atomic<bool> inside { false };
+        juce::WaitableEvent release { true }; // stays open once let go
+    } holding;
+    service.XremoveListener(&listener);
+    service.XaddListener(&holding);
+
+    XTCPTestDevice device;
+    auto protocol = xprotocol(xtcp(device.port()));
+    ASSERT_TRUE(registerDevice(*protocol));
+    juce::String ip(C_deviceIP);
+    auto deliver = [&](const char* hex) {
+        const std::string frame = xbytes(hex);
+        service.XgenericMessageHandler(DORMEK_CONTROL_TRANSPORT_TCP, ip, protocol->remotePort,
+                                       (const unsigned char*) frame.data(), (unsigned int) frame.size());
+    };
+    std::thread first([&] { deliver("024c01010d"); });
+    ASSERT_TRUE(XwaitUntil([&] { return holding.inside.load(); }));
+    deliver("024c01020d"); // returns at once: the device's list is busy
+    holding.release.signal();
+    first.join();
+    deliver("024c01030d");
+    service.XremoveListener(&holding);
+    EXPECT_EQ(holding.values, (std::vector<int> { 1, 3 }));
+}
