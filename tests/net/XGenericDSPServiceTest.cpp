@@ -372,6 +372,15 @@ protected:
         return result;
     }
 
+    /** Keeps a protocol until the service has been cleared and stopped, as the definition
+        library keeps it in the application. */
+    XGenericProtocolDescription* keep(std::unique_ptr<XGenericProtocolDescription> protocol)
+    {
+        kept.push_back(std::move(protocol));
+        return kept.back().get();
+    }
+
+    std::vector<std::unique_ptr<XGenericProtocolDescription>> kept;
     XGenericDSPService& service = *XGenericDSPService::XgetInstance();
     XRecordingServiceListener listener;
     XTestLogCapture log;
@@ -411,7 +420,7 @@ TEST(XGenericDSPServiceSingleton, ThreadNameAndNoClientsBeforeStart)
 TEST_F(XGenericDSPServiceTest, StartMessagesOncePerNewConnectionSpacedByTheirGap)
 {
     XTCPTestDevice device;
-    auto protocol = xprotocol(xtcp(device.port()), C_startMessages);
+    auto* protocol = keep(xprotocol(xtcp(device.port()), C_startMessages));
     ASSERT_TRUE(registerDevice(*protocol));
     ASSERT_TRUE(XwaitUntil([&] { return device.frames().size() == 2; }));
     auto frames = device.frames();
@@ -422,9 +431,9 @@ TEST_F(XGenericDSPServiceTest, StartMessagesOncePerNewConnectionSpacedByTheirGap
     // write goes out on it without start messages, its sequence number continuing theirs.
     ASSERT_TRUE(registerDevice(*protocol));
     auto identity = xparameter(*protocol, 5);
-    EXPECT_TRUE(XGenericDSPService::XsendDSPTCPCommand(protocol.get(), xmessage(*protocol, 3), nullptr, identity.get(),
+    EXPECT_TRUE(XGenericDSPService::XsendDSPTCPCommand(protocol, xmessage(*protocol, 3), nullptr, identity.get(),
                                                        nullptr, juce::var(42)));
-    EXPECT_TRUE(XGenericDSPService::XsendDSPTCPCommand(protocol.get(), xmessage(*protocol, 3), nullptr, identity.get(),
+    EXPECT_TRUE(XGenericDSPService::XsendDSPTCPCommand(protocol, xmessage(*protocol, 3), nullptr, identity.get(),
                                                        nullptr, juce::var(43)));
     ASSERT_TRUE(XwaitUntil([&] { return device.frames().size() == 4; }));
     EXPECT_EQ(device.frameTexts(), (std::vector<std::string> { "0: 02 53 00 0d", "0: 02 48 01 0d",
@@ -435,8 +444,8 @@ TEST_F(XGenericDSPServiceTest, StartMessagesOncePerNewConnectionSpacedByTheirGap
 TEST_F(XGenericDSPServiceTest, RegistrationErrorsCarryTheUserTexts)
 {
     XTCPTestDevice device;
-    auto protocol = xprotocol(xtcp(device.port()));
-    auto other = xprotocol(xtcp(device.port()));
+    auto* protocol = keep(xprotocol(xtcp(device.port())));
+    auto* other = keep(xprotocol(xtcp(device.port())));
     juce::String error;
     ASSERT_TRUE(registerDevice(*protocol, &error));
     EXPECT_TRUE(registerDevice(*protocol, &error));
@@ -449,7 +458,7 @@ TEST_F(XGenericDSPServiceTest, RegistrationErrorsCarryTheUserTexts)
 
     // A UDP server's key is taken by the first registration: the second fails.
     XDatagramPeer udpDevice;
-    auto udp = xprotocol(xudp(udpDevice.port, "NEED_UDP_SERVER=\"TRUE\" UDP_SERVER_PORT=\"0\""));
+    auto* udp = keep(xprotocol(xudp(udpDevice.port, "NEED_UDP_SERVER=\"TRUE\" UDP_SERVER_PORT=\"0\"")));
     ASSERT_TRUE(registerDevice(*udp, &error));
     EXPECT_FALSE(registerDevice(*udp, &error));
     EXPECT_EQ(error, "Cannot start UDP server at IP port:127.0.0.1:0");
@@ -458,7 +467,7 @@ TEST_F(XGenericDSPServiceTest, RegistrationErrorsCarryTheUserTexts)
     // Start messages that cannot be delivered: the user is told, and the device stays registered,
     // so that its frames are still turned into values.
     const int refused = XLoopbackListener::refusedPort();
-    auto unreachable = xprotocol(xtcp(refused), C_startMessages);
+    auto* unreachable = keep(xprotocol(xtcp(refused), C_startMessages));
     EXPECT_FALSE(registerDevice(*unreachable, &error));
     EXPECT_EQ(error, "Cannot connect to the device at 127.0.0.1:" + juce::String(refused)
                          + "\n This could be because the TCP connection is being held by another application. Please "
@@ -478,7 +487,7 @@ TEST_F(XGenericDSPServiceTest, RegistrationErrorsCarryTheUserTexts)
 TEST_F(XGenericDSPServiceTest, ReceivedFramesBecomeParameterValues)
 {
     XTCPTestDevice device;
-    auto protocol = xprotocol(xtcp(device.port()), C_startMessages);
+    auto* protocol = keep(xprotocol(xtcp(device.port()), C_startMessages));
     ASSERT_TRUE(registerDevice(*protocol));
     ASSERT_TRUE(XwaitUntil([&] { return device.frames().size() == 2; }));
 
@@ -511,10 +520,10 @@ TEST_F(XGenericDSPServiceTest, ReadReplyWithinTheTimeOutUpdatesTheListener)
             return std::string { 0x02, 0x4c, frame[2], (char) (0x2a + frame[2]), 0x0d };
         return std::string();
     });
-    auto protocol = xprotocol(xtcp(device.port()), C_startMessages);
+    auto* protocol = keep(xprotocol(xtcp(device.port()), C_startMessages));
     ASSERT_TRUE(registerDevice(*protocol));
     auto identity = xparameter(*protocol, 3);
-    EXPECT_TRUE(XGenericDSPService::XsendDSPTCPCommand(protocol.get(), xmessage(*protocol, 4), xmessage(*protocol, 5),
+    EXPECT_TRUE(XGenericDSPService::XsendDSPTCPCommand(protocol, xmessage(*protocol, 4), xmessage(*protocol, 5),
                                                        identity.get(), nullptr, juce::var()));
     // Delivered by the command itself (never create), not by the background reader.
     EXPECT_EQ(listener.received(), (std::vector<std::string> { "127.0.0.1 [3] 45 keep" }));
@@ -524,7 +533,7 @@ TEST_F(XGenericDSPServiceTest, ReadReplyWithinTheTimeOutUpdatesTheListener)
 
     // A reply that is not the reply message fails the read.
     device.setAnswer([](const std::string&) { return xbytes("020102030d"); });
-    EXPECT_FALSE(XGenericDSPService::XsendDSPTCPCommand(protocol.get(), xmessage(*protocol, 4), xmessage(*protocol, 5),
+    EXPECT_FALSE(XGenericDSPService::XsendDSPTCPCommand(protocol, xmessage(*protocol, 4), xmessage(*protocol, 5),
                                                         identity.get(), nullptr, juce::var()));
     EXPECT_EQ(log.count("XGenericDSPService->XsendDSPTCPCommand: Error reading back message. Aborted!"), 1);
 }
@@ -532,11 +541,11 @@ TEST_F(XGenericDSPServiceTest, ReadReplyWithinTheTimeOutUpdatesTheListener)
 TEST_F(XGenericDSPServiceTest, NoReplyTimesOutAndTheNextCommandReconnectsWithStartMessages)
 {
     XTCPTestDevice device; // answers nothing
-    auto protocol = xprotocol(xtcp(device.port()), C_startMessages);
+    auto* protocol = keep(xprotocol(xtcp(device.port()), C_startMessages));
     ASSERT_TRUE(registerDevice(*protocol));
     ASSERT_TRUE(XwaitUntil([&] { return device.frames().size() == 2; }));
     auto identity = xparameter(*protocol, 3);
-    EXPECT_FALSE(XGenericDSPService::XsendDSPTCPCommand(protocol.get(), xmessage(*protocol, 4), xmessage(*protocol, 5),
+    EXPECT_FALSE(XGenericDSPService::XsendDSPTCPCommand(protocol, xmessage(*protocol, 4), xmessage(*protocol, 5),
                                                         identity.get(), nullptr, juce::var()));
     EXPECT_EQ(log.count("XTCPGenericClientConnection->XsendMessageAndGetReply: Timeout on Read. Abort Read!"), 1);
     EXPECT_EQ(log.count("XGenericDSPService->XsendDSPTCPCommand: Error reading back message. Aborted!"), 1);
@@ -546,7 +555,7 @@ TEST_F(XGenericDSPServiceTest, NoReplyTimesOutAndTheNextCommandReconnectsWithSta
     // The network tick removes the closed connection; the next command opens a new one, which
     // gets the start messages before the command's frame.
     service.XgetTCPClient()->XtimerCallback();
-    EXPECT_TRUE(XGenericDSPService::XsendDSPTCPCommand(protocol.get(), xmessage(*protocol, 3), nullptr, identity.get(),
+    EXPECT_TRUE(XGenericDSPService::XsendDSPTCPCommand(protocol, xmessage(*protocol, 3), nullptr, identity.get(),
                                                        nullptr, juce::var(7)));
     ASSERT_TRUE(XwaitUntil([&] { return device.frames().size() == 6; }));
     EXPECT_EQ(device.frameTexts(), (std::vector<std::string> { "0: 02 53 00 0d", "0: 02 48 01 0d", "0: 02 52 03 0d",
@@ -557,9 +566,9 @@ TEST_F(XGenericDSPServiceTest, NoReplyTimesOutAndTheNextCommandReconnectsWithSta
 TEST_F(XGenericDSPServiceTest, APeriodicMessageOfOneSecondGoesOutAboutEverySecondUntilCleared)
 {
     XTCPTestDevice device;
-    auto protocol = xprotocol(xtcp(device.port()), R"(<TCP_PERIODIC_MESSAGE>
+    auto* protocol = keep(xprotocol(xtcp(device.port()), R"(<TCP_PERIODIC_MESSAGE>
 <OUT_MESSAGE MESSAGE_ID="6" PERIODIC_TIME="1000"></OUT_MESSAGE>
-</TCP_PERIODIC_MESSAGE>)");
+</TCP_PERIODIC_MESSAGE>)"));
     ASSERT_TRUE(registerDevice(*protocol));
     ASSERT_TRUE(XwaitUntil([&] { return device.frames().size() >= 3; }, 15000));
     auto frames = device.frames();
@@ -595,7 +604,7 @@ juce::String xvarn(int port)
 TEST_F(XGenericDSPServiceTest, VarnFramesFromTheDeviceDeliverTheirUpdates)
 {
     XTCPTestDevice device(0x02);
-    auto protocol = xprotocol(xvarn(device.port()), C_startMessages, C_varnKeys);
+    auto* protocol = keep(xprotocol(xvarn(device.port()), C_startMessages, C_varnKeys));
     ASSERT_TRUE(registerDevice(*protocol));
     ASSERT_TRUE(XwaitUntil([&] { return device.frames().size() == 2; }));
     // The worked frame, then one for channel 3; each frame starts from the protocol's defaults.
@@ -609,7 +618,7 @@ TEST_F(XGenericDSPServiceTest, VarnFramesFromTheDeviceDeliverTheirUpdates)
 
 TEST_F(XGenericDSPServiceTest, VarnDecoderReadsItemsWithinTheFrameOnly)
 {
-    auto protocol = xprotocol(xvarn(4000), {}, C_varnKeys);
+    auto* protocol = keep(xprotocol(xvarn(4000), {}, C_varnKeys));
     struct Case
     {
         const char* name;
@@ -643,7 +652,7 @@ TEST_F(XGenericDSPServiceTest, VarnDecoderReadsItemsWithinTheFrameOnly)
         protocol->XinitializeParameterIDData(&identity);
         identity.deviceIP = ip;
         const std::string frame = xbytes(juce::String(c.frame).removeCharacters(" ").toRawUTF8());
-        service.xprocessDormekVarnMessage(protocol.get(), &identity, (const unsigned char*) frame.data(),
+        service.xprocessDormekVarnMessage(protocol, &identity, (const unsigned char*) frame.data(),
                                           (unsigned int) frame.size());
         service.XremoveListener(&recorder);
         EXPECT_EQ(recorder.received(), c.updates);
@@ -656,10 +665,10 @@ TEST_F(XGenericDSPServiceTest, UDPDeviceWithItsOwnServerOnASystemPort)
 {
     XDatagramPeer device;
     ASSERT_TRUE(device.bound);
-    auto protocol = xprotocol(xudp(device.port, "NEED_UDP_SERVER=\"TRUE\" UDP_SERVER_PORT=\"0\" LOCAL_UDP_PORT=\"0\""),
+    auto* protocol = keep(xprotocol(xudp(device.port, "NEED_UDP_SERVER=\"TRUE\" UDP_SERVER_PORT=\"0\" LOCAL_UDP_PORT=\"0\""),
                               R"(<UDP_PERIODIC_MESSAGE>
 <OUT_MESSAGE MESSAGE_ID="6" PERIODIC_TIME="1000"></OUT_MESSAGE>
-</UDP_PERIODIC_MESSAGE>)");
+</UDP_PERIODIC_MESSAGE>)"));
     ASSERT_TRUE(registerDevice(*protocol));
 
     // The periodic message carries the server's real port and leaves from it.
@@ -677,9 +686,9 @@ TEST_F(XGenericDSPServiceTest, UDPDeviceWithItsOwnServerOnASystemPort)
     // Commands leave from the server too, so that replies reach it; their dynamic-port field
     // carries LOCAL_UDP_PORT, here 0.
     auto identity = xparameter(*protocol, 4);
-    ASSERT_TRUE(XGenericDSPService::XsendDSPUDPCommand(protocol.get(), xmessage(*protocol, 6), identity.get(), nullptr,
+    ASSERT_TRUE(XGenericDSPService::XsendDSPUDPCommand(protocol, xmessage(*protocol, 6), identity.get(), nullptr,
                                                        juce::var()));
-    ASSERT_TRUE(XGenericDSPService::XsendDSPUDPCommand(protocol.get(), xmessage(*protocol, 3), identity.get(), nullptr,
+    ASSERT_TRUE(XGenericDSPService::XsendDSPUDPCommand(protocol, xmessage(*protocol, 3), identity.get(), nullptr,
                                                        juce::var(9)));
     std::vector<std::string> received;
     std::string datagram;
@@ -707,8 +716,8 @@ TEST_F(XGenericDSPServiceTest, UDPDevicesWithoutServerEachKeepTheirPeriodicMessa
     const char* periodic = R"(<UDP_PERIODIC_MESSAGE>
 <OUT_MESSAGE MESSAGE_ID="6" PERIODIC_TIME="1000"></OUT_MESSAGE>
 </UDP_PERIODIC_MESSAGE>)";
-    auto one = xprotocol(xudp(first.port), periodic);
-    auto two = xprotocol(xudp(second.port), periodic);
+    auto* one = keep(xprotocol(xudp(first.port), periodic));
+    auto* two = keep(xprotocol(xudp(second.port), periodic));
     ASSERT_TRUE(registerDevice(*one));
     ASSERT_TRUE(registerDevice(*two));
     std::string datagram;
@@ -720,13 +729,13 @@ TEST_F(XGenericDSPServiceTest, UDPDevicesWithoutServerEachKeepTheirPeriodicMessa
 
     // A command without a server goes through the UDP client.
     auto identity = xparameter(*two, 1);
-    ASSERT_TRUE(XGenericDSPService::XsendDSPUDPCommand(two.get(), xmessage(*two, 3), identity.get(), nullptr,
+    ASSERT_TRUE(XGenericDSPService::XsendDSPUDPCommand(two, xmessage(*two, 3), identity.get(), nullptr,
                                                        juce::var(2)));
     bool found = false;
     while (!found && xreceiveFrom(second, datagram, from, 5000))
         found = xhex(datagram) == "02 57 01 02 00 0d";
     EXPECT_TRUE(found);
-    EXPECT_FALSE(XGenericDSPService::XsendDSPUDPCommand(two.get(), nullptr, identity.get(), nullptr, juce::var()));
+    EXPECT_FALSE(XGenericDSPService::XsendDSPUDPCommand(two, nullptr, identity.get(), nullptr, juce::var()));
     EXPECT_EQ(log.count("XGenericDSPService->XsendDSPUDPCommand: Error sending DSP outGoing UDP command. Send Aborted!"),
               1);
 }
@@ -734,11 +743,11 @@ TEST_F(XGenericDSPServiceTest, UDPDevicesWithoutServerEachKeepTheirPeriodicMessa
 TEST_F(XGenericDSPServiceTest, RegistrationClearAllFramesAndCleanUpRunSideBySide)
 {
     // Devices that need no traffic to register: TCP without start messages, UDP without server.
-    std::vector<std::unique_ptr<XGenericProtocolDescription>> protocols;
+    std::vector<XGenericProtocolDescription*> protocols;
     for (int i = 0; i < 8; ++i)
-        protocols.push_back(xprotocol(i % 2 == 0 ? xtcp(40000 + i) : xudp(40000 + i), R"(<UDP_PERIODIC_MESSAGE>
+        protocols.push_back(keep(xprotocol(i % 2 == 0 ? xtcp(40000 + i) : xudp(40000 + i), R"(<UDP_PERIODIC_MESSAGE>
 <OUT_MESSAGE MESSAGE_ID="6" PERIODIC_TIME="200"></OUT_MESSAGE>
-</UDP_PERIODIC_MESSAGE>)"));
+</UDP_PERIODIC_MESSAGE>)")));
     std::atomic<bool> running { true };
     std::atomic<int> registrations { 0 }, clears { 0 };
     std::thread registering([&] {
@@ -777,7 +786,7 @@ TEST_F(XGenericDSPServiceTest, RegistrationClearAllFramesAndCleanUpRunSideBySide
 TEST_F(XGenericDSPServiceTest, StartMessagesCarryTheDeviceAttributesGivenAtRegistration)
 {
     XTCPTestDevice device;
-    auto protocol = xprotocol(xtcp(device.port()), R"(<TCP_START_MESSAGE>
+    auto* protocol = keep(xprotocol(xtcp(device.port()), R"(<TCP_START_MESSAGE>
 <OUT_MESSAGE MESSAGE_ID="8"></OUT_MESSAGE>
 </TCP_START_MESSAGE>
 <DEVICE_PARAM_ID ID="0" PARAM_ID_D_TYPE="2" NAME="Address" DEFAULT="9"></DEVICE_PARAM_ID>
@@ -786,11 +795,11 @@ TEST_F(XGenericDSPServiceTest, StartMessagesCarryTheDeviceAttributesGivenAtRegis
 <FIELD ID="1" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="41"></FIELD>
 <FIELD ID="2" IS_DEVICE_KEY="TRUE" PARAM_NUM="0" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
 <FIELD ID="3" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="0d"></FIELD>
-</MSG>)");
+</MSG>)"));
     XDeviceGenericParameterID attributes;
     attributes.XaddDeviceAttr((unsigned char) 0x21);
     juce::String error;
-    ASSERT_TRUE(XGenericDSPService::XregisterGenericProtocolProcessing(C_deviceIP, protocol.get(), &attributes, error));
+    ASSERT_TRUE(XGenericDSPService::XregisterGenericProtocolProcessing(C_deviceIP, protocol, &attributes, error));
     ASSERT_TRUE(XwaitUntil([&] { return device.frames().size() == 1; }));
     EXPECT_EQ(device.frameTexts(), (std::vector<std::string> { "0: 02 41 21 0d" }));
 }
@@ -814,7 +823,7 @@ TEST_F(XGenericDSPServiceTest, AFrameArrivingWhileTheDevicesPreviousOneIsHandled
     service.XaddListener(&holding);
 
     XTCPTestDevice device;
-    auto protocol = xprotocol(xtcp(device.port()));
+    auto* protocol = keep(xprotocol(xtcp(device.port())));
     ASSERT_TRUE(registerDevice(*protocol));
     juce::String ip(C_deviceIP);
     auto deliver = [&](const char* hex) {
