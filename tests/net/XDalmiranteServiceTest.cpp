@@ -86,12 +86,12 @@ protected:
         XSystemSetting::XloadPinnedPublicKeysText({});
     }
 
-    bool startPeer(int refusedLogons)
+    bool startPeer(int refusedLogons, const juce::String& logon = XSystemSetting::C_defaultDalmiranteLogonData)
     {
         folder().getChildFile("requests.jsonl").deleteFile();
         return peer.startScript(folder(), "device", "http/dalmirante_peer.py",
                                 { "--host", host, "--port", "443", "--state", folder().getFullPathName(), "--logon",
-                                  XSystemSetting::C_defaultDalmiranteLogonData, "--refuse-logons",
+                                  logon, "--refuse-logons",
                                   juce::String(refusedLogons) },
                                 host);
     }
@@ -161,6 +161,21 @@ TEST_F(XDalmiranteServiceTest, AWriteLogsOnOnceWithTheFormAndPostsTheSetBodyExac
     // The logon form is a secret: never in the log.
     EXPECT_EQ(log.count(XSystemSetting::C_defaultDalmiranteLogonData), 0);
     EXPECT_EQ(log.count("sedaayyv"), 0);
+}
+
+TEST_F(XDalmiranteServiceTest, TheLogonFormComesFromTheSettings)
+{
+    const juce::String installed = "user=install&password=Zk%26q";
+    ASSERT_TRUE(startPeer(0, installed));
+    XSystemSetting::XsetDalmiranteLogonData(installed);
+    juce::String target = "/xdsp/Gain_1/gain";
+    int status = 0;
+    const bool written = XDalmiranteService::XsendDSPWrite(&device, target, "1", status);
+    XSystemSetting::XsetDalmiranteLogonData({});
+    EXPECT_TRUE(written);
+    ASSERT_FALSE(requests().isEmpty());
+    EXPECT_EQ(requests()[0]["body"].toString(), installed);
+    EXPECT_EQ(log.count("Zk%26q"), 0);
 }
 
 TEST(XDalmiranteMessage, ValuesAreEncodedAsJSONWithNumbersKeptByteForByte)
@@ -309,6 +324,23 @@ TEST_F(XDalmiranteServiceTest, TheEventStreamDeliversEachEventsValuesAndTheStatu
     EXPECT_EQ(log.count("*** Status flag received :5"), 1);
     EXPECT_EQ(countRequests("GET", "/sse"), 1);
     EXPECT_EQ(countRequests("POST", "/auth"), 1); // the event-stream connection logged on
+}
+
+TEST_F(XDalmiranteServiceTest, AnUnreachableDeviceFailsTheEventStreamCheckEachTime)
+{
+    peer.stop();
+    bool streamStarted = true;
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        EXPECT_FALSE(XDalmiranteService::C_Singleton.xcheckSSEClientConnection(device.deviceID, host, streamStarted));
+        EXPECT_FALSE(streamStarted);
+    }
+    EXPECT_EQ(log.count("XDalmiranteService::xcheckSSEClientConnection: Error connecting to " + host + " http service!"),
+              2);
+    // Each use tried the logon again, and an address that is not one is refused outright.
+    EXPECT_EQ(log.count("XDalmiranteService::xgetSSEClientConnection: Failed to logon to the device"), 2);
+    EXPECT_FALSE(XDalmiranteService::C_Singleton.xcheckSSEClientConnection(device.deviceID, "host/../x", streamStarted));
+    EXPECT_EQ(log.count("XDalmiranteService::xcheckSSEClientConnection: Error getting sse connection client."), 1);
 }
 
 TEST(XDalmiranteEventText, EventsAreReadInOrderAndAMalformedOneEndsTheText)
