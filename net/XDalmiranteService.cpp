@@ -212,20 +212,27 @@ bool XDalmiranteService::xcheckSSEClientConnection(unsigned long long key, const
 
 // ------------------------------------------------------------------------------------------------ requests
 
+XDalmiranteConnection::Ptr XDalmiranteService::xrequestConnection(unsigned long long key, const juce::String& address,
+                                                                   const juce::String& path, const char* operation,
+                                                                   juce::String& url)
+{
+    const auto entry = xdeviceURL(address, path, url) ? xgetHTTPClientConnection(key, address)
+                                                      : XDalmiranteConnection::Ptr();
+    if (entry == nullptr)
+        xlog("XDalmiranteService::" + juce::String(operation) + ": Error getting connection client.");
+    return entry;
+}
+
 bool XDalmiranteService::XsendDSPWrite(XDeviceID* device, juce::String& target, juce::String value, int& status)
 {
     auto* record = dalmiranteRecord(device);
     if (record == nullptr)
         return false;
     juce::String url;
-    const auto entry = xdeviceURL(record->ipText, XDalmiranteMessage::C_apiPrefix, url)
-                           ? C_Singleton.xgetHTTPClientConnection(record->deviceID, record->ipText)
-                           : XDalmiranteConnection::Ptr();
+    const auto entry = C_Singleton.xrequestConnection(record->deviceID, record->ipText, XDalmiranteMessage::C_apiPrefix,
+                                                      "XsendDSPWrite", url);
     if (entry == nullptr)
-    {
-        xlog("XDalmiranteService::XsendDSPWrite: Error getting connection client.");
         return false;
-    }
     int httpStatus = 0;
     entry->connection->XsendURLRequest(url, C_httpPostCmd, C_httpHeader,
                                        XDalmiranteMessage::XcreateSetActionBody(target, value), httpStatus);
@@ -239,14 +246,11 @@ bool XDalmiranteService::XreadDeviceCurrentValue(XDeviceID* device, juce::String
     if (record == nullptr)
         return false;
     juce::String url;
-    const auto entry = xdeviceURL(record->ipText, XDalmiranteMessage::C_currentValueCommand, url)
-                           ? C_Singleton.xgetHTTPClientConnection(record->deviceID, record->ipText)
-                           : XDalmiranteConnection::Ptr();
+    const auto entry = C_Singleton.xrequestConnection(record->deviceID, record->ipText,
+                                                      XDalmiranteMessage::C_currentValueCommand,
+                                                      "XreadDeviceCurrentValue", url);
     if (entry == nullptr)
-    {
-        xlog("XDalmiranteService::XreadDeviceCurrentValue: Error getting connection client.");
         return false;
-    }
     int httpStatus = 0;
     response = entry->connection->XsendURLRequest(url, C_httpGetCmd, C_httpHeader, {}, httpStatus);
     status = requestStatus(httpStatus);
@@ -266,14 +270,10 @@ bool XDalmiranteService::XloadDeviceBinaryFile(XDeviceID* device, juce::String& 
         xlog("XDalmiranteService::XloadDeviceBinaryFile: Invalid device file name " + fileName.quoted());
         return false;
     }
-    const auto entry = xdeviceURL(record->ipText, path, url)
-                           ? C_Singleton.xgetHTTPClientConnection(record->deviceID, record->ipText)
-                           : XDalmiranteConnection::Ptr();
+    const auto entry = C_Singleton.xrequestConnection(record->deviceID, record->ipText, path, "XloadDeviceBinaryFile",
+                                                      url);
     if (entry == nullptr)
-    {
-        xlog("XDalmiranteService::XloadDeviceBinaryFile: Error getting connection client.");
         return false;
-    }
     // Sends nothing while the connection is busy with a background request (no reply then).
     int httpStatus = 0;
     entry->connection->XsendURLRequestData(url, C_httpPostCmd, C_binaryContent, bytes, count, httpStatus);
@@ -470,14 +470,10 @@ void XDalmiranteService::XupdateDiscoveredService(const XDalmiranteServiceEntry&
 void XDalmiranteService::xsendDeviceInfoRequest(unsigned long long key, const juce::String& address)
 {
     juce::String url;
-    const auto entry = xdeviceURL(address, XDalmiranteMessage::C_deviceInfoCommand, url)
-                           ? xgetHTTPClientConnection(key, address)
-                           : XDalmiranteConnection::Ptr();
+    const auto entry = xrequestConnection(key, address, XDalmiranteMessage::C_deviceInfoCommand,
+                                          "XsendDeviceInfoRequest", url);
     if (entry == nullptr)
-    {
-        xlog("XDalmiranteService::XsendDeviceInfoRequest: Error getting connection client.");
         return;
-    }
     int status = 0;
     const juce::String body = entry->connection->XsendURLRequest(url, C_httpGetCmd, C_httpHeader, {}, status);
     if (status != 200)

@@ -176,6 +176,10 @@ private:
 
     XDalmiranteConnection::Ptr xgetConnection(ConnectionMap& map, unsigned long long key, const juce::String& address,
                                               const char* failureText);
+    /** The device's request connection and the URL of the path; null (logged for the operation)
+        for an address that is not a dotted IPv4 address. */
+    XDalmiranteConnection::Ptr xrequestConnection(unsigned long long key, const juce::String& address,
+                                                  const juce::String& path, const char* operation, juce::String& url);
     /** The connection of the map without creating one. */
     XDalmiranteConnection::Ptr xfindConnection(ConnectionMap& map, unsigned long long key);
     /** Reads and reports the device information of a device whose event stream was just started. */
