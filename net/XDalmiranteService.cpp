@@ -206,6 +206,10 @@ bool XDalmiranteService::xcheckSSEClientConnection(unsigned long long key, const
         xlog("XDalmiranteService::xcheckSSEClientConnection: Error connecting to " + address + " http service!");
         return false;
     }
+    {
+        const juce::ScopedLock guard(pendingLock);
+        pendingEvents.erase(key); // a new stream: nothing of the last one is completed by it
+    }
     started = true;
     return true;
 }
@@ -355,9 +359,11 @@ void callListeners(juce::CriticalSection& lock, const juce::Array<Listener*>& li
 // ------------------------------------------------------------------------------------------------ event stream
 
 bool XDalmiranteService::XreadEventText(const void* bytes, size_t length, juce::Array<XDalmiranteEvent>& events,
-                                        juce::String& error)
+                                        juce::String& error, juce::String* unfinished)
 {
     error.clear();
+    if (unfinished != nullptr)
+        unfinished->clear();
     if (bytes == nullptr || length == 0)
         return false;
     const juce::String text = XUtility::XconvertBytesToString(bytes, length);
@@ -374,7 +380,12 @@ bool XDalmiranteService::XreadEventText(const void* bytes, size_t length, juce::
         const juce::Result result = juce::JSON::parse(XUtility::XunescapeString(data.trim()), parsed);
         if (result.failed())
         {
-            error = result.getErrorMessage();
+            // The last event of a piece of the stream, not yet ended by its blank line, may simply
+            // not have arrived whole: the caller keeps it for the next piece.
+            if (unfinished != nullptr && next < 0 && !text.endsWith("\n\n"))
+                *unfinished = text.substring(start - opening.length());
+            else
+                error = result.getErrorMessage();
             return true;
         }
         if (auto* object = parsed.getDynamicObject())
@@ -402,13 +413,30 @@ bool XDalmiranteService::XreadEventText(const void* bytes, size_t length, juce::
 
 void XDalmiranteService::XhandleEventText(unsigned long long key, const juce::String& text)
 {
+    juce::String received = text;
+    {
+        const juce::ScopedLock guard(pendingLock);
+        const auto found = pendingEvents.find(key);
+        if (found != pendingEvents.end())
+        {
+            received = found->second + text;
+            pendingEvents.erase(found);
+        }
+    }
     juce::Array<XDalmiranteEvent> events;
-    juce::String error;
-    if (!XreadEventText(text.toRawUTF8(), text.getNumBytesAsUTF8(), events, error))
+    juce::String error, unfinished;
+    if (!XreadEventText(received.toRawUTF8(), received.getNumBytesAsUTF8(), events, error, &unfinished))
     {
         xlog("XDalmiranteService::XHTTPAsyncMessageHandler: invalid sse data format: NOT starting with: "
              + XDalmiranteMessage::C_sseReplyPrefix);
         return;
+    }
+    if (unfinished.getNumBytesAsUTF8() > C_maximumPendingEventBytes)
+        error = "an event longer than " + juce::String((int) C_maximumPendingEventBytes) + " bytes";
+    else if (unfinished.isNotEmpty())
+    {
+        const juce::ScopedLock guard(pendingLock);
+        pendingEvents[key] = unfinished;
     }
     for (auto& event : events)
     {

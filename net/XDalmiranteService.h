@@ -91,6 +91,8 @@ public:
     static constexpr int C_noReplyStatus = 400;
     /** Longest wait for a device's request connection to end when it is disconnected. */
     static constexpr int C_disconnectMilliseconds = 10000;
+    /** Longest unfinished event kept for the next piece of a stream. */
+    static constexpr size_t C_maximumPendingEventBytes = 1024 * 1024;
     /** Devices seen longer ago than this before a pass get no heartbeat. */
     static constexpr int C_seenWithinMilliseconds = 1000;
 
@@ -128,10 +130,13 @@ public:
     /** Reads the text of an event stream (bytes, length): it must begin with the event opening;
         each event's data runs to the next opening or the end and is unescaped and parsed as JSON.
         Appends one event per object read, in order, and stops at the first that does not parse
-        (error names why). False when the text does not begin with the opening. */
+        (error names why). With unfinished given, a last event that does not parse and is not ended
+        by a blank line is no error: unfinished receives it, from its opening, to be completed by
+        what arrives next. False when the text does not begin with the opening. */
     static bool XreadEventText(const void* bytes, size_t length, juce::Array<XDalmiranteEvent>& events,
-                               juce::String& error);
-    /** Reads an event-stream text of the device and calls the listeners for each event in order. */
+                               juce::String& error, juce::String* unfinished = nullptr);
+    /** Reads a piece of the device's event stream, after the unfinished event its last piece left,
+        and calls the listeners for each event in order. The thread of the device's stream. */
     void XhandleEventText(unsigned long long key, const juce::String& text);
 
     /** XURLConnectionListener: not used by this service; only logs. */
@@ -194,6 +199,10 @@ private:
     /** Not owned; under listenerLock. */
     juce::Array<XDalmiranteDeviceServiceListener*> deviceListeners;
     juce::Array<XDalmiranteDSPServiceListener*> dspListeners;
+
+    juce::CriticalSection pendingLock;
+    /** Per device key, the unfinished last event of its stream's last piece; under pendingLock. */
+    std::map<unsigned long long, juce::String> pendingEvents;
 
     juce::CriticalSection discoveryLock;
     /** The announced devices; under discoveryLock. */

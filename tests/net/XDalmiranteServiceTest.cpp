@@ -393,11 +393,27 @@ TEST(XDalmiranteEventText, MalformedTextIsLoggedAndReachesNobody)
     service.XaddDeviceServiceListener(&listener);
     service.XaddDSPServiceListener(&listener);
     service.XhandleEventText(1, "data: {}");
-    service.XhandleEventText(1, C_event + "{\"/device/a\":1}\n\n" + C_event + "{oops}");
+    service.XhandleEventText(1, C_event + "{\"/device/a\":1}\n\n" + C_event + "{oops}\n\n");
     EXPECT_EQ(log.count("XDalmiranteService::XHTTPAsyncMessageHandler: invalid sse data format: NOT starting with: "),
               1);
     EXPECT_EQ(log.count("XDalmiranteService::XHTTPAsyncMessageHandler: invalid data format: "), 1);
     EXPECT_EQ(listener.snapshot(), juce::StringArray({ "device /device/a=1" }));
+}
+
+TEST(XDalmiranteEventText, AnEventCutBetweenTwoPiecesOfTheStreamIsReadWhenItsRestArrives)
+{
+    XTestLogCapture log;
+    RecordingListener listener;
+    XDalmiranteService service;
+    service.XaddDSPServiceListener(&listener);
+    service.XhandleEventText(7, C_event + "{\"/xdsp/a\":1}\n\n" + C_event + "{\"/xdsp/b\":");
+    EXPECT_EQ(listener.snapshot(), juce::StringArray({ "dsp /xdsp/a=1" }));
+    service.XhandleEventText(8, C_event + "{\"/xdsp/other\":3}\n\n"); // another device's stream
+    service.XhandleEventText(7, "2,\"/xdsp/c\":");
+    service.XhandleEventText(7, "4}\n\n" + C_event + "{\"/xdsp/d\":5}\n\n");
+    EXPECT_EQ(listener.snapshot(), juce::StringArray({ "dsp /xdsp/a=1", "dsp /xdsp/other=3", "dsp /xdsp/b=2",
+                                                       "dsp /xdsp/c=4", "dsp /xdsp/d=5" }));
+    EXPECT_TRUE(log.lines().isEmpty());
 }
 
 TEST_F(XDalmiranteServiceTest, APassGivesDevicesSeenInTheLastSecondAHeartbeatTheirStreamAndAnInformationRead)
