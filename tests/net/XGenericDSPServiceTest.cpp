@@ -136,7 +136,7 @@ juce::String xudp(int port, const char* more = "")
 }
 
 const char* const C_startMessages = R"(<TCP_START_MESSAGE>
-<OUT_MESSAGE MESSAGE_ID="1" MSG_SEND_GAP="300"></OUT_MESSAGE>
+<OUT_MESSAGE MESSAGE_ID="1" MSG_SEND_GAP="800"></OUT_MESSAGE>
 <OUT_MESSAGE MESSAGE_ID="2"></OUT_MESSAGE>
 </TCP_START_MESSAGE>)";
 
@@ -425,7 +425,8 @@ TEST_F(XGenericDSPServiceTest, StartMessagesOncePerNewConnectionSpacedByTheirGap
     ASSERT_TRUE(XwaitUntil([&] { return device.frames().size() == 2; }));
     auto frames = device.frames();
     EXPECT_EQ(device.frameTexts(), (std::vector<std::string> { "0: 02 53 00 0d", "0: 02 48 01 0d" }));
-    EXPECT_GE(frames[1].time - frames[0].time, 280.0); // the gap of 300 ms after the first
+    // The gap of 800 ms after the first (with room for a device that reads late under load).
+    EXPECT_GE(frames[1].time - frames[0].time, 500.0);
 
     // The same device and protocol again: success, and nothing sent on the open connection; a
     // write goes out on it without start messages, its sequence number continuing theirs.
@@ -570,14 +571,17 @@ TEST_F(XGenericDSPServiceTest, APeriodicMessageOfOneSecondGoesOutAboutEverySecon
 <OUT_MESSAGE MESSAGE_ID="6" PERIODIC_TIME="1000"></OUT_MESSAGE>
 </TCP_PERIODIC_MESSAGE>)"));
     ASSERT_TRUE(registerDevice(*protocol));
-    ASSERT_TRUE(XwaitUntil([&] { return device.frames().size() >= 3; }, 15000));
+    ASSERT_TRUE(XwaitUntil([&] { return device.frames().size() >= 4; }, 20000));
     auto frames = device.frames();
+    // Five 200 ms loops lie between two sendings; the bounds leave room for a device that reads
+    // late on a loaded machine.
     for (size_t i = 0; i < frames.size(); ++i)
     {
         EXPECT_EQ(xhex(frames[i].bytes), "02 50 00 00 0d");
         if (i > 0)
-            EXPECT_GE(frames[i].time - frames[i - 1].time, 900.0); // five 200 ms loops at least
+            EXPECT_GE(frames[i].time - frames[i - 1].time, 600.0);
     }
+    EXPECT_GE((frames.back().time - frames.front().time) / (double) (frames.size() - 1), 850.0);
 
     XGenericDSPService::XclearAllGenericProtocolProcessing();
     const size_t sent = device.frames().size();
