@@ -230,6 +230,11 @@ TEST_F(BrivantaServiceTest, OneSegmentIsCompleteAndAnEmptyBlockSendsNothing)
     EXPECT_FALSE(XBrivantaService::XloadSchematicToDevice(&device, block.data(), 0));
     EXPECT_EQ(peer.requests().size(), sent);
     EXPECT_EQ(log.count("Number of segment is less than or equal zero"), 1);
+
+    // 65536 segments do not fit the 16-bit segment number: refused before anything is read or sent.
+    EXPECT_FALSE(XBrivantaService::XloadSchematicToDevice(&device, block.data(), 512u * 65536u));
+    EXPECT_EQ(peer.requests().size(), sent);
+    EXPECT_EQ(log.count("needs more than 65535 segments"), 1);
 }
 
 TEST_F(BrivantaServiceTest, ReadTakesEachSegmentAndRefusesAWrongOne)
@@ -533,4 +538,51 @@ TEST_F(BrivantaDeviceModeTest, UploadsStayBareNamesInTheApplicationFolder)
     EXPECT_EQ(replyCommand(reply), 0x8201u);
     EXPECT_TRUE(folder.getChildFile("ControlPanelConfig.xml").existsAsFile());
     EXPECT_EQ(recorder.reloads.load(), 2);
+}
+
+TEST_F(BrivantaDeviceModeTest, TransfersToTheApplicationAsADeviceArriveWhole)
+{
+    // The service's own requests, sent to its own device-mode server.
+    auto& s = XBrivantaService::C_Singleton;
+    s.deviceTCPPort = port();
+    const juce::File folder(XSystemSetting::C_Singleton.applicationFolder);
+    auto fileBytes = [&](const char* name) {
+        juce::MemoryBlock block;
+        folder.getChildFile(name).loadFileAsData(block);
+        return Bytes((const unsigned char*) block.getData(), (const unsigned char*) block.getData() + block.getSize());
+    };
+
+    const Bytes netlist = randomBytes(3 * 1024 + 5, 11);
+    ASSERT_TRUE(XBrivantaService::XloadNetlistToDevice(&device, const_cast<unsigned char*>(netlist.data()),
+                                                       (juce::uint32) netlist.size()));
+    EXPECT_EQ(fileBytes("TempNetlistReceiveBuffer"), netlist);
+
+    const Bytes file = randomBytes(9000, 12);
+    ASSERT_TRUE(XBrivantaService::XloadFileToDevice(&device, "show.dat", "0123456789abcdef0123456789abcdef",
+                                                    file.data(), (juce::uint32) file.size()));
+    EXPECT_EQ(fileBytes("TempFileReceiveBuffer"), file);
+
+    const Bytes image = randomBytes(70000, 13); // one extended frame
+    ASSERT_TRUE(XBrivantaService::XloadPCImageFileToDevice(&device, "wall.png", image.data(), (juce::uint32) image.size()));
+    EXPECT_EQ(fileBytes("wall.png"), image);
+    EXPECT_FALSE(XBrivantaService::XloadPCImageFileToDevice(&device, "../wall.png", image.data(),
+                                                            (juce::uint32) image.size()));
+    EXPECT_EQ(log.count("XBrivantaService->XloadPCImageFileToDevice: Error sending Image Load Request to device!"), 1);
+}
+
+TEST_F(BrivantaDeviceModeTest, NameChangeIsSavedBeforeTheReply)
+{
+    auto* own = new XKaltorDeviceID();
+    std::memcpy(own->mac, C_ownMac.data(), 6);
+    XSystemSetting::C_Singleton.systemDevice.reset(own);
+    XBrivantaService::C_Singleton.ownDevice = own;
+    DesignTool tool(port());
+    const Bytes reply = tool.ask(11, 0, text("Lobby Panel", 32));
+    EXPECT_EQ(replyCommand(reply), 0x800Bu);
+    EXPECT_EQ(resultOf(reply), 0);
+    EXPECT_EQ(Bytes(reply.begin() + 5, reply.begin() + 11), Bytes(6, 0)); // no frame source set: zeros
+    EXPECT_EQ(own->name, "Lobby Panel");
+    const juce::File saved =
+        juce::File(XSystemSetting::C_Singleton.applicationFolder).getChildFile(XSystemSetting::C_systemDeviceFileName);
+    EXPECT_TRUE(saved.loadFileAsString().contains("Lobby Panel"));
 }
