@@ -544,6 +544,9 @@ TEST(XTCPLuaServer, NumbersConnectionsReusesFreedIDsAndSendsByID)
     ASSERT_TRUE(ok);
     server.luaServerID = 7;
     server.luaListeners.add(&lua);
+    // The test ticks by hand, every few milliseconds: without a long idle limit the idle second
+    // connection would be closed by the same ticks that wait for the first one to go.
+    server.idleLimitMilliseconds = 1000000000;
     server.startThread();
 
     auto first = std::make_unique<XLoopbackPeer>(server.port);
