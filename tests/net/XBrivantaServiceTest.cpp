@@ -586,3 +586,46 @@ TEST_F(BrivantaDeviceModeTest, NameChangeIsSavedBeforeTheReply)
         juce::File(XSystemSetting::C_Singleton.applicationFolder).getChildFile(XSystemSetting::C_systemDeviceFileName);
     EXPECT_TRUE(saved.loadFileAsString().contains("Lobby Panel"));
 }
+
+TEST_F(BrivantaServiceTest, DeviceModeBroadcastsHeartbeatsWithTheOwnStatus)
+{
+    auto& s = XBrivantaService::C_Singleton;
+    auto* own = new XKaltorDeviceID();
+    std::memcpy(own->mac, C_ownMac.data(), 6);
+    own->statusFlags = 5;
+    XSystemSetting::C_Singleton.systemDevice.reset(own);
+    XDatagramPeer listener;
+    s.deviceUDPPort = listener.port;
+    s.deviceTCPPort = 0;
+    for (auto& port : s.serverUDPPorts)
+        port = 0;
+    s.XstartService();
+    s.deviceMode = true;
+    s.answerDeviceInfoRequests = true;
+    s.XresumeService();
+    ASSERT_TRUE(s.sendingEnabled.load());
+
+    // The device information goes out once at the thread's start (before the flags were set here,
+    // so not in this test); heartbeats follow every second.
+    std::string datagram;
+    bool heartbeat = false;
+    for (int i = 0; i < 10 && !heartbeat; ++i)
+    {
+        if (!listener.receive(datagram, 3000))
+            break;
+        const Bytes frame(datagram.begin(), datagram.end());
+        heartbeat = frame.size() == 26 && frame[19] == 0x80 && frame[20] == 0x00;
+        if (heartbeat)
+        {
+            EXPECT_EQ(frame, encodeFrame([] {
+                          Header h = header(C_ownMac, Bytes(6, 0xFF));
+                          h.transport = 2;
+                          return h;
+                      }(),
+                                         cpuPayload(0x8000, 0, 5)));
+        }
+    }
+    EXPECT_TRUE(heartbeat);
+    s.deviceMode = false;
+    s.answerDeviceInfoRequests = false;
+}
