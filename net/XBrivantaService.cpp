@@ -342,29 +342,22 @@ void XBrivantaService::xaddressRequest(XDeviceID* device, XBrivantaMessage* mess
         *message->transportField = transport;
 }
 
-namespace
+
+unsigned int XBrivantaService::xcompleteUDPFrame(XDeviceID* target, XBrivantaMessage* message, juce::String& address)
 {
-/** Bytes to send of a completed normal frame: L + 2, at most the buffer. */
-unsigned int sendLength(const XBrivantaMessage* message)
-{
-    if (message->buffer == nullptr || message->lengthField == nullptr)
+    address = target != nullptr ? target->ipText : juce::String(XUDPClientConnection::C_broadcastIP);
+    if (message == nullptr || message->buffer == nullptr || message->lengthField == nullptr)
         return 0;
+    xaddressRequest(target, message, XBrivantaMessage::C_transportUDP);
+    message->XupdateMessageLengthAndCRC();
     return juce::jmin((unsigned int) XBrivantaMessage::XreadUInt16(message->lengthField) + 2u, message->bufferSize);
 }
-} // namespace
 
 bool XBrivantaService::xudpSendCommand(XDeviceID* target, XBrivantaMessage* message)
 {
-    if (message == nullptr || message->buffer == nullptr)
-    {
-        logError("XBrivantaService->xudpSendCommand: Error writing UDP message to remote");
-        return false;
-    }
-    const juce::String address = target != nullptr ? target->ipText : juce::String(XUDPClientConnection::C_broadcastIP);
-    xaddressRequest(target, message, XBrivantaMessage::C_transportUDP);
-    message->XupdateMessageLengthAndCRC();
-    const unsigned int length = sendLength(message);
-    if (udpClient != nullptr && udpClient->XsendMessage(address, deviceUDPPort, 0, message->buffer, length))
+    juce::String address;
+    const unsigned int length = xcompleteUDPFrame(target, message, address);
+    if (length > 0 && udpClient != nullptr && udpClient->XsendMessage(address, deviceUDPPort, 0, message->buffer, length))
         return true;
     logError("XBrivantaService->xudpSendCommand: Error writing UDP message to remote");
     return false;
@@ -374,15 +367,8 @@ bool XBrivantaService::xudpSendCommandToAllInterfaces(XDeviceID* target, XBrivan
 {
     const juce::String genericFailure =
         "XBrivantaService::xudpSendCommandToAllInterfaces: *** Error writing UDP message to generic interface";
-    if (message == nullptr || message->buffer == nullptr)
-    {
-        logError("XBrivantaService::xudpSendCommandToAllInterfaces: empty message. Abort!");
-        return false;
-    }
-    const juce::String address = target != nullptr ? target->ipText : juce::String(XUDPClientConnection::C_broadcastIP);
-    xaddressRequest(target, message, XBrivantaMessage::C_transportUDP);
-    message->XupdateMessageLengthAndCRC();
-    const unsigned int length = sendLength(message);
+    juce::String address;
+    const unsigned int length = xcompleteUDPFrame(target, message, address);
     if (length == 0)
     {
         logError("XBrivantaService::xudpSendCommandToAllInterfaces: empty message. Abort!");

@@ -290,6 +290,9 @@ private:
                           bool checkTooLarge, bool checkReplyBuffer, const juce::String& prefix,
                           const juce::String& writeError);
     static void xaddressRequest(XDeviceID* device, XBrivantaMessage* request, unsigned char transport);
+    /** Addresses and completes a frame for UDP; the bytes to send (0 without a frame) and the
+        destination address (the device's, or the limited broadcast). */
+    static unsigned int xcompleteUDPFrame(XDeviceID* target, XBrivantaMessage* message, juce::String& address);
     /** The begin, segments and end of one command sequence; prefix starts every log line. */
     static bool xrunSequence(XDeviceID* device, XBrivantaCommandSequenceType type, XBrivantaCPUMessage& beginMessage,
                              XBrivantaCPUMessage& endMessage, XBrivantaCPUDataLoadMessage* dataMessage,
