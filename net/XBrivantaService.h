@@ -189,6 +189,7 @@ public:
                                   const unsigned char* data, juce::uint32 length);
 
     // ---------------------------------------------------------------- data
+    static XBrivantaService* XgetInstance() { return &C_Singleton; }
     static XBrivantaService C_Singleton;
     /** Data: the temporary files of the six bulk-load kinds, in kind order. */
     static const juce::String C_receivingBulkLoadFileName[6];
