@@ -30,3 +30,9 @@ bool XUtility::XcreateFolder(const juce::File& folder)
     std::filesystem::create_directories(folder.getFullPathName().toStdString(), error);
     return folder.isDirectory();
 }
+
+bool XUtility::XisBareFileName(const juce::String& name)
+{
+    // A text ends at its first zero character, so none can hide a second name behind it.
+    return name.isNotEmpty() && !name.contains("..") && !name.containsAnyOf("/\\");
+}

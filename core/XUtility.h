@@ -166,6 +166,9 @@ public:
     /** Creates a folder and any missing parents; true when it exists as a folder afterwards. Safe
         while another thread creates the same parents (a parent made meanwhile is not a failure). */
     static bool XcreateFolder(const juce::File& folder);
+    /** True for a file name from outside (a frame, an upload) that stays a bare name inside the
+        folder it is joined to: not empty, no "/" or "\\" separator, no "..". */
+    static bool XisBareFileName(const juce::String& name);
     /** Debugging hook for malformed protocol data; has no observable effect. */
     static void XdumpBuffer(const juce::String& title, const void* data, unsigned int length);
 

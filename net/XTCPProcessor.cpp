@@ -1,4 +1,5 @@
 #include "XTCPProcessor.h"
+#include "XBrivantaMessage.h"
 
 #include <cstring>
 
@@ -7,10 +8,16 @@
 
 namespace
 {
+/** A frame of any payload type, normal or extended, as a connection receives it. */
+class XBrivantaAnyFrame : public XBrivantaMessage
+{
+protected:
+    bool xacceptsExtendedFrame() const override { return true; }
+};
+
 constexpr unsigned char C_escape = 0x1B;
 constexpr unsigned char C_carriageReturn = 0x0D;
 constexpr unsigned char C_brivantaStart = 0x04;
-constexpr unsigned char C_brivantaEnd = 0x05;
 constexpr int C_readWaitMilliseconds = 20;
 constexpr int C_writeWaitMilliseconds = 3000;
 constexpr int C_shrinkAfterMessages = 10;
@@ -405,8 +412,9 @@ void XTCPBrivantaProcessor::xrun()
             }
             if (!readUntil((size_t) frameSize, true))
                 continue;
-            data = static_cast<const unsigned char*>(receiveBlock.getData());
-            if (data[length + 1] != C_brivantaEnd)
+            // The one frame reader: start and end byte, length and checksum of the L + 2 bytes.
+            XBrivantaAnyFrame received;
+            if (!received.XreadFrame(receiveBlock.getData(), (unsigned int) frameSize))
             {
                 held = 0;
                 continue;

@@ -142,6 +142,18 @@ bool firstProcessorEnded(XTCPServer& server)
     return !server.processors.isEmpty() && server.processors.getFirst()->stopped.load();
 }
 
+/** Writes the additive checksum of a frame: the 8-bit sum of offsets 1 to L without offset 3. */
+std::string withChecksum(std::string frame)
+{
+    const size_t last = frame.size() - 2;
+    unsigned sum = 0;
+    for (size_t i = 1; i <= last; ++i)
+        if (i != 3)
+            sum += (unsigned char) frame[i];
+    frame[3] = (char) sum;
+    return frame;
+}
+
 std::string brivantaFrame(const std::string& payload)
 {
     // 0x04, length = 18 + payload, checksum, transport, two device IDs, type, result, payload, 0x05
@@ -153,7 +165,7 @@ std::string brivantaFrame(const std::string& payload)
     frame += std::string(16, '\x11');
     frame += payload;
     frame += '\x05';
-    return frame;
+    return withChecksum(frame);
 }
 
 std::string brivantaExtendedFrame(const std::string& payload)
@@ -167,7 +179,7 @@ std::string brivantaExtendedFrame(const std::string& payload)
     frame += (char) (length & 0xFF);
     frame += payload;
     frame += '\x05';
-    return frame;
+    return withChecksum(frame);
 }
 } // namespace
 
@@ -257,7 +269,8 @@ TEST(XTCPServer, ControllerReadIsOneMessageAndBrivantaBadEndIsDropped)
     ASSERT_TRUE(XwaitUntil([&] { return !listener.received().empty(); }));
     EXPECT_EQ(listener.received().front().substr(0, 9), "any bytes");
 
-    // A Brivanta frame whose last byte is not 0x05 goes; the next good frame is still read.
+    // A Brivanta frame whose last byte is not 0x05 or whose checksum is wrong goes; the next good
+    // frame is still read.
     RecordingListener brivantaListener;
     brivantaListener.replyRule = [](const std::string&, juce::MemoryBlock& reply) { return xanswer("ack", reply); };
     RunningServer brivanta(XNETWORK_PROTOCOL_BRIVANTA, brivantaListener);
@@ -265,6 +278,9 @@ TEST(XTCPServer, ControllerReadIsOneMessageAndBrivantaBadEndIsDropped)
     std::string bad = brivantaA;
     bad.back() = '\x06';
     ASSERT_TRUE(brivantaPeer.send(bad));
+    std::string badSum = brivantaA; // and one whose checksum is wrong
+    badSum[3] = (char) (badSum[3] ^ 0x01);
+    ASSERT_TRUE(brivantaPeer.send(badSum));
     ASSERT_TRUE(brivantaPeer.send(brivantaA));
     // Whether the good frame came in the same read as the bad one (and went with it) depends on
     // timing; resend until one is answered.
@@ -528,6 +544,9 @@ TEST(XTCPLuaServer, NumbersConnectionsReusesFreedIDsAndSendsByID)
     ASSERT_TRUE(ok);
     server.luaServerID = 7;
     server.luaListeners.add(&lua);
+    // The test ticks by hand, every few milliseconds: without a long idle limit the idle second
+    // connection would be closed by the same ticks that wait for the first one to go.
+    server.idleLimitMilliseconds = 1000000000;
     server.startThread();
 
     auto first = std::make_unique<XLoopbackPeer>(server.port);
