@@ -165,21 +165,26 @@ void XKaltorService::XstartClient()
         }
     }
 
+    juce::OwnedArray<XKaltorDeviceInfoFetcher> started;
     for (int i = 0; i < C_deviceInfoFetchers; ++i)
-        fetchers.add(new XKaltorDeviceInfoFetcher(*this))->startThread();
+        started.add(new XKaltorDeviceInfoFetcher(*this))->startThread();
+    const juce::ScopedLock sl(fetchLock);
+    fetchers.swapWith(started);
 }
 
 void XKaltorService::XstopClient()
 {
     // The fetch threads take no new fetch from now on; the one a thread runs ends when its pool
     // stops below, which ends the pool's exchanges.
-    for (auto* fetcher : fetchers)
-        fetcher->XrequestStop();
+    juce::OwnedArray<XKaltorDeviceInfoFetcher> stopping;
     {
         const juce::ScopedLock sl(fetchLock);
+        stopping.swapWith(fetchers);
         fetchQueue.clearQuick();
         fetchesInProgress.clearQuick();
     }
+    for (auto* fetcher : stopping)
+        fetcher->XrequestStop();
 
     XTCPKaltorClient* pools[2];
     XUDPClient* client;
@@ -204,9 +209,9 @@ void XKaltorService::XstopClient()
         client->XstopClient();
 
     // Every exchange has ended with its pool; the threads only finish their last pass.
-    for (auto* fetcher : fetchers)
+    for (auto* fetcher : stopping)
         fetcher->XstopThread(-1);
-    fetchers.clear();
+    stopping.clear();
 
     const juce::ScopedWriteLock writing(clientLock);
     controlPool.reset();
@@ -258,8 +263,7 @@ juce::Array<int> XKaltorService::XstartService()
     juce::Array<int> failedPorts;
     controlServer.reset(xcreateTCPServer(controlServerPort, "Control", "control", true, failedPorts));
     XLogger::Xlog(XLOG_ERROR, "XKaltorService::XstartService: Starting TCP update server port " + juce::String(updateServerPort));
-    updateServer.reset(xcreateTCPServer(updateServerPort, "Update", "update", true, failedPorts));
-    updatePortInUse = updateServer != nullptr ? updateServer->port : 0;
+    updateServer.reset(xcreateTCPServer(updateServerPort, "Update", "update", true, failedPorts, &updatePortInUse));
     XLogger::Xlog(XLOG_ERROR, "XKaltorService::XstartService: Starting TCP group server port " + juce::String(groupServerPort));
     groupServer.reset(xcreateTCPServer(groupServerPort, "group", "group", true, failedPorts));
     xcreateUDPServer(failedPorts);
@@ -269,7 +273,7 @@ juce::Array<int> XKaltorService::XstartService()
 }
 
 XTCPServer* XKaltorService::xcreateTCPServer(int port, const char* kind, const char* kindLower, bool withLogs,
-                                             juce::Array<int>& failedPorts)
+                                             juce::Array<int>& failedPorts, std::atomic<int>* boundPort)
 {
     bool ok = false;
     auto server = std::make_unique<XTCPServer>(port, XNETWORK_PROTOCOL_KALTOR, ok);
@@ -285,6 +289,9 @@ XTCPServer* XKaltorService::xcreateTCPServer(int port, const char* kind, const c
     if (withLogs)
         XLogger::Xlog(XLOG_ERROR, juce::String("XKaltorService::XstartService: Successfully start TCP ") + kind
                                       + " Server port " + portText);
+    // Its connections are told apart by the port, known before the first one is accepted.
+    if (boundPort != nullptr)
+        *boundPort = server->port;
     server->listeners.addIfNotAlreadyThere(this);
     server->startThread();
     if (withLogs)
@@ -377,8 +384,7 @@ juce::Array<int> XKaltorService::XresumeServers()
     if (tcpServersStarted)
     {
         controlServer.reset(xcreateTCPServer(controlServerPort, "Control", "control", false, failedPorts));
-        updateServer.reset(xcreateTCPServer(updateServerPort, "Update", "update", false, failedPorts));
-        updatePortInUse = updateServer != nullptr ? updateServer->port : 0;
+        updateServer.reset(xcreateTCPServer(updateServerPort, "Update", "update", false, failedPorts, &updatePortInUse));
         groupServer.reset(xcreateTCPServer(groupServerPort, "group", "group", false, failedPorts));
     }
     xcreateUDPServer(failedPorts);

@@ -324,9 +324,10 @@ private:
                              unsigned int& replyLength);
 
     // ---------------------------------------------------------------- servers and messages
-    /** Creates one TCP server with the service as its listener and starts it; logs as asked. */
+    /** Creates one TCP server with the service as its listener and starts it; logs as asked. The
+        bound port is stored where asked before the server's thread starts. */
     XTCPServer* xcreateTCPServer(int port, const char* kind, const char* kindLower, bool withLogs,
-                                 juce::Array<int>& failedPorts);
+                                 juce::Array<int>& failedPorts, std::atomic<int>* boundPort = nullptr);
     /** Creates the UDP server with the service as its listener and starts it. */
     void xcreateUDPServer(juce::Array<int>& failedPorts);
     /** Steps 1 to 4 of the stop: the last heartbeat, heartbeat off, servers stopped and deleted. */
@@ -364,7 +365,8 @@ private:
     juce::Array<XKaltorDeviceInfoFetch> fetchQueue;
     /** Devices whose fetch is queued or running. */
     juce::SortedSet<unsigned long long> fetchesInProgress;
-    /** Started by XstartClient, stopped by XstopClient (message thread). */
+    /** Started by XstartClient, stopped by XstopClient (message thread); the array is changed
+        under fetchLock. */
     juce::OwnedArray<XKaltorDeviceInfoFetcher> fetchers;
 
     XKaltorListenerList<XKaltorDeviceServiceListener> deviceServiceListeners;

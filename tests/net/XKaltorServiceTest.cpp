@@ -96,7 +96,37 @@ bool haveContainedInterface()
 
 // ---------------------------------------------------------------- recording listeners
 
-class RecordingDevices : public XKaltorDeviceServiceListener
+/** The calls a listener got, as texts, from any thread. */
+class CallRecorder
+{
+public:
+    std::vector<std::string> calls()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return recorded;
+    }
+    /** How many calls begin with the prefix. */
+    int count(const std::string& prefix)
+    {
+        int n = 0;
+        for (auto& call : calls())
+            n += call.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+protected:
+    void add(const std::string& call)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        recorded.push_back(call);
+    }
+
+private:
+    std::mutex lock;
+    std::vector<std::string> recorded;
+};
+
+class RecordingDevices : public XKaltorDeviceServiceListener, public CallRecorder
 {
 public:
     bool duplicateAnswer = false;
@@ -135,31 +165,10 @@ public:
     void XDeviceUDPTestResultReceived(unsigned long long id) override { add("udp test " + macText(id)); }
     void XDeviceCheckDSPAllowUpdate(unsigned long long) override {}
 
-    std::vector<std::string> calls()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return recorded;
-    }
-    int count(const std::string& prefix)
-    {
-        int n = 0;
-        for (auto& call : calls())
-            n += call.rfind(prefix, 0) == 0 ? 1 : 0;
-        return n;
-    }
-
-private:
-    void add(const std::string& call)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        recorded.push_back(call);
-    }
-    std::mutex lock;
-    std::vector<std::string> recorded;
 };
 
 /** The panel as it answers: "/Dev/Name" is read and written, "/Dev/Flash" refused with 4. */
-class RecordingPanel : public XKaltorControlCommandListener
+class RecordingPanel : public XKaltorControlCommandListener, public CallRecorder
 {
 public:
     void XProcessTCPCommandTarget(DormekKaltorCommandID command, unsigned char* target, unsigned int targetLength,
@@ -224,27 +233,6 @@ public:
             + std::string(reinterpret_cast<char*>(target), targetLength));
     }
 
-    std::vector<std::string> calls()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return recorded;
-    }
-    int count(const std::string& prefix)
-    {
-        int n = 0;
-        for (auto& call : calls())
-            n += call.rfind(prefix, 0) == 0 ? 1 : 0;
-        return n;
-    }
-
-private:
-    void add(const std::string& call)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        recorded.push_back(call);
-    }
-    std::mutex lock;
-    std::vector<std::string> recorded;
 };
 
 // ---------------------------------------------------------------- fixture
