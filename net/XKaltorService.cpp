@@ -462,7 +462,8 @@ void XKaltorService::xupdateSystemHeartBeatAndKeepAliveMessage()
         XLogger::Xlog(XLOG_ERROR, "XKaltorService::xupdateSystemHeartBeatAndKeepAliveMessage: cannot create system heartbeat message");
         return;
     }
-    const juce::uint32 status = device->statusFlags;
+    // The panel changes the flags on the message thread while this runs on others: one load.
+    const juce::uint32 status = __atomic_load_n(&device->statusFlags, __ATOMIC_RELAXED);
     if ((long long) status == lastHeartbeatStatus)
         return;
 
@@ -569,8 +570,13 @@ bool XKaltorService::xsendFrame(const juce::String& address, const juce::MemoryB
     const juce::ScopedReadLock reading(clientLock);
     if (udpClient == nullptr)
         return false;
-    return udpClient->XsendMessage(address, broadcastPort, udpClient->interfaceLocalPort,
-                                   const_cast<void*>(frame.getData()), (unsigned int) frame.getSize());
+    int localPort;
+    {
+        const juce::ScopedLock sl(udpClient->clientLock);
+        localPort = udpClient->interfaceLocalPort;
+    }
+    return udpClient->XsendMessage(address, broadcastPort, localPort, const_cast<void*>(frame.getData()),
+                                   (unsigned int) frame.getSize());
 }
 
 bool XKaltorService::xudpSendBroadcastCommand(XKaltorMessage* message, bool)
@@ -614,20 +620,20 @@ bool XKaltorService::xudpSendBroadcastCommandToAllInterfaces(XKaltorMessage* mes
 
     // The list is replaced only on the message thread, at start-up.
     const juce::StringArray localAddresses = XSystemSetting::C_Singleton.networkInterfaces;
-    const juce::ScopedReadLock reading(clientLock);
-    if (udpClient == nullptr)
-        return false;
-    auto* data = const_cast<void*>(frame.getData());
-    const auto length = (unsigned int) frame.getSize();
     if (localAddresses.isEmpty())
     {
-        if (!udpClient->XsendMessage(juce::String(), broadcastPort, udpClient->interfaceLocalPort, data, length))
+        if (!xsendFrame(juce::String(), frame))
         {
             XLogger::Xlog(XLOG_ERROR, "XKaltorService::xudpSendBroadcastCommandToAllInterfaces: *** Error writing UDP message to generic interface");
             return false;
         }
         return true;
     }
+    const juce::ScopedReadLock reading(clientLock);
+    if (udpClient == nullptr)
+        return false;
+    auto* data = const_cast<void*>(frame.getData());
+    const auto length = (unsigned int) frame.getSize();
     for (auto& local : localAddresses)
     {
         juce::String broadcast = XDatagramSocket::XinterfaceBroadcastAddress(local);

@@ -392,7 +392,7 @@ TEST_F(KaltorService, HeartbeatReachesPort19153EverySecondWithItsSegmentsInOrder
 
     // The panel identifies itself: the status flags change, and the next pass carries them (the
     // one pass possibly under way when they changed may still carry the old ones).
-    own->statusFlags = 2;
+    __atomic_store_n(&own->statusFlags, 2u, __ATOMIC_RELAXED);
     bool changed = false;
     for (int i = 0; i < 6 && !changed; ++i)
     {
@@ -518,7 +518,7 @@ TEST_F(KaltorService, KeepAliveIsAnsweredWithTheUpdatePortAndTheCurrentStatus)
     XLoopbackPeer peer(service.XgetGroupServerPort());
     ASSERT_TRUE(peer.connected);
     EXPECT_EQ(exchange(peer, ESC + "KeepAlive " + CR), ESC + "KeepAlive /Sys/UpdatePort:19151;/Sys/Status:0" + CR);
-    own->statusFlags = 258;
+    __atomic_store_n(&own->statusFlags, 258u, __ATOMIC_RELAXED);
     EXPECT_EQ(exchange(peer, ESC + "KeepAlive " + CR), ESC + "KeepAlive /Sys/UpdatePort:19151;/Sys/Status:258" + CR);
 }
 
