@@ -131,11 +131,14 @@ void XKaltorService::XstartClient()
     auto makePool = [this](bool asynchronous) {
         auto pool = std::make_unique<XTCPKaltorClient>();
         pool->XaddKaltorMessageListener(this);
-        const juce::ScopedLock sl(pool->poolLock);
+        {
+            const juce::ScopedLock sl(pool->poolLock);
+            pool->asynchronous = asynchronous;
+            pool->running = true;
+        }
+        // Not under the pool's lock: the tick holds its own lock while it takes the pool's.
         if (auto* tick = XNetworkTimerManager::XgetInstance())
             tick->XaddTimerListener(pool.get());
-        pool->asynchronous = asynchronous;
-        pool->running = true;
         return pool;
     };
 
