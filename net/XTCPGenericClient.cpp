@@ -143,6 +143,52 @@ bool XTCPGenericClient::XsendStartupMessage(const juce::String& ipAddress, int p
     return allWritten;
 }
 
+int XTCPGenericClient::XsendMessageAndGetReply(const juce::String& ipAddress, int port,
+                                              XGenericProtocolDescription* description, bool closeWhenIdle,
+                                              const void* data, unsigned int length, unsigned char* reply,
+                                              int waitMilliseconds)
+{
+    bool newConnection = false;
+    auto* connection = xgetConnection(ipAddress, port, description, closeWhenIdle, true, newConnection);
+    if (connection == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
+        return -1;
+    }
+    int replyLength = -1;
+    {
+        // Held from the write until the reply is read: the background reader takes the same lock
+        // for each frame, so the reply reaches this caller and not the pool's listeners.
+        const juce::ScopedLock exchange(connection->sendLock);
+        if (!connection->active)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XTCPGenericClientConnection->XsendMessageAndGetReply: Connective already inactive. "
+                                      "Waiting for cleanup");
+        }
+        else if (!connection->XsendMessage(data, length))
+        {
+            connection->XcloseConnection();
+            XLogger::Xlog(XLOG_ERROR, "XTCPGenericClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
+        }
+        else
+        {
+            const int frameType = description != nullptr ? description->frameType : 0;
+            if (frameType == DORMEK_GENERIC_FRAME_START_STOP || frameType == DORMEK_GENERIC_FRAME_STOP
+                || frameType == DORMEK_GENERIC_FRAME_ONE_READ)
+                replyLength = connection->XreadNextFrame(reply, waitMilliseconds);
+            if (replyLength <= 0)
+            {
+                replyLength = -1;
+                connection->XcloseConnection();
+                XLogger::Xlog(XLOG_ERROR, "XTCPGenericClientConnection->XsendMessageAndGetReply: Timeout on Read. "
+                                          "Abort Read!");
+            }
+        }
+    }
+    XreleaseConnection(connection);
+    return replyLength;
+}
+
 void XTCPGenericClient::XreleaseConnection(const juce::String& ipAddress, int port,
                                            XGenericProtocolDescription* description)
 {

@@ -56,6 +56,15 @@ public:
     bool XsendStartupMessage(const juce::String& ipAddress, int port, XGenericProtocolDescription* description,
                              bool closeWhenIdle, const juce::Array<const void*>& frames,
                              const juce::Array<unsigned int>& lengths, const juce::Array<int>& sendGaps);
+    /** One exchange of a command: on the pooled connection (created when needed) writes the
+        frame and reads the next frame of the protocol's framing as the reply into the destination
+        (room for XGenericFrameReader::C_bufferSize bytes), holding the connection's send lock
+        throughout so that the background reader does not take the reply. A failed write, no
+        complete frame within waitMilliseconds of silence, or a framing that reads no frames closes
+        the connection. Returns the reply's length, or -1. The caller's thread. */
+    int XsendMessageAndGetReply(const juce::String& ipAddress, int port, XGenericProtocolDescription* description,
+                                bool closeWhenIdle, const void* data, unsigned int length, unsigned char* reply,
+                                int waitMilliseconds);
     /** Makes the existing connection for the address and port inactive, so that the tick removes
         it and the next request builds a new one. */
     void XreleaseConnection(const juce::String& ipAddress, int port, XGenericProtocolDescription* description);
