@@ -101,7 +101,11 @@ void XKaltorDeviceInfoFetcher::xrun()
 
 // ---------------------------------------------------------------- construction
 
-XKaltorService::XKaltorService() : XNetworkThread("Kaltor Network Service") {}
+XKaltorService::XKaltorService()
+    : XNetworkThread("Kaltor Network Service"),
+      clients([this](XTCPKaltorClient& pool) { xpreparePool(pool, false); }, {})
+{
+}
 
 XKaltorService::~XKaltorService()
 {
@@ -118,6 +122,15 @@ XDeviceID* XKaltorService::xsettingsDevice()
 
 // ---------------------------------------------------------------- client side
 
+void XKaltorService::xpreparePool(XTCPKaltorClient& pool, bool asynchronous)
+{
+    pool.XaddKaltorMessageListener(this);
+    const juce::ScopedLock sl(pool.poolLock);
+    pool.asynchronous = asynchronous;
+    pool.keepAliveMessage = keepAliveStorage.getData();
+    pool.keepAliveLength = (unsigned int) keepAliveStorage.getSize();
+}
+
 void XKaltorService::XstartClient()
 {
     XstopClient();
@@ -125,47 +138,21 @@ void XKaltorService::XstartClient()
     {
         const juce::ScopedLock sl(preparedMessageLock);
         keepAliveMessage.XinitializeMessage(DORMEK_KALTOR_CMD_KEEP_ALIVE, 0);
+        keepAliveStorage = frameOf(keepAliveMessage);
     }
-    const juce::MemoryBlock keepAlive = frameOf(keepAliveMessage);
 
-    auto makePool = [this](bool asynchronous) {
-        auto pool = std::make_unique<XTCPKaltorClient>();
-        pool->XaddKaltorMessageListener(this);
-        {
-            const juce::ScopedLock sl(pool->poolLock);
-            pool->asynchronous = asynchronous;
-            pool->running = true;
-        }
-        // Not under the pool's lock: the tick holds its own lock while it takes the pool's.
-        if (auto* tick = XNetworkTimerManager::XgetInstance())
-            tick->XaddTimerListener(pool.get());
-        return pool;
-    };
-
-    auto control = makePool(false);
-    auto update = makePool(true);
-    auto client = std::make_unique<XUDPClient>();
+    clients.XstartClients();
+    auto update = std::make_shared<XTCPKaltorClient>();
+    xpreparePool(*update, true);
+    {
+        const juce::ScopedLock sl(update->poolLock);
+        update->running = true;
+    }
     if (auto* tick = XNetworkTimerManager::XgetInstance())
-        tick->XaddTimerListener(client.get());
+        tick->XaddTimerListener(update.get());
     {
-        const juce::ScopedLock sl(client->clientLock);
-        client->running = true;
-    }
-
-    {
-        const juce::ScopedWriteLock writing(clientLock);
-        controlPool = std::move(control);
+        const juce::ScopedLock sl(updatePoolLock);
         updatePool = std::move(update);
-        udpClient = std::move(client);
-        // The pools keep a pointer to the frame: it lives in the service, rebuilt only here, and
-        // each connection copies it when it is created.
-        keepAliveStorage = keepAlive;
-        for (auto* pool : { controlPool.get(), updatePool.get() })
-        {
-            const juce::ScopedLock sl(pool->poolLock);
-            pool->keepAliveMessage = keepAliveStorage.getData();
-            pool->keepAliveLength = (unsigned int) keepAliveStorage.getSize();
-        }
     }
 
     juce::OwnedArray<XKaltorDeviceInfoFetcher> started;
@@ -189,42 +176,31 @@ void XKaltorService::XstopClient()
     for (auto* fetcher : stopping)
         fetcher->XrequestStop();
 
-    XTCPKaltorClient* pools[2];
-    XUDPClient* client;
+    std::shared_ptr<XTCPKaltorClient> update;
     {
-        const juce::ScopedReadLock reading(clientLock);
-        pools[0] = controlPool.get();
-        pools[1] = updatePool.get();
-        client = udpClient.get();
+        const juce::ScopedLock sl(updatePoolLock);
+        update = std::move(updatePool);
     }
-    for (auto* pool : pools)
+    const auto control = clients.XgetTCPClient();
+    for (auto* pool : { control.get(), update.get() })
     {
         if (pool == nullptr)
             continue;
-        {
-            const juce::ScopedLock sl(pool->poolLock);
-            for (juce::HashMap<juce::String, XTCPKaltorClientConnection*>::Iterator i(pool->connections); i.next();)
-                i.getValue()->active = false;
-        }
-        pool->XstopClient();
+        const juce::ScopedLock sl(pool->poolLock);
+        for (juce::HashMap<juce::String, XTCPKaltorClientConnection*>::Iterator i(pool->connections); i.next();)
+            i.getValue()->active = false;
     }
-    if (client != nullptr)
-        client->XstopClient();
+    clients.XstopClients();
+    if (update != nullptr)
+        update->XstopClient();
 
-    // Every exchange has ended with its pool; the threads only finish their last pass.
     for (auto* fetcher : stopping)
         fetcher->XstopThread(-1);
     stopping.clear();
 
-    const juce::ScopedWriteLock writing(clientLock);
-    controlPool.reset();
-    updatePool.reset();
-    udpClient.reset();
-    {
-        const juce::ScopedLock sl(fetchLock);
-        fetchQueue.clearQuick();
-        fetchesInProgress.clearQuick();
-    }
+    const juce::ScopedLock sl(fetchLock);
+    fetchQueue.clearQuick();
+    fetchesInProgress.clearQuick();
 }
 
 // ---------------------------------------------------------------- device role
@@ -324,12 +300,7 @@ void XKaltorService::xcreateUDPServer(juce::Array<int>& failedPorts)
 
 void XKaltorService::xsendHeartbeatNow()
 {
-    bool haveClient;
-    {
-        const juce::ScopedReadLock reading(clientLock);
-        haveClient = udpClient != nullptr;
-    }
-    if (!haveClient)
+    if (clients.XgetUDPClient() == nullptr)
     {
         XLogger::Xlog(XLOG_ERROR, "XKaltorService->XsendSystemHeartBeat: UDP Client not available. Send Aborted!");
         return;
@@ -429,12 +400,7 @@ void XKaltorService::xrun()
 
             if (heartbeatEnabled && ownDevice.load() != nullptr)
             {
-                bool haveClient;
-                {
-                    const juce::ScopedReadLock reading(clientLock);
-                    haveClient = udpClient != nullptr;
-                }
-                if (haveClient)
+                if (clients.XgetUDPClient() != nullptr)
                 {
                     xupdateSystemHeartBeatAndKeepAliveMessage();
                     if (!xudpSendBroadcastCommand(&heartbeatMessage, false))
@@ -570,7 +536,7 @@ juce::MemoryBlock XKaltorService::XgetDeviceInfoRequestFrame() const
 
 bool XKaltorService::xsendFrame(const juce::String& address, const juce::MemoryBlock& frame)
 {
-    const juce::ScopedReadLock reading(clientLock);
+    const auto udpClient = clients.XgetUDPClient();
     if (udpClient == nullptr)
         return false;
     int localPort;
@@ -632,7 +598,7 @@ bool XKaltorService::xudpSendBroadcastCommandToAllInterfaces(XKaltorMessage* mes
         }
         return true;
     }
-    const juce::ScopedReadLock reading(clientLock);
+    const auto udpClient = clients.XgetUDPClient();
     if (udpClient == nullptr)
         return false;
     auto* data = const_cast<void*>(frame.getData());
@@ -682,12 +648,8 @@ void XKaltorService::xrunDeviceInfoFetch(const XKaltorDeviceInfoFetch& fetch)
     unsigned int replyLength = 0;
     int result = -1;
     {
-        // The pool is deleted only after the fetch threads have ended (XstopClient).
-        XTCPKaltorClient* pool;
-        {
-            const juce::ScopedReadLock reading(clientLock);
-            pool = controlPool.get();
-        }
+        // Held here, the pool outlives a stop of the client side, which ends the exchange.
+        const auto pool = clients.XgetTCPClient();
         if (pool != nullptr && !request.isEmpty())
             result = pool->XsendMessageAndGetReply(fetch.deviceID, fetch.ipAddress, fetch.controlPort, false,
                                                    request.getData(), (unsigned int) request.getSize(), reply,

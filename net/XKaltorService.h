@@ -25,6 +25,7 @@
 #include "XMessageFilterListener.h"
 #include "XNetworkThread.h"
 #include "XServerListener.h"
+#include "XServiceClients.h"
 #include "XUniqueName.h"
 
 class XDeviceID;
@@ -144,6 +145,7 @@ public:
 
     /** The service of the application, from program start to program exit. */
     static XKaltorService C_Singleton;
+    static XKaltorService* XgetInstance() { return &C_Singleton; }
     /** "255.255.255.255". */
     static const juce::String C_broadcastAddress;
 
@@ -334,6 +336,9 @@ private:
     void xstopServers();
     /** The forced broadcast of the heartbeat, with its two log lines. */
     void xsendHeartbeatNow();
+    /** Readies a new pool of the service before it runs: the service as its listener, its kind and
+        the keep-alive frame. */
+    void xpreparePool(XTCPKaltorClient& pool, bool asynchronous);
     /** Sends the frame with the UDP client to the address and the broadcast port. */
     bool xsendFrame(const juce::String& address, const juce::MemoryBlock& frame);
     /** The settings' own device identity, or null. */
@@ -353,12 +358,12 @@ private:
     /** The bound port of the update server, by which its connections are told apart. */
     std::atomic<int> updatePortInUse { 0 };
 
-    /** Held for reading while the pools or the UDP client are used, for writing while they are
-        replaced or deleted (XstartClient, XstopClient). */
-    juce::ReadWriteLock clientLock;
-    std::unique_ptr<XTCPKaltorClient> controlPool;
-    std::unique_ptr<XTCPKaltorClient> updatePool;
-    std::unique_ptr<XUDPClient> udpClient;
+    /** The control pool (request and reply) and the UDP client; users hold them by shared
+        pointer, so that a stop never deletes one in use. */
+    XServiceClients<XTCPKaltorClient> clients;
+    /** The update pool (asynchronous), held as the control pool is; the lock guards the pointer. */
+    juce::CriticalSection updatePoolLock;
+    std::shared_ptr<XTCPKaltorClient> updatePool;
 
     /** Guards the queued and running device-information fetches. */
     juce::CriticalSection fetchLock;
@@ -377,8 +382,8 @@ private:
         of a frame for sending take it, so that no frame is sent half rebuilt. */
     juce::CriticalSection preparedMessageLock;
     XKaltorNumericMessage keepAliveMessage;
-    /** The keep-alive frame the pools of the current client side point to; replaced only while
-        no pool exists (XstartClient). */
+    /** The keep-alive frame the pools point to (each connection copies it when it is made);
+        replaced only while no pool runs (XstartClient). */
     juce::MemoryBlock keepAliveStorage;
     XKaltorNumericMessage keepAliveReply;
     XKaltorStringMessage deviceInfoRequest;

@@ -180,11 +180,8 @@ void XKaltorService::xhandleHeartBeat(unsigned char* frame, unsigned int length)
         if (deviceInfoNeeded && deviceInfoFetchEnabled)
         {
             bool connected = true;
-            {
-                const juce::ScopedReadLock reading(clientLock);
-                if (controlPool != nullptr)
-                    connected = controlPool->XcheckTCPConnectionExists(deviceID, ipAddress, controlPort);
-            }
+            if (const auto pool = clients.XgetTCPClient())
+                connected = pool->XcheckTCPConnectionExists(deviceID, ipAddress, controlPort);
             // The exchange runs on a fetch thread: a device that does not answer must not hold this
             // processor for the 55000 ms of its reply wait.
             if (!connected)
