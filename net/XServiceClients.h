@@ -11,6 +11,7 @@
 
 #include "XNetworkTimerManager.h"
 #include "XTCPClient.h"
+#include "XTCPKaltorClient.h"
 #include "XTCPReaderClient.h"
 #include "XUDPClient.h"
 
@@ -65,15 +66,19 @@ public:
 private:
     static juce::CriticalSection& xlockOf(XTCPClient& pool) { return pool.poolLock; }
     static juce::CriticalSection& xlockOf(XTCPReaderClientPool& pool) { return pool.clientLock; }
+    static juce::CriticalSection& xlockOf(XTCPKaltorClient& pool) { return pool.poolLock; }
 
-    /** Registers the client with the network tick and sets it running, under its lock. */
+    /** Sets the client running under its lock and registers it with the network tick outside it:
+        the tick holds its own lock while it takes the client's. */
     template <class Client>
     static void xrun(Client& client, juce::CriticalSection& clientLock)
     {
-        const juce::ScopedLock guard(clientLock);
+        {
+            const juce::ScopedLock guard(clientLock);
+            client.running = true;
+        }
         if (auto* timer = XNetworkTimerManager::XgetInstance())
             timer->XaddTimerListener(&client);
-        client.running = true;
     }
 
     /** Takes the clients out (under pointerLock) and stops them outside it. */

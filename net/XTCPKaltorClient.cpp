@@ -13,11 +13,12 @@ const int pauseStepMilliseconds = 20;
 const int stopRetryMilliseconds = 1000;
 } // namespace
 
-XTCPKaltorClient::XTCPKaltorClient() = default;
+XTCPKaltorClient::XTCPKaltorClient() : gate(new XTCPKaltorClientConnection::ListenerGate(this)) {}
 
 XTCPKaltorClient::~XTCPKaltorClient()
 {
     XstopClient();
+    gate->Xclose();
 }
 
 juce::String XTCPKaltorClient::XmakeKey(unsigned long long deviceID, const juce::String& ipAddress, int port)
@@ -108,7 +109,7 @@ XTCPKaltorClientConnection* XTCPKaltorClient::xgetConnection(unsigned long long 
     }
     created = true;
     connections.set(key, fresh);
-    fresh->XaddListener(this);
+    fresh->XaddListener(gate.get());
     return takeUse(fresh);
 }
 
@@ -129,7 +130,7 @@ void XTCPKaltorClient::xdisposeConnection(XTCPKaltorClientConnection* connection
 void XTCPKaltorClient::xremoveConnection(const juce::String& key, XTCPKaltorClientConnection* connection)
 {
     connections.remove(key);
-    connection->XremoveListener(this);
+    connection->XremoveListener(gate.get());
     xdisposeConnection(connection);
 }
 
@@ -348,7 +349,7 @@ void XTCPKaltorClient::XstopClient()
     // which deletes it once it has ended.
     for (auto* connection : current)
     {
-        connection->XremoveListener(this);
+        connection->XremoveListener(gate.get());
         XNetworkThread::XstopAndDelete(connection, 0);
     }
 }

@@ -10,8 +10,7 @@
 
 #include "XKaltorProtocolListener.h"
 #include "XNetworkTimerManager.h"
-
-class XTCPKaltorClientConnection;
+#include "XTCPKaltorClientConnection.h"
 
 class XTCPKaltorClient : public XKaltorProtocolListener, public XNetworkTimerListener
 {
@@ -20,7 +19,9 @@ public:
         keep-alive frame, adds its listeners, registers the pool with the network tick and sets
         running, all under poolLock. */
     XTCPKaltorClient();
-    /** Stops the pool first when the owner has not (XstopClient). Listeners are not deleted. */
+    /** Stops the pool first when the owner has not (XstopClient), then closes the pool's gate,
+        waiting for a frame that a connection thread handed over outside the pool's stop limit.
+        Listeners are not deleted. */
     ~XTCPKaltorClient() override;
 
     /** Passes the frame to every listener, the last registered first. Connection threads. */
@@ -107,6 +108,8 @@ private:
     /** Stops and deletes a connection that never entered the pool, through the thread clean-up. */
     static void xdisposeConnection(XTCPKaltorClientConnection* connection);
 
+    /** How the connections reach the pool; closed by the destructor. */
+    XTCPKaltorClientConnection::ListenerGate::Ptr gate;
     /** Guards listeners. */
     juce::CriticalSection listenerLock;
     /** Not owned. */

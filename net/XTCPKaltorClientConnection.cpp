@@ -95,28 +95,40 @@ void XTCPKaltorClientConnection::xwakeUp()
         XTCPSocketUtility::XshutDown(*socket);
 }
 
-void XTCPKaltorClientConnection::XaddListener(XKaltorProtocolListener* listener)
+void XTCPKaltorClientConnection::XaddListener(ListenerGate* listener)
 {
     const juce::ScopedLock sl(listenerLock);
-    if (listener != nullptr)
-        listeners.addIfNotAlreadyThere(listener);
+    if (listener == nullptr)
+        return;
+    for (auto& gate : listeners)
+        if (gate.get() == listener)
+            return;
+    listeners.add(listener);
 }
 
-void XTCPKaltorClientConnection::XremoveListener(XKaltorProtocolListener* listener)
+void XTCPKaltorClientConnection::XremoveListener(ListenerGate* listener)
 {
     const juce::ScopedLock sl(listenerLock);
-    listeners.removeFirstMatchingValue(listener);
+    for (int i = listeners.size(); --i >= 0;)
+        if (listeners.getReference(i).get() == listener)
+            listeners.remove(i);
 }
 
 void XTCPKaltorClientConnection::xnotifyListeners(juce::MemoryBlock& frame, unsigned int length)
 {
-    juce::Array<XKaltorProtocolListener*> current;
+    juce::Array<ListenerGate::Ptr> current;
     {
         const juce::ScopedLock sl(listenerLock);
         current = listeners;
     }
+    // The copy keeps each gate alive; a listener deleted meanwhile has closed its gate, which then
+    // hands out no target.
     for (int i = current.size(); --i >= 0;)
-        current.getUnchecked(i)->XkaltorMessageHandler(deviceID, ipAddress, port, frame, length);
+    {
+        const ListenerGate::ScopedDelivery delivery(*current.getReference(i));
+        if (auto* listener = delivery.XgetTarget())
+            listener->XkaltorMessageHandler(deviceID, ipAddress, port, frame, length);
+    }
 }
 
 void XTCPKaltorClientConnection::xchangeUseCount(int delta)

@@ -11,12 +11,18 @@
 #include <atomic>
 #include <memory>
 
+#include "XDeliveryGate.h"
 #include "XKaltorProtocolListener.h"
 #include "XNetworkThread.h"
 
 class XTCPKaltorClientConnection : public XNetworkThread
 {
 public:
+    /** The way to a listener (the pool that created the connection): the listener closes it
+        before it is deleted, so that a frame being handed on when that happens is waited for and
+        no later frame reaches it. */
+    using ListenerGate = XDeliveryGate<XKaltorProtocolListener>;
+
     /** Connects to the address and port with a 3000 ms limit (Nagle off). When that fails the
         connection is logged, has no socket, is inactive and closed; it is never started then. The
         keep-alive frame (null: none) is copied. */
@@ -39,10 +45,11 @@ public:
     /** Under the send lock: closed, inactive, socket closed and deleted. Any thread. */
     void XcloseConnection();
 
-    /** Adds a listener unless it is there already. */
-    void XaddListener(XKaltorProtocolListener* listener);
-    /** Removes a listener; it is not called after this returns, unless a call had begun already. */
-    void XremoveListener(XKaltorProtocolListener* listener);
+    /** Adds a listener's gate unless it is there already; the connection shares it. */
+    void XaddListener(ListenerGate* listener);
+    /** Removes a listener's gate. A frame being handed on may still reach the listener until the
+        listener closes its gate. */
+    void XremoveListener(ListenerGate* listener);
 
     /** Longest frame, CR included, that the receive block grows to. A frame without CR within this
         many bytes closes the connection, so that a peer that never ends its frame cannot make the
@@ -125,8 +132,8 @@ private:
 
     /** Guards listeners. */
     juce::CriticalSection listenerLock;
-    /** Not owned: the creating pool, which removes itself before the connection is deleted. */
-    juce::Array<XKaltorProtocolListener*> listeners;
+    /** The gates of the listeners (the creating pool), shared with them. */
+    juce::Array<ListenerGate::Ptr> listeners;
 
     JUCE_DECLARE_NON_COPYABLE(XTCPKaltorClientConnection)
 };

@@ -1,0 +1,82 @@
+#pragma once
+// A peer of the benchmarks on loopback, written on the system's socket calls alone: accepts one
+// connection at a time on 127.0.0.1 (port of the system's choice) and answers each CR-terminated
+// frame at once with a fixed reply frame.
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+class XBenchFramePeer
+{
+public:
+    explicit XBenchFramePeer(std::string replyFrame) : reply(std::move(replyFrame))
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        ::listen(listener, 4);
+        worker = std::thread([this] { serve(); });
+    }
+
+    ~XBenchFramePeer()
+    {
+        stopping = true;
+        worker.join();
+        ::close(listener);
+    }
+
+    int port = 0;
+
+private:
+    void serve()
+    {
+        int client = -1;
+        std::string pending;
+        char buffer[4096];
+        while (!stopping)
+        {
+            pollfd entry { client >= 0 ? client : listener, POLLIN, 0 };
+            if (::poll(&entry, 1, 10) <= 0)
+                continue;
+            if (client < 0)
+            {
+                client = ::accept(listener, nullptr, nullptr);
+                const int on = 1;
+                ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+                continue;
+            }
+            const auto n = ::recv(client, buffer, sizeof(buffer), 0);
+            if (n <= 0)
+            {
+                ::close(client);
+                client = -1;
+                continue;
+            }
+            pending.append(buffer, (size_t) n);
+            for (size_t end; (end = pending.find('\r')) != std::string::npos;)
+            {
+                pending.erase(0, end + 1);
+                ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            }
+        }
+        if (client >= 0)
+            ::close(client);
+    }
+
+    const std::string reply;
+    int listener = -1;
+    std::atomic<bool> stopping { false };
+    std::thread worker;
+};
