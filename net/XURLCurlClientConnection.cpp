@@ -1,7 +1,7 @@
 #include "XURLCurlClientConnection.h"
 #include "XLogger.h"
 
-juce::CriticalSection XURLCurlClientConnection::C_backgroundListLock;
+juce::CriticalSection& XURLCurlClientConnection::C_backgroundListLock = *new juce::CriticalSection();
 
 XURLCurlClientConnection::XURLCurlClientConnection()
     : juce::Thread("URL Curl Connection Thread")

@@ -87,8 +87,9 @@ public:
     juce::MemoryOutputStream received;
 
     /** One lock for the flags and received blocks of every connection, held only briefly: never
-        during a transfer, so a silent server stalls no other connection. */
-    static juce::CriticalSection C_backgroundListLock;
+        during a transfer, so a silent server stalls no other connection. Never destroyed, so that
+        service singletons ending their connections at exit can still take it. */
+    static juce::CriticalSection& C_backgroundListLock;
 
     /** Longest wait for a finished background loop to leave its thread before a new one starts. */
     static constexpr int C_stopMilliseconds = 10000;
