@@ -55,6 +55,17 @@ bool readFirstSegment(XKaltorMessage& parser, juce::MemoryBlock& reply, unsigned
     return true;
 }
 
+/** Chunks of a file of size bytes, and the range [start, end) of chunk i. */
+unsigned int chunkCount(unsigned int size)
+{
+    return size / XKaltorService::C_fileChunkSize + (size % XKaltorService::C_fileChunkSize != 0 ? 1 : 0);
+}
+void chunkRange(unsigned int i, unsigned int size, unsigned int& start, unsigned int& end)
+{
+    start = i * XKaltorService::C_fileChunkSize;
+    end = juce::jmin(start + XKaltorService::C_fileChunkSize, size);
+}
+
 unsigned long long keyOf(XDeviceID* device)
 {
     auto* kaltor = XasKaltorDevice(device);
@@ -117,13 +128,13 @@ bool XKaltorService::XloadDeviceFile(XDeviceID* device, juce::String& fileName, 
     auto* service = XgetInstance();
     const auto key = keyOf(device);
     service->xreportProgress(key, true, false, C_labelLoadingFile, 0.0);
-    const unsigned int chunks = size / C_fileChunkSize + (size % C_fileChunkSize != 0 ? 1 : 0);
+    const unsigned int chunks = chunkCount(size);
     XKaltorBinaryMessage message;
     juce::MemoryBlock reply(C_replyBlockSize);
     for (unsigned int i = 0; i < chunks; ++i)
     {
-        const unsigned int start = i * C_fileChunkSize;
-        const unsigned int end = juce::jmin(start + C_fileChunkSize, size);
+        unsigned int start = 0, end = 0;
+        chunkRange(i, size, start, end);
         if (i == 0)
             message.XinitializeMessage(DORMEK_KALTOR_CMD_UPLOAD_FILE, 0);
         else
@@ -160,13 +171,13 @@ bool XKaltorService::XreadDeviceFile(XDeviceID* device, juce::String& fileName, 
     auto* service = XgetInstance();
     const auto key = keyOf(device);
     service->xreportProgress(key, true, false, C_labelReadingFile, 0.0);
-    const unsigned int chunks = size / C_fileChunkSize + (size % C_fileChunkSize != 0 ? 1 : 0);
+    const unsigned int chunks = chunkCount(size);
     XKaltorBinaryMessage message;
     juce::MemoryBlock reply(C_fileChunkSize);
     for (unsigned int i = 0; i < chunks; ++i)
     {
-        const unsigned int start = i * C_fileChunkSize;
-        const unsigned int end = juce::jmin(start + C_fileChunkSize, size);
+        unsigned int start = 0, end = 0;
+        chunkRange(i, size, start, end);
         message.XinitializeMessage(DORMEK_KALTOR_CMD_DOWNLOAD_FILE, 0);
         unsigned int replyLength = 0;
         if (XaddKaltorDataSegment(message, DORMEK_KALTOR_CMD_DOWNLOAD_FILE,

@@ -18,6 +18,7 @@
 
 #include "../support/XKaltorDevicePeer.h"
 #include "XBenchFramePeer.h"
+#include "../support/XLoopbackSockets.h"
 #include "XDSPDormekParameterID.h"
 #include "XKaltorDeviceID.h"
 #include "XKaltorService.h"
@@ -58,22 +59,6 @@ void pointAt(XKaltorDeviceID& device, int port)
     device.updatePort = (uint32_t) port;
 }
 
-int connectTo(int port)
-{
-    const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons((uint16_t) port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
-    {
-        ::close(handle);
-        return -1;
-    }
-    const int on = 1;
-    ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-    return handle;
-}
 
 /** Sends the frame and reads until the reply's CR; false on a failure. */
 bool plainExchange(int handle, const std::string& frame)
@@ -143,7 +128,7 @@ BENCHMARK(KaltorClient_ParameterWrite)->Unit(benchmark::kMicrosecond)->Repetitio
 static void KaltorClient_PlainParameterWrite(benchmark::State& state)
 {
     XBenchFramePeer peer(okFrame);
-    const int handle = connectTo(peer.port);
+    const int handle = XconnectToLoopback(peer.port);
     int value = 0;
     for (auto _ : state)
         if (!plainExchange(handle, ESC + "Set /DSP/Gain/1/0/0/3:" + std::to_string(++value % 100) + "\r"))
@@ -190,7 +175,7 @@ static void KaltorClient_PlainMultiRead1000(benchmark::State& state)
     // One fixed reply of the size of a 20-value answer.
     const auto frames = multiReadFrames();
     XBenchFramePeer peer(answer(frames.front()));
-    const int handle = connectTo(peer.port);
+    const int handle = XconnectToLoopback(peer.port);
     for (auto _ : state)
         for (const auto& frame : frames)
             if (!plainExchange(handle, frame))
@@ -227,7 +212,7 @@ BENCHMARK(KaltorClient_Upload8MiB)->Unit(benchmark::kMillisecond)->Repetitions(5
 static void KaltorClient_PlainCopy8MiB(benchmark::State& state)
 {
     XBenchFramePeer peer(okFrame);
-    const int handle = connectTo(peer.port);
+    const int handle = XconnectToLoopback(peer.port);
     // The same bytes in 1 MiB pieces, each closed by a CR that the peer answers.
     const std::string chunk(1048576, 'a');
     const std::string piece = chunk + "\r";

@@ -15,7 +15,9 @@
 #include "XDSPDormekParameterID.h"
 #include "XKaltorDeviceID.h"
 #include "XKaltorService.h"
+#include "support/XCallRecorder.h"
 #include "support/XKaltorDevicePeer.h"
+#include "support/XKaltorWireFrames.h"
 #include "support/XLoopbackPeer.h"
 #include "support/XTestLogCapture.h"
 
@@ -57,21 +59,7 @@ Segments segmentsOf(const std::string& frame)
     const auto blank = frame.find(' ');
     if (blank == std::string::npos || frame.size() < blank + 2)
         return segments;
-    const std::string body = frame.substr(blank + 1, frame.size() - blank - 2);
-    size_t position = 0;
-    while (position < body.size())
-    {
-        auto end = body.find(';', position);
-        if (end == std::string::npos)
-            end = body.size();
-        const std::string segment = body.substr(position, end - position);
-        const auto colon = segment.find(':');
-        std::string data = colon == std::string::npos ? std::string() : segment.substr(colon + 1);
-        if (!data.empty() && data.back() == '\0')
-            data.pop_back();
-        segments.emplace_back(segment.substr(0, colon), data);
-        position = end + 1;
-    }
+    XsplitKaltorSegments(frame.substr(blank + 1, frame.size() - blank - 2), segments);
     return segments;
 }
 
@@ -98,21 +86,9 @@ juce::uint64 hashOf(const std::string& target)
 bool isKeepAlive(const std::string& frame) { return frame.rfind(ESC + "KeepAlive ", 0) == 0; }
 
 /** The values, subscriptions and device calls the service hands on, as texts. */
-class Recorder : public XKaltorDSPServiceListener, public XKaltorDeviceServiceListener
+class Recorder : public XKaltorDSPServiceListener, public XKaltorDeviceServiceListener, public XCallRecorder
 {
 public:
-    std::vector<std::string> calls()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return recorded;
-    }
-    int count(const std::string& prefix)
-    {
-        int n = 0;
-        for (auto& call : calls())
-            n += call.rfind(prefix, 0) == 0 ? 1 : 0;
-        return n;
-    }
     std::vector<juce::String> startup;
     XKaltorDeviceID lastRecord;
 
@@ -145,7 +121,7 @@ public:
     {
         auto* kaltor = dynamic_cast<XKaltorDeviceID*>(record);
         {
-            std::lock_guard<std::mutex> guard(lock);
+            std::lock_guard<std::mutex> guard(recordLock);
             if (kaltor != nullptr)
                 lastRecord.XcopyFromIDObject(kaltor, false), lastRecord.controlPort = kaltor->controlPort,
                     lastRecord.updatePort = kaltor->updatePort, lastRecord.cardIDs[3] = kaltor->cardIDs[3],
@@ -162,13 +138,7 @@ public:
     void XDeviceCheckDSPAllowUpdate(unsigned long long id) override { add("allow " + std::to_string(id)); }
 
 private:
-    void add(const std::string& call)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        recorded.push_back(call);
-    }
-    std::mutex lock;
-    std::vector<std::string> recorded;
+    std::mutex recordLock;
 };
 
 /** Answers every request "Ok" and keep-alives with the update port of the device. */

@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "XLoopbackSockets.h"
+
 class XKaltorDevicePeer
 {
 public:
@@ -25,15 +27,7 @@ public:
 
     explicit XKaltorDevicePeer(Responder answer = {}) : responder(std::move(answer))
     {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-        ::listen(listener, 8);
+        listener = XlistenOnLoopback(port, 8);
         worker = std::thread([this] { serve(); });
     }
 
