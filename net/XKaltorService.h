@@ -333,7 +333,8 @@ public:
     /** The command text of a write and a read, without ESC and CR; empty when refused. */
     static void XobtainDSPWriteCommandString(XDeviceID* device, juce::String& target, int value, juce::String& text);
     static void XobtainDSPReadCommandString(XDeviceID* device, juce::String& target, juce::String& text);
-    /** One "Subscribe" / "Unsubscribe" with all targets on the device's update connection. */
+    /** One "Subscribe" / "Unsubscribe" with all targets on the device's update connection; an
+        empty list sends nothing. */
     static void XsendDSPSubscriptionMessage(XDeviceID* device,
                                             juce::Array<juce::String*, juce::DummyCriticalSection, 0>& targets);
     static void XsendDSPUnsubscriptionMessage(XDeviceID* device,

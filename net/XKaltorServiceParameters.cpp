@@ -164,6 +164,8 @@ void XKaltorService::XsendDSPSubscriptionMessage(XDeviceID* device,
         XLogger::Xlog(XLOG_ERROR, "XKaltorService::XsendDSPSubscriptionMessage: Null device to send to! Operation aborted!");
         return;
     }
+    if (targets.isEmpty())
+        return; // nothing to subscribe
     XKaltorNumericMessage message;
     if (buildTargetList(message, DORMEK_KALTOR_CMD_SUBSCRIBE, targets, "XKaltorService::XsendDSPSubscriptionMessage"))
         xtcpSendUpdateAysncCommand(device, &message);
