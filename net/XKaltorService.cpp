@@ -127,6 +127,7 @@ void XKaltorService::xpreparePool(XTCPKaltorClient& pool, bool asynchronous)
     pool.XaddKaltorMessageListener(this);
     const juce::ScopedLock sl(pool.poolLock);
     pool.asynchronous = asynchronous;
+    pool.busyPauseMilliseconds = busyPauseMilliseconds;
     pool.keepAliveMessage = keepAliveStorage.getData();
     pool.keepAliveLength = (unsigned int) keepAliveStorage.getSize();
 }
@@ -677,17 +678,6 @@ void XKaltorService::xrunDeviceInfoFetch(const XKaltorDeviceInfoFetch& fetch)
 
     const juce::ScopedLock sl(fetchLock);
     fetchesInProgress.removeValue(fetch.deviceID);
-}
-
-void XKaltorService::xhandleDeviceInfoReplyMessage(XKaltorMessage*)
-{
-    // Device records of other devices are read from the reply together with their update
-    // connections; until then a reply that arrived is taken as handled.
-}
-
-void XKaltorService::XkaltorMessageHandler(unsigned long long, const juce::String&, int, juce::MemoryBlock&, unsigned int)
-{
-    // Keep-alive replies and value updates belong to the update connections and subscriptions.
 }
 
 void XKaltorService::XcheckMessageFilter(XNetworkProtocol, void*, unsigned int, bool*) {}

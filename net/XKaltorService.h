@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 
+#include "XKaltorFirmware.h"
 #include "XKaltorMessage.h"
 #include "XKaltorProtocolListener.h"
 #include "XKaltorServiceListener.h"
@@ -26,9 +27,11 @@
 #include "XNetworkThread.h"
 #include "XServerListener.h"
 #include "XServiceClients.h"
+#include "XTCPKaltorClient.h"
 #include "XUniqueName.h"
 
 class XDeviceID;
+class XDSPParameterID;
 class XKaltorService;
 class XTCPKaltorClient;
 class XTCPProcessor;
@@ -170,6 +173,8 @@ public:
     int updateServerPort = C_updatePort;
     int groupServerPort = C_groupPort;
     int udpServerPort = C_udpPort;
+    /** Pause of the pools before a request answered busy is sent again; set before XstartClient. */
+    int busyPauseMilliseconds = XTCPKaltorClient::C_busyPauseMilliseconds;
     /** Where broadcasts go. */
     int broadcastPort = C_udpPort;
 
@@ -271,6 +276,130 @@ public:
         controlCommandListeners.Xremove(listener);
     }
 
+    // ---------------------------------------------------------------- commands to devices
+    // Static, on the service of the application; any thread but the message thread where a reply
+    // is awaited. A device is an XKaltorDeviceID; every target and text value put into a frame is
+    // refused (false, one log line, nothing sent) when it holds CR, ESC or NUL, which would end
+    // the frame or start another one on the device.
+
+    /** Sends the frame on the device's control connection and waits for the reply (55000 ms, busy
+        answers resent by the pool); true for an "Ok" reply, which stays in reply, its length in
+        replyLength. */
+    static bool xtcpSendControlCommandAndGetReply(XDeviceID* device, XKaltorMessage* message, juce::MemoryBlock& reply,
+                                                  unsigned int& replyLength);
+    /** Writes the frame on the device's control connection without waiting. */
+    static bool xtcpSendControlCommandNoReply(XDeviceID* device, XKaltorMessage* message);
+    /** "Set" (whatever command is given) with one segment; true for "Ok". */
+    static bool XsendTCPCommand(XDeviceID* device, DormekKaltorCommandID command, const juce::String& target,
+                                const juce::String& value);
+    /** A string-kind command with one segment; true for "Ok". */
+    static bool XsendTCPStringCommand(XDeviceID* device, DormekKaltorCommandID command, const juce::String& target,
+                                      const juce::String& value);
+    /** A binary-kind command with one segment of the bytes; true for "Ok". */
+    static bool XsendTCPBinaryCommand(XDeviceID* device, DormekKaltorCommandID command, const juce::String& target,
+                                      const unsigned char* data, int length);
+    /** A string-kind command with one segment, not waiting for a reply. */
+    static bool XsendTCPStringCommandNoReply(XDeviceID* device, DormekKaltorCommandID command,
+                                             const juce::String& target, const juce::String& value);
+    /** A binary-kind command with one segment, not waiting for a reply. */
+    static bool XsendTCPBinaryCommandNoReply(XDeviceID* device, DormekKaltorCommandID command,
+                                             const juce::String& target, const unsigned char* data, int length);
+    /** Asks the device for its information and hands the reply to the device-information handler. */
+    static bool XsendDeviceInfoRequest(XDeviceID* device);
+    /** "Set" "/Dev/PowerOnPreset". */
+    static bool XsendDevicePowerOnPresetRequest(XDeviceID* device, unsigned short preset);
+    /** One "SetStr" with project ID, netlist hash and size, schematic hash and size. */
+    static bool XsetDeviceConfigInfo(XDeviceID* device, const juce::String& projectID, const juce::String& netlistHash,
+                                     unsigned int netlistSize, const juce::String& schematicHash,
+                                     unsigned int schematicSize);
+    /** One "Set" with a "/Dev/PresetDelete" segment per preset, in order. */
+    static bool XremoveDevicePreset(XDeviceID* device, const juce::Array<unsigned short>& presets);
+    /** "SetStr" "/Dev/FirmwareRun" with the type 0 to 8, no reply awaited. */
+    static bool XsendDeviceFirmwareUpgradeSetRequest(XDeviceID* device, DormekKaltorFWUpgradeType type);
+    /** "Run" "/Dev/FirmwareRun" with the uploaded firmware's path, no reply awaited. */
+    static bool XsendDeviceFirmwareUpgradeRunRequest(XDeviceID* device);
+    /** Where the firmware is uploaded on the device before it is run. */
+    static const juce::String C_firmwarePath;
+
+    // ---------------------------------------------------------------- parameters
+    /** Writes the value with "Set"; true when the device answered "Ok". */
+    static bool XsendDSPWrite(XDeviceID* device, juce::String& target, int value);
+    /** Reads one value with "GetStr"; true when the reply's first segment has the expected key. */
+    static bool XsendCTLRead(XDeviceID* device, juce::String& target, long long expectedKey, juce::String& value);
+    /** Reads the Kaltor parameters of the list in "Get" batches of C_multiReadBatch entries and hands
+        each value to the DSP listeners (XDSPKaltorDataUpdated) on the calling thread. */
+    static bool XsendDeviceDSPMultipleRead(XDeviceID* device,
+                                           juce::Array<XDSPParameterID*, juce::DummyCriticalSection, 0>& parameters);
+    /** The command text of a write and a read, without ESC and CR; empty when refused. */
+    static void XobtainDSPWriteCommandString(XDeviceID* device, juce::String& target, int value, juce::String& text);
+    static void XobtainDSPReadCommandString(XDeviceID* device, juce::String& target, juce::String& text);
+    /** One "Subscribe" / "Unsubscribe" with all targets on the device's update connection; an
+        empty list sends nothing. */
+    static void XsendDSPSubscriptionMessage(XDeviceID* device,
+                                            juce::Array<juce::String*, juce::DummyCriticalSection, 0>& targets);
+    static void XsendDSPUnsubscriptionMessage(XDeviceID* device,
+                                              juce::Array<juce::String*, juce::DummyCriticalSection, 0>& targets);
+    /** Writes a finished frame on the device's update connection, opening it first when missing. */
+    static bool xtcpSendUpdateAysncCommand(XDeviceID* device, XKaltorMessage* message);
+
+    /** Entries of a "Get" batch, and the pause after each batch. */
+    static constexpr int C_multiReadBatch = 20;
+    static constexpr int C_multiReadPauseMilliseconds = 20;
+
+    /** True when the text may stand in a frame: no CR, ESC or NUL. Logs "caller: ..." otherwise. */
+    static bool xisFrameSafe(const juce::String& text, const char* caller);
+
+    // ---------------------------------------------------------------- update connections
+    /** A device's reply to the device-information request, parsed as a string message: the way
+        in of the device records of other devices. Fetch threads and XsendDeviceInfoRequest. */
+    void xhandleDeviceInfoReplyMessage(XKaltorMessage* reply);
+    /** Opens the device's update connection with its start-up subscription unless the update pool
+        holds one; false when it existed, or when nothing could be sent without a subscription. */
+    bool xcheckAndCreateUpdateTCPConnection(unsigned long long deviceID, const juce::String& ipAddress, int port);
+    /** Unsubscribes and releases the device's update connection, and its control connection when
+        asked. False for a missing or non-Kaltor device. */
+    static bool XdisconnectRemoteDevice(XDeviceID* device, bool releaseControl, bool unused);
+    /** Opens the device's update connection again (with its start-up subscription). */
+    static void XreconnectRemoteDeviceUpdateConnection(XDeviceID* device);
+    /** Port of device control connections whose keep-alive replies are read (19150); tests set the
+        port of their simulated device. */
+    int deviceControlPort = C_controlPort;
+    /** Device ID whose keep-alive replies never open an update connection. */
+    static constexpr unsigned long long C_noUpdateDeviceID = 99;
+
+    // ---------------------------------------------------------------- file and configuration transfer
+    static bool XloadDeviceNetlist(XDeviceID* device, unsigned char* data, unsigned int size);
+    static bool XloadDeviceSchematic(XDeviceID* device, unsigned char* data, unsigned int size);
+    static bool XloadDevice3rdPartyConfig(XDeviceID* device, unsigned char* data, unsigned int size);
+    static bool XloadDeviceCardConfigInfo(XDeviceID* device, unsigned char* data, unsigned int size);
+    /** Uploads the file in chunks of C_fileChunkSize, each with its range in the target. */
+    static bool XloadDeviceFile(XDeviceID* device, juce::String& fileName, unsigned char* data, unsigned int size);
+    /** Downloads a file of the given size in chunks into the buffer. */
+    static bool XreadDeviceFile(XDeviceID* device, juce::String& fileName, unsigned char* buffer, unsigned int size);
+    static bool XdeleteDeviceFile(XDeviceID* device, juce::String& fileName);
+    static bool XreadDeviceFileInfo(XDeviceID* device, juce::String& fileName, unsigned int& size, juce::String& hash);
+    static bool XreadDeviceConfigInfo(XDeviceID* device, juce::String& projectID, juce::String& netlistHash,
+                                      unsigned int& netlistSize, juce::String& schematicHash,
+                                      unsigned int& schematicSize);
+    static bool XreadDeviceNetlist(XDeviceID* device, unsigned char* buffer, unsigned int size);
+    static bool XreadDevice3rdPartyConfig(XDeviceID* device, unsigned char* buffer, unsigned int size);
+    static bool XreadDevicePresetData(XDeviceID* device, unsigned short preset, unsigned char* buffer,
+                                      unsigned int size);
+    /** size: the capacity on entry, the bytes copied on success, 0 on failure. */
+    static bool XreadDeviceCurrentDSPValue(XDeviceID* device, unsigned char* buffer, unsigned int& size);
+    /** Four arrays of 200 entries: status (0 present, 0xFF absent), size, two texts. */
+    static bool XreadDevicePresetInfo(XDeviceID* device, unsigned char* status, int* sizes, juce::String* firstTexts,
+                                      juce::String* secondTexts, unsigned short unused);
+    static bool XreadDeviceRTClock(XDeviceID* device, juce::String& clock);
+    /** "name[start end total]". */
+    static juce::String XmakeFileChunkTarget(const juce::String& fileName, unsigned int start, unsigned int end,
+                                             unsigned int total);
+    /** Reads the 80-byte preset information records (the one reader of that reply's data). */
+    static void XinterpretPresetInfo(const unsigned char* data, unsigned int length, unsigned char* status, int* sizes,
+                                     juce::String* firstTexts, juce::String* secondTexts);
+    static constexpr unsigned int C_fileChunkSize = 1048576;
+    static constexpr int C_presetInfoRecordSize = 80;
+
     // ---------------------------------------------------------------- group devices
     /** Empties both group-device tables. */
     void XclearAllGroupDevices();
@@ -295,9 +424,6 @@ protected:
     /** The service thread: a heartbeat and a countdown every second until asked to stop. */
     void xrun() override;
 
-    /** A device's reply to the device-information request, parsed as a string message: the way
-        in of the device records of other devices. Fetch threads. */
-    void xhandleDeviceInfoReplyMessage(XKaltorMessage* reply);
 
 private:
     friend class XKaltorDeviceInfoFetcher;
@@ -377,6 +503,30 @@ private:
     XKaltorListenerList<XKaltorDeviceServiceListener> deviceServiceListeners;
     XKaltorListenerList<XKaltorDSPServiceListener> dspServiceListeners;
     XKaltorListenerList<XKaltorControlCommandListener> controlCommandListeners;
+
+public:
+    /** Progress of a transfer to every device-service listener, the last registered first. */
+    void xreportProgress(unsigned long long deviceID, bool first, bool last, int labelEntry, double fraction);
+    /** The device as a Kaltor record with the control pool, or null after the operation's log line. */
+    std::shared_ptr<XTCPKaltorClient> xcontrolPool() { return clients.XgetTCPClient(); }
+    std::shared_ptr<XTCPKaltorClient> xupdatePool()
+    {
+        const juce::ScopedLock sl(updatePoolLock);
+        return updatePool;
+    }
+    /** Sends the frame and waits for an "Ok" reply on the control pool, logging "XKaltorService::op:
+        Null device..." or "XKaltorService->op: Error writing TCP message..." on failure. */
+    bool xrequestWithReply(const char* operation, XDeviceID* device, XKaltorMessage& message, juce::MemoryBlock& reply,
+                           unsigned int& replyLength);
+
+private:
+    /** Reads one value of "Update"/"UpdateStr" frames and keep-alive replies. */
+    void xhandleUpdateFrame(unsigned long long deviceID, unsigned char* frame, unsigned int length,
+                            DormekKaltorCommandID command);
+    void xhandleKeepAliveReply(unsigned long long deviceID, const juce::String& ipAddress, unsigned char* frame,
+                               unsigned int length);
+    /** The start-up subscription targets of the device from the DSP listeners, as texts. */
+    juce::StringArray xobtainStartupSubscriptions(unsigned long long deviceID);
 
     /** Guards the prepared messages below and the last heartbeat status: a rebuild and every copy
         of a frame for sending take it, so that no frame is sent half rebuilt. */

@@ -5,6 +5,7 @@
 #include "XKaltorService.h"
 
 #include "XDeviceID.h"
+#include "XKaltorServiceSegments.h"
 #include "XLogger.h"
 #include "XTCPProcessor.h"
 
@@ -14,17 +15,6 @@
 
 namespace
 {
-/** An empty message of the kind that carries the command's data. */
-std::unique_ptr<XKaltorMessage> messageFor(DormekKaltorCommandID command)
-{
-    switch (XKaltorMessage::C_protocolCommandMsgType[command])
-    {
-        case DORMEK_KALTOR_STRING_MESSAGE: return std::make_unique<XKaltorStringMessage>();
-        case DORMEK_KALTOR_BINARY_MESSAGE: return std::make_unique<XKaltorBinaryMessage>();
-        default: return std::make_unique<XKaltorNumericMessage>();
-    }
-}
-
 /** Copies a frame into the reply block (grown when smaller) and sets the reply length. */
 void writeReply(const void* data, size_t length, juce::MemoryBlock& reply, unsigned int& replyLength)
 {
@@ -233,7 +223,7 @@ void XKaltorService::xhandleSegmentRequest(int connectionID, DormekKaltorCommand
                                            unsigned int length, juce::MemoryBlock& reply, unsigned int& replyLength)
 {
     const bool updateConnection = connectionID >= 0;
-    auto request = messageFor(command);
+    auto request = XmakeKaltorMessageFor(command);
     if (!request->XinterpretMessageBuffer(frame, length))
     {
         if (!updateConnection)
@@ -244,7 +234,7 @@ void XKaltorService::xhandleSegmentRequest(int connectionID, DormekKaltorCommand
         return;
     }
 
-    auto answer = messageFor(command);
+    auto answer = XmakeKaltorMessageFor(command);
     answer->XinitializeMessage(DORMEK_KALTOR_CMD_OK, 0);
 
     unsigned char* target = nullptr;
@@ -285,7 +275,7 @@ void XKaltorService::xhandleSegmentRequest(int connectionID, DormekKaltorCommand
 void XKaltorService::xhandleFileRequest(DormekKaltorCommandID command, unsigned char* frame, unsigned int length,
                                         juce::MemoryBlock& reply, unsigned int& replyLength)
 {
-    auto request = messageFor(command);
+    auto request = XmakeKaltorMessageFor(command);
     unsigned char* target = nullptr;
     unsigned char* data = nullptr;
     unsigned int targetLength = 0;
@@ -297,7 +287,7 @@ void XKaltorService::xhandleFileRequest(DormekKaltorCommandID command, unsigned 
         return;
     }
 
-    auto answer = messageFor(command);
+    auto answer = XmakeKaltorMessageFor(command);
     answer->XinitializeMessage(DORMEK_KALTOR_CMD_OK, 0);
     if (command == DORMEK_KALTOR_CMD_UPLOAD_FILE || command == DORMEK_KALTOR_CMD_DOWNLOAD_FILE)
     {

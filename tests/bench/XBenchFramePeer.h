@@ -13,20 +13,14 @@
 #include <thread>
 #include <unistd.h>
 
+#include "../support/XLoopbackSockets.h"
+
 class XBenchFramePeer
 {
 public:
     explicit XBenchFramePeer(std::string replyFrame) : reply(std::move(replyFrame))
     {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-        ::listen(listener, 4);
+        listener = XlistenOnLoopback(port, 4);
         worker = std::thread([this] { serve(); });
     }
 

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "XBenchFramePeer.h"
+#include "../support/XLoopbackSockets.h"
 #include "XKaltorDeviceID.h"
 #include "XKaltorService.h"
 #include "XNetworkThreadCleanupManager.h"
@@ -60,22 +61,6 @@ void installOwnDevice()
     XSystemSetting::C_Singleton.systemDevice = std::move(device);
 }
 
-int connectTo(int port)
-{
-    const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons((uint16_t) port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
-    {
-        ::close(handle);
-        return -1;
-    }
-    const int on = 1;
-    ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-    return handle;
-}
 
 /** Sends the request and reads until the reply's CR; the reply's length, or -1. */
 long roundTrip(int handle)
@@ -149,7 +134,7 @@ static void XKaltorService_DeviceInfoExchange(benchmark::State& state)
     installOwnDevice();
     XKaltorService service;
     startService(service);
-    const int handle = connectTo(service.XgetControlServerPort());
+    const int handle = XconnectToLoopback(service.XgetControlServerPort());
     long replyBytes = 0;
     for (auto _ : state)
     {
@@ -176,7 +161,7 @@ static void XKaltorService_PlainEchoOfTheSameSizes(benchmark::State& state)
     const auto frame = sizing.XgetDeviceInfoReplyFrame();
     sizing.XstopService();
     XBenchFramePeer peer(std::string(static_cast<const char*>(frame.getData()), frame.getSize()));
-    const int handle = connectTo(peer.port);
+    const int handle = XconnectToLoopback(peer.port);
     for (auto _ : state)
         if (roundTrip(handle) <= 0)
         {

@@ -22,7 +22,9 @@
 #include "XSystemSetting.h"
 #include "XUtility.h"
 #include "XTCPKaltorClient.h"
+#include "support/XCallRecorder.h"
 #include "support/XDatagramPeer.h"
+#include "support/XKaltorWireFrames.h"
 #include "support/XLoopbackPeer.h"
 #include "support/XTestLogCapture.h"
 
@@ -51,24 +53,7 @@ bool parseFrame(const std::string& bytes, WireFrame& frame)
         return false;
     frame.word = bytes.substr(1, blank - 1);
     frame.segments.clear();
-    std::string body = bytes.substr(blank + 1, bytes.size() - blank - 2);
-    size_t position = 0;
-    while (position < body.size())
-    {
-        auto end = body.find(';', position);
-        if (end == std::string::npos)
-            end = body.size();
-        const std::string segment = body.substr(position, end - position);
-        const auto colon = segment.find(':');
-        if (colon == std::string::npos)
-            return false;
-        std::string data = segment.substr(colon + 1);
-        if (!data.empty() && data.back() == '\0')
-            data.pop_back();
-        frame.segments.emplace_back(segment.substr(0, colon), data);
-        position = end + 1;
-    }
-    return true;
+    return XsplitKaltorSegments(bytes.substr(blank + 1, bytes.size() - blank - 2), frame.segments);
 }
 
 /** A string-kind frame: every data followed by a NUL. */
@@ -96,35 +81,7 @@ bool haveContainedInterface()
 
 // ---------------------------------------------------------------- recording listeners
 
-/** The calls a listener got, as texts, from any thread. */
-class CallRecorder
-{
-public:
-    std::vector<std::string> calls()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return recorded;
-    }
-    /** How many calls begin with the prefix. */
-    int count(const std::string& prefix)
-    {
-        int n = 0;
-        for (auto& call : calls())
-            n += call.rfind(prefix, 0) == 0 ? 1 : 0;
-        return n;
-    }
-
-protected:
-    void add(const std::string& call)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        recorded.push_back(call);
-    }
-
-private:
-    std::mutex lock;
-    std::vector<std::string> recorded;
-};
+using CallRecorder = XCallRecorder;
 
 class RecordingDevices : public XKaltorDeviceServiceListener, public CallRecorder
 {

@@ -1,0 +1,356 @@
+// Other Kaltor devices as the service sees them: device records read from device-information
+// replies, the update connection of each device with its start-up subscription, and the frames that
+// arrive on the service's client connections without a caller waiting for them (value updates on
+// update connections, keep-alive replies on control connections). Runs on fetch threads, proxy
+// workers and client connection threads; listeners are called without any lock of the service.
+#include "XKaltorService.h"
+
+#include "XKaltorDeviceID.h"
+#include "XKaltorServiceSegments.h"
+#include "XLogger.h"
+#include "XTCPKaltorClient.h"
+#include "XTCPKaltorClientConnection.h"
+#include "XUtility.h"
+
+#include <cstring>
+
+namespace
+{
+juce::String textOf(const XKaltorSegment& segment)
+{
+    return XUtility::XconvertBytesToString(segment.data, segment.dataLength);
+}
+
+/** A dotted address into 4 bytes; false, bytes untouched, when the text does not convert. */
+bool readAddress(const XKaltorSegment& segment, unsigned char* bytes)
+{
+    unsigned char converted[4] = {};
+    if (!XUtility::XconvertStringToIPAddress(textOf(segment), converted))
+        return false;
+    std::memcpy(bytes, converted, 4);
+    return true;
+}
+
+/** A MAC text into 6 bytes; false, bytes untouched, when the text does not convert. */
+bool readMac(const XKaltorSegment& segment, unsigned char* bytes)
+{
+    unsigned char converted[6] = {};
+    if (!XUtility::XconvertStringToMacAddress(textOf(segment), converted))
+        return false;
+    std::memcpy(bytes, converted, 6);
+    return true;
+}
+
+int decimalOf(const unsigned char* data, unsigned int length)
+{
+    return XUtility::XconvertBytesToString(data, length).getIntValue();
+}
+
+/** Fills one field of the record from a segment of a device-information reply; the record's own
+    MAC value and ports are read by the caller. */
+void fillRecord(XKaltorDeviceID& record, const XKaltorSegment& segment)
+{
+    const auto target = (int) segment.target;
+    if (target >= DORMEK_TARGET_DEV_CARD_ID_1 && target < DORMEK_TARGET_DEV_CARD_ID_1 + 24)
+    {
+        record.cardIDs[target - DORMEK_TARGET_DEV_CARD_ID_1 + 1] = textOf(segment).getIntValue();
+        return;
+    }
+    if (target >= DORMEK_TARGET_DEV_CARD_VERSION_1 && target < DORMEK_TARGET_DEV_CARD_VERSION_1 + 24)
+    {
+        record.XsetCardVersion((uint32_t) (target - DORMEK_TARGET_DEV_CARD_VERSION_1), textOf(segment));
+        return;
+    }
+    unsigned char bytes[6] = {};
+    switch (segment.target)
+    {
+        case DORMEK_TARGET_SYS_IP:
+            if (readAddress(segment, bytes))
+                record.XsetDeviceIP(bytes);
+            break;
+        case DORMEK_TARGET_SYS_GATEWAY: readAddress(segment, record.gateway); break;
+        case DORMEK_TARGET_SYS_SUBNET:
+            if (readAddress(segment, bytes))
+                record.XsetDeviceSubnetMask(bytes);
+            break;
+        case DORMEK_TARGET_SYS_DHCP: record.dhcp = textOf(segment) == "1" ? 1 : 0; break;
+        case DORMEK_TARGET_SYS_VERSION: record.version = textOf(segment); break;
+        case DORMEK_TARGET_SYS_DANTE1_MAC: readMac(segment, record.dante[0].mac); break;
+        case DORMEK_TARGET_SYS_DANTE2_MAC: readMac(segment, record.dante[1].mac); break;
+        case DORMEK_TARGET_SYS_TIME_ZONE: record.timeZone = textOf(segment); break;
+        case DORMEK_TARGET_SYS_NTP_ENABLE: record.ntp = textOf(segment) == "1"; break;
+        case DORMEK_TARGET_SYS_DNS_IP: readAddress(segment, record.dnsServer); break;
+        case DORMEK_TARGET_DEV_MODEL: record.modelName = textOf(segment); break;
+        case DORMEK_TARGET_DEV_NAME: record.name = textOf(segment); break;
+        case DORMEK_TARGET_DEV_PASSWORD: record.password = textOf(segment); break;
+        case DORMEK_TARGET_DEV_SAMPLING_RATE: record.samplingRate = textOf(segment).getIntValue(); break;
+        case DORMEK_TARGET_DEV_SERIAL_NUMBER: record.XsetDeviceSerialNumber(textOf(segment)); break;
+        case DORMEK_TARGET_DEV_CARD_ID_DANTE: record.cardIDs[0] = textOf(segment).getIntValue(); break;
+        case DORMEK_TARGET_DEV_MAIN_BOARD_VERSION: record.XsetDeviceMainBoardVersion(textOf(segment)); break;
+        case DORMEK_TARGET_DEV_REZID_RECOVERY: record.rezidRecovery = textOf(segment) == "1"; break;
+        case DORMEK_TARGET_DEV_3RD_PARTY_CTL: record.thirdPartyControl = textOf(segment) == "1"; break;
+        default: break; // "/Sys/NetworkConfig" and every other target
+    }
+}
+} // namespace
+
+// ---------------------------------------------------------------- device-information replies
+
+void XKaltorService::xhandleDeviceInfoReplyMessage(XKaltorMessage* reply)
+{
+    if (reply == nullptr)
+        return;
+    XKaltorDeviceID record;
+    unsigned long long macValue = 0;
+    int controlPort = 0, updatePort = 0;
+    juce::String ipAddress;
+    bool sourceSeen = false, destinationAccepted = false, destinationSeen = false;
+
+    XKaltorSegmentReader reader(*reply);
+    XKaltorSegment segment;
+    while (reader.Xnext(segment))
+    {
+        if (segment.target == DORMEK_TARGET_INT_SRC_MAC && !sourceSeen)
+        {
+            sourceSeen = true;
+            if (!xcheckUDPSourceMac(segment.data, segment.dataLength, macValue))
+                break; // the application's own reply, or no MAC text
+            continue;
+        }
+        if (segment.target == DORMEK_TARGET_INT_DEST_MAC && !destinationSeen)
+        {
+            destinationSeen = true;
+            if (!xisAddressedHere(segment.data, segment.dataLength))
+                return; // meant for another device
+            destinationAccepted = true;
+            continue;
+        }
+        switch (segment.target)
+        {
+            case DORMEK_TARGET_SYS_IP: ipAddress = textOf(segment); break;
+            case DORMEK_TARGET_SYS_CTRL_PORT:
+                if (const int port = decimalOf(segment.data, segment.dataLength); port != 0)
+                    controlPort = port, record.controlPort = (uint32_t) port;
+                break;
+            case DORMEK_TARGET_SYS_UPDATE_PORT:
+                if (const int port = decimalOf(segment.data, segment.dataLength); port != 0)
+                    updatePort = port, record.updatePort = (uint32_t) port;
+                break;
+            case DORMEK_TARGET_SYS_MAC:
+                if (readMac(segment, record.mac))
+                {
+                    record.deviceID = XDeviceID::XdeviceIDFromMac(record.mac);
+                    macValue = record.deviceID;
+                }
+                break;
+            default: break;
+        }
+        fillRecord(record, segment);
+    }
+
+    if (!destinationAccepted || macValue == 0 || ipAddress.isEmpty() || controlPort == 0 || updatePort == 0)
+        return;
+    deviceServiceListeners.XcallEach([&](XKaltorDeviceServiceListener& listener) {
+        listener.XDeviceInfoReceived(macValue, &record, true, false);
+    });
+    xcheckAndCreateUpdateTCPConnection(macValue, ipAddress, updatePort);
+}
+
+// ---------------------------------------------------------------- update connections
+
+juce::StringArray XKaltorService::xobtainStartupSubscriptions(unsigned long long deviceID)
+{
+    juce::Array<juce::String*> shared;
+    juce::StringArray targets;
+    dspServiceListeners.XcallEach([&](XKaltorDSPServiceListener& listener) {
+        listener.XObtainStartupSubscriptionList((long long) deviceID, shared);
+    });
+    // Copied at once: the texts are the listener's and only read while the array is used.
+    for (auto* target : shared)
+        if (target != nullptr)
+            targets.add(*target);
+    return targets;
+}
+
+bool XKaltorService::xcheckAndCreateUpdateTCPConnection(unsigned long long deviceID, const juce::String& ipAddress,
+                                                        int port)
+{
+    const auto pool = xupdatePool();
+    if (deviceID == 0 || pool == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::xcheckAndCreateUpdateTCPConnection: Error writing TCP async message "
+                                  "to remote, null connection or ID");
+        return false;
+    }
+    if (pool->XcheckTCPConnectionExists(deviceID, ipAddress, port))
+        return false;
+
+    const auto targets = xobtainStartupSubscriptions(deviceID);
+    if (targets.isEmpty())
+    {
+        juce::MemoryBlock keepAlive;
+        {
+            const juce::ScopedLock sl(preparedMessageLock);
+            keepAlive = keepAliveStorage;
+        }
+        if (!keepAlive.isEmpty()
+            && pool->XsendMessage(deviceID, ipAddress, port, false, keepAlive.getData(), (unsigned int) keepAlive.getSize()))
+            return true;
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::xcheckAndCreateUpdateTCPConnection: Error connectin update TCP connection");
+        return false;
+    }
+
+    XKaltorNumericMessage subscribe;
+    subscribe.XinitializeMessage(DORMEK_KALTOR_CMD_SUBSCRIBE, 0);
+    for (const auto& target : targets)
+        XaddKaltorDataSegment(subscribe, DORMEK_KALTOR_CMD_SUBSCRIBE, target, nullptr, 0,
+                              "XKaltorService::xcheckAndCreateUpdateTCPConnection");
+
+    bool created = false, written = false;
+    auto* connection = pool->xgetConnection(deviceID, ipAddress, port, false, true, created);
+    if (connection != nullptr)
+    {
+        // Only the thread that created the connection subscribes on it.
+        written = !created || connection->XsendMessage(subscribe.messageBuffer.get(), subscribe.messageLength);
+        pool->xgiveBackConnection(connection);
+    }
+    if (connection == nullptr || !written)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClient->XsendStartupMessage: Failed to get connection! Aborted!");
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::xcheckAndCreateUpdateTCPConnection: Error sending initial startup "
+                                  "subscription message");
+    }
+    return true;
+}
+
+bool XKaltorService::XdisconnectRemoteDevice(XDeviceID* device, bool releaseControl, bool)
+{
+    auto* kaltor = XasKaltorDevice(device);
+    if (kaltor == nullptr)
+        return false;
+    auto* service = XgetInstance();
+    const juce::String ipAddress = kaltor->ipText;
+    if (releaseControl)
+        if (const auto control = service->xcontrolPool())
+            control->XreleaseConnection(kaltor->deviceID, ipAddress, (int) kaltor->controlPort);
+
+    const auto pool = service->xupdatePool();
+    if (pool == nullptr)
+        return true;
+    const int port = (int) kaltor->updatePort;
+    if (kaltor->deviceID == 0)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::xunscribeAllforUpdateTCPConnection: Error writing TCP async message "
+                                  "to remote, null connection or ID");
+    }
+    else if (pool->XcheckTCPConnectionExists(kaltor->deviceID, ipAddress, port)
+             && !service->dspServiceListeners.Xsnapshot().isEmpty())
+    {
+        const auto targets = service->xobtainStartupSubscriptions(kaltor->deviceID);
+        if (!targets.isEmpty())
+        {
+            XKaltorNumericMessage unsubscribe;
+            unsubscribe.XinitializeMessage(DORMEK_KALTOR_CMD_UNSUBSCRIBE, 0);
+            for (const auto& target : targets)
+                XaddKaltorDataSegment(unsubscribe, DORMEK_KALTOR_CMD_UNSUBSCRIBE, target, nullptr, 0,
+                                      "XKaltorService::xunscribeAllforUpdateTCPConnection");
+            if (!pool->XsendMessage(kaltor->deviceID, ipAddress, port, false, unsubscribe.messageBuffer.get(),
+                                    unsubscribe.messageLength))
+                XLogger::Xlog(XLOG_ERROR, "XKaltorService::xunscribeAllforUpdateTCPConnection: Error sending "
+                                          "unsubscribe all message");
+        }
+    }
+    pool->XreleaseConnection(kaltor->deviceID, ipAddress, port);
+    return true;
+}
+
+void XKaltorService::XreconnectRemoteDeviceUpdateConnection(XDeviceID* device)
+{
+    if (auto* kaltor = XasKaltorDevice(device))
+        XgetInstance()->xcheckAndCreateUpdateTCPConnection(kaltor->deviceID, kaltor->ipText, (int) kaltor->updatePort);
+}
+
+// ---------------------------------------------------------------- frames nobody waits for
+
+void XKaltorService::XkaltorMessageHandler(unsigned long long deviceID, const juce::String& ipAddress, int port,
+                                           juce::MemoryBlock& frame, unsigned int length)
+{
+    if (length > frame.getSize())
+        length = (unsigned int) frame.getSize();
+    auto* bytes = static_cast<unsigned char*>(frame.getData());
+    const auto command = XKaltorMessage::XobtainValidateCommandID(bytes, length);
+    if (command == DORMEK_KALTOR_CMD_NONE)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService->XkaltorMessageHandler: Invalid command. Skipping message");
+        return;
+    }
+    switch (command)
+    {
+        case DORMEK_KALTOR_CMD_UPDATE:
+        case DORMEK_KALTOR_CMD_UPDATE_STR: xhandleUpdateFrame(deviceID, bytes, length, command); return;
+        case DORMEK_KALTOR_CMD_KEEP_ALIVE:
+            if (port == deviceControlPort)
+                xhandleKeepAliveReply(deviceID, ipAddress, bytes, length);
+            return;
+        default:
+            XLogger::Xlog(XLOG_ERROR, "XKaltorService->XkaltorMessageHandler: Error Invalid message command detected. Command:"
+                                          + juce::String((int) command));
+            return;
+    }
+}
+
+void XKaltorService::xhandleUpdateFrame(unsigned long long deviceID, unsigned char* frame, unsigned int length,
+                                        DormekKaltorCommandID command)
+{
+    auto message = XmakeKaltorMessageFor(command);
+    if (!message->XinterpretMessageBuffer(frame, length))
+        return;
+    deviceServiceListeners.XcallEach([deviceID](XKaltorDeviceServiceListener& listener) {
+        listener.XDeviceCheckDSPAllowUpdate(deviceID);
+    });
+    unsigned char* target = nullptr;
+    unsigned char* data = nullptr;
+    unsigned int targetLength = 0, dataLength = 0;
+    while (message->XinterpretNextSegment(target, targetLength, data, dataLength))
+    {
+        long long hash = 0;
+        XKaltorMessage::XdetermineTargetID(target, targetLength, hash);
+        juce::String value = XsegmentText(data, dataLength);
+        dspServiceListeners.XcallEach([&](XKaltorDSPServiceListener& listener) {
+            listener.XDSPKaltorDataUpdated((long long) deviceID, hash, value);
+        });
+    }
+}
+
+void XKaltorService::xhandleKeepAliveReply(unsigned long long deviceID, const juce::String& ipAddress,
+                                           unsigned char* frame, unsigned int length)
+{
+    XKaltorNumericMessage message;
+    if (!message.XinterpretMessageBuffer(frame, length))
+        return;
+    int updatePort = 0;
+    unsigned int status = 0;
+    bool statusSeen = false;
+    unsigned char* target = nullptr;
+    unsigned char* data = nullptr;
+    unsigned int targetLength = 0, dataLength = 0;
+    while (message.XinterpretNextSegment(target, targetLength, data, dataLength))
+    {
+        const auto id = XKaltorMessage::XdetermineTargetID(target, targetLength);
+        if (id == DORMEK_TARGET_SYS_UPDATE_PORT)
+        {
+            updatePort = data != nullptr ? decimalOf(data, dataLength) : 0;
+        }
+        else if (id == DORMEK_TARGET_SYS_STATUS)
+        {
+            status = data != nullptr ? (unsigned int) decimalOf(data, dataLength) : 0;
+            statusSeen = statusSeen || (data != nullptr && dataLength > 0);
+            if ((status & 32) == 0 && deviceID != C_noUpdateDeviceID)
+                xcheckAndCreateUpdateTCPConnection(deviceID, ipAddress, updatePort);
+        }
+    }
+    if (statusSeen)
+        deviceServiceListeners.XcallEach([&](XKaltorDeviceServiceListener& listener) {
+            listener.XupdateDeviceOnlineCount(deviceID, status);
+        });
+}

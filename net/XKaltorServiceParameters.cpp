@@ -1,0 +1,220 @@
+// Parameter writes, reads and subscriptions of the Kaltor service: the wire end of the value road
+// for Kaltor devices. Writes and reads block their caller (pooled proxy threads) until the device
+// answers on its control connection; subscriptions are written on the device's update connection
+// without waiting (message thread, network tick). Values read are handed to the DSP listeners on
+// the calling thread.
+#include "XKaltorService.h"
+
+#include "XDSPDormekParameterID.h"
+#include "XKaltorDeviceID.h"
+#include "XKaltorServiceSegments.h"
+#include "XLogger.h"
+#include "XTCPKaltorClient.h"
+
+namespace
+{
+constexpr size_t C_replyBlockSize = 1024;
+
+/** The message's frame without its ESC and CR; empty for fewer than 3 bytes. */
+juce::String commandTextOf(XKaltorMessage& message)
+{
+    const juce::ScopedLock sl(message.frameLock);
+    if (message.messageBuffer == nullptr || message.messageLength < 3)
+        return {};
+    return juce::String::fromUTF8(reinterpret_cast<const char*>(message.messageBuffer.get()) + 1,
+                                  (int) message.messageLength - 2);
+}
+
+/** Builds a message of one segment per target with empty data; false when one was refused. */
+bool buildTargetList(XKaltorMessage& message, DormekKaltorCommandID command,
+                     const juce::Array<juce::String*, juce::DummyCriticalSection, 0>& targets, const char* caller)
+{
+    if (!message.XinitializeMessage(command, 0))
+        return false;
+    for (auto* target : targets)
+        if (target != nullptr && XaddKaltorDataSegment(message, command, *target, nullptr, 0, caller) != DORMEK_SEGMENT_ADDED)
+            return false;
+    return true;
+}
+} // namespace
+
+bool XKaltorService::XsendDSPWrite(XDeviceID* device, juce::String& target, int value)
+{
+    return XsendTCPCommand(device, DORMEK_KALTOR_CMD_SET, target, juce::String(value));
+}
+
+bool XKaltorService::XsendCTLRead(XDeviceID* device, juce::String& target, long long expectedKey, juce::String& value)
+{
+    XKaltorStringMessage message;
+    message.XinitializeMessage(DORMEK_KALTOR_CMD_GET_STR, 0);
+    if (XaddKaltorDataSegment(message, DORMEK_KALTOR_CMD_GET_STR, target, nullptr, 0, "XKaltorService::XsendCTLRead")
+        == DORMEK_SEGMENT_REFUSED)
+        return false;
+    if (XasKaltorDevice(device) == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::XsendCTLRead: Null device to send to! Operation aborted!");
+        return false;
+    }
+    juce::MemoryBlock reply(C_replyBlockSize);
+    unsigned int replyLength = 0;
+    if (!XgetInstance()->xrequestWithReply(nullptr, device, message, reply, replyLength))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService->XsendDSPRead: Error sending message");
+        return false;
+    }
+    XKaltorStringMessage answer;
+    unsigned char* segmentTarget = nullptr;
+    unsigned char* data = nullptr;
+    unsigned int targetLength = 0, dataLength = 0;
+    if (!answer.XinterpretMessageBuffer(static_cast<unsigned char*>(reply.getData()), replyLength)
+        || !answer.XinterpretNextSegment(segmentTarget, targetLength, data, dataLength))
+        return false;
+    long long key = 0;
+    XKaltorMessage::XdetermineTargetID(segmentTarget, targetLength, key);
+    if (key != expectedKey)
+        return false;
+    value = XsegmentText(data, dataLength);
+    return true;
+}
+
+bool XKaltorService::XsendDeviceDSPMultipleRead(XDeviceID* device,
+                                                juce::Array<XDSPParameterID*, juce::DummyCriticalSection, 0>& parameters)
+{
+    if (parameters.isEmpty())
+        return true;
+    XLogger::Xlog(XLOG_ERROR, "KaltorService::XsendDeviceDSPMultipleRead: ************ Using DSP Periodic Sync "
+                              "************ Trying to sync number of parameters : "
+                                  + juce::String(parameters.size()));
+    auto* kaltor = XasKaltorDevice(device);
+    if (kaltor == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::XsendDeviceDSPMultipleRead: Null device to send to! Operation aborted!");
+        return false;
+    }
+    auto* service = XgetInstance();
+    XKaltorNumericMessage message;
+    juce::MemoryBlock reply(C_replyBlockSize);
+    for (int first = 0; first < parameters.size(); first += C_multiReadBatch)
+    {
+        message.XinitializeMessage(DORMEK_KALTOR_CMD_GET, 0);
+        for (int i = first; i < juce::jmin(first + C_multiReadBatch, parameters.size()); ++i)
+        {
+            auto* parameter = dynamic_cast<XDSPDormekParameterID*>(parameters.getUnchecked(i));
+            if (parameter == nullptr || parameter->dspType != DORMEK_DSP_TYPE_KALTOR
+                || parameter->controlString.isEmpty())
+                continue;
+            // A target that would break the frame is left out of the batch, as an empty entry is.
+            XaddKaltorDataSegment(message, DORMEK_KALTOR_CMD_GET, parameter->controlString, nullptr, 0,
+                                  "XKaltorService::XsendDeviceDSPMultipleRead");
+        }
+        unsigned int replyLength = 0;
+        if (!service->xrequestWithReply(nullptr, device, message, reply, replyLength))
+        {
+            XLogger::Xlog(XLOG_ERROR, "XKaltorService->XsendDeviceDSPMultipleRead: Error sending message");
+            return false;
+        }
+        XKaltorNumericMessage answer;
+        if (!answer.XinterpretMessageBuffer(static_cast<unsigned char*>(reply.getData()), replyLength))
+            return false;
+        unsigned char* target = nullptr;
+        unsigned char* data = nullptr;
+        unsigned int targetLength = 0, dataLength = 0;
+        while (answer.XinterpretNextSegment(target, targetLength, data, dataLength))
+        {
+            long long key = 0;
+            XKaltorMessage::XdetermineTargetID(target, targetLength, key);
+            juce::String value = XsegmentText(data, dataLength);
+            const auto deviceKey = (long long) kaltor->deviceID;
+            service->dspServiceListeners.XcallEach([&](XKaltorDSPServiceListener& listener) {
+                listener.XDSPKaltorDataUpdated(deviceKey, key, value);
+            });
+        }
+        juce::Thread::sleep(C_multiReadPauseMilliseconds);
+    }
+    return true;
+}
+
+void XKaltorService::XobtainDSPWriteCommandString(XDeviceID*, juce::String& target, int value, juce::String& text)
+{
+    XKaltorNumericMessage message;
+    message.XinitializeMessage(DORMEK_KALTOR_CMD_SET, 0);
+    text = XaddKaltorTextSegment(message, DORMEK_KALTOR_CMD_SET, target, juce::String(value),
+                                 "XKaltorService::XobtainDSPWriteCommandString")
+                   == DORMEK_SEGMENT_ADDED
+               ? commandTextOf(message)
+               : juce::String();
+}
+
+void XKaltorService::XobtainDSPReadCommandString(XDeviceID*, juce::String& target, juce::String& text)
+{
+    XKaltorNumericMessage message;
+    message.XinitializeMessage(DORMEK_KALTOR_CMD_GET, 0);
+    text = XaddKaltorDataSegment(message, DORMEK_KALTOR_CMD_GET, target, nullptr, 0,
+                                 "XKaltorService::XobtainDSPReadCommandString")
+                   == DORMEK_SEGMENT_ADDED
+               ? commandTextOf(message)
+               : juce::String();
+}
+
+void XKaltorService::XsendDSPSubscriptionMessage(XDeviceID* device,
+                                                 juce::Array<juce::String*, juce::DummyCriticalSection, 0>& targets)
+{
+    if (device == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::XsendDSPSubscriptionMessage: Null device to send to! Operation aborted!");
+        return;
+    }
+    if (targets.isEmpty())
+        return; // nothing to subscribe
+    XKaltorNumericMessage message;
+    if (buildTargetList(message, DORMEK_KALTOR_CMD_SUBSCRIBE, targets, "XKaltorService::XsendDSPSubscriptionMessage"))
+        xtcpSendUpdateAysncCommand(device, &message);
+}
+
+void XKaltorService::XsendDSPUnsubscriptionMessage(XDeviceID* device,
+                                                   juce::Array<juce::String*, juce::DummyCriticalSection, 0>& targets)
+{
+    if (device == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::XsendDSPUnsubscriptionMessage: Null device to send to! Operation aborted!");
+        return;
+    }
+    if (targets.isEmpty())
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::XsendDSPUnsubscriptionMessage: empty subscription list! Operation aborted!");
+        return;
+    }
+    XKaltorNumericMessage message;
+    if (buildTargetList(message, DORMEK_KALTOR_CMD_UNSUBSCRIBE, targets, "XKaltorService::XsendDSPUnsubscriptionMessage"))
+        xtcpSendUpdateAysncCommand(device, &message);
+}
+
+bool XKaltorService::xtcpSendUpdateAysncCommand(XDeviceID* device, XKaltorMessage* message)
+{
+    auto* kaltor = XasKaltorDevice(device);
+    if (kaltor == nullptr || message == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::xtcpSendAysncCommand: Null device to send to! Operation aborted!");
+        return false;
+    }
+    static const char* const failure =
+        "XKaltorService::xtcpSendAysncCommand: Error writing TCP async message to remote, null connection or ID";
+    auto* service = XgetInstance();
+    const auto pool = service->xupdatePool();
+    if (pool == nullptr || kaltor->deviceID == 0)
+    {
+        XLogger::Xlog(XLOG_ERROR, failure);
+        return false;
+    }
+    const juce::String ipAddress = kaltor->ipText;
+    service->xcheckAndCreateUpdateTCPConnection(kaltor->deviceID, ipAddress, (int) kaltor->updatePort);
+    bool written = false;
+    {
+        const juce::ScopedLock sl(message->frameLock);
+        written = pool->XsendMessage(kaltor->deviceID, ipAddress, (int) kaltor->updatePort, false,
+                                     message->messageBuffer.get(), message->messageLength);
+    }
+    if (!written)
+        XLogger::Xlog(XLOG_ERROR, failure);
+    return written;
+}

@@ -1,0 +1,605 @@
+// The Kaltor service as the client of other Kaltor devices, checked against simulated devices on
+// loopback (tests/support/XKaltorDevicePeer.h) that read and write frames from the wire format:
+// ESC, the command word, a blank, "/target:data" segments joined by ";", CR; string data end with a
+// NUL, binary data are zero-eliminated and XORed with 0x0D. The static operations run on the
+// application's service, whose client side each test starts and stops.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "XDSPDormekParameterID.h"
+#include "XKaltorDeviceID.h"
+#include "XKaltorService.h"
+#include "support/XCallRecorder.h"
+#include "support/XKaltorDevicePeer.h"
+#include "support/XKaltorWireFrames.h"
+#include "support/XLoopbackPeer.h"
+#include "support/XTestLogCapture.h"
+
+namespace
+{
+using Segments = std::vector<std::pair<std::string, std::string>>;
+const std::string ESC = "\x1b";
+const std::string CR = "\r";
+const std::string NUL(1, '\0');
+
+std::string numericFrame(const std::string& word, const Segments& segments = {})
+{
+    std::string frame = ESC + word + " ";
+    for (size_t i = 0; i < segments.size(); ++i)
+        frame += (i > 0 ? ";" : "") + segments[i].first + ":" + segments[i].second;
+    return frame + CR;
+}
+
+std::string stringFrame(const std::string& word, const Segments& segments)
+{
+    std::string frame = ESC + word + " ";
+    for (size_t i = 0; i < segments.size(); ++i)
+        frame += (i > 0 ? ";" : "") + segments[i].first + ":" + segments[i].second + NUL;
+    return frame + CR;
+}
+
+std::string binaryFrame(const std::string& word, const std::string& target, const std::string& data)
+{
+    std::string encoded(XKaltorBinaryMessage::XencodedLengthBound(data.size()), '\0');
+    encoded.resize(XKaltorBinaryMessage::XencodeBuffer(reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                                                       reinterpret_cast<unsigned char*>(&encoded[0])));
+    return ESC + word + " " + target + ":" + encoded + CR;
+}
+
+/** The segments of a numeric or string frame (string data without their NUL). */
+Segments segmentsOf(const std::string& frame)
+{
+    Segments segments;
+    const auto blank = frame.find(' ');
+    if (blank == std::string::npos || frame.size() < blank + 2)
+        return segments;
+    XsplitKaltorSegments(frame.substr(blank + 1, frame.size() - blank - 2), segments);
+    return segments;
+}
+
+/** Target and decoded data of a binary frame. */
+std::pair<std::string, std::string> binaryOf(const std::string& frame)
+{
+    const auto blank = frame.find(' ');
+    const auto colon = frame.find(':', blank);
+    const std::string encoded = frame.substr(colon + 1, frame.size() - colon - 2);
+    std::string decoded(encoded.size(), '\0');
+    size_t length = 0;
+    XKaltorBinaryMessage::XdecodeBuffer(reinterpret_cast<const unsigned char*>(encoded.data()), encoded.size(),
+                                        reinterpret_cast<unsigned char*>(&decoded[0]), length);
+    decoded.resize(length);
+    return { frame.substr(blank + 1, colon - blank - 1), decoded };
+}
+
+juce::uint64 hashOf(const std::string& target)
+{
+    return XKaltorMessage::XhashTargetText(reinterpret_cast<const unsigned char*>(target.data()),
+                                           (unsigned int) target.size());
+}
+
+bool isKeepAlive(const std::string& frame) { return frame.rfind(ESC + "KeepAlive ", 0) == 0; }
+
+/** The values, subscriptions and device calls the service hands on, as texts. */
+class Recorder : public XKaltorDSPServiceListener, public XKaltorDeviceServiceListener, public XCallRecorder
+{
+public:
+    std::vector<juce::String> startup;
+    XKaltorDeviceID lastRecord;
+
+    void XDSPKaltorDataUpdated(long long device, long long hash, juce::String& value) override
+    {
+        add("value " + std::to_string(device) + " " + std::to_string((juce::uint64) hash) + " " + value.toStdString());
+    }
+    void XObtainStartupSubscriptionList(long long, juce::Array<juce::String*>& targets) override
+    {
+        targets.clearQuick();
+        for (auto& target : startup)
+            targets.add(&target);
+    }
+    void XDeviceHeartBeatReceived(unsigned long long, bool&, bool&, bool&) override {}
+    void XNewDeviceHeartBeatReceived(unsigned long long, const juce::String&, const juce::String&, const juce::String&,
+                                     const juce::String&, bool) override {}
+    void XUpdateDeviceIPConfigAfterFailed(unsigned long long, const juce::String&, const juce::String&,
+                                          const juce::String&, bool) override {}
+    void XupdateDeviceOnlineCount(unsigned long long id, unsigned int status) override
+    {
+        add("online " + std::to_string(id) + " " + std::to_string(status));
+    }
+    void XDeviceLocalProgressUpdate(unsigned long long, bool first, bool last, const juce::String& label,
+                                    double fraction) override
+    {
+        add("progress " + std::string(first ? "F" : "-") + (last ? "L" : "-") + " " + label.toStdString() + " "
+            + juce::String(fraction, 2).toStdString());
+    }
+    void XDeviceInfoReceived(unsigned long long id, XDeviceID* record, bool online, bool) override
+    {
+        auto* kaltor = dynamic_cast<XKaltorDeviceID*>(record);
+        {
+            std::lock_guard<std::mutex> guard(recordLock);
+            if (kaltor != nullptr)
+                lastRecord.XcopyFromIDObject(kaltor, false), lastRecord.controlPort = kaltor->controlPort,
+                    lastRecord.updatePort = kaltor->updatePort, lastRecord.cardIDs[3] = kaltor->cardIDs[3],
+                    lastRecord.versions[3] = kaltor->versions[3], lastRecord.deviceID = kaltor->deviceID;
+        }
+        add("info " + std::to_string(id) + (online ? " online" : ""));
+    }
+    void XDevicePresetRecalled(unsigned long long) override {}
+    void XDeviceNetlistRenewed(unsigned long long) override {}
+    void XConfigReLoadReceived() override {}
+    void XAndroidFirmwareLoadReceived() override {}
+    void XDeviceFlashActionReceived(bool) override {}
+    void XDeviceUDPTestResultReceived(unsigned long long) override {}
+    void XDeviceCheckDSPAllowUpdate(unsigned long long id) override { add("allow " + std::to_string(id)); }
+
+private:
+    std::mutex recordLock;
+};
+
+/** Answers every request "Ok" and keep-alives with the update port of the device. */
+XKaltorDevicePeer::Responder okDevice(int updatePort, int status = 0)
+{
+    return [updatePort, status](const std::string& frame) {
+        if (isKeepAlive(frame))
+            return numericFrame("KeepAlive", { { "/Sys/UpdatePort", std::to_string(updatePort) },
+                                               { "/Sys/Status", std::to_string(status) } });
+        return numericFrame("Ok");
+    };
+}
+
+class KaltorClient : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        service.busyPauseMilliseconds = 200;
+        service.deviceControlPort = control.port;
+        service.XstartClient();
+        service.XaddDSPServiceListener(&recorder);
+        service.XaddDeviceServiceListener(&recorder);
+        control.setResponder(okDevice(update.port, 32));
+        device.deviceID = 0x001A2B3C4D5EULL;
+        device.ipText = "127.0.0.1";
+        device.controlPort = (uint32_t) control.port;
+        device.updatePort = (uint32_t) update.port;
+    }
+
+    void TearDown() override
+    {
+        service.XstopClient();
+        service.XremoveDSPServiceListener(&recorder);
+        service.XremoveDeviceServiceListener(&recorder);
+        service.busyPauseMilliseconds = XTCPKaltorClient::C_busyPauseMilliseconds;
+        service.deviceControlPort = XKaltorService::C_controlPort;
+    }
+
+    /** Frames of the control connection other than keep-alives. */
+    std::vector<std::string> requests()
+    {
+        std::vector<std::string> result;
+        for (auto& frame : control.frames())
+            if (!isKeepAlive(frame))
+                result.push_back(frame);
+        return result;
+    }
+
+    XKaltorService& service = XKaltorService::C_Singleton;
+    XTestLogCapture log;
+    XKaltorDevicePeer control;
+    XKaltorDevicePeer update;
+    Recorder recorder;
+    XKaltorDeviceID device;
+};
+
+// ---------------------------------------------------------------- commands and parameters
+
+TEST_F(KaltorClient, WritesSendSetWithTheDecimalValueAndAreTrueOnlyForOk)
+{
+    juce::String target = "/DSP/Gain/1/0/0/3";
+    struct Case
+    {
+        int value;
+        std::string data;
+        bool answerOk;
+    };
+    for (const auto& c : { Case { -5, "-5", true }, Case { 0, "0", true }, Case { 120, "120", false } })
+    {
+        control.setResponder([&, c](const std::string& frame) {
+            if (isKeepAlive(frame))
+                return numericFrame("KeepAlive", { { "/Sys/Status", "32" } });
+            return c.answerOk ? numericFrame("Ok") : numericFrame("Error", { { "/Int/Error", "3" } });
+        });
+        EXPECT_EQ(XKaltorService::XsendDSPWrite(&device, target, c.value), c.answerOk) << c.value;
+        const auto sent = requests();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), numericFrame("Set", { { target.toStdString(), c.data } }));
+    }
+    EXPECT_EQ(log.count("XKaltorService->XsendTCPCommand: Error sending message"), 1);
+}
+
+TEST_F(KaltorClient, TargetsAndValuesHoldingCrEscOrNulAreRefusedAndNothingIsSent)
+{
+    const juce::String plain = "/DSP/Gain/1/0/0/3";
+    juce::String withCR = plain + "\r" + "Set /Dev/Reset:1";
+    juce::String withESC = plain + "\x1b" + "Reset ";
+    const char nulBytes[] = { 'a', 0, '\r', 'b' };
+    const juce::String withNUL = juce::String::fromUTF8(nulBytes, 4); // the text ends at the NUL
+    juce::String value;
+
+    EXPECT_FALSE(XKaltorService::XsendDSPWrite(&device, withCR, 1));
+    EXPECT_FALSE(XKaltorService::XsendTCPStringCommand(&device, DORMEK_KALTOR_CMD_SET_STR, plain, "x\ry"));
+    EXPECT_FALSE(XKaltorService::XsendTCPStringCommand(&device, DORMEK_KALTOR_CMD_SET_STR, withESC, "1"));
+    EXPECT_FALSE(XKaltorService::XsendTCPStringCommandNoReply(&device, DORMEK_KALTOR_CMD_SET_STR, plain, "\x1b"));
+    EXPECT_FALSE(XKaltorService::XsendCTLRead(&device, withESC, 0, value));
+    EXPECT_FALSE(XKaltorService::XsetDeviceConfigInfo(&device, "P\r", "h", 1, "h", 1));
+    juce::String file = "/root/a\rb";
+    EXPECT_FALSE(XKaltorService::XdeleteDeviceFile(&device, file));
+    juce::Array<juce::String*, juce::DummyCriticalSection, 0> targets;
+    targets.add(&withCR);
+    XKaltorService::XsendDSPSubscriptionMessage(&device, targets);
+    XKaltorService::XsendDSPUnsubscriptionMessage(&device, targets);
+    juce::String text = "unchanged";
+    XKaltorService::XobtainDSPReadCommandString(&device, withCR, text);
+    EXPECT_TRUE(text.isEmpty());
+
+    // No connection was ever made: nothing reached the device.
+    EXPECT_EQ(control.connections(), 0);
+    EXPECT_EQ(update.connections(), 0);
+    EXPECT_GE(log.count("holds CR, ESC or NUL. Refused"), 9);
+
+    // A NUL ends the text, so nothing after it reaches a frame.
+    EXPECT_EQ(withNUL, "a");
+    ASSERT_TRUE(XKaltorService::XsendTCPStringCommand(&device, DORMEK_KALTOR_CMD_SET_STR, "/Dev/Name", withNUL));
+    EXPECT_EQ(requests().back(), stringFrame("SetStr", { { "/Dev/Name", "a" } }));
+}
+
+TEST_F(KaltorClient, ABusyAnswerIsSentAgainAfterThePause)
+{
+    std::atomic<int> sets { 0 };
+    control.setResponder([&](const std::string& frame) {
+        if (isKeepAlive(frame))
+            return numericFrame("KeepAlive", { { "/Sys/Status", "32" } });
+        return sets++ == 0 ? numericFrame("Error", { { "/Int/Error", "10" } }) : numericFrame("Ok");
+    });
+    juce::String target = "/CTL/Lamp";
+    EXPECT_TRUE(XKaltorService::XsendDSPWrite(&device, target, 1));
+    const auto sent = requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0], sent[1]);
+}
+
+TEST_F(KaltorClient, AMultiReadOf41ParametersSends20And20And1AndDeliversEveryValueByItsKey)
+{
+    juce::OwnedArray<XDSPDormekParameterID> owned;
+    juce::Array<XDSPParameterID*, juce::DummyCriticalSection, 0> parameters;
+    for (int i = 0; i < 41; ++i)
+    {
+        auto* parameter = owned.add(new XDSPDormekParameterID());
+        parameter->dspType = i == 5 ? DORMEK_DSP_TYPE_BRIVANTA : DORMEK_DSP_TYPE_KALTOR;
+        parameter->controlString = "/DSP/Mixer/" + juce::String(i);
+        parameters.add(parameter);
+    }
+    control.setResponder([](const std::string& frame) {
+        if (isKeepAlive(frame))
+            return numericFrame("KeepAlive", { { "/Sys/Status", "32" } });
+        Segments values;
+        for (auto& segment : segmentsOf(frame))
+            values.emplace_back(segment.first, segment.first.substr(11)); // the value is the number
+        values.emplace_back("/DSP/NotAsked", "9");
+        return numericFrame("Ok", values);
+    });
+
+    EXPECT_TRUE(XKaltorService::XsendDeviceDSPMultipleRead(&device, parameters));
+    const auto sent = requests();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(segmentsOf(sent[0]).size(), 19u); // entry 5 is of another family and still counts
+    EXPECT_EQ(segmentsOf(sent[1]).size(), 20u);
+    EXPECT_EQ(segmentsOf(sent[2]).size(), 1u);
+    EXPECT_EQ(segmentsOf(sent[2])[0], std::make_pair(std::string("/DSP/Mixer/40"), std::string()));
+    EXPECT_EQ(recorder.count("value "), 40 + 3);
+    const std::string prefix = "value " + std::to_string((long long) device.deviceID) + " ";
+    EXPECT_EQ(recorder.count(prefix + std::to_string(hashOf("/DSP/Mixer/17")) + " 17"), 1);
+    EXPECT_EQ(recorder.count(prefix + std::to_string(hashOf("/DSP/NotAsked")) + " 9"), 3);
+    EXPECT_EQ(recorder.count(prefix + std::to_string(hashOf("/DSP/Mixer/5"))), 0);
+}
+
+TEST_F(KaltorClient, ASingleReadIsTrueOnlyWhenTheFirstSegmentIsTheAskedTarget)
+{
+    juce::String target = "/CTL/Volume";
+    const auto key = (long long) hashOf("/CTL/Volume");
+    struct Case
+    {
+        Segments reply;
+        bool expected;
+        std::string value;
+    };
+    const Case cases[] = { { { { "/CTL/Volume", "-12" } }, true, "-12" },
+                           { { { "/CTL/Other", "1" }, { "/CTL/Volume", "3" } }, false, "kept" },
+                           { { { "/CTL/Volume", "" } }, true, "" } };
+    for (const auto& c : cases)
+    {
+        control.setResponder([&c](const std::string& frame) {
+            return isKeepAlive(frame) ? numericFrame("KeepAlive", { { "/Sys/Status", "32" } })
+                                      : stringFrame("Ok", c.reply);
+        });
+        juce::String value = "kept";
+        EXPECT_EQ(XKaltorService::XsendCTLRead(&device, target, key, value), c.expected);
+        EXPECT_EQ(value.toStdString(), c.value);
+        EXPECT_EQ(requests().back(), stringFrame("GetStr", { { "/CTL/Volume", "" } }));
+    }
+}
+
+TEST_F(KaltorClient, FixedTargetCommandsAndCommandTexts)
+{
+    EXPECT_TRUE(XKaltorService::XremoveDevicePreset(&device, { 3, 5 }));
+    EXPECT_EQ(requests().back(), numericFrame("Set", { { "/Dev/PresetDelete", "3" }, { "/Dev/PresetDelete", "5" } }));
+    EXPECT_TRUE(XKaltorService::XremoveDevicePreset(&device, {}));
+    EXPECT_EQ(requests().back(), numericFrame("Set"));
+    EXPECT_TRUE(XKaltorService::XsetDeviceConfigInfo(&device, "P1", "nh", 0, "sh", 77));
+    EXPECT_EQ(requests().back(), stringFrame("SetStr", { { "/Dev/ProjectID", "P1" }, { "/Dev/Netlist/Hash", "nh" },
+                                                         { "/Dev/Netlist/Size", "0" }, { "/Dev/Schematic/Hash", "sh" },
+                                                         { "/Dev/Schematic/Size", "77" } }));
+    EXPECT_TRUE(XKaltorService::XsendTCPCommand(&device, DORMEK_KALTOR_CMD_GET, "/Dev/PowerOnPreset", "4"));
+    EXPECT_EQ(requests().back(), numericFrame("Set", { { "/Dev/PowerOnPreset", "4" } }));
+
+    const auto before = requests().size();
+    EXPECT_FALSE(XKaltorService::XsendTCPStringCommand(&device, DORMEK_KALTOR_CMD_SET, "/Dev/Name", "x"));
+    EXPECT_EQ(log.count("XKaltorService->XsendTCPStringCommand: Error sending message"), 1);
+    EXPECT_FALSE(XKaltorService::XsendDeviceFirmwareUpgradeSetRequest(&device, (DormekKaltorFWUpgradeType) 9));
+    EXPECT_EQ(requests().size(), before);
+    EXPECT_TRUE(XKaltorService::XsendDeviceFirmwareUpgradeSetRequest(&device, KALTOR_FW_UPGRADE_8));
+    EXPECT_TRUE(XKaltorService::XsendDeviceFirmwareUpgradeRunRequest(&device));
+    ASSERT_TRUE(XwaitUntil([&] { return requests().size() == before + 2; }));
+    EXPECT_EQ(requests()[before], stringFrame("SetStr", { { "/Dev/FirmwareRun", "8" } }));
+    EXPECT_EQ(requests()[before + 1], stringFrame("Run", { { "/Dev/FirmwareRun", "/root/tmp/Firmware.zip" } }));
+
+    XDeviceID otherFamily;
+    EXPECT_FALSE(XKaltorService::XsendDevicePowerOnPresetRequest(&otherFamily, 1));
+    EXPECT_FALSE(XKaltorService::XsendDeviceInfoRequest(&otherFamily));
+    EXPECT_EQ(log.count("xtcpSendControlCommandAndGetReply: Null device to send to!"), 1);
+
+    juce::String target = "/DSP/Gain/1", text;
+    XKaltorService::XobtainDSPReadCommandString(nullptr, target, text);
+    EXPECT_EQ(text, "Get /DSP/Gain/1:");
+    XKaltorService::XobtainDSPWriteCommandString(nullptr, target, -5, text);
+    EXPECT_EQ(text, "Set /DSP/Gain/1:-5");
+}
+
+// ---------------------------------------------------------------- update connections
+
+TEST_F(KaltorClient, AKeepAliveReplyNamingTheUpdatePortOpensItSubscribesAndUpdatesReachTheListeners)
+{
+    recorder.startup = { "/DSP/A/1", "/CTL/B" };
+    control.setResponder(okDevice(update.port, 0));
+    juce::String target = "/DSP/A/1";
+    ASSERT_TRUE(XKaltorService::XsendDSPWrite(&device, target, 1));
+
+    ASSERT_TRUE(XwaitUntil([&] { return !update.framesOf("Subscribe").empty(); }, 10000));
+    EXPECT_EQ(update.framesOf("Subscribe").front(), numericFrame("Subscribe", { { "/DSP/A/1", "" }, { "/CTL/B", "" } }));
+    ASSERT_TRUE(XwaitUntil([&] { return recorder.count("online " + std::to_string(device.deviceID) + " 0") >= 1; }));
+
+    update.push(numericFrame("Update", { { "/DSP/A/1", "-7" }, { "/CTL/B", "" } }));
+    ASSERT_TRUE(XwaitUntil([&] { return recorder.count("value ") == 2; }, 10000));
+    const auto calls = recorder.calls();
+    std::vector<std::string> order;
+    for (auto& call : calls)
+        if (call.rfind("allow", 0) == 0 || call.rfind("value", 0) == 0)
+            order.push_back(call);
+    const std::string id = std::to_string(device.deviceID);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], "allow " + id);
+    EXPECT_EQ(order[1], "value " + id + " " + std::to_string(hashOf("/DSP/A/1")) + " -7");
+    EXPECT_EQ(order[2], "value " + id + " " + std::to_string(hashOf("/CTL/B")) + " ");
+
+    // A second opening finds the connection and sends nothing.
+    EXPECT_FALSE(service.xcheckAndCreateUpdateTCPConnection(device.deviceID, "127.0.0.1", update.port));
+
+    // Unsubscribing and leaving: one "Unsubscribe" of the start-up list.
+    EXPECT_TRUE(XKaltorService::XdisconnectRemoteDevice(&device, true, false));
+    ASSERT_TRUE(XwaitUntil([&] { return !update.framesOf("Unsubscribe").empty(); }));
+    EXPECT_EQ(update.framesOf("Unsubscribe").front(),
+              numericFrame("Unsubscribe", { { "/DSP/A/1", "" }, { "/CTL/B", "" } }));
+}
+
+TEST_F(KaltorClient, KeepAliveStatusesAndDevice99OpenNoUpdateConnection)
+{
+    auto keepAlive = [&](const Segments& segments, unsigned long long id) {
+        juce::MemoryBlock frame;
+        const auto bytes = numericFrame("KeepAlive", segments);
+        frame.append(bytes.data(), bytes.size());
+        service.XkaltorMessageHandler(id, "127.0.0.1", control.port, frame, (unsigned int) frame.getSize());
+    };
+    const Segments busyStatus { { "/Sys/UpdatePort", std::to_string(update.port) }, { "/Sys/Status", "33" } };
+    keepAlive(busyStatus, device.deviceID);
+    keepAlive({ { "/Sys/UpdatePort", std::to_string(update.port) }, { "/Sys/Status", "0" } }, 99);
+    EXPECT_EQ(recorder.count("online " + std::to_string(device.deviceID) + " 33"), 1);
+    EXPECT_EQ(recorder.count("online 99 0"), 1);
+    // On another port a keep-alive is not a reply of the control connection.
+    juce::MemoryBlock frame;
+    const auto bytes = numericFrame("KeepAlive", { { "/Sys/UpdatePort", std::to_string(update.port) }, { "/Sys/Status", "0" } });
+    frame.append(bytes.data(), bytes.size());
+    service.XkaltorMessageHandler(device.deviceID, "127.0.0.1", update.port, frame, (unsigned int) frame.getSize());
+    EXPECT_EQ(update.connections(), 0);
+
+    // An empty start-up list opens the connection with a keep-alive and subscribes nothing.
+    keepAlive({ { "/Sys/UpdatePort", std::to_string(update.port) }, { "/Sys/Status", "0" } }, device.deviceID);
+    ASSERT_TRUE(XwaitUntil([&] { return !update.framesOf("KeepAlive").empty(); }));
+    EXPECT_TRUE(update.framesOf("Subscribe").empty());
+}
+
+TEST_F(KaltorClient, UnsubscribingAnEmptyListSendsNothingAndSubscribingReopensAClosedConnection)
+{
+    juce::Array<juce::String*, juce::DummyCriticalSection, 0> targets;
+    XKaltorService::XsendDSPUnsubscriptionMessage(&device, targets);
+    EXPECT_EQ(log.count("XKaltorService::XsendDSPUnsubscriptionMessage: empty subscription list! Operation aborted!"), 1);
+
+    recorder.startup = { "/DSP/S" };
+    juce::String one = "/DSP/T";
+    targets.add(&one);
+    XKaltorService::XsendDSPSubscriptionMessage(&device, targets);
+    ASSERT_TRUE(XwaitUntil([&] { return update.framesOf("Subscribe").size() == 2; }));
+    EXPECT_EQ(update.framesOf("Subscribe")[0], numericFrame("Subscribe", { { "/DSP/S", "" } }));
+    EXPECT_EQ(update.framesOf("Subscribe")[1], numericFrame("Subscribe", { { "/DSP/T", "" } }));
+    EXPECT_EQ(update.connections(), 1);
+}
+
+// ---------------------------------------------------------------- device information
+
+TEST_F(KaltorClient, ADeviceInformationReplyBecomesARecordAndOpensTheUpdateConnection)
+{
+    // The reply handler reads the frame the fetch threads and XsendDeviceInfoRequest hand it.
+    auto reply = [&](bool withUpdatePort) {
+        Segments segments { { "/Int/SrcMac", "00-1A-2B-3C-4D-5E" }, { "/Int/DestMac", "00-00-00-00-00-00" },
+                            { "/Sys/Subnet", "255.255.255.0" }, { "/Sys/Ip", "127.0.0.1" },
+                            { "/Sys/CtrlPort", std::to_string(control.port) }, { "/Dev/CardID/3", "7" },
+                            { "/Dev/CardVersion/3", "1.4" }, { "/Dev/Name", "Hall" }, { "/Sys/Mac", "00-1A-2B-3C-4D-5E" } };
+        if (withUpdatePort)
+            segments.push_back({ "/Sys/UpdatePort", std::to_string(update.port) });
+        return stringFrame("Ok", segments);
+    };
+    control.setResponder([&](const std::string& frame) {
+        return isKeepAlive(frame) ? numericFrame("KeepAlive", { { "/Sys/Status", "32" } }) : reply(false);
+    });
+    // Without a device-information request prepared, nothing is asked.
+    EXPECT_FALSE(XKaltorService::XsendDeviceInfoRequest(&device));
+
+    juce::MemoryBlock frame;
+    for (bool withUpdatePort : { false, true })
+    {
+        const auto bytes = reply(withUpdatePort);
+        XKaltorStringMessage message;
+        std::string copy = bytes;
+        ASSERT_TRUE(message.XinterpretMessageBuffer(reinterpret_cast<unsigned char*>(&copy[0]), (unsigned int) copy.size()));
+        service.xhandleDeviceInfoReplyMessage(&message);
+        EXPECT_EQ(recorder.count("info "), withUpdatePort ? 1 : 0);
+    }
+    EXPECT_EQ(recorder.count("info " + std::to_string(0x001A2B3C4D5EULL) + " online"), 1);
+    EXPECT_EQ(recorder.lastRecord.deviceID, 0x001A2B3C4D5EULL);
+    EXPECT_EQ(recorder.lastRecord.ipText, "127.0.0.1");
+    EXPECT_EQ(recorder.lastRecord.broadcastText, "127.0.0.255");
+    EXPECT_EQ(recorder.lastRecord.name, "Hall");
+    EXPECT_EQ(recorder.lastRecord.cardIDs[3], 7);
+    EXPECT_EQ(recorder.lastRecord.versions[3], "1.4");
+    EXPECT_EQ((int) recorder.lastRecord.updatePort, update.port);
+    ASSERT_TRUE(XwaitUntil([&] { return !update.framesOf("KeepAlive").empty(); }));
+}
+
+// ---------------------------------------------------------------- transfer
+
+TEST_F(KaltorClient, AnUploadOf1048577BytesGoesAsTwoChunksWithTheirRanges)
+{
+    std::string bytes(1048577, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = (char) ((i * 7 + i / 251) & 0xff);
+    juce::String name = "/root/tmp/Firmware.zip";
+    ASSERT_TRUE(XKaltorService::XloadDeviceFile(&device, name, reinterpret_cast<unsigned char*>(&bytes[0]),
+                                                (unsigned int) bytes.size()));
+    const auto chunks = control.framesOf("UploadFile");
+    ASSERT_EQ(chunks.size(), 2u);
+    const auto first = binaryOf(chunks[0]), second = binaryOf(chunks[1]);
+    EXPECT_EQ(first.first, "/root/tmp/Firmware.zip[0 1048576 1048577]");
+    EXPECT_EQ(second.first, "/root/tmp/Firmware.zip[1048576 1048577 1048577]");
+    EXPECT_TRUE(first.second + second.second == bytes);
+    EXPECT_EQ(recorder.count("progress F- Loading File 0.00"), 1);
+    EXPECT_EQ(recorder.count("progress -- Loading File 0.50"), 1);
+    EXPECT_EQ(recorder.count("progress -L Loading File 1.00"), 1);
+
+    juce::String empty = "/root/empty";
+    EXPECT_TRUE(XKaltorService::XloadDeviceFile(&device, empty, nullptr, 0));
+    EXPECT_EQ(control.framesOf("UploadFile").size(), 2u);
+}
+
+TEST_F(KaltorClient, ADownloadChunkOfTheWrongLengthOrThatCannotBeParsedFailsTheTransfer)
+{
+    const std::string content(1048576 + 10, 'k');
+    std::atomic<int> variant { 0 };
+    control.setResponder([&](const std::string& frame) {
+        if (isKeepAlive(frame))
+            return numericFrame("KeepAlive", { { "/Sys/Status", "32" } });
+        const auto target = binaryOf(frame).first;
+        juce::Array<unsigned int> range;
+        unsigned int nameLength = 0;
+        XKaltorMessage::XinterpretFileTargetInfo(reinterpret_cast<const unsigned char*>(target.data()),
+                                                 (unsigned int) target.size(), nameLength, range);
+        std::string chunk = content.substr(range[0], range[1] - range[0]);
+        if (variant == 1 && range[0] > 0)
+            chunk.pop_back();
+        if (variant == 2 && range[0] > 0)
+            return ESC + "Ok <12 " + target + ":x" + CR; // an "Ok" whose segments cannot be read
+        return binaryFrame("Ok", target, chunk);
+    });
+    juce::String name = "/root/data.bin";
+    for (int v : { 0, 1, 2 })
+    {
+        variant = v;
+        std::string buffer(content.size(), '\0');
+        const bool read = XKaltorService::XreadDeviceFile(&device, name, reinterpret_cast<unsigned char*>(&buffer[0]),
+                                                          (unsigned int) buffer.size());
+        EXPECT_EQ(read, v == 0) << v;
+        EXPECT_EQ(buffer.substr(0, 1048576), content.substr(0, 1048576)) << v;
+        if (v == 0)
+            EXPECT_EQ(buffer, content);
+    }
+    EXPECT_EQ(log.count("XKaltorService->XreadDeviceFile: Error reading back firmware data"), 2);
+}
+
+TEST_F(KaltorClient, ReadBacksOfConfigurationFileInformationAndPresets)
+{
+    std::string presetInfo(160 + 80, '\0');
+    auto record = [&](size_t at, int preset, unsigned int size, const char* first, const char* second) {
+        presetInfo[at] = (char) (preset >> 8), presetInfo[at + 1] = (char) preset;
+        for (int i = 0; i < 4; ++i)
+            presetInfo[at + 2 + i] = (char) (size >> (24 - 8 * i));
+        presetInfo.replace(at + 7, std::strlen(first), first);
+        presetInfo.replace(at + 39, std::strlen(second), second);
+    };
+    record(0, 4, 300, "Evening", "hash-4");
+    record(80, 200, 5, "Too far", "x");
+    record(160, 6, 0, "Empty", "y");
+    control.setResponder([&](const std::string& frame) {
+        if (isKeepAlive(frame))
+            return numericFrame("KeepAlive", { { "/Sys/Status", "32" } });
+        if (frame.rfind(ESC + "GetFileInfo ", 0) == 0)
+            return stringFrame("Ok", { { "/CPU/File/Info/size", "1234" } });
+        if (frame.rfind(ESC + "GetStr ", 0) == 0)
+            return stringFrame("Ok", { { "/Dev/ProjectID", "P9" }, { "/Dev/Netlist/Size", "88" }, { "/Sys/Clock", "12:00" } });
+        if (binaryOf(frame).first == "/Dev/PresetInfo")
+            return binaryFrame("Ok", "/Dev/PresetInfo", presetInfo);
+        return binaryFrame("Ok", "/Dev/Netlist", "NETLIST");
+    });
+    juce::String file = "/root/x", hash;
+    unsigned int size = 0;
+    EXPECT_FALSE(XKaltorService::XreadDeviceFileInfo(&device, file, size, hash));
+    EXPECT_EQ(size, 1234u);
+    juce::String project, netlistHash, schematicHash;
+    unsigned int netlistSize = 1, schematicSize = 1;
+    EXPECT_TRUE(XKaltorService::XreadDeviceConfigInfo(&device, project, netlistHash, netlistSize, schematicHash, schematicSize));
+    EXPECT_EQ(project, "P9");
+    EXPECT_EQ(netlistSize, 88u);
+    EXPECT_EQ(schematicSize, 0u);
+    juce::String clock;
+    EXPECT_TRUE(XKaltorService::XreadDeviceRTClock(&device, clock));
+    EXPECT_EQ(clock, "12:00");
+
+    unsigned char status[200];
+    int sizes[200];
+    juce::String firsts[200], seconds[200];
+    EXPECT_TRUE(XKaltorService::XreadDevicePresetInfo(&device, status, sizes, firsts, seconds, 0));
+    EXPECT_EQ(status[4], 0);
+    EXPECT_EQ(sizes[4], 300);
+    EXPECT_EQ(firsts[4], "Evening");
+    EXPECT_EQ(seconds[4], "hash-4");
+    EXPECT_EQ(status[6], 0xFF);
+
+    unsigned char small[6], exact[7], large[64] = {};
+    EXPECT_FALSE(XKaltorService::XreadDeviceNetlist(&device, small, sizeof(small)));
+    EXPECT_TRUE(XKaltorService::XreadDeviceNetlist(&device, exact, sizeof(exact)));
+    EXPECT_TRUE(XKaltorService::XreadDeviceNetlist(&device, large, sizeof(large)));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(large), 8), std::string("NETLIST") + NUL);
+}
+} // namespace

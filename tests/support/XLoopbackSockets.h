@@ -1,0 +1,43 @@
+#pragma once
+// Plain loopback sockets on the system's calls alone, for peers and baselines that must not share
+// code with what they measure or check: a listener on 127.0.0.1 at a port of the system's choice,
+// and a connected client socket with Nagle's delay off.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+/** A listening socket on 127.0.0.1; port receives the bound port. -1 on failure. */
+inline int XlistenOnLoopback(int& port, int backlog)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    ::listen(listener, backlog);
+    return listener;
+}
+
+/** A socket connected to 127.0.0.1 on the port, without Nagle's delay; -1 on failure. */
+inline int XconnectToLoopback(int port)
+{
+    const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons((uint16_t) port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        ::close(handle);
+        return -1;
+    }
+    const int on = 1;
+    ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    return handle;
+}
