@@ -127,6 +127,8 @@ TEST(DeviceProxy, WithToleranceZeroTheFirstTickTakesTheDeviceOffline)
     RecordingBrivantaProxy proxy;
     proxy.XsetDeviceOnlineStatus(true);
     EXPECT_EQ(proxy.XgetOfflineCountdown(), 0);
+    // The pool keeps no order between commands: the online action is let finish first.
+    EXPECT_EQ(proxy.settle(1), std::vector<int>({ 6 }));
     proxy.XtimerCallback();
     EXPECT_FALSE(proxy.XisProxyOnline());
     EXPECT_EQ(proxy.settle(2), std::vector<int>({ 6, 7 }));
