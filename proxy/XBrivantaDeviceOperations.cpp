@@ -310,27 +310,16 @@ bool XBrivantaDeviceProxy::xloadDeviceFirmware(XDormekFirmware* firmware)
 
     // The sequence only reads the image; the service's interface takes a writable block.
     auto* image = const_cast<unsigned char*>(firmware->XgetDataBytes());
-    bool written;
-    if (kind == DORMEK_FIRMWARE_BRIVANTA)
-    {
-        XBrivantaCPUFirmwareLoadMessage message;
+    auto writeWith = [&](auto&& message) {
         message.XinitializeMessage(nullptr, nullptr, 0);
         message.XloadCommand(BRIVANTA_CPU_CMD_FIRMWARE_LOAD_DATA, 0, 0);
-        written = XBrivantaService::xtcpSendCommandSequenceAndGetReply(
+        return XBrivantaService::xtcpSendCommandSequenceAndGetReply(
             device.get(), BRIVANTA_SEQUENCE_LOAD, BRIVANTA_CPU_CMD_FIRMWARE_LOAD_BEGIN, C_firmwareLoadEndCommand,
             BRIVANTA_DATA_LOAD_DEFAULT, blockSize, &message, image, length, false,
             XLABEL_623_LOADING_AND_VERIFYING_FIRMWARE);
-    }
-    else
-    {
-        XBrivantaCPUZipFirmwareLoadMessage message;
-        message.XinitializeMessage(nullptr, nullptr, 0);
-        message.XloadCommand(BRIVANTA_CPU_CMD_FIRMWARE_LOAD_DATA, 0, 0);
-        written = XBrivantaService::xtcpSendCommandSequenceAndGetReply(
-            device.get(), BRIVANTA_SEQUENCE_LOAD, BRIVANTA_CPU_CMD_FIRMWARE_LOAD_BEGIN, C_firmwareLoadEndCommand,
-            BRIVANTA_DATA_LOAD_DEFAULT, blockSize, &message, image, length, false,
-            XLABEL_623_LOADING_AND_VERIFYING_FIRMWARE);
-    }
+    };
+    const bool written = kind == DORMEK_FIRMWARE_BRIVANTA ? writeWith(XBrivantaCPUFirmwareLoadMessage())
+                                                          : writeWith(XBrivantaCPUZipFirmwareLoadMessage());
     const bool readOK = written
                         && (kind == DORMEK_FIRMWARE_BRIVANTA
                                 ? XBrivantaService::XreadFirmwareFromDevice(device.get(), readBack, length, blockSize)
@@ -354,11 +343,7 @@ bool XBrivantaDeviceProxy::xloadDeviceFirmware(XDormekFirmware* firmware)
         logError(prefix + "error sending upgrade run command!");
         return false;
     }
-    {
-        const juce::ScopedLock sl(identityLock);
-        if (auto* id = xbrivantaIdentity())
-            id->upgrading = true;
-    }
+    xsetUpgrading(true);
     XsendAction(C_actionFirmware);
     return true;
 }
@@ -407,17 +392,9 @@ bool XBrivantaDeviceProxy::xloadDeviceUSBFirmware(XDormekFirmware* firmware)
     const juce::String baseName = definition != nullptr ? definition->baseName : juce::String();
     XUtility::XinsertModelStringIntoBrivantaFirmware(firmware->XgetWritableDataBytes(), lineCount, lineWidth, length,
                                                      baseName, baseName);
-    {
-        const juce::ScopedLock sl(identityLock);
-        if (auto* id = xbrivantaIdentity())
-            id->upgrading = true;
-    }
+    xsetUpgrading(true);
     XsendAction(C_actionFirmware);
-    {
-        const juce::ScopedLock sl(identityLock);
-        if (auto* id = xbrivantaIdentity())
-            id->upgrading = false;
-    }
+    xsetUpgrading(false);
     return true;
 }
 
@@ -449,8 +426,13 @@ bool XBrivantaDeviceProxy::xloadAndroidDeviceFirmware(XDormekFirmware* firmware)
         logError(prefix + "error loading Android device firmware!");
         return false;
     }
+    xsetUpgrading(true);
+    return true;
+}
+
+void XBrivantaDeviceProxy::xsetUpgrading(bool upgrading)
+{
     const juce::ScopedLock sl(identityLock);
     if (auto* id = xbrivantaIdentity())
-        id->upgrading = true;
-    return true;
+        id->upgrading = upgrading;
 }

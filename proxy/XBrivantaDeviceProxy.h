@@ -146,6 +146,8 @@ protected:
     /** Refuses (logged, false) an image whose format checks fail before anything is sent. */
     bool xcheckFirmwareIntegrity(XDormekFirmware* firmware, const juce::String& operation);
     void xstartInterfaceTest(const juce::String& interfaceName);
+    /** The identity's UPGRADING flag. */
+    void xsetUpgrading(bool upgrading);
 
     juce::String udpTestInterfaceName;
     /** Not owned; lives in the definition library. */
