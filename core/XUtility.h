@@ -141,6 +141,8 @@ public:
     /** True when the local time text lies strictly within 30 s of the computer clock; ahead is
         true when it lies after that window. */
     static bool XvalidateTimeWithSystemClock(const juce::String& time, bool& ahead);
+    /** The same against a given host time (milliseconds since 1970) instead of the clock now. */
+    static bool XvalidateTimeWithClock(const juce::String& time, juce::int64 hostMilliseconds, bool& ahead);
     /** True when the device version (major, minor, build) is at least the required one. */
     static bool XcheckDeviceVersion(const juce::String& required, const juce::String& device);
 

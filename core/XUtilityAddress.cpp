@@ -487,7 +487,11 @@ bool XUtility::XisDormekDanteName(const juce::String& name)
 
 bool XUtility::XvalidateTimeWithSystemClock(const juce::String& time, bool& ahead)
 {
-    const juce::int64 now = juce::Time::currentTimeMillis();
+    return XvalidateTimeWithClock(time, juce::Time::currentTimeMillis(), ahead);
+}
+
+bool XUtility::XvalidateTimeWithClock(const juce::String& time, juce::int64 now, bool& ahead)
+{
     const juce::String upper = juce::Time(now + 30000).formatted(C_timeFormat);
     const juce::String lower = juce::Time(now - 30000).formatted(C_timeFormat);
     ahead = time.compare(upper) > 0;

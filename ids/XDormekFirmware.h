@@ -48,6 +48,9 @@ public:
     const juce::MemoryBlock& XgetData() const { return data; }
     const unsigned char* XgetDataBytes() const { return static_cast<const unsigned char*>(data.getData()); }
     uint32_t XgetDataLength() const { return (uint32_t) data.getSize(); }
+    /** The bytes for the one preparation a USB recovery makes on the proxy's thread before the
+        serial transfer (the model name written into the image); no other writer exists then. */
+    unsigned char* XgetWritableDataBytes() { return static_cast<unsigned char*>(data.getData()); }
 
     /** Number of trailer bytes at the end of a Brivanta image. */
     static constexpr int C_trailerLength = 6;

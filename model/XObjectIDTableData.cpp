@@ -3,6 +3,7 @@
 // is built; naming the creator enables the row (see XObjectIDTable.h). IDs in no row are unknown.
 
 #include "XObjectIDTable.h"
+#include "XBrivantaDeviceProxy.h"
 
 const XObjectIDEntry XObjectIDTable::C_entries[] = {
     // DSP schematic modules (0-66000)
@@ -173,8 +174,8 @@ const XObjectIDEntry XObjectIDTable::C_entries[] = {
     { "290017", DORMEK_ROW_CLASS, "XSystemUSBLink", nullptr, 501213, DORMEK_EXTRA_NONE },
 
     // Device proxies and parameter value proxies (300000-310005)
-    { "300000", DORMEK_ROW_CLASS, "XDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300001", DORMEK_ROW_CLASS, "XBrivantaDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300000", DORMEK_ROW_CLASS, "XDeviceProxy", &XDataCreator<XDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
+    { "300001", DORMEK_ROW_CLASS, "XBrivantaDeviceProxy", &XDataCreator<XBrivantaDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300002", DORMEK_ROW_CLASS, "XBrivantaDSPDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300003", DORMEK_ROW_CLASS, "XBrivantaMiniDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300004", DORMEK_ROW_CLASS, "XBrivantaDadazDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },

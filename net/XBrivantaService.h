@@ -154,6 +154,13 @@ public:
     static bool XsendRemoteResetRequest(XDeviceID* device, bool unused, bool viaUDP);
     static bool XsendDeviceFirmwareUpgradeRunRequest(XDeviceID* device);
     static bool XperformUdpTest(XDeviceID* device);
+    /** The UDP test probe to the device through the local interface whose address text is
+        interfaceName (the client's default interface when it is not one of this computer's), with
+        the broadcast device ID as destination. False only without UDP client (a failed send is
+        logged and still counts as a probe sent). */
+    static bool XsendUDPTestToInterface(XDeviceID* device, const juce::String& interfaceName);
+    /** A CPU command without data, answered by an acknowledgement (TCP test, clear user data). */
+    static bool xtcpSendSimpleCPUCommandMessage(XDeviceID* device, XBrivantaCPUCommand command);
     static bool XsendDevicePasswordChangeRequest(XDeviceID* device, const juce::String& password);
     /** The main interface from the record's address fields, the Dante interfaces from its dante
         records. */

@@ -5,6 +5,7 @@
 
 #include "XBrivantaDeviceID.h"
 #include "XLogger.h"
+#include "XUtility.h"
 #include "XTCPClient.h"
 #include "XUDPClient.h"
 
@@ -464,6 +465,59 @@ bool XBrivantaService::XperformUdpTest(XDeviceID* device)
         return true;
     logError("XBrivantaService->XperformUdpTest: Error writing UDP message to remote");
     return false;
+}
+
+bool XBrivantaService::XsendUDPTestToInterface(XDeviceID* device, const juce::String& interfaceName)
+{
+    auto* client = C_Singleton.udpClient.get();
+    if (client == nullptr)
+    {
+        logError("XBrivantaService->XperformUdpTest: UDP Client not available. Send Aborted!");
+        return false;
+    }
+    Request<XBrivantaCPUCommandMessage> request(BRIVANTA_CPU_CMD_UDP_TEST);
+    auto& message = request.message;
+    if (message.destinationIDField != nullptr)
+    {
+        const unsigned char everyDevice[6] = { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF };
+        std::memcpy(message.destinationIDField, everyDevice, 6);
+    }
+    message.XloadSystemDeviceSourceID();
+    if (message.transportField != nullptr)
+        *message.transportField = XBrivantaMessage::C_transportUDP;
+    message.XupdateMessageLengthAndCRC();
+    const unsigned int length =
+        juce::jmin((unsigned int) XBrivantaMessage::XreadUInt16(message.lengthField) + 2u, message.bufferSize);
+
+    juce::StringArray localAddresses;
+    XUtility::XgetSystemFilteredIPAddressList(localAddresses);
+    const juce::String local = localAddresses.contains(interfaceName) ? interfaceName
+                                                                       : juce::String(XUDPClientConnection::C_emptyInterfaceIP);
+    auto* current = C_Singleton.udpClient.get();
+    if (current == nullptr)
+    {
+        logError("XBrivantaService::xudpSendBroadcastCommandToSpecificInterfaces: *** Null udp client object :"
+                 + interfaceName);
+        return true;
+    }
+    const juce::String address = device != nullptr ? device->ipText : juce::String(XUDPClientConnection::C_broadcastIP);
+    if (!current->XsendMessageToInterface(address, local, C_Singleton.deviceUDPPort, message.buffer, length))
+    {
+        logError("XBrivantaService::xudpSendBroadcastCommandToSpecificInterfaces: *** Error writing UDP message to "
+                 "interface :"
+                 + interfaceName);
+        logError("XBrivantaService->XperformUdpTest: Error writing UDP message to remote");
+    }
+    return true;
+}
+
+bool XBrivantaService::xtcpSendSimpleCPUCommandMessage(XDeviceID* device, XBrivantaCPUCommand command)
+{
+    Request<XBrivantaCPUCommandMessage> request(command);
+    return acknowledged(device, request.message,
+                        "XBrivantaService->xtcpSendSimpleCPUCommandMessage: Error sending simple command request to "
+                        "device! Command:"
+                            + juce::String::formatted("0x%4x", (unsigned int) command));
 }
 
 bool XBrivantaService::XsendDevicePasswordChangeRequest(XDeviceID* device, const juce::String& password)

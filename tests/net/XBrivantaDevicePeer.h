@@ -1,7 +1,8 @@
 #pragma once
 // A Brivanta device on loopback, written from the frame layout alone: it accepts the connections
 // of the service's TCP client, cuts the byte stream into frames (0x04, big-endian length L, L + 2
-// bytes in all), records each request and writes back whatever the test's answer function gives.
+// bytes in all; an extended frame carries 0xFFFF there and its 32-bit length at offsets 21 to
+// 24), records each request and writes back whatever the test's answer function gives.
 
 #include <atomic>
 #include <functional>
@@ -80,11 +81,28 @@ private:
         const std::string head = connection.read(3, 1000);
         if (head.size() < 3 || (unsigned char) head[0] != 0x04)
             return;
-        const unsigned length = ((unsigned char) head[1] << 8) | (unsigned char) head[2];
-        const std::string rest = connection.read(length + 2 - 3, 3000);
+        size_t length = ((unsigned char) head[1] << 8) | (unsigned char) head[2];
         Request request;
         request.frame.assign(head.begin(), head.end());
-        request.frame.insert(request.frame.end(), rest.begin(), rest.end());
+        if (length == 0xFFFF)
+        {
+            // An extended frame: its 32-bit length sits at offsets 21 to 24.
+            const std::string upTo25 = connection.read(22, 3000);
+            if (upTo25.size() < 22)
+                return;
+            request.frame.insert(request.frame.end(), upTo25.begin(), upTo25.end());
+            length = ((size_t) request.frame[21] << 24) | ((size_t) request.frame[22] << 16)
+                     | ((size_t) request.frame[23] << 8) | request.frame[24];
+            if (length + 2 < 25)
+                return;
+            const std::string rest = connection.read(length + 2 - 25, 60000);
+            request.frame.insert(request.frame.end(), rest.begin(), rest.end());
+        }
+        else
+        {
+            const std::string rest = connection.read(length + 2 - 3, 3000);
+            request.frame.insert(request.frame.end(), rest.begin(), rest.end());
+        }
         int index = 0;
         {
             std::lock_guard<std::mutex> guard(lock);

@@ -1,0 +1,294 @@
+#include "XDeviceProxy.h"
+#include "XBrivantaDeviceID.h"
+#include "XKaltorDeviceID.h"
+#include "XSystemSetting.h"
+
+const juce::String XDeviceProxy::C_defaultDeviceImageName { "device_default_png" };
+
+XDeviceProxy::XDeviceProxy(XDeviceID* id)
+    : identity(id != nullptr ? id : new XDeviceID())
+{
+}
+
+XDeviceProxy::~XDeviceProxy()
+{
+    XNetworkTimerManager::XremoveFromExistingTick(this);
+}
+
+void XDeviceProxy::XobjectInitialize()
+{
+    XBaseProxy::XobjectInitialize();
+    offlineCountdown = -1;
+    deviceDataStatus = 0;
+}
+
+// ------------------------------------------------------------------------------------------------ identity
+
+std::unique_ptr<XDeviceID> XDeviceProxy::XcopyDeviceID() const
+{
+    const juce::ScopedLock sl(identityLock);
+    std::unique_ptr<XDeviceID> copy;
+    if (dynamic_cast<const XBrivantaDeviceID*>(identity.get()) != nullptr)
+        copy = std::make_unique<XBrivantaDeviceID>();
+    else if (dynamic_cast<const XKaltorDeviceID*>(identity.get()) != nullptr)
+        copy = std::make_unique<XKaltorDeviceID>();
+    else
+        copy = std::make_unique<XDeviceID>();
+    copy->XcopyFromIDObject(identity.get(), false);
+    copy->statusFlags = identity->statusFlags;
+    copy->localStatusFlags = identity->localStatusFlags;
+    copy->progressText = identity->progressText;
+    copy->progressFraction = identity->progressFraction;
+    return copy;
+}
+
+bool XDeviceProxy::XcheckAndUpdateDeviceID(XDeviceID* newID)
+{
+    if (newID == nullptr)
+        return false;
+    bool idChanged, nameChanged;
+    {
+        const juce::ScopedLock sl(identityLock);
+        if (identity->XisTheSameID(newID))
+            return false;
+        idChanged = identity->deviceID != newID->deviceID;
+        nameChanged = identity->name != newID->name;
+        identity->XcopyFromIDObject(newID, true);
+    }
+    if (idChanged)
+        XsendAction(C_actionIdentity);
+    if (nameChanged)
+        XsendAction(C_actionName);
+    return true;
+}
+
+juce::String XDeviceProxy::XgetDeviceModelDescription()
+{
+    const juce::ScopedLock sl(identityLock);
+    return identity->modelName;
+}
+
+XMacAddress XDeviceProxy::XgetDeviceMacAddress()
+{
+    const juce::ScopedLock sl(identityLock);
+    XMacAddress out;
+    std::copy(identity->mac, identity->mac + 6, out.begin());
+    return out;
+}
+
+juce::String XDeviceProxy::XgetDeviceIPAddressString()
+{
+    const juce::ScopedLock sl(identityLock);
+    return identity->ipText;
+}
+
+namespace
+{
+XIPAddress ipOf(const unsigned char* bytes)
+{
+    XIPAddress out;
+    std::copy(bytes, bytes + 4, out.begin());
+    return out;
+}
+} // namespace
+
+XIPAddress XDeviceProxy::XgetDeviceIPAddress()
+{
+    const juce::ScopedLock sl(identityLock);
+    return ipOf(identity->ip);
+}
+
+XIPAddress XDeviceProxy::XgetDeviceSubnetMaskAddress()
+{
+    const juce::ScopedLock sl(identityLock);
+    return ipOf(identity->subnetMask);
+}
+
+XIPAddress XDeviceProxy::XgetDeviceGatewayAddress()
+{
+    const juce::ScopedLock sl(identityLock);
+    return ipOf(identity->gateway);
+}
+
+bool XDeviceProxy::XgetDeviceDHCPEnableFlag()
+{
+    const juce::ScopedLock sl(identityLock);
+    return identity->dhcp != 0;
+}
+
+juce::String XDeviceProxy::XgetDeviceSerialNumber()
+{
+    const juce::ScopedLock sl(identityLock);
+    if (auto* kaltor = dynamic_cast<XKaltorDeviceID*>(identity.get()))
+        return kaltor->serialNumber;
+    return {};
+}
+
+juce::String XDeviceProxy::XgetDeviceVersionString()
+{
+    const juce::ScopedLock sl(identityLock);
+    return identity->XgetDeviceVersion();
+}
+
+int XDeviceProxy::XgetNumIOPoints(int, int)
+{
+    return 0;
+}
+
+juce::uint64 XDeviceProxy::XgetDeviceKey() const
+{
+    const juce::ScopedLock sl(identityLock);
+    return identity->deviceID;
+}
+
+juce::String XDeviceProxy::XgetDeviceName() const
+{
+    const juce::ScopedLock sl(identityLock);
+    return identity->name;
+}
+
+juce::uint32 XDeviceProxy::XgetLocalStatusFlags() const
+{
+    const juce::ScopedLock sl(identityLock);
+    return identity->localStatusFlags;
+}
+
+juce::uint32 XDeviceProxy::XgetStatusFlags() const
+{
+    const juce::ScopedLock sl(identityLock);
+    return identity->statusFlags;
+}
+
+juce::String XDeviceProxy::XgetLocalProgressText() const
+{
+    const juce::ScopedLock sl(identityLock);
+    return identity->progressText;
+}
+
+double XDeviceProxy::XgetLocalProgressFraction() const
+{
+    const juce::ScopedLock sl(identityLock);
+    return identity->progressFraction;
+}
+
+bool XDeviceProxy::XsetDeviceIDStatusFlag(unsigned int flags)
+{
+    {
+        const juce::ScopedLock sl(identityLock);
+        if (identity->statusFlags == flags)
+            return false;
+        identity->statusFlags = flags;
+    }
+    XsendAction(C_actionStatusFlags);
+    return true;
+}
+
+bool XDeviceProxy::XsetDeviceDataStatus(int status)
+{
+    if (deviceDataStatus.exchange(status) == status)
+        return false;
+    XsendAction(C_actionDataStatus);
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------------ progress
+
+void XDeviceProxy::XsetProgressTotal(int total)
+{
+    const juce::ScopedLock sl(identityLock);
+    progressTotal = total;
+    progressSteps = 0;
+}
+
+void XDeviceProxy::XupdateDeviceIDLocalProgress(bool, bool step, const juce::String& text, double fraction)
+{
+    {
+        const juce::ScopedLock sl(identityLock);
+        if (step)
+        {
+            if (progressTotal > 0)
+                ++progressSteps;
+            if (progressTotal > 0 && progressSteps < progressTotal)
+            {
+                identity->localStatusFlags |= DORMEK_LOCAL_STATUS_PROGRESS;
+                identity->progressText = text;
+                identity->progressFraction = (double) progressSteps / progressTotal;
+            }
+            else
+            {
+                identity->localStatusFlags &= ~(juce::uint32) DORMEK_LOCAL_STATUS_PROGRESS;
+                identity->progressFraction = 0.0;
+                identity->progressText = {};
+            }
+        }
+        else
+        {
+            identity->localStatusFlags |= DORMEK_LOCAL_STATUS_PROGRESS;
+            identity->progressText = text;
+            identity->progressFraction = progressTotal > 0 ? (progressSteps + fraction) / progressTotal : fraction;
+        }
+    }
+    XsendAction(C_actionLocalStatus);
+}
+
+void XDeviceProxy::XupdateDeviceIDLocalStatusFlag(DormekDeviceLocalStatusFlag flag, bool set)
+{
+    {
+        const juce::ScopedLock sl(identityLock);
+        if (set)
+            identity->localStatusFlags |= (juce::uint32) flag;
+        else
+            identity->localStatusFlags &= ~(juce::uint32) flag;
+    }
+    XsendAction(C_actionLocalStatus);
+}
+
+// ------------------------------------------------------------------------------------------------ online state
+
+int XDeviceProxy::xofflineTolerance()
+{
+    if (!XSystemSetting::C_classInitialized)
+        XSystemSetting::XsingletonInitialization();
+    return XSystemSetting::C_Singleton.offlineTolerance;
+}
+
+void XDeviceProxy::XsetDeviceOnlineStatus(bool online)
+{
+    bool changed;
+    {
+        std::lock_guard<std::mutex> guard(onlineLock);
+        changed = XsetProxyOnlineStatus(online);
+        if (online)
+            offlineCountdown = countdownBase.load() + xofflineTolerance();
+        else if (changed)
+            offlineCountdown = -1;
+    }
+    if (changed)
+        xsyncTickRegistration();
+}
+
+void XDeviceProxy::xsyncTickRegistration()
+{
+    auto* timer = XNetworkTimerManager::XgetInstance();
+    for (;;)
+    {
+        const bool wanted = proxyOnline.load();
+        if (wanted && timer != nullptr)
+            timer->XaddTimerListener(this);
+        else
+            XNetworkTimerManager::XremoveFromExistingTick(this);
+        if (proxyOnline.load() == wanted)
+            return;
+    }
+}
+
+void XDeviceProxy::XtimerCallback()
+{
+    int remembered;
+    {
+        std::lock_guard<std::mutex> guard(onlineLock);
+        remembered = offlineCountdown--;
+    }
+    if (remembered <= 0)
+        XsetDeviceOnlineStatus(false);
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The live counterpart of one device on the network: its identity record, the online flag with
+// the offline countdown run by the 1000 ms network tick, the device data status, transfer progress
+// and the send lock of the family proxies. Created by the device-proxy managers, which own it and
+// feed it every heartbeat (service threads); the tick runs on the message thread; getters run on
+// any thread and hand out copies taken under the identity lock.
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "XBaseProxy.h"
+#include "XDeviceID.h"
+#include "XNetworkTimerManager.h"
+
+using XMacAddress = std::array<unsigned char, 6>;
+using XIPAddress = std::array<unsigned char, 4>;
+
+class XDeviceProxy : public XBaseProxy, public XNetworkTimerListener
+{
+public:
+    /** Takes ownership of id (never null). Not on the tick yet. */
+    explicit XDeviceProxy(XDeviceID* id);
+    /** Leaves the tick, then deletes the identity. */
+    ~XDeviceProxy() override;
+
+    /** The base's initialisation, then countdown -1 and data status 0. */
+    void XobjectInitialize() override;
+
+    /** Takes over a newer identity record; true when the held one changed ("a" when the device ID
+        changed, "d" when the name did). Service threads. */
+    virtual bool XcheckAndUpdateDeviceID(XDeviceID* newID);
+    virtual juce::String XgetDeviceModelDescription();
+    virtual bool XisWanBasedDevice() { return false; }
+    virtual XMacAddress XgetDeviceMacAddress();
+    virtual juce::String XgetDeviceIPAddressString();
+    virtual XIPAddress XgetDeviceIPAddress();
+    virtual XIPAddress XgetDeviceSubnetMaskAddress();
+    virtual XIPAddress XgetDeviceGatewayAddress();
+    virtual bool XgetDeviceDHCPEnableFlag();
+    virtual DormekObjectID XgetNetworkViewGUIObjectID() { return C_genericNetworkViewID; }
+    virtual juce::String XgetDeviceImageName() { return C_defaultDeviceImageName; }
+    /** The serial number of a Kaltor identity, empty for any other. */
+    virtual juce::String XgetDeviceSerialNumber();
+    virtual juce::String XgetDeviceVersionString();
+    virtual juce::String XgetDeviceFullVersionString() { return XgetDeviceVersionString(); }
+    virtual int XgetNumIOPoints(int type, int behaviour);
+    /** true for each heartbeat (service threads), false from the tick: registers with or leaves
+        the tick, re-arms the countdown to base + OFFLINE_TORANCE. */
+    virtual void XsetDeviceOnlineStatus(bool online);
+    virtual void XsetDeviceAsWanBased(bool) {}
+    /** Stores the device's status flags; "e" and true when they changed. */
+    virtual bool XsetDeviceIDStatusFlag(unsigned int flags);
+    /** The offline countdown. Message thread, under the timer's lock. */
+    void XtimerCallback() override;
+
+    /** Progress of a transfer the device reports; "f". */
+    void XupdateDeviceIDLocalProgress(bool start, bool step, const juce::String& text, double fraction);
+    /** Sets or clears one local status flag; always "f". */
+    void XupdateDeviceIDLocalStatusFlag(DormekDeviceLocalStatusFlag flag, bool set);
+
+    /** A copy of the held identity (of the same family class). */
+    std::unique_ptr<XDeviceID> XcopyDeviceID() const;
+    juce::uint64 XgetDeviceKey() const;
+    juce::String XgetDeviceName() const;
+    juce::uint32 XgetLocalStatusFlags() const;
+    juce::uint32 XgetStatusFlags() const;
+    juce::String XgetLocalProgressText() const;
+    double XgetLocalProgressFraction() const;
+
+    /** Starts counting a transfer of total steps (family proxies). */
+    void XsetProgressTotal(int total);
+    int XgetOfflineCountdown() const { return offlineCountdown.load(); }
+    int XgetDeviceDataStatus() const { return deviceDataStatus.load(); }
+    /** Sets the data status; "b" and true when it changed. */
+    bool XsetDeviceDataStatus(int status);
+
+    /** Sends one entry of the action table. */
+    void XsendAction(int entry) { sendActionMessage(C_actionText[entry]); }
+
+    static const juce::String C_defaultDeviceImageName; // "device_default_png"
+    static constexpr DormekObjectID C_genericNetworkViewID = 410000;
+
+    /** Action table entries the device proxies send. */
+    enum ActionEntry
+    {
+        C_actionIdentity = 0,
+        C_actionDataStatus = 1,
+        C_actionOnline = 2,
+        C_actionName = 3,
+        C_actionStatusFlags = 4,
+        C_actionLocalStatus = 5,
+        C_actionTCPTest = 6,
+        C_actionUDPTest = 7,
+        C_actionDesign = 8,
+        C_actionFirmware = 9,
+        C_actionDetails = 10,
+        C_actionClock = 14
+    };
+
+    /** Added to OFFLINE_TORANCE on every re-arm: 0 here, 10 for IP-to-serial devices. */
+    std::atomic<int> countdownBase { 0 };
+    /** The send lock: family proxies hold it while they talk to the device. Never taken by the
+        getters, which use identityLock, so a long exchange does not stall the user interface. */
+    juce::CriticalSection deviceProxyLock;
+    /** Set for the duration of a family's online action (under deviceProxyLock). */
+    bool onlineActionBusy = false;
+    std::atomic<bool> progressActive { false };
+
+protected:
+    /** Guards the identity and the progress counts; held only for short copies and stores. */
+    mutable juce::CriticalSection identityLock;
+    /** Owned; never null. Read and written only under identityLock. */
+    std::unique_ptr<XDeviceID> identity;
+    std::atomic<int> offlineCountdown { -1 };
+    std::atomic<int> deviceDataStatus { 0 };
+    int progressTotal = 0;
+    int progressSteps = 0;
+
+private:
+    /** The tick registration follows the online flag: repeated until the flag is what was done,
+        so that two transitions on two threads cannot leave an online proxy off the tick. Never
+        called under onlineLock (the tick calls in under the timer's lock). */
+    void xsyncTickRegistration();
+    static int xofflineTolerance();
+
+    /** Serialises online transitions, re-arms and the tick's decrement. */
+    std::mutex onlineLock;
+
+    JUCE_DECLARE_NON_COPYABLE(XDeviceProxy)
+};

@@ -1,0 +1,182 @@
+#include "XProxyProcessorPool.h"
+#include "XLogger.h"
+
+const juce::String XProxyProcessor::C_threadName { "Proxy_Processor" };
+
+std::atomic<XProxyProcessorPool*> XProxyProcessorPool::C_Singleton { nullptr };
+juce::CriticalSection XProxyProcessorPool::C_createLock;
+
+// ------------------------------------------------------------------------------------------------ processor
+
+XProxyProcessor::XProxyProcessor()
+    : XNetworkThread(C_threadName)
+{
+}
+
+XProxyProcessor::~XProxyProcessor()
+{
+    XstopThread(-1);
+}
+
+void XProxyProcessor::XstartCommand()
+{
+    // A processor used before may still be leaving its previous run: a thread object never runs
+    // twice at once, so the start waits until the old thread has fully ended.
+    while (!XhasEnded())
+        juce::Thread::sleep(1);
+    if (proxy != nullptr)
+        proxy->XholdForCommand();
+    startThread();
+}
+
+void XProxyProcessor::xrun()
+{
+    busy = true;
+    if (auto* target = proxy)
+    {
+        target->XpreppareProxyObjectForAsyncProcessing();
+        if (arity >= 0 && arity <= 10)
+            target->XperformRemoteCommandWithArguments(command, arguments, arity);
+        else
+            XLogger::Xlog(XLOG_ERROR, "XProxyProcessor->run: Invalid number of argument :" + juce::String(arity)
+                                          + " Operation Skipped");
+        target->XfinishProxyObjectForAsyncProcessing();
+        proxy = nullptr;
+        // May delete the proxy when its removal waited for this command.
+        target->XreleaseAfterCommand();
+    }
+    busy = false;
+}
+
+// ------------------------------------------------------------------------------------------------ pool
+
+XProxyProcessorPool::XProxyProcessorPool()
+{
+    if (auto* timer = XNetworkTimerManager::XgetInstance())
+        timer->XaddTimerListener(this);
+}
+
+XProxyProcessorPool::~XProxyProcessorPool()
+{
+    XNetworkTimerManager::XremoveFromExistingTick(this);
+
+    // The wait for running commands. The lock is not held while pausing: a running handler may
+    // queue a follow-up command, which needs the lock, and is waited for in its turn.
+    for (;;)
+    {
+        juce::Array<XProxyProcessor*> idle;
+        bool anyBusy;
+        {
+            const juce::ScopedLock sl(listLock);
+            idle.swapWith(idleProcessors);
+            anyBusy = !busyProcessors.isEmpty();
+        }
+        for (auto* processor : idle)
+            XNetworkThread::XstopAndDelete(processor, C_stopLimitMilliseconds);
+        if (!anyBusy)
+            break;
+        juce::Thread::sleep(shutdownPollMilliseconds);
+        XtimerCallback();
+    }
+
+    {
+        const juce::ScopedLock sl(C_createLock);
+        XProxyProcessorPool* self = this;
+        C_Singleton.compare_exchange_strong(self, nullptr);
+    }
+
+    const juce::ScopedLock sl(listLock);
+    for (auto* processor : idleProcessors)
+        XNetworkThread::XstopAndDelete(processor, C_stopLimitMilliseconds);
+    for (auto* processor : busyProcessors)
+        XNetworkThread::XstopAndDelete(processor, C_stopLimitMilliseconds);
+    idleProcessors.clear();
+    busyProcessors.clear();
+}
+
+XProxyProcessorPool* XProxyProcessorPool::XgetInstance()
+{
+    if (auto* pool = C_Singleton.load())
+        return pool;
+    const juce::ScopedLock sl(C_createLock);
+    if (C_Singleton.load() == nullptr)
+        C_Singleton = new XProxyProcessorPool();
+    return C_Singleton.load();
+}
+
+void XProxyProcessorPool::XdeleteInstance()
+{
+    XProxyProcessorPool* pool;
+    {
+        const juce::ScopedLock sl(C_createLock);
+        pool = C_Singleton.load();
+    }
+    // Not under the creation lock: handlers still running may ask for the pool while it waits.
+    delete pool;
+}
+
+XProxyProcessor* XProxyProcessorPool::XgetProcessor()
+{
+    const juce::ScopedLock sl(listLock);
+    XProxyProcessor* processor;
+    if (idleProcessors.isEmpty())
+        processor = new XProxyProcessor();
+    else
+    {
+        processor = idleProcessors.getFirst();
+        idleProcessors.remove(0);
+    }
+    processor->busy = true;
+    processor->idleBudget = C_idleBudgetMilliseconds;
+    busyProcessors.add(processor);
+    peakProcessorCount = juce::jmax(peakProcessorCount, busyProcessors.size() + idleProcessors.size());
+    return processor;
+}
+
+void XProxyProcessorPool::XtimerCallback()
+{
+    const juce::ScopedLock sl(listLock);
+    juce::Array<XProxyProcessor*> finished;
+    for (auto* processor : busyProcessors)
+        if (!processor->busy.load())
+            finished.add(processor);
+
+    for (int i = 0; i < idleProcessors.size();)
+    {
+        auto* processor = idleProcessors.getUnchecked(i);
+        const int remembered = processor->idleBudget;
+        processor->idleBudget -= C_tickMilliseconds;
+        if (remembered <= C_tickMilliseconds)
+        {
+            idleProcessors.remove(i);
+            XNetworkThread::XstopAndDelete(processor, C_stopLimitMilliseconds);
+        }
+        else
+            ++i;
+    }
+
+    for (auto* processor : finished)
+    {
+        processor->idleBudget = C_idleBudgetMilliseconds;
+        idleProcessors.add(processor);
+        busyProcessors.removeFirstMatchingValue(processor);
+    }
+}
+
+int XProxyProcessorPool::XgetBusyCount() const
+{
+    const juce::ScopedLock sl(listLock);
+    return busyProcessors.size();
+}
+
+int XProxyProcessorPool::XgetIdleCount() const
+{
+    const juce::ScopedLock sl(listLock);
+    return idleProcessors.size();
+}
+
+int XProxyProcessorPool::XgetPeakProcessorCount() const
+{
+    const juce::ScopedLock sl(listLock);
+    return peakProcessorCount;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Worker threads for asynchronous proxy commands. Each queued command gets a whole
+// "Proxy_Processor" thread for its duration; a finished processor goes back to the pool on the next
+// network tick (message thread) and is handed out again, and one idle for 30 ticks is deleted.
+// The pool never refuses: with no idle processor it creates one. A singleton created on first use
+// under a lock; the application deletes it at quit, which waits for every running command.
+
+#include <juce_core/juce_core.h>
+#include <atomic>
+
+#include "XBaseProxy.h"
+#include "XNetworkThread.h"
+#include "XNetworkTimerManager.h"
+
+class XProxyProcessor : public XNetworkThread
+{
+public:
+    XProxyProcessor();
+    /** The thread has ended (the pool deletes only ended or stopped processors). */
+    ~XProxyProcessor() override;
+
+    /** Starts the filled command: the proxy is held for it, and a processor used before waits until
+        its previous thread has fully ended. The caller fills proxy, command, arguments and arity
+        first. Any thread. */
+    void XstartCommand();
+
+    /** The proxy the command runs on: held from XstartCommand until the command has returned,
+        then cleared. */
+    XBaseProxy* proxy = nullptr;
+    XProxyCommandType command = PROXY_CMD_REMOTE_RESET;
+    /** Count of arguments, 0 to 10; another value runs no handler. */
+    int arity = 0;
+    /** Copies of the arguments; slots beyond the arity keep older values and are not used. */
+    juce::var arguments[10];
+    /** Milliseconds left before an idle processor is deleted (pool lock). */
+    int idleBudget = -1;
+    /** From hand-out until the command has returned; the tick takes back processors that are clear. */
+    std::atomic<bool> busy { false };
+
+    static const juce::String C_threadName; // "Proxy_Processor"
+
+protected:
+    /** Runs one command (hooks, handler by arity) and returns, which ends the thread. */
+    void xrun() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE(XProxyProcessor)
+};
+
+class XProxyProcessorPool : public XNetworkTimerListener
+{
+public:
+    /** Registers with the network tick. */
+    XProxyProcessorPool();
+    /** Leaves the tick, then waits (without limit) until every running command has returned, and
+        deletes every processor. Not on a processor thread. */
+    ~XProxyProcessorPool() override;
+
+    /** The one pool, created under C_createLock on first use. */
+    static XProxyProcessorPool* XgetInstance();
+    /** Deletes the pool (waiting for running commands); the next XgetInstance creates a new one.
+        The pool stays reachable while it waits, so commands queued by running handlers are waited
+        for too. Message thread, at quit. */
+    static void XdeleteInstance();
+
+    /** A processor to fill and start at once: the idle one that came back first, else a new one.
+        Busy from here on. Never null. Any thread. */
+    XProxyProcessor* XgetProcessor();
+
+    /** The tick: finished processors come back, idle ones lose 1000 ms of budget and those out of
+        budget are deleted. Message thread, under the timer's lock, then the pool lock. */
+    void XtimerCallback() override;
+
+    int XgetBusyCount() const;
+    int XgetIdleCount() const;
+    /** The most processors that existed at once. */
+    int XgetPeakProcessorCount() const;
+
+    static constexpr int C_idleBudgetMilliseconds = 30000;
+    static constexpr int C_tickMilliseconds = 1000;
+    static constexpr int C_stopLimitMilliseconds = 10000;
+
+    /** Pause between the rounds of the shutdown wait; tests shorten it. */
+    int shutdownPollMilliseconds = 1000;
+
+    static std::atomic<XProxyProcessorPool*> C_Singleton;
+    static juce::CriticalSection C_createLock;
+
+private:
+    /** Guards both lists and the peak count. */
+    juce::CriticalSection listLock;
+    juce::Array<XProxyProcessor*> busyProcessors;
+    juce::Array<XProxyProcessor*> idleProcessors;
+    int peakProcessorCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE(XProxyProcessorPool)
+};

@@ -1,0 +1,240 @@
+// Numbered commands on the proxy base and the pooled processors that run them: concurrency of
+// commands queued back to back, hand-out order, the idle budget on the tick, the wait at shutdown,
+// argument counts, modes, and the hold that keeps a proxy alive until its last command returned.
+#include <gtest/gtest.h>
+
+#include "XProxyProcessorPool.h"
+#include "proxy/XProxyTestSupport.h"
+#include "support/XTestLogCapture.h"
+
+using namespace proxy_test;
+
+namespace
+{
+/** A pool of its own, off the network tick so that only the test's ticks count. */
+struct LocalPool
+{
+    LocalPool() { XNetworkTimerManager::XremoveFromExistingTick(&pool); }
+    XProxyProcessorPool pool;
+};
+
+void startOn(XProxyProcessor* processor, XBaseProxy& proxy, XProxyCommandType command = PROXY_CMD_TCP_TEST,
+             int arity = 0)
+{
+    processor->proxy = &proxy;
+    processor->command = command;
+    processor->arity = arity;
+    processor->XstartCommand();
+}
+
+bool waitIdle(XProxyProcessor* processor)
+{
+    return waitFor([&] { return !processor->busy.load() && processor->XhasEnded(); });
+}
+} // namespace
+
+TEST(ProxyProcessorPool, TwoCommandsQueuedBackToBackRunAtOnceOnTwoProcessors)
+{
+    Gate gate;
+    GateProxy proxy;
+    proxy.gate = &gate;
+    EXPECT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_TCP_TEST));
+    EXPECT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_UDP_TEST));
+    // Both wait at the gate at the same time: they run concurrently, each on its own thread.
+    EXPECT_TRUE(waitFor([&] { return proxy.started.load() == 2; }));
+    gate.open();
+    ASSERT_TRUE(waitFor([&] { return proxy.XgetPendingCommandCount() == 0; }));
+    EXPECT_NE(proxy.threads[0], proxy.threads[1]);
+    EXPECT_NE(proxy.threads[0], std::this_thread::get_id());
+    EXPECT_EQ(proxy.prepared.load(), 2);
+    EXPECT_EQ(proxy.finishedHooks.load(), 2);
+}
+
+TEST(ProxyProcessorPool, ProcessorsComeBackOnTheTickAndTheFirstBackIsHandedOutFirst)
+{
+    LocalPool local;
+    auto& pool = local.pool;
+    Gate gate;
+    GateProxy held, quick;
+    held.gate = &gate;
+
+    auto* first = pool.XgetProcessor();
+    auto* second = pool.XgetProcessor();
+    ASSERT_NE(first, second);
+    startOn(first, held);
+    startOn(second, quick);
+    ASSERT_TRUE(waitIdle(second));
+
+    // A finished processor stays busy until the tick: a command queued now gets a new one.
+    auto* third = pool.XgetProcessor();
+    EXPECT_NE(third, second);
+    startOn(third, quick);
+    ASSERT_TRUE(waitIdle(third));
+    pool.XtimerCallback();
+    EXPECT_EQ(pool.XgetIdleCount(), 2);
+
+    gate.open();
+    ASSERT_TRUE(waitIdle(first));
+    pool.XtimerCallback();
+    EXPECT_EQ(pool.XgetIdleCount(), 3);
+    EXPECT_EQ(pool.XgetBusyCount(), 0);
+    EXPECT_EQ(pool.XgetProcessor(), second); // came back first
+    EXPECT_EQ(pool.XgetProcessor(), third);
+    EXPECT_EQ(pool.XgetProcessor(), first);
+    EXPECT_EQ(pool.XgetPeakProcessorCount(), 3);
+    for (auto* p : { second, third, first })
+    {
+        startOn(p, quick);
+        ASSERT_TRUE(waitIdle(p));
+    }
+    EXPECT_EQ(quick.started.load(), 5);
+}
+
+TEST(ProxyProcessorPool, AnIdleProcessorIsDeletedOnItsThirtiethTickAndReuseRenewsTheBudget)
+{
+    LocalPool local;
+    auto& pool = local.pool;
+    GateProxy proxy;
+    auto* processor = pool.XgetProcessor();
+    startOn(processor, proxy);
+    ASSERT_TRUE(waitIdle(processor));
+    pool.XtimerCallback(); // taken back with 30000 ms
+    for (int tick = 1; tick <= 20; ++tick)
+        pool.XtimerCallback();
+
+    // Used again: it comes back with a fresh budget.
+    ASSERT_EQ(pool.XgetProcessor(), processor);
+    startOn(processor, proxy);
+    ASSERT_TRUE(waitIdle(processor));
+    pool.XtimerCallback();
+    for (int tick = 1; tick <= 29; ++tick)
+    {
+        pool.XtimerCallback();
+        ASSERT_EQ(pool.XgetIdleCount(), 1) << "tick " << tick;
+    }
+    pool.XtimerCallback(); // the 30th
+    EXPECT_EQ(pool.XgetIdleCount(), 0);
+}
+
+TEST(ProxyProcessorPool, DeletingThePoolWaitsForTheRunningCommand)
+{
+    auto* pool = new XProxyProcessorPool();
+    XNetworkTimerManager::XremoveFromExistingTick(pool);
+    pool->shutdownPollMilliseconds = 5;
+    Gate gate;
+    GateProxy proxy;
+    proxy.gate = &gate;
+    startOn(pool->XgetProcessor(), proxy);
+    ASSERT_TRUE(waitFor([&] { return proxy.started.load() == 1; }));
+
+    std::atomic<bool> deleted { false };
+    std::atomic<int> finishedWhenDeleted { -1 };
+    std::thread deleter([&] {
+        delete pool;
+        finishedWhenDeleted = proxy.finished.load();
+        deleted = true;
+    });
+    // The deletion cannot end while the command waits at the gate.
+    EXPECT_FALSE(waitFor([&] { return deleted.load(); }, 300));
+    gate.open();
+    deleter.join();
+    EXPECT_EQ(finishedWhenDeleted.load(), 1);
+}
+
+TEST(ProxyProcessorPool, ArityElevenIsLoggedAndBothHooksStillRun)
+{
+    XTestLogCapture log;
+    LocalPool local;
+    GateProxy proxy;
+    auto* processor = local.pool.XgetProcessor();
+    startOn(processor, proxy, PROXY_CMD_TCP_TEST, 11);
+    ASSERT_TRUE(waitIdle(processor));
+    EXPECT_EQ(log.count("XProxyProcessor->run: Invalid number of argument :11 Operation Skipped"), 1);
+    EXPECT_EQ(proxy.started.load(), 0);
+    EXPECT_EQ(proxy.prepared.load(), 1);
+    EXPECT_EQ(proxy.finishedHooks.load(), 1);
+}
+
+TEST(BaseProxy, ModesArityAndTheBaseHandlers)
+{
+    XTestLogCapture log;
+    GateProxy proxy;
+    proxy.XobjectInitialize();
+
+    // Mode 1 runs on the caller's thread and gives the handler's result, without the hooks.
+    EXPECT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_UDP_TEST));
+    EXPECT_FALSE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_REMOTE_RESET));
+    EXPECT_EQ(proxy.threads.front(), std::this_thread::get_id());
+    EXPECT_EQ(proxy.prepared.load(), 0);
+
+    EXPECT_FALSE(proxy.XprocessRemoteCommand((XProxyProcessingMode) 2, PROXY_CMD_UDP_TEST));
+    EXPECT_EQ(log.count("XBaseProxy->XprocessRemoteCommand: Invalid proxy command mode! command operation aborted!"), 1);
+
+    // A number sent with an arity nobody handles ends in the base line of that arity.
+    EXPECT_FALSE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_RECALL_PRESET, 1));
+    EXPECT_EQ(log.count("XBaseProxy->XperformRemoteCommand: unknown command with 1 argument :21"), 1);
+    EXPECT_FALSE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_SET_TIME_ZONE, 1, 2, 3, 4, 5, 6, 7, 8,
+                                             9, 10));
+    EXPECT_EQ(log.count("XBaseProxy->XperformRemoteCommand: unknown command with 10 argument :27"), 1);
+
+    GateProxy target;
+    target.componentID = 7;
+    proxy.XobjectClone(&target, true);
+    EXPECT_EQ(target.componentID, 7);
+    EXPECT_EQ(log.count("XBaseProxy::XobjectClone: Does NOT support object clone for Proxy!"), 1);
+
+    EXPECT_FALSE(proxy.XisProxyOnline());
+    EXPECT_FALSE(proxy.XsetProxyOnlineStatus(false));
+    EXPECT_TRUE(proxy.XsetProxyOnlineStatus(true));
+    EXPECT_FALSE(proxy.XsetProxyOnlineStatus(true));
+
+    EXPECT_EQ(XBaseProxy::C_actionText[0], "a");
+    EXPECT_EQ(XBaseProxy::C_actionText[25], "z");
+    EXPECT_EQ(XBaseProxy::C_actionText[26], "A");
+    EXPECT_EQ(XBaseProxy::C_actionText[41], "P");
+}
+
+TEST(BaseProxy, ArgumentsAreCopiedBeforeTheCommandStarts)
+{
+    struct EchoProxy : XBaseProxy
+    {
+        using XBaseProxy::XperformRemoteCommand;
+        bool XperformRemoteCommand(XProxyCommandType, const juce::var& a1, const juce::var& a2) override
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            seen = a1.toString() + "/" + a2.toString();
+            return true;
+        }
+        std::mutex lock;
+        juce::String seen;
+    } proxy;
+    {
+        juce::var name("studio"), number(42);
+        ASSERT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_SET_TIME_ZONE, name, number));
+    }
+    ASSERT_TRUE(waitFor([&] { return proxy.XgetPendingCommandCount() == 0; }));
+    std::lock_guard<std::mutex> guard(proxy.lock);
+    EXPECT_EQ(proxy.seen, "studio/42");
+}
+
+TEST(BaseProxy, AProxyRemovedWhileItsCommandRunsIsDeletedAfterIt)
+{
+    std::atomic<bool> destroyed { false };
+    Gate gate;
+    auto* proxy = new GateProxy();
+    proxy->destroyed = &destroyed;
+    proxy->gate = &gate;
+    ASSERT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_TCP_TEST));
+    ASSERT_TRUE(waitFor([&] { return proxy->started.load() == 1; }));
+    proxy->XdeleteWhenIdle();
+    EXPECT_FALSE(destroyed.load());
+    gate.open();
+    EXPECT_TRUE(waitFor([&] { return destroyed.load(); }));
+
+    // Without a command in flight the deletion is immediate.
+    std::atomic<bool> second { false };
+    auto* idle = new GateProxy();
+    idle->destroyed = &second;
+    idle->XdeleteWhenIdle();
+    EXPECT_TRUE(second.load());
+}
