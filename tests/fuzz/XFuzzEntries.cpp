@@ -351,10 +351,14 @@ int xfuzzFirmware(const uint8_t* data, size_t size)
 // ------------------------------------------------------------------------------------------------
 // Device images read back from devices and cache files: the first byte chooses the image kind.
 
+// Images belong to a device: the loaders refuse device ID 0.
+constexpr uint64_t C_deviceID = 0x02000000002A;
+
 template <class Netlist>
-void xreadNetlist(const uint8_t* bytes, size_t length)
+void xreadNetlist(const uint8_t* bytes, size_t length, unsigned int cores)
 {
     juce::ReferenceCountedObjectPtr<Netlist> netlist(new Netlist());
+    netlist->XinitializeNetlistHeader(C_deviceID, cores);
     if (!netlist->XloadFromMemoryBuffer(bytes, length))
         return;
     for (unsigned int core = 0; core < netlist->XgetNumOfCore(); ++core)
@@ -368,15 +372,18 @@ int xfuzzImageCache(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+    // The first byte chooses the kind (and for netlists the core count, 1 to 3), the image follows.
     const uint8_t* bytes = data + 1;
     const size_t length = size - 1;
+    const unsigned int cores = 1 + (unsigned int) (data[0] / 8) % 3;
     switch (data[0] % 8)
     {
-        case 0: xreadNetlist<XDSPKaltorNetlist>(bytes, length); break;
-        case 1: xreadNetlist<XDSPDalmiranteNetlist>(bytes, length); break;
+        case 0: xreadNetlist<XDSPKaltorNetlist>(bytes, length, cores); break;
+        case 1: xreadNetlist<XDSPDalmiranteNetlist>(bytes, length, cores); break;
         case 2:
         {
             juce::ReferenceCountedObjectPtr<XDSPBrivantaNetlist> netlist(new XDSPBrivantaNetlist());
+            netlist->XinitializeNetlistHeader(C_deviceID, 1);
             if (netlist->XloadFromMemoryBuffer(bytes, length))
                 for (unsigned int index : { 0u, 1u, 2u, 100u, 4093u, 4094u, 4095u, 70000u })
                 {
@@ -393,6 +400,7 @@ int xfuzzImageCache(const uint8_t* data, size_t size)
                 preset = new XDSPKaltorPreset();
             else
                 preset = new XDSPDalmirantePreset();
+            preset->deviceID = C_deviceID;
             if (preset->XloadTextRecords(bytes, length))
                 for (unsigned short slot = 0; slot <= XDSPDormekPreset::C_maxSlot; ++slot)
                     if (preset->XhasPreset(slot))
@@ -402,6 +410,7 @@ int xfuzzImageCache(const uint8_t* data, size_t size)
         case 5:
         {
             juce::ReferenceCountedObjectPtr<XDSPBrivantaPreset> preset(new XDSPBrivantaPreset());
+            preset->deviceID = C_deviceID;
             if (preset->XloadRecords(bytes, length))
                 for (unsigned short slot = 0; slot <= XDSPBrivantaPreset::C_slotCount; ++slot)
                     if (preset->XhasPreset(slot))
@@ -411,6 +420,7 @@ int xfuzzImageCache(const uint8_t* data, size_t size)
         case 6:
         {
             XDSPDormekSchematic::Ptr schematic(new XDSPDormekSchematic());
+            schematic->XsetDeviceID(C_deviceID, "fuzz", XDSPDormekSchematic::C_defaultProjectPermID);
             if (schematic->XloadFromMemoryBuffer(bytes, length))
                 schematic->XgenerateHash();
             break;
@@ -418,6 +428,7 @@ int xfuzzImageCache(const uint8_t* data, size_t size)
         default:
         {
             XBrivantaMiniPanelConfig::Ptr panel(new XBrivantaMiniPanelConfig());
+            panel->deviceID = C_deviceID;
             if (panel->XloadFromMemoryBuffer(bytes, length))
             {
                 xrequire(panel->dataSize <= XBrivantaMiniPanelConfig::C_dataAreaSize);
