@@ -41,6 +41,8 @@ void XSystemSetting::XsingletonInitialization()
     s.brivantaBrandTree = s.brivantaTypeTree = s.dspTree = s.ctlTree = s.controlTree = {};
     s.lastBrowsedFolder = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
     XloadPinnedPublicKeysText({});
+    XsetDalmiranteLogonData({});
+    XsetVO232ConfigurationCode({});
 }
 
 int XSystemSetting::XsafeLanguage()
@@ -195,6 +197,7 @@ void XSystemSetting::XloadSystemSettingXMLAttribute(juce::XmlElement* element)
     for (const auto& row : C_tailRows)
         readRow(row, *element, s);
     XloadPinnedPublicKeysText(element->getStringAttribute(C_pinnedPublicKeysAttribute));
+    XloadDeviceAccessXMLAttribute(*element);
 }
 
 bool XSystemSetting::XupdateSystemSettingXMLAttribute(juce::FileOutputStream* stream)
@@ -222,7 +225,8 @@ bool XSystemSetting::XupdateSystemSettingXMLAttribute(juce::FileOutputStream* st
     if (pinned.isNotEmpty()
         && !XXMLUtility::XappendText(stream, attributeText(C_pinnedPublicKeysAttribute, XXMLUtility::XconvertTextForXML(pinned))))
         return false;
-    return true;
+    const juce::String deviceAccess = XdeviceAccessXMLAttributeText();
+    return deviceAccess.isEmpty() || XXMLUtility::XappendText(stream, deviceAccess);
 }
 
 void XSystemSetting::XsaveSystemXML()
@@ -240,5 +244,5 @@ void XSystemSetting::XsaveSystemXML()
                && XXMLUtility::XappendText(stream, "\n<SYSTEM_SETTINGS") && XupdateSystemSettingXMLAttribute(stream)
                && XXMLUtility::XappendText(stream, ">") && XXMLUtility::XappendText(stream, "\n</SYSTEM_SETTINGS>\n")
                && XXMLUtility::XwriteXMLFooter(stream);
-    });
+    }, XhasDeviceSecrets());
 }

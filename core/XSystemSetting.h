@@ -81,6 +81,17 @@ public:
         means the default. Read by each server as it is constructed. */
     int32_t maxConnectionsPerServer = C_defaultMaxConnectionsPerServer;
     static constexpr int32_t C_defaultMaxConnectionsPerServer = 256;
+    /** The logon form the panel posts to a Dalmirante device's HTTPS interface (user and
+        password): the devices' factory logon unless the installer changed it. Saved as
+        DALMIRANTE_LOGON_DATA only when it differs from the default; never logged or shown. Any
+        thread, through the device-access operations below (they take deviceAccessLock). */
+    juce::String dalmiranteLogonData;
+    /** The six-digit code a VO232 gateway requires before it takes a configuration; empty until
+        the installer enters the code of the gateways. Saved as VO232_CONFIG_CODE when not empty;
+        never logged or shown. Any thread, through the device-access operations below. */
+    juce::String vo232ConfigurationCode;
+    juce::CriticalSection deviceAccessLock;
+    static const char* const C_defaultDalmiranteLogonData;
 
     // ---------------------------------------------------------------- the singleton
     static XSystemSetting C_Singleton;
@@ -150,6 +161,22 @@ public:
     static juce::String XpinnedPublicKeysText();
     /** Replaces the pinned keys with those of an attribute text; malformed entries are skipped. */
     static void XloadPinnedPublicKeysText(const juce::String& text);
+
+    /** The Dalmirante logon form. Any thread. */
+    static juce::String XgetDalmiranteLogonData();
+    /** Replaces the Dalmirante logon form (empty: the default again); the caller saves. Any thread. */
+    static void XsetDalmiranteLogonData(const juce::String& logonData);
+    /** The VO232 configuration code; empty when none was entered. Any thread. */
+    static juce::String XgetVO232ConfigurationCode();
+    /** Replaces the VO232 configuration code; false (logged, without the text) unless it is empty
+        or six ASCII digits. The caller saves. Any thread. */
+    static bool XsetVO232ConfigurationCode(const juce::String& code);
+    /** True when a device secret would be saved (a changed logon form or a configuration code):
+        the settings file is then readable by its owner only. Any thread. */
+    static bool XhasDeviceSecrets();
+    /** Reads and writes the two device-access attributes of SYSTEM_SETTINGS. */
+    static void XloadDeviceAccessXMLAttribute(const juce::XmlElement& element);
+    static juce::String XdeviceAccessXMLAttributeText();
 
 private:
     static void xapplyLanguageFont();

@@ -400,6 +400,16 @@ void XUDPControllerServer::xrun()
     xrunControllerLoop("XUDPControllerServer");
 }
 
+XUDPIP232Server::~XUDPIP232Server()
+{
+    xendForDestruction();
+}
+
+void XUDPIP232Server::xrun()
+{
+    xrunControllerLoop("XUDPIP232Server");
+}
+
 XUDPLuaServer::~XUDPLuaServer()
 {
     xendForDestruction();

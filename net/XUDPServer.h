@@ -196,14 +196,16 @@ protected:
     void xrun() override;
 };
 
-/** The socket of the VO232 discovery, used only to send from: it has no receive loop. */
+/** The reply port of the VO232 discovery: every datagram (cut to 1024 bytes) is one gateway
+    answer, handed to the listeners (the VO232 service) as a frame of protocol 4. */
 class XUDPIP232Server : public XUDPServer
 {
 public:
     using XUDPServer::XUDPServer;
+    ~XUDPIP232Server() override;
 
     static const char* const C_serverName; // "VO232_UDP"
 
 protected:
-    void xrun() override {}
+    void xrun() override;
 };

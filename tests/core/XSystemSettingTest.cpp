@@ -3,6 +3,7 @@
 #include "XSystemSetting.h"
 #include "XXMLUtility.h"
 #include "support/XTestAppFolder.h"
+#include "support/XTestTools.h"
 #include "support/XTestXML.h"
 
 namespace
@@ -209,4 +210,34 @@ TEST_F(XSystemSettingTest, ConnectionBoundIsSavedOnlyWhenChangedAndReadsBackItsD
 
     XSystemSetting::XloadSystemSettingXMLAttribute(element("").get());
     EXPECT_EQ(s.maxConnectionsPerServer, XSystemSetting::C_defaultMaxConnectionsPerServer);
+}
+
+TEST_F(XSystemSettingTest, DeviceCredentialsAreSavedOnlyWhenSetAndThenToAFileOnlyItsOwnerReads)
+{
+    // The devices' factory logon is the default and stays out of the file.
+    EXPECT_EQ(XSystemSetting::XgetDalmiranteLogonData(), XSystemSetting::C_defaultDalmiranteLogonData);
+    XSystemSetting::XsaveSystemXML();
+    EXPECT_FALSE(folder.read("Settings.xml").contains("DALMIRANTE_LOGON_DATA"));
+    EXPECT_FALSE(folder.read("Settings.xml").contains("VO232_CONFIG_CODE"));
+
+    XSystemSetting::XsetDalmiranteLogonData("user=install&pass=a\"<b>");
+    ASSERT_TRUE(XSystemSetting::XsetVO232ConfigurationCode("480213"));
+    XSystemSetting::XsaveSystemXML();
+    const juce::File file = folder.file("Settings.xml");
+    juce::String mode;
+    ASSERT_TRUE(XrunTestTool({ "stat", "-c", "%a", file.getFullPathName() }, folder.get(), mode));
+    EXPECT_EQ(mode.trim(), "600");
+
+    XresetSettingsForTest();
+    EXPECT_EQ(XSystemSetting::XgetDalmiranteLogonData(), XSystemSetting::C_defaultDalmiranteLogonData);
+    auto root = XXMLUtility::XparseXMLFile(file);
+    ASSERT_NE(root, nullptr);
+    XSystemSetting::XloadSystemSettingXMLAttribute(root->getChildByName("SYSTEM_SETTINGS"));
+    EXPECT_EQ(XSystemSetting::XgetDalmiranteLogonData(), "user=install&pass=a\"<b>");
+    EXPECT_EQ(XSystemSetting::XgetVO232ConfigurationCode(), "480213");
+
+    // A missing attribute reads as the default; a malformed code is not taken.
+    XSystemSetting::XloadSystemSettingXMLAttribute(element("VO232_CONFIG_CODE=\"12x456\"").get());
+    EXPECT_EQ(XSystemSetting::XgetDalmiranteLogonData(), XSystemSetting::C_defaultDalmiranteLogonData);
+    EXPECT_EQ(XSystemSetting::XgetVO232ConfigurationCode(), "");
 }

@@ -46,20 +46,31 @@ public:
         waits (60 s at most) until it listens. */
     bool start(const juce::File& folder, const juce::String& name, int wantedPort = 0)
     {
+        return startScript(folder, name, "http/https_peer.py", { "--port", juce::String(wantedPort) });
+    }
+
+    /** Starts a peer script of the fixtures (its path below them) on the certificate "name.pem"
+        of the folder, with the script's own arguments, listening on the address peerHost, and
+        waits (60 s at most) until it has written its port. */
+    bool startScript(const juce::File& folder, const juce::String& name, const juce::String& scriptPath,
+                     const juce::StringArray& arguments, const juce::String& peerHost = "127.0.0.1")
+    {
         stop();
         const juce::File portFile = folder.getChildFile("peer-port.txt");
         portFile.deleteFile();
-        const juce::File script = juce::File(DZ_TEST_FIXTURES).getChildFile("http/https_peer.py");
+        const juce::File script = juce::File(DZ_TEST_FIXTURES).getChildFile(scriptPath);
+        juce::StringArray command { XtestPythonInterpreter(), script.getFullPathName(), "--cert",
+                                    folder.getChildFile(name + ".pem").getFullPathName(), "--key",
+                                    folder.getChildFile(name + ".key").getFullPathName(), "--port-file",
+                                    portFile.getFullPathName() };
+        command.addArray(arguments);
         process = std::make_unique<juce::ChildProcess>();
-        if (!process->start(juce::StringArray { XtestPythonInterpreter(), script.getFullPathName(), "--cert",
-                                                folder.getChildFile(name + ".pem").getFullPathName(), "--key",
-                                                folder.getChildFile(name + ".key").getFullPathName(), "--port-file",
-                                                portFile.getFullPathName(), "--port", juce::String(wantedPort) },
-                            0))
+        if (!process->start(command, 0))
             return false;
         const bool listening = XwaitUntil([&] { return portFile.existsAsFile() || !process->isRunning(); }, 60000)
                                && portFile.existsAsFile();
         port = listening ? portFile.loadFileAsString().trim().getIntValue() : 0;
+        host = peerHost;
         return port > 0;
     }
 
@@ -73,10 +84,11 @@ public:
         process.reset();
     }
 
-    juce::String url(const juce::String& path) const { return "https://127.0.0.1:" + juce::String(port) + path; }
-    juce::String hostKey() const { return "127.0.0.1:" + juce::String(port); }
+    juce::String url(const juce::String& path) const { return "https://" + host + ":" + juce::String(port) + path; }
+    juce::String hostKey() const { return host + ":" + juce::String(port); }
 
     int port = 0;
+    juce::String host { "127.0.0.1" };
 
 private:
     std::unique_ptr<juce::ChildProcess> process;

@@ -1,0 +1,67 @@
+#include "XDalmiranteMessage.h"
+#include "XDSPParameterID.h"
+
+bool XDalmiranteMessage::XisJSONNumber(const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    auto digits = [&p] {
+        int count = 0;
+        while (*p >= '0' && *p <= '9')
+        {
+            ++p;
+            ++count;
+        }
+        return count;
+    };
+    if (*p == '-')
+        ++p;
+    if (*p == '0')
+        ++p;
+    else if (digits() == 0)
+        return false;
+    if (*p == '.')
+    {
+        ++p;
+        if (digits() == 0)
+            return false;
+    }
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (digits() == 0)
+            return false;
+    }
+    return p.isEmpty();
+}
+
+juce::String XDalmiranteMessage::XencodeValue(const juce::String& valueText)
+{
+    if (XisJSONNumber(valueText) || valueText == "true" || valueText == "false" || valueText == "null")
+        return valueText;
+    if (valueText.length() >= 2 && valueText.startsWithChar('"') && valueText.endsWithChar('"'))
+    {
+        // A caller that quoted its text: the string it meant, written again by the encoder.
+        juce::var parsed;
+        if (juce::JSON::parse("[" + valueText + "]", parsed).wasOk() && parsed.isArray() && parsed.size() == 1
+            && parsed[0].isString())
+            return juce::JSON::toString(parsed[0], true);
+    }
+    return juce::JSON::toString(juce::var(valueText), true);
+}
+
+juce::String XDalmiranteMessage::XcreateResourceEntry(const juce::String& target, const juce::String& valueText)
+{
+    return "{" + juce::JSON::toString(juce::var(target), true) + ":" + XencodeValue(valueText) + "}";
+}
+
+juce::String XDalmiranteMessage::XcreateSetActionBody(const juce::String& target, const juce::String& valueText)
+{
+    return C_setActionPrefix + XcreateResourceEntry(target, valueText) + C_setActionSuffix;
+}
+
+juce::uint64 XDalmiranteMessage::XtargetKey(const juce::String& text)
+{
+    return (juce::uint64) XDSPParameterID::Xgenerate64BitTextHash(text);
+}

@@ -1,0 +1,212 @@
+#pragma once
+// The Dalmirante service: the singleton that speaks HTTPS and JSON to the devices of the Dalmirante
+// family. Per device it owns one logged-on connection for requests and one for the device's event
+// stream, reads the event stream and hands the values and status words it carries to its
+// listeners, and, on its own thread ("Dalmirante Network Service"), turns devices announced on the
+// network into heartbeats, event streams and device-information reads.
+// The requests (write, current-value read, file upload) run on the caller's thread, a pooled proxy
+// thread; the event stream is read on the thread of its connection; the connection maps are
+// guarded by connectionLock and their entries are shared by reference count, so a disconnection
+// never deletes a connection another thread is using. Lives from program start to program end.
+
+#include <juce_core/juce_core.h>
+#include <atomic>
+#include <map>
+#include <memory>
+
+#include "XDalmiranteServiceListener.h"
+#include "XNetworkThread.h"
+#include "XURLConnectionListener.h"
+#include "XURLCurlClientConnection.h"
+
+class XDeviceID;
+
+/** One device's connection of the service, with its logon state. Shared by the service's map and
+    the callers using it; the last holder stops and deletes the connection. */
+class XDalmiranteConnection : public juce::ReferenceCountedObject
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<XDalmiranteConnection>;
+
+    XDalmiranteConnection(unsigned long long deviceKey, XURLConnectionListener* listener);
+    /** Removes the service from the connection's listeners, then ends and deletes it (waiting for
+        its thread). */
+    ~XDalmiranteConnection() override;
+
+    const std::unique_ptr<XURLCurlClientConnection> connection;
+    /** True once a logon succeeded; until then every use logs on again. */
+    std::atomic<bool> loggedOn { false };
+    /** One logon at a time on this connection. */
+    juce::CriticalSection logonLock;
+
+private:
+    XURLConnectionListener* const listener;
+
+    JUCE_DECLARE_NON_COPYABLE(XDalmiranteConnection)
+};
+
+/** One event of a device's event stream: its members in order, names and values as text, and the
+    status word when the event carries an integer "/system/status" member. */
+struct XDalmiranteEvent
+{
+    juce::StringArray names;
+    juce::StringArray values;
+    bool hasStatus = false;
+    juce::uint32 status = 0;
+};
+
+/** What a device announced on the network: its instance description, its address and when it was
+    last seen (milliseconds of the time of day). */
+struct XDalmiranteServiceEntry
+{
+    juce::String description;
+    juce::String address;
+    juce::int64 lastSeen = 0;
+};
+
+class XDalmiranteService : public XNetworkThread, public XURLConnectionListener
+{
+public:
+    XDalmiranteService();
+    /** Stops the thread and releases every connection (each stopped and deleted once unused). */
+    ~XDalmiranteService() override;
+
+    static XDalmiranteService* XgetInstance() { return &C_Singleton; }
+    static XDalmiranteService C_Singleton;
+
+    // ---------------------------------------------------------------- fixed texts (data)
+    static const juce::String C_httpPrefix;       // "https://"
+    static const juce::String C_httpPortString;   // ":443"
+    static const juce::String C_httpHeader;       // empty
+    static const juce::String C_httpLogonHeader;  // "Content-Type: application/x-www-form-urlencoded"
+    static const juce::String C_textPlainContent; // "Content-Type: text/plain"
+    static const juce::String C_binaryContent;    // "Content-Type: application/octet-stream"
+    static const juce::String C_httpGetCmd;       // "GET"
+    static const juce::String C_httpPostCmd;      // "POST"
+    /** The thread's snapshot of the announced devices, replaced on every pass; service thread. */
+    static juce::Array<XDalmiranteServiceEntry> C_detectedServiceList;
+
+    /** Status reported for a request that got no reply (no connection, refused certificate,
+        time-out, the connection busy with its event stream). */
+    static constexpr int C_noReplyStatus = 400;
+    /** Longest wait for a device's request connection to end when it is disconnected. */
+    static constexpr int C_disconnectMilliseconds = 10000;
+    /** Longest unfinished event kept for the next piece of a stream. */
+    static constexpr size_t C_maximumPendingEventBytes = 1024 * 1024;
+    /** Devices seen longer ago than this before a pass get no heartbeat. */
+    static constexpr int C_seenWithinMilliseconds = 1000;
+
+    // ---------------------------------------------------------------- requests (caller's thread)
+    /** Posts a set action writing the value text to the target; status: the device's HTTP status,
+        or C_noReplyStatus without a reply. True for status 200. False at once (status untouched)
+        for a device that is not a Dalmirante record. */
+    static bool XsendDSPWrite(XDeviceID* device, juce::String& target, juce::String value, int& status);
+    /** Reads the device's current-value document into response; true for status 200. */
+    static bool XreadDeviceCurrentValue(XDeviceID* device, juce::String& response, int& status);
+    /** Posts the bytes (sent as they are) to "/files" and the device path fileName (beginning with
+        "/", percent-encoded, never containing ".."); true for status 200. Nothing is sent while
+        the connection is busy with a background request (status C_noReplyStatus). */
+    static bool XloadDeviceBinaryFile(XDeviceID* device, juce::String& fileName, unsigned char* bytes,
+                                      unsigned int count, int& status);
+    /** Ends the device's request connection (it is opened and logged on again by the next request)
+        and stops its event stream (started again by the next event-stream check). Connections the
+        device does not have are not opened for this. */
+    static void XdisconnectRemoteDevice(XDeviceID* device);
+
+    // ---------------------------------------------------------------- listeners
+    /** Adds a listener unless it is there already; listeners are called the last added first,
+        without a lock held. Any thread. */
+    void XaddDeviceServiceListener(XDalmiranteDeviceServiceListener* listener);
+    void XremoveDeviceServiceListener(XDalmiranteDeviceServiceListener* listener);
+    void XaddDSPServiceListener(XDalmiranteDSPServiceListener* listener);
+    void XremoveDSPServiceListener(XDalmiranteDSPServiceListener* listener);
+
+    // ---------------------------------------------------------------- discovery
+    /** Records (or refreshes) a device announced on the network, for the service thread's passes.
+        Any thread. */
+    void XupdateDiscoveredService(const XDalmiranteServiceEntry& entry);
+
+    // ---------------------------------------------------------------- the event stream
+    /** Reads the text of an event stream (bytes, length): it must begin with the event opening;
+        each event's data runs to the next opening or the end and is unescaped and parsed as JSON.
+        Appends one event per object read, in order, and stops at the first that does not parse
+        (error names why). With unfinished given, a last event that does not parse and is not ended
+        by a blank line is no error: unfinished receives it, from its opening, to be completed by
+        what arrives next. False when the text does not begin with the opening. */
+    static bool XreadEventText(const void* bytes, size_t length, juce::Array<XDalmiranteEvent>& events,
+                               juce::String& error, juce::String* unfinished = nullptr);
+    /** Reads a piece of the device's event stream, after the unfinished event its last piece left,
+        and calls the listeners for each event in order. The thread of the device's stream. */
+    void XhandleEventText(unsigned long long key, const juce::String& text);
+
+    /** XURLConnectionListener: not used by this service; only logs. */
+    void XURLCompleted(int connectionID, unsigned long long requestValue, juce::String url, bool isGet, int status,
+                       bool& jsonParsed, juce::String body) override;
+    /** XURLConnectionListener: a piece of a device's event stream; its connection's thread. */
+    void XHTTPAsyncMessageHandler(int connectionID, unsigned long long deviceKey, int status,
+                                  juce::String data) override;
+
+    // ---------------------------------------------------------------- connections
+    /** The device's request connection, created on first use; logged on unless it is already (a
+        failed logon is logged and tried again at the next use). Null for an address that is not a
+        dotted IPv4 address. Any thread. */
+    XDalmiranteConnection::Ptr xgetHTTPClientConnection(unsigned long long key, const juce::String& address);
+    /** The same for the device's event-stream connection. */
+    XDalmiranteConnection::Ptr xgetSSEClientConnection(unsigned long long key, const juce::String& address);
+    /** Posts the logon form (from the settings) to the device; true for status 200. */
+    bool xlogonClientConnection(XURLCurlClientConnection* connection, const juce::String& address);
+    /** Makes sure the device's event stream runs: true when it runs now; started tells whether this
+        call started it. An address whose port 443 refuses connections fails (logged). */
+    bool xcheckSSEClientConnection(unsigned long long key, const juce::String& address, bool& started);
+    /** One pass of the service thread at the time of day now (milliseconds). */
+    void xrunPass(juce::int64 now);
+
+    /** "https://", the address, ":443" and the path; false for an address that is not a dotted
+        IPv4 address. */
+    static bool xdeviceURL(const juce::String& address, const juce::String& path, juce::String& url);
+    /** The path of an upload: "/files" and the percent-encoded file name; false for a name that
+        does not begin with "/" or contains "..". */
+    static bool xfilePath(const juce::String& fileName, juce::String& path);
+
+    /** Set by the owner to end the thread; cleared when it starts. */
+    std::atomic<bool> stopRequested { false };
+    /** Held during each pass of the service thread. */
+    juce::CriticalSection serviceLock;
+
+protected:
+    void xrun() override;
+
+private:
+    using ConnectionMap = std::map<unsigned long long, XDalmiranteConnection::Ptr>;
+
+    XDalmiranteConnection::Ptr xgetConnection(ConnectionMap& map, unsigned long long key, const juce::String& address,
+                                              const char* failureText);
+    /** The device's request connection and the URL of the path; null (logged for the operation)
+        for an address that is not a dotted IPv4 address. */
+    XDalmiranteConnection::Ptr xrequestConnection(unsigned long long key, const juce::String& address,
+                                                  const juce::String& path, const char* operation, juce::String& url);
+    /** The connection of the map without creating one. */
+    XDalmiranteConnection::Ptr xfindConnection(ConnectionMap& map, unsigned long long key);
+    /** Reads and reports the device information of a device whose event stream was just started. */
+    void xsendDeviceInfoRequest(unsigned long long key, const juce::String& address);
+
+    /** Guards both connection maps; held only to look up, add or take out an entry. */
+    juce::CriticalSection connectionLock;
+    ConnectionMap httpConnections;
+    ConnectionMap sseConnections;
+
+    juce::CriticalSection listenerLock;
+    /** Not owned; under listenerLock. */
+    juce::Array<XDalmiranteDeviceServiceListener*> deviceListeners;
+    juce::Array<XDalmiranteDSPServiceListener*> dspListeners;
+
+    juce::CriticalSection pendingLock;
+    /** Per device key, the unfinished last event of its stream's last piece; under pendingLock. */
+    std::map<unsigned long long, juce::String> pendingEvents;
+
+    juce::CriticalSection discoveryLock;
+    /** The announced devices; under discoveryLock. */
+    juce::Array<XDalmiranteServiceEntry> discoveryList;
+
+    JUCE_DECLARE_NON_COPYABLE(XDalmiranteService)
+};
