@@ -17,12 +17,14 @@
 #include "XDSPDormekSchematic.h"
 #include "XDSPGenericParameterID.h"
 #include "XDalmiranteDeviceID.h"
+#include "XDalmiranteService.h"
 #include "XDefinitionLibraryManager.h"
 #include "XGenericFrameReader.h"
 #include "XGenericMessage.h"
 #include "XGenericMessageDescription.h"
 #include "XGenericProtocolDescription.h"
 #include "XIP232DeviceID.h"
+#include "XIP232Service.h"
 #include "XKaltorDeviceID.h"
 #include "XKaltorFirmware.h"
 #include "XKaltorMessage.h"
@@ -644,6 +646,39 @@ int xfuzzTCPFramers(const uint8_t* data, size_t size)
     }
     return 0;
 }
+// ------------------------------------------------------------------------------------------------
+// VO232 gateway answers and Dalmirante event streams
+
+int xfuzzIP232Answer(const uint8_t* data, size_t size)
+{
+    XIP232DeviceID::Ptr record(new XIP232DeviceID());
+    XIP232Service::XreadAnswer(data, size, *record);
+    return 0;
+}
+
+// The stream as it arrives in pieces: the first byte gives the piece size; each piece is read
+// after the unfinished event the last one left, as the stream's thread does.
+int xfuzzDalmiranteEvents(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    juce::Array<XDalmiranteEvent> events;
+    juce::String error;
+    XDalmiranteService::XreadEventText(data + 1, size - 1, events, error);
+
+    const size_t pieceSize = (size_t) data[0] + 1;
+    juce::String unfinished;
+    for (size_t offset = 1; offset < size; offset += pieceSize)
+    {
+        const juce::String piece = XUtility::XconvertBytesToString(data + offset, juce::jmin(pieceSize, size - offset));
+        const juce::String text = unfinished + piece;
+        unfinished.clear();
+        events.clearQuick();
+        XDalmiranteService::XreadEventText(text.toRawUTF8(), text.getNumBytesAsUTF8(), events, error, &unfinished);
+        xrequire((size_t) unfinished.getNumBytesAsUTF8() <= text.getNumBytesAsUTF8());
+    }
+    return 0;
+}
 } // namespace
 
 const XFuzzEntry C_fuzzEntries[] = {
@@ -662,6 +697,8 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "address_text", xfuzzAddressText },
     { "udp_framers", xfuzzUDPFramers },
     { "tcp_framers", xfuzzTCPFramers },
+    { "ip232_answer", xfuzzIP232Answer },
+    { "dalmirante_events", xfuzzDalmiranteEvents },
     { nullptr, nullptr },
 };
 
