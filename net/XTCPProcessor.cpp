@@ -432,7 +432,8 @@ void XTCPBrivantaProcessor::xrun()
                 continue;
             // Read until the cut finds the frame complete, growing the block to its announced size.
             juce::uint64 length = 0;
-            XTCPFrameCut cut = XcutBrivantaFrame(static_cast<const unsigned char*>(receiveBlock.getData()), held, length);
+            auto* data = static_cast<const unsigned char*>(receiveBlock.getData());
+            XTCPFrameCut cut = XcutBrivantaFrame(data, held, length);
             while (cut.frameSize == 0 && cut.skip == 0 && !cut.tooLong)
             {
                 if (capacity < cut.needed)
@@ -444,7 +445,8 @@ void XTCPBrivantaProcessor::xrun()
                 // Bytes of the frame's body count as activity, as a message does.
                 if (!readUntil(cut.needed, cut.needed == length + 2))
                     break;
-                cut = XcutBrivantaFrame(static_cast<const unsigned char*>(receiveBlock.getData()), held, length);
+                data = static_cast<const unsigned char*>(receiveBlock.getData());
+                cut = XcutBrivantaFrame(data, held, length);
             }
             if (cut.tooLong)
             {

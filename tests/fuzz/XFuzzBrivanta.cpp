@@ -49,8 +49,10 @@ void XreadBrivantaFrameEveryWay(unsigned char* bytes, unsigned int length)
     schematic.XsetupFullMessageSize(1300);
     unsigned char block[1300];
     if (schematic.XreadFrame(bytes, length))
-        schematic.XreadDataSegment(XBrivantaMessage::XreadUInt16(schematic.XgetPayload<XBrivantaCPUPayload>()->payloadSequence),
-                                   block, sizeof(block));
+    {
+        const auto* payload = schematic.XgetPayload<XBrivantaCPUPayload>();
+        schematic.XreadDataSegment(XBrivantaMessage::XreadUInt16(payload->payloadSequence), block, sizeof(block));
+    }
     XBrivantaCPUPCDataLoadMessage pc;
     juce::uint32 size;
     if (pc.XreadFrame(bytes, length))
