@@ -168,6 +168,17 @@ juce::String writtenRow(const SettingRow& row, const XSystemSetting& s)
 }
 } // namespace
 
+bool XSystemSetting::XloadSystemSettingDocument(juce::XmlElement& root)
+{
+    for (auto* child : root.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase("SYSTEM_SETTINGS"))
+        {
+            XloadSystemSettingXMLAttribute(child);
+            return true;
+        }
+    return false;
+}
+
 void XSystemSetting::XloadSystemSettingXMLAttribute(juce::XmlElement* element)
 {
     if (element == nullptr)

@@ -115,6 +115,9 @@ public:
     static void XsingletonInitialization();
     /** Reads the attributes of a SYSTEM_SETTINGS element; a missing attribute resets its field. */
     static void XloadSystemSettingXMLAttribute(juce::XmlElement* element);
+    /** Reads a settings document: the first SYSTEM_SETTINGS child of its document element (any
+        case); false, nothing changed, when there is none. */
+    static bool XloadSystemSettingDocument(juce::XmlElement& root);
     /** Writes the attributes of the SYSTEM_SETTINGS element; false at the first failed write. */
     static bool XupdateSystemSettingXMLAttribute(juce::FileOutputStream* stream);
     /** Saves "Settings.xml" through "temp_Settings.xml" and a move; reports nothing. Saves from

@@ -55,12 +55,7 @@ void XSystemSetting::XinitializeApplication(const char* name, const char* title,
     const juce::File settingsFile(s.applicationFolder + "/" + C_settingsFileName);
     if (settingsFile.existsAsFile())
         if (auto root = XXMLUtility::XparseXMLFile(settingsFile))
-            for (auto* child : root->getChildIterator())
-                if (child->getTagName().equalsIgnoreCase("SYSTEM_SETTINGS"))
-                {
-                    XloadSystemSettingXMLAttribute(child);
-                    break;
-                }
+            XloadSystemSettingDocument(*root);
 
     s.designLookAndFeel = std::make_unique<XLookAndFeel>();
     s.dadazLookAndFeel = std::make_unique<PokanaLookAndFeel>();

@@ -158,6 +158,12 @@ public:
     static juce::String XconvertBytesToString(const void* bytes, size_t length);
     /** True when the length bytes are well-formed UTF-8 (a zero byte counts as a character). */
     static bool XisValidUTF8(const void* bytes, size_t length);
+    /** The one reader of JSON text from outside (device replies and event streams, definition
+        files): the toolkit's parser, after every number whose integer part has 19 digits or more,
+        or whose exponent has more than 9, is written in exponent form with one integer digit and
+        an exponent of at most 9 digits (the same value as a floating-point number, infinite or
+        zero beyond the range): the toolkit's reader would overflow its integers on them. */
+    static juce::Result XparseJSON(const juce::String& text, juce::var& result);
     /** A 64-bit ID as files hold it: leading blanks, one sign, the leading decimal digits (none
         gives 0). Both the unsigned form that the writers use (up to 18446744073709551615) and a
         signed form (down to -9223372036854775808) are read, the signed one modulo 2^64, so that

@@ -152,3 +152,110 @@ uint64_t XUtility::XconvertStringToUInt64(const juce::String& text)
     }
     return negative ? 0u - magnitude : magnitude;
 }
+
+namespace
+{
+bool xisDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The digits from i on; i moves behind them.
+std::string xtakeDigits(const std::string& text, size_t& i)
+{
+    const size_t start = i;
+    while (i < text.size() && xisDigit(text[i]))
+        ++i;
+    return text.substr(start, i - start);
+}
+} // namespace
+
+juce::Result XUtility::XparseJSON(const juce::String& text, juce::var& result)
+{
+    constexpr size_t longestInteger = 18;  // 19 digits may overflow a 64-bit integer
+    constexpr size_t longestExponent = 9;  // 10 digits may overflow a 32-bit integer
+    constexpr long long exponentBound = 999999999;
+    const std::string in = text.toStdString();
+    std::string out;
+    out.reserve(in.size() + 16);
+    bool inString = false;
+    size_t i = 0;
+    while (i < in.size())
+    {
+        const char c = in[i];
+        if (inString)
+        {
+            out += c;
+            if (c == '\\' && i + 1 < in.size())
+                out += in[++i];
+            else if (c == '"')
+                inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"')
+        {
+            inString = true;
+            out += c;
+            ++i;
+            continue;
+        }
+        if (!xisDigit(c))
+        {
+            out += c;
+            ++i;
+            continue;
+        }
+
+        // A number: integer digits, a fraction and an exponent, each as far as it is well-formed
+        // (what is not is left to the parser, which refuses it).
+        const size_t start = i;
+        const std::string integer = xtakeDigits(in, i);
+        std::string fraction;
+        if (i + 1 < in.size() && in[i] == '.' && xisDigit(in[i + 1]))
+        {
+            ++i;
+            fraction = xtakeDigits(in, i);
+        }
+        bool negativeExponent = false;
+        std::string exponentDigits;
+        if (i < in.size() && (in[i] == 'e' || in[i] == 'E'))
+        {
+            size_t j = i + 1;
+            if (j < in.size() && (in[j] == '+' || in[j] == '-'))
+                negativeExponent = in[j++] == '-';
+            if (j < in.size() && xisDigit(in[j]))
+            {
+                exponentDigits = xtakeDigits(in, j);
+                i = j;
+            }
+        }
+        const size_t leadingZeros = exponentDigits.find_first_not_of('0');
+        const std::string significantExponent =
+            leadingZeros == std::string::npos ? std::string() : exponentDigits.substr(leadingZeros);
+        if (integer.size() <= longestInteger && significantExponent.size() <= longestExponent)
+        {
+            out.append(in, start, i - start);
+            continue;
+        }
+
+        long long exponent = significantExponent.size() > longestExponent
+                                 ? exponentBound
+                                 : (significantExponent.empty() ? 0 : std::stoll(significantExponent));
+        if (negativeExponent)
+            exponent = -exponent;
+        std::string mantissa;
+        if (integer.size() > longestInteger)
+        {
+            exponent += (long long) integer.size() - 1;
+            mantissa = integer.substr(0, 1) + "." + integer.substr(1) + fraction;
+        }
+        else
+        {
+            mantissa = fraction.empty() ? integer : integer + "." + fraction;
+        }
+        exponent = juce::jlimit(-exponentBound, exponentBound, exponent);
+        out += mantissa + "e" + std::to_string(exponent);
+    }
+    return juce::JSON::parse(juce::String::fromUTF8(out.data(), (int) out.size()), result);
+}

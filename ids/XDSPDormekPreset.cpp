@@ -257,13 +257,11 @@ bool XDSPDormekTextPreset::XloadTextRecords(const void* bytes, size_t length)
     const auto* data = static_cast<const unsigned char*>(bytes);
     if (data == nullptr && length > 0)
         return false;
-    struct Loaded
-    {
-        unsigned short slot;
-        uint32_t size;
-        std::unique_ptr<unsigned char[]> record;
-    };
-    std::vector<Loaded> loaded;
+    // Every record of the file is checked before any slot changes. A later record of a slot
+    // replaces an earlier one at once, so that the records held never outnumber the slots
+    // whatever number of headers the bytes hold (each takes a whole slot's memory).
+    std::vector<std::unique_ptr<unsigned char[]>> loaded(slotCount);
+    std::vector<uint32_t> loadedSize(slotCount, 0);
     size_t offset = 0;
     while (offset < length)
     {
@@ -290,17 +288,21 @@ bool XDSPDormekTextPreset::XloadTextRecords(const void* bytes, size_t length)
             XLogger::Xlog(XLOG_ERROR, "Cannot read in full data segment of size :" + juce::String(size));
             return false;
         }
-        auto record = xnewRecord();
-        std::memcpy(record.get(), header, C_headerSize + size);
-        loaded.push_back({ (unsigned short) slot, size, std::move(record) });
+        if (loaded[slot] == nullptr)
+            loaded[slot] = xnewRecord();
+        else
+            std::memset(loaded[slot].get(), 0xFF, slotLength);
+        std::memcpy(loaded[slot].get(), header, C_headerSize + size);
+        loadedSize[slot] = size;
         offset += C_headerSize + size;
     }
-    for (auto& entry : loaded)
-    {
-        slots[entry.slot] = std::move(entry.record);
-        fillSize[entry.slot] = (int) entry.size;
-        XgenerateHash(entry.slot);
-    }
+    for (unsigned int slot = 0; slot < slotCount; ++slot)
+        if (loaded[slot] != nullptr)
+        {
+            slots[slot] = std::move(loaded[slot]);
+            fillSize[slot] = (int) loadedSize[slot];
+            XgenerateHash((unsigned short) slot);
+        }
     return true;
 }
 

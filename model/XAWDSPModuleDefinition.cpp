@@ -2,6 +2,7 @@
 #include "XDefinitionLoading.h"
 #include "XLogger.h"
 #include "XSystemSetting.h"
+#include "XUtility.h"
 #include "XXMLUtility.h"
 
 namespace
@@ -117,7 +118,7 @@ bool XAWSuperModuleDefinition::XloadSuperModuleControlList()
     }
 
     juce::var parsed;
-    const juce::Result parseResult = juce::JSON::parse(xunescape(xreadLatin1(file)), parsed);
+    const juce::Result parseResult = XUtility::XparseJSON(xunescape(xreadLatin1(file)), parsed);
     if (parseResult.failed())
     {
         XLogger::Xlog(XLOG_ERROR, "XAWSuperModuleDefinition::XloadSuperModuleControlList: Error loading in control list : "

@@ -1,5 +1,6 @@
 #include "XDalmiranteMessage.h"
 #include "XDSPParameterID.h"
+#include "XUtility.h"
 
 bool XDalmiranteMessage::XisJSONNumber(const juce::String& text)
 {
@@ -44,7 +45,7 @@ juce::String XDalmiranteMessage::XencodeValue(const juce::String& valueText)
     {
         // A caller that quoted its text: the string it meant, written again by the encoder.
         juce::var parsed;
-        if (juce::JSON::parse("[" + valueText + "]", parsed).wasOk() && parsed.isArray() && parsed.size() == 1
+        if (XUtility::XparseJSON("[" + valueText + "]", parsed).wasOk() && parsed.isArray() && parsed.size() == 1
             && parsed[0].isString())
             return juce::JSON::toString(parsed[0], true);
     }

@@ -377,7 +377,7 @@ bool XDalmiranteService::XreadEventText(const void* bytes, size_t length, juce::
         const int next = text.indexOf(start, opening);
         const juce::String data = text.substring(start, next < 0 ? text.length() : next);
         juce::var parsed;
-        const juce::Result result = juce::JSON::parse(XUtility::XunescapeString(data.trim()), parsed);
+        const juce::Result result = XUtility::XparseJSON(XUtility::XunescapeString(data.trim()), parsed);
         if (result.failed())
         {
             // The last event of a piece of the stream, not yet ended by its blank line, may simply
@@ -508,7 +508,7 @@ void XDalmiranteService::xsendDeviceInfoRequest(unsigned long long key, const ju
         return;
     xlog("DeviceInfo returned:\n" + body);
     juce::var parsed;
-    const juce::Result result = juce::JSON::parse(XUtility::XunescapeString(body), parsed);
+    const juce::Result result = XUtility::XparseJSON(XUtility::XunescapeString(body), parsed);
     if (result.failed())
     {
         xlog("XDalmiranteService::xhandleDeviceInfoReplyMessage: invalid data format: " + result.getErrorMessage());

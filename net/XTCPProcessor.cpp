@@ -18,6 +18,7 @@ protected:
 constexpr unsigned char C_escape = 0x1B;
 constexpr unsigned char C_carriageReturn = 0x0D;
 constexpr unsigned char C_brivantaStart = 0x04;
+constexpr unsigned char C_brivantaEnd = 0x05;
 constexpr int C_readWaitMilliseconds = 20;
 constexpr int C_writeWaitMilliseconds = 3000;
 constexpr int C_shrinkAfterMessages = 10;
@@ -210,42 +211,27 @@ void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* classN
                 held = (size_t) count;
             }
 
-            // The frame starts at the first ESC, or at the first byte that is not a CR.
-            size_t start = 0;
-            while (start < held && (frameStartsAtEscape ? data[start] != C_escape : data[start] == C_carriageReturn))
-                ++start;
-            if (start == held)
-            {
-                held = 0;
+            size_t scanned = 0;
+            XTCPFrameCut cut = XcutLineFrame(data, held, frameStartsAtEscape, scanned);
+            xdropFront(receiveBlock, held, cut.skip);
+            if (held == 0)
                 continue;
-            }
-            xdropFront(receiveBlock, held, start);
 
-            // The frame ends at the next CR; read on until it arrives, growing the block up to
-            // the bound.
-            size_t end = 1;
-            bool complete = false;
-            for (;;)
+            // Read on until the CR arrives, growing the block up to the bound.
+            while (cut.frameSize == 0)
             {
-                while (end < held && data[end] != C_carriageReturn)
-                    ++end;
-                if (end < held)
+                if (cut.tooLong)
                 {
-                    complete = true;
+                    XLogger::Xlog(XLOG_ERROR, name + "->run: Frame longer than " + juce::String(held)
+                                                  + " bytes without CR from " + socket->getHostName()
+                                                  + ". Closing connection on port " + juce::String(port));
+                    connectionOpen = false;
                     break;
                 }
                 if (xstopping())
                     break;
                 if (held == capacity)
                 {
-                    if (capacity >= C_maxLineFrameSize)
-                    {
-                        XLogger::Xlog(XLOG_ERROR, name + "->run: Frame longer than " + juce::String(capacity)
-                                                      + " bytes without CR from " + socket->getHostName()
-                                                      + ". Closing connection on port " + juce::String(port));
-                        connectionOpen = false;
-                        break;
-                    }
                     capacity *= 2;
                     receiveBlock.setSize(capacity);
                     data = static_cast<unsigned char*>(receiveBlock.getData());
@@ -258,11 +244,12 @@ void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* classN
                     break;
                 }
                 held += (size_t) count;
+                cut = XcutLineFrame(data, held, frameStartsAtEscape, scanned);
             }
-            if (!complete)
+            if (cut.frameSize == 0)
                 continue;
 
-            const auto messageLength = (unsigned int) (end + 1);
+            const auto messageLength = (unsigned int) cut.frameSize;
             if (!xbeginMessage(true))
                 break;
             unsigned int replyLength = (unsigned int) replySize;
@@ -288,6 +275,79 @@ void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* classN
         }
     }
     xfinish(className);
+}
+
+XTCPFrameCut XTCPProcessor::XcutLineFrame(const unsigned char* bytes, size_t held, bool frameStartsAtEscape,
+                                         size_t& scanned)
+{
+    XTCPFrameCut cut;
+    while (cut.skip < held
+           && (frameStartsAtEscape ? bytes[cut.skip] != C_escape : bytes[cut.skip] == C_carriageReturn))
+        ++cut.skip;
+    if (cut.skip == held)
+        return cut;
+    const unsigned char* frame = bytes + cut.skip;
+    const size_t available = held - cut.skip;
+    // The first byte is never the frame's CR; the search goes on where the last one stopped.
+    size_t end = juce::jmax((size_t) 1, scanned);
+    while (end < available && frame[end] != C_carriageReturn)
+        ++end;
+    scanned = end;
+    if (end < available)
+        cut.frameSize = end + 1;
+    else if (available >= C_maxLineFrameSize)
+        cut.tooLong = true;
+    else
+        cut.needed = available + 1;
+    return cut;
+}
+
+XTCPFrameCut XTCPProcessor::XcutBrivantaFrame(const unsigned char* bytes, size_t held, juce::uint64& length)
+{
+    XTCPFrameCut cut;
+    length = 0;
+    if (held == 0)
+    {
+        cut.needed = 1;
+        return cut;
+    }
+    if (bytes[0] != C_brivantaStart)
+    {
+        cut.skip = held;
+        return cut;
+    }
+    if (held < 3)
+    {
+        cut.needed = 3;
+        return cut;
+    }
+    length = ((juce::uint64) bytes[1] << 8) | bytes[2];
+    if (length == 0xFFFF)
+    {
+        if (held < 25)
+        {
+            cut.needed = 25;
+            return cut;
+        }
+        length = ((juce::uint64) bytes[21] << 24) | ((juce::uint64) bytes[22] << 16) | ((juce::uint64) bytes[23] << 8)
+                 | bytes[24];
+    }
+    const juce::uint64 frameSize = length + 2;
+    if (frameSize > C_maxBrivantaFrameSize)
+    {
+        cut.tooLong = true;
+        return cut;
+    }
+    if (held < frameSize)
+    {
+        cut.needed = (size_t) frameSize;
+        return cut;
+    }
+    if (bytes[length + 1] != C_brivantaEnd)
+        cut.skip = held;
+    else
+        cut.frameSize = (size_t) frameSize;
+    return cut;
 }
 
 void XTCPKaltorProcessor::xrun()
@@ -378,45 +438,44 @@ void XTCPBrivantaProcessor::xrun()
         {
             if (held == 0 && !readUntil(1, false))
                 continue;
+            // Read until the cut finds the frame complete, growing the block to its announced size.
+            juce::uint64 length = 0;
             auto* data = static_cast<const unsigned char*>(receiveBlock.getData());
-            if (data[0] != C_brivantaStart)
+            XTCPFrameCut cut = XcutBrivantaFrame(data, held, length);
+            while (cut.frameSize == 0 && cut.skip == 0 && !cut.tooLong)
             {
-                held = 0; // a stray byte: everything read with it goes
-                continue;
-            }
-            if (!readUntil(3, false))
-                continue;
-            data = static_cast<const unsigned char*>(receiveBlock.getData());
-            juce::uint64 length = ((juce::uint64) data[1] << 8) | data[2];
-            if (length == 0xFFFF)
-            {
-                if (!readUntil(25, false))
-                    continue;
+                if (capacity < cut.needed)
+                {
+                    capacity = cut.needed;
+                    receiveBlock.setSize(capacity);
+                    receiveCountdown = C_shrinkAfterMessages;
+                }
+                // Bytes of the frame's body count as activity, as a message does.
+                if (!readUntil(cut.needed, cut.needed == length + 2))
+                    break;
                 data = static_cast<const unsigned char*>(receiveBlock.getData());
-                length = ((juce::uint64) data[21] << 24) | ((juce::uint64) data[22] << 16)
-                         | ((juce::uint64) data[23] << 8) | data[24];
+                cut = XcutBrivantaFrame(data, held, length);
             }
-            const juce::uint64 frameSize = length + 2;
-            if (frameSize > C_maxBrivantaFrameSize)
+            if (cut.tooLong)
             {
                 XLogger::Xlog(XLOG_ERROR, "XTCPBrivantaProcessor->run: Frame length " + juce::String(length)
                                               + " above the limit from " + socket->getHostName()
                                               + ". Closing connection on port " + juce::String(port));
                 break;
             }
-            if (capacity < frameSize)
+            if (cut.skip > 0)
             {
-                capacity = (size_t) frameSize;
-                receiveBlock.setSize(capacity);
-                receiveCountdown = C_shrinkAfterMessages;
-            }
-            if (!readUntil((size_t) frameSize, true))
+                held = 0; // a stray byte or a wrong end byte: everything read with it goes
                 continue;
+            }
+            if (cut.frameSize == 0)
+                continue;
+            const size_t frameSize = cut.frameSize;
             // The one frame reader: start and end byte, length and checksum of the L + 2 bytes.
             XBrivantaAnyFrame received;
             if (!received.XreadFrame(receiveBlock.getData(), (unsigned int) frameSize))
             {
-                held = 0;
+                xdropFront(receiveBlock, held, frameSize);
                 continue;
             }
 

@@ -13,6 +13,20 @@
 #include "XNetworkThread.h"
 #include "XServerListener.h"
 
+/** What the bytes held from a stream make of its next frame (XTCPProcessor::XcutLineFrame and
+    XcutBrivantaFrame). */
+struct XTCPFrameCut
+{
+    /** Held bytes to drop before the frame (all of them when no frame starts in them). */
+    size_t skip = 0;
+    /** Bytes of the complete frame, from its first byte (after skip); 0 while it is incomplete. */
+    size_t frameSize = 0;
+    /** Incomplete frame: bytes it needs held, from its first byte, before a cut can say more. */
+    size_t needed = 0;
+    /** The frame is longer than the bound: the connection closes. */
+    bool tooLong = false;
+};
+
 class XTCPProcessor : public XNetworkThread
 {
 public:
@@ -35,6 +49,20 @@ public:
     /** Largest Brivanta frame (length field + 2) a connection may announce; a larger announced
         length closes the connection before anything is allocated for it. */
     static constexpr juce::uint64 C_maxBrivantaFrameSize = 16u * 1024u * 1024u;
+    /** The next line frame in held bytes of a stream: it starts at the first ESC
+        (frameStartsAtEscape) or the first byte that is not a CR, and ends with the next CR; one
+        without CR within C_maxLineFrameSize bytes is too long. scanned carries the bytes after
+        the frame's start already searched for the CR from one call to the next (0 for a new
+        frame; it counts from the frame's start, after skip). Connection threads, tests and fuzz
+        targets. */
+    static XTCPFrameCut XcutLineFrame(const unsigned char* bytes, size_t held, bool frameStartsAtEscape,
+                                      size_t& scanned);
+    /** The Brivanta frame at the start of held bytes of a stream: 0x04, big-endian 16-bit length
+        L (0xFFFF: the 32-bit length in bytes 21 to 24), 0x05 at L + 1, L + 2 bytes in all. A
+        first byte other than 0x04 or a wrong end byte drops every held byte; a frame of more than
+        C_maxBrivantaFrameSize bytes is too long. length gets L. */
+    static XTCPFrameCut XcutBrivantaFrame(const unsigned char* bytes, size_t held, juce::uint64& length);
+
     /** Size to which receive and reply blocks return after a large message. */
     static constexpr size_t C_baseBlockSize = 1024;
 

@@ -126,7 +126,7 @@ juce::String XURLClientConnection::XsendRequest(const juce::String& url, bool is
     if (body.isNotEmpty())
     {
         juce::var parsed;
-        if (juce::JSON::parse(XUtility::XunescapeString(body), parsed).wasOk())
+        if (XUtility::XparseJSON(XUtility::XunescapeString(body), parsed).wasOk())
         {
             json = parsed;
             jsonParsed = true;

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $DOZAD_BUILD_DIR). DOZAD_SANITIZE=address|thread builds
-# with that sanitizer into its own folder. The build's progress goes to the error output; the
-# standard output holds one line, the build folder, so that callers can take it with $(...).
+# Configures and builds into build/ (or $DOZAD_BUILD_DIR). DOZAD_SANITIZE=address, thread, undefined
+# or address,undefined builds with those sanitizers into a folder of their own (build-address,undefined
+# becomes build-address-undefined). The build's progress goes to the error output; the standard
+# output holds one line, the build folder, so that callers can take it with $(...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${DOZAD_BUILD_DIR:-build}
 sanitize=${DOZAD_SANITIZE:-}
 if [[ -n $sanitize && -z ${DOZAD_BUILD_DIR:-} ]]; then
-  build_dir="build-$sanitize"
+  build_dir="build-${sanitize//,/-}"
 fi
 
 mkdir -p "$build_dir"

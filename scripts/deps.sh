@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need. As root it runs apt-get itself;
 # otherwise it prints the line to run as root and stops.
+# DOZAD_DEPS_FUZZ=1 adds what scripts/fuzz.sh alone needs (clang and its libFuzzer runtime).
 # With DOZAD_DEPS_STAMP naming a file, a successful check touches it, and a later run skips the
 # check while that file is newer than this script and than the system's package list.
 set -euo pipefail
@@ -15,6 +16,9 @@ packages=(
   zlib1g-dev locales
   libpugixml-dev libspng-dev
 )
+if [[ ${DOZAD_DEPS_FUZZ:-} == 1 ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 stamp=${DOZAD_DEPS_STAMP:-}
 package_list=${DOZAD_DPKG_STATUS:-/var/lib/dpkg/status}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: in a private network namespace (nothing sent can leave the machine),
 # under a virtual display, with HOME pointing at a fresh temporary folder.
-# DOZAD_SANITIZE=address|thread runs the suite built with that sanitizer.
+# DOZAD_SANITIZE=address, thread, undefined or address,undefined runs the suite built with those
+# sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ -z ${DZ_TEST_BUILD_DIR:-} ]]; then

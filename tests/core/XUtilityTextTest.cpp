@@ -6,6 +6,7 @@
 #include "support/XTestAppFolder.h"
 #include "support/XTestTools.h"
 
+#include <limits>
 #include <string>
 
 namespace
@@ -132,4 +133,48 @@ TEST(XUtilityText, SixtyFourBitIDsReadInSignedAndUnsignedForm)
     };
     for (const auto& c : cases)
         EXPECT_EQ(XUtility::XconvertStringToUInt64(c.text), c.id) << c.text;
+}
+
+TEST(XUtilityText, JSONNumbersBeyondTheIntegerRangeReadAsFloatingPoint)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        juce::var expected;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        { "small integer stays an integer", "[4294967295]", juce::var((juce::int64) 4294967295LL) },
+        { "18 digits stay an integer", "[999999999999999999]", juce::var((juce::int64) 999999999999999999LL) },
+        { "19 digits", "[9223372036854775808]", juce::var(9223372036854775808.0) },
+        { "20 digits, negative", "[-12345678901234567890]", juce::var(-12345678901234567890.0) },
+        { "long integer with fraction and exponent", "[12345678901234567890.5e-10]", juce::var(1234567890.123456789) },
+        { "exponent of 12 digits", "[1e999999999999]", juce::var(inf) },
+        { "negative exponent of 12 digits", "[1.5e-999999999999]", juce::var(0.0) },
+        { "exponent with leading zeros", "[2e0000000000000003]", juce::var(2000.0) },
+        { "ordinary floating point", "[1.5e3]", juce::var(1500.0) },
+        { "digits in a string stay as they are", "[\"12345678901234567890\"]", juce::var("12345678901234567890") },
+        { "escaped quote inside a string", "[\"a\\\"12345678901234567890\"]", juce::var("a\"12345678901234567890") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::var parsed;
+        ASSERT_TRUE(XUtility::XparseJSON(c.text, parsed).wasOk());
+        ASSERT_TRUE(parsed.isArray() && parsed.size() == 1);
+        const juce::var& value = parsed[0];
+        if (c.expected.isDouble())
+        {
+            ASSERT_TRUE(value.isDouble());
+            EXPECT_DOUBLE_EQ((double) value, (double) c.expected);
+        }
+        else
+        {
+            EXPECT_TRUE(value.equalsWithSameType(c.expected) || value == c.expected) << value.toString();
+        }
+    }
+    // What is not JSON stays refused.
+    juce::var parsed;
+    EXPECT_TRUE(XUtility::XparseJSON("[12345678901234567890e]", parsed).failed());
 }

@@ -251,3 +251,37 @@ TEST(XDSPDormekPreset, DamagedCacheFilesLoadNothing)
     EXPECT_EQ(log.count("XDSPDalmirantePreset->XloadFromCacheFile: Cannot load, device ID 0"), 1);
     EXPECT_EQ(log.count("XDSPDalmirantePreset->XwriteToCacheFile: Cannot read, device ID 0"), 1);
 }
+
+TEST(XDSPDormekPreset, RepeatedRecordsOfASlotKeepTheLastInOneSlotsMemory)
+{
+    XTestAppFolder folder;
+    XDSPKaltorPreset image;
+    image.deviceID = 501;
+    ASSERT_TRUE(image.XenablePreset(1, "One", false));
+    ASSERT_TRUE(image.XwriteNextPresetValue(1, juce::String("/A"), 1));
+    ASSERT_TRUE(image.XwriteToCacheFile());
+    const juce::File cache = XDeviceImageCache::XgetCacheFile(501, "_Preset.dat");
+    juce::MemoryBlock good;
+    cache.loadFileAsData(good);
+    ASSERT_EQ(good.getSize(), 80u + 5);
+
+    // 1500 empty records of slot 1, then the real one: every header takes a whole slot's memory
+    // (1 MiB) while it is held, so only one record per slot may be held at a time.
+    juce::MemoryBlock empty(good.getData(), 80);
+    empty[2] = empty[3] = empty[4] = empty[5] = 0;
+    juce::MemoryBlock many;
+    for (int i = 0; i < 1500; ++i)
+        many.append(empty.getData(), empty.getSize());
+    many.append(good.getData(), good.getSize());
+    XDSPKaltorPreset back;
+    back.deviceID = 501;
+    ASSERT_TRUE(back.XloadTextRecords(many.getData(), many.getSize()));
+    EXPECT_TRUE(back.XhasPreset(1));
+    EXPECT_EQ(back.XgetFillSize(1), 5);
+    EXPECT_EQ(back.XgetPresetName(1), "One");
+
+    // The last record of a slot wins, as it did before: an empty one last leaves it empty.
+    many.append(empty.getData(), empty.getSize());
+    ASSERT_TRUE(back.XloadTextRecords(many.getData(), many.getSize()));
+    EXPECT_EQ(back.XgetFillSize(1), 0);
+}

@@ -4,6 +4,7 @@
 #include "DormekBrivantaProtocol.h"
 #include "XBrivantaDeviceID.h"
 #include "XDSPDormekParameterID.h"
+#include "fuzz/XFuzzBrivanta.h"
 #include "net/XBrivantaTestSupport.h"
 #include "support/XTestLogCapture.h"
 
@@ -412,69 +413,6 @@ TEST(BrivantaFrameReaders, AReplyInTheMessagesOwnBufferIsReadInPlace)
 
 namespace
 {
-// What a fuzz target does with one input: every message class reads it, and every read operation
-// runs on whatever was accepted. Nothing may reach outside the bytes (checked under the address
-// sanitizer); the results do not matter.
-void readEveryWay(unsigned char* bytes, unsigned int length)
-{
-    const auto l = (unsigned short) (length >= 2 ? length - 2 : 0);
-    XBrivantaMessage::XgetDeviceID(bytes, l);
-    XBrivantaMessage::XgetPayloadType(bytes, l);
-    XBrivantaMessage::XgetResultCode(bytes, l);
-    XBrivantaCPUMessage::XgetCPUCommand(bytes, l);
-    XBrivantaCPUMessage::XgetCPUPresetNumber(bytes, l);
-    XBrivantaCPUMessage::XgetCPUPayloadSequence(bytes, l);
-
-    XBrivantaMessage bare;
-    bare.XreadFrame(bytes, length);
-    XBrivantaCPUCommandMessage command;
-    unsigned short c, p;
-    if (command.XreadFrame(bytes, length))
-        command.XreadCommand(c, p);
-    XBrivantaCPUDeviceInfoMessage info;
-    XBrivantaDeviceID record;
-    if (info.XreadFrame(bytes, length))
-        info.XreadDeviceInfo(&record);
-    XBrivantaCPUDeviceMiradoInfoMessage mirado;
-    bool ntp;
-    juce::String zone;
-    unsigned char dns[4];
-    juce::StringArray texts;
-    if (mirado.XreadFrame(bytes, length))
-        mirado.XreadMiradoInfo(ntp, zone, dns, texts);
-    XBrivantaCPUPresetInfoMultiResponseMessage presets;
-    unsigned char status[80];
-    juce::String first[80], hashes[80];
-    if (presets.XreadFrame(bytes, length))
-        presets.XreadPresetInfo(60, status, first, hashes);
-    XBrivantaCPUDataLoadMessage anySegment;
-    unsigned char* data;
-    if (anySegment.XreadFrame(bytes, length))
-        anySegment.XgetDataSegmentSizeAndBufferFromMessage(&data);
-    XBrivantaCPUSchematicLoadMessage schematic;
-    schematic.XsetupFullMessageSize(1300);
-    unsigned char block[1300];
-    if (schematic.XreadFrame(bytes, length))
-        schematic.XreadDataSegment(XBrivantaMessage::XreadUInt16(schematic.XgetPayload<XBrivantaCPUPayload>()->payloadSequence),
-                                   block, sizeof(block));
-    XBrivantaCPUPCDataLoadMessage pc;
-    juce::uint32 size;
-    if (pc.XreadFrame(bytes, length))
-        pc.XgetDataSizeAndBufferFromMessage(zone, size, data);
-    XDSPDormekParameterID parameter;
-    int value;
-    XBrivantaDSPWriteMessage write;
-    if (write.XreadFrame(bytes, length))
-        write.XreadDSPParameter(&parameter, &value);
-    XBrivantaDSPMultiWriteMessage multi;
-    if (multi.XreadFrame(bytes, length))
-    {
-        const unsigned short n = multi.XreadRecordCount();
-        for (unsigned short i = 0; i <= n && i < 75; ++i)
-            multi.XreadDSPParameter(i, &parameter, &value);
-    }
-}
-
 // Valid frames of every kind, the seeds of the mutations.
 std::vector<Bytes> seedFrames()
 {
@@ -495,25 +433,6 @@ std::vector<Bytes> seedFrames()
     seeds.push_back(encodeFrame(tcpHeader(2), records));
     return seeds;
 }
-
-// Rewrites the checksum (and optionally the length fields) so that a mutation gets past the
-// frame check and reaches the payload readers.
-void repairFrame(Bytes& f)
-{
-    if (f.size() < 20)
-        return;
-    uint64_t last = ((unsigned) f[1] << 8) | f[2];
-    if (last == 0xFFFF && f.size() >= 25)
-        last = ((uint64_t) f[21] << 24) | ((uint64_t) f[22] << 16) | ((uint64_t) f[23] << 8) | f[24];
-    if (last + 2 > f.size() || last < 18)
-        return;
-    f[last + 1] = 0x05;
-    unsigned sum = 0;
-    for (uint64_t i = 1; i <= last; ++i)
-        if (i != 3)
-            sum += f[i];
-    f[3] = (unsigned char) sum;
-}
 } // namespace
 
 TEST(BrivantaFrameReaders, EveryReaderSurvivesMutatedFrames)
@@ -523,7 +442,7 @@ TEST(BrivantaFrameReaders, EveryReaderSurvivesMutatedFrames)
     for (const auto& seed : seeds)
     {
         Bytes copy = seed;
-        readEveryWay(copy.data(), (unsigned int) copy.size());
+        XreadBrivantaFrameEveryWay(copy.data(), (unsigned int) copy.size());
     }
     for (int round = 0; round < 4000; ++round)
     {
@@ -555,11 +474,11 @@ TEST(BrivantaFrameReaders, EveryReaderSurvivesMutatedFrames)
                 break;
         }
         if (generator() % 2 == 0)
-            repairFrame(f);
+            XrepairBrivantaFrame(f.data(), f.size());
         // An exact-size heap copy, so that the sanitizer sees any read past the end.
         std::unique_ptr<unsigned char[]> exact(new unsigned char[f.size()]);
         if (!f.empty())
             std::memcpy(exact.get(), f.data(), f.size());
-        readEveryWay(f.empty() ? nullptr : exact.get(), (unsigned int) f.size());
+        XreadBrivantaFrameEveryWay(f.empty() ? nullptr : exact.get(), (unsigned int) f.size());
     }
 }

@@ -55,17 +55,18 @@ protected:
 
     int queries() const { return calls(file("dpkg-calls")).size(); }
 
-    /** Runs a script of the repository with the stand-ins first on the path and the given
-        variables; its standard and error output land in out and err. Returns the exit status. */
-    int run(const char* script, const juce::StringArray& variables = {})
+    /** Runs a script of the repository with the stand-ins first on the path, the given variables
+        and arguments; its standard and error output land in out and err. Returns the exit status. */
+    int run(const char* script, const juce::StringArray& variables = {}, const juce::StringArray& arguments = {})
     {
         juce::StringArray command { "env",
                                     "PATH=" + bin().getFullPathName() + ":/usr/sbin:/usr/bin:/sbin:/bin",
                                     "DOZAD_SANITIZE=", "DOZAD_BUILD_DIR=", "DOZAD_DEPS_STAMP=" };
         command.addArray(variables);
-        command.addArray({ "bash", "-c", "bash \"$0\" > \"$1\" 2> \"$2\"",
+        command.addArray({ "bash", "-c", "bash \"$0\" \"${@:3}\" > \"$1\" 2> \"$2\"",
                            juce::String(DZ_TEST_SOURCE_ROOT) + "/scripts/" + script,
                            file("out").getFullPathName(), file("err").getFullPathName() });
+        command.addArray(arguments);
         juce::ChildProcess process;
         if (!process.start(command, 0))
             return -1;
@@ -164,4 +165,66 @@ TEST_F(ScriptsTest, BuildShowsItsProgressAndNamesItsFolderAlone)
     lines = calls(cmakeCalls);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].contains("-DDOZAD_SANITIZE=address")) << lines[0];
+}
+
+TEST_F(ScriptsTest, ClangIsAskedForOnlyForTheFuzzers)
+{
+    fake("dpkg-query", "exit 1");
+    EXPECT_EQ(run("deps.sh"), 1);
+    EXPECT_FALSE(err.contains("clang")) << err;
+    EXPECT_EQ(run("deps.sh", { "DOZAD_DEPS_FUZZ=1" }), 1);
+    EXPECT_TRUE(err.contains(" clang libclang-rt-14-dev\n")) << err;
+}
+
+TEST_F(ScriptsTest, FuzzRefusesUnknownTargetsAndTimesBeforeBuilding)
+{
+    fakeEverythingInstalled();
+    const juce::File cmakeCalls = file("cmake-calls");
+    fake("cmake", "echo \"$*\" >> '" + cmakeCalls.getFullPathName() + "'");
+    const juce::StringArray variables { "DOZAD_FUZZ_BUILD_DIR=" + file("fuzz").getFullPathName() };
+    EXPECT_EQ(run("fuzz.sh", variables, { "no_such_target" }), 2);
+    EXPECT_TRUE(err.contains("no target named no_such_target")) << err;
+    EXPECT_TRUE(err.contains(" kaltor_frame ")) << "the targets are listed: " << err;
+    EXPECT_EQ(run("fuzz.sh", variables, { "kaltor_frame", "0" }), 2);
+    EXPECT_EQ(run("fuzz.sh", variables, { "kaltor_frame", "ten" }), 2);
+    EXPECT_FALSE(cmakeCalls.exists());
+    EXPECT_EQ(queries(), 0);
+}
+
+TEST_F(ScriptsTest, FuzzBuildsWithClangAndReportsEachTarget)
+{
+    fakeEverythingInstalled();
+    const juce::File cmakeCalls = file("cmake-calls");
+    fake("cmake", "echo \"CXX=$CXX $*\" >> '" + cmakeCalls.getFullPathName() + "'");
+    // Namespaces as a pass-through: the probe ("unshare -r --net true") succeeds, a run goes on.
+    fake("unshare", "while [[ $# -gt 0 && $1 != -- ]]; do shift; done\n[[ $# -gt 0 ]] || exit 0\nshift\nexec \"$@\"");
+    // A stand-in fuzz program: logs its arguments and prints libFuzzer's closing lines; it fails
+    // when its input folder says so.
+    const juce::File build = file("fuzz");
+    const juce::File program = build.getChildFile("tests/fuzz/fuzz_kaltor_frame");
+    ASSERT_TRUE(program.getParentDirectory().createDirectory());
+    ASSERT_TRUE(program.replaceWithText("#!/usr/bin/env bash\necho \"$*\" >> '" + file("fuzz-calls").getFullPathName()
+                                            + "'\necho 'Done 1234 runs in 5 second(s)'\n"
+                                              "echo 'stat::number_of_executed_units: 1234'\n"
+                                              "[[ -f '" + file("fail").getFullPathName() + "' ]] && exit 77\nexit 0\n",
+                                        false, false, "\n"));
+    ASSERT_TRUE(program.setExecutePermission(true));
+    const juce::StringArray variables { "DOZAD_FUZZ_BUILD_DIR=" + build.getFullPathName() };
+
+    EXPECT_EQ(run("fuzz.sh", variables, { "kaltor_frame", "5" }), 0) << err;
+    EXPECT_EQ(out, "fuzz: kaltor_frame: 1234 inputs in 5 s, no fault\n");
+    auto lines = calls(cmakeCalls);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("CXX=clang++ -S . -B " + build.getFullPathName())) << lines[0];
+    EXPECT_TRUE(lines[0].contains("-DDOZAD_FUZZ=ON")) << lines[0];
+    EXPECT_TRUE(lines[1].contains("--target fuzz_kaltor_frame")) << lines[1];
+    const auto runs = calls(file("fuzz-calls"));
+    ASSERT_EQ(runs.size(), 1);
+    for (const char* option : { "-max_total_time=5 ", "-rss_limit_mb=2048 ", " tests/fuzz/corpus/kaltor_frame",
+                                " tests/fuzz/regressions/kaltor_frame" })
+        EXPECT_TRUE(runs[0].contains(option)) << option << " in " << runs[0];
+
+    ASSERT_TRUE(file("fail").create());
+    EXPECT_EQ(run("fuzz.sh", variables, { "kaltor_frame", "5" }), 1) << err;
+    EXPECT_TRUE(out.startsWith("fuzz: kaltor_frame: FAILED (status 77) after 1234 inputs")) << out;
 }

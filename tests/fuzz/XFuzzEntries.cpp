@@ -1,0 +1,716 @@
+#include "XFuzzEntries.h"
+
+#include <juce_core/juce_core.h>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "XBrivantaDeviceID.h"
+#include "XBrivantaMessage.h"
+#include "XBrivantaPanelConfig.h"
+#include "XDSP3rdPartyParameterID.h"
+#include "XDSPDalmiranteParameterID.h"
+#include "XDSPDormekNetlist.h"
+#include "XDSPDormekParameterID.h"
+#include "XDSPDormekPreset.h"
+#include "XDSPDormekSchematic.h"
+#include "XDSPGenericParameterID.h"
+#include "XDalmiranteDeviceID.h"
+#include "XDalmiranteService.h"
+#include "XDefinitionLibraryManager.h"
+#include "XGenericFrameReader.h"
+#include "XGenericMessage.h"
+#include "XGenericMessageDescription.h"
+#include "XGenericProtocolDescription.h"
+#include "XIP232DeviceID.h"
+#include "XIP232Service.h"
+#include "XKaltorDeviceID.h"
+#include "XKaltorFirmware.h"
+#include "XKaltorMessage.h"
+#include "XKaltorRecoveryFirmware.h"
+#include "XObjectDefinitionLibrary.h"
+#include "XSystemSetting.h"
+#include "XTCPProcessor.h"
+#include "XUDPServer.h"
+#include "XUtility.h"
+#include "XXMLUtility.h"
+#include "XFuzzBrivanta.h"
+
+namespace
+{
+// A broken promise of a reader: stops the process so that the fuzzer keeps the input.
+void xrequire(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// The input in a heap block of exactly its size (readers that take writable bytes get their own
+// copy; a read past the end is a fault under the address sanitizer). Never empty as a pointer.
+std::unique_ptr<unsigned char[]> xexactCopy(const uint8_t* data, size_t size)
+{
+    std::unique_ptr<unsigned char[]> copy(new unsigned char[size > 0 ? size : 1]);
+    if (size > 0)
+        std::memcpy(copy.get(), data, size);
+    return copy;
+}
+
+// Inputs that carry a configuration and then data: the bytes up to the first zero byte, and those
+// after it (none when there is no zero byte).
+struct XSplit
+{
+    const uint8_t* head;
+    size_t headSize;
+    const uint8_t* tail;
+    size_t tailSize;
+};
+
+XSplit xsplitAtZero(const uint8_t* data, size_t size)
+{
+    const auto* zero = size > 0 ? static_cast<const uint8_t*>(std::memchr(data, 0, size)) : nullptr;
+    if (zero == nullptr)
+        return { data, size, data + size, 0 };
+    const auto headSize = (size_t) (zero - data);
+    return { data, headSize, zero + 1, size - headSize - 1 };
+}
+
+std::unique_ptr<juce::XmlElement> xparse(const uint8_t* data, size_t size)
+{
+    juce::String error; // refused documents are expected here: no log line for each
+    return XXMLUtility::XparseXML(data, size, "fuzz input", &error);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Kaltor frames and binary unstuffing
+
+void xreadKaltorFrame(unsigned char* frame, unsigned int length)
+{
+    const auto command = XKaltorMessage::XobtainValidateCommandID(frame, length);
+    std::unique_ptr<XKaltorMessage> message;
+    switch (XKaltorMessage::C_protocolCommandMsgType[command])
+    {
+        case DORMEK_KALTOR_STRING_MESSAGE: message = std::make_unique<XKaltorStringMessage>(); break;
+        case DORMEK_KALTOR_BINARY_MESSAGE: message = std::make_unique<XKaltorBinaryMessage>(); break;
+        default: message = std::make_unique<XKaltorNumericMessage>(); break;
+    }
+    if (!message->XinterpretMessageBuffer(frame, length))
+        return;
+    unsigned char* target = nullptr;
+    unsigned char* data = nullptr;
+    unsigned int targetLength = 0, dataLength = 0;
+    for (int segment = 0; segment < 100000 && message->XinterpretNextSegment(target, targetLength, data, dataLength);
+         ++segment)
+    {
+        if (target != nullptr)
+        {
+            xrequire(target >= frame && target + targetLength <= frame + length);
+            XKaltorMessage::XdetermineTargetID(target, targetLength);
+            unsigned int nameLength = 0;
+            juce::Array<unsigned int> info;
+            if (XKaltorMessage::XinterpretFileTargetInfo(target, targetLength, nameLength, info))
+                xrequire(nameLength <= targetLength && info.size() == 3 && info[0] < info[1] && info[1] <= info[2]);
+        }
+    }
+}
+
+int xfuzzKaltorFrame(const uint8_t* data, size_t size)
+{
+    if (size > 0x7FFFFFFF)
+        return 0;
+    auto frame = xexactCopy(data, size);
+    xreadKaltorFrame(frame.get(), (unsigned int) size);
+
+    // The same bytes as stuffed binary data: decoding stays inside its room, and what encoding
+    // makes of the decoded bytes decodes back to them (empty data is never encoded: a segment
+    // without data has no code byte at all).
+    std::vector<unsigned char> decoded(size + 1);
+    size_t decodedLength = 0;
+    XKaltorBinaryMessage::XdecodeBuffer(frame.get(), size, decoded.data(), decodedLength);
+    xrequire(decodedLength <= size);
+    if (decodedLength == 0)
+        return 0;
+    std::vector<unsigned char> encoded(XKaltorBinaryMessage::XencodedLengthBound(decodedLength));
+    const size_t encodedLength = XKaltorBinaryMessage::XencodeBuffer(decoded.data(), decodedLength, encoded.data());
+    xrequire(encodedLength <= encoded.size());
+    std::vector<unsigned char> again(encodedLength + 1);
+    size_t againLength = 0;
+    xrequire(XKaltorBinaryMessage::XdecodeBuffer(encoded.data(), encodedLength, again.data(), againLength));
+    xrequire(againLength == decodedLength && std::memcmp(again.data(), decoded.data(), decodedLength) == 0);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The control-string codec
+
+int xfuzzControlString(const uint8_t* data, size_t size)
+{
+    if (size > 0x7FFFFFFF)
+        return 0;
+    auto buffer = xexactCopy(data, size);
+    const auto end = (unsigned int) size;
+    unsigned int position = 0;
+    unsigned char* target = nullptr;
+    unsigned char* value = nullptr;
+    unsigned int targetLength = 0, valueLength = 0;
+    // Every segment read goes again into a list of its own, which reads back the same.
+    std::vector<unsigned char> rebuilt(size + 16);
+    unsigned int rebuiltPosition = 0;
+    while (XUtility::XobtainNextTargetDataPairFromBuffer(buffer.get(), end, position, target, targetLength, value,
+                                                        valueLength))
+    {
+        xrequire(position <= end);
+        xrequire(target >= buffer.get() && target + targetLength <= buffer.get() + end);
+        xrequire(value == nullptr || (value >= buffer.get() && value + valueLength <= buffer.get() + end));
+        XUtility::XaddNextNumericSegmentToBuffer(rebuilt.data(), (unsigned int) rebuilt.size(), rebuiltPosition,
+                                                 target, targetLength, value, valueLength);
+        xrequire(rebuiltPosition <= rebuilt.size());
+    }
+    unsigned int readBack = 0;
+    while (XUtility::XobtainNextTargetDataPairFromBuffer(rebuilt.data(), rebuiltPosition, readBack, target,
+                                                        targetLength, value, valueLength))
+        xrequire(readBack <= rebuiltPosition);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Brivanta frames and CPU/DSP payloads
+
+int xfuzzBrivantaFrame(const uint8_t* data, size_t size)
+{
+    // The first byte chooses whether the frame's checksum is made right first; the frame follows.
+    if (size < 1 || size > 0x7FFFFFFF)
+        return 0;
+    auto frame = xexactCopy(data + 1, size - 1);
+    if ((data[0] & 1) != 0)
+        XrepairBrivantaFrame(frame.get(), size - 1);
+    juce::uint64 frameSize = 0;
+    if (XBrivantaMessage::XvalidateFrame(frame.get(), (unsigned int) (size - 1), (data[0] & 2) != 0, frameSize))
+        xrequire(frameSize <= size - 1);
+    XreadBrivantaFrameEveryWay(frame.get(), (unsigned int) (size - 1));
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Generic-protocol frames: a protocol description, then the bytes a device sends
+
+int xfuzzGenericFrame(const uint8_t* data, size_t size)
+{
+    const auto split = xsplitAtZero(data, size);
+    auto root = xparse(split.head, split.headSize);
+    if (root == nullptr)
+        return 0;
+    XGenericProtocolDescription description;
+    description.XloadXML(root.get());
+
+    XGenericFrameReader reader;
+    reader.XsetFraming(&description);
+    if (!reader.XreadsFrames())
+        return 0;
+    // The stream arrives in reads whose sizes come from its own bytes; every frame taken is tried
+    // against every message the protocol processes.
+    std::vector<std::unique_ptr<XGenericMessage>> messages;
+    for (auto* messageDescription : description.processMessageList)
+        if (messageDescription != nullptr)
+            messages.push_back(std::make_unique<XGenericMessage>(messageDescription));
+    unsigned char frame[XGenericFrameReader::C_bufferSize];
+    size_t offset = 0;
+    while (offset < split.tailSize)
+    {
+        // As the servers do: what the reader takes of a read, then every frame it completes; a
+        // read of which nothing can be taken while no frame comes out would never end.
+        const size_t read = juce::jmin(split.tailSize - offset, (size_t) (split.tail[offset] % 97) + 1);
+        const unsigned int taken = reader.XaddRead(split.tail + offset, (unsigned int) read);
+        xrequire(taken <= read);
+        offset += taken;
+        bool delivered = false;
+        for (;;)
+        {
+            const int length = reader.XtakeNextFrame(frame);
+            xrequire(length <= (int) XGenericFrameReader::C_bufferSize);
+            if (length == 0)
+                break;
+            delivered = true;
+            if (length < 0)
+                continue;
+            auto exact = xexactCopy(frame, (size_t) length);
+            for (auto& message : messages)
+                if (message->XinterpretMessageBuffer(exact.get(), length))
+                    for (int i = 0; i < message->messageDescription->fieldList.size(); ++i)
+                    {
+                        const auto* field = message->messageDescription->fieldList[i];
+                        juce::var value;
+                        XGenericMessage::xreadDataValue(field->dataType, field->valueNumDec, field->stringTable,
+                                                        message->XgetFieldValue(i), message->XgetFieldValueLength(i),
+                                                        value);
+                    }
+        }
+        xrequire(reader.XgetHeldBytes() <= XGenericFrameReader::C_bufferSize);
+        xrequire(taken > 0 || delivered);
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// 3rd-party replies: the control's element, then the reply
+
+int xfuzzThirdPartyReply(const uint8_t* data, size_t size)
+{
+    const auto split = xsplitAtZero(data, size);
+    auto root = xparse(split.head, split.headSize);
+    if (root == nullptr)
+        return 0;
+    XDSP3rdPartyParameterID control;
+    control.XloadDSPParamXML(root.get());
+    juce::MemoryBlock reply(split.tail, split.tailSize);
+    int value = 0;
+    control.XinterpretReadResultString(reply, value);
+    juce::MemoryBlock command;
+    control.XbuildWriteCommand(value, command);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Zip archives in memory
+
+int xfuzzUnzip(const uint8_t* data, size_t size)
+{
+    XUtility::XisZipData(data, size);
+    XUtility::XverifyZipData(data, size);
+    juce::MemoryBlock out;
+    XUtility::XunzipMemoryToMemory(data, size, out);
+    juce::MemoryBlock named;
+    XUtility::XunzipIndividualFileMemoryToMemory(data, size, XKaltorRecoveryFirmware::C_imageFileName, named);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Firmware images, packages and recovery files: the first byte chooses the reader and its
+// arguments, the file's bytes follow.
+
+int xfuzzFirmware(const uint8_t* data, size_t size)
+{
+    if (size < 3)
+        return 0;
+    const int choice = data[0];
+    const auto bootID = (unsigned short) ((data[1] << 8) | data[2]);
+    const uint8_t* bytes = data + 3;
+    const size_t length = size - 3;
+    juce::String error;
+    switch (choice % 6)
+    {
+        case 0:
+        {
+            XKaltorFirmware firmware;
+            if (firmware.XloadFirmwareData(DORMEK_FIRMWARE_KALTOR, bytes, length, error))
+                firmware.XvalidateFirmwareData(bootID, 0, error);
+            break;
+        }
+        case 1:
+        {
+            XKaltorFirmware firmware;
+            firmware.XisFirmwareIncludeCPUAndMainData(bootID, bytes, length, error);
+            break;
+        }
+        case 2:
+        {
+            XKaltorFirmware firmware;
+            firmware.XloadFirmwareIncludeCPUAndMainData(bootID, (DormekKaltorFWUpgradeType) ((choice / 6) % 9), bytes,
+                                                        length);
+            break;
+        }
+        case 3:
+            XKaltorFirmware::XcheckKaltorImage(bytes, length);
+            break;
+        case 4:
+        {
+            XKaltorRecoveryFirmware::XvalidateFWDataBootID(bytes, length);
+            XKaltorRecoveryFirmware::Ptr recovery(new XKaltorRecoveryFirmware(
+                (DormekKaltorRecoveryType) ((choice / 6) % 2 == 0 ? KALTOR_RECOVERY_NETWORK : 10)));
+            if (recovery->XloadDataFromFirmwareData((DormekFirmwareType) (1 + (choice / 12) % 5), bytes, length))
+            {
+                recovery->XreplaceBrynaFirmwareInfo(bootID);
+                recovery->XprepareRezidNetworkRecoveryBuffer();
+            }
+            break;
+        }
+        default:
+        {
+            if (length > 0x7FFFFFFF)
+                break;
+            auto text = xexactCopy(bytes, length);
+            unsigned int lineCount = 0, lineWidth = 0, third = 0, fourth = 0;
+            if (XUtility::XgetBrivantaFirmwareInfo(text.get(), (unsigned int) length, lineCount, lineWidth, third,
+                                                   fourth))
+                XUtility::XinsertModelStringIntoBrivantaFirmware(text.get(), lineCount, lineWidth,
+                                                                 (unsigned int) length, "MODEL", "SECOND");
+            break;
+        }
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Device images read back from devices and cache files: the first byte chooses the image kind.
+
+// Images belong to a device: the loaders refuse device ID 0.
+constexpr uint64_t C_deviceID = 0x02000000002A;
+
+template <class Netlist>
+void xreadNetlist(const uint8_t* bytes, size_t length, unsigned int cores)
+{
+    juce::ReferenceCountedObjectPtr<Netlist> netlist(new Netlist());
+    netlist->XinitializeNetlistHeader(C_deviceID, cores);
+    if (!netlist->XloadFromMemoryBuffer(bytes, length))
+        return;
+    for (unsigned int core = 0; core < netlist->XgetNumOfCore(); ++core)
+        netlist->XgetNumOfModule(core);
+    unsigned short dynamicID = 0;
+    for (unsigned short permID : { 0, 1, 2, 1000, 65535 })
+        netlist->XgetDynamicID(permID, dynamicID);
+}
+
+int xfuzzImageCache(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    // The first byte chooses the kind (and for netlists the core count, 1 to 3), the image follows.
+    const uint8_t* bytes = data + 1;
+    const size_t length = size - 1;
+    const unsigned int cores = 1 + (unsigned int) (data[0] / 8) % 3;
+    switch (data[0] % 8)
+    {
+        case 0: xreadNetlist<XDSPKaltorNetlist>(bytes, length, cores); break;
+        case 1: xreadNetlist<XDSPDalmiranteNetlist>(bytes, length, cores); break;
+        case 2:
+        {
+            juce::ReferenceCountedObjectPtr<XDSPBrivantaNetlist> netlist(new XDSPBrivantaNetlist());
+            netlist->XinitializeNetlistHeader(C_deviceID, 1);
+            if (netlist->XloadFromMemoryBuffer(bytes, length))
+                for (unsigned int index : { 0u, 1u, 2u, 100u, 4093u, 4094u, 4095u, 70000u })
+                {
+                    XDSPDormekParameterID id;
+                    netlist->XobtainParamIDFromIndex(index, id);
+                }
+            break;
+        }
+        case 3:
+        case 4:
+        {
+            juce::ReferenceCountedObjectPtr<XDSPDormekTextPreset> preset;
+            if (data[0] % 8 == 3)
+                preset = new XDSPKaltorPreset();
+            else
+                preset = new XDSPDalmirantePreset();
+            preset->deviceID = C_deviceID;
+            if (preset->XloadTextRecords(bytes, length))
+                for (unsigned short slot = 0; slot <= XDSPDormekPreset::C_maxSlot; ++slot)
+                    if (preset->XhasPreset(slot))
+                        preset->XgetPresetName(slot);
+            break;
+        }
+        case 5:
+        {
+            juce::ReferenceCountedObjectPtr<XDSPBrivantaPreset> preset(new XDSPBrivantaPreset());
+            preset->deviceID = C_deviceID;
+            if (preset->XloadRecords(bytes, length))
+                for (unsigned short slot = 0; slot <= XDSPBrivantaPreset::C_slotCount; ++slot)
+                    if (preset->XhasPreset(slot))
+                        preset->XgetPresetName(slot);
+            break;
+        }
+        case 6:
+        {
+            XDSPDormekSchematic::Ptr schematic(new XDSPDormekSchematic());
+            schematic->XsetDeviceID(C_deviceID, "fuzz", XDSPDormekSchematic::C_defaultProjectPermID);
+            if (schematic->XloadFromMemoryBuffer(bytes, length))
+                schematic->XgenerateHash();
+            break;
+        }
+        default:
+        {
+            XBrivantaMiniPanelConfig::Ptr panel(new XBrivantaMiniPanelConfig());
+            panel->deviceID = C_deviceID;
+            if (panel->XloadFromMemoryBuffer(bytes, length))
+            {
+                xrequire(panel->dataSize <= XBrivantaMiniPanelConfig::C_dataAreaSize);
+                panel->XgenerateHash();
+            }
+            break;
+        }
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// XML documents
+
+int xfuzzXMLSettings(const uint8_t* data, size_t size)
+{
+    if (auto root = xparse(data, size))
+        XSystemSetting::XloadSystemSettingDocument(*root);
+    return 0;
+}
+
+// Device identities (the DEVICE elements of an identity document) and parameter identities (the
+// document element and each of its children): the first byte chooses the kind.
+int xfuzzXMLIdentity(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    auto root = xparse(data + 1, size - 1);
+    if (root == nullptr)
+        return 0;
+    const int kind = data[0] % 9;
+    if (kind < 4)
+    {
+        std::unique_ptr<XDeviceID> device;
+        switch (kind)
+        {
+            case 0: device = std::make_unique<XKaltorDeviceID>(); break;
+            case 1: device = std::make_unique<XBrivantaDeviceID>(); break;
+            case 2: device = std::make_unique<XDalmiranteDeviceID>(); break;
+            default: device = std::make_unique<XDeviceID>(); break;
+        }
+        for (auto* child : root->getChildIterator())
+            if (child->getTagName().equalsIgnoreCase("DEVICE"))
+                device->XloadDeviceIDXML(child);
+        device->XloadDeviceIDXML(root.get());
+        return 0;
+    }
+    if (kind == 4)
+    {
+        XIP232DeviceID::Ptr device(new XIP232DeviceID());
+        device->XloadDeviceIDXML(root.get());
+        return 0;
+    }
+    std::vector<juce::XmlElement*> elements { root.get() };
+    for (auto* child : root->getChildIterator())
+        elements.push_back(child);
+    for (auto* element : elements)
+    {
+        std::unique_ptr<XDSPParameterID> parameter;
+        switch (kind)
+        {
+            case 5: parameter = std::make_unique<XDSPDormekParameterID>(); break;
+            case 6: parameter = std::make_unique<XDSPDalmiranteParameterID>(); break;
+            case 7: parameter = std::make_unique<XDSP3rdPartyParameterID>(); break;
+            default: parameter = std::make_unique<XDSPGenericParameterID>(); break;
+        }
+        parameter->XloadDSPParamXML(element);
+    }
+    return 0;
+}
+
+// A definition library document: the first byte chooses the library of the embedded document
+// list that it fills; the libraries are emptied again afterwards.
+int xfuzzXMLDefinitionLibrary(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    auto root = xparse(data + 1, size - 1);
+    if (root == nullptr)
+        return 0;
+    auto& manager = XDefinitionLibraryManager::C_Singleton;
+    std::vector<XObjectDefinitionLibrary*> libraries;
+    for (const auto& document : manager.XgetLibraryDocumentList())
+        libraries.push_back(document.library);
+    libraries.push_back(manager.XgetGenericProtocolLibrary());
+    XObjectDefinitionLibrary::XloadLibraryDocument(libraries[data[0] % libraries.size()], *root);
+    manager.XcleanupAllLibraries();
+    return 0;
+}
+
+int xfuzzXMLGenericProtocol(const uint8_t* data, size_t size)
+{
+    auto root = xparse(data, size);
+    if (root == nullptr)
+        return 0;
+    XGenericProtocolDescription description;
+    description.XloadXML(root.get());
+    XGenericProtocolDescription copy;
+    copy.XcopyFrom(description);
+    XDSPGenericParameterID identity;
+    copy.XinitializeParameterIDData(&identity);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// IP, MAC and version texts
+
+int xfuzzAddressText(const uint8_t* data, size_t size)
+{
+    const juce::String text = XUtility::XconvertBytesToString(data, size);
+    unsigned char ip[4] = {};
+    if (XUtility::XconvertStringToIPAddress(text, ip))
+    {
+        // What is read writes back as a text that reads the same.
+        unsigned char again[4] = {};
+        xrequire(XUtility::XconvertStringToIPAddress(XUtility::XconvertIpAddressToString(ip), again));
+        xrequire(std::memcmp(ip, again, 4) == 0);
+    }
+    XUtility::XconvertStringToIPAddress(text);
+    unsigned char mac[6] = {};
+    if (XUtility::XconvertStringToMacAddress(text, mac))
+    {
+        unsigned char again[6] = {};
+        xrequire(XUtility::XconvertStringToMacAddress(XUtility::XconvertMacAddressToString(mac), again));
+        xrequire(std::memcmp(mac, again, 6) == 0);
+    }
+    // Versions: the required one on the first line, the device's after it.
+    const int lineEnd = text.indexOfChar('\n');
+    const juce::String required = lineEnd >= 0 ? text.substring(0, lineEnd) : text;
+    const juce::String device = lineEnd >= 0 ? text.substring(lineEnd + 1) : text;
+    XUtility::XcheckDeviceVersion(required, device);
+    XKaltorFirmware::XsupportNetworkMainBoardUpgrade((unsigned short) (size > 0 ? data[0] << 8 : 0), device);
+    XUtility::XconvertStringToUInt64(text);
+    XUtility::XreadUnsignedDecimal(text);
+    juce::MemoryBlock hex;
+    XUtility::XloadMemoryBlockWithHexString(text, hex);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Stream framers: UDP datagrams cut into frames, TCP streams cut across reads
+
+int xfuzzUDPFramers(const uint8_t* data, size_t size)
+{
+    if (size > XUDPKaltorServer::C_bufferSize)
+        return 0;
+    auto datagram = xexactCopy(data, size);
+    const auto length = (unsigned int) size;
+    unsigned int position = 0, frameStart = 0, frameLength = 0, previous = 0;
+    while (XUDPKaltorServer::XfindNextFrame(datagram.get(), length, position, frameStart, frameLength))
+    {
+        xrequire(frameStart >= previous && frameLength >= 2 && frameStart + frameLength <= length);
+        xrequire(datagram[frameStart] == 0x1B && datagram[frameStart + frameLength - 1] == 0x0D);
+        xrequire(position > previous);
+        previous = position;
+        XKaltorMessage::XobtainValidateCommandID(datagram.get() + frameStart, frameLength);
+    }
+    const unsigned int brivantaLength = XUDPBrivantaServer::XgetFrameLength(datagram.get(), length);
+    xrequire(brivantaLength <= length);
+    return 0;
+}
+
+// The first byte chooses the framing (Kaltor, 3rd-party lines, Brivanta) and, with the second,
+// the sizes of the reads the stream arrives in; the connection loop's handling of each cut is
+// followed: skipped bytes dropped, a complete frame taken, a too long one ending the connection.
+int xfuzzTCPFramers(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const int framing = data[0] % 3;
+    const size_t readSize = (size_t) data[1] * 16 + 1;
+    const uint8_t* stream = data + 2;
+    const size_t streamSize = size - 2;
+    std::vector<unsigned char> held;
+    size_t offset = 0, scanned = 0;
+    while (offset < streamSize)
+    {
+        const size_t read = juce::jmin(readSize, streamSize - offset);
+        held.insert(held.end(), stream + offset, stream + offset + read);
+        offset += read;
+        for (;;)
+        {
+            // An exact copy of the held bytes, so that a read past them is a fault.
+            auto bytes = xexactCopy(held.data(), held.size());
+            XTCPFrameCut cut;
+            juce::uint64 length = 0;
+            if (framing == 2)
+                cut = XTCPProcessor::XcutBrivantaFrame(bytes.get(), held.size(), length);
+            else
+                cut = XTCPProcessor::XcutLineFrame(bytes.get(), held.size(), framing == 0, scanned);
+            xrequire(cut.skip <= held.size());
+            if (cut.tooLong)
+                return 0;
+            if (framing == 2 && cut.skip > 0)
+            {
+                held.clear();
+                break;
+            }
+            held.erase(held.begin(), held.begin() + (std::ptrdiff_t) cut.skip);
+            if (cut.frameSize == 0)
+            {
+                xrequire(cut.skip > 0 || held.empty() || cut.needed > held.size());
+                break;
+            }
+            xrequire(cut.frameSize <= held.size());
+            if (framing == 2)
+                xrequire(cut.frameSize == length + 2 && held[0] == 0x04 && held[length + 1] == 0x05);
+            else
+                xrequire(held[cut.frameSize - 1] == 0x0D && (framing == 1 || held[0] == 0x1B));
+            held.erase(held.begin(), held.begin() + (std::ptrdiff_t) cut.frameSize);
+            scanned = 0;
+        }
+    }
+    return 0;
+}
+// ------------------------------------------------------------------------------------------------
+// VO232 gateway answers and Dalmirante event streams
+
+int xfuzzIP232Answer(const uint8_t* data, size_t size)
+{
+    XIP232DeviceID::Ptr record(new XIP232DeviceID());
+    XIP232Service::XreadAnswer(data, size, *record);
+    return 0;
+}
+
+// The stream as it arrives in pieces: the first byte gives the piece size; each piece is read
+// after the unfinished event the last one left, as the stream's thread does.
+int xfuzzDalmiranteEvents(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    juce::Array<XDalmiranteEvent> events;
+    juce::String error;
+    XDalmiranteService::XreadEventText(data + 1, size - 1, events, error);
+
+    const size_t pieceSize = (size_t) data[0] + 1;
+    juce::String unfinished;
+    for (size_t offset = 1; offset < size; offset += pieceSize)
+    {
+        const juce::String piece = XUtility::XconvertBytesToString(data + offset, juce::jmin(pieceSize, size - offset));
+        const juce::String text = unfinished + piece;
+        unfinished.clear();
+        events.clearQuick();
+        XDalmiranteService::XreadEventText(text.toRawUTF8(), text.getNumBytesAsUTF8(), events, error, &unfinished);
+        xrequire((size_t) unfinished.getNumBytesAsUTF8() <= text.getNumBytesAsUTF8());
+    }
+    return 0;
+}
+} // namespace
+
+const XFuzzEntry C_fuzzEntries[] = {
+    { "kaltor_frame", xfuzzKaltorFrame },
+    { "control_string", xfuzzControlString },
+    { "brivanta_frame", xfuzzBrivantaFrame },
+    { "generic_frame", xfuzzGenericFrame },
+    { "third_party_reply", xfuzzThirdPartyReply },
+    { "unzip", xfuzzUnzip },
+    { "firmware", xfuzzFirmware },
+    { "image_cache", xfuzzImageCache },
+    { "xml_settings", xfuzzXMLSettings },
+    { "xml_identity", xfuzzXMLIdentity },
+    { "xml_definition_library", xfuzzXMLDefinitionLibrary },
+    { "xml_generic_protocol", xfuzzXMLGenericProtocol },
+    { "address_text", xfuzzAddressText },
+    { "udp_framers", xfuzzUDPFramers },
+    { "tcp_framers", xfuzzTCPFramers },
+    { "ip232_answer", xfuzzIP232Answer },
+    { "dalmirante_events", xfuzzDalmiranteEvents },
+    { nullptr, nullptr },
+};
+
+const XFuzzEntry* XfindFuzzEntry(const char* name)
+{
+    for (const auto* entry = C_fuzzEntries; entry->name != nullptr; ++entry)
+        if (std::strcmp(entry->name, name) == 0)
+            return entry;
+    return nullptr;
+}
+
+void XprepareFuzzing()
+{
+    XSystemSetting::C_Singleton.logToFile = false;
+}
