@@ -44,8 +44,6 @@ public:
     static juce::uint32 XhashDeviceName(const juce::String& name);
 
     static constexpr int C_mapSlots = 101;
-    /** The definition ID of a card without a definition. */
-    static constexpr int C_noDefinitionID = 9999999;
 
 protected:
     /** A proxy taken out of the lock with a hold; let go (and deleted if removed meanwhile) when

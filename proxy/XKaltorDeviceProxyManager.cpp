@@ -5,6 +5,7 @@
 #include "XDeviceModelDefinition.h"
 #include "XKaltorDeviceDefinition.h"
 #include "XKaltorDeviceID.h"
+#include "XKaltorDeviceProxy.h"
 #include "XLogger.h"
 #include "XUtility.h"
 
@@ -47,15 +48,17 @@ void XKaltorDeviceProxyManager::XDeviceHeartBeatReceived(unsigned long long key,
     }
     duplicate = false;
     lastHeartBeat.set(signedKey, now);
-    if (proxyMap[signedKey] == nullptr)
+    auto* proxy = dynamic_cast<XKaltorDeviceProxy*>(proxyMap[signedKey]);
+    if (proxy == nullptr)
     {
         isNew = requestInfo = true;
         return;
     }
+    // The request time is the proxy's, read and written only under the manager lock.
     isNew = false;
-    requestInfo = now - lastInfoRequest[signedKey] > C_infoRequestMilliseconds;
+    requestInfo = now - proxy->lastInfoRequestTime > C_infoRequestMilliseconds;
     if (requestInfo)
-        lastInfoRequest.set(signedKey, now);
+        proxy->lastInfoRequestTime = now;
 }
 
 void XKaltorDeviceProxyManager::XNewDeviceHeartBeatReceived(unsigned long long key, const juce::String& model,
@@ -138,15 +141,9 @@ void XKaltorDeviceProxyManager::XDeviceUDPTestResultReceived(unsigned long long 
         proxy->XhandleUDPTestReply();
 }
 
-void XKaltorDeviceProxyManager::XresolveCardDefinitions(XKaltorDeviceID& identity, const XDeviceModelDefinition* model)
+bool XKaltorDeviceProxyManager::xisKeptProxy(XBaseProxy* object)
 {
-    for (int slot = 0; slot < XKaltorDeviceID::C_slotCount; ++slot)
-    {
-        const int type = identity.cardTypes[slot];
-        identity.cardIDs[slot] = model != nullptr && type >= 0 && type < XDeviceModelDefinition::C_ioBoardCodeCount
-                                     ? model->ioBoardTable[type]
-                                     : C_noDefinitionID;
-    }
+    return dynamic_cast<XKaltorDeviceProxy*>(object) != nullptr;
 }
 
 void XKaltorDeviceProxyManager::XDeviceInfoReceived(unsigned long long key, XDeviceID* identity, bool online,
@@ -176,12 +173,11 @@ void XKaltorDeviceProxyManager::XDeviceInfoReceived(unsigned long long key, XDev
             {
                 auto copy = std::make_unique<XKaltorDeviceID>();
                 copy->XcopyFromIDObject(identity, false);
-                XresolveCardDefinitions(*copy, definition->deviceModelDefinition);
+                XKaltorDeviceProxy::XresolveCardDefinitions(*copy, definition->deviceModelDefinition);
                 proxy = xcreateProxyLocked(signedKey, identity, definition, std::move(copy));
                 if (proxy != nullptr)
                 {
                     isNew = xinsertLocked(signedKey, proxy, retired);
-                    lastInfoRequest.remove((juce::int64) signedKey);
                 }
             }
         }

@@ -8,7 +8,6 @@
 #include "XKaltorServiceListener.h"
 
 class XKaltorDeviceID;
-class XDeviceModelDefinition;
 
 class XKaltorDeviceProxyManager : public XDeviceProxyManager, public XKaltorDeviceServiceListener
 {
@@ -36,10 +35,6 @@ public:
     /** Waits for a Kaltor DSP proxy's value-update lock; returns at once until such proxies exist. */
     void XDeviceCheckDSPAllowUpdate(unsigned long long) override {}
 
-    /** The card definition IDs of the identity's 25 raw card types from the model's board table:
-        9999999 without a model record and for a type outside 0 to 22. */
-    static void XresolveCardDefinitions(XKaltorDeviceID& identity, const XDeviceModelDefinition* model);
-
     /** Two heartbeats of one key closer than this are one. */
     static constexpr juce::int64 C_duplicateMilliseconds = 100;
     /** A clock that went back further than this does not make duplicates. */
@@ -50,14 +45,14 @@ public:
     static constexpr int C_wideAreaCountdownBase = 10;
 
 protected:
+    /** Keeps only Kaltor device proxies. */
+    bool xisKeptProxy(XBaseProxy* object) override;
     /** Host time in milliseconds. */
     virtual juce::int64 xnowMilliseconds();
 
 private:
     /** Last accepted heartbeat time of every key that ever sent one. */
     juce::HashMap<juce::int64, juce::int64> lastHeartBeat { C_mapSlots };
-    /** Time of the last information request of each proxy's key; absent (0) for a new proxy. */
-    juce::HashMap<juce::int64, juce::int64> lastInfoRequest { C_mapSlots };
     static std::unique_ptr<XKaltorDeviceProxyManager> C_Singleton;
 
     JUCE_DECLARE_NON_COPYABLE(XKaltorDeviceProxyManager)

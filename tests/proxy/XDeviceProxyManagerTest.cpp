@@ -7,6 +7,7 @@
 #include "XBrivantaDeviceID.h"
 #include "XBrivantaDeviceProxyManager.h"
 #include "XKaltorDeviceID.h"
+#include "XKaltorDeviceProxy.h"
 #include "XKaltorDeviceProxyManager.h"
 #include "XProxyProcessorPool.h"
 #include "XSystemSetting.h"
@@ -85,6 +86,9 @@ protected:
         models.add("TB-Other", 300001);
         models.add("TB-Plain", 300000);    // a device proxy, but not of the family
         models.add("TB-NoRecord", 0, false);
+        models.add("TK-Pokana", 300011);
+        models.add("TK-Plavo", 300012);
+        models.add("TK-Dalmirante", 300016);
     }
     /** Waits for the online and offline actions the proxies started; the last one deletes its
         proxy, which the manager gave up. */
@@ -161,16 +165,18 @@ TEST_F(DeviceProxyManagerTest, AModelChangeReplacesAnOfflineProxyAndUpdatesAnOnl
         manager->XaddProxyRemovedListener(&listener);
         listener.events.clear();
 
+        const juce::String panel = family == 0 ? "TB-Panel" : "TK-Pokana";
+        const juce::String other = family == 0 ? "TB-Other" : "TK-Plavo";
         const long long key = 0x0300000000C1;
-        inform(key, "TB-Panel", false);
+        inform(key, panel, false);
         auto* first = manager->XgetDeviceProxy(key);
         ASSERT_NE(first, nullptr);
         bool firstDeleted = false;
-        inform(key, "TB-Other", false); // offline: replaced
+        inform(key, other, false); // offline: replaced
         auto* second = manager->XgetDeviceProxy(key);
         ASSERT_NE(second, nullptr);
         EXPECT_NE(second, first);
-        EXPECT_EQ(second->XcopyDeviceID()->modelName, "TB-Other");
+        EXPECT_EQ(second->XcopyDeviceID()->modelName, other);
         const auto events = listener.seen();
         ASSERT_EQ(events.size(), 3u);
         EXPECT_EQ(events[0], std::make_pair(std::string("added"), (XBaseProxy*) first));
@@ -178,11 +184,11 @@ TEST_F(DeviceProxyManagerTest, AModelChangeReplacesAnOfflineProxyAndUpdatesAnOnl
         EXPECT_EQ(events[2], std::make_pair(std::string("added"), (XBaseProxy*) second));
         (void) firstDeleted;
 
-        inform(key, "TB-Other", true);
+        inform(key, other, true);
         EXPECT_TRUE(second->XisProxyOnline());
-        inform(key, "TB-Panel", true); // online: updated in place
+        inform(key, panel, true); // online: updated in place
         EXPECT_EQ(manager->XgetDeviceProxy(key), second);
-        EXPECT_EQ(second->XcopyDeviceID()->modelName, "TB-Panel");
+        EXPECT_EQ(second->XcopyDeviceID()->modelName, panel);
         EXPECT_EQ(manager->XgetDeviceProxyCount(), 1);
     }
 }
@@ -201,6 +207,7 @@ TEST_F(DeviceProxyManagerTest, RecordsThatCanMakeNoProxyOfTheFamilyMakeNone)
         { -5, "TB-Panel", "::XDeviceInfoReceived: Invalid device ID \"-5\"" },
         { 0x0400000000D2, "TB-Plain", "::XDeviceInfoReceived: Proxy object 300000 of device Model \"TB-Plain\" is not a device proxy of this family" },
         { 0x0400000000D3, "TB-NoRecord", "" },
+        { 0x0400000000D4, "TK-Dalmirante", "" },
     };
     for (const auto& c : cases)
     {
@@ -220,6 +227,13 @@ TEST_F(DeviceProxyManagerTest, RecordsThatCanMakeNoProxyOfTheFamilyMakeNone)
             EXPECT_EQ(log.count(juce::String("XKaltorDeviceProxyManager") + c.logged), 1);
         }
     }
+    // A Brivanta-family proxy is not kept by the Kaltor manager.
+    XTestLogCapture log;
+    ClockedKaltorManager kaltor;
+    auto record = kaltorRecord(0x0400000000D5, "TB-Panel");
+    kaltor.XDeviceInfoReceived(0x0400000000D5, record.get(), true, false);
+    EXPECT_EQ(kaltor.XgetDeviceProxyCount(), 0);
+    EXPECT_EQ(log.count("XKaltorDeviceProxyManager::XDeviceInfoReceived: Proxy object 300001"), 1);
 }
 
 TEST_F(DeviceProxyManagerTest, KaltorHeartbeatsCloserThan100MillisecondsAreDuplicates)
@@ -255,7 +269,7 @@ TEST_F(DeviceProxyManagerTest, AHeartbeatMadeKaltorProxyIsOfflineThenNamedAndAsk
     bool duplicate, isNew, requestInfo;
     manager.XDeviceHeartBeatReceived(key, duplicate, isNew, requestInfo);
     EXPECT_TRUE(isNew);
-    manager.XNewDeviceHeartBeatReceived(key, "TB-Panel", "10.1.2.3", "10.1.2.254", "255.255.255.0", false);
+    manager.XNewDeviceHeartBeatReceived(key, "TK-Pokana", "10.1.2.3", "10.1.2.254", "255.255.255.0", false);
     auto* proxy = manager.XgetDeviceProxy((long long) key);
     ASSERT_NE(proxy, nullptr);
     EXPECT_FALSE(proxy->XisProxyOnline());
@@ -267,7 +281,7 @@ TEST_F(DeviceProxyManagerTest, AHeartbeatMadeKaltorProxyIsOfflineThenNamedAndAsk
     auto copy = proxy->XcopyDeviceID();
     EXPECT_EQ(copy->broadcastText, "10.1.2.255");
 
-    auto record = kaltorRecord((long long) key, "TB-Panel");
+    auto record = kaltorRecord((long long) key, "TK-Pokana");
     manager.XDeviceInfoReceived(key, record.get(), true, false);
     EXPECT_EQ(manager.XgetDeviceProxy((long long) key), proxy);
     EXPECT_EQ(proxy->XgetDeviceName(), "Hall DSP");
@@ -289,9 +303,9 @@ TEST_F(DeviceProxyManagerTest, AHeartbeatMadeKaltorProxyIsOfflineThenNamedAndAsk
 
 TEST_F(DeviceProxyManagerTest, KaltorCardTypesResolveThroughTheModelsBoardTable)
 {
-    models.add("TB-Cards", 300001);
+    models.add("TK-Cards", 300011);
     ClockedKaltorManager manager;
-    auto record = kaltorRecord(0x0500000000E1, "TB-Cards");
+    auto record = kaltorRecord(0x0500000000E1, "TK-Cards");
     const int types[] = { 0, 22, 23, -1, 5 };
     for (int i = 0; i < 5; ++i)
         record->cardTypes[i] = types[i];
@@ -307,7 +321,7 @@ TEST_F(DeviceProxyManagerTest, KaltorCardTypesResolveThroughTheModelsBoardTable)
 
     XKaltorDeviceID bare;
     bare.cardTypes[3] = 4;
-    XKaltorDeviceProxyManager::XresolveCardDefinitions(bare, nullptr);
+    XKaltorDeviceProxy::XresolveCardDefinitions(bare, nullptr);
     EXPECT_EQ(bare.cardIDs[3], 9999999);
     EXPECT_EQ(bare.cardIDs[0], 9999999);
 }
@@ -316,7 +330,7 @@ TEST_F(DeviceProxyManagerTest, KaltorAddressRepairChangesOnlyWhatDiffersAndAlway
 {
     ClockedKaltorManager manager;
     const unsigned long long key = 0x0600000000F1;
-    manager.XNewDeviceHeartBeatReceived(key, "TB-Panel", "10.0.0.5", "10.0.0.1", "255.255.0.0", true);
+    manager.XNewDeviceHeartBeatReceived(key, "TK-Pokana", "10.0.0.5", "10.0.0.1", "255.255.0.0", true);
     auto* proxy = manager.XgetDeviceProxy((long long) key);
     ASSERT_NE(proxy, nullptr);
     ActionRecorder actions;
@@ -339,10 +353,10 @@ TEST_F(DeviceProxyManagerTest, AWideAreaRecordLengthensTheCountdown)
     XSystemSetting::C_Singleton.offlineTolerance = XSystemSetting::C_Singleton.offlineTolerance; // as configured
     ClockedKaltorManager manager;
     const unsigned long long key = 0x0700000000A1;
-    manager.XNewDeviceHeartBeatReceived(key, "TB-Panel", "10.0.0.5", "10.0.0.1", "255.255.0.0", true);
+    manager.XNewDeviceHeartBeatReceived(key, "TK-Pokana", "10.0.0.5", "10.0.0.1", "255.255.0.0", true);
     auto* proxy = manager.XgetDeviceProxy((long long) key);
     ASSERT_NE(proxy, nullptr);
-    auto record = kaltorRecord((long long) key, "TB-Panel");
+    auto record = kaltorRecord((long long) key, "TK-Pokana");
     manager.XDeviceInfoReceived(key, record.get(), true, true);
     EXPECT_TRUE(proxy->XisProxyOnline());
     EXPECT_EQ(proxy->XgetOfflineCountdown(), 10 + XSystemSetting::C_Singleton.offlineTolerance);
@@ -364,10 +378,10 @@ TEST_F(DeviceProxyManagerTest, EventsFromSeveralThreadsWhileTheTickRuns)
                 manager.now += 7;
                 manager.XDeviceHeartBeatReceived(key, d, n, r);
                 if (n)
-                    manager.XNewDeviceHeartBeatReceived(key, (i % 2) ? "TB-Panel" : "TB-Other", "10.0.0.5",
+                    manager.XNewDeviceHeartBeatReceived(key, (i % 2) ? "TK-Pokana" : "TK-Plavo", "10.0.0.5",
                                                         "10.0.0.1", "255.255.0.0", true);
                 manager.XupdateDeviceOnlineCount(key, (unsigned int) i);
-                auto record = kaltorRecord((long long) key, (i % 3) ? "TB-Panel" : "TB-Other",
+                auto record = kaltorRecord((long long) key, (i % 3) ? "TK-Pokana" : "TK-Plavo",
                                            "Device " + juce::String(i % 5));
                 manager.XDeviceInfoReceived(key, record.get(), (i % 4) != 0, (i % 7) == 0);
                 manager.XDeviceLocalProgressUpdate(key, i % 2 == 0, true, "step", 0.5);
