@@ -333,6 +333,13 @@ juce::String XKaltorDeviceProxy::XgetDeviceTimeZone()
     return kaltor != nullptr ? kaltor->timeZone : juce::String();
 }
 
+juce::String XKaltorDeviceProxy::XgetDeviceClockText()
+{
+    const juce::ScopedLock sl(identityLock);
+    auto* kaltor = xkaltorIdentity();
+    return kaltor != nullptr ? kaltor->clockText : juce::String();
+}
+
 void XKaltorDeviceProxy::XsetDeviceDefinitionCache(XKaltorDeviceDefinition* definition)
 {
     XBrivantaDeviceProxy::XsetDeviceDefinitionCache(definition);

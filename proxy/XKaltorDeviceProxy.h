@@ -65,6 +65,8 @@ public:
     std::optional<XIPAddress> XgetDeviceDNSIP() override;
     bool XgetDeviceNTPEnabled() override;
     juce::String XgetDeviceTimeZone() override;
+    /** The device clock text of the last read. */
+    juce::String XgetDeviceClockText();
     /** Stores the definition, recomputes the firmware status, rebuilds the I/O point cache. */
     void XsetDeviceDefinitionCache(XKaltorDeviceDefinition* definition) override;
 
