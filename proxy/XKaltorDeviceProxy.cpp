@@ -5,6 +5,7 @@
 #include "XDormekFirmware.h"
 #include "XKaltorDeviceDefinition.h"
 #include "XKaltorDeviceID.h"
+#include "XKaltorRecoveryFirmware.h"
 #include "XKaltorService.h"
 #include "XLogger.h"
 #include "XSystemComponentDefinition.h"
@@ -32,6 +33,15 @@ bool XKaltorDeviceProxy::XperformRemoteCommand(XProxyCommandType command)
         case PROXY_CMD_DEVICE_ONLINE:
             XsetDeviceDataStatus(1);
             return true;
+        case PROXY_CMD_CLEAR_ALL_USER_DATA:
+        {
+            if (!xperformClearAllUserData())
+                return false;
+            if (auto address = xkaltorAddress())
+                XKaltorService::XdisconnectRemoteDevice(address.get(), true, false);
+            XsetProxyOnlineStatus(false);
+            return true;
+        }
         case PROXY_CMD_READ_CLOCK:
             xreadClock();
             return true;
@@ -103,6 +113,14 @@ bool XKaltorDeviceProxy::XperformRemoteCommand(XProxyCommandType command, const 
 {
     XBrivantaDeviceProxy::XperformRemoteCommand(command, a1, a2, a3, a4, a5, a6, a7);
     return false;
+}
+
+std::unique_ptr<XDeviceID> XKaltorDeviceProxy::xkaltorAddress() const
+{
+    auto copy = xaddressCopy();
+    if (dynamic_cast<XKaltorDeviceID*>(copy.get()) == nullptr)
+        return nullptr;
+    return copy;
 }
 
 bool XKaltorDeviceProxy::xreadClock()
@@ -429,4 +447,182 @@ bool XKaltorDeviceProxy::xreadDeviceFileToLocalFile(const juce::String& deviceFi
         return false;
     }
     return true;
+}
+
+// ------------------------------------------------------------------------------ device operations
+bool XKaltorDeviceProxy::xnotAvailable(const char* operation)
+{
+    XLogger::Xlog(XLOG_ERROR, juce::String("XKaltorDeviceProxy::") + operation + ": not available for this device");
+    return false;
+}
+
+bool XKaltorDeviceProxy::xremoteResetDevice() { return xnotAvailable("xremoteResetDevice"); }
+bool XKaltorDeviceProxy::xperformUDPTest() { return xnotAvailable("xperformUDPTest"); }
+bool XKaltorDeviceProxy::xperformUDPTestOnInterface(juce::String&) { return xnotAvailable("xperformUDPTestOnInterface"); }
+bool XKaltorDeviceProxy::xsetDeviceEthernet(XDormekNetworkConfig*) { return xnotAvailable("xsetDeviceEthernet"); }
+
+bool XKaltorDeviceProxy::xperformClearAllUserData()
+{
+    auto address = xkaltorAddress();
+    const bool sent = address != nullptr
+                      && XKaltorService::XsendTCPStringCommand(address.get(), DORMEK_KALTOR_CMD_RUN, "/Dev/ClearData", "1");
+    XsetDeviceDataStatus(3);
+    return sent;
+}
+
+bool XKaltorDeviceProxy::xperformTCPTest()
+{
+    tcpTestState = C_testRunning;
+    auto address = xkaltorAddress();
+    const bool passed = address != nullptr
+                        && XKaltorService::XsendTCPStringCommand(address.get(), DORMEK_KALTOR_CMD_RUN, "/Int/TcpTest", "1");
+    tcpTestState = passed ? C_testPassed : C_testFailed;
+    XsendAction(C_actionTCPTest);
+    return passed;
+}
+
+bool XKaltorDeviceProxy::xsetDeviceName(const juce::String& name)
+{
+    auto address = xkaltorAddress();
+    if (address == nullptr || !XKaltorService::XsendTCPStringCommand(address.get(), DORMEK_KALTOR_CMD_SET_STR, "/Dev/Name", name))
+        return false;
+    return XKaltorService::XsendDeviceInfoRequest(address.get());
+}
+
+bool XKaltorDeviceProxy::xsetDevicePassword(const juce::String& password)
+{
+    auto address = xkaltorAddress();
+    return address != nullptr
+           && XKaltorService::XsendTCPStringCommand(address.get(), DORMEK_KALTOR_CMD_SET_STR, "/Dev/Password", password);
+}
+
+bool XKaltorDeviceProxy::xflashDeviceFrontPanel(bool on)
+{
+    auto address = xkaltorAddress();
+    return address != nullptr
+           && XKaltorService::XsendTCPCommand(address.get(), DORMEK_KALTOR_CMD_SET, "/Dev/Flash", on ? "1" : "0");
+}
+
+bool XKaltorDeviceProxy::xmuteDevice(bool on)
+{
+    auto address = xkaltorAddress();
+    return address != nullptr
+           && XKaltorService::XsendTCPCommand(address.get(), DORMEK_KALTOR_CMD_SET, "/Dev/Mute", on ? "1" : "0");
+}
+
+bool XKaltorDeviceProxy::xsetDNSIP(unsigned int dns)
+{
+    auto address = xkaltorAddress();
+    if (address == nullptr)
+        return false;
+    const unsigned char bytes[4] = { (unsigned char) (dns >> 24), (unsigned char) (dns >> 16), (unsigned char) (dns >> 8),
+                                     (unsigned char) dns };
+    return XKaltorService::XsendTCPStringCommand(address.get(), DORMEK_KALTOR_CMD_SET_STR, "/Sys/DNSIp",
+                                                 XUtility::XconvertIpAddressToString(bytes));
+}
+
+bool XKaltorDeviceProxy::xsetTimeZone(bool ntpEnabled, const juce::String& timeZone)
+{
+    auto address = xkaltorAddress();
+    if (address == nullptr
+        || !XKaltorService::XsendTCPStringCommand(address.get(), DORMEK_KALTOR_CMD_SET_STR, "/Sys/TimeZone", timeZone))
+        return false;
+    return XKaltorService::XsendTCPCommand(address.get(), DORMEK_KALTOR_CMD_SET, "/Sys/NTPEnable", ntpEnabled ? "1" : "0");
+}
+
+bool XKaltorDeviceProxy::xsyncDeviceRealTimeClock()
+{
+    const juce::String now = juce::Time::getCurrentTime().formatted(XUtility::C_timeFormat);
+    auto address = xkaltorAddress();
+    if (address == nullptr || !XKaltorService::XsendTCPStringCommand(address.get(), DORMEK_KALTOR_CMD_SET_STR, "/Sys/Clock", now))
+        return false;
+    juce::String clock;
+    if (!XKaltorService::XreadDeviceRTClock(address.get(), clock))
+        return false;
+    bool ahead = false;
+    const bool valid = XUtility::XvalidateTimeWithSystemClock(clock, ahead);
+    xsetLocalFlag(C_clockOutsideFlag, !valid);
+    xsetLocalFlag(C_clockAheadFlag, ahead);
+    return true;
+}
+
+bool XKaltorDeviceProxy::xloadDeviceFirmware(XDormekFirmware* firmware)
+{
+    const char* refusal = nullptr;
+    std::unique_ptr<XDeviceID> address;
+    if (firmware == nullptr)
+        refusal = "Null firmware data passed in!";
+    else if (firmware->XgetFirmwareType() != DORMEK_FIRMWARE_POKANA && firmware->XgetFirmwareType() != DORMEK_FIRMWARE_KALTOR)
+        refusal = "Invalid firmware type.";
+    else if ((address = xkaltorAddress()) == nullptr)
+        refusal = "Invalid Device ID object";
+    else if (firmware->XgetDataLength() == 0)
+        refusal = "Invalid buffer size!";
+    if (refusal != nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, juce::String("XKaltorDeviceProxy::xloadDeviceFirmware: ") + refusal);
+        return false;
+    }
+    const auto size = firmware->XgetDataLength();
+    XsetProgressTotal(2);
+    juce::String path = firmwareStagingPath;
+    juce::HeapBlock<unsigned char> readBack(size);
+    if (!XKaltorService::XloadDeviceFile(address.get(), path, const_cast<unsigned char*>(firmware->XgetDataBytes()), size)
+        || !XKaltorService::XreadDeviceFile(address.get(), path, readBack.get(), size))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorDeviceProxy::xloadDeviceFirmware: error loading device firmware!");
+        progressActive = false;
+        return false;
+    }
+    const unsigned char* sent = firmware->XgetDataBytes();
+    for (uint32_t i = 0; i < size; ++i)
+        if (sent[i] != readBack[i])
+        {
+            XLogger::Xlog(XLOG_ERROR, "XKaltorDeviceProxy::xloadDeviceFirmware: Validation error at positoin :" + juce::String(i)
+                                          + " value:" + juce::String((int) sent[i]) + " device value:"
+                                          + juce::String((int) readBack[i]));
+            progressActive = false;
+            return false;
+        }
+    if (!XKaltorService::XsendDeviceFirmwareUpgradeRunRequest(address.get()))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorDeviceProxy::xloadDeviceFirmware: error sending upgrade run command!");
+        progressActive = false;
+        return false;
+    }
+    progressActive = false;
+    XsendAction(C_actionFirmware);
+    return true;
+}
+
+bool XKaltorDeviceProxy::xloadDeviceUSBFirmware(XDormekFirmware* firmware)
+{
+    auto* recovery = dynamic_cast<XKaltorRecoveryFirmware*>(firmware);
+    if (recovery == nullptr || recovery->XgetSerialPortName().isEmpty())
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorDeviceProxy::xloadDeviceUSBFirmware: Null firmware data or null serial port passed in!");
+        return false;
+    }
+    if (usbLoading.load())
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorDeviceProxy::xloadDeviceUSBFirmware: Loading already in progress! Abort!");
+        return false;
+    }
+    if (xkaltorAddress() == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorDeviceProxy::xloadDeviceUSBFirmware: Invalid Device ID object");
+        return false;
+    }
+    auto setUpgrading = [this](bool upgrading) {
+        const juce::ScopedLock sl(identityLock);
+        if (auto* kaltor = xkaltorIdentity())
+            kaltor->upgrading = upgrading;
+    };
+    usbLoading = true;
+    setUpgrading(true);
+    XsendAction(C_actionFirmware);
+    setUpgrading(false);
+    usbLoading = false;
+    const int type = (int) recovery->XgetRecoveryType();
+    return type >= 2 && type <= 5;
 }

@@ -78,6 +78,25 @@ public:
         be written. */
     bool xreadDeviceFileToLocalFile(const juce::String& deviceFile, const juce::String& localPath, bool unzip);
 
+    // ------------------------------------------------------------ device operations (command threads)
+    bool xremoteResetDevice() override;
+    bool xperformClearAllUserData() override;
+    bool xperformTCPTest() override;
+    bool xperformUDPTest() override;
+    bool xperformUDPTestOnInterface(juce::String& interfaceName) override;
+    bool xsetDeviceName(const juce::String& name) override;
+    bool xsetDevicePassword(const juce::String& password) override;
+    bool xsetDeviceEthernet(XDormekNetworkConfig* configuration) override;
+    bool xflashDeviceFrontPanel(bool on) override;
+    bool xmuteDevice(bool on) override;
+    bool xsyncDeviceRealTimeClock() override;
+    bool xsetDNSIP(unsigned int address) override;
+    bool xsetTimeZone(bool ntpEnabled, const juce::String& timeZone) override;
+    /** Stages the image on the device, reads it back, compares, then asks the device to run it. */
+    bool xloadDeviceFirmware(XDormekFirmware* firmware) override;
+    /** Checks and announces a recovery image; nothing is loaded over a serial line here. */
+    bool xloadDeviceUSBFirmware(XDormekFirmware* firmware) override;
+
     /** The card definition IDs of the identity's 25 raw card types from the model's board table:
         9999999 without a model record and for a type outside 0 to 22. */
     static void XresolveCardDefinitions(XKaltorDeviceID& identity, const XDeviceModelDefinition* model);
@@ -102,6 +121,10 @@ protected:
 
 private:
     bool xreadClock();
+    /** A copy of the Kaltor identity to talk to the device with; null for a foreign one. */
+    std::unique_ptr<XDeviceID> xkaltorAddress() const;
+    /** Operations this build does not offer for the family: logged, false. */
+    bool xnotAvailable(const char* operation);
     std::optional<XMacAddress> xdanteMac(int n);
     /** part 0 IP, 1 subnet mask, 2 gateway. */
     std::optional<XIPAddress> xdanteAddress(int n, int part);

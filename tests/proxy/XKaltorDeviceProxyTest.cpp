@@ -300,3 +300,110 @@ TEST_F(KaltorDeviceProxyOnDevice, Bit8FallingAsksTheDeviceForItsInformation)
     EXPECT_FALSE(proxy->XisFirmwareUpgrading());
     EXPECT_EQ(log.count(attempt), 1);
 }
+
+TEST_F(KaltorDeviceProxyOnDevice, SettingsAndTestsGoAsTextCommandsAndRefusedTextsFailCleanly)
+{
+    std::atomic<bool> answerError { false };
+    device.setResponder([&, updatePort = update.port](const std::string& frame) {
+        if (isKeepAlive(frame))
+            return numericFrame("KeepAlive", { { "/Sys/UpdatePort", std::to_string(updatePort) }, { "/Sys/Status", "32" } });
+        return numericFrame(answerError ? "Error" : "Ok");
+    });
+    auto last = [&] {
+        std::string result;
+        for (auto& frame : device.frames())
+            if (!isKeepAlive(frame))
+                result = frame;
+        return result;
+    };
+    EXPECT_TRUE(proxy->xsetDevicePassword("n3w"));
+    EXPECT_NE(last().find("/Dev/Password:n3w"), std::string::npos);
+    EXPECT_TRUE(proxy->xmuteDevice(true));
+    EXPECT_NE(last().find("/Dev/Mute:1"), std::string::npos);
+    EXPECT_TRUE(proxy->xsetDNSIP(0x0A000001));
+    EXPECT_NE(last().find("/Sys/DNSIp:10.0.0.1"), std::string::npos);
+    EXPECT_TRUE(proxy->xsetTimeZone(true, "Europe/Berlin"));
+    EXPECT_NE(last().find("/Sys/NTPEnable:1"), std::string::npos);
+
+    const auto before = device.frames().size();
+    for (const juce::String& refused : { juce::String("a\rb"), juce::String("a\x1b" "b") })
+    {
+        EXPECT_FALSE(proxy->xsetDevicePassword(refused));
+        EXPECT_FALSE(proxy->xsetTimeZone(false, refused));
+    }
+    int sent = 0;
+    for (size_t i = before; i < device.frames().size(); ++i)
+        sent += isKeepAlive(device.frames()[i]) ? 0 : 1;
+    EXPECT_EQ(sent, 0);
+
+    EXPECT_TRUE(proxy->xperformTCPTest());
+    EXPECT_EQ(proxy->tcpTestState.load(), XBrivantaDeviceProxy::C_testPassed);
+    answerError = true;
+    EXPECT_FALSE(proxy->xperformTCPTest());
+    EXPECT_EQ(proxy->tcpTestState.load(), XBrivantaDeviceProxy::C_testFailed);
+
+    // Clearing the user data marks the device as without design even when the device refuses.
+    EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+    EXPECT_EQ(proxy->XgetDeviceDataStatus(), 3);
+    answerError = false;
+    proxy->XsetProxyOnlineStatus(true);
+    EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+    EXPECT_FALSE(proxy->XisProxyOnline());
+}
+
+TEST_F(KaltorDeviceProxyOnDevice, FirmwareThatReadsBackDifferentlyIsNeverRun)
+{
+    std::mutex lock;
+    std::string staged;
+    std::atomic<int> flipAt { -1 };
+    device.setResponder([&, updatePort = update.port](const std::string& frame) {
+        if (isKeepAlive(frame))
+            return numericFrame("KeepAlive", { { "/Sys/UpdatePort", std::to_string(updatePort) }, { "/Sys/Status", "32" } });
+        const bool upload = frame.rfind(kEsc + "UploadFile ", 0) == 0;
+        const bool download = frame.rfind(kEsc + "DownloadFile ", 0) == 0;
+        if (!upload && !download)
+            return numericFrame("Ok");
+        const auto body = binaryOf(frame);
+        juce::Array<unsigned int> range;
+        unsigned int nameLength = 0;
+        XKaltorMessage::XinterpretFileTargetInfo(reinterpret_cast<const unsigned char*>(body.first.data()),
+                                                 (unsigned int) body.first.size(), nameLength, range);
+        std::lock_guard<std::mutex> guard(lock);
+        if (range.size() < 3)
+            return numericFrame("Error");
+        if (upload)
+        {
+            staged.resize(range[2]);
+            staged.replace(range[0], body.second.size(), body.second);
+            return numericFrame("Ok");
+        }
+        std::string chunk = staged.substr(range[0], range[1] - range[0]);
+        if (flipAt >= (int) range[0] && flipAt < (int) range[1])
+            chunk[(size_t) flipAt - range[0]] ^= 0x5A;
+        return binaryFrame("Ok", body.first, chunk);
+    });
+    juce::MemoryBlock image(4000);
+    for (size_t i = 0; i < image.getSize(); ++i)
+        static_cast<unsigned char*>(image.getData())[i] = (unsigned char) (i * 7);
+    auto firmware = std::make_unique<XDormekFirmware>();
+    auto file = folder.file("Firmware.zip");
+    ASSERT_TRUE(file.replaceWithData(image.getData(), image.getSize()));
+    juce::String error;
+    ASSERT_TRUE(firmware->XloadFirmwareFile(DORMEK_FIRMWARE_KALTOR, file, error)) << error;
+
+    flipAt = 999;
+    EXPECT_FALSE(proxy->xloadDeviceFirmware(firmware.get()));
+    EXPECT_EQ(log.count("XKaltorDeviceProxy::xloadDeviceFirmware: Validation error at positoin :999 value:"
+                        + juce::String((999 * 7) & 0xFF) + " device value:" + juce::String(((999 * 7) & 0xFF) ^ 0x5A)),
+              1);
+    EXPECT_TRUE(device.framesOf("Run").empty());
+    EXPECT_FALSE(proxy->progressActive.load());
+
+    flipAt = -1;
+    EXPECT_TRUE(proxy->xloadDeviceFirmware(firmware.get()));
+    EXPECT_TRUE(waitFor([&] { return device.framesOf("Run").size() == 1u; }, 5000)); // sent without a reply
+    EXPECT_EQ(staged.substr(0, 3), std::string("\x00\x07\x0e", 3));
+
+    EXPECT_FALSE(proxy->xloadDeviceFirmware(nullptr));
+    EXPECT_EQ(log.count("XKaltorDeviceProxy::xloadDeviceFirmware: Null firmware data passed in!"), 1);
+}
