@@ -161,28 +161,13 @@ void XDeviceProxyManager::xtell(XBrivantaDeviceProxy* proxy, XNotice notice)
         proxy->XreleaseAfterCommand();
 }
 
-void XDeviceProxyManager::XaddProxyAddedListener(XProxyListener* listener)
+void XDeviceProxyManager::xeditListeners(juce::Array<XProxyListener*>& list, XProxyListener* listener, bool add)
 {
     const juce::ScopedLock guard(listenerLock);
-    addedListeners.addIfNotAlreadyThere(listener);
-}
-
-void XDeviceProxyManager::XremoveProxyAddedListener(XProxyListener* listener)
-{
-    const juce::ScopedLock guard(listenerLock);
-    addedListeners.removeFirstMatchingValue(listener);
-}
-
-void XDeviceProxyManager::XaddProxyRemovedListener(XProxyListener* listener)
-{
-    const juce::ScopedLock guard(listenerLock);
-    removedListeners.addIfNotAlreadyThere(listener);
-}
-
-void XDeviceProxyManager::XremoveProxyRemovedListener(XProxyListener* listener)
-{
-    const juce::ScopedLock guard(listenerLock);
-    removedListeners.removeFirstMatchingValue(listener);
+    if (add)
+        list.addIfNotAlreadyThere(listener);
+    else
+        list.removeFirstMatchingValue(listener);
 }
 
 XKaltorDeviceDefinition* XDeviceProxyManager::xfindDefinition(const juce::String& operation, XDeviceID* identity)

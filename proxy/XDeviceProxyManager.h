@@ -35,10 +35,10 @@ public:
     void xremoveDeviceProxy(long long key);
 
     /** Registration of the listeners told of new, updated and removed proxies (message thread). */
-    void XaddProxyAddedListener(XProxyListener* listener);
-    void XremoveProxyAddedListener(XProxyListener* listener);
-    void XaddProxyRemovedListener(XProxyListener* listener);
-    void XremoveProxyRemovedListener(XProxyListener* listener);
+    void XaddProxyAddedListener(XProxyListener* listener) { xeditListeners(addedListeners, listener, true); }
+    void XremoveProxyAddedListener(XProxyListener* listener) { xeditListeners(addedListeners, listener, false); }
+    void XaddProxyRemovedListener(XProxyListener* listener) { xeditListeners(removedListeners, listener, true); }
+    void XremoveProxyRemovedListener(XProxyListener* listener) { xeditListeners(removedListeners, listener, false); }
 
     /** The 32-bit name hash of the name map: h = 31 * h + c over the name's characters. */
     static juce::uint32 XhashDeviceName(const juce::String& name);
@@ -101,6 +101,7 @@ private:
         removed
     };
     void xtell(XBrivantaDeviceProxy* proxy, XNotice notice);
+    void xeditListeners(juce::Array<XProxyListener*>& list, XProxyListener* listener, bool add);
 
     /** Guards the two listener lists. */
     juce::CriticalSection listenerLock;

@@ -55,24 +55,26 @@ struct RecordingListener : XProxyListener
     std::vector<std::pair<std::string, XBaseProxy*>> events;
 };
 
-std::unique_ptr<XBrivantaDeviceID> brivantaRecord(long long key, const juce::String& model,
-                                                  const juce::String& name = "Stage left")
+template <class Record>
+std::unique_ptr<Record> familyRecord(long long key, const juce::String& model, const juce::String& name)
 {
-    auto id = std::make_unique<XBrivantaDeviceID>();
+    auto id = std::make_unique<Record>();
     id->deviceID = (uint64_t) key;
     id->modelName = model;
     id->name = name;
     return id;
 }
 
+std::unique_ptr<XBrivantaDeviceID> brivantaRecord(long long key, const juce::String& model,
+                                                  const juce::String& name = "Stage left")
+{
+    return familyRecord<XBrivantaDeviceID>(key, model, name);
+}
+
 std::unique_ptr<XKaltorDeviceID> kaltorRecord(long long key, const juce::String& model,
                                               const juce::String& name = "Hall DSP")
 {
-    auto id = std::make_unique<XKaltorDeviceID>();
-    id->deviceID = (uint64_t) key;
-    id->modelName = model;
-    id->name = name;
-    return id;
+    return familyRecord<XKaltorDeviceID>(key, model, name);
 }
 
 class DeviceProxyManagerTest : public ::testing::Test
