@@ -4,6 +4,7 @@
 
 #include "XObjectIDTable.h"
 #include "XBrivantaDeviceProxy.h"
+#include "XPanelDeviceProxy.h"
 
 const XObjectIDEntry XObjectIDTable::C_entries[] = {
     // DSP schematic modules (0-66000)
@@ -185,8 +186,8 @@ const XObjectIDEntry XObjectIDTable::C_entries[] = {
     { "300008", DORMEK_ROW_CLASS, "XBrivantaSMDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300009", DORMEK_ROW_CLASS, "XKaltorControlDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300010", DORMEK_ROW_CLASS, "XIP232DeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300011", DORMEK_ROW_CLASS, "XPokanaDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300012", DORMEK_ROW_CLASS, "XPlavoDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300011", DORMEK_ROW_CLASS, "XPokanaDeviceProxy", &XDataCreator<XPokanaDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
+    { "300012", DORMEK_ROW_CLASS, "XPlavoDeviceProxy", &XDataCreator<XPlavoDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300013", DORMEK_ROW_CLASS, "XKaltorQVLIODeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300014", DORMEK_ROW_CLASS, "XKaltorWanDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300015", DORMEK_ROW_CLASS, "XQVLBrynaDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },

@@ -62,6 +62,12 @@ bool XDeviceProxy::XcheckAndUpdateDeviceID(XDeviceID* newID)
     return true;
 }
 
+bool XDeviceProxy::XchangeDeviceID(const std::function<bool(XDeviceID&)>& change)
+{
+    const juce::ScopedLock sl(identityLock);
+    return change(*identity);
+}
+
 juce::String XDeviceProxy::XgetDeviceModelDescription()
 {
     const juce::ScopedLock sl(identityLock);

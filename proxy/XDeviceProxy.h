@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -60,6 +61,8 @@ public:
     /** Sets or clears one local status flag; always "f". */
     void XupdateDeviceIDLocalStatusFlag(DormekDeviceLocalStatusFlag flag, bool set);
 
+    /** Runs change on the held identity under the identity lock; its result. Keep it short. */
+    bool XchangeDeviceID(const std::function<bool(XDeviceID&)>& change);
     /** A copy of the held identity (of the same family class). */
     std::unique_ptr<XDeviceID> XcopyDeviceID() const;
     juce::uint64 XgetDeviceKey() const;

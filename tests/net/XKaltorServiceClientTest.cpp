@@ -27,30 +27,7 @@ using Segments = std::vector<std::pair<std::string, std::string>>;
 const std::string ESC = "\x1b";
 const std::string CR = "\r";
 const std::string NUL(1, '\0');
-
-std::string numericFrame(const std::string& word, const Segments& segments = {})
-{
-    std::string frame = ESC + word + " ";
-    for (size_t i = 0; i < segments.size(); ++i)
-        frame += (i > 0 ? ";" : "") + segments[i].first + ":" + segments[i].second;
-    return frame + CR;
-}
-
-std::string stringFrame(const std::string& word, const Segments& segments)
-{
-    std::string frame = ESC + word + " ";
-    for (size_t i = 0; i < segments.size(); ++i)
-        frame += (i > 0 ? ";" : "") + segments[i].first + ":" + segments[i].second + NUL;
-    return frame + CR;
-}
-
-std::string binaryFrame(const std::string& word, const std::string& target, const std::string& data)
-{
-    std::string encoded(XKaltorBinaryMessage::XencodedLengthBound(data.size()), '\0');
-    encoded.resize(XKaltorBinaryMessage::XencodeBuffer(reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                                                       reinterpret_cast<unsigned char*>(&encoded[0])));
-    return ESC + word + " " + target + ":" + encoded + CR;
-}
+using namespace kaltor_wire;
 
 /** The segments of a numeric or string frame (string data without their NUL). */
 Segments segmentsOf(const std::string& frame)
@@ -63,27 +40,12 @@ Segments segmentsOf(const std::string& frame)
     return segments;
 }
 
-/** Target and decoded data of a binary frame. */
-std::pair<std::string, std::string> binaryOf(const std::string& frame)
-{
-    const auto blank = frame.find(' ');
-    const auto colon = frame.find(':', blank);
-    const std::string encoded = frame.substr(colon + 1, frame.size() - colon - 2);
-    std::string decoded(encoded.size(), '\0');
-    size_t length = 0;
-    XKaltorBinaryMessage::XdecodeBuffer(reinterpret_cast<const unsigned char*>(encoded.data()), encoded.size(),
-                                        reinterpret_cast<unsigned char*>(&decoded[0]), length);
-    decoded.resize(length);
-    return { frame.substr(blank + 1, colon - blank - 1), decoded };
-}
-
 juce::uint64 hashOf(const std::string& target)
 {
     return XKaltorMessage::XhashTargetText(reinterpret_cast<const unsigned char*>(target.data()),
                                            (unsigned int) target.size());
 }
 
-bool isKeepAlive(const std::string& frame) { return frame.rfind(ESC + "KeepAlive ", 0) == 0; }
 
 /** The values, subscriptions and device calls the service hands on, as texts. */
 class Recorder : public XKaltorDSPServiceListener, public XKaltorDeviceServiceListener, public XCallRecorder

@@ -1,0 +1,45 @@
+#pragma once
+// Turns the heartbeats and device-information records the Brivanta service hears into device
+// proxies, one per device key, created through the object factory by the device's model; asks
+// the network again for the information of devices heard but not known. Service threads.
+
+#include "XBrivantaServiceListener.h"
+#include "XDeviceProxyManager.h"
+
+class XBrivantaDeviceProxyManager : public XDeviceProxyManager, public XBrivantaDeviceServiceListener
+{
+public:
+    XBrivantaDeviceProxyManager();
+    ~XBrivantaDeviceProxyManager() override;
+
+    static XBrivantaDeviceProxyManager* XgetInstance();
+
+    void XDeviceHeartBeatReceived(juce::uint64 key, juce::uint16 statusFlags) override;
+    void XDeviceLocalProgressUpdate(juce::uint64 key, bool start, bool step, const juce::String& text,
+                                    double fraction) override;
+    /** The record stays the caller's; the manager copies it. */
+    void XDeviceInfoReceived(juce::uint64 key, XDeviceID* identity, bool online) override;
+    /** Act on Brivanta DSP proxies only, which this build does not have yet. */
+    void XDevicePresetRecalled(juce::uint64) override {}
+    void XDeviceNetlistRenewed(juce::uint64) override {}
+    void XConfigReLoadReceived() override {}
+    void XAndroidFirmwareLoadReceived() override {}
+    void XDeviceFlashActionReceived(bool) override {}
+    void XDeviceUDPTestResultReceived(juce::uint64 key) override;
+
+    /** Heartbeats heard from the key without a usable proxy; 0 when none are counted. */
+    int XgetMissedInformationCount(long long key);
+
+    /** The counts at which the information is asked for with a log line; then every 128th. */
+    static constexpr int C_requestPeriod = 128;
+
+protected:
+    /** Broadcasts the device-information request (the Brivanta service). */
+    virtual void xrequestDeviceInfo();
+
+private:
+    juce::HashMap<juce::int64, int> missedCounts { C_mapSlots };
+    static std::unique_ptr<XBrivantaDeviceProxyManager> C_Singleton;
+
+    JUCE_DECLARE_NON_COPYABLE(XBrivantaDeviceProxyManager)
+};

@@ -1,0 +1,112 @@
+#pragma once
+// The common core of the family device-proxy managers: one recursive lock over a map from 64-bit
+// device key to proxy (owned, 101 slots) and a map from the 32-bit hash of the device name to the
+// same proxies, the added and removed listener lists, look-up, insertion and removal.
+// Events arrive on service threads. The lock guards the maps only; no proxy operation, listener
+// call or wait for the message thread happens while it is held. A proxy used outside the lock is
+// held (XholdForCommand) so that a concurrent removal deletes it only after its last use.
+
+#include <functional>
+#include <vector>
+
+#include <juce_core/juce_core.h>
+
+#include "XBrivantaDeviceProxy.h"
+
+class XKaltorDeviceDefinition;
+
+class XDeviceProxyManager
+{
+public:
+    /** className starts every log line ("XKaltorDeviceProxyManager"). */
+    explicit XDeviceProxyManager(const char* className);
+    /** Deletes every proxy (once its last command returned) and empties the maps and lists. */
+    virtual ~XDeviceProxyManager();
+
+    /** The proxy under key, or null. The lock is taken only for the look-up; the caller uses the
+        proxy afterwards. */
+    XBrivantaDeviceProxy* XgetDeviceProxy(long long key);
+    /** The proxy under key held as a command holds it, or null: it is not deleted before the
+        caller lets it go with XreleaseAfterCommand(). */
+    XBrivantaDeviceProxy* XholdDeviceProxy(long long key) { return xfindAndHold(key); }
+    /** Number of proxies in the key map. */
+    int XgetDeviceProxyCount();
+    /** Unlinks the key's proxy, tells the removed-listeners and deletes it after its last command. */
+    void xremoveDeviceProxy(long long key);
+
+    /** Registration of the listeners told of new, updated and removed proxies (message thread). */
+    void XaddProxyAddedListener(XProxyListener* listener) { xeditListeners(addedListeners, listener, true); }
+    void XremoveProxyAddedListener(XProxyListener* listener) { xeditListeners(addedListeners, listener, false); }
+    void XaddProxyRemovedListener(XProxyListener* listener) { xeditListeners(removedListeners, listener, true); }
+    void XremoveProxyRemovedListener(XProxyListener* listener) { xeditListeners(removedListeners, listener, false); }
+
+    /** The 32-bit name hash of the name map: h = 31 * h + c over the name's characters. */
+    static juce::uint32 XhashDeviceName(const juce::String& name);
+
+    static constexpr int C_mapSlots = 101;
+
+protected:
+    /** A proxy taken out of the lock with a hold; let go (and deleted if removed meanwhile) when
+        this ends. */
+    class XHeldProxy
+    {
+    public:
+        explicit XHeldProxy(XBrivantaDeviceProxy* held) : proxy(held) {}
+        ~XHeldProxy()
+        {
+            if (proxy != nullptr)
+                proxy->XreleaseAfterCommand();
+        }
+        XBrivantaDeviceProxy* operator->() const { return proxy; }
+        XBrivantaDeviceProxy* get() const { return proxy; }
+        explicit operator bool() const { return proxy != nullptr; }
+
+    private:
+        XBrivantaDeviceProxy* proxy;
+        JUCE_DECLARE_NON_COPYABLE(XHeldProxy)
+    };
+
+    /** The key's proxy, held; null when the key has none. */
+    XBrivantaDeviceProxy* xfindAndHold(long long key);
+    /** Under the lock: takes the key's proxy out of both maps; null when there is none. */
+    XBrivantaDeviceProxy* xunlinkLocked(long long key);
+    /** Under the lock: enters a proxy under its key (never negative) and its name (when not empty).
+        A proxy already under the key is unlinked into replaced. true when the key entry is new. */
+    bool xinsertLocked(long long key, XBrivantaDeviceProxy* proxy, std::vector<XBrivantaDeviceProxy*>& replaced);
+    /** Outside the lock: tells the removed-listeners and deletes the proxy after its last command. */
+    void xretire(XBrivantaDeviceProxy* proxy);
+    /** Outside the lock: calls the added-listeners, last first, on the message thread (at once
+        when this is the message thread, else posted with the proxy held). */
+    void xtellAdded(XBrivantaDeviceProxy* proxy, bool isNew);
+    /** Creates the proxy of a definition through the object factory with a copy of the record.
+        Refuses (logged, null) a negative key and an object that is not a family device proxy. The
+        caller holds the lock. */
+    XBrivantaDeviceProxy* xcreateProxyLocked(long long key, XDeviceID* identity, XKaltorDeviceDefinition* definition,
+                                             std::unique_ptr<XDeviceID> copy);
+    /** Whether the factory's object is of the class this manager keeps. */
+    virtual bool xisKeptProxy(XBaseProxy* object);
+    /** The Kaltor definition of a model name, or null (logged with the device and model names). */
+    XKaltorDeviceDefinition* xfindDefinition(const juce::String& operation, XDeviceID* identity);
+
+    juce::CriticalSection managerLock;
+    juce::HashMap<juce::int64, XBrivantaDeviceProxy*> proxyMap { C_mapSlots };
+    juce::HashMap<juce::uint32, XBrivantaDeviceProxy*> nameMap { C_mapSlots };
+    const juce::String className;
+
+private:
+    enum class XNotice
+    {
+        added,
+        updated,
+        removed
+    };
+    void xtell(XBrivantaDeviceProxy* proxy, XNotice notice);
+    void xeditListeners(juce::Array<XProxyListener*>& list, XProxyListener* listener, bool add);
+
+    /** Guards the two listener lists. */
+    juce::CriticalSection listenerLock;
+    juce::Array<XProxyListener*> addedListeners;
+    juce::Array<XProxyListener*> removedListeners;
+
+    JUCE_DECLARE_NON_COPYABLE(XDeviceProxyManager)
+};

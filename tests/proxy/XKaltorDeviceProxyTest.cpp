@@ -1,0 +1,409 @@
+// The Kaltor device proxy and its Plavo and Pokana kin: identity getters and login, status flags,
+// the option-card I/O cache, the commands handled here, and device files and the clock read from a
+// simulated Kaltor device on loopback.
+#include <gtest/gtest.h>
+
+#include "XDormekFirmware.h"
+#include "XKaltorDeviceID.h"
+#include "XKaltorDeviceProxy.h"
+#include "XKaltorService.h"
+#include "XPanelDeviceProxy.h"
+#include "XProxyProcessorPool.h"
+#include "XSystemComponentDefinition.h"
+#include "XSystemSetting.h"
+#include "proxy/XDeviceProxyManagerTestSupport.h"
+#include "proxy/XProxyTestSupport.h"
+#include "support/XKaltorDevicePeer.h"
+#include "support/XKaltorWireFrames.h"
+#include "support/XTestAppFolder.h"
+#include "support/XTestLogCapture.h"
+
+using namespace proxy_test;
+using namespace kaltor_wire;
+
+namespace
+{
+XKaltorDeviceID* kaltorID(const juce::String& model = "TK-Cards")
+{
+    auto* id = new XKaltorDeviceID();
+    id->deviceID = 0x001A2B3C4D5EULL;
+    id->modelName = model;
+    id->name = "Lobby";
+    id->ipText = "127.0.0.1";
+    return id;
+}
+
+/** I/O boards in the definition library for one test. */
+struct TestBoards
+{
+    ~TestBoards()
+    {
+        for (auto* board : added)
+            XDefinitionLibraryManager::C_Singleton.ioBoardLibrary.xremoveDefinition(board);
+    }
+    /** A board with points of (type, behaviour, count). */
+    void add(unsigned int id, std::initializer_list<std::array<int, 3>> points)
+    {
+        auto* board = new XIOBoardDefinition();
+        board->definitionID = id;
+        board->name = "TK-Board-" + juce::String(id);
+        for (auto& p : points)
+            board->pointCounts.set(XConnectivityObjectDefinition::XgetDimensionIndex(0, p[0], p[1]), p[2]);
+        if (XDefinitionLibraryManager::C_Singleton.ioBoardLibrary.xaddDefinition(board))
+            added.push_back(board);
+    }
+    std::vector<XObjectDefinition*> added;
+};
+
+class KaltorDeviceProxyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!XSystemSetting::C_classInitialized)
+            XSystemSetting::XsingletonInitialization();
+    }
+    void TearDown() override { XProxyProcessorPool::XdeleteInstance(); }
+};
+} // namespace
+
+TEST_F(KaltorDeviceProxyTest, PasswordsLoginAndTheOnlineFlag)
+{
+    XKaltorDeviceProxy proxy(kaltorID());
+    proxy.XobjectInitialize();
+    ActionRecorder actions;
+    proxy.addActionListener(&actions);
+    EXPECT_FALSE(proxy.XisDeviceHasPassword());
+    EXPECT_TRUE(proxy.XisDevicePasswordValid());
+    EXPECT_TRUE(proxy.XloginToDevice("anything", false));
+    EXPECT_EQ(proxy.XgetDeviceLocalPassword(), "anything");
+    EXPECT_TRUE(proxy.XisDevicePasswordValid());
+
+    XKaltorDeviceID withPassword;
+    withPassword.deviceID = 0x001A2B3C4D5EULL;
+    withPassword.modelName = "TK-Cards";
+    withPassword.name = "Lobby";
+    withPassword.password = "s3cret";
+    proxy.XcheckAndUpdateDeviceID(&withPassword);
+    EXPECT_TRUE(proxy.XisDeviceHasPassword());
+    EXPECT_FALSE(proxy.XloginToDevice("wrong", false));
+    EXPECT_FALSE(proxy.XisDevicePasswordValid());
+    EXPECT_TRUE(proxy.XloginToDevice("wrong", true));
+    EXPECT_TRUE(proxy.XloginToDevice("s3cret", false));
+    EXPECT_TRUE(proxy.XisDevicePasswordValid());
+
+    EXPECT_TRUE(proxy.XsetProxyOnlineStatus(true));
+    EXPECT_FALSE(proxy.XsetProxyOnlineStatus(true));
+    EXPECT_EQ(actions.waitForCount(1), juce::StringArray({ "c" }));
+    proxy.removeActionListener(&actions);
+
+    // A foreign record gives the empty answers.
+    XKaltorDeviceProxy foreign(new XDeviceID());
+    EXPECT_FALSE(foreign.XloginToDevice("x", true));
+    EXPECT_FALSE(foreign.XgetDeviceDNSIP().has_value());
+    EXPECT_FALSE(foreign.XgetDeviceDante1MacAddress().has_value());
+    EXPECT_EQ(foreign.XgetDeviceFullVersionString(), "");
+}
+
+TEST_F(KaltorDeviceProxyTest, CommandsWithoutEffectAndThoseWithTooManyArguments)
+{
+    XTestLogCapture log;
+    XKaltorDeviceProxy proxy(kaltorID());
+    proxy.XobjectInitialize();
+    juce::var panelFirmware(new XDormekFirmware());
+    EXPECT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_LOAD_USB_FIRMWARE, panelFirmware));
+    EXPECT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_LOAD_USB_FIRMWARE, juce::var("text")));
+    EXPECT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_LOAD_USB_FIRMWARE, juce::var()));
+    EXPECT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_ACCEPTED_WITHOUT_EFFECT, 1, "x"));
+    EXPECT_FALSE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_ACCEPTED_WITHOUT_EFFECT, 1, 2, 3));
+    EXPECT_FALSE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE, 1, 2, 3, 4, 5, 6, 7));
+    EXPECT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE));
+    EXPECT_EQ(proxy.XgetDeviceDataStatus(), 1);
+}
+
+TEST_F(KaltorDeviceProxyTest, ADanteCardReplacesTheOptionCardSums)
+{
+    TestModels models;
+    models.add("TK-Cards", 300011);
+    auto* definition = dynamic_cast<XKaltorDeviceDefinition*>(XDefinitionLibraryManager::C_Singleton.XgetDefinition(juce::String("TK-Cards")));
+    ASSERT_NE(definition, nullptr);
+    definition->ioCardConfigurable = true;
+    TestBoards boards;
+    boards.add(1001, { { { 0, 0, 4 } }, { { 0, 1, 2 } } }); // analog in 4, analog out 2
+    boards.add(1002, { { { 5, 0, 16 } } });                // network points only
+
+    struct Case
+    {
+        int danteType;
+        int analogIn, analogOut, network;
+    };
+    // Board type t resolves to definition 1000 + t: type 1 the analog card, 2 the Dante card.
+    const Case cases[] = { { 0, 8, 4, 0 }, { 2, 0, 0, 16 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.danteType);
+        auto* id = kaltorID();
+        id->cardTypes[0] = c.danteType;
+        id->cardTypes[1] = 1;
+        id->cardTypes[2] = 1;
+        id->cardTypes[3] = 23; // no such type
+        XKaltorDeviceProxy::XresolveCardDefinitions(*id, definition->deviceModelDefinition);
+        XKaltorDeviceProxy proxy(id);
+        proxy.XsetDeviceDefinitionCache(definition);
+        EXPECT_EQ(proxy.XgetNumIOPoints(0, 0), c.analogIn);
+        EXPECT_EQ(proxy.XgetNumIOPoints(0, 1), c.analogOut);
+        EXPECT_EQ(proxy.XgetNumIOPoints(5, 0), c.network);
+        EXPECT_EQ(proxy.XgetNumIOPoints(21, 0), 0);
+        EXPECT_EQ(proxy.XgetNumIOPoints(0, 3), 0);
+    }
+
+    // Without a model record every card is 9999999 and nothing is counted.
+    models.add("TK-Bare", 0, false);
+    auto* bare = dynamic_cast<XKaltorDeviceDefinition*>(XDefinitionLibraryManager::C_Singleton.XgetDefinition(juce::String("TK-Bare")));
+    ASSERT_NE(bare, nullptr);
+    bare->ioCardConfigurable = true;
+    auto* id = kaltorID("TK-Bare");
+    id->cardTypes[1] = 1;
+    XKaltorDeviceProxy proxy(id);
+    XKaltorDeviceID renamed;
+    renamed.deviceID = id->deviceID;
+    renamed.modelName = "TK-Bare";
+    renamed.name = "Renamed";
+    renamed.cardTypes[1] = 1;
+    ActionRecorder actions;
+    proxy.addActionListener(&actions);
+    proxy.XsetDeviceDefinitionCache(bare);
+    EXPECT_TRUE(proxy.XcheckAndUpdateDeviceID(&renamed));
+    auto held = proxy.XcopyDeviceID();
+    for (int slot = 0; slot < XKaltorDeviceID::C_slotCount; ++slot)
+        EXPECT_EQ(static_cast<XKaltorDeviceID*>(held.get())->cardIDs[slot], 9999999) << slot;
+    EXPECT_EQ(proxy.XgetNumIOPoints(0, 0), 0);
+    EXPECT_TRUE(actions.waitForCount(2).contains("d"));
+    proxy.removeActionListener(&actions);
+}
+
+TEST_F(KaltorDeviceProxyTest, PanelProxiesStageTheirFirmwareUnderTheirOwnPath)
+{
+    std::unique_ptr<XBaseObject> pokana(XBaseObject::XcreateObject(300011, nullptr, kaltorID()));
+    std::unique_ptr<XBaseObject> plavo(XBaseObject::XcreateObject(300012, nullptr, kaltorID()));
+    ASSERT_NE(dynamic_cast<XPokanaDeviceProxy*>(pokana.get()), nullptr);
+    ASSERT_NE(dynamic_cast<XPlavoDeviceProxy*>(plavo.get()), nullptr);
+    EXPECT_EQ(static_cast<XKaltorDeviceProxy*>(pokana.get())->firmwareStagingPath, "/./Firmware.zip");
+    EXPECT_EQ(static_cast<XKaltorDeviceProxy*>(plavo.get())->firmwareStagingPath, "/root/tmp/Firmware.zip");
+    EXPECT_FALSE(static_cast<XKaltorDeviceProxy*>(plavo.get())->XisProxyOnline());
+}
+
+/** A proxy talking to a simulated device on loopback through the application's Kaltor service. */
+class KaltorDeviceProxyOnDevice : public KaltorDeviceProxyTest
+{
+protected:
+    void SetUp() override
+    {
+        KaltorDeviceProxyTest::SetUp();
+        service.busyPauseMilliseconds = 200;
+        service.deviceControlPort = device.port;
+        service.XstartClient();
+        auto* id = kaltorID();
+        id->controlPort = (uint32_t) device.port;
+        id->updatePort = (uint32_t) update.port;
+        proxy = std::make_unique<XKaltorDeviceProxy>(id);
+        proxy->XobjectInitialize();
+    }
+    void TearDown() override
+    {
+        proxy.reset();
+        service.XstopClient();
+        service.busyPauseMilliseconds = XTCPKaltorClient::C_busyPauseMilliseconds;
+        service.deviceControlPort = XKaltorService::C_controlPort;
+        KaltorDeviceProxyTest::TearDown();
+    }
+    /** Serves one file of the given content (GetFileInfo and chunked downloads) and the clock. */
+    void serve(const std::string& content)
+    {
+        device.setResponder([content, updatePort = update.port](const std::string& frame) {
+            if (isKeepAlive(frame))
+                return numericFrame("KeepAlive", { { "/Sys/UpdatePort", std::to_string(updatePort) },
+                                                   { "/Sys/Status", "32" } });
+            if (frame.rfind(kEsc + "GetFileInfo ", 0) == 0)
+                return stringFrame("Ok", { { "/CPU/File/Info/size", std::to_string(content.size()) },
+                                           { "/CPU/File/Info/hash", "h" } });
+            if (frame.rfind(kEsc + "GetStr ", 0) == 0)
+                return stringFrame("Ok", { { "/Sys/Clock", "2026-12-13 12:00:00" } });
+            const auto target = binaryOf(frame).first;
+            juce::Array<unsigned int> range;
+            unsigned int nameLength = 0;
+            XKaltorMessage::XinterpretFileTargetInfo(reinterpret_cast<const unsigned char*>(target.data()),
+                                                     (unsigned int) target.size(), nameLength, range);
+            if (range.size() < 2)
+                return numericFrame("Error");
+            return binaryFrame("Ok", target, content.substr(range[0], range[1] - range[0]));
+        });
+    }
+
+    XKaltorService& service = XKaltorService::C_Singleton;
+    XTestAppFolder folder;
+    XTestLogCapture log; // after the folder: the log goes to its own application folder
+    XKaltorDevicePeer device;
+    XKaltorDevicePeer update;
+    std::unique_ptr<XKaltorDeviceProxy> proxy;
+};
+
+TEST_F(KaltorDeviceProxyOnDevice, TheRuntimeLogArrivesInTheLocalFile)
+{
+    std::string content;
+    for (int i = 0; i < 5000; ++i)
+        content += "line " + std::to_string(i) + "\n";
+    serve(content);
+    const auto path = folder.file("runtime.log").getFullPathName();
+    EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_RUNTIME_LOG, path));
+    EXPECT_TRUE(folder.file("runtime.log").loadFileAsString().toStdString() == content);
+
+
+    // A local file that cannot be written is a failure.
+    EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_DIAGNOSTIC_ARCHIVE,
+                                              folder.file("missing/dir/log.tar.gz").getFullPathName()));
+    EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_RUNTIME_LOG, juce::var("relative.log")));
+}
+
+TEST_F(KaltorDeviceProxyOnDevice, AnEmptyDeviceFileLeavesTheLocalFileAlone)
+{
+    serve("");
+    const auto local = folder.file("kept.log");
+    ASSERT_TRUE(local.replaceWithText("old"));
+    EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_RUNTIME_LOG, local.getFullPathName()));
+    EXPECT_EQ(local.loadFileAsString(), "old");
+}
+
+TEST_F(KaltorDeviceProxyOnDevice, TheClockReadStoresTheTextAndSendsO)
+{
+    serve("x");
+    ActionRecorder actions;
+    proxy->addActionListener(&actions);
+    EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_CLOCK));
+    EXPECT_EQ(actions.waitForCount(1), juce::StringArray({ "o" }));
+    EXPECT_EQ(proxy->XgetDeviceClockText(), "2026-12-13 12:00:00");
+
+    proxy->removeActionListener(&actions);
+}
+
+TEST_F(KaltorDeviceProxyOnDevice, Bit8FallingAsksTheDeviceForItsInformation)
+{
+    // Without this panel's own identity the service has no request to send and logs the attempt.
+    const juce::String attempt = "XKaltorService::XsendDeviceInfoRequest: Error getting device info from device";
+    EXPECT_TRUE(proxy->XsetDeviceIDStatusFlag(0x100 | 0x40));
+    EXPECT_TRUE(proxy->XisFirmwareUpgrading());
+    EXPECT_EQ(log.count(attempt), 0);
+    EXPECT_FALSE(proxy->XsetDeviceIDStatusFlag(0x140));
+    EXPECT_TRUE(proxy->XsetDeviceIDStatusFlag(0x040));
+    EXPECT_EQ(log.count(attempt), 1);
+    EXPECT_TRUE(proxy->XsetDeviceIDStatusFlag(0));
+    EXPECT_FALSE(proxy->XisFirmwareUpgrading());
+    EXPECT_EQ(log.count(attempt), 1);
+}
+
+TEST_F(KaltorDeviceProxyOnDevice, SettingsAndTestsGoAsTextCommandsAndRefusedTextsFailCleanly)
+{
+    std::atomic<bool> answerError { false };
+    device.setResponder([&, updatePort = update.port](const std::string& frame) {
+        if (isKeepAlive(frame))
+            return numericFrame("KeepAlive", { { "/Sys/UpdatePort", std::to_string(updatePort) }, { "/Sys/Status", "32" } });
+        return numericFrame(answerError ? "Error" : "Ok");
+    });
+    auto last = [&] {
+        std::string result;
+        for (auto& frame : device.frames())
+            if (!isKeepAlive(frame))
+                result = frame;
+        return result;
+    };
+    EXPECT_TRUE(proxy->xsetDevicePassword("n3w"));
+    EXPECT_NE(last().find("/Dev/Password:n3w"), std::string::npos);
+    EXPECT_TRUE(proxy->xmuteDevice(true));
+    EXPECT_NE(last().find("/Dev/Mute:1"), std::string::npos);
+    EXPECT_TRUE(proxy->xsetDNSIP(0x0A000001));
+    EXPECT_NE(last().find("/Sys/DNSIp:10.0.0.1"), std::string::npos);
+    EXPECT_TRUE(proxy->xsetTimeZone(true, "Europe/Berlin"));
+    EXPECT_NE(last().find("/Sys/NTPEnable:1"), std::string::npos);
+
+    const auto before = device.frames().size();
+    for (const juce::String& refused : { juce::String("a\rb"), juce::String("a\x1b" "b") })
+    {
+        EXPECT_FALSE(proxy->xsetDevicePassword(refused));
+        EXPECT_FALSE(proxy->xsetTimeZone(false, refused));
+    }
+    int sent = 0;
+    for (size_t i = before; i < device.frames().size(); ++i)
+        sent += isKeepAlive(device.frames()[i]) ? 0 : 1;
+    EXPECT_EQ(sent, 0);
+
+    EXPECT_TRUE(proxy->xperformTCPTest());
+    EXPECT_EQ(proxy->tcpTestState.load(), XBrivantaDeviceProxy::C_testPassed);
+    answerError = true;
+    EXPECT_FALSE(proxy->xperformTCPTest());
+    EXPECT_EQ(proxy->tcpTestState.load(), XBrivantaDeviceProxy::C_testFailed);
+
+    // Clearing the user data marks the device as without design even when the device refuses.
+    EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+    EXPECT_EQ(proxy->XgetDeviceDataStatus(), 3);
+    answerError = false;
+    proxy->XsetProxyOnlineStatus(true);
+    EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+    EXPECT_FALSE(proxy->XisProxyOnline());
+}
+
+TEST_F(KaltorDeviceProxyOnDevice, FirmwareThatReadsBackDifferentlyIsNeverRun)
+{
+    std::mutex lock;
+    std::string staged;
+    std::atomic<int> flipAt { -1 };
+    device.setResponder([&, updatePort = update.port](const std::string& frame) {
+        if (isKeepAlive(frame))
+            return numericFrame("KeepAlive", { { "/Sys/UpdatePort", std::to_string(updatePort) }, { "/Sys/Status", "32" } });
+        const bool upload = frame.rfind(kEsc + "UploadFile ", 0) == 0;
+        const bool download = frame.rfind(kEsc + "DownloadFile ", 0) == 0;
+        if (!upload && !download)
+            return numericFrame("Ok");
+        const auto body = binaryOf(frame);
+        juce::Array<unsigned int> range;
+        unsigned int nameLength = 0;
+        XKaltorMessage::XinterpretFileTargetInfo(reinterpret_cast<const unsigned char*>(body.first.data()),
+                                                 (unsigned int) body.first.size(), nameLength, range);
+        std::lock_guard<std::mutex> guard(lock);
+        if (range.size() < 3)
+            return numericFrame("Error");
+        if (upload)
+        {
+            staged.resize(range[2]);
+            staged.replace(range[0], body.second.size(), body.second);
+            return numericFrame("Ok");
+        }
+        std::string chunk = staged.substr(range[0], range[1] - range[0]);
+        if (flipAt >= (int) range[0] && flipAt < (int) range[1])
+            chunk[(size_t) flipAt - range[0]] ^= 0x5A;
+        return binaryFrame("Ok", body.first, chunk);
+    });
+    juce::MemoryBlock image(4000);
+    for (size_t i = 0; i < image.getSize(); ++i)
+        static_cast<unsigned char*>(image.getData())[i] = (unsigned char) (i * 7);
+    auto firmware = std::make_unique<XDormekFirmware>();
+    auto file = folder.file("Firmware.zip");
+    ASSERT_TRUE(file.replaceWithData(image.getData(), image.getSize()));
+    juce::String error;
+    ASSERT_TRUE(firmware->XloadFirmwareFile(DORMEK_FIRMWARE_KALTOR, file, error)) << error;
+
+    flipAt = 999;
+    EXPECT_FALSE(proxy->xloadDeviceFirmware(firmware.get()));
+    EXPECT_EQ(log.count("XKaltorDeviceProxy::xloadDeviceFirmware: Validation error at positoin :999 value:"
+                        + juce::String((999 * 7) & 0xFF) + " device value:" + juce::String(((999 * 7) & 0xFF) ^ 0x5A)),
+              1);
+    EXPECT_TRUE(device.framesOf("Run").empty());
+    EXPECT_FALSE(proxy->progressActive.load());
+
+    flipAt = -1;
+    EXPECT_TRUE(proxy->xloadDeviceFirmware(firmware.get()));
+    EXPECT_TRUE(waitFor([&] { return device.framesOf("Run").size() == 1u; }, 5000)); // sent without a reply
+    EXPECT_EQ(staged.substr(0, 3), std::string("\x00\x07\x0e", 3));
+
+    EXPECT_FALSE(proxy->xloadDeviceFirmware(nullptr));
+    EXPECT_EQ(log.count("XKaltorDeviceProxy::xloadDeviceFirmware: Null firmware data passed in!"), 1);
+}
