@@ -616,6 +616,53 @@ bool XKaltorService::xudpSendBroadcastCommandToAllInterfaces(XKaltorMessage* mes
     return true;
 }
 
+bool XKaltorService::xudpSendBroadcastCommandtoUniverse(XKaltorMessage* message)
+{
+    juce::MemoryBlock frame;
+    if (message != nullptr)
+    {
+        const juce::ScopedLock sl(preparedMessageLock);
+        frame = frameOf(*message);
+    }
+    if (frame.isEmpty() || !xsendFrame(C_broadcastAddress, frame))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::xudpSendBroadcastCommandtoUniverse: Error writing UDP message to remote");
+        return false;
+    }
+    return true;
+}
+
+bool XKaltorService::xudpSendBroadcastCommandToSpecificInterfaces(XKaltorMessage* message, const juce::String& interfaceIP)
+{
+    juce::MemoryBlock frame;
+    if (message != nullptr)
+    {
+        const juce::ScopedLock sl(preparedMessageLock);
+        frame = frameOf(*message);
+    }
+    if (frame.isEmpty())
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::xudpSendBroadcastCommandToSpecificInterfaces: empty message. Abort!");
+        return false;
+    }
+    if (!XSystemSetting::C_classInitialized)
+        XSystemSetting::XsingletonInitialization();
+    // An address that is not one of the host's goes out through the default interface.
+    const juce::String local = XSystemSetting::C_Singleton.networkInterfaces.contains(interfaceIP)
+                                   ? interfaceIP
+                                   : juce::String(XUDPClientConnection::C_emptyInterfaceIP);
+    const auto udpClient = clients.XgetUDPClient();
+    if (udpClient == nullptr
+        || !udpClient->XsendMessageToInterface(XUDPClientConnection::C_broadcastIP, local, broadcastPort,
+                                               const_cast<void*>(frame.getData()), (unsigned int) frame.getSize()))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::xudpSendBroadcastCommandToSpecificInterfaces: *** Error writing UDP message to interface :"
+                                      + interfaceIP);
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- device-information fetches
 
 void XKaltorService::xqueueDeviceInfoFetch(const XKaltorDeviceInfoFetch& fetch)

@@ -233,6 +233,17 @@ public:
         broadcast address); true unless the frame is empty or, without local addresses, the one
         send failed. Any thread. */
     bool xudpSendBroadcastCommandToAllInterfaces(XKaltorMessage* message);
+    /** Broadcasts the frame to 255.255.255.255 at the broadcast port from the UDP client's own
+        local port; false (logged) without a client, for an empty frame or a failed send. Any thread. */
+    bool xudpSendBroadcastCommandtoUniverse(XKaltorMessage* message);
+    /** Broadcasts the frame to 255.255.255.255 through the local interface interfaceIP when that
+        is one of the host's addresses, else through the default interface; false (logged) for an
+        empty frame or a failed send. Any thread. */
+    bool xudpSendBroadcastCommandToSpecificInterfaces(XKaltorMessage* message, const juce::String& interfaceIP);
+    /** Starts a string message of the command with "/Int/SrcMac" (this panel's MAC) and
+        "/Int/DestMac" (the device's MAC), in this order; false when either cannot be added. */
+    static bool XinitializeMacAddressedMessage(XKaltorMessage& message, DormekKaltorCommandID command,
+                                               unsigned long long destinationID);
 
     // ---------------------------------------------------------------- received datagrams
     /** The sender's MAC value of a "/Int/SrcMac" text: false for the own MAC text or a text that is
@@ -295,6 +306,13 @@ public:
     /** A string-kind command with one segment; true for "Ok". */
     static bool XsendTCPStringCommand(XDeviceID* device, DormekKaltorCommandID command, const juce::String& target,
                                       const juce::String& value);
+    /** A string-kind command of the command word alone (no segment); true for "Ok". */
+    static bool XsendSimpleTCPStringCommand(XDeviceID* device, DormekKaltorCommandID command);
+    /** Broadcasts the UDP-test request ("Run", "/Int/UdpTest" "1") for the device on every
+        interface (XperformUdpTest) or on one (XperformUdpTestOnInterface); false (logged) only
+        without a Kaltor device, whatever the send gave otherwise. */
+    static bool XperformUdpTest(XDeviceID* device);
+    static bool XperformUdpTestOnInterface(XDeviceID* device, juce::String& interfaceIP);
     /** A binary-kind command with one segment of the bytes; true for "Ok". */
     static bool XsendTCPBinaryCommand(XDeviceID* device, DormekKaltorCommandID command, const juce::String& target,
                                       const unsigned char* data, int length);

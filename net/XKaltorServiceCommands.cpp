@@ -9,6 +9,7 @@
 #include "XKaltorServiceSegments.h"
 #include "XLogger.h"
 #include "XTCPKaltorClient.h"
+#include "XUtility.h"
 
 const juce::String XKaltorService::C_firmwarePath = "/root/tmp/Firmware.zip";
 
@@ -155,6 +156,21 @@ bool XKaltorService::XsendTCPStringCommand(XDeviceID* device, DormekKaltorComman
                           "XKaltorService->XsendTCPStringCommand: Error sending message");
 }
 
+bool XKaltorService::XsendSimpleTCPStringCommand(XDeviceID* device, DormekKaltorCommandID command)
+{
+    XKaltorStringMessage message;
+    bool sent = false;
+    if (message.XinitializeMessage(command, 0))
+    {
+        juce::MemoryBlock reply(C_replyBlockSize);
+        unsigned int replyLength = 0;
+        sent = xtcpSendControlCommandAndGetReply(device, &message, reply, replyLength);
+    }
+    if (!sent)
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService->XsendSimpleTCPStringCommand: Error sending message");
+    return sent;
+}
+
 bool XKaltorService::XsendTCPBinaryCommand(XDeviceID* device, DormekKaltorCommandID command, const juce::String& target,
                                            const unsigned char* data, int length)
 {
@@ -180,6 +196,71 @@ bool XKaltorService::XsendTCPBinaryCommandNoReply(XDeviceID* device, DormekKalto
     return sendOneSegment(device, message, command, target, nullptr, data, length, false,
                           "XKaltorService->XsendTCPBinaryCommandNoReply",
                           "XKaltorService->XsendTCPBinaryCommandNoReply: Error sending message");
+}
+
+// ---------------------------------------------------------------- datagram commands to one device
+
+namespace
+{
+juce::String macTextOf(unsigned long long value)
+{
+    unsigned char mac[6];
+    for (int i = 0; i < 6; ++i)
+        mac[i] = (unsigned char) (value >> (8 * (5 - i)));
+    return XUtility::XconvertMacAddressToString(mac).toUpperCase();
+}
+} // namespace
+
+bool XKaltorService::XinitializeMacAddressedMessage(XKaltorMessage& message, DormekKaltorCommandID command,
+                                                    unsigned long long destinationID)
+{
+    auto* own = xsettingsDevice();
+    if (own == nullptr || !message.XinitializeMessage(command, 0))
+        return false;
+    const char* caller = "XKaltorService::XinitializeMacAddressedMessage";
+    return XaddKaltorTextSegment(message, command, "/Int/SrcMac",
+                                 XUtility::XconvertMacAddressToString(own->mac).toUpperCase(), caller)
+               == DORMEK_SEGMENT_ADDED
+           && XaddKaltorTextSegment(message, command, "/Int/DestMac", macTextOf(destinationID), caller)
+                  == DORMEK_SEGMENT_ADDED;
+}
+
+namespace
+{
+/** The UDP-test request for the device, sent on every interface or on interfaceIP. */
+bool performUdpTest(XDeviceID* device, const juce::String* interfaceIP, const char* operation)
+{
+    auto* kaltor = XasKaltorDevice(device);
+    if (kaltor == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::" + juce::String(operation) + ": Null device to send to! Operation aborted!");
+        return false;
+    }
+    XKaltorStringMessage message;
+    const bool built = XKaltorService::XinitializeMacAddressedMessage(message, DORMEK_KALTOR_CMD_RUN, kaltor->deviceID)
+                       && XaddKaltorTextSegment(message, DORMEK_KALTOR_CMD_RUN, "/Int/UdpTest", "1", operation)
+                              == DORMEK_SEGMENT_ADDED;
+    // An unbuilt message is refused (and logged) by the send as an empty one; the test then
+    // runs into its time-out like a lost probe.
+    XKaltorStringMessage unbuilt;
+    auto* toSend = built ? &message : &unbuilt;
+    auto* service = XKaltorService::XgetInstance();
+    if (interfaceIP == nullptr)
+        service->xudpSendBroadcastCommandToAllInterfaces(toSend);
+    else
+        service->xudpSendBroadcastCommandToSpecificInterfaces(toSend, *interfaceIP);
+    return true;
+}
+} // namespace
+
+bool XKaltorService::XperformUdpTest(XDeviceID* device)
+{
+    return performUdpTest(device, nullptr, "XperformUdpTest");
+}
+
+bool XKaltorService::XperformUdpTestOnInterface(XDeviceID* device, juce::String& interfaceIP)
+{
+    return performUdpTest(device, &interfaceIP, "XperformUdpTestOnInterface");
 }
 
 // ---------------------------------------------------------------- commands with fixed targets

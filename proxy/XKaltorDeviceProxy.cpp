@@ -7,9 +7,12 @@
 #include "XKaltorDeviceID.h"
 #include "XKaltorRecoveryFirmware.h"
 #include "XKaltorService.h"
+#include "XKaltorServiceSegments.h"
 #include "XLogger.h"
 #include "XSystemComponentDefinition.h"
 #include "XUtility.h"
+
+#include <cstring>
 
 const juce::String XKaltorDeviceProxy::C_logfileFileName { "/root/tmp/dormek_runtime.log" };
 const juce::String XKaltorDeviceProxy::C_diagnosticZipFileName { "/root/tmp/dormek_log.tar.gz" };
@@ -450,16 +453,90 @@ bool XKaltorDeviceProxy::xreadDeviceFileToLocalFile(const juce::String& deviceFi
 }
 
 // ------------------------------------------------------------------------------ device operations
-bool XKaltorDeviceProxy::xnotAvailable(const char* operation)
+bool XKaltorDeviceProxy::xremoteResetDevice()
 {
-    XLogger::Xlog(XLOG_ERROR, juce::String("XKaltorDeviceProxy::") + operation + ": not available for this device");
-    return false;
+    auto address = xkaltorAddress();
+    if (address == nullptr)
+        return false;
+    if (XKaltorService::XsendSimpleTCPStringCommand(address.get(), DORMEK_KALTOR_CMD_RESET))
+        return true;
+    // The control connection refused or failed: the reset goes out by broadcast, addressed by MAC.
+    XKaltorStringMessage message;
+    if (!XKaltorService::XinitializeMacAddressedMessage(message, DORMEK_KALTOR_CMD_RESET, address->deviceID))
+        return false;
+    auto* service = XKaltorService::XgetInstance();
+    const bool sent = service->xudpSendBroadcastCommandToAllInterfaces(&message);
+    service->xudpSendBroadcastCommandtoUniverse(&message);
+    return sent;
 }
 
-bool XKaltorDeviceProxy::xremoteResetDevice() { return xnotAvailable("xremoteResetDevice"); }
-bool XKaltorDeviceProxy::xperformUDPTest() { return xnotAvailable("xperformUDPTest"); }
-bool XKaltorDeviceProxy::xperformUDPTestOnInterface(juce::String&) { return xnotAvailable("xperformUDPTestOnInterface"); }
-bool XKaltorDeviceProxy::xsetDeviceEthernet(XDormekNetworkConfig*) { return xnotAvailable("xsetDeviceEthernet"); }
+bool XKaltorDeviceProxy::xperformUDPTest()
+{
+    udpTestState = C_testRunning;
+    auto address = xaddressCopy();
+    return xudpTestSent(XKaltorService::XperformUdpTest(address.get()));
+}
+
+bool XKaltorDeviceProxy::xperformUDPTestOnInterface(juce::String& interfaceIP)
+{
+    udpTestState = C_testRunning;
+    auto address = xaddressCopy();
+    return xudpTestSent(XKaltorService::XperformUdpTestOnInterface(address.get(), interfaceIP));
+}
+
+bool XKaltorDeviceProxy::xudpTestSent(bool requested)
+{
+    if (!requested)
+    {
+        udpTestState = C_testFailed;
+        udpTestTicks = -1;
+        return false;
+    }
+    probeSendTime = juce::Time::currentTimeMillis();
+    ++probesSent;
+    udpTestTicks = 0;
+    return true;
+}
+
+bool XKaltorDeviceProxy::xsetDeviceEthernet(XDormekNetworkConfig* config)
+{
+    auto address = xkaltorAddress();
+    if (config == nullptr || address == nullptr)
+        return false;
+    // IP, gateway, subnet mask, DHCP flag, DNS server: each address first octet first.
+    unsigned char record[17];
+    std::memcpy(record, config->ipAddress, 4);
+    std::memcpy(record + 4, config->gateway, 4);
+    std::memcpy(record + 8, config->subnetMask, 4);
+    record[12] = config->dhcp != 0 ? 1 : 0;
+    std::memcpy(record + 13, config->dnsServer, 4);
+    bool sent = XKaltorService::XsendTCPBinaryCommand(address.get(), DORMEK_KALTOR_CMD_UPLOAD, "/Sys/NetworkConfig",
+                                                      record, (int) sizeof(record));
+    if (!sent)
+    {
+        XKaltorStringMessage message;
+        const char* caller = "XKaltorDeviceProxy::xsetDeviceEthernet";
+        const std::pair<const char*, juce::String> settings[] = {
+            { "/Sys/Ip", XUtility::XconvertIpAddressToString(config->ipAddress) },
+            { "/Sys/Gateway", XUtility::XconvertIpAddressToString(config->gateway) },
+            { "/Sys/Subnet", XUtility::XconvertIpAddressToString(config->subnetMask) },
+            { "/Sys/Dhcp", config->dhcp != 0 ? "1" : "0" },
+            { "/Sys/DNSIp", XUtility::XconvertIpAddressToString(config->dnsServer) },
+        };
+        bool built = XKaltorService::XinitializeMacAddressedMessage(message, DORMEK_KALTOR_CMD_SET_ETHERNET,
+                                                                    address->deviceID);
+        for (auto& setting : settings)
+            built = built
+                    && XaddKaltorTextSegment(message, DORMEK_KALTOR_CMD_SET_ETHERNET, setting.first, setting.second, caller)
+                           == DORMEK_SEGMENT_ADDED;
+        if (!built)
+            return false;
+        auto* service = XKaltorService::XgetInstance();
+        sent = service->xudpSendBroadcastCommandToAllInterfaces(&message);
+        service->xudpSendBroadcastCommandtoUniverse(&message);
+    }
+    return sent && XKaltorService::XsendDeviceInfoRequest(address.get());
+}
 
 bool XKaltorDeviceProxy::xperformClearAllUserData()
 {

@@ -3,6 +3,7 @@
 // simulated Kaltor device on loopback.
 #include <gtest/gtest.h>
 
+#include "XDatagramSocket.h"
 #include "XDormekFirmware.h"
 #include "XKaltorDeviceID.h"
 #include "XKaltorDeviceProxy.h"
@@ -13,10 +14,13 @@
 #include "XSystemSetting.h"
 #include "proxy/XDeviceProxyManagerTestSupport.h"
 #include "proxy/XProxyTestSupport.h"
+#include "support/XDatagramPeer.h"
 #include "support/XKaltorDevicePeer.h"
 #include "support/XKaltorWireFrames.h"
 #include "support/XTestAppFolder.h"
 #include "support/XTestLogCapture.h"
+
+#include <cstring>
 
 using namespace proxy_test;
 using namespace kaltor_wire;
@@ -406,4 +410,88 @@ TEST_F(KaltorDeviceProxyOnDevice, FirmwareThatReadsBackDifferentlyIsNeverRun)
 
     EXPECT_FALSE(proxy->xloadDeviceFirmware(nullptr));
     EXPECT_EQ(log.count("XKaltorDeviceProxy::xloadDeviceFirmware: Null firmware data passed in!"), 1);
+}
+
+// ---------------------------------------------------------------- operations that fall back to datagrams
+
+namespace
+{
+const char* const C_contained = "198.51.100.2"; // the test namespace's interface that leads nowhere
+
+/** The device on loopback plus this panel's own identity and a datagram listener on the port the
+    service broadcasts to. */
+class KaltorDeviceProxyBroadcasts : public KaltorDeviceProxyOnDevice
+{
+protected:
+    void SetUp() override
+    {
+        KaltorDeviceProxyOnDevice::SetUp();
+        auto own = std::make_unique<XKaltorDeviceID>();
+        const unsigned char mac[6] = { 0x00, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E };
+        std::memcpy(own->mac, mac, 6);
+        own->deviceID = XDeviceID::XdeviceIDFromMac(mac);
+        XSystemSetting::C_Singleton.systemDevice = std::move(own);
+        XSystemSetting::C_Singleton.networkInterfaces.clear();
+        if (XDatagramSocket::XinterfaceBroadcastAddress(C_contained).isNotEmpty())
+            XSystemSetting::C_Singleton.networkInterfaces.add(C_contained);
+        XKaltorService::C_Singleton.broadcastPort = listener.port;
+    }
+    void TearDown() override
+    {
+        KaltorDeviceProxyOnDevice::TearDown();
+        XKaltorService::C_Singleton.broadcastPort = XKaltorService::C_udpPort;
+        XSystemSetting::C_Singleton.systemDevice.reset();
+        XSystemSetting::C_Singleton.networkInterfaces.clear();
+    }
+    /** The next datagram of the command word, split into its segments; false when none came. */
+    bool nextDatagram(const std::string& word, XKaltorWireSegments& segments)
+    {
+        std::string bytes;
+        while (listener.receive(bytes, 5000))
+        {
+            const std::string head = kEsc + word + " ";
+            if (bytes.rfind(head, 0) == 0 && bytes.size() > head.size() && bytes.back() == '\r')
+                return XsplitKaltorSegments(bytes.substr(head.size(), bytes.size() - head.size() - 1), segments);
+        }
+        return false;
+    }
+    /** Answers every request but keep-alives with the word the test sets. */
+    void answerWith(std::atomic<bool>& error)
+    {
+        device.setResponder([&error, updatePort = update.port](const std::string& frame) {
+            if (isKeepAlive(frame))
+                return numericFrame("KeepAlive", { { "/Sys/UpdatePort", std::to_string(updatePort) }, { "/Sys/Status", "32" } });
+            if (frame.rfind(kEsc + "GetDeviceInfo", 0) == 0)
+                return numericFrame("Ok");
+            return numericFrame(error ? "Error" : "Ok");
+        });
+    }
+
+    XDatagramPeer listener;
+    const std::string ownMac = "00-0A-0B-0C-0D-0E";
+    const std::string deviceMac = "00-1A-2B-3C-4D-5E";
+};
+} // namespace
+
+TEST_F(KaltorDeviceProxyBroadcasts, AResetAnsweredErrorGoesByUDPAddressedByMac)
+{
+    ASSERT_TRUE(listener.bound);
+    std::atomic<bool> error { false };
+    answerWith(error);
+
+    EXPECT_TRUE(proxy->xremoteResetDevice());
+    ASSERT_EQ(device.framesOf("Reset").size(), 1u);
+    EXPECT_EQ(device.framesOf("Reset")[0], kEsc + "Reset " + kCr); // the word alone, no segment
+    EXPECT_EQ(log.count("XKaltorService->XsendSimpleTCPStringCommand: Error sending message"), 0);
+
+    error = true;
+    const bool result = proxy->xremoteResetDevice();
+    EXPECT_EQ(device.framesOf("Reset").size(), 2u);
+    EXPECT_EQ(log.count("XKaltorService->XsendSimpleTCPStringCommand: Error sending message"), 1);
+    if (XSystemSetting::C_Singleton.networkInterfaces.isEmpty())
+        GTEST_SKIP() << "no contained interface " << C_contained;
+    EXPECT_TRUE(result); // that of the all-interfaces broadcast
+    XKaltorWireSegments segments;
+    ASSERT_TRUE(nextDatagram("Reset", segments));
+    EXPECT_EQ(segments, (XKaltorWireSegments { { "/Int/SrcMac", ownMac }, { "/Int/DestMac", deviceMac } }));
 }
