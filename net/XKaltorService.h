@@ -31,6 +31,7 @@
 #include "XUniqueName.h"
 
 class XDeviceID;
+class XKaltorDeviceID;
 class XDSPParameterID;
 class XKaltorService;
 class XTCPKaltorClient;
@@ -371,6 +372,15 @@ public:
     /** A device's reply to the device-information request, parsed as a string message: the way
         in of the device records of other devices. Fetch threads and XsendDeviceInfoRequest. */
     void xhandleDeviceInfoReplyMessage(XKaltorMessage* reply);
+    /** Asks a device reached by address (not by heartbeats) for its information at the control
+        port and brings the record up to date from the reply; a matching reply from the device
+        itself goes to the device-service listeners and opens the update connection. False only
+        for a missing or non-Kaltor device; a missing reply is logged. Any thread but the message
+        thread. */
+    static bool XsendWanDeviceInfoQueryRequest(XDeviceID* device);
+    /** The walk of a wide-area information reply over the record (see above). */
+    void xhandleWanDeviceInfoReply(XKaltorDeviceID& identity, XKaltorMessage& reply);
+    static constexpr unsigned int C_wanReplyBlockSize = 1024;
     /** Opens the device's update connection with its start-up subscription unless the update pool
         holds one; false when it existed, or when nothing could be sent without a subscription. */
     bool xcheckAndCreateUpdateTCPConnection(unsigned long long deviceID, const juce::String& ipAddress, int port);

@@ -156,6 +156,90 @@ void XKaltorService::xhandleDeviceInfoReplyMessage(XKaltorMessage* reply)
     xcheckAndCreateUpdateTCPConnection(macValue, ipAddress, updatePort);
 }
 
+bool XKaltorService::XsendWanDeviceInfoQueryRequest(XDeviceID* device)
+{
+    auto* kaltor = XasKaltorDevice(device);
+    if (kaltor == nullptr)
+        return false;
+    auto* service = XgetInstance();
+    const juce::MemoryBlock request = service->XgetDeviceInfoRequestFrame();
+    juce::MemoryBlock reply(C_wanReplyBlockSize);
+    unsigned int replyLength = 0;
+    int result = -1;
+    // A wide-area device is asked at the fixed control port, whatever its record says.
+    if (const auto pool = service->xcontrolPool(); pool != nullptr && !request.isEmpty())
+        result = pool->XsendMessageAndGetReply(kaltor->deviceID, kaltor->ipText, service->deviceControlPort, false,
+                                               request.getData(), (unsigned int) request.getSize(), reply, replyLength);
+    XKaltorStringMessage message;
+    if (result <= 0 || replyLength == 0 || replyLength > reply.getSize()
+        || !message.XinterpretMessageBuffer(static_cast<unsigned char*>(reply.getData()), replyLength))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::XsendWanDeviceInfoQueryRequest: Error getting device info from device");
+        return true;
+    }
+    service->xhandleWanDeviceInfoReply(*kaltor, message);
+    return true;
+}
+
+void XKaltorService::xhandleWanDeviceInfoReply(XKaltorDeviceID& identity, XKaltorMessage& reply)
+{
+    unsigned long long macValue = 0;
+    int controlPort = 0, updatePort = 0;
+    juce::String ipAddress;
+    bool sourceSeen = false, matched = false;
+
+    XKaltorSegmentReader reader(reply);
+    XKaltorSegment segment;
+    while (reader.Xnext(segment))
+    {
+        if (segment.data == nullptr || segment.dataLength == 0)
+            continue;
+        if (segment.target == DORMEK_TARGET_INT_SRC_MAC && !sourceSeen)
+        {
+            sourceSeen = true;
+            if (!xcheckUDPSourceMac(segment.data, segment.dataLength, macValue))
+                break;
+            continue;
+        }
+        if (segment.target == DORMEK_TARGET_INT_DEST_MAC && !matched)
+        {
+            if (!xisAddressedHere(segment.data, segment.dataLength))
+                break;
+            matched = true;
+            continue;
+        }
+        switch (segment.target)
+        {
+            case DORMEK_TARGET_SYS_IP: ipAddress = textOf(segment); break;
+            case DORMEK_TARGET_SYS_CTRL_PORT:
+                controlPort = decimalOf(segment.data, segment.dataLength);
+                if (controlPort != 0)
+                    identity.controlPort = (uint32_t) controlPort;
+                break;
+            case DORMEK_TARGET_SYS_UPDATE_PORT:
+                updatePort = decimalOf(segment.data, segment.dataLength);
+                if (updatePort != 0)
+                    identity.updatePort = (uint32_t) updatePort;
+                break;
+            case DORMEK_TARGET_SYS_MAC:
+                // The MAC names the sender; the record's device key stays as it was.
+                if (readMac(segment, identity.mac))
+                    macValue = XDeviceID::XdeviceIDFromMac(identity.mac);
+                break;
+            default: break;
+        }
+        fillRecord(identity, segment);
+    }
+
+    if (!matched || macValue == 0 || macValue != identity.deviceID || ipAddress.isEmpty() || controlPort == 0
+        || updatePort == 0)
+        return;
+    const unsigned long long key = identity.deviceID;
+    deviceServiceListeners.XcallEach(
+        [&](XKaltorDeviceServiceListener& listener) { listener.XDeviceInfoReceived(key, &identity, true, true); });
+    xcheckAndCreateUpdateTCPConnection(key, ipAddress, updatePort);
+}
+
 // ---------------------------------------------------------------- update connections
 
 juce::StringArray XKaltorService::xobtainStartupSubscriptions(unsigned long long deviceID)

@@ -48,6 +48,12 @@ bool XKaltorDeviceProxy::XperformRemoteCommand(XProxyCommandType command)
         case PROXY_CMD_READ_CLOCK:
             xreadClock();
             return true;
+        case PROXY_CMD_QUERY_WAN_DEVICE_INFO:
+        {
+            // A copy: the reply reaches the proxy's own record through the manager's listener.
+            auto address = xkaltorAddress();
+            return address != nullptr && XKaltorService::XsendWanDeviceInfoQueryRequest(address.get());
+        }
         default:
             return XBrivantaDeviceProxy::XperformRemoteCommand(command);
     }

@@ -119,11 +119,29 @@ protected:
     /** The held identity as a Kaltor record, null for a foreign one. Under identityLock. */
     XKaltorDeviceID* xkaltorIdentity() const;
 
+    /** Where a panel keeps the files of its design. */
+    struct XPanelDesignFiles
+    {
+        const char* className;       ///< the class named in the log lines
+        juce::String panelConfig;     ///< the panel configuration file
+        juce::String genericProtocol; ///< the custom generic-protocol file
+        juce::String luaDriverFolder; ///< the folder of the Lua driver cache files, with its "/"
+    };
+    /** The panel design upload of the Plavo and Pokana proxies (command 19): the configuration,
+        the generic-protocol file (or its deletion), the Lua drivers of the list in order, the
+        local cache, the name, and the run request; the data status becomes 1 on success, 2 on
+        failure. False at once, status untouched, when the first argument is no panel
+        configuration. On the pooled proxy thread of the command. */
+    bool xloadDevicePanelConfig(const XPanelDesignFiles& files, const juce::var& config, const juce::String& luaDrivers,
+                                const juce::String& deviceName);
+    /** Commands 6 and 7 with a panel's meaning: online is in step (data status 1), offline needs
+        nothing. False when the command is another. */
+    bool xperformPanelOnlineCommand(XProxyCommandType command, bool& result);
+
 private:
     bool xreadClock();
     /** A copy of the Kaltor identity to talk to the device with; null for a foreign one. */
     std::unique_ptr<XDeviceID> xkaltorAddress() const;
-    /** Operations this build does not offer for the family: logged, false. */
     /** The bookkeeping after a UDP-test request: failed at once when none could be sent for want
         of a Kaltor identity, else the probe counted and its supervision started. */
     bool xudpTestSent(bool requested);

@@ -3,15 +3,18 @@
 // simulated Kaltor device on loopback.
 #include <gtest/gtest.h>
 
+#include "XBrivantaPanelConfig.h"
 #include "XDatagramSocket.h"
 #include "XDormekFirmware.h"
 #include "XKaltorDeviceID.h"
 #include "XKaltorDeviceProxy.h"
 #include "XKaltorService.h"
+#include "XLuaDeviceDriverDefinition.h"
 #include "XPanelDeviceProxy.h"
 #include "XProxyProcessorPool.h"
 #include "XSystemComponentDefinition.h"
 #include "XSystemSetting.h"
+#include "XUtility.h"
 #include "proxy/XDeviceProxyManagerTestSupport.h"
 #include "proxy/XProxyTestSupport.h"
 #include "support/XDatagramPeer.h"
@@ -494,4 +497,144 @@ TEST_F(KaltorDeviceProxyBroadcasts, AResetAnsweredErrorGoesByUDPAddressedByMac)
     XKaltorWireSegments segments;
     ASSERT_TRUE(nextDatagram("Reset", segments));
     EXPECT_EQ(segments, (XKaltorWireSegments { { "/Int/SrcMac", ownMac }, { "/Int/DestMac", deviceMac } }));
+}
+
+// ---------------------------------------------------------------- panel design upload
+
+namespace
+{
+/** The steps a device saw, in order: "upload NAME" for the first chunk of each upload, keep-alives
+    left out, every other frame as its command word and segment text (NULs dropped). */
+std::vector<std::string> stepsOf(const std::vector<std::string>& frames)
+{
+    std::vector<std::string> steps;
+    for (auto& frame : frames)
+    {
+        if (isKeepAlive(frame))
+            continue;
+        if (frame.rfind(kEsc + "UploadFile ", 0) == 0)
+        {
+            const auto target = binaryOf(frame).first;
+            const auto bracket = target.find('[');
+            if (target.compare(bracket == std::string::npos ? 0 : bracket, 3, "[0 ") == 0)
+                steps.push_back("upload " + target.substr(0, bracket));
+            continue;
+        }
+        std::string text;
+        for (char c : frame.substr(1, frame.size() - 2))
+            if (c != '\0')
+                text += c;
+        steps.push_back(text);
+    }
+    return steps;
+}
+
+/** A Lua driver's local cache file in the application folder the test runs with. */
+bool writeDriverCache(unsigned int id, const char* text)
+{
+    return XUtility::XcreateFolder(XLuaDeviceDriverDefinition::XgetLuaDriverCachedDirectory())
+           && juce::File(XLuaDeviceDriverDefinition::XgetLuaDriverCachedFileFullName(id)).replaceWithText(text);
+}
+
+XBrivantaPanelConfig* panelDesign(uint64_t deviceID, const std::string& protocol)
+{
+    auto* design = new XBrivantaPanelConfig();
+    design->deviceID = deviceID;
+    std::memcpy(design->XcreatePanelConfigBuffer(5), "<P/>\n", 5);
+    if (!protocol.empty())
+        std::memcpy(design->XcreatePanelGenericProtocolBuffer((unsigned int) protocol.size()), protocol.data(),
+                    protocol.size());
+    return design;
+}
+} // namespace
+
+TEST_F(KaltorDeviceProxyOnDevice, APokanaDesignGoesUpInOrderWithItsDriversAndFailuresLeaveStatusTwo)
+{
+    std::atomic<bool> refuseDelete { false }, refuseName { false };
+    device.setResponder([&, updatePort = update.port](const std::string& frame) {
+        if (isKeepAlive(frame))
+            return numericFrame("KeepAlive", { { "/Sys/UpdatePort", std::to_string(updatePort) }, { "/Sys/Status", "32" } });
+        if ((refuseDelete && frame.rfind(kEsc + "DeleteFile ", 0) == 0)
+            || (refuseName && frame.find("/Dev/Name:") != std::string::npos))
+            return numericFrame("Error");
+        return numericFrame("Ok");
+    });
+    ASSERT_TRUE(writeDriverCache(12, "twelve"));
+    ASSERT_TRUE(writeDriverCache(7, "seven"));
+
+    auto* kaltor = dynamic_cast<XKaltorDeviceID*>(proxy->XcopyDeviceID().release()); // the simulated device's ports
+    ASSERT_NE(kaltor, nullptr);
+    XPokanaDeviceProxy pokana(kaltor);
+    pokana.XobjectInitialize();
+
+    // Empty, 12, 7, empty: driver 0 is tried twice and has no cache file.
+    EXPECT_TRUE(pokana.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN,
+                                             juce::var(panelDesign(0x001A2B3C4D5EULL, "")), " 12\t7 ", "Stage"));
+    const std::vector<std::string> expected { "upload /./ControlPanelConfig.xml",
+                                              "DeleteFile /./ConfigXML/CustomGenericProtocolConf.xml:0",
+                                              "upload /./LuaDriverCache/Lua_12.xml",
+                                              "upload /./LuaDriverCache/Lua_7.xml",
+                                              "SetStr /Dev/Name:Stage",
+                                              "Run /Dev/NetlistRun:1" };
+    EXPECT_EQ(stepsOf(device.frames()), expected);
+    EXPECT_EQ(pokana.XgetDeviceDataStatus(), 1);
+    EXPECT_EQ(log.count("error updating Lua device driver definition!"), 0);
+    EXPECT_EQ(juce::File(XSystemSetting::C_Singleton.applicationFolder)
+                  .findChildFiles(juce::File::findFiles, true, "*_Panel.xml")
+                  .size(),
+              1); // the local per-device cache
+
+    // A design with its own protocol uploads it; an empty list sends no driver, still names and runs.
+    const auto before = device.frames().size();
+    EXPECT_TRUE(pokana.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN,
+                                             juce::var(panelDesign(0x001A2B3C4D5EULL, "<G/>")), "", "Stage"));
+    const auto all = device.frames();
+    EXPECT_EQ(stepsOf({ all.begin() + (long) before, all.end() }),
+              (std::vector<std::string> { "upload /./ControlPanelConfig.xml",
+                                          "upload /./ConfigXML/CustomGenericProtocolConf.xml", "SetStr /Dev/Name:Stage",
+                                          "Run /Dev/NetlistRun:1" }));
+
+    // A refused delete fails the whole upload; a refused name leaves the design unrun.
+    refuseDelete = true;
+    EXPECT_FALSE(pokana.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN,
+                                              juce::var(panelDesign(0x001A2B3C4D5EULL, "")), "", "Stage"));
+    EXPECT_EQ(pokana.XgetDeviceDataStatus(), 2);
+    EXPECT_EQ(log.count("XPokanaDeviceProxy::xloadDevicePanelConfig: error deleting device generic protocol definition!"), 1);
+    refuseDelete = false;
+    refuseName = true;
+    const auto runs = device.framesOf("Run").size();
+    EXPECT_FALSE(pokana.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN,
+                                              juce::var(panelDesign(0x001A2B3C4D5EULL, "")), "", "Stage"));
+    EXPECT_EQ(device.framesOf("Run").size(), runs);
+    EXPECT_EQ(log.count("XPokanaDeviceProxy::xloadDevicePanelConfig: error setting device name!"), 1);
+
+    // Not a design: false at once, status as it was; online puts the panel in step, offline does nothing.
+    EXPECT_FALSE(pokana.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN,
+                                              juce::var("text"), "", "Stage"));
+    EXPECT_EQ(pokana.XgetDeviceDataStatus(), 2);
+    EXPECT_TRUE(pokana.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_OFFLINE));
+    EXPECT_EQ(pokana.XgetDeviceDataStatus(), 2);
+    EXPECT_TRUE(pokana.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE));
+    EXPECT_EQ(pokana.XgetDeviceDataStatus(), 1);
+}
+
+TEST_F(KaltorDeviceProxyOnDevice, APlavoDesignGoesToItsOwnFolders)
+{
+    device.setResponder([updatePort = update.port](const std::string& frame) {
+        if (isKeepAlive(frame))
+            return numericFrame("KeepAlive", { { "/Sys/UpdatePort", std::to_string(updatePort) }, { "/Sys/Status", "32" } });
+        return numericFrame("Ok");
+    });
+    ASSERT_TRUE(writeDriverCache(3, "three"));
+    auto* kaltor = dynamic_cast<XKaltorDeviceID*>(proxy->XcopyDeviceID().release());
+    ASSERT_NE(kaltor, nullptr);
+    XPlavoDeviceProxy plavo(kaltor);
+    plavo.XobjectInitialize();
+    EXPECT_TRUE(plavo.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN,
+                                            juce::var(panelDesign(0x001A2B3C4D5EULL, "")), "3x", "Hall"));
+    EXPECT_EQ(stepsOf(device.frames()),
+              (std::vector<std::string> { "upload /./ControlPanelConfig.xml",
+                                          "DeleteFile /root/data/CustomGenericProtocolConf.xml:0",
+                                          "upload /root/data/LuaDriverCache/Lua_3.xml", "SetStr /Dev/Name:Hall",
+                                          "Run /Dev/NetlistRun:1" }));
 }
