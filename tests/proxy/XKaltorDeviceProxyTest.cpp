@@ -438,9 +438,17 @@ protected:
         if (XDatagramSocket::XinterfaceBroadcastAddress(C_contained).isNotEmpty())
             XSystemSetting::C_Singleton.networkInterfaces.add(C_contained);
         XKaltorService::C_Singleton.broadcastPort = listener.port;
+        // The device role prepares the own MAC text and the device-information request.
+        service.controlServerPort = service.updateServerPort = service.groupServerPort = service.udpServerPort = 0;
+        EXPECT_TRUE(service.XstartService().isEmpty());
     }
     void TearDown() override
     {
+        service.XstopService();
+        service.controlServerPort = XKaltorService::C_controlPort;
+        service.updateServerPort = XKaltorService::C_updatePort;
+        service.groupServerPort = XKaltorService::C_groupPort;
+        service.udpServerPort = XKaltorService::C_udpPort;
         KaltorDeviceProxyOnDevice::TearDown();
         XKaltorService::C_Singleton.broadcastPort = XKaltorService::C_udpPort;
         XSystemSetting::C_Singleton.systemDevice.reset();
@@ -464,7 +472,7 @@ protected:
         device.setResponder([&error, updatePort = update.port](const std::string& frame) {
             if (isKeepAlive(frame))
                 return numericFrame("KeepAlive", { { "/Sys/UpdatePort", std::to_string(updatePort) }, { "/Sys/Status", "32" } });
-            if (frame.rfind(kEsc + "GetDeviceInfo", 0) == 0)
+            if (frame.rfind(kEsc + "DevInfo", 0) == 0)
                 return numericFrame("Ok");
             return numericFrame(error ? "Error" : "Ok");
         });
@@ -637,4 +645,99 @@ TEST_F(KaltorDeviceProxyOnDevice, APlavoDesignGoesToItsOwnFolders)
                                           "DeleteFile /root/data/CustomGenericProtocolConf.xml:0",
                                           "upload /root/data/LuaDriverCache/Lua_3.xml", "SetStr /Dev/Name:Hall",
                                           "Run /Dev/NetlistRun:1" }));
+}
+
+TEST_F(KaltorDeviceProxyBroadcasts, UDPTestsBroadcastARunRequestAndStartTheSupervision)
+{
+    ASSERT_TRUE(listener.bound);
+    const bool contained = !XSystemSetting::C_Singleton.networkInterfaces.isEmpty();
+    struct Case
+    {
+        const char* interfaceIP; // nullptr: every interface
+        bool arrives;            // through the contained interface
+    };
+    // An address that is not the host's goes out through the default interface, which leads nowhere here.
+    for (const Case& c : { Case { nullptr, true }, Case { C_contained, true }, Case { "203.0.113.77", false } })
+    {
+        SCOPED_TRACE(c.interfaceIP == nullptr ? "all" : c.interfaceIP);
+        const int sent = proxy->probesSent.load();
+        proxy->udpTestTicks = 7;
+        juce::String interfaceIP(c.interfaceIP == nullptr ? "" : c.interfaceIP);
+        EXPECT_TRUE(c.interfaceIP == nullptr ? proxy->xperformUDPTest() : proxy->xperformUDPTestOnInterface(interfaceIP));
+        EXPECT_EQ(proxy->udpTestState.load(), XBrivantaDeviceProxy::C_testRunning);
+        EXPECT_EQ(proxy->udpTestTicks.load(), 0);
+        EXPECT_EQ(proxy->probesSent.load(), sent + 1);
+        if (contained && c.arrives)
+        {
+            XKaltorWireSegments segments;
+            ASSERT_TRUE(nextDatagram("Run", segments));
+            EXPECT_EQ(segments, (XKaltorWireSegments { { "/Int/SrcMac", ownMac }, { "/Int/DestMac", deviceMac },
+                                                       { "/Int/UdpTest", "1" } }));
+        }
+    }
+
+    // Without a Kaltor identity nothing is sent and the test has failed at once.
+    XKaltorDeviceProxy foreign(new XDeviceID());
+    foreign.XobjectInitialize();
+    EXPECT_FALSE(foreign.xperformUDPTest());
+    EXPECT_EQ(foreign.udpTestState.load(), XBrivantaDeviceProxy::C_testFailed);
+    EXPECT_EQ(foreign.udpTestTicks.load(), -1);
+    EXPECT_EQ(log.count("XKaltorService::XperformUdpTest: Null device to send to! Operation aborted!"), 1);
+    juce::String any("198.51.100.2");
+    EXPECT_FALSE(foreign.xperformUDPTestOnInterface(any));
+    EXPECT_EQ(log.count("XKaltorService::XperformUdpTestOnInterface: Null device to send to! Operation aborted!"), 1);
+}
+
+TEST_F(KaltorDeviceProxyBroadcasts, EthernetSettingsGoAsARecordAndByBroadcastWhenRefused)
+{
+    ASSERT_TRUE(listener.bound);
+    std::atomic<bool> error { false };
+    answerWith(error);
+    XDormekNetworkConfig::Ptr config(new XDormekNetworkConfig());
+    const unsigned char ip[4] = { 10, 1, 2, 3 }, gateway[4] = { 10, 1, 2, 254 }, mask[4] = { 255, 255, 255, 0 },
+                        dns[4] = { 9, 9, 9, 9 };
+    std::memcpy(config->ipAddress, ip, 4);
+    std::memcpy(config->gateway, gateway, 4);
+    std::memcpy(config->subnetMask, mask, 4);
+    std::memcpy(config->dnsServer, dns, 4);
+    config->dhcp = 1;
+
+    EXPECT_TRUE(proxy->xsetDeviceEthernet(config.get()));
+    ASSERT_EQ(device.framesOf("Upload").size(), 1u);
+    const auto record = binaryOf(device.framesOf("Upload")[0]);
+    EXPECT_EQ(record.first, "/Sys/NetworkConfig");
+    EXPECT_EQ(record.second, std::string("\x0a\x01\x02\x03\x0a\x01\x02\xfe\xff\xff\xff\x00\x01\x09\x09\x09\x09", 17));
+    EXPECT_EQ(device.framesOf("DevInfo").size(), 1u); // the new information read back
+
+    error = true;
+    const bool result = proxy->xsetDeviceEthernet(config.get());
+    if (XSystemSetting::C_Singleton.networkInterfaces.isEmpty())
+        GTEST_SKIP() << "no contained interface " << C_contained;
+    EXPECT_TRUE(result);
+    XKaltorWireSegments segments;
+    ASSERT_TRUE(nextDatagram("SetEthernet", segments));
+    EXPECT_EQ(segments, (XKaltorWireSegments { { "/Int/SrcMac", ownMac }, { "/Int/DestMac", deviceMac },
+                                               { "/Sys/Ip", "10.1.2.3" }, { "/Sys/Gateway", "10.1.2.254" },
+                                               { "/Sys/Subnet", "255.255.255.0" }, { "/Sys/Dhcp", "1" },
+                                               { "/Sys/DNSIp", "9.9.9.9" } }));
+    EXPECT_EQ(device.framesOf("DevInfo").size(), 2u);
+}
+
+TEST_F(KaltorDeviceProxyBroadcasts, AWideAreaQueryFromTheDeviceItselfOpensItsUpdateConnection)
+{
+    // Keep-alive replies here name no update port, so only the query can open the update connection.
+    device.setResponder([&, updatePort = update.port, controlPort = device.port](const std::string& frame) {
+        if (isKeepAlive(frame))
+            return numericFrame("KeepAlive", { { "/Sys/Status", "32" } });
+        return stringFrame("Ok", { { "/Int/SrcMac", deviceMac }, { "/Int/DestMac", ownMac }, { "/Sys/Ip", "127.0.0.1" },
+                                   { "/Sys/CtrlPort", std::to_string(controlPort) },
+                                   { "/Sys/UpdatePort", std::to_string(updatePort) }, { "/Dev/Name", "Far" } });
+    });
+    EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_QUERY_WAN_DEVICE_INFO));
+    EXPECT_EQ(device.framesOf("DevInfo").size(), 1u);
+    EXPECT_TRUE(waitFor([&] { return update.connections() > 0; }, 5000));
+
+    XKaltorDeviceProxy foreign(new XDeviceID());
+    foreign.XobjectInitialize();
+    EXPECT_FALSE(foreign.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_QUERY_WAN_DEVICE_INFO));
 }
