@@ -549,14 +549,17 @@ bool XKaltorService::xsendFrame(const juce::String& address, const juce::MemoryB
                                    (unsigned int) frame.getSize());
 }
 
+juce::MemoryBlock XKaltorService::xcopyFrame(XKaltorMessage* message)
+{
+    if (message == nullptr)
+        return {};
+    const juce::ScopedLock sl(preparedMessageLock);
+    return frameOf(*message);
+}
+
 bool XKaltorService::xudpSendBroadcastCommand(XKaltorMessage* message, bool)
 {
-    juce::MemoryBlock frame;
-    if (message != nullptr)
-    {
-        const juce::ScopedLock sl(preparedMessageLock);
-        frame = frameOf(*message);
-    }
+    const juce::MemoryBlock frame = xcopyFrame(message);
     juce::String address;
     if (auto* device = xsettingsDevice())
         address = device->broadcastText;
@@ -576,12 +579,7 @@ bool XKaltorService::xudpSendBroadcastCommand(XKaltorMessage* message, bool)
 
 bool XKaltorService::xudpSendBroadcastCommandToAllInterfaces(XKaltorMessage* message)
 {
-    juce::MemoryBlock frame;
-    if (message != nullptr)
-    {
-        const juce::ScopedLock sl(preparedMessageLock);
-        frame = frameOf(*message);
-    }
+    const juce::MemoryBlock frame = xcopyFrame(message);
     if (frame.isEmpty())
     {
         XLogger::Xlog(XLOG_ERROR, "XKaltorService::xudpSendBroadcastCommandToAllInterfaces: empty message. Abort!");
@@ -618,12 +616,7 @@ bool XKaltorService::xudpSendBroadcastCommandToAllInterfaces(XKaltorMessage* mes
 
 bool XKaltorService::xudpSendBroadcastCommandtoUniverse(XKaltorMessage* message)
 {
-    juce::MemoryBlock frame;
-    if (message != nullptr)
-    {
-        const juce::ScopedLock sl(preparedMessageLock);
-        frame = frameOf(*message);
-    }
+    const juce::MemoryBlock frame = xcopyFrame(message);
     if (frame.isEmpty() || !xsendFrame(C_broadcastAddress, frame))
     {
         XLogger::Xlog(XLOG_ERROR, "XKaltorService::xudpSendBroadcastCommandtoUniverse: Error writing UDP message to remote");
@@ -634,12 +627,7 @@ bool XKaltorService::xudpSendBroadcastCommandtoUniverse(XKaltorMessage* message)
 
 bool XKaltorService::xudpSendBroadcastCommandToSpecificInterfaces(XKaltorMessage* message, const juce::String& interfaceIP)
 {
-    juce::MemoryBlock frame;
-    if (message != nullptr)
-    {
-        const juce::ScopedLock sl(preparedMessageLock);
-        frame = frameOf(*message);
-    }
+    const juce::MemoryBlock frame = xcopyFrame(message);
     if (frame.isEmpty())
     {
         XLogger::Xlog(XLOG_ERROR, "XKaltorService::xudpSendBroadcastCommandToSpecificInterfaces: empty message. Abort!");

@@ -495,6 +495,9 @@ private:
     void xpreparePool(XTCPKaltorClient& pool, bool asynchronous);
     /** Sends the frame with the UDP client to the address and the broadcast port. */
     bool xsendFrame(const juce::String& address, const juce::MemoryBlock& frame);
+    /** The message's frame as it stands (empty for none), copied under the lock of the prepared
+        messages, which may be one of them. */
+    juce::MemoryBlock xcopyFrame(XKaltorMessage* message);
     /** The settings' own device identity, or null. */
     static XDeviceID* xsettingsDevice();
 

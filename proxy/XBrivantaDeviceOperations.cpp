@@ -47,16 +47,11 @@ bool XBrivantaDeviceProxy::xperformUDPTest()
     if (XBrivantaService::C_Singleton.udpClient == nullptr)
     {
         logError("XBrivantaService->XperformUdpTest: UDP Client not available. Send Aborted!");
-        udpTestState = C_testFailed;
-        udpTestTicks = -1;
-        return false;
+        return xudpTestSent(false);
     }
     // A failed send is logged by the service and still counts as a started test.
     XBrivantaService::XperformUdpTest(device.get());
-    probeSendTime = juce::Time::currentTimeMillis();
-    ++probesSent;
-    udpTestTicks = 0;
-    return true;
+    return xudpTestSent(true);
 }
 
 void XBrivantaDeviceProxy::xstartInterfaceTest(const juce::String& interfaceName)
@@ -75,7 +70,12 @@ bool XBrivantaDeviceProxy::xperformUDPTestOnInterface(juce::String& interfaceNam
 {
     udpTestState = C_testRunning;
     auto device = xaddressCopy();
-    if (!XBrivantaService::XsendUDPTestToInterface(device.get(), interfaceName))
+    return xudpTestSent(XBrivantaService::XsendUDPTestToInterface(device.get(), interfaceName));
+}
+
+bool XBrivantaDeviceProxy::xudpTestSent(bool requested)
+{
+    if (!requested)
     {
         udpTestState = C_testFailed;
         udpTestTicks = -1;

@@ -138,6 +138,9 @@ public:
     std::atomic<bool> usbLoading { false };
 
 protected:
+    /** The bookkeeping after a UDP-test request: failed at once (state 3, no probe outstanding)
+        when none could be requested, else the probe counted and its supervision started. */
+    bool xudpTestSent(bool requested);
     /** The held identity as a Brivanta record, null for a foreign one. Under identityLock. */
     XBrivantaDeviceID* xbrivantaIdentity() const;
     /** A copy of the identity to talk to the device with, taken under identityLock. */

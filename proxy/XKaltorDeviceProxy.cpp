@@ -490,20 +490,6 @@ bool XKaltorDeviceProxy::xperformUDPTestOnInterface(juce::String& interfaceIP)
     return xudpTestSent(XKaltorService::XperformUdpTestOnInterface(address.get(), interfaceIP));
 }
 
-bool XKaltorDeviceProxy::xudpTestSent(bool requested)
-{
-    if (!requested)
-    {
-        udpTestState = C_testFailed;
-        udpTestTicks = -1;
-        return false;
-    }
-    probeSendTime = juce::Time::currentTimeMillis();
-    ++probesSent;
-    udpTestTicks = 0;
-    return true;
-}
-
 bool XKaltorDeviceProxy::xsetDeviceEthernet(XDormekNetworkConfig* config)
 {
     auto address = xkaltorAddress();

@@ -142,9 +142,6 @@ private:
     bool xreadClock();
     /** A copy of the Kaltor identity to talk to the device with; null for a foreign one. */
     std::unique_ptr<XDeviceID> xkaltorAddress() const;
-    /** The bookkeeping after a UDP-test request: failed at once when none could be sent for want
-        of a Kaltor identity, else the probe counted and its supervision started. */
-    bool xudpTestSent(bool requested);
     std::optional<XMacAddress> xdanteMac(int n);
     /** part 0 IP, 1 subnet mask, 2 gateway. */
     std::optional<XIPAddress> xdanteAddress(int n, int part);
