@@ -30,6 +30,9 @@ if [[ ${DZ_ISOLATED:-} != 1 ]]; then
   ' "$0" "$@"
 fi
 
+# Leaks that third-party libraries leave at exit are not the system's.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0}
+
 home=$(mktemp -d /tmp/dozad-test-home.XXXXXX)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home
