@@ -23,6 +23,7 @@ void logError(const juce::String& text)
 
 /** Time a server thread is given to end when the service stops it. */
 constexpr int C_serverStopMilliseconds = 120000;
+constexpr int C_restartWaitMilliseconds = 5000;
 constexpr int C_threadWakeMilliseconds = 1000;
 
 /** Stops a UDP server's loop and deletes it (handing it to the clean-up when it outlives the limit). */
@@ -224,8 +225,13 @@ void XBrivantaService::XstartService()
     XDeviceID* systemDevice = XSystemSetting::C_Singleton.systemDevice.get();
     const juce::uint32 remembered = lastStatusFlags;
     XstopService();
-    if (isThreadRunning())
-        XstopThread(5000); // a second start: the loop of the first ends before the new one begins
+    // A second start: the loop of the first ends before the new one begins; a loop still late
+    // keeps the service stopped rather than leaving two starts to race.
+    if (!XstopThread(C_restartWaitMilliseconds))
+    {
+        logError("XBrivantaService->XstartService: The previous service loop has not ended. Not started");
+        return;
+    }
     lastStatusFlags = 0;
 
     heartbeatMessage.XinitializeMessage(nullptr, nullptr, 0);

@@ -53,6 +53,9 @@ XIP232Service::XIP232Service() : XNetworkThread("VO232 Network Service") {}
 XIP232Service::~XIP232Service()
 {
     XstopService();
+    // A singleton cannot be handed to the clean-up: its loop uses members of this class, so it is
+    // waited for here (asked and woken above; never cancelled).
+    XstopThread(-1);
 }
 
 // ------------------------------------------------------------------------------------------------ start and stop
@@ -60,6 +63,11 @@ XIP232Service::~XIP232Service()
 bool XIP232Service::XstartService(int replyPort)
 {
     XstopService();
+    if (!XhasEnded())
+    {
+        xlog("XIP232Service->XstartService: The previous service loop has not ended. Not started");
+        return false;
+    }
     bool bound = false;
     auto server = std::make_unique<XUDPIP232Server>(replyPort, bound);
     if (!bound)
@@ -89,7 +97,10 @@ bool XIP232Service::XstartService(int replyPort)
 void XIP232Service::XstopService()
 {
     stopRequested = true;
-    XstopThread(-1);
+    // The loop wakes at once and its sends are bounded; one that is still late keeps the service
+    // from starting again until it has ended.
+    if (!XstopThread(C_stopMilliseconds))
+        xlog("XIP232Service->XstopService: The service loop has not ended yet");
     std::unique_ptr<XUDPClient> client;
     std::unique_ptr<XUDPIP232Server> server;
     {
@@ -100,7 +111,7 @@ void XIP232Service::XstopService()
     if (server != nullptr)
     {
         server->XstopServer();
-        server->XstopThread(-1);
+        XNetworkThread::XstopAndDelete(server.release(), C_stopMilliseconds);
     }
     if (client != nullptr)
         client->XstopClient();
