@@ -279,8 +279,8 @@ bool XDSPProxy::xtakePendingValue(juce::var& value)
 
 void XDSPProxy::xfinishSuccessfulWrite()
 {
-    if (afterWritePauseMilliseconds > 0)
-        juce::Thread::sleep(afterWritePauseMilliseconds);
+    if (const int pause = afterWritePauseMilliseconds.load(); pause > 0)
+        juce::Thread::sleep(pause);
     bool changed = false;
     {
         const juce::ScopedLock sl(valueLock);

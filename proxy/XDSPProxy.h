@@ -109,7 +109,7 @@ public:
     static constexpr int C_afterWritePauseMilliseconds = 200;
 
     /** The pause after a successful write; tests shorten it. */
-    int afterWritePauseMilliseconds = C_afterWritePauseMilliseconds;
+    std::atomic<int> afterWritePauseMilliseconds { C_afterWritePauseMilliseconds };
 
     /** Milliseconds since the epoch, as the write spacing measures them. */
     static juce::int64 XcurrentMilliseconds();
