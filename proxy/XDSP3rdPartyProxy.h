@@ -35,6 +35,10 @@ public:
                                 const char* udpFailure);
 
 protected:
+    /** Sends the read command and reads the reply (TCP only); the value of an accepted reply, which
+        the service's listeners also receive. Logs the service's failure lines. */
+    static bool xexchangeRead(XDSP3rdPartyParameterID& id, int& value);
+
     /** Held for the whole exchange on the wire. */
     juce::CriticalSection sendLock;
 
