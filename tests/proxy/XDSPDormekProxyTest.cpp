@@ -401,3 +401,19 @@ TEST_F(DormekValueProxyBrivanta, ABroadcastValueReachesTheProxyByItsKey)
     manager->XDSPBrivantaDataUpdated((juce::uint64) key, nullptr, 1);
     EXPECT_EQ(log.count("XDSPProxyManager->XDSPBrivantaDataUpdated: Parameter ID not valid"), 1);
 }
+
+TEST_F(DormekValueProxyKaltor, RemovingTheDeviceProxyClearsTheIdentityCaches)
+{
+    auto id = kaltorParameter(C_deviceKey, 2);
+    auto* proxy = hold(*id);
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_NE(proxy->XgetDeviceIDCache(), nullptr);
+    EXPECT_EQ(proxy->XgetDeviceIDCache()->ipText, "127.0.0.1");
+    XKaltorDeviceProxyManager::XgetInstance()->xremoveDeviceProxy(C_deviceKey);
+    EXPECT_EQ(proxy->XholdDeviceIDCache(), nullptr);
+    juce::var value(1);
+    proxy->XupdateNetwork(value, false);
+    ASSERT_TRUE(waitFor([&] {
+        return log.count("XDSPDormekProxy->xDSPWrite: Null device ID object or Null parameter ID.") == 1;
+    }));
+}
