@@ -27,17 +27,14 @@ XDSP3rdPartyParameterID* XDSP3rdPartyProxy::Xget3rdPartyParameterID() const
 void XDSP3rdPartyProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
 {
     XDSPProxy::XinitializeDSPProxyObject(id);
-    auto* given = dynamic_cast<XDSP3rdPartyParameterID*>(id);
-    if (given == nullptr)
+    auto* adopted = xadoptIdentityCopy<XDSP3rdPartyParameterID>(id);
+    if (adopted == nullptr)
     {
         XLogger::Xlog(XLOG_ERROR, "XDSP3rdPartyProxy->XinitializeDSPProxyObject: Invalid DSP 3rd party Parameter.");
         return;
     }
-    auto copy = std::make_unique<XDSP3rdPartyParameterID>();
-    copy->XcopyFromIDObject(given);
-    parameterID = std::move(copy);
     // A write-only parameter counts as known from the start.
-    if (!given->readEnable)
+    if (!adopted->readEnable)
         XmarkHasValue();
 }
 
@@ -163,6 +160,17 @@ bool XDSP3rdPartyProxy::xDSPRead()
     return true;
 }
 
+int XDSP3rdPartyProxy::XexchangeTCP(XTCPClient& client, XDSP3rdPartyParameterID& id, juce::MemoryBlock& command,
+                                    bool closeWhenIdle, juce::MemoryBlock& reply, unsigned int capacity)
+{
+    reply.setSize(juce::jmax(1u, capacity), true);
+    const int count = client.XsendMessageAndGetReply(id.deviceIP, (int) id.port, closeWhenIdle, command.getData(),
+                                                     (unsigned int) command.getSize(), reply.getData(), capacity, true,
+                                                     id.endType != DORMEK_3RD_END_NONE, id.endByte);
+    reply.setSize((size_t) juce::jlimit(0, (int) capacity, count));
+    return count;
+}
+
 bool XDSP3rdPartyProxy::xexchangeRead(XDSP3rdPartyParameterID& id, int& value)
 {
     if (id.transport != 0)
@@ -179,18 +187,15 @@ bool XDSP3rdPartyProxy::xexchangeRead(XDSP3rdPartyParameterID& id, int& value)
     }
     const unsigned int capacity =
         id.readResultRawString.isNotEmpty() ? (unsigned int) id.readResultBytes.getSize() : 0u;
-    juce::MemoryBlock reply(juce::jmax(1u, capacity));
+    juce::MemoryBlock reply;
     juce::MemoryBlock command(id.readBytes);
-    const int count = client->XsendMessageAndGetReply(id.deviceIP, (int) id.port, !id.keepTCPConnection,
-                                                      command.getData(), (unsigned int) command.getSize(),
-                                                      reply.getData(), capacity, true, id.endType != 0, id.endByte);
+    const int count = XexchangeTCP(*client, id, command, !id.keepTCPConnection, reply, capacity);
     if (count < 0)
     {
         XLogger::Xlog(XLOG_ERROR, C_tcpExchangeFailure);
         XLogger::Xlog(XLOG_ERROR, C_readFailure);
         return false;
     }
-    reply.setSize((size_t) juce::jmin((unsigned int) count, capacity));
     if (!id.XinterpretReadResultString(reply, value))
     {
         XLogger::Xlog(XLOG_ERROR, C_readFailure);

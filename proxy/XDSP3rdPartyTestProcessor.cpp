@@ -4,6 +4,7 @@
 
 #include "X3rdPartyService.h"
 #include "XDSP3rdPartyParameterID.h"
+#include "XDSP3rdPartyProxy.h"
 #include "XLogger.h"
 #include "XTCPClient.h"
 #include "XUDPClient.h"
@@ -81,16 +82,9 @@ void XDSP3rdPartyTestProcessor::xrunWriteTest(juce::MemoryBlock& sent, juce::Mem
         return;
     }
     const unsigned int capacity = id.endType != DORMEK_3RD_END_NONE ? (unsigned int) C_testReplyCapacity : 0u;
-    reply.setSize(capacity, true);
     sent = command;
-    const int count = client->XsendMessageAndGetReply(id.deviceIP, (int) id.port, true, command.getData(),
-                                                      (unsigned int) command.getSize(), reply.getData(), capacity,
-                                                      true, id.endType != DORMEK_3RD_END_NONE, id.endByte);
-    if (count >= 0)
-    {
-        reply.setSize((size_t) juce::jmin((unsigned int) count, capacity));
+    if (XDSP3rdPartyProxy::XexchangeTCP(*client, id, command, true, reply, capacity) >= 0)
         return;
-    }
     XLogger::Xlog(XLOG_ERROR, "X3rdPartyService::xtcpSendCommandAndGetReply: Error writing TCP message to remote.");
     reply.reset();
     XLogger::Xlog(XLOG_ERROR, "X3rdPartyService->XsendDSPTestWriteCommand: Error sending TCP DSP Test write command. "
@@ -118,19 +112,15 @@ void XDSP3rdPartyTestProcessor::xrunReadTest(juce::MemoryBlock& sent, juce::Memo
     }
     const unsigned int capacity =
         id.readResultRawString.isNotEmpty() ? (unsigned int) id.readResultBytes.getSize() : 0u;
-    juce::MemoryBlock received(juce::jmax(1u, capacity));
+    juce::MemoryBlock received;
     sent = command;
-    const int count = client->XsendMessageAndGetReply(id.deviceIP, (int) id.port, true, command.getData(),
-                                                      (unsigned int) command.getSize(), received.getData(), capacity,
-                                                      true, id.endType != DORMEK_3RD_END_NONE, id.endByte);
-    if (count < 0)
+    if (XDSP3rdPartyProxy::XexchangeTCP(*client, id, command, true, received, capacity) < 0)
     {
         XLogger::Xlog(XLOG_ERROR, "X3rdPartyService::xtcpSendCommandAndGetReply: Error writing TCP message to remote.");
         XLogger::Xlog(XLOG_ERROR, "X3rdPartyService->XsendDSPTestReadCommand: Error sending DSP Test read command. "
                                   "Send Aborted!");
         return;
     }
-    received.setSize((size_t) juce::jmin((unsigned int) count, capacity));
     reply = received;
 }
 

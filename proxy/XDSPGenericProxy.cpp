@@ -45,18 +45,15 @@ juce::uint32 XDSPGenericProxy::XaddressNumber(const juce::String& ipAddress)
 void XDSPGenericProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
 {
     XDSPProxy::XinitializeDSPProxyObject(id);
-    auto* generic = dynamic_cast<XDSPGenericParameterID*>(id);
-    if (generic == nullptr)
-    {
-        XLogger::Xlog(XLOG_ERROR, "XDSPGenericProxy->XinitializeDSPProxyObject: Invalid DSP Generic Parameter.");
-        return;
-    }
-    auto copy = std::make_unique<XDSPGenericParameterID>();
-    copy->XcopyFromIDObject(generic);
     {
         const juce::ScopedLock sl(protocolLock);
-        parameterID = std::move(copy);
-        protocolDefinitionID = (int) generic->protocol;
+        auto* adopted = xadoptIdentityCopy<XDSPGenericParameterID>(id);
+        if (adopted == nullptr)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XDSPGenericProxy->XinitializeDSPProxyObject: Invalid DSP Generic Parameter.");
+            return;
+        }
+        protocolDefinitionID = (int) adopted->protocol;
     }
     XreInitializeGenericProtocolDescription();
 }

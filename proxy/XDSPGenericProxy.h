@@ -91,7 +91,7 @@ protected:
     std::vector<std::unique_ptr<XDSPGenericParameterID>> dynamicIDs;
     std::vector<std::unique_ptr<juce::var>> dynamicValues;
     bool hasDynamicLists = false;
-    int protocolDefinitionID = 9999999;
+    std::atomic<int> protocolDefinitionID { 9999999 };
     XObjectDefinition* protocolDefinition = nullptr;
     XGenericProtocolDescription* protocolDescription = nullptr;
     XGenericMessageDescription* writeMessage = nullptr;

@@ -17,6 +17,7 @@
 
 #include "../support/XKaltorDevicePeer.h"
 #include "../support/XLoopbackSockets.h"
+#include "XBenchFramePeer.h"
 #include "XBrivantaDeviceProxyManager.h"
 #include "XDSPDormekParameterID.h"
 #include "XDSPDormekProxy.h"
@@ -87,26 +88,6 @@ void announceDevice(int port)
     manager->XDeviceInfoReceived((unsigned long long) C_deviceKey, record.get(), false, false);
 }
 
-bool sendAndReadReply(int handle, const std::string& frame)
-{
-    size_t sent = 0;
-    while (sent < frame.size())
-    {
-        const auto n = ::send(handle, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        sent += (size_t) n;
-    }
-    char buffer[256];
-    for (;;)
-    {
-        const auto n = ::recv(handle, buffer, sizeof(buffer), 0);
-        if (n <= 0)
-            return false;
-        if (buffer[n - 1] == '\r')
-            return true;
-    }
-}
 } // namespace
 
 static void ValueProxy_UpdateNetworkToTheSetAtTheDevice(benchmark::State& state)
@@ -156,7 +137,7 @@ static void ValueProxy_PlainSocketSetBaseline(benchmark::State& state)
     const std::string target = parameter(1)->controlString.toStdString();
     int value = 0;
     for (auto _ : state)
-        if (!sendAndReadReply(handle, "\x1bSet " + target + ":" + std::to_string(++value) + "\r"))
+        if (!XbenchExchange(handle, "\x1bSet " + target + ":" + std::to_string(++value) + "\r"))
         {
             state.SkipWithError("exchange failed");
             break;

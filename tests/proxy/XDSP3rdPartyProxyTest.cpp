@@ -10,6 +10,7 @@
 #include "XDSPProxyManager.h"
 #include "XProxyProcessorPool.h"
 #include "XSystemSetting.h"
+#include "net/X3rdPartyTestSupport.h"
 #include "proxy/XValueProxyTestSupport.h"
 #include "support/XDatagramPeer.h"
 #include "support/XLoopbackListener.h"
@@ -20,22 +21,10 @@ using namespace proxy_test;
 
 namespace
 {
-/** Written as "VOL:nnn" and read with "VOL?", whose reply is "VOL:nnn", each ending in CR. */
+/** The volume parameter, readable or write-only. */
 void volumeParameter(XDSP3rdPartyParameterID& id, int port, int transport, bool readable = true)
 {
-    id.deviceIP = "127.0.0.1";
-    id.port = (unsigned int) port;
-    id.transport = transport;
-    id.valueFormat = DORMEK_3RD_VALUE_STRING_DECIMAL;
-    id.writeRawString = "VOL:000";
-    id.writeValueStart = 5;
-    id.writeValueLength = 3;
-    id.readRawString = "VOL?";
-    id.readResultRawString = "VOL:vvv";
-    id.readResultValueStart = 5;
-    id.readResultValueLength = 3;
-    bool changed = false;
-    id.XsetEndByteType(DORMEK_3RD_END_CR, changed);
+    X3rdPartyVolumeParameter(id, port, transport);
     id.readEnable = readable;
     id.XregenerateProxyKey();
 }
@@ -59,14 +48,7 @@ protected:
 
     XDSP3rdPartyProxy* proxyOf(XDSP3rdPartyParameterID& id)
     {
-        auto* proxy = dynamic_cast<XDSP3rdPartyProxy*>(
-            manager->XgetDSPProxyObject((long long) id.XgetDevicePhysicalID(), &id));
-        if (proxy != nullptr)
-        {
-            proxy->XincreaseUseCount();
-            proxy->afterWritePauseMilliseconds = 0;
-        }
-        return proxy;
+        return holdValueProxy<XDSP3rdPartyProxy>(*manager, (long long) id.XgetDevicePhysicalID(), id);
     }
 
     XTestAppFolder folder;

@@ -26,20 +26,9 @@ class DormekValueProxyKaltor : public ::testing::Test
 protected:
     void SetUp() override { device.announce(); }
 
-    /** The manager's proxy of the identity, held like a widget model holds it. */
     XDSPDormekProxy* hold(XDSPDormekParameterID& id)
     {
-        auto* proxy = dynamic_cast<XDSPDormekProxy*>(network.manager->XgetDSPProxyObject(C_deviceKey, &id));
-        if (proxy != nullptr)
-        {
-            proxy->XincreaseUseCount();
-            proxy->afterWritePauseMilliseconds = 0;
-        }
-        return proxy;
-    }
-    bool waitIdle(XDSPProxy* proxy)
-    {
-        return waitFor([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle; });
+        return holdValueProxy<XDSPDormekProxy>(*network.manager, C_deviceKey, id);
     }
 
     XTestAppFolder folder;

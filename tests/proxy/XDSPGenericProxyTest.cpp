@@ -139,18 +139,7 @@ protected:
     }
     XDSPGenericProxy* hold(XDSPGenericParameterID& id)
     {
-        auto* proxy = dynamic_cast<XDSPGenericProxy*>(
-            manager->XgetDSPProxyObject((long long) id.XgetDevicePhysicalID(), &id));
-        if (proxy != nullptr)
-        {
-            proxy->XincreaseUseCount();
-            proxy->afterWritePauseMilliseconds = 0;
-        }
-        return proxy;
-    }
-    bool waitIdle(XDSPProxy* proxy)
-    {
-        return waitFor([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle; });
+        return holdValueProxy<XDSPGenericProxy>(*manager, (long long) id.XgetDevicePhysicalID(), id);
     }
 
     XTestAppFolder folder;

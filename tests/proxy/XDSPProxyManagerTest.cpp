@@ -28,13 +28,7 @@ class DSPProxyManagerTest : public ::testing::Test
 protected:
     XDSPDormekProxy* holdProxy(long long key, XDSPDormekParameterID& id)
     {
-        auto* proxy = dynamic_cast<XDSPDormekProxy*>(network.manager->XgetDSPProxyObject(key, &id));
-        if (proxy != nullptr)
-        {
-            proxy->XincreaseUseCount();
-            proxy->afterWritePauseMilliseconds = 0;
-        }
-        return proxy;
+        return holdValueProxy<XDSPDormekProxy>(*network.manager, key, id);
     }
     static std::unique_ptr<XDSPGenericParameterID> genericParameter(const juce::String& ip, const juce::String& key)
     {
