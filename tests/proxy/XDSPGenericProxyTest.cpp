@@ -24,20 +24,13 @@ namespace
 constexpr int C_protocolID = 2000777;
 constexpr int C_luaDriverID = 4000777;
 
-// Frames 02 ... 0d. 3 Set (W, channel, value), 8 SetPair (X, channel, value, value of channel 9),
-// 4 Get (R, channel), 5 Level (L, channel, value: received).
+// The test protocol's messages (3 Set: W, channel, value, sequence; 4 Get; 5 Level: received) and 8 SetPair
+// (X, channel, value, value of channel 9).
 juce::String protocolXML(int port)
 {
     return "<DEFINITION ID=\"" + juce::String(C_protocolID) + "\" NAME=\"TestGeneric\" REMOTE_PORT=\"" + juce::String(port)
-           + R"(" TRANSPORT="0" FRAME_TYPE="1" START_BYTES="02" STOP_BYTES="0d" PROCESS_MESSAGE_ID_LIST="5">
-<KEY_PARAM_ID ID="0" PARAM_ID_D_TYPE="2" NAME="Channel" DEFAULT="1"></KEY_PARAM_ID>
-<MSG ID="3" NAME="Set" IN_OUT="0">
-<FIELD ID="0" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="02"></FIELD>
-<FIELD ID="1" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="57"></FIELD>
-<FIELD ID="2" IS_KEY="TRUE" PARAM_NUM="0" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="3" IS_VALUE="TRUE" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="4" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="0d"></FIELD>
-</MSG>
+           + "\" TRANSPORT=\"0\" FRAME_TYPE=\"1\" START_BYTES=\"02\" STOP_BYTES=\"0d\" PROCESS_MESSAGE_ID_LIST=\"5\">"
+           + XGenericTestChannelKey + XGenericTestMessages + R"(
 <MSG ID="8" NAME="SetPair" IN_OUT="0">
 <FIELD ID="0" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="02"></FIELD>
 <FIELD ID="1" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="58"></FIELD>
@@ -47,20 +40,6 @@ juce::String protocolXML(int port)
 <HARDCODE_PARAM_ID PARAM_KEY_NUM="0" FIELD_D_TYPE="10" HARDCODED_VALUE="09"></HARDCODE_PARAM_ID>
 </FIELD_PROXY></FIELD>
 <FIELD ID="5" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="0d"></FIELD>
-</MSG>
-<MSG ID="4" NAME="Get" IN_OUT="0">
-<FIELD ID="0" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="02"></FIELD>
-<FIELD ID="1" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="52"></FIELD>
-<FIELD ID="2" IS_KEY="TRUE" PARAM_NUM="0" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="3" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="0d"></FIELD>
-</MSG>
-<MSG ID="5" NAME="Level" IN_OUT="1">
-<FIELD ID="0" WIDTH="1" FIELD_D_TYPE="0" VALIDATE="TRUE" DEFINED_V="02"></FIELD>
-<FIELD ID="1" WIDTH="1" FIELD_D_TYPE="0" VALIDATE="TRUE" DEFINED_V="4c"></FIELD>
-<FIELD ID="2" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="3" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="4" WIDTH="1" FIELD_D_TYPE="0" VALIDATE="TRUE" DEFINED_V="0d"></FIELD>
-<PROCESS_PROXY ID="0" KEY_FIELDS="2" VALUE_FIELD="3"></PROCESS_PROXY>
 </MSG>
 </DEFINITION>)";
 }
@@ -161,7 +140,11 @@ TEST_F(GenericValueProxyTest, AWriteGoesOutAsTheProtocolsSetFrame)
     juce::var value(5);
     proxy->XupdateNetwork(value, false);
     ASSERT_TRUE(waitFor([&] { return !device.frames().empty(); }));
-    EXPECT_EQ(device.frames()[0], bytes({ 0x02, 0x57, 0x03, 0x05, 0x0d }));
+    // 02 57, channel, value, sequence number, 0d.
+    const auto frame = device.frames()[0];
+    ASSERT_EQ(frame.size(), 6u);
+    EXPECT_EQ(frame.substr(0, 4), bytes({ 0x02, 0x57, 0x03, 0x05 }));
+    EXPECT_EQ(frame.back(), '\r');
     ASSERT_TRUE(waitIdle(proxy));
 }
 
