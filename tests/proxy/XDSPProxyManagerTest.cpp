@@ -302,3 +302,31 @@ TEST_F(DSPProxyManagerTest, ThreadsCreatingWritingAndReleasingProxiesWhileTheTic
     EXPECT_EQ(network.manager->XgetDSPProxyCount(), 0);
     EXPECT_FALSE(network.manager->XhasDevice(C_deviceA));
 }
+
+TEST_F(DSPProxyManagerTest, AttachingToTheNetworkSetsPeriodicReadsOffAndHearsTheKaltorService)
+{
+    KaltorValueDevice a(C_deviceA);
+    a.announce();
+    XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead = 0;
+    network.manager->XsetPeriodicReadEnabled(true);
+    network.service.XremoveDSPServiceListener(network.manager);
+    network.manager->XattachToNetwork();
+    EXPECT_FALSE(network.manager->XisPeriodicReadEnabled());
+    EXPECT_EQ(network.manager->XgetPeriodicReadCountdown(), 5000);
+
+    // A device value pushed on the update connection reaches the proxy through the service.
+    auto id = kaltorParameter(C_deviceA, 1, KALTOR_PROCESS_DSP, 1);
+    auto* proxy = holdProxy(C_deviceA, *id);
+    ASSERT_NE(proxy, nullptr);
+    network.manager->XqueueSubscriptionMessage(proxy->XholdDeviceIDCache(), juce::StringArray(id->controlString), true);
+    ASSERT_TRUE(network.manager->XwaitForUnsubscriptions(10000));
+    ASSERT_TRUE(waitFor([&] { return a.update.connections() >= 1; }));
+    a.update.push(kaltor_wire::numericFrame("Update", { { id->controlString.toStdString(), "64" } }));
+    EXPECT_TRUE(waitFor([&] { return (int) proxy->XgetCachedValue() == 64; }));
+
+    network.manager->XdetachFromNetwork();
+    a.update.push(kaltor_wire::numericFrame("Update", { { id->controlString.toStdString(), "65" } }));
+    juce::Thread::sleep(100); // nothing is to arrive; a short look
+    EXPECT_EQ((int) proxy->XgetCachedValue(), 64);
+    network.service.XaddDSPServiceListener(network.manager); // as the fixture leaves it
+}
