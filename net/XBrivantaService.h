@@ -21,6 +21,7 @@
 #include "XServerListener.h"
 
 class XDeviceID;
+class XDSPDormekParameterID;
 class XBrivantaDeviceID;
 class XTCPClient;
 class XTCPServer;
@@ -166,6 +167,14 @@ public:
         records. */
     static bool XsendDeviceEthernetSetupRequest(XDeviceID* device, const XBrivantaDeviceID* settings);
     static bool XsendDevicePresetRecallRequest(XDeviceID* device, unsigned short presetNumber);
+    /** The preset enable mask: 70 bytes, byte n 0x00 when the design holds preset n, else 0xFF. */
+    static bool XloadPresetMaskToDevice(XDeviceID* device, const unsigned char* mask);
+    /** The site master's clear-configuration (0x0048) and reload-configuration (0x0047) commands. */
+    static bool XsendDeviceSiteManagerClearConfigRequest(XDeviceID* device);
+    static bool XsendDeviceSiteManagerConfigReloadRequest(XDeviceID* device);
+    /** Reads the values of count parameters (1 to 70) in one multi-read request and hands each value
+        of the reply to the DSP service listeners with the device's key. */
+    static bool XsendDSPReadCommand(XDeviceID* device, XDSPDormekParameterID* const* parameters, int count);
     static bool XloadRTClockToDevice(XDeviceID* device, const juce::String& clock);
     static bool XloadDNSIPToDevice(XDeviceID* device, const unsigned char* dnsServer);
     static bool XloadTimeZoneToDevice(XDeviceID* device, bool ntp, const juce::String& timeZone);

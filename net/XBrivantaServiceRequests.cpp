@@ -3,11 +3,15 @@
 // on them. Everything runs on the caller's thread; nothing here holds a lock of the service.
 #include "XBrivantaService.h"
 
+#include "XBrivantaDSPMessage.h"
 #include "XBrivantaDeviceID.h"
+#include "XDSPDormekParameterID.h"
 #include "XLogger.h"
 #include "XUtility.h"
 #include "XTCPClient.h"
 #include "XUDPClient.h"
+
+#include <cstring>
 
 namespace
 {
@@ -606,4 +610,79 @@ bool XBrivantaService::XreadDeviceMiradoInfo(XDeviceID* device, bool& ntp, juce:
     return withReply(device, request.message, reply.message,
                      "XBrivantaService->XreadDeviceMiradoInfo: Error sending read Mirado Request to device!")
            && reply.message.XreadMiradoInfo(ntp, timeZone, dnsServer, texts);
+}
+
+bool XBrivantaService::XloadPresetMaskToDevice(XDeviceID* device, const unsigned char* mask)
+{
+    const juce::String failure = "XBrivantaService->XloadPresetMaskToDevice: Error writing Preset mask to device!";
+    Request<XBrivantaCPUPresetEnableMaskMessage> request(BRIVANTA_CPU_CMD_PRESET_ENABLE_MASK);
+    auto* p = request.payload<XBrivantaCPUPresetEnableMaskPayload>();
+    if (mask == nullptr || p == nullptr || p->mask == nullptr)
+    {
+        logError(failure);
+        return false;
+    }
+    std::memcpy(p->mask, mask, XBrivantaCPUPresetEnableMaskPayload::C_maskBytes);
+    return acknowledged(device, request.message, failure);
+}
+
+bool XBrivantaService::XsendDeviceSiteManagerClearConfigRequest(XDeviceID* device)
+{
+    Request<XBrivantaCPUCommandMessage> request(BRIVANTA_CPU_CMD_SITE_MASTER_CONFIG_CLEAR);
+    return acknowledged(
+        device, request.message,
+        "XBrivantaService->XsendDeviceSiteManagerClearConfigRequest: Error sending Site Manager Config clear command to device");
+}
+
+bool XBrivantaService::XsendDeviceSiteManagerConfigReloadRequest(XDeviceID* device)
+{
+    Request<XBrivantaCPUCommandMessage> request(BRIVANTA_CPU_CMD_SITE_MASTER_CONFIG_RELOAD);
+    return acknowledged(device, request.message,
+                        "XBrivantaService->XsendDeviceSiteManagerConfigReloadRequest: Error sending Site Manager Config "
+                        "Reload command to device");
+}
+
+bool XBrivantaService::XsendDSPReadCommand(XDeviceID* device, XDSPDormekParameterID* const* parameters, int count)
+{
+    const juce::String failure = "XBrivantaService->XsendDSPReadCommand: Error sending DSP read command. Send Aborted!";
+    if (device == nullptr || parameters == nullptr || count < 1 || count > XBrivantaDSPMultiPayload::C_maxRecords)
+    {
+        logError(failure);
+        return false;
+    }
+    XBrivantaDSPMultiReadMessage request;
+    request.XinitializeMessage(nullptr, nullptr, 0);
+    XBrivantaDSPMultiWriteMessage reply;
+    reply.XinitializeMessage(nullptr, nullptr, 0);
+    for (int j = 0; j < count; ++j)
+        if (!request.XloadDSPParameter((unsigned short) j, parameters[j]))
+        {
+            logError(failure);
+            return false;
+        }
+    XBrivantaMessage::XwriteUInt16(request.XgetPayload<XBrivantaDSPMultiReadPayload>()->count, (unsigned short) count);
+    XBrivantaMessage::XwriteUInt16(reply.XgetPayload<XBrivantaDSPMultiWritePayload>()->count, (unsigned short) count);
+    // The reply buffer holds exactly the answer of count records, so the read ends with its last byte.
+    reply.XregenerateMessageBufferFromMessageLength();
+    if (!withReply(device, request, reply, failure))
+        return false;
+    const unsigned short received = reply.XreadRecordCount();
+    if (received == 0 && count > 0)
+    {
+        logError(failure);
+        return false;
+    }
+    const juce::uint64 key = device->deviceID;
+    for (unsigned short j = 0; j < received; ++j)
+    {
+        XDSPDormekParameterID parameter;
+        int value = 0;
+        if (!reply.XreadDSPParameter(j, &parameter, &value))
+            continue;
+        parameter.XregenerateProxyKey();
+        xcallListeners(C_Singleton.dspServiceListeners, [&](XBrivantaDSPServiceListener* listener) {
+            listener->XDSPBrivantaDataUpdated(key, &parameter, value);
+        });
+    }
+    return true;
 }
