@@ -3,6 +3,7 @@
 // is built; naming the creator enables the row (see XObjectIDTable.h). IDs in no row are unknown.
 
 #include "XObjectIDTable.h"
+#include "XBrivantaDSPDeviceProxy.h"
 #include "XBrivantaDeviceProxy.h"
 #include "XBrivantaPanelDeviceProxy.h"
 #include "XBrivantaSMDeviceProxy.h"
@@ -180,7 +181,7 @@ const XObjectIDEntry XObjectIDTable::C_entries[] = {
     // Device proxies and parameter value proxies (300000-310005)
     { "300000", DORMEK_ROW_CLASS, "XDeviceProxy", &XDataCreator<XDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300001", DORMEK_ROW_CLASS, "XBrivantaDeviceProxy", &XDataCreator<XBrivantaDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
-    { "300002", DORMEK_ROW_CLASS, "XBrivantaDSPDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300002", DORMEK_ROW_CLASS, "XBrivantaDSPDeviceProxy", &XDataCreator<XBrivantaDSPDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300003", DORMEK_ROW_CLASS, "XBrivantaMiniDeviceProxy", &XDataCreator<XBrivantaMiniDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300004", DORMEK_ROW_CLASS, "XBrivantaDadazDeviceProxy", &XDataCreator<XBrivantaDadazDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300005", DORMEK_ROW_CLASS, "XBrivantaPCDeviceProxy", &XDataCreator<XBrivantaPCDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
