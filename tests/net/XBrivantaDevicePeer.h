@@ -74,7 +74,8 @@ private:
         std::vector<std::unique_ptr<XLoopbackPeer>> connections;
         while (!stop)
         {
-            if (auto accepted = listener.accept(10))
+            // A short wait once connections are open, so that each request is answered at once.
+            if (auto accepted = listener.accept(connections.empty() ? 10 : 1))
                 connections.push_back(std::move(accepted));
             for (auto& connection : connections)
                 serve(*connection);
