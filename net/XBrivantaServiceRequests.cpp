@@ -666,8 +666,9 @@ bool XBrivantaService::XsendDSPReadCommand(XDeviceID* device, XDSPDormekParamete
     reply.XregenerateMessageBufferFromMessageLength();
     if (!withReply(device, request, reply, failure))
         return false;
+    // Never more records than were asked for, whatever the count field says.
     const unsigned short received = reply.XreadRecordCount();
-    if (received == 0 && count > 0)
+    if (received == 0 || received > count)
     {
         logError(failure);
         return false;

@@ -4,7 +4,11 @@
 // one proxy running together.
 #include "proxy/XBrivantaFamilyTestSupport.h"
 
+#include <typeinfo>
+
 #include "XBrivantaDSPDeviceProxy.h"
+#include "XBrivantaDeviceProxyManager.h"
+#include "proxy/XDeviceProxyManagerTestSupport.h"
 #include "XDSPProxyManager.h"
 #include "XKaltorDeviceDefinition.h"
 #include "XProxyProcessorPool.h"
@@ -463,4 +467,59 @@ TEST_F(BrivantaDSPProxyTest, OnlineReadPeriodicReadAndUploadTogether)
     EXPECT_EQ(log.count("verification error"), 0);
     EXPECT_EQ(proxy.XgetPresetHash(5), in.preset->XgetHash(5));
     EXPECT_EQ((int) valueProxy(299)->XgetCachedValue(), valueOf(299));
+}
+
+TEST_F(BrivantaDSPProxyTest, ManagerMakesTheFamilyProxiesAndQueuesValueReadsOnPresetRecall)
+{
+    installStandardDesign();
+    proxy_test::TestModels models;
+    const std::pair<const char*, int> kinds[] = { { "TB-DSP", 300002 },    { "TB-Mini", 300003 },
+                                                  { "TB-Touch", 300004 },  { "TB-PC", 300005 },
+                                                  { "TB-Site", 300008 },   { "TB-Control", 300009 } };
+    for (auto& [model, proxyID] : kinds)
+        models.add(model, proxyID);
+    XBrivantaDeviceProxyManager manager;
+    long long key = 0x020000000100;
+    for (auto& [model, proxyID] : kinds)
+    {
+        auto record = std::unique_ptr<XBrivantaDeviceID>(deviceRecord());
+        record->deviceID = (uint64_t) ++key;
+        record->modelName = model;
+        manager.XDeviceInfoReceived((juce::uint64) key, record.get(), false);
+        auto* proxy = manager.XgetDeviceProxy(key);
+        ASSERT_NE(proxy, nullptr) << model;
+        const char* expected = proxyID == 300002   ? "XBrivantaDSPDeviceProxy"
+                               : proxyID == 300003 ? "XBrivantaMiniDeviceProxy"
+                               : proxyID == 300004 ? "XBrivantaDadazDeviceProxy"
+                               : proxyID == 300005 ? "XBrivantaPCDeviceProxy"
+                               : proxyID == 300008 ? "XBrivantaSMDeviceProxy"
+                                                   : "XKaltorControlDeviceProxy";
+        EXPECT_TRUE(juce::String(typeid(*proxy).name()).contains(expected)) << model;
+    }
+
+    // The simulated device under the DSP's key: a preset-recall report only queues the value read,
+    // so the service thread goes on at once while the device still holds the request.
+    auto record = std::unique_ptr<XBrivantaDeviceID>(deviceRecord());
+    record->modelName = "TB-DSP";
+    manager.XDeviceInfoReceived(deviceKey(), record.get(), false);
+    proxy_test::Gate gate;
+    std::atomic<bool> held { false };
+    device.setBeforeAnswer([&](const Request& r) {
+        if (r.command() == BRIVANTA_CPU_CMD_PRESET_READ_BEGIN && r.preset() == 70 && !held.exchange(true))
+            gate.pass();
+    });
+    manager.XDevicePresetRecalled(deviceKey());
+    ASSERT_TRUE(proxy_test::waitFor([&] { return held.load(); }));
+    EXPECT_EQ(device.count(BRIVANTA_CPU_CMD_PRESET_READ_DATA), 0u) << "the read waits at the device, not the caller";
+    gate.open();
+    auto* dsp = manager.XgetDeviceProxy((long long) deviceKey());
+    EXPECT_TRUE(proxy_test::waitFor([&] { return dsp->XgetPendingCommandCount() == 0; }, 20000));
+    EXPECT_EQ(device.count(BRIVANTA_CPU_CMD_PRESET_READ_DATA), 41u);
+
+    // A renewed netlist queues one synchronisation.
+    const size_t before = device.count(BRIVANTA_CPU_CMD_READ_NETLIST_INFO);
+    manager.XDeviceNetlistRenewed(deviceKey());
+    EXPECT_TRUE(proxy_test::waitFor([&] { return device.count(BRIVANTA_CPU_CMD_READ_NETLIST_INFO) == before + 1; }));
+    EXPECT_TRUE(proxy_test::waitFor([&] { return dsp->XgetPendingCommandCount() == 0; }, 20000));
+    XProxyProcessorPool::XdeleteInstance();
 }

@@ -11,25 +11,12 @@
 #include "XBrivantaService.h"
 #include "XSystemSetting.h"
 #include "net/XBrivantaDevicePeer.h"
+#include "proxy/XBrivantaDeviceRecord.h"
 #include "proxy/XProxyTestSupport.h"
 #include "support/XTestLogCapture.h"
 
 namespace brivanta_test
 {
-/** The record of the simulated device (loopback address, device ID from its MAC). */
-inline XBrivantaDeviceID* deviceRecord()
-{
-    auto* id = new XBrivantaDeviceID();
-    std::memcpy(id->mac, C_deviceMac.data(), 6);
-    id->ipText = "127.0.0.1";
-    id->deviceID = XDeviceID::XdeviceIDFromMac(C_deviceMac.data());
-    id->name = "Device";
-    id->version = "1.0.0";
-    return id;
-}
-
-inline juce::uint64 deviceKey() { return XDeviceID::XdeviceIDFromMac(C_deviceMac.data()); }
-
 class BrivantaFamilyTest : public ::testing::Test
 {
 protected:
