@@ -22,6 +22,7 @@
 
 class XDeviceID;
 class XDSPDormekParameterID;
+class XBrivantaDSPMultiWriteMessage;
 class XBrivantaDeviceID;
 class XTCPClient;
 class XTCPServer;
@@ -308,6 +309,10 @@ private:
         into replyRecord when one is given (the device-mode acknowledgement names the last one). */
     void xhandleDSPWrite(unsigned char* bytes, unsigned int size, juce::uint64 sourceKey, bool multiple,
                          XBrivantaDSPReadPayload* replyRecord);
+    /** Hands the first count records of a received multiple write to the DSP listeners, each also
+        written into replyRecord when one is given; stops at a record the frame does not hold. */
+    void xpassOnDSPValues(juce::uint64 sourceKey, XBrivantaDSPMultiWriteMessage& write, unsigned short count,
+                          XBrivantaDSPReadPayload* replyRecord);
     bool xisInterested(juce::uint64 deviceKey);
     void xnotifyProgress(XDeviceID* device, unsigned int segment, unsigned int count, XLabelTextID label);
 

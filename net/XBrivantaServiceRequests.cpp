@@ -232,6 +232,22 @@ bool acknowledged(XDeviceID* device, XBrivantaMessage& request, const juce::Stri
     return withReply(device, request, reply.message, failure);
 }
 
+/** A request whose command data is one fixed field of count bytes, answered by an acknowledgement. */
+template <class Message, class Payload>
+bool loadBytes(XDeviceID* device, XBrivantaCPUCommand command, unsigned char* Payload::*field,
+               const unsigned char* bytes, size_t count, const juce::String& failure)
+{
+    Request<Message> request(command);
+    auto* p = request.template payload<Payload>();
+    if (bytes == nullptr || p == nullptr || p->*field == nullptr)
+    {
+        logError(failure);
+        return false;
+    }
+    std::memcpy(p->*field, bytes, count);
+    return acknowledged(device, request.message, failure);
+}
+
 /** A whole file in one extended frame, answered by an acknowledgement. */
 bool pcUpload(XDeviceID* device, XBrivantaCPUCommand command, const juce::String& name, const void* data,
               juce::uint32 size, const juce::String& failure)
@@ -578,16 +594,9 @@ bool XBrivantaService::XloadRTClockToDevice(XDeviceID* device, const juce::Strin
 
 bool XBrivantaService::XloadDNSIPToDevice(XDeviceID* device, const unsigned char* dnsServer)
 {
-    const juce::String failure = "XBrivantaService->XloadDNSIPToDevice: Error sending DNS ip to device!";
-    Request<XBrivantaCPUDeviceDNSSetupMessage> request(BRIVANTA_CPU_CMD_SET_DNS);
-    auto* p = request.payload<XBrivantaCPUDeviceDNSSetupPayload>();
-    if (dnsServer == nullptr || p == nullptr || p->dnsServer == nullptr)
-    {
-        logError(failure);
-        return false;
-    }
-    std::memcpy(p->dnsServer, dnsServer, 4);
-    return acknowledged(device, request.message, failure);
+    return loadBytes<XBrivantaCPUDeviceDNSSetupMessage, XBrivantaCPUDeviceDNSSetupPayload>(
+        device, BRIVANTA_CPU_CMD_SET_DNS, &XBrivantaCPUDeviceDNSSetupPayload::dnsServer, dnsServer, 4,
+        "XBrivantaService->XloadDNSIPToDevice: Error sending DNS ip to device!");
 }
 
 bool XBrivantaService::XloadTimeZoneToDevice(XDeviceID* device, bool ntp, const juce::String& timeZone)
@@ -614,16 +623,10 @@ bool XBrivantaService::XreadDeviceMiradoInfo(XDeviceID* device, bool& ntp, juce:
 
 bool XBrivantaService::XloadPresetMaskToDevice(XDeviceID* device, const unsigned char* mask)
 {
-    const juce::String failure = "XBrivantaService->XloadPresetMaskToDevice: Error writing Preset mask to device!";
-    Request<XBrivantaCPUPresetEnableMaskMessage> request(BRIVANTA_CPU_CMD_PRESET_ENABLE_MASK);
-    auto* p = request.payload<XBrivantaCPUPresetEnableMaskPayload>();
-    if (mask == nullptr || p == nullptr || p->mask == nullptr)
-    {
-        logError(failure);
-        return false;
-    }
-    std::memcpy(p->mask, mask, XBrivantaCPUPresetEnableMaskPayload::C_maskBytes);
-    return acknowledged(device, request.message, failure);
+    return loadBytes<XBrivantaCPUPresetEnableMaskMessage, XBrivantaCPUPresetEnableMaskPayload>(
+        device, BRIVANTA_CPU_CMD_PRESET_ENABLE_MASK, &XBrivantaCPUPresetEnableMaskPayload::mask, mask,
+        XBrivantaCPUPresetEnableMaskPayload::C_maskBytes,
+        "XBrivantaService->XloadPresetMaskToDevice: Error writing Preset mask to device!");
 }
 
 bool XBrivantaService::XsendDeviceSiteManagerClearConfigRequest(XDeviceID* device)
@@ -673,17 +676,6 @@ bool XBrivantaService::XsendDSPReadCommand(XDeviceID* device, XDSPDormekParamete
         logError(failure);
         return false;
     }
-    const juce::uint64 key = device->deviceID;
-    for (unsigned short j = 0; j < received; ++j)
-    {
-        XDSPDormekParameterID parameter;
-        int value = 0;
-        if (!reply.XreadDSPParameter(j, &parameter, &value))
-            continue;
-        parameter.XregenerateProxyKey();
-        xcallListeners(C_Singleton.dspServiceListeners, [&](XBrivantaDSPServiceListener* listener) {
-            listener->XDSPBrivantaDataUpdated(key, &parameter, value);
-        });
-    }
+    C_Singleton.xpassOnDSPValues(device->deviceID, reply, received, nullptr);
     return true;
 }

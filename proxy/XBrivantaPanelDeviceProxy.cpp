@@ -107,14 +107,14 @@ bool XloadBrivantaPanelDesign(XBrivantaDeviceProxy& proxy, const XPanelUploadTex
 
 // ------------------------------------------------------------------------------------------------ PC and touch
 
-bool XBrivantaPCDeviceProxy::XperformRemoteCommand(XProxyCommandType command)
+bool XBrivantaPanelFileDeviceProxy::XperformRemoteCommand(XProxyCommandType command)
 {
     bool result = false;
     return XperformPanelOnlineCommand(*this, command, result) ? result : XBrivantaDeviceProxy::XperformRemoteCommand(command);
 }
 
-bool XBrivantaPCDeviceProxy::XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
-                                                   const juce::var& a3)
+bool XBrivantaPanelFileDeviceProxy::XperformRemoteCommand(XProxyCommandType command, const juce::var& a1,
+                                                          const juce::var& a2, const juce::var& a3)
 {
     if (command != PROXY_CMD_UPLOAD_PANEL_CONFIG)
         return XBrivantaDeviceProxy::XperformRemoteCommand(command, a1, a2, a3);
@@ -122,25 +122,7 @@ bool XBrivantaPCDeviceProxy::XperformRemoteCommand(XProxyCommandType command, co
     auto* images = dynamic_cast<XBrivantaPanelImageConfig*>(a2.getObject());
     if (panel == nullptr || images == nullptr)
         return false;
-    return XloadBrivantaPanelDesign(*this, C_uploadTexts, panel, images, a3.toString());
-}
-
-bool XBrivantaDadazDeviceProxy::XperformRemoteCommand(XProxyCommandType command)
-{
-    bool result = false;
-    return XperformPanelOnlineCommand(*this, command, result) ? result : XBrivantaDeviceProxy::XperformRemoteCommand(command);
-}
-
-bool XBrivantaDadazDeviceProxy::XperformRemoteCommand(XProxyCommandType command, const juce::var& a1,
-                                                      const juce::var& a2, const juce::var& a3)
-{
-    if (command != PROXY_CMD_UPLOAD_PANEL_CONFIG)
-        return XBrivantaDeviceProxy::XperformRemoteCommand(command, a1, a2, a3);
-    auto* panel = dynamic_cast<XBrivantaPanelConfig*>(a1.getObject());
-    auto* images = dynamic_cast<XBrivantaPanelImageConfig*>(a2.getObject());
-    if (panel == nullptr || images == nullptr)
-        return false;
-    return XloadBrivantaPanelDesign(*this, C_uploadTexts, panel, images, a3.toString());
+    return XloadBrivantaPanelDesign(*this, uploadTexts, panel, images, a3.toString());
 }
 
 // ------------------------------------------------------------------------------------------------ mini panel

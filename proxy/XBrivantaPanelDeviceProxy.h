@@ -63,36 +63,41 @@ private:
     JUCE_DECLARE_NON_COPYABLE(XBrivantaMiniDeviceProxy)
 };
 
-class XBrivantaPCDeviceProxy : public XBrivantaDeviceProxy
+/** The PC and touch panels: a panel file and its images, always sent (command 17); they differ
+    only in the file's name and the class that opens their log lines. */
+class XBrivantaPanelFileDeviceProxy : public XBrivantaDeviceProxy
 {
 public:
-    explicit XBrivantaPCDeviceProxy(XDeviceID* id) : XBrivantaDeviceProxy(id) {}
-    ~XBrivantaPCDeviceProxy() override = default;
-
     using XBrivantaDeviceProxy::XperformRemoteCommand;
     bool XperformRemoteCommand(XProxyCommandType command) override;
     bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
                                const juce::var& a3) override;
 
-    static const XPanelUploadTexts C_uploadTexts;
+protected:
+    /** texts: a static table of the derived class (outlives the proxy). */
+    XBrivantaPanelFileDeviceProxy(XDeviceID* id, const XPanelUploadTexts& texts)
+        : XBrivantaDeviceProxy(id), uploadTexts(texts)
+    {
+    }
 
 private:
-    JUCE_DECLARE_NON_COPYABLE(XBrivantaPCDeviceProxy)
+    const XPanelUploadTexts& uploadTexts;
+
+    JUCE_DECLARE_NON_COPYABLE(XBrivantaPanelFileDeviceProxy)
 };
 
-class XBrivantaDadazDeviceProxy : public XBrivantaDeviceProxy
+class XBrivantaPCDeviceProxy : public XBrivantaPanelFileDeviceProxy
 {
 public:
-    explicit XBrivantaDadazDeviceProxy(XDeviceID* id) : XBrivantaDeviceProxy(id) {}
-    ~XBrivantaDadazDeviceProxy() override = default;
-
-    using XBrivantaDeviceProxy::XperformRemoteCommand;
-    bool XperformRemoteCommand(XProxyCommandType command) override;
-    bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
-                               const juce::var& a3) override;
-
+    explicit XBrivantaPCDeviceProxy(XDeviceID* id) : XBrivantaPanelFileDeviceProxy(id, C_uploadTexts) {}
+    /** "PCPanel.xml". */
     static const XPanelUploadTexts C_uploadTexts;
+};
 
-private:
-    JUCE_DECLARE_NON_COPYABLE(XBrivantaDadazDeviceProxy)
+class XBrivantaDadazDeviceProxy : public XBrivantaPanelFileDeviceProxy
+{
+public:
+    explicit XBrivantaDadazDeviceProxy(XDeviceID* id) : XBrivantaPanelFileDeviceProxy(id, C_uploadTexts) {}
+    /** "DadazPanel.xml". */
+    static const XPanelUploadTexts C_uploadTexts;
 };
