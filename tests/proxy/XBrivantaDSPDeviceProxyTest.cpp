@@ -523,3 +523,37 @@ TEST_F(BrivantaDSPProxyTest, ManagerMakesTheFamilyProxiesAndQueuesValueReadsOnPr
     EXPECT_TRUE(proxy_test::waitFor([&] { return dsp->XgetPendingCommandCount() == 0; }, 20000));
     XProxyProcessorPool::XdeleteInstance();
 }
+
+TEST_F(BrivantaDSPProxyTest, ThirdPartyConfigurationIsSentAndReadBackAndNoDesignFailsTheVerification)
+{
+    installStandardDesign();
+    auto& proxy = makeProxy();
+    ASSERT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE));
+    auto in = inputsFromDevice();
+    const Bytes table = randomBytes(640, 12);
+    std::memcpy(in.config->XgetBuffer() + 1, table.data(), table.size());
+    in.config->XgetBuffer()[0] = 10; // ten records
+    ASSERT_EQ(in.config->XgetNumOfConfig(), 10);
+
+    const size_t before = device.commands().size();
+    ASSERT_TRUE(send(proxy, in, PROXY_CMD_SEND_DESIGN));
+    const auto added = commandsAfter(before);
+    EXPECT_EQ(countOf(added, BRIVANTA_CPU_CMD_3RD_PARTY_LOAD_DATA), 16u) << "8192 bytes in 512-byte segments";
+    EXPECT_EQ(countOf(added, BRIVANTA_CPU_CMD_3RD_PARTY_READ_DATA), 16u) << "read back";
+    EXPECT_EQ(countOf(added, BRIVANTA_CPU_CMD_NETLIST_LOAD_BEGIN), 0u);
+    const Bytes held = device.snapshot().thirdParty;
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), in.config->XgetBuffer()));
+    juce::MemoryBlock cached;
+    ASSERT_TRUE(cacheFile("_3rdParty.dat").loadFileAsData(cached));
+    EXPECT_EQ(cached.getSize(), 8192u);
+
+    // The device loses its design at the read-back of a forced upload: the verification fails.
+    device.setBeforeAnswer([this](const Request& r) {
+        if (r.command() == BRIVANTA_CPU_CMD_READ_NETLIST_INFO)
+            device.edit([](SimulatedDevice::State& s) { s.netlistInfoSize = SimulatedDevice::C_none; });
+    });
+    EXPECT_FALSE(send(proxy, in, PROXY_CMD_SEND_DESIGN_FULL));
+    EXPECT_EQ(log.count("XBrivantaDSPDeviceProxy->xloadDeviceNetlistPresetSchematic: Netlist verification error"), 1);
+    EXPECT_EQ(proxy.XgetDeviceDataStatus(), 3);
+    EXPECT_FALSE(proxy.progressActive.load());
+}
