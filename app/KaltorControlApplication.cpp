@@ -3,6 +3,7 @@
 #include "PokanaLookAndFeel.h"
 #include "XOem.h"
 #include "XSystemSetting.h"
+#include "XBrivantaDSPDeviceProxy.h"
 #include "XDSPProxyManager.h"
 #include "XNetworkThreadCleanupManager.h"
 #include "XProxyProcessorPool.h"
@@ -47,6 +48,8 @@ void KaltorControlApplication::XprepareStartUp()
         XSystemSetting::XsingletonInitialization();
     XSystemSetting::XinitializeApplication(C_applicationFolderName, C_applicationTitle, true, false);
     juce::LookAndFeel::setDefaultLookAndFeel(XSystemSetting::C_Singleton.designLookAndFeel.get());
+    // Before any device comes online: full reads of Brivanta DSP values unless FULL_PARAM_READ is off.
+    XBrivantaDSPDeviceProxy::C_proxyBehaviour = XSystemSetting::C_Singleton.fullParamRead ? 0 : 1;
 }
 
 juce::Rectangle<int> KaltorControlApplication::XinitialContentSize()

@@ -3,7 +3,11 @@
 // is built; naming the creator enables the row (see XObjectIDTable.h). IDs in no row are unknown.
 
 #include "XObjectIDTable.h"
+#include "XBrivantaDSPDeviceProxy.h"
 #include "XBrivantaDeviceProxy.h"
+#include "XBrivantaPanelDeviceProxy.h"
+#include "XBrivantaSMDeviceProxy.h"
+#include "XKaltorControlDeviceProxy.h"
 #include "XPanelDeviceProxy.h"
 #include "XDSP3rdPartyProxy.h"
 #include "XDSPDormekProxy.h"
@@ -180,14 +184,14 @@ const XObjectIDEntry XObjectIDTable::C_entries[] = {
     // Device proxies and parameter value proxies (300000-310005)
     { "300000", DORMEK_ROW_CLASS, "XDeviceProxy", &XDataCreator<XDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300001", DORMEK_ROW_CLASS, "XBrivantaDeviceProxy", &XDataCreator<XBrivantaDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
-    { "300002", DORMEK_ROW_CLASS, "XBrivantaDSPDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300003", DORMEK_ROW_CLASS, "XBrivantaMiniDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300004", DORMEK_ROW_CLASS, "XBrivantaDadazDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300005", DORMEK_ROW_CLASS, "XBrivantaPCDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300002", DORMEK_ROW_CLASS, "XBrivantaDSPDeviceProxy", &XDataCreator<XBrivantaDSPDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
+    { "300003", DORMEK_ROW_CLASS, "XBrivantaMiniDeviceProxy", &XDataCreator<XBrivantaMiniDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
+    { "300004", DORMEK_ROW_CLASS, "XBrivantaDadazDeviceProxy", &XDataCreator<XBrivantaDadazDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
+    { "300005", DORMEK_ROW_CLASS, "XBrivantaPCDeviceProxy", &XDataCreator<XBrivantaPCDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300006", DORMEK_ROW_CLASS, "XDanteDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300007", DORMEK_ROW_CLASS, "XKaltorDSPDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300008", DORMEK_ROW_CLASS, "XBrivantaSMDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300009", DORMEK_ROW_CLASS, "XKaltorControlDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300008", DORMEK_ROW_CLASS, "XBrivantaSMDeviceProxy", &XDataCreator<XBrivantaSMDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
+    { "300009", DORMEK_ROW_CLASS, "XKaltorControlDeviceProxy", &XDataCreator<XKaltorControlDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300010", DORMEK_ROW_CLASS, "XIP232DeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300011", DORMEK_ROW_CLASS, "XPokanaDeviceProxy", &XDataCreator<XPokanaDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300012", DORMEK_ROW_CLASS, "XPlavoDeviceProxy", &XDataCreator<XPlavoDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },

@@ -496,20 +496,7 @@ void XBrivantaService::xhandleDSPWrite(unsigned char* bytes, unsigned int size, 
     if (!interested)
         return;
     // The count is checked against the records the frame holds (at most 70).
-    const unsigned short count = write.XreadRecordCount();
-    for (unsigned short slot = 0; slot < count; ++slot)
-    {
-        XDSPDormekParameterID parameter;
-        int value = 0;
-        if (!write.XreadDSPParameter(slot, &parameter, &value))
-            break;
-        parameter.XregenerateProxyKey();
-        xcallListeners(dspServiceListeners, [&](XBrivantaDSPServiceListener* l) {
-            l->XDSPBrivantaDataUpdated(sourceKey, &parameter, value);
-        });
-        if (replyRecord != nullptr)
-            replyRecord->XloadDSPParameter(&parameter);
-    }
+    xpassOnDSPValues(sourceKey, write, write.XreadRecordCount(), replyRecord);
 }
 
 void XBrivantaService::xhandleUDPCPUMessage(unsigned char* bytes, unsigned int size, juce::uint64 sourceKey,
@@ -583,5 +570,23 @@ void XBrivantaService::xhandleUDPCPUMessage(unsigned char* bytes, unsigned int s
                      + juce::String::formatted("0x%4x", (unsigned int) command));
             *result = C_resultUnexpectedCommand;
             return;
+    }
+}
+
+void XBrivantaService::xpassOnDSPValues(juce::uint64 sourceKey, XBrivantaDSPMultiWriteMessage& write,
+                                        unsigned short count, XBrivantaDSPReadPayload* replyRecord)
+{
+    for (unsigned short slot = 0; slot < count; ++slot)
+    {
+        XDSPDormekParameterID parameter;
+        int value = 0;
+        if (!write.XreadDSPParameter(slot, &parameter, &value))
+            break;
+        parameter.XregenerateProxyKey();
+        xcallListeners(dspServiceListeners, [&](XBrivantaDSPServiceListener* l) {
+            l->XDSPBrivantaDataUpdated(sourceKey, &parameter, value);
+        });
+        if (replyRecord != nullptr)
+            replyRecord->XloadDSPParameter(&parameter);
     }
 }

@@ -21,6 +21,8 @@
 #include "XServerListener.h"
 
 class XDeviceID;
+class XDSPDormekParameterID;
+class XBrivantaDSPMultiWriteMessage;
 class XBrivantaDeviceID;
 class XTCPClient;
 class XTCPServer;
@@ -180,6 +182,14 @@ public:
         records. */
     static bool XsendDeviceEthernetSetupRequest(XDeviceID* device, const XBrivantaDeviceID* settings);
     static bool XsendDevicePresetRecallRequest(XDeviceID* device, unsigned short presetNumber);
+    /** The preset enable mask: 70 bytes, byte n 0x00 when the design holds preset n, else 0xFF. */
+    static bool XloadPresetMaskToDevice(XDeviceID* device, const unsigned char* mask);
+    /** The site master's clear-configuration (0x0048) and reload-configuration (0x0047) commands. */
+    static bool XsendDeviceSiteManagerClearConfigRequest(XDeviceID* device);
+    static bool XsendDeviceSiteManagerConfigReloadRequest(XDeviceID* device);
+    /** Reads the values of count parameters (1 to 70) in one multi-read request and hands each value
+        of the reply to the DSP service listeners with the device's key. */
+    static bool XsendDSPReadCommand(XDeviceID* device, XDSPDormekParameterID* const* parameters, int count);
     static bool XloadRTClockToDevice(XDeviceID* device, const juce::String& clock);
     static bool XloadDNSIPToDevice(XDeviceID* device, const unsigned char* dnsServer);
     static bool XloadTimeZoneToDevice(XDeviceID* device, bool ntp, const juce::String& timeZone);
@@ -299,6 +309,10 @@ private:
         into replyRecord when one is given (the device-mode acknowledgement names the last one). */
     void xhandleDSPWrite(unsigned char* bytes, unsigned int size, juce::uint64 sourceKey, bool multiple,
                          XBrivantaDSPReadPayload* replyRecord);
+    /** Hands the first count records of a received multiple write to the DSP listeners, each also
+        written into replyRecord when one is given; stops at a record the frame does not hold. */
+    void xpassOnDSPValues(juce::uint64 sourceKey, XBrivantaDSPMultiWriteMessage& write, unsigned short count,
+                          XBrivantaDSPReadPayload* replyRecord);
     bool xisInterested(juce::uint64 deviceKey);
     void xnotifyProgress(XDeviceID* device, unsigned int segment, unsigned int count, XLabelTextID label);
 

@@ -3,11 +3,15 @@
 // on them. Everything runs on the caller's thread; nothing here holds a lock of the service.
 #include "XBrivantaService.h"
 
+#include "XBrivantaDSPMessage.h"
 #include "XBrivantaDeviceID.h"
+#include "XDSPDormekParameterID.h"
 #include "XLogger.h"
 #include "XUtility.h"
 #include "XTCPClient.h"
 #include "XUDPClient.h"
+
+#include <cstring>
 
 namespace
 {
@@ -226,6 +230,22 @@ bool acknowledged(XDeviceID* device, XBrivantaMessage& request, const juce::Stri
 {
     Reply<XBrivantaCPUCommandMessage> reply;
     return withReply(device, request, reply.message, failure);
+}
+
+/** A request whose command data is one fixed field of count bytes, answered by an acknowledgement. */
+template <class Message, class Payload>
+bool loadBytes(XDeviceID* device, XBrivantaCPUCommand command, unsigned char* Payload::*field,
+               const unsigned char* bytes, size_t count, const juce::String& failure)
+{
+    Request<Message> request(command);
+    auto* p = request.template payload<Payload>();
+    if (bytes == nullptr || p == nullptr || p->*field == nullptr)
+    {
+        logError(failure);
+        return false;
+    }
+    std::memcpy(p->*field, bytes, count);
+    return acknowledged(device, request.message, failure);
 }
 
 /** A whole file in one extended frame, answered by an acknowledgement. */
@@ -574,16 +594,9 @@ bool XBrivantaService::XloadRTClockToDevice(XDeviceID* device, const juce::Strin
 
 bool XBrivantaService::XloadDNSIPToDevice(XDeviceID* device, const unsigned char* dnsServer)
 {
-    const juce::String failure = "XBrivantaService->XloadDNSIPToDevice: Error sending DNS ip to device!";
-    Request<XBrivantaCPUDeviceDNSSetupMessage> request(BRIVANTA_CPU_CMD_SET_DNS);
-    auto* p = request.payload<XBrivantaCPUDeviceDNSSetupPayload>();
-    if (dnsServer == nullptr || p == nullptr || p->dnsServer == nullptr)
-    {
-        logError(failure);
-        return false;
-    }
-    std::memcpy(p->dnsServer, dnsServer, 4);
-    return acknowledged(device, request.message, failure);
+    return loadBytes<XBrivantaCPUDeviceDNSSetupMessage, XBrivantaCPUDeviceDNSSetupPayload>(
+        device, BRIVANTA_CPU_CMD_SET_DNS, &XBrivantaCPUDeviceDNSSetupPayload::dnsServer, dnsServer, 4,
+        "XBrivantaService->XloadDNSIPToDevice: Error sending DNS ip to device!");
 }
 
 bool XBrivantaService::XloadTimeZoneToDevice(XDeviceID* device, bool ntp, const juce::String& timeZone)
@@ -606,4 +619,63 @@ bool XBrivantaService::XreadDeviceMiradoInfo(XDeviceID* device, bool& ntp, juce:
     return withReply(device, request.message, reply.message,
                      "XBrivantaService->XreadDeviceMiradoInfo: Error sending read Mirado Request to device!")
            && reply.message.XreadMiradoInfo(ntp, timeZone, dnsServer, texts);
+}
+
+bool XBrivantaService::XloadPresetMaskToDevice(XDeviceID* device, const unsigned char* mask)
+{
+    return loadBytes<XBrivantaCPUPresetEnableMaskMessage, XBrivantaCPUPresetEnableMaskPayload>(
+        device, BRIVANTA_CPU_CMD_PRESET_ENABLE_MASK, &XBrivantaCPUPresetEnableMaskPayload::mask, mask,
+        XBrivantaCPUPresetEnableMaskPayload::C_maskBytes,
+        "XBrivantaService->XloadPresetMaskToDevice: Error writing Preset mask to device!");
+}
+
+bool XBrivantaService::XsendDeviceSiteManagerClearConfigRequest(XDeviceID* device)
+{
+    Request<XBrivantaCPUCommandMessage> request(BRIVANTA_CPU_CMD_SITE_MASTER_CONFIG_CLEAR);
+    return acknowledged(
+        device, request.message,
+        "XBrivantaService->XsendDeviceSiteManagerClearConfigRequest: Error sending Site Manager Config clear command to device");
+}
+
+bool XBrivantaService::XsendDeviceSiteManagerConfigReloadRequest(XDeviceID* device)
+{
+    Request<XBrivantaCPUCommandMessage> request(BRIVANTA_CPU_CMD_SITE_MASTER_CONFIG_RELOAD);
+    return acknowledged(device, request.message,
+                        "XBrivantaService->XsendDeviceSiteManagerConfigReloadRequest: Error sending Site Manager Config "
+                        "Reload command to device");
+}
+
+bool XBrivantaService::XsendDSPReadCommand(XDeviceID* device, XDSPDormekParameterID* const* parameters, int count)
+{
+    const juce::String failure = "XBrivantaService->XsendDSPReadCommand: Error sending DSP read command. Send Aborted!";
+    if (device == nullptr || parameters == nullptr || count < 1 || count > XBrivantaDSPMultiPayload::C_maxRecords)
+    {
+        logError(failure);
+        return false;
+    }
+    XBrivantaDSPMultiReadMessage request;
+    request.XinitializeMessage(nullptr, nullptr, 0);
+    XBrivantaDSPMultiWriteMessage reply;
+    reply.XinitializeMessage(nullptr, nullptr, 0);
+    for (int j = 0; j < count; ++j)
+        if (!request.XloadDSPParameter((unsigned short) j, parameters[j]))
+        {
+            logError(failure);
+            return false;
+        }
+    XBrivantaMessage::XwriteUInt16(request.XgetPayload<XBrivantaDSPMultiReadPayload>()->count, (unsigned short) count);
+    XBrivantaMessage::XwriteUInt16(reply.XgetPayload<XBrivantaDSPMultiWritePayload>()->count, (unsigned short) count);
+    // The reply buffer holds exactly the answer of count records, so the read ends with its last byte.
+    reply.XregenerateMessageBufferFromMessageLength();
+    if (!withReply(device, request, reply, failure))
+        return false;
+    // Never more records than were asked for, whatever the count field says.
+    const unsigned short received = reply.XreadRecordCount();
+    if (received == 0 || received > count)
+    {
+        logError(failure);
+        return false;
+    }
+    C_Singleton.xpassOnDSPValues(device->deviceID, reply, received, nullptr);
+    return true;
 }

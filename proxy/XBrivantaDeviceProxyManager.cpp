@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "XBrivantaDSPDeviceProxy.h"
 #include "XBrivantaDeviceID.h"
 #include "XBrivantaService.h"
 #include "XLogger.h"
@@ -138,4 +139,18 @@ void XBrivantaDeviceProxyManager::XDeviceInfoReceived(juce::uint64 key, XDeviceI
     if (isNew)
         xtellAdded(created, true);
     proxy->XsetDeviceOnlineStatus(online);
+}
+
+void XBrivantaDeviceProxyManager::XDevicePresetRecalled(juce::uint64 key)
+{
+    XHeldProxy proxy(xfindAndHold((long long) key));
+    if (dynamic_cast<XBrivantaDSPDeviceProxy*>(proxy.get()) != nullptr)
+        proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_READ_ALL_VALUES);
+}
+
+void XBrivantaDeviceProxyManager::XDeviceNetlistRenewed(juce::uint64 key)
+{
+    XHeldProxy proxy(xfindAndHold((long long) key));
+    if (dynamic_cast<XBrivantaDSPDeviceProxy*>(proxy.get()) != nullptr)
+        proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_NETLIST_RENEWED);
 }

@@ -19,9 +19,11 @@ public:
                                     double fraction) override;
     /** The record stays the caller's; the manager copies it. */
     void XDeviceInfoReceived(juce::uint64 key, XDeviceID* identity, bool online) override;
-    /** Act on Brivanta DSP proxies only, which this build does not have yet. */
-    void XDevicePresetRecalled(juce::uint64) override {}
-    void XDeviceNetlistRenewed(juce::uint64) override {}
+    /** A Brivanta DSP proxy's values are read again (command 15, queued on a pooled worker, so
+        that the service thread goes on with other devices' frames). Other proxies: nothing. */
+    void XDevicePresetRecalled(juce::uint64 key) override;
+    /** A Brivanta DSP proxy synchronises once (command 8, queued). Other proxies: nothing. */
+    void XDeviceNetlistRenewed(juce::uint64 key) override;
     void XConfigReLoadReceived() override {}
     void XAndroidFirmwareLoadReceived() override {}
     void XDeviceFlashActionReceived(bool) override {}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "KaltorControlApplication.h"
 #include "XOem.h"
+#include "XBrivantaDSPDeviceProxy.h"
 #include "XSystemSetting.h"
 
 #include <cstdlib>
@@ -126,6 +127,7 @@ TEST_F(StartUpTest, CleanAccountGetsFolderAndSubFoldersButNoSettingsFile)
     EXPECT_FALSE(appFolder().getChildFile("Settings.xml").exists());
     EXPECT_EQ(s.region, 1);
     EXPECT_TRUE(s.displayStartup);
+    EXPECT_EQ(XBrivantaDSPDeviceProxy::C_proxyBehaviour, 0) << "full reads: FULL_PARAM_READ is on by default";
     ASSERT_NE(s.designLookAndFeel, nullptr);
     ASSERT_NE(s.dadazLookAndFeel, nullptr);
     ASSERT_NE(s.largeLabelLookAndFeel, nullptr);
@@ -145,6 +147,8 @@ TEST_F(StartUpTest, SettingsFileIsReadEvenUnderAForeignRoot)
     EXPECT_EQ(s.language, 3);
     EXPECT_EQ(s.region, 0); // a missing attribute, unlike a missing file
     EXPECT_FALSE(s.displayStartup);
+    EXPECT_EQ(XBrivantaDSPDeviceProxy::C_proxyBehaviour, 1) << "FULL_PARAM_READ missing: partial reads";
+    XBrivantaDSPDeviceProxy::C_proxyBehaviour = 0;
     EXPECT_EQ(KaltorControlApplication::XinitialContentSize(), juce::Rectangle<int>(1024, 600));
     EXPECT_EQ(appFolder().getChildFile("keep.txt").loadFileAsString(), "left alone");
 }

@@ -2,14 +2,21 @@
 // A Brivanta device on loopback, written from the frame layout alone: it accepts the connections
 // of the service's TCP client, cuts the byte stream into frames (0x04, big-endian length L, L + 2
 // bytes in all; an extended frame carries 0xFFFF there and its 32-bit length at offsets 21 to
-// 24), records each request and writes back whatever the test's answer function gives.
+// 24), records each request and writes back whatever the test's answer function gives. The
+// simulated device below keeps a design (netlist, schematic, presets, current values, mini-panel
+// table, files) and answers the information requests, command sequences and DSP reads with it.
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
+#include "XBrivantaCPUCommand.h"
 #include "XBrivantaTestSupport.h"
 #include "support/XLoopbackListener.h"
 
@@ -67,7 +74,8 @@ private:
         std::vector<std::unique_ptr<XLoopbackPeer>> connections;
         while (!stop)
         {
-            if (auto accepted = listener.accept(10))
+            // A short wait once connections are open, so that each request is answered at once.
+            if (auto accepted = listener.accept(connections.empty() ? 10 : 1))
                 connections.push_back(std::move(accepted));
             for (auto& connection : connections)
                 serve(*connection);
@@ -120,4 +128,311 @@ private:
     std::vector<Request> received;
     std::thread thread;
 };
+
+/** The MD5 of bytes as 32 lower-case hexadecimal digits, computed by python3 from the bytes. */
+std::string md5Of(const Bytes& bytes);
+
+/** A Brivanta device holding a design, written from the frame layout: information requests,
+    segmented reads and loads (netlist 1024, schematic 512, preset and current values 512, mini
+    panel 1024, 3rd-party 512, file 4096 bytes per segment), preset information, PC uploads in one
+    extended frame, file information, clock, DSP multi-reads, and plain acknowledgements for
+    everything else. Every field is guarded by lock; tests change them through edit(). */
+class SimulatedDevice
+{
+public:
+    static constexpr uint32_t C_none = 0xFFFFFFFFu;
+    static constexpr size_t C_netlistSize = 65536;
+    static constexpr size_t C_valueBlockSize = 20992;
+
+    struct State
+    {
+        uint32_t netlistInfoSize = C_none;
+        std::string netlistInfoHash;
+        uint32_t schematicInfoSize = C_none;
+        std::string schematicInfoHash;
+        Bytes netlist = Bytes(C_netlistSize, 0xFF);
+        Bytes schematic;
+        Bytes miniPanel;
+        Bytes thirdParty = Bytes(8192, 0xFF);
+        Bytes currentValues = Bytes(C_valueBlockSize, 0xFF);
+        std::map<int, Bytes> presets;
+        /** Reported instead of the record's own hash when present (may be empty). */
+        std::map<int, std::string> presetHashOverride;
+        Bytes presetMask;
+        std::map<std::string, Bytes> files;      // site-master files by device name
+        std::map<std::string, Bytes> pcUploads;  // PC data uploads by file name
+        std::string name;
+        int clockOffsetSeconds = 0;
+        /** Requests with these CPU commands are answered with result code 1. */
+        std::set<unsigned> refused;
+        /** The number of parameters of each DSP multi-read, in order. */
+        std::vector<int> multiReadCounts;
+    };
+
+    SimulatedDevice() : peer([this](const Request& r, int) { return answer(r); }) {}
+
+    /** Changes the state under the lock. */
+    void edit(const std::function<void(State&)>& change)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        change(state);
+    }
+    State snapshot()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return state;
+    }
+    /** Called (outside the lock) before each request is answered; tests hold requests with it. */
+    void setBeforeAnswer(std::function<void(const Request&)> hook)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        beforeAnswer = std::move(hook);
+    }
+    std::vector<unsigned> commands()
+    {
+        std::vector<unsigned> out;
+        for (auto& r : peer.requests())
+            out.push_back(r.frame.size() > 17 && r.frame[17] == 2 ? 0x10000u : r.command());
+        return out;
+    }
+    size_t count(unsigned command)
+    {
+        const auto all = commands();
+        return (size_t) std::count(all.begin(), all.end(), command);
+    }
+
+    /** The hash the device reports for a preset record: MD5 with the hash field (bytes 33 to 64) 0xFF. */
+    static std::string presetHash(Bytes record)
+    {
+        std::fill(record.begin() + 33, record.begin() + 65, 0xFF);
+        return md5Of(record);
+    }
+    /** The value a DSP multi-read answers for a parameter record. */
+    static int32_t partialValue(const unsigned char* record)
+    {
+        return (int32_t) (((record[9] << 8) | record[10]) * 100 + record[13]) - 5000;
+    }
+    /** DSP multi-reads are counted under this pseudo command. */
+    static constexpr unsigned C_dspMultiRead = 0x10000u;
+
+private:
+    static Bytes slice(const Bytes& block, size_t offset, size_t size)
+    {
+        if (offset >= block.size())
+            return {};
+        return Bytes(block.begin() + (long) offset, block.begin() + (long) std::min(block.size(), offset + size));
+    }
+    static std::string textAt(const Bytes& frame, size_t offset, size_t width)
+    {
+        std::string out;
+        for (size_t i = offset; i < offset + width && i < frame.size() && frame[i] != 0 && frame[i] != 0xFF; ++i)
+            out.push_back((char) frame[i]);
+        return out;
+    }
+    static uint32_t be32At(const Bytes& frame, size_t offset)
+    {
+        return ((uint32_t) frame[offset] << 24) | ((uint32_t) frame[offset + 1] << 16)
+               | ((uint32_t) frame[offset + 2] << 8) | frame[offset + 3];
+    }
+    static void put(Bytes& block, size_t offset, const Bytes& data)
+    {
+        if (block.size() < offset + data.size())
+            block.resize(offset + data.size(), 0xFF);
+        std::copy(data.begin(), data.end(), block.begin() + (long) offset);
+    }
+
+    Bytes answer(const Request& r)
+    {
+        std::function<void(const Request&)> hook;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            hook = beforeAnswer;
+        }
+        if (hook)
+            hook(r);
+        std::lock_guard<std::mutex> guard(lock);
+        if (r.frame.size() > 17 && r.frame[17] == 2)
+            return multiRead(r.frame);
+        Bytes reply = answerLocked(r);
+        if (state.refused.count(r.command()) > 0 && reply.size() > 19)
+        {
+            // The whole answer with result code 1, so that the requester reads it at once.
+            reply[18] = 1;
+            unsigned sum = 0;
+            for (size_t i = 1; i + 1 < reply.size(); ++i)
+                if (i != 3)
+                    sum += reply[i];
+            reply[3] = (unsigned char) sum;
+        }
+        return reply;
+    }
+
+    Bytes answerLocked(const Request& r)
+    {
+        auto& st = state;
+        const Bytes& f = r.frame;
+        const unsigned command = r.command();
+        const Bytes data = r.data();
+        switch (command)
+        {
+            case BRIVANTA_CPU_CMD_READ_NETLIST_INFO:
+                return cpuReply(r, 0, be32(st.netlistInfoSize) + text(st.netlistInfoHash, 32));
+            case BRIVANTA_CPU_CMD_READ_SCHEMATIC_INFO:
+                return cpuReply(r, 0, be32(st.schematicInfoSize) + text(st.schematicInfoHash, 32));
+            case BRIVANTA_CPU_CMD_WRITE_NETLIST_INFO:
+                st.netlistInfoSize = be32At(f, 25);
+                st.netlistInfoHash = textAt(f, 29, 32);
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_WRITE_SCHEMATIC_INFO:
+                st.schematicInfoSize = be32At(f, 25);
+                st.schematicInfoHash = textAt(f, 29, 32);
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_NETLIST_READ_DATA:
+                return cpuReply(r, 0, slice(st.netlist, r.sequence() * 1024, 1024));
+            case BRIVANTA_CPU_CMD_NETLIST_LOAD_DATA:
+                put(st.netlist, r.sequence() * 1024, data);
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_SCHEMATIC_READ_DATA:
+                return cpuReply(r, 0, slice(st.schematic, r.sequence() * 512, 512));
+            case BRIVANTA_CPU_CMD_SCHEMATIC_LOAD_BEGIN:
+                st.schematic.clear();
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_SCHEMATIC_LOAD_DATA:
+                put(st.schematic, r.sequence() * 512, data);
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_PRESET_READ_DATA:
+                return cpuReply(r, 0,
+                                slice(r.preset() == 70 ? st.currentValues : st.presets[(int) r.preset()],
+                                      r.sequence() * 512, 512));
+            case BRIVANTA_CPU_CMD_PRESET_LOAD_BEGIN:
+                st.presets[(int) r.preset()].clear();
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_PRESET_LOAD_DATA:
+                put(st.presets[(int) r.preset()], r.sequence() * 512, data);
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_PRESET_INFO:
+                return presetInfo(r);
+            case BRIVANTA_CPU_CMD_PRESET_ENABLE_MASK:
+                st.presetMask = data;
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_PANEL_MINI_LOAD_BEGIN:
+                st.miniPanel.clear();
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_PANEL_MINI_LOAD_DATA:
+                put(st.miniPanel, r.sequence() * 1024, data);
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_PANEL_MINI_READ_DATA:
+                return cpuReply(r, 0, slice(st.miniPanel, r.sequence() * 1024, 1024));
+            case BRIVANTA_CPU_CMD_3RD_PARTY_LOAD_DATA:
+                put(st.thirdParty, r.sequence() * 512, data);
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_3RD_PARTY_READ_DATA:
+                return cpuReply(r, 0, slice(st.thirdParty, r.sequence() * 512, 512));
+            case BRIVANTA_CPU_CMD_SET_DEVICE_NAME:
+                st.name = textAt(f, 25, 32);
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_PC_PANEL_CONFIG:
+            case BRIVANTA_CPU_CMD_PC_IMAGE_FILE:
+            {
+                const uint32_t size = be32At(f, 57);
+                st.pcUploads[textAt(f, 25, 32)] = slice(f, 61, size);
+                return cpuReply(r);
+            }
+            case BRIVANTA_CPU_CMD_READ_FILE_INFO:
+            {
+                const std::string name = textAt(f, 25, 120);
+                const auto found = st.files.find(name);
+                if (found == st.files.end())
+                    return cpuReply(r, 0, text("", 32) + be32(0));
+                return cpuReply(r, 0, text(md5Of(found->second), 32) + be32((uint32_t) found->second.size()));
+            }
+            case BRIVANTA_CPU_CMD_FILE_LOAD_BEGIN:
+                loadingFile = textAt(f, 25, 120);
+                st.files[loadingFile].clear();
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_FILE_LOAD_DATA:
+                put(st.files[loadingFile], r.sequence() * 4096, data);
+                return cpuReply(r);
+            case BRIVANTA_CPU_CMD_READ_RTC:
+            {
+                const std::time_t moved = std::time(nullptr) + st.clockOffsetSeconds;
+                std::tm local {};
+                localtime_r(&moved, &local);
+                char clock[32];
+                std::strftime(clock, sizeof(clock), "%Y-%m-%d %H:%M:%S", &local);
+                return cpuReply(r, 0, text(clock, 19));
+            }
+            case BRIVANTA_CPU_CMD_READ_MIRADO_INFO:
+                return cpuReply(r, 0, Bytes(1024, 0));
+            default:
+                return cpuReply(r);
+        }
+    }
+
+    Bytes presetInfo(const Request& r)
+    {
+        const unsigned first = r.preset();
+        Bytes payload;
+        for (unsigned k = 0; k < 10; ++k)
+        {
+            const int n = (int) (first + k);
+            const auto record = state.presets.find(n);
+            const bool held = record != state.presets.end() && !record->second.empty();
+            std::string hash;
+            if (state.presetHashOverride.count(n) > 0)
+                hash = state.presetHashOverride[n];
+            else if (held)
+                hash = presetHash(record->second);
+            payload = payload + cpuPayload(0x8000 | BRIVANTA_CPU_CMD_PRESET_INFO, (unsigned) n, 0)
+                      + Bytes { (unsigned char) (held ? 0x00 : 0xFF) } + text("Preset", 32) + text(hash, 32);
+        }
+        return encodeFrame(header(C_deviceMac, C_ownMac), payload);
+    }
+
+    Bytes multiRead(const Bytes& f)
+    {
+        const unsigned n = (f[19] << 8) | f[20];
+        state.multiReadCounts.push_back((int) n);
+        Bytes payload = be16(n);
+        for (unsigned j = 0; j < n; ++j)
+        {
+            const unsigned char* record = f.data() + 21 + 14 * j;
+            payload = payload + Bytes(record, record + 14) + be32((uint32_t) partialValue(record));
+        }
+        return encodeFrame(header(C_deviceMac, C_ownMac, 2), payload);
+    }
+
+    std::mutex lock;
+    State state;
+    std::string loadingFile;
+    std::function<void(const Request&)> beforeAnswer;
+
+public:
+    /** Last: its thread starts answering once the state above exists. */
+    DevicePeer peer;
+};
+
+inline std::string md5Of(const Bytes& bytes)
+{
+    // Each distinct block is hashed once: python3 runs per new block only.
+    static std::mutex cacheLock;
+    static std::map<Bytes, std::string> cache;
+    {
+        std::lock_guard<std::mutex> guard(cacheLock);
+        const auto found = cache.find(bytes);
+        if (found != cache.end())
+            return found->second;
+    }
+    juce::TemporaryFile temporary(".bin");
+    temporary.getFile().replaceWithData(bytes.data(), bytes.size());
+    juce::ChildProcess python;
+    if (!python.start(juce::StringArray { "python3", "-c",
+                                         "import hashlib,sys;print(hashlib.md5(open(sys.argv[1],'rb').read()).hexdigest())",
+                                         temporary.getFile().getFullPathName() }))
+        return {};
+    const std::string digest = python.readAllProcessOutput().trim().toStdString();
+    std::lock_guard<std::mutex> guard(cacheLock);
+    cache[bytes] = digest;
+    return digest;
+}
 } // namespace brivanta_test
