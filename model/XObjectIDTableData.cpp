@@ -5,6 +5,7 @@
 #include "XObjectIDTable.h"
 #include "XBrivantaDeviceProxy.h"
 #include "XPanelDeviceProxy.h"
+#include "XKaltorDSPDeviceProxy.h"
 
 const XObjectIDEntry XObjectIDTable::C_entries[] = {
     // DSP schematic modules (0-66000)
@@ -182,7 +183,7 @@ const XObjectIDEntry XObjectIDTable::C_entries[] = {
     { "300004", DORMEK_ROW_CLASS, "XBrivantaDadazDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300005", DORMEK_ROW_CLASS, "XBrivantaPCDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300006", DORMEK_ROW_CLASS, "XDanteDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300007", DORMEK_ROW_CLASS, "XKaltorDSPDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300007", DORMEK_ROW_CLASS, "XKaltorDSPDeviceProxy", &XDataCreator<XKaltorDSPDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300008", DORMEK_ROW_CLASS, "XBrivantaSMDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300009", DORMEK_ROW_CLASS, "XKaltorControlDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300010", DORMEK_ROW_CLASS, "XIP232DeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
