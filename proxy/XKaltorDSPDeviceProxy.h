@@ -11,6 +11,7 @@
 
 #include "XDSPDormek3rdPartyControlConfig.h"
 #include "XDSPDormekNetlist.h"
+#include "XDSPDormekProxy.h"
 #include "XDSPDormekPreset.h"
 #include "XDSPDormekSchematic.h"
 #include "XKaltorDeviceProxy.h"
@@ -18,7 +19,6 @@
 
 class XDSPParameterID;
 class XDSPDormekParameterID;
-class XDormekValueProxy;
 
 class XKaltorDSPDeviceProxy : public XKaltorDeviceProxy
 {
@@ -186,7 +186,7 @@ protected:
     /** The device reported a non-empty touch-panel configuration file. */
     std::atomic<bool> panelConfigurationPresent { false };
     /** Value proxies created while applying values read from the device, one use held of each. */
-    juce::Array<XDormekValueProxy*> heldValueProxies;
+    juce::Array<XDSPDormekProxy*> heldValueProxies;
 
 private:
     /** The upload gate of commands 13 and 14. */

@@ -5,6 +5,7 @@
 #include "XKaltorDSPDeviceProxy.h"
 
 #include "XDSPDormekParameterID.h"
+#include "XDSPProxyManager.h"
 #include "XKaltorDeviceID.h"
 #include "XKaltorService.h"
 #include "XLogger.h"
@@ -87,17 +88,57 @@ bool XKaltorDSPDeviceProxy::xapplyDeviceCurrentValueToDSPProxy(unsigned char* da
 void XKaltorDSPDeviceProxy::xcollectValueParameters(juce::OwnedArray<XDSPParameterID>& parameters)
 {
     parameters.clear();
+    juce::Array<XDSPParameterID*, juce::DummyCriticalSection, 0> listed;
+    XDSPProxyManager::XgetInstance()->XgetAllDSPProxyParametersForDevice((long long) XgetDeviceKey(), listed);
+    // The listed identities belong to their value proxies; copies are taken at once, so that the
+    // reads below never touch a proxy the manager may dispose of meanwhile.
+    for (auto* id : listed)
+        if (auto* dormek = dynamic_cast<XDSPDormekParameterID*>(id))
+        {
+            auto copy = std::make_unique<XDSPDormekParameterID>();
+            copy->XcopyFromIDObject(dormek);
+            parameters.add(copy.release());
+        }
 }
 
-void XKaltorDSPDeviceProxy::xsetValueProxiesOnline(bool)
+void XKaltorDSPDeviceProxy::xsetValueProxiesOnline(bool online)
 {
+    XDSPProxyManager::XgetInstance()->XupdateDSPProxyOnlineStatus((long long) XgetDeviceKey(), online);
 }
 
-void XKaltorDSPDeviceProxy::xapplyValue(XDSPDormekParameterID&, juce::String&)
+void XKaltorDSPDeviceProxy::xapplyValue(XDSPDormekParameterID& identity, juce::String& value)
 {
+    auto* manager = XDSPProxyManager::XgetInstance();
+    const auto deviceKey = (long long) XgetDeviceKey();
+    if (!manager->XhasDSPProxy(deviceKey, &identity))
+    {
+        // Created with one use already raised for this device proxy, so that no cleanup pass
+        // disposes of it before it is in the held list.
+        auto* proxy = manager->XholdDSPProxyObject(deviceKey, &identity);
+        if (proxy == nullptr)
+            return;
+        auto* dormek = dynamic_cast<XDSPDormekProxy*>(proxy);
+        bool kept = false;
+        {
+            const juce::ScopedLock sl(heldProxyLock);
+            if (dormek != nullptr && !heldValueProxies.contains(dormek))
+            {
+                heldValueProxies.add(dormek);
+                kept = true;
+            }
+        }
+        if (!kept)
+            proxy->XdecreaseUseCount();
+    }
+    manager->XupdateDSPProxyValueFromNetwork(&identity, value);
 }
 
 void XKaltorDSPDeviceProxy::xreleaseHeldValueProxies()
 {
+    // One use back per held proxy; a proxy nobody else holds asks the manager for its cleanup.
+    // Without a manager (it is deleted at quit) the proxies are gone with it.
+    if (XDSPProxyManager::C_Singleton.load() != nullptr)
+        for (auto* proxy : heldValueProxies)
+            proxy->XdecreaseUseCount();
     heldValueProxies.clear();
 }

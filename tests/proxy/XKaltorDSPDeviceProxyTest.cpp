@@ -3,6 +3,8 @@
 // firmware staging. Pauses of the proxy are shortened through its members.
 #include <gtest/gtest.h>
 
+#include "XDSPDormekParameterID.h"
+#include "XDSPProxyManager.h"
 #include "XKaltorDSPDeviceProxy.h"
 #include "XKaltorDeviceDefinition.h"
 #include "XKaltorDeviceID.h"
@@ -322,4 +324,128 @@ TEST_F(KaltorDSPOnDevice, Type2OnBoot5020WithAnEqualMainBoardStagesTheCPUOnlyAnd
     proxy->XsetDeviceDefinitionCache(none.get());
     EXPECT_FALSE(proxy->xloadDeviceFirmware(newer.get()));
     EXPECT_EQ(log.count("XKaltorDSPDeviceProxy::xloadDeviceFirmware: Invalid Device ID object"), 1);
+}
+
+// ---------------------------------------------------------------------- values
+
+namespace
+{
+juce::String controlString(XKaltorProcessType kind, int permID, int parameter)
+{
+    return XDSPDormekParameterID::XgenerateProtocolTargetString(kind, "GAIN", (unsigned short) permID, 2, 0, 0,
+                                                                (unsigned char) parameter);
+}
+
+/** The value proxy of the control string on the test device, with one use held by the test. */
+XDSPProxy* holdValueProxy(const juce::String& text)
+{
+    XDSPDormekParameterID id;
+    id.dspType = DORMEK_DSP_TYPE_KALTOR;
+    id.XsetDevicePhysicalID(dsp_test::C_deviceID);
+    juce::String copy = text;
+    if (!id.XdecodeParameterFromControlString(copy))
+        return nullptr;
+    id.XregenerateProxyKey();
+    return XDSPProxyManager::XgetInstance()->XholdDSPProxyObject((long long) dsp_test::C_deviceID, &id);
+}
+
+/** A current-value block: (control string, value) segments, as the device sends it. */
+std::string valueBlock(const std::vector<std::pair<juce::String, juce::String>>& pairs)
+{
+    std::string block;
+    for (auto& pair : pairs)
+        block += (block.empty() ? "" : ";") + pair.first.toStdString() + ":" + pair.second.toStdString();
+    return block + "\r";
+}
+} // namespace
+
+TEST_F(KaltorDSPOnDevice, ABlockReadUpdatesValueProxiesAndHoldsTheOnesItCreates)
+{
+    XKaltorDSPDeviceProxy::C_proxyBehaviour = 0;
+    // Without value proxies nothing is asked of the device.
+    EXPECT_TRUE(proxy->XupdateAllDSPValueFromNetwork());
+    EXPECT_EQ(model.count("Download /Dev/CurrentValue"), 0);
+
+    const auto known = controlString(KALTOR_PROCESS_DSP, 5, 1);
+    const auto unknown = controlString(KALTOR_PROCESS_DSP, 6, 2);
+    auto* existing = holdValueProxy(known);
+    ASSERT_NE(existing, nullptr);
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.currentValues = valueBlock({ { known, "42" }, { "/NotAParameter/1", "3" }, { unknown, "7" } });
+    }
+    EXPECT_TRUE(proxy->XupdateAllDSPValueFromNetwork());
+    EXPECT_EQ(model.count("Download /Dev/CurrentValue"), 1);
+    EXPECT_EQ((int) existing->XgetCachedValue(), 42);
+    EXPECT_EQ(proxy->XgetHeldValueProxyCount(), 1);
+    auto* created = holdValueProxy(unknown);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ((int) created->XgetCachedValue(), 7);
+    EXPECT_EQ(created->XgetUseCount(), 2); // the device proxy's and this test's
+    EXPECT_EQ(proxy->XgetProgressTotal(), 0);
+
+    // A second read holds nothing more; the device proxy's end gives its use back.
+    EXPECT_TRUE(proxy->XupdateAllDSPValueFromNetwork());
+    EXPECT_EQ(proxy->XgetHeldValueProxyCount(), 1);
+    proxy.reset();
+    EXPECT_EQ(created->XgetUseCount(), 1);
+    EXPECT_EQ(existing->XgetUseCount(), 1);
+    created->XdecreaseUseCount();
+    existing->XdecreaseUseCount();
+}
+
+TEST_F(KaltorDSPOnDevice, APerParameterReadAsksControlLogicValuesApart)
+{
+    auto* manager = XDSPProxyManager::XgetInstance();
+    service.XaddDSPServiceListener(manager);
+    const auto gain = controlString(KALTOR_PROCESS_DSP, 5, 1);
+    const auto logic = controlString(KALTOR_PROCESS_CTL, 9, 3);
+    auto* dsp = holdValueProxy(gain);
+    ASSERT_NE(dsp, nullptr);
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.numeric[gain.toStdString()] = "11";
+        model.strings[logic.toStdString()] = "12";
+    }
+    EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_ALL_VALUES));
+    EXPECT_EQ(model.framesOf("GetStr").size(), 0u); // no control-logic parameter, no GetStr
+    EXPECT_EQ((int) dsp->XgetCachedValue(), 11);
+
+    auto* ctl = holdValueProxy(logic);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_ALL_VALUES));
+    EXPECT_EQ(model.framesOf("GetStr").size(), 1u);
+    EXPECT_EQ(ctl->XgetCachedValue().toString(), "12");
+    service.XremoveDSPServiceListener(manager);
+    dsp->XdecreaseUseCount();
+    ctl->XdecreaseUseCount();
+}
+
+TEST_F(KaltorDSPOnDevice, AnUploadDuringAnOnlineActionWaitsAndReadsTheDesignBack)
+{
+    XKaltorDSPDeviceProxy::C_proxyBehaviour = 0;
+    proxy->onlineRetryPauseMilliseconds = 10;
+    dsp_test::Design design(model, 2);
+    dsp_test::Upload upload(2);
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.clockLatencyMilliseconds = 300; // keeps the online action running while the upload starts
+    }
+    std::atomic<bool> online { false }, uploaded { false };
+    std::thread onlineAction([&] { online = proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE); });
+    ASSERT_TRUE(waitFor([&] { return model.count("/Sys/Clock") >= 1; }));
+    std::thread designUpload([&] {
+        uploaded = proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_SEND_DESIGN_FULL, upload.netlist(),
+                                                upload.schematic(), upload.preset(), upload.config(), false, "Both", "");
+    });
+    onlineAction.join();
+    designUpload.join();
+    EXPECT_TRUE(online.load());
+    EXPECT_TRUE(uploaded.load());
+    // The verification read the netlist back after it was sent.
+    const auto steps = model.steps();
+    const auto sentAt = std::find(steps.rbegin(), steps.rend(), "Upload /Dev/Netlist");
+    ASSERT_NE(sentAt, steps.rend());
+    EXPECT_NE(std::find(steps.rbegin(), sentAt, "Download /Dev/Netlist"), sentAt);
+    EXPECT_EQ(proxy->XgetNetlistImage().XgetHash(), upload.netlistImage->XgetHash());
 }

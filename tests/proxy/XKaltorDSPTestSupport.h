@@ -16,6 +16,7 @@
 #include "XKaltorDeviceID.h"
 #include "XKaltorFirmware.h"
 #include "XKaltorService.h"
+#include "XDSPProxyManager.h"
 #include "XProxyProcessorPool.h"
 #include "XSystemSetting.h"
 #include "support/XKaltorDSPDeviceModel.h"
@@ -251,6 +252,7 @@ protected:
                 std::cout << "log: " << line << std::endl;
         XProxyProcessorPool::XdeleteInstance();
         proxy.reset();
+        XDSPProxyManager::XdeleteInstance();
         service.XstopClient();
         service.busyPauseMilliseconds = XTCPKaltorClient::C_busyPauseMilliseconds;
         service.deviceControlPort = XKaltorService::C_controlPort;

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "XKaltorMessage.h"
 #include "support/XKaltorDevicePeer.h"
@@ -46,6 +47,7 @@ public:
     std::string groupIDs;
     std::string name;
     int flipDownloadAt = -1; ///< a byte of every downloaded file chunk at this offset is changed
+    int clockLatencyMilliseconds = 0; ///< how long the device takes to answer a clock read
     std::string errorOn;     ///< a request whose frame holds this text is answered "Error"
 
     /** A netlist and schematic the device runs, with the hashes it reports. */
@@ -119,6 +121,8 @@ private:
         std::lock_guard<std::mutex> guard(lock);
         if (isKeepAlive(frame))
             return numericFrame("KeepAlive", { { "/Sys/UpdatePort", std::to_string(update.port) }, { "/Sys/Status", "0" } });
+        if (clockLatencyMilliseconds > 0 && frame.find("/Sys/Clock") != std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(clockLatencyMilliseconds)); // the device's own latency
         if (!errorOn.empty() && frame.find(errorOn) != std::string::npos)
             return numericFrame("Error");
         // Requests a device does not answer: it restarts into the upgrade, or into the new rate.
