@@ -9,6 +9,9 @@
 #include "XDSPDormekProxy.h"
 #include "XDSPGenericProxy.h"
 #include "XKaltorDSPDeviceProxy.h"
+#include "XKaltorQVLIODeviceProxy.h"
+#include "XKaltorWanDeviceProxy.h"
+#include "XQVLBrynaDeviceProxy.h"
 
 const XObjectIDEntry XObjectIDTable::C_entries[] = {
     // DSP schematic modules (0-66000)
@@ -192,9 +195,9 @@ const XObjectIDEntry XObjectIDTable::C_entries[] = {
     { "300010", DORMEK_ROW_CLASS, "XIP232DeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300011", DORMEK_ROW_CLASS, "XPokanaDeviceProxy", &XDataCreator<XPokanaDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300012", DORMEK_ROW_CLASS, "XPlavoDeviceProxy", &XDataCreator<XPlavoDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
-    { "300013", DORMEK_ROW_CLASS, "XKaltorQVLIODeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300014", DORMEK_ROW_CLASS, "XKaltorWanDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300015", DORMEK_ROW_CLASS, "XQVLBrynaDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300013", DORMEK_ROW_CLASS, "XKaltorQVLIODeviceProxy", &XDataCreator<XKaltorQVLIODeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
+    { "300014", DORMEK_ROW_CLASS, "XKaltorWanDeviceProxy", &XDataCreator<XKaltorWanDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
+    { "300015", DORMEK_ROW_CLASS, "XQVLBrynaDeviceProxy", &XDataCreator<XQVLBrynaDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300016", DORMEK_ROW_CLASS, "XDalmiranteDSPDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "310000", DORMEK_ROW_NOT_YET_IMPLEMENTED, nullptr, nullptr, C_none, DORMEK_EXTRA_NONE },
     { "310001", DORMEK_ROW_CLASS, "XDSPDormekProxy", &XPlainCreator<XDSPDormekProxy>::C_creator, C_none, DORMEK_EXTRA_NONE },

@@ -4,6 +4,7 @@
 #include "XKaltorDSPDeviceProxy.h"
 
 #include "XKaltorDeviceID.h"
+#include "XKaltorFirmwareStaging.h"
 #include "XKaltorFirmware.h"
 #include "XKaltorService.h"
 #include "XLogger.h"
@@ -15,84 +16,7 @@ const juce::String C_cpuPath { "/root/tmp/Firmware.zip" };
 const juce::String C_mainBoardPath { "/root/tmp/board/mainboard.xfw" };
 const juce::String C_ioPanelPath { "/root/tmp/board/io-fp.xfw" };
 const juce::String C_allIOPath { "/root/tmp/board/io.zip" };
-
-/** An image to stage: where it goes, its bytes, the text of a mismatch, the bytes read back. */
-struct StagedImage
-{
-    juce::String path;
-    const juce::MemoryBlock* image;
-    const char* mismatchText;
-    juce::HeapBlock<unsigned char> readBack;
-};
-
-/** Uploads and reads back every image in order; then compares them in order. Logs as the caller
-    names it; false at the first failure. */
-bool stageAndCompare(XDeviceID* device, std::vector<StagedImage>& images, const juce::String& prefix)
-{
-    for (auto& staged : images)
-    {
-        const auto size = (unsigned int) staged.image->getSize();
-        staged.readBack.malloc(size);
-        juce::String path = staged.path;
-        if (!XKaltorService::XloadDeviceFile(device, path, static_cast<unsigned char*>(const_cast<void*>(staged.image->getData())), size)
-            || !XKaltorService::XreadDeviceFile(device, path, staged.readBack.get(), size))
-        {
-            XLogger::Xlog(XLOG_ERROR, prefix + "error loading device firmware!");
-            return false;
-        }
-    }
-    for (auto& staged : images)
-    {
-        const auto* sent = static_cast<const unsigned char*>(staged.image->getData());
-        for (size_t i = 0; i < staged.image->getSize(); ++i)
-            if (sent[i] != staged.readBack[i])
-            {
-                XLogger::Xlog(XLOG_ERROR, prefix + staged.mismatchText + juce::String((juce::int64) i) + " value:"
-                                              + juce::String((int) sent[i]) + " device value:"
-                                              + juce::String((int) staged.readBack[i]));
-                return false;
-            }
-    }
-    return true;
-}
 } // namespace
-
-bool XKaltorDSPDeviceProxy::xcheckKaltorPackage(XDormekFirmware* firmware, unsigned short bootID,
-                                                const juce::String& prefix)
-{
-    auto* package = dynamic_cast<XKaltorFirmware*>(firmware);
-    if (package == nullptr)
-        return false;
-    juce::String error;
-    // A CPU image carries a CRC-32, its length and its boot ID (the headerless images of the
-    // 0x7100 series carry none of these); a plain zip of I/O images carries its entries' CRC-32.
-    const auto upgrade = package->XgetUpgradeType();
-    if (upgrade == KALTOR_FW_UPGRADE_CPU || upgrade == KALTOR_FW_UPGRADE_CPU_AND_MAIN_BOARD
-        || upgrade == KALTOR_FW_UPGRADE_CPU_AND_FRONT_PANEL || upgrade == KALTOR_FW_UPGRADE_CPU_MAIN_BOARD_AND_FRONT_PANEL)
-    {
-        const auto& image = package->XgetUnpackedImage();
-        const bool headerless = package->XgetImageBootID() >= 0x7100 && package->XgetImageBootID() <= 0x7105;
-        if (!headerless
-            && XKaltorFirmware::XcheckKaltorImage(static_cast<const unsigned char*>(image.getData()), image.getSize())
-                   != XKaltorFirmware::XImageCheck::ok)
-        {
-            XLogger::Xlog(XLOG_ERROR, prefix + "firmware image fails its CRC or length check");
-            return false;
-        }
-        if (!package->XvalidateFirmwareData(bootID, 0, error))
-        {
-            XLogger::Xlog(XLOG_ERROR, prefix + "firmware does not fit the device: " + error);
-            return false;
-        }
-    }
-    else if (upgrade == KALTOR_FW_UPGRADE_ALL_IO_CARDS
-             && !XUtility::XverifyZipData(package->XgetDataBytes(), package->XgetDataLength()))
-    {
-        XLogger::Xlog(XLOG_ERROR, prefix + "firmware archive fails its CRC check");
-        return false;
-    }
-    return true;
-}
 
 bool XKaltorDSPDeviceProxy::xloadDeviceFirmware(XDormekFirmware* firmware)
 {
@@ -108,7 +32,7 @@ bool XKaltorDSPDeviceProxy::xloadDeviceFirmware(XDormekFirmware* firmware)
         XLogger::Xlog(XLOG_ERROR, prefix + "Invalid Device ID object");
         return false;
     }
-    if (!xcheckKaltorPackage(package, bootID, prefix))
+    if (!XKaltorFirmwareStaging::XcheckKaltorPackage(package, bootID, prefix))
         return false;
 
     juce::String deviceVersion, deviceMainBoard;
@@ -122,7 +46,7 @@ bool XKaltorDSPDeviceProxy::xloadDeviceFirmware(XDormekFirmware* firmware)
     const int upgrade = (int) package->XgetUpgradeType();
 
     XsetProgressTotal(0);
-    std::vector<StagedImage> images;
+    std::vector<XKaltorFirmwareStaging::XImage> images;
     int steps = 0;
     if (upgrade == KALTOR_FW_UPGRADE_CPU || upgrade == KALTOR_FW_UPGRADE_CPU_AND_MAIN_BOARD)
     {
@@ -175,7 +99,7 @@ bool XKaltorDSPDeviceProxy::xloadDeviceFirmware(XDormekFirmware* firmware)
     XsetProgressTotal(steps);
     progressActive = true;
 
-    if (!stageAndCompare(address.get(), images, prefix))
+    if (!XKaltorFirmwareStaging::XstageAndCompare(address.get(), images, prefix))
     {
         progressActive = false;
         return false;

@@ -151,6 +151,9 @@ protected:
     void xsetValueProxiesOnline(bool online);
     /** The block read of behaviour 0 (progress of one step unless a longer operation holds it). */
     bool xreadValueBlock(bool haveValueProxies);
+    /** XupdateAllDSPValueFromNetwork's work: per C_proxyBehaviour; control-logic parameters read
+        with their own "GetStr" when logicApart. */
+    bool xreadAllValues(bool logicApart);
     /** One value read from the device: the value proxy of the identity (created, and a use held,
         when it is missing) takes it through the value-proxy manager. */
     void xapplyValue(XDSPDormekParameterID& identity, juce::String& value);
@@ -159,13 +162,6 @@ protected:
     /** Reads the device's configuration info; false when unreadable or a size is -1. */
     static bool xreadConfigInfo(XDeviceID* address, juce::String& projectID, juce::String& netlistHash,
                                 unsigned int& netlistSize, juce::String& schematicHash, unsigned int& schematicSize);
-    /** Stages one image: upload to path, read back, compare byte for byte; false after the
-        matching log line. */
-    bool xstageImage(XDeviceID* address, const juce::String& path, const juce::MemoryBlock& image,
-                     const juce::String& mismatchText, const juce::String& loadErrorText);
-    /** Checks the package's integrity fields and its boot ID against the device's before
-        anything is staged; false after a log line with the prefix. */
-    bool xcheckKaltorPackage(XDormekFirmware* firmware, unsigned short bootID, const juce::String& prefix);
     /** The definition's boot ID, 0 without one. */
     unsigned short xdefinitionBootID() const;
 

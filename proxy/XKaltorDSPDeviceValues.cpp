@@ -13,6 +13,11 @@
 
 bool XKaltorDSPDeviceProxy::XupdateAllDSPValueFromNetwork()
 {
+    return xreadAllValues(true);
+}
+
+bool XKaltorDSPDeviceProxy::xreadAllValues(bool logicApart)
+{
     if (pendingValueRead.exchange(true))
         return true;
     bool result = true;
@@ -26,7 +31,7 @@ bool XKaltorDSPDeviceProxy::XupdateAllDSPValueFromNetwork()
             juce::Array<XDSPParameterID*, juce::DummyCriticalSection, 0> dsp, logic;
             for (auto* parameter : parameters)
                 if (auto* dormek = dynamic_cast<XDSPDormekParameterID*>(parameter))
-                    (dormek->controlString.startsWith("/CTL/") ? logic : dsp).add(dormek);
+                    (logicApart && dormek->controlString.startsWith("/CTL/") ? logic : dsp).add(dormek);
             auto address = xaddressCopy();
             const bool dspRead = dsp.isEmpty() || XKaltorService::XsendDeviceDSPMultipleRead(address.get(), dsp);
             const bool logicRead = logic.isEmpty() || XKaltorService::XsendDeviceCTLMultipleRead(address.get(), logic);

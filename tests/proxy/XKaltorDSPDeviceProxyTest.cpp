@@ -169,7 +169,7 @@ TEST_F(KaltorDSPOnDevice, ADeviceWithoutDesignIsTriedThreeTimesAndEndsInStatus3)
     proxy->onlineRetryPauseMilliseconds = 10;
     EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE));
     EXPECT_EQ(proxy->XgetDeviceDataStatus(), 3);
-    EXPECT_EQ(model.count("/Dev/Netlist/Hash:0"), 3); // three configuration reads
+    EXPECT_EQ(model.count("GetStr /Dev/ProjectID"), 3); // three configuration reads
     EXPECT_EQ(model.count("Download /Dev/Netlist:"), 0);
     EXPECT_EQ(log.count("XKaltorDSPDeviceProxy->XperformRemoteCommand: Online Full Read action failed after all retry."), 1);
 
