@@ -184,12 +184,7 @@ bool XKaltorDSPDeviceProxy::xcheckDSPDeviceOnlineAction(bool force, bool readVal
     // Netlist.
     if (netlistSize != 0 && netlistHash.isNotEmpty() && (force || netlistHash != recordNetlistHash))
     {
-        if (netlistImage->XgetBuffer() == nullptr)
-            netlistImage->XinitializeNetlistHeader(device->deviceID, 1);
-        // A size the buffer cannot hold is refused before anything is read.
-        if (netlistSize > netlistImage->XgetCapacity()
-            || !XKaltorService::XreadDeviceNetlist(device, netlistImage->XgetBuffer(), netlistImage->XgetCapacity())
-            || !netlistImage->XUpdateCacheFromBuffer(netlistSize))
+        if (!xreadNetlistImage(device, netlistSize))
             return fail("error reading Netlist Data from Device!");
         const juce::String hash = netlistImage->XgenerateHash();
         if (updateCache)
@@ -302,4 +297,14 @@ bool XKaltorDSPDeviceProxy::xcheckDSPDeviceOnlineAction(bool force, bool readVal
     if (changed || presetsChanged)
         XsendAction(C_actionDesign);
     return true;
+}
+
+bool XKaltorDSPDeviceProxy::xreadNetlistImage(XDeviceID* device, unsigned int reportedSize)
+{
+    if (netlistImage->XgetBuffer() == nullptr)
+        netlistImage->XinitializeNetlistHeader(device->deviceID, 1);
+    // A size the buffer cannot hold is refused before anything is read.
+    return reportedSize <= netlistImage->XgetCapacity()
+           && XKaltorService::XreadDeviceNetlist(device, netlistImage->XgetBuffer(), netlistImage->XgetCapacity())
+           && netlistImage->XUpdateCacheFromBuffer(reportedSize);
 }

@@ -143,6 +143,30 @@ protected:
     /** The design read back with the online action (force, no values, no caches): when another
         online action of the device runs, waits for it to end and then reads. The read's result. */
     bool xverifyByReadBack(bool force);
+    /** Reads the device's netlist of the reported size into the netlist image (the size checked
+        against the image's buffer first); false when it cannot be read or taken. */
+    bool xreadNetlistImage(XDeviceID* device, unsigned int reportedSize);
+
+    /** What an upload compares with the device. */
+    struct XUploadFigures
+    {
+        juce::String netlistHash, schematicHash;
+        unsigned int netlistSize = 0, schematicSize = 0;
+        bool sameNetlist = false; ///< the device runs this netlist
+        bool sameDesign = false;  ///< and this schematic (size and hash)
+    };
+    /** The images' figures and, unless forced, the device's configuration info (the schematic
+        image takes the device's project ID); false after the log line prefix + "error reading
+        Netlist or Schematic info!". */
+    bool xcompareWithDevice(XDeviceID* device, XDSPDormekNetlist* netlist, XDSPDormekSchematic* schematic, bool force,
+                            const juce::String& prefix, XUploadFigures& figures);
+    /** The 3rd-party table as it is sent: its buffer, or its two zero count bytes (into empty)
+        when it has no entries. */
+    static void xthirdPartyPayload(XDSPDormek3rdPartyControlConfig* config, unsigned char (&empty)[2],
+                                   unsigned char*& data, unsigned int& length);
+    /** Reads the table back into the proxy's image: the count read must equal the uploaded count
+        and, when that is not 0, the two tables' hashes must be equal. */
+    bool xverifyThirdParty(XDeviceID* device, XDSPDormek3rdPartyControlConfig* uploaded);
     /** Set on a thread whose online action passed xbeginOnlineAction; cleared by the verifier. */
     static thread_local bool C_onlineActionRanHere;
     /** The value-proxy identities of this device from the value-proxy manager (owned copies). */

@@ -87,28 +87,15 @@ bool XKaltorDSPDeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist*
         return false;
     }
     auto* kaltorNetlist = dynamic_cast<XKaltorNetlistSideBlocks*>(netlist);
-    const juce::String netlistHash = netlist->XgenerateHash();
-    const unsigned int netlistSize = netlist->XgetUsedLength();
-    const juce::String schematicHash = schematic->XgenerateHash();
-    const unsigned int schematicSize = schematic->XgetBufferSize();
-
     // 2. What the device holds already.
-    bool uploadDesign = true;
-    if (!force)
-    {
-        juce::String projectID, deviceNetlistHash, deviceSchematicHash;
-        unsigned int deviceNetlistSize = 0, deviceSchematicSize = 0;
-        if (!XKaltorService::XreadDeviceConfigInfo(device, projectID, deviceNetlistHash, deviceNetlistSize,
-                                                   deviceSchematicHash, deviceSchematicSize))
-        {
-            log("error reading Netlist or Schematic info!");
-            return false;
-        }
-        // The device keeps its project ID across uploads that do not replace the design.
-        schematic->XsetDeviceID(schematic->XgetDeviceID(), projectID, schematic->XgetProjectPermID());
-        uploadDesign = !(netlistHash == deviceNetlistHash && schematicSize == deviceSchematicSize
-                         && schematicHash == deviceSchematicHash);
-    }
+    XUploadFigures figures;
+    if (!xcompareWithDevice(device, netlist, schematic, force, prefix, figures))
+        return false;
+    const bool uploadDesign = !figures.sameDesign;
+    const juce::String& netlistHash = figures.netlistHash;
+    const unsigned int netlistSize = figures.netlistSize;
+    const juce::String& schematicHash = figures.schematicHash;
+    const unsigned int schematicSize = figures.schematicSize;
 
     // 3. Presets that changed and presets to delete.
     juce::Array<unsigned short> changedSlots, deleteSlots;
@@ -125,10 +112,10 @@ bool XKaltorDSPDeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist*
     const bool presetsChanged = !changedSlots.isEmpty() || !deleteSlots.isEmpty();
 
     // 4. An empty table travels as its two-byte count.
-    unsigned char emptyTable[2] = { 0, 0 };
-    const unsigned short entryCount = config->XgetNumOfConfig();
-    unsigned char* tableData = entryCount != 0 ? config->XgetBuffer() : emptyTable;
-    const unsigned int tableLength = entryCount != 0 ? config->XgetBufferLength() : 2u;
+    unsigned char emptyTable[2];
+    unsigned char* tableData = nullptr;
+    unsigned int tableLength = 0;
+    xthirdPartyPayload(config, emptyTable, tableData, tableLength);
 
     // 5. Progress.
     XsetProgressTotal(3 + (uploadDesign ? 4 : 0) + (presetsChanged ? 2 * changedSlots.size() : 0));
@@ -320,14 +307,8 @@ bool XKaltorDSPDeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist*
             return failAndRelease("Preset:" + juce::String(slot) + " verification error!");
 
     // 20. 3rd-party control.
-    {
-        const auto* read = thirdPartyImage->XgetBuffer();
-        if (!XKaltorService::XreadDevice3rdPartyConfig(device, thirdPartyImage->XgetBuffer(),
-                                                       thirdPartyImage->XgetBufferLength())
-            || (unsigned short) ((read[0] << 8) | read[1]) != entryCount
-            || (entryCount != 0 && config->XgenerateHash() != thirdPartyImage->XgenerateHash()))
-            return failAndRelease("3rd party config verification error!");
-    }
+    if (!xverifyThirdParty(device, config))
+        return failAndRelease("3rd party config verification error!");
 
     // 21. Caches (the progress stays with the next value read).
     if (!netlistImage->XwriteToCacheFile() || !schematicImage->XwriteToCacheFile() || !presetImage->XwriteToCacheFile()
@@ -382,4 +363,51 @@ bool XKaltorDSPDeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist*
     }
     XsetDeviceDataStatus(1);
     return true;
+}
+
+// ------------------------------------------------------------------------- steps shared with QVL units
+
+bool XKaltorDSPDeviceProxy::xcompareWithDevice(XDeviceID* device, XDSPDormekNetlist* netlist,
+                                               XDSPDormekSchematic* schematic, bool force, const juce::String& prefix,
+                                               XUploadFigures& figures)
+{
+    figures.netlistHash = netlist->XgenerateHash();
+    figures.netlistSize = netlist->XgetUsedLength();
+    figures.schematicHash = schematic->XgenerateHash();
+    figures.schematicSize = schematic->XgetBufferSize();
+    figures.sameNetlist = figures.sameDesign = false;
+    if (force)
+        return true;
+    juce::String projectID, netlistHash, schematicHash;
+    unsigned int netlistSize = 0, schematicSize = 0;
+    if (!XKaltorService::XreadDeviceConfigInfo(device, projectID, netlistHash, netlistSize, schematicHash, schematicSize))
+    {
+        XLogger::Xlog(XLOG_ERROR, prefix + "error reading Netlist or Schematic info!");
+        return false;
+    }
+    // The device keeps its project ID across uploads that do not replace the design.
+    schematic->XsetDeviceID(schematic->XgetDeviceID(), projectID, schematic->XgetProjectPermID());
+    figures.sameNetlist = netlistHash == figures.netlistHash;
+    figures.sameDesign = figures.sameNetlist && schematicSize == figures.schematicSize
+                         && schematicHash == figures.schematicHash;
+    return true;
+}
+
+void XKaltorDSPDeviceProxy::xthirdPartyPayload(XDSPDormek3rdPartyControlConfig* config, unsigned char (&empty)[2],
+                                               unsigned char*& data, unsigned int& length)
+{
+    empty[0] = empty[1] = 0;
+    const bool entries = config->XgetNumOfConfig() != 0;
+    data = entries ? config->XgetBuffer() : empty;
+    length = entries ? config->XgetBufferLength() : 2u;
+}
+
+bool XKaltorDSPDeviceProxy::xverifyThirdParty(XDeviceID* device, XDSPDormek3rdPartyControlConfig* uploaded)
+{
+    const unsigned short count = uploaded->XgetNumOfConfig();
+    const auto* read = thirdPartyImage->XgetBuffer();
+    return XKaltorService::XreadDevice3rdPartyConfig(device, thirdPartyImage->XgetBuffer(),
+                                                     thirdPartyImage->XgetBufferLength())
+           && (unsigned short) ((read[0] << 8) | read[1]) == count
+           && (count == 0 || uploaded->XgenerateHash() == thirdPartyImage->XgenerateHash());
 }

@@ -195,12 +195,7 @@ bool XKaltorQVLIODeviceProxy::xcheckDSPDeviceOnlineAction(bool force, bool readV
     const auto hasNetlist = [&] { return netlistSize != 0 && netlistHash.isNotEmpty(); };
     if (hasNetlist() && (force || netlistHash != recordHash))
     {
-        if (netlistImage->XgetBuffer() == nullptr)
-            netlistImage->XinitializeNetlistHeader(device->deviceID, 1);
-        // A size the buffer cannot hold is refused before anything is read.
-        if (netlistSize > netlistImage->XgetCapacity()
-            || !XKaltorService::XreadDeviceNetlist(device, netlistImage->XgetBuffer(), netlistImage->XgetCapacity())
-            || !netlistImage->XUpdateCacheFromBuffer(netlistSize))
+        if (!xreadNetlistImage(device, netlistSize))
         {
             XLogger::Xlog(XLOG_ERROR, prefix + "error reading Netlist Data from Device!");
             XsendAction(C_actionDesign);
@@ -288,30 +283,17 @@ bool XKaltorQVLIODeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlis
         return false;
     }
     XDeviceID* device = address.get();
-    const juce::String netlistHash = netlist->XgenerateHash();
-    const unsigned int netlistSize = netlist->XgetUsedLength();
-    const juce::String schematicHash = schematic->XgenerateHash();
-    const unsigned int schematicSize = schematic->XgetBufferSize();
+    XUploadFigures figures;
+    if (!xcompareWithDevice(device, netlist, schematic, force, prefix, figures))
+        return false;
+    const bool netlistChanged = !figures.sameNetlist;
+    const juce::String& netlistHash = figures.netlistHash;
+    const unsigned int netlistSize = figures.netlistSize;
 
-    bool netlistChanged = true;
-    if (!force)
-    {
-        juce::String projectID, deviceNetlistHash, deviceSchematicHash;
-        unsigned int deviceNetlistSize = 0, deviceSchematicSize = 0;
-        if (!XKaltorService::XreadDeviceConfigInfo(device, projectID, deviceNetlistHash, deviceNetlistSize,
-                                                   deviceSchematicHash, deviceSchematicSize))
-        {
-            log("error reading Netlist or Schematic info!");
-            return false;
-        }
-        schematic->XsetDeviceID(schematic->XgetDeviceID(), projectID, schematic->XgetProjectPermID());
-        netlistChanged = deviceNetlistHash != netlistHash;
-    }
-
-    unsigned char emptyTable[2] = { 0, 0 };
-    const unsigned short entryCount = config->XgetNumOfConfig();
-    unsigned char* tableData = entryCount != 0 ? config->XgetBuffer() : emptyTable;
-    const unsigned int tableLength = entryCount != 0 ? config->XgetBufferLength() : 2u;
+    unsigned char emptyTable[2];
+    unsigned char* tableData = nullptr;
+    unsigned int tableLength = 0;
+    xthirdPartyPayload(config, emptyTable, tableData, tableLength);
 
     XsetProgressTotal(netlistChanged ? 3 : 1);
     progressActive = true;
@@ -326,7 +308,7 @@ bool XKaltorQVLIODeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlis
             || !XKaltorService::XsetDeviceConfigInfo(device, {}, C_blankHash, 0, C_blankHash, 0)
             || !XKaltorService::XloadDeviceNetlist(device, netlist->XgetBuffer(), netlistSize)
             || !XKaltorService::XsetDeviceConfigInfo(device, schematic->XgetDeviceName(), netlistHash, netlistSize,
-                                                     schematicHash, schematicSize)))
+                                                     figures.schematicHash, figures.schematicSize)))
         return failAndRelease("error updating device Netlist!");
 
     bool thirdParty = false;
@@ -340,15 +322,8 @@ bool XKaltorQVLIODeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlis
     if (!xverifyByReadBack(netlistChanged) || netlistImage->XgetHash() != netlistHash)
         return failAndRelease("Netlist verification error");
 
-    if (thirdParty)
-    {
-        const auto* read = thirdPartyImage->XgetBuffer();
-        if (!XKaltorService::XreadDevice3rdPartyConfig(device, thirdPartyImage->XgetBuffer(),
-                                                       thirdPartyImage->XgetBufferLength())
-            || (unsigned short) ((read[0] << 8) | read[1]) != entryCount
-            || (entryCount != 0 && config->XgenerateHash() != thirdPartyImage->XgenerateHash()))
-            return failAndRelease("3rd party config verification error!");
-    }
+    if (thirdParty && !xverifyThirdParty(device, config))
+        return failAndRelease("3rd party config verification error!");
 
     if (!netlistImage->XwriteToCacheFile() || !thirdPartyImage->XwriteToCacheFile())
         return failAndRelease("error saving netlist, preset or 3rd party config to cache file!");

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "XKaltorMessage.h"
-#include "support/XKaltorDevicePeer.h"
-#include "support/XKaltorWireFrames.h"
+#include "XKaltorDevicePeer.h"
+#include "XKaltorWireFrames.h"
 
 class XKaltorDSPDeviceModel
 {
