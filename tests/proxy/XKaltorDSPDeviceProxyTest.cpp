@@ -449,3 +449,38 @@ TEST_F(KaltorDSPOnDevice, AnUploadDuringAnOnlineActionWaitsAndReadsTheDesignBack
     EXPECT_NE(std::find(steps.rbegin(), sentAt, "Download /Dev/Netlist"), sentAt);
     EXPECT_EQ(proxy->XgetNetlistImage().XgetHash(), upload.netlistImage->XgetHash());
 }
+
+TEST_F(KaltorDSPOnDevice, ResourceUsageAndTheSamplingRateAfterClearingTheUserData)
+{
+    // A reply with the temperature alone zeroes the other seven values.
+    proxy->XchangeDeviceID([](XDeviceID& record) {
+        std::fill(std::begin(static_cast<XKaltorDeviceID&>(record).resources),
+                  std::end(static_cast<XKaltorDeviceID&>(record).resources), 9);
+        return true;
+    });
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.numeric["/CPU/Temperature"] = "41";
+    }
+    EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_RESOURCE_USAGE));
+    auto record = proxy->XcopyDeviceID();
+    const auto* resources = static_cast<XKaltorDeviceID*>(record.get())->resources;
+    EXPECT_EQ(std::vector<int32_t>(resources, resources + 8), (std::vector<int32_t> { 0, 0, 0, 0, 0, 0, 41, 0 }));
+    EXPECT_EQ(model.count("Get /CPU/PMDA/Used/1:0;/CPU/PMDA/Used/2:0;/CPU/DMDA/Used/1:0"), 1);
+
+    // A clear the device refuses never sets the rate; data status 3 either way.
+    proxy->samplingRatePauseMilliseconds = 1;
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.errorOn = "/Dev/ClearData";
+    }
+    EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_SET_SAMPLING_RATE, 96000));
+    EXPECT_EQ(proxy->XgetDeviceDataStatus(), 3);
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.errorOn.clear();
+    }
+    EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_SET_SAMPLING_RATE, 48000));
+    EXPECT_TRUE(waitFor([&] { return model.count("Set /Dev/SamplingRate:48000") == 1; }));
+    EXPECT_EQ(model.count("/Dev/SamplingRate:96000"), 0);
+}
