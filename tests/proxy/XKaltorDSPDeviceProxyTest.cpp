@@ -98,6 +98,7 @@ TEST_F(KaltorDSPTick, APeriodOfFiveReadsOnTheSeventhTickAndEverySeventhAfter)
     EXPECT_LE(proxy.XgetSyncPhase(), 0);
     EXPECT_GT(proxy.XgetSyncPhase(), -60);
     EXPECT_EQ(proxy.reads.load(), reads);
+    XProxyProcessorPool::XdeleteInstance(); // no processor touches the proxy after this
 }
 
 TEST_F(KaltorDSPTick, Bit0x20FallingReadsOnceOnAWorkerAndUnchangedFlagsReadNothing)
