@@ -485,3 +485,28 @@ TEST_F(KaltorDSPOnDevice, ResourceUsageAndTheSamplingRateAfterClearingTheUserDat
     EXPECT_TRUE(waitFor([&] { return model.count("Set /Dev/SamplingRate:48000") == 1; }));
     EXPECT_EQ(model.count("/Dev/SamplingRate:96000"), 0);
 }
+
+TEST_F(KaltorDSPOnDevice, ASchematicSizeTheReplyDoesNotFillOrNoBufferHoldsIsRefused)
+{
+    dsp_test::Design design(model, 0);
+    const auto actual = model.schematic.size();
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.schematicSizeText = std::to_string(actual + 5);
+    }
+    EXPECT_FALSE(proxy->xcheckDSPDeviceOnlineAction(false, false, true));
+    EXPECT_EQ(log.count("XKaltorService->XreadDeviceSchematic: Schematic size " + juce::String((int) actual)
+                        + " differs from the reported size " + juce::String((int) actual + 5)),
+              1);
+    EXPECT_EQ(log.count("XKaltorDSPDeviceProxy->xcheckDSPDeviceOnlineAction: error reading Schematic Data from Device!"), 1);
+
+    // Far beyond any schematic: refused before a buffer is made or anything is asked.
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.schematicSizeText = "4000000000";
+    }
+    const auto downloads = model.count("Download /Dev/Schematic");
+    EXPECT_FALSE(proxy->xcheckDSPDeviceOnlineAction(false, false, true));
+    EXPECT_EQ(model.count("Download /Dev/Schematic"), downloads);
+    EXPECT_EQ(log.count("XKaltorDSPDeviceProxy->xcheckDSPDeviceOnlineAction: error reading Schematic Data from Device!"), 2);
+}
