@@ -86,26 +86,21 @@ void XKaltorDSPDeviceProxy::xcheckDSPDeviceConfigFileStatus(bool& changed)
 
 bool XKaltorDSPDeviceProxy::xcheckDSPDeviceOnlineParticalReadAction()
 {
-    if (!xbeginOnlineAction())
+    const XOnlineActionScope onlineAction(*this);
+    if (!onlineAction.XisHeld())
         return true;
     bool changed = false;
     xcheckDSPDeviceConfigFileStatus(changed);
     if (changed)
         XsendAction(C_actionDesign);
-    const bool result = XupdateAllDSPValueFromNetwork();
-    xendOnlineAction();
-    return result;
+    return XupdateAllDSPValueFromNetwork();
 }
 
 bool XKaltorDSPDeviceProxy::xcheckDSPDeviceOnlineAction(bool force, bool readValues, bool updateCache)
 {
-    if (!xbeginOnlineAction())
+    const XOnlineActionScope onlineAction(*this);
+    if (!onlineAction.XisHeld())
         return true;
-    struct EndAction
-    {
-        XKaltorDSPDeviceProxy& proxy;
-        ~EndAction() { proxy.xendOnlineAction(); }
-    } endAction { *this };
 
     const char* const prefix = "XKaltorDSPDeviceProxy->xcheckDSPDeviceOnlineAction: ";
     auto address = xdeviceAddress();

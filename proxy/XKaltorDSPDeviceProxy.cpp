@@ -214,36 +214,6 @@ bool XKaltorDSPDeviceProxy::XperformRemoteCommand(XProxyCommandType command, con
     return XKaltorDeviceProxy::XperformRemoteCommand(command, a1, a2);
 }
 
-// Three to six arguments: no command of this class; the base logs the number.
-bool XKaltorDSPDeviceProxy::XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
-                                                  const juce::var& a3)
-{
-    XKaltorDeviceProxy::XperformRemoteCommand(command, a1, a2, a3);
-    return false;
-}
-
-bool XKaltorDSPDeviceProxy::XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
-                                                  const juce::var& a3, const juce::var& a4)
-{
-    XKaltorDeviceProxy::XperformRemoteCommand(command, a1, a2, a3, a4);
-    return false;
-}
-
-bool XKaltorDSPDeviceProxy::XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
-                                                  const juce::var& a3, const juce::var& a4, const juce::var& a5)
-{
-    XKaltorDeviceProxy::XperformRemoteCommand(command, a1, a2, a3, a4, a5);
-    return false;
-}
-
-bool XKaltorDSPDeviceProxy::XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
-                                                  const juce::var& a3, const juce::var& a4, const juce::var& a5,
-                                                  const juce::var& a6)
-{
-    XKaltorDeviceProxy::XperformRemoteCommand(command, a1, a2, a3, a4, a5, a6);
-    return false;
-}
-
 bool XKaltorDSPDeviceProxy::XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
                                                   const juce::var& a3, const juce::var& a4, const juce::var& a5,
                                                   const juce::var& a6, const juce::var& a7)

@@ -35,15 +35,7 @@ public:
     bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1) override;
     /** 21 recall a preset. */
     bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2) override;
-    bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
-                               const juce::var& a3) override;
-    bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
-                               const juce::var& a3, const juce::var& a4) override;
-    bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
-                               const juce::var& a3, const juce::var& a4, const juce::var& a5) override;
-    bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
-                               const juce::var& a3, const juce::var& a4, const juce::var& a5,
-                               const juce::var& a6) override;
+    // Three to six arguments: the Kaltor proxy's forms (no command; false).
     /** 13 and 14: design upload (netlist, schematic, preset, 3rd-party objects, with-panel flag,
         device name, backup request) through the upload gate. */
     bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
@@ -140,6 +132,28 @@ protected:
     /** Tests and sets the online-action flag under the send lock; false when one runs already. */
     bool xbeginOnlineAction();
     void xendOnlineAction();
+    /** The online-action flag held for a scope: taken when no other online action of the device
+        runs (XisHeld), given back at the scope's end. */
+    class XOnlineActionScope
+    {
+    public:
+        explicit XOnlineActionScope(XKaltorDSPDeviceProxy& owner) : proxy(owner), held(owner.xbeginOnlineAction()) {}
+        ~XOnlineActionScope()
+        {
+            if (held)
+                proxy.xendOnlineAction();
+        }
+        bool XisHeld() const { return held; }
+
+    private:
+        XKaltorDSPDeviceProxy& proxy;
+        const bool held;
+    };
+    /** The device to send a design to: all four images given and a Kaltor record, else null after
+        the log line prefix + "Null netlist, ..." or "Invalid Device ID object". */
+    std::unique_ptr<XDeviceID> xuploadAddress(XDSPDormekNetlist* netlist, XDSPDormekPreset* preset,
+                                              XDSPDormekSchematic* schematic, XDSPDormek3rdPartyControlConfig* config,
+                                              const juce::String& prefix);
     /** The design read back with the online action (force, no values, no caches): when another
         online action of the device runs, waits for it to end and then reads. The read's result. */
     bool xverifyByReadBack(bool force);

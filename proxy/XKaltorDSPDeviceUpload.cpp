@@ -60,17 +60,9 @@ bool XKaltorDSPDeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist*
 {
     const juce::String prefix = "XKaltorDSPDeviceProxy->xloadDeviceNetlistPresetSchematic: ";
     auto log = [&](const juce::String& text) { XLogger::Xlog(XLOG_ERROR, prefix + text); };
-    if (netlist == nullptr || preset == nullptr || schematic == nullptr || config == nullptr)
-    {
-        log("Null netlist, preset, schematic or config passed in!");
-        return false;
-    }
-    auto address = xdeviceAddress();
+    auto address = xuploadAddress(netlist, preset, schematic, config, prefix);
     if (address == nullptr)
-    {
-        log("Invalid Device ID object");
         return false;
-    }
     XDeviceID* device = address.get();
     // A group list the device cannot take fails the upload before anything is sent: an empty one,
     // or one longer than a message holds (never cut).
@@ -366,6 +358,22 @@ bool XKaltorDSPDeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist*
 }
 
 // ------------------------------------------------------------------------- steps shared with QVL units
+
+std::unique_ptr<XDeviceID> XKaltorDSPDeviceProxy::xuploadAddress(XDSPDormekNetlist* netlist, XDSPDormekPreset* preset,
+                                                                 XDSPDormekSchematic* schematic,
+                                                                 XDSPDormek3rdPartyControlConfig* config,
+                                                                 const juce::String& prefix)
+{
+    if (netlist == nullptr || preset == nullptr || schematic == nullptr || config == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, prefix + "Null netlist, preset, schematic or config passed in!");
+        return nullptr;
+    }
+    auto address = xdeviceAddress();
+    if (address == nullptr)
+        XLogger::Xlog(XLOG_ERROR, prefix + "Invalid Device ID object");
+    return address;
+}
 
 bool XKaltorDSPDeviceProxy::xcompareWithDevice(XDeviceID* device, XDSPDormekNetlist* netlist,
                                                XDSPDormekSchematic* schematic, bool force, const juce::String& prefix,

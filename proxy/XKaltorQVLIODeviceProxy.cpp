@@ -141,13 +141,9 @@ bool XKaltorQVLIODeviceProxy::xreloadDefaultNetlistSchematic()
 
 bool XKaltorQVLIODeviceProxy::xcheckDSPDeviceOnlineAction(bool force, bool readValues, bool updateCache)
 {
-    if (!xbeginOnlineAction())
+    const XOnlineActionScope onlineAction(*this);
+    if (!onlineAction.XisHeld())
         return true;
-    struct EndAction
-    {
-        XKaltorQVLIODeviceProxy& proxy;
-        ~EndAction() { proxy.xendOnlineAction(); }
-    } endAction { *this };
 
     const juce::String prefix = "XKaltorQVLIODeviceProxy->xcheckDSPDeviceOnlineAction: ";
     auto address = xdeviceAddress();
@@ -271,17 +267,9 @@ bool XKaltorQVLIODeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlis
 {
     const juce::String prefix = "XKaltorQVLIODeviceProxy->xloadDeviceNetlistPresetSchematic: ";
     auto log = [&](const juce::String& text) { XLogger::Xlog(XLOG_ERROR, prefix + text); };
-    if (netlist == nullptr || preset == nullptr || schematic == nullptr || config == nullptr)
-    {
-        log("Null netlist, preset, schematic or config passed in!");
-        return false;
-    }
-    auto address = xdeviceAddress();
+    auto address = xuploadAddress(netlist, preset, schematic, config, prefix);
     if (address == nullptr)
-    {
-        log("Invalid Device ID object");
         return false;
-    }
     XDeviceID* device = address.get();
     XUploadFigures figures;
     if (!xcompareWithDevice(device, netlist, schematic, force, prefix, figures))

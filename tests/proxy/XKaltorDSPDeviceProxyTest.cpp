@@ -252,6 +252,9 @@ TEST_F(KaltorDSPOnDevice, GroupListsEmptyOrOverlongFailBeforeAnyFileAndMarkTheUp
                                               upload.preset(), upload.config(), false, "n", ""));
     EXPECT_EQ(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
     EXPECT_EQ(XKaltorDSPDeviceProxy::C_concurrentProcessing, 0);
+    // Three to six arguments name no command of this proxy.
+    EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_SEND_DESIGN, 1, 2, 3));
+    EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_SEND_DESIGN, 1, 2, 3, 4, 5, 6));
 }
 
 TEST_F(KaltorDSPOnDevice, AnUnforcedUploadOfTheDesignTheDeviceRunsSendsNoNetlist)
