@@ -564,6 +564,12 @@ public:
     bool xrequestWithReply(const char* operation, XDeviceID* device, XKaltorMessage& message, juce::MemoryBlock& reply,
                            unsigned int& replyLength);
 
+    /** Parses a read's reply with the message (of the request's kind) and hands every segment's
+        value to the DSP listeners (XDSPKaltorDataUpdated), on the calling thread; false when the
+        reply does not parse. */
+    bool xreportReadValues(XKaltorMessage& answer, juce::MemoryBlock& reply, unsigned int replyLength,
+                           long long deviceKey);
+
 private:
     /** Reads one value of "Update"/"UpdateStr" frames and keep-alive replies. */
     void xhandleUpdateFrame(unsigned long long deviceID, unsigned char* frame, unsigned int length,

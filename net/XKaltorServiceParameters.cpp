@@ -137,21 +137,8 @@ bool XKaltorService::XsendDeviceDSPMultipleRead(XDeviceID* device,
             return false;
         }
         XKaltorNumericMessage answer;
-        if (!answer.XinterpretMessageBuffer(static_cast<unsigned char*>(reply.getData()), replyLength))
+        if (!service->xreportReadValues(answer, reply, replyLength, (long long) kaltor->deviceID))
             return false;
-        unsigned char* target = nullptr;
-        unsigned char* data = nullptr;
-        unsigned int targetLength = 0, dataLength = 0;
-        while (answer.XinterpretNextSegment(target, targetLength, data, dataLength))
-        {
-            long long key = 0;
-            XKaltorMessage::XdetermineTargetID(target, targetLength, key);
-            juce::String value = XsegmentText(data, dataLength);
-            const auto deviceKey = (long long) kaltor->deviceID;
-            service->dspServiceListeners.XcallEach([&](XKaltorDSPServiceListener& listener) {
-                listener.XDSPKaltorDataUpdated(deviceKey, key, value);
-            });
-        }
         juce::Thread::sleep(C_multiReadPauseMilliseconds);
     }
     return true;
@@ -273,18 +260,23 @@ bool XKaltorService::XsendDeviceCTLMultipleRead(XDeviceID* device,
         return false;
     }
     XKaltorStringMessage answer;
+    return service->xreportReadValues(answer, reply, replyLength, (long long) kaltor->deviceID);
+}
+
+bool XKaltorService::xreportReadValues(XKaltorMessage& answer, juce::MemoryBlock& reply, unsigned int replyLength,
+                                       long long deviceKey)
+{
     if (!answer.XinterpretMessageBuffer(static_cast<unsigned char*>(reply.getData()), replyLength))
         return false;
     unsigned char* target = nullptr;
     unsigned char* data = nullptr;
     unsigned int targetLength = 0, dataLength = 0;
-    const auto deviceKey = (long long) kaltor->deviceID;
     while (answer.XinterpretNextSegment(target, targetLength, data, dataLength))
     {
         long long key = 0;
         XKaltorMessage::XdetermineTargetID(target, targetLength, key);
         juce::String value = XsegmentText(data, dataLength);
-        service->dspServiceListeners.XcallEach([&](XKaltorDSPServiceListener& listener) {
+        dspServiceListeners.XcallEach([&](XKaltorDSPServiceListener& listener) {
             listener.XDSPKaltorDataUpdated(deviceKey, key, value);
         });
     }
