@@ -150,6 +150,9 @@ struct XKaltorNetlistSideBlocks
     unsigned int networkVoltageSize = C_networkBlockSize;
     unsigned char networkLogicConfig[C_networkBlockSize] = {};
     unsigned char networkVoltageConfig[C_networkBlockSize] = {};
+    /** The design runs the scheduler or the controller: their files go with the design. */
+    bool schedulerEnabled = false;
+    bool controllerEnabled = false;
 
     /** A new uninitialised generic-protocol buffer of size bytes replaces the old one. */
     unsigned char* XcreateGenericProtocolBuffer(unsigned int size);

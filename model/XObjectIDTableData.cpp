@@ -12,6 +12,10 @@
 #include "XDSP3rdPartyProxy.h"
 #include "XDSPDormekProxy.h"
 #include "XDSPGenericProxy.h"
+#include "XKaltorDSPDeviceProxy.h"
+#include "XKaltorQVLIODeviceProxy.h"
+#include "XKaltorWanDeviceProxy.h"
+#include "XQVLBrynaDeviceProxy.h"
 
 const XObjectIDEntry XObjectIDTable::C_entries[] = {
     // DSP schematic modules (0-66000)
@@ -189,15 +193,15 @@ const XObjectIDEntry XObjectIDTable::C_entries[] = {
     { "300004", DORMEK_ROW_CLASS, "XBrivantaDadazDeviceProxy", &XDataCreator<XBrivantaDadazDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300005", DORMEK_ROW_CLASS, "XBrivantaPCDeviceProxy", &XDataCreator<XBrivantaPCDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300006", DORMEK_ROW_CLASS, "XDanteDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300007", DORMEK_ROW_CLASS, "XKaltorDSPDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300007", DORMEK_ROW_CLASS, "XKaltorDSPDeviceProxy", &XDataCreator<XKaltorDSPDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300008", DORMEK_ROW_CLASS, "XBrivantaSMDeviceProxy", &XDataCreator<XBrivantaSMDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300009", DORMEK_ROW_CLASS, "XKaltorControlDeviceProxy", &XDataCreator<XKaltorControlDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300010", DORMEK_ROW_CLASS, "XIP232DeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300011", DORMEK_ROW_CLASS, "XPokanaDeviceProxy", &XDataCreator<XPokanaDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300012", DORMEK_ROW_CLASS, "XPlavoDeviceProxy", &XDataCreator<XPlavoDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
-    { "300013", DORMEK_ROW_CLASS, "XKaltorQVLIODeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300014", DORMEK_ROW_CLASS, "XKaltorWanDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300015", DORMEK_ROW_CLASS, "XQVLBrynaDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300013", DORMEK_ROW_CLASS, "XKaltorQVLIODeviceProxy", &XDataCreator<XKaltorQVLIODeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
+    { "300014", DORMEK_ROW_CLASS, "XKaltorWanDeviceProxy", &XDataCreator<XKaltorWanDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
+    { "300015", DORMEK_ROW_CLASS, "XQVLBrynaDeviceProxy", &XDataCreator<XQVLBrynaDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300016", DORMEK_ROW_CLASS, "XDalmiranteDSPDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "310000", DORMEK_ROW_NOT_YET_IMPLEMENTED, nullptr, nullptr, C_none, DORMEK_EXTRA_NONE },
     { "310001", DORMEK_ROW_CLASS, "XDSPDormekProxy", &XPlainCreator<XDSPDormekProxy>::C_creator, C_none, DORMEK_EXTRA_NONE },

@@ -352,6 +352,14 @@ public:
         each value to the DSP listeners (XDSPKaltorDataUpdated) on the calling thread. */
     static bool XsendDeviceDSPMultipleRead(XDeviceID* device,
                                            juce::Array<XDSPParameterID*, juce::DummyCriticalSection, 0>& parameters);
+    /** One "GetStr" with a segment (empty data) per control-logic parameter of the list; every
+        segment of the reply goes to the DSP listeners (XDSPKaltorDataUpdated) on the calling
+        thread. True when the reply came back and was parsed; an empty list sends nothing. */
+    static bool XsendDeviceCTLMultipleRead(XDeviceID* device,
+                                           juce::Array<XDSPParameterID*, juce::DummyCriticalSection, 0>& parameters);
+    /** One "Get" of the eight resource-usage targets; values (DMDA 1, 2, PMDA 1, 2, external
+        memory 1, 2, temperature, DSP write errors) all 0 first, then those the reply carries. */
+    static bool XreadDeviceResourceInfo(XDeviceID* device, int32_t (&values)[8]);
     /** The command text of a write and a read, without ESC and CR; empty when refused. */
     static void XobtainDSPWriteCommandString(XDeviceID* device, juce::String& target, int value, juce::String& text);
     static void XobtainDSPReadCommandString(XDeviceID* device, juce::String& target, juce::String& text);
@@ -414,6 +422,9 @@ public:
                                       unsigned int& schematicSize);
     static bool XreadDeviceNetlist(XDeviceID* device, unsigned char* buffer, unsigned int size);
     static bool XreadDevice3rdPartyConfig(XDeviceID* device, unsigned char* buffer, unsigned int size);
+    /** "Download" "/Dev/Schematic" into the buffer, which must be filled exactly (size bytes);
+        progress with label 260 at 0.0 and 1.0. */
+    static bool XreadDeviceSchematic(XDeviceID* device, unsigned char* buffer, unsigned int size);
     static bool XreadDevicePresetData(XDeviceID* device, unsigned short preset, unsigned char* buffer,
                                       unsigned int size);
     /** size: the capacity on entry, the bytes copied on success, 0 on failure. */
@@ -552,6 +563,12 @@ public:
         Null device..." or "XKaltorService->op: Error writing TCP message..." on failure. */
     bool xrequestWithReply(const char* operation, XDeviceID* device, XKaltorMessage& message, juce::MemoryBlock& reply,
                            unsigned int& replyLength);
+
+    /** Parses a read's reply with the message (of the request's kind) and hands every segment's
+        value to the DSP listeners (XDSPKaltorDataUpdated), on the calling thread; false when the
+        reply does not parse. */
+    bool xreportReadValues(XKaltorMessage& answer, juce::MemoryBlock& reply, unsigned int replyLength,
+                           long long deviceKey);
 
 private:
     /** Reads one value of "Update"/"UpdateStr" frames and keep-alive replies. */

@@ -137,21 +137,8 @@ bool XKaltorService::XsendDeviceDSPMultipleRead(XDeviceID* device,
             return false;
         }
         XKaltorNumericMessage answer;
-        if (!answer.XinterpretMessageBuffer(static_cast<unsigned char*>(reply.getData()), replyLength))
+        if (!service->xreportReadValues(answer, reply, replyLength, (long long) kaltor->deviceID))
             return false;
-        unsigned char* target = nullptr;
-        unsigned char* data = nullptr;
-        unsigned int targetLength = 0, dataLength = 0;
-        while (answer.XinterpretNextSegment(target, targetLength, data, dataLength))
-        {
-            long long key = 0;
-            XKaltorMessage::XdetermineTargetID(target, targetLength, key);
-            juce::String value = XsegmentText(data, dataLength);
-            const auto deviceKey = (long long) kaltor->deviceID;
-            service->dspServiceListeners.XcallEach([&](XKaltorDSPServiceListener& listener) {
-                listener.XDSPKaltorDataUpdated(deviceKey, key, value);
-            });
-        }
         juce::Thread::sleep(C_multiReadPauseMilliseconds);
     }
     return true;
@@ -240,4 +227,91 @@ bool XKaltorService::xtcpSendUpdateAysncCommand(XDeviceID* device, XKaltorMessag
     if (!written)
         XLogger::Xlog(XLOG_ERROR, failure);
     return written;
+}
+
+bool XKaltorService::XsendDeviceCTLMultipleRead(XDeviceID* device,
+                                                juce::Array<XDSPParameterID*, juce::DummyCriticalSection, 0>& parameters)
+{
+    if (parameters.isEmpty())
+        return true;
+    auto* kaltor = XasKaltorDevice(device);
+    if (kaltor == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::XsendDeviceCTLMultipleRead: Null device to send to! Operation aborted!");
+        return false;
+    }
+    XKaltorStringMessage message;
+    message.XinitializeMessage(DORMEK_KALTOR_CMD_GET_STR, 0);
+    for (auto* entry : parameters)
+    {
+        auto* parameter = dynamic_cast<XDSPDormekParameterID*>(entry);
+        if (parameter == nullptr || parameter->controlString.isEmpty())
+            continue;
+        // A target that would break the frame is left out, as an empty entry is.
+        XaddKaltorDataSegment(message, DORMEK_KALTOR_CMD_GET_STR, parameter->controlString, nullptr, 0,
+                              "XKaltorService::XsendDeviceCTLMultipleRead");
+    }
+    auto* service = XgetInstance();
+    juce::MemoryBlock reply(C_replyBlockSize);
+    unsigned int replyLength = 0;
+    if (!service->xrequestWithReply(nullptr, device, message, reply, replyLength))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService->XsendDeviceCTLMultipleRead: Error sending message");
+        return false;
+    }
+    XKaltorStringMessage answer;
+    return service->xreportReadValues(answer, reply, replyLength, (long long) kaltor->deviceID);
+}
+
+bool XKaltorService::xreportReadValues(XKaltorMessage& answer, juce::MemoryBlock& reply, unsigned int replyLength,
+                                       long long deviceKey)
+{
+    if (!answer.XinterpretMessageBuffer(static_cast<unsigned char*>(reply.getData()), replyLength))
+        return false;
+    unsigned char* target = nullptr;
+    unsigned char* data = nullptr;
+    unsigned int targetLength = 0, dataLength = 0;
+    while (answer.XinterpretNextSegment(target, targetLength, data, dataLength))
+    {
+        long long key = 0;
+        XKaltorMessage::XdetermineTargetID(target, targetLength, key);
+        juce::String value = XsegmentText(data, dataLength);
+        dspServiceListeners.XcallEach([&](XKaltorDSPServiceListener& listener) {
+            listener.XDSPKaltorDataUpdated(deviceKey, key, value);
+        });
+    }
+    return true;
+}
+
+bool XKaltorService::XreadDeviceResourceInfo(XDeviceID* device, int32_t (&values)[8])
+{
+    // Wire order of the request; the values are stored in the record's order (DMDA before PMDA).
+    static const std::pair<DormekSystemTargetID, int> targets[8] = {
+        { DORMEK_TARGET_CPU_PMDA_USED_1, 2 },     { (DormekSystemTargetID) (DORMEK_TARGET_CPU_PMDA_USED_1 + 1), 3 },
+        { DORMEK_TARGET_CPU_DMDA_USED_1, 0 },     { (DormekSystemTargetID) (DORMEK_TARGET_CPU_DMDA_USED_1 + 1), 1 },
+        { DORMEK_TARGET_CPU_EXT_MEM_USED_1, 4 },  { (DormekSystemTargetID) (DORMEK_TARGET_CPU_EXT_MEM_USED_1 + 1), 5 },
+        { DORMEK_TARGET_CPU_TEMPERATURE, 6 },     { DORMEK_TARGET_CPU_DSP_ERR_WRITE, 7 },
+    };
+    static const char* const operation = "XreadDeviceResourceInfo";
+    XKaltorNumericMessage message;
+    message.XinitializeMessage(DORMEK_KALTOR_CMD_GET, 0);
+    for (auto& target : targets)
+        XaddKaltorTextSegment(message, DORMEK_KALTOR_CMD_GET, XKaltorMessage::C_systemTarget[target.first], "0", operation);
+    juce::MemoryBlock reply(C_replyBlockSize);
+    unsigned int replyLength = 0;
+    if (!XgetInstance()->xrequestWithReply(operation, device, message, reply, replyLength))
+        return false;
+    int32_t read[8] = {};
+    XKaltorNumericMessage answer;
+    if (answer.XinterpretMessageBuffer(static_cast<unsigned char*>(reply.getData()), replyLength))
+    {
+        XKaltorSegmentReader reader(answer);
+        XKaltorSegment segment;
+        while (reader.Xnext(segment))
+            for (auto& target : targets)
+                if (segment.target == target.first)
+                    read[target.second] = XsegmentText(segment.data, segment.dataLength).getIntValue();
+    }
+    std::copy(read, read + 8, values);
+    return true;
 }

@@ -25,6 +25,7 @@ enum
     C_labelLoadingNetlist = 257,
     C_labelReadingNetlist = 258,
     C_labelLoadingSchematic = 259,
+    C_labelReadingSchematic = 260,
     C_labelLoadingFile = 281,
     C_labelReadingFile = 282,
     C_labelReadingPreset = 262,
@@ -243,6 +244,23 @@ bool XKaltorService::XreadDeviceNetlist(XDeviceID* device, unsigned char* buffer
 {
     return readBlock("XreadDeviceNetlist", device, DORMEK_TARGET_DEV_NETLIST, C_labelReadingNetlist,
                      "XKaltorService->XreadDeviceNetlist: Error reading back Netlist data", buffer, size);
+}
+
+bool XKaltorService::XreadDeviceSchematic(XDeviceID* device, unsigned char* buffer, unsigned int size)
+{
+    // The caller sized the buffer from the size the device reported: a reply of any other length
+    // would leave bytes of the buffer unset or not fit, so it fails the read.
+    unsigned int copied = size;
+    if (!readBlock("XreadDeviceSchematic", device, DORMEK_TARGET_DEV_SCHEMATIC, C_labelReadingSchematic,
+                   "XKaltorService->XreadDeviceSchematic: Error reading back Schematic data", buffer, copied))
+        return false;
+    if (copied != size)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService->XreadDeviceSchematic: Schematic size " + juce::String(copied)
+                                      + " differs from the reported size " + juce::String(size));
+        return false;
+    }
+    return true;
 }
 
 bool XKaltorService::XreadDevice3rdPartyConfig(XDeviceID* device, unsigned char* buffer, unsigned int size)

@@ -53,6 +53,7 @@ enum XProxyCommandType
     PROXY_CMD_READ_RUNTIME_LOG = 43,        // (1) local path
     PROXY_CMD_READ_AMPLIFIER_INFO = 44,     // (0)
     PROXY_CMD_READ_DIAGNOSTIC_ARCHIVE = 45, // (1) local path
+    PROXY_CMD_MAIN_BOARD_READY = 46,        // (0) Kaltor DSP: status bit 0x20 fell, read configuration and values
     PROXY_CMD_VALUE_WRITE = 100,            // (0) value proxies only, never through XprocessRemoteCommand
     PROXY_CMD_VALUE_READ = 101              // (0) value proxies only, never through XprocessRemoteCommand
 };
