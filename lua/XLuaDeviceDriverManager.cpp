@@ -1,5 +1,6 @@
 #include "XLuaDeviceDriverManager.h"
 
+#include "XDSPGenericProxy.h"
 #include "XLuaDeviceDriverProcessor.h"
 #include "XUtility.h"
 
@@ -22,7 +23,10 @@ XLuaDeviceDriverManager* XLuaDeviceDriverManager::XgetInstance()
 {
     const juce::ScopedLock guard(xsingletonLock());
     if (C_Singleton == nullptr)
+    {
         C_Singleton = new XLuaDeviceDriverManager();
+        XDSPGenericProxy::XsetLuaDeviceDriverWriter(C_Singleton);
+    }
     return C_Singleton;
 }
 
@@ -120,7 +124,7 @@ int XLuaDeviceDriverManager::XgetProcessorID(uint32_t ipAddress)
     return found != ipMap.end() ? found->second->processorID : 0;
 }
 
-bool XLuaDeviceDriverManager::XcallLuaUIUpdatedCallback(uint32_t ipAddress, const juce::String& key,
+bool XLuaDeviceDriverManager::XcallLuaUIUpdatedCallback(juce::uint32 ipAddress, const juce::String& key,
                                                         const juce::String& value)
 {
     std::shared_ptr<XLuaDriverLink> link;
@@ -184,16 +188,4 @@ void XLuaDeviceDriverManager::XLuaDeviceDriverConsoleLogUpdated(juce::String& co
 {
     xforEachListener(listenerLock, listeners,
                      [&](XLuaDeviceDriverListener& listener) { listener.XLuaDeviceDriverConsoleLogUpdated(consoleText); });
-}
-
-// ------------------------------------------------------------------------------------------------ value proxies
-
-void XLuaDeviceDriverManager::XholdDriverProxy(XDSPProxy* proxy)
-{
-    juce::ignoreUnused(proxy);
-}
-
-void XLuaDeviceDriverManager::XreleaseDriverProxy(XDSPProxy* proxy)
-{
-    juce::ignoreUnused(proxy);
 }

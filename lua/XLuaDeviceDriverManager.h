@@ -20,13 +20,14 @@ class XDeviceGenericParameterID;
 class XLuaDeviceDriverDefinition;
 class XLuaDeviceDriverProcessor;
 
-class XLuaDeviceDriverManager : public XLuaDeviceDriverListener
+class XLuaDeviceDriverManager : public XLuaDeviceDriverListener, public XLuaDeviceDriverWriter
 {
 public:
     /** Clears every driver. */
     ~XLuaDeviceDriverManager() override;
 
-    /** The singleton, created on first call. */
+    /** The singleton, created on first call; it installs itself as the writer of the Lua-driver
+        value proxies. */
     static XLuaDeviceDriverManager* XgetInstance();
 
     /** Starts a driver for the device: false with the error text replaced when the address is not
@@ -48,7 +49,7 @@ public:
         LuaUIUpdatedCallback(key, value) under the global Lua lock. False when no driver serves
         the address. Never touches a Lua state itself. Any thread but one that holds the global lock
         of another driver's entry. */
-    bool XcallLuaUIUpdatedCallback(uint32_t ipAddress, const juce::String& key, const juce::String& value);
+    bool XcallLuaUIUpdatedCallback(juce::uint32 ipAddress, const juce::String& key, const juce::String& value) override;
 
     /** Running drivers (for tests and status). */
     int XgetNumberOfDrivers();
@@ -93,12 +94,6 @@ public:
     static int XStopTimer(lua_State* state);
     static int XSleep(lua_State* state);
     static int XConsoleLog(lua_State* state);
-
-    /** A driver's hold on a value proxy it fed: taken once when the driver first lists the proxy,
-        given back when the driver goes (a proxy no driver holds any more asks the value-proxy
-        manager for its clean-up). */
-    static void XholdDriverProxy(XDSPProxy* proxy);
-    static void XreleaseDriverProxy(XDSPProxy* proxy);
 
     /** The names and functions above, in registration order. */
     struct ScriptFunction

@@ -1,6 +1,7 @@
 #include "XLuaDeviceDriverProcessor.h"
 
 #include "XDSPGenericParameterID.h"
+#include "XDSPProxy.h"
 #include "XLogger.h"
 #include "XLuaDeviceDriverDefinition.h"
 #include "XLuaDeviceDriverManager.h"
@@ -63,7 +64,7 @@ XLuaDeviceDriverProcessor::~XLuaDeviceDriverProcessor()
         }
         const juce::ScopedLock proxyGuard(proxyListLock);
         for (auto* proxy : proxyList)
-            XLuaDeviceDriverManager::XreleaseDriverProxy(proxy);
+            proxy->XdecreaseUseCount(); // at 0 the value-proxy manager may discard it
         proxyList.clear();
     }
     stopTimer();

@@ -6,6 +6,7 @@
 
 #include "XBrivantaService.h"
 #include "XDSPGenericParameterID.h"
+#include "XDSPProxy.h"
 #include "XKaltorService.h"
 #include "XLuaDeviceDriverDefinition.h"
 #include "XLuaDeviceDriverManager.h"
@@ -529,12 +530,12 @@ void XLuaDeviceDriverProcessor::XUIUpdateRequest(const juce::String& key, const 
         listeners.getUnchecked(i)->XLuaDeviceDriverDataUpdated(&identity, variant, true, proxy);
     if (proxy == nullptr)
         return;
+    // The proxy comes back held once for this driver; the driver keeps one hold per proxy.
     const juce::ScopedLock guard(proxyListLock);
-    if (!proxyList.contains(proxy))
-    {
+    if (proxyList.contains(proxy))
+        proxy->XdecreaseUseCount();
+    else
         proxyList.add(proxy);
-        XLuaDeviceDriverManager::XholdDriverProxy(proxy);
-    }
 }
 
 juce::String XLuaDeviceDriverProcessor::XUIGetStatus(const juce::String& key)
