@@ -83,8 +83,36 @@ void XLuaDeviceDriverProcessor::XrequestDriverStop()
 void XLuaDeviceDriverProcessor::xrun()
 {
     while (!threadShouldExit() && !stopFlag.load())
+    {
         if (!xpause(50))
             break;
+        xdeliverDeferredEvents();
+    }
+}
+
+void XLuaDeviceDriverProcessor::xdeliverDeferredEvents()
+{
+    {
+        const juce::ScopedLock guard(link->deferredLock);
+        if (link->deferred.empty())
+            return;
+    }
+    const auto& lock = XLuaDeviceDriverManager::C_luaSingleThreadLock;
+    if (!lock.XenterWhile([this] { return !XisStopping() && !threadShouldExit(); }))
+        return;
+    struct Release
+    {
+        const XLuaScriptLock& held;
+        ~Release() { held.exit(); }
+    } release { lock };
+    std::vector<std::function<void(XLuaDeviceDriverProcessor&)>> events;
+    {
+        const juce::ScopedLock guard(link->deferredLock);
+        events.swap(link->deferred);
+    }
+    for (auto& event : events)
+        if (!XisStopping())
+            event(*this);
 }
 
 // ------------------------------------------------------------------------------------------------ start-up

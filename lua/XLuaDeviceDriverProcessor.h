@@ -150,9 +150,12 @@ public:
     static constexpr int C_consoleCut = 1500;
 
 protected:
-    /** Idles in 50 ms steps until asked to end; the scripts run on the threads that deliver events. */
+    /** Idles in 50 ms steps until asked to end, delivering deferred events; the scripts run on the
+        threads that deliver events. */
     void xrun() override;
     void xwakeUp() override {}
+    /** Delivers the events the relays could not deliver where they arose, under the global lock. */
+    void xdeliverDeferredEvents();
 
 private:
     void timerCallback() override;

@@ -39,11 +39,34 @@ void XLuaDriverEventRelay::XtcpLuaConnectionCreatedHandler(int luaServerID, int 
     });
 }
 
-void XLuaDriverEventRelay::XtcpLuaConnectionRemovedHandler(int luaServerID, int connectionID, XTCPProcessor* processor,
-                                                           int port)
+void XLuaDriverEventRelay::XtcpLuaConnectionRemovedHandler(int luaServerID, int connectionID, XTCPProcessor*, int port)
 {
-    XdeliverToDriver([&](XLuaDeviceDriverProcessor& driver) {
-        driver.XtcpLuaConnectionRemovedHandler(luaServerID, connectionID, processor, port);
+    if (!xpasses())
+        return;
+    // The connection is gone once this returns: the script gets the IDs, not the processor.
+    const auto call = [luaServerID, connectionID, port](XLuaDeviceDriverProcessor& driver) {
+        driver.XtcpLuaConnectionRemovedHandler(luaServerID, connectionID, nullptr, port);
+    };
+    const auto& lock = XLuaDeviceDriverManager::C_luaSingleThreadLock;
+    if (lock.tryEnter())
+    {
+        struct Release
+        {
+            const XLuaScriptLock& held;
+            ~Release() { held.exit(); }
+        } release { lock };
+        if (xpasses())
+            call(*link->processor.load());
+        return;
+    }
+    // The server calls this under its own lock: waiting here for a script that waits for that lock
+    // would never end. The driver's thread delivers the event instead.
+    const std::weak_ptr<XLuaDriverEventRelay> self = weak_from_this();
+    const juce::ScopedLock guard(link->deferredLock);
+    link->deferred.push_back([self, call](XLuaDeviceDriverProcessor& driver) {
+        if (const auto relay = self.lock())
+            if (relay->xpasses())
+                call(driver);
     });
 }
 

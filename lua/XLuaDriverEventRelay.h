@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "XLuaNetworkListener.h"
 #include "XNetworkThread.h"
@@ -26,9 +27,16 @@ struct XLuaDriverLink
     std::atomic<XLuaDeviceDriverProcessor*> processor { nullptr };
     /** Set when the driver is asked to stop or was stopped by its limits: events are dropped. */
     std::atomic<bool> stopping { false };
+    /** Events that must not wait for the global lock where they arise (a server announces a removed
+        connection under its own lock, which a script may be waiting for); the driver's own thread
+        delivers them under the global lock. */
+    juce::CriticalSection deferredLock;
+    std::vector<std::function<void(XLuaDeviceDriverProcessor&)>> deferred;
 };
 
-class XLuaDriverEventRelay : public XLuaNetworkListener, public XURLConnectionListener
+class XLuaDriverEventRelay : public XLuaNetworkListener,
+                             public XURLConnectionListener,
+                             public std::enable_shared_from_this<XLuaDriverEventRelay>
 {
 public:
     explicit XLuaDriverEventRelay(std::shared_ptr<XLuaDriverLink> driverLink);

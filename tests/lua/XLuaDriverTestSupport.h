@@ -110,3 +110,66 @@ protected:
     XConsoleRecorder console;
     juce::String lastError;
 };
+
+/** A driver the test drives from outside: each run() hands Lua code to the driver through the
+    value-proxy write path (LuaUIUpdatedCallback, under the global lock, as a value write does) and
+    returns what the code returned, results joined by ","; the callbacks write one console line
+    each ("created 1 1", "server data 5", ...), byte strings with zero bytes shown as "\0". */
+class XLuaDriverHarness : public XLuaDriverTest
+{
+protected:
+    static constexpr const char* C_script = R"(
+        function LuaDriverInitialization(id) driver = id end
+        function show(...)
+            local t = table.pack(...)
+            local out = {}
+            for i = 1, t.n do
+                local v = t[i]
+                if type(v) == 'string' then v = v:gsub('%z', '\\0') end
+                out[i] = tostring(v)
+            end
+            return table.concat(out, ',')
+        end
+        function LuaUIUpdatedCallback(key, code) XConsoleLog(driver, '\n' .. key .. '=' .. show(load(code)()) .. '\n') end
+        function LuaTCPServerConnectionCreatedCallback(s, c) XConsoleLog(driver, 'created ' .. show(s, c) .. '\n') end
+        function LuaTCPServerConnectionClosedCallback(s, c) XConsoleLog(driver, 'closed ' .. show(s, c) .. '\n') end
+        serverBytes = 0
+        function LuaTCPServerMessageReceivedCallback(s, c, data)
+            serverBytes = serverBytes + #data
+            XConsoleLog(driver, 'server data ' .. show(s, c, data) .. '\n')
+            if echo then XTCPServerReplyMessage(driver, s, c, data) end
+        end
+        function LuaTCPClientMessageReceivedCallback(c, data) XConsoleLog(driver, 'client data ' .. show(c, data) .. '\n') end
+        function LuaUDPServerMessageReceivedCallback(s, data)
+            XConsoleLog(driver, 'datagram ' .. show(s, #data, data:sub(1, 16)) .. '\n')
+        end
+        function LuaURLReplyCallback(c, body, status, json)
+            XConsoleLog(driver, 'url reply ' .. show(c, status, json, XURLJsonGetInteger(driver, c, 'volume')) .. '\n')
+        end
+        httpText = ''
+        function LuaHTTPReplyCallback(c, text, n) httpText = httpText .. text; XConsoleLog(driver, 'http piece ' .. show(c) .. '\n') end
+    )";
+
+    void SetUp() override
+    {
+        XLuaDriverTest::SetUp();
+        ASSERT_TRUE(start(C_address, C_script));
+    }
+
+    /** Runs the code in the driver and returns its results. */
+    juce::String run(const juce::String& code)
+    {
+        const juce::String key = "r" + juce::String(++runs);
+        EXPECT_TRUE(manager->XcallLuaUIUpdatedCallback(driverAddress(), key, code));
+        const juce::String text = console.last("\n" + key + "=");
+        const int at = text.lastIndexOf("\n" + key + "=");
+        if (at < 0)
+            return "<no result: " + console.last() + ">";
+        return text.substring(at + key.length() + 2).upToFirstOccurrenceOf("\n", false, false);
+    }
+
+    static juce::uint32 driverAddress() { return (127u << 24) | 1u; }
+
+    static constexpr const char* C_address = "127.0.0.1";
+    int runs = 0;
+};
