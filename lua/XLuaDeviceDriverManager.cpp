@@ -83,9 +83,9 @@ void XLuaDeviceDriverManager::XclearAllLuaDeviceDriverProcessing()
     {
         // A script is stuck inside a library call and holds the global lock: its driver cannot be
         // deleted now. Every driver stays stopped and leaves the maps; a later clearing deletes it.
+        // Their listener arrays stay as they are: the stuck script may still read them.
         for (auto& entry : ipMap)
         {
-            entry.second->listeners.removeAllInstancesOf(this);
             processorIDs.XreleaseID((unsigned int) entry.second->processorID);
             abandoned.push_back(std::move(entry.second));
         }
