@@ -1,6 +1,7 @@
 #include "XLuaDeviceDriverManager.h"
 
 #include "XDSPGenericProxy.h"
+#include "XListenerCalls.h"
 #include "XLuaDeviceDriverProcessor.h"
 #include "XUtility.h"
 
@@ -144,48 +145,22 @@ bool XLuaDeviceDriverManager::XcallLuaUIUpdatedCallback(juce::uint32 ipAddress, 
 
 // ------------------------------------------------------------------------------------------------ forwarding
 
-namespace
-{
-template <typename Call>
-void xforEachListener(juce::CriticalSection& lock, const juce::Array<XLuaDeviceDriverListener*>& listeners, Call&& call)
-{
-    int index = 0;
-    {
-        const juce::ScopedLock guard(lock);
-        index = listeners.size();
-    }
-    for (;;)
-    {
-        XLuaDeviceDriverListener* listener = nullptr;
-        {
-            const juce::ScopedLock guard(lock);
-            index = juce::jmin(index, listeners.size()) - 1;
-            if (index >= 0)
-                listener = listeners.getUnchecked(index);
-        }
-        if (listener == nullptr)
-            return;
-        call(*listener);
-    }
-}
-} // namespace
-
 void XLuaDeviceDriverManager::XLuaDeviceDriverDataUpdated(XDSPGenericParameterID* identity, juce::var& value,
                                                           bool create, XDSPProxy*& proxy)
 {
-    xforEachListener(listenerLock, listeners, [&](XLuaDeviceDriverListener& listener) {
+    XcallListenersLastFirst(listenerLock, listeners, [&](XLuaDeviceDriverListener& listener) {
         listener.XLuaDeviceDriverDataUpdated(identity, value, create, proxy);
     });
 }
 
 void XLuaDeviceDriverManager::XLuaDeviceDriverDataGetState(XDSPGenericParameterID* identity, juce::var& value)
 {
-    xforEachListener(listenerLock, listeners,
+    XcallListenersLastFirst(listenerLock, listeners,
                      [&](XLuaDeviceDriverListener& listener) { listener.XLuaDeviceDriverDataGetState(identity, value); });
 }
 
 void XLuaDeviceDriverManager::XLuaDeviceDriverConsoleLogUpdated(juce::String& consoleText)
 {
-    xforEachListener(listenerLock, listeners,
+    XcallListenersLastFirst(listenerLock, listeners,
                      [&](XLuaDeviceDriverListener& listener) { listener.XLuaDeviceDriverConsoleLogUpdated(consoleText); });
 }

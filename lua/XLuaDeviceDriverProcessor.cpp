@@ -100,11 +100,7 @@ void XLuaDeviceDriverProcessor::xdeliverDeferredEvents()
     const auto& lock = XLuaDeviceDriverManager::C_luaSingleThreadLock;
     if (!lock.XenterWhile([this] { return !XisStopping() && !threadShouldExit(); }))
         return;
-    struct Release
-    {
-        const XLuaScriptLock& held;
-        ~Release() { held.exit(); }
-    } release { lock };
+    const XLuaScriptLock::XExitOnLeave release(lock);
     std::vector<std::function<void(XLuaDeviceDriverProcessor&)>> events;
     {
         const juce::ScopedLock guard(link->deferredLock);

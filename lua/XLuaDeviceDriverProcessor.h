@@ -128,8 +128,10 @@ public:
     bool XHTTPSendAsyncRequest(int clientID, const juce::String& url, const juce::String& method,
                                const juce::String& header, const juce::String& body);
     bool XStartTimer(int intervalMilliseconds);
-    void XStopTimer();
-    void XSleep(int milliseconds);
+    /** Stops the timer; true. */
+    bool XStopTimer();
+    /** Sleeps (the global lock held) unless the driver stops meanwhile; true. */
+    bool XSleep(int milliseconds);
     void XUIUpdateRequest(const juce::String& key, const juce::String& value);
     juce::String XUIGetStatus(const juce::String& key);
 
@@ -209,6 +211,8 @@ private:
     template <typename Object>
     typename XLuaResourceTable<Object>::Entry xtake(XLuaResourceTable<Object>& table, int id);
 
+    /** The URL client by ID; the console lines name the operation. */
+    XURLClientConnection* xfindURLClient(int clientID, const juce::String& operation);
     void xbuildIdentity(class XDSPGenericParameterID& identity, const juce::String& key, bool withDefinition);
 
     XDeviceGenericParameterID deviceParameters;

@@ -357,14 +357,17 @@ int XLuaDeviceDriverProcessor::XURLClientSetup()
 
 bool XLuaDeviceDriverProcessor::XURLClientClose(int clientID)
 {
-    const juce::String operation = "XURLClientClose";
-    if (xfind(urlClients, clientID, (operation + XLuaDriverText::C_cannotFindClient).toRawUTF8(),
-              (operation + XLuaDriverText::C_nullURLClient).toRawUTF8())
-        == nullptr)
+    if (xfindURLClient(clientID, "XURLClientClose") == nullptr)
         return false;
     auto entry = xtake(urlClients, clientID);
     xdisposeURLClient(std::move(entry.object), entry.relay);
     return true;
+}
+
+XURLClientConnection* XLuaDeviceDriverProcessor::xfindURLClient(int clientID, const juce::String& operation)
+{
+    return xfind(urlClients, clientID, (operation + XLuaDriverText::C_cannotFindClient).toRawUTF8(),
+                 (operation + XLuaDriverText::C_nullURLClient).toRawUTF8());
 }
 
 juce::String XLuaDeviceDriverProcessor::XURLSendRequest(int clientID, const juce::String& url, bool isGet,
@@ -372,9 +375,7 @@ juce::String XLuaDeviceDriverProcessor::XURLSendRequest(int clientID, const juce
                                                         const juce::String& body, int& status, bool& jsonParsed,
                                                         const char* operation)
 {
-    const juce::String name = juce::String(XLuaDriverText::C_processorPrefix) + operation;
-    auto* client = xfind(urlClients, clientID, (name + XLuaDriverText::C_cannotFindClient).toRawUTF8(),
-                         (name + XLuaDriverText::C_nullURLClient).toRawUTF8());
+    auto* client = xfindURLClient(clientID, juce::String(XLuaDriverText::C_processorPrefix) + operation);
     jsonParsed = false;
     if (client == nullptr)
     {
@@ -388,17 +389,13 @@ bool XLuaDeviceDriverProcessor::XURLSendBackgroundRequest(int clientID, const ju
                                                           const juce::String& method, const juce::String& headers,
                                                           const juce::String& body, const char* operation)
 {
-    const juce::String name = juce::String(XLuaDriverText::C_processorPrefix) + operation;
-    auto* client = xfind(urlClients, clientID, (name + XLuaDriverText::C_cannotFindClient).toRawUTF8(),
-                         (name + XLuaDriverText::C_nullURLClient).toRawUTF8());
+    auto* client = xfindURLClient(clientID, juce::String(XLuaDriverText::C_processorPrefix) + operation);
     return client != nullptr && client->XqueueRequest(url, isGet, method, headers, body);
 }
 
 bool XLuaDeviceDriverProcessor::XgetURLJson(int clientID, juce::var& json, const char* operation)
 {
-    const juce::String name(operation);
-    auto* client = xfind(urlClients, clientID, (name + XLuaDriverText::C_cannotFindClient).toRawUTF8(),
-                         (name + XLuaDriverText::C_nullURLClient).toRawUTF8());
+    auto* client = xfindURLClient(clientID, operation);
     if (client == nullptr)
         return false;
     json = replyCallbackFlag ? client->XgetBackgroundJSON() : client->foregroundJSON;
@@ -493,17 +490,19 @@ bool XLuaDeviceDriverProcessor::XStartTimer(int interval)
     return true;
 }
 
-void XLuaDeviceDriverProcessor::XStopTimer()
+bool XLuaDeviceDriverProcessor::XStopTimer()
 {
     stopTimer();
     timerInterval = 0;
+    return true;
 }
 
-void XLuaDeviceDriverProcessor::XSleep(int milliseconds)
+bool XLuaDeviceDriverProcessor::XSleep(int milliseconds)
 {
     // The global lock stays held; clearing the drivers wakes the sleeper.
     if (milliseconds > 0 && !XisStopping())
         sleepWake.wait(milliseconds);
+    return true;
 }
 
 // ------------------------------------------------------------------------------------------------ user interface

@@ -21,11 +21,7 @@ void XLuaDriverEventRelay::XdeliverToDriver(const std::function<void(XLuaDeviceD
     if (!lock.XenterWhile([this] { return xpasses(); }))
         return;
     // Held for the script call (one script runs at a time) and released on every way out.
-    struct Release
-    {
-        const XLuaScriptLock& held;
-        ~Release() { held.exit(); }
-    } release { lock };
+    const XLuaScriptLock::XExitOnLeave release(lock);
     // The driver empties its link under this lock before it goes.
     if (xpasses())
         call(*link->processor.load());
@@ -50,11 +46,7 @@ void XLuaDriverEventRelay::XtcpLuaConnectionRemovedHandler(int luaServerID, int 
     const auto& lock = XLuaDeviceDriverManager::C_luaSingleThreadLock;
     if (lock.tryEnter())
     {
-        struct Release
-        {
-            const XLuaScriptLock& held;
-            ~Release() { held.exit(); }
-        } release { lock };
+        const XLuaScriptLock::XExitOnLeave release(lock);
         if (xpasses())
             call(*link->processor.load());
         return;

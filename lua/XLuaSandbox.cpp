@@ -102,19 +102,21 @@ int XLuaSandbox::xloadTextOnly(lua_State* state)
 
 int XLuaSandbox::xopenLibraries(lua_State* state)
 {
-    luaL_requiref(state, "_G", luaopen_base, 1);
-    lua_pop(state, 1);
-    luaL_requiref(state, LUA_COLIBNAME, luaopen_coroutine, 1);
-    lua_pop(state, 1);
-    luaL_requiref(state, LUA_TABLIBNAME, luaopen_table, 1);
-    lua_pop(state, 1);
-    luaL_requiref(state, LUA_STRLIBNAME, luaopen_string, 1);
+    const luaL_Reg libraries[] = { { "_G", luaopen_base },
+                                   { LUA_COLIBNAME, luaopen_coroutine },
+                                   { LUA_TABLIBNAME, luaopen_table },
+                                   { LUA_STRLIBNAME, luaopen_string },
+                                   { LUA_MATHLIBNAME, luaopen_math },
+                                   { LUA_UTF8LIBNAME, luaopen_utf8 } };
+    for (const auto& library : libraries)
+    {
+        luaL_requiref(state, library.name, library.func, 1);
+        lua_pop(state, 1);
+    }
+    // No precompiled functions come out of a driver either.
+    lua_getglobal(state, LUA_STRLIBNAME);
     lua_pushnil(state);
     lua_setfield(state, -2, "dump");
-    lua_pop(state, 1);
-    luaL_requiref(state, LUA_MATHLIBNAME, luaopen_math, 1);
-    lua_pop(state, 1);
-    luaL_requiref(state, LUA_UTF8LIBNAME, luaopen_utf8, 1);
     lua_pop(state, 1);
 
     // os: only the clock and calendar functions.

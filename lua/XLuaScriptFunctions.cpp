@@ -27,18 +27,30 @@ void xtcpServerSetup(lua_State* lua, XLuaResults& results)
     }
 }
 
-/** The functions of (processor ID, object ID) with a boolean result. */
-template <bool (Processor::*operation)(int)>
-void xcloseByID(lua_State* lua, XLuaResults& results)
+/** A result as the script gets it: a boolean, or a number (an ID) as a float. */
+void xaddResult(XLuaResults& results, bool value)
 {
-    results.XaddBoolean(false);
-    int id = 0;
-    if (!Values::XreadInteger(lua, 2, id))
+    results.XaddBoolean(value);
+}
+
+void xaddResult(XLuaResults& results, int value)
+{
+    results.XaddNumber(value);
+}
+
+/** The functions of (processor ID, one number) with a boolean (failure false) or a number
+    (failure 0) result. */
+template <typename Result, Result (Processor::*operation)(int)>
+void xresultOfNumber(lua_State* lua, XLuaResults& results)
+{
+    xaddResult(results, Result {});
+    int number = 0;
+    if (!Values::XreadInteger(lua, 2, number))
         return;
     if (auto* processor = Processor::XfindCaller(lua))
     {
         results.Xclear();
-        results.XaddBoolean((processor->*operation)(id));
+        xaddResult(results, (processor->*operation)(number));
     }
 }
 
@@ -89,19 +101,6 @@ void xtcpClientSendMessage(lua_State* lua, XLuaResults& results)
 
 // ------------------------------------------------------------------------------------------------ UDP
 
-void xudpServerSetup(lua_State* lua, XLuaResults& results)
-{
-    results.XaddNumber(0);
-    int port = 0;
-    if (!Values::XreadInteger(lua, 2, port))
-        return;
-    if (auto* processor = Processor::XfindCaller(lua))
-    {
-        results.Xclear();
-        results.XaddNumber(processor->XUDPServerSetup(port));
-    }
-}
-
 void xudpServerSendMessage(lua_State* lua, XLuaResults& results)
 {
     results.XaddBoolean(false);
@@ -136,6 +135,18 @@ void xudpClientSendMessage(lua_State* lua, XLuaResults& results)
 
 // ------------------------------------------------------------------------------------------------ URL
 
+/** The functions of (processor ID) alone with a boolean result (failure false). */
+template <bool (Processor::*operation)()>
+void xbooleanOfNothing(lua_State* lua, XLuaResults& results)
+{
+    results.XaddBoolean(false);
+    if (auto* processor = Processor::XfindCaller(lua))
+    {
+        results.Xclear();
+        results.XaddBoolean((processor->*operation)());
+    }
+}
+
 /** The functions of (processor ID) that set a client up. */
 template <int (Processor::*operation)()>
 void xclientSetup(lua_State* lua, XLuaResults& results)
@@ -148,6 +159,22 @@ void xclientSetup(lua_State* lua, XLuaResults& results)
     }
 }
 
+/** The arguments of a URL request: client ID, URL and, unless a GET, method, header text, body. */
+struct URLRequest
+{
+    int clientID = 0;
+    juce::String url, method, headers, body;
+};
+
+bool xreadURLRequest(lua_State* lua, bool isGet, URLRequest& request)
+{
+    if (!Values::XreadInteger(lua, 2, request.clientID) || !Values::XreadText(lua, 3, request.url, true))
+        return false;
+    return isGet
+           || (Values::XreadText(lua, 4, request.method, true) && Values::XreadText(lua, 5, request.headers, true)
+               && Values::XreadText(lua, 6, request.body, true));
+}
+
 /** A blocking URL request: GET (URL only) or with method, header text and body. */
 template <bool isGet>
 void xurlSendRequest(lua_State* lua, XLuaResults& results)
@@ -155,20 +182,16 @@ void xurlSendRequest(lua_State* lua, XLuaResults& results)
     results.XaddBytes("", 0);
     results.XaddNumber(200);
     results.XaddBoolean(false);
-    int clientID = 0;
-    juce::String url, method, headers, body;
-    if (!Values::XreadInteger(lua, 2, clientID) || !Values::XreadText(lua, 3, url, true))
-        return;
-    if (!isGet
-        && (!Values::XreadText(lua, 4, method, true) || !Values::XreadText(lua, 5, headers, true)
-            || !Values::XreadText(lua, 6, body, true)))
+    URLRequest request;
+    if (!xreadURLRequest(lua, isGet, request))
         return;
     auto* processor = Processor::XfindCaller(lua);
     if (processor == nullptr)
         return;
     int status = 0;
     bool jsonParsed = false;
-    const juce::String reply = processor->XURLSendRequest(clientID, url, isGet, method, headers, body, status, jsonParsed,
+    const juce::String reply = processor->XURLSendRequest(request.clientID, request.url, isGet, request.method, request.headers,
+                                                          request.body, status, jsonParsed,
                                                           isGet ? "XURLSendGetRequest" : "XURLSendRequest");
     results.Xclear();
     results.XaddText(reply);
@@ -180,19 +203,14 @@ template <bool isGet>
 void xurlSendBackgroundRequest(lua_State* lua, XLuaResults& results)
 {
     results.XaddBoolean(false);
-    int clientID = 0;
-    juce::String url, method, headers, body;
-    if (!Values::XreadInteger(lua, 2, clientID) || !Values::XreadText(lua, 3, url, true))
-        return;
-    if (!isGet
-        && (!Values::XreadText(lua, 4, method, true) || !Values::XreadText(lua, 5, headers, true)
-            || !Values::XreadText(lua, 6, body, true)))
+    URLRequest request;
+    if (!xreadURLRequest(lua, isGet, request))
         return;
     if (auto* processor = Processor::XfindCaller(lua))
     {
         results.Xclear();
         results.XaddBoolean(processor->XURLSendBackgroundRequest(
-            clientID, url, isGet, method, headers, body,
+            request.clientID, request.url, isGet, request.method, request.headers, request.body,
             isGet ? "XURLSendBackgroundGetRequest" : "XURLSendBackgroundRequest"));
     }
 }
@@ -326,44 +344,6 @@ void xuiGetStatus(lua_State* lua, XLuaResults& results)
     }
 }
 
-void xstartTimer(lua_State* lua, XLuaResults& results)
-{
-    results.XaddBoolean(false);
-    int interval = 0;
-    if (!Values::XreadInteger(lua, 2, interval))
-        return;
-    if (auto* processor = Processor::XfindCaller(lua))
-    {
-        results.Xclear();
-        results.XaddBoolean(processor->XStartTimer(interval));
-    }
-}
-
-void xstopTimer(lua_State* lua, XLuaResults& results)
-{
-    results.XaddBoolean(false);
-    if (auto* processor = Processor::XfindCaller(lua))
-    {
-        processor->XStopTimer();
-        results.Xclear();
-        results.XaddBoolean(true);
-    }
-}
-
-void xsleep(lua_State* lua, XLuaResults& results)
-{
-    results.XaddBoolean(false);
-    int duration = 0;
-    if (!Values::XreadInteger(lua, 2, duration))
-        return;
-    if (auto* processor = Processor::XfindCaller(lua))
-    {
-        processor->XSleep(duration);
-        results.Xclear();
-        results.XaddBoolean(true);
-    }
-}
-
 void xconsoleLog(lua_State* lua, XLuaResults& results)
 {
     results.XaddBoolean(false);
@@ -380,18 +360,18 @@ void xconsoleLog(lua_State* lua, XLuaResults& results)
 } // namespace
 
 int XLuaDeviceDriverManager::XTCPServerSetup(lua_State* lua) { return Values::Xrun(lua, &xtcpServerSetup); }
-int XLuaDeviceDriverManager::XTCPServerClose(lua_State* lua) { return Values::Xrun(lua, &xcloseByID<&Processor::XTCPServerClose>); }
+int XLuaDeviceDriverManager::XTCPServerClose(lua_State* lua) { return Values::Xrun(lua, &xresultOfNumber<bool, &Processor::XTCPServerClose>); }
 int XLuaDeviceDriverManager::XTCPServerReplyMessage(lua_State* lua) { return Values::Xrun(lua, &xtcpServerReplyMessage); }
 int XLuaDeviceDriverManager::XTCPClientSetup(lua_State* lua) { return Values::Xrun(lua, &xtcpClientSetup); }
-int XLuaDeviceDriverManager::XTCPClientClose(lua_State* lua) { return Values::Xrun(lua, &xcloseByID<&Processor::XTCPClientClose>); }
-int XLuaDeviceDriverManager::XTCPClientIsConnected(lua_State* lua) { return Values::Xrun(lua, &xcloseByID<&Processor::XTCPClientIsConnected>); }
+int XLuaDeviceDriverManager::XTCPClientClose(lua_State* lua) { return Values::Xrun(lua, &xresultOfNumber<bool, &Processor::XTCPClientClose>); }
+int XLuaDeviceDriverManager::XTCPClientIsConnected(lua_State* lua) { return Values::Xrun(lua, &xresultOfNumber<bool, &Processor::XTCPClientIsConnected>); }
 int XLuaDeviceDriverManager::XTCPClientSendMessage(lua_State* lua) { return Values::Xrun(lua, &xtcpClientSendMessage); }
-int XLuaDeviceDriverManager::XUDPServerSetup(lua_State* lua) { return Values::Xrun(lua, &xudpServerSetup); }
-int XLuaDeviceDriverManager::XUDPServerClose(lua_State* lua) { return Values::Xrun(lua, &xcloseByID<&Processor::XUDPServerClose>); }
+int XLuaDeviceDriverManager::XUDPServerSetup(lua_State* lua) { return Values::Xrun(lua, &xresultOfNumber<int, &Processor::XUDPServerSetup>); }
+int XLuaDeviceDriverManager::XUDPServerClose(lua_State* lua) { return Values::Xrun(lua, &xresultOfNumber<bool, &Processor::XUDPServerClose>); }
 int XLuaDeviceDriverManager::XUDPServerSendMessage(lua_State* lua) { return Values::Xrun(lua, &xudpServerSendMessage); }
 int XLuaDeviceDriverManager::XUDPClientSendMessage(lua_State* lua) { return Values::Xrun(lua, &xudpClientSendMessage); }
 int XLuaDeviceDriverManager::XURLClientSetup(lua_State* lua) { return Values::Xrun(lua, &xclientSetup<&Processor::XURLClientSetup>); }
-int XLuaDeviceDriverManager::XURLClientClose(lua_State* lua) { return Values::Xrun(lua, &xcloseByID<&Processor::XURLClientClose>); }
+int XLuaDeviceDriverManager::XURLClientClose(lua_State* lua) { return Values::Xrun(lua, &xresultOfNumber<bool, &Processor::XURLClientClose>); }
 int XLuaDeviceDriverManager::XURLSendGetRequest(lua_State* lua) { return Values::Xrun(lua, &xurlSendRequest<true>); }
 int XLuaDeviceDriverManager::XURLSendBackgroundGetRequest(lua_State* lua) { return Values::Xrun(lua, &xurlSendBackgroundRequest<true>); }
 int XLuaDeviceDriverManager::XURLSendRequest(lua_State* lua) { return Values::Xrun(lua, &xurlSendRequest<false>); }
@@ -400,15 +380,15 @@ int XLuaDeviceDriverManager::XURLJsonGetString(lua_State* lua) { return Values::
 int XLuaDeviceDriverManager::XURLJsonGetInteger(lua_State* lua) { return Values::Xrun(lua, &xurlJsonGet<C_jsonInteger>); }
 int XLuaDeviceDriverManager::XURLJsonGetDouble(lua_State* lua) { return Values::Xrun(lua, &xurlJsonGet<C_jsonDouble>); }
 int XLuaDeviceDriverManager::XHTTPClientSetup(lua_State* lua) { return Values::Xrun(lua, &xclientSetup<&Processor::XHTTPClientSetup>); }
-int XLuaDeviceDriverManager::XHTTPClientClose(lua_State* lua) { return Values::Xrun(lua, &xcloseByID<&Processor::XHTTPClientClose>); }
+int XLuaDeviceDriverManager::XHTTPClientClose(lua_State* lua) { return Values::Xrun(lua, &xresultOfNumber<bool, &Processor::XHTTPClientClose>); }
 int XLuaDeviceDriverManager::XHTTPSetPassword(lua_State* lua) { return Values::Xrun(lua, &xhttpSetPassword); }
 int XLuaDeviceDriverManager::XHTTPSendRequest(lua_State* lua) { return Values::Xrun(lua, &xhttpSendRequest); }
 int XLuaDeviceDriverManager::XHTTPSendBackgroundRequest(lua_State* lua) { return Values::Xrun(lua, &xhttpSendBackgroundRequest); }
 int XLuaDeviceDriverManager::XUIUpdateRequest(lua_State* lua) { return Values::Xrun(lua, &xuiUpdateRequest); }
 int XLuaDeviceDriverManager::XUIGetStatus(lua_State* lua) { return Values::Xrun(lua, &xuiGetStatus); }
-int XLuaDeviceDriverManager::XStartTimer(lua_State* lua) { return Values::Xrun(lua, &xstartTimer); }
-int XLuaDeviceDriverManager::XStopTimer(lua_State* lua) { return Values::Xrun(lua, &xstopTimer); }
-int XLuaDeviceDriverManager::XSleep(lua_State* lua) { return Values::Xrun(lua, &xsleep); }
+int XLuaDeviceDriverManager::XStartTimer(lua_State* lua) { return Values::Xrun(lua, &xresultOfNumber<bool, &Processor::XStartTimer>); }
+int XLuaDeviceDriverManager::XStopTimer(lua_State* lua) { return Values::Xrun(lua, &xbooleanOfNothing<&Processor::XStopTimer>); }
+int XLuaDeviceDriverManager::XSleep(lua_State* lua) { return Values::Xrun(lua, &xresultOfNumber<bool, &Processor::XSleep>); }
 int XLuaDeviceDriverManager::XConsoleLog(lua_State* lua) { return Values::Xrun(lua, &xconsoleLog); }
 
 const XLuaDeviceDriverManager::ScriptFunction XLuaDeviceDriverManager::C_scriptFunctions[31] = {

@@ -40,6 +40,18 @@ public:
 
     static constexpr int C_waitStepMilliseconds = 5;
 
+    /** Leaves a lock taken by XenterWhile, XenterWithin or tryEnter when it goes out of scope. */
+    class XExitOnLeave
+    {
+    public:
+        explicit XExitOnLeave(const XLuaScriptLock& taken) : lock(taken) {}
+        ~XExitOnLeave() { lock.exit(); }
+
+    private:
+        const XLuaScriptLock& lock;
+        JUCE_DECLARE_NON_COPYABLE(XExitOnLeave)
+    };
+
 private:
     mutable std::recursive_timed_mutex mutex;
 
