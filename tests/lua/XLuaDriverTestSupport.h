@@ -74,7 +74,7 @@ protected:
         // Small limits keep a runaway script's test short.
         XLuaDeviceDriverManager::C_entryInstructionLimit = 30000000LL;
         XLuaDeviceDriverManager::C_entryCPUMilliseconds = 1500;
-        XLuaDeviceDriverManager::C_memoryLimitBytes = 16LL * 1024 * 1024;
+        XLuaDeviceDriverManager::C_memoryLimitBytes = 4LL * 1024 * 1024;
     }
     void TearDown() override
     {
