@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include "XDSPProxyManager.h"
 #include "XDefinitionLibraryManager.h"
 #include "XKaltorDeviceDefinition.h"
 #include "XLogger.h"
@@ -112,7 +113,10 @@ void XDeviceProxyManager::xremoveDeviceProxy(long long key)
 
 void XDeviceProxyManager::xretire(XBrivantaDeviceProxy* proxy)
 {
-    // The value-proxy caches of the key are cleared here once value proxies exist.
+    // The value proxies of the device forget its identity before its proxy goes (outside this
+    // manager's lock: the value-proxy manager's lock comes first).
+    if (auto* values = XDSPProxyManager::C_Singleton.load())
+        values->XclearAllProxyObjectDeviceIDCache((long long) proxy->XgetDeviceKey());
     xtell(proxy, XNotice::removed);
     proxy->XdeleteWhenIdle();
 }
