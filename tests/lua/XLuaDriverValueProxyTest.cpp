@@ -67,6 +67,20 @@ TEST_F(XLuaValueProxyTest, ScriptValuesReachTheProxyAndComeBack)
     EXPECT_EQ(proxy->XgetUseCount(), 0);
 }
 
+TEST_F(XLuaValueProxyTest, AValueWrittenToTheProxyCallsLuaUIUpdatedCallback)
+{
+    ASSERT_TRUE(start("10.30.0.3", C_script));
+    ASSERT_TRUE(waitFor("status=3\n"));
+    XDSPGenericParameterID identity;
+    identityOf(identity, "10.30.0.3", "Volume");
+    XDSPProxy* proxy = XDSPProxyManager::XgetInstance()->XgetDSPProxyObject((long long) identity.XgetDevicePhysicalID(),
+                                                                            &identity);
+    ASSERT_NE(proxy, nullptr);
+    juce::var seven("7");
+    ASSERT_TRUE(proxy->XupdateNetwork(seven, true)); // the write runs on a pooled proxy thread
+    EXPECT_TRUE(waitFor("ui Volume=7\n"));
+}
+
 TEST_F(XLuaValueProxyTest, AValueWrittenForTheDriversAddressCallsLuaUIUpdatedCallback)
 {
     ASSERT_TRUE(start("10.30.0.2", C_script));
