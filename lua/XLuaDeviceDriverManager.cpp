@@ -1,6 +1,7 @@
 #include "XLuaDeviceDriverManager.h"
 
 #include "XDSPGenericProxy.h"
+#include "XHTTPTransfer.h"
 #include "XListenerCalls.h"
 #include "XLuaDeviceDriverProcessor.h"
 #include "XUtility.h"
@@ -10,6 +11,8 @@ XLuaScriptLock XLuaDeviceDriverManager::C_luaSingleThreadLock;
 std::atomic<long long> XLuaDeviceDriverManager::C_entryInstructionLimit { 200000000LL };
 std::atomic<int> XLuaDeviceDriverManager::C_entryCPUMilliseconds { 2000 };
 std::atomic<long long> XLuaDeviceDriverManager::C_memoryLimitBytes { 64LL * 1024 * 1024 };
+std::atomic<int> XLuaDeviceDriverManager::C_httpConnectMilliseconds { XHTTPTransfer::C_connectTimeOutMilliseconds };
+std::atomic<int> XLuaDeviceDriverManager::C_httpTransferMilliseconds { XHTTPTransfer::C_transferTimeOutMilliseconds };
 
 namespace
 {

@@ -112,6 +112,9 @@ public:
     static std::atomic<long long> C_entryInstructionLimit;
     static std::atomic<int> C_entryCPUMilliseconds;
     static std::atomic<long long> C_memoryLimitBytes;
+    /** Connect and overall time-outs of the drivers' URL and HTTP clients, given at their setup. */
+    static std::atomic<int> C_httpConnectMilliseconds;
+    static std::atomic<int> C_httpTransferMilliseconds;
 
     /** How long clearing waits for a script that holds the global lock. */
     static constexpr int C_clearLockWaitMilliseconds = 10000;

@@ -351,6 +351,7 @@ int XLuaDeviceDriverProcessor::XURLClientSetup()
     int id = 0;
     auto relay = xadd(urlClients, std::move(client), id);
     raw->connectionID = id;
+    raw->XsetTimeOuts(XLuaDeviceDriverManager::C_httpConnectMilliseconds, XLuaDeviceDriverManager::C_httpTransferMilliseconds);
     raw->XaddListener(relay.get());
     return id;
 }
@@ -411,6 +412,7 @@ int XLuaDeviceDriverProcessor::XHTTPClientSetup()
     int id = 0;
     auto relay = xadd(httpClients, std::move(client), id);
     raw->connectionID = id;
+    raw->XsetTimeOuts(XLuaDeviceDriverManager::C_httpConnectMilliseconds, XLuaDeviceDriverManager::C_httpTransferMilliseconds);
     raw->XaddListener(relay.get());
     return id;
 }

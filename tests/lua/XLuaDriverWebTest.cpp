@@ -3,6 +3,7 @@
 // read whole as bytes, JSON look-ups in the blocking and the background reply, cookies, basic
 // authentication and a streamed reply piece by piece.
 #include "XLuaDriverTestSupport.h"
+#include "XHTTPTransfer.h"
 #include "XSystemSetting.h"
 #include "XURLClientConnection.h"
 #include "support/XHTTPSTestPeer.h"
@@ -20,11 +21,16 @@ protected:
         const juce::File folder(XSystemSetting::C_Singleton.applicationFolder);
         ASSERT_TRUE(XHTTPSTestPeer::makeCertificate(folder, "device", "IP:127.0.0.1"));
         ASSERT_TRUE(peer.start(folder, "device"));
+        // Room for a loaded machine (or a sanitizer build): a wait ends when its reply comes.
+        XLuaDeviceDriverManager::C_httpConnectMilliseconds = 30000;
+        XLuaDeviceDriverManager::C_httpTransferMilliseconds = 60000;
         XLuaDriverHarness::SetUp();
     }
     void TearDown() override
     {
         XLuaDriverHarness::TearDown();
+        XLuaDeviceDriverManager::C_httpConnectMilliseconds = XHTTPTransfer::C_connectTimeOutMilliseconds;
+        XLuaDeviceDriverManager::C_httpTransferMilliseconds = XHTTPTransfer::C_transferTimeOutMilliseconds;
         XSystemSetting::XloadPinnedPublicKeysText({});
     }
     /** Asks the peer, outside the driver, how many requests hang. */
