@@ -162,8 +162,11 @@ public:
         files): the toolkit's parser, after every number whose integer part has 19 digits or more,
         or whose exponent has more than 9, is written in exponent form with one integer digit and
         an exponent of at most 9 digits (the same value as a floating-point number, infinite or
-        zero beyond the range): the toolkit's reader would overflow its integers on them. */
+        zero beyond the range): the toolkit's reader would overflow its integers on them. Text
+        nested deeper than C_maximumJSONDepth arrays and objects fails without being parsed. */
     static juce::Result XparseJSON(const juce::String& text, juce::var& result);
+    /** Deepest nesting of arrays and objects XparseJSON reads. */
+    static constexpr int C_maximumJSONDepth = 256;
     /** A 64-bit ID as files hold it: leading blanks, one sign, the leading decimal digits (none
         gives 0). Both the unsigned form that the writers use (up to 18446744073709551615) and a
         signed form (down to -9223372036854775808) are read, the signed one modulo 2^64, so that

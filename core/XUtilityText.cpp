@@ -179,6 +179,7 @@ juce::Result XUtility::XparseJSON(const juce::String& text, juce::var& result)
     std::string out;
     out.reserve(in.size() + 16);
     bool inString = false;
+    int depth = 0;
     size_t i = 0;
     while (i < in.size())
     {
@@ -202,6 +203,14 @@ juce::Result XUtility::XparseJSON(const juce::String& text, juce::var& result)
         }
         if (!xisDigit(c))
         {
+            // Nesting is bounded: the toolkit's parser descends once per level on the caller's stack.
+            if (c == '[' || c == '{')
+            {
+                if (++depth > C_maximumJSONDepth)
+                    return juce::Result::fail("JSON nested too deeply");
+            }
+            else if ((c == ']' || c == '}') && depth > 0)
+                --depth;
             out += c;
             ++i;
             continue;

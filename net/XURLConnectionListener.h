@@ -4,6 +4,7 @@
 // (XURLCurlClientConnection). Implemented by the Dalmirante service and the Lua driver processor.
 
 #include <juce_core/juce_core.h>
+#include "XListenerCalls.h"
 
 class XURLConnectionListener
 {
@@ -23,29 +24,10 @@ public:
                                           juce::String data) = 0;
 };
 
-/** Calls call(listener) on every listener of the array, the last first. The array is read under its
-    lock, again after every call (so that a listener may remove itself during its call); no lock is
-    held during a call. */
+/** Calls call(listener) on every listener of the array, the last first (XcallListenersLastFirst). */
 template <typename Call>
 void XcallURLConnectionListeners(juce::CriticalSection& lock, const juce::Array<XURLConnectionListener*>& listeners,
                                  Call&& call)
 {
-    int index = 0;
-    {
-        const juce::ScopedLock guard(lock);
-        index = listeners.size();
-    }
-    for (;;)
-    {
-        XURLConnectionListener* listener = nullptr;
-        {
-            const juce::ScopedLock guard(lock);
-            index = juce::jmin(index, listeners.size()) - 1;
-            if (index >= 0)
-                listener = listeners.getUnchecked(index);
-        }
-        if (listener == nullptr)
-            return;
-        call(*listener);
-    }
+    XcallListenersLastFirst(lock, listeners, std::forward<Call>(call));
 }

@@ -178,3 +178,16 @@ TEST(XUtilityText, JSONNumbersBeyondTheIntegerRangeReadAsFloatingPoint)
     juce::var parsed;
     EXPECT_TRUE(XUtility::XparseJSON("[12345678901234567890e]", parsed).failed());
 }
+
+TEST(XUtilityText, JSONNestedBeyondTheBoundIsRefusedWithoutDescending)
+{
+    const auto nested = [](int depth) {
+        return juce::String::repeatedString("[", depth) + "1" + juce::String::repeatedString("]", depth);
+    };
+    juce::var parsed;
+    EXPECT_TRUE(XUtility::XparseJSON(nested(XUtility::C_maximumJSONDepth), parsed).wasOk());
+    EXPECT_TRUE(XUtility::XparseJSON(nested(XUtility::C_maximumJSONDepth + 1), parsed).failed());
+    // Brackets inside strings do not count; a reply of a million levels fails at once.
+    EXPECT_TRUE(XUtility::XparseJSON("{\"a\":\"" + juce::String::repeatedString("[", 1000) + "\"}", parsed).wasOk());
+    EXPECT_TRUE(XUtility::XparseJSON(nested(1000000), parsed).failed());
+}

@@ -1,0 +1,169 @@
+#include "XLuaDeviceDriverManager.h"
+
+#include "XDSPGenericProxy.h"
+#include "XHTTPTransfer.h"
+#include "XListenerCalls.h"
+#include "XLuaDeviceDriverProcessor.h"
+#include "XUtility.h"
+
+XLuaDeviceDriverManager* XLuaDeviceDriverManager::C_Singleton = nullptr;
+XLuaScriptLock XLuaDeviceDriverManager::C_luaSingleThreadLock;
+std::atomic<long long> XLuaDeviceDriverManager::C_entryInstructionLimit { 200000000LL };
+std::atomic<int> XLuaDeviceDriverManager::C_entryCPUMilliseconds { 2000 };
+std::atomic<long long> XLuaDeviceDriverManager::C_memoryLimitBytes { 64LL * 1024 * 1024 };
+std::atomic<int> XLuaDeviceDriverManager::C_httpConnectMilliseconds { XHTTPTransfer::C_connectTimeOutMilliseconds };
+std::atomic<int> XLuaDeviceDriverManager::C_httpTransferMilliseconds { XHTTPTransfer::C_transferTimeOutMilliseconds };
+
+namespace
+{
+juce::CriticalSection& xsingletonLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+} // namespace
+
+XLuaDeviceDriverManager* XLuaDeviceDriverManager::XgetInstance()
+{
+    const juce::ScopedLock guard(xsingletonLock());
+    if (C_Singleton == nullptr)
+    {
+        C_Singleton = new XLuaDeviceDriverManager();
+        XDSPGenericProxy::XsetLuaDeviceDriverWriter(C_Singleton);
+    }
+    return C_Singleton;
+}
+
+XLuaDeviceDriverManager::~XLuaDeviceDriverManager()
+{
+    XclearAllLuaDeviceDriverProcessing();
+}
+
+bool XLuaDeviceDriverManager::XregisterLuaDeviceDriverProcessing(juce::String& ipAddress,
+                                                                 XLuaDeviceDriverDefinition* definition,
+                                                                 XDeviceGenericParameterID* deviceParameters,
+                                                                 juce::String& errorText)
+{
+    const juce::ScopedLock guard(managerLock);
+    unsigned char bytes[4] = {};
+    const bool parsed = XUtility::XconvertStringToIPAddress(ipAddress, bytes);
+    const uint32_t address = XUtility::XconvertStringToIPAddress(ipAddress);
+    if (!parsed || address == 0 || ipMap.count(address) != 0)
+    {
+        errorText = "Device Driver already registered for IP address : " + ipAddress;
+        return false;
+    }
+    auto processor = std::make_unique<XLuaDeviceDriverProcessor>(ipAddress, deviceParameters, definition);
+    processor->listeners.add(this);
+    XLuaDeviceDriverProcessor* raw = processor.get();
+    const int id = (int) processorIDs.XnextID(raw);
+    ipMap[address] = std::move(processor);
+    idMap[id] = raw;
+    // Below the message thread: the driver's own thread only idles.
+    raw->startThread(juce::Thread::Priority::low);
+    raw->XstartProcessor(id);
+    return true;
+}
+
+void XLuaDeviceDriverManager::XclearAllLuaDeviceDriverProcessing()
+{
+    const juce::ScopedLock guard(managerLock);
+    // Everything stops first, so that a sleeping or waiting script lets go of the global lock.
+    for (auto& entry : ipMap)
+        entry.second->XrequestDriverStop();
+    if (C_luaSingleThreadLock.XenterWithin(C_clearLockWaitMilliseconds))
+    {
+        for (auto& entry : ipMap)
+        {
+            entry.second->XstopThread(C_threadStopMilliseconds);
+            entry.second->listeners.removeAllInstancesOf(this);
+            processorIDs.XreleaseID((unsigned int) entry.second->processorID);
+            entry.second.reset(); // closes the state under the global lock, held here
+        }
+        xdeleteAbandoned();
+        C_luaSingleThreadLock.exit();
+    }
+    else
+    {
+        // A script is stuck inside a library call and holds the global lock: its driver cannot be
+        // deleted now. Every driver stays stopped and leaves the maps; a later clearing deletes it.
+        // Their listener arrays stay as they are: the stuck script may still read them.
+        for (auto& entry : ipMap)
+        {
+            processorIDs.XreleaseID((unsigned int) entry.second->processorID);
+            abandoned.push_back(std::move(entry.second));
+        }
+    }
+    ipMap.clear();
+    idMap.clear();
+}
+
+void XLuaDeviceDriverManager::xdeleteAbandoned()
+{
+    abandoned.clear();
+}
+
+void XLuaDeviceDriverManager::XaddListener(XLuaDeviceDriverListener* listener)
+{
+    const juce::ScopedLock guard(listenerLock);
+    listeners.addIfNotAlreadyThere(listener);
+}
+
+void XLuaDeviceDriverManager::XremoveListener(XLuaDeviceDriverListener* listener)
+{
+    const juce::ScopedLock guard(listenerLock);
+    listeners.removeAllInstancesOf(listener);
+}
+
+int XLuaDeviceDriverManager::XgetNumberOfDrivers()
+{
+    const juce::ScopedLock guard(managerLock);
+    return (int) ipMap.size();
+}
+
+int XLuaDeviceDriverManager::XgetProcessorID(uint32_t ipAddress)
+{
+    const juce::ScopedLock guard(managerLock);
+    const auto found = ipMap.find(ipAddress);
+    return found != ipMap.end() ? found->second->processorID : 0;
+}
+
+bool XLuaDeviceDriverManager::XcallLuaUIUpdatedCallback(juce::uint32 ipAddress, const juce::String& key,
+                                                        const juce::String& value)
+{
+    std::shared_ptr<XLuaDriverLink> link;
+    {
+        const juce::ScopedLock guard(managerLock);
+        const auto found = ipMap.find(ipAddress);
+        if (found == ipMap.end())
+            return false;
+        link = found->second->XgetLink();
+    }
+    // The manager lock is released before the global lock is taken. The driver may go meanwhile:
+    // its link is then empty and nothing is called.
+    XLuaDriverEventRelay relay(link);
+    relay.XdeliverToDriver([&](XLuaDeviceDriverProcessor& driver) { driver.XcallUIUpdatedCallback(key, value); });
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------------ forwarding
+
+void XLuaDeviceDriverManager::XLuaDeviceDriverDataUpdated(XDSPGenericParameterID* identity, juce::var& value,
+                                                          bool create, XDSPProxy*& proxy)
+{
+    XcallListenersLastFirst(listenerLock, listeners, [&](XLuaDeviceDriverListener& listener) {
+        listener.XLuaDeviceDriverDataUpdated(identity, value, create, proxy);
+    });
+}
+
+void XLuaDeviceDriverManager::XLuaDeviceDriverDataGetState(XDSPGenericParameterID* identity, juce::var& value)
+{
+    XcallListenersLastFirst(listenerLock, listeners,
+                     [&](XLuaDeviceDriverListener& listener) { listener.XLuaDeviceDriverDataGetState(identity, value); });
+}
+
+void XLuaDeviceDriverManager::XLuaDeviceDriverConsoleLogUpdated(juce::String& consoleText)
+{
+    XcallListenersLastFirst(listenerLock, listeners,
+                     [&](XLuaDeviceDriverListener& listener) { listener.XLuaDeviceDriverConsoleLogUpdated(consoleText); });
+}

@@ -1,0 +1,168 @@
+// The TCP and UDP script functions against real sockets on loopback: servers with their IDs,
+// connection and message callbacks, replies with zero bytes, refused and closed ports; clients
+// that connect on their first send; datagrams with their limits.
+#include "XLuaDriverTestSupport.h"
+#include "XUtility.h"
+#include "support/XDatagramPeer.h"
+#include "support/XLoopbackSockets.h"
+
+namespace
+{
+/** A port free at the moment of the call (the system's choice, released again). */
+int xfreePort()
+{
+    int port = 0;
+    const int listener = XlistenOnLoopback(port, 1);
+    ::close(listener);
+    return port;
+}
+
+/** The bytes as text, a zero byte shown as "\0". */
+juce::String xtext(const std::string& bytes)
+{
+    juce::String text;
+    for (char c : bytes)
+        text += c == 0 ? juce::String("\\0") : juce::String::charToString((juce::juce_wchar)(unsigned char) c);
+    return text;
+}
+} // namespace
+
+using XLuaTCPTest = XLuaDriverHarness;
+
+TEST_F(XLuaTCPTest, ServersGetIDsPerDriverAndRefusePortsTheyMayNotUse)
+{
+    const int first = xfreePort(), second = xfreePort();
+    const juce::String setup = "return XTCPServerSetup(driver, %d, 0)";
+    EXPECT_EQ(run(setup.replace("%d", juce::String(first))), "1.0");
+    EXPECT_EQ(run(setup.replace("%d", juce::String(second))), "2.0");
+    EXPECT_EQ(run("return XTCPServerClose(driver, 1)"), "true");
+    EXPECT_EQ(run("return XTCPServerClose(driver, 1)"), "false");
+    EXPECT_TRUE(console.seen("XTCPServerClose: Error cannot find server ID : 1"));
+    EXPECT_EQ(run(setup.replace("%d", juce::String(xfreePort()))), "1.0"); // the released ID again
+
+    for (int port : { 0, -3, 70000, 19150, 10002 })
+    {
+        EXPECT_EQ(run(setup.replace("%d", juce::String(port))), "0.0") << port;
+        EXPECT_TRUE(console.seen("XTCPServerSetup: Error setup TCP server at Port : " + juce::String(port))) << port;
+    }
+    EXPECT_EQ(run(setup.replace("%d", juce::String(second))), "0.0"); // in use by server 2
+    EXPECT_TRUE(console.seen("XTCPServerSetup: Error creating TCP Server Port : " + juce::String(second)));
+    EXPECT_EQ(run("return XTCPServerReplyMessage(driver, 9, 1, 'x')"), "false");
+    EXPECT_TRUE(console.seen("XTCPServerReplyMessage: Error cannot find server ID : 9"));
+}
+
+TEST_F(XLuaTCPTest, ConnectionsAndMessagesReachTheScriptAndRepliesKeepEveryByte)
+{
+    const int port = xfreePort();
+    // An idle time-out far away: ended connections leave on the next tick (with 0 they would stay
+    // until the server stops), silent ones stay.
+    ASSERT_EQ(run("echo = true; return XTCPServerSetup(driver, " + juce::String(port) + ", 600000)"), "1.0");
+    XLoopbackPeer peer(port);
+    ASSERT_TRUE(peer.connected);
+    ASSERT_TRUE(waitFor("created 1.0,1.0\n"));
+    const std::string message("hello\0world", 11);
+    ASSERT_TRUE(peer.send(message));
+    EXPECT_EQ(peer.read(11), message); // echoed by the script, zero byte included
+    EXPECT_TRUE(console.seen("server data 1.0,1.0,hello\\0world\n"));
+    EXPECT_EQ(run("return XTCPServerReplyMessage(driver, 1, 1, '')"), "true");
+
+    // More than one read's worth arrives in several callbacks, every byte counted.
+    ASSERT_EQ(run("echo = false; serverBytes = 0; return true"), "true");
+    ASSERT_TRUE(peer.send(std::string(3000, 'z')));
+    EXPECT_TRUE(XwaitWithMessages([&] { return run("return serverBytes") == "3000"; }));
+
+    peer.close();
+    ASSERT_TRUE(waitFor("closed 1.0,1.0\n")); // on the network tick
+    EXPECT_EQ(run("return XTCPServerReplyMessage(driver, 1, 1, 'late')"), "false");
+    EXPECT_FALSE(console.seen("Error cannot find server ID : 1"));
+}
+
+TEST_F(XLuaTCPTest, ClosingAServerWithOpenConnectionsCallsNoClosedCallback)
+{
+    const int port = xfreePort();
+    ASSERT_EQ(run("return XTCPServerSetup(driver, " + juce::String(port) + ", 0)"), "1.0");
+    XLoopbackPeer a(port), b(port);
+    ASSERT_TRUE(waitFor("created 1.0,2.0\n"));
+    EXPECT_EQ(run("return XTCPServerClose(driver, 1)"), "true");
+    EXPECT_TRUE(a.waitForClose(20000));
+    EXPECT_TRUE(b.waitForClose(20000));
+    XwaitWithMessages([] { return false; }, 1500);
+    EXPECT_FALSE(console.seen("closed "));
+}
+
+TEST_F(XLuaTCPTest, ClientsConnectOnTheFirstSendAndDeliverWhatArrives)
+{
+    int port = 0;
+    const int listener = XlistenOnLoopback(port, 4);
+    ASSERT_GE(listener, 0);
+    ASSERT_EQ(run("return XTCPClientSetup(driver, '127.0.0.1', " + juce::String(port) + ", 0)"), "1.0");
+    EXPECT_EQ(run("return XTCPClientIsConnected(driver, 1)"), "false");
+    EXPECT_EQ(run("return XTCPClientSendMessage(driver, 1, 'ping\\0!')"), "true");
+    const int accepted = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(accepted, 0);
+    char buffer[16] = {};
+    ASSERT_EQ(::recv(accepted, buffer, 6, MSG_WAITALL), 6);
+    EXPECT_EQ(xtext(std::string(buffer, 6)), "ping\\0!");
+    EXPECT_EQ(run("return XTCPClientIsConnected(driver, 1)"), "true");
+    ASSERT_EQ(::send(accepted, "pong", 4, 0), 4);
+    EXPECT_TRUE(waitFor("client data 1.0,pong\n"));
+
+    EXPECT_EQ(run("return XTCPClientSetup(driver, '', 5)"), "0.0");
+    EXPECT_TRUE(console.seen("XTCPClientSetup: Invalid TCP IP and Port : :5"));
+    EXPECT_EQ(run("return XTCPClientClose(driver, 7)"), "false");
+    EXPECT_TRUE(console.seen("XTCPClientClose: Error cannot find client ID : 7"));
+    EXPECT_EQ(run("return XTCPClientClose(driver, 1)"), "true");
+    char rest = 0;
+    EXPECT_EQ(::recv(accepted, &rest, 1, 0), 0); // closed by the client's close
+    ::close(accepted);
+    ::close(listener);
+}
+
+using XLuaUDPTest = XLuaDriverHarness;
+
+TEST_F(XLuaUDPTest, ServersReceiveDatagramsCutTo1024BytesAndSendWithinTheLimit)
+{
+    const int port = xfreePort();
+    EXPECT_EQ(run("return XUDPServerSetup(driver, 0)"), "0.0");
+    EXPECT_TRUE(console.seen("XUDPServerSetup: Invalid UDP Server Port : 0"));
+    EXPECT_EQ(run("return XUDPServerSetup(driver, 19153)"), "0.0");
+    ASSERT_EQ(run("return XUDPServerSetup(driver, " + juce::String(port) + ")"), "1.0");
+
+    XDatagramPeer peer;
+    ASSERT_TRUE(peer.sendTo(std::string("a\0b", 3), port));
+    EXPECT_TRUE(waitFor("datagram 1.0,3,a\\0b\n"));
+    ASSERT_TRUE(peer.sendTo(std::string(1500, 'q'), port));
+    EXPECT_TRUE(waitFor("datagram 1.0,1024,qqqqqqqqqqqqqqqq\n"));
+
+    const juce::String to = "'127.0.0.1', " + juce::String(peer.port);
+    EXPECT_EQ(run("return XUDPServerSendMessage(driver, 1, " + to + ", 'x\\0y')"), "true");
+    std::string got;
+    ASSERT_TRUE(peer.receive(got));
+    EXPECT_EQ(xtext(got), "x\\0y");
+    EXPECT_EQ(run("return XUDPServerSendMessage(driver, 1, " + to + ", string.rep('a', 2049))"), "false");
+    EXPECT_TRUE(console.seen("XUDPServerSendMessage: Error sending UDP message to remote 127.0.0.1:" + juce::String(peer.port)));
+    EXPECT_EQ(run("return XUDPServerSendMessage(driver, 1, " + to + ", string.rep('b', 2048))"), "true");
+    ASSERT_TRUE(peer.receive(got));
+    EXPECT_EQ(got.size(), 2048u);
+
+    EXPECT_EQ(run("return XUDPServerClose(driver, 1)"), "true");
+    EXPECT_EQ(run("return XUDPServerClose(driver, 1)"), "false");
+    EXPECT_TRUE(console.seen("XUDPServerClose: Error cannot find server ID : 1"));
+}
+
+TEST_F(XLuaUDPTest, ClientSendsFromOnePooledSocket)
+{
+    XDatagramPeer peer;
+    const juce::String send = "return XUDPClientSendMessage(driver, '127.0.0.1', " + juce::String(peer.port) + ", 0, %s)";
+    EXPECT_EQ(run(send.replace("%s", "42")), "true");
+    std::string first, second;
+    std::string sender1, sender2;
+    ASSERT_TRUE(peer.receive(first, 3000, &sender1));
+    EXPECT_EQ(first, "42"); // a number goes out as its text
+    EXPECT_EQ(run(send.replace("%s", "'z\\0'")), "true");
+    ASSERT_TRUE(peer.receive(second, 3000, &sender2));
+    EXPECT_EQ(xtext(second), "z\\0");
+    EXPECT_EQ(sender1, sender2); // the same pooled socket
+    EXPECT_EQ(run(send.replace("%s", "string.rep('c', 2049)")), "false");
+    EXPECT_TRUE(console.seen("XUDPClientSendMessage: Error sending UDP message to remote 127.0.0.1:" + juce::String(peer.port)));
+}
