@@ -173,6 +173,12 @@ class XNetworkThreadCleanupShortLimit : public ::testing::Test
 {
 protected:
     XNetworkThreadCleanupShortLimit() { cleanup->stopLimitMilliseconds = 100; }
+    // A failed check must not leave a stubborn thread waiting for ever nor the clean-up behind it.
+    ~XNetworkThreadCleanupShortLimit() override
+    {
+        release.signal();
+        XNetworkThreadCleanupManager::XshutdownInstance();
+    }
 
     XTestLogCapture log;
     EventLog events;
@@ -183,7 +189,10 @@ protected:
 
 TEST_F(XNetworkThreadCleanupShortLimit, ThreadThatOutlivesItsLimitIsLoggedAndDeletedOnlyOnceItHasLeftRun)
 {
-    cleanup->XaddThreadToCleanup(new StubbornThread("Stubborn", events, release));
+    auto* stubborn = new StubbornThread("Stubborn", events, release);
+    // On a loaded machine its thread may start late: the order below needs it running first.
+    ASSERT_TRUE(events.waitForCount(1, 20000));
+    cleanup->XaddThreadToCleanup(stubborn);
     // Threads handed over after it are not held up by it.
     cleanup->XaddThreadToCleanup(new RecordingThread("Next", events, 0));
     ASSERT_TRUE(events.waitForCount(3, 20000));
@@ -201,6 +210,7 @@ TEST_F(XNetworkThreadCleanupShortLimit, ThreadThatOutlivesItsLimitIsLoggedAndDel
 TEST_F(XNetworkThreadCleanupShortLimit, ShutdownNeverDeletesAThreadThatStillRuns)
 {
     auto* stubborn = new StubbornThread("AtExit", events, release);
+    ASSERT_TRUE(events.waitForCount(1, 20000));
     cleanup->XaddThreadToCleanup(stubborn);
     ASSERT_TRUE(XwaitUntil([&] { return log.count("Thread still running 100 ms after its stop") == 1; }, 20000));
 
