@@ -4,6 +4,8 @@
 
 #include "XObjectIDTable.h"
 #include "XBrivantaDeviceProxy.h"
+#include "XDanteDeviceProxy.h"
+#include "XIP232DeviceProxy.h"
 #include "XPanelDeviceProxy.h"
 
 const XObjectIDEntry XObjectIDTable::C_entries[] = {
@@ -181,11 +183,11 @@ const XObjectIDEntry XObjectIDTable::C_entries[] = {
     { "300003", DORMEK_ROW_CLASS, "XBrivantaMiniDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300004", DORMEK_ROW_CLASS, "XBrivantaDadazDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300005", DORMEK_ROW_CLASS, "XBrivantaPCDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300006", DORMEK_ROW_CLASS, "XDanteDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300006", DORMEK_ROW_CLASS, "XDanteDeviceProxy", &XDataCreator<XDanteDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300007", DORMEK_ROW_CLASS, "XKaltorDSPDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300008", DORMEK_ROW_CLASS, "XBrivantaSMDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300009", DORMEK_ROW_CLASS, "XKaltorControlDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300010", DORMEK_ROW_CLASS, "XIP232DeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300010", DORMEK_ROW_CLASS, "XIP232DeviceProxy", &XDataCreator<XIP232DeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300011", DORMEK_ROW_CLASS, "XPokanaDeviceProxy", &XDataCreator<XPokanaDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300012", DORMEK_ROW_CLASS, "XPlavoDeviceProxy", &XDataCreator<XPlavoDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300013", DORMEK_ROW_CLASS, "XKaltorQVLIODeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },

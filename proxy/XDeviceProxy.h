@@ -121,11 +121,12 @@ protected:
     int progressTotal = 0;
     int progressSteps = 0;
 
-private:
     /** The tick registration follows the online flag: repeated until the flag is what was done,
         so that two transitions on two threads cannot leave an online proxy off the tick. Never
         called under onlineLock (the tick calls in under the timer's lock). */
     void xsyncTickRegistration();
+
+private:
     static int xofflineTolerance();
 
     /** Serialises online transitions, re-arms and the tick's decrement. */
