@@ -244,15 +244,13 @@ void XKaltorService::xhandleWanDeviceInfoReply(XKaltorDeviceID& identity, XKalto
 
 juce::StringArray XKaltorService::xobtainStartupSubscriptions(unsigned long long deviceID)
 {
-    juce::Array<juce::String*> shared;
+    // Copies taken by each listener under its own lock: no address into a proxy leaves the listener.
     juce::StringArray targets;
     dspServiceListeners.XcallEach([&](XKaltorDSPServiceListener& listener) {
-        listener.XObtainStartupSubscriptionList((long long) deviceID, shared);
+        juce::StringArray copies;
+        listener.XObtainStartupSubscriptionTexts((long long) deviceID, copies);
+        targets.addArray(copies);
     });
-    // Copied at once: the texts are the listener's and only read while the array is used.
-    for (auto* target : shared)
-        if (target != nullptr)
-            targets.add(*target);
     return targets;
 }
 

@@ -64,6 +64,17 @@ public:
     /** Replaces the array's content with the targets the application is subscribed to on the
         device; the texts stay the listener's and are only read while the array is used. */
     virtual void XObtainStartupSubscriptionList(long long deviceID, juce::Array<juce::String*>& targets) = 0;
+    /** The same targets as copies of the texts, taken while the listener guards them; what the
+        service asks for when it opens an update connection. By default copied from the list above. */
+    virtual void XObtainStartupSubscriptionTexts(long long deviceID, juce::StringArray& targets)
+    {
+        juce::Array<juce::String*> shared;
+        XObtainStartupSubscriptionList(deviceID, shared);
+        targets.clear();
+        for (auto* target : shared)
+            if (target != nullptr)
+                targets.add(*target);
+    }
 };
 
 /** Requests aimed at this application: implemented by the touch-panel main component. */

@@ -1,0 +1,46 @@
+#pragma once
+// The value proxy of a parameter of another maker's device driven by raw command strings over TCP
+// or UDP (XDSP3rdPartyParameterID): a value becomes one write command with the value field filled
+// in, a read command's reply becomes a value. Sent through the 3rd-party service's shared clients.
+// Created and owned by XDSPProxyManager, online from creation; writes and reads on pooled workers.
+
+#include "XDSPProxy.h"
+
+class XDSP3rdPartyParameterID;
+
+class XDSP3rdPartyProxy : public XDSPProxy
+{
+public:
+    XDSP3rdPartyProxy();
+    ~XDSP3rdPartyProxy() override;
+
+    /** Use count 0; copies an XDSP3rdPartyParameterID (logs any other and keeps the held one); a
+        write-only parameter counts as having a value from the start. */
+    void XinitializeDSPProxyObject(XDSPParameterID* id) override;
+    /** Always null: a 3rd-party proxy keeps no device identity. */
+    XDeviceID* XgetDeviceIDCache() override;
+    void XclearDeviceIDCache() override;
+    bool xDSPWrite() override;
+    bool xDSPRead() override;
+
+    XDSP3rdPartyParameterID* Xget3rdPartyParameterID() const;
+
+    /** The write command of the identity with the value inserted by its value format, and the
+        checksum made again when one is configured. The one builder of write frames: the proxy,
+        the tests and the benchmarks call it. */
+    static void XbuildWriteFrame(XDSP3rdPartyParameterID& id, int rawValue, juce::MemoryBlock& frame);
+    /** Sends a finished frame by the identity's transport without reading a reply; false (logged
+        with caller's failure line) when no client exists or the send failed. */
+    static bool XsendWriteFrame(XDSP3rdPartyParameterID& id, juce::MemoryBlock& frame, const char* tcpFailure,
+                                const char* udpFailure);
+
+protected:
+    /** Held for the whole exchange on the wire. */
+    juce::CriticalSection sendLock;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE(XDSP3rdPartyProxy)
+};
+
+/** The name the other parts of the system use for the 3rd-party value proxy. */
+using X3rdPartyValueProxy = XDSP3rdPartyProxy;

@@ -1,0 +1,344 @@
+#include "XDSPProxy.h"
+
+#include <sys/time.h>
+
+#include "XDSPParameterID.h"
+#include "XDeviceID.h"
+#include "XLogger.h"
+#include "XProxyProcessorPool.h"
+
+std::atomic<bool> XDSPProxy::C_needDSPProxyCleanup { false };
+
+XDSPProxy::XDSPProxy() = default;
+
+XDSPProxy::~XDSPProxy() = default;
+
+void XDSPProxy::XobjectInitialize()
+{
+    XBaseProxy::XobjectInitialize();
+    {
+        const juce::ScopedLock sl(valueLock);
+        writeState = C_stateIdle;
+        cachedValue = 0;
+    }
+    hasValue = false;
+    parameterID.reset();
+    xsetDeviceIDCache(nullptr);
+    proxyOnline = false;
+}
+
+void XDSPProxy::XinitializeDSPProxyObject(XDSPParameterID*)
+{
+    useCount = 0;
+}
+
+// ------------------------------------------------------------------------------ user writes
+
+bool XDSPProxy::XupdateNetwork(juce::var& value, bool force, int writeInterval)
+{
+    minimumWriteInterval = (writeInterval >= C_minWriteIntervalMilliseconds
+                            && writeInterval <= C_maxWriteIntervalMilliseconds)
+                               ? writeInterval
+                               : -1;
+    return XupdateNetwork(value, force);
+}
+
+bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
+{
+    {
+        const juce::ScopedLock sl(valueLock);
+        if (!force && value.hasSameTypeAs(cachedValue) && value == cachedValue)
+            return true;
+        switch (writeState)
+        {
+            case C_stateWritePending:
+                // The write already queued sends the newest value.
+                cachedValue = value;
+                return true;
+            case C_stateIdle:
+            case C_stateSending:
+            case C_stateUIUpdate:
+                // A user change during a network update is written as well; the update's end
+                // leaves the pending state alone.
+                cachedValue = value;
+                writeState = C_stateWritePending;
+                break;
+            default:
+                return true;
+        }
+    }
+    if (xstartWorker(PROXY_CMD_VALUE_WRITE))
+        return true;
+    XLogger::Xlog(XLOG_ERROR, "XDSPProxy->XupdateNetwork: Cannot get processor.");
+    {
+        const juce::ScopedLock sl(valueLock);
+        if (writeState == C_stateWritePending)
+            writeState = C_stateIdle;
+    }
+    return false;
+}
+
+void XDSPProxy::XreadProxyDSPValueFromNetwork()
+{
+    if (!xstartWorker(PROXY_CMD_VALUE_READ))
+        XLogger::Xlog(XLOG_ERROR, "XDSPProxy->XreadProxyDSPValueFromNetwork: Cannot get processor.");
+}
+
+bool XDSPProxy::xstartWorker(XProxyCommandType command)
+{
+    auto* pool = XProxyProcessorPool::XgetInstance();
+    if (pool == nullptr)
+        return false;
+    // The hold is taken before the worker exists, so a cleanup pass between the hand-out and the
+    // worker's start cannot find the proxy unheld.
+    XincreaseUseCount();
+    auto* processor = pool->XgetProcessor();
+    if (processor == nullptr)
+    {
+        XdecreaseUseCount();
+        return false;
+    }
+    processor->proxy = this;
+    processor->command = command;
+    processor->arity = 0;
+    processor->XstartCommand();
+    return true;
+}
+
+// ------------------------------------------------------------------------------ network values
+
+bool XDSPProxy::XupdateUIObject(juce::var& value)
+{
+    {
+        const juce::ScopedLock sl(valueLock);
+        if (value.hasSameTypeAs(cachedValue) && value == cachedValue)
+            return true;
+        if (writeState == C_stateUIUpdate)
+        {
+            // The change message already under way covers it.
+            cachedValue = value;
+            return true;
+        }
+        if (writeState != C_stateIdle)
+            return true; // a write is pending or being sent: the user's value stays
+        cachedValue = value;
+        writeState = C_stateUIUpdate;
+    }
+    sendChangeMessage();
+    {
+        const juce::ScopedLock sl(valueLock);
+        // A user change that arrived meanwhile keeps its pending state.
+        if (writeState == C_stateUIUpdate)
+            writeState = C_stateIdle;
+    }
+    return true;
+}
+
+bool XDSPProxy::XsetProxyOnlineStatus(bool online)
+{
+    if (proxyOnline.exchange(online) == online)
+        return false;
+    if (!online)
+        hasValue = false;
+    sendChangeMessage();
+    return true;
+}
+
+bool XDSPProxy::XmarkHasValue()
+{
+    if (hasValue.exchange(true))
+        return false;
+    sendChangeMessage();
+    return true;
+}
+
+juce::var XDSPProxy::XgetCachedValue() const
+{
+    const juce::ScopedLock sl(valueLock);
+    return cachedValue;
+}
+
+int XDSPProxy::XgetWriteState() const
+{
+    const juce::ScopedLock sl(valueLock);
+    return writeState;
+}
+
+// ------------------------------------------------------------------------------ command texts
+
+void XDSPProxy::XobtainDSPWriteCommandString(juce::var, juce::String& text)
+{
+    XLogger::Xlog(XLOG_ERROR, "XDSPProxy::XobtainDSPWriteCommandString: obtain string method not defined yet!");
+    text = {};
+}
+
+void XDSPProxy::XobtainDSPReadCommandString(juce::String& text)
+{
+    XLogger::Xlog(XLOG_ERROR, "XDSPProxy::XobtainDSPReadCommandString: obtain string method not defined yet!");
+    text = {};
+}
+
+// ------------------------------------------------------------------------------ numbered commands
+
+bool XDSPProxy::XperformRemoteCommand(XProxyCommandType command)
+{
+    if (command == PROXY_CMD_VALUE_WRITE)
+    {
+        xDSPWrite();
+        return true;
+    }
+    if (command == PROXY_CMD_VALUE_READ)
+    {
+        xDSPRead();
+        return true;
+    }
+    XLogger::Xlog(XLOG_ERROR, "XDSPProxy->XperformRemoteCommand: DSPProxy does not support this calling method!");
+    return false;
+}
+
+bool XDSPProxy::xrefuseProcessRemoteCommand()
+{
+    XLogger::Xlog(XLOG_ERROR, "XDSPProxy->XprocessRemoteCommand: DSPProxy does not support this calling method!");
+    return false;
+}
+
+void XDSPProxy::XpreppareProxyObjectForAsyncProcessing()
+{
+    // The use count was raised when the worker was handed out (xstartWorker).
+}
+
+void XDSPProxy::XfinishProxyObjectForAsyncProcessing()
+{
+    XdecreaseUseCount();
+}
+
+// ------------------------------------------------------------------------------ holders
+
+void XDSPProxy::XincreaseUseCount()
+{
+    ++useCount;
+}
+
+void XDSPProxy::XdecreaseUseCount()
+{
+    int count = useCount.load();
+    for (;;)
+    {
+        const int next = count <= 1 ? 0 : count - 1;
+        if (useCount.compare_exchange_weak(count, next))
+        {
+            if (next == 0)
+                C_needDSPProxyCleanup = true;
+            return;
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------ device identity cache
+
+std::shared_ptr<XDeviceID> XDSPProxy::XholdDeviceIDCache()
+{
+    XgetDeviceIDCache(); // fills the cache when the device became known
+    const std::lock_guard<std::mutex> guard(deviceIDCacheLock);
+    return deviceIDCache;
+}
+
+void XDSPProxy::xsetDeviceIDCache(std::shared_ptr<XDeviceID> record)
+{
+    const std::lock_guard<std::mutex> guard(deviceIDCacheLock);
+    deviceIDCache = std::move(record);
+}
+
+// ------------------------------------------------------------------------------ the write contract
+
+juce::int64 XDSPProxy::XcurrentMilliseconds()
+{
+    timeval now {};
+    gettimeofday(&now, nullptr);
+    return (juce::int64) now.tv_sec * 1000 + now.tv_usec / 1000;
+}
+
+void XDSPProxy::xwaitWriteGap()
+{
+    const int interval = minimumWriteInterval.load();
+    const int gap = interval > C_defaultWriteGapMilliseconds ? interval : C_defaultWriteGapMilliseconds;
+    if (XcurrentMilliseconds() < lastWriteTime.load() + gap)
+        juce::Thread::sleep(gap); // the whole gap, not the remainder
+    lastWriteTime = XcurrentMilliseconds();
+}
+
+bool XDSPProxy::xtakePendingValue(juce::var& value)
+{
+    const juce::ScopedLock sl(valueLock);
+    if (writeState != C_stateWritePending)
+        return false;
+    value = cachedValue;
+    writeState = C_stateSending;
+    return true;
+}
+
+void XDSPProxy::xfinishSuccessfulWrite()
+{
+    if (afterWritePauseMilliseconds > 0)
+        juce::Thread::sleep(afterWritePauseMilliseconds);
+    bool changed = false;
+    {
+        const juce::ScopedLock sl(valueLock);
+        if (writeState == C_stateSending || writeState == C_stateIdle)
+        {
+            writeState = C_stateIdle;
+            changed = true;
+        }
+    }
+    if (changed)
+        sendChangeMessage();
+}
+
+void XDSPProxy::xfinishFailedWrite()
+{
+    bool changed = false;
+    {
+        const juce::ScopedLock sl(valueLock);
+        if (writeState == C_stateSending)
+        {
+            writeState = C_stateIdle;
+            changed = true;
+        }
+    }
+    if (changed)
+        sendChangeMessage();
+}
+
+void XDSPProxy::xabandonPendingWrite()
+{
+    bool changed = false;
+    {
+        const juce::ScopedLock sl(valueLock);
+        if (writeState == C_stateWritePending)
+        {
+            writeState = C_stateIdle;
+            changed = true;
+        }
+    }
+    if (changed)
+        sendChangeMessage();
+}
+
+void XDSPProxy::xapplyReadValue(juce::var& value, bool setOnline)
+{
+    XupdateUIObject(value);
+    if (setOnline)
+        XsetProxyOnlineStatus(true);
+    XmarkHasValue();
+    bool changed = false;
+    {
+        const juce::ScopedLock sl(valueLock);
+        if (writeState == C_stateSending || writeState == C_stateIdle)
+        {
+            writeState = C_stateIdle;
+            changed = true;
+        }
+    }
+    if (changed)
+        sendChangeMessage();
+}
