@@ -4,6 +4,7 @@
 
 #include "XObjectIDTable.h"
 #include "XBrivantaDeviceProxy.h"
+#include "XDalmiranteDSPDeviceProxy.h"
 #include "XDanteDeviceProxy.h"
 #include "XIP232DeviceProxy.h"
 #include "XPanelDeviceProxy.h"
@@ -193,7 +194,7 @@ const XObjectIDEntry XObjectIDTable::C_entries[] = {
     { "300013", DORMEK_ROW_CLASS, "XKaltorQVLIODeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300014", DORMEK_ROW_CLASS, "XKaltorWanDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300015", DORMEK_ROW_CLASS, "XQVLBrynaDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "300016", DORMEK_ROW_CLASS, "XDalmiranteDSPDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300016", DORMEK_ROW_CLASS, "XDalmiranteDSPDeviceProxy", &XDataCreator<XDalmiranteDSPDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "310000", DORMEK_ROW_NOT_YET_IMPLEMENTED, nullptr, nullptr, C_none, DORMEK_EXTRA_NONE },
     { "310001", DORMEK_ROW_CLASS, "XDSPDormekProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "310002", DORMEK_ROW_CLASS, "XDSP3rdPartyProxy", nullptr, C_none, DORMEK_EXTRA_NONE },

@@ -285,6 +285,86 @@ bool XDalmiranteService::XloadDeviceBinaryFile(XDeviceID* device, juce::String& 
     return status == 200;
 }
 
+bool XDalmiranteService::XsendDSPRead(XDeviceID* device, const juce::String& target, juce::String& valueText,
+                                      int& status)
+{
+    auto* record = dalmiranteRecord(device);
+    if (record == nullptr)
+        return false;
+    juce::String url;
+    const auto entry = C_Singleton.xrequestConnection(record->deviceID, record->ipText, XDalmiranteMessage::C_apiPrefix,
+                                                      "XsendDSPRead", url);
+    if (entry == nullptr)
+        return false;
+    // The target enters the body through the JSON encoder, so no text can change the action.
+    const juce::String body = XDalmiranteMessage::C_getActionPrefix + juce::JSON::toString(juce::var(target), true)
+                              + XDalmiranteMessage::C_getActionSuffix;
+    int httpStatus = 0;
+    const juce::String response = entry->connection->XsendURLRequest(url, C_httpPostCmd, C_httpHeader, body, httpStatus);
+    status = requestStatus(httpStatus);
+    juce::var parsed;
+    const auto result = XUtility::XparseJSON(XUtility::XunescapeString(response), parsed);
+    if (status != 200)
+        return false;
+    if (result.failed())
+    {
+        xlog("XDalmiranteDSPDeviceProxy->XsendDSPRead: invalid value format: " + result.getErrorMessage());
+        return false;
+    }
+    auto* object = parsed.getDynamicObject();
+    valueText = object != nullptr && object->hasProperty(target) ? memberText(object->getProperty(target))
+                                                                  : juce::String();
+    return true;
+}
+
+bool XDalmiranteService::XloadDeviceFile(XDeviceID* device, juce::String& fileName, const juce::String& text,
+                                         int& status)
+{
+    auto* record = dalmiranteRecord(device);
+    if (record == nullptr)
+        return false;
+    juce::String path, url;
+    if (!xfilePath(fileName, path))
+    {
+        xlog("XDalmiranteService::XloadDeviceFile: Invalid device file name " + fileName.quoted());
+        return false;
+    }
+    const auto entry = C_Singleton.xrequestConnection(record->deviceID, record->ipText, path, "XloadDeviceFile", url);
+    if (entry == nullptr)
+        return false;
+    int httpStatus = 0;
+    entry->connection->XsendURLRequest(url, C_httpPostCmd, C_textPlainContent, text, httpStatus);
+    status = requestStatus(httpStatus);
+    return status == 200;
+}
+
+bool XDalmiranteService::XsendDevicePresetRecall(XDeviceID* device, const juce::String& presetName, int& status)
+{
+    auto* record = dalmiranteRecord(device);
+    if (record == nullptr)
+        return false;
+    juce::String url;
+    const auto entry = C_Singleton.xrequestConnection(record->deviceID, record->ipText, XDalmiranteMessage::C_apiPrefix,
+                                                      "XsendDevicePresetRecall", url);
+    if (entry == nullptr)
+        return false;
+    // Both texts enter the body through the JSON encoder, so a preset name cannot break it.
+    const juce::String body
+        = XDalmiranteMessage::C_presetRecallActionPrefix + "\"resource\":["
+          + juce::JSON::toString(juce::var(XDalmiranteMessage::C_systemTargetString[C_presetRecallTarget]), true)
+          + "],\n\"arguments\":[" + juce::JSON::toString(juce::var(presetName), true) + "]"
+          + XDalmiranteMessage::C_presetRecallActionSuffix;
+    int httpStatus = 0;
+    entry->connection->XsendURLRequest(url, C_httpPostCmd, C_httpHeader, body, httpStatus);
+    status = requestStatus(httpStatus);
+    return status == 200;
+}
+
+juce::String XDalmiranteService::XvalueText(const juce::var& value)
+{
+    return memberText(value);
+}
+
 void XDalmiranteService::XdisconnectRemoteDevice(XDeviceID* device)
 {
     auto* record = dalmiranteRecord(device);

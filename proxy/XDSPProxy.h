@@ -147,12 +147,14 @@ protected:
     std::atomic<int> minimumWriteInterval { -1 };
     std::atomic<bool> hasValue { false };
 
+    /** Guards deviceIDCache (the pointer only); innermost. */
+    std::mutex deviceIDCacheLock;
+    /** A copy of the device's identity record, owned here, so that no record of a device proxy is
+        read outside that proxy's identity lock. */
+    std::shared_ptr<XDeviceID> deviceIDCache;
+
 private:
     static bool xrefuseProcessRemoteCommand();
-
-    /** Guards deviceIDCache (the pointer only). */
-    std::mutex deviceIDCacheLock;
-    std::shared_ptr<XDeviceID> deviceIDCache;
 
     JUCE_DECLARE_NON_COPYABLE(XDSPProxy)
 };

@@ -1,5 +1,6 @@
 #include "XDeviceProxy.h"
 #include "XBrivantaDeviceID.h"
+#include "XDalmiranteDeviceID.h"
 #include "XKaltorDeviceID.h"
 #include "XSystemSetting.h"
 
@@ -32,6 +33,8 @@ std::unique_ptr<XDeviceID> XDeviceProxy::XcopyDeviceID() const
         copy = std::make_unique<XBrivantaDeviceID>();
     else if (dynamic_cast<const XKaltorDeviceID*>(identity.get()) != nullptr)
         copy = std::make_unique<XKaltorDeviceID>();
+    else if (dynamic_cast<const XDalmiranteDeviceID*>(identity.get()) != nullptr)
+        copy = std::make_unique<XDalmiranteDeviceID>();
     else
         copy = std::make_unique<XDeviceID>();
     copy->XcopyFromIDObject(identity.get(), false);

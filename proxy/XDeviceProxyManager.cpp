@@ -4,15 +4,20 @@
 
 #include "XDefinitionLibraryManager.h"
 #include "XKaltorDeviceDefinition.h"
+#include "XDSPProxyManager.h"
 #include "XLogger.h"
 
-XDeviceProxyManager::XDeviceProxyManager(const char* name) : className(name) {}
+template <class TProxy>
+XDeviceProxyRegistry<TProxy>::XDeviceProxyRegistry(const char* name) : className(name)
+{
+}
 
-XDeviceProxyManager::~XDeviceProxyManager()
+template <class TProxy>
+XDeviceProxyRegistry<TProxy>::~XDeviceProxyRegistry()
 {
     {
         const juce::ScopedLock guard(managerLock);
-        for (juce::HashMap<juce::int64, XBrivantaDeviceProxy*>::Iterator i(proxyMap); i.next();)
+        for (typename juce::HashMap<juce::int64, TProxy*>::Iterator i(proxyMap); i.next();)
             if (i.getValue() != nullptr)
                 i.getValue()->XdeleteWhenIdle();
         proxyMap.clear();
@@ -23,7 +28,8 @@ XDeviceProxyManager::~XDeviceProxyManager()
     removedListeners.clear();
 }
 
-juce::uint32 XDeviceProxyManager::XhashDeviceName(const juce::String& name)
+template <class TProxy>
+juce::uint32 XDeviceProxyRegistry<TProxy>::XhashDeviceName(const juce::String& name)
 {
     juce::uint32 hash = 0;
     for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
@@ -31,19 +37,22 @@ juce::uint32 XDeviceProxyManager::XhashDeviceName(const juce::String& name)
     return hash;
 }
 
-XBrivantaDeviceProxy* XDeviceProxyManager::XgetDeviceProxy(long long key)
+template <class TProxy>
+TProxy* XDeviceProxyRegistry<TProxy>::XgetDeviceProxy(long long key)
 {
     const juce::ScopedLock guard(managerLock);
     return proxyMap[(juce::int64) key];
 }
 
-int XDeviceProxyManager::XgetDeviceProxyCount()
+template <class TProxy>
+int XDeviceProxyRegistry<TProxy>::XgetDeviceProxyCount()
 {
     const juce::ScopedLock guard(managerLock);
     return proxyMap.size();
 }
 
-XBrivantaDeviceProxy* XDeviceProxyManager::xfindAndHold(long long key)
+template <class TProxy>
+TProxy* XDeviceProxyRegistry<TProxy>::xfindAndHold(long long key)
 {
     const juce::ScopedLock guard(managerLock);
     auto* proxy = proxyMap[(juce::int64) key];
@@ -52,7 +61,8 @@ XBrivantaDeviceProxy* XDeviceProxyManager::xfindAndHold(long long key)
     return proxy;
 }
 
-XBrivantaDeviceProxy* XDeviceProxyManager::xunlinkLocked(long long key)
+template <class TProxy>
+TProxy* XDeviceProxyRegistry<TProxy>::xunlinkLocked(long long key)
 {
     auto* proxy = proxyMap[(juce::int64) key];
     if (proxy == nullptr)
@@ -62,8 +72,9 @@ XBrivantaDeviceProxy* XDeviceProxyManager::xunlinkLocked(long long key)
     return proxy;
 }
 
-bool XDeviceProxyManager::xinsertLocked(long long key, XBrivantaDeviceProxy* proxy,
-                                        std::vector<XBrivantaDeviceProxy*>& replaced)
+template <class TProxy>
+bool XDeviceProxyRegistry<TProxy>::xinsertLocked(long long key, TProxy* proxy,
+                                        std::vector<TProxy*>& replaced)
 {
     const juce::String name = proxy->XgetDeviceName();
     bool isNew = false;
@@ -93,9 +104,10 @@ bool XDeviceProxyManager::xinsertLocked(long long key, XBrivantaDeviceProxy* pro
     return isNew;
 }
 
-void XDeviceProxyManager::xremoveDeviceProxy(long long key)
+template <class TProxy>
+void XDeviceProxyRegistry<TProxy>::xremoveDeviceProxy(long long key)
 {
-    XBrivantaDeviceProxy* proxy;
+    TProxy* proxy;
     {
         const juce::ScopedLock guard(managerLock);
         proxy = xunlinkLocked(key);
@@ -110,19 +122,23 @@ void XDeviceProxyManager::xremoveDeviceProxy(long long key)
     xretire(proxy);
 }
 
-void XDeviceProxyManager::xretire(XBrivantaDeviceProxy* proxy)
+template <class TProxy>
+void XDeviceProxyRegistry<TProxy>::xretire(TProxy* proxy)
 {
-    // The value-proxy caches of the key are cleared here once value proxies exist.
     xtell(proxy, XNotice::removed);
+    // The value proxies forget the identity before the device proxy goes.
+    XDSPProxyManager::XgetInstance()->XclearAllProxyObjectDeviceIDCache((long long) proxy->XgetDeviceKey());
     proxy->XdeleteWhenIdle();
 }
 
-void XDeviceProxyManager::xtellAdded(XBrivantaDeviceProxy* proxy, bool isNew)
+template <class TProxy>
+void XDeviceProxyRegistry<TProxy>::xtellAdded(TProxy* proxy, bool isNew)
 {
     xtell(proxy, isNew ? XNotice::added : XNotice::updated);
 }
 
-void XDeviceProxyManager::xtell(XBrivantaDeviceProxy* proxy, XNotice notice)
+template <class TProxy>
+void XDeviceProxyRegistry<TProxy>::xtell(TProxy* proxy, XNotice notice)
 {
     juce::Array<XProxyListener*> listeners;
     {
@@ -161,7 +177,8 @@ void XDeviceProxyManager::xtell(XBrivantaDeviceProxy* proxy, XNotice notice)
         proxy->XreleaseAfterCommand();
 }
 
-void XDeviceProxyManager::xeditListeners(juce::Array<XProxyListener*>& list, XProxyListener* listener, bool add)
+template <class TProxy>
+void XDeviceProxyRegistry<TProxy>::xeditListeners(juce::Array<XProxyListener*>& list, XProxyListener* listener, bool add)
 {
     const juce::ScopedLock guard(listenerLock);
     if (add)
@@ -170,7 +187,8 @@ void XDeviceProxyManager::xeditListeners(juce::Array<XProxyListener*>& list, XPr
         list.removeFirstMatchingValue(listener);
 }
 
-XKaltorDeviceDefinition* XDeviceProxyManager::xfindDefinition(const juce::String& operation, XDeviceID* identity)
+template <class TProxy>
+XKaltorDeviceDefinition* XDeviceProxyRegistry<TProxy>::xfindDefinition(const juce::String& operation, XDeviceID* identity)
 {
     auto* definition = dynamic_cast<XKaltorDeviceDefinition*>(
         XDefinitionLibraryManager::C_Singleton.XgetDefinition(identity->modelName));
@@ -181,12 +199,14 @@ XKaltorDeviceDefinition* XDeviceProxyManager::xfindDefinition(const juce::String
     return definition;
 }
 
-bool XDeviceProxyManager::xisKeptProxy(XBaseProxy* object)
+template <class TProxy>
+bool XDeviceProxyRegistry<TProxy>::xisKeptProxy(XBaseProxy* object)
 {
-    return dynamic_cast<XBrivantaDeviceProxy*>(object) != nullptr;
+    return dynamic_cast<TProxy*>(object) != nullptr;
 }
 
-XBrivantaDeviceProxy* XDeviceProxyManager::xcreateProxyLocked(long long key, XDeviceID* identity,
+template <class TProxy>
+TProxy* XDeviceProxyRegistry<TProxy>::xcreateProxyLocked(long long key, XDeviceID* identity,
                                                               XKaltorDeviceDefinition* definition,
                                                               std::unique_ptr<XDeviceID> copy)
 {
@@ -212,7 +232,10 @@ XBrivantaDeviceProxy* XDeviceProxyManager::xcreateProxyLocked(long long key, XDe
             delete object;
         return nullptr;
     }
-    auto* kept = static_cast<XBrivantaDeviceProxy*>(proxy);
+    auto* kept = static_cast<TProxy*>(proxy);
     kept->XsetDeviceDefinitionCache(definition);
     return kept;
 }
+
+template class XDeviceProxyRegistry<XBrivantaDeviceProxy>;
+template class XDeviceProxyRegistry<XDalmiranteDeviceProxy>;

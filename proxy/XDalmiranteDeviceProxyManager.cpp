@@ -1,0 +1,121 @@
+#include "XDalmiranteDeviceProxyManager.h"
+
+#include "XDalmiranteDeviceID.h"
+#include "XKaltorDeviceDefinition.h"
+#include "XUtility.h"
+
+std::unique_ptr<XDalmiranteDeviceProxyManager> XDalmiranteDeviceProxyManager::C_Singleton;
+juce::CriticalSection XDalmiranteDeviceProxyManager::C_createLock;
+
+XDalmiranteDeviceProxyManager::XDalmiranteDeviceProxyManager()
+    : XDeviceProxyRegistry<XDalmiranteDeviceProxy>("XDalmiranteDeviceProxyManager")
+{
+}
+
+XDalmiranteDeviceProxyManager::~XDalmiranteDeviceProxyManager() = default;
+
+XDalmiranteDeviceProxyManager* XDalmiranteDeviceProxyManager::XgetInstance()
+{
+    const juce::ScopedLock guard(C_createLock);
+    if (C_Singleton == nullptr)
+        C_Singleton = std::make_unique<XDalmiranteDeviceProxyManager>();
+    return C_Singleton.get();
+}
+
+void XDalmiranteDeviceProxyManager::XDeviceHeartBeatReceived(unsigned long long key, bool& needsInformation)
+{
+    const juce::ScopedLock guard(managerLock);
+    needsInformation = proxyMap[(juce::int64) key] == nullptr;
+}
+
+void XDalmiranteDeviceProxyManager::XNewDeviceHeartBeatReceived(unsigned long long key, const juce::String& model,
+                                                                const juce::String& ip, const juce::String& gateway,
+                                                                const juce::String& subnetMask, bool dhcp)
+{
+    if (model.isEmpty())
+        return;
+    XDalmiranteDeviceID heard;
+    heard.deviceID = key;
+    heard.modelName = model;
+    for (int i = 0; i < 6; ++i)
+        heard.mac[i] = (unsigned char) (key >> (8 * (5 - i)));
+    unsigned char bytes[4];
+    if (XUtility::XconvertStringToIPAddress(ip, bytes))
+        heard.XsetDeviceIP(bytes);
+    if (XUtility::XconvertStringToIPAddress(gateway, bytes))
+        std::memcpy(heard.gateway, bytes, 4);
+    if (XUtility::XconvertStringToIPAddress(subnetMask, bytes))
+        heard.XsetDeviceSubnetMask(bytes); // also the broadcast address: IP OR NOT mask
+    heard.dhcp = dhcp ? 1 : 0;
+    XDeviceInfoReceived(key, &heard, false);
+}
+
+void XDalmiranteDeviceProxyManager::XupdateDeviceOnlineCount(unsigned long long key)
+{
+    XHeldProxy proxy(xfindAndHold((long long) key));
+    if (proxy)
+        proxy->XsetDeviceOnlineStatus(true);
+}
+
+void XDalmiranteDeviceProxyManager::XupdateDeviceStatus(unsigned long long key, unsigned int status)
+{
+    XHeldProxy proxy(xfindAndHold((long long) key));
+    if (proxy)
+        proxy->XsetDeviceIDStatusFlag(status);
+}
+
+std::unique_ptr<XDeviceID> XDalmiranteDeviceProxyManager::XcopyDeviceIdentity(long long key)
+{
+    XHeldProxy proxy(xfindAndHold(key));
+    return proxy ? proxy->XcopyDeviceID() : nullptr;
+}
+
+void XDalmiranteDeviceProxyManager::XDeviceInfoReceived(unsigned long long key, XDalmiranteDeviceID* record,
+                                                        bool online)
+{
+    if (record == nullptr)
+        return;
+    const auto signedKey = (long long) key;
+    std::vector<XDalmiranteDeviceProxy*> retired;
+    XDalmiranteDeviceProxy* proxy = nullptr;
+    bool isNew = false, updating = false;
+    {
+        const juce::ScopedLock guard(managerLock);
+        if (auto* existing = proxyMap[(juce::int64) signedKey])
+        {
+            if (existing->XisProxyOnline() || existing->XgetDeviceModelDescription() == record->modelName)
+            {
+                proxy = existing;
+                updating = true;
+            }
+            else
+            {
+                // An offline proxy whose model changed: unlinked now, told and deleted after the
+                // lock is released.
+                retired.push_back(xunlinkLocked(signedKey));
+            }
+        }
+        if (proxy == nullptr)
+        {
+            if (auto* definition = xfindDefinition("XDeviceInfoReceived", record))
+            {
+                auto copy = std::make_unique<XDalmiranteDeviceID>();
+                copy->XcopyFromIDObject(record, false);
+                proxy = xcreateProxyLocked(signedKey, record, definition, std::move(copy));
+                if (proxy != nullptr)
+                    isNew = xinsertLocked(signedKey, proxy, retired);
+            }
+        }
+        if (proxy != nullptr)
+            proxy->XholdForCommand();
+    }
+    for (auto* old : retired)
+        xretire(old);
+    if (proxy == nullptr)
+        return;
+    XHeldProxy held(proxy);
+    if (updating)
+        proxy->XcheckAndUpdateDeviceID(record);
+    xtellAdded(proxy, isNew);
+    proxy->XsetDeviceOnlineStatus(online);
+}
