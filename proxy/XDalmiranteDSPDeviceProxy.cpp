@@ -18,6 +18,7 @@ juce::CriticalSection XDalmiranteDSPDeviceProxy::C_deviceLoadingLock;
 int XDalmiranteDSPDeviceProxy::C_concurrentProcessing = 0;
 std::atomic<int> XDalmiranteDSPDeviceProxy::C_concurrentPollMilliseconds { 20 };
 std::atomic<int> XDalmiranteDSPDeviceProxy::C_concurrentWaits { 0 };
+std::atomic<int> XDalmiranteDSPDeviceProxy::C_onlineRetryPauseMilliseconds { 5000 };
 
 namespace
 {
@@ -229,7 +230,7 @@ bool XDalmiranteDSPDeviceProxy::xcheckDSPDeviceOnlineAction(bool, bool, bool)
             XsetDeviceDataStatus(1);
             return true;
         }
-        juce::Thread::sleep(onlineRetryPauseMilliseconds);
+        juce::Thread::sleep(C_onlineRetryPauseMilliseconds.load());
     }
     xlog("XDalmiranteDSPDeviceProxy->XperformRemoteCommand: Online Full Read action failed after all retry.");
     return false;

@@ -87,7 +87,7 @@ public:
     /** Polls that found the guard full, since program start. */
     static std::atomic<int> C_concurrentWaits;
     /** Pause after a failed online read (ms); tests shorten it. */
-    int onlineRetryPauseMilliseconds = 5000;
+    static std::atomic<int> C_onlineRetryPauseMilliseconds;
 
 private:
     /** One try of the online read: current values read and applied. */
