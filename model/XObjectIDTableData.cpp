@@ -8,6 +8,9 @@
 #include "XDanteDeviceProxy.h"
 #include "XIP232DeviceProxy.h"
 #include "XPanelDeviceProxy.h"
+#include "XDSP3rdPartyProxy.h"
+#include "XDSPDormekProxy.h"
+#include "XDSPGenericProxy.h"
 
 const XObjectIDEntry XObjectIDTable::C_entries[] = {
     // DSP schematic modules (0-66000)
@@ -196,9 +199,9 @@ const XObjectIDEntry XObjectIDTable::C_entries[] = {
     { "300015", DORMEK_ROW_CLASS, "XQVLBrynaDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "300016", DORMEK_ROW_CLASS, "XDalmiranteDSPDeviceProxy", &XDataCreator<XDalmiranteDSPDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "310000", DORMEK_ROW_NOT_YET_IMPLEMENTED, nullptr, nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "310001", DORMEK_ROW_CLASS, "XDSPDormekProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "310002", DORMEK_ROW_CLASS, "XDSP3rdPartyProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "310003", DORMEK_ROW_CLASS, "XDSPGenericProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "310001", DORMEK_ROW_CLASS, "XDSPDormekProxy", &XPlainCreator<XDSPDormekProxy>::C_creator, C_none, DORMEK_EXTRA_NONE },
+    { "310002", DORMEK_ROW_CLASS, "XDSP3rdPartyProxy", &XPlainCreator<XDSP3rdPartyProxy>::C_creator, C_none, DORMEK_EXTRA_NONE },
+    { "310003", DORMEK_ROW_CLASS, "XDSPGenericProxy", &XPlainCreator<XDSPGenericProxy>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "310004", DORMEK_ROW_CLASS, "XDSPDalmiranteProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
     { "310005", DORMEK_ROW_CLASS, "XDSPDalmiranteLocalProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
 

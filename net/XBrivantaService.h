@@ -26,6 +26,7 @@ class XTCPClient;
 class XTCPServer;
 class XUDPClient;
 class XUDPBrivantaServer;
+class XDSPDormekParameterID;
 
 /** Direction of a command sequence: the device sends the block, or the application does. */
 enum XBrivantaCommandSequenceType
@@ -123,6 +124,19 @@ public:
 
     // ---------------------------------------------------------------- requests (caller's thread)
     static bool xtcpSendCommandAndGetReply(XDeviceID* device, XBrivantaMessage* request, XBrivantaMessage* reply);
+
+    // ---------------------------------------------------------------- parameter values (pooled proxy threads)
+    /** Writes one parameter's value (a single-parameter DSP write, value 32-bit big-endian) and
+        waits for the acknowledgement; false (logged) without TCP client or on any failure. */
+    static bool XsendDSPWriteCommand(XDeviceID* device, XDSPDormekParameterID* parameter, int value);
+    /** Reads one parameter's value; on success every DSP listener, the last registered first,
+        gets XDSPBrivantaDataUpdated with the device's ID, the parameter and the value. */
+    static bool XsendDSPReadCommand(XDeviceID* device, XDSPDormekParameterID* parameter, int& value);
+    /** The frame of that write (or read, without value) for display: the first device-ID field the
+        device's MAC, the second this system's, transport byte 1, as lower-case hex pairs each
+        followed by one space. Empty without device or parameter. */
+    static juce::String XobtainDSPCommandText(XDeviceID* device, XDSPDormekParameterID* parameter, bool write,
+                                              int value);
     static bool xtcpSendCommand(XDeviceID* device, XBrivantaMessage* request);
     static bool xtcpSendExtendedMessageCommandAndGetReply(XDeviceID* device, XBrivantaMessage* request,
                                                           XBrivantaMessage* reply);

@@ -345,6 +345,9 @@ public:
     static bool XsendDSPWrite(XDeviceID* device, juce::String& target, int value);
     /** Reads one value with "GetStr"; true when the reply's first segment has the expected key. */
     static bool XsendCTLRead(XDeviceID* device, juce::String& target, long long expectedKey, juce::String& value);
+    /** Reads one DSP value with "Get"; true when the reply's first segment has the expected key
+        (no data reads as 0, else its leading decimal number). */
+    static bool XsendDSPRead(XDeviceID* device, juce::String& target, long long expectedKey, int& value);
     /** Reads the Kaltor parameters of the list in "Get" batches of C_multiReadBatch entries and hands
         each value to the DSP listeners (XDSPKaltorDataUpdated) on the calling thread. */
     static bool XsendDeviceDSPMultipleRead(XDeviceID* device,

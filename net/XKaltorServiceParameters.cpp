@@ -43,26 +43,31 @@ bool XKaltorService::XsendDSPWrite(XDeviceID* device, juce::String& target, int 
     return XsendTCPCommand(device, DORMEK_KALTOR_CMD_SET, target, juce::String(value));
 }
 
-bool XKaltorService::XsendCTLRead(XDeviceID* device, juce::String& target, long long expectedKey, juce::String& value)
+namespace
 {
-    XKaltorStringMessage message;
-    message.XinitializeMessage(DORMEK_KALTOR_CMD_GET_STR, 0);
-    if (XaddKaltorDataSegment(message, DORMEK_KALTOR_CMD_GET_STR, target, nullptr, 0, "XKaltorService::XsendCTLRead")
-        == DORMEK_SEGMENT_REFUSED)
+/** One read of a target ("Get" or "GetStr"): the reply's first segment must name the expected key;
+    its data as text. Log lines name the reads by their shared service operation. */
+template <class Message>
+bool readOneTarget(XDeviceID* device, DormekKaltorCommandID command, juce::String& target, long long expectedKey,
+                   juce::String& value, const char* caller)
+{
+    Message message;
+    message.XinitializeMessage(command, 0);
+    if (XaddKaltorDataSegment(message, command, target, nullptr, 0, caller) == DORMEK_SEGMENT_REFUSED)
         return false;
     if (XasKaltorDevice(device) == nullptr)
     {
-        XLogger::Xlog(XLOG_ERROR, "XKaltorService::XsendCTLRead: Null device to send to! Operation aborted!");
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService::XsendDSPRead: Null device to send to! Operation aborted!");
         return false;
     }
     juce::MemoryBlock reply(C_replyBlockSize);
     unsigned int replyLength = 0;
-    if (!XgetInstance()->xrequestWithReply(nullptr, device, message, reply, replyLength))
+    if (!XKaltorService::XgetInstance()->xrequestWithReply(nullptr, device, message, reply, replyLength))
     {
         XLogger::Xlog(XLOG_ERROR, "XKaltorService->XsendDSPRead: Error sending message");
         return false;
     }
-    XKaltorStringMessage answer;
+    Message answer;
     unsigned char* segmentTarget = nullptr;
     unsigned char* data = nullptr;
     unsigned int targetLength = 0, dataLength = 0;
@@ -74,6 +79,24 @@ bool XKaltorService::XsendCTLRead(XDeviceID* device, juce::String& target, long 
     if (key != expectedKey)
         return false;
     value = XsegmentText(data, dataLength);
+    return true;
+}
+} // namespace
+
+bool XKaltorService::XsendCTLRead(XDeviceID* device, juce::String& target, long long expectedKey, juce::String& value)
+{
+    return readOneTarget<XKaltorStringMessage>(device, DORMEK_KALTOR_CMD_GET_STR, target, expectedKey, value,
+                                               "XKaltorService::XsendCTLRead");
+}
+
+bool XKaltorService::XsendDSPRead(XDeviceID* device, juce::String& target, long long expectedKey, int& value)
+{
+    juce::String text;
+    if (!readOneTarget<XKaltorNumericMessage>(device, DORMEK_KALTOR_CMD_GET, target, expectedKey, text,
+                                              "XKaltorService::XsendDSPRead"))
+        return false;
+    // No data reads as 0; otherwise the leading decimal number.
+    value = text.isEmpty() ? 0 : text.getIntValue();
     return true;
 }
 

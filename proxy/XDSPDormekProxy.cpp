@@ -1,27 +1,406 @@
+// The Dormek value proxy: the main road of a touch on a Kaltor or Brivanta parameter. Writes and
+// reads run on pooled workers under the proxy's send lock; subscriptions on the message thread.
 #include "XDSPDormekProxy.h"
 
+#include "XBrivantaDeviceProxyManager.h"
+#include "XBrivantaService.h"
 #include "XDSPDormekParameterID.h"
+#include "XDSPProxyManager.h"
+#include "XDalmiranteService.h"
 #include "XDeviceID.h"
+#include "XKaltorDeviceProxyManager.h"
+#include "XKaltorMessage.h"
+#include "XKaltorService.h"
+#include "XLogger.h"
+#include "XUtility.h"
 
 XDSPDormekProxy::XDSPDormekProxy() = default;
+
 XDSPDormekProxy::~XDSPDormekProxy() = default;
-void XDSPDormekProxy::XinitializeDSPProxyObject(XDSPParameterID* id) { XDSPProxy::XinitializeDSPProxyObject(id); }
-XDeviceID* XDSPDormekProxy::XgetDeviceIDCache() { return nullptr; }
-void XDSPDormekProxy::XclearDeviceIDCache() { xsetDeviceIDCache(nullptr); }
-void XDSPDormekProxy::XobtainDSPWriteCommandString(juce::var, juce::String& text) { text = {}; }
-void XDSPDormekProxy::XobtainDSPReadCommandString(juce::String& text) { text = {}; }
-bool XDSPDormekProxy::xDSPWrite() { return false; }
-bool XDSPDormekProxy::xDSPRead() { return false; }
-XDSPDormekParameterID* XDSPDormekProxy::XgetDormekParameterID() const { return dynamic_cast<XDSPDormekParameterID*>(parameterID.get()); }
-bool XDSPDormekProxy::XisSubscribable(XDSPDormekParameterID*) { return false; }
-bool XDSPDormekProxy::XisSubscribable() const { return false; }
-void XDSPDormekProxy::XincreaseSubscriptionCount() {}
-void XDSPDormekProxy::XdecreaseSubscriptionCount() {}
-void XDSPDormekProxy::XaddSubscriptionListener(XDSPDormekProxyListener*) {}
-void XDSPDormekProxy::XremoveSubscriptionListener(XDSPDormekProxyListener*) {}
-bool XDSPDormekProxy::XhasSubscriptionListener(XDSPDormekProxyListener*) const { return false; }
-bool XDSPDormekProxy::xsendWrite(XDeviceID*, XDSPDormekParameterID*, juce::var&) { return false; }
-bool XDSPDormekProxy::xsendRead(XDeviceID*, XDSPDormekParameterID*, juce::var&) { return false; }
-bool XDSPDormekProxy::xsendKaltorDSPRead(XDeviceID*, XDSPDormekParameterID*, juce::var&) { return false; }
-bool XDSPDormekProxy::xsendBrivantaDSPWrite(XDeviceID*, XDSPDormekParameterID*, int) { return false; }
-bool XDSPDormekProxy::xsendBrivantaDSPRead(XDeviceID*, XDSPDormekParameterID*, int&) { return false; }
+
+XDSPDormekParameterID* XDSPDormekProxy::XgetDormekParameterID() const
+{
+    return dynamic_cast<XDSPDormekParameterID*>(parameterID.get());
+}
+
+bool XDSPDormekProxy::XisSubscribable(XDSPDormekParameterID* id)
+{
+    if (id == nullptr || id->dspType != DORMEK_DSP_TYPE_KALTOR)
+        return false;
+    const auto modType = id->XgetDSPModType();
+    return modType == 1 || modType == 9;
+}
+
+bool XDSPDormekProxy::XisSubscribable() const
+{
+    return XisSubscribable(XgetDormekParameterID());
+}
+
+void XDSPDormekProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
+{
+    XDSPProxy::XinitializeDSPProxyObject(id);
+    auto* dormek = dynamic_cast<XDSPDormekParameterID*>(id);
+    if (dormek == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->XinitializeDSPProxyObject: Invalid DSP Parameter.");
+        return;
+    }
+    auto copy = std::make_unique<XDSPDormekParameterID>();
+    copy->XcopyFromIDObject(dormek);
+    copy->XupdateDormekControlString();
+    copy->XgenerateProxyKey();
+    parameterID = std::move(copy);
+    xsetDeviceIDCache(nullptr);
+    XgetDeviceIDCache();
+    // The table is filled at start-up before any panel is loaded and only read afterwards.
+    valueDataType = XDSPProxyManager::XgetInstance()->XgetParamDataType(dormek->XgetModuleDefinitionName(),
+                                                                       dormek->XgetDSPParamID());
+}
+
+// ------------------------------------------------------------------------------ device identity
+
+namespace
+{
+/** A copy of the identity of the device proxy that the manager holds under key (null when none),
+    taken under the identity lock while the proxy is held against removal. */
+std::shared_ptr<XDeviceID> copyIdentityFrom(XDeviceProxyManager* manager, long long key)
+{
+    if (manager == nullptr)
+        return nullptr;
+    auto* proxy = manager->XholdDeviceProxy(key);
+    if (proxy == nullptr)
+        return nullptr;
+    std::shared_ptr<XDeviceID> copy(proxy->XcopyDeviceID().release());
+    proxy->XreleaseAfterCommand();
+    return copy;
+}
+} // namespace
+
+std::shared_ptr<XDeviceID> XDSPDormekProxy::XfindDeviceID(long long deviceKey)
+{
+    auto copy = copyIdentityFrom(XBrivantaDeviceProxyManager::XgetInstance(), deviceKey);
+    if (copy == nullptr)
+        copy = copyIdentityFrom(XKaltorDeviceProxyManager::XgetInstance(), deviceKey);
+    return copy;
+}
+
+bool XDSPDormekProxy::XisDeviceOnline(long long deviceKey)
+{
+    for (XDeviceProxyManager* manager : { (XDeviceProxyManager*) XBrivantaDeviceProxyManager::XgetInstance(),
+                                          (XDeviceProxyManager*) XKaltorDeviceProxyManager::XgetInstance() })
+    {
+        if (manager == nullptr)
+            continue;
+        if (auto* proxy = manager->XholdDeviceProxy(deviceKey))
+        {
+            const bool online = proxy->XisProxyOnline();
+            proxy->XreleaseAfterCommand();
+            return online;
+        }
+    }
+    return false;
+}
+
+XDeviceID* XDSPDormekProxy::XgetDeviceIDCache()
+{
+    {
+        const std::lock_guard<std::mutex> guard(deviceIDCacheLock);
+        if (deviceIDCache != nullptr)
+            return deviceIDCache.get();
+    }
+    auto* id = XgetDormekParameterID();
+    if (id == nullptr)
+        return nullptr;
+    auto found = XfindDeviceID((long long) id->XgetDevicePhysicalID());
+    if (found == nullptr)
+        return nullptr;
+    const std::lock_guard<std::mutex> guard(deviceIDCacheLock);
+    if (deviceIDCache == nullptr) // another thread may have filled it meanwhile; keep the first
+        deviceIDCache = std::move(found);
+    return deviceIDCache.get();
+}
+
+void XDSPDormekProxy::XclearDeviceIDCache()
+{
+    xsetDeviceIDCache(nullptr);
+}
+
+// ------------------------------------------------------------------------------ write
+
+bool XDSPDormekProxy::xDSPWrite()
+{
+    xwaitWriteGap();
+    auto* id = XgetDormekParameterID();
+    // A fresh copy of the device's identity for every write: the device may have changed its address.
+    std::shared_ptr<XDeviceID> device;
+    if (id != nullptr)
+    {
+        device = XfindDeviceID((long long) id->XgetDevicePhysicalID());
+        if (device != nullptr)
+            xsetDeviceIDCache(device);
+    }
+    if (id == nullptr || device == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPWrite: Null device ID object or Null parameter ID.");
+        // The value stays in the cache; the proxy does not stay pending for ever.
+        xabandonPendingWrite();
+        return false;
+    }
+    juce::var value;
+    if (!xtakePendingValue(value))
+        return true; // another worker took the value
+    bool sent = false;
+    {
+        const juce::ScopedLock sending(sendLock);
+        sent = xsendWrite(device.get(), id, value);
+    }
+    if (!sent)
+    {
+        xfinishFailedWrite();
+        return false;
+    }
+    xfinishSuccessfulWrite();
+    return true;
+}
+
+bool XDSPDormekProxy::xsendWrite(XDeviceID* device, XDSPDormekParameterID* id, juce::var& value)
+{
+    const char* failure = nullptr;
+    switch (id->dspType)
+    {
+        case DORMEK_DSP_TYPE_DALMIRANTE:
+            if (id->processType != KALTOR_PROCESS_DSP)
+            {
+                failure = "XDSPDormekProxy->xDSPWrite: Invalid processor type. Operation aborted!";
+                break;
+            }
+            {
+                int status = 0;
+                if (!XDalmiranteService::XsendDSPWrite(device, id->controlString, value.toString(), status))
+                    failure = "XDSPDormekProxy->xDSPWrite: Error sending Dalmirante DSP write command";
+            }
+            break;
+        case DORMEK_DSP_TYPE_KALTOR:
+            switch (id->processType)
+            {
+                case KALTOR_PROCESS_DSP:
+                    if (!XKaltorService::XsendDSPWrite(device, id->controlString, (int) value))
+                        failure = "XDSPDormekProxy->xDSPWrite: Error sending Kaltor DSP write command";
+                    break;
+                case KALTOR_PROCESS_CTL:
+                case KALTOR_PROCESS_DSP_BINARY:
+                {
+                    // The service refuses a text holding CR, ESC or NUL: the write fails cleanly.
+                    const auto text = XUtility::XconvertVarDataValueToString(value, valueDataType);
+                    if (!XKaltorService::XsendTCPStringCommand(device, DORMEK_KALTOR_CMD_SET_STR, id->controlString,
+                                                               text))
+                        failure = id->processType == KALTOR_PROCESS_CTL
+                                      ? "XDSPDormekProxy->xDSPWrite: Error sending Kaltor CLT write command"
+                                      : "XDSPDormekProxy->xDSPWrite: Error sending Kaltor DSP_BIN write command";
+                    break;
+                }
+                default:
+                    failure = "XDSPDormekProxy->xDSPWrite: Invalid processor type. Operation aborted!";
+                    break;
+            }
+            break;
+        case DORMEK_DSP_TYPE_BRIVANTA:
+            if (!XBrivantaService::XsendDSPWriteCommand(device, id, (int) value))
+                failure = "XDSPDormekProxy->xDSPWrite: Error sending Brivanta DSP write command";
+            break;
+        default:
+            break; // no wire for this type: the write counts as done
+    }
+    if (failure == nullptr)
+        return true;
+    XLogger::Xlog(XLOG_ERROR, failure);
+    return false;
+}
+
+// ------------------------------------------------------------------------------ read
+
+bool XDSPDormekProxy::xDSPRead()
+{
+    auto* id = XgetDormekParameterID();
+    std::shared_ptr<XDeviceID> device;
+    if (id != nullptr)
+    {
+        device = XfindDeviceID((long long) id->XgetDevicePhysicalID());
+        if (device != nullptr)
+            xsetDeviceIDCache(device);
+    }
+    if (id == nullptr || device == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPRead: Null device ID object or Null parameter ID.");
+        return false;
+    }
+    juce::var value;
+    bool read = false;
+    {
+        const juce::ScopedLock sending(sendLock);
+        read = xsendRead(device.get(), id, value);
+    }
+    if (!read)
+        return false;
+    xapplyReadValue(value, true);
+    return true;
+}
+
+bool XDSPDormekProxy::xsendRead(XDeviceID* device, XDSPDormekParameterID* id, juce::var& value)
+{
+    switch (id->dspType)
+    {
+        case DORMEK_DSP_TYPE_KALTOR:
+        case DORMEK_DSP_TYPE_DALMIRANTE:
+            switch (id->processType)
+            {
+                case KALTOR_PROCESS_CTL:
+                case KALTOR_PROCESS_DSP_BINARY:
+                {
+                    juce::String text;
+                    if (!XKaltorService::XsendCTLRead(device, id->controlString, id->XgenerateProxyKey(), text))
+                    {
+                        XLogger::Xlog(XLOG_ERROR, id->processType == KALTOR_PROCESS_CTL
+                                                      ? "XDSPDormekProxy->xDSPRead: Error sending Kaltor CLT read command"
+                                                      : "XDSPDormekProxy->xDSPRead: Error sending Kaltor DSP_BIN read "
+                                                        "command");
+                        return false;
+                    }
+                    XUtility::XconvertStringToVarDataValue(value, valueDataType, text);
+                    return true;
+                }
+                case KALTOR_PROCESS_DSP:
+                    return xsendKaltorDSPRead(device, id, value);
+                default:
+                    XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPRead: Invalid processor type. Operation aborted!");
+                    return false;
+            }
+        case DORMEK_DSP_TYPE_BRIVANTA:
+        {
+            int read = 0;
+            if (!xsendBrivantaDSPRead(device, id, read))
+                return false;
+            value = read;
+            return true;
+        }
+        default:
+            value = juce::var(); // nothing is read for this type
+            return true;
+    }
+}
+
+bool XDSPDormekProxy::xsendKaltorDSPRead(XDeviceID* device, XDSPDormekParameterID* id, juce::var& value)
+{
+    int read = 0;
+    if (!XKaltorService::XsendDSPRead(device, id->controlString, id->XgenerateProxyKey(), read))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPRead: Error sending Kaltor DSP read command");
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+bool XDSPDormekProxy::xsendBrivantaDSPWrite(XDeviceID* device, XDSPDormekParameterID* id, int value)
+{
+    return XBrivantaService::XsendDSPWriteCommand(device, id, value);
+}
+
+bool XDSPDormekProxy::xsendBrivantaDSPRead(XDeviceID* device, XDSPDormekParameterID* id, int& value)
+{
+    if (XBrivantaService::XsendDSPReadCommand(device, id, value))
+        return true;
+    XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPRead: Error sending Brivanta DSP read command");
+    return false;
+}
+
+// ------------------------------------------------------------------------------ command texts
+
+void XDSPDormekProxy::XobtainDSPWriteCommandString(juce::var value, juce::String& text)
+{
+    auto* id = XgetDormekParameterID();
+    auto device = XholdDeviceIDCache();
+    if (id == nullptr || device == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR,
+                      "XDSPDormekProxy->XobtainDSPWriteCommandString: Null device ID object or Null parameter ID.");
+        text = {};
+        return;
+    }
+    if (id->dspType == DORMEK_DSP_TYPE_KALTOR || id->dspType == DORMEK_DSP_TYPE_DALMIRANTE)
+        XKaltorService::XobtainDSPWriteCommandString(device.get(), id->controlString, (int) value, text);
+    else if (id->dspType == DORMEK_DSP_TYPE_BRIVANTA)
+        text = XBrivantaService::XobtainDSPCommandText(device.get(), id, true, (int) value);
+}
+
+void XDSPDormekProxy::XobtainDSPReadCommandString(juce::String& text)
+{
+    auto* id = XgetDormekParameterID();
+    auto device = XholdDeviceIDCache();
+    if (id == nullptr || device == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR,
+                      "XDSPDormekProxy->XobtainDSPReadCommandString: Null device ID object or Null parameter ID.");
+        text = {};
+        return;
+    }
+    if (id->dspType == DORMEK_DSP_TYPE_KALTOR || id->dspType == DORMEK_DSP_TYPE_DALMIRANTE)
+        XKaltorService::XobtainDSPReadCommandString(device.get(), id->controlString, text);
+    else if (id->dspType == DORMEK_DSP_TYPE_BRIVANTA)
+        text = XBrivantaService::XobtainDSPCommandText(device.get(), id, false, 0);
+}
+
+// ------------------------------------------------------------------------------ subscriptions
+
+void XDSPDormekProxy::XaddSubscriptionListener(XDSPDormekProxyListener* listener)
+{
+    const juce::ScopedLock sl(listenerLock);
+    subscriptionListeners.addIfNotAlreadyThere(listener);
+}
+
+void XDSPDormekProxy::XremoveSubscriptionListener(XDSPDormekProxyListener* listener)
+{
+    const juce::ScopedLock sl(listenerLock);
+    const int index = subscriptionListeners.indexOf(listener);
+    if (index >= 0)
+        subscriptionListeners.remove(index);
+}
+
+bool XDSPDormekProxy::XhasSubscriptionListener(XDSPDormekProxyListener* listener) const
+{
+    const juce::ScopedLock sl(listenerLock);
+    return subscriptionListeners.contains(listener);
+}
+
+void XDSPDormekProxy::xnotifySubscription(bool subscribed)
+{
+    auto* id = XgetDormekParameterID();
+    if (id == nullptr)
+        return;
+    // The message goes out on the manager's sender thread: no network work on the message thread.
+    if (auto device = XholdDeviceIDCache())
+        XDSPProxyManager::XgetInstance()->XqueueSubscriptionMessage(device, juce::StringArray(id->controlString),
+                                                                     subscribed);
+    juce::Array<XDSPDormekProxyListener*> listeners;
+    {
+        const juce::ScopedLock sl(listenerLock);
+        listeners = subscriptionListeners;
+    }
+    const auto deviceKey = (unsigned long long) id->XgetDevicePhysicalID();
+    for (int i = listeners.size(); --i >= 0;)
+        listeners.getUnchecked(i)->XDSPSubscriptionStateChangedHandler(deviceKey, id->controlString, subscribed);
+}
+
+void XDSPDormekProxy::XincreaseSubscriptionCount()
+{
+    if (subscriptionCount++ == 0)
+        xnotifySubscription(true);
+}
+
+void XDSPDormekProxy::XdecreaseSubscriptionCount()
+{
+    if (subscriptionCount.load() <= 0)
+        return;
+    if (--subscriptionCount == 0)
+        xnotifySubscription(false);
+}

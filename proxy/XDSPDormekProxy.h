@@ -65,6 +65,12 @@ public:
 
     DormekValueDataType XgetValueDataType() const { return valueDataType; }
 
+    /** A copy of the identity of the device proxy held under the key by the Brivanta, else the
+        Kaltor device-proxy manager (taken under its identity lock); null when neither knows it. */
+    static std::shared_ptr<XDeviceID> XfindDeviceID(long long deviceKey);
+    /** Online flag of that device proxy; false when neither manager knows the device. */
+    static bool XisDeviceOnline(long long deviceKey);
+
     /** How many pages subscribe this parameter; changed only on the message thread. */
     std::atomic<int> subscriptionCount { 0 };
     /** Type of control-logic values as text; 0 unless the manager's table lists the parameter. */
@@ -80,6 +86,10 @@ protected:
     /** The Brivanta write and read frames through the Brivanta service. */
     static bool xsendBrivantaDSPWrite(XDeviceID* device, XDSPDormekParameterID* id, int value);
     static bool xsendBrivantaDSPRead(XDeviceID* device, XDSPDormekParameterID* id, int& value);
+
+    /** Hands the (un)subscription of the control string to the manager's sender (when the device
+        is known) and calls the listeners, last first. */
+    void xnotifySubscription(bool subscribed);
 
     /** Held while a write or read of this proxy is on the wire. */
     juce::CriticalSection sendLock;

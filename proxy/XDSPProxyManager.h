@@ -10,6 +10,7 @@
 // value, no device-proxy manager is asked and nothing is sent while it is held.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <juce_core/juce_core.h>
@@ -30,6 +31,7 @@ class XDSPDormekParameterID;
 class XDSPGenericParameterID;
 class XDSP3rdPartyParameterID;
 class XDSPGenericProxy;
+class XDSPProxySubscriptionSender;
 
 class XDSPProxyManager : public XKaltorDSPServiceListener,
                          public XBrivantaDSPServiceListener,
@@ -62,6 +64,9 @@ public:
     /** The same, with the use count already raised under the lock for the caller, so that no
         cleanup pass can delete it before the caller holds it. For holders off the message thread. */
     XDSPProxy* XholdDSPProxyObject(long long deviceKey, XDSPParameterID* id);
+    /** The same, held for a short use off the message thread (XBaseProxy::XholdForCommand): a
+        cleanup pass meanwhile deletes it only after XreleaseAfterCommand. Null as above. */
+    XDSPProxy* XholdDSPProxyForRead(long long deviceKey, XDSPParameterID* id);
     /** True when the device's proxy map or alias map holds the identity's proxy key; creates nothing. */
     bool XhasDSPProxy(long long deviceKey, XDSPParameterID* id);
     /** A value text read from a device: the identity's proxy (created when missing, device key from
@@ -118,7 +123,7 @@ public:
     // ------------------------------------------------------------------ XKaltorDSPServiceListener
     void XDSPKaltorDataUpdated(long long deviceKey, long long proxyKey, juce::String& value) override;
     /** Fills the list with copies of the device's subscribed control strings, owned by the manager
-        in a per-call store kept until the next request of the same thread replaces it. Prefer
+        in a store of the calling thread, kept until that thread's next request. Prefer
         XObtainStartupSubscriptionTexts, which gives plain copies. */
     void XObtainStartupSubscriptionList(long long deviceKey, juce::Array<juce::String*>& targets) override;
     /** Copies of the device's subscribed control strings, taken under the lock. */
@@ -149,8 +154,30 @@ public:
     void XtimerCallback() override;
     /** The cleanup pass alone; number of proxies deleted. */
     int XcleanupUnheldProxies();
-    /** Waits until the unsubscriptions handed to the sender so far have gone out (tests, quit). */
+    /** Hands one "Subscribe" or "Unsubscribe" of the targets on the device's update connection to
+        the sender thread (copies of the device's identity and of the texts). Any thread. */
+    void XqueueSubscriptionMessage(std::shared_ptr<XDeviceID> device, const juce::StringArray& targets,
+                                   bool subscribe);
+    /** Waits until the messages handed to the sender so far have gone out (tests, quit). */
     bool XwaitForUnsubscriptions(int timeoutMilliseconds);
+
+    /** A reported value text as the proxy takes it: by value data type for a Dormek proxy, else
+        the integer of its leading decimal number (0 when none). */
+    static juce::var XconvertReportedText(XDSPProxy& proxy, const juce::String& text);
+
+    /** How a proxy found or created is handed out. */
+    enum XHoldKind
+    {
+        C_holdNone = 0,     ///< as it is (message-thread holders raise the use count themselves)
+        C_holdUse = 1,      ///< use count raised under the lock
+        C_holdTransient = 2 ///< XholdForCommand taken under the lock, for a short use
+    };
+
+    static constexpr DormekObjectID C_dormekProxyObjectID = 310001;
+    static constexpr DormekObjectID C_3rdPartyProxyObjectID = 310002;
+    static constexpr DormekObjectID C_genericProxyObjectID = 310003;
+    static constexpr DormekObjectID C_dalmiranteProxyObjectID = 310004;
+    static constexpr DormekObjectID C_dalmiranteLocalProxyObjectID = 310005;
 
     static std::atomic<XDSPProxyManager*> C_Singleton;
     static juce::CriticalSection C_createLock;
@@ -169,8 +196,8 @@ public:
     };
 
 protected:
-    /** Finds or creates; hold raises the use count of the proxy returned under the lock. */
-    XDSPProxy* xgetOrCreate(long long deviceKey, XDSPParameterID* id, bool hold);
+    /** Finds or creates, handing the proxy out as hold says. */
+    XDSPProxy* xgetOrCreate(long long deviceKey, XDSPParameterID* id, XHoldKind hold);
     /** Under the lock: the device's entries, created when missing (created set then). */
     XDeviceProxies* xdeviceLocked(long long deviceKey, bool& created);
     XDeviceProxies* xfindDeviceLocked(long long deviceKey);
@@ -178,21 +205,18 @@ protected:
     XDSPProxy* xfindProxyLocked(long long deviceKey, juce::int64 proxyKey, bool withAliases);
     /** A new, initialised proxy of the identity's kind (no lock held); null for an unknown kind. */
     XDSPProxy* xcreateProxy(long long deviceKey, XDSPParameterID* id);
-    /** Enters a new proxy unless another thread entered one under the key first; the proxy in the
-        map is returned (the loser is deleted). */
+    /** Enters a new proxy unless another thread entered one under the key first: the proxy in the
+        map is returned, held as asked (the loser is deleted). */
     XDSPProxy* xenterProxy(long long deviceKey, juce::int64 proxyKey, XDSPProxy* created, XDSPParameterID* id,
-                           bool hold);
-    /** Applies a reported value (algorithm of the reported values): conversion by kind, the value,
-        online, has-value. */
+                           XHoldKind hold);
+    /** The value, online (when asked), has-value. */
     void xapplyReportedValue(XDSPProxy* proxy, const juce::var& value, bool setOnline);
-    /** Under the lock, the proxy under the generic identity's key with the use count raised. */
-    XDSPProxy* xholdExisting(long long deviceKey, juce::int64 proxyKey);
-    /** A generic proxy created for a reported value (online, initialised, entered, value applied). */
-    XDSPProxy* xcreateReportedGenericProxy(XDSPGenericParameterID* id, const juce::var& value, bool hold);
+    /** Under the lock, the existing proxy under the key held transiently; null when none. */
+    XDSPProxy* xholdExisting(long long deviceKey, juce::int64 proxyKey, bool withAliases);
     /** The generic road of XDSPGenericDataUpdated and XLuaDeviceDriverDataUpdated. */
-    XDSPProxy* xupdateGeneric(XDSPGenericParameterID* id, const juce::var& value, bool create, bool hold);
-    /** Online flag of the device proxy that the Brivanta, then the Kaltor manager holds. */
-    static bool xisDeviceOnline(long long deviceKey);
+    XDSPProxy* xupdateGeneric(XDSPGenericParameterID* id, const juce::var& value, bool create, XHoldKind hold);
+    /** Calls call on every proxy of the device, outside the lock, each held meanwhile. */
+    void xforEachProxyOfDevice(long long deviceKey, const std::function<void(XDSPProxy&)>& call);
     /** The periodic reads of one tick. */
     void xrunPeriodicReads();
 
@@ -211,9 +235,11 @@ protected:
     std::atomic<int> periodicReadCountdown { C_defaultPeriodicReadMilliseconds };
     std::atomic<bool> attached { false };
 
-    /** Sends collected unsubscriptions off the message thread and outside the lock. */
-    class XUnsubscriptionSender;
-    std::unique_ptr<XUnsubscriptionSender> unsubscriptionSender;
+    /** Sends (un)subscription messages off the message thread and outside the lock. */
+    std::unique_ptr<XDSPProxySubscriptionSender> subscriptionSender;
+    void xcreateSubscriptionSender();
+    /** Stops the sender (queued messages not yet sent are dropped) and deletes it. */
+    void xdestroySubscriptionSender();
 
 private:
     JUCE_DECLARE_NON_COPYABLE(XDSPProxyManager)

@@ -1,0 +1,124 @@
+// Parameter writes and reads of the Brivanta service: one DSP parameter per frame, request and
+// reply on the device's TCP port. Called by the Dormek value proxies on pooled proxy threads.
+#include "XBrivantaService.h"
+
+#include "XBrivantaDSPMessage.h"
+#include "XDSPDormekParameterID.h"
+#include "XDeviceID.h"
+#include "XLogger.h"
+
+namespace
+{
+/** The write request of a parameter and value, laid out in its own buffer. */
+void buildWrite(XBrivantaDSPWriteMessage& message, XDSPDormekParameterID* parameter, int value)
+{
+    message.XinitializeMessage(nullptr, nullptr, 0);
+    if (auto* record = message.XgetPayload<XBrivantaDSPWritePayload>())
+    {
+        record->XloadDSPParameter(parameter);
+        XBrivantaMessage::XwriteUInt32(record->value, (juce::uint32) value);
+    }
+}
+
+void buildRead(XBrivantaDSPReadMessage& message, XDSPDormekParameterID* parameter)
+{
+    message.XinitializeMessage(nullptr, nullptr, 0);
+    if (auto* record = message.XgetPayload<XBrivantaDSPReadPayload>())
+        record->XloadDSPParameter(parameter);
+}
+} // namespace
+
+bool XBrivantaService::XsendDSPWriteCommand(XDeviceID* device, XDSPDormekParameterID* parameter, int value)
+{
+    static const char* const failure =
+        "XBrivantaService->XsendDSPWriteCommand: Error sending DSP write command. Send Aborted!";
+    if (C_Singleton.tcpClient == nullptr || parameter == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, failure);
+        return false;
+    }
+    XBrivantaDSPWriteMessage request;
+    buildWrite(request, parameter, value);
+    XBrivantaDSPMessage reply;
+    reply.XinitializeMessage(nullptr, nullptr, 0);
+    if (!xtcpSendCommandAndGetReply(device, &request, &reply))
+    {
+        XLogger::Xlog(XLOG_ERROR, failure);
+        return false;
+    }
+    return true;
+}
+
+bool XBrivantaService::XsendDSPReadCommand(XDeviceID* device, XDSPDormekParameterID* parameter, int& value)
+{
+    static const char* const failure =
+        "XBrivantaService->XsendDSPReadCommand: Error sending DSP read command. Send Aborted!";
+    if (C_Singleton.tcpClient == nullptr || parameter == nullptr || device == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, failure);
+        return false;
+    }
+    XBrivantaDSPReadMessage request;
+    buildRead(request, parameter);
+    XBrivantaDSPWriteMessage reply;
+    reply.XinitializeMessage(nullptr, nullptr, 0);
+    if (!xtcpSendCommandAndGetReply(device, &request, &reply))
+    {
+        XLogger::Xlog(XLOG_ERROR, failure);
+        return false;
+    }
+    // The reply's record is read into a scratch identity, so the caller's stays as it was.
+    XDSPDormekParameterID answered;
+    answered.XcopyFromIDObject(parameter);
+    int read = 0;
+    if (!reply.XreadDSPParameter(&answered, &read))
+    {
+        XLogger::Xlog(XLOG_ERROR, failure);
+        return false;
+    }
+    value = read;
+    const auto deviceKey = (juce::uint64) device->deviceID;
+    xcallListeners(C_Singleton.dspServiceListeners, [&](XBrivantaDSPServiceListener* listener) {
+        listener->XDSPBrivantaDataUpdated(deviceKey, parameter, read);
+    });
+    return true;
+}
+
+juce::String XBrivantaService::XobtainDSPCommandText(XDeviceID* device, XDSPDormekParameterID* parameter, bool write,
+                                                     int value)
+{
+    if (device == nullptr || parameter == nullptr)
+        return {};
+    XBrivantaDSPWriteMessage writeMessage;
+    XBrivantaDSPReadMessage readMessage;
+    XBrivantaMessage* message = &readMessage;
+    if (write)
+    {
+        buildWrite(writeMessage, parameter, value);
+        message = &writeMessage;
+    }
+    else
+    {
+        buildRead(readMessage, parameter);
+    }
+    if (message->sourceIDField != nullptr)
+        std::memcpy(message->sourceIDField, device->mac, 6);
+    if (message->destinationIDField != nullptr)
+    {
+        if (XBrivantaMessage::C_systemDevice != nullptr)
+            std::memcpy(message->destinationIDField, XBrivantaMessage::C_systemDevice->mac, 6);
+        else
+            std::memset(message->destinationIDField, 0, 6);
+    }
+    if (message->transportField != nullptr)
+        *message->transportField = XBrivantaMessage::C_transportTCP;
+    message->XupdateMessageLengthAndCRC();
+    if (message->buffer == nullptr || message->lengthField == nullptr)
+        return {};
+    const unsigned int length =
+        juce::jmin((unsigned int) XBrivantaMessage::XreadUInt16(message->lengthField) + 2u, message->bufferSize);
+    juce::String text;
+    for (unsigned int i = 0; i < length; ++i)
+        text << juce::String::toHexString((int) message->buffer[i]).paddedLeft('0', 2) << " ";
+    return text;
+}

@@ -1,0 +1,257 @@
+// The value proxy's write state machine, its network updates, the online and has-value flags,
+// the write interval and spacing, the refused numbered-command paths and the use count, on a
+// recording leaf (no network).
+#include <gtest/gtest.h>
+
+#include "XProxyProcessorPool.h"
+#include "XSystemSetting.h"
+#include "proxy/XValueProxyTestSupport.h"
+#include "support/XTestAppFolder.h"
+#include "support/XTestLogCapture.h"
+
+using namespace proxy_test;
+
+namespace
+{
+class DSPProxyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!XSystemSetting::C_classInitialized)
+            XSystemSetting::XsingletonInitialization();
+        proxy.XobjectInitialize();
+        XDSPProxy::C_needDSPProxyCleanup = false;
+    }
+    void TearDown() override { XProxyProcessorPool::XdeleteInstance(); }
+
+    bool waitIdle() { return waitFor([&] { return proxy.XgetWriteState() == XDSPProxy::C_stateIdle; }); }
+
+    XTestAppFolder folder;
+    XTestLogCapture log;
+    RecordingValueProxy proxy;
+};
+} // namespace
+
+TEST_F(DSPProxyTest, ThreeQuickChangesSendOneWriteOfTheThird)
+{
+    juce::var first(1);
+    ASSERT_TRUE(proxy.XupdateNetwork(first, false, 1000));
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 1; }));
+    ASSERT_TRUE(waitIdle());
+    // The next write waits out the 1000 ms gap since the first began: all three land in it.
+    for (int v : { 2, 3, 4 })
+    {
+        juce::var value(v);
+        EXPECT_TRUE(proxy.XupdateNetwork(value, false, 1000));
+    }
+    EXPECT_EQ(proxy.XgetWriteState(), XDSPProxy::C_stateWritePending);
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() >= 2; }));
+    ASSERT_TRUE(waitIdle());
+    XProxyProcessorPool::XdeleteInstance(); // every worker has returned
+    const auto sends = proxy.sends();
+    ASSERT_EQ(sends.size(), 2u);
+    EXPECT_EQ((int) sends[0], 1);
+    EXPECT_EQ((int) sends[1], 4);
+    EXPECT_EQ(proxy.XgetUseCount(), 0);
+}
+
+TEST_F(DSPProxyTest, AnEqualValueIsWrittenAgainOnlyWhenForced)
+{
+    juce::var value(7);
+    proxy.XupdateNetwork(value, false);
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 1; }));
+    ASSERT_TRUE(waitIdle());
+    proxy.XupdateNetwork(value, false);
+    EXPECT_EQ(proxy.XgetWriteState(), XDSPProxy::C_stateIdle);
+    proxy.XupdateNetwork(value, true);
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 2; }));
+    // A value of another type is not "the same" even when it compares equal.
+    ASSERT_TRUE(waitIdle());
+    juce::var text("7");
+    proxy.XupdateNetwork(text, false);
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 3; }));
+}
+
+TEST_F(DSPProxyTest, WriteIntervalsOutsideOneHundredToTwoThousandUseTheDefault)
+{
+    const struct
+    {
+        int given, stored;
+    } cases[] = { { 99, -1 }, { 100, 100 }, { 2000, 2000 }, { 2001, -1 }, { -5, -1 }, { 0, -1 } };
+    for (auto& c : cases)
+    {
+        juce::var value(c.given); // a new value each time
+        proxy.XupdateNetwork(value, false, c.given);
+        EXPECT_EQ(proxy.XgetMinimumWriteInterval(), c.stored) << c.given;
+    }
+}
+
+TEST_F(DSPProxyTest, TheSecondOfTwoCloseWritesWaitsTheWholeGap)
+{
+    // The spacing sleeps the whole gap, not the remainder: two starts in a row are a gap apart.
+    for (int interval : { -1, 150 })
+    {
+        juce::var value(interval);
+        proxy.XupdateNetwork(value, false, interval);
+        const int gap = interval > 100 ? interval : 100;
+        proxy.xwaitWriteGap();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        proxy.xwaitWriteGap();
+        EXPECT_GE(juce::Time::getMillisecondCounterHiRes() - start, gap - 1.0) << interval;
+    }
+    ASSERT_TRUE(waitIdle());
+}
+
+TEST_F(DSPProxyTest, ANetworkValueDuringAWriteIsIgnoredAndAnEqualOneIsSilent)
+{
+    ChangeCounter changes(proxy);
+    juce::var five(5);
+    EXPECT_TRUE(proxy.XupdateUIObject(five));
+    EXPECT_EQ(changes.pump(), 1);
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 5);
+    EXPECT_EQ(proxy.XgetWriteState(), XDSPProxy::C_stateIdle);
+    EXPECT_TRUE(proxy.XupdateUIObject(five));
+    EXPECT_EQ(changes.pump(), 1);
+
+    Gate gate;
+    proxy.gate = &gate;
+    juce::var user(9);
+    proxy.XupdateNetwork(user, false);
+    ASSERT_TRUE(waitFor([&] { return proxy.sending.load() == 1; }));
+    EXPECT_EQ(proxy.XgetWriteState(), XDSPProxy::C_stateSending);
+    juce::var device(6);
+    proxy.XupdateUIObject(device);
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 9);
+    gate.open();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 9);
+    // Idle again: the device's value shows.
+    proxy.XupdateUIObject(device);
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 6);
+}
+
+TEST_F(DSPProxyTest, AFailedWriteReturnsToIdleSoTheDeviceValueShows)
+{
+    proxy.fail = true;
+    juce::var user(3);
+    proxy.XupdateNetwork(user, false);
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 1; }));
+    ASSERT_TRUE(waitIdle());
+    juce::var device(8);
+    proxy.XupdateUIObject(device);
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 8);
+}
+
+TEST_F(DSPProxyTest, AUserChangeDuringANetworkUpdateIsWrittenAndKeptPending)
+{
+    // A change listener that writes while the network update's change message is delivered.
+    struct Writer : juce::ChangeListener
+    {
+        explicit Writer(RecordingValueProxy& p) : proxy(p) {}
+        void changeListenerCallback(juce::ChangeBroadcaster*) override
+        {
+            if (done)
+                return;
+            done = true;
+            juce::var value(42);
+            proxy.XupdateNetwork(value, false);
+        }
+        RecordingValueProxy& proxy;
+        bool done = false;
+    } writer(proxy);
+    proxy.addChangeListener(&writer);
+    Gate gate;
+    proxy.gate = &gate;
+    // The update's state 2 lasts until its change message was sent; a write then is taken.
+    juce::var device(1);
+    proxy.XupdateUIObject(device);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+    ASSERT_TRUE(writer.done);
+    ASSERT_TRUE(waitFor([&] { return proxy.sending.load() == 1; }));
+    gate.open();
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 1; }));
+    EXPECT_EQ((int) proxy.sends()[0], 42);
+    ASSERT_TRUE(waitIdle());
+    proxy.removeChangeListener(&writer);
+
+    // State 2 itself: a write arriving while the update is under way goes pending, and the end of
+    // the update leaves it pending.
+    struct InUpdate : RecordingValueProxy
+    {
+        void probe()
+        {
+            {
+                const juce::ScopedLock sl(valueLock);
+                writeState = C_stateUIUpdate;
+            }
+            juce::var value(77);
+            XupdateNetwork(value, false);
+        }
+    } second;
+    second.XobjectInitialize();
+    Gate hold;
+    second.gate = &hold;
+    second.probe();
+    ASSERT_TRUE(waitFor([&] { return second.sending.load() == 1; }));
+    hold.open();
+    ASSERT_TRUE(waitFor([&] { return second.sends().size() == 1; }));
+    EXPECT_EQ((int) second.sends()[0], 77);
+    XProxyProcessorPool::XdeleteInstance();
+}
+
+TEST_F(DSPProxyTest, OnlineAndHasValueFlags)
+{
+    ChangeCounter changes(proxy);
+    EXPECT_FALSE(proxy.XsetProxyOnlineStatus(false));
+    EXPECT_TRUE(proxy.XsetProxyOnlineStatus(true));
+    EXPECT_FALSE(proxy.XhasValue());
+    EXPECT_TRUE(proxy.XmarkHasValue());
+    EXPECT_FALSE(proxy.XmarkHasValue());
+    EXPECT_EQ(changes.pump(), 1); // both messages before delivery give one callback
+    EXPECT_TRUE(proxy.XsetProxyOnlineStatus(false));
+    EXPECT_FALSE(proxy.XhasValue());
+    EXPECT_EQ(changes.pump(), 2);
+    EXPECT_TRUE(proxy.XsetProxyOnlineStatus(true));
+    EXPECT_FALSE(proxy.XhasValue()); // going online does not set it
+}
+
+TEST_F(DSPProxyTest, AReadAppliesTheValueAndMarksOnlineAndKnown)
+{
+    proxy.readValue = 12;
+    proxy.XreadProxyDSPValueFromNetwork();
+    ASSERT_TRUE(waitFor([&] { return proxy.XhasValue(); }));
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 12);
+    EXPECT_TRUE(proxy.XisProxyOnline());
+    XProxyProcessorPool::XdeleteInstance();
+    EXPECT_EQ(proxy.XgetUseCount(), 0);
+    EXPECT_TRUE(XDSPProxy::C_needDSPProxyCleanup.load());
+}
+
+TEST_F(DSPProxyTest, NumberedCommandsOtherThanWriteAndReadAreRefused)
+{
+    EXPECT_FALSE(proxy.XperformRemoteCommand(PROXY_CMD_REMOTE_RESET));
+    EXPECT_FALSE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_ALL_VALUES));
+    EXPECT_FALSE(proxy.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_VALUE_WRITE, juce::var(1)));
+    EXPECT_EQ(log.count("XDSPProxy->XperformRemoteCommand: DSPProxy does not support this calling method!"), 1);
+    EXPECT_EQ(log.count("XDSPProxy->XprocessRemoteCommand: DSPProxy does not support this calling method!"), 2);
+    EXPECT_TRUE(proxy.XperformRemoteCommand(PROXY_CMD_VALUE_READ));
+    juce::String text = "x";
+    proxy.XobtainDSPWriteCommandString(1, text);
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_EQ(log.count("XDSPProxy::XobtainDSPWriteCommandString: obtain string method not defined yet!"), 1);
+}
+
+TEST_F(DSPProxyTest, TheUseCountNeverGoesBelowZeroAndAsksForCleanupAtZero)
+{
+    proxy.XincreaseUseCount();
+    proxy.XincreaseUseCount();
+    proxy.XdecreaseUseCount();
+    EXPECT_FALSE(XDSPProxy::C_needDSPProxyCleanup.load());
+    proxy.XdecreaseUseCount();
+    EXPECT_TRUE(XDSPProxy::C_needDSPProxyCleanup.load());
+    XDSPProxy::C_needDSPProxyCleanup = false;
+    proxy.XdecreaseUseCount();
+    EXPECT_EQ(proxy.XgetUseCount(), 0);
+    EXPECT_TRUE(XDSPProxy::C_needDSPProxyCleanup.load());
+}

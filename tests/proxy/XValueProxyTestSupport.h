@@ -1,0 +1,81 @@
+#pragma once
+// Shared pieces of the value-proxy tests: a change listener that counts the change messages of a
+// proxy (delivered on the message thread, which the test pumps), and a leaf value proxy whose
+// sends are recorded and can be held at a gate or made to fail.
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include <juce_events/juce_events.h>
+
+#include "XDSPProxy.h"
+#include "proxy/XProxyTestSupport.h"
+
+namespace proxy_test
+{
+/** Counts change messages; pump() delivers what is pending. */
+struct ChangeCounter : juce::ChangeListener
+{
+    explicit ChangeCounter(juce::ChangeBroadcaster& source) : broadcaster(source) { broadcaster.addChangeListener(this); }
+    ~ChangeCounter() override { broadcaster.removeChangeListener(this); }
+    void changeListenerCallback(juce::ChangeBroadcaster*) override { ++count; }
+    /** Delivers pending messages; the count afterwards. */
+    int pump()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(30);
+        return count.load();
+    }
+    juce::ChangeBroadcaster& broadcaster;
+    std::atomic<int> count { 0 };
+};
+
+/** A value proxy whose wire is a recorder: each send stores the value; a gate holds it; fail makes
+    it fail. Follows the write and read contract of every leaf. */
+struct RecordingValueProxy : XDSPProxy
+{
+    RecordingValueProxy() { afterWritePauseMilliseconds = 0; }
+    XDeviceID* XgetDeviceIDCache() override { return nullptr; }
+    void XclearDeviceIDCache() override {}
+    bool xDSPWrite() override
+    {
+        xwaitWriteGap();
+        juce::var value;
+        if (!xtakePendingValue(value))
+            return true;
+        ++sending;
+        if (gate != nullptr)
+            gate->pass();
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            sent.push_back(value);
+        }
+        if (fail.load())
+        {
+            xfinishFailedWrite();
+            return false;
+        }
+        xfinishSuccessfulWrite();
+        return true;
+    }
+    bool xDSPRead() override
+    {
+        juce::var value(readValue.load());
+        xapplyReadValue(value, true);
+        return true;
+    }
+    std::vector<juce::var> sends()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return sent;
+    }
+    using XDSPProxy::xwaitWriteGap;
+
+    Gate* gate = nullptr;
+    std::atomic<bool> fail { false };
+    std::atomic<int> sending { 0 };
+    std::atomic<int> readValue { 0 };
+    std::mutex lock;
+    std::vector<juce::var> sent;
+};
+} // namespace proxy_test
