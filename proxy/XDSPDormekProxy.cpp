@@ -6,6 +6,7 @@
 #include "XBrivantaService.h"
 #include "XDSPDormekParameterID.h"
 #include "XDSPProxyManager.h"
+#include "XDalmiranteDeviceProxyManager.h"
 #include "XDalmiranteService.h"
 #include "XDeviceID.h"
 #include "XKaltorDeviceProxyManager.h"
@@ -81,6 +82,8 @@ std::shared_ptr<XDeviceID> XDSPDormekProxy::XfindDeviceID(long long deviceKey)
     auto copy = copyIdentityFrom(XBrivantaDeviceProxyManager::XgetInstance(), deviceKey);
     if (copy == nullptr)
         copy = copyIdentityFrom(XKaltorDeviceProxyManager::XgetInstance(), deviceKey);
+    if (copy == nullptr) // DSP type 2: the device is a Dalmirante processor
+        copy.reset(XDalmiranteDeviceProxyManager::XgetInstance()->XcopyDeviceIdentity(deviceKey).release());
     return copy;
 }
 

@@ -6,12 +6,6 @@
 #include "XDSPDalmiranteProxy.h"
 #include "XDSPProxyManager.h"
 
-namespace
-{
-const DormekObjectID C_remoteObjectID = 310004;
-const DormekObjectID C_localObjectID = 310005;
-} // namespace
-
 XDSPProxy* XDSPProxyManager::xcreateDalmiranteProxy(long long deviceKey, XDSPParameterID* id, bool& handled)
 {
     handled = dynamic_cast<XDSPDalmiranteParameterID*>(id) != nullptr;
@@ -19,7 +13,7 @@ XDSPProxy* XDSPProxyManager::xcreateDalmiranteProxy(long long deviceKey, XDSPPar
         return nullptr;
     const bool local = dynamic_cast<XDSPDalmiranteLocalParameterID*>(id) != nullptr;
     XDSPProxy* proxy = local ? new XDSPDalmiranteLocalProxy() : new XDSPDalmiranteProxy();
-    proxy->objectID = local ? C_localObjectID : C_remoteObjectID;
+    proxy->objectID = local ? C_dalmiranteLocalProxyObjectID : C_dalmiranteProxyObjectID;
     proxy->XobjectInitialize();
     // A local value of no device (key 0) is there at once; the others follow their device.
     if (local && deviceKey == 0)
