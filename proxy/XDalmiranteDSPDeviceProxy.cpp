@@ -44,8 +44,9 @@ XDalmiranteDSPDeviceProxy::XDalmiranteDSPDeviceProxy(XDeviceID* id) : XDalmirant
 XDalmiranteDSPDeviceProxy::~XDalmiranteDSPDeviceProxy()
 {
     const juce::ScopedLock guard(valueProxyListLock);
-    for (auto* proxy : valueProxies)
-        proxy->XdecreaseUseCount(); // at 0 the manager's next cleanup pass deletes it
+    if (listedManager != nullptr && XDSPProxyManager::C_Singleton.load() == listedManager)
+        for (auto* proxy : valueProxies)
+            proxy->XdecreaseUseCount(); // at 0 the manager's next cleanup pass deletes it
     valueProxies.clear();
 }
 
@@ -239,6 +240,13 @@ bool XDalmiranteDSPDeviceProxy::xcheckDSPDeviceOnlineAction(bool, bool, bool)
 void XDalmiranteDSPDeviceProxy::xlistValueProxy(XDSPProxy* proxy)
 {
     const juce::ScopedLock guard(valueProxyListLock);
+    auto* manager = XDSPProxyManager::C_Singleton.load();
+    if (listedManager != manager)
+    {
+        // Proxies of a manager that was replaced went with it.
+        valueProxies.clear();
+        listedManager = manager;
+    }
     if (valueProxies.contains(proxy))
         proxy->XdecreaseUseCount(); // listed already: one hold per entry
     else

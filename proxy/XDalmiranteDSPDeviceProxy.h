@@ -17,6 +17,7 @@
 #include "XDalmiranteDeviceProxy.h"
 
 class XDSPProxy;
+class XDSPProxyManager;
 class XBrivantaWebFileListConfig;
 class XBrivantaPanelImageConfig;
 
@@ -117,6 +118,9 @@ private:
     juce::CriticalSection valueProxyListLock;
     /** Each entry holds one use count of its value proxy. */
     juce::Array<XDSPProxy*> valueProxies;
+    /** The value-proxy manager that owns the listed proxies; they are let go only while it lives
+        (a manager deleted first, at quit, deleted them with it). Under valueProxyListLock. */
+    XDSPProxyManager* listedManager = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE(XDalmiranteDSPDeviceProxy)
 };

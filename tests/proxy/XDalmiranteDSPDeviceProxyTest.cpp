@@ -111,6 +111,14 @@ TEST_F(XDalmiranteDSPDeviceProxyTest, TheOnlineReadSetsTheDataStatusAndAMissingD
     EXPECT_EQ(log.count("XDalmiranteDSPDeviceProxy->xapplyDeviceCurrentValueToDSPProxy: invalid current value format: "), 3);
     EXPECT_EQ(log.count("XDalmiranteDSPDeviceProxy->xcheckDSPDeviceOnlineAction: error reading current value from device.!"), 3);
     EXPECT_EQ(log.count("XDalmiranteDSPDeviceProxy->XperformRemoteCommand: Online Full Read action failed after all retry."), 1);
+
+    // A full read that fails clears its flag: the next one reads again.
+    EXPECT_FALSE(proxy->XupdateAllDSPValueFromNetwork());
+    EXPECT_FALSE(proxy->XisSynchronising());
+    EXPECT_EQ(log.count("XDalmiranteDSPDeviceProxy->XupdateAllDSPValueFromNetwork: error reading current value from device.!"), 1);
+    setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{}}");
+    EXPECT_TRUE(proxy->XupdateAllDSPValueFromNetwork());
+    EXPECT_EQ(countRequests("GET", "/system/device.currentvalue"), 6);
     proxy->removeActionListener(&actions);
 }
 
