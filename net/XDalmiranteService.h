@@ -202,6 +202,13 @@ private:
         for an address that is not a dotted IPv4 address. */
     XDalmiranteConnection::Ptr xrequestConnection(unsigned long long key, const juce::String& address,
                                                   const juce::String& path, const char* operation, juce::String& url);
+    /** One request of a Dalmirante device to the path (method, header, body): status is the HTTP
+        status or C_noReplyStatus, response the reply's text when given; true for status 200. False,
+        with status untouched, for a record of another family or without a connection (logged for
+        the operation). The caller's thread. */
+    static bool xsendRequest(XDeviceID* device, const juce::String& path, const char* operation,
+                             const juce::String& method, const juce::String& header, const juce::String& body,
+                             int& status, juce::String* response = nullptr);
     /** The connection of the map without creating one. */
     XDalmiranteConnection::Ptr xfindConnection(ConnectionMap& map, unsigned long long key);
     /** Reads and reports the device information of a device whose event stream was just started. */

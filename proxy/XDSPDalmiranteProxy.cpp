@@ -24,12 +24,18 @@ XDSPDalmiranteParameterID* XDSPDalmiranteProxy::XgetDalmiranteParameterID() cons
 void XDSPDalmiranteProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
 {
     XDSPProxy::XinitializeDSPProxyObject(id);
-    if (dynamic_cast<XDSPDalmiranteParameterID*>(id) == nullptr)
+    xadoptIdentity<XDSPDalmiranteParameterID>(id, "XDSPDalmiranteProxy->XinitializeDSPProxyObject: Invalid DSP Parameter.");
+}
+
+template <class TIdentity>
+void XDSPDalmiranteProxy::xadoptIdentity(XDSPParameterID* id, const char* refusal)
+{
+    if (dynamic_cast<TIdentity*>(id) == nullptr)
     {
-        xlog("XDSPDalmiranteProxy->XinitializeDSPProxyObject: Invalid DSP Parameter.");
+        xlog(refusal);
         return;
     }
-    auto copy = std::make_unique<XDSPDalmiranteParameterID>();
+    auto copy = std::make_unique<TIdentity>();
     copy->XcopyFromIDObject(id);
     parameterID = std::move(copy);
     XgetDeviceIDCache();
@@ -140,15 +146,8 @@ XDSPDalmiranteLocalProxy::~XDSPDalmiranteLocalProxy() = default;
 void XDSPDalmiranteLocalProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
 {
     XDSPDalmiranteProxy::XinitializeDSPProxyObject(id);
-    if (dynamic_cast<XDSPDalmiranteLocalParameterID*>(id) == nullptr)
-    {
-        xlog("XDSPDalmiranteLocalProxy->XinitializeDSPProxyObject: Invalid DSP Parameter.");
-        return;
-    }
-    auto copy = std::make_unique<XDSPDalmiranteLocalParameterID>();
-    copy->XcopyFromIDObject(id);
-    parameterID = std::move(copy);
-    XgetDeviceIDCache();
+    xadoptIdentity<XDSPDalmiranteLocalParameterID>(
+        id, "XDSPDalmiranteLocalProxy->XinitializeDSPProxyObject: Invalid DSP Parameter.");
 }
 
 bool XDSPDalmiranteLocalProxy::xDSPWrite()

@@ -34,6 +34,11 @@ public:
     XDSPDalmiranteParameterID* XgetDalmiranteParameterID() const;
 
 protected:
+    /** Makes a copy of id (of class TIdentity) the proxy's identity and looks the device up; an id
+        of another class is logged with the refusal text and changes nothing. */
+    template <class TIdentity>
+    void xadoptIdentity(XDSPParameterID* id, const char* refusal);
+
     /** Serialises this proxy's requests. */
     juce::CriticalSection sendLock;
 

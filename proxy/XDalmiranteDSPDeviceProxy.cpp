@@ -156,31 +156,25 @@ void XDalmiranteDSPDeviceProxy::XsetDeviceDefinitionCache(XKaltorDeviceDefinitio
     // Logs and leaves the header as it was for 4 or more cores.
     netlistImage.XinitializeNetlistHeader(key, (unsigned int) juce::jmax(1, cores));
     const bool netlistLoaded = netlistImage.XloadFromCacheFile();
-    if (!netlistLoaded || netlistImage.XgenerateHash() != record.netlistHash)
-    {
-        xlog("XDalmiranteDSPDeviceProxy::XsetDeviceDefinitionCache: netlist local cache and hash mismatch. Device : "
-             + record.name);
-        xlog("XKaltorDSPDeviceProxy::XsetDeviceDefinitionCache: clearing device ID netlist hash value");
-        XchangeDeviceID([](XDeviceID& held) {
+    // A cached image that does not match the device: the identity's hash is cleared, so that the
+    // next design push sends the image again.
+    auto clearHash = [&](const juce::String& image, juce::String XDalmiranteDeviceID::*hash) {
+        xlog("XDalmiranteDSPDeviceProxy::XsetDeviceDefinitionCache: " + image
+             + " local cache and hash mismatch. Device : " + record.name);
+        xlog("XKaltorDSPDeviceProxy::XsetDeviceDefinitionCache: clearing device ID " + image + " hash value");
+        XchangeDeviceID([hash](XDeviceID& held) {
             if (auto* dalmirante = dynamic_cast<XDalmiranteDeviceID*>(&held))
-                dalmirante->netlistHash = {};
+                (dalmirante->*hash) = {};
             return true;
         });
-    }
+    };
+    if (!netlistLoaded || netlistImage.XgenerateHash() != record.netlistHash)
+        clearHash("netlist", &XDalmiranteDeviceID::netlistHash);
     schematicImage.XsetDeviceID(key, {}, XDSPDormekSchematic::C_defaultProjectPermID);
     const bool schematicLoaded = schematicImage.XloadFromCacheFile();
     if (!schematicLoaded || schematicImage.XgenerateHash() != record.schematicHash
         || (int) schematicImage.XgetBufferSize() != record.schematicSize)
-    {
-        xlog("XDalmiranteDSPDeviceProxy::XsetDeviceDefinitionCache: schematic local cache and hash mismatch. Device : "
-             + record.name);
-        xlog("XKaltorDSPDeviceProxy::XsetDeviceDefinitionCache: clearing device ID schematic hash value");
-        XchangeDeviceID([](XDeviceID& held) {
-            if (auto* dalmirante = dynamic_cast<XDalmiranteDeviceID*>(&held))
-                dalmirante->schematicHash = {};
-            return true;
-        });
-    }
+        clearHash("schematic", &XDalmiranteDeviceID::schematicHash);
     presetImage.deviceID = key;
     if (!presetImage.XloadFromCacheFile())
         xlog("XDalmiranteDSPDeviceProxy::XsetDeviceDefinitionCache: Error loading preset local cache");

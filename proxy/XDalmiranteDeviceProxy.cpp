@@ -7,18 +7,12 @@ XDalmiranteDeviceProxy::~XDalmiranteDeviceProxy() = default;
 
 bool XDalmiranteDeviceProxy::XsetProxyOnlineStatus(bool online)
 {
-    if (proxyOnline.exchange(online) == online)
-        return false;
-    XsendAction(C_actionOnline);
-    return true;
+    return xchangeOnlineFlag(online, C_actionOnline);
 }
 
 void XDalmiranteDeviceProxy::XsetDeviceOnlineStatus(bool online)
 {
-    const bool was = proxyOnline.load();
-    XDeviceProxy::XsetDeviceOnlineStatus(online);
-    if (was != online)
-        XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, online ? PROXY_CMD_DEVICE_ONLINE : PROXY_CMD_DEVICE_OFFLINE);
+    xsetDeviceOnlineStatusWithCommands(online);
 }
 
 void XDalmiranteDeviceProxy::XsetDeviceDefinitionCache(XKaltorDeviceDefinition* definition)
@@ -30,11 +24,7 @@ std::optional<XMacAddress> XDalmiranteDeviceProxy::XgetDeviceDante1MacAddress()
 {
     const juce::ScopedLock sl(identityLock);
     const auto* record = dynamic_cast<const XDalmiranteDeviceID*>(identity.get());
-    if (record == nullptr)
-        return std::nullopt;
-    XMacAddress out;
-    std::copy(record->dante[0].mac, record->dante[0].mac + 6, out.begin());
-    return out;
+    return record != nullptr ? std::optional<XMacAddress>(XtoMacAddress(record->dante[0].mac)) : std::nullopt;
 }
 
 std::optional<XIPAddress> XDalmiranteDeviceProxy::xdanteAddress(int part)
@@ -44,10 +34,7 @@ std::optional<XIPAddress> XDalmiranteDeviceProxy::xdanteAddress(int part)
     if (record == nullptr)
         return std::nullopt;
     const auto& dante = record->dante[0];
-    const unsigned char* bytes = part == 0 ? dante.ip : part == 1 ? dante.subnetMask : dante.gateway;
-    XIPAddress out;
-    std::copy(bytes, bytes + 4, out.begin());
-    return out;
+    return XtoIPAddress(part == 0 ? dante.ip : part == 1 ? dante.subnetMask : dante.gateway);
 }
 
 std::optional<XIPAddress> XDalmiranteDeviceProxy::XgetDeviceDante1IPAddress() { return xdanteAddress(0); }

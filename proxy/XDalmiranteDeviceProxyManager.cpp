@@ -77,38 +77,15 @@ void XDalmiranteDeviceProxyManager::XDeviceInfoReceived(unsigned long long key, 
         return;
     const auto signedKey = (long long) key;
     std::vector<XDalmiranteDeviceProxy*> retired;
-    XDalmiranteDeviceProxy* proxy = nullptr;
     bool isNew = false, updating = false;
-    {
-        const juce::ScopedLock guard(managerLock);
-        if (auto* existing = proxyMap[(juce::int64) signedKey])
-        {
-            if (existing->XisProxyOnline() || existing->XgetDeviceModelDescription() == record->modelName)
-            {
-                proxy = existing;
-                updating = true;
-            }
-            else
-            {
-                // An offline proxy whose model changed: unlinked now, told and deleted after the
-                // lock is released.
-                retired.push_back(xunlinkLocked(signedKey));
-            }
-        }
-        if (proxy == nullptr)
-        {
-            if (auto* definition = xfindDefinition("XDeviceInfoReceived", record))
-            {
-                auto copy = std::make_unique<XDalmiranteDeviceID>();
-                copy->XcopyFromIDObject(record, false);
-                proxy = xcreateProxyLocked(signedKey, record, definition, std::move(copy));
-                if (proxy != nullptr)
-                    isNew = xinsertLocked(signedKey, proxy, retired);
-            }
-        }
-        if (proxy != nullptr)
-            proxy->XholdForCommand();
-    }
+    auto* proxy = xfindOrCreateHeld(
+        signedKey, record,
+        [record](XKaltorDeviceDefinition*) {
+            auto copy = std::make_unique<XDalmiranteDeviceID>();
+            copy->XcopyFromIDObject(record, false);
+            return std::unique_ptr<XDeviceID>(std::move(copy));
+        },
+        isNew, updating, retired);
     for (auto* old : retired)
         xretire(old);
     if (proxy == nullptr)

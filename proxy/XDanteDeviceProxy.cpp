@@ -24,38 +24,20 @@ T XDanteDeviceProxy::xreadDante(T fallback, F read) const
 
 bool XDanteDeviceProxy::XsetProxyOnlineStatus(bool online)
 {
-    if (proxyOnline.exchange(online) == online)
+    if (!xchangeOnlineFlag(online, C_actionDanteOnline))
         return false;
-    XsendAction(C_actionDanteOnline);
     xsyncTickRegistration();
     return true;
 }
 
-namespace
-{
-XIPAddress addressOf(const unsigned char* bytes)
-{
-    XIPAddress out;
-    std::copy(bytes, bytes + 4, out.begin());
-    return out;
-}
-
-XMacAddress macOf(const unsigned char* bytes)
-{
-    XMacAddress out;
-    std::copy(bytes, bytes + 6, out.begin());
-    return out;
-}
-} // namespace
-
 XMacAddress XDanteDeviceProxy::XgetDeviceMacAddress()
 {
-    return xreadDante(XMacAddress {}, [](const XDanteDeviceID& d) { return macOf(d.dante[0].mac); });
+    return xreadDante(XMacAddress {}, [](const XDanteDeviceID& d) { return XtoMacAddress(d.dante[0].mac); });
 }
 
 XIPAddress XDanteDeviceProxy::XgetDeviceIPAddress()
 {
-    return xreadDante(XIPAddress {}, [](const XDanteDeviceID& d) { return addressOf(d.dante[0].ip); });
+    return xreadDante(XIPAddress {}, [](const XDanteDeviceID& d) { return XtoIPAddress(d.dante[0].ip); });
 }
 
 bool XDanteDeviceProxy::XgetDeviceDHCPEnableFlag()
@@ -106,7 +88,7 @@ std::optional<XIPAddress> XDanteDeviceProxy::XgetDanteDeviceIp(int n)
     if (!xcheckInterface(n, "XgetDanteDeviceIp"))
         return std::nullopt;
     return xreadDante(std::optional<XIPAddress>(),
-                      [n](const XDanteDeviceID& d) { return std::optional<XIPAddress>(addressOf(d.dante[n].ip)); });
+                      [n](const XDanteDeviceID& d) { return std::optional<XIPAddress>(XtoIPAddress(d.dante[n].ip)); });
 }
 
 std::optional<XIPAddress> XDanteDeviceProxy::XgetDanteDeviceSubnetMask(int n)
@@ -114,7 +96,7 @@ std::optional<XIPAddress> XDanteDeviceProxy::XgetDanteDeviceSubnetMask(int n)
     if (!xcheckInterface(n, "XgetDanteDeviceSubnetMask"))
         return std::nullopt;
     return xreadDante(std::optional<XIPAddress>(), [n](const XDanteDeviceID& d) {
-        return std::optional<XIPAddress>(addressOf(d.dante[n].subnetMask));
+        return std::optional<XIPAddress>(XtoIPAddress(d.dante[n].subnetMask));
     });
 }
 
@@ -123,7 +105,7 @@ std::optional<XIPAddress> XDanteDeviceProxy::XgetDanteDeviceGateway(int n)
     if (!xcheckInterface(n, "XgetDanteDeviceGateway"))
         return std::nullopt;
     return xreadDante(std::optional<XIPAddress>(), [n](const XDanteDeviceID& d) {
-        return std::optional<XIPAddress>(addressOf(d.dante[n].gateway));
+        return std::optional<XIPAddress>(XtoIPAddress(d.dante[n].gateway));
     });
 }
 
@@ -139,7 +121,7 @@ std::optional<XMacAddress> XDanteDeviceProxy::XgetDanteDeviceMac(int n)
     if (!xcheckInterface(n, "XgetDanteDeviceMac"))
         return std::nullopt;
     return xreadDante(std::optional<XMacAddress>(),
-                      [n](const XDanteDeviceID& d) { return std::optional<XMacAddress>(macOf(d.dante[n].mac)); });
+                      [n](const XDanteDeviceID& d) { return std::optional<XMacAddress>(XtoMacAddress(d.dante[n].mac)); });
 }
 
 const juce::String& XDanteDeviceProxy::XgetDanteDeviceClockStateName(int n) const

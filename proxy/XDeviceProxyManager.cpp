@@ -237,5 +237,41 @@ TProxy* XDeviceProxyRegistry<TProxy>::xcreateProxyLocked(long long key, XDeviceI
     return kept;
 }
 
+template <class TProxy>
+TProxy* XDeviceProxyRegistry<TProxy>::xfindOrCreateHeld(
+    long long key, XDeviceID* record,
+    const std::function<std::unique_ptr<XDeviceID>(XKaltorDeviceDefinition*)>& makeCopy, bool& isNew,
+    bool& updating, std::vector<TProxy*>& retired)
+{
+    const juce::ScopedLock guard(managerLock);
+    TProxy* proxy = nullptr;
+    isNew = updating = false;
+    if (auto* existing = proxyMap[(juce::int64) key])
+    {
+        if (existing->XisProxyOnline() || existing->XcopyDeviceID()->modelName == record->modelName)
+        {
+            proxy = existing;
+            updating = true;
+        }
+        else
+        {
+            // An offline proxy whose model changed: told and deleted after the lock is released.
+            retired.push_back(xunlinkLocked(key));
+        }
+    }
+    if (proxy == nullptr)
+    {
+        if (auto* definition = xfindDefinition("XDeviceInfoReceived", record))
+        {
+            proxy = xcreateProxyLocked(key, record, definition, makeCopy(definition));
+            if (proxy != nullptr)
+                isNew = xinsertLocked(key, proxy, retired);
+        }
+    }
+    if (proxy != nullptr)
+        proxy->XholdForCommand();
+    return proxy;
+}
+
 template class XDeviceProxyRegistry<XBrivantaDeviceProxy>;
 template class XDeviceProxyRegistry<XDalmiranteDeviceProxy>;

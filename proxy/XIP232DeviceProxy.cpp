@@ -24,8 +24,5 @@ bool XIP232DeviceProxy::XperformRemoteCommand(XProxyCommandType command, const j
 
 bool XIP232DeviceProxy::XsetProxyOnlineStatus(bool online)
 {
-    if (proxyOnline.exchange(online) == online)
-        return false;
-    XsendAction(C_actionVO232Online);
-    return true;
+    return xchangeOnlineFlag(online, C_actionVO232Online);
 }

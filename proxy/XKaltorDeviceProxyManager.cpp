@@ -155,35 +155,16 @@ void XKaltorDeviceProxyManager::XDeviceInfoReceived(unsigned long long key, XDev
     if (auto* kaltor = dynamic_cast<XKaltorDeviceID*>(identity))
         kaltor->remote = wideArea;
     std::vector<XBrivantaDeviceProxy*> retired;
-    XBrivantaDeviceProxy* proxy = nullptr;
-    bool isNew = false;
-    {
-        const juce::ScopedLock guard(managerLock);
-        if (auto* existing = proxyMap[(juce::int64) signedKey])
-        {
-            if (existing->XisProxyOnline() || existing->XcopyDeviceID()->modelName == identity->modelName)
-                proxy = existing;
-            else
-                retired.push_back(xunlinkLocked(signedKey)); // told and deleted after the lock is released
-        }
-        if (proxy == nullptr)
-        {
-            auto* definition = xfindDefinition("XDeviceInfoReceived", identity);
-            if (definition != nullptr)
-            {
-                auto copy = std::make_unique<XKaltorDeviceID>();
-                copy->XcopyFromIDObject(identity, false);
-                XKaltorDeviceProxy::XresolveCardDefinitions(*copy, definition->deviceModelDefinition);
-                proxy = xcreateProxyLocked(signedKey, identity, definition, std::move(copy));
-                if (proxy != nullptr)
-                {
-                    isNew = xinsertLocked(signedKey, proxy, retired);
-                }
-            }
-        }
-        if (proxy != nullptr)
-            proxy->XholdForCommand();
-    }
+    bool isNew = false, updating = false;
+    auto* proxy = xfindOrCreateHeld(
+        signedKey, identity,
+        [identity](XKaltorDeviceDefinition* definition) {
+            auto copy = std::make_unique<XKaltorDeviceID>();
+            copy->XcopyFromIDObject(identity, false);
+            XKaltorDeviceProxy::XresolveCardDefinitions(*copy, definition->deviceModelDefinition);
+            return std::unique_ptr<XDeviceID>(std::move(copy));
+        },
+        isNew, updating, retired);
     for (auto* old : retired)
         xretire(old);
     if (proxy == nullptr)
