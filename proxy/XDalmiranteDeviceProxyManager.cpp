@@ -76,7 +76,6 @@ void XDalmiranteDeviceProxyManager::XDeviceInfoReceived(unsigned long long key, 
     if (record == nullptr)
         return;
     const auto signedKey = (long long) key;
-    std::vector<XDalmiranteDeviceProxy*> retired;
     bool isNew = false, updating = false;
     auto* proxy = xfindOrCreateHeld(
         signedKey, record,
@@ -85,9 +84,7 @@ void XDalmiranteDeviceProxyManager::XDeviceInfoReceived(unsigned long long key, 
             copy->XcopyFromIDObject(record, false);
             return std::unique_ptr<XDeviceID>(std::move(copy));
         },
-        isNew, updating, retired);
-    for (auto* old : retired)
-        xretire(old);
+        isNew, updating);
     if (proxy == nullptr)
         return;
     XHeldProxy held(proxy);

@@ -241,35 +241,40 @@ template <class TProxy>
 TProxy* XDeviceProxyRegistry<TProxy>::xfindOrCreateHeld(
     long long key, XDeviceID* record,
     const std::function<std::unique_ptr<XDeviceID>(XKaltorDeviceDefinition*)>& makeCopy, bool& isNew,
-    bool& updating, std::vector<TProxy*>& retired)
+    bool& updating)
 {
-    const juce::ScopedLock guard(managerLock);
+    std::vector<TProxy*> retired;
     TProxy* proxy = nullptr;
     isNew = updating = false;
-    if (auto* existing = proxyMap[(juce::int64) key])
     {
-        if (existing->XisProxyOnline() || existing->XcopyDeviceID()->modelName == record->modelName)
+        const juce::ScopedLock guard(managerLock);
+        if (auto* existing = proxyMap[(juce::int64) key])
         {
-            proxy = existing;
-            updating = true;
+            if (existing->XisProxyOnline() || existing->XcopyDeviceID()->modelName == record->modelName)
+            {
+                proxy = existing;
+                updating = true;
+            }
+            else
+            {
+                // An offline proxy whose model changed: told and deleted after the lock is released.
+                retired.push_back(xunlinkLocked(key));
+            }
         }
-        else
+        if (proxy == nullptr)
         {
-            // An offline proxy whose model changed: told and deleted after the lock is released.
-            retired.push_back(xunlinkLocked(key));
+            if (auto* definition = xfindDefinition("XDeviceInfoReceived", record))
+            {
+                proxy = xcreateProxyLocked(key, record, definition, makeCopy(definition));
+                if (proxy != nullptr)
+                    isNew = xinsertLocked(key, proxy, retired);
+            }
         }
+        if (proxy != nullptr)
+            proxy->XholdForCommand();
     }
-    if (proxy == nullptr)
-    {
-        if (auto* definition = xfindDefinition("XDeviceInfoReceived", record))
-        {
-            proxy = xcreateProxyLocked(key, record, definition, makeCopy(definition));
-            if (proxy != nullptr)
-                isNew = xinsertLocked(key, proxy, retired);
-        }
-    }
-    if (proxy != nullptr)
-        proxy->XholdForCommand();
+    for (auto* old : retired)
+        xretire(old);
     return proxy;
 }
 

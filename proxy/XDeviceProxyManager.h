@@ -87,14 +87,14 @@ protected:
         caller holds the lock. */
     TProxy* xcreateProxyLocked(long long key, XDeviceID* identity, XKaltorDeviceDefinition* definition,
                                              std::unique_ptr<XDeviceID> copy);
-    /** The find-or-create step of a device-information record, under the lock: the key's proxy
+    /** The find-or-create step of a device-information record. Under the lock: the key's proxy
         when it is online or of the record's model (updating set); otherwise a new proxy of the
-        record's model from makeCopy's copy of the record (isNew set when its key entry is new),
-        an offline proxy of another model unlinked into retired. The proxy returned is held
-        (XholdForCommand); null when there is none. The caller retires and lets go outside the lock. */
+        record's model from makeCopy's copy of the record (isNew set when its key entry is new).
+        Then, outside the lock, the proxies it displaced (an offline proxy of another model, a
+        duplicate) are retired. The proxy returned is held (XholdForCommand); null when none. */
     TProxy* xfindOrCreateHeld(long long key, XDeviceID* record,
                               const std::function<std::unique_ptr<XDeviceID>(XKaltorDeviceDefinition*)>& makeCopy,
-                              bool& isNew, bool& updating, std::vector<TProxy*>& retired);
+                              bool& isNew, bool& updating);
     /** Whether the factory's object is of the class this manager keeps. */
     virtual bool xisKeptProxy(XBaseProxy* object);
     /** The Kaltor definition of a model name, or null (logged with the device and model names). */

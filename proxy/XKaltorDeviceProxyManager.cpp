@@ -154,7 +154,6 @@ void XKaltorDeviceProxyManager::XDeviceInfoReceived(unsigned long long key, XDev
     const auto signedKey = (long long) key;
     if (auto* kaltor = dynamic_cast<XKaltorDeviceID*>(identity))
         kaltor->remote = wideArea;
-    std::vector<XBrivantaDeviceProxy*> retired;
     bool isNew = false, updating = false;
     auto* proxy = xfindOrCreateHeld(
         signedKey, identity,
@@ -164,9 +163,7 @@ void XKaltorDeviceProxyManager::XDeviceInfoReceived(unsigned long long key, XDev
             XKaltorDeviceProxy::XresolveCardDefinitions(*copy, definition->deviceModelDefinition);
             return std::unique_ptr<XDeviceID>(std::move(copy));
         },
-        isNew, updating, retired);
-    for (auto* old : retired)
-        xretire(old);
+        isNew, updating);
     if (proxy == nullptr)
         return;
     XHeldProxy held(proxy);
