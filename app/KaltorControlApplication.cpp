@@ -3,7 +3,9 @@
 #include "PokanaLookAndFeel.h"
 #include "XOem.h"
 #include "XSystemSetting.h"
+#include "XDSPProxyManager.h"
 #include "XNetworkThreadCleanupManager.h"
+#include "XProxyProcessorPool.h"
 #include "XNetworkTimerManager.h"
 
 #include <csignal>
@@ -85,6 +87,9 @@ void KaltorControlApplication::initialise(const juce::String&)
 void KaltorControlApplication::shutdown()
 {
     mainWindow.reset();
+    // The pool waits for every running command before the value proxies they use are deleted.
+    XProxyProcessorPool::XdeleteInstance();
+    XDSPProxyManager::XdeleteInstance();
     // No network thread may outlive the application: the tick first, then the clean-up thread.
     XNetworkTimerManager::XshutdownInstance();
     XNetworkThreadCleanupManager::XshutdownInstance();

@@ -7,6 +7,7 @@
 #include "XDSPProxy.h"
 
 class XDSP3rdPartyParameterID;
+class XTCPClient;
 
 class XDSP3rdPartyProxy : public XDSPProxy
 {
@@ -34,7 +35,17 @@ public:
     static bool XsendWriteFrame(XDSP3rdPartyParameterID& id, juce::MemoryBlock& frame, const char* tcpFailure,
                                 const char* udpFailure);
 
+    /** One TCP exchange of a command with the identity's device through the service's pool (stale
+        input drained first), reading into reply up to capacity bytes or, with an end-byte kind,
+        until the identity's last end byte; the count read, -1 when nothing could be written. */
+    static int XexchangeTCP(XTCPClient& client, XDSP3rdPartyParameterID& id, juce::MemoryBlock& command,
+                            bool closeWhenIdle, juce::MemoryBlock& reply, unsigned int capacity);
+
 protected:
+    /** Sends the read command and reads the reply (TCP only); the value of an accepted reply, which
+        the service's listeners also receive. Logs the service's failure lines. */
+    static bool xexchangeRead(XDSP3rdPartyParameterID& id, int& value);
+
     /** Held for the whole exchange on the wire. */
     juce::CriticalSection sendLock;
 

@@ -9,6 +9,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "XNetworkThread.h"
+
 class XDSP3rdPartyParameterID;
 
 enum Dormek3rdPartyTestType
@@ -18,16 +20,14 @@ enum Dormek3rdPartyTestType
     DORMEK_3RD_TEST_CONNECTION = 2 ///< also any other value
 };
 
-class XDSP3rdPartyTestProcessor : public juce::Thread
+class XDSP3rdPartyTestProcessor : public XNetworkThread
 {
 public:
-    /** Names the thread "3rdPartyTest_Processor"; the caller starts it. */
+    /** Names the thread "3rdPartyTest_Processor"; the caller starts it (startThread). */
     XDSP3rdPartyTestProcessor(Dormek3rdPartyTestType type, XDSP3rdPartyParameterID* id);
-    /** Stops a running test (waiting up to C_stopLimitMilliseconds) and destroys the thread. */
+    /** Asks a running test to stop and waits for it (never cancelled), then destroys the thread. */
     ~XDSP3rdPartyTestProcessor() override;
 
-    /** Runs the test once; the thread then ends. */
-    void run() override;
 
     /** True once the results are in the identity. */
     bool XisFinished() const { return finished.load(); }
@@ -35,6 +35,14 @@ public:
     static const char* const C_threadName; // "3rdPartyTest_Processor"
     static constexpr int C_testReplyCapacity = 100;
     static constexpr int C_stopLimitMilliseconds = 120000;
+    /** Connection-test results: testing (set by the dialog), accepted, refused or unusable. */
+    static constexpr int C_resultTesting = 1;
+    static constexpr int C_resultAccepted = 2;
+    static constexpr int C_resultRefused = 3;
+
+protected:
+    /** Runs the test once and publishes its results; the thread then ends. */
+    void xrun() override;
 
 private:
     void xrunWriteTest(juce::MemoryBlock& sent, juce::MemoryBlock& reply);

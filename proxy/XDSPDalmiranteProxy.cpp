@@ -30,14 +30,11 @@ void XDSPDalmiranteProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
 template <class TIdentity>
 void XDSPDalmiranteProxy::xadoptIdentity(XDSPParameterID* id, const char* refusal)
 {
-    if (dynamic_cast<TIdentity*>(id) == nullptr)
+    if (xadoptIdentityCopy<TIdentity>(id) == nullptr)
     {
         xlog(refusal);
         return;
     }
-    auto copy = std::make_unique<TIdentity>();
-    copy->XcopyFromIDObject(id);
-    parameterID = std::move(copy);
     XgetDeviceIDCache();
 }
 

@@ -40,17 +40,14 @@ bool XDSPDormekProxy::XisSubscribable() const
 void XDSPDormekProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
 {
     XDSPProxy::XinitializeDSPProxyObject(id);
-    auto* dormek = dynamic_cast<XDSPDormekParameterID*>(id);
+    auto* dormek = xadoptIdentityCopy<XDSPDormekParameterID>(id);
     if (dormek == nullptr)
     {
         XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->XinitializeDSPProxyObject: Invalid DSP Parameter.");
         return;
     }
-    auto copy = std::make_unique<XDSPDormekParameterID>();
-    copy->XcopyFromIDObject(dormek);
-    copy->XupdateDormekControlString();
-    copy->XgenerateProxyKey();
-    parameterID = std::move(copy);
+    dormek->XupdateDormekControlString();
+    dormek->XgenerateProxyKey();
     xsetDeviceIDCache(nullptr);
     XgetDeviceIDCache();
     // The table is filled at start-up before any panel is loaded and only read afterwards.
@@ -123,6 +120,19 @@ XDeviceID* XDSPDormekProxy::XgetDeviceIDCache()
     return deviceIDCache.get();
 }
 
+std::shared_ptr<XDeviceID> XDSPDormekProxy::xresolveDevice()
+{
+    // A fresh copy of the device's identity for every exchange: the device may have changed its
+    // address. It also becomes the cache.
+    auto* id = XgetDormekParameterID();
+    if (id == nullptr)
+        return nullptr;
+    auto device = XfindDeviceID((long long) id->XgetDevicePhysicalID());
+    if (device != nullptr)
+        xsetDeviceIDCache(device);
+    return device;
+}
+
 void XDSPDormekProxy::XclearDeviceIDCache()
 {
     xsetDeviceIDCache(nullptr);
@@ -134,14 +144,7 @@ bool XDSPDormekProxy::xDSPWrite()
 {
     xwaitWriteGap();
     auto* id = XgetDormekParameterID();
-    // A fresh copy of the device's identity for every write: the device may have changed its address.
-    std::shared_ptr<XDeviceID> device;
-    if (id != nullptr)
-    {
-        device = XfindDeviceID((long long) id->XgetDevicePhysicalID());
-        if (device != nullptr)
-            xsetDeviceIDCache(device);
-    }
+    auto device = xresolveDevice();
     if (id == nullptr || device == nullptr)
     {
         XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPWrite: Null device ID object or Null parameter ID.");
@@ -225,13 +228,7 @@ bool XDSPDormekProxy::xsendWrite(XDeviceID* device, XDSPDormekParameterID* id, j
 bool XDSPDormekProxy::xDSPRead()
 {
     auto* id = XgetDormekParameterID();
-    std::shared_ptr<XDeviceID> device;
-    if (id != nullptr)
-    {
-        device = XfindDeviceID((long long) id->XgetDevicePhysicalID());
-        if (device != nullptr)
-            xsetDeviceIDCache(device);
-    }
+    auto device = xresolveDevice();
     if (id == nullptr || device == nullptr)
     {
         XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPRead: Null device ID object or Null parameter ID.");

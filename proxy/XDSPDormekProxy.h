@@ -77,6 +77,8 @@ public:
     DormekValueDataType valueDataType = X_VALUE_TYPE_INT;
 
 protected:
+    /** A fresh copy of the device's identity (also cached); null when no manager knows it. */
+    std::shared_ptr<XDeviceID> xresolveDevice();
     /** Sends the value by DSP type and process type; the failure line is logged here. */
     bool xsendWrite(XDeviceID* device, XDSPDormekParameterID* id, juce::var& value);
     /** Reads by DSP type and process type into value. */

@@ -56,22 +56,42 @@ public:
     static juce::uint32 XaddressNumber(const juce::String& ipAddress);
 
 protected:
-    /** Rebuilds the dynamic identities from the write message's proxy fields. */
+    /** What one write or read uses, taken under protocolLock so that a re-initialisation meanwhile
+        changes nothing under it: the resolved pointers and copies of the dynamic lists. */
+    struct XProtocolSnapshot
+    {
+        XGenericProtocolDescription* description = nullptr;
+        XGenericMessageDescription* writeMessage = nullptr;
+        XGenericMessageDescription* writeReplyMessage = nullptr;
+        XGenericMessageDescription* readMessage = nullptr;
+        XGenericMessageDescription* readReplyMessage = nullptr;
+        bool hasDynamicLists = false;
+        std::vector<std::unique_ptr<XDSPGenericParameterID>> dynamicIDs;
+        std::vector<juce::var> dynamicValues;
+    };
+    XProtocolSnapshot xtakeSnapshot();
+    /** Rebuilds the dynamic identities from the write message's proxy fields (protocolLock held). */
     void xbuildDynamicLists();
-    /** Copies the cached value of each dynamic identity's proxy (held while read). */
-    void xrefreshDynamicValues();
-    /** Sends a write (value) or, with a null value, nothing special: see the Lua branch. */
+    /** Copies the cached value of each dynamic identity's proxy (held while read) into the
+        snapshot and the proxy's dynamic values. No lock held on entry. */
+    void xrefreshDynamicValues(XProtocolSnapshot& snapshot);
+    /** Sends the message by the protocol's transport through the generic DSP service; logs the
+        transport's failure line. sentSomething is false for an unknown transport. */
+    bool xsend(const XProtocolSnapshot& snapshot, XGenericMessageDescription* message,
+               XGenericMessageDescription* reply, const juce::var& value, const char* udpFailure,
+               const char* tcpFailure, bool& sentSomething);
+    /** Hands the write to the installed Lua driver writer; called is true when a driver ran it. */
     bool xsendLuaWrite(XDSPGenericParameterID* id, const juce::var& value, bool& called);
 
     /** Held while a write or read of this proxy is sent. */
     juce::CriticalSection sendLock;
     /** Guards the resolved pointers and the dynamic lists (re-initialisation on the message thread
-        against writes on workers). */
+        against writes on workers); innermost: nothing else is locked or called while it is held. */
     juce::CriticalSection protocolLock;
     std::vector<std::unique_ptr<XDSPGenericParameterID>> dynamicIDs;
     std::vector<std::unique_ptr<juce::var>> dynamicValues;
     bool hasDynamicLists = false;
-    int protocolDefinitionID = 9999999;
+    std::atomic<int> protocolDefinitionID { 9999999 };
     XObjectDefinition* protocolDefinition = nullptr;
     XGenericProtocolDescription* protocolDescription = nullptr;
     XGenericMessageDescription* writeMessage = nullptr;

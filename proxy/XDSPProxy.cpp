@@ -277,14 +277,12 @@ bool XDSPProxy::xtakePendingValue(juce::var& value)
     return true;
 }
 
-void XDSPProxy::xfinishSuccessfulWrite()
+void XDSPProxy::xreturnToIdle(int fromState, bool alsoFromIdle)
 {
-    if (afterWritePauseMilliseconds > 0)
-        juce::Thread::sleep(afterWritePauseMilliseconds);
     bool changed = false;
     {
         const juce::ScopedLock sl(valueLock);
-        if (writeState == C_stateSending || writeState == C_stateIdle)
+        if (writeState == fromState || (alsoFromIdle && writeState == C_stateIdle))
         {
             writeState = C_stateIdle;
             changed = true;
@@ -292,36 +290,24 @@ void XDSPProxy::xfinishSuccessfulWrite()
     }
     if (changed)
         sendChangeMessage();
+}
+
+void XDSPProxy::xfinishSuccessfulWrite()
+{
+    if (const int pause = afterWritePauseMilliseconds.load(); pause > 0)
+        juce::Thread::sleep(pause);
+    // A newer value pending meanwhile keeps its state (its worker is queued).
+    xreturnToIdle(C_stateSending, true);
 }
 
 void XDSPProxy::xfinishFailedWrite()
 {
-    bool changed = false;
-    {
-        const juce::ScopedLock sl(valueLock);
-        if (writeState == C_stateSending)
-        {
-            writeState = C_stateIdle;
-            changed = true;
-        }
-    }
-    if (changed)
-        sendChangeMessage();
+    xreturnToIdle(C_stateSending, false);
 }
 
 void XDSPProxy::xabandonPendingWrite()
 {
-    bool changed = false;
-    {
-        const juce::ScopedLock sl(valueLock);
-        if (writeState == C_stateWritePending)
-        {
-            writeState = C_stateIdle;
-            changed = true;
-        }
-    }
-    if (changed)
-        sendChangeMessage();
+    xreturnToIdle(C_stateWritePending, false);
 }
 
 void XDSPProxy::xapplyReadValue(juce::var& value, bool setOnline)
@@ -330,15 +316,5 @@ void XDSPProxy::xapplyReadValue(juce::var& value, bool setOnline)
     if (setOnline)
         XsetProxyOnlineStatus(true);
     XmarkHasValue();
-    bool changed = false;
-    {
-        const juce::ScopedLock sl(valueLock);
-        if (writeState == C_stateSending || writeState == C_stateIdle)
-        {
-            writeState = C_stateIdle;
-            changed = true;
-        }
-    }
-    if (changed)
-        sendChangeMessage();
+    xreturnToIdle(C_stateSending, true);
 }

@@ -109,7 +109,7 @@ public:
     static constexpr int C_afterWritePauseMilliseconds = 200;
 
     /** The pause after a successful write; tests shorten it. */
-    int afterWritePauseMilliseconds = C_afterWritePauseMilliseconds;
+    std::atomic<int> afterWritePauseMilliseconds { C_afterWritePauseMilliseconds };
 
     /** Milliseconds since the epoch, as the write spacing measures them. */
     static juce::int64 XcurrentMilliseconds();
@@ -130,6 +130,23 @@ protected:
     void xabandonPendingWrite();
     /** The read contract: apply, online, has-value, sending or idle -> idle with a change message. */
     void xapplyReadValue(juce::var& value, bool setOnline);
+    /** Under the value lock: fromState (and idle, when asked) becomes idle; a change message when
+        it did. */
+    void xreturnToIdle(int fromState, bool alsoFromIdle);
+    /** The identity copied into a new owned identity of kind ID, which replaces the held one; null
+        (nothing replaced) for null or another kind. */
+    template <class ID>
+    ID* xadoptIdentityCopy(XDSPParameterID* id)
+    {
+        auto* given = dynamic_cast<ID*>(id);
+        if (given == nullptr)
+            return nullptr;
+        auto copy = std::make_unique<ID>();
+        copy->XcopyFromIDObject(given);
+        auto* adopted = copy.get();
+        parameterID = std::move(copy);
+        return adopted;
+    }
     /** Hands a worker command 100 or 101; the use count rises first. False when none could be had. */
     bool xstartWorker(XProxyCommandType command);
 

@@ -2,9 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include "XDSPProxyManager.h"
 #include "XDefinitionLibraryManager.h"
 #include "XKaltorDeviceDefinition.h"
-#include "XDSPProxyManager.h"
 #include "XLogger.h"
 
 template <class TProxy>
@@ -125,9 +125,11 @@ void XDeviceProxyRegistry<TProxy>::xremoveDeviceProxy(long long key)
 template <class TProxy>
 void XDeviceProxyRegistry<TProxy>::xretire(TProxy* proxy)
 {
+    // The value proxies of the device forget its identity before its proxy goes (outside this
+    // manager's lock: the value-proxy manager's lock comes first).
+    if (auto* values = XDSPProxyManager::C_Singleton.load())
+        values->XclearAllProxyObjectDeviceIDCache((long long) proxy->XgetDeviceKey());
     xtell(proxy, XNotice::removed);
-    // The value proxies forget the identity before the device proxy goes.
-    XDSPProxyManager::XgetInstance()->XclearAllProxyObjectDeviceIDCache((long long) proxy->XgetDeviceKey());
     proxy->XdeleteWhenIdle();
 }
 

@@ -74,3 +74,26 @@ private:
     std::atomic<bool> stopping { false };
     std::thread worker;
 };
+
+/** Sends the frame on a blocking socket and reads until the reply's CR; false on a failure. The
+    plain baseline exchange of the benchmarks. */
+inline bool XbenchExchange(int handle, const std::string& frame)
+{
+    size_t sent = 0;
+    while (sent < frame.size())
+    {
+        const auto n = ::send(handle, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += (size_t) n;
+    }
+    char buffer[4096];
+    for (;;)
+    {
+        const auto n = ::recv(handle, buffer, sizeof(buffer), 0);
+        if (n <= 0)
+            return false;
+        if (buffer[n - 1] == '\r')
+            return true;
+    }
+}

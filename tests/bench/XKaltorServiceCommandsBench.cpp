@@ -60,28 +60,6 @@ void pointAt(XKaltorDeviceID& device, int port)
 }
 
 
-/** Sends the frame and reads until the reply's CR; false on a failure. */
-bool plainExchange(int handle, const std::string& frame)
-{
-    size_t sent = 0;
-    while (sent < frame.size())
-    {
-        const auto n = ::send(handle, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        sent += (size_t) n;
-    }
-    char buffer[4096];
-    for (;;)
-    {
-        const auto n = ::recv(handle, buffer, sizeof(buffer), 0);
-        if (n <= 0)
-            return false;
-        if (buffer[n - 1] == '\r')
-            return true;
-    }
-}
-
 /** The "Get" request frames of the multi-read, as the service builds them. */
 std::vector<std::string> multiReadFrames()
 {
@@ -131,7 +109,7 @@ static void KaltorClient_PlainParameterWrite(benchmark::State& state)
     const int handle = XconnectToLoopback(peer.port);
     int value = 0;
     for (auto _ : state)
-        if (!plainExchange(handle, ESC + "Set /DSP/Gain/1/0/0/3:" + std::to_string(++value % 100) + "\r"))
+        if (!XbenchExchange(handle, ESC + "Set /DSP/Gain/1/0/0/3:" + std::to_string(++value % 100) + "\r"))
         {
             state.SkipWithError("no reply");
             break;
@@ -178,7 +156,7 @@ static void KaltorClient_PlainMultiRead1000(benchmark::State& state)
     const int handle = XconnectToLoopback(peer.port);
     for (auto _ : state)
         for (const auto& frame : frames)
-            if (!plainExchange(handle, frame))
+            if (!XbenchExchange(handle, frame))
             {
                 state.SkipWithError("no reply");
                 break;
@@ -218,7 +196,7 @@ static void KaltorClient_PlainCopy8MiB(benchmark::State& state)
     const std::string piece = chunk + "\r";
     for (auto _ : state)
         for (unsigned int sent = 0; sent < C_uploadBytes; sent += 1048576)
-            if (!plainExchange(handle, piece))
+            if (!XbenchExchange(handle, piece))
             {
                 state.SkipWithError("no reply");
                 break;

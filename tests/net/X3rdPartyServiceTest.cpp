@@ -12,6 +12,7 @@
 #include "XDSP3rdPartyParameterID.h"
 #include "XTCPClient.h"
 #include "XUDPClient.h"
+#include "net/X3rdPartyTestSupport.h"
 #include "support/XDatagramPeer.h"
 #include "support/XLoopbackListener.h"
 
@@ -36,25 +37,6 @@ public:
     std::string name;
 };
 std::mutex XRecording3rdPartyListener::lock;
-
-/** A parameter written as "VOL:nnn" and read with "VOL?", whose reply is "VOL:nnn", each ending in CR. */
-void xvolumeParameter(XDSP3rdPartyParameterID& id, int port, int transport)
-{
-    id.deviceIP = "127.0.0.1";
-    id.port = (unsigned int) port;
-    id.transport = transport;
-    id.valueFormat = DORMEK_3RD_VALUE_STRING_DECIMAL;
-    id.writeRawString = "VOL:000";
-    id.writeValueStart = 5;
-    id.writeValueLength = 3;
-    id.readRawString = "VOL?";
-    id.readResultRawString = "VOL:vvv";
-    id.readResultValueStart = 5;
-    id.readResultValueLength = 3;
-    bool changed = false;
-    id.XsetEndByteType(DORMEK_3RD_END_CR, changed); // converts the three strings with the framing
-    ASSERT_TRUE(changed);
-}
 
 /** The service as the application starts it; stopped as it stops it. */
 class X3rdPartyServiceTest : public ::testing::Test
@@ -114,7 +96,7 @@ TEST_F(X3rdPartyServiceTest, RawCommandsReachTheDeviceAndTheReadReplyIsDelivered
 {
     XLoopbackListener device;
     XDSP3rdPartyParameterID id;
-    xvolumeParameter(id, device.port, 0);
+    X3rdPartyVolumeParameter(id, device.port, 0);
 
     // A write, as the value proxy sends it: through the service's TCP client, kept open.
     juce::MemoryBlock write;
@@ -156,7 +138,7 @@ TEST_F(X3rdPartyServiceTest, UDPCommandsGoThroughTheUDPClient)
 {
     XDatagramPeer device;
     XDSP3rdPartyParameterID id;
-    xvolumeParameter(id, device.port, 1);
+    X3rdPartyVolumeParameter(id, device.port, 1);
     juce::MemoryBlock write;
     ASSERT_TRUE(id.XbuildWriteCommand(5, write));
     ASSERT_TRUE(X3rdPartyService::XgetUDPClient()->XsendMessage(id.deviceIP, (int) id.port, 0, write.getData(),

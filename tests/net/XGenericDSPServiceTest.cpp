@@ -51,69 +51,12 @@ double xnow()
 
 // ------------------------------------------------------------------------------------------------ protocols
 
-// Binary frames 02 ... 0d. Messages: 1 Start (S, sequence number), 2 Hello (H, sequence number),
-// 3 Set (W, key, value, sequence number), 4 Get (R, key), 5 Level (L, key, value: received),
-// 6 Ping (P, dynamic UDP port, 16 bits), 7 Any (any byte where 5 has L: value from that byte).
-const char* const C_channelKey = R"(
-<KEY_PARAM_ID ID="0" PARAM_ID_D_TYPE="2" NAME="Channel" DEFAULT="1"></KEY_PARAM_ID>)";
-
-const char* const C_messages = R"(
-<MSG ID="1" NAME="Start" IN_OUT="0">
-<FIELD ID="0" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="02"></FIELD>
-<FIELD ID="1" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="53"></FIELD>
-<FIELD ID="2" IS_SEQUENCE_NUMBER="TRUE" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="3" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="0d"></FIELD>
-</MSG>
-<MSG ID="2" NAME="Hello" IN_OUT="0">
-<FIELD ID="0" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="02"></FIELD>
-<FIELD ID="1" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="48"></FIELD>
-<FIELD ID="2" IS_SEQUENCE_NUMBER="TRUE" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="3" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="0d"></FIELD>
-</MSG>
-<MSG ID="3" NAME="Set" IN_OUT="0">
-<FIELD ID="0" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="02"></FIELD>
-<FIELD ID="1" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="57"></FIELD>
-<FIELD ID="2" IS_KEY="TRUE" PARAM_NUM="0" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="3" IS_VALUE="TRUE" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="4" IS_SEQUENCE_NUMBER="TRUE" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="5" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="0d"></FIELD>
-</MSG>
-<MSG ID="4" NAME="Get" IN_OUT="0">
-<FIELD ID="0" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="02"></FIELD>
-<FIELD ID="1" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="52"></FIELD>
-<FIELD ID="2" IS_KEY="TRUE" PARAM_NUM="0" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="3" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="0d"></FIELD>
-</MSG>
-<MSG ID="5" NAME="Level" IN_OUT="1">
-<FIELD ID="0" WIDTH="1" FIELD_D_TYPE="0" VALIDATE="TRUE" DEFINED_V="02"></FIELD>
-<FIELD ID="1" WIDTH="1" FIELD_D_TYPE="0" VALIDATE="TRUE" DEFINED_V="4c"></FIELD>
-<FIELD ID="2" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="3" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="4" WIDTH="1" FIELD_D_TYPE="0" VALIDATE="TRUE" DEFINED_V="0d"></FIELD>
-<PROCESS_PROXY ID="0" KEY_FIELDS="2" VALUE_FIELD="3" CREATE_PROXY_IF_NEEDED="TRUE"></PROCESS_PROXY>
-</MSG>
-<MSG ID="6" NAME="Ping" IN_OUT="0">
-<FIELD ID="0" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="02"></FIELD>
-<FIELD ID="1" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="50"></FIELD>
-<FIELD ID="2" IS_DYNAMIC_UDP_PORT="TRUE" WIDTH="2" FIELD_D_TYPE="11"></FIELD>
-<FIELD ID="3" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="0d"></FIELD>
-</MSG>
-<MSG ID="7" NAME="Any" IN_OUT="1">
-<FIELD ID="0" WIDTH="1" FIELD_D_TYPE="0" VALIDATE="TRUE" DEFINED_V="02"></FIELD>
-<FIELD ID="1" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="2" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="3" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
-<FIELD ID="4" WIDTH="1" FIELD_D_TYPE="0" VALIDATE="TRUE" DEFINED_V="0d"></FIELD>
-<PROCESS_PROXY ID="0" KEY_FIELDS="2" VALUE_FIELD="1"></PROCESS_PROXY>
-</MSG>
-)";
-
 /** A protocol read from its XML: the attributes and children given, the key attributes, then the
     messages above. */
 std::unique_ptr<XGenericProtocolDescription> xprotocol(const juce::String& attributes, const juce::String& children = {},
-                                                       const juce::String& keys = C_channelKey)
+                                                       const juce::String& keys = XGenericTestChannelKey)
 {
-    auto element = XparseGeneric("<DEFINITION " + attributes + ">" + children + keys + C_messages + "</DEFINITION>");
+    auto element = XparseGeneric("<DEFINITION " + attributes + ">" + children + keys + XGenericTestMessages + "</DEFINITION>");
     EXPECT_NE(element, nullptr);
     auto protocol = std::make_unique<XGenericProtocolDescription>();
     if (element != nullptr)

@@ -26,20 +26,9 @@ class DormekValueProxyKaltor : public ::testing::Test
 protected:
     void SetUp() override { device.announce(); }
 
-    /** The manager's proxy of the identity, held like a widget model holds it. */
     XDSPDormekProxy* hold(XDSPDormekParameterID& id)
     {
-        auto* proxy = dynamic_cast<XDSPDormekProxy*>(network.manager->XgetDSPProxyObject(C_deviceKey, &id));
-        if (proxy != nullptr)
-        {
-            proxy->XincreaseUseCount();
-            proxy->afterWritePauseMilliseconds = 0;
-        }
-        return proxy;
-    }
-    bool waitIdle(XDSPProxy* proxy)
-    {
-        return waitFor([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle; });
+        return holdValueProxy<XDSPDormekProxy>(*network.manager, C_deviceKey, id);
     }
 
     XTestAppFolder folder;
@@ -400,4 +389,20 @@ TEST_F(DormekValueProxyBrivanta, ABroadcastValueReachesTheProxyByItsKey)
     EXPECT_EQ((int) proxy->XgetCachedValue(), 99);
     manager->XDSPBrivantaDataUpdated((juce::uint64) key, nullptr, 1);
     EXPECT_EQ(log.count("XDSPProxyManager->XDSPBrivantaDataUpdated: Parameter ID not valid"), 1);
+}
+
+TEST_F(DormekValueProxyKaltor, RemovingTheDeviceProxyClearsTheIdentityCaches)
+{
+    auto id = kaltorParameter(C_deviceKey, 2);
+    auto* proxy = hold(*id);
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_NE(proxy->XgetDeviceIDCache(), nullptr);
+    EXPECT_EQ(proxy->XgetDeviceIDCache()->ipText, "127.0.0.1");
+    XKaltorDeviceProxyManager::XgetInstance()->xremoveDeviceProxy(C_deviceKey);
+    EXPECT_EQ(proxy->XholdDeviceIDCache(), nullptr);
+    juce::var value(1);
+    proxy->XupdateNetwork(value, false);
+    ASSERT_TRUE(waitFor([&] {
+        return log.count("XDSPDormekProxy->xDSPWrite: Null device ID object or Null parameter ID.") == 1;
+    }));
 }

@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override { XProxyProcessorPool::XdeleteInstance(); }
 
-    bool waitIdle() { return waitFor([&] { return proxy.XgetWriteState() == XDSPProxy::C_stateIdle; }); }
+    bool waitIdle() { return proxy_test::waitIdle(&proxy); }
 
     XTestAppFolder folder;
     XTestLogCapture log;

@@ -10,10 +10,31 @@
 #include <juce_events/juce_events.h>
 
 #include "XDSPProxy.h"
+#include "XDSPProxyManager.h"
 #include "proxy/XProxyTestSupport.h"
 
 namespace proxy_test
 {
+/** The manager's proxy of the identity on the device as the leaf class, held like a widget model
+    holds it, its after-write pause taken out; null when the manager gives none of that class. */
+template <class Proxy>
+Proxy* holdValueProxy(XDSPProxyManager& manager, long long deviceKey, XDSPParameterID& id)
+{
+    auto* proxy = dynamic_cast<Proxy*>(manager.XgetDSPProxyObject(deviceKey, &id));
+    if (proxy != nullptr)
+    {
+        proxy->XincreaseUseCount();
+        proxy->afterWritePauseMilliseconds = 0;
+    }
+    return proxy;
+}
+
+/** Waits (bounded) until the proxy's write state is idle. */
+inline bool waitIdle(XDSPProxy* proxy)
+{
+    return waitFor([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle; });
+}
+
 /** Counts change messages; pump() delivers what is pending. */
 struct ChangeCounter : juce::ChangeListener
 {

@@ -1,0 +1,248 @@
+// The 3rd-party value proxy and command test: value fields by format, writes over TCP and UDP and
+// reads with their reply pattern against devices on loopback, the write-only parameter, and the
+// command test's read, write and connection results.
+#include <gtest/gtest.h>
+
+#include "X3rdPartyService.h"
+#include "XDSP3rdPartyParameterID.h"
+#include "XDSP3rdPartyProxy.h"
+#include "XDSP3rdPartyTestProcessor.h"
+#include "XDSPProxyManager.h"
+#include "XProxyProcessorPool.h"
+#include "XSystemSetting.h"
+#include "net/X3rdPartyTestSupport.h"
+#include "proxy/XValueProxyTestSupport.h"
+#include "support/XDatagramPeer.h"
+#include "support/XLoopbackListener.h"
+#include "support/XTestAppFolder.h"
+#include "support/XTestLogCapture.h"
+
+using namespace proxy_test;
+
+namespace
+{
+/** The volume parameter, readable or write-only. */
+void volumeParameter(XDSP3rdPartyParameterID& id, int port, int transport, bool readable = true)
+{
+    X3rdPartyVolumeParameter(id, port, transport);
+    id.readEnable = readable;
+    id.XregenerateProxyKey();
+}
+
+class ThirdPartyProxyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!XSystemSetting::C_classInitialized)
+            XSystemSetting::XsingletonInitialization();
+        X3rdPartyService::XstartClient();
+        manager = XDSPProxyManager::XgetInstance();
+    }
+    void TearDown() override
+    {
+        XProxyProcessorPool::XdeleteInstance();
+        XDSPProxyManager::XdeleteInstance();
+        X3rdPartyService::XstopClient();
+    }
+
+    XDSP3rdPartyProxy* proxyOf(XDSP3rdPartyParameterID& id)
+    {
+        return holdValueProxy<XDSP3rdPartyProxy>(*manager, (long long) id.XgetDevicePhysicalID(), id);
+    }
+
+    XTestAppFolder folder;
+    XTestLogCapture log;
+    XDSPProxyManager* manager = nullptr;
+};
+
+std::string fieldOf(const juce::MemoryBlock& frame, int start, int length)
+{
+    return std::string(static_cast<const char*>(frame.getData()) + start - 1, (size_t) length);
+}
+} // namespace
+
+TEST(ThirdPartyWriteFrame, TheValueFieldByFormat)
+{
+    const struct
+    {
+        Dormek3rdPartyValueFormat format;
+        int length, decimals, value;
+        std::string field;
+    } cases[] = {
+        { DORMEK_3RD_VALUE_STRING_DECIMAL, 5, 1, 123, "012.3" },
+        { DORMEK_3RD_VALUE_STRING_DECIMAL, 3, 0, 5, "005" },
+        { DORMEK_3RD_VALUE_STRING_DECIMAL, 3, 0, 12345, "123" },
+        { DORMEK_3RD_VALUE_VARN_DUSK, 2, 0, 100, std::string("\x21\x24") }, // bytes 33 and 36
+        { DORMEK_3RD_VALUE_INT16, 2, 0, 0x1234, std::string("\x12\x34") },
+        { DORMEK_3RD_VALUE_INT8, 1, 0, 0x41, "A" },
+        { DORMEK_3RD_VALUE_INT32, 4, 0, 0x31323334, "1234" },
+        { DORMEK_3RD_VALUE_INT32, 2, 0, 0x3132, "##" }, // length 2 does not fit: sent as stored
+    };
+    for (auto& c : cases)
+    {
+        XDSP3rdPartyParameterID id;
+        id.writeRawString = "S:#####";
+        id.valueFormat = c.format;
+        id.writeValueStart = 3;
+        id.writeValueLength = c.length;
+        id.dspDecimal = c.decimals;
+        bool changed = false;
+        id.XsetEndByteType(DORMEK_3RD_END_CR, changed);
+        juce::MemoryBlock frame;
+        XDSP3rdPartyProxy::XbuildWriteFrame(id, c.value, frame);
+        EXPECT_EQ(fieldOf(frame, 3, c.length), c.field) << c.value;
+        EXPECT_EQ(frame.getSize(), 8u);
+        EXPECT_EQ(static_cast<const char*>(frame.getData())[7], '\r');
+    }
+    // A field that would overlap the end byte, a start of 0 or a negative length: nothing inserted.
+    for (auto [start, length] : { std::pair<int, int> { 5, 4 }, { 0, 3 }, { 3, -1 } })
+    {
+        XDSP3rdPartyParameterID id;
+        id.writeRawString = "S:#####";
+        id.valueFormat = DORMEK_3RD_VALUE_STRING_DECIMAL;
+        id.writeValueStart = start;
+        id.writeValueLength = length;
+        bool changed = false;
+        id.XsetEndByteType(DORMEK_3RD_END_CR, changed);
+        juce::MemoryBlock frame;
+        XDSP3rdPartyProxy::XbuildWriteFrame(id, 99, frame);
+        EXPECT_EQ(frame.toString().toStdString(), "S:#####\r") << start << " " << length;
+    }
+}
+
+TEST_F(ThirdPartyProxyTest, AWriteGoesOutOverTCPWithTheValueAndAReadAppliesTheReply)
+{
+    XLoopbackListener device;
+    XDSP3rdPartyParameterID id;
+    volumeParameter(id, device.port, 0);
+    auto* proxy = proxyOf(id);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_TRUE(proxy->XisProxyOnline());
+    EXPECT_FALSE(proxy->XhasValue());
+
+    juce::var value(42);
+    proxy->XupdateNetwork(value, false);
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->read(8), "VOL:042\r");
+    ASSERT_TRUE(waitFor([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle; }));
+
+    // The read: the device answers with the pattern; a reply that does not match changes nothing.
+    std::thread answer([&] {
+        if (peer->read(5) == "VOL?\r")
+            peer->send("VOL:017\r");
+    });
+    EXPECT_TRUE(proxy->xDSPRead());
+    answer.join();
+    EXPECT_EQ((int) proxy->XgetCachedValue(), 17);
+    EXPECT_TRUE(proxy->XhasValue());
+
+    std::thread wrong([&] {
+        if (peer->read(5) == "VOL?\r")
+            peer->send("BAD:099\r");
+    });
+    EXPECT_FALSE(proxy->xDSPRead());
+    wrong.join();
+    EXPECT_EQ((int) proxy->XgetCachedValue(), 17);
+    EXPECT_EQ(log.count("XDSP3rdPartyProxy->xDSPRead: Error sending DSP read command"), 1);
+}
+
+TEST_F(ThirdPartyProxyTest, UDPParametersWriteDatagramsAndRefuseReads)
+{
+    XDatagramPeer device;
+    XDSP3rdPartyParameterID id;
+    volumeParameter(id, device.port, 1);
+    auto* proxy = proxyOf(id);
+    ASSERT_NE(proxy, nullptr);
+    juce::var value(7);
+    proxy->XupdateNetwork(value, false);
+    std::string datagram;
+    ASSERT_TRUE(device.receive(datagram, 5000));
+    EXPECT_EQ(datagram, "VOL:007\r");
+    EXPECT_FALSE(proxy->xDSPRead());
+    EXPECT_EQ(log.count("Does not support NON-TCP Read"), 1);
+}
+
+TEST_F(ThirdPartyProxyTest, AWriteOnlyParameterIsKnownAtOnceAndReadsSendNothing)
+{
+    XLoopbackListener device;
+    XDSP3rdPartyParameterID id;
+    volumeParameter(id, device.port, 0, false);
+    auto* proxy = proxyOf(id);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_TRUE(proxy->XhasValue());
+    EXPECT_TRUE(proxy->xDSPRead());
+    EXPECT_EQ(device.accept(300), nullptr);
+}
+
+TEST_F(ThirdPartyProxyTest, AWriteWithoutClientsFailsAndReturnsToIdle)
+{
+    XDSP3rdPartyParameterID id;
+    volumeParameter(id, XLoopbackListener::refusedPort(), 0);
+    auto* proxy = proxyOf(id);
+    ASSERT_NE(proxy, nullptr);
+    X3rdPartyService::XstopClient();
+    juce::var value(3);
+    proxy->XupdateNetwork(value, false);
+    ASSERT_TRUE(waitFor([&] { return log.count("XDSP3rdPartyProxy->xDSPWrite: Error sending DSP write command") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle; }));
+    EXPECT_EQ(log.count("X3rdPartyService->XsendDSPWriteCommand: Error sending TCP DSP write command. Send Aborted!"), 1);
+}
+
+TEST_F(ThirdPartyProxyTest, TheCommandTestPublishesItsResultsWhenFinished)
+{
+    // Connection tests: unusable addresses and ports store 3 without any attempt.
+    const struct
+    {
+        const char* ip;
+        unsigned int port;
+    } refused[] = { { "0.0.0.0", 80 }, { "127.0.0.1", 0 }, { "127.0.0.1", 70000 }, { "", 80 }, { "300.1.1.1", 80 } };
+    for (auto& c : refused)
+    {
+        XDSP3rdPartyParameterID id;
+        id.deviceIP = c.ip;
+        id.port = c.port;
+        id.connectionTestResult = XDSP3rdPartyTestProcessor::C_resultTesting;
+        XDSP3rdPartyTestProcessor test(DORMEK_3RD_TEST_CONNECTION, &id);
+        test.startThread();
+        ASSERT_TRUE(waitFor([&] { return test.XisFinished(); }));
+        EXPECT_EQ(id.connectionTestResult, 3) << c.ip << ":" << c.port;
+    }
+    {
+        XLoopbackListener reachable;
+        XDSP3rdPartyParameterID id;
+        id.deviceIP = "127.0.0.1";
+        id.port = (unsigned int) reachable.port;
+        XDSP3rdPartyTestProcessor test(DORMEK_3RD_TEST_CONNECTION, &id);
+        test.startThread();
+        ASSERT_TRUE(waitFor([&] { return test.XisFinished(); }));
+        EXPECT_EQ(id.connectionTestResult, 2);
+    }
+
+    // A write test sends the template as stored and keeps the reply up to the end byte.
+    XLoopbackListener device;
+    XDSP3rdPartyParameterID id;
+    volumeParameter(id, device.port, 0);
+    XDSP3rdPartyTestProcessor writeTest(DORMEK_3RD_TEST_WRITE, &id);
+    writeTest.startThread();
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->read(8), "VOL:000\r");
+    EXPECT_TRUE(id.testCommandBytes.isEmpty()); // not before the test has finished
+    peer->send("OK\r");
+    ASSERT_TRUE(waitFor([&] { return writeTest.XisFinished(); }));
+    EXPECT_EQ(id.testCommandBytes.toString(), "VOL:000\r");
+    EXPECT_EQ(id.testReplyBytes.toString(), "OK\r");
+
+    // A read test of a UDP parameter sends nothing.
+    XDSP3rdPartyParameterID udp;
+    volumeParameter(udp, device.port, 1);
+    XDSP3rdPartyTestProcessor readTest(DORMEK_3RD_TEST_READ, &udp);
+    readTest.startThread();
+    ASSERT_TRUE(waitFor([&] { return readTest.XisFinished(); }));
+    EXPECT_TRUE(udp.testCommandBytes.isEmpty());
+    EXPECT_EQ(log.count("X3rdPartyService->XsendDSPTestReadCommand: Error sending DSP Test read command. Does not "
+                        "support NON-TCP Read. Send Aborted!"),
+              1);
+}

@@ -1,0 +1,230 @@
+// The generic value proxy: writes of a generic-protocol parameter to a device on loopback (with the
+// current value of another parameter in a proxy field), a missing protocol or write message, the
+// read, and Lua-driver parameters with and without a driver writer.
+#include <gtest/gtest.h>
+
+#include "XDSPGenericParameterID.h"
+#include "XDSPGenericProxy.h"
+#include "XDSPProxyManager.h"
+#include "XDefinitionLibraryManager.h"
+#include "XGenericDSPService.h"
+#include "XGenericProtocolDefinition.h"
+#include "XProxyProcessorPool.h"
+#include "XSystemSetting.h"
+#include "ids/XGenericTestSupport.h"
+#include "proxy/XValueProxyTestSupport.h"
+#include "support/XKaltorDevicePeer.h"
+#include "support/XTestAppFolder.h"
+#include "support/XTestLogCapture.h"
+
+using namespace proxy_test;
+
+namespace
+{
+constexpr int C_protocolID = 2000777;
+constexpr int C_luaDriverID = 4000777;
+
+// The test protocol's messages (3 Set: W, channel, value, sequence; 4 Get; 5 Level: received) and 8 SetPair
+// (X, channel, value, value of channel 9).
+juce::String protocolXML(int port)
+{
+    return "<DEFINITION ID=\"" + juce::String(C_protocolID) + "\" NAME=\"TestGeneric\" REMOTE_PORT=\"" + juce::String(port)
+           + "\" TRANSPORT=\"0\" FRAME_TYPE=\"1\" START_BYTES=\"02\" STOP_BYTES=\"0d\" PROCESS_MESSAGE_ID_LIST=\"5\">"
+           + XGenericTestChannelKey + XGenericTestMessages + R"(
+<MSG ID="8" NAME="SetPair" IN_OUT="0">
+<FIELD ID="0" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="02"></FIELD>
+<FIELD ID="1" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="58"></FIELD>
+<FIELD ID="2" IS_KEY="TRUE" PARAM_NUM="0" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
+<FIELD ID="3" IS_VALUE="TRUE" WIDTH="1" FIELD_D_TYPE="10"></FIELD>
+<FIELD ID="4" IS_PROXY="TRUE" WIDTH="1" FIELD_D_TYPE="10"><FIELD_PROXY>
+<HARDCODE_PARAM_ID PARAM_KEY_NUM="0" FIELD_D_TYPE="10" HARDCODED_VALUE="09"></HARDCODE_PARAM_ID>
+</FIELD_PROXY></FIELD>
+<FIELD ID="5" WIDTH="1" FIELD_D_TYPE="0" DEFINED_V="0d"></FIELD>
+</MSG>
+</DEFINITION>)";
+}
+
+std::string bytes(std::initializer_list<int> values)
+{
+    std::string out;
+    for (int v : values)
+        out.push_back((char) v);
+    return out;
+}
+
+/** Records the calls a Lua driver would get. */
+struct RecordingDriver : XLuaDeviceDriverWriter
+{
+    bool XcallLuaUIUpdatedCallback(juce::uint32 address, const juce::String& first, const juce::String& value) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        calls.push_back(juce::String::toHexString((juce::int64) address) + " [" + first + "] " + value);
+        return running;
+    }
+    std::vector<juce::String> seen()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return calls;
+    }
+    std::mutex lock;
+    std::vector<juce::String> calls;
+    bool running = true;
+};
+
+class GenericValueProxyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!XSystemSetting::C_classInitialized)
+            XSystemSetting::XsingletonInitialization();
+        auto element = XparseGeneric(protocolXML(device.port));
+        ASSERT_NE(element, nullptr);
+        auto* definition = new XGenericProtocolDefinition();
+        ASSERT_NE(definition->XloadXML(element.get()), 0u);
+        ASSERT_TRUE(XDefinitionLibraryManager::C_Singleton.genericProtocolLibrary.xaddDefinition(definition));
+        protocol = definition;
+        XGenericDSPService::XstartClient();
+        juce::String error;
+        ASSERT_TRUE(XGenericDSPService::XregisterGenericProtocolProcessing("127.0.0.1", &protocol->description,
+                                                                           nullptr, error));
+        manager = XDSPProxyManager::XgetInstance();
+        XGenericDSPService::XgetInstance()->XaddListener(manager);
+    }
+    void TearDown() override
+    {
+        XProxyProcessorPool::XdeleteInstance();
+        XGenericDSPService::XgetInstance()->XremoveListener(manager);
+        XDSPProxyManager::XdeleteInstance();
+        XGenericDSPService::XstopClient();
+        XDSPGenericProxy::XsetLuaDeviceDriverWriter(nullptr);
+        XGenericDSPService::XclearAllGenericProtocolProcessing();
+        if (protocol != nullptr)
+            XDefinitionLibraryManager::C_Singleton.genericProtocolLibrary.xremoveDefinition(protocol);
+    }
+
+    std::unique_ptr<XDSPGenericParameterID> parameter(int channel, int protocolID, unsigned int writeMessage)
+    {
+        auto id = std::make_unique<XDSPGenericParameterID>();
+        protocol->description.XinitializeParameterIDData(id.get());
+        id->deviceIP = "127.0.0.1";
+        id->keyAttr.positionList[0][0] = (unsigned char) channel;
+        id->protocol = (unsigned int) protocolID;
+        id->writeMsgID = writeMessage;
+        id->readMsgID = 4;
+        id->readReplyID = 5;
+        id->XregenerateProxyKey();
+        return id;
+    }
+    XDSPGenericProxy* hold(XDSPGenericParameterID& id)
+    {
+        return holdValueProxy<XDSPGenericProxy>(*manager, (long long) id.XgetDevicePhysicalID(), id);
+    }
+
+    XTestAppFolder folder;
+    XTestLogCapture log;
+    XKaltorDevicePeer device; // frames end in 0d, as this protocol's do
+    XGenericProtocolDefinition* protocol = nullptr;
+    XDSPProxyManager* manager = nullptr;
+};
+} // namespace
+
+TEST_F(GenericValueProxyTest, AWriteGoesOutAsTheProtocolsSetFrame)
+{
+    auto id = parameter(3, C_protocolID, 3);
+    auto* proxy = hold(*id);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->objectID, XDSPProxyManager::C_genericProxyObjectID);
+    EXPECT_TRUE(proxy->XisProxyOnline());
+    EXPECT_TRUE(proxy->XhasValue()); // resolved protocol
+    juce::var value(5);
+    proxy->XupdateNetwork(value, false);
+    ASSERT_TRUE(waitFor([&] { return !device.frames().empty(); }));
+    // 02 57, channel, value, sequence number, 0d.
+    const auto frame = device.frames()[0];
+    ASSERT_EQ(frame.size(), 6u);
+    EXPECT_EQ(frame.substr(0, 4), bytes({ 0x02, 0x57, 0x03, 0x05 }));
+    EXPECT_EQ(frame.back(), '\r');
+    ASSERT_TRUE(waitIdle(proxy));
+}
+
+TEST_F(GenericValueProxyTest, AProxyFieldCarriesTheOtherParametersCurrentValue)
+{
+    auto id = parameter(3, C_protocolID, 8);
+    auto* proxy = hold(*id);
+    ASSERT_NE(proxy, nullptr);
+    ASSERT_EQ(proxy->XgetDynamicValueCount(), 1);
+    // The other parameter (channel 9) reported its value before.
+    auto other = parameter(9, C_protocolID, 3);
+    juce::var level(0x21);
+    manager->XDSPGenericDataUpdated(other.get(), level, true);
+    juce::var value(6);
+    proxy->XupdateNetwork(value, false);
+    ASSERT_TRUE(waitFor([&] { return !device.frames().empty(); }));
+    EXPECT_EQ(device.frames()[0], bytes({ 0x02, 0x58, 0x03, 0x06, 0x21, 0x0d }));
+}
+
+TEST_F(GenericValueProxyTest, AMissingProtocolOrWriteMessageSendsNothingAndReturnsToIdle)
+{
+    auto missing = parameter(3, 2000999, 3);
+    auto* proxy = hold(*missing);
+    ASSERT_NE(proxy, nullptr);
+    juce::var value(1);
+    proxy->XupdateNetwork(value, false);
+    ASSERT_TRUE(waitFor([&] { return log.count("XDSPGenericProxy->xDSPWrite: Invalid protocol.") == 1; }));
+    ASSERT_TRUE(waitIdle(proxy));
+    EXPECT_FALSE(proxy->xDSPRead());
+    EXPECT_EQ(log.count("XDSPGenericProxy->xDSPRead: Invalid protocol."), 1);
+
+    auto noWrite = parameter(4, C_protocolID, 0);
+    auto* quiet = hold(*noWrite);
+    ASSERT_NE(quiet, nullptr);
+    quiet->XupdateNetwork(value, false);
+    ASSERT_TRUE(waitIdle(quiet));
+    XProxyProcessorPool::XdeleteInstance();
+    EXPECT_TRUE(device.frames().empty());
+}
+
+TEST_F(GenericValueProxyTest, AReadSendsTheReadMessageAndTheReplyReachesTheProxy)
+{
+    device.setResponder([](const std::string& frame) {
+        if (frame.size() == 4 && frame[1] == 0x52)
+            return bytes({ 0x02, 0x4c, frame[2], 0x2a, 0x0d });
+        return std::string();
+    });
+    auto id = parameter(7, C_protocolID, 3);
+    auto* proxy = hold(*id);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_TRUE(proxy->xDSPRead());
+    EXPECT_EQ(device.frames()[0], bytes({ 0x02, 0x52, 0x07, 0x0d }));
+    EXPECT_EQ((int) proxy->XgetCachedValue(), 0x2a);
+}
+
+TEST_F(GenericValueProxyTest, LuaDriverWritesGoToTheDriverWriterAndReadsAreRefused)
+{
+    auto id = std::make_unique<XDSPGenericParameterID>();
+    id->deviceIP = "10.1.2.3";
+    id->protocol = (unsigned int) C_luaDriverID;
+    id->XaddKeyAttr(juce::String("Zone 1"));
+    id->XregenerateProxyKey();
+    auto* proxy = hold(*id);
+    ASSERT_NE(proxy, nullptr);
+
+    // No driver runtime: nothing is sent and the proxy returns to idle.
+    juce::var value(12);
+    proxy->XupdateNetwork(value, false);
+    ASSERT_TRUE(waitIdle(proxy));
+
+    RecordingDriver driver;
+    XDSPGenericProxy::XsetLuaDeviceDriverWriter(&driver);
+    juce::var next(13);
+    proxy->XupdateNetwork(next, false);
+    ASSERT_TRUE(waitFor([&] { return driver.seen().size() == 1; }));
+    EXPECT_EQ(driver.seen()[0], "a010203 [Zone 1] 13");
+    ASSERT_TRUE(waitIdle(proxy));
+
+    EXPECT_FALSE(proxy->xDSPRead());
+    EXPECT_EQ(log.count("XDSPGenericProxy->xDSPRead: Does not support DSP read for Lua Driver parameters"), 1);
+    XProxyProcessorPool::XdeleteInstance();
+    XDSPGenericProxy::XsetLuaDeviceDriverWriter(nullptr);
+}
