@@ -2,7 +2,6 @@
 
 #include "XDalmiranteDeviceID.h"
 #include "XKaltorDeviceDefinition.h"
-#include "XUtility.h"
 
 std::unique_ptr<XDalmiranteDeviceProxyManager> XDalmiranteDeviceProxyManager::C_Singleton;
 juce::CriticalSection XDalmiranteDeviceProxyManager::C_createLock;
@@ -35,18 +34,7 @@ void XDalmiranteDeviceProxyManager::XNewDeviceHeartBeatReceived(unsigned long lo
     if (model.isEmpty())
         return;
     XDalmiranteDeviceID heard;
-    heard.deviceID = key;
-    heard.modelName = model;
-    for (int i = 0; i < 6; ++i)
-        heard.mac[i] = (unsigned char) (key >> (8 * (5 - i)));
-    unsigned char bytes[4];
-    if (XUtility::XconvertStringToIPAddress(ip, bytes))
-        heard.XsetDeviceIP(bytes);
-    if (XUtility::XconvertStringToIPAddress(gateway, bytes))
-        std::memcpy(heard.gateway, bytes, 4);
-    if (XUtility::XconvertStringToIPAddress(subnetMask, bytes))
-        heard.XsetDeviceSubnetMask(bytes); // also the broadcast address: IP OR NOT mask
-    heard.dhcp = dhcp ? 1 : 0;
+    xfillHeartBeatRecord(heard, key, model, ip, gateway, subnetMask, dhcp);
     XDeviceInfoReceived(key, &heard, false);
 }
 

@@ -6,6 +6,7 @@
 #include "XDefinitionLibraryManager.h"
 #include "XKaltorDeviceDefinition.h"
 #include "XLogger.h"
+#include "XUtility.h"
 
 template <class TProxy>
 XDeviceProxyRegistry<TProxy>::XDeviceProxyRegistry(const char* name) : className(name)
@@ -278,6 +279,25 @@ TProxy* XDeviceProxyRegistry<TProxy>::xfindOrCreateHeld(
     for (auto* old : retired)
         xretire(old);
     return proxy;
+}
+
+template <class TProxy>
+void XDeviceProxyRegistry<TProxy>::xfillHeartBeatRecord(XDeviceID& record, unsigned long long key,
+                                                        const juce::String& model, const juce::String& ip,
+                                                        const juce::String& gateway, const juce::String& mask, bool dhcp)
+{
+    record.deviceID = key;
+    record.modelName = model;
+    for (int i = 0; i < 6; ++i)
+        record.mac[i] = (unsigned char) (key >> (8 * (5 - i)));
+    unsigned char bytes[4];
+    if (XUtility::XconvertStringToIPAddress(ip, bytes))
+        record.XsetDeviceIP(bytes);
+    if (XUtility::XconvertStringToIPAddress(gateway, bytes))
+        std::memcpy(record.gateway, bytes, 4);
+    if (XUtility::XconvertStringToIPAddress(mask, bytes))
+        record.XsetDeviceSubnetMask(bytes); // also the broadcast address: IP OR NOT mask
+    record.dhcp = dhcp ? 1 : 0;
 }
 
 template class XDeviceProxyRegistry<XBrivantaDeviceProxy>;

@@ -95,6 +95,12 @@ protected:
     TProxy* xfindOrCreateHeld(long long key, XDeviceID* record,
                               const std::function<std::unique_ptr<XDeviceID>(XKaltorDeviceDefinition*)>& makeCopy,
                               bool& isNew, bool& updating);
+    /** Fills a record from a new device's heartbeat: key, model, MAC (the key's low 48 bits, most
+        significant first), the addresses that parse as dotted IPv4 (the mask also sets the
+        broadcast address) and the DHCP flag. */
+    static void xfillHeartBeatRecord(XDeviceID& record, unsigned long long key, const juce::String& model,
+                                     const juce::String& ip, const juce::String& gateway, const juce::String& mask,
+                                     bool dhcp);
     /** Whether the factory's object is of the class this manager keeps. */
     virtual bool xisKeptProxy(XBaseProxy* object);
     /** The Kaltor definition of a model name, or null (logged with the device and model names). */

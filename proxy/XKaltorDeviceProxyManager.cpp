@@ -68,18 +68,7 @@ void XKaltorDeviceProxyManager::XNewDeviceHeartBeatReceived(unsigned long long k
     if (model.isEmpty())
         return;
     XKaltorDeviceID heard;
-    heard.deviceID = key;
-    for (int i = 0; i < 6; ++i)
-        heard.mac[i] = (unsigned char) (key >> (8 * (5 - i)));
-    heard.modelName = model;
-    unsigned char bytes[4];
-    if (XUtility::XconvertStringToIPAddress(ip, bytes))
-        heard.XsetDeviceIP(bytes);
-    if (XUtility::XconvertStringToIPAddress(gateway, bytes))
-        std::memcpy(heard.gateway, bytes, 4);
-    if (XUtility::XconvertStringToIPAddress(mask, bytes))
-        heard.XsetDeviceSubnetMask(bytes);
-    heard.dhcp = dhcp ? 1 : 0;
+    xfillHeartBeatRecord(heard, key, model, ip, gateway, mask, dhcp);
     XDeviceInfoReceived(key, &heard, false, false);
 }
 
