@@ -37,6 +37,12 @@ juce::String withCrLf(const juce::String& text)
 }
 } // namespace
 
+bool XLogger::xlogToFile()
+{
+    // Read on every logging thread while the message thread may switch it: an atomic read.
+    return __atomic_load_n(&XSystemSetting::C_Singleton.logToFile, __ATOMIC_ACQUIRE);
+}
+
 void XLogger::Xlog(XLogLevel level, const char* message)
 {
     if ((int) level > 1)
@@ -50,7 +56,7 @@ void XLogger::Xlog(XLogLevel level, const juce::String& message)
         return;
     if (!XSystemSetting::C_classInitialized)
         XSystemSetting::XsingletonInitialization();
-    if (!XSystemSetting::C_Singleton.logToFile)
+    if (!xlogToFile())
         return;
     xwriteLine(message);
 }
@@ -74,7 +80,7 @@ void XLogger::xcheckLogFile()
 {
     if (C_logFilePtr != nullptr)
         return;
-    if (!XSystemSetting::C_Singleton.logToFile)
+    if (!xlogToFile())
         return;
     const juce::String& folder = XSystemSetting::C_Singleton.applicationFolder;
     if (folder.isEmpty())

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "XSystemSetting.h"
+
 /** Level of a log message. Only levels 0 and 1 are written. */
 enum XLogLevel
 {
@@ -34,6 +36,11 @@ public:
     /** Forgets the log file of this run, so that the next line starts a new file.
         Used by tests that point the application folder elsewhere. */
     static void XresetForNewRun();
+
+    /** The LOG_TO_FILE setting, read atomically (any thread). */
+    static bool xlogToFile();
+    /** Switches LOG_TO_FILE with an atomic write (tests switch it while network threads log). */
+    static void XsetLogToFile(bool on) { __atomic_store_n(&XSystemSetting::C_Singleton.logToFile, on, __ATOMIC_RELEASE); }
 
 private:
     static void xcheckLogFile();

@@ -455,7 +455,7 @@ TEST(XTCPServer, StopWithClientsConnectedAnnouncesEachAndFreesThePort)
 TEST(XTCPServer, PortInUseFailsAfterThreeLoggedTries)
 {
     XTestAppFolder folder;
-    XSystemSetting::C_Singleton.logToFile = true;
+    XLogger::XsetLogToFile(true);
     RecordingListener listener;
     RunningServer running(XNETWORK_PROTOCOL_KALTOR, listener);
 
@@ -470,7 +470,7 @@ TEST(XTCPServer, PortInUseFailsAfterThreeLoggedTries)
     EXPECT_TRUE(log.contains(" *** FAILED ***"));
     second.XstopServer(); // no socket: only logged
     EXPECT_TRUE(folder.read("KaltorSystem.log").contains("XTCPServer->XstopServer: No socket to stop on port "));
-    XSystemSetting::C_Singleton.logToFile = false;
+    XLogger::XsetLogToFile(false);
 }
 
 // ------------------------------------------------------------------------------------------------ bounds

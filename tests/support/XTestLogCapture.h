@@ -13,10 +13,11 @@ public:
     XTestLogCapture()
     {
         previousLogToFile = XSystemSetting::C_Singleton.logToFile;
-        XSystemSetting::C_Singleton.logToFile = true;
+        XLogger::XsetLogToFile(true);
     }
 
-    ~XTestLogCapture() { XSystemSetting::C_Singleton.logToFile = previousLogToFile; }
+    /** Network threads of the test may still log: the setting is switched atomically. */
+    ~XTestLogCapture() { XLogger::XsetLogToFile(previousLogToFile); }
 
     /** Every line written to the log so far. */
     juce::StringArray lines() const
