@@ -40,20 +40,12 @@ void XDSPDalmiranteProxy::xadoptIdentity(XDSPParameterID* id, const char* refusa
 
 XDeviceID* XDSPDalmiranteProxy::XgetDeviceIDCache()
 {
-    {
-        const std::lock_guard<std::mutex> guard(deviceIDCacheLock);
-        if (deviceIDCache != nullptr)
-            return deviceIDCache.get();
-    }
-    auto* id = XgetDalmiranteParameterID();
-    if (id == nullptr)
-        return nullptr;
-    auto copy = XDalmiranteDeviceProxyManager::XgetInstance()->XcopyDeviceIdentity((long long) id->XgetDevicePhysicalID());
-    if (copy == nullptr)
-        return nullptr;
-    std::shared_ptr<XDeviceID> record(copy.release());
-    xsetDeviceIDCache(record);
-    return record.get();
+    return xcachedDeviceID([this]() -> std::shared_ptr<XDeviceID> {
+        auto* id = XgetDalmiranteParameterID();
+        if (id == nullptr)
+            return nullptr;
+        return XDalmiranteDeviceProxyManager::XgetInstance()->XcopyDeviceIdentity((long long) id->XgetDevicePhysicalID());
+    });
 }
 
 void XDSPDalmiranteProxy::XclearDeviceIDCache()

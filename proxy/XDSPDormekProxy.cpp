@@ -103,21 +103,10 @@ bool XDSPDormekProxy::XisDeviceOnline(long long deviceKey)
 
 XDeviceID* XDSPDormekProxy::XgetDeviceIDCache()
 {
-    {
-        const std::lock_guard<std::mutex> guard(deviceIDCacheLock);
-        if (deviceIDCache != nullptr)
-            return deviceIDCache.get();
-    }
-    auto* id = XgetDormekParameterID();
-    if (id == nullptr)
-        return nullptr;
-    auto found = XfindDeviceID((long long) id->XgetDevicePhysicalID());
-    if (found == nullptr)
-        return nullptr;
-    const std::lock_guard<std::mutex> guard(deviceIDCacheLock);
-    if (deviceIDCache == nullptr) // another thread may have filled it meanwhile; keep the first
-        deviceIDCache = std::move(found);
-    return deviceIDCache.get();
+    return xcachedDeviceID([this]() -> std::shared_ptr<XDeviceID> {
+        auto* id = XgetDormekParameterID();
+        return id != nullptr ? XfindDeviceID((long long) id->XgetDevicePhysicalID()) : nullptr;
+    });
 }
 
 std::shared_ptr<XDeviceID> XDSPDormekProxy::xresolveDevice()
