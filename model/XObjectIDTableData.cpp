@@ -8,8 +8,12 @@
 #include "XBrivantaPanelDeviceProxy.h"
 #include "XBrivantaSMDeviceProxy.h"
 #include "XKaltorControlDeviceProxy.h"
+#include "XDalmiranteDSPDeviceProxy.h"
+#include "XDanteDeviceProxy.h"
+#include "XIP232DeviceProxy.h"
 #include "XPanelDeviceProxy.h"
 #include "XDSP3rdPartyProxy.h"
+#include "XDSPDalmiranteProxy.h"
 #include "XDSPDormekProxy.h"
 #include "XDSPGenericProxy.h"
 #include "XKaltorDSPDeviceProxy.h"
@@ -192,23 +196,23 @@ const XObjectIDEntry XObjectIDTable::C_entries[] = {
     { "300003", DORMEK_ROW_CLASS, "XBrivantaMiniDeviceProxy", &XDataCreator<XBrivantaMiniDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300004", DORMEK_ROW_CLASS, "XBrivantaDadazDeviceProxy", &XDataCreator<XBrivantaDadazDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300005", DORMEK_ROW_CLASS, "XBrivantaPCDeviceProxy", &XDataCreator<XBrivantaPCDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
-    { "300006", DORMEK_ROW_CLASS, "XDanteDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300006", DORMEK_ROW_CLASS, "XDanteDeviceProxy", &XDataCreator<XDanteDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300007", DORMEK_ROW_CLASS, "XKaltorDSPDeviceProxy", &XDataCreator<XKaltorDSPDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300008", DORMEK_ROW_CLASS, "XBrivantaSMDeviceProxy", &XDataCreator<XBrivantaSMDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300009", DORMEK_ROW_CLASS, "XKaltorControlDeviceProxy", &XDataCreator<XKaltorControlDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
-    { "300010", DORMEK_ROW_CLASS, "XIP232DeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300010", DORMEK_ROW_CLASS, "XIP232DeviceProxy", &XDataCreator<XIP232DeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300011", DORMEK_ROW_CLASS, "XPokanaDeviceProxy", &XDataCreator<XPokanaDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300012", DORMEK_ROW_CLASS, "XPlavoDeviceProxy", &XDataCreator<XPlavoDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300013", DORMEK_ROW_CLASS, "XKaltorQVLIODeviceProxy", &XDataCreator<XKaltorQVLIODeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300014", DORMEK_ROW_CLASS, "XKaltorWanDeviceProxy", &XDataCreator<XKaltorWanDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "300015", DORMEK_ROW_CLASS, "XQVLBrynaDeviceProxy", &XDataCreator<XQVLBrynaDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
-    { "300016", DORMEK_ROW_CLASS, "XDalmiranteDSPDeviceProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "300016", DORMEK_ROW_CLASS, "XDalmiranteDSPDeviceProxy", &XDataCreator<XDalmiranteDSPDeviceProxy, XDeviceID>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "310000", DORMEK_ROW_NOT_YET_IMPLEMENTED, nullptr, nullptr, C_none, DORMEK_EXTRA_NONE },
     { "310001", DORMEK_ROW_CLASS, "XDSPDormekProxy", &XPlainCreator<XDSPDormekProxy>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "310002", DORMEK_ROW_CLASS, "XDSP3rdPartyProxy", &XPlainCreator<XDSP3rdPartyProxy>::C_creator, C_none, DORMEK_EXTRA_NONE },
     { "310003", DORMEK_ROW_CLASS, "XDSPGenericProxy", &XPlainCreator<XDSPGenericProxy>::C_creator, C_none, DORMEK_EXTRA_NONE },
-    { "310004", DORMEK_ROW_CLASS, "XDSPDalmiranteProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
-    { "310005", DORMEK_ROW_CLASS, "XDSPDalmiranteLocalProxy", nullptr, C_none, DORMEK_EXTRA_NONE },
+    { "310004", DORMEK_ROW_CLASS, "XDSPDalmiranteProxy", &XPlainCreator<XDSPDalmiranteProxy>::C_creator, C_none, DORMEK_EXTRA_NONE },
+    { "310005", DORMEK_ROW_CLASS, "XDSPDalmiranteLocalProxy", &XPlainCreator<XDSPDalmiranteLocalProxy>::C_creator, C_none, DORMEK_EXTRA_NONE },
 
     // Physical devices (320000-320015)
     { "320000", DORMEK_ROW_CLASS, "XPhysicalDevice", nullptr, 400000, DORMEK_EXTRA_NONE },

@@ -227,39 +227,41 @@ XDalmiranteConnection::Ptr XDalmiranteService::xrequestConnection(unsigned long 
     return entry;
 }
 
-bool XDalmiranteService::XsendDSPWrite(XDeviceID* device, juce::String& target, juce::String value, int& status)
+bool XDalmiranteService::xsendRequest(XDeviceID* device, const juce::String& path, const char* operation,
+                                      const juce::String& method, const juce::String& header, const juce::String& body,
+                                      int& status, juce::String* response)
 {
     auto* record = dalmiranteRecord(device);
     if (record == nullptr)
         return false;
     juce::String url;
-    const auto entry = C_Singleton.xrequestConnection(record->deviceID, record->ipText, XDalmiranteMessage::C_apiPrefix,
-                                                      "XsendDSPWrite", url);
+    const auto entry = C_Singleton.xrequestConnection(record->deviceID, record->ipText, path, operation, url);
     if (entry == nullptr)
         return false;
     int httpStatus = 0;
-    entry->connection->XsendURLRequest(url, C_httpPostCmd, C_httpHeader,
-                                       XDalmiranteMessage::XcreateSetActionBody(target, value), httpStatus);
+    const juce::String text = entry->connection->XsendURLRequest(url, method, header, body, httpStatus);
+    if (response != nullptr)
+        *response = text;
     status = requestStatus(httpStatus);
     return status == 200;
 }
 
+bool XDalmiranteService::XsendDSPWrite(XDeviceID* device, juce::String& target, juce::String value, int& status)
+{
+    return xsendRequest(device, XDalmiranteMessage::C_apiPrefix, "XsendDSPWrite", C_httpPostCmd, C_httpHeader,
+                        XDalmiranteMessage::XcreateSetActionBody(target, value), status);
+}
+
 bool XDalmiranteService::XreadDeviceCurrentValue(XDeviceID* device, juce::String& response, int& status)
 {
-    auto* record = dalmiranteRecord(device);
-    if (record == nullptr)
-        return false;
-    juce::String url;
-    const auto entry = C_Singleton.xrequestConnection(record->deviceID, record->ipText,
-                                                      XDalmiranteMessage::C_currentValueCommand,
-                                                      "XreadDeviceCurrentValue", url);
-    if (entry == nullptr)
-        return false;
-    int httpStatus = 0;
-    response = entry->connection->XsendURLRequest(url, C_httpGetCmd, C_httpHeader, {}, httpStatus);
-    status = requestStatus(httpStatus);
+    int replied = -1;
+    const bool read = xsendRequest(device, XDalmiranteMessage::C_currentValueCommand, "XreadDeviceCurrentValue",
+                                   C_httpGetCmd, C_httpHeader, {}, replied, &response);
+    if (replied < 0)
+        return false; // no connection
+    status = replied;
     xlog("Current Value returned \n" + response);
-    return status == 200;
+    return read;
 }
 
 bool XDalmiranteService::XloadDeviceBinaryFile(XDeviceID* device, juce::String& fileName, unsigned char* bytes,
@@ -283,6 +285,60 @@ bool XDalmiranteService::XloadDeviceBinaryFile(XDeviceID* device, juce::String& 
     entry->connection->XsendURLRequestData(url, C_httpPostCmd, C_binaryContent, bytes, count, httpStatus);
     status = requestStatus(httpStatus);
     return status == 200;
+}
+
+bool XDalmiranteService::XsendDSPRead(XDeviceID* device, const juce::String& target, juce::String& valueText,
+                                      int& status)
+{
+    // The target enters the body through the JSON encoder, so no text can change the action.
+    const juce::String body = XDalmiranteMessage::C_getActionPrefix + juce::JSON::toString(juce::var(target), true)
+                              + XDalmiranteMessage::C_getActionSuffix;
+    juce::String response;
+    if (!xsendRequest(device, XDalmiranteMessage::C_apiPrefix, "XsendDSPRead", C_httpPostCmd, C_httpHeader, body,
+                      status, &response))
+        return false;
+    juce::var parsed;
+    const auto result = XUtility::XparseJSON(XUtility::XunescapeString(response), parsed);
+    if (result.failed())
+    {
+        xlog("XDalmiranteDSPDeviceProxy->XsendDSPRead: invalid value format: " + result.getErrorMessage());
+        return false;
+    }
+    auto* object = parsed.getDynamicObject();
+    valueText = object != nullptr && object->hasProperty(target) ? memberText(object->getProperty(target))
+                                                                  : juce::String();
+    return true;
+}
+
+bool XDalmiranteService::XloadDeviceFile(XDeviceID* device, juce::String& fileName, const juce::String& text,
+                                         int& status)
+{
+    if (dalmiranteRecord(device) == nullptr)
+        return false;
+    juce::String path;
+    if (!xfilePath(fileName, path))
+    {
+        xlog("XDalmiranteService::XloadDeviceFile: Invalid device file name " + fileName.quoted());
+        return false;
+    }
+    return xsendRequest(device, path, "XloadDeviceFile", C_httpPostCmd, C_textPlainContent, text, status);
+}
+
+bool XDalmiranteService::XsendDevicePresetRecall(XDeviceID* device, const juce::String& presetName, int& status)
+{
+    // Both texts enter the body through the JSON encoder, so a preset name cannot break it.
+    const juce::String body
+        = XDalmiranteMessage::C_presetRecallActionPrefix + "\"resource\":["
+          + juce::JSON::toString(juce::var(XDalmiranteMessage::C_systemTargetString[C_presetRecallTarget]), true)
+          + "],\n\"arguments\":[" + juce::JSON::toString(juce::var(presetName), true) + "]"
+          + XDalmiranteMessage::C_presetRecallActionSuffix;
+    return xsendRequest(device, XDalmiranteMessage::C_apiPrefix, "XsendDevicePresetRecall", C_httpPostCmd,
+                        C_httpHeader, body, status);
+}
+
+juce::String XDalmiranteService::XvalueText(const juce::var& value)
+{
+    return memberText(value);
 }
 
 void XDalmiranteService::XdisconnectRemoteDevice(XDeviceID* device)

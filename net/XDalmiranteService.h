@@ -108,6 +108,23 @@ public:
         the connection is busy with a background request (status C_noReplyStatus). */
     static bool XloadDeviceBinaryFile(XDeviceID* device, juce::String& fileName, unsigned char* bytes,
                                       unsigned int count, int& status);
+    /** Posts a get action for the target and takes the value text from the reply: the text form
+        of the reply object's member named by the target (empty when there is none). True for
+        status 200 and a reply that parses; a reply that does not parse is logged with the
+        parser's message. */
+    static bool XsendDSPRead(XDeviceID* device, const juce::String& target, juce::String& valueText, int& status);
+    /** Posts the text (content type text/plain) to "/files" and the device path fileName, under
+        the same rules as XloadDeviceBinaryFile; true for status 200. */
+    static bool XloadDeviceFile(XDeviceID* device, juce::String& fileName, const juce::String& text, int& status);
+    /** Posts the command action recalling the preset of the name (the name and the target JSON
+        encoded); true for status 200. */
+    static bool XsendDevicePresetRecall(XDeviceID* device, const juce::String& presetName, int& status);
+    /** The text form of a JSON value as the requests hand it on: strings as they are, numbers and
+        flags as the toolkit writes them, objects and arrays as JSON. */
+    static juce::String XvalueText(const juce::var& value);
+    /** Entry of XDalmiranteMessage::C_systemTargetString that names the preset recall. */
+    static constexpr int C_presetRecallTarget = 54;
+
     /** Ends the device's request connection (it is opened and logged on again by the next request)
         and stops its event stream (started again by the next event-stream check). Connections the
         device does not have are not opened for this. */
@@ -185,6 +202,13 @@ private:
         for an address that is not a dotted IPv4 address. */
     XDalmiranteConnection::Ptr xrequestConnection(unsigned long long key, const juce::String& address,
                                                   const juce::String& path, const char* operation, juce::String& url);
+    /** One request of a Dalmirante device to the path (method, header, body): status is the HTTP
+        status or C_noReplyStatus, response the reply's text when given; true for status 200. False,
+        with status untouched, for a record of another family or without a connection (logged for
+        the operation). The caller's thread. */
+    static bool xsendRequest(XDeviceID* device, const juce::String& path, const char* operation,
+                             const juce::String& method, const juce::String& header, const juce::String& body,
+                             int& status, juce::String* response = nullptr);
     /** The connection of the map without creating one. */
     XDalmiranteConnection::Ptr xfindConnection(ConnectionMap& map, unsigned long long key);
     /** Reads and reports the device information of a device whose event stream was just started. */

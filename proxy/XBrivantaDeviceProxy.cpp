@@ -224,18 +224,12 @@ juce::String XBrivantaDeviceProxy::XgetDeviceTimeZone()
 
 bool XBrivantaDeviceProxy::XsetProxyOnlineStatus(bool online)
 {
-    if (proxyOnline.exchange(online) == online)
-        return false;
-    XsendAction(C_actionOnline);
-    return true;
+    return xchangeOnlineFlag(online, C_actionOnline);
 }
 
 void XBrivantaDeviceProxy::XsetDeviceOnlineStatus(bool online)
 {
-    const bool was = proxyOnline.load();
-    XDeviceProxy::XsetDeviceOnlineStatus(online);
-    if (was != online)
-        XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, online ? PROXY_CMD_DEVICE_ONLINE : PROXY_CMD_DEVICE_OFFLINE);
+    xsetDeviceOnlineStatusWithCommands(online);
 }
 
 bool XBrivantaDeviceProxy::XcheckAndUpdateDeviceID(XDeviceID* newID)

@@ -6,6 +6,7 @@
 #include "XBrivantaService.h"
 #include "XDSPDormekParameterID.h"
 #include "XDSPProxyManager.h"
+#include "XDalmiranteDeviceProxyManager.h"
 #include "XDalmiranteService.h"
 #include "XDeviceID.h"
 #include "XKaltorDeviceProxyManager.h"
@@ -78,6 +79,8 @@ std::shared_ptr<XDeviceID> XDSPDormekProxy::XfindDeviceID(long long deviceKey)
     auto copy = copyIdentityFrom(XBrivantaDeviceProxyManager::XgetInstance(), deviceKey);
     if (copy == nullptr)
         copy = copyIdentityFrom(XKaltorDeviceProxyManager::XgetInstance(), deviceKey);
+    if (copy == nullptr) // DSP type 2: the device is a Dalmirante processor
+        copy.reset(XDalmiranteDeviceProxyManager::XgetInstance()->XcopyDeviceIdentity(deviceKey).release());
     return copy;
 }
 
@@ -100,21 +103,10 @@ bool XDSPDormekProxy::XisDeviceOnline(long long deviceKey)
 
 XDeviceID* XDSPDormekProxy::XgetDeviceIDCache()
 {
-    {
-        const std::lock_guard<std::mutex> guard(deviceIDCacheLock);
-        if (deviceIDCache != nullptr)
-            return deviceIDCache.get();
-    }
-    auto* id = XgetDormekParameterID();
-    if (id == nullptr)
-        return nullptr;
-    auto found = XfindDeviceID((long long) id->XgetDevicePhysicalID());
-    if (found == nullptr)
-        return nullptr;
-    const std::lock_guard<std::mutex> guard(deviceIDCacheLock);
-    if (deviceIDCache == nullptr) // another thread may have filled it meanwhile; keep the first
-        deviceIDCache = std::move(found);
-    return deviceIDCache.get();
+    return xcachedDeviceID([this]() -> std::shared_ptr<XDeviceID> {
+        auto* id = XgetDormekParameterID();
+        return id != nullptr ? XfindDeviceID((long long) id->XgetDevicePhysicalID()) : nullptr;
+    });
 }
 
 std::shared_ptr<XDeviceID> XDSPDormekProxy::xresolveDevice()

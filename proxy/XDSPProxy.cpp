@@ -243,6 +243,22 @@ std::shared_ptr<XDeviceID> XDSPProxy::XholdDeviceIDCache()
     return deviceIDCache;
 }
 
+XDeviceID* XDSPProxy::xcachedDeviceID(const std::function<std::shared_ptr<XDeviceID>()>& find)
+{
+    {
+        const std::lock_guard<std::mutex> guard(deviceIDCacheLock);
+        if (deviceIDCache != nullptr)
+            return deviceIDCache.get();
+    }
+    auto found = find(); // outside the lock: it asks a device-proxy manager
+    if (found == nullptr)
+        return nullptr;
+    const std::lock_guard<std::mutex> guard(deviceIDCacheLock);
+    if (deviceIDCache == nullptr)
+        deviceIDCache = std::move(found);
+    return deviceIDCache.get();
+}
+
 void XDSPProxy::xsetDeviceIDCache(std::shared_ptr<XDeviceID> record)
 {
     const std::lock_guard<std::mutex> guard(deviceIDCacheLock);

@@ -7,6 +7,7 @@
 // Created, owned and deleted only by XDSPProxyManager; the wire lives in the leaf classes.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -150,6 +151,9 @@ protected:
     /** Hands a worker command 100 or 101; the use count rises first. False when none could be had. */
     bool xstartWorker(XProxyCommandType command);
 
+    /** The device identity cache, filled from find() when it is empty (when two threads fill it at
+        once the first record stays); null while find() gives none. */
+    XDeviceID* xcachedDeviceID(const std::function<std::shared_ptr<XDeviceID>()>& find);
     /** Replaces the device identity cache (null clears). */
     void xsetDeviceIDCache(std::shared_ptr<XDeviceID> record);
 

@@ -2,16 +2,29 @@
 // how a local proxy is found again by its alias text. Kept here, beside the Dalmirante value
 // proxies, so that the manager's find-or-create stays the same for every family.
 
+#include "XDSPDalmiranteParameterID.h"
+#include "XDSPDalmiranteProxy.h"
 #include "XDSPProxyManager.h"
 
-XDSPProxy* XDSPProxyManager::xcreateDalmiranteProxy(long long, XDSPParameterID*, bool& handled)
+XDSPProxy* XDSPProxyManager::xcreateDalmiranteProxy(long long deviceKey, XDSPParameterID* id, bool& handled)
 {
-    // No Dalmirante value proxy is built yet: the identity is left to the other kinds (none of
-    // which takes it), so the request yields no proxy.
-    handled = false;
-    return nullptr;
+    handled = dynamic_cast<XDSPDalmiranteParameterID*>(id) != nullptr;
+    if (!handled)
+        return nullptr;
+    const bool local = dynamic_cast<XDSPDalmiranteLocalParameterID*>(id) != nullptr;
+    XDSPProxy* proxy = local ? new XDSPDalmiranteLocalProxy() : new XDSPDalmiranteProxy();
+    proxy->objectID = local ? C_dalmiranteLocalProxyObjectID : C_dalmiranteProxyObjectID;
+    proxy->XobjectInitialize();
+    // A local value of no device (key 0) is there at once; the others follow their device.
+    if (local && deviceKey == 0)
+        proxy->XsetProxyOnlineStatus(true);
+    return proxy;
 }
 
-void XDSPProxyManager::xenterDalmiranteAliasLocked(XDeviceProxies&, XDSPProxy*, XDSPParameterID*)
+void XDSPProxyManager::xenterDalmiranteAliasLocked(XDeviceProxies& device, XDSPProxy* proxy, XDSPParameterID* id)
 {
+    auto* local = dynamic_cast<XDSPDalmiranteLocalParameterID*>(id);
+    if (local == nullptr || local->aliasName.isEmpty() || local->controlString.isEmpty())
+        return;
+    device.aliases.set(XDSPParameterID::Xgenerate64BitTextHash(local->aliasName), proxy);
 }

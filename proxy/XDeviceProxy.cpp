@@ -1,5 +1,6 @@
 #include "XDeviceProxy.h"
 #include "XBrivantaDeviceID.h"
+#include "XDalmiranteDeviceID.h"
 #include "XKaltorDeviceID.h"
 #include "XSystemSetting.h"
 
@@ -32,6 +33,8 @@ std::unique_ptr<XDeviceID> XDeviceProxy::XcopyDeviceID() const
         copy = std::make_unique<XBrivantaDeviceID>();
     else if (dynamic_cast<const XKaltorDeviceID*>(identity.get()) != nullptr)
         copy = std::make_unique<XKaltorDeviceID>();
+    else if (dynamic_cast<const XDalmiranteDeviceID*>(identity.get()) != nullptr)
+        copy = std::make_unique<XDalmiranteDeviceID>();
     else
         copy = std::make_unique<XDeviceID>();
     copy->XcopyFromIDObject(identity.get(), false);
@@ -74,12 +77,24 @@ juce::String XDeviceProxy::XgetDeviceModelDescription()
     return identity->modelName;
 }
 
+XIPAddress XDeviceProxy::XtoIPAddress(const unsigned char* bytes)
+{
+    XIPAddress out;
+    std::copy(bytes, bytes + 4, out.begin());
+    return out;
+}
+
+XMacAddress XDeviceProxy::XtoMacAddress(const unsigned char* bytes)
+{
+    XMacAddress out;
+    std::copy(bytes, bytes + 6, out.begin());
+    return out;
+}
+
 XMacAddress XDeviceProxy::XgetDeviceMacAddress()
 {
     const juce::ScopedLock sl(identityLock);
-    XMacAddress out;
-    std::copy(identity->mac, identity->mac + 6, out.begin());
-    return out;
+    return XtoMacAddress(identity->mac);
 }
 
 juce::String XDeviceProxy::XgetDeviceIPAddressString()
@@ -88,32 +103,22 @@ juce::String XDeviceProxy::XgetDeviceIPAddressString()
     return identity->ipText;
 }
 
-namespace
-{
-XIPAddress ipOf(const unsigned char* bytes)
-{
-    XIPAddress out;
-    std::copy(bytes, bytes + 4, out.begin());
-    return out;
-}
-} // namespace
-
 XIPAddress XDeviceProxy::XgetDeviceIPAddress()
 {
     const juce::ScopedLock sl(identityLock);
-    return ipOf(identity->ip);
+    return XtoIPAddress(identity->ip);
 }
 
 XIPAddress XDeviceProxy::XgetDeviceSubnetMaskAddress()
 {
     const juce::ScopedLock sl(identityLock);
-    return ipOf(identity->subnetMask);
+    return XtoIPAddress(identity->subnetMask);
 }
 
 XIPAddress XDeviceProxy::XgetDeviceGatewayAddress()
 {
     const juce::ScopedLock sl(identityLock);
-    return ipOf(identity->gateway);
+    return XtoIPAddress(identity->gateway);
 }
 
 bool XDeviceProxy::XgetDeviceDHCPEnableFlag()
@@ -256,6 +261,22 @@ int XDeviceProxy::xofflineTolerance()
     if (!XSystemSetting::C_classInitialized)
         XSystemSetting::XsingletonInitialization();
     return XSystemSetting::C_Singleton.offlineTolerance;
+}
+
+bool XDeviceProxy::xchangeOnlineFlag(bool online, int actionEntry)
+{
+    if (proxyOnline.exchange(online) == online)
+        return false;
+    XsendAction(actionEntry);
+    return true;
+}
+
+void XDeviceProxy::xsetDeviceOnlineStatusWithCommands(bool online)
+{
+    const bool was = proxyOnline.load();
+    XDeviceProxy::XsetDeviceOnlineStatus(online);
+    if (was != online)
+        XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, online ? PROXY_CMD_DEVICE_ONLINE : PROXY_CMD_DEVICE_OFFLINE);
 }
 
 void XDeviceProxy::XsetDeviceOnlineStatus(bool online)

@@ -82,6 +82,10 @@ public:
     /** Sends one entry of the action table. */
     void XsendAction(int entry) { sendActionMessage(C_actionText[entry]); }
 
+    /** Four address bytes, and six MAC bytes, as held in a record. */
+    static XIPAddress XtoIPAddress(const unsigned char* bytes);
+    static XMacAddress XtoMacAddress(const unsigned char* bytes);
+
     static const juce::String C_defaultDeviceImageName; // "device_default_png"
     static constexpr DormekObjectID C_genericNetworkViewID = 410000;
 
@@ -121,11 +125,17 @@ protected:
     int progressTotal = 0;
     int progressSteps = 0;
 
-private:
     /** The tick registration follows the online flag: repeated until the flag is what was done,
         so that two transitions on two threads cannot leave an online proxy off the tick. Never
         called under onlineLock (the tick calls in under the timer's lock). */
     void xsyncTickRegistration();
+    /** Stores the online flag; when it changed sends the action entry and returns true. */
+    bool xchangeOnlineFlag(bool online, int actionEntry);
+    /** XsetDeviceOnlineStatus, then the family's online (6) or offline (7) command queued on a
+        pooled worker when the flag changed. */
+    void xsetDeviceOnlineStatusWithCommands(bool online);
+
+private:
     static int xofflineTolerance();
 
     /** Serialises online transitions, re-arms and the tick's decrement. */

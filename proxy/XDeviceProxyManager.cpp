@@ -6,14 +6,19 @@
 #include "XDefinitionLibraryManager.h"
 #include "XKaltorDeviceDefinition.h"
 #include "XLogger.h"
+#include "XUtility.h"
 
-XDeviceProxyManager::XDeviceProxyManager(const char* name) : className(name) {}
+template <class TProxy>
+XDeviceProxyRegistry<TProxy>::XDeviceProxyRegistry(const char* name) : className(name)
+{
+}
 
-XDeviceProxyManager::~XDeviceProxyManager()
+template <class TProxy>
+XDeviceProxyRegistry<TProxy>::~XDeviceProxyRegistry()
 {
     {
         const juce::ScopedLock guard(managerLock);
-        for (juce::HashMap<juce::int64, XBrivantaDeviceProxy*>::Iterator i(proxyMap); i.next();)
+        for (typename juce::HashMap<juce::int64, TProxy*>::Iterator i(proxyMap); i.next();)
             if (i.getValue() != nullptr)
                 i.getValue()->XdeleteWhenIdle();
         proxyMap.clear();
@@ -24,7 +29,8 @@ XDeviceProxyManager::~XDeviceProxyManager()
     removedListeners.clear();
 }
 
-juce::uint32 XDeviceProxyManager::XhashDeviceName(const juce::String& name)
+template <class TProxy>
+juce::uint32 XDeviceProxyRegistry<TProxy>::XhashDeviceName(const juce::String& name)
 {
     juce::uint32 hash = 0;
     for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
@@ -32,19 +38,22 @@ juce::uint32 XDeviceProxyManager::XhashDeviceName(const juce::String& name)
     return hash;
 }
 
-XBrivantaDeviceProxy* XDeviceProxyManager::XgetDeviceProxy(long long key)
+template <class TProxy>
+TProxy* XDeviceProxyRegistry<TProxy>::XgetDeviceProxy(long long key)
 {
     const juce::ScopedLock guard(managerLock);
     return proxyMap[(juce::int64) key];
 }
 
-int XDeviceProxyManager::XgetDeviceProxyCount()
+template <class TProxy>
+int XDeviceProxyRegistry<TProxy>::XgetDeviceProxyCount()
 {
     const juce::ScopedLock guard(managerLock);
     return proxyMap.size();
 }
 
-XBrivantaDeviceProxy* XDeviceProxyManager::xfindAndHold(long long key)
+template <class TProxy>
+TProxy* XDeviceProxyRegistry<TProxy>::xfindAndHold(long long key)
 {
     const juce::ScopedLock guard(managerLock);
     auto* proxy = proxyMap[(juce::int64) key];
@@ -53,7 +62,8 @@ XBrivantaDeviceProxy* XDeviceProxyManager::xfindAndHold(long long key)
     return proxy;
 }
 
-XBrivantaDeviceProxy* XDeviceProxyManager::xunlinkLocked(long long key)
+template <class TProxy>
+TProxy* XDeviceProxyRegistry<TProxy>::xunlinkLocked(long long key)
 {
     auto* proxy = proxyMap[(juce::int64) key];
     if (proxy == nullptr)
@@ -63,8 +73,9 @@ XBrivantaDeviceProxy* XDeviceProxyManager::xunlinkLocked(long long key)
     return proxy;
 }
 
-bool XDeviceProxyManager::xinsertLocked(long long key, XBrivantaDeviceProxy* proxy,
-                                        std::vector<XBrivantaDeviceProxy*>& replaced)
+template <class TProxy>
+bool XDeviceProxyRegistry<TProxy>::xinsertLocked(long long key, TProxy* proxy,
+                                        std::vector<TProxy*>& replaced)
 {
     const juce::String name = proxy->XgetDeviceName();
     bool isNew = false;
@@ -94,9 +105,10 @@ bool XDeviceProxyManager::xinsertLocked(long long key, XBrivantaDeviceProxy* pro
     return isNew;
 }
 
-void XDeviceProxyManager::xremoveDeviceProxy(long long key)
+template <class TProxy>
+void XDeviceProxyRegistry<TProxy>::xremoveDeviceProxy(long long key)
 {
-    XBrivantaDeviceProxy* proxy;
+    TProxy* proxy;
     {
         const juce::ScopedLock guard(managerLock);
         proxy = xunlinkLocked(key);
@@ -111,7 +123,8 @@ void XDeviceProxyManager::xremoveDeviceProxy(long long key)
     xretire(proxy);
 }
 
-void XDeviceProxyManager::xretire(XBrivantaDeviceProxy* proxy)
+template <class TProxy>
+void XDeviceProxyRegistry<TProxy>::xretire(TProxy* proxy)
 {
     // The value proxies of the device forget its identity before its proxy goes (outside this
     // manager's lock: the value-proxy manager's lock comes first).
@@ -121,12 +134,14 @@ void XDeviceProxyManager::xretire(XBrivantaDeviceProxy* proxy)
     proxy->XdeleteWhenIdle();
 }
 
-void XDeviceProxyManager::xtellAdded(XBrivantaDeviceProxy* proxy, bool isNew)
+template <class TProxy>
+void XDeviceProxyRegistry<TProxy>::xtellAdded(TProxy* proxy, bool isNew)
 {
     xtell(proxy, isNew ? XNotice::added : XNotice::updated);
 }
 
-void XDeviceProxyManager::xtell(XBrivantaDeviceProxy* proxy, XNotice notice)
+template <class TProxy>
+void XDeviceProxyRegistry<TProxy>::xtell(TProxy* proxy, XNotice notice)
 {
     juce::Array<XProxyListener*> listeners;
     {
@@ -165,7 +180,8 @@ void XDeviceProxyManager::xtell(XBrivantaDeviceProxy* proxy, XNotice notice)
         proxy->XreleaseAfterCommand();
 }
 
-void XDeviceProxyManager::xeditListeners(juce::Array<XProxyListener*>& list, XProxyListener* listener, bool add)
+template <class TProxy>
+void XDeviceProxyRegistry<TProxy>::xeditListeners(juce::Array<XProxyListener*>& list, XProxyListener* listener, bool add)
 {
     const juce::ScopedLock guard(listenerLock);
     if (add)
@@ -174,7 +190,8 @@ void XDeviceProxyManager::xeditListeners(juce::Array<XProxyListener*>& list, XPr
         list.removeFirstMatchingValue(listener);
 }
 
-XKaltorDeviceDefinition* XDeviceProxyManager::xfindDefinition(const juce::String& operation, XDeviceID* identity)
+template <class TProxy>
+XKaltorDeviceDefinition* XDeviceProxyRegistry<TProxy>::xfindDefinition(const juce::String& operation, XDeviceID* identity)
 {
     auto* definition = dynamic_cast<XKaltorDeviceDefinition*>(
         XDefinitionLibraryManager::C_Singleton.XgetDefinition(identity->modelName));
@@ -185,12 +202,14 @@ XKaltorDeviceDefinition* XDeviceProxyManager::xfindDefinition(const juce::String
     return definition;
 }
 
-bool XDeviceProxyManager::xisKeptProxy(XBaseProxy* object)
+template <class TProxy>
+bool XDeviceProxyRegistry<TProxy>::xisKeptProxy(XBaseProxy* object)
 {
-    return dynamic_cast<XBrivantaDeviceProxy*>(object) != nullptr;
+    return dynamic_cast<TProxy*>(object) != nullptr;
 }
 
-XBrivantaDeviceProxy* XDeviceProxyManager::xcreateProxyLocked(long long key, XDeviceID* identity,
+template <class TProxy>
+TProxy* XDeviceProxyRegistry<TProxy>::xcreateProxyLocked(long long key, XDeviceID* identity,
                                                               XKaltorDeviceDefinition* definition,
                                                               std::unique_ptr<XDeviceID> copy)
 {
@@ -216,7 +235,70 @@ XBrivantaDeviceProxy* XDeviceProxyManager::xcreateProxyLocked(long long key, XDe
             delete object;
         return nullptr;
     }
-    auto* kept = static_cast<XBrivantaDeviceProxy*>(proxy);
+    auto* kept = static_cast<TProxy*>(proxy);
     kept->XsetDeviceDefinitionCache(definition);
     return kept;
 }
+
+template <class TProxy>
+TProxy* XDeviceProxyRegistry<TProxy>::xfindOrCreateHeld(
+    long long key, XDeviceID* record,
+    const std::function<std::unique_ptr<XDeviceID>(XKaltorDeviceDefinition*)>& makeCopy, bool& isNew,
+    bool& updating)
+{
+    std::vector<TProxy*> retired;
+    TProxy* proxy = nullptr;
+    isNew = updating = false;
+    {
+        const juce::ScopedLock guard(managerLock);
+        if (auto* existing = proxyMap[(juce::int64) key])
+        {
+            if (existing->XisProxyOnline() || existing->XcopyDeviceID()->modelName == record->modelName)
+            {
+                proxy = existing;
+                updating = true;
+            }
+            else
+            {
+                // An offline proxy whose model changed: told and deleted after the lock is released.
+                retired.push_back(xunlinkLocked(key));
+            }
+        }
+        if (proxy == nullptr)
+        {
+            if (auto* definition = xfindDefinition("XDeviceInfoReceived", record))
+            {
+                proxy = xcreateProxyLocked(key, record, definition, makeCopy(definition));
+                if (proxy != nullptr)
+                    isNew = xinsertLocked(key, proxy, retired);
+            }
+        }
+        if (proxy != nullptr)
+            proxy->XholdForCommand();
+    }
+    for (auto* old : retired)
+        xretire(old);
+    return proxy;
+}
+
+template <class TProxy>
+void XDeviceProxyRegistry<TProxy>::xfillHeartBeatRecord(XDeviceID& record, unsigned long long key,
+                                                        const juce::String& model, const juce::String& ip,
+                                                        const juce::String& gateway, const juce::String& mask, bool dhcp)
+{
+    record.deviceID = key;
+    record.modelName = model;
+    for (int i = 0; i < 6; ++i)
+        record.mac[i] = (unsigned char) (key >> (8 * (5 - i)));
+    unsigned char bytes[4];
+    if (XUtility::XconvertStringToIPAddress(ip, bytes))
+        record.XsetDeviceIP(bytes);
+    if (XUtility::XconvertStringToIPAddress(gateway, bytes))
+        std::memcpy(record.gateway, bytes, 4);
+    if (XUtility::XconvertStringToIPAddress(mask, bytes))
+        record.XsetDeviceSubnetMask(bytes); // also the broadcast address: IP OR NOT mask
+    record.dhcp = dhcp ? 1 : 0;
+}
+
+template class XDeviceProxyRegistry<XBrivantaDeviceProxy>;
+template class XDeviceProxyRegistry<XDalmiranteDeviceProxy>;

@@ -1,7 +1,8 @@
 #pragma once
 // The common core of the family device-proxy managers: one recursive lock over a map from 64-bit
 // device key to proxy (owned, 101 slots) and a map from the 32-bit hash of the device name to the
-// same proxies, the added and removed listener lists, look-up, insertion and removal.
+// same proxies, the added and removed listener lists, look-up, insertion and removal. TProxy is the
+// family's proxy base (TProxy, XDalmiranteDeviceProxy).
 // Events arrive on service threads. The lock guards the maps only; no proxy operation, listener
 // call or wait for the message thread happens while it is held. A proxy used outside the lock is
 // held (XholdForCommand) so that a concurrent removal deletes it only after its last use.
@@ -12,23 +13,25 @@
 #include <juce_core/juce_core.h>
 
 #include "XBrivantaDeviceProxy.h"
+#include "XDalmiranteDeviceProxy.h"
 
 class XKaltorDeviceDefinition;
 
-class XDeviceProxyManager
+template <class TProxy>
+class XDeviceProxyRegistry
 {
 public:
     /** className starts every log line ("XKaltorDeviceProxyManager"). */
-    explicit XDeviceProxyManager(const char* className);
+    explicit XDeviceProxyRegistry(const char* className);
     /** Deletes every proxy (once its last command returned) and empties the maps and lists. */
-    virtual ~XDeviceProxyManager();
+    virtual ~XDeviceProxyRegistry();
 
     /** The proxy under key, or null. The lock is taken only for the look-up; the caller uses the
         proxy afterwards. */
-    XBrivantaDeviceProxy* XgetDeviceProxy(long long key);
+    TProxy* XgetDeviceProxy(long long key);
     /** The proxy under key held as a command holds it, or null: it is not deleted before the
         caller lets it go with XreleaseAfterCommand(). */
-    XBrivantaDeviceProxy* XholdDeviceProxy(long long key) { return xfindAndHold(key); }
+    TProxy* XholdDeviceProxy(long long key) { return xfindAndHold(key); }
     /** Number of proxies in the key map. */
     int XgetDeviceProxyCount();
     /** Unlinks the key's proxy, tells the removed-listeners and deletes it after its last command. */
@@ -51,46 +54,61 @@ protected:
     class XHeldProxy
     {
     public:
-        explicit XHeldProxy(XBrivantaDeviceProxy* held) : proxy(held) {}
+        explicit XHeldProxy(TProxy* held) : proxy(held) {}
         ~XHeldProxy()
         {
             if (proxy != nullptr)
                 proxy->XreleaseAfterCommand();
         }
-        XBrivantaDeviceProxy* operator->() const { return proxy; }
-        XBrivantaDeviceProxy* get() const { return proxy; }
+        TProxy* operator->() const { return proxy; }
+        TProxy* get() const { return proxy; }
         explicit operator bool() const { return proxy != nullptr; }
 
     private:
-        XBrivantaDeviceProxy* proxy;
+        TProxy* proxy;
         JUCE_DECLARE_NON_COPYABLE(XHeldProxy)
     };
 
     /** The key's proxy, held; null when the key has none. */
-    XBrivantaDeviceProxy* xfindAndHold(long long key);
+    TProxy* xfindAndHold(long long key);
     /** Under the lock: takes the key's proxy out of both maps; null when there is none. */
-    XBrivantaDeviceProxy* xunlinkLocked(long long key);
+    TProxy* xunlinkLocked(long long key);
     /** Under the lock: enters a proxy under its key (never negative) and its name (when not empty).
         A proxy already under the key is unlinked into replaced. true when the key entry is new. */
-    bool xinsertLocked(long long key, XBrivantaDeviceProxy* proxy, std::vector<XBrivantaDeviceProxy*>& replaced);
-    /** Outside the lock: tells the removed-listeners and deletes the proxy after its last command. */
-    void xretire(XBrivantaDeviceProxy* proxy);
+    bool xinsertLocked(long long key, TProxy* proxy, std::vector<TProxy*>& replaced);
+    /** Outside the lock: tells the removed-listeners, makes the value proxies forget the device's
+        identity and deletes the proxy after its last command. */
+    void xretire(TProxy* proxy);
     /** Outside the lock: calls the added-listeners, last first, on the message thread (at once
         when this is the message thread, else posted with the proxy held). */
-    void xtellAdded(XBrivantaDeviceProxy* proxy, bool isNew);
+    void xtellAdded(TProxy* proxy, bool isNew);
     /** Creates the proxy of a definition through the object factory with a copy of the record.
         Refuses (logged, null) a negative key and an object that is not a family device proxy. The
         caller holds the lock. */
-    XBrivantaDeviceProxy* xcreateProxyLocked(long long key, XDeviceID* identity, XKaltorDeviceDefinition* definition,
+    TProxy* xcreateProxyLocked(long long key, XDeviceID* identity, XKaltorDeviceDefinition* definition,
                                              std::unique_ptr<XDeviceID> copy);
+    /** The find-or-create step of a device-information record. Under the lock: the key's proxy
+        when it is online or of the record's model (updating set); otherwise a new proxy of the
+        record's model from makeCopy's copy of the record (isNew set when its key entry is new).
+        Then, outside the lock, the proxies it displaced (an offline proxy of another model, a
+        duplicate) are retired. The proxy returned is held (XholdForCommand); null when none. */
+    TProxy* xfindOrCreateHeld(long long key, XDeviceID* record,
+                              const std::function<std::unique_ptr<XDeviceID>(XKaltorDeviceDefinition*)>& makeCopy,
+                              bool& isNew, bool& updating);
+    /** Fills a record from a new device's heartbeat: key, model, MAC (the key's low 48 bits, most
+        significant first), the addresses that parse as dotted IPv4 (the mask also sets the
+        broadcast address) and the DHCP flag. */
+    static void xfillHeartBeatRecord(XDeviceID& record, unsigned long long key, const juce::String& model,
+                                     const juce::String& ip, const juce::String& gateway, const juce::String& mask,
+                                     bool dhcp);
     /** Whether the factory's object is of the class this manager keeps. */
     virtual bool xisKeptProxy(XBaseProxy* object);
     /** The Kaltor definition of a model name, or null (logged with the device and model names). */
     XKaltorDeviceDefinition* xfindDefinition(const juce::String& operation, XDeviceID* identity);
 
     juce::CriticalSection managerLock;
-    juce::HashMap<juce::int64, XBrivantaDeviceProxy*> proxyMap { C_mapSlots };
-    juce::HashMap<juce::uint32, XBrivantaDeviceProxy*> nameMap { C_mapSlots };
+    juce::HashMap<juce::int64, TProxy*> proxyMap { C_mapSlots };
+    juce::HashMap<juce::uint32, TProxy*> nameMap { C_mapSlots };
     const juce::String className;
 
 private:
@@ -100,7 +118,7 @@ private:
         updated,
         removed
     };
-    void xtell(XBrivantaDeviceProxy* proxy, XNotice notice);
+    void xtell(TProxy* proxy, XNotice notice);
     void xeditListeners(juce::Array<XProxyListener*>& list, XProxyListener* listener, bool add);
 
     /** Guards the two listener lists. */
@@ -108,5 +126,12 @@ private:
     juce::Array<XProxyListener*> addedListeners;
     juce::Array<XProxyListener*> removedListeners;
 
-    JUCE_DECLARE_NON_COPYABLE(XDeviceProxyManager)
+    JUCE_DECLARE_NON_COPYABLE(XDeviceProxyRegistry)
+};
+
+/** The registry of the Brivanta and Kaltor families. */
+class XDeviceProxyManager : public XDeviceProxyRegistry<XBrivantaDeviceProxy>
+{
+public:
+    using XDeviceProxyRegistry::XDeviceProxyRegistry;
 };

@@ -68,18 +68,7 @@ void XKaltorDeviceProxyManager::XNewDeviceHeartBeatReceived(unsigned long long k
     if (model.isEmpty())
         return;
     XKaltorDeviceID heard;
-    heard.deviceID = key;
-    for (int i = 0; i < 6; ++i)
-        heard.mac[i] = (unsigned char) (key >> (8 * (5 - i)));
-    heard.modelName = model;
-    unsigned char bytes[4];
-    if (XUtility::XconvertStringToIPAddress(ip, bytes))
-        heard.XsetDeviceIP(bytes);
-    if (XUtility::XconvertStringToIPAddress(gateway, bytes))
-        std::memcpy(heard.gateway, bytes, 4);
-    if (XUtility::XconvertStringToIPAddress(mask, bytes))
-        heard.XsetDeviceSubnetMask(bytes);
-    heard.dhcp = dhcp ? 1 : 0;
+    xfillHeartBeatRecord(heard, key, model, ip, gateway, mask, dhcp);
     XDeviceInfoReceived(key, &heard, false, false);
 }
 
@@ -154,38 +143,16 @@ void XKaltorDeviceProxyManager::XDeviceInfoReceived(unsigned long long key, XDev
     const auto signedKey = (long long) key;
     if (auto* kaltor = dynamic_cast<XKaltorDeviceID*>(identity))
         kaltor->remote = wideArea;
-    std::vector<XBrivantaDeviceProxy*> retired;
-    XBrivantaDeviceProxy* proxy = nullptr;
-    bool isNew = false;
-    {
-        const juce::ScopedLock guard(managerLock);
-        if (auto* existing = proxyMap[(juce::int64) signedKey])
-        {
-            if (existing->XisProxyOnline() || existing->XcopyDeviceID()->modelName == identity->modelName)
-                proxy = existing;
-            else
-                retired.push_back(xunlinkLocked(signedKey)); // told and deleted after the lock is released
-        }
-        if (proxy == nullptr)
-        {
-            auto* definition = xfindDefinition("XDeviceInfoReceived", identity);
-            if (definition != nullptr)
-            {
-                auto copy = std::make_unique<XKaltorDeviceID>();
-                copy->XcopyFromIDObject(identity, false);
-                XKaltorDeviceProxy::XresolveCardDefinitions(*copy, definition->deviceModelDefinition);
-                proxy = xcreateProxyLocked(signedKey, identity, definition, std::move(copy));
-                if (proxy != nullptr)
-                {
-                    isNew = xinsertLocked(signedKey, proxy, retired);
-                }
-            }
-        }
-        if (proxy != nullptr)
-            proxy->XholdForCommand();
-    }
-    for (auto* old : retired)
-        xretire(old);
+    bool isNew = false, updating = false;
+    auto* proxy = xfindOrCreateHeld(
+        signedKey, identity,
+        [identity](XKaltorDeviceDefinition* definition) {
+            auto copy = std::make_unique<XKaltorDeviceID>();
+            copy->XcopyFromIDObject(identity, false);
+            XKaltorDeviceProxy::XresolveCardDefinitions(*copy, definition->deviceModelDefinition);
+            return std::unique_ptr<XDeviceID>(std::move(copy));
+        },
+        isNew, updating);
     if (proxy == nullptr)
         return;
     XHeldProxy held(proxy);

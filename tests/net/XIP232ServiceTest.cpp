@@ -10,11 +10,11 @@
 #include "support/XDatagramPeer.h"
 #include "support/XLoopbackPeer.h"
 #include "support/XTestLogCapture.h"
+#include "support/XVO232TestSupport.h"
 
 namespace
 {
 const int C_eventWait = 30000;
-const std::string C_discovery = "0123456789012345678901234567890123456789";
 
 // An answer of a gateway, written from the answer's layout (little-endian numbers, addresses last
 // octet first).
@@ -38,22 +38,6 @@ std::string answerBytes()
     return std::string((const char*) bytes, sizeof(bytes));
 }
 
-bool haveContainedInterface()
-{
-    return XDatagramSocket::XinterfaceBroadcastAddress("198.51.100.2").isNotEmpty();
-}
-
-// Waits for a datagram on the peer that satisfies the test (other tests may broadcast to the same
-// port meanwhile).
-bool receiveMatching(XDatagramPeer& peer, const std::function<bool(const std::string&)>& wanted, std::string& bytes)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) C_eventWait;
-    while (juce::Time::getMillisecondCounter() < deadline)
-        if (peer.receive(bytes, 1000) && wanted(bytes))
-            return true;
-    return false;
-}
-
 struct RecordingGatewayListener : public XIP232DeviceServiceListener
 {
     void XDeviceInfoReceived(unsigned long long id, XIP232DeviceID* record, bool flag) override
@@ -74,6 +58,8 @@ struct RecordingGatewayListener : public XIP232DeviceServiceListener
     juce::Array<bool> flags;
 };
 } // namespace
+
+using namespace vo232_test;
 
 TEST(XIP232Service, AnAnswerIsReadFieldByFieldAndAShortOneIsNot)
 {

@@ -34,37 +34,6 @@ struct ClockedKaltorManager : XKaltorDeviceProxyManager
     std::atomic<juce::int64> now { 1000000 };
 };
 
-/** Records what the managers tell their listeners. */
-struct RecordingListener : XProxyListener
-{
-    void XproxyAddedHandler(XBaseProxy* p) override { record("added", p); }
-    void XproxyRemovedHandler(XBaseProxy* p) override { record("removed", p); }
-    void XproxyUpdatedHandler(XBaseProxy* p) override { record("updated", p); }
-    void record(const char* what, XBaseProxy* p)
-    {
-        EXPECT_TRUE(juce::MessageManager::existsAndIsCurrentThread());
-        std::lock_guard<std::mutex> guard(lock);
-        events.push_back({ what, p });
-    }
-    std::vector<std::pair<std::string, XBaseProxy*>> seen()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return events;
-    }
-    std::mutex lock;
-    std::vector<std::pair<std::string, XBaseProxy*>> events;
-};
-
-template <class Record>
-std::unique_ptr<Record> familyRecord(long long key, const juce::String& model, const juce::String& name)
-{
-    auto id = std::make_unique<Record>();
-    id->deviceID = (uint64_t) key;
-    id->modelName = model;
-    id->name = name;
-    return id;
-}
-
 std::unique_ptr<XBrivantaDeviceID> brivantaRecord(long long key, const juce::String& model,
                                                   const juce::String& name = "Stage left")
 {

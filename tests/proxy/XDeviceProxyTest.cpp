@@ -64,20 +64,6 @@ struct RecordingBrivantaProxy : XBrivantaDeviceProxy
     std::atomic<bool>* destroyed = nullptr;
 };
 
-/** OFFLINE_TORANCE for one test. */
-struct Tolerance
-{
-    explicit Tolerance(int value)
-    {
-        if (!XSystemSetting::C_classInitialized)
-            XSystemSetting::XsingletonInitialization();
-        previous = XSystemSetting::C_Singleton.offlineTolerance;
-        XSystemSetting::C_Singleton.offlineTolerance = value;
-    }
-    ~Tolerance() { XSystemSetting::C_Singleton.offlineTolerance = previous; }
-    int previous;
-};
-
 XBrivantaDeviceID* brivantaID(const juce::String& version, const juce::String& password = {})
 {
     auto* id = new XBrivantaDeviceID();

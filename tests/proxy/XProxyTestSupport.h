@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "XBaseProxy.h"
+#include "XSystemSetting.h"
 
 namespace proxy_test
 {
@@ -108,5 +109,19 @@ struct ActionRecorder : juce::ActionListener
     }
     std::mutex lock;
     juce::StringArray received;
+};
+
+/** OFFLINE_TORANCE for one test. */
+struct Tolerance
+{
+    explicit Tolerance(int value)
+    {
+        if (!XSystemSetting::C_classInitialized)
+            XSystemSetting::XsingletonInitialization();
+        previous = XSystemSetting::C_Singleton.offlineTolerance;
+        XSystemSetting::C_Singleton.offlineTolerance = value;
+    }
+    ~Tolerance() { XSystemSetting::C_Singleton.offlineTolerance = previous; }
+    int previous;
 };
 } // namespace proxy_test

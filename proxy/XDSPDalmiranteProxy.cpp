@@ -1,0 +1,158 @@
+#include "XDSPDalmiranteProxy.h"
+
+#include "XDSPDalmiranteParameterID.h"
+#include "XDalmiranteDeviceProxyManager.h"
+#include "XDalmiranteService.h"
+#include "XLogger.h"
+
+namespace
+{
+void xlog(const char* text)
+{
+    XLogger::Xlog(XLOG_ERROR, text);
+}
+} // namespace
+
+XDSPDalmiranteProxy::XDSPDalmiranteProxy() = default;
+XDSPDalmiranteProxy::~XDSPDalmiranteProxy() = default;
+
+XDSPDalmiranteParameterID* XDSPDalmiranteProxy::XgetDalmiranteParameterID() const
+{
+    return dynamic_cast<XDSPDalmiranteParameterID*>(parameterID.get());
+}
+
+void XDSPDalmiranteProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
+{
+    XDSPProxy::XinitializeDSPProxyObject(id);
+    xadoptIdentity<XDSPDalmiranteParameterID>(id, "XDSPDalmiranteProxy->XinitializeDSPProxyObject: Invalid DSP Parameter.");
+}
+
+template <class TIdentity>
+void XDSPDalmiranteProxy::xadoptIdentity(XDSPParameterID* id, const char* refusal)
+{
+    if (xadoptIdentityCopy<TIdentity>(id) == nullptr)
+    {
+        xlog(refusal);
+        return;
+    }
+    XgetDeviceIDCache();
+}
+
+XDeviceID* XDSPDalmiranteProxy::XgetDeviceIDCache()
+{
+    return xcachedDeviceID([this]() -> std::shared_ptr<XDeviceID> {
+        auto* id = XgetDalmiranteParameterID();
+        if (id == nullptr)
+            return nullptr;
+        return XDalmiranteDeviceProxyManager::XgetInstance()->XcopyDeviceIdentity((long long) id->XgetDevicePhysicalID());
+    });
+}
+
+void XDSPDalmiranteProxy::XclearDeviceIDCache()
+{
+    xsetDeviceIDCache(nullptr);
+}
+
+void XDSPDalmiranteProxy::XobtainDSPWriteCommandString(juce::var, juce::String& text)
+{
+    if (XgetDalmiranteParameterID() == nullptr || XholdDeviceIDCache() == nullptr)
+    {
+        xlog("XDSPDalmiranteProxy->XobtainDSPWriteCommandString: Null device ID object or Null parameter ID.");
+        text = {};
+    }
+}
+
+void XDSPDalmiranteProxy::XobtainDSPReadCommandString(juce::String& text)
+{
+    if (XgetDalmiranteParameterID() == nullptr || XholdDeviceIDCache() == nullptr)
+    {
+        xlog("XDSPDalmiranteProxy->XobtainDSPReadCommandString: Null device ID object or Null parameter ID.");
+        text = {};
+    }
+}
+
+bool XDSPDalmiranteProxy::xDSPWrite()
+{
+    xwaitWriteGap();
+    juce::var value;
+    if (!xtakePendingValue(value))
+        return true;
+    auto* id = XgetDalmiranteParameterID();
+    const auto device = id != nullptr ? XholdDeviceIDCache() : nullptr;
+    if (device == nullptr)
+    {
+        xlog("XDSPDalmiranteProxy->xDSPWrite: Null device ID object or Null parameter ID.");
+        xfinishFailedWrite();
+        return false;
+    }
+    bool sent;
+    {
+        const juce::ScopedLock guard(sendLock);
+        int status = 0;
+        sent = XDalmiranteService::XsendDSPWrite(device.get(), id->controlString, value.toString(), status);
+    }
+    if (!sent)
+    {
+        xlog("XDSPDalmiranteProxy->xDSPWrite: Error sending Dalmirante DSP write command");
+        xfinishFailedWrite();
+        return false;
+    }
+    xfinishSuccessfulWrite();
+    return true;
+}
+
+bool XDSPDalmiranteProxy::xDSPRead()
+{
+    auto* id = XgetDalmiranteParameterID();
+    const auto device = id != nullptr ? XholdDeviceIDCache() : nullptr;
+    if (device == nullptr)
+    {
+        xlog("XDSPDalmiranteProxy->xDSPRead: Null device ID object or Null parameter ID.");
+        return false;
+    }
+    juce::String valueText;
+    bool read;
+    {
+        const juce::ScopedLock guard(sendLock);
+        int status = 0;
+        read = XDalmiranteService::XsendDSPRead(device.get(), id->controlString, valueText, status);
+    }
+    if (!read)
+    {
+        xlog("XDSPDalmiranteProxy->xDSPRead: Error sending Dalmirante DSP read command");
+        return false;
+    }
+    juce::var value(valueText);
+    xapplyReadValue(value, true);
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------------ local proxy
+
+XDSPDalmiranteLocalProxy::XDSPDalmiranteLocalProxy() = default;
+XDSPDalmiranteLocalProxy::~XDSPDalmiranteLocalProxy() = default;
+
+void XDSPDalmiranteLocalProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
+{
+    XDSPDalmiranteProxy::XinitializeDSPProxyObject(id);
+    xadoptIdentity<XDSPDalmiranteLocalParameterID>(
+        id, "XDSPDalmiranteLocalProxy->XinitializeDSPProxyObject: Invalid DSP Parameter.");
+}
+
+bool XDSPDalmiranteLocalProxy::xDSPWrite()
+{
+    juce::var value;
+    if (xtakePendingValue(value))
+        xfinishFailedWrite(); // sending -> idle with a change message: the held value is the value
+    return true;
+}
+
+bool XDSPDalmiranteLocalProxy::xDSPRead()
+{
+    return true;
+}
+
+bool XDSPDalmiranteLocalProxy::XupdateUIObject(juce::var&)
+{
+    return true;
+}
