@@ -3,6 +3,7 @@
 #include "XDSPGenericProxy.h"
 #include "XHTTPTransfer.h"
 #include "XListenerCalls.h"
+#include "XLogger.h"
 #include "XLuaDeviceDriverProcessor.h"
 #include "XUtility.h"
 
@@ -37,6 +38,13 @@ XLuaDeviceDriverManager* XLuaDeviceDriverManager::XgetInstance()
 XLuaDeviceDriverManager::~XLuaDeviceDriverManager()
 {
     XclearAllLuaDeviceDriverProcessing();
+    // What is still running at exit is left to the exit, never deleted under its thread.
+    for (auto& processor : abandoned)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XLuaDeviceDriverManager::~XLuaDeviceDriverManager: driver still running at exit, left undeleted : "
+                                      + processor->ipAddress);
+        processor.release();
+    }
 }
 
 bool XLuaDeviceDriverManager::XregisterLuaDeviceDriverProcessing(juce::String& ipAddress,
@@ -75,9 +83,16 @@ void XLuaDeviceDriverManager::XclearAllLuaDeviceDriverProcessing()
     {
         for (auto& entry : ipMap)
         {
-            entry.second->XstopThread(C_threadStopMilliseconds);
-            entry.second->listeners.removeAllInstancesOf(this);
             processorIDs.XreleaseID((unsigned int) entry.second->processorID);
+            if (!entry.second->XstopThread(C_threadStopMilliseconds))
+            {
+                // Deleted by a later clearing once its thread has ended, never while it runs.
+                XLogger::Xlog(XLOG_ERROR, "XLuaDeviceDriverManager::XclearAllLuaDeviceDriverProcessing: driver thread still running, deleted once it has ended : "
+                                              + entry.second->ipAddress);
+                abandoned.push_back(std::move(entry.second));
+                continue;
+            }
+            entry.second->listeners.removeAllInstancesOf(this);
             entry.second.reset(); // closes the state under the global lock, held here
         }
         xdeleteAbandoned();
@@ -100,7 +115,13 @@ void XLuaDeviceDriverManager::XclearAllLuaDeviceDriverProcessing()
 
 void XLuaDeviceDriverManager::xdeleteAbandoned()
 {
-    abandoned.clear();
+    for (auto it = abandoned.begin(); it != abandoned.end();)
+    {
+        if ((*it)->XhasEnded())
+            it = abandoned.erase(it); // closes the state under the global lock, held here
+        else
+            ++it;
+    }
 }
 
 void XLuaDeviceDriverManager::XaddListener(XLuaDeviceDriverListener* listener)

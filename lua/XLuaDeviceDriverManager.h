@@ -37,7 +37,8 @@ public:
                                             XDeviceGenericParameterID* deviceParameters, juce::String& errorText);
     /** Stops and deletes every driver. A driver whose script cannot be left (stuck in a library
         call) within C_clearLockWaitMilliseconds is abandoned: out of the maps, deleted by a later
-        clearing. Message thread. */
+        clearing; so is one whose thread has not ended within C_threadStopMilliseconds. Message
+        thread. */
     void XclearAllLuaDeviceDriverProcessing();
 
     /** Adds a listener unless it is there already; removes one. Message thread. */
@@ -123,7 +124,7 @@ public:
 
 private:
     XLuaDeviceDriverManager() = default;
-    /** Deletes the drivers abandoned earlier whose script has left; with the global lock. */
+    /** Deletes the drivers abandoned earlier whose thread has ended; with the global lock. */
     void xdeleteAbandoned();
 
     /** Guards the maps, the ID allocator and the abandoned drivers. */

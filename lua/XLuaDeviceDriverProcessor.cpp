@@ -68,7 +68,8 @@ XLuaDeviceDriverProcessor::~XLuaDeviceDriverProcessor()
         proxyList.clear();
     }
     stopTimer();
-    XstopThread(-1);
+    // The manager deletes a driver only once its thread has ended.
+    jassert(XhasEnded());
 }
 
 void XLuaDeviceDriverProcessor::XrequestDriverStop()

@@ -90,10 +90,10 @@ namespace
 void xdisposeTCPServer(std::unique_ptr<XTCPLuaServer> owned, std::shared_ptr<XLuaDriverEventRelay> relay)
 {
     XTCPLuaServer* server = owned.release();
-    XLuaDriverDisposal::Xdispose([server, relay] {
+    server->luaListenerHold = std::move(relay);
+    XLuaDriverDisposal::Xdispose([server] {
         server->XstopServer();
-        server->XstopThread(-1);
-        delete server;
+        XNetworkThread::XstopAndDelete(server, XLuaDeviceDriverManager::C_threadStopMilliseconds);
     });
 }
 
@@ -115,10 +115,10 @@ void xdisposeTCPClient(std::unique_ptr<XTCPLuaClient> owned, std::shared_ptr<XLu
 void xdisposeUDPServer(std::unique_ptr<XUDPLuaServer> owned, std::shared_ptr<XLuaDriverEventRelay> relay)
 {
     XUDPLuaServer* server = owned.release();
+    server->luaListenerHold = std::move(relay);
     server->XstopServer();
-    XLuaDriverDisposal::Xdispose([server, relay] {
-        server->XstopThread(-1);
-        delete server;
+    XLuaDriverDisposal::Xdispose([server] {
+        XNetworkThread::XstopAndDelete(server, XLuaDeviceDriverManager::C_threadStopMilliseconds);
     });
 }
 

@@ -14,6 +14,8 @@ X3rdPartyService::X3rdPartyService()
 
 X3rdPartyService::~X3rdPartyService()
 {
+    // A singleton cannot be handed to the clean-up: its loop uses members of this class, so it is
+    // waited for here (asked and woken by the stop; it waits only in xpause, never cancelled).
     XstopThread(-1);
     {
         const juce::ScopedLock guard(listenerLock);

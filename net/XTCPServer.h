@@ -114,6 +114,9 @@ public:
     unsigned int luaServerID = 0;
     /** Filled by the Lua runtime before the thread starts; not owned. */
     juce::Array<XLuaNetworkListener*> luaListeners;
+    /** Keeps what luaListeners point to alive until the server is deleted, which is only once its
+        threads have ended (set by the Lua runtime when it closes the server). */
+    std::shared_ptr<XLuaNetworkListener> luaListenerHold;
 
 protected:
     XTCPProcessor* xcreateProcessor(juce::StreamingSocket* acceptedSocket) override;

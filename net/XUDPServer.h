@@ -189,6 +189,9 @@ public:
     unsigned int luaServerID = 0;
     /** Filled by the Lua driver before the thread starts; not owned. */
     juce::Array<XLuaNetworkListener*> luaListeners;
+    /** Keeps what luaListeners point to alive until the server is deleted, which is only once its
+        thread has ended (set by the Lua driver when it closes the server). */
+    std::shared_ptr<XLuaNetworkListener> luaListenerHold;
 
     static const char* const C_serverName; // "Lua_UDP"
 
