@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the attribute-name tables of the I/O point layout of connectivity definitions
 (dimension names, input and output group names) as the C++ data file
-model/XConnectivityObjectDefinitionData.cpp.
+model/object/XConnectivityObjectDefinitionData.cpp.
 
-  generate_definition_name_tables.py > model/XConnectivityObjectDefinitionData.cpp
+  generate_definition_name_tables.py > model/object/XConnectivityObjectDefinitionData.cpp
 
 Dimension slot (g * 21 + t) * 3 + d: "G_<g>_T_<t>_" and IN, OUT or INOUT for d = 0, 1, 2.
 Group tables: slot n - 1 holds IN_<n> / OUT_<n> for n = 1 to 128; slots 128 to 255 are empty.
