@@ -1,13 +1,13 @@
-#include "KaltorControlApplication.h"
-#include "XLookAndFeel.h"
-#include "PokanaLookAndFeel.h"
-#include "XOem.h"
-#include "XSystemSetting.h"
-#include "XBrivantaDSPDeviceProxy.h"
-#include "XDSPProxyManager.h"
-#include "XNetworkThreadCleanupManager.h"
-#include "XProxyProcessorPool.h"
-#include "XNetworkTimerManager.h"
+#include "app/KaltorControlApplication.h"
+#include "gui/XLookAndFeel.h"
+#include "gui/PokanaLookAndFeel.h"
+#include "core/XOem.h"
+#include "core/XSystemSetting.h"
+#include "proxy/XBrivantaDSPDeviceProxy.h"
+#include "proxy/XDSPProxyManager.h"
+#include "net/XNetworkThreadCleanupManager.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "net/XNetworkTimerManager.h"
 
 #include <csignal>
 #include <dlfcn.h>

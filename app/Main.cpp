@@ -1,6 +1,6 @@
 // The start of the touch-panel application: the framework's application object, entered only when
 // a display exists (the framework's windowing does not survive the lack of one).
-#include "KaltorControlApplication.h"
+#include "app/KaltorControlApplication.h"
 
 #include <cstdio>
 

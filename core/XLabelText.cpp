@@ -1,3 +1,3 @@
-#include "XLabelText.h"
+#include "core/XLabelText.h"
 
 int XLabelText::C_CurrentLanguage = 0;

@@ -6,7 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "XLabelTextID.h"
+#include "core/XLabelTextID.h"
 
 /** The text a reader shows for an entry number past the table: "*** Unknown ***". */
 extern const juce::String d_UnknownLabel;

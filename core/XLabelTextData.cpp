@@ -2,7 +2,7 @@
 // (English, Simplified Chinese, Traditional Chinese, German, Italian, French, Spanish);
 // an empty text shows the English one. Generated once by tools/transcribe_label_text.py;
 // edit as data.
-#include "XLabelText.h"
+#include "core/XLabelText.h"
 
 const juce::String XLabelText::C_LabelText[XLabelText::C_entryCount * XLabelText::C_languageCount] = {
     /*    0 */ L"Network View", L"网络模式", L"網絡模式", L"Netzwerk", L"", L"Vue Réseau", L"Visualización Red",

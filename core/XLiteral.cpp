@@ -1,3 +1,3 @@
-#include "XLiteral.h"
+#include "core/XLiteral.h"
 
 int XLiteral::C_CurrentLanguage = 0;

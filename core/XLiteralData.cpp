@@ -3,7 +3,7 @@
 // Italian, French, Spanish. An empty text means no translation; readers then
 // show the English text of the entry.
 
-#include "XLiteral.h"
+#include "core/XLiteral.h"
 
 const juce::String XLiteral::C_Literal[XLiteral::C_textCount] = {
     // 0

@@ -1,6 +1,6 @@
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "XUtility.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
 
 #include <cstring>
 #include <mutex>

@@ -5,7 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "XSystemSetting.h"
+#include "core/XSystemSetting.h"
 
 /** Level of a log message. Only levels 0 and 1 are written. */
 enum XLogLevel

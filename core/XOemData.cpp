@@ -1,6 +1,6 @@
 // Data: the branding tables of every brand, indexed by brand number (rows x 12 where a table
 // has rows). Generated once from the brand table; edit as data.
-#include "XOem.h"
+#include "core/XOem.h"
 
 DormekOemID XOem::C_CurrentOEM = 0;
 

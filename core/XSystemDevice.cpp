@@ -1,9 +1,9 @@
 // The application's own identity as a network device and its file "SystemDevice.xml".
-#include "XSystemSetting.h"
-#include "XDeviceID.h"
-#include "XLogger.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "core/XSystemSetting.h"
+#include "ids/XDeviceID.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 #include "BinaryData.h"
 
 #include <cstring>

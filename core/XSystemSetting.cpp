@@ -1,11 +1,11 @@
-#include "XSystemSetting.h"
-#include "XLabelText.h"
-#include "XLiteral.h"
-#include "XTooltips.h"
-#include "XXMLUtility.h"
-#include "XDeviceID.h"
-#include "XLookAndFeel.h"
-#include "PokanaLookAndFeel.h"
+#include "core/XSystemSetting.h"
+#include "core/XLabelText.h"
+#include "core/XLiteral.h"
+#include "core/XTooltips.h"
+#include "core/XXMLUtility.h"
+#include "ids/XDeviceID.h"
+#include "gui/XLookAndFeel.h"
+#include "gui/PokanaLookAndFeel.h"
 
 XSystemSetting XSystemSetting::C_Singleton;
 bool XSystemSetting::C_classInitialized = false;

@@ -1,6 +1,6 @@
 // Data: the name tables of the numbered choices of the settings and of device setup. A choice box
 // filled from one of them uses item ID = index + 1.
-#include "XSystemSetting.h"
+#include "core/XSystemSetting.h"
 
 const juce::String XSystemSetting::C_languageName[C_languageCount] = {
     "English", "Simplify Chinese", "Traditional Chinese", "German", "Italian", "French", "Spanish"

@@ -1,9 +1,9 @@
 // The credentials the panel presents to devices: the Dalmirante logon form and the VO232
 // configuration code. Kept in the settings, saved with them (the file then readable by its owner
 // only), never written to the log. Any thread.
-#include "XSystemSetting.h"
-#include "XLogger.h"
-#include "XXMLUtility.h"
+#include "core/XSystemSetting.h"
+#include "core/XLogger.h"
+#include "core/XXMLUtility.h"
 
 const char* const XSystemSetting::C_defaultDalmiranteLogonData = "soalunfw=tiqnd&sedaayyv=cqiwkzvj";
 

@@ -1,7 +1,7 @@
 // The public keys pinned at first contact with devices whose HTTPS certificate no known authority
 // signed: kept in the settings, saved with them, listed for the installer. Any thread.
-#include "XSystemSetting.h"
-#include "XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XLogger.h"
 
 namespace
 {

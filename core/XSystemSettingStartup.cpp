@@ -1,13 +1,13 @@
 // Application start-up: the application folder, its sub-folders, the settings file, the look and
 // feels and the language and font of the current language. Message thread, once, before any other
 // thread of the application runs.
-#include "XSystemSetting.h"
-#include "XLabelText.h"
-#include "XLiteral.h"
-#include "XTooltips.h"
-#include "XXMLUtility.h"
-#include "XLookAndFeel.h"
-#include "PokanaLookAndFeel.h"
+#include "core/XSystemSetting.h"
+#include "core/XLabelText.h"
+#include "core/XLiteral.h"
+#include "core/XTooltips.h"
+#include "core/XXMLUtility.h"
+#include "gui/XLookAndFeel.h"
+#include "gui/PokanaLookAndFeel.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "XTimeZone.h"
+#include "core/XTimeZone.h"
 
 int XTimeZone::XfindEntryForRule(const juce::String& rule)
 {

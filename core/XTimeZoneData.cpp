@@ -1,7 +1,7 @@
 // Data: the time-zone table, transcribed by tools/transcribe_text_tables.py; do not edit by hand.
 // Three texts per entry: display name, daylight-saving flag ("none", "true", "custom"), rule.
 
-#include "XTimeZone.h"
+#include "core/XTimeZone.h"
 
 const juce::String XTimeZone::C_timeZoneList[XTimeZone::C_textCount] = {
     /*  0 */ L"Custom TimeZone", L"none", L"",

@@ -1,3 +1,3 @@
-#include "XTooltips.h"
+#include "core/XTooltips.h"
 
 int XTooltips::C_CurrentLanguage = 0;

@@ -1,7 +1,7 @@
 // Data: the tooltip texts, seven per entry (English, Simplified Chinese, Traditional Chinese,
 // German, Italian, French, Spanish). Transcribed once by a script; edit as data.
 // An empty slot is an untranslated text: readers show the English text instead.
-#include "XTooltips.h"
+#include "core/XTooltips.h"
 
 namespace
 {

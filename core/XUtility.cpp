@@ -1,4 +1,4 @@
-#include "XUtility.h"
+#include "core/XUtility.h"
 
 #include <sys/time.h>
 #include <ctime>

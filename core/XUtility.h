@@ -6,7 +6,7 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <cstdint>
-#include "DormekValueDataType.h"
+#include "core/DormekValueDataType.h"
 
 namespace juce
 {

@@ -1,9 +1,9 @@
 // XUtility: IPv4 and MAC texts, the static network set-up check, this computer's address lists,
 // hex and display texts, value conversion by value data type, text transforms and validity tests.
 
-#include "XUtility.h"
-#include "XLiteral.h"
-#include "XXMLUtility.h"
+#include "core/XUtility.h"
+#include "core/XLiteral.h"
+#include "core/XXMLUtility.h"
 
 #include <ifaddrs.h>
 #include <net/if_arp.h>

@@ -1,7 +1,7 @@
 // The control-string buffer codec: segment lists of netlists, preset images and device current
 // values ("/target:data" segments joined by ";" and ended by CR).
-#include "XUtility.h"
-#include "XLogger.h"
+#include "core/XUtility.h"
+#include "core/XLogger.h"
 
 #include <cstring>
 

@@ -2,9 +2,9 @@
 // coefficients, echo-canceller configurations, whole files, the wall-controller display bitmap),
 // and the helpers for the USB firmware text of Brivanta devices.
 
-#include "XUtility.h"
-#include "XLiteral.h"
-#include "XLogger.h"
+#include "core/XUtility.h"
+#include "core/XLiteral.h"
+#include "core/XLogger.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <cstring>

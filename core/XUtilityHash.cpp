@@ -1,8 +1,8 @@
 // XUtility: MD5 digests of files and byte blocks and the hash keys derived from them, the
 // signature check of signed design files, CRC-32, and zip archives held in memory.
 
-#include "XUtility.h"
-#include "XLogger.h"
+#include "core/XUtility.h"
+#include "core/XLogger.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <mutex>

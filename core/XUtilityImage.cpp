@@ -1,7 +1,7 @@
 // XUtility: the one decoder of images that come from outside the program (PNG through libspng).
 
-#include "XUtility.h"
-#include "XLogger.h"
+#include "core/XUtility.h"
+#include "core/XLogger.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <spng.h>

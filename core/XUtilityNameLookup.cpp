@@ -1,4 +1,4 @@
-#include "XUtility.h"
+#include "core/XUtility.h"
 
 int XUtility::XfindColourIndex(const juce::String& name)
 {

@@ -2,7 +2,7 @@
 // sets used to validate typed names and codes, and a few fixed texts. Transcribed once by a
 // script; edit as data. Entries 2 to 139 hold the opaque web colour of the same name (the
 // "Grey" names take the grey values); entries 0 and 1 hold opaque white.
-#include "XUtility.h"
+#include "core/XUtility.h"
 
 const juce::String XUtility::C_colourNameString[C_colourCount] = {
     "DEFAULT", "TransparentBlack", "AliceBlue", "AntiqueWhite", "Aqua",

@@ -1,6 +1,6 @@
 // Number texts that do not depend on the process locale.
 
-#include "XUtility.h"
+#include "core/XUtility.h"
 #include <cmath>
 #include <limits>
 #include <locale>

@@ -1,7 +1,7 @@
 // XUtility: the one conversion of outside bytes into text (UTF-8 checked, malformed sequences
 // replaced) and the reader of 64-bit IDs written in files.
 
-#include "XUtility.h"
+#include "core/XUtility.h"
 
 #include <cstring>
 #include <limits>

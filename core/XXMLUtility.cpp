@@ -1,7 +1,7 @@
-#include "XXMLUtility.h"
+#include "core/XXMLUtility.h"
 
-#include "XLogger.h"
-#include "XUtility.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 #include <pugixml.hpp>
 

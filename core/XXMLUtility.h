@@ -4,7 +4,7 @@
 // caller's thread.
 
 #include <juce_core/juce_core.h>
-#include "XOem.h"
+#include "core/XOem.h"
 
 #include <functional>
 

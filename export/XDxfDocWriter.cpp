@@ -1,5 +1,5 @@
-#include "XDxfDocWriter.h"
-#include "XUtility.h"
+#include "export/XDxfDocWriter.h"
+#include "core/XUtility.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "PokanaLookAndFeel.h"
-#include "XSystemSetting.h"
+#include "gui/PokanaLookAndFeel.h"
+#include "core/XSystemSetting.h"
 
 const juce::String PokanaLookAndFeel::C_preferredFonts[7][3] = {
     { "Avenir", "Arial Unicode MS", "Arial" },

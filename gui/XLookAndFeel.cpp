@@ -1,5 +1,5 @@
-#include "XLookAndFeel.h"
-#include "XSystemSetting.h"
+#include "gui/XLookAndFeel.h"
+#include "core/XSystemSetting.h"
 
 const juce::String XLookAndFeel::C_preferredFonts[7][3] = {
     { "Arial Unicode MS", "Arial", "Times New Roman" },

@@ -1,5 +1,5 @@
-#include "XBrivantaDeviceID.h"
-#include "XXMLUtility.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "core/XXMLUtility.h"
 
 #include <cstring>
 

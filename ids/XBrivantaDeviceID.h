@@ -2,7 +2,7 @@
 // The record of one device of the Brivanta family: board identities and versions, passwords, the
 // two Dante interfaces, DNS, NTP, time zone, console application, image sizes and hashes.
 
-#include "XDeviceID.h"
+#include "ids/XDeviceID.h"
 
 class XBrivantaDeviceID : public XDeviceID
 {

@@ -1,5 +1,5 @@
-#include "XBrivantaPanelConfig.h"
-#include "XLogger.h"
+#include "ids/XBrivantaPanelConfig.h"
+#include "core/XLogger.h"
 #include <cstring>
 
 const XDeviceImageCacheKind XBrivantaPanelConfig::C_cacheKind { "XBrivantaPanelConfig", "netlist", "_Panel.xml" };

@@ -1,6 +1,6 @@
-#include "XControlGraphID.h"
-#include "XDSPParameterID.h"
-#include "XXMLUtility.h"
+#include "ids/XControlGraphID.h"
+#include "ids/XDSPParameterID.h"
+#include "core/XXMLUtility.h"
 
 const juce::String XControlGraphID::C_space(" ");
 const juce::String XControlGraphID::C_equalQuote("=\"");

@@ -1,6 +1,6 @@
 // Data: the graph-type tables and the graphic-equalizer bands of XControlGraphID.
 
-#include "XControlGraphID.h"
+#include "ids/XControlGraphID.h"
 
 const bool XControlGraphID::C_graphTypeValueParam[C_graphTypeCount][C_paramPositionCount] = {
     // gain   freq   band   slope  angle  bypass type   pos8   pos9   pos10  pos11  pos12

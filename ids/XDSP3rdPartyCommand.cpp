@@ -1,8 +1,8 @@
 // Byte-level side of the 3rd-party parameter identity: raw strings to frames, checksums, value
 // fields, reply checks and display texts.
 
-#include "XDSP3rdPartyParameterID.h"
-#include "XUtility.h"
+#include "ids/XDSP3rdPartyParameterID.h"
+#include "core/XUtility.h"
 #include <cmath>
 #include <limits>
 

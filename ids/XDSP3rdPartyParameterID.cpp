@@ -1,7 +1,7 @@
-#include "XDSP3rdPartyParameterID.h"
-#include "XLogger.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "ids/XDSP3rdPartyParameterID.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 
 const juce::String XDSP3rdPartyParameterID::C_elementTag("THIRD_PARTY_CONTROL");
 const juce::String XDSP3rdPartyParameterID::C_deviceIPTag(" IP=\"");

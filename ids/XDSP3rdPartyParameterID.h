@@ -5,7 +5,7 @@
 // THIRD_PARTY_CONTROL. Owned by widget models, logic blocks, dialogs and (as a copy) by the value
 // proxy, which reads it on pooled proxy threads; no lock of its own.
 
-#include "XDSPParameterID.h"
+#include "ids/XDSPParameterID.h"
 
 // The four enumerations are 32-bit fields: the loader takes only the values named here (any other
 // read from a file becomes the default, with a log line); a value without a name set by code acts

@@ -1,5 +1,5 @@
-#include "XDSPDalmiranteParameterID.h"
-#include "XXMLUtility.h"
+#include "ids/XDSPDalmiranteParameterID.h"
+#include "core/XXMLUtility.h"
 
 const juce::String XDSPDalmiranteParameterID::C_controlPrefix("/awdsp/");
 const juce::String XDSPDalmiranteParameterID::C_controlSeparator("/");

@@ -4,8 +4,8 @@
 // HTTPS interface; and its local form, a value the application keeps itself. Element
 // DALMIRANTE_CONTROL. Used on one thread at a time.
 
-#include "XDSPParameterID.h"
-#include "XDSPModuleDescription.h"
+#include "ids/XDSPParameterID.h"
+#include "ids/XDSPModuleDescription.h"
 
 class XDSPDalmiranteParameterID : public XDSPParameterID
 {

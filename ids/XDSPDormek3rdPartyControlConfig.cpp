@@ -1,4 +1,4 @@
-#include "XDSPDormek3rdPartyControlConfig.h"
+#include "ids/XDSPDormek3rdPartyControlConfig.h"
 #include <cstring>
 
 const XDeviceImageCacheKind XDSPDormek3rdPartyControlConfig::C_cacheKind { "XDSPDormek3rdPartyControlConfig",

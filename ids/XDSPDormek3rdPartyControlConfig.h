@@ -6,7 +6,7 @@
 
 #include <juce_core/juce_core.h>
 #include <cstdint>
-#include "XDeviceImageCache.h"
+#include "ids/XDeviceImageCache.h"
 
 class XDSPDormek3rdPartyControlConfig : public juce::ReferenceCountedObject
 {

@@ -1,8 +1,8 @@
-#include "XDSPDormekNetlist.h"
-#include "XDSPDormekParameterID.h"
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "XUtility.h"
+#include "ids/XDSPDormekNetlist.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
 #include <cstdio>
 #include <cstring>
 

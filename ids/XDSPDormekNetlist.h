@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include "XDeviceImageCache.h"
+#include "ids/XDeviceImageCache.h"
 
 class XDSPDormekParameterID;
 

@@ -1,5 +1,5 @@
-#include "XDSPDormekParameterID.h"
-#include "XXMLUtility.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "core/XXMLUtility.h"
 #include <cstring>
 
 const juce::String XDSPDormekParameterID::C_emptyProtocolString;

@@ -4,8 +4,8 @@
 // Derives the control string (the target name on the Kaltor and Dalmirante wire), the 64-bit proxy
 // key and the 32-bit parameter key. Element DSP_CONTROL. Used on one thread at a time.
 
-#include "XDSPParameterID.h"
-#include "XDSPModuleDescription.h"
+#include "ids/XDSPParameterID.h"
+#include "ids/XDSPModuleDescription.h"
 
 /** Device family of a Dormek DSP parameter, and with it the wire that carries it. Any 32-bit
     value read from a file is kept (a value without a name builds no control string). */

@@ -1,6 +1,6 @@
-#include "XDSPDormekPreset.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "ids/XDSPDormekPreset.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 #include <cstring>
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include <juce_core/juce_core.h>
 #include <cstdint>
 #include <memory>
-#include "XDeviceImageCache.h"
+#include "ids/XDeviceImageCache.h"
 
 class XDSPDormekPreset : public juce::ReferenceCountedObject
 {

@@ -1,4 +1,4 @@
-#include "XDSPDormekSchematic.h"
+#include "ids/XDSPDormekSchematic.h"
 #include <cstring>
 
 const XDeviceImageCacheKind XDSPDormekSchematic::C_cacheKind { "XDSPDormekSchematic", "netlist", "_Schematic.xml" };

@@ -5,7 +5,7 @@
 
 #include <juce_core/juce_core.h>
 #include <cstdint>
-#include "XDeviceImageCache.h"
+#include "ids/XDeviceImageCache.h"
 
 class XDSPDormekSchematic : public juce::ReferenceCountedObject
 {

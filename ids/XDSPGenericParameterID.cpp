@@ -1,7 +1,7 @@
-#include "XDSPGenericParameterID.h"
-#include "XGenericValueTable.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "ids/XGenericValueTable.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 #include <limits>
 
 const juce::String XDSPGenericParameterID::C_elementTag("GENERIC_CONTROL");

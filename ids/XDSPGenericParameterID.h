@@ -7,8 +7,8 @@
 // children. Owned by widget models, logic blocks, dialogs, the generic service and (as a copy) by
 // value proxies; no lock, one thread at a time.
 
-#include "XDSPParameterID.h"
-#include "XDeviceGenericParameterID.h"
+#include "ids/XDSPParameterID.h"
+#include "ids/XDeviceGenericParameterID.h"
 #include <atomic>
 
 class XGenericValueTable;

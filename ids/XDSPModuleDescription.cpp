@@ -1,7 +1,7 @@
-#include "XDSPModuleDescription.h"
-#include "XDSPParameterID.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "ids/XDSPModuleDescription.h"
+#include "ids/XDSPParameterID.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 
 const juce::String XDSPModuleDescription::C_moduleNameTag("MN");
 const juce::String XDSPModuleDescription::C_modulePermIDTag("MID");

@@ -1,6 +1,6 @@
-#include "XDSPParameterID.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "ids/XDSPParameterID.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 #include <cstdlib>
 
 const juce::String XDSPParameterID::C_paramDescNameTag(" DESC_NAME=\"");

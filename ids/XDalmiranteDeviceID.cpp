@@ -1,5 +1,5 @@
-#include "XDalmiranteDeviceID.h"
-#include "XXMLUtility.h"
+#include "ids/XDalmiranteDeviceID.h"
+#include "core/XXMLUtility.h"
 
 XDalmiranteDeviceID::XDalmiranteDeviceID() = default;
 XDalmiranteDeviceID::~XDalmiranteDeviceID() = default;

@@ -2,7 +2,7 @@
 // The record of one device of the Dalmirante family: the common identity, its two Dante interfaces
 // and the sizes and hashes of the netlist, schematic and presets images it holds.
 
-#include "XDeviceID.h"
+#include "ids/XDeviceID.h"
 
 class XDalmiranteDeviceID : public XDeviceID
 {

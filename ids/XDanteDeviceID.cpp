@@ -1,4 +1,4 @@
-#include "XDanteDeviceID.h"
+#include "ids/XDanteDeviceID.h"
 
 XDanteDeviceID::XDanteDeviceID() = default;
 XDanteDeviceID::~XDanteDeviceID() = default;

@@ -4,7 +4,7 @@
 // set-up of its two interfaces; the first interface's MAC is the device's MAC. Nothing in this
 // system discovers Dante devices, so whoever creates a record fills it. No lock of its own.
 
-#include "XDeviceID.h"
+#include "ids/XDeviceID.h"
 
 class XDanteDeviceID : public XDeviceID
 {

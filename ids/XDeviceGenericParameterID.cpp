@@ -1,6 +1,6 @@
-#include "XDeviceGenericParameterID.h"
-#include "XDSPParameterID.h"
-#include "XXMLUtility.h"
+#include "ids/XDeviceGenericParameterID.h"
+#include "ids/XDSPParameterID.h"
+#include "core/XXMLUtility.h"
 
 const juce::String XDeviceGenericParameterID::C_attrTypeTag(" T=\"");
 const juce::String XDeviceGenericParameterID::C_attrValueTag(" V=\"");

@@ -5,7 +5,7 @@
 // Owned by a device model or, as its base part, by a generic parameter identity; no lock, one
 // thread at a time. Element form: DEV_ATTR children of the owner's element.
 
-#include "XGenericAttributeList.h"
+#include "ids/XGenericAttributeList.h"
 
 class XDeviceGenericParameterID
 {

@@ -1,6 +1,6 @@
 // Data: the display texts of the generic attribute types, indexed by type number.
 
-#include "XDeviceGenericParameterID.h"
+#include "ids/XDeviceGenericParameterID.h"
 
 const juce::String XDeviceGenericParameterID::C_paramTypeName[14] = {
     "Unknown",

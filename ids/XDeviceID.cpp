@@ -1,6 +1,6 @@
-#include "XDeviceID.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "ids/XDeviceID.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "XDeviceImageCache.h"
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "ids/XDeviceImageCache.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 

@@ -1,7 +1,7 @@
-#include "XDormekFirmware.h"
-#include "XLiteral.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "ids/XDormekFirmware.h"
+#include "core/XLiteral.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 #include <limits>
 

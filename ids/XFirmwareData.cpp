@@ -1,8 +1,8 @@
 // Data: the fixed texts, entry-name prefixes and versions of firmware files, and which parts a
 // combined Kaltor package carries for each device model.
 
-#include "XKaltorFirmware.h"
-#include "XKaltorRecoveryFirmware.h"
+#include "ids/XKaltorFirmware.h"
+#include "ids/XKaltorRecoveryFirmware.h"
 
 const char* const XDormekFirmware::C_invalidCRCText = "Invalid CRC32 checksum";
 const char* const XDormekFirmware::C_invalidKaltorText = "Detected invalid Kaltor DSP fimware file!";

@@ -1,8 +1,8 @@
-#include "XGenericAttributeList.h"
-#include "XDSPParameterID.h"
-#include "XGenericXMLText.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "ids/XGenericAttributeList.h"
+#include "ids/XDSPParameterID.h"
+#include "ids/XGenericXMLText.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 #include <cstring>
 #include <type_traits>
 

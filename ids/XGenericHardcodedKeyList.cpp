@@ -1,8 +1,8 @@
-#include "XGenericHardcodedKeyList.h"
-#include "DormekGenericFieldDataType.h"
-#include "XGenericXMLText.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "ids/XGenericHardcodedKeyList.h"
+#include "ids/DormekGenericFieldDataType.h"
+#include "ids/XGenericXMLText.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 
 const juce::String XGenericHardcodedKeyList::C_hardcodeTag("HARDCODE_PARAM_ID");
 

@@ -1,17 +1,17 @@
-#include "XGenericMessage.h"
+#include "ids/XGenericMessage.h"
 
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <locale.h>
-#include "DormekGenericFieldDataType.h"
-#include "XDSPGenericParameterID.h"
-#include "XGenericMessageDescription.h"
-#include "XGenericProxyParamDescription.h"
-#include "XGenericValueTable.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "ids/DormekGenericFieldDataType.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "ids/XGenericMessageDescription.h"
+#include "ids/XGenericProxyParamDescription.h"
+#include "ids/XGenericValueTable.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "XGenericMessageDescription.h"
-#include "XDSPParameterID.h"
-#include "XGenericXMLText.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "ids/XGenericMessageDescription.h"
+#include "ids/XDSPParameterID.h"
+#include "ids/XGenericXMLText.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 #include <cstring>
 
 const juce::String XGenericFieldDescription::C_tag("FIELD");

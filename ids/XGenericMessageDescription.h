@@ -6,9 +6,9 @@
 // service, connection and UDP server threads) without a lock.
 
 #include <juce_core/juce_core.h>
-#include "DormekGenericFieldDataType.h"
-#include "XGenericHardcodedKeyList.h"
-#include "XGenericProxyParamDescription.h"
+#include "ids/DormekGenericFieldDataType.h"
+#include "ids/XGenericHardcodedKeyList.h"
+#include "ids/XGenericProxyParamDescription.h"
 #include <memory>
 
 class XGenericStringToValueTable;

@@ -1,5 +1,5 @@
-#include "XGenericMessageProcessingList.h"
-#include "XDSPGenericParameterID.h"
+#include "ids/XGenericMessageProcessingList.h"
+#include "ids/XDSPGenericParameterID.h"
 
 XGenericMessageProcessingList::XGenericMessageProcessingList(XGenericProtocolDescription* protocol,
                                                              const juce::String& deviceIP, int devicePort, int localPort)

@@ -5,7 +5,7 @@
 
 #include <juce_core/juce_core.h>
 #include <memory>
-#include "XGenericMessage.h"
+#include "ids/XGenericMessage.h"
 
 class XDSPGenericParameterID;
 class XGenericProtocolDescription;

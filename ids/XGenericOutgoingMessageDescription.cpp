@@ -1,6 +1,6 @@
-#include "XGenericOutgoingMessageDescription.h"
-#include "XGenericXMLText.h"
-#include "XXMLUtility.h"
+#include "ids/XGenericOutgoingMessageDescription.h"
+#include "ids/XGenericXMLText.h"
+#include "core/XXMLUtility.h"
 
 const juce::String XGenericOutgoingMessageDescription::C_tag("OUT_MESSAGE");
 

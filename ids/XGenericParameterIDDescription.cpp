@@ -1,9 +1,9 @@
-#include "XGenericParameterIDDescription.h"
-#include "XDSPParameterID.h"
-#include "XGenericAttributeList.h"
-#include "XGenericXMLText.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "ids/XGenericParameterIDDescription.h"
+#include "ids/XDSPParameterID.h"
+#include "ids/XGenericAttributeList.h"
+#include "ids/XGenericXMLText.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 
 const juce::String XGenericParameterIDDescription::C_keyParamTag("KEY_PARAM_ID");
 const juce::String XGenericParameterIDDescription::C_deviceParamTag("DEVICE_PARAM_ID");

@@ -1,9 +1,9 @@
-#include "XGenericProtocolDescription.h"
-#include "XDSPGenericParameterID.h"
-#include "XGenericXMLText.h"
-#include "XLogger.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "ids/XGenericProtocolDescription.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "ids/XGenericXMLText.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 
 const juce::String XGenericProtocolDescription::C_tcpStartTag("TCP_START_MESSAGE");
 const juce::String XGenericProtocolDescription::C_tcpPeriodicTag("TCP_PERIODIC_MESSAGE");

@@ -8,11 +8,11 @@
 // generic service, its TCP connections and UDP servers. All members are read directly.
 
 #include <juce_core/juce_core.h>
-#include "DormekControlTransportType.h"
-#include "XGenericMessageDescription.h"
-#include "XGenericOutgoingMessageDescription.h"
-#include "XGenericParameterIDDescription.h"
-#include "XGenericValueTable.h"
+#include "ids/DormekControlTransportType.h"
+#include "ids/XGenericMessageDescription.h"
+#include "ids/XGenericOutgoingMessageDescription.h"
+#include "ids/XGenericParameterIDDescription.h"
+#include "ids/XGenericValueTable.h"
 #include <map>
 #include <memory>
 

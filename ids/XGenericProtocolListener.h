@@ -5,7 +5,7 @@
 // connection's or UDP server's thread; the bytes are valid only during the call.
 
 #include <juce_core/juce_core.h>
-#include "DormekControlTransportType.h"
+#include "ids/DormekControlTransportType.h"
 
 class XGenericProtocolListener
 {

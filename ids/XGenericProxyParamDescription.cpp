@@ -1,6 +1,6 @@
-#include "XGenericProxyParamDescription.h"
-#include "XGenericXMLText.h"
-#include "XXMLUtility.h"
+#include "ids/XGenericProxyParamDescription.h"
+#include "ids/XGenericXMLText.h"
+#include "core/XXMLUtility.h"
 
 const juce::String XGenericProxyParamDescription::C_tag("PROCESS_PROXY");
 

@@ -5,7 +5,7 @@
 // which key attributes are fixed (the HARDCODE_PARAM_ID entries of the base). Owned by its message
 // description; read without a lock.
 
-#include "XGenericHardcodedKeyList.h"
+#include "ids/XGenericHardcodedKeyList.h"
 
 class XGenericProxyParamDescription : public XGenericHardcodedKeyList
 {

@@ -1,9 +1,9 @@
-#include "XGenericValueTable.h"
-#include "XDSPParameterID.h"
-#include "XGenericXMLText.h"
-#include "XLogger.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "ids/XGenericValueTable.h"
+#include "ids/XDSPParameterID.h"
+#include "ids/XGenericXMLText.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 
 const juce::String XGenericValueTable::C_tag("VALUE_TABLE");
 const juce::String XGenericStringToValueTable::C_tag("STRING_TO_INT_TABLE");

@@ -1,6 +1,6 @@
-#include "XGenericXMLText.h"
-#include "XDSPParameterID.h"
-#include "XXMLUtility.h"
+#include "ids/XGenericXMLText.h"
+#include "ids/XDSPParameterID.h"
+#include "core/XXMLUtility.h"
 
 bool XGenericXMLText::XisTag(const juce::XmlElement* element, const juce::String& name)
 {

@@ -1,5 +1,5 @@
-#include "XIP232DeviceID.h"
-#include "XXMLUtility.h"
+#include "ids/XIP232DeviceID.h"
+#include "core/XXMLUtility.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // port, own port, operating mode, serial settings and identifier. Shared by reference count between
 // the discovery listeners and the setup screens; the count is atomic, the fields carry no lock.
 
-#include "XDeviceID.h"
+#include "ids/XDeviceID.h"
 
 class XIP232DeviceID : public XDeviceID, public juce::ReferenceCountedObject
 {

@@ -1,5 +1,5 @@
-#include "XKaltorDeviceID.h"
-#include "XXMLUtility.h"
+#include "ids/XKaltorDeviceID.h"
+#include "core/XXMLUtility.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // application itself): ports, serial number, passwords, card slots, Dante interfaces, DNS, NTP,
 // time zone, image sizes and hashes, and the run-time blocks the device proxies read.
 
-#include "XDeviceID.h"
+#include "ids/XDeviceID.h"
 
 class XKaltorDeviceID : public XDeviceID
 {

@@ -1,6 +1,6 @@
-#include "XKaltorFirmware.h"
-#include "XLiteral.h"
-#include "XUtility.h"
+#include "ids/XKaltorFirmware.h"
+#include "core/XLiteral.h"
+#include "core/XUtility.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 // combined packages that carry CPU, main-board and front-panel images of one device model.
 // Loaded and checked on the device side's thread, then only read by the device proxy's worker.
 
-#include "XDormekFirmware.h"
+#include "ids/XDormekFirmware.h"
 
 /** Which upgrade a Kaltor firmware object carries (values 0 to 8). */
 enum DormekKaltorFWUpgradeType : int32_t

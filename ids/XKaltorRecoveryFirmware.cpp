@@ -1,7 +1,7 @@
-#include "XKaltorRecoveryFirmware.h"
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "XUtility.h"
+#include "ids/XKaltorRecoveryFirmware.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
 
 #include <limits>
 

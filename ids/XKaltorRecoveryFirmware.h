@@ -5,7 +5,7 @@
 // file's image unchanged). One object per recovery, loaded and prepared on the device side's
 // thread, then only read by the device proxy's worker thread.
 
-#include "XDormekFirmware.h"
+#include "ids/XDormekFirmware.h"
 
 /** The recovery procedure, chosen by the device side. Only 3 (every network recovery) changes how
     a Kaltor recovery file is read; USB recoveries pass the number the user chose (10 to 13 for the

@@ -1,11 +1,11 @@
-#include "XLuaDeviceDriverManager.h"
+#include "lua/XLuaDeviceDriverManager.h"
 
-#include "XDSPGenericProxy.h"
-#include "XHTTPTransfer.h"
-#include "XListenerCalls.h"
-#include "XLogger.h"
-#include "XLuaDeviceDriverProcessor.h"
-#include "XUtility.h"
+#include "proxy/XDSPGenericProxy.h"
+#include "net/XHTTPTransfer.h"
+#include "core/XListenerCalls.h"
+#include "core/XLogger.h"
+#include "lua/XLuaDeviceDriverProcessor.h"
+#include "core/XUtility.h"
 
 XLuaDeviceDriverManager* XLuaDeviceDriverManager::C_Singleton = nullptr;
 XLuaScriptLock XLuaDeviceDriverManager::C_luaSingleThreadLock;

@@ -11,9 +11,9 @@
 #include <map>
 #include <memory>
 
-#include "XLuaDeviceDriverListener.h"
-#include "XLuaScriptLock.h"
-#include "XUniqueName.h"
+#include "proxy/XLuaDeviceDriverListener.h"
+#include "lua/XLuaScriptLock.h"
+#include "model/object/XUniqueName.h"
 
 struct lua_State;
 class XDeviceGenericParameterID;

@@ -14,14 +14,14 @@
 #include <map>
 #include <memory>
 
-#include "XDeviceGenericParameterID.h"
-#include "XLuaDeviceDriverListener.h"
-#include "XLuaDriverEventRelay.h"
-#include "XLuaNetworkListener.h"
-#include "XLuaSandbox.h"
-#include "XNetworkThread.h"
-#include "XURLConnectionListener.h"
-#include "XUniqueName.h"
+#include "ids/XDeviceGenericParameterID.h"
+#include "proxy/XLuaDeviceDriverListener.h"
+#include "lua/XLuaDriverEventRelay.h"
+#include "net/XLuaNetworkListener.h"
+#include "lua/XLuaSandbox.h"
+#include "net/XNetworkThread.h"
+#include "net/XURLConnectionListener.h"
+#include "model/object/XUniqueName.h"
 
 class XLuaDeviceDriverDefinition;
 class XTCPLuaServer;

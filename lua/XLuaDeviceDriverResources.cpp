@@ -2,22 +2,22 @@
 // back-ends of the script functions, all run under the global Lua lock on the script's thread.
 // A closed server or client is taken out of its table at once (its relay lets no event through
 // any more) and ended on the thread clean-up, so the script never waits for one of its threads.
-#include "XLuaDeviceDriverProcessor.h"
+#include "lua/XLuaDeviceDriverProcessor.h"
 
-#include "XBrivantaService.h"
-#include "XDSPGenericParameterID.h"
-#include "XDSPProxy.h"
-#include "XKaltorService.h"
-#include "XLuaDeviceDriverDefinition.h"
-#include "XLuaDeviceDriverManager.h"
-#include "XLuaDriverTexts.h"
-#include "XNetworkTimerManager.h"
-#include "XTCPControllerClient.h"
-#include "XTCPServer.h"
-#include "XUDPClient.h"
-#include "XUDPServer.h"
-#include "XURLClientConnection.h"
-#include "XURLCurlClientConnection.h"
+#include "net/XBrivantaService.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "proxy/XDSPProxy.h"
+#include "net/XKaltorService.h"
+#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "lua/XLuaDeviceDriverManager.h"
+#include "lua/XLuaDriverTexts.h"
+#include "net/XNetworkTimerManager.h"
+#include "net/XTCPControllerClient.h"
+#include "net/XTCPServer.h"
+#include "net/XUDPClient.h"
+#include "net/XUDPServer.h"
+#include "net/XURLClientConnection.h"
+#include "net/XURLCurlClientConnection.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "XLuaDriverEventRelay.h"
-#include "XLuaDeviceDriverManager.h"
-#include "XLuaDeviceDriverProcessor.h"
-#include "XNetworkThreadCleanupManager.h"
+#include "lua/XLuaDriverEventRelay.h"
+#include "lua/XLuaDeviceDriverManager.h"
+#include "lua/XLuaDeviceDriverProcessor.h"
+#include "net/XNetworkThreadCleanupManager.h"
 
 XLuaDriverEventRelay::XLuaDriverEventRelay(std::shared_ptr<XLuaDriverLink> driverLink)
     : link(std::move(driverLink))

@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "XLuaNetworkListener.h"
-#include "XNetworkThread.h"
-#include "XURLConnectionListener.h"
+#include "net/XLuaNetworkListener.h"
+#include "net/XNetworkThread.h"
+#include "net/XURLConnectionListener.h"
 
 class XLuaDeviceDriverProcessor;
 

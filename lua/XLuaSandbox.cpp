@@ -1,4 +1,4 @@
-#include "XLuaSandbox.h"
+#include "lua/XLuaSandbox.h"
 
 #include <cstdlib>
 #include <ctime>

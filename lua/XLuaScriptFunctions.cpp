@@ -2,10 +2,10 @@
 // driver from the calling state (the first argument must be that driver's own processor ID), and
 // hands the work to the driver; a failed check or a foreign ID gives the failure result without a
 // console line. They run inside a script call, on its thread, with the global Lua lock held.
-#include "XLuaDeviceDriverManager.h"
+#include "lua/XLuaDeviceDriverManager.h"
 
-#include "XLuaDeviceDriverProcessor.h"
-#include "XLuaScriptValues.h"
+#include "lua/XLuaDeviceDriverProcessor.h"
+#include "lua/XLuaScriptValues.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "XLuaScriptValues.h"
+#include "lua/XLuaScriptValues.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "X3rdPartyService.h"
+#include "net/X3rdPartyService.h"
 
-#include "XLogger.h"
+#include "core/XLogger.h"
 
 const char* const X3rdPartyService::C_threadName = "3rd Party Network Service";
 

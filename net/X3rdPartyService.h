@@ -9,9 +9,9 @@
 #include <atomic>
 #include <memory>
 
-#include "X3rdPartyDSPServiceListener.h"
-#include "XNetworkThread.h"
-#include "XServiceClients.h"
+#include "net/X3rdPartyDSPServiceListener.h"
+#include "net/XNetworkThread.h"
+#include "net/XServiceClients.h"
 
 class XDSP3rdPartyParameterID;
 

@@ -1,5 +1,5 @@
-#include "XBrivantaCPUDataLoadMessage.h"
-#include "XLogger.h"
+#include "net/XBrivantaCPUDataLoadMessage.h"
+#include "core/XLogger.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // its fixed segment size, and the PC data load, which carries a whole file in one extended frame
 // (payload type 3). The segment number travels in the payload-sequence word.
 
-#include "XBrivantaCPUMessage.h"
+#include "net/XBrivantaCPUMessage.h"
 
 /** CPU header, then the bytes of one segment (current data size of them, at most the segment
     size). */

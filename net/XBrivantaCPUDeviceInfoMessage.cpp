@@ -1,6 +1,6 @@
-#include "XBrivantaCPUDeviceInfoMessage.h"
-#include "XBrivantaDeviceID.h"
-#include "XLogger.h"
+#include "net/XBrivantaCPUDeviceInfoMessage.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "core/XLogger.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // 0x800E, and the application's own broadcast), the 1024-byte DNS, NTP and time-zone record
 // (reply to command 79) and the 128-byte short device information.
 
-#include "XBrivantaCPUMessage.h"
+#include "net/XBrivantaCPUMessage.h"
 
 class XBrivantaDeviceID;
 

@@ -1,5 +1,5 @@
-#include "XBrivantaCPUMessage.h"
-#include "XLogger.h"
+#include "net/XBrivantaCPUMessage.h"
+#include "core/XLogger.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 // the command data are pointers into the frame buffer (null when the buffer is too short for the
 // field); texts are UTF-8 cut to the field and zero-filled, read up to the first 0x00 or 0xFF.
 
-#include "XBrivantaMessage.h"
-#include "XBrivantaCPUCommand.h"
+#include "net/XBrivantaMessage.h"
+#include "net/XBrivantaCPUCommand.h"
 
 /** The CPU payload header; a message of class XBrivantaCPUCommandMessage carries only this. */
 class XBrivantaCPUPayload : public XBrivantaPayload

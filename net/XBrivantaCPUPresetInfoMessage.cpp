@@ -1,5 +1,5 @@
-#include "XBrivantaCPUPresetInfoMessage.h"
-#include "XLogger.h"
+#include "net/XBrivantaCPUPresetInfoMessage.h"
+#include "core/XLogger.h"
 
 // ---------------------------------------------------------------- slot
 

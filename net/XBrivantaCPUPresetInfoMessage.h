@@ -3,7 +3,7 @@
 // consecutive presets, and a response of ten preset-information slots (status, first text, preset
 // hash). Slot k of either message is preset first + k.
 
-#include "XBrivantaCPUMessage.h"
+#include "net/XBrivantaCPUMessage.h"
 
 #include <array>
 #include <functional>

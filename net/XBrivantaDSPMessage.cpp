@@ -1,6 +1,6 @@
-#include "XBrivantaDSPMessage.h"
-#include "XDSPDormekParameterID.h"
-#include "XLogger.h"
+#include "net/XBrivantaDSPMessage.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "core/XLogger.h"
 
 namespace
 {

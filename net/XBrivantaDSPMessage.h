@@ -5,7 +5,7 @@
 // the write form adds a signed 32-bit big-endian value. The same records carry the values that a
 // device reports unrequested.
 
-#include "XBrivantaMessage.h"
+#include "net/XBrivantaMessage.h"
 
 class XDSPDormekParameterID;
 

@@ -1,7 +1,7 @@
-#include "XBrivantaMessage.h"
-#include "XDeviceID.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "net/XBrivantaMessage.h"
+#include "ids/XDeviceID.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 #include <cstring>
 

@@ -1,16 +1,16 @@
 // The Brivanta service's life cycle, its thread (heartbeat and device information in device mode),
 // its UDP sends and the handling of frames that arrive on its UDP servers.
-#include "XBrivantaService.h"
+#include "net/XBrivantaService.h"
 
-#include "XBrivantaDeviceID.h"
-#include "XDSPDormekParameterID.h"
-#include "XLogger.h"
-#include "XNetworkTimerManager.h"
-#include "XSystemSetting.h"
-#include "XTCPClient.h"
-#include "XTCPServer.h"
-#include "XUDPClient.h"
-#include "XUDPServer.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "core/XLogger.h"
+#include "net/XNetworkTimerManager.h"
+#include "core/XSystemSetting.h"
+#include "net/XTCPClient.h"
+#include "net/XTCPServer.h"
+#include "net/XUDPClient.h"
+#include "net/XUDPServer.h"
 
 #include <cstring>
 

@@ -13,12 +13,12 @@
 #include <atomic>
 #include <memory>
 
-#include "DormekBrivantaProtocol.h"
-#include "XBrivantaServiceListener.h"
-#include "XLabelTextID.h"
-#include "XMessageFilterListener.h"
-#include "XNetworkThread.h"
-#include "XServerListener.h"
+#include "net/DormekBrivantaProtocol.h"
+#include "net/XBrivantaServiceListener.h"
+#include "core/XLabelTextID.h"
+#include "net/XMessageFilterListener.h"
+#include "net/XNetworkThread.h"
+#include "net/XServerListener.h"
 
 class XDeviceID;
 class XDSPDormekParameterID;

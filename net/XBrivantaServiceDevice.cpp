@@ -2,15 +2,15 @@
 // writes, CPU commands, bulk loads and whole-file uploads, each answered on the same connection.
 // TCP processor threads; frames of one connection one after another, of different connections at
 // once. Every frame is read through the one frame reader before anything in it is used.
-#include "XBrivantaService.h"
+#include "net/XBrivantaService.h"
 
-#include "XDSPDormekParameterID.h"
-#include "XDeviceID.h"
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "XTCPProcessor.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "ids/XDeviceID.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "net/XTCPProcessor.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 
 #include <cstring>
 

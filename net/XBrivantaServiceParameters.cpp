@@ -1,11 +1,11 @@
 // Parameter writes and reads of the Brivanta service: one DSP parameter per frame, request and
 // reply on the device's TCP port. Called by the Dormek value proxies on pooled proxy threads.
-#include "XBrivantaService.h"
+#include "net/XBrivantaService.h"
 
-#include "XBrivantaDSPMessage.h"
-#include "XDSPDormekParameterID.h"
-#include "XDeviceID.h"
-#include "XLogger.h"
+#include "net/XBrivantaDSPMessage.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "ids/XDeviceID.h"
+#include "core/XLogger.h"
 
 namespace
 {

@@ -1,15 +1,15 @@
 // Requests to Brivanta devices and their replies: the exchange on the service's pooled TCP client
 // (one retry after a busy answer), the extended and no-reply forms, and the simple requests built
 // on them. Everything runs on the caller's thread; nothing here holds a lock of the service.
-#include "XBrivantaService.h"
+#include "net/XBrivantaService.h"
 
-#include "XBrivantaDSPMessage.h"
-#include "XBrivantaDeviceID.h"
-#include "XDSPDormekParameterID.h"
-#include "XLogger.h"
-#include "XUtility.h"
-#include "XTCPClient.h"
-#include "XUDPClient.h"
+#include "net/XBrivantaDSPMessage.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
+#include "net/XTCPClient.h"
+#include "net/XUDPClient.h"
 
 #include <cstring>
 

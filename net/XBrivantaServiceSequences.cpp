@@ -2,12 +2,12 @@
 // segment and an end message, each one exchange of the request path, with progress reported to
 // the device-service listeners after every segment. Caller's thread; one segment buffer (the
 // caller's data-load message) is reused for the whole block.
-#include "XBrivantaService.h"
+#include "net/XBrivantaService.h"
 
-#include "XDeviceID.h"
-#include "XLabelText.h"
-#include "XLogger.h"
-#include "XTCPClient.h"
+#include "ids/XDeviceID.h"
+#include "core/XLabelText.h"
+#include "core/XLogger.h"
+#include "net/XTCPClient.h"
 
 #include <cstring>
 

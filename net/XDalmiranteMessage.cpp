@@ -1,6 +1,6 @@
-#include "XDalmiranteMessage.h"
-#include "XDSPParameterID.h"
-#include "XUtility.h"
+#include "net/XDalmiranteMessage.h"
+#include "ids/XDSPParameterID.h"
+#include "core/XUtility.h"
 
 bool XDalmiranteMessage::XisJSONNumber(const juce::String& text)
 {

@@ -1,6 +1,6 @@
 // Data: the fixed texts of the Dalmirante HTTPS interface, transcribed as the interface defines
 // them.
-#include "XDalmiranteMessage.h"
+#include "net/XDalmiranteMessage.h"
 
 const juce::String XDalmiranteMessage::C_logonPrefix = "/auth";
 const juce::String XDalmiranteMessage::C_apiPrefix = "/api";

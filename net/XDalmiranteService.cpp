@@ -1,10 +1,10 @@
-#include "XDalmiranteService.h"
-#include "XDalmiranteDeviceID.h"
-#include "XDalmiranteMessage.h"
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "XTCPClient.h"
-#include "XUtility.h"
+#include "net/XDalmiranteService.h"
+#include "ids/XDalmiranteDeviceID.h"
+#include "net/XDalmiranteMessage.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "net/XTCPClient.h"
+#include "core/XUtility.h"
 
 XDalmiranteService XDalmiranteService::C_Singleton;
 

@@ -14,10 +14,10 @@
 #include <map>
 #include <memory>
 
-#include "XDalmiranteServiceListener.h"
-#include "XNetworkThread.h"
-#include "XURLConnectionListener.h"
-#include "XURLCurlClientConnection.h"
+#include "net/XDalmiranteServiceListener.h"
+#include "net/XNetworkThread.h"
+#include "net/XURLConnectionListener.h"
+#include "net/XURLCurlClientConnection.h"
 
 class XDeviceID;
 

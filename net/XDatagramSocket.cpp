@@ -1,5 +1,5 @@
-#include "XDatagramSocket.h"
-#include "XTCPSocketUtility.h"
+#include "net/XDatagramSocket.h"
+#include "net/XTCPSocketUtility.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,16 +1,16 @@
-#include "XGenericDSPService.h"
+#include "net/XGenericDSPService.h"
 
-#include "XDSPGenericParameterID.h"
-#include "XGenericMessage.h"
-#include "XGenericMessageDescription.h"
-#include "XGenericMessageProcessingList.h"
-#include "XGenericProtocolDescription.h"
-#include "XLiteral.h"
-#include "XLogger.h"
-#include "XTCPGenericClient.h"
-#include "XUDPClient.h"
-#include "XUDPGenericServer.h"
-#include "XUtility.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "ids/XGenericMessage.h"
+#include "ids/XGenericMessageDescription.h"
+#include "ids/XGenericMessageProcessingList.h"
+#include "ids/XGenericProtocolDescription.h"
+#include "core/XLiteral.h"
+#include "core/XLogger.h"
+#include "net/XTCPGenericClient.h"
+#include "net/XUDPClient.h"
+#include "net/XUDPGenericServer.h"
+#include "core/XUtility.h"
 
 #include <limits>
 

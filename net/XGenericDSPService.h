@@ -17,11 +17,11 @@
 #include <atomic>
 #include <memory>
 
-#include "DormekControlTransportType.h"
-#include "XGenericDSPServiceListener.h"
-#include "XGenericProtocolListener.h"
-#include "XNetworkThread.h"
-#include "XServiceClients.h"
+#include "ids/DormekControlTransportType.h"
+#include "net/XGenericDSPServiceListener.h"
+#include "ids/XGenericProtocolListener.h"
+#include "net/XNetworkThread.h"
+#include "net/XServiceClients.h"
 
 class XDeviceGenericParameterID;
 class XDSPGenericParameterID;

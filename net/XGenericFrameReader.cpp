@@ -1,8 +1,8 @@
-#include "XGenericFrameReader.h"
+#include "net/XGenericFrameReader.h"
 
 #include <cstring>
 
-#include "XGenericProtocolDescription.h"
+#include "ids/XGenericProtocolDescription.h"
 
 XGenericFrameReader::XGenericFrameReader() = default;
 

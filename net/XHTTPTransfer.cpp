@@ -1,7 +1,7 @@
-#include "XHTTPTransfer.h"
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "XUtility.h"
+#include "net/XHTTPTransfer.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
 
 #include <openssl/evp.h>
 #include <openssl/ssl.h>

@@ -1,8 +1,8 @@
-#include "XIP232Service.h"
-#include "XIP232DeviceID.h"
-#include "XLogger.h"
-#include "XNetworkTimerManager.h"
-#include "XSystemSetting.h"
+#include "net/XIP232Service.h"
+#include "ids/XIP232DeviceID.h"
+#include "core/XLogger.h"
+#include "net/XNetworkTimerManager.h"
+#include "core/XSystemSetting.h"
 
 XIP232Service XIP232Service::C_Singleton;
 

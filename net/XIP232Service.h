@@ -11,11 +11,11 @@
 #include <atomic>
 #include <memory>
 
-#include "XIP232DeviceServiceListener.h"
-#include "XNetworkThread.h"
-#include "XServerListener.h"
-#include "XUDPClient.h"
-#include "XUDPServer.h"
+#include "net/XIP232DeviceServiceListener.h"
+#include "net/XNetworkThread.h"
+#include "net/XServerListener.h"
+#include "net/XUDPClient.h"
+#include "net/XUDPServer.h"
 
 class XIP232DeviceID;
 

@@ -1,6 +1,6 @@
-#include "XKaltor3rdPartyControlService.h"
-#include "XLogger.h"
-#include "XTCPProcessor.h"
+#include "net/XKaltor3rdPartyControlService.h"
+#include "core/XLogger.h"
+#include "net/XTCPProcessor.h"
 
 #include <cstring>
 

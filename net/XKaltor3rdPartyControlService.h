@@ -13,11 +13,11 @@
 #include <map>
 #include <memory>
 
-#include "XKaltor3rdPartyControlListener.h"
-#include "XNetworkThread.h"
-#include "XServerListener.h"
-#include "XTCPServer.h"
-#include "XUniqueName.h"
+#include "net/XKaltor3rdPartyControlListener.h"
+#include "net/XNetworkThread.h"
+#include "net/XServerListener.h"
+#include "net/XTCPServer.h"
+#include "model/object/XUniqueName.h"
 
 class XKaltor3rdPartyControlService : public XNetworkThread, public XServerListener
 {

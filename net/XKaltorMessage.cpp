@@ -1,6 +1,6 @@
-#include "XKaltorMessage.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "net/XKaltorMessage.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 #include <cstring>
 #include <mutex>

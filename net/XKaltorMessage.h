@@ -8,7 +8,7 @@
 // a message bound to a received frame is used by the one thread that handles that frame.
 
 #include <juce_core/juce_core.h>
-#include "XKaltorSystemTargetID.h"
+#include "net/XKaltorSystemTargetID.h"
 
 /** The command words of the Kaltor protocol, indexes of XKaltorMessage::C_protocolCommand. */
 enum DormekKaltorCommandID

@@ -1,6 +1,6 @@
 // Data: the Kaltor command words with their payload kinds, and the system target table.
 // Written by tools/kaltor_system_targets.py; edit the script, not this file.
-#include "XKaltorMessage.h"
+#include "net/XKaltorMessage.h"
 
 const char* const XKaltorMessage::C_protocolCommand[DORMEK_KALTOR_COMMAND_COUNT] = {
     "*", // 0

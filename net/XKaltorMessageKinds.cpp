@@ -1,6 +1,6 @@
 // The three kinds of Kaltor message: numeric, string and binary segment data.
-#include "XKaltorMessage.h"
-#include "XLogger.h"
+#include "net/XKaltorMessage.h"
+#include "core/XLogger.h"
 
 #include <cstring>
 #if defined(__SSE2__)

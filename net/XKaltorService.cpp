@@ -2,20 +2,20 @@
 // (heartbeat, keep-alive reply, device-information request and reply), the broadcasts, the
 // client side with its device-information fetch threads, the group-device tables and the reset
 // thread. Received datagrams are in XKaltorServiceUDP.cpp, TCP frames in XKaltorServiceTCP.cpp.
-#include "XKaltorService.h"
+#include "net/XKaltorService.h"
 
-#include "XDatagramSocket.h"
-#include "XDeviceID.h"
-#include "XKaltorDeviceID.h"
-#include "XLogger.h"
-#include "XNetworkTimerManager.h"
-#include "XSystemSetting.h"
-#include "XTCPKaltorClient.h"
-#include "XTCPKaltorClientConnection.h"
-#include "XTCPServer.h"
-#include "XUDPClient.h"
-#include "XUDPServer.h"
-#include "XUtility.h"
+#include "net/XDatagramSocket.h"
+#include "ids/XDeviceID.h"
+#include "ids/XKaltorDeviceID.h"
+#include "core/XLogger.h"
+#include "net/XNetworkTimerManager.h"
+#include "core/XSystemSetting.h"
+#include "net/XTCPKaltorClient.h"
+#include "net/XTCPKaltorClientConnection.h"
+#include "net/XTCPServer.h"
+#include "net/XUDPClient.h"
+#include "net/XUDPServer.h"
+#include "core/XUtility.h"
 
 #include <cstring>
 

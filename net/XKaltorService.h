@@ -19,16 +19,16 @@
 #include <map>
 #include <memory>
 
-#include "XKaltorFirmware.h"
-#include "XKaltorMessage.h"
-#include "XKaltorProtocolListener.h"
-#include "XKaltorServiceListener.h"
-#include "XMessageFilterListener.h"
-#include "XNetworkThread.h"
-#include "XServerListener.h"
-#include "XServiceClients.h"
-#include "XTCPKaltorClient.h"
-#include "XUniqueName.h"
+#include "ids/XKaltorFirmware.h"
+#include "net/XKaltorMessage.h"
+#include "net/XKaltorProtocolListener.h"
+#include "net/XKaltorServiceListener.h"
+#include "net/XMessageFilterListener.h"
+#include "net/XNetworkThread.h"
+#include "net/XServerListener.h"
+#include "net/XServiceClients.h"
+#include "net/XTCPKaltorClient.h"
+#include "model/object/XUniqueName.h"
 
 class XDeviceID;
 class XKaltorDeviceID;

@@ -3,13 +3,13 @@
 // commands with fixed targets. Every operation runs on its caller's thread (proxy workers, the
 // message thread for user actions, the service's threads); messages and reply blocks live on that
 // thread, and requests to one device are serialised by its pooled connection.
-#include "XKaltorService.h"
+#include "net/XKaltorService.h"
 
-#include "XKaltorDeviceID.h"
-#include "XKaltorServiceSegments.h"
-#include "XLogger.h"
-#include "XTCPKaltorClient.h"
-#include "XUtility.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorServiceSegments.h"
+#include "core/XLogger.h"
+#include "net/XTCPKaltorClient.h"
+#include "core/XUtility.h"
 
 const juce::String XKaltorService::C_firmwarePath = "/root/tmp/Firmware.zip";
 

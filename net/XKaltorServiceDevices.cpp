@@ -3,14 +3,14 @@
 // arrive on the service's client connections without a caller waiting for them (value updates on
 // update connections, keep-alive replies on control connections). Runs on fetch threads, proxy
 // workers and client connection threads; listeners are called without any lock of the service.
-#include "XKaltorService.h"
+#include "net/XKaltorService.h"
 
-#include "XKaltorDeviceID.h"
-#include "XKaltorServiceSegments.h"
-#include "XLogger.h"
-#include "XTCPKaltorClient.h"
-#include "XTCPKaltorClientConnection.h"
-#include "XUtility.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorServiceSegments.h"
+#include "core/XLogger.h"
+#include "net/XTCPKaltorClient.h"
+#include "net/XTCPKaltorClientConnection.h"
+#include "core/XUtility.h"
 
 #include <cstring>
 

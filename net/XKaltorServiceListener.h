@@ -8,7 +8,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "XKaltorMessage.h"
+#include "net/XKaltorMessage.h"
 
 class XDeviceID;
 

@@ -3,13 +3,13 @@
 // answers on its control connection; subscriptions are written on the device's update connection
 // without waiting (message thread, network tick). Values read are handed to the DSP listeners on
 // the calling thread.
-#include "XKaltorService.h"
+#include "net/XKaltorService.h"
 
-#include "XDSPDormekParameterID.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorServiceSegments.h"
-#include "XLogger.h"
-#include "XTCPKaltorClient.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorServiceSegments.h"
+#include "core/XLogger.h"
+#include "net/XTCPKaltorClient.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 // datagrams: in frame order, each target looked up in the system target table, segments whose
 // target or data is empty skipped.
 
-#include "XKaltorMessage.h"
-#include "XUtility.h"
+#include "net/XKaltorMessage.h"
+#include "core/XUtility.h"
 
 #include <memory>
 

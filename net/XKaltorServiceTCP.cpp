@@ -2,12 +2,12 @@
 // update connections, and the answer to every frame that arrives on the service's servers. Frames
 // are handled on the processor thread of their connection, one at a time per connection, several
 // connections in parallel. Listeners are called without any lock of the service.
-#include "XKaltorService.h"
+#include "net/XKaltorService.h"
 
-#include "XDeviceID.h"
-#include "XKaltorServiceSegments.h"
-#include "XLogger.h"
-#include "XTCPProcessor.h"
+#include "ids/XDeviceID.h"
+#include "net/XKaltorServiceSegments.h"
+#include "core/XLogger.h"
+#include "net/XTCPProcessor.h"
 
 #include <cstring>
 #include <limits>

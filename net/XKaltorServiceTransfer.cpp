@@ -4,13 +4,13 @@
 // netlist, presets, 3rd-party configuration, current values and clock. Each operation blocks its
 // caller (pooled proxy threads) request by request; progress goes to the device-service listeners
 // on that thread.
-#include "XKaltorService.h"
+#include "net/XKaltorService.h"
 
-#include "XKaltorDeviceID.h"
-#include "XKaltorServiceSegments.h"
-#include "XLabelText.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorServiceSegments.h"
+#include "core/XLabelText.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 #include <cstring>
 

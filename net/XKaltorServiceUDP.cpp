@@ -2,13 +2,13 @@
 // reachability test, remote resets and Ethernet set-up. Runs on the UDP server's processor
 // threads; several datagrams may be handled at once. No lock of the service is held while
 // listeners are called.
-#include "XKaltorService.h"
-#include "XKaltorServiceSegments.h"
+#include "net/XKaltorService.h"
+#include "net/XKaltorServiceSegments.h"
 
-#include "XDeviceID.h"
-#include "XLogger.h"
-#include "XTCPKaltorClient.h"
-#include "XUtility.h"
+#include "ids/XDeviceID.h"
+#include "core/XLogger.h"
+#include "net/XTCPKaltorClient.h"
+#include "core/XUtility.h"
 
 #include <cstring>
 

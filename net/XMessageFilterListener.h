@@ -2,7 +2,7 @@
 // Lets the owner of a UDP server drop received frames before they reach a processor (a service
 // uses it to ignore its own broadcasts). Implemented by the Kaltor and Brivanta services.
 
-#include "XNetworkProtocol.h"
+#include "net/XNetworkProtocol.h"
 
 class XMessageFilterListener
 {

@@ -1,5 +1,5 @@
-#include "XNetworkThread.h"
-#include "XNetworkThreadCleanupManager.h"
+#include "net/XNetworkThread.h"
+#include "net/XNetworkThreadCleanupManager.h"
 
 namespace
 {

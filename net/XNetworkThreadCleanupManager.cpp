@@ -1,5 +1,5 @@
-#include "XNetworkThreadCleanupManager.h"
-#include "XLogger.h"
+#include "net/XNetworkThreadCleanupManager.h"
+#include "core/XLogger.h"
 
 XNetworkThreadCleanupManager* XNetworkThreadCleanupManager::C_Singleton = nullptr;
 

@@ -11,7 +11,7 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 
-#include "XNetworkThread.h"
+#include "net/XNetworkThread.h"
 
 class XNetworkThreadCleanupManager : public XNetworkThread
 {

@@ -1,6 +1,6 @@
-#include "XNetworkTimerManager.h"
-#include "XLogger.h"
-#include "XNetworkThreadCleanupManager.h"
+#include "net/XNetworkTimerManager.h"
+#include "core/XLogger.h"
+#include "net/XNetworkThreadCleanupManager.h"
 
 #include <cstdio>
 

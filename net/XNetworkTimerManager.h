@@ -7,7 +7,7 @@
 #include <juce_events/juce_events.h>
 #include <atomic>
 
-#include "XNetworkThread.h"
+#include "net/XNetworkThread.h"
 
 /** Something in the network layer with periodic housekeeping (idle connections, idle processors,
     offline countdowns). Registered with XNetworkTimerManager; must unregister before it is deleted. */

@@ -9,11 +9,11 @@
 #include <functional>
 #include <memory>
 
-#include "XNetworkTimerManager.h"
-#include "XTCPClient.h"
-#include "XTCPKaltorClient.h"
-#include "XTCPReaderClient.h"
-#include "XUDPClient.h"
+#include "net/XNetworkTimerManager.h"
+#include "net/XTCPClient.h"
+#include "net/XTCPKaltorClient.h"
+#include "net/XTCPReaderClient.h"
+#include "net/XUDPClient.h"
 
 template <class TCPPool>
 class XServiceClients

@@ -1,7 +1,7 @@
-#include "XTCPClient.h"
+#include "net/XTCPClient.h"
 
-#include "XLogger.h"
-#include "XTCPSocketUtility.h"
+#include "core/XLogger.h"
+#include "net/XTCPSocketUtility.h"
 
 namespace
 {

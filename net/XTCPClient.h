@@ -10,7 +10,7 @@
 #include <atomic>
 #include <memory>
 
-#include "XNetworkTimerManager.h"
+#include "net/XNetworkTimerManager.h"
 
 /** One pooled connection. Writers and whole exchanges are serialised by its send lock. */
 class XTCPClientConnection

@@ -1,7 +1,7 @@
-#include "XTCPControllerClient.h"
+#include "net/XTCPControllerClient.h"
 
-#include "XGenericProtocolDescription.h"
-#include "XLogger.h"
+#include "ids/XGenericProtocolDescription.h"
+#include "core/XLogger.h"
 
 namespace
 {

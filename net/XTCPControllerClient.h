@@ -4,8 +4,8 @@
 // XGenericProtocolListeners; a Lua pool serves one TCP client of a Lua device driver, one address
 // and port, and passes messages to the driver. Messages arrive on the connection's reader thread.
 
-#include "XLuaNetworkListener.h"
-#include "XTCPReaderClient.h"
+#include "net/XLuaNetworkListener.h"
+#include "net/XTCPReaderClient.h"
 
 /** A connection of the controller and Lua pools (thread "TCP_Controller_"). */
 class XTCPControllerClientConnection : public XTCPReaderClientConnection

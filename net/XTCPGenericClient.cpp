@@ -1,7 +1,7 @@
-#include "XTCPGenericClient.h"
+#include "net/XTCPGenericClient.h"
 
-#include "XGenericProtocolDescription.h"
-#include "XLogger.h"
+#include "ids/XGenericProtocolDescription.h"
+#include "core/XLogger.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 // A connection's reader thread cuts the byte stream into frames by the protocol's frame type and
 // hands each to the pool, which passes it to its listeners (the service) with transport 0.
 
-#include "XTCPReaderClient.h"
+#include "net/XTCPReaderClient.h"
 
 /** A connection of the generic pool (thread "TCP_Generic_" and the port). */
 class XTCPGenericClientConnection : public XTCPReaderClientConnection

@@ -1,8 +1,8 @@
-#include "XTCPKaltorClient.h"
-#include "XKaltorMessage.h"
-#include "XLogger.h"
-#include "XNetworkThreadCleanupManager.h"
-#include "XTCPKaltorClientConnection.h"
+#include "net/XTCPKaltorClient.h"
+#include "net/XKaltorMessage.h"
+#include "core/XLogger.h"
+#include "net/XNetworkThreadCleanupManager.h"
+#include "net/XTCPKaltorClientConnection.h"
 
 #include <cstring>
 

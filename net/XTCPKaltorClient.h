@@ -8,9 +8,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include "XKaltorProtocolListener.h"
-#include "XNetworkTimerManager.h"
-#include "XTCPKaltorClientConnection.h"
+#include "net/XKaltorProtocolListener.h"
+#include "net/XNetworkTimerManager.h"
+#include "net/XTCPKaltorClientConnection.h"
 
 class XTCPKaltorClient : public XKaltorProtocolListener, public XNetworkTimerListener
 {

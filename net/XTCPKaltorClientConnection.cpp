@@ -1,7 +1,7 @@
-#include "XTCPKaltorClientConnection.h"
-#include "XLogger.h"
-#include "XUtility.h"
-#include "XTCPSocketUtility.h"
+#include "net/XTCPKaltorClientConnection.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
+#include "net/XTCPSocketUtility.h"
 
 #include <cstring>
 

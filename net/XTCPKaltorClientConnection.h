@@ -11,9 +11,9 @@
 #include <atomic>
 #include <memory>
 
-#include "XDeliveryGate.h"
-#include "XKaltorProtocolListener.h"
-#include "XNetworkThread.h"
+#include "net/XDeliveryGate.h"
+#include "net/XKaltorProtocolListener.h"
+#include "net/XNetworkThread.h"
 
 class XTCPKaltorClientConnection : public XNetworkThread
 {

@@ -1,10 +1,10 @@
-#include "XTCPProcessor.h"
-#include "XBrivantaMessage.h"
+#include "net/XTCPProcessor.h"
+#include "net/XBrivantaMessage.h"
 
 #include <cstring>
 
-#include "XLogger.h"
-#include "XTCPSocketUtility.h"
+#include "core/XLogger.h"
+#include "net/XTCPSocketUtility.h"
 
 namespace
 {

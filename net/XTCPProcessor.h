@@ -10,8 +10,8 @@
 #include <atomic>
 #include <memory>
 
-#include "XNetworkThread.h"
-#include "XServerListener.h"
+#include "net/XNetworkThread.h"
+#include "net/XServerListener.h"
 
 /** What the bytes held from a stream make of its next frame (XTCPProcessor::XcutLineFrame and
     XcutBrivantaFrame). */

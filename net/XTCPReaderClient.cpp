@@ -1,8 +1,8 @@
-#include "XTCPReaderClient.h"
+#include "net/XTCPReaderClient.h"
 
-#include "XLogger.h"
-#include "XNetworkThreadCleanupManager.h"
-#include "XTCPSocketUtility.h"
+#include "core/XLogger.h"
+#include "net/XNetworkThreadCleanupManager.h"
+#include "net/XTCPSocketUtility.h"
 
 namespace
 {

@@ -12,11 +12,11 @@
 #include <atomic>
 #include <memory>
 
-#include "XDeliveryGate.h"
-#include "XGenericFrameReader.h"
-#include "XGenericProtocolListener.h"
-#include "XNetworkThread.h"
-#include "XNetworkTimerManager.h"
+#include "net/XDeliveryGate.h"
+#include "net/XGenericFrameReader.h"
+#include "ids/XGenericProtocolListener.h"
+#include "net/XNetworkThread.h"
+#include "net/XNetworkTimerManager.h"
 
 class XGenericProtocolDescription;
 

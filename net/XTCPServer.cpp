@@ -1,14 +1,14 @@
-#include "XTCPServer.h"
+#include "net/XTCPServer.h"
 
 #include <limits>
 #include <sys/socket.h>
 
-#include "XLogger.h"
-#include "XLuaNetworkListener.h"
-#include "XNetworkThreadCleanupManager.h"
-#include "XSystemSetting.h"
-#include "XTCPProcessor.h"
-#include "XTCPSocketUtility.h"
+#include "core/XLogger.h"
+#include "net/XLuaNetworkListener.h"
+#include "net/XNetworkThreadCleanupManager.h"
+#include "core/XSystemSetting.h"
+#include "net/XTCPProcessor.h"
+#include "net/XTCPSocketUtility.h"
 
 namespace
 {

@@ -11,11 +11,11 @@
 #include <atomic>
 #include <memory>
 
-#include "XNetworkProtocol.h"
-#include "XNetworkThread.h"
-#include "XNetworkTimerManager.h"
-#include "XServerListener.h"
-#include "XUniqueName.h"
+#include "net/XNetworkProtocol.h"
+#include "net/XNetworkThread.h"
+#include "net/XNetworkTimerManager.h"
+#include "net/XServerListener.h"
+#include "model/object/XUniqueName.h"
 
 class XLuaNetworkListener;
 

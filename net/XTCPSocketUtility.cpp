@@ -1,5 +1,5 @@
-#include "XTCPSocketUtility.h"
-#include "XLogger.h"
+#include "net/XTCPSocketUtility.h"
+#include "core/XLogger.h"
 
 #include <cerrno>
 #include <netinet/in.h>

@@ -1,6 +1,6 @@
-#include "XUDPClient.h"
+#include "net/XUDPClient.h"
 
-#include "XLogger.h"
+#include "core/XLogger.h"
 
 namespace
 {

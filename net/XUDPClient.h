@@ -9,8 +9,8 @@
 #include <atomic>
 #include <memory>
 
-#include "XDatagramSocket.h"
-#include "XNetworkTimerManager.h"
+#include "net/XDatagramSocket.h"
+#include "net/XNetworkTimerManager.h"
 
 /** One pooled socket. Sends on it are serialised by its send lock. */
 class XUDPClientConnection

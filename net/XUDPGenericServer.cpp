@@ -1,7 +1,7 @@
-#include "XUDPGenericServer.h"
+#include "net/XUDPGenericServer.h"
 
-#include "XGenericProtocolDescription.h"
-#include "XLogger.h"
+#include "ids/XGenericProtocolDescription.h"
+#include "core/XLogger.h"
 
 const char* const XUDPGenericServer::C_localHostIPString = "127.0.0.1";
 

@@ -5,9 +5,9 @@
 // no processors and no tick. Owned by the generic service, which gives it the description and the
 // device address before starting the thread.
 
-#include "XGenericFrameReader.h"
-#include "XGenericProtocolListener.h"
-#include "XUDPServer.h"
+#include "net/XGenericFrameReader.h"
+#include "ids/XGenericProtocolListener.h"
+#include "net/XUDPServer.h"
 
 class XGenericProtocolDescription;
 

@@ -1,4 +1,4 @@
-#include "XUDPProcessor.h"
+#include "net/XUDPProcessor.h"
 
 #include <cstring>
 

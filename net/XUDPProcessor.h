@@ -8,10 +8,10 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 
-#include "XDeliveryGate.h"
-#include "XNetworkProtocol.h"
-#include "XNetworkThread.h"
-#include "XServerListener.h"
+#include "net/XDeliveryGate.h"
+#include "net/XNetworkProtocol.h"
+#include "net/XNetworkThread.h"
+#include "net/XServerListener.h"
 
 /** The link of a server's processors to their server: the delivery gate, and the event by which
     a processor that has become idle wakes a server that waits for one. */

@@ -1,8 +1,8 @@
-#include "XUDPServer.h"
+#include "net/XUDPServer.h"
 
-#include "XLogger.h"
-#include "XLuaNetworkListener.h"
-#include "XNetworkThreadCleanupManager.h"
+#include "core/XLogger.h"
+#include "net/XLuaNetworkListener.h"
+#include "net/XNetworkThreadCleanupManager.h"
 
 namespace
 {

@@ -11,13 +11,13 @@
 #include <atomic>
 #include <memory>
 
-#include "XDatagramSocket.h"
-#include "XMessageFilterListener.h"
-#include "XNetworkProtocol.h"
-#include "XNetworkThread.h"
-#include "XNetworkTimerManager.h"
-#include "XServerListener.h"
-#include "XUDPProcessor.h"
+#include "net/XDatagramSocket.h"
+#include "net/XMessageFilterListener.h"
+#include "net/XNetworkProtocol.h"
+#include "net/XNetworkThread.h"
+#include "net/XNetworkTimerManager.h"
+#include "net/XServerListener.h"
+#include "net/XUDPProcessor.h"
 
 class XLuaNetworkListener;
 

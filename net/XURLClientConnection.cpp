@@ -1,7 +1,7 @@
-#include "XURLClientConnection.h"
-#include "XHTTPTransfer.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "net/XURLClientConnection.h"
+#include "net/XHTTPTransfer.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 XURLClientConnection::XURLClientConnection()
     : juce::Thread("URL Connection Thread"),

@@ -15,7 +15,7 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 
-#include "XURLConnectionListener.h"
+#include "net/XURLConnectionListener.h"
 
 class XURLClientConnection : public juce::Thread
 {

@@ -4,7 +4,7 @@
 // (XURLCurlClientConnection). Implemented by the Dalmirante service and the Lua driver processor.
 
 #include <juce_core/juce_core.h>
-#include "XListenerCalls.h"
+#include "core/XListenerCalls.h"
 
 class XURLConnectionListener
 {

@@ -1,5 +1,5 @@
-#include "XURLCurlClientConnection.h"
-#include "XLogger.h"
+#include "net/XURLCurlClientConnection.h"
+#include "core/XLogger.h"
 
 juce::CriticalSection& XURLCurlClientConnection::C_backgroundListLock = *new juce::CriticalSection();
 

@@ -15,8 +15,8 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 
-#include "XHTTPTransfer.h"
-#include "XURLConnectionListener.h"
+#include "net/XHTTPTransfer.h"
+#include "net/XURLConnectionListener.h"
 
 class XURLCurlClientConnection : public juce::Thread
 {

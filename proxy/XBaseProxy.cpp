@@ -1,6 +1,6 @@
-#include "XBaseProxy.h"
-#include "XLogger.h"
-#include "XProxyProcessorPool.h"
+#include "proxy/XBaseProxy.h"
+#include "core/XLogger.h"
+#include "proxy/XProxyProcessorPool.h"
 
 XBaseProxy::XBaseProxy()
 {

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "XBaseObject.h"
-#include "XProxyCommandType.h"
+#include "model/object/XBaseObject.h"
+#include "proxy/XProxyCommandType.h"
 
 class XBaseProxy : public XBaseObject, public juce::ChangeBroadcaster, public juce::ActionBroadcaster
 {

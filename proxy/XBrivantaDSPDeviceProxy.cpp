@@ -1,18 +1,18 @@
-#include "XBrivantaDSPDeviceProxy.h"
+#include "proxy/XBrivantaDSPDeviceProxy.h"
 
 #include <cstring>
 
-#include "XBrivantaCPUDataLoadMessage.h"
-#include "XBrivantaDeviceID.h"
-#include "XBrivantaService.h"
-#include "XDSPDormekParameterID.h"
-#include "XDSPProxy.h"
-#include "XDSPProxyManager.h"
-#include "XDeviceModelDefinition.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XLogger.h"
-#include "XOnlineActionGuard.h"
-#include "XSystemSetting.h"
+#include "net/XBrivantaCPUDataLoadMessage.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "net/XBrivantaService.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "proxy/XDSPProxy.h"
+#include "proxy/XDSPProxyManager.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "core/XLogger.h"
+#include "proxy/XOnlineActionGuard.h"
+#include "core/XSystemSetting.h"
 
 int XBrivantaDSPDeviceProxy::C_proxyBehaviour = 0;
 

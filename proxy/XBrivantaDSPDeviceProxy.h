@@ -10,11 +10,11 @@
 #include <atomic>
 #include <vector>
 
-#include "XBrivantaDeviceProxy.h"
-#include "XDSPDormek3rdPartyControlConfig.h"
-#include "XDSPDormekNetlist.h"
-#include "XDSPDormekPreset.h"
-#include "XDSPDormekSchematic.h"
+#include "proxy/XBrivantaDeviceProxy.h"
+#include "ids/XDSPDormek3rdPartyControlConfig.h"
+#include "ids/XDSPDormekNetlist.h"
+#include "ids/XDSPDormekPreset.h"
+#include "ids/XDSPDormekSchematic.h"
 
 class XDSPProxy;
 

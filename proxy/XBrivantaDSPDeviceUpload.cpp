@@ -2,15 +2,15 @@
 // not hold already is sent, read back and compared, stored in the proxy's images and caches, and
 // followed by the preset enable mask, the name, the initialisation, the run request and a value
 // read. Runs on a pooled proxy thread.
-#include "XBrivantaDSPDeviceProxy.h"
+#include "proxy/XBrivantaDSPDeviceProxy.h"
 
 #include <cstring>
 
-#include "XBrivantaCPUDataLoadMessage.h"
-#include "XBrivantaDeviceID.h"
-#include "XBrivantaService.h"
-#include "XDeviceImageCache.h"
-#include "XLogger.h"
+#include "net/XBrivantaCPUDataLoadMessage.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "net/XBrivantaService.h"
+#include "ids/XDeviceImageCache.h"
+#include "core/XLogger.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
 // The operations with which a Brivanta device proxy acts on its device through the Brivanta
 // service. Each runs on the thread of its command (a pooled proxy thread) and talks to the device
 // with a copy of the identity taken under the identity lock.
-#include "XBrivantaDeviceProxy.h"
-#include "XBrivantaDeviceID.h"
-#include "XBrivantaCPUDataLoadMessage.h"
-#include "XBrivantaService.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "proxy/XBrivantaDeviceProxy.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "net/XBrivantaCPUDataLoadMessage.h"
+#include "net/XBrivantaService.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 namespace
 {

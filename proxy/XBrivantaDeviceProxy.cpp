@@ -1,10 +1,10 @@
-#include "XBrivantaDeviceProxy.h"
-#include "XBrivantaDeviceID.h"
-#include "XDeviceModelDefinition.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XLiteral.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "proxy/XBrivantaDeviceProxy.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "core/XLiteral.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 XBrivantaDeviceProxy::XBrivantaDeviceProxy(XDeviceID* id)
     : XDeviceProxy(id)

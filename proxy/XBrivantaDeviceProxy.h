@@ -8,10 +8,10 @@
 
 #include <optional>
 
-#include "XBrivantaCPUCommand.h"
-#include "XDeviceProxy.h"
-#include "XBrivantaPanelConfig.h"
-#include "XDormekFirmware.h"
+#include "net/XBrivantaCPUCommand.h"
+#include "proxy/XDeviceProxy.h"
+#include "ids/XBrivantaPanelConfig.h"
+#include "ids/XDormekFirmware.h"
 
 class XBrivantaDeviceID;
 class XKaltorDeviceDefinition;

@@ -1,11 +1,11 @@
-#include "XBrivantaDeviceProxyManager.h"
+#include "proxy/XBrivantaDeviceProxyManager.h"
 
 #include <climits>
 
-#include "XBrivantaDSPDeviceProxy.h"
-#include "XBrivantaDeviceID.h"
-#include "XBrivantaService.h"
-#include "XLogger.h"
+#include "proxy/XBrivantaDSPDeviceProxy.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "net/XBrivantaService.h"
+#include "core/XLogger.h"
 
 std::unique_ptr<XBrivantaDeviceProxyManager> XBrivantaDeviceProxyManager::C_Singleton;
 

@@ -3,8 +3,8 @@
 // proxies, one per device key, created through the object factory by the device's model; asks
 // the network again for the information of devices heard but not known. Service threads.
 
-#include "XBrivantaServiceListener.h"
-#include "XDeviceProxyManager.h"
+#include "net/XBrivantaServiceListener.h"
+#include "proxy/XDeviceProxyManager.h"
 
 class XBrivantaDeviceProxyManager : public XDeviceProxyManager, public XBrivantaDeviceServiceListener
 {

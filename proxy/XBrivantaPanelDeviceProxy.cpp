@@ -1,10 +1,10 @@
-#include "XBrivantaPanelDeviceProxy.h"
+#include "proxy/XBrivantaPanelDeviceProxy.h"
 
-#include "XBrivantaCPUDataLoadMessage.h"
-#include "XBrivantaDeviceID.h"
-#include "XBrivantaService.h"
-#include "XLogger.h"
-#include "XOnlineActionGuard.h"
+#include "net/XBrivantaCPUDataLoadMessage.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "net/XBrivantaService.h"
+#include "core/XLogger.h"
+#include "proxy/XOnlineActionGuard.h"
 
 #include <memory>
 

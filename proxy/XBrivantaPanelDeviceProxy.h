@@ -4,9 +4,9 @@
 // the touch panel (a panel file and its images, always sent). None holds parameter values. Created
 // by the Brivanta device-proxy manager; commands run on pooled proxy threads.
 
-#include "XBrivantaDeviceProxy.h"
-#include "XBrivantaPanelConfig.h"
-#include "XDSPDormekSchematic.h"
+#include "proxy/XBrivantaDeviceProxy.h"
+#include "ids/XBrivantaPanelConfig.h"
+#include "ids/XDSPDormekSchematic.h"
 
 /** What one panel-design upload calls itself in its log lines and which file it sends. */
 struct XPanelUploadTexts

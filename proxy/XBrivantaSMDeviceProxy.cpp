@@ -1,12 +1,12 @@
-#include "XBrivantaSMDeviceProxy.h"
+#include "proxy/XBrivantaSMDeviceProxy.h"
 
-#include "XBrivantaDeviceID.h"
-#include "XBrivantaService.h"
-#include "XDeviceImageCache.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "XUtility.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "net/XBrivantaService.h"
+#include "ids/XDeviceImageCache.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
 
 #if DZ_HAVE_RESOURCES
  #include "BinaryData.h"

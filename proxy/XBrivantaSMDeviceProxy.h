@@ -5,8 +5,8 @@
 // copies, and checks the device's clock when the device comes online. Created by the Brivanta
 // device-proxy manager; commands run on pooled proxy threads.
 
-#include "XBrivantaDeviceProxy.h"
-#include "XBrivantaPanelConfig.h"
+#include "proxy/XBrivantaDeviceProxy.h"
+#include "ids/XBrivantaPanelConfig.h"
 
 class XBrivantaSMDeviceProxy : public XBrivantaDeviceProxy
 {

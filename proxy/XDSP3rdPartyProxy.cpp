@@ -1,13 +1,13 @@
 // The 3rd-party value proxy: raw write commands with the value inserted, and read commands whose
 // reply is checked against the identity's pattern, through the 3rd-party service's shared TCP and
 // UDP clients. Writes and reads run on pooled workers under the proxy's send lock.
-#include "XDSP3rdPartyProxy.h"
+#include "proxy/XDSP3rdPartyProxy.h"
 
-#include "X3rdPartyService.h"
-#include "XDSP3rdPartyParameterID.h"
-#include "XLogger.h"
-#include "XTCPClient.h"
-#include "XUDPClient.h"
+#include "net/X3rdPartyService.h"
+#include "ids/XDSP3rdPartyParameterID.h"
+#include "core/XLogger.h"
+#include "net/XTCPClient.h"
+#include "net/XUDPClient.h"
 
 namespace
 {

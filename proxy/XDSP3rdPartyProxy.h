@@ -4,7 +4,7 @@
 // in, a read command's reply becomes a value. Sent through the 3rd-party service's shared clients.
 // Created and owned by XDSPProxyManager, online from creation; writes and reads on pooled workers.
 
-#include "XDSPProxy.h"
+#include "proxy/XDSPProxy.h"
 
 class XDSP3rdPartyParameterID;
 class XTCPClient;

@@ -1,14 +1,14 @@
 // The 3rd-party command test: one read, write or connection test on the identity being edited.
 // The results are gathered on the thread and stored into the identity only when the test ends.
-#include "XDSP3rdPartyTestProcessor.h"
+#include "proxy/XDSP3rdPartyTestProcessor.h"
 
-#include "X3rdPartyService.h"
-#include "XDSP3rdPartyParameterID.h"
-#include "XDSP3rdPartyProxy.h"
-#include "XLogger.h"
-#include "XTCPClient.h"
-#include "XUDPClient.h"
-#include "XUtility.h"
+#include "net/X3rdPartyService.h"
+#include "ids/XDSP3rdPartyParameterID.h"
+#include "proxy/XDSP3rdPartyProxy.h"
+#include "core/XLogger.h"
+#include "net/XTCPClient.h"
+#include "net/XUDPClient.h"
+#include "core/XUtility.h"
 
 const char* const XDSP3rdPartyTestProcessor::C_threadName = "3rdPartyTest_Processor";
 

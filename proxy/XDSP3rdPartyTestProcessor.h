@@ -9,7 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "XNetworkThread.h"
+#include "net/XNetworkThread.h"
 
 class XDSP3rdPartyParameterID;
 

@@ -1,9 +1,9 @@
-#include "XDSPDalmiranteProxy.h"
+#include "proxy/XDSPDalmiranteProxy.h"
 
-#include "XDSPDalmiranteParameterID.h"
-#include "XDalmiranteDeviceProxyManager.h"
-#include "XDalmiranteService.h"
-#include "XLogger.h"
+#include "ids/XDSPDalmiranteParameterID.h"
+#include "proxy/XDalmiranteDeviceProxyManager.h"
+#include "net/XDalmiranteService.h"
+#include "core/XLogger.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 // it holds the value and sends nothing. Created, owned and deleted by XDSPProxyManager; writes and
 // reads run on pooled workers, serialised per proxy by its send lock.
 
-#include "XDSPProxy.h"
+#include "proxy/XDSPProxy.h"
 
 class XDSPDalmiranteParameterID;
 

@@ -1,19 +1,19 @@
 // The Dormek value proxy: the main road of a touch on a Kaltor or Brivanta parameter. Writes and
 // reads run on pooled workers under the proxy's send lock; subscriptions on the message thread.
-#include "XDSPDormekProxy.h"
+#include "proxy/XDSPDormekProxy.h"
 
-#include "XBrivantaDeviceProxyManager.h"
-#include "XBrivantaService.h"
-#include "XDSPDormekParameterID.h"
-#include "XDSPProxyManager.h"
-#include "XDalmiranteDeviceProxyManager.h"
-#include "XDalmiranteService.h"
-#include "XDeviceID.h"
-#include "XKaltorDeviceProxyManager.h"
-#include "XKaltorMessage.h"
-#include "XKaltorService.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "proxy/XBrivantaDeviceProxyManager.h"
+#include "net/XBrivantaService.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "proxy/XDSPProxyManager.h"
+#include "proxy/XDalmiranteDeviceProxyManager.h"
+#include "net/XDalmiranteService.h"
+#include "ids/XDeviceID.h"
+#include "proxy/XKaltorDeviceProxyManager.h"
+#include "net/XKaltorMessage.h"
+#include "net/XKaltorService.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 XDSPDormekProxy::XDSPDormekProxy() = default;
 

@@ -8,8 +8,8 @@
 
 #include <atomic>
 
-#include "DormekValueDataType.h"
-#include "XDSPProxy.h"
+#include "core/DormekValueDataType.h"
+#include "proxy/XDSPProxy.h"
 
 class XDSPDormekParameterID;
 

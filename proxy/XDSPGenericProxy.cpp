@@ -1,16 +1,16 @@
 // The generic value proxy: generic-protocol writes and reads through the generic DSP service, with
 // the current values of the write message's proxy fields, and Lua-driver writes through the
 // installed driver writer. Writes and reads run on pooled workers under the proxy's send lock.
-#include "XDSPGenericProxy.h"
+#include "proxy/XDSPGenericProxy.h"
 
-#include "XDSPGenericParameterID.h"
-#include "XDSPProxyManager.h"
-#include "XDefinitionLibraryManager.h"
-#include "XGenericDSPService.h"
-#include "XGenericMessage.h"
-#include "XGenericProtocolDefinition.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "proxy/XDSPProxyManager.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "net/XGenericDSPService.h"
+#include "ids/XGenericMessage.h"
+#include "model/object/XGenericProtocolDefinition.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 std::atomic<XLuaDeviceDriverWriter*> XDSPGenericProxy::C_luaDeviceDriverWriter { nullptr };
 

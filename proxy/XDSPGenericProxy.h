@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "XDSPProxy.h"
-#include "XLuaDeviceDriverListener.h"
+#include "proxy/XDSPProxy.h"
+#include "proxy/XLuaDeviceDriverListener.h"
 
 class XDSPGenericParameterID;
 class XGenericProtocolDescription;

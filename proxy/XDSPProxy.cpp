@@ -1,11 +1,11 @@
-#include "XDSPProxy.h"
+#include "proxy/XDSPProxy.h"
 
 #include <sys/time.h>
 
-#include "XDSPParameterID.h"
-#include "XDeviceID.h"
-#include "XLogger.h"
-#include "XProxyProcessorPool.h"
+#include "ids/XDSPParameterID.h"
+#include "ids/XDeviceID.h"
+#include "core/XLogger.h"
+#include "proxy/XProxyProcessorPool.h"
 
 std::atomic<bool> XDSPProxy::C_needDSPProxyCleanup { false };
 

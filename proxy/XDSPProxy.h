@@ -13,7 +13,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "XBaseProxy.h"
+#include "proxy/XBaseProxy.h"
 
 class XDSPParameterID;
 class XDeviceID;

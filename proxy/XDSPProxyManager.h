@@ -15,16 +15,16 @@
 
 #include <juce_core/juce_core.h>
 
-#include "DormekValueDataType.h"
-#include "X3rdPartyDSPServiceListener.h"
-#include "XBrivantaServiceListener.h"
-#include "XDSPDormekProxy.h"
-#include "XDSPProxy.h"
-#include "XDalmiranteServiceListener.h"
-#include "XGenericDSPServiceListener.h"
-#include "XKaltorServiceListener.h"
-#include "XLuaDeviceDriverListener.h"
-#include "XNetworkTimerManager.h"
+#include "core/DormekValueDataType.h"
+#include "net/X3rdPartyDSPServiceListener.h"
+#include "net/XBrivantaServiceListener.h"
+#include "proxy/XDSPDormekProxy.h"
+#include "proxy/XDSPProxy.h"
+#include "net/XDalmiranteServiceListener.h"
+#include "net/XGenericDSPServiceListener.h"
+#include "net/XKaltorServiceListener.h"
+#include "proxy/XLuaDeviceDriverListener.h"
+#include "net/XNetworkTimerManager.h"
 
 class XDSPParameterID;
 class XDSPDormekParameterID;

@@ -2,9 +2,9 @@
 // how a local proxy is found again by its alias text. Kept here, beside the Dalmirante value
 // proxies, so that the manager's find-or-create stays the same for every family.
 
-#include "XDSPDalmiranteParameterID.h"
-#include "XDSPDalmiranteProxy.h"
-#include "XDSPProxyManager.h"
+#include "ids/XDSPDalmiranteParameterID.h"
+#include "proxy/XDSPDalmiranteProxy.h"
+#include "proxy/XDSPProxyManager.h"
 
 XDSPProxy* XDSPProxyManager::xcreateDalmiranteProxy(long long deviceKey, XDSPParameterID* id, bool& handled)
 {

@@ -1,17 +1,17 @@
 // The value-proxy manager's subscription lists, its cleanup of proxies nobody holds and its
 // periodic reads. The tick runs on the message thread: it changes the maps under the lock and
 // leaves every network message to the subscription sender's thread.
-#include "XDSPProxyManager.h"
+#include "proxy/XDSPProxyManager.h"
 
 #include <map>
 
-#include "XBrivantaService.h"
-#include "XDSPDormekParameterID.h"
-#include "XDSPProxySubscriptionSender.h"
-#include "XDeviceID.h"
-#include "XKaltorService.h"
-#include "XLogger.h"
-#include "XSystemSetting.h"
+#include "net/XBrivantaService.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "proxy/XDSPProxySubscriptionSender.h"
+#include "ids/XDeviceID.h"
+#include "net/XKaltorService.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
 
 void XDSPProxyManager::xcreateSubscriptionSender()
 {

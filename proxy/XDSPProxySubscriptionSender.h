@@ -9,9 +9,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include "XDeviceID.h"
-#include "XKaltorService.h"
-#include "XNetworkThread.h"
+#include "ids/XDeviceID.h"
+#include "net/XKaltorService.h"
+#include "net/XNetworkThread.h"
 
 class XDSPProxySubscriptionSender : public XNetworkThread
 {

@@ -10,11 +10,11 @@
 
 #include <atomic>
 
-#include "XDSPDormek3rdPartyControlConfig.h"
-#include "XDSPDormekNetlist.h"
-#include "XDSPDormekPreset.h"
-#include "XDSPDormekSchematic.h"
-#include "XDalmiranteDeviceProxy.h"
+#include "ids/XDSPDormek3rdPartyControlConfig.h"
+#include "ids/XDSPDormekNetlist.h"
+#include "ids/XDSPDormekPreset.h"
+#include "ids/XDSPDormekSchematic.h"
+#include "proxy/XDalmiranteDeviceProxy.h"
 
 class XDSPProxy;
 class XDSPProxyManager;

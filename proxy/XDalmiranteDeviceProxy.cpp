@@ -1,5 +1,5 @@
-#include "XDalmiranteDeviceProxy.h"
-#include "XDalmiranteDeviceID.h"
+#include "proxy/XDalmiranteDeviceProxy.h"
+#include "ids/XDalmiranteDeviceID.h"
 
 XDalmiranteDeviceProxy::XDalmiranteDeviceProxy(XDeviceID* id) : XDeviceProxy(id) {}
 

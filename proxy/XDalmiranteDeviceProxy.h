@@ -8,7 +8,7 @@
 #include <atomic>
 #include <optional>
 
-#include "XDeviceProxy.h"
+#include "proxy/XDeviceProxy.h"
 
 class XKaltorDeviceDefinition;
 

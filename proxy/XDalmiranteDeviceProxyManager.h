@@ -6,9 +6,9 @@
 // call in; the registry's rules (lock over the maps only, listeners on the message thread without
 // a lock held, replaced proxies removed, deletion after the last command) are XDeviceProxyRegistry's.
 
-#include "XDalmiranteDeviceProxy.h"
-#include "XDalmiranteServiceListener.h"
-#include "XDeviceProxyManager.h"
+#include "proxy/XDalmiranteDeviceProxy.h"
+#include "net/XDalmiranteServiceListener.h"
+#include "proxy/XDeviceProxyManager.h"
 
 class XDalmiranteDeviceProxyManager : public XDeviceProxyRegistry<XDalmiranteDeviceProxy>,
                                       public XDalmiranteDeviceServiceListener

@@ -1,7 +1,7 @@
-#include "XDanteDeviceProxy.h"
-#include "XDanteDeviceID.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "proxy/XDanteDeviceProxy.h"
+#include "ids/XDanteDeviceID.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 const juce::String XDanteDeviceProxy::C_defaultDanteDeviceImageName { "device_dante_png" };
 const juce::Array<juce::uint64> XDanteDeviceProxy::C_emptyAvailableList;

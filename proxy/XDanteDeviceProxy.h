@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-#include "XDeviceProxy.h"
+#include "proxy/XDeviceProxy.h"
 
 class XDanteDeviceID;
 

@@ -1,8 +1,8 @@
-#include "XDeviceProxy.h"
-#include "XBrivantaDeviceID.h"
-#include "XDalmiranteDeviceID.h"
-#include "XKaltorDeviceID.h"
-#include "XSystemSetting.h"
+#include "proxy/XDeviceProxy.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "ids/XDalmiranteDeviceID.h"
+#include "ids/XKaltorDeviceID.h"
+#include "core/XSystemSetting.h"
 
 const juce::String XDeviceProxy::C_defaultDeviceImageName { "device_default_png" };
 

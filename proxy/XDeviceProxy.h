@@ -11,9 +11,9 @@
 #include <memory>
 #include <mutex>
 
-#include "XBaseProxy.h"
-#include "XDeviceID.h"
-#include "XNetworkTimerManager.h"
+#include "proxy/XBaseProxy.h"
+#include "ids/XDeviceID.h"
+#include "net/XNetworkTimerManager.h"
 
 using XMacAddress = std::array<unsigned char, 6>;
 using XIPAddress = std::array<unsigned char, 4>;

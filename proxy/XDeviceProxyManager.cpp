@@ -1,12 +1,12 @@
-#include "XDeviceProxyManager.h"
+#include "proxy/XDeviceProxyManager.h"
 
 #include <juce_events/juce_events.h>
 
-#include "XDSPProxyManager.h"
-#include "XDefinitionLibraryManager.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "proxy/XDSPProxyManager.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 template <class TProxy>
 XDeviceProxyRegistry<TProxy>::XDeviceProxyRegistry(const char* name) : className(name)

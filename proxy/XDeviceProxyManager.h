@@ -12,8 +12,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include "XBrivantaDeviceProxy.h"
-#include "XDalmiranteDeviceProxy.h"
+#include "proxy/XBrivantaDeviceProxy.h"
+#include "proxy/XDalmiranteDeviceProxy.h"
 
 class XKaltorDeviceDefinition;
 

@@ -1,6 +1,6 @@
-#include "XIP232DeviceProxy.h"
-#include "XIP232DeviceID.h"
-#include "XIP232Service.h"
+#include "proxy/XIP232DeviceProxy.h"
+#include "ids/XIP232DeviceID.h"
+#include "net/XIP232Service.h"
 
 const juce::String XIP232DeviceProxy::C_defaultVO232DeviceImageName { "device_vo232_png" };
 

@@ -5,7 +5,7 @@
 // configuration through the VO232 service. Created by the object factory (object ID 300010) with
 // an XIP232DeviceID; command 22 runs on a proxy processor thread.
 
-#include "XDeviceProxy.h"
+#include "proxy/XDeviceProxy.h"
 
 class XIP232DeviceProxy : public XDeviceProxy
 {

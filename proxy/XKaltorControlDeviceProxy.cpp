@@ -1,6 +1,6 @@
-#include "XKaltorControlDeviceProxy.h"
+#include "proxy/XKaltorControlDeviceProxy.h"
 
-#include "XBrivantaPanelDeviceProxy.h"
+#include "proxy/XBrivantaPanelDeviceProxy.h"
 
 namespace
 {

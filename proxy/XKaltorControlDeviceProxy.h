@@ -4,7 +4,7 @@
 // 19 with two arguments) and counts as in step once it is seen online. Created by the Brivanta
 // device-proxy manager; commands run on pooled proxy threads.
 
-#include "XBrivantaDeviceProxy.h"
+#include "proxy/XBrivantaDeviceProxy.h"
 
 class XKaltorControlDeviceProxy : public XBrivantaDeviceProxy
 {

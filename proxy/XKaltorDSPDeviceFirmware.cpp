@@ -1,14 +1,14 @@
 // The Kaltor DSP device proxy's firmware loading: the images of a Kaltor firmware package staged
 // as files on the device, each read back and compared byte for byte, then the upgrade announced.
 // Runs on the pooled proxy thread of command 23.
-#include "XKaltorDSPDeviceProxy.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
 
-#include "XKaltorDeviceID.h"
-#include "XKaltorFirmwareStaging.h"
-#include "XKaltorFirmware.h"
-#include "XKaltorService.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "ids/XKaltorDeviceID.h"
+#include "proxy/XKaltorFirmwareStaging.h"
+#include "ids/XKaltorFirmware.h"
+#include "net/XKaltorService.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 namespace
 {

@@ -2,13 +2,13 @@
 // full online read (clock, configuration files, netlist, schematic, presets, values) and the
 // partial read. Runs on pooled proxy threads under the device's online-action flag; every request
 // waits for its reply on the device's control connection.
-#include "XKaltorDSPDeviceProxy.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
 
-#include "XKaltorDeviceID.h"
-#include "XKaltorService.h"
-#include "XKaltorServiceSegments.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorService.h"
+#include "net/XKaltorServiceSegments.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 namespace
 {

@@ -2,16 +2,16 @@
 // gate, the periodic synchronisation on the network tick, the reported and firmware status flags,
 // binding the device definition with its caches, and clearing the user data. The online
 // synchronisation, the design upload and the firmware staging have their own sources.
-#include "XKaltorDSPDeviceProxy.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
 
-#include "XDeviceModelDefinition.h"
-#include "XKaltorServiceSegments.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorService.h"
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "XUtility.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "net/XKaltorServiceSegments.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorService.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
 
 XKaltorDSPDeviceProxy::XKaltorDSPDeviceProxy(XDeviceID* id)
     : XKaltorDeviceProxy(id),

@@ -9,13 +9,13 @@
 
 #include <atomic>
 
-#include "XDSPDormek3rdPartyControlConfig.h"
-#include "XDSPDormekNetlist.h"
-#include "XDSPDormekProxy.h"
-#include "XDSPDormekPreset.h"
-#include "XDSPDormekSchematic.h"
-#include "XKaltorDeviceProxy.h"
-#include "DormekDSPSamplingRate.h"
+#include "ids/XDSPDormek3rdPartyControlConfig.h"
+#include "ids/XDSPDormekNetlist.h"
+#include "proxy/XDSPDormekProxy.h"
+#include "ids/XDSPDormekPreset.h"
+#include "ids/XDSPDormekSchematic.h"
+#include "proxy/XKaltorDeviceProxy.h"
+#include "model/object/DormekDSPSamplingRate.h"
 
 class XDSPParameterID;
 class XDSPDormekParameterID;

@@ -1,5 +1,5 @@
 // Data: the statics of the Kaltor DSP device proxy (device paths, the upload gate).
-#include "XKaltorDSPDeviceProxy.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
 
 std::atomic<int> XKaltorDSPDeviceProxy::C_proxyBehaviour { 1 };
 const juce::String XKaltorDSPDeviceProxy::C_diagnosticFileName { "/root/report" };

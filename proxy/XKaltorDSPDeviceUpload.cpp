@@ -2,15 +2,15 @@
 // the design's side files sent in order, then read back and compared, cached, and the design
 // started. Runs on the pooled proxy thread of command 13 or 14, behind the upload gate; every
 // request waits for its reply on the device's control connection.
-#include "XKaltorDSPDeviceProxy.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
 
-#include "XKaltorDeviceID.h"
-#include "XKaltorService.h"
-#include "XLabelText.h"
-#include "XLogger.h"
-#include "XLuaDeviceDriverDefinition.h"
-#include "XSystemSetting.h"
-#include "XUtility.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorService.h"
+#include "core/XLabelText.h"
+#include "core/XLogger.h"
+#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
 
 namespace
 {

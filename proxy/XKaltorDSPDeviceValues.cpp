@@ -2,14 +2,14 @@
 // current-value block or parameter by parameter), applying a current-value block, marking the
 // value proxies online or offline, and the uses it holds of value proxies it created. Runs on
 // pooled proxy threads; the held-proxy list is guarded by heldProxyLock.
-#include "XKaltorDSPDeviceProxy.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
 
-#include "XDSPDormekParameterID.h"
-#include "XDSPProxyManager.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorService.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "proxy/XDSPProxyManager.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorService.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 bool XKaltorDSPDeviceProxy::XupdateAllDSPValueFromNetwork()
 {

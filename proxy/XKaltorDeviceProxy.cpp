@@ -1,16 +1,16 @@
-#include "XKaltorDeviceProxy.h"
+#include "proxy/XKaltorDeviceProxy.h"
 
-#include "XDefinitionLibraryManager.h"
-#include "XDeviceModelDefinition.h"
-#include "XDormekFirmware.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorRecoveryFirmware.h"
-#include "XKaltorService.h"
-#include "XKaltorServiceSegments.h"
-#include "XLogger.h"
-#include "XSystemComponentDefinition.h"
-#include "XUtility.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "ids/XDormekFirmware.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "ids/XKaltorDeviceID.h"
+#include "ids/XKaltorRecoveryFirmware.h"
+#include "net/XKaltorService.h"
+#include "net/XKaltorServiceSegments.h"
+#include "core/XLogger.h"
+#include "model/object/XSystemComponentDefinition.h"
+#include "core/XUtility.h"
 
 #include <cstring>
 

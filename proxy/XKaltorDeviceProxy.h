@@ -6,7 +6,7 @@
 // and status updates on the Kaltor service threads; getters anywhere (copies under the identity
 // lock).
 
-#include "XBrivantaDeviceProxy.h"
+#include "proxy/XBrivantaDeviceProxy.h"
 
 class XKaltorDeviceID;
 class XDeviceModelDefinition;

@@ -1,13 +1,13 @@
-#include "XKaltorDeviceProxyManager.h"
+#include "proxy/XKaltorDeviceProxyManager.h"
 
 #include <sys/time.h>
 
-#include "XDeviceModelDefinition.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorDeviceProxy.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "ids/XKaltorDeviceID.h"
+#include "proxy/XKaltorDeviceProxy.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 std::unique_ptr<XKaltorDeviceProxyManager> XKaltorDeviceProxyManager::C_Singleton;
 

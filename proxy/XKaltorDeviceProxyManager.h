@@ -4,8 +4,8 @@
 // from new devices and when a known device's information is to be fetched again, repairs a
 // device's address record after a failed fetch, and keeps the proxies online. Service threads.
 
-#include "XDeviceProxyManager.h"
-#include "XKaltorServiceListener.h"
+#include "proxy/XDeviceProxyManager.h"
+#include "net/XKaltorServiceListener.h"
 
 class XKaltorDeviceID;
 

@@ -1,12 +1,12 @@
-#include "XKaltorFirmwareStaging.h"
+#include "proxy/XKaltorFirmwareStaging.h"
 
-#include "XKaltorDeviceID.h"
-#include "XKaltorDeviceProxy.h"
-#include "XKaltorFirmware.h"
-#include "XKaltorRecoveryFirmware.h"
-#include "XKaltorService.h"
-#include "XLogger.h"
-#include "XUtility.h"
+#include "ids/XKaltorDeviceID.h"
+#include "proxy/XKaltorDeviceProxy.h"
+#include "ids/XKaltorFirmware.h"
+#include "ids/XKaltorRecoveryFirmware.h"
+#include "net/XKaltorService.h"
+#include "core/XLogger.h"
+#include "core/XUtility.h"
 
 bool XKaltorFirmwareStaging::XstageAndCompare(XDeviceID* device, std::vector<XImage>& images, const juce::String& prefix)
 {

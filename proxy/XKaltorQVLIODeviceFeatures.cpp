@@ -1,11 +1,11 @@
 // The Bluetooth, USB and amplifier state of a QVL unit: one "Get" of the numeric keys and one
 // "GetStr" of the text keys on the unit's control connection, the values stored in the record in
 // one step after both replies. The thread of the command or online action; no lock of its own.
-#include "XKaltorQVLIODeviceProxy.h"
+#include "proxy/XKaltorQVLIODeviceProxy.h"
 
-#include "XKaltorDeviceID.h"
-#include "XKaltorService.h"
-#include "XKaltorServiceSegments.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorService.h"
+#include "net/XKaltorServiceSegments.h"
 
 namespace
 {

@@ -2,17 +2,17 @@
 // reload, the netlist-only design upload, the value read, the Bluetooth, USB and amplifier state,
 // and the unit's firmware steps. Runs on pooled proxy threads; XsetDeviceDefinitionCache on the
 // device-proxy manager's thread.
-#include "XKaltorQVLIODeviceProxy.h"
+#include "proxy/XKaltorQVLIODeviceProxy.h"
 
-#include "XDeviceModelDefinition.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorFirmware.h"
-#include "XKaltorFirmwareStaging.h"
-#include "XKaltorService.h"
-#include "XKaltorServiceSegments.h"
-#include "XLogger.h"
-#include "XObjectDefinitionLibrary.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "ids/XKaltorDeviceID.h"
+#include "ids/XKaltorFirmware.h"
+#include "proxy/XKaltorFirmwareStaging.h"
+#include "net/XKaltorService.h"
+#include "net/XKaltorServiceSegments.h"
+#include "core/XLogger.h"
+#include "model/object/XObjectDefinitionLibrary.h"
 
 namespace
 {

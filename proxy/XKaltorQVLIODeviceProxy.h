@@ -9,8 +9,8 @@
 #include <functional>
 #include <map>
 
-#include "XKaltorDSPDeviceProxy.h"
-#include "XKaltorSystemTargetID.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
+#include "net/XKaltorSystemTargetID.h"
 
 class XKaltorQVLIODeviceProxy : public XKaltorDSPDeviceProxy
 {

@@ -1,5 +1,5 @@
 // Data: the QVL I/O model table (model name, default-design resources, feature, default design).
-#include "XKaltorQVLIODeviceProxy.h"
+#include "proxy/XKaltorQVLIODeviceProxy.h"
 
 const XKaltorQVLIODeviceProxy::XModelRow XKaltorQVLIODeviceProxy::C_modelTable[] = {
     { "QVL-IO-XLR", "LumetXLR_Netlist_dat", "LumetXLR_Schematic_xml", C_featureNone, true },

@@ -3,7 +3,7 @@
 // proxy in every respect (the wide-area handling lives there and in the record's WAN-based flag).
 // Created by the Kaltor device-proxy manager through the object factory (300014).
 
-#include "XKaltorDeviceProxy.h"
+#include "proxy/XKaltorDeviceProxy.h"
 
 class XKaltorWanDeviceProxy : public XKaltorDeviceProxy
 {

@@ -4,7 +4,7 @@
 // (its caller reports success at once); a verification read waits until the running one has
 // finished and then reads, so that it never passes without reading back. Command threads.
 
-#include "XDeviceProxy.h"
+#include "proxy/XDeviceProxy.h"
 
 class XOnlineActionGuard
 {

@@ -1,11 +1,11 @@
-#include "XPanelDeviceProxy.h"
+#include "proxy/XPanelDeviceProxy.h"
 
-#include "XBrivantaPanelConfig.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorService.h"
-#include "XLogger.h"
-#include "XLuaDeviceDriverDefinition.h"
-#include "XUtility.h"
+#include "ids/XBrivantaPanelConfig.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorService.h"
+#include "core/XLogger.h"
+#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "core/XUtility.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 // design to their device (command 19). Created by the Kaltor device-proxy manager; commands run on
 // pooled proxy threads.
 
-#include "XKaltorDeviceProxy.h"
+#include "proxy/XKaltorDeviceProxy.h"
 
 class XPlavoDeviceProxy : public XKaltorDeviceProxy
 {

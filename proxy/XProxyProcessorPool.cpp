@@ -1,5 +1,5 @@
-#include "XProxyProcessorPool.h"
-#include "XLogger.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "core/XLogger.h"
 
 const juce::String XProxyProcessor::C_threadName { "Proxy_Processor" };
 

@@ -8,9 +8,9 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 
-#include "XBaseProxy.h"
-#include "XNetworkThread.h"
-#include "XNetworkTimerManager.h"
+#include "proxy/XBaseProxy.h"
+#include "net/XNetworkThread.h"
+#include "net/XNetworkTimerManager.h"
 
 class XProxyProcessor : public XNetworkThread
 {

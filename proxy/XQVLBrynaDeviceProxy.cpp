@@ -1,8 +1,8 @@
-#include "XQVLBrynaDeviceProxy.h"
+#include "proxy/XQVLBrynaDeviceProxy.h"
 
-#include "XKaltorDeviceDefinition.h"
-#include "XKaltorFirmware.h"
-#include "XKaltorFirmwareStaging.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "ids/XKaltorFirmware.h"
+#include "proxy/XKaltorFirmwareStaging.h"
 
 bool XQVLBrynaDeviceProxy::xloadDeviceFirmware(XDormekFirmware* firmware)
 {

@@ -4,7 +4,7 @@
 // USB recovery (boot ID 0x6120). Created by the Kaltor device-proxy manager through the object
 // factory (300015); commands run on pooled proxy threads.
 
-#include "XPanelDeviceProxy.h"
+#include "proxy/XPanelDeviceProxy.h"
 
 class XQVLBrynaDeviceProxy : public XPlavoDeviceProxy
 {

@@ -137,7 +137,7 @@ def main():
     assert max(len(t) for _, t in table) <= 27
     out = ["// Data: the Kaltor command words with their payload kinds, and the system target table.",
            "// Written by tools/kaltor_system_targets.py; edit the script, not this file.",
-           '#include "XKaltorMessage.h"', "",
+           '#include "net/XKaltorMessage.h"', "",
            "const char* const XKaltorMessage::C_protocolCommand[DORMEK_KALTOR_COMMAND_COUNT] = {"]
     out += ['    "{}",{}'.format(w, " // {}".format(i)) for i, (w, _) in enumerate(COMMANDS)]
     out += ["};", "", "const int XKaltorMessage::C_protocolCommandMsgType[DORMEK_KALTOR_COMMAND_COUNT] = {"]

@@ -136,7 +136,7 @@ def main():
         f.write('// (English, Simplified Chinese, Traditional Chinese, German, Italian, French, Spanish);\n')
         f.write('// an empty text shows the English one. Generated once by tools/transcribe_label_text.py;\n')
         f.write('// edit as data.\n')
-        f.write('#include "XLabelText.h"\n\n')
+        f.write('#include "core/XLabelText.h"\n\n')
         f.write('const juce::String XLabelText::C_LabelText[XLabelText::C_entryCount * '
                 'XLabelText::C_languageCount] = {\n')
         for number in range(ENTRY_COUNT):

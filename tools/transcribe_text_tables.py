@@ -122,7 +122,7 @@ def messages(lines):
            "// " + ", ".join(LANGUAGES[4:]) + ". An empty text means no translation; readers then",
            "// show the English text of the entry.",
            "",
-           '#include "XLiteral.h"',
+           '#include "core/XLiteral.h"',
            "",
            "const juce::String XLiteral::C_Literal[XLiteral::C_textCount] = {"]
     for entry, row in enumerate(table):
@@ -168,7 +168,7 @@ def timezones(lines):
     out = ["// Data: the time-zone table, transcribed by tools/transcribe_text_tables.py; do not edit by hand.",
            "// Three texts per entry: display name, daylight-saving flag (\"none\", \"true\", \"custom\"), rule.",
            "",
-           '#include "XTimeZone.h"',
+           '#include "core/XTimeZone.h"',
            "",
            "const juce::String XTimeZone::C_timeZoneList[XTimeZone::C_textCount] = {"]
     for e, (name, flag, rule) in enumerate(table):

@@ -1,9 +1,9 @@
-#include "XAWDSPModuleDefinition.h"
-#include "XDefinitionLoading.h"
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "model/object/XAWDSPModuleDefinition.h"
+#include "model/object/XDefinitionLoading.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 // afterwards.
 
 #include <juce_core/juce_core.h>
-#include "XDSPModuleDefinition.h"
+#include "model/object/XDSPModuleDefinition.h"
 
 class XAWDSPModuleDefinition : public XDSPModuleDefinition
 {

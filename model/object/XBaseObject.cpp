@@ -1,7 +1,7 @@
-#include "XBaseObject.h"
-#include "XLogger.h"
-#include "XObjectIDTable.h"
-#include "XUniqueName.h"
+#include "model/object/XBaseObject.h"
+#include "core/XLogger.h"
+#include "model/object/XObjectIDTable.h"
+#include "model/object/XUniqueName.h"
 
 const juce::String XBaseObject::C_space(" ");
 const juce::String XBaseObject::C_equalQuote("=\"");

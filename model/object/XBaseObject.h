@@ -7,7 +7,7 @@
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
-#include "XPropertyDataList.h"
+#include "model/object/XPropertyDataList.h"
 
 /** An object definition ID: one integer space shared by the definition libraries, the DEF_ID
     attribute of saved objects, the GUI object IDs of model objects and the factory. */

@@ -1,8 +1,8 @@
-#include "XCardBasedDeviceDefinition.h"
-#include "XDefinitionLibraryManager.h"
-#include "XDefinitionLoading.h"
-#include "XSystemComponentDefinition.h"
-#include "XXMLUtility.h"
+#include "model/object/XCardBasedDeviceDefinition.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XDefinitionLoading.h"
+#include "model/object/XSystemComponentDefinition.h"
+#include "core/XXMLUtility.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 // definitions. Loaded on the message thread; read-only afterwards.
 
 #include <juce_core/juce_core.h>
-#include "XObjectDefinition.h"
-#include "DormekDSPSamplingRate.h"
+#include "model/object/XObjectDefinition.h"
+#include "model/object/DormekDSPSamplingRate.h"
 
 /** The choices of one card slot (or of the Dante card) at one sampling rate: three parallel lists. */
 struct XCardOptionList

@@ -1,6 +1,6 @@
-#include "XConnectivityObjectDefinition.h"
-#include "XLogger.h"
-#include "XXMLUtility.h"
+#include "model/object/XConnectivityObjectDefinition.h"
+#include "core/XLogger.h"
+#include "core/XXMLUtility.h"
 
 unsigned int XConnectivityObjectDefinition::XloadXML(juce::XmlElement* element)
 {

@@ -3,7 +3,7 @@
 // signal type, direction) and the input and output counts a user may choose, read from the IO
 // children of a DEFINITION element. Also the container and document kinds, which add nothing.
 
-#include "XObjectDefinition.h"
+#include "model/object/XObjectDefinition.h"
 
 /** A drag definition with an I/O point layout. Writes, clones and initialises only its maker
     and root fields. */

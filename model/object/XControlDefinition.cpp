@@ -1,4 +1,4 @@
-#include "XControlDefinition.h"
+#include "model/object/XControlDefinition.h"
 
 unsigned int XControlDefinition::XloadXML(juce::XmlElement* element)
 {

@@ -3,7 +3,7 @@
 // Lua-driver controls) and their library class, of which the manager holds three: widgets,
 // 3rd-party controls and generic controls. Loaded on the message thread, read-only afterwards.
 
-#include "XObjectDefinitionLibrary.h"
+#include "model/object/XObjectDefinitionLibrary.h"
 
 /** A drag definition with the name of its display template and a flag that restricts the kind
     to Kaltor-family panels. */

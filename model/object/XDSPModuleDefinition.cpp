@@ -1,6 +1,6 @@
-#include "XDSPModuleDefinition.h"
-#include "XLogger.h"
-#include "XXMLUtility.h"
+#include "model/object/XDSPModuleDefinition.h"
+#include "core/XLogger.h"
+#include "core/XXMLUtility.h"
 
 namespace
 {

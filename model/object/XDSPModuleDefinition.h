@@ -5,10 +5,10 @@
 // start-up and only read afterwards, from any thread, without a lock.
 
 #include <juce_core/juce_core.h>
-#include "XObjectDefinition.h"
-#include "XObjectDefinitionLibrary.h"
-#include "XParameterDefinition.h"
-#include "DormekDSPSamplingRate.h"
+#include "model/object/XObjectDefinition.h"
+#include "model/object/XObjectDefinitionLibrary.h"
+#include "model/object/XParameterDefinition.h"
+#include "model/object/DormekDSPSamplingRate.h"
 
 
 class XDSPModuleDefinition : public XConnectivityObjectDefinition

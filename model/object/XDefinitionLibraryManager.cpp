@@ -1,6 +1,6 @@
-#include "XDefinitionLibraryManager.h"
-#include "XLogger.h"
-#include "XXMLUtility.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "core/XLogger.h"
+#include "core/XXMLUtility.h"
 
 XDefinitionLibraryManager XDefinitionLibraryManager::C_Singleton;
 const juce::Array<unsigned int> XDefinitionLibraryManager::C_emptyIntArray;

@@ -11,15 +11,15 @@
 
 #include <array>
 #include <vector>
-#include "XAWDSPModuleDefinition.h"
-#include "XControlDefinition.h"
-#include "XDeviceModelDefinition.h"
-#include "XDSPModuleDefinition.h"
-#include "XGenericProtocolDefinition.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XLuaDeviceDriverDefinition.h"
-#include "XIODefinition.h"
-#include "XSystemComponentDefinition.h"
+#include "model/object/XAWDSPModuleDefinition.h"
+#include "model/object/XControlDefinition.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "model/object/XDSPModuleDefinition.h"
+#include "model/object/XGenericProtocolDefinition.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "model/object/XIODefinition.h"
+#include "model/object/XSystemComponentDefinition.h"
 
 /** Library kinds selectable by number (XgetDefinitionIDList). */
 enum DormekDefintionLibraryType

@@ -1,4 +1,4 @@
-#include "XDefinitionLoading.h"
+#include "model/object/XDefinitionLoading.h"
 
 uint32_t XDefinitionLoading::XreadHexSkippingOthers(const juce::String& text)
 {

@@ -1,7 +1,7 @@
-#include "XDeviceModelDefinition.h"
-#include "XDefinitionLoading.h"
-#include "XLogger.h"
-#include "XXMLUtility.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "model/object/XDefinitionLoading.h"
+#include "core/XLogger.h"
+#include "core/XXMLUtility.h"
 
 namespace
 {

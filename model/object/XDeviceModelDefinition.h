@@ -6,9 +6,9 @@
 // proxy threads without a lock.
 
 #include <juce_core/juce_core.h>
-#include "XObjectDefinition.h"
-#include "XObjectDefinitionLibrary.h"
-#include "DormekDSPSamplingRate.h"
+#include "model/object/XObjectDefinition.h"
+#include "model/object/XObjectDefinitionLibrary.h"
+#include "model/object/DormekDSPSamplingRate.h"
 
 class XDeviceModelDefinition : public XManufacturerDefinition
 {

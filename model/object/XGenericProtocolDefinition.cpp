@@ -1,8 +1,8 @@
-#include "XGenericProtocolDefinition.h"
-#include "XDSPGenericParameterID.h"
-#include "XDefinitionLibraryManager.h"
-#include "XLogger.h"
-#include "XXMLUtility.h"
+#include "model/object/XGenericProtocolDefinition.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "core/XLogger.h"
+#include "core/XXMLUtility.h"
 
 unsigned int XGenericProtocolDefinition::XloadXML(juce::XmlElement* element)
 {

@@ -8,9 +8,9 @@
 // keep the protocol's ID and fetch again.
 
 #include <juce_core/juce_core.h>
-#include "XGenericProtocolDescription.h"
-#include "XObjectDefinitionLibrary.h"
-#include "XUniqueName.h"
+#include "ids/XGenericProtocolDescription.h"
+#include "model/object/XObjectDefinitionLibrary.h"
+#include "model/object/XUniqueName.h"
 
 class XGenericProtocolDefinition : public XManufacturerDefinition
 {

@@ -1,4 +1,4 @@
-#include "XIODefinition.h"
+#include "model/object/XIODefinition.h"
 
 bool XEditorDefinitionLibrary::xloadComponentDefinition(juce::XmlElement* element)
 {

@@ -3,7 +3,7 @@
 // with their libraries. Nothing loads these libraries in this application; look-ups in them find
 // nothing and callers go on without a definition.
 
-#include "XObjectDefinitionLibrary.h"
+#include "model/object/XObjectDefinitionLibrary.h"
 
 class XEditorDefinition : public XObjectDefinition
 {

@@ -1,8 +1,8 @@
-#include "XKaltorDeviceDefinition.h"
-#include "XDefinitionLibraryManager.h"
-#include "XDefinitionLoading.h"
-#include "XDeviceModelDefinition.h"
-#include "XXMLUtility.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XDefinitionLoading.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "core/XXMLUtility.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 // start-up and by the Lua driver installation; read afterwards from any thread without a lock.
 
 #include <juce_core/juce_core.h>
-#include "XCardBasedDeviceDefinition.h"
-#include "XObjectDefinitionLibrary.h"
+#include "model/object/XCardBasedDeviceDefinition.h"
+#include "model/object/XObjectDefinitionLibrary.h"
 
 class XDeviceProcessorDefinition;
 class XDeviceModelDefinition;

@@ -1,11 +1,11 @@
-#include "XLuaDeviceDriverDefinition.h"
+#include "model/object/XLuaDeviceDriverDefinition.h"
 #include <ctime>
-#include "XDSPGenericParameterID.h"
-#include "XDefinitionLibraryManager.h"
-#include "XDeviceGenericParameterID.h"
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "XXMLUtility.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "ids/XDeviceGenericParameterID.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XXMLUtility.h"
 
 XUniqueName XLuaDeviceDriverDefinition::C_nameChecker;
 XUniqueName XLuaDeviceDriverDefinition::C_descriptionChecker;

@@ -7,10 +7,10 @@
 // XinitializeLuaDriverParameterIDData (any thread; it touches only the identity given).
 
 #include <juce_core/juce_core.h>
-#include "XCardBasedDeviceDefinition.h"
-#include "XGenericParameterIDDescription.h"
-#include "XObjectDefinitionLibrary.h"
-#include "XUniqueName.h"
+#include "model/object/XCardBasedDeviceDefinition.h"
+#include "ids/XGenericParameterIDDescription.h"
+#include "model/object/XObjectDefinitionLibrary.h"
+#include "model/object/XUniqueName.h"
 
 class XDSPGenericParameterID;
 class XDeviceGenericParameterID;

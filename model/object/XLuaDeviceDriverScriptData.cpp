@@ -1,7 +1,7 @@
 // Data: the Lua source of a new driver, the starting point a user edits. 8 functions, each with
 // its banner; every log line goes to the console function of the Lua runtime.
 
-#include "XLuaDeviceDriverDefinition.h"
+#include "model/object/XLuaDeviceDriverDefinition.h"
 
 const char* const XLuaDeviceDriverDefinition::C_defaultScript = R"LUA(----------------------------------------------------------------------------------
 -- LuaDriverInitialization

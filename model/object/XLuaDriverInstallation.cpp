@@ -1,9 +1,9 @@
 // Installing the Lua drivers a panel design names from their driver files in the driver cache,
 // and the manager's look-ups of Lua driver definitions. Message thread only.
 
-#include "XDefinitionLibraryManager.h"
-#include "XLogger.h"
-#include "XXMLUtility.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "core/XLogger.h"
+#include "core/XXMLUtility.h"
 
 XLuaDeviceDriverDefinition* XDefinitionLibraryManager::XgetLuaDeviceDriverDefinition(unsigned int id)
 {

@@ -1,10 +1,10 @@
 // Data: attribute names and fixed texts of the module, parameter, device-model, device-kind and
 // audio-weaver definitions.
-#include "XAWDSPModuleDefinition.h"
-#include "XDeviceModelDefinition.h"
-#include "XDSPModuleDefinition.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XParameterDefinition.h"
+#include "model/object/XAWDSPModuleDefinition.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "model/object/XDSPModuleDefinition.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "model/object/XParameterDefinition.h"
 
 const juce::String XDSPModuleDefinition::C_frequencyName[32] = {
     "FRQ_1",

@@ -1,6 +1,6 @@
-#include "XObjectDefinition.h"
-#include "XLogger.h"
-#include "XXMLUtility.h"
+#include "model/object/XObjectDefinition.h"
+#include "core/XLogger.h"
+#include "core/XXMLUtility.h"
 
 // ------------------------------------------------------------------------------------------------
 // Shared readers

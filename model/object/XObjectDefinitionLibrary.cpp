@@ -1,10 +1,10 @@
-#include "XObjectDefinitionLibrary.h"
+#include "model/object/XObjectDefinitionLibrary.h"
 
 #include <cstring>
-#include "XDefinitionLibraryManager.h"
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "XXMLUtility.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XXMLUtility.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // thread once loading is over.
 
 #include <juce_core/juce_core.h>
-#include "XConnectivityObjectDefinition.h"
+#include "model/object/XConnectivityObjectDefinition.h"
 
 class XObjectDefinitionLibrary
 {

@@ -1,4 +1,4 @@
-#include "XObjectIDTable.h"
+#include "model/object/XObjectIDTable.h"
 
 #include <algorithm>
 #include <limits>

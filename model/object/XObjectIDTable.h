@@ -15,7 +15,7 @@
 
 #include <juce_core/juce_core.h>
 #include <type_traits>
-#include "XBaseObject.h"
+#include "model/object/XBaseObject.h"
 
 class XUniqueName;
 class XUnique32BitID;

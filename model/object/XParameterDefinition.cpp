@@ -1,6 +1,6 @@
-#include "XParameterDefinition.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "model/object/XParameterDefinition.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 #include <cmath>
 
 namespace

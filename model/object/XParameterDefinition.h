@@ -5,8 +5,8 @@
 // afterwards (also from network and proxy threads, without a lock).
 
 #include <juce_core/juce_core.h>
-#include "XObjectDefinition.h"
-#include "DormekValueDataType.h"
+#include "model/object/XObjectDefinition.h"
+#include "core/DormekValueDataType.h"
 
 class XParameterDefinition : public XObjectDefinition
 {

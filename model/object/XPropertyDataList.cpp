@@ -1,5 +1,5 @@
-#include "XPropertyDataList.h"
-#include "XLogger.h"
+#include "model/object/XPropertyDataList.h"
+#include "core/XLogger.h"
 
 XPropertyDataList::XPropertyDataList()
 {

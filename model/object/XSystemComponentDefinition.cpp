@@ -1,6 +1,6 @@
-#include "XSystemComponentDefinition.h"
-#include "XLogger.h"
-#include "XXMLUtility.h"
+#include "model/object/XSystemComponentDefinition.h"
+#include "core/XLogger.h"
+#include "core/XXMLUtility.h"
 
 unsigned int XMiniPanelDefinition::XloadXML(juce::XmlElement* element)
 {

@@ -3,7 +3,7 @@
 // mini panels and I/O boards (option cards), with their libraries. Written and cloned only at the
 // maker level. Loaded on the message thread, read-only afterwards.
 
-#include "XObjectDefinitionLibrary.h"
+#include "model/object/XObjectDefinitionLibrary.h"
 
 /** Equipment of the system diagram: image, I/O points and limits. */
 class XSystemComponentDefinition : public XConnectivityObjectDefinition

@@ -1,5 +1,5 @@
-#include "XUniqueIOBufferID.h"
-#include "XLogger.h"
+#include "model/object/XUniqueIOBufferID.h"
+#include "core/XLogger.h"
 
 namespace
 {

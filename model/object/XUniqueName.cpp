@@ -1,5 +1,5 @@
-#include "XUniqueName.h"
-#include "XLogger.h"
+#include "model/object/XUniqueName.h"
+#include "core/XLogger.h"
 
 #include <limits>
 

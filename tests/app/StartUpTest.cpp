@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "KaltorControlApplication.h"
-#include "XOem.h"
-#include "XBrivantaDSPDeviceProxy.h"
-#include "XSystemSetting.h"
+#include "app/KaltorControlApplication.h"
+#include "core/XOem.h"
+#include "proxy/XBrivantaDSPDeviceProxy.h"
+#include "core/XSystemSetting.h"
 
 #include <cstdlib>
 #include <string>

@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "../support/XLoopbackSockets.h"
+#include "tests/support/XLoopbackSockets.h"
 
 class XBenchFramePeer
 {

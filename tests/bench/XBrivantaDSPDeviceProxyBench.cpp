@@ -5,14 +5,14 @@
 // same 15 exchanges with nobody listening to the values.
 #include <benchmark/benchmark.h>
 
-#include "XBrivantaDSPDeviceProxy.h"
-#include "XBrivantaService.h"
-#include "XDSPProxyManager.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XProxyProcessorPool.h"
-#include "../proxy/XBrivantaDSPTestSupport.h"
-#include "../proxy/XBrivantaDeviceRecord.h"
-#include "support/XTestAppFolder.h"
+#include "proxy/XBrivantaDSPDeviceProxy.h"
+#include "net/XBrivantaService.h"
+#include "proxy/XDSPProxyManager.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "tests/proxy/XBrivantaDSPTestSupport.h"
+#include "tests/proxy/XBrivantaDeviceRecord.h"
+#include "tests/support/XTestAppFolder.h"
 
 using namespace brivanta_test;
 

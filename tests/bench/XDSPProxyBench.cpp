@@ -15,21 +15,21 @@
 #include <unistd.h>
 #include <unordered_map>
 
-#include "../support/XKaltorDevicePeer.h"
-#include "../support/XLoopbackSockets.h"
-#include "XBenchFramePeer.h"
-#include "XBrivantaDeviceProxyManager.h"
-#include "XDSPDormekParameterID.h"
-#include "XDSPDormekProxy.h"
-#include "XDSPProxyManager.h"
-#include "XDefinitionLibraryManager.h"
-#include "XDeviceModelDefinition.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorDeviceProxyManager.h"
-#include "XKaltorService.h"
-#include "XProxyProcessorPool.h"
-#include "XSystemSetting.h"
+#include "tests/support/XKaltorDevicePeer.h"
+#include "tests/support/XLoopbackSockets.h"
+#include "tests/bench/XBenchFramePeer.h"
+#include "proxy/XBrivantaDeviceProxyManager.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "proxy/XDSPDormekProxy.h"
+#include "proxy/XDSPProxyManager.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "ids/XKaltorDeviceID.h"
+#include "proxy/XKaltorDeviceProxyManager.h"
+#include "net/XKaltorService.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "core/XSystemSetting.h"
 
 namespace
 {

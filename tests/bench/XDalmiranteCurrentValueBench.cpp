@@ -3,11 +3,11 @@
 // value) beside a plain baseline in the same run: parsing the same document alone.
 #include <benchmark/benchmark.h>
 
-#include "XDSPProxyManager.h"
-#include "XDalmiranteDSPDeviceProxy.h"
-#include "XDalmiranteDeviceID.h"
-#include "XSystemSetting.h"
-#include "XUtility.h"
+#include "proxy/XDSPProxyManager.h"
+#include "proxy/XDalmiranteDSPDeviceProxy.h"
+#include "ids/XDalmiranteDeviceID.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
 
 namespace
 {

@@ -5,10 +5,10 @@
 
 #include <unordered_map>
 
-#include "XKaltorDeviceProxyManager.h"
-#include "XProxyProcessorPool.h"
-#include "XSystemSetting.h"
-#include "../proxy/XDeviceProxyManagerTestSupport.h"
+#include "proxy/XKaltorDeviceProxyManager.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "core/XSystemSetting.h"
+#include "tests/proxy/XDeviceProxyManagerTestSupport.h"
 
 namespace
 {

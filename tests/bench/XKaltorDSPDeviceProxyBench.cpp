@@ -11,16 +11,16 @@
 #include <poll.h>
 #include <thread>
 
-#include "../support/XKaltorDSPDeviceModel.h"
-#include "../support/XLoopbackSockets.h"
-#include "../support/XTestAppFolder.h"
-#include "XDSPDormekParameterID.h"
-#include "XDSPProxyManager.h"
-#include "XKaltorDSPDeviceProxy.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorFirmwareStaging.h"
-#include "XKaltorService.h"
-#include "XProxyProcessorPool.h"
+#include "tests/support/XKaltorDSPDeviceModel.h"
+#include "tests/support/XLoopbackSockets.h"
+#include "tests/support/XTestAppFolder.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "proxy/XDSPProxyManager.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
+#include "ids/XKaltorDeviceID.h"
+#include "proxy/XKaltorFirmwareStaging.h"
+#include "net/XKaltorService.h"
+#include "proxy/XProxyProcessorPool.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <string>
-#include "XKaltorMessage.h"
+#include "net/XKaltorMessage.h"
 
 namespace
 {

@@ -19,14 +19,14 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "XBenchFramePeer.h"
-#include "../support/XLoopbackSockets.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorService.h"
-#include "XNetworkThreadCleanupManager.h"
-#include "XNetworkTimerManager.h"
-#include "XSystemSetting.h"
-#include "XUtility.h"
+#include "tests/bench/XBenchFramePeer.h"
+#include "tests/support/XLoopbackSockets.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorService.h"
+#include "net/XNetworkThreadCleanupManager.h"
+#include "net/XNetworkTimerManager.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
 
 namespace
 {

@@ -16,12 +16,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "../support/XKaltorDevicePeer.h"
-#include "XBenchFramePeer.h"
-#include "../support/XLoopbackSockets.h"
-#include "XDSPDormekParameterID.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorService.h"
+#include "tests/support/XKaltorDevicePeer.h"
+#include "tests/bench/XBenchFramePeer.h"
+#include "tests/support/XLoopbackSockets.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorService.h"
 
 namespace
 {

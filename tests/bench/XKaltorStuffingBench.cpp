@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "XKaltorMessage.h"
+#include "net/XKaltorMessage.h"
 
 namespace
 {

@@ -17,14 +17,14 @@
 #include <memory>
 #include <vector>
 
-#include "XDSPGenericParameterID.h"
-#include "XDSPProxy.h"
-#include "XDSPProxyManager.h"
-#include "XLuaDeviceDriverDefinition.h"
-#include "XLuaDeviceDriverManager.h"
-#include "XLuaNetworkListener.h"
-#include "XTCPServer.h"
-#include "XUtility.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "proxy/XDSPProxy.h"
+#include "proxy/XDSPProxyManager.h"
+#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "lua/XLuaDeviceDriverManager.h"
+#include "net/XLuaNetworkListener.h"
+#include "net/XTCPServer.h"
+#include "core/XUtility.h"
 
 namespace
 {

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "XBrivantaDeviceID.h"
-#include "XBrivantaDeviceProxy.h"
-#include "XProxyProcessorPool.h"
-#include "XSystemSetting.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "proxy/XBrivantaDeviceProxy.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "core/XSystemSetting.h"
 
 namespace
 {

@@ -13,9 +13,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "XBenchFramePeer.h"
-#include "XNetworkThreadCleanupManager.h"
-#include "XTCPKaltorClient.h"
+#include "tests/bench/XBenchFramePeer.h"
+#include "net/XNetworkThreadCleanupManager.h"
+#include "net/XTCPKaltorClient.h"
 
 static void XTCPKaltorClient_RequestReplyRoundTrip(benchmark::State& state)
 {

@@ -16,9 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "XNetworkThreadCleanupManager.h"
-#include "XNetworkTimerManager.h"
-#include "XUDPServer.h"
+#include "net/XNetworkThreadCleanupManager.h"
+#include "net/XNetworkTimerManager.h"
+#include "net/XUDPServer.h"
 
 namespace
 {

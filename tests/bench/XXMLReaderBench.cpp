@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
-#include "XDefinitionLibraryManager.h"
-#include "XObjectDefinitionLibrary.h"
-#include "XXMLUtility.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XObjectDefinitionLibrary.h"
+#include "core/XXMLUtility.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <vector>
-#include "XLabelText.h"
+#include "core/XLabelText.h"
 
 namespace
 {

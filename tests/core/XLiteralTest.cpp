@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
 #include <climits>
-#include "XLiteral.h"
+#include "core/XLiteral.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "XLogger.h"
-#include "support/XTestAppFolder.h"
+#include "core/XLogger.h"
+#include "tests/support/XTestAppFolder.h"
 
 #include <regex>
 #include <thread>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include "XKaltorDeviceID.h"
-#include "XOem.h"
-#include "XSystemSetting.h"
-#include "XXMLUtility.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestXML.h"
+#include "ids/XKaltorDeviceID.h"
+#include "core/XOem.h"
+#include "core/XSystemSetting.h"
+#include "core/XXMLUtility.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestXML.h"
 
 #include <atomic>
 #include <dlfcn.h>

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "XSystemSetting.h"
-#include "XXMLUtility.h"
-#include "support/XTestAppFolder.h"
+#include "core/XSystemSetting.h"
+#include "core/XXMLUtility.h"
+#include "tests/support/XTestAppFolder.h"
 
 namespace
 {

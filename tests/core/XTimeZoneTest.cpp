@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
-#include "XTimeZone.h"
+#include "core/XTimeZone.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "XTooltips.h"
+#include "core/XTooltips.h"
 
 #include <climits>
 #include <set>

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "XUtility.h"
+#include "core/XUtility.h"
 
 #include <array>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "XUtility.h"
-#include "support/XTestLogCapture.h"
+#include "core/XUtility.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <juce_cryptography/juce_cryptography.h>
-#include "XUtility.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestLogCapture.h"
-#include "support/XTestTools.h"
+#include "core/XUtility.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestTools.h"
 
 #include <atomic>
 #include <functional>

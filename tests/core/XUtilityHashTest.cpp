@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "XUtility.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestTools.h"
+#include "core/XUtility.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestTools.h"
 
 #include <atomic>
 #include <thread>

@@ -2,9 +2,9 @@
 // has), damaged ones, other formats and sizes beyond the limit, the last refused from the header.
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
-#include "XUtility.h"
-#include "support/XTestLogCapture.h"
-#include "support/XTestTools.h"
+#include "core/XUtility.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestTools.h"
 
 namespace
 {

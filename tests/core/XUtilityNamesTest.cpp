@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
-#include "XUtility.h"
+#include "core/XUtility.h"
 
 TEST(XUtilityNames, ColourNameIsFoundInAnyLetterCase)
 {

@@ -2,12 +2,12 @@
 // line or read safely, the bounds hold, and well-formed documents read as an independent parser
 // (Python's) reads them.
 #include <gtest/gtest.h>
-#include "XDefinitionLibraryManager.h"
-#include "XObjectDefinitionLibrary.h"
-#include "XSystemSetting.h"
-#include "XXMLUtility.h"
-#include "support/XTestLogCapture.h"
-#include "support/XTestTools.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XObjectDefinitionLibrary.h"
+#include "core/XSystemSetting.h"
+#include "core/XXMLUtility.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestTools.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "XXMLUtility.h"
-#include "support/XTestAppFolder.h"
+#include "core/XXMLUtility.h"
+#include "tests/support/XTestAppFolder.h"
 
 TEST(XXMLUtility, EscapesTheFiveCharactersAmpersandFirst)
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "XDxfDocWriter.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestTools.h"
+#include "export/XDxfDocWriter.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestTools.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -1,13 +1,13 @@
-#include "XFuzzBrivanta.h"
+#include "tests/fuzz/XFuzzBrivanta.h"
 
-#include "XBrivantaCPUDataLoadMessage.h"
-#include "XBrivantaCPUDeviceInfoMessage.h"
-#include "XBrivantaCPUMessage.h"
-#include "XBrivantaCPUPresetInfoMessage.h"
-#include "XBrivantaDSPMessage.h"
-#include "XBrivantaDeviceID.h"
-#include "XBrivantaMessage.h"
-#include "XDSPDormekParameterID.h"
+#include "net/XBrivantaCPUDataLoadMessage.h"
+#include "net/XBrivantaCPUDeviceInfoMessage.h"
+#include "net/XBrivantaCPUMessage.h"
+#include "net/XBrivantaCPUPresetInfoMessage.h"
+#include "net/XBrivantaDSPMessage.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "net/XBrivantaMessage.h"
+#include "ids/XDSPDormekParameterID.h"
 
 void XreadBrivantaFrameEveryWay(unsigned char* bytes, unsigned int length)
 {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <set>
-#include "fuzz/XFuzzEntries.h"
+#include "tests/fuzz/XFuzzEntries.h"
 
 namespace
 {

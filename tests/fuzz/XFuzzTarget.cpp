@@ -2,7 +2,7 @@
 // DZ_FUZZ_TARGET (tests/fuzz/CMakeLists.txt makes one program per entry).
 #include <cstdio>
 #include <cstdlib>
-#include "XFuzzEntries.h"
+#include "tests/fuzz/XFuzzEntries.h"
 
 namespace
 {

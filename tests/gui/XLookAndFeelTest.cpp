@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "XLookAndFeel.h"
-#include "PokanaLookAndFeel.h"
-#include "XSystemSetting.h"
-#include "support/XTestAppFolder.h"
+#include "gui/XLookAndFeel.h"
+#include "gui/PokanaLookAndFeel.h"
+#include "core/XSystemSetting.h"
+#include "tests/support/XTestAppFolder.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "XControlGraphID.h"
-#include "XParameterIDTestSupport.h"
+#include "ids/XControlGraphID.h"
+#include "tests/ids/XParameterIDTestSupport.h"
 
 namespace
 {

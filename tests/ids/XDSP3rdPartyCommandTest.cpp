@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "XDSP3rdPartyParameterID.h"
+#include "ids/XDSP3rdPartyParameterID.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "XDSP3rdPartyParameterID.h"
-#include "XUtility.h"
-#include "XParameterIDTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XDSP3rdPartyParameterID.h"
+#include "core/XUtility.h"
+#include "tests/ids/XParameterIDTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "XDSPDalmiranteParameterID.h"
-#include "XDSPDormekParameterID.h"
-#include "XParameterIDTestSupport.h"
+#include "ids/XDSPDalmiranteParameterID.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "tests/ids/XParameterIDTestSupport.h"
 
 namespace
 {

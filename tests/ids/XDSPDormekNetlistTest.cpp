@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include "XDSPDormekNetlist.h"
-#include "XDSPDormekParameterID.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestLogCapture.h"
-#include "support/XTestTools.h"
+#include "ids/XDSPDormekNetlist.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestTools.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "XDSPDormekParameterID.h"
-#include "XParameterIDTestSupport.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "tests/ids/XParameterIDTestSupport.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "XDSPDormekPreset.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestLogCapture.h"
-#include "support/XTestTools.h"
+#include "ids/XDSPDormekPreset.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestTools.h"
 
 namespace
 {

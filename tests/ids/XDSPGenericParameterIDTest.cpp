@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "XDSPGenericParameterID.h"
-#include "XDSP3rdPartyParameterID.h"
-#include "XGenericValueTable.h"
-#include "XGenericTestSupport.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "ids/XDSP3rdPartyParameterID.h"
+#include "ids/XGenericValueTable.h"
+#include "tests/ids/XGenericTestSupport.h"
 #include <limits>
 
 namespace

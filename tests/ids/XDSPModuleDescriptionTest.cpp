@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "XDSPModuleDescription.h"
-#include "XParameterIDTestSupport.h"
+#include "ids/XDSPModuleDescription.h"
+#include "tests/ids/XParameterIDTestSupport.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include "XControlGraphID.h"
-#include "XDSP3rdPartyParameterID.h"
-#include "XDSPDalmiranteParameterID.h"
-#include "XDSPDormekParameterID.h"
-#include "XParameterIDTestSupport.h"
+#include "ids/XControlGraphID.h"
+#include "ids/XDSP3rdPartyParameterID.h"
+#include "ids/XDSPDalmiranteParameterID.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "tests/ids/XParameterIDTestSupport.h"
 
 TEST(XDSPParameterID, TextHashesFoldCodePoints)
 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "XDeviceGenericParameterID.h"
-#include "XGenericTestSupport.h"
+#include "ids/XDeviceGenericParameterID.h"
+#include "tests/ids/XGenericTestSupport.h"
 #include <limits>
-#include "XUtility.h"
+#include "core/XUtility.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "DormekID.h"
-#include "XUtility.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestXML.h"
+#include "ids/DormekID.h"
+#include "core/XUtility.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestXML.h"
 
 #include <cstring>
 

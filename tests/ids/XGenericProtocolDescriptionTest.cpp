@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "XDSPGenericParameterID.h"
-#include "XGenericProtocolDescription.h"
-#include "XGenericTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "ids/XGenericProtocolDescription.h"
+#include "tests/ids/XGenericTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 #include <cstring>
 #include <sstream>
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <locale>
 #include <vector>
-#include "XXMLUtility.h"
-#include "XParameterIDTestSupport.h"
+#include "core/XXMLUtility.h"
+#include "tests/ids/XParameterIDTestSupport.h"
 
 // The test protocol of the generic service and proxy tests. Binary frames 02 ... 0d. Messages: 1 Start (S, sequence number), 2 Hello (H, sequence number),
 // 3 Set (W, key, value, sequence number), 4 Get (R, key), 5 Level (L, key, value: received),

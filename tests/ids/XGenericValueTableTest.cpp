@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "XGenericValueTable.h"
-#include "XGenericTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XGenericValueTable.h"
+#include "tests/ids/XGenericTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

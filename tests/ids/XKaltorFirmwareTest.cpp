@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include "XKaltorFirmware.h"
-#include "XLiteral.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestLogCapture.h"
-#include "support/XTestTools.h"
+#include "ids/XKaltorFirmware.h"
+#include "core/XLiteral.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestTools.h"
 
 namespace
 {

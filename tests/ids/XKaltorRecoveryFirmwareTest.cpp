@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "XKaltorRecoveryFirmware.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestLogCapture.h"
-#include "support/XTestTools.h"
+#include "ids/XKaltorRecoveryFirmware.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestTools.h"
 
 #include <thread>
 

@@ -5,8 +5,8 @@
 #include <juce_core/juce_core.h>
 #include <cstring>
 #include <functional>
-#include "support/XTestAppFolder.h"
-#include "support/XTestXML.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestXML.h"
 
 /** A file stream whose writes fail once the byte budget is spent; what fits is written. */
 class XBudgetStream : public juce::FileOutputStream

@@ -1,8 +1,8 @@
 // The Lua driver manager and processor with real Lua states: registration by address, the
 // arguments of LuaDriverInitialization, start-up errors on the console, console trimming, the
 // timer, sleep and console functions, and callbacks called by name.
-#include "XLuaDriverTestSupport.h"
-#include "XUtility.h"
+#include "tests/lua/XLuaDriverTestSupport.h"
+#include "core/XUtility.h"
 
 TEST_F(XLuaDriverTest, RegistrationIsOnePerAddressAndRefusesWhatIsNotAnAddress)
 {

@@ -1,10 +1,10 @@
 // The TCP and UDP script functions against real sockets on loopback: servers with their IDs,
 // connection and message callbacks, replies with zero bytes, refused and closed ports; clients
 // that connect on their first send; datagrams with their limits.
-#include "XLuaDriverTestSupport.h"
-#include "XUtility.h"
-#include "support/XDatagramPeer.h"
-#include "support/XLoopbackSockets.h"
+#include "tests/lua/XLuaDriverTestSupport.h"
+#include "core/XUtility.h"
+#include "tests/support/XDatagramPeer.h"
+#include "tests/support/XLoopbackSockets.h"
 
 namespace
 {

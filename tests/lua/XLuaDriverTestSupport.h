@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "XDeviceGenericParameterID.h"
-#include "XLuaDeviceDriverDefinition.h"
-#include "XLuaDeviceDriverManager.h"
-#include "support/XLoopbackPeer.h"
+#include "ids/XDeviceGenericParameterID.h"
+#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "lua/XLuaDeviceDriverManager.h"
+#include "tests/support/XLoopbackPeer.h"
 
 /** Keeps every console text the drivers pass on (each is the whole console of one driver). */
 class XConsoleRecorder : public XLuaDeviceDriverListener

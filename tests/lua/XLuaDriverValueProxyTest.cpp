@@ -1,13 +1,13 @@
 // A driver and the real value-proxy manager: XUIUpdateRequest gives the value proxy of the
 // driver's key its value, XUIGetStatus reads it back, the driver holds the proxy once while it
 // runs, and a value written to the proxy reaches the script as LuaUIUpdatedCallback.
-#include "XLuaDriverTestSupport.h"
+#include "tests/lua/XLuaDriverTestSupport.h"
 
-#include "XDSPGenericParameterID.h"
-#include "XDSPGenericProxy.h"
-#include "XDSPProxy.h"
-#include "XDSPProxyManager.h"
-#include "XUtility.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "proxy/XDSPGenericProxy.h"
+#include "proxy/XDSPProxy.h"
+#include "proxy/XDSPProxyManager.h"
+#include "core/XUtility.h"
 
 namespace
 {

@@ -2,13 +2,13 @@
 // loopback (the Python peer, on a certificate openssl makes for the test): real statuses, bodies
 // read whole as bytes, JSON look-ups in the blocking and the background reply, cookies, basic
 // authentication and a streamed reply piece by piece.
-#include "XLuaDriverTestSupport.h"
-#include "XHTTPTransfer.h"
-#include "XSystemSetting.h"
-#include "XURLClientConnection.h"
-#include "support/XHTTPSTestPeer.h"
-#include "support/XLoopbackSockets.h"
-#include "support/XTestLogCapture.h"
+#include "tests/lua/XLuaDriverTestSupport.h"
+#include "net/XHTTPTransfer.h"
+#include "core/XSystemSetting.h"
+#include "net/XURLClientConnection.h"
+#include "tests/support/XHTTPSTestPeer.h"
+#include "tests/support/XLoopbackSockets.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

@@ -3,10 +3,10 @@
 // errors or hides in a coroutine, and also one entered from its timer on the message thread, is
 // stopped and its driver marked failed, while the other drivers keep running. The global lock:
 // while a script holds it the message thread keeps going and the timer retries shortly after.
-#include "XLuaDriverTestSupport.h"
-#include "XLuaDeviceDriverProcessor.h"
-#include "XUtility.h"
-#include "support/XTestLogCapture.h"
+#include "tests/lua/XLuaDriverTestSupport.h"
+#include "lua/XLuaDeviceDriverProcessor.h"
+#include "core/XUtility.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "X3rdPartyService.h"
-#include "XDSP3rdPartyParameterID.h"
-#include "XTCPClient.h"
-#include "XUDPClient.h"
-#include "net/X3rdPartyTestSupport.h"
-#include "support/XDatagramPeer.h"
-#include "support/XLoopbackListener.h"
+#include "net/X3rdPartyService.h"
+#include "ids/XDSP3rdPartyParameterID.h"
+#include "net/XTCPClient.h"
+#include "net/XUDPClient.h"
+#include "tests/net/X3rdPartyTestSupport.h"
+#include "tests/support/XDatagramPeer.h"
+#include "tests/support/XLoopbackListener.h"
 
 namespace
 {

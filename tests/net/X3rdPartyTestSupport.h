@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "XDSP3rdPartyParameterID.h"
+#include "ids/XDSP3rdPartyParameterID.h"
 
 inline void X3rdPartyVolumeParameter(XDSP3rdPartyParameterID& id, int port, int transport)
 {

@@ -2,11 +2,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include "DormekBrivantaProtocol.h"
-#include "XBrivantaDeviceID.h"
-#include "XUtility.h"
-#include "net/XBrivantaTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "net/DormekBrivantaProtocol.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "core/XUtility.h"
+#include "tests/net/XBrivantaTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace brivanta_test;
 

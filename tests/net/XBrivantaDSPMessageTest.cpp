@@ -2,10 +2,10 @@
 #include <cstring>
 #include <memory>
 #include <vector>
-#include "DormekBrivantaProtocol.h"
-#include "XDSPDormekParameterID.h"
-#include "net/XBrivantaTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "net/DormekBrivantaProtocol.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "tests/net/XBrivantaTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace brivanta_test;
 

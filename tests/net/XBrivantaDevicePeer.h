@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "XBrivantaCPUCommand.h"
-#include "XBrivantaTestSupport.h"
-#include "support/XLoopbackListener.h"
+#include "net/XBrivantaCPUCommand.h"
+#include "tests/net/XBrivantaTestSupport.h"
+#include "tests/support/XLoopbackListener.h"
 
 namespace brivanta_test
 {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <functional>
-#include "DormekBrivantaProtocol.h"
-#include "XBrivantaDeviceID.h"
-#include "XDSPDormekParameterID.h"
-#include "fuzz/XFuzzBrivanta.h"
-#include "net/XBrivantaTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "net/DormekBrivantaProtocol.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "tests/fuzz/XFuzzBrivanta.h"
+#include "tests/net/XBrivantaTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace brivanta_test;
 

@@ -7,16 +7,16 @@
 #include <mutex>
 #include <vector>
 
-#include "XBrivantaService.h"
-#include "XDSPDormekParameterID.h"
-#include "XKaltorDeviceID.h"
-#include "XSystemSetting.h"
-#include "XTCPServer.h"
-#include "XUDPServer.h"
-#include "net/XBrivantaDevicePeer.h"
-#include "support/XDatagramPeer.h"
-#include "support/XLoopbackPeer.h"
-#include "support/XTestLogCapture.h"
+#include "net/XBrivantaService.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "ids/XKaltorDeviceID.h"
+#include "core/XSystemSetting.h"
+#include "net/XTCPServer.h"
+#include "net/XUDPServer.h"
+#include "tests/net/XBrivantaDevicePeer.h"
+#include "tests/support/XDatagramPeer.h"
+#include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace brivanta_test;
 

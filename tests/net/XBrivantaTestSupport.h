@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "XBrivantaMessage.h"
+#include "net/XBrivantaMessage.h"
 
 namespace brivanta_test
 {

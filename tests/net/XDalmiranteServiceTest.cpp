@@ -6,14 +6,14 @@
 
 #include <random>
 
-#include "XDalmiranteDeviceID.h"
-#include "XDalmiranteMessage.h"
-#include "XDalmiranteService.h"
-#include "XKaltorDeviceID.h"
-#include "XSystemSetting.h"
-#include "support/XDalmiranteDeviceTest.h"
-#include "support/XHTTPSTestPeer.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XDalmiranteDeviceID.h"
+#include "net/XDalmiranteMessage.h"
+#include "net/XDalmiranteService.h"
+#include "ids/XKaltorDeviceID.h"
+#include "core/XSystemSetting.h"
+#include "tests/support/XDalmiranteDeviceTest.h"
+#include "tests/support/XHTTPSTestPeer.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

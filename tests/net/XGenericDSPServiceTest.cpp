@@ -18,15 +18,15 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include "XDSPGenericParameterID.h"
-#include "XGenericDSPService.h"
-#include "XGenericProtocolDescription.h"
-#include "XLiteral.h"
-#include "XTCPGenericClient.h"
-#include "ids/XGenericTestSupport.h"
-#include "support/XDatagramPeer.h"
-#include "support/XLoopbackListener.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "net/XGenericDSPService.h"
+#include "ids/XGenericProtocolDescription.h"
+#include "core/XLiteral.h"
+#include "net/XTCPGenericClient.h"
+#include "tests/ids/XGenericTestSupport.h"
+#include "tests/support/XDatagramPeer.h"
+#include "tests/support/XLoopbackListener.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "XGenericFrameReader.h"
-#include "XGenericProtocolDescription.h"
+#include "net/XGenericFrameReader.h"
+#include "ids/XGenericProtocolDescription.h"
 
 namespace
 {

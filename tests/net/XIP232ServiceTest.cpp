@@ -3,14 +3,14 @@
 // broadcasts to port 1500 and an answer on the reply port reaching the listeners.
 #include <gtest/gtest.h>
 
-#include "XDatagramSocket.h"
-#include "XIP232DeviceID.h"
-#include "XIP232Service.h"
-#include "XSystemSetting.h"
-#include "support/XDatagramPeer.h"
-#include "support/XLoopbackPeer.h"
-#include "support/XTestLogCapture.h"
-#include "support/XVO232TestSupport.h"
+#include "net/XDatagramSocket.h"
+#include "ids/XIP232DeviceID.h"
+#include "net/XIP232Service.h"
+#include "core/XSystemSetting.h"
+#include "tests/support/XDatagramPeer.h"
+#include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XVO232TestSupport.h"
 
 namespace
 {

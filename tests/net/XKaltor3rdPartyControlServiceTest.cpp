@@ -4,10 +4,10 @@
 // announced to nobody.
 #include <gtest/gtest.h>
 
-#include "XKaltor3rdPartyControlService.h"
-#include "XTCPProcessor.h"
-#include "support/XLoopbackPeer.h"
-#include "support/XTestLogCapture.h"
+#include "net/XKaltor3rdPartyControlService.h"
+#include "net/XTCPProcessor.h"
+#include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

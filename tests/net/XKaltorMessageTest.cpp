@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "XKaltorMessage.h"
-#include "support/XTestLogCapture.h"
+#include "net/XKaltorMessage.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

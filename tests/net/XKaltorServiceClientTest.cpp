@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "XDSPDormekParameterID.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorService.h"
-#include "support/XCallRecorder.h"
-#include "support/XKaltorDevicePeer.h"
-#include "support/XKaltorWireFrames.h"
-#include "support/XLoopbackPeer.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorService.h"
+#include "tests/support/XCallRecorder.h"
+#include "tests/support/XKaltorDevicePeer.h"
+#include "tests/support/XKaltorWireFrames.h"
+#include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

@@ -15,18 +15,18 @@
 #include <utility>
 #include <vector>
 
-#include "XDatagramSocket.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorService.h"
-#include "XNetworkTimerManager.h"
-#include "XSystemSetting.h"
-#include "XUtility.h"
-#include "XTCPKaltorClient.h"
-#include "support/XCallRecorder.h"
-#include "support/XDatagramPeer.h"
-#include "support/XKaltorWireFrames.h"
-#include "support/XLoopbackPeer.h"
-#include "support/XTestLogCapture.h"
+#include "net/XDatagramSocket.h"
+#include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorService.h"
+#include "net/XNetworkTimerManager.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
+#include "net/XTCPKaltorClient.h"
+#include "tests/support/XCallRecorder.h"
+#include "tests/support/XDatagramPeer.h"
+#include "tests/support/XKaltorWireFrames.h"
+#include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

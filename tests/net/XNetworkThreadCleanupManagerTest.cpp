@@ -4,13 +4,13 @@
 #include <string>
 #include <type_traits>
 #include <vector>
-#include "XNetworkThreadCleanupManager.h"
-#include "XNetworkTimerManager.h"
-#include "XTCPKaltorClientConnection.h"
-#include "XTCPProcessor.h"
-#include "XTCPServer.h"
-#include "support/XLoopbackPeer.h"
-#include "support/XTestLogCapture.h"
+#include "net/XNetworkThreadCleanupManager.h"
+#include "net/XNetworkTimerManager.h"
+#include "net/XTCPKaltorClientConnection.h"
+#include "net/XTCPProcessor.h"
+#include "net/XTCPServer.h"
+#include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

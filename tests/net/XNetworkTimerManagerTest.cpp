@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 #include <juce_events/juce_events.h>
-#include "XNetworkTimerManager.h"
-#include "support/XTestLogCapture.h"
+#include "net/XNetworkTimerManager.h"
+#include "tests/support/XTestLogCapture.h"
 
 // Tests run on the message thread with no message loop running, so the toolkit's timer stays
 // silent unless a test pumps messages; a tick is driven by calling timerCallback() directly.

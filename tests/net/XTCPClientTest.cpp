@@ -10,9 +10,9 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include "XTCPClient.h"
-#include "support/XLoopbackListener.h"
-#include "support/XPoolTestSupport.h"
+#include "net/XTCPClient.h"
+#include "tests/support/XLoopbackListener.h"
+#include "tests/support/XPoolTestSupport.h"
 
 namespace
 {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "XTCPControllerClient.h"
-#include "support/XLoopbackListener.h"
-#include "support/XPoolTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "net/XTCPControllerClient.h"
+#include "tests/support/XLoopbackListener.h"
+#include "tests/support/XPoolTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "XTCPProcessor.h"
+#include "net/XTCPProcessor.h"
 
 namespace
 {

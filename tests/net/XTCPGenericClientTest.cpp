@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "XGenericProtocolDescription.h"
-#include "XTCPGenericClient.h"
-#include "support/XLoopbackListener.h"
-#include "support/XPoolTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XGenericProtocolDescription.h"
+#include "net/XTCPGenericClient.h"
+#include "tests/support/XLoopbackListener.h"
+#include "tests/support/XPoolTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

@@ -17,10 +17,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "XNetworkThreadCleanupManager.h"
-#include "XTCPKaltorClient.h"
-#include "XTCPKaltorClientConnection.h"
-#include "support/XTestLogCapture.h"
+#include "net/XNetworkThreadCleanupManager.h"
+#include "net/XTCPKaltorClient.h"
+#include "net/XTCPKaltorClientConnection.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

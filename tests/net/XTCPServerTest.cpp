@@ -14,12 +14,12 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include "XLuaNetworkListener.h"
-#include "XTCPProcessor.h"
-#include "XTCPServer.h"
-#include "support/XLoopbackPeer.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestLogCapture.h"
+#include "net/XLuaNetworkListener.h"
+#include "net/XTCPProcessor.h"
+#include "net/XTCPServer.h"
+#include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

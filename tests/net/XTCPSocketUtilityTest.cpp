@@ -4,8 +4,8 @@
 
 #include <sys/socket.h>
 
-#include "XTCPSocketUtility.h"
-#include "support/XLoopbackPeer.h"
+#include "net/XTCPSocketUtility.h"
+#include "tests/support/XLoopbackPeer.h"
 
 TEST(XTCPSocketUtility, WriteAfterPeerResetFailsWithoutBrokenPipeSignal)
 {

@@ -6,11 +6,11 @@
 #include <future>
 #include <string>
 
-#include "XUDPClient.h"
-#include "support/XDatagramPeer.h"
-#include "support/XLoopbackPeer.h"
-#include "support/XPoolTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "net/XUDPClient.h"
+#include "tests/support/XDatagramPeer.h"
+#include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XPoolTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

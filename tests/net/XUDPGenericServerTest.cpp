@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "XGenericProtocolDescription.h"
-#include "XUDPGenericServer.h"
-#include "support/XDatagramPeer.h"
-#include "support/XLoopbackPeer.h"
-#include "support/XPoolTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XGenericProtocolDescription.h"
+#include "net/XUDPGenericServer.h"
+#include "tests/support/XDatagramPeer.h"
+#include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XPoolTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

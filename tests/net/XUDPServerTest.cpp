@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "XLuaNetworkListener.h"
-#include "XNetworkThreadCleanupManager.h"
-#include "XUDPClient.h"
-#include "XUDPServer.h"
-#include "support/XDatagramPeer.h"
-#include "support/XLoopbackPeer.h"
-#include "support/XPoolTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "net/XLuaNetworkListener.h"
+#include "net/XNetworkThreadCleanupManager.h"
+#include "net/XUDPClient.h"
+#include "net/XUDPServer.h"
+#include "tests/support/XDatagramPeer.h"
+#include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XPoolTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

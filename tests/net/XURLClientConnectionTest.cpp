@@ -4,10 +4,10 @@
 // ends with the queue and starts again, redirects stay on http and https.
 #include <gtest/gtest.h>
 
-#include "XSystemSetting.h"
-#include "XURLClientConnection.h"
-#include "support/XHTTPSTestPeer.h"
-#include "support/XTestLogCapture.h"
+#include "core/XSystemSetting.h"
+#include "net/XURLClientConnection.h"
+#include "tests/support/XHTTPSTestPeer.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

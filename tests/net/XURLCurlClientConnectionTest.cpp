@@ -6,10 +6,10 @@
 
 #include <future>
 
-#include "XSystemSetting.h"
-#include "XURLCurlClientConnection.h"
-#include "support/XHTTPSTestPeer.h"
-#include "support/XTestLogCapture.h"
+#include "core/XSystemSetting.h"
+#include "net/XURLCurlClientConnection.h"
+#include "tests/support/XHTTPSTestPeer.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

@@ -2,17 +2,17 @@
 // the caches, value reads (full block and partial multi-reads) into real value proxies, the
 // periodic read on the tick, preset recall, the design upload with its read-back, and commands of
 // one proxy running together.
-#include "proxy/XBrivantaFamilyTestSupport.h"
+#include "tests/proxy/XBrivantaFamilyTestSupport.h"
 
 #include <typeinfo>
 
-#include "XBrivantaDSPDeviceProxy.h"
-#include "XBrivantaDeviceProxyManager.h"
-#include "proxy/XDeviceProxyManagerTestSupport.h"
-#include "XDSPProxyManager.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XProxyProcessorPool.h"
-#include "proxy/XBrivantaDSPTestSupport.h"
+#include "proxy/XBrivantaDSPDeviceProxy.h"
+#include "proxy/XBrivantaDeviceProxyManager.h"
+#include "tests/proxy/XDeviceProxyManagerTestSupport.h"
+#include "proxy/XDSPProxyManager.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "tests/proxy/XBrivantaDSPTestSupport.h"
 
 using namespace brivanta_test;
 

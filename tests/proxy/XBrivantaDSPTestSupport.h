@@ -6,9 +6,9 @@
 
 #include <map>
 
-#include "XDSPDormekNetlist.h"
-#include "XDSPDormekParameterID.h"
-#include "net/XBrivantaDevicePeer.h"
+#include "ids/XDSPDormekNetlist.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "tests/net/XBrivantaDevicePeer.h"
 
 namespace brivanta_test
 {

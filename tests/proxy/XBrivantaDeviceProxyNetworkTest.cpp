@@ -5,12 +5,12 @@
 
 #include <ctime>
 
-#include "XBrivantaDeviceID.h"
-#include "XBrivantaDeviceProxy.h"
-#include "XBrivantaService.h"
-#include "net/XBrivantaDevicePeer.h"
-#include "proxy/XProxyTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "proxy/XBrivantaDeviceProxy.h"
+#include "net/XBrivantaService.h"
+#include "tests/net/XBrivantaDevicePeer.h"
+#include "tests/proxy/XProxyTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace brivanta_test;
 

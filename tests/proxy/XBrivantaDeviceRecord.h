@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "XBrivantaDeviceID.h"
-#include "net/XBrivantaTestSupport.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "tests/net/XBrivantaTestSupport.h"
 
 namespace brivanta_test
 {

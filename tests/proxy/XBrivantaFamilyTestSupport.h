@@ -11,15 +11,15 @@
 #include <mutex>
 #include <thread>
 
-#include "XBrivantaDeviceID.h"
-#include "XBrivantaService.h"
-#include "XNetworkTimerManager.h"
-#include "XTCPClient.h"
-#include "XSystemSetting.h"
-#include "net/XBrivantaDevicePeer.h"
-#include "proxy/XBrivantaDeviceRecord.h"
-#include "proxy/XProxyTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "net/XBrivantaService.h"
+#include "net/XNetworkTimerManager.h"
+#include "net/XTCPClient.h"
+#include "core/XSystemSetting.h"
+#include "tests/net/XBrivantaDevicePeer.h"
+#include "tests/proxy/XBrivantaDeviceRecord.h"
+#include "tests/proxy/XProxyTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace brivanta_test
 {

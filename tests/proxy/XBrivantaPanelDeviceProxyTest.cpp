@@ -2,11 +2,11 @@
 // the mini panel's cached table at construction, its upload sent only when it differs, verified by
 // reading back and cached; the PC and touch panel uploads with their images; the control panel's
 // design upload.
-#include "proxy/XBrivantaFamilyTestSupport.h"
+#include "tests/proxy/XBrivantaFamilyTestSupport.h"
 
-#include "XBrivantaPanelDeviceProxy.h"
-#include "XKaltorControlDeviceProxy.h"
-#include "XKaltorDeviceID.h"
+#include "proxy/XBrivantaPanelDeviceProxy.h"
+#include "proxy/XKaltorControlDeviceProxy.h"
+#include "ids/XKaltorDeviceID.h"
 
 using namespace brivanta_test;
 

@@ -1,10 +1,10 @@
 // The site-master proxy against a simulated device on loopback: the clock check when it comes
 // online, and the configuration upload that sends only what differs, between a clear and a reload,
 // from files confined to the application folder.
-#include "proxy/XBrivantaFamilyTestSupport.h"
+#include "tests/proxy/XBrivantaFamilyTestSupport.h"
 
-#include "XBrivantaSMDeviceProxy.h"
-#include "XKaltorDeviceDefinition.h"
+#include "proxy/XBrivantaSMDeviceProxy.h"
+#include "model/object/XKaltorDeviceDefinition.h"
 
 using namespace brivanta_test;
 

@@ -3,19 +3,19 @@
 // command test's read, write and connection results.
 #include <gtest/gtest.h>
 
-#include "X3rdPartyService.h"
-#include "XDSP3rdPartyParameterID.h"
-#include "XDSP3rdPartyProxy.h"
-#include "XDSP3rdPartyTestProcessor.h"
-#include "XDSPProxyManager.h"
-#include "XProxyProcessorPool.h"
-#include "XSystemSetting.h"
-#include "net/X3rdPartyTestSupport.h"
-#include "proxy/XValueProxyTestSupport.h"
-#include "support/XDatagramPeer.h"
-#include "support/XLoopbackListener.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestLogCapture.h"
+#include "net/X3rdPartyService.h"
+#include "ids/XDSP3rdPartyParameterID.h"
+#include "proxy/XDSP3rdPartyProxy.h"
+#include "proxy/XDSP3rdPartyTestProcessor.h"
+#include "proxy/XDSPProxyManager.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "core/XSystemSetting.h"
+#include "tests/net/X3rdPartyTestSupport.h"
+#include "tests/proxy/XValueProxyTestSupport.h"
+#include "tests/support/XDatagramPeer.h"
+#include "tests/support/XLoopbackListener.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace proxy_test;
 

@@ -4,18 +4,18 @@
 // current-value document that a DSP device proxy applies to the value proxies of its device.
 #include <gtest/gtest.h>
 
-#include "XDSPDalmiranteParameterID.h"
-#include "XDSPDalmiranteProxy.h"
-#include "XDSPDormekParameterID.h"
-#include "XDSPDormekProxy.h"
-#include "XDSPProxyManager.h"
-#include "XDalmiranteDSPDeviceProxy.h"
-#include "XDalmiranteDeviceProxyManager.h"
-#include "XDalmiranteMessage.h"
-#include "XProxyProcessorPool.h"
-#include "proxy/XDeviceProxyManagerTestSupport.h"
-#include "proxy/XProxyTestSupport.h"
-#include "support/XDalmiranteDeviceTest.h"
+#include "ids/XDSPDalmiranteParameterID.h"
+#include "proxy/XDSPDalmiranteProxy.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "proxy/XDSPDormekProxy.h"
+#include "proxy/XDSPProxyManager.h"
+#include "proxy/XDalmiranteDSPDeviceProxy.h"
+#include "proxy/XDalmiranteDeviceProxyManager.h"
+#include "net/XDalmiranteMessage.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "tests/proxy/XDeviceProxyManagerTestSupport.h"
+#include "tests/proxy/XProxyTestSupport.h"
+#include "tests/support/XDalmiranteDeviceTest.h"
 
 using namespace proxy_test;
 

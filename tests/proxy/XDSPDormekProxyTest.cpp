@@ -4,16 +4,16 @@
 // subscriptions of shown pages. All on loopback.
 #include <gtest/gtest.h>
 
-#include "XBrivantaDeviceID.h"
-#include "XBrivantaDeviceProxyManager.h"
-#include "XBrivantaService.h"
-#include "XDSPDormekProxy.h"
-#include "XDSPProxyManager.h"
-#include "net/XBrivantaDevicePeer.h"
-#include "proxy/XValueProxyNetworkSupport.h"
-#include "proxy/XValueProxyTestSupport.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "proxy/XBrivantaDeviceProxyManager.h"
+#include "net/XBrivantaService.h"
+#include "proxy/XDSPDormekProxy.h"
+#include "proxy/XDSPProxyManager.h"
+#include "tests/net/XBrivantaDevicePeer.h"
+#include "tests/proxy/XValueProxyNetworkSupport.h"
+#include "tests/proxy/XValueProxyTestSupport.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace proxy_test;
 

@@ -3,19 +3,19 @@
 // read, and Lua-driver parameters with and without a driver writer.
 #include <gtest/gtest.h>
 
-#include "XDSPGenericParameterID.h"
-#include "XDSPGenericProxy.h"
-#include "XDSPProxyManager.h"
-#include "XDefinitionLibraryManager.h"
-#include "XGenericDSPService.h"
-#include "XGenericProtocolDefinition.h"
-#include "XProxyProcessorPool.h"
-#include "XSystemSetting.h"
-#include "ids/XGenericTestSupport.h"
-#include "proxy/XValueProxyTestSupport.h"
-#include "support/XKaltorDevicePeer.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "proxy/XDSPGenericProxy.h"
+#include "proxy/XDSPProxyManager.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "net/XGenericDSPService.h"
+#include "model/object/XGenericProtocolDefinition.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "core/XSystemSetting.h"
+#include "tests/ids/XGenericTestSupport.h"
+#include "tests/proxy/XValueProxyTestSupport.h"
+#include "tests/support/XKaltorDevicePeer.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace proxy_test;
 

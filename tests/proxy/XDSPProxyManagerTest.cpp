@@ -6,15 +6,15 @@
 
 #include <thread>
 
-#include "XDSPDormekProxy.h"
-#include "XDSPGenericParameterID.h"
-#include "XDSPGenericProxy.h"
-#include "XDSPProxyManager.h"
-#include "XDefinitionLibraryManager.h"
-#include "proxy/XValueProxyNetworkSupport.h"
-#include "proxy/XValueProxyTestSupport.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestLogCapture.h"
+#include "proxy/XDSPDormekProxy.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "proxy/XDSPGenericProxy.h"
+#include "proxy/XDSPProxyManager.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "tests/proxy/XValueProxyNetworkSupport.h"
+#include "tests/proxy/XValueProxyTestSupport.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace proxy_test;
 

@@ -3,11 +3,11 @@
 // recording leaf (no network).
 #include <gtest/gtest.h>
 
-#include "XProxyProcessorPool.h"
-#include "XSystemSetting.h"
-#include "proxy/XValueProxyTestSupport.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestLogCapture.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "core/XSystemSetting.h"
+#include "tests/proxy/XValueProxyTestSupport.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace proxy_test;
 

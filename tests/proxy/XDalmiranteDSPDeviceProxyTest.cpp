@@ -4,18 +4,18 @@
 // name that would break a hand-built body, and the definition images from the cache files.
 #include <gtest/gtest.h>
 
-#include "XBrivantaPanelConfig.h"
-#include "XDSPDormek3rdPartyControlConfig.h"
-#include "XDSPDormekNetlist.h"
-#include "XDSPDormekPreset.h"
-#include "XDSPDormekSchematic.h"
-#include "XDalmiranteDSPDeviceProxy.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XDeviceImageCache.h"
-#include "XDeviceModelDefinition.h"
-#include "XUtility.h"
-#include "proxy/XProxyTestSupport.h"
-#include "support/XDalmiranteDeviceTest.h"
+#include "ids/XBrivantaPanelConfig.h"
+#include "ids/XDSPDormek3rdPartyControlConfig.h"
+#include "ids/XDSPDormekNetlist.h"
+#include "ids/XDSPDormekPreset.h"
+#include "ids/XDSPDormekSchematic.h"
+#include "proxy/XDalmiranteDSPDeviceProxy.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "ids/XDeviceImageCache.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "core/XUtility.h"
+#include "tests/proxy/XProxyTestSupport.h"
+#include "tests/support/XDalmiranteDeviceTest.h"
 
 using namespace proxy_test;
 

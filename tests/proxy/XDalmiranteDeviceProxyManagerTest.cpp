@@ -6,13 +6,13 @@
 
 #include <thread>
 
-#include "XDalmiranteDSPDeviceProxy.h"
-#include "XDalmiranteDeviceID.h"
-#include "XDalmiranteDeviceProxyManager.h"
-#include "XUtility.h"
-#include "proxy/XDeviceProxyManagerTestSupport.h"
-#include "proxy/XProxyTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "proxy/XDalmiranteDSPDeviceProxy.h"
+#include "ids/XDalmiranteDeviceID.h"
+#include "proxy/XDalmiranteDeviceProxyManager.h"
+#include "core/XUtility.h"
+#include "tests/proxy/XDeviceProxyManagerTestSupport.h"
+#include "tests/proxy/XProxyTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace proxy_test;
 

@@ -2,11 +2,11 @@
 // tick registration, and the bounds of every getter with and without a Dante identity.
 #include <gtest/gtest.h>
 
-#include "XDanteDeviceID.h"
-#include "XDanteDeviceProxy.h"
-#include "XKaltorDeviceID.h"
-#include "proxy/XProxyTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XDanteDeviceID.h"
+#include "proxy/XDanteDeviceProxy.h"
+#include "ids/XKaltorDeviceID.h"
+#include "tests/proxy/XProxyTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace proxy_test;
 

@@ -4,16 +4,16 @@
 
 #include <thread>
 
-#include "XBrivantaDeviceID.h"
-#include "XBrivantaDeviceProxyManager.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorDeviceProxy.h"
-#include "XKaltorDeviceProxyManager.h"
-#include "XProxyProcessorPool.h"
-#include "XSystemSetting.h"
-#include "proxy/XDeviceProxyManagerTestSupport.h"
-#include "proxy/XProxyTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "proxy/XBrivantaDeviceProxyManager.h"
+#include "ids/XKaltorDeviceID.h"
+#include "proxy/XKaltorDeviceProxy.h"
+#include "proxy/XKaltorDeviceProxyManager.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "core/XSystemSetting.h"
+#include "tests/proxy/XDeviceProxyManagerTestSupport.h"
+#include "tests/proxy/XProxyTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace proxy_test;
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "XBaseProxy.h"
-#include "XDefinitionLibraryManager.h"
-#include "XDeviceModelDefinition.h"
-#include "XKaltorDeviceDefinition.h"
+#include "proxy/XBaseProxy.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "model/object/XKaltorDeviceDefinition.h"
 
 namespace proxy_test
 {

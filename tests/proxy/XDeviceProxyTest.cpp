@@ -3,14 +3,14 @@
 // transfer progress, identity updates, firmware status, login, and the UDP-test supervision.
 #include <gtest/gtest.h>
 
-#include "XBrivantaDeviceID.h"
-#include "XBrivantaDeviceProxy.h"
-#include "XBrivantaService.h"
-#include "XDeviceModelDefinition.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XSystemSetting.h"
-#include "proxy/XProxyTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XBrivantaDeviceID.h"
+#include "proxy/XBrivantaDeviceProxy.h"
+#include "net/XBrivantaService.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "core/XSystemSetting.h"
+#include "tests/proxy/XProxyTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace proxy_test;
 

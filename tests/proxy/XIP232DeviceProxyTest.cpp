@@ -3,12 +3,12 @@
 // network, the configuration datagram of command 22 and the discovery request that follows it.
 #include <gtest/gtest.h>
 
-#include "XIP232DeviceID.h"
-#include "XIP232DeviceProxy.h"
-#include "XIP232Service.h"
-#include "proxy/XProxyTestSupport.h"
-#include "support/XTestLogCapture.h"
-#include "support/XVO232TestSupport.h"
+#include "ids/XIP232DeviceID.h"
+#include "proxy/XIP232DeviceProxy.h"
+#include "net/XIP232Service.h"
+#include "tests/proxy/XProxyTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XVO232TestSupport.h"
 
 using namespace proxy_test;
 using namespace vo232_test;

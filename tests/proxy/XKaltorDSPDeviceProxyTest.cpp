@@ -3,19 +3,19 @@
 // firmware staging. Pauses of the proxy are shortened through its members.
 #include <gtest/gtest.h>
 
-#include "XDSPDormekParameterID.h"
-#include "XDSPProxyManager.h"
-#include "XKaltorDSPDeviceProxy.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorFirmware.h"
-#include "XKaltorService.h"
-#include "XProxyProcessorPool.h"
-#include "XSystemSetting.h"
-#include "proxy/XKaltorDSPTestSupport.h"
-#include "proxy/XProxyTestSupport.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "proxy/XDSPProxyManager.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "ids/XKaltorDeviceID.h"
+#include "ids/XKaltorFirmware.h"
+#include "net/XKaltorService.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "core/XSystemSetting.h"
+#include "tests/proxy/XKaltorDSPTestSupport.h"
+#include "tests/proxy/XProxyTestSupport.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
 
 #include <thread>
 

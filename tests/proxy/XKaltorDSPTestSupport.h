@@ -7,21 +7,21 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include "XDSPDormek3rdPartyControlConfig.h"
-#include "XDSPDormekNetlist.h"
-#include "XDSPDormekPreset.h"
-#include "XDSPDormekSchematic.h"
-#include "XKaltorDSPDeviceProxy.h"
-#include "XKaltorDeviceDefinition.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorFirmware.h"
-#include "XKaltorService.h"
-#include "XDSPProxyManager.h"
-#include "XProxyProcessorPool.h"
-#include "XSystemSetting.h"
-#include "support/XKaltorDSPDeviceModel.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XDSPDormek3rdPartyControlConfig.h"
+#include "ids/XDSPDormekNetlist.h"
+#include "ids/XDSPDormekPreset.h"
+#include "ids/XDSPDormekSchematic.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "ids/XKaltorDeviceID.h"
+#include "ids/XKaltorFirmware.h"
+#include "net/XKaltorService.h"
+#include "proxy/XDSPProxyManager.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "core/XSystemSetting.h"
+#include "tests/support/XKaltorDSPDeviceModel.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
 
 #include <iostream>
 #include <memory>

@@ -4,12 +4,12 @@
 // upgrade and the USB recovery, against the simulated Kaltor unit on loopback.
 #include <gtest/gtest.h>
 
-#include "XKaltorQVLIODeviceProxy.h"
-#include "XKaltorRecoveryFirmware.h"
-#include "XKaltorWanDeviceProxy.h"
-#include "XQVLBrynaDeviceProxy.h"
-#include "proxy/XKaltorDSPTestSupport.h"
-#include "proxy/XProxyTestSupport.h"
+#include "proxy/XKaltorQVLIODeviceProxy.h"
+#include "ids/XKaltorRecoveryFirmware.h"
+#include "proxy/XKaltorWanDeviceProxy.h"
+#include "proxy/XQVLBrynaDeviceProxy.h"
+#include "tests/proxy/XKaltorDSPTestSupport.h"
+#include "tests/proxy/XProxyTestSupport.h"
 
 using namespace proxy_test;
 

@@ -3,9 +3,9 @@
 // argument counts, modes, and the hold that keeps a proxy alive until its last command returned.
 #include <gtest/gtest.h>
 
-#include "XProxyProcessorPool.h"
-#include "proxy/XProxyTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "tests/proxy/XProxyTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 using namespace proxy_test;
 

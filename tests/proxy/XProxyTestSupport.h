@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "XBaseProxy.h"
-#include "XSystemSetting.h"
+#include "proxy/XBaseProxy.h"
+#include "core/XSystemSetting.h"
 
 namespace proxy_test
 {

@@ -9,19 +9,19 @@
 #include <mutex>
 #include <string>
 
-#include "XBrivantaDeviceProxyManager.h"
-#include "XDSPDormekParameterID.h"
-#include "XDSPProxyManager.h"
-#include "XKaltorDeviceID.h"
-#include "XKaltorDeviceProxyManager.h"
-#include "XKaltorService.h"
-#include "XProxyProcessorPool.h"
-#include "XSystemSetting.h"
-#include "XTCPKaltorClient.h"
-#include "proxy/XDeviceProxyManagerTestSupport.h"
-#include "proxy/XProxyTestSupport.h"
-#include "support/XKaltorDevicePeer.h"
-#include "support/XKaltorWireFrames.h"
+#include "proxy/XBrivantaDeviceProxyManager.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "proxy/XDSPProxyManager.h"
+#include "ids/XKaltorDeviceID.h"
+#include "proxy/XKaltorDeviceProxyManager.h"
+#include "net/XKaltorService.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "core/XSystemSetting.h"
+#include "net/XTCPKaltorClient.h"
+#include "tests/proxy/XDeviceProxyManagerTestSupport.h"
+#include "tests/proxy/XProxyTestSupport.h"
+#include "tests/support/XKaltorDevicePeer.h"
+#include "tests/support/XKaltorWireFrames.h"
 
 namespace proxy_test
 {

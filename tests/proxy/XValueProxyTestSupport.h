@@ -9,9 +9,9 @@
 
 #include <juce_events/juce_events.h>
 
-#include "XDSPProxy.h"
-#include "XDSPProxyManager.h"
-#include "proxy/XProxyTestSupport.h"
+#include "proxy/XDSPProxy.h"
+#include "proxy/XDSPProxyManager.h"
+#include "tests/proxy/XProxyTestSupport.h"
 
 namespace proxy_test
 {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "BinaryData.h"
-#include "XUtility.h"
-#include "XXMLUtility.h"
+#include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "XNetworkThreadCleanupManager.h"
-#include "XNetworkTimerManager.h"
+#include "net/XNetworkThreadCleanupManager.h"
+#include "net/XNetworkTimerManager.h"
 
 #include <cstdlib>
 #include <string>

@@ -8,11 +8,11 @@
 
 #include <random>
 
-#include "XDalmiranteDeviceID.h"
-#include "XDalmiranteService.h"
-#include "XSystemSetting.h"
-#include "support/XHTTPSTestPeer.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XDalmiranteDeviceID.h"
+#include "net/XDalmiranteService.h"
+#include "core/XSystemSetting.h"
+#include "tests/support/XHTTPSTestPeer.h"
+#include "tests/support/XTestLogCapture.h"
 
 // One Dalmirante device on port 443 of an address of 127.27.0.0/16 chosen for the test (tests run
 // side by side), its key pinned at first contact, its requests read back from the peer's log.

@@ -7,8 +7,8 @@
 #include <csignal>
 #include <memory>
 
-#include "support/XLoopbackPeer.h"
-#include "support/XTestTools.h"
+#include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XTestTools.h"
 
 class XHTTPSTestPeer
 {

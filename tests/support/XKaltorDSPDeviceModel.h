@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "XKaltorMessage.h"
-#include "XKaltorDevicePeer.h"
-#include "XKaltorWireFrames.h"
+#include "net/XKaltorMessage.h"
+#include "tests/support/XKaltorDevicePeer.h"
+#include "tests/support/XKaltorWireFrames.h"
 
 class XKaltorDSPDeviceModel
 {

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "XLoopbackSockets.h"
+#include "tests/support/XLoopbackSockets.h"
 
 class XKaltorDevicePeer
 {

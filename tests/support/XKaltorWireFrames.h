@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "XKaltorMessage.h"
+#include "net/XKaltorMessage.h"
 #include <utility>
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 
-#include "support/XLoopbackPeer.h"
+#include "tests/support/XLoopbackPeer.h"
 
 class XLoopbackListener
 {

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "XTCPSocketUtility.h"
+#include "net/XTCPSocketUtility.h"
 
 /** Polls the condition every 2 ms until it holds or the time is up; true when it held. */
 inline bool XwaitUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 5000)

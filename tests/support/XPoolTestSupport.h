@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "XGenericProtocolListener.h"
-#include "XNetworkTimerManager.h"
+#include "ids/XGenericProtocolListener.h"
+#include "net/XNetworkTimerManager.h"
 
 /** Registers the pool with the network tick and sets it running, under the pool's lock. */
 template <class Pool>

@@ -3,8 +3,8 @@
 // log starts a new file in it) while the fixture lives; everything is removed afterwards.
 
 #include <juce_core/juce_core.h>
-#include "XLogger.h"
-#include "XSystemSetting.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
 
 class XTestAppFolder
 {

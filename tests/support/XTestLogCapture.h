@@ -3,9 +3,9 @@
 // log lines written meanwhile; the LOG_TO_FILE setting is restored afterwards.
 
 #include <juce_core/juce_core.h>
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "support/XTestAppFolder.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "tests/support/XTestAppFolder.h"
 
 class XTestLogCapture
 {

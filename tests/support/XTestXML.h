@@ -3,7 +3,7 @@
 // a written document also reads it the way the system does.
 
 #include <juce_core/juce_core.h>
-#include "XXMLUtility.h"
+#include "core/XXMLUtility.h"
 
 /** The element tree of a text; null (with the reader's log line) when it is not a document. */
 inline std::unique_ptr<juce::XmlElement> XtestParseXML(const juce::String& text)

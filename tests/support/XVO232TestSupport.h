@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "XDatagramSocket.h"
-#include "support/XDatagramPeer.h"
+#include "net/XDatagramSocket.h"
+#include "tests/support/XDatagramPeer.h"
 
 namespace vo232_test
 {

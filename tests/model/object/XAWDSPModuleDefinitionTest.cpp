@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "XAWDSPModuleDefinition.h"
-#include "XDefinitionTestSupport.h"
+#include "model/object/XAWDSPModuleDefinition.h"
+#include "tests/model/object/XDefinitionTestSupport.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <memory>
-#include "DormekBaseObject.h"
-#include "XModelTestSupport.h"
-#include "support/XTestXML.h"
+#include "model/object/DormekBaseObject.h"
+#include "tests/model/object/XModelTestSupport.h"
+#include "tests/support/XTestXML.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "XDefinitionTestSupport.h"
-#include "XDSPModuleDefinition.h"
+#include "tests/model/object/XDefinitionTestSupport.h"
+#include "model/object/XDSPModuleDefinition.h"
 
 namespace
 {

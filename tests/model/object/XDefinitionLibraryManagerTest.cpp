@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "XDefinitionLibraryManager.h"
-#include "XDefinitionTestSupport.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "tests/model/object/XDefinitionTestSupport.h"
 
 namespace
 {

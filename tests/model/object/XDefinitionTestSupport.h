@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 #include <juce_core/juce_core.h>
-#include "XObjectDefinition.h"
-#include "XXMLUtility.h"
-#include "support/XTestAppFolder.h"
-#include "support/XTestXML.h"
+#include "model/object/XObjectDefinition.h"
+#include "core/XXMLUtility.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestXML.h"
 
 /** An application folder whose log is written, with the messages of its lines. */
 class XDefinitionTestFolder : public XTestAppFolder

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "XDefinitionTestSupport.h"
-#include "XDeviceModelDefinition.h"
+#include "tests/model/object/XDefinitionTestSupport.h"
+#include "model/object/XDeviceModelDefinition.h"
 
 namespace
 {

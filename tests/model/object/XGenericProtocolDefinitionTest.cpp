@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include "XDSPGenericParameterID.h"
-#include "XDefinitionLibraryManager.h"
-#include "XGenericMessage.h"
-#include "XGenericProtocolDefinition.h"
-#include "ids/XGenericTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "ids/XGenericMessage.h"
+#include "model/object/XGenericProtocolDefinition.h"
+#include "tests/ids/XGenericTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "XDefinitionLibraryManager.h"
-#include "XDefinitionTestSupport.h"
-#include "XKaltorDeviceDefinition.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "tests/model/object/XDefinitionTestSupport.h"
+#include "model/object/XKaltorDeviceDefinition.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include "XDSPGenericParameterID.h"
-#include "XDefinitionLibraryManager.h"
-#include "XLuaDeviceDriverDefinition.h"
-#include "ids/XGenericTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "tests/ids/XGenericTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {

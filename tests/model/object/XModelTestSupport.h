@@ -3,9 +3,9 @@
 // on, and the messages of the log lines written so far.
 
 #include <juce_core/juce_core.h>
-#include "XLogger.h"
-#include "XSystemSetting.h"
-#include "support/XTestAppFolder.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "tests/support/XTestAppFolder.h"
 
 class XLoggingAppFolder : public XTestAppFolder
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "XControlDefinition.h"
-#include "XDefinitionTestSupport.h"
+#include "model/object/XControlDefinition.h"
+#include "tests/model/object/XDefinitionTestSupport.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "XConnectivityObjectDefinition.h"
-#include "XControlDefinition.h"
-#include "XDefinitionTestSupport.h"
+#include "model/object/XConnectivityObjectDefinition.h"
+#include "model/object/XControlDefinition.h"
+#include "tests/model/object/XDefinitionTestSupport.h"
 
 namespace
 {

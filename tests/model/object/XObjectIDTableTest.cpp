@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vector>
-#include "DormekBaseObject.h"
+#include "model/object/DormekBaseObject.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "XIODefinition.h"
-#include "XSystemComponentDefinition.h"
-#include "XDefinitionTestSupport.h"
-#include "support/XTestLogCapture.h"
+#include "model/object/XIODefinition.h"
+#include "model/object/XSystemComponentDefinition.h"
+#include "tests/model/object/XDefinitionTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 TEST(XIOBoardDefinition, CardAttributesAndPointCountChoices)
 {

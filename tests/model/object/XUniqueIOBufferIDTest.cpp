@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <vector>
-#include "DormekBaseObject.h"
-#include "XModelTestSupport.h"
+#include "model/object/DormekBaseObject.h"
+#include "tests/model/object/XModelTestSupport.h"
 
 namespace
 {

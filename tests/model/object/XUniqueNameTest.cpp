@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "DormekBaseObject.h"
-#include "XModelTestSupport.h"
+#include "model/object/DormekBaseObject.h"
+#include "tests/model/object/XModelTestSupport.h"
 
 TEST(XUniqueName, NamesAreOneRegardlessOfCase)
 {
