@@ -8,6 +8,7 @@
 #include "net/XNetworkThreadCleanupManager.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "net/XNetworkTimerManager.h"
+#include "proxy/XProxyObjectCreators.h"
 
 #include <csignal>
 #include <dlfcn.h>
@@ -40,8 +41,14 @@ void KaltorControlApplication::MainWindow::timerCallback()
         app->systemRequestedQuit();
 }
 
+void KaltorControlApplication::XregisterLayers()
+{
+    XProxyObjectCreators::Xregister();
+}
+
 void KaltorControlApplication::XprepareStartUp()
 {
+    XregisterLayers();
     std::signal(SIGPIPE, SIG_IGN);
     XOem::C_CurrentOEM = XOem::C_buildOEM;
     if (!XSystemSetting::C_classInitialized)

@@ -27,7 +27,13 @@ public:
 
     /** The content size at start: the saved size when both sides are saved, else 800 x 480. */
     static juce::Rectangle<int> XinitialContentSize();
-    /** Steps of the start-up that come before the window: signals, brand, settings, look and feel. */
+    /** Registers every layer with what the lower layers offer for it (the object factory's
+        creators), before anything is created. Part of XprepareStartUp; tests, benchmarks and fuzz
+        programs, which link every layer, call it once before they run. Any thread; again changes
+        nothing. */
+    static void XregisterLayers();
+    /** Steps of the start-up that come before the window: layers, signals, brand, settings, look
+        and feel. */
     static void XprepareStartUp();
     /** Releases the look and feels the settings own (the default one first). */
     static void XreleaseLookAndFeels();

@@ -100,24 +100,27 @@ XBaseObject* XBaseObject::XcreateObjectFromEntry(const XObjectIDEntry& entry, Do
                                       + juce::String(id));
         return nullptr;
     }
-    // A row whose class is not built yet is refused like one that is not implemented.
-    if (entry.kind != DORMEK_ROW_CLASS || entry.creator == nullptr || entry.creator->construct == nullptr)
+    // A row whose class has no registered creator (not built yet, or of a layer not registered)
+    // is refused like one that is not implemented.
+    const XObjectCreator* creator =
+        entry.kind == DORMEK_ROW_CLASS ? XObjectIDTable::XfindCreator(entry.className) : nullptr;
+    if (creator == nullptr || creator->construct == nullptr)
     {
         XLogger::Xlog(XLOG_ERROR, "XBaseObject->XcreateObject: Not Yet Implemented object ID " + juce::String(id));
         return nullptr;
     }
 
-    XBaseObject* object = entry.creator->construct(data);
+    XBaseObject* object = creator->construct(data);
     object->objectID = id;
     object->parent = const_cast<XBaseObject*>(parent);
     object->XobjectInitialize();
     object->guiObjectID = entry.guiObjectID;
 
-    if (entry.creator->takeContainerExtras != nullptr && entry.containerExtras != DORMEK_EXTRA_NONE)
+    if (creator->takeContainerExtras != nullptr && entry.containerExtras != DORMEK_EXTRA_NONE)
     {
         XUniqueName* names = (entry.containerExtras & DORMEK_EXTRA_UNIQUE_NAMES) != 0 ? new XUniqueName() : nullptr;
         XUnique32BitID* ids = (entry.containerExtras & DORMEK_EXTRA_32BIT_IDS) != 0 ? new XUnique32BitID() : nullptr;
-        entry.creator->takeContainerExtras(object, names, ids);
+        creator->takeContainerExtras(object, names, ids);
     }
     return object;
 }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -36,6 +40,19 @@ const std::vector<IndexedRange>& rangeIndex()
     return index;
 }
 
+// The creators the layers registered, by class name: written at start-up, read by every creation.
+struct CreatorRegistry
+{
+    std::mutex lock;
+    std::map<std::string, const XObjectCreator*, std::less<>> byClassName;
+};
+
+CreatorRegistry& creatorRegistry()
+{
+    static CreatorRegistry registry;
+    return registry;
+}
+
 bool readNumber(const char*& p, DormekObjectID& number)
 {
     if (*p < '0' || *p > '9')
@@ -68,6 +85,25 @@ const XObjectIDEntry* XObjectIDTable::XfindEntry(DormekObjectID id)
         return nullptr;
     --it;
     return id <= it->last ? it->entry : nullptr;
+}
+
+void XObjectIDTable::XregisterCreators(const XClassCreator* creators, int count)
+{
+    auto& registry = creatorRegistry();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    for (int i = 0; i < count; ++i)
+        if (creators[i].className != nullptr && creators[i].creator != nullptr)
+            registry.byClassName[creators[i].className] = creators[i].creator;
+}
+
+const XObjectCreator* XObjectIDTable::XfindCreator(const char* className)
+{
+    if (className == nullptr)
+        return nullptr;
+    auto& registry = creatorRegistry();
+    const std::lock_guard<std::mutex> guard(registry.lock);
+    const auto it = registry.byClassName.find(std::string_view(className));
+    return it != registry.byClassName.end() ? it->second : nullptr;
 }
 
 bool XObjectIDTable::XparseIDRanges(const char* ids, juce::Array<XObjectIDRange>& ranges)

@@ -4,12 +4,14 @@
 // the reason why the ID is refused. The rows are constant data (XObjectIDTableData.cpp); the
 // look-up index is built once on first use and only read afterwards, from any thread.
 //
-// A row whose class is not built yet has a null creator and is refused like a not-yet-implemented
-// ID. The change that builds the class enables its row by naming the class's creator in it (and
-// including the class's header in the data file):
-//     { "130001", DORMEK_ROW_CLASS, "XProjectContainer", &XPlainCreator<XProjectContainer>::C_creator, ...
-//     { "130012", DORMEK_ROW_CLASS, "XBrivantaDadazDevice",
-//       &XDataCreator<XBrivantaDadazDevice, XPhysicalDevice>::C_creator, ...
+// The rows name their class; they do not know it. Each layer above the object model keeps one
+// table of the creators of its own classes and registers it here (XregisterCreators) before
+// anything is created: the application registers every layer at start-up, tests the layers they
+// link. A row whose class has no registered creator (a class not built yet, or of a layer not
+// registered) is refused like a not-yet-implemented ID. A layer's table names the class as its
+// rows do:
+//     { "XProjectContainer", &XPlainCreator<XProjectContainer>::C_creator },
+//     { "XBrivantaDadazDevice", &XDataCreator<XBrivantaDadazDevice, XPhysicalDevice>::C_creator },
 // A class that offers XsetUniqueNameRegistry and XsetUnique32BitIDAllocator receives the extras
 // its row asks for; other classes receive none.
 
@@ -103,16 +105,22 @@ struct XDataCreator
     static constexpr XObjectCreator C_creator = { &xconstruct, XContainerExtrasOf<T>::C_take };
 };
 
+/** The creator of one class under the name the table's rows give the class: one row of a layer's
+    table of creators. */
+struct XClassCreator
+{
+    const char* className;
+    const XObjectCreator* creator;
+};
+
 /** One row of the table. */
 struct XObjectIDEntry
 {
     /** The row's IDs: single IDs and inclusive ranges, "1-2, 5-36, 39". */
     const char* ids;
     DormekObjectIDRowKind kind;
-    /** Name of the row's class; null for refused rows. */
+    /** Name of the row's class, under which its layer registers the creator; null for refused rows. */
     const char* className;
-    /** Null while the class is not built yet. */
-    const XObjectCreator* creator;
     /** GUI object ID given to the new object (C_none: no view). */
     DormekObjectID guiObjectID;
     /** Bits of DormekContainerExtras. */
@@ -139,6 +147,14 @@ public:
 
     /** The row that holds id, or null when no row does. */
     static const XObjectIDEntry* XfindEntry(DormekObjectID id);
+
+    /** Adds a layer's table of creators: from then on every row that names one of its classes
+        creates that class. A class registered again keeps the newer creator. Any thread; the
+        application registers every layer at start-up, before anything is created. */
+    static void XregisterCreators(const XClassCreator* creators, int count);
+    /** The creator registered under a class name; null when none is (or the name is null). Any
+        thread. */
+    static const XObjectCreator* XfindCreator(const char* className);
 
     /** Reads an IDs column ("1-2, 5-36, 39") into ranges; false for a malformed text. */
     static bool XparseIDRanges(const char* ids, juce::Array<XObjectIDRange>& ranges);

@@ -115,4 +115,3 @@ BENCHMARK(StuffingEncode1MiB);
 BENCHMARK(StuffingDecode1MiB);
 BENCHMARK(BuildUploadFrame1MiB);
 BENCHMARK(ParseUploadFrame1MiB);
-BENCHMARK_MAIN();

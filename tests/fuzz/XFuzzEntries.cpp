@@ -36,6 +36,7 @@
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 #include "tests/fuzz/XFuzzBrivanta.h"
+#include "app/KaltorControlApplication.h"
 
 namespace
 {
@@ -712,5 +713,6 @@ const XFuzzEntry* XfindFuzzEntry(const char* name)
 
 void XprepareFuzzing()
 {
+    KaltorControlApplication::XregisterLayers();
     XSystemSetting::C_Singleton.logToFile = false;
 }

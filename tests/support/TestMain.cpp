@@ -1,9 +1,10 @@
-// Test entry point: the JUCE message manager exists for every test, as it does in the application,
-// and the network singletons a test started are stopped before the process ends (as the
+// Test entry point: every layer is registered and the JUCE message manager exists for every test,
+// as in the application, and the network singletons a test started are stopped before the process ends (as the
 // application's quit does), so no network thread outlives the statics it uses.
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "app/KaltorControlApplication.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XNetworkTimerManager.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
             setenv("XDG_CACHE_HOME", (std::string(home) + "/.cache").c_str(), 1);
 
     ::testing::InitGoogleTest(&argc, argv);
+    KaltorControlApplication::XregisterLayers();
     juce::ScopedJuceInitialiser_GUI juce;
     const int result = RUN_ALL_TESTS();
     XNetworkTimerManager::XshutdownInstance();

@@ -45,12 +45,24 @@ public:
 class XTestLeaf : public XBaseObject
 {
 };
+
+// The test's own layer: its classes' creators under the names its rows give them.
+const XClassCreator C_testCreators[] = {
+    { "XTestContainer", &XPlainCreator<XTestContainer>::C_creator },
+    { "XTestView", &XDataCreator<XTestView, XTestContainer>::C_creator },
+    { "XTestLeaf", &XPlainCreator<XTestLeaf>::C_creator },
+};
+
+class XObjectFactory : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { XObjectIDTable::XregisterCreators(C_testCreators, 3); }
+};
 } // namespace
 
-TEST(XObjectFactory, CompletesTheObjectInOrderAndGivesTheRowsExtras)
+TEST_F(XObjectFactory, CompletesTheObjectInOrderAndGivesTheRowsExtras)
 {
-    const XObjectIDEntry both { "130001", DORMEK_ROW_CLASS, "XTestContainer",
-                                &XPlainCreator<XTestContainer>::C_creator, XObjectIDTable::C_none,
+    const XObjectIDEntry both { "130001", DORMEK_ROW_CLASS, "XTestContainer", XObjectIDTable::C_none,
                                 DORMEK_EXTRA_UNIQUE_NAMES | DORMEK_EXTRA_32BIT_IDS };
     XBaseObject parent;
     std::unique_ptr<XBaseObject> object(XBaseObject::XcreateObjectFromEntry(both, 130001, &parent, nullptr));
@@ -69,8 +81,7 @@ TEST(XObjectFactory, CompletesTheObjectInOrderAndGivesTheRowsExtras)
     ASSERT_NE(container->ids, nullptr);
     EXPECT_EQ(container->ids->XnextID(container), 1u);
 
-    const XObjectIDEntry namesOnly { "78102", DORMEK_ROW_CLASS, "XTestContainer",
-                                     &XPlainCreator<XTestContainer>::C_creator, 501000, DORMEK_EXTRA_UNIQUE_NAMES };
+    const XObjectIDEntry namesOnly { "78102", DORMEK_ROW_CLASS, "XTestContainer", 501000, DORMEK_EXTRA_UNIQUE_NAMES };
     std::unique_ptr<XBaseObject> second(XBaseObject::XcreateObjectFromEntry(namesOnly, 78102, nullptr, nullptr));
     auto* schedule = dynamic_cast<XTestContainer*>(second.get());
     ASSERT_NE(schedule, nullptr);
@@ -79,8 +90,7 @@ TEST(XObjectFactory, CompletesTheObjectInOrderAndGivesTheRowsExtras)
     EXPECT_FALSE(schedule->names->XisNameUsed("Made by the constructor"));
     EXPECT_EQ(schedule->ids, nullptr);
 
-    const XObjectIDEntry neither { "130003", DORMEK_ROW_CLASS, "XTestContainer",
-                                   &XPlainCreator<XTestContainer>::C_creator, XObjectIDTable::C_none, DORMEK_EXTRA_NONE };
+    const XObjectIDEntry neither { "130003", DORMEK_ROW_CLASS, "XTestContainer", XObjectIDTable::C_none, DORMEK_EXTRA_NONE };
     std::unique_ptr<XBaseObject> third(XBaseObject::XcreateObjectFromEntry(neither, 130003, nullptr, nullptr));
     auto* page = dynamic_cast<XTestContainer*>(third.get());
     ASSERT_NE(page, nullptr);
@@ -88,7 +98,7 @@ TEST(XObjectFactory, CompletesTheObjectInOrderAndGivesTheRowsExtras)
     EXPECT_EQ(page->ids, nullptr);
 
     // A class that is no container ignores the extras its row asks for.
-    const XObjectIDEntry leafRow { "1", DORMEK_ROW_CLASS, "XTestLeaf", &XPlainCreator<XTestLeaf>::C_creator, 500000,
+    const XObjectIDEntry leafRow { "1", DORMEK_ROW_CLASS, "XTestLeaf", 500000,
                                    DORMEK_EXTRA_UNIQUE_NAMES };
     std::unique_ptr<XBaseObject> leaf(XBaseObject::XcreateObjectFromEntry(leafRow, 2, nullptr, nullptr));
     ASSERT_NE(leaf, nullptr);
@@ -96,11 +106,10 @@ TEST(XObjectFactory, CompletesTheObjectInOrderAndGivesTheRowsExtras)
     EXPECT_EQ(leaf->guiObjectID, 500000);
 }
 
-TEST(XObjectFactory, PassesItsDataToTheKindsThatTakeIt)
+TEST_F(XObjectFactory, PassesItsDataToTheKindsThatTakeIt)
 {
     XTestContainer shown;
-    const XObjectIDEntry viewRow { "501301", DORMEK_ROW_CLASS, "XTestView",
-                                   &XDataCreator<XTestView, XTestContainer>::C_creator, XObjectIDTable::C_none,
+    const XObjectIDEntry viewRow { "501301", DORMEK_ROW_CLASS, "XTestView", XObjectIDTable::C_none,
                                    DORMEK_EXTRA_NONE };
     std::unique_ptr<XBaseObject> object(XBaseObject::XcreateObjectFromEntry(viewRow, 501301, &shown, &shown));
     auto* view = dynamic_cast<XTestView*>(object.get());
@@ -109,7 +118,7 @@ TEST(XObjectFactory, PassesItsDataToTheKindsThatTakeIt)
     EXPECT_EQ(view->parent, &shown);
 }
 
-TEST(XObjectFactory, RefusesEveryIdItCannotCreateWithOneLogLine)
+TEST_F(XObjectFactory, RefusesEveryIdItCannotCreateWithOneLogLine)
 {
     XLoggingAppFolder folder;
     struct Case

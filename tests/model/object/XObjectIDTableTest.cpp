@@ -100,10 +100,7 @@ TEST(XObjectIDTable, RowsAreWellFormedDisjointAndNameViewsThatExist)
             all.push_back({ r, i });
         EXPECT_EQ(entry.kind == DORMEK_ROW_CLASS, entry.className != nullptr) << entry.ids;
         if (entry.kind != DORMEK_ROW_CLASS)
-        {
-            EXPECT_EQ(entry.creator, nullptr) << entry.ids;
             EXPECT_EQ(entry.containerExtras, DORMEK_EXTRA_NONE) << entry.ids;
-        }
         // A GUI object ID names a class row of the view, card or Dante view bands.
         if (entry.kind == DORMEK_ROW_CLASS && entry.guiObjectID != XObjectIDTable::C_none)
         {
