@@ -44,6 +44,7 @@ void KaltorControlApplication::MainWindow::timerCallback()
 void KaltorControlApplication::XregisterLayers()
 {
     XProxyObjectCreators::Xregister();
+    XLookAndFeel::XregisterWithSettings();
 }
 
 void KaltorControlApplication::XprepareStartUp()

@@ -28,7 +28,7 @@ public:
     /** The content size at start: the saved size when both sides are saved, else 800 x 480. */
     static juce::Rectangle<int> XinitialContentSize();
     /** Registers every layer with what the lower layers offer for it (the object factory's
-        creators), before anything is created. Part of XprepareStartUp; tests, benchmarks and fuzz
+        creators, the settings' look and feels), before anything is created. Part of XprepareStartUp; tests, benchmarks and fuzz
         programs, which link every layer, call it once before they run. Any thread; again changes
         nothing. */
     static void XregisterLayers();

@@ -3,9 +3,6 @@
 #include "core/XLiteral.h"
 #include "core/XTooltips.h"
 #include "core/XXMLUtility.h"
-#include "ids/XDeviceID.h"
-#include "gui/XLookAndFeel.h"
-#include "gui/PokanaLookAndFeel.h"
 
 XSystemSetting XSystemSetting::C_Singleton;
 bool XSystemSetting::C_classInitialized = false;

@@ -25,8 +25,9 @@ public:
     static constexpr int C_regionCount = 8;
 
     // ---------------------------------------------------------------- fields, in declaration order
-    /** The application's own identity as a network device (a Kaltor record), owned here. */
-    std::unique_ptr<XDeviceID> systemDevice;
+    /** The application's own identity as a network device (a Kaltor record), owned here (shared
+        only so that the settings need not know the record's class). */
+    std::shared_ptr<XDeviceID> systemDevice;
     bool runtimeMode = false;
     bool superUser = false;
     bool supportMode = false;
@@ -62,11 +63,13 @@ public:
     int32_t dsp3rdPartyPeriodicRead = 0;
     juce::String selectedFont[C_languageCount];
     int32_t fontSize[C_languageCount] = {};
-    std::unique_ptr<XLookAndFeel> designLookAndFeel;
-    std::unique_ptr<PokanaLookAndFeel> dadazLookAndFeel;
-    std::unique_ptr<PokanaSmallLabelLookAndFeel> smallLabelLookAndFeel;
-    std::unique_ptr<PokanaMediumLabelLookAndFeel> mediumLabelLookAndFeel;
-    std::unique_ptr<PokanaLargeLabelLookAndFeel> largeLabelLookAndFeel;
+    /** The look and feels, made at start-up by what the GUI layer handed in (XsetLookAndFeelHooks)
+        and owned here (shared only so that the settings need not know their classes). */
+    std::shared_ptr<XLookAndFeel> designLookAndFeel;
+    std::shared_ptr<PokanaLookAndFeel> dadazLookAndFeel;
+    std::shared_ptr<PokanaSmallLabelLookAndFeel> smallLabelLookAndFeel;
+    std::shared_ptr<PokanaMediumLabelLookAndFeel> mediumLabelLookAndFeel;
+    std::shared_ptr<PokanaLargeLabelLookAndFeel> largeLabelLookAndFeel;
     juce::File lastBrowsedFolder;
     /** Set while the main loop goes on without a network address; cleared at start-up. */
     bool networkUnavailable = false;
@@ -123,11 +126,24 @@ public:
     /** Saves "Settings.xml" through "temp_Settings.xml" and a move; reports nothing. Saves from
         several threads are serialised (a pinned key is saved from the thread that pinned it). */
     static void XsaveSystemXML();
-    /** Names the application, creates its folder and sub-folders, reads the settings file, creates
+    /** What the settings need of the look-and-feel classes, which the GUI layer owns and hands in
+        before start-up: make the five look and feels into their fields, and apply the current
+        language's font choice (selectedFont, fontSize) to the design one, filling the choice from
+        the preferred fonts when it is empty. Without them start-up makes no look and feel. */
+    struct XLookAndFeelHooks
+    {
+        void (*make)(XSystemSetting& settings) = nullptr;
+        void (*applyLanguageFont)(XSystemSetting& settings) = nullptr;
+    };
+    /** Hands in the look-and-feel hooks. Message thread, before XinitializeApplication. */
+    static void XsetLookAndFeelHooks(const XLookAndFeelHooks& hooks);
+
+    /** Names the application, creates its folder and sub-folders, reads the settings file, makes
         the look-and-feel objects and applies language and font. Message thread, once at start-up. */
     static void XinitializeApplication(const char* applicationName, const char* applicationTitle, bool runtimeMode,
                                        bool nativeControlStringMenu);
 
+    // The identity operations below live with the identity records (ids/XSystemDevice.cpp).
     /** Installs the own identity (ownership passes here): reads "SystemDevice.xml" or the embedded
         default, gives it the chosen interface's addresses and saves the settings. Message thread.
         The last argument is accepted from callers that pass it and not used. */
@@ -179,5 +195,5 @@ public:
     static juce::String XdeviceAccessXMLAttributeText();
 
 private:
-    static void xapplyLanguageFont();
+    static XLookAndFeelHooks C_lookAndFeelHooks;
 };

@@ -1,13 +1,11 @@
 // Application start-up: the application folder, its sub-folders, the settings file, the look and
-// feels and the language and font of the current language. Message thread, once, before any other
-// thread of the application runs.
+// feels (through the hooks the GUI layer hands in) and the language and font of the current
+// language. Message thread, once, before any other thread of the application runs.
 #include "core/XSystemSetting.h"
 #include "core/XLabelText.h"
 #include "core/XLiteral.h"
 #include "core/XTooltips.h"
 #include "core/XXMLUtility.h"
-#include "gui/XLookAndFeel.h"
-#include "gui/PokanaLookAndFeel.h"
 
 #include <sys/stat.h>
 
@@ -20,6 +18,13 @@ void xcreateOwnerOnlyFolder(const juce::File& folder)
     ::mkdir(folder.getFullPathName().toRawUTF8(), S_IRWXU);
 }
 } // namespace
+
+XSystemSetting::XLookAndFeelHooks XSystemSetting::C_lookAndFeelHooks;
+
+void XSystemSetting::XsetLookAndFeelHooks(const XLookAndFeelHooks& hooks)
+{
+    C_lookAndFeelHooks = hooks;
+}
 
 juce::File XSystemSetting::XuserApplicationSupportFolder()
 {
@@ -57,38 +62,10 @@ void XSystemSetting::XinitializeApplication(const char* name, const char* title,
         if (auto root = XXMLUtility::XparseXMLFile(settingsFile))
             XloadSystemSettingDocument(*root);
 
-    s.designLookAndFeel = std::make_unique<XLookAndFeel>();
-    s.dadazLookAndFeel = std::make_unique<PokanaLookAndFeel>();
-    s.smallLabelLookAndFeel = std::make_unique<PokanaSmallLabelLookAndFeel>();
-    s.mediumLabelLookAndFeel = std::make_unique<PokanaMediumLabelLookAndFeel>();
-    s.largeLabelLookAndFeel = std::make_unique<PokanaLargeLabelLookAndFeel>();
+    if (C_lookAndFeelHooks.make != nullptr)
+        C_lookAndFeelHooks.make(s);
 
     XLiteral::C_CurrentLanguage = XLabelText::C_CurrentLanguage = XTooltips::C_CurrentLanguage = XsafeLanguage();
-    xapplyLanguageFont();
-}
-
-void XSystemSetting::xapplyLanguageFont()
-{
-    auto& s = C_Singleton;
-    auto* lookAndFeel = s.designLookAndFeel.get();
-    if (lookAndFeel == nullptr)
-        return;
-    const int l = XsafeLanguage();
-
-    if (s.selectedFont[l].isEmpty())
-    {
-        if (lookAndFeel->XpickPerferredFonts())
-        {
-            s.selectedFont[l] = lookAndFeel->XgetTypefaceName();
-            s.fontSize[l] = lookAndFeel->XgetFontSizeIndex();
-        }
-        return;
-    }
-    if (s.selectedFont[l] != lookAndFeel->XgetTypefaceName())
-    {
-        if (!lookAndFeel->XsetDefaultFontTypeFaceName(s.selectedFont[l]) && lookAndFeel->XpickPerferredFonts())
-            s.selectedFont[l] = lookAndFeel->XgetTypefaceName();
-    }
-    if (s.fontSize[l] != lookAndFeel->XgetFontSizeIndex())
-        lookAndFeel->XsetFontSizeIndex(s.fontSize[l]);
+    if (C_lookAndFeelHooks.applyLanguageFont != nullptr)
+        C_lookAndFeelHooks.applyLanguageFont(s);
 }

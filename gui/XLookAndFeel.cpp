@@ -1,4 +1,5 @@
 #include "gui/XLookAndFeel.h"
+#include "gui/PokanaLookAndFeel.h"
 #include "core/XSystemSetting.h"
 
 const juce::String XLookAndFeel::C_preferredFonts[7][3] = {
@@ -111,4 +112,52 @@ juce::Font XLookAndFeel::getMenuBarFont(juce::MenuBarComponent& bar, int, const 
 juce::Font XLookAndFeel::getComboBoxFont(juce::ComboBox& box)
 {
     return xplainFont((float) box.getHeight() * 0.8f * C_fontScaleFactor);
+}
+
+namespace
+{
+// The look and feels the settings own: the design one, the touch-panel one and its three label sizes.
+void makeSettingsLookAndFeels(XSystemSetting& s)
+{
+    s.designLookAndFeel = std::make_shared<XLookAndFeel>();
+    s.dadazLookAndFeel = std::make_shared<PokanaLookAndFeel>();
+    s.smallLabelLookAndFeel = std::make_shared<PokanaSmallLabelLookAndFeel>();
+    s.mediumLabelLookAndFeel = std::make_shared<PokanaMediumLabelLookAndFeel>();
+    s.largeLabelLookAndFeel = std::make_shared<PokanaLargeLabelLookAndFeel>();
+}
+
+// The current language's font choice applied to the design look and feel; an empty choice is
+// filled from the preferred fonts.
+void applyLanguageFont(XSystemSetting& s)
+{
+    auto* lookAndFeel = s.designLookAndFeel.get();
+    if (lookAndFeel == nullptr)
+        return;
+    const int l = XSystemSetting::XsafeLanguage();
+
+    if (s.selectedFont[l].isEmpty())
+    {
+        if (lookAndFeel->XpickPerferredFonts())
+        {
+            s.selectedFont[l] = lookAndFeel->XgetTypefaceName();
+            s.fontSize[l] = lookAndFeel->XgetFontSizeIndex();
+        }
+        return;
+    }
+    if (s.selectedFont[l] != lookAndFeel->XgetTypefaceName())
+    {
+        if (!lookAndFeel->XsetDefaultFontTypeFaceName(s.selectedFont[l]) && lookAndFeel->XpickPerferredFonts())
+            s.selectedFont[l] = lookAndFeel->XgetTypefaceName();
+    }
+    if (s.fontSize[l] != lookAndFeel->XgetFontSizeIndex())
+        lookAndFeel->XsetFontSizeIndex(s.fontSize[l]);
+}
+} // namespace
+
+void XLookAndFeel::XregisterWithSettings()
+{
+    XSystemSetting::XLookAndFeelHooks hooks;
+    hooks.make = &makeSettingsLookAndFeels;
+    hooks.applyLanguageFont = &applyLanguageFont;
+    XSystemSetting::XsetLookAndFeelHooks(hooks);
 }

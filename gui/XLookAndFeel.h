@@ -1,7 +1,8 @@
 #pragma once
 // The application's default look and feel (design screens, editors, pages, dialogs): JUCE's V3
 // look with the typeface of the current language and font sizes scaled by the language's size
-// choice. Created by the settings start-up and owned by the settings; message thread only.
+// choice. Made by the settings start-up (XregisterWithSettings) and owned by the settings; message
+// thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,6 +39,11 @@ public:
     static float C_fontSizeMedium;
     static float C_fontSizeSmall;
     static float C_fontSizeTinny;
+
+    /** Hands the settings what they need of the look-and-feel classes: at start-up they then make
+        this one, the touch-panel one and its three label sizes, and apply the current language's
+        font to this one. Message thread, before the settings' start-up. */
+    static void XregisterWithSettings();
 
     /** The scale factor of a size index, or the given factor for an index outside 0 to 5. */
     static float XscaleFactorForIndex(int index, float current);

@@ -1,4 +1,5 @@
-// The application's own identity as a network device and its file "SystemDevice.xml".
+// The application's own identity as a network device and its file "SystemDevice.xml": the settings'
+// operations on the identity they hold, kept with the identity records they read and write.
 #include "core/XSystemSetting.h"
 #include "ids/XDeviceID.h"
 #include "core/XLogger.h"
