@@ -163,7 +163,7 @@ def main():
     for problem in problems:
         print(problem)
     if problems:
-        print(f"layers: {len(problems)} include(s) break the layers")
+        print(f"layers: {len(problems)} break(s) of the layers")
         return 1
     print(f"layers: {len(files)} files, {len(layers)} layers, every include follows them")
     return 0
