@@ -28,9 +28,9 @@ public:
     /** The content size at start: the saved size when both sides are saved, else 800 x 480. */
     static juce::Rectangle<int> XinitialContentSize();
     /** Registers every layer with what the lower layers offer for it (the object factory's
-        creators, the settings' look and feels), before anything is created. Part of XprepareStartUp; tests, benchmarks and fuzz
-        programs, which link every layer, call it once before they run. Any thread; again changes
-        nothing. */
+        creators, the settings' look and feels) before anything is created: the first step of
+        XprepareStartUp; the test, benchmark and fuzz programs, which link every layer, call it
+        before they run. Registering again changes nothing. */
     static void XregisterLayers();
     /** Steps of the start-up that come before the window: layers, signals, brand, settings, look
         and feel. */
