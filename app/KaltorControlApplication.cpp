@@ -1,6 +1,6 @@
 #include "app/KaltorControlApplication.h"
-#include "gui/XLookAndFeel.h"
-#include "gui/PokanaLookAndFeel.h"
+#include "gui/toolkit/XLookAndFeel.h"
+#include "gui/toolkit/PokanaLookAndFeel.h"
 #include "core/XOem.h"
 #include "core/XSystemSetting.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"

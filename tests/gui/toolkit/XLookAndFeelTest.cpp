@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "gui/XLookAndFeel.h"
-#include "gui/PokanaLookAndFeel.h"
+#include "gui/toolkit/XLookAndFeel.h"
+#include "gui/toolkit/PokanaLookAndFeel.h"
 #include "core/XSystemSetting.h"
 #include "tests/support/XTestAppFolder.h"
 

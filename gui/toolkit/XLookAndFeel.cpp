@@ -1,5 +1,5 @@
-#include "gui/XLookAndFeel.h"
-#include "gui/PokanaLookAndFeel.h"
+#include "gui/toolkit/XLookAndFeel.h"
+#include "gui/toolkit/PokanaLookAndFeel.h"
 #include "core/XSystemSetting.h"
 
 const juce::String XLookAndFeel::C_preferredFonts[7][3] = {

@@ -1,4 +1,4 @@
-#include "gui/PokanaLookAndFeel.h"
+#include "gui/toolkit/PokanaLookAndFeel.h"
 #include "core/XSystemSetting.h"
 
 const juce::String PokanaLookAndFeel::C_preferredFonts[7][3] = {
