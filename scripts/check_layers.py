@@ -147,15 +147,15 @@ def main():
                                     f'write "{target}"')
             if own is None or not layers:
                 continue
-            below = layer_of(target, layers)
-            if below is None:
+            theirs = layer_of(target, layers)
+            if theirs is None:
                 problems.append(f'{path}:{number}: #include "{include}": {target} lies in no layer')
-            elif below.rank > own.rank:
+            elif theirs.rank > own.rank:
                 problems.append(f'{path}:{number}: #include "{include}": layer {own.name} includes '
-                                f'{below.name}, a layer above it')
-            elif below is not own and below.name not in own.reaches:
+                                f'{theirs.name}, a layer above it')
+            elif theirs is not own and theirs.name not in own.reaches:
                 problems.append(f'{path}:{number}: #include "{include}": layer {own.name} includes '
-                                f'{below.name}, which its library does not link')
+                                f'{theirs.name}, which its library does not link')
         if changed:
             with open(full, "w", encoding="utf-8", errors="surrogateescape") as f:
                 f.write("\n".join(lines))
