@@ -168,7 +168,7 @@ public:
     juce::MemoryBlock testReplyBytes;
 
     static constexpr unsigned char C_CR = 0x0D;
-    static constexpr unsigned char C_LF = 0x0F;
+    static constexpr unsigned char C_LF = 0x0A;
     /** Largest raw string, in UTF-8 bytes. */
     static constexpr int C_maxRawStringBytes = 1024;
 

@@ -148,6 +148,46 @@ TEST_F(ThirdPartyProxyTest, AWriteGoesOutOverTCPWithTheValueAndAReadAppliesTheRe
     EXPECT_EQ(log.count("XDSP3rdPartyProxy->xDSPRead: Error sending DSP read command"), 1);
 }
 
+TEST_F(ThirdPartyProxyTest, LineFeedEndingsGoOutAsLineFeedsAndEndTheReply)
+{
+    const struct
+    {
+        const char* name;
+        Dormek3rdPartyStringEnd end;
+        std::string ending;
+    } cases[] = { { "LF", DORMEK_3RD_END_LF, "\n" }, { "CR LF", DORMEK_3RD_END_CR_LF, "\r\n" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XLoopbackListener device;
+        XDSP3rdPartyParameterID id;
+        volumeParameter(id, device.port, 0);
+        bool changed = false;
+        id.XsetEndByteType(c.end, changed);
+        id.XregenerateProxyKey();
+        auto* proxy = proxyOf(id);
+        ASSERT_NE(proxy, nullptr);
+
+        juce::var value(42);
+        proxy->XupdateNetwork(value, false);
+        auto peer = device.accept();
+        ASSERT_NE(peer, nullptr);
+        const std::string write = "VOL:042" + c.ending;
+        ASSERT_EQ(peer->read(write.size()), write);
+        ASSERT_TRUE(waitFor([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle; }));
+
+        // The device answers with the same line end, which ends the reply.
+        const std::string read = "VOL?" + c.ending;
+        std::thread answer([&] {
+            if (peer->read(read.size()) == read)
+                peer->send("VOL:017" + c.ending);
+        });
+        EXPECT_TRUE(proxy->xDSPRead());
+        answer.join();
+        EXPECT_EQ((int) proxy->XgetCachedValue(), 17);
+    }
+}
+
 TEST_F(ThirdPartyProxyTest, UDPParametersWriteDatagramsAndRefuseReads)
 {
     XDatagramPeer device;
