@@ -314,8 +314,8 @@ bool XBrivantaDeviceProxy::xloadDeviceFirmware(XDormekFirmware* firmware)
         message.XinitializeMessage(nullptr, nullptr, 0);
         message.XloadCommand(BRIVANTA_CPU_CMD_FIRMWARE_LOAD_DATA, 0, 0);
         return XBrivantaService::xtcpSendCommandSequenceAndGetReply(
-            device.get(), BRIVANTA_SEQUENCE_LOAD, BRIVANTA_CPU_CMD_FIRMWARE_LOAD_BEGIN, C_firmwareLoadEndCommand,
-            BRIVANTA_DATA_LOAD_DEFAULT, blockSize, &message, image, length, false,
+            device.get(), BRIVANTA_SEQUENCE_LOAD, BRIVANTA_CPU_CMD_FIRMWARE_LOAD_BEGIN,
+            BRIVANTA_CPU_CMD_FIRMWARE_LOAD_END, BRIVANTA_DATA_LOAD_DEFAULT, blockSize, &message, image, length, false,
             XLABEL_623_LOADING_AND_VERIFYING_FIRMWARE);
     };
     const bool written = kind == DORMEK_FIRMWARE_BRIVANTA ? writeWith(XBrivantaCPUFirmwareLoadMessage())

@@ -111,8 +111,6 @@ public:
     static constexpr int C_udpTestFailTicks = 61;
     static constexpr int C_androidMinimumSize = 14;
     static constexpr int C_androidMaximumSize = 40000000;
-    /** The end command of a firmware load sequence as the devices expect it. */
-    static constexpr XBrivantaCPUCommand C_firmwareLoadEndCommand = BRIVANTA_CPU_CMD_FIRMWARE_READ_END;
     /** The file name an Android package travels under. */
     static constexpr const char* C_androidPackageName = "AndroidApp.zip";
     /** Local status flags of this family. */

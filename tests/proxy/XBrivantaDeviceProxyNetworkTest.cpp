@@ -112,10 +112,16 @@ TEST_F(BrivantaDeviceProxyNetworkTest, FirmwareIsWrittenReadBackAndRunOnlyWhenEv
                                                  juce::var(firmware(bytes, DORMEK_FIRMWARE_BRIVANTA).get())));
         // The run command expects no answer: wait until the device has it.
         proxy_test::waitFor([&] { return commandsOf(device.peer).back() == BRIVANTA_CPU_CMD_RUN_FIRMWARE_UPGRADE; });
-        const auto commands = commandsOf(device.peer);
-        ASSERT_FALSE(commands.empty());
-        EXPECT_EQ(commands.front(), (unsigned) BRIVANTA_CPU_CMD_FIRMWARE_LOAD_BEGIN);
-        EXPECT_EQ(commands.back(), (unsigned) BRIVANTA_CPU_CMD_RUN_FIRMWARE_UPGRADE);
+        // Two segments loaded and closed with the load end (38), read back and closed with the
+        // read end (37), then the run command.
+        const std::vector<unsigned> expected {
+            BRIVANTA_CPU_CMD_FIRMWARE_LOAD_BEGIN, BRIVANTA_CPU_CMD_FIRMWARE_LOAD_DATA,
+            BRIVANTA_CPU_CMD_FIRMWARE_LOAD_DATA,  BRIVANTA_CPU_CMD_FIRMWARE_LOAD_END,
+            BRIVANTA_CPU_CMD_FIRMWARE_READ_BEGIN, BRIVANTA_CPU_CMD_FIRMWARE_READ_DATA,
+            BRIVANTA_CPU_CMD_FIRMWARE_READ_DATA,  BRIVANTA_CPU_CMD_FIRMWARE_READ_END,
+            BRIVANTA_CPU_CMD_RUN_FIRMWARE_UPGRADE,
+        };
+        EXPECT_EQ(commandsOf(device.peer), expected);
         EXPECT_TRUE(proxy->XisFirmwareUpgrading());
         EXPECT_FALSE(proxy->progressActive.load());
     }
