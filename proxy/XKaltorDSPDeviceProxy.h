@@ -60,6 +60,10 @@ public:
     /** Reads the values of the device's value proxies (block or per parameter by C_proxyBehaviour);
         true at once while another read of this device runs. */
     virtual bool XupdateAllDSPValueFromNetwork();
+    /** Returns once no value read of this device holds the value lock: the lock is taken and
+        given back at once, so that a value update from the device that waited here is applied
+        after the read and is not overwritten by it. Kaltor service threads. */
+    void XwaitForValueRead();
     /** The full online read: clock, configuration files, design and presets, then the values. */
     virtual bool xcheckDSPDeviceOnlineAction(bool force, bool readValues, bool updateCache);
     /** Sends a design (netlist, preset, schematic, 3rd-party images), verifies it, caches it. */

@@ -44,6 +44,11 @@ bool XKaltorDSPDeviceProxy::xreadAllValues(bool logicApart)
     return result;
 }
 
+void XKaltorDSPDeviceProxy::XwaitForValueRead()
+{
+    const juce::ScopedLock sl(valueLock);
+}
+
 bool XKaltorDSPDeviceProxy::xreadValueBlock(bool haveValueProxies)
 {
     if (!progressActive.load())

@@ -5,6 +5,7 @@
 #include "model/object/XDeviceModelDefinition.h"
 #include "model/object/XKaltorDeviceDefinition.h"
 #include "ids/XKaltorDeviceID.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
 #include "proxy/XKaltorDeviceProxy.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
@@ -128,6 +129,14 @@ void XKaltorDeviceProxyManager::XDeviceUDPTestResultReceived(unsigned long long 
     XHeldProxy proxy(xfindAndHold((long long) key));
     if (proxy)
         proxy->XhandleUDPTestReply();
+}
+
+void XKaltorDeviceProxyManager::XDeviceCheckDSPAllowUpdate(unsigned long long key)
+{
+    // Found under the manager lock and held; the wait happens outside it.
+    XHeldProxy proxy(xfindAndHold((long long) key));
+    if (auto* dsp = dynamic_cast<XKaltorDSPDeviceProxy*>(proxy.get()))
+        dsp->XwaitForValueRead();
 }
 
 bool XKaltorDeviceProxyManager::xisKeptProxy(XBaseProxy* object)

@@ -32,8 +32,9 @@ public:
     void XAndroidFirmwareLoadReceived() override {}
     void XDeviceFlashActionReceived(bool) override {}
     void XDeviceUDPTestResultReceived(unsigned long long key) override;
-    /** Waits for a Kaltor DSP proxy's value-update lock; returns at once until such proxies exist. */
-    void XDeviceCheckDSPAllowUpdate(unsigned long long) override {}
+    /** Waits while the key's Kaltor DSP proxy reads all values (its value lock taken and given
+        back, the manager lock not held); at once for other proxies and unknown keys. */
+    void XDeviceCheckDSPAllowUpdate(unsigned long long key) override;
 
     /** Two heartbeats of one key closer than this are one. */
     static constexpr juce::int64 C_duplicateMilliseconds = 100;

@@ -6,6 +6,7 @@
 #include "ids/XDSPDormekParameterID.h"
 #include "proxy/XDSPProxyManager.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
+#include "proxy/XKaltorDeviceProxyManager.h"
 #include "model/object/XKaltorDeviceDefinition.h"
 #include "ids/XKaltorDeviceID.h"
 #include "ids/XKaltorFirmware.h"
@@ -396,6 +397,73 @@ TEST_F(KaltorDSPOnDevice, ABlockReadUpdatesValueProxiesAndHoldsTheOnesItCreates)
     EXPECT_EQ(existing->XgetUseCount(), 1);
     created->XdecreaseUseCount();
     existing->XdecreaseUseCount();
+}
+
+namespace
+{
+/** A Kaltor manager that files a proxy made elsewhere (the fixture's) under the test device's key
+    and from then on owns it. Keep-alive replies leave the proxy offline: no online action runs
+    beside the test's own read. */
+struct AdoptingKaltorManager : XKaltorDeviceProxyManager
+{
+    void adopt(XBrivantaDeviceProxy* proxy)
+    {
+        std::vector<XBrivantaDeviceProxy*> replaced;
+        const juce::ScopedLock guard(managerLock);
+        xinsertLocked((long long) dsp_test::C_deviceID, proxy, replaced);
+    }
+    void XupdateDeviceOnlineCount(unsigned long long, unsigned int) override {}
+};
+} // namespace
+
+TEST_F(KaltorDSPOnDevice, AnUpdateArrivingDuringABlockReadIsAppliedAfterIt)
+{
+    XKaltorDSPDeviceProxy::C_proxyBehaviour = 0;
+    const auto gain = controlString(KALTOR_PROCESS_DSP, 5, 1);
+    auto* value = holdValueProxy(gain);
+    ASSERT_NE(value, nullptr);
+    // The device's block holds the old value; its answer waits until the test lets it go.
+    std::atomic<bool> asked { false };
+    juce::WaitableEvent answerBlock;
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.currentValues = valueBlock({ { gain, "42" } });
+        model.beforeAnswer = [&](const std::string& frame) {
+            if (frame.find("/Dev/CurrentValue") == std::string::npos)
+                return;
+            asked = true;
+            answerBlock.wait(10000);
+        };
+    }
+    AdoptingKaltorManager manager;
+    auto* device = proxy.release();
+    manager.adopt(device);
+    auto* values = XDSPProxyManager::XgetInstance();
+    service.XaddDeviceServiceListener(&manager);
+    service.XaddDSPServiceListener(values);
+
+    std::thread read([&] { EXPECT_TRUE(device->XupdateAllDSPValueFromNetwork()); });
+    EXPECT_TRUE(waitFor([&] { return asked.load(); }));
+    // The new value comes in an update frame, handed to the service as the update connection does.
+    std::atomic<bool> applied { false };
+    std::thread update([&] {
+        const auto bytes = kaltor_wire::numericFrame("Update", { { gain.toStdString(), "43" } });
+        juce::MemoryBlock frame(bytes.data(), bytes.size());
+        service.XkaltorMessageHandler(dsp_test::C_deviceID, "127.0.0.1", model.update.port, frame,
+                                      (unsigned int) frame.getSize());
+        applied = true;
+    });
+    EXPECT_FALSE(waitFor([&] { return applied.load(); }, 300)) << "the update waits while the read runs";
+    answerBlock.signal();
+    read.join();
+    update.join();
+    EXPECT_EQ((int) value->XgetCachedValue(), 43);
+
+    service.XremoveDeviceServiceListener(&manager);
+    service.XremoveDSPServiceListener(values);
+    value->XdecreaseUseCount();
+    std::lock_guard<std::mutex> guard(model.lock);
+    model.beforeAnswer = nullptr;
 }
 
 TEST_F(KaltorDSPOnDevice, APerParameterReadAsksControlLogicValuesApart)

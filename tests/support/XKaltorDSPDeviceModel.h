@@ -6,6 +6,7 @@
 // reader (XKaltorWireFrames.h); only the binary stuffing is the system's codec.
 
 #include <juce_cryptography/juce_cryptography.h>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,7 +22,16 @@ public:
     XKaltorDSPDeviceModel()
     {
         update.setResponder([](const std::string&) { return std::string(); });
-        device.setResponder([this](const std::string& frame) { return answer(frame); });
+        device.setResponder([this](const std::string& frame) {
+            std::function<void(const std::string&)> hook;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                hook = beforeAnswer;
+            }
+            if (hook)
+                hook(frame);
+            return answer(frame);
+        });
     }
 
     /** MD5 as 32 lower-case hex digits. */
@@ -49,6 +59,9 @@ public:
     int flipDownloadAt = -1; ///< a byte of every downloaded file chunk at this offset is changed
     int clockLatencyMilliseconds = 0; ///< how long the device takes to answer a clock read
     std::string errorOn;     ///< a request whose frame holds this text is answered "Error"
+    /** Called with every request before it is answered, outside the lock: a test holds an
+        answer back here. */
+    std::function<void(const std::string& frame)> beforeAnswer;
 
     /** A netlist and schematic the device runs, with the hashes it reports. */
     void setDesign(const std::string& netlistBytes, const std::string& hashOfNetlist, const std::string& schematicBytes)
