@@ -5,6 +5,7 @@
 #include "core/XSystemSetting.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "proxy/XDSPProxyManager.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "net/XNetworkTimerManager.h"
@@ -56,8 +57,11 @@ void KaltorControlApplication::XprepareStartUp()
         XSystemSetting::XsingletonInitialization();
     XSystemSetting::XinitializeApplication(C_applicationFolderName, C_applicationTitle, true, false);
     juce::LookAndFeel::setDefaultLookAndFeel(XSystemSetting::C_Singleton.designLookAndFeel.get());
-    // Before any device comes online: full reads of Brivanta DSP values unless FULL_PARAM_READ is off.
-    XBrivantaDSPDeviceProxy::C_proxyBehaviour = XSystemSetting::C_Singleton.fullParamRead ? 0 : 1;
+    // Before any device comes online: full value reads of both DSP families unless FULL_PARAM_READ
+    // is off.
+    const int valueReads = XSystemSetting::C_Singleton.fullParamRead ? 0 : 1;
+    XBrivantaDSPDeviceProxy::C_proxyBehaviour = valueReads;
+    XKaltorDSPDeviceProxy::C_proxyBehaviour = valueReads;
 }
 
 juce::Rectangle<int> KaltorControlApplication::XinitialContentSize()

@@ -33,7 +33,7 @@ public:
         before they run. Registering again changes nothing. */
     static void XregisterLayers();
     /** Steps of the start-up that come before the window: layers, signals, brand, settings, look
-        and feel. */
+        and feel, and how the DSP device proxies read values (FULL_PARAM_READ). */
     static void XprepareStartUp();
     /** Releases the look and feels the settings own (the default one first). */
     static void XreleaseLookAndFeels();

@@ -2,6 +2,7 @@
 #include "app/KaltorControlApplication.h"
 #include "core/XOem.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
 #include "core/XSystemSetting.h"
 
 #include <cstdlib>
@@ -151,6 +152,38 @@ TEST_F(StartUpTest, SettingsFileIsReadEvenUnderAForeignRoot)
     XBrivantaDSPDeviceProxy::C_proxyBehaviour = 0;
     EXPECT_EQ(KaltorControlApplication::XinitialContentSize(), juce::Rectangle<int>(1024, 600));
     EXPECT_EQ(appFolder().getChildFile("keep.txt").loadFileAsString(), "left alone");
+}
+
+TEST_F(StartUpTest, FullParamReadChoosesTheValueReadsOfBothDSPFamilies)
+{
+    const struct
+    {
+        const char* settings; // null: no settings file
+        int behaviour;        // 0 full reads, 1 partial reads
+    } cases[] = {
+        { nullptr, 0 },
+        { "<DORMEK><SYSTEM_SETTINGS FULL_PARAM_READ=\"TRUE\"/></DORMEK>", 0 },
+        { "<DORMEK><SYSTEM_SETTINGS FULL_PARAM_READ=\"FALSE\"/></DORMEK>", 1 },
+    };
+    const int brivanta = XBrivantaDSPDeviceProxy::C_proxyBehaviour, kaltor = XKaltorDSPDeviceProxy::C_proxyBehaviour;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.settings != nullptr ? c.settings : "no settings file");
+        XSystemSetting::XsingletonInitialization();
+        appFolder().createDirectory();
+        const juce::File settings = appFolder().getChildFile("Settings.xml");
+        if (c.settings != nullptr)
+            settings.replaceWithText(c.settings);
+        else
+            settings.deleteFile();
+        XBrivantaDSPDeviceProxy::C_proxyBehaviour = XKaltorDSPDeviceProxy::C_proxyBehaviour = 1 - c.behaviour;
+        KaltorControlApplication::XprepareStartUp();
+        EXPECT_EQ(XBrivantaDSPDeviceProxy::C_proxyBehaviour, c.behaviour);
+        EXPECT_EQ(XKaltorDSPDeviceProxy::C_proxyBehaviour.load(), c.behaviour);
+        KaltorControlApplication::XreleaseLookAndFeels();
+    }
+    XBrivantaDSPDeviceProxy::C_proxyBehaviour = brivanta;
+    XKaltorDSPDeviceProxy::C_proxyBehaviour = kaltor;
 }
 
 TEST_F(StartUpTest, OneSavedSideAloneGivesTheDefaultSize)
