@@ -127,6 +127,11 @@ public:
     static juce::String XunescapeString(const juce::String& text);
     /** Turns every backslash-"r" pair into a CR character. */
     static juce::String XreplaceEscapedCRtoStringCR(const juce::String& text);
+    /** The text as the inside of a JSON string (without the enclosing quotes): double quote and
+        backslash escaped with a backslash, backspace, form feed, line feed, CR and tab as "\b",
+        "\f", "\n", "\r" and "\t", every other control character (U+0001 to U+001F, U+007F to
+        U+009F) as "\u00" and two lower-case hex digits; every other character as it stands. */
+    static juce::String XescapeJSONText(const juce::String& text);
     /** The embedded-resource name of a file: "-" and "." become "_". */
     static juce::String XconvertFileNameToResourceName(const juce::String& fileName);
     /** A label text for a web page: line feeds become blanks. */

@@ -440,6 +440,33 @@ juce::String XUtility::XreplaceEscapedCRtoStringCR(const juce::String& text)
     return text.replace(C_escapedCr, C_cr);
 }
 
+juce::String XUtility::XescapeJSONText(const juce::String& text)
+{
+    juce::String escaped;
+    escaped.preallocateBytes(text.getNumBytesAsUTF8());
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const juce::juce_wchar c = p.getAndAdvance();
+        switch (c)
+        {
+            case '"': escaped << "\\\""; break;
+            case '\\': escaped << "\\\\"; break;
+            case '\b': escaped << "\\b"; break;
+            case '\f': escaped << "\\f"; break;
+            case '\n': escaped << "\\n"; break;
+            case '\r': escaped << "\\r"; break;
+            case '\t': escaped << "\\t"; break;
+            default:
+                if (c < 0x20 || (c >= 0x7F && c <= 0x9F))
+                    escaped << "\\u00" << juce::String::toHexString((int) c).paddedLeft('0', 2);
+                else
+                    escaped += c;
+                break;
+        }
+    }
+    return escaped;
+}
+
 juce::String XUtility::XconvertFileNameToResourceName(const juce::String& fileName)
 {
     return fileName.replaceCharacter('-', '_').replaceCharacter('.', '_');

@@ -403,8 +403,10 @@ void XDSPDalmiranteNetlist::XwriteParameterTarget(const juce::String& resource, 
                                                   const juce::String& defaultValue, const juce::String& minimum,
                                                   const juce::String& maximum)
 {
+    // Values are escaped as JSON strings, so no value can end its string or break the list.
     auto line = [](const char* key, const juce::String& value, bool comma) {
-        return juce::String("    \"") + key + "\":\"" + value + "\"" + (comma ? "," : "") + "\n";
+        return juce::String("    \"") + key + "\":\"" + XUtility::XescapeJSONText(value) + "\"" + (comma ? "," : "")
+               + "\n";
     };
     juce::String object;
     if (parameterText.isNotEmpty())

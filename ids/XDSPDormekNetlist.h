@@ -193,7 +193,7 @@ public:
     void XreAllocateMemory(unsigned int coreCount) override;
     void XdumpParamSection() override;
     juce::String XgenerateHash() override;
-    /** Appends one JSON-like object to the parameter text. */
+    /** Appends one JSON-like object to the parameter text, each value escaped as a JSON string. */
     void XwriteParameterTarget(const juce::String& resource, const juce::String& alias, const juce::String& dspString,
                                unsigned int target, const juce::String& defaultValue, const juce::String& minimum,
                                const juce::String& maximum);

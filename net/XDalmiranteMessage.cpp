@@ -47,14 +47,19 @@ juce::String XDalmiranteMessage::XencodeValue(const juce::String& valueText)
         juce::var parsed;
         if (XUtility::XparseJSON("[" + valueText + "]", parsed).wasOk() && parsed.isArray() && parsed.size() == 1
             && parsed[0].isString())
-            return juce::JSON::toString(parsed[0], true);
+            return XencodeString(parsed[0].toString());
     }
-    return juce::JSON::toString(juce::var(valueText), true);
+    return XencodeString(valueText);
+}
+
+juce::String XDalmiranteMessage::XencodeString(const juce::String& text)
+{
+    return "\"" + XUtility::XescapeJSONText(text) + "\"";
 }
 
 juce::String XDalmiranteMessage::XcreateResourceEntry(const juce::String& target, const juce::String& valueText)
 {
-    return "{" + juce::JSON::toString(juce::var(target), true) + ":" + XencodeValue(valueText) + "}";
+    return "{" + XencodeString(target) + ":" + XencodeValue(valueText) + "}";
 }
 
 juce::String XDalmiranteMessage::XcreateSetActionBody(const juce::String& target, const juce::String& valueText)

@@ -53,6 +53,9 @@ public:
         stands (the same bytes); a JSON string literal re-encoded; any other text encoded as a JSON
         string. */
     static juce::String XencodeValue(const juce::String& valueText);
+    /** The text as a JSON string literal: between double quotes, escaped by
+        XUtility::XescapeJSONText. Every text of a request body goes through it. */
+    static juce::String XencodeString(const juce::String& text);
     /** One resource object: an opening brace, the target as a JSON string, a colon, the encoded
         value and a closing brace. */
     static juce::String XcreateResourceEntry(const juce::String& target, const juce::String& valueText);

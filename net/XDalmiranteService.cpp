@@ -291,7 +291,7 @@ bool XDalmiranteService::XsendDSPRead(XDeviceID* device, const juce::String& tar
                                       int& status)
 {
     // The target enters the body through the JSON encoder, so no text can change the action.
-    const juce::String body = XDalmiranteMessage::C_getActionPrefix + juce::JSON::toString(juce::var(target), true)
+    const juce::String body = XDalmiranteMessage::C_getActionPrefix + XDalmiranteMessage::XencodeString(target)
                               + XDalmiranteMessage::C_getActionSuffix;
     juce::String response;
     if (!xsendRequest(device, XDalmiranteMessage::C_apiPrefix, "XsendDSPRead", C_httpPostCmd, C_httpHeader, body,
@@ -329,8 +329,8 @@ bool XDalmiranteService::XsendDevicePresetRecall(XDeviceID* device, const juce::
     // Both texts enter the body through the JSON encoder, so a preset name cannot break it.
     const juce::String body
         = XDalmiranteMessage::C_presetRecallActionPrefix + "\"resource\":["
-          + juce::JSON::toString(juce::var(XDalmiranteMessage::C_systemTargetString[C_presetRecallTarget]), true)
-          + "],\n\"arguments\":[" + juce::JSON::toString(juce::var(presetName), true) + "]"
+          + XDalmiranteMessage::XencodeString(XDalmiranteMessage::C_systemTargetString[C_presetRecallTarget])
+          + "],\n\"arguments\":[" + XDalmiranteMessage::XencodeString(presetName) + "]"
           + XDalmiranteMessage::C_presetRecallActionSuffix;
     return xsendRequest(device, XDalmiranteMessage::C_apiPrefix, "XsendDevicePresetRecall", C_httpPostCmd,
                         C_httpHeader, body, status);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/XUtility.h"
+#include "tests/support/XTestTools.h"
 
 #include <array>
 #include <cstring>
@@ -282,6 +283,40 @@ TEST(XUtilityAddress, TextTransforms)
     EXPECT_EQ(XUtility::XconvertFileNameToResourceName("SystemDevice.xml"), "SystemDevice_xml");
     EXPECT_EQ(XUtility::XconvertFileNameToResourceName("my-file.v2.png"), "my_file_v2_png");
     EXPECT_EQ(XUtility::XconvertLabelStringToWebLabelString("two\nlines\n"), "two lines ");
+}
+
+TEST(XUtilityAddress, JSONTextEscapesControlCharactersQuotesAndBackslashes)
+{
+    struct Case { const char *in, *out; };
+    const Case cases[] = {
+        { "Hall 1 /main", "Hall 1 /main" },
+        { "", "" },
+        { "bell\a", "bell\\u0007" },
+        { "\x01\x1b[0m\x1f\x7f", "\\u0001\\u001b[0m\\u001f\\u007f" },
+        { "a\"b\\c", "a\\\"b\\\\c" },
+        { "\b\f\n\r\t", "\\b\\f\\n\\r\\t" },
+        { "\xc3\xa9t\xc3\xa9 \xc2\x85", "\xc3\xa9t\xc3\xa9 \\u0085" }, // U+0085 is a control character
+    };
+    juce::StringArray literals;
+    for (const auto& c : cases)
+    {
+        const juce::String escaped = XUtility::XescapeJSONText(juce::String::fromUTF8(c.in));
+        EXPECT_EQ(escaped, juce::String::fromUTF8(c.out)) << c.in;
+        literals.add("\"" + escaped + "\"");
+    }
+
+    // A strict reader takes every literal back to its text.
+    juce::TemporaryFile file(".json");
+    ASSERT_TRUE(file.getFile().replaceWithText("[" + literals.joinIntoString(",") + "]"));
+    juce::String out;
+    ASSERT_TRUE(XrunTestPython("import json, sys\nprint(json.dumps(json.load(open(sys.argv[1], encoding='utf-8'))))",
+                               { file.getFile().getFullPathName() }, file.getFile().getParentDirectory(), out))
+        << out;
+    juce::var texts;
+    ASSERT_TRUE(juce::JSON::parse(out, texts).wasOk()) << out;
+    ASSERT_EQ(texts.size(), (int) std::size(cases));
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i].toString(), juce::String::fromUTF8(cases[i].in)) << cases[i].in;
 }
 
 TEST(XUtilityAddress, NumberAndNameTests)

@@ -281,6 +281,27 @@ TEST(XDSPDormekNetlist, DalmiranteHashesItsParameterText)
     EXPECT_EQ(app.file("71_Netlist.dat").getSize(), 2 * 8192 + 24576);
 }
 
+TEST(XDSPDormekNetlist, DalmiranteParameterValuesAreWrittenAsJSONStrings)
+{
+    XDSPDalmiranteNetlist netlist;
+    netlist.XinitializeNetlistHeader(71, 1);
+    const juce::String hostile = juce::String::fromUTF8("say \"hi\" \\ \n\a\x1f\"}, {\"x\":\"");
+    netlist.XwriteParameterTarget("/xdsp/g/gain", hostile, "dspctrl 1", 1, "0\t", "-10", "10");
+    netlist.XwriteParameterTarget("/xdsp/h/gain", "Hall", "dspctrl 2", 0, "1", "0", "1");
+
+    juce::var list;
+    ASSERT_TRUE(juce::JSON::parse("[" + netlist.parameterText + "]", list).wasOk()) << netlist.parameterText;
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0]["alias"].toString(), hostile);
+    EXPECT_EQ(list[0]["default"].toString(), "0\t");
+    EXPECT_EQ(list[0]["resource"].toString(), "/xdsp/g/gain");
+    EXPECT_EQ(list[1]["alias"].toString(), "Hall");
+    // Plain values stand as they are.
+    EXPECT_TRUE(netlist.parameterText.endsWith("    \"resource\":\"/xdsp/h/gain\",\n    \"alias\":\"Hall\",\n"
+                                               "    \"dsp string\":\"dspctrl 2\",\n    \"target\":\"xdsp1\",\n"
+                                               "    \"default\":\"1\",\n    \"min\":\"0\",\n    \"max\":\"1\"\n  }"));
+}
+
 TEST(XDSPDormekNetlist, DebugDumpsOfEveryFamily)
 {
     XTestAppFolder app;

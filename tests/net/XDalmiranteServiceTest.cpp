@@ -121,6 +121,9 @@ TEST(XDalmiranteMessage, ValuesAreEncodedAsJSONWithNumbersKeptByteForByte)
         { "true", "true" },       { "null", "null" },           { "007", "\"007\"" },   { "12.", "\"12.\"" },
         { "\"Hall\"", "\"Hall\"" }, { "Hall", "\"Hall\"" },     { "a\"b\\c", "\"a\\\"b\\\\c\"" },
         { "", "\"\"" },           { "\"unterminated", "\"\\\"unterminated\"" },
+        // Control characters: the short escapes JSON has, every other one as \u00 and hex.
+        { "bell\a", "\"bell\\u0007\"" }, { "\"x\\u0007\"", "\"x\\u0007\"" }, { "\x1b", "\"\\u001b\"" },
+        { "tab\tline\n", "\"tab\\tline\\n\"" },
     };
     for (const auto& c : cases)
     {
