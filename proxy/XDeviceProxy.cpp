@@ -3,6 +3,7 @@
 #include "ids/XDalmiranteDeviceID.h"
 #include "ids/XKaltorDeviceID.h"
 #include "core/XSystemSetting.h"
+#include "proxy/XProxyProcessorPool.h"
 
 const juce::String XDeviceProxy::C_defaultDeviceImageName { "device_default_png" };
 
@@ -273,14 +274,20 @@ bool XDeviceProxy::xchangeOnlineFlag(bool online, int actionEntry)
 
 void XDeviceProxy::xsetDeviceOnlineStatusWithCommands(bool online)
 {
-    const bool was = proxyOnline.load();
-    XDeviceProxy::XsetDeviceOnlineStatus(online);
-    if (was != online)
-        XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, online ? PROXY_CMD_DEVICE_ONLINE : PROXY_CMD_DEVICE_OFFLINE);
+    xchangeOnlineStatus(online, true);
 }
 
 void XDeviceProxy::XsetDeviceOnlineStatus(bool online)
 {
+    xchangeOnlineStatus(online, false);
+}
+
+void XDeviceProxy::xchangeOnlineStatus(bool online, bool withCommand)
+{
+    // The pool is made before the lock: making it registers it with the tick, whose thread holds
+    // the tick's lock when it takes onlineLock.
+    if (withCommand)
+        XProxyProcessorPool::XgetInstance();
     bool changed;
     {
         std::lock_guard<std::mutex> guard(onlineLock);
@@ -289,6 +296,11 @@ void XDeviceProxy::XsetDeviceOnlineStatus(bool online)
             offlineCountdown = countdownBase.load() + xofflineTolerance();
         else if (changed)
             offlineCountdown = -1;
+        // Queued in the same step as the change (queueing only hands the command to a pooled
+        // worker): a transition on another thread cannot come between the two, so every change
+        // of the flag has its command.
+        if (changed && withCommand)
+            XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, online ? PROXY_CMD_DEVICE_ONLINE : PROXY_CMD_DEVICE_OFFLINE);
     }
     if (changed)
         xsyncTickRegistration();
