@@ -203,6 +203,26 @@ bool XDeviceProxy::XsetDeviceDataStatus(int status)
     return true;
 }
 
+// ------------------------------------------------------------------------------------------------ local files
+
+juce::File XDeviceProxy::XresolveLocalFile(const juce::String& path)
+{
+    if (path.isEmpty())
+        return {};
+    if (!XSystemSetting::C_classInitialized)
+        XSystemSetting::XsingletonInitialization();
+    const juce::File folder(XSystemSetting::C_Singleton.applicationFolder);
+    // No ".." anywhere: every component of the path must name a step down.
+    juce::StringArray parts;
+    parts.addTokens(path.replaceCharacter('\\', '/'), "/", "");
+    if (parts.contains(".."))
+        return {};
+    const juce::File file = juce::File::isAbsolutePath(path) ? juce::File(path) : folder.getChildFile(path);
+    if (!file.isAChildOf(folder))
+        return {};
+    return file;
+}
+
 // ------------------------------------------------------------------------------------------------ progress
 
 void XDeviceProxy::XsetProgressTotal(int total)

@@ -82,6 +82,10 @@ public:
     /** Sends one entry of the action table. */
     void XsendAction(int entry) { sendActionMessage(C_actionText[entry]); }
 
+    /** The local file of a web-file list entry sent to a device: a path inside the application
+        folder (a relative one is taken from there); an empty, outside or ".." path gives no file. */
+    static juce::File XresolveLocalFile(const juce::String& path);
+
     /** Four address bytes, and six MAC bytes, as held in a record. */
     static XIPAddress XtoIPAddress(const unsigned char* bytes);
     static XMacAddress XtoMacAddress(const unsigned char* bytes);
