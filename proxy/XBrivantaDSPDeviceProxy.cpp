@@ -56,8 +56,9 @@ XBrivantaDSPDeviceProxy::XBrivantaDSPDeviceProxy(XDeviceID* id)
 XBrivantaDSPDeviceProxy::~XBrivantaDSPDeviceProxy()
 {
     const juce::ScopedLock sl(proxyListLock);
-    for (auto* proxy : heldValueProxies)
-        proxy->XdecreaseUseCount();
+    if (heldManager != nullptr && XDSPProxyManager::C_Singleton.load() == heldManager)
+        for (auto* proxy : heldValueProxies)
+            proxy->XdecreaseUseCount(); // at 0 the manager's next cleanup pass deletes it
     heldValueProxies.clear();
 }
 
@@ -602,6 +603,12 @@ void XBrivantaDSPDeviceProxy::xapplyValue(long long deviceKey, XDSPDormekParamet
         if (auto* created = manager->XholdDSPProxyObject(deviceKey, &parameter))
         {
             const juce::ScopedLock sl(proxyListLock);
+            if (heldManager != manager)
+            {
+                // Proxies of a manager that was replaced went with it.
+                heldValueProxies.clear();
+                heldManager = manager;
+            }
             if (heldValueProxies.contains(created))
                 created->XdecreaseUseCount();
             else

@@ -17,13 +17,15 @@
 #include "ids/XDSPDormekSchematic.h"
 
 class XDSPProxy;
+class XDSPProxyManager;
 
 class XBrivantaDSPDeviceProxy : public XBrivantaDeviceProxy
 {
 public:
     /** The images empty, no value proxies held, the sync phase drawn from DSP_PERIODIC_READ. */
     explicit XBrivantaDSPDeviceProxy(XDeviceID* id);
-    /** Lets go of every held value proxy (cleanup asked for those nobody else holds). */
+    /** Lets go of every held value proxy (cleanup asked for those nobody else holds) while their
+        manager lives. */
     ~XBrivantaDSPDeviceProxy() override;
 
     using XBrivantaDeviceProxy::XperformRemoteCommand;
@@ -99,7 +101,7 @@ private:
     /** |first nextInt()| of a generator seeded with the time in milliseconds. */
     static juce::int64 xrandom();
 
-    /** Guards heldValueProxies (recursive). */
+    /** Guards heldValueProxies and heldManager (recursive). */
     juce::CriticalSection proxyListLock;
     /** Guards the four images. Never held during a transfer: reads go to local blocks first. */
     mutable juce::CriticalSection imageLock;
@@ -111,6 +113,9 @@ private:
     std::atomic<bool> valueReadBusy { false };
     /** Value proxies on which this proxy holds one use; owned by the value-proxy manager. */
     juce::Array<XDSPProxy*> heldValueProxies;
+    /** The value-proxy manager that owns the held proxies; their uses are given back only while it
+        lives (a manager deleted first, at quit, deleted them with it). Under proxyListLock. */
+    XDSPProxyManager* heldManager = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE(XBrivantaDSPDeviceProxy)
 };

@@ -5,7 +5,6 @@
 #include "ids/XDeviceImageCache.h"
 #include "model/object/XKaltorDeviceDefinition.h"
 #include "core/XLogger.h"
-#include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 
 #if DZ_HAVE_RESOURCES
@@ -74,24 +73,6 @@ void XBrivantaSMDeviceProxy::xcheckDeviceClock()
     const bool within = XUtility::XvalidateTimeWithSystemClock(clock, ahead);
     xsetLocalFlag(C_clockOutsideFlag, !within);
     xsetLocalFlag(C_clockAheadFlag, ahead);
-}
-
-juce::File XBrivantaSMDeviceProxy::XresolveLocalFile(const juce::String& path)
-{
-    if (path.isEmpty())
-        return {};
-    if (!XSystemSetting::C_classInitialized)
-        XSystemSetting::XsingletonInitialization();
-    const juce::File folder(XSystemSetting::C_Singleton.applicationFolder);
-    // No ".." anywhere: every component of the path must name a step down.
-    juce::StringArray parts;
-    parts.addTokens(path.replaceCharacter('\\', '/'), "/", "");
-    if (parts.contains(".."))
-        return {};
-    const juce::File file = juce::File::isAbsolutePath(path) ? juce::File(path) : folder.getChildFile(path);
-    if (!file.isAChildOf(folder))
-        return {};
-    return file;
 }
 
 XBrivantaSMDeviceProxy::XSendResult XBrivantaSMDeviceProxy::xsendIfChanged(XDeviceID* device,

@@ -25,10 +25,6 @@ public:
     /** Command 6: the device clock against the computer's, for models that ask for it. */
     void xcheckDeviceClock();
 
-    /** The local file of a list entry: a path inside the application folder (a relative one is taken
-        from there); an empty, outside or ".." path gives no file. */
-    static juce::File XresolveLocalFile(const juce::String& path);
-
 private:
     enum class XSendResult
     {

@@ -11,7 +11,6 @@
 #include "model/object/XDeviceModelDefinition.h"
 #include "model/object/XKaltorDeviceDefinition.h"
 #include "core/XLogger.h"
-#include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 
 juce::CriticalSection XDalmiranteDSPDeviceProxy::C_deviceLoadingLock;
@@ -371,18 +370,21 @@ bool XDalmiranteDSPDeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetl
     progressActive = true;
     int status = 0;
 
-    // Local web files: paths inside the application folder only.
-    const juce::File applicationFolder(XSystemSetting::C_Singleton.applicationFolder);
+    // Local web files: paths inside the application folder only; a file named elsewhere fails the
+    // upload (a missing one is left out).
     for (int i = 0; i < webFiles->fileNames.size() && i < webFiles->fileTargets.size(); ++i)
     {
         const juce::String& name = webFiles->fileNames[i];
-        if (name.isEmpty() || juce::File::isAbsolutePath(name) || name.startsWithChar('~') || name.contains(".."))
+        if (name.isEmpty())
+            continue;
+        const juce::File file = XresolveLocalFile(name);
+        if (file == juce::File())
         {
             xlog("XDalmiranteDSPDeviceProxy::xloadDeviceNetlistPresetSchematic: web file outside the application folder "
                  + name.quoted());
-            continue;
+            progressActive = false;
+            return false;
         }
-        const juce::File file = applicationFolder.getChildFile(name);
         juce::MemoryBlock bytes;
         if (!file.existsAsFile() || !file.loadFileAsData(bytes))
             continue;

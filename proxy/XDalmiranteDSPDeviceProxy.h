@@ -51,7 +51,8 @@ public:
         request during one returns true at once). */
     virtual bool XupdateAllDSPValueFromNetwork();
     /** Sends the web files and panel images of a design; the other images are not used by this
-        family. */
+        family. A local web file named outside the application folder is refused and fails the
+        upload; a missing one is left out. */
     virtual bool xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist* netlist, XDSPDormekPreset* preset,
                                                    XDSPDormekSchematic* schematic,
                                                    XDSPDormek3rdPartyControlConfig* thirdParty,

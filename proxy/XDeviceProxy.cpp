@@ -3,6 +3,7 @@
 #include "ids/XDalmiranteDeviceID.h"
 #include "ids/XKaltorDeviceID.h"
 #include "core/XSystemSetting.h"
+#include "proxy/XProxyProcessorPool.h"
 
 const juce::String XDeviceProxy::C_defaultDeviceImageName { "device_default_png" };
 
@@ -202,6 +203,26 @@ bool XDeviceProxy::XsetDeviceDataStatus(int status)
     return true;
 }
 
+// ------------------------------------------------------------------------------------------------ local files
+
+juce::File XDeviceProxy::XresolveLocalFile(const juce::String& path)
+{
+    if (path.isEmpty())
+        return {};
+    if (!XSystemSetting::C_classInitialized)
+        XSystemSetting::XsingletonInitialization();
+    const juce::File folder(XSystemSetting::C_Singleton.applicationFolder);
+    // No ".." anywhere: every component of the path must name a step down.
+    juce::StringArray parts;
+    parts.addTokens(path.replaceCharacter('\\', '/'), "/", "");
+    if (parts.contains(".."))
+        return {};
+    const juce::File file = juce::File::isAbsolutePath(path) ? juce::File(path) : folder.getChildFile(path);
+    if (!file.isAChildOf(folder))
+        return {};
+    return file;
+}
+
 // ------------------------------------------------------------------------------------------------ progress
 
 void XDeviceProxy::XsetProgressTotal(int total)
@@ -273,14 +294,20 @@ bool XDeviceProxy::xchangeOnlineFlag(bool online, int actionEntry)
 
 void XDeviceProxy::xsetDeviceOnlineStatusWithCommands(bool online)
 {
-    const bool was = proxyOnline.load();
-    XDeviceProxy::XsetDeviceOnlineStatus(online);
-    if (was != online)
-        XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, online ? PROXY_CMD_DEVICE_ONLINE : PROXY_CMD_DEVICE_OFFLINE);
+    xchangeOnlineStatus(online, true);
 }
 
 void XDeviceProxy::XsetDeviceOnlineStatus(bool online)
 {
+    xchangeOnlineStatus(online, false);
+}
+
+void XDeviceProxy::xchangeOnlineStatus(bool online, bool withCommand)
+{
+    // The pool is made before the lock: making it registers it with the tick, whose thread holds
+    // the tick's lock when it takes onlineLock.
+    if (withCommand)
+        XProxyProcessorPool::XgetInstance();
     bool changed;
     {
         std::lock_guard<std::mutex> guard(onlineLock);
@@ -289,6 +316,11 @@ void XDeviceProxy::XsetDeviceOnlineStatus(bool online)
             offlineCountdown = countdownBase.load() + xofflineTolerance();
         else if (changed)
             offlineCountdown = -1;
+        // Queued in the same step as the change (queueing only hands the command to a pooled
+        // worker): a transition on another thread cannot come between the two, so every change
+        // of the flag has its command.
+        if (changed && withCommand)
+            XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, online ? PROXY_CMD_DEVICE_ONLINE : PROXY_CMD_DEVICE_OFFLINE);
     }
     if (changed)
         xsyncTickRegistration();

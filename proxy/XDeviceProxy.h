@@ -82,6 +82,10 @@ public:
     /** Sends one entry of the action table. */
     void XsendAction(int entry) { sendActionMessage(C_actionText[entry]); }
 
+    /** The local file of a web-file list entry sent to a device: a path inside the application
+        folder (a relative one is taken from there); an empty, outside or ".." path gives no file. */
+    static juce::File XresolveLocalFile(const juce::String& path);
+
     /** Four address bytes, and six MAC bytes, as held in a record. */
     static XIPAddress XtoIPAddress(const unsigned char* bytes);
     static XMacAddress XtoMacAddress(const unsigned char* bytes);
@@ -131,14 +135,17 @@ protected:
     void xsyncTickRegistration();
     /** Stores the online flag; when it changed sends the action entry and returns true. */
     bool xchangeOnlineFlag(bool online, int actionEntry);
-    /** XsetDeviceOnlineStatus, then the family's online (6) or offline (7) command queued on a
-        pooled worker when the flag changed. */
+    /** XsetDeviceOnlineStatus, and the family's online (6) or offline (7) command queued on a
+        pooled worker when the flag changed, in the same step under onlineLock. */
     void xsetDeviceOnlineStatusWithCommands(bool online);
 
 private:
     static int xofflineTolerance();
+    /** The flag, the countdown and, with withCommand, the command of a change, under onlineLock;
+        then the tick registration. */
+    void xchangeOnlineStatus(bool online, bool withCommand);
 
-    /** Serialises online transitions, re-arms and the tick's decrement. */
+    /** Serialises online transitions with their commands, re-arms and the tick's decrement. */
     std::mutex onlineLock;
 
     JUCE_DECLARE_NON_COPYABLE(XDeviceProxy)

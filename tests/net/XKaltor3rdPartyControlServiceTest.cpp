@@ -31,14 +31,19 @@ struct AnsweringListener : public XKaltor3rdPartyControlListener
     void X3rdPartyControlMessageHandler(int id, const unsigned char* frame, unsigned int length, unsigned char* reply,
                                         unsigned int capacity, unsigned int& replyLength) override
     {
-        {
-            const juce::ScopedLock guard(lock);
-            lines.add(juce::String::fromUTF8((const char*) frame, (int) length));
-            lineConnections.add(id);
-        }
+        const juce::ScopedLock guard(lock);
+        lines.add(juce::String::fromUTF8((const char*) frame, (int) length));
+        lineConnections.add(id);
         const size_t written = juce::jmin(answer.size(), (size_t) capacity);
         std::memcpy(reply, answer.data(), written);
         replyLength = reportedLength >= 0 ? (unsigned int) reportedLength : (unsigned int) written;
+    }
+    /** The answer to the next lines (the server's thread reads it under the lock). */
+    void answerWith(std::string text, int length)
+    {
+        const juce::ScopedLock guard(lock);
+        answer = std::move(text);
+        reportedLength = length;
     }
     juce::Array<int> createdIDs()
     {
@@ -56,9 +61,10 @@ struct AnsweringListener : public XKaltor3rdPartyControlListener
         return lines.size();
     }
 
+    juce::CriticalSection lock;
+    /** Under lock. */
     std::string answer;
     int reportedLength;
-    juce::CriticalSection lock;
     juce::Array<int> created, removed, lineConnections;
     juce::StringArray lines;
 };
@@ -145,8 +151,7 @@ TEST(XKaltor3rdPartyControlService, AReplyBeyondTheBufferIsNotSentAndOneThatFill
         else
         {
             // The next line is answered normally: nothing of the refused reply came before it.
-            listener.reportedLength = 2;
-            listener.answer = "ok";
+            listener.answerWith("ok", 2);
             ASSERT_TRUE(peer.send("STATUS?\r"));
             EXPECT_EQ(peer.read(2), "ok");
         }

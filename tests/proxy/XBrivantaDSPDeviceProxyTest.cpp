@@ -292,6 +292,23 @@ TEST_F(BrivantaDSPProxyTest, FullReadAppliesIndexesUpToFourThousandNinetyThreeOn
     EXPECT_TRUE(XDSPProxy::C_needDSPProxyCleanup.load());
 }
 
+TEST_F(BrivantaDSPProxyTest, AProxyDeletedAfterTheValueProxyManagerAtQuitLeavesItsValueProxiesAlone)
+{
+    installStandardDesign();
+    auto& proxy = makeProxy();
+    ASSERT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE));
+    ASSERT_EQ(proxy.XgetHeldValueProxyCount(), 40);
+
+    // The application's quit order: the pool, then the manager with its value proxies, then the
+    // device proxies.
+    XProxyProcessorPool::XdeleteInstance();
+    XBrivantaService::C_Singleton.XremoveDSPServiceListener(XDSPProxyManager::XgetInstance());
+    XDSPProxyManager::XdeleteInstance();
+    XDSPProxy::C_needDSPProxyCleanup = false;
+    proxies.clear();
+    EXPECT_FALSE(XDSPProxy::C_needDSPProxyCleanup.load()) << "no use given back to a manager that is gone";
+}
+
 TEST_F(BrivantaDSPProxyTest, PartialReadSendsSeventyParametersPerMessage)
 {
     installStandardDesign(200);

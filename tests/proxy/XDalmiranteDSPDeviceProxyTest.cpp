@@ -156,8 +156,6 @@ TEST_F(XDalmiranteDSPDeviceProxyTest, ADesignSendsExistingWebFilesAndNumberedPan
     Design design;
     design.webFiles->XaddFileNameToList("web/index.html", "index.html");
     design.webFiles->XaddFileNameToList("web/missing.html", "missing.html");
-    design.webFiles->XaddFileNameToList("/etc/hostname", "hostname");
-    design.webFiles->XaddFileNameToList("web/../../outside.html", "outside.html");
     design.addImage("first image");
     design.images->images.add(nullptr);
     design.addImage("third image");
@@ -174,11 +172,10 @@ TEST_F(XDalmiranteDSPDeviceProxyTest, ADesignSendsExistingWebFilesAndNumberedPan
     EXPECT_EQ(files[1]["md5"].toString(), md5("first image"));
     EXPECT_EQ(files[2]["path"].toString(), "/files/images/PanelImage_3.img");
     EXPECT_EQ(files[2]["md5"].toString(), md5("third image"));
-    EXPECT_EQ(log.count("web file outside the application folder"), 2);
 
-    // Seven counted, three sent: the progress stays shown at 3/7, the transfer is over.
+    // Five counted, three sent: the progress stays shown at 3/5, the transfer is over.
     EXPECT_FALSE(proxy->progressActive.load());
-    EXPECT_DOUBLE_EQ(proxy->XgetLocalProgressFraction(), 3.0 / 7.0);
+    EXPECT_DOUBLE_EQ(proxy->XgetLocalProgressFraction(), 3.0 / 5.0);
     EXPECT_EQ(proxy->XgetLocalStatusFlags() & DORMEK_LOCAL_STATUS_PUSH_FAILED, 0u);
     EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
     EXPECT_EQ(XDalmiranteDSPDeviceProxy::XgetConcurrentProcessing(), 0);
@@ -193,6 +190,52 @@ TEST_F(XDalmiranteDSPDeviceProxyTest, ADesignSendsExistingWebFilesAndNumberedPan
 
     // Arguments of the wrong kind end the command before the guard.
     EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_SEND_DESIGN, 1, 2, 3, 4, 5, 6, 7, 8, 9));
+}
+
+TEST_F(XDalmiranteDSPDeviceProxyTest, AWebFileIsSentFromInsideTheApplicationFolderOnlyAndARefusedOneFailsTheUpload)
+{
+    auto proxy = makeProxy();
+    const juce::File web = folder().getChildFile("web");
+    ASSERT_TRUE(XUtility::XcreateFolder(web.getFullPathName()));
+    ASSERT_TRUE(web.getChildFile("page.html").replaceWithText("inside"));
+    // A file beside the application folder whose path starts with the folder's: it exists, so only
+    // the check keeps it back.
+    const juce::File outside = folder().getSiblingFile(folder().getFileName() + "-outside.html");
+    ASSERT_TRUE(outside.replaceWithText("outside"));
+    struct RemoveAtEnd
+    {
+        ~RemoveAtEnd() { file.deleteFile(); }
+        juce::File file;
+    } removeOutside { outside };
+
+    struct Case
+    {
+        juce::String path;
+        bool sent;
+    };
+    const Case cases[] = {
+        { web.getChildFile("page.html").getFullPathName(), true },
+        { "web/page.html", true },
+        { outside.getFullPathName(), false },
+        { "web/../../" + outside.getFileName(), false },
+        { web.getFullPathName() + "/../../" + outside.getFileName(), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const int sentBefore = requestsTo("/files").size();
+        const int refusedBefore = log.count("web file outside the application folder");
+        Design design;
+        design.webFiles->XaddFileNameToList(c.path, "page.html");
+        EXPECT_EQ(design.send(*proxy), c.sent);
+        const auto files = requestsTo("/files");
+        ASSERT_EQ(files.size(), sentBefore + (c.sent ? 1 : 0));
+        if (c.sent)
+            EXPECT_EQ(files.getLast()["md5"].toString(), md5("inside"));
+        EXPECT_EQ(log.count("web file outside the application folder"), refusedBefore + (c.sent ? 0 : 1));
+        EXPECT_EQ((proxy->XgetLocalStatusFlags() & DORMEK_LOCAL_STATUS_PUSH_FAILED) != 0, !c.sent);
+        EXPECT_FALSE(proxy->progressActive.load());
+    }
 }
 
 TEST_F(XDalmiranteDSPDeviceProxyTest, UploadsOfSeveralDevicesRunAtOnce)

@@ -3,6 +3,9 @@
 // transfer progress, identity updates, firmware status, login, and the UDP-test supervision.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "ids/XBrivantaDeviceID.h"
 #include "proxy/XBrivantaDeviceProxy.h"
 #include "net/XBrivantaService.h"
@@ -64,6 +67,33 @@ struct RecordingBrivantaProxy : XBrivantaDeviceProxy
     std::atomic<bool>* destroyed = nullptr;
 };
 
+/** A recording proxy whose next change to offline, made by the tick under the online lock, waits
+    until a heartbeat has started and gives it a moment: the heartbeat then arrives while the change
+    is half made. */
+struct LateHeartbeatProxy : RecordingBrivantaProxy
+{
+    bool XsetProxyOnlineStatus(bool online) override
+    {
+        if (!online && heartbeatDue.exchange(false))
+        {
+            tickInside->open();
+            heartbeatStarted->pass();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return RecordingBrivantaProxy::XsetProxyOnlineStatus(online);
+    }
+    int count(XProxyCommandType command)
+    {
+        const auto all = recorded();
+        return (int) std::count(all.begin(), all.end(), (int) command);
+    }
+
+    /** Set by the test for one round, with the round's two gates. */
+    std::atomic<bool> heartbeatDue { false };
+    Gate* tickInside = nullptr;
+    Gate* heartbeatStarted = nullptr;
+};
+
 XBrivantaDeviceID* brivantaID(const juce::String& version, const juce::String& password = {})
 {
     auto* id = new XBrivantaDeviceID();
@@ -118,6 +148,37 @@ TEST(DeviceProxy, WithToleranceZeroTheFirstTickTakesTheDeviceOffline)
     proxy.XtimerCallback();
     EXPECT_FALSE(proxy.XisProxyOnline());
     EXPECT_EQ(proxy.settle(2), std::vector<int>({ 6, 7 }));
+}
+
+TEST(DeviceProxy, AHeartbeatMeetingTheOfflineTickLeavesTheOnlineCommandLast)
+{
+    // Every change of the flag queues its command: an online proxy has had one online command more
+    // than offline commands, whatever the order in which the two threads got through.
+    Tolerance tolerance(0);
+    LateHeartbeatProxy proxy;
+    proxy.XsetDeviceOnlineStatus(true);
+    ASSERT_EQ(proxy.settle(1), std::vector<int>({ 6 }));
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE(round);
+        Gate tickInside, heartbeatStarted;
+        proxy.tickInside = &tickInside;
+        proxy.heartbeatStarted = &heartbeatStarted;
+        proxy.heartbeatDue = true;
+        std::thread tick([&] { proxy.XtimerCallback(); });
+        std::thread heartbeat([&] {
+            tickInside.pass();
+            heartbeatStarted.open();
+            proxy.XsetDeviceOnlineStatus(true);
+        });
+        tick.join();
+        heartbeat.join();
+        ASSERT_TRUE(waitFor([&] { return proxy.XgetPendingCommandCount() == 0; }));
+        ASSERT_TRUE(proxy.XisProxyOnline());
+        ASSERT_EQ(proxy.count(PROXY_CMD_DEVICE_ONLINE), proxy.count(PROXY_CMD_DEVICE_OFFLINE) + 1);
+    }
+    proxy.XsetDeviceOnlineStatus(false);
+    ASSERT_TRUE(waitFor([&] { return proxy.XgetPendingCommandCount() == 0; }));
 }
 
 TEST(DeviceProxy, AProxyRemovedDuringItsOfflineCommandIsDeletedAfterIt)
