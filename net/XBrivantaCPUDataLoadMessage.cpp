@@ -1,5 +1,6 @@
 #include "net/XBrivantaCPUDataLoadMessage.h"
 #include "core/XLogger.h"
+#include "core/XUtility.h"
 
 #include <cstring>
 
@@ -275,6 +276,36 @@ bool XBrivantaCPUPCDataLoadPayload::XvalidateReceivedPayload(unsigned int payloa
         return false;
     }
     return true;
+}
+
+bool XBrivantaCPUPCDataLoadPayload::XreadPictureFileName(const unsigned char* field, size_t length, juce::String& name)
+{
+    name = {};
+    if (field == nullptr)
+        return false;
+    // The text ends where the text reader stops: at the first zero or 0xFF byte.
+    size_t end = 0;
+    while (end < length && field[end] != 0 && field[end] != 0xFF)
+        ++end;
+    for (size_t i = end; i < length; ++i)
+        if (field[i] != 0 && field[i] != 0xFF)
+            return false; // more text behind the end would be cut off unseen
+    for (size_t i = 0; i < end; ++i)
+        if (field[i] < 0x20 || field[i] == 0x7F)
+            return false;
+    const auto* text = reinterpret_cast<const char*>(field);
+    if (!XUtility::XisValidUTF8(text, end))
+        return false;
+    const juce::String candidate = XUtility::XconvertBytesToString(text, end);
+    if (!XUtility::XisBareFileName(candidate))
+        return false;
+    for (const char* extension : { ".png", ".jpg", ".jpeg", ".bmp" })
+        if (candidate.endsWithIgnoreCase(extension) && candidate.length() > (int) std::strlen(extension))
+        {
+            name = candidate;
+            return true;
+        }
+    return false;
 }
 
 XBrivantaCPUPCDataLoadMessage::XBrivantaCPUPCDataLoadMessage()

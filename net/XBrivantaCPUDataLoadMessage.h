@@ -184,6 +184,14 @@ public:
     /** The payload must hold the fixed fields and exactly the data size it declares. */
     bool XvalidateReceivedPayload(unsigned int payloadLength) override;
 
+    /** The name of an uploaded picture from a name field of length bytes (never read beyond):
+        true, and the name, for a bare UTF-8 file name ending in ".png", ".jpg", ".jpeg" or ".bmp"
+        (any case) after at least one character, followed by nothing but padding (zero or 0xFF
+        bytes). False, and an empty name, for anything else: no such ending (the panel's own
+        files among them), a folder part, a control character, or more text behind the padding
+        ("a.png", a zero byte, "../x"). */
+    static bool XreadPictureFileName(const unsigned char* field, size_t length, juce::String& name);
+
     unsigned char* fileName = nullptr; // 32 bytes of text
     unsigned char* dataSize = nullptr; // unsigned 32-bit
     unsigned char* data = nullptr;

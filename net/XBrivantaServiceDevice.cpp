@@ -266,14 +266,16 @@ void XBrivantaService::xhandleTCPPCConfigMessage(unsigned char* bytes, unsigned 
     }
     if (fileName.isEmpty())
     {
-        // A name from the wire stays a bare name inside the application folder.
-        if (!XUtility::XisBareFileName(uploadedName))
+        // A name from the wire is a picture's bare name inside the application folder, read from
+        // the whole name field: never one of the panel's own files, never a name cut short.
+        const auto* payload = upload.XgetPayload<XBrivantaCPUPCDataLoadPayload>();
+        if (!XBrivantaCPUPCDataLoadPayload::XreadPictureFileName(payload->fileName,
+                                                                 XBrivantaCPUPCDataLoadPayload::C_fileNameBytes, fileName))
         {
             logError(prefix + "refused file name:" + uploadedName);
             *result = C_resultFileFailed;
             return;
         }
-        fileName = uploadedName;
     }
 
     const juce::File target = applicationFile(fileName);

@@ -97,6 +97,8 @@ CURL* XHTTPTransfer::XcreateHandle(XHTTPPeerCheck& check)
                      && curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK
                      && curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &XHTTPTransfer::xsetUpContext) == CURLE_OK
                      && curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &check) == CURLE_OK
+                     && curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &XHTTPTransfer::xnoteReplyHeader) == CURLE_OK
+                     && curl_easy_setopt(handle, CURLOPT_HEADERDATA, &check) == CURLE_OK
                      // a resumed session skips the certificate check, so every connection shows its key
                      && curl_easy_setopt(handle, CURLOPT_SSL_SESSIONID_CACHE, 0L) == CURLE_OK
                      && curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
@@ -269,7 +271,7 @@ int XHTTPTransfer::xverifyPeer(X509_STORE_CTX* store, void* argument)
         X509_STORE_CTX_set_error(store, X509_V_ERR_CERT_UNTRUSTED);
         return 0;
     }
-    // First contact: accept the key for this transfer; it is pinned once the reply begins.
+    // First contact: accept the key for this connection; it is pinned once its reply begins.
     check->firstContactHost = hostKey;
     check->firstContactKey = key;
     X509_STORE_CTX_set_error(store, X509_V_OK);
@@ -284,6 +286,17 @@ void XHTTPTransfer::xpinFirstContact(XHTTPPeerCheck& check)
         XLogger::Xlog(XLOG_INFO, "XHTTPTransfer::xpinFirstContact: pinned the public key of " + check.firstContactHost);
     check.firstContactHost = {};
     check.firstContactKey = {};
+}
+
+size_t XHTTPTransfer::xnoteReplyHeader(char* line, size_t size, size_t count, void* check)
+{
+    // libcurl hands over the status line of every reply, each one a redirect leads to included,
+    // once that connection's handshake and host name check are through: the host that reply
+    // comes from is pinned now, before a redirect takes the transfer to the next host.
+    const size_t bytes = size * count;
+    if (check != nullptr && line != nullptr && bytes >= 5 && std::memcmp(line, "HTTP/", 5) == 0)
+        xpinFirstContact(*static_cast<XHTTPPeerCheck*>(check));
+    return bytes;
 }
 
 CURLcode XHTTPTransfer::XdriveTransfer(CURLM* multi, XHTTPPeerCheck& check, const std::function<bool()>& stopRequested,
@@ -315,11 +328,7 @@ CURLcode XHTTPTransfer::XdriveTransfer(CURLM* multi, XHTTPPeerCheck& check, cons
                 done = true;
             }
         if (!replied && XreplyStatus(check.handle) > 0)
-        {
-            // The handshake, the host name check and the reply's first line are through.
-            replied = true;
-            xpinFirstContact(check);
-        }
+            replied = true; // from here on the reply time-out no longer applies
         if (afterPass)
             afterPass();
         if (done)

@@ -22,7 +22,8 @@ struct XHTTPPeerCheck
     /** The handle this check belongs to (its effective URL names the host being verified). */
     CURL* handle = nullptr;
     /** First contact with a host whose certificate no known authority signed: its "host:port" and
-        key, pinned once the transfer has a reply (so a host that fails the name check is not). */
+        key, pinned when the reply on that connection begins (so a host that fails the name check
+        is not). Each host a redirect leads to is a contact of its own. */
     juce::String firstContactHost;
     juce::String firstContactKey;
     /** libcurl's text for the last failure of the handle. */
@@ -46,7 +47,9 @@ public:
     static const char* const C_allowedProtocols; // "http,https"
 
     /** A new easy handle with the rules applied and the check attached; null (logged) when libcurl
-        gives none or refuses a rule. The check must outlive the handle. */
+        gives none or refuses a rule. The check must outlive the handle. The handle's header function
+        is part of the rules (it pins first contacts): callers leave CURLOPT_HEADERFUNCTION and
+        CURLOPT_HEADERDATA as they are. */
     static CURL* XcreateHandle(XHTTPPeerCheck& check);
     /** True for a URL whose scheme is http or https (either case). */
     static bool XisHTTPURL(const juce::String& url);
@@ -71,9 +74,10 @@ public:
     /** Drives the handle's transfer on the calling thread through the multi handle: passes of at
         most C_passMilliseconds until the transfer ends, stopRequested() holds (checked every pass)
         or, with replyTimeOutMilliseconds above 0, no reply has begun within that time. afterPass
-        (may be empty) runs after every pass, also the last. A host met for the first time is pinned
-        as soon as its reply begins. Returns libcurl's result; CURLE_ABORTED_BY_CALLBACK after a stop,
-        CURLE_OPERATION_TIMEDOUT after the reply time-out. */
+        (may be empty) runs after every pass, also the last. Every host met for the first time, the
+        requested one and each one a redirect leads to, is pinned as soon as its own reply begins.
+        Returns libcurl's result; CURLE_ABORTED_BY_CALLBACK after a stop, CURLE_OPERATION_TIMEDOUT
+        after the reply time-out. */
     static CURLcode XdriveTransfer(CURLM* multi, XHTTPPeerCheck& check, const std::function<bool()>& stopRequested,
                                    const std::function<void()>& afterPass, int replyTimeOutMilliseconds);
 
@@ -85,4 +89,5 @@ private:
     static CURLcode xsetUpContext(CURL* handle, void* context, void* check);
     static int xverifyPeer(struct x509_store_ctx_st* store, void* check);
     static void xpinFirstContact(XHTTPPeerCheck& check);
+    static size_t xnoteReplyHeader(char* line, size_t size, size_t count, void* check);
 };

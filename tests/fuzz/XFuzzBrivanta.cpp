@@ -55,8 +55,10 @@ void XreadBrivantaFrameEveryWay(unsigned char* bytes, unsigned int length)
     }
     XBrivantaCPUPCDataLoadMessage pc;
     juce::uint32 size;
-    if (pc.XreadFrame(bytes, length))
-        pc.XgetDataSizeAndBufferFromMessage(zone, size, data);
+    if (pc.XreadFrame(bytes, length) && pc.XgetDataSizeAndBufferFromMessage(zone, size, data))
+        XBrivantaCPUPCDataLoadPayload::XreadPictureFileName(pc.XgetPayload<XBrivantaCPUPCDataLoadPayload>()->fileName,
+                                                            XBrivantaCPUPCDataLoadPayload::C_fileNameBytes, zone);
+    XBrivantaCPUPCDataLoadPayload::XreadPictureFileName(bytes, length, zone);
     XDSPDormekParameterID parameter;
     int value;
     XBrivantaDSPWriteMessage write;

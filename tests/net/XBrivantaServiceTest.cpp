@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -422,6 +423,14 @@ struct DesignTool
         const std::string reply = peer.read(replyBytes, 5000);
         return Bytes(reply.begin(), reply.end());
     }
+    /** Sends a PC data upload (an extended frame) with the whole 32-byte name field, the declared
+        size (the data's own when negative) and the data; returns the reply frame. */
+    Bytes upload(unsigned command, const std::string& name, const Bytes& data, int declared = -1)
+    {
+        const uint32_t size = declared < 0 ? (uint32_t) data.size() : (uint32_t) declared;
+        const Bytes payload = cpuPayload(command, 0, 0) + text(name, 32) + be32(size) + data;
+        return send(encodeFrame(header(C_deviceMac, C_ownMac, 3), payload, true));
+    }
     XLoopbackPeer peer;
 };
 
@@ -509,15 +518,9 @@ TEST_F(BrivantaDeviceModeTest, UploadsStayBareNamesInTheApplicationFolder)
 {
     DesignTool tool(port());
     const juce::File folder(XSystemSetting::C_Singleton.applicationFolder);
-    auto upload = [&](unsigned command, const std::string& name, const Bytes& data, int declared = -1) {
-        const uint32_t size = declared < 0 ? (uint32_t) data.size() : (uint32_t) declared;
-        const Bytes payload = cpuPayload(command, 0, 0) + text(name, 32) + be32(size) + data;
-        Header h = header(C_deviceMac, C_ownMac, 3);
-        return tool.send(encodeFrame(h, payload, true));
-    };
     const Bytes image = randomBytes(3000, 4);
 
-    Bytes reply = upload(0x8202, "logo.png", image);
+    Bytes reply = tool.upload(0x8202, "logo.png", image);
     EXPECT_EQ(replyCommand(reply), 0x8203u);
     EXPECT_EQ(resultOf(reply), 0);
     juce::MemoryBlock stored;
@@ -528,16 +531,59 @@ TEST_F(BrivantaDeviceModeTest, UploadsStayBareNamesInTheApplicationFolder)
     for (const char* bad : { "../escape.png", "sub/inner.png", "..", "a\\b.png" })
     {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(resultOf(upload(0x8202, bad, image)), 0x87);
+        EXPECT_EQ(resultOf(tool.upload(0x8202, bad, image)), 0x87);
     }
     EXPECT_FALSE(folder.getParentDirectory().getChildFile("escape.png").exists());
-    EXPECT_EQ(resultOf(upload(0x8202, "short.png", image, 5000)), 0x88); // declared beyond the frame
+    EXPECT_EQ(resultOf(tool.upload(0x8202, "short.png", image, 5000)), 0x88); // declared beyond the frame
     EXPECT_FALSE(folder.getChildFile("short.png").exists());
 
-    reply = upload(0x8200, "ignored", randomBytes(10, 5));
+    reply = tool.upload(0x8200, "ignored", randomBytes(10, 5));
     EXPECT_EQ(replyCommand(reply), 0x8201u);
     EXPECT_TRUE(folder.getChildFile("ControlPanelConfig.xml").existsAsFile());
     EXPECT_EQ(recorder.reloads.load(), 2);
+}
+
+TEST_F(BrivantaDeviceModeTest, ImageUploadsWriteOnlyPictureNames)
+{
+    DesignTool tool(port());
+    const juce::File folder(XSystemSetting::C_Singleton.applicationFolder);
+    // Every file of the application folder but the log, with its bytes.
+    auto everyFile = [&] {
+        std::map<juce::String, juce::MemoryBlock> files;
+        for (const auto& file : folder.findChildFiles(juce::File::findFiles, true))
+            if (!file.hasFileExtension("log"))
+                file.loadFileAsData(files[file.getFullPathName()]);
+        return files;
+    };
+
+    const Bytes image = randomBytes(1500, 21);
+    for (const char* name : { "logo.png", "photo.jpg", "photo.jpeg", "wall.bmp", "LOGO.PNG", "Foyer Plan.JpEg", "a.Bmp" })
+    {
+        SCOPED_TRACE(name);
+        const Bytes reply = tool.upload(0x8202, name, image);
+        EXPECT_EQ(replyCommand(reply), 0x8203u);
+        EXPECT_EQ(resultOf(reply), 0);
+        juce::MemoryBlock stored;
+        EXPECT_TRUE(folder.getChildFile(name).loadFileAsData(stored));
+        EXPECT_EQ(Bytes((const unsigned char*) stored.getData(), (const unsigned char*) stored.getData() + stored.getSize()),
+                  image);
+    }
+
+    const int reloads = recorder.reloads.load();
+    const auto before = everyFile();
+    const std::string refused[] = { "Settings.xml", "SystemDevice.xml", "ControlPanelConfig.xml", "logo", ".png",
+                                    "logo.png.xml", std::string("a.png\0../x", 10), std::string("b.png\0\0\0x", 9),
+                                    "../up.png", "sub/in.png", "a\\b.png", "tab\t.png" };
+    for (const auto& name : refused)
+    {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        const Bytes reply = tool.upload(0x8202, name, randomBytes(700, 22));
+        EXPECT_EQ(replyCommand(reply), 0x8203u);
+        EXPECT_EQ(resultOf(reply), 0x87);
+    }
+    EXPECT_EQ(everyFile(), before);
+    EXPECT_FALSE(folder.getParentDirectory().getChildFile("up.png").exists());
+    EXPECT_EQ(recorder.reloads.load(), reloads);
 }
 
 TEST_F(BrivantaDeviceModeTest, TransfersToTheApplicationAsADeviceArriveWhole)

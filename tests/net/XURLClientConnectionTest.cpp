@@ -1,12 +1,14 @@
 // The Lua drivers' queued URL client against a real HTTPS server on loopback (a Python peer with a
 // certificate made by openssl for the test): finished requests reach the listener with their real
 // status, bodies without a length are read whole and parsed, one URL is pending once, the thread
-// ends with the queue and starts again, redirects stay on http and https.
+// ends with the queue and starts again, redirects stay on http and https, a device reached through
+// a redirect is pinned and held to its key as one reached directly.
 #include <gtest/gtest.h>
 
 #include "core/XSystemSetting.h"
 #include "net/XURLClientConnection.h"
 #include "tests/support/XHTTPSTestPeer.h"
+#include "tests/support/XLoopbackListener.h"
 #include "tests/support/XTestLogCapture.h"
 
 namespace
@@ -240,6 +242,55 @@ TEST_F(XURLClientConnectionTest, RequestsAndRedirectsStayOnHttpAndHttps)
     }
     EXPECT_EQ(log.count("XURLClientConnection->XsendRequest: refused a URL that is not http or https"), 1);
     EXPECT_EQ(log.count("XURLClientConnection->XsendRequest: transfer failed"), 2);
+}
+
+TEST_F(XURLClientConnectionTest, DeviceReachedThroughARedirectIsPinnedAndHeldToItsKey)
+{
+    // A plain HTTP server on loopback whose every answer is a redirect to the HTTPS device.
+    XLoopbackListener redirector;
+    ASSERT_TRUE(redirector.listening);
+    auto visitThroughRedirect = [&](const juce::String& path) {
+        const juce::String url = "http://127.0.0.1:" + juce::String(redirector.port) + path;
+        EXPECT_TRUE(queueGet(url));
+        const auto connection = redirector.accept(C_eventWait);
+        if (connection == nullptr)
+            return Completion();
+        std::string request;
+        while (request.find("\r\n\r\n") == std::string::npos)
+        {
+            const std::string byte = connection->read(1, C_eventWait);
+            if (byte.empty())
+                break;
+            request += byte;
+        }
+        connection->send("HTTP/1.1 302 Found\r\nLocation: " + peer.url("/json").toStdString()
+                         + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        return recorder.of(url);
+    };
+
+    // First contact through the redirect: the device's key is pinned.
+    const Completion first = visitThroughRedirect("/first");
+    EXPECT_EQ(first.status, 200);
+    EXPECT_TRUE(first.jsonParsed);
+    const juce::String pin = XHTTPSTestPeer::publicKeyPin(folder().getChildFile("device.pem"));
+    ASSERT_TRUE(pin.startsWith("sha256//"));
+    EXPECT_EQ(XSystemSetting::XgetPinnedPublicKey(peer.hostKey()), pin);
+
+    // Another device (a new key) answers at the same address and port: refused through the
+    // redirect as it is directly, and the first key stays pinned.
+    const int port = peer.port;
+    peer.stop();
+    ASSERT_TRUE(XHTTPSTestPeer::makeCertificate(folder(), "impostor", "IP:127.0.0.1"));
+    ASSERT_TRUE(peer.start(folder(), "impostor", port));
+    const Completion second = visitThroughRedirect("/second");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_TRUE(second.body.isEmpty());
+    EXPECT_GE(log.count("shows another public key than the one pinned at first contact"), 1);
+    const juce::String direct = peer.url("/json");
+    ASSERT_TRUE(queueGet(direct));
+    EXPECT_EQ(recorder.of(direct).status, 0);
+    EXPECT_GE(log.count("shows another public key than the one pinned at first contact"), 2);
+    EXPECT_EQ(XSystemSetting::XgetPinnedPublicKey(peer.hostKey()), pin);
 }
 
 TEST_F(XURLClientConnectionTest, StoppingEndsTheRequestInHandWithoutReport)
