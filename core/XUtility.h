@@ -164,11 +164,12 @@ public:
     /** True when the length bytes are well-formed UTF-8 (a zero byte counts as a character). */
     static bool XisValidUTF8(const void* bytes, size_t length);
     /** The one reader of JSON text from outside (device replies and event streams, definition
-        files): the toolkit's parser, after every number whose integer part has 19 digits or more,
-        or whose exponent has more than 9, is written in exponent form with one integer digit and
-        an exponent of at most 9 digits (the same value as a floating-point number, infinite or
-        zero beyond the range): the toolkit's reader would overflow its integers on them. Text
-        nested deeper than C_maximumJSONDepth arrays and objects fails without being parsed. */
+        files): the toolkit's parser, which would overflow its integers on long numbers, is handed
+        every number outside strings either as an integer of at most 18 digits or written again
+        from the value XreadNumber gives (a floating-point number, infinite or zero beyond the
+        range): a longer integer, a fraction or an exponent reads as a floating-point number. A
+        minus sign not followed by a digit fails without being parsed, and so does text nested
+        deeper than C_maximumJSONDepth arrays and objects. */
     static juce::Result XparseJSON(const juce::String& text, juce::var& result);
     /** Deepest nesting of arrays and objects XparseJSON reads. */
     static constexpr int C_maximumJSONDepth = 256;
@@ -206,6 +207,27 @@ public:
         no digits give 0; a magnitude beyond 64 bits gives the largest value; a minus sign negates
         modulo 2^64 (as strtoull does). */
     static juce::uint64 XreadUnsignedDecimal(const juce::String& text);
+
+    /** The one reader of numbers written in text from outside (device frames and replies, protocol
+        and definition files, JSON): never reads past length, needs no terminator, and does not
+        depend on the process locale. It skips leading blanks (space, tab, CR, LF, VT, FF), then
+        reads one optional sign, decimal digits with an optional "." and fraction, and an optional
+        exponent ("e" or "E", optional sign, digits) as far as they are well-formed; what follows is
+        left unread, and used (when given) tells where it starts. False, with value 0 and used 0,
+        when no digit is there ("", "abc", "-", ".", "inf", "nan"). The value is the nearest double,
+        however many digits the text holds: a magnitude beyond the range of double reads as infinity
+        and one below its smallest step as zero, each with the text's sign. */
+    static bool XreadNumber(const char* chars, size_t length, double& value, size_t* used = nullptr);
+    /** The same reader for integers: one optional sign and decimal digits only (a "." or an "e"
+        ends the number). A value beyond the 64-bit signed range is clamped to that range. */
+    static bool XreadNumber(const char* chars, size_t length, juce::int64& value, size_t* used = nullptr);
+    /** XreadNumber over the text's UTF-8: the value, or 0 when no number starts the text. */
+    static double XreadDouble(const juce::String& text);
+    /** XreadNumber over the text's UTF-8: the integer, or 0 when no number starts the text. */
+    static juce::int64 XreadInt64(const juce::String& text);
+    /** The integer as a 32-bit field holds it: XreadInt64 modulo 2^32 as two's complement, so
+        that a signed ("-1") and an unsigned ("4294967295") text give the same bits. */
+    static int32_t XreadInt32(const juce::String& text);
 
     // ---------------------------------------------------------------- hashes, CRC-32, signature, zip
     static const juce::String C_signatureHashName;  // "FILE_HASH"

@@ -380,11 +380,8 @@ void XUtility::XconvertStringToVarDataValue(juce::var& value, DormekValueDataTyp
             value = (text == C_string1);
             break;
         case X_VALUE_TYPE_DOUBLE:
-        {
-            auto characters = text.getCharPointer();
-            value = juce::CharacterFunctions::readDoubleValue(characters);
+            value = XreadDouble(text);
             break;
-        }
         case X_VALUE_TYPE_STRING:
             value = text;
             break;

@@ -111,9 +111,9 @@ bool XUtility::XloadFIRCoefficientFromFile(const juce::File& file, juce::MemoryB
         if (dropped)
             continue;
 
-        const juce::String number = XconvertBytesToString(bytes + start, end - start);
-        auto characters = number.getCharPointer();
-        values.add((float) juce::CharacterFunctions::readDoubleValue(characters));
+        double number = 0;
+        XreadNumber(reinterpret_cast<const char*>(bytes) + start, end - start, number);
+        values.add((float) number);
     }
 
     if (values.isEmpty())

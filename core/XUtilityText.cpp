@@ -3,6 +3,8 @@
 
 #include "core/XUtility.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -160,48 +162,62 @@ bool xisDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The digits from i on; i moves behind them.
-std::string xtakeDigits(const std::string& text, size_t& i)
+/** A number that the toolkit's JSON reader takes as it stands: an integer of at most 18 digits,
+    which no 64-bit integer overflows on. */
+bool xisShortInteger(const char* chars, size_t length)
 {
-    const size_t start = i;
-    while (i < text.size() && xisDigit(text[i]))
-        ++i;
-    return text.substr(start, i - start);
+    constexpr size_t longestInteger = 18;
+    if (length == 0 || length > longestInteger)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (!xisDigit(chars[i]))
+            return false;
+    return true;
+}
+
+/** A floating-point number written so that the toolkit's reader gives exactly that value: the
+    shortest exponent form that reads back the same, always with an "e" (which makes the toolkit
+    read a floating-point number), and a three-digit exponent beyond any double for infinity. */
+std::string xexponentForm(double magnitude)
+{
+    if (std::isinf(magnitude))
+        return "1e999";
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof(buffer), magnitude, std::chars_format::scientific);
+    return std::string(buffer, written.ptr);
 }
 } // namespace
 
 juce::Result XUtility::XparseJSON(const juce::String& text, juce::var& result)
 {
-    constexpr size_t longestInteger = 18;  // 19 digits may overflow a 64-bit integer
-    constexpr size_t longestExponent = 9;  // 10 digits may overflow a 32-bit integer
-    constexpr long long exponentBound = 999999999;
     const std::string in = text.toStdString();
     std::string out;
     out.reserve(in.size() + 16);
-    bool inString = false;
+    char quote = 0; // the quote that opened the string being read; 0 outside strings
     int depth = 0;
     size_t i = 0;
     while (i < in.size())
     {
         const char c = in[i];
-        if (inString)
+        if (quote != 0)
         {
             out += c;
             if (c == '\\' && i + 1 < in.size())
                 out += in[++i];
-            else if (c == '"')
-                inString = false;
+            else if (c == quote)
+                quote = 0;
             ++i;
             continue;
         }
-        if (c == '"')
+        if (c == '"' || c == '\'')
         {
-            inString = true;
+            // The toolkit reads strings in single quotes as well.
+            quote = c;
             out += c;
             ++i;
             continue;
         }
-        if (!xisDigit(c))
+        if (c != '-' && !xisDigit(c))
         {
             // Nesting is bounded: the toolkit's parser descends once per level on the caller's stack.
             if (c == '[' || c == '{')
@@ -216,55 +232,23 @@ juce::Result XUtility::XparseJSON(const juce::String& text, juce::var& result)
             continue;
         }
 
-        // A number: integer digits, a fraction and an exponent, each as far as it is well-formed
-        // (what is not is left to the parser, which refuses it).
-        const size_t start = i;
-        const std::string integer = xtakeDigits(in, i);
-        std::string fraction;
-        if (i + 1 < in.size() && in[i] == '.' && xisDigit(in[i + 1]))
-        {
-            ++i;
-            fraction = xtakeDigits(in, i);
-        }
-        bool negativeExponent = false;
-        std::string exponentDigits;
-        if (i < in.size() && (in[i] == 'e' || in[i] == 'E'))
-        {
-            size_t j = i + 1;
-            if (j < in.size() && (in[j] == '+' || in[j] == '-'))
-                negativeExponent = in[j++] == '-';
-            if (j < in.size() && xisDigit(in[j]))
-            {
-                exponentDigits = xtakeDigits(in, j);
-                i = j;
-            }
-        }
-        const size_t leadingZeros = exponentDigits.find_first_not_of('0');
-        const std::string significantExponent =
-            leadingZeros == std::string::npos ? std::string() : exponentDigits.substr(leadingZeros);
-        if (integer.size() <= longestInteger && significantExponent.size() <= longestExponent)
-        {
-            out.append(in, start, i - start);
-            continue;
-        }
-
-        long long exponent = significantExponent.size() > longestExponent
-                                 ? exponentBound
-                                 : (significantExponent.empty() ? 0 : std::stoll(significantExponent));
-        if (negativeExponent)
-            exponent = -exponent;
-        std::string mantissa;
-        if (integer.size() > longestInteger)
-        {
-            exponent += (long long) integer.size() - 1;
-            mantissa = integer.substr(0, 1) + "." + integer.substr(1) + fraction;
-        }
+        // A number. The toolkit's reader takes whatever follows a minus sign as a first digit (even
+        // the end of the text), and overflows its integers on long digit strings and exponents: it
+        // is handed only integers of at most 18 digits, and every other number written again from
+        // the value this system's own reader gives.
+        const size_t digitsAt = c == '-' ? i + 1 : i;
+        double magnitude = 0;
+        size_t used = 0;
+        if (digitsAt >= in.size() || !xisDigit(in[digitsAt])
+            || !XreadNumber(in.data() + digitsAt, in.size() - digitsAt, magnitude, &used))
+            return juce::Result::fail("JSON number without digits");
+        if (c == '-')
+            out += '-';
+        if (xisShortInteger(in.data() + digitsAt, used))
+            out.append(in, digitsAt, used);
         else
-        {
-            mantissa = fraction.empty() ? integer : integer + "." + fraction;
-        }
-        exponent = juce::jlimit(-exponentBound, exponentBound, exponent);
-        out += mantissa + "e" + std::to_string(exponent);
+            out += xexponentForm(magnitude);
+        i = digitsAt + used;
     }
     return juce::JSON::parse(juce::String::fromUTF8(out.data(), (int) out.size()), result);
 }

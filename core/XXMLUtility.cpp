@@ -439,7 +439,7 @@ std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXMLFile(const juce::File& f
 
 int XXMLUtility::XatoiText(const juce::String& text)
 {
-    return std::atoi(text.toRawUTF8());
+    return XUtility::XreadInt32(text);
 }
 
 int XXMLUtility::XretrieverDormekXMLType(juce::File& file, juce::String& consoleApp, juce::String& appVersion,

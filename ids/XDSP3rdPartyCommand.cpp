@@ -278,7 +278,7 @@ bool XDSP3rdPartyParameterID::xobtainValue(Dormek3rdPartyValueFormat format, uns
             const juce::String text = XUtility::XconvertBytesToString(data, (size_t) juce::jmax(0, length));
             if (dspDecimal >= 1 && dspDecimal <= 4)
             {
-                const double number = text.getDoubleValue();
+                const double number = XUtility::XreadDouble(text);
                 if (!std::isfinite(number))
                     return false;
                 // Rounded: "0.29" with two decimals is 29, not the 28 that cutting 28.999... gives.

@@ -382,7 +382,7 @@ void XGenericAttributeList::XreadElements(const juce::XmlElement* element, const
             case DORMEK_GENERIC_ATTR_INT16:  XaddAttr((short) XDSPParameterID::XreadDecimal(text)); break;
             case DORMEK_GENERIC_ATTR_INT32:  XaddAttr((int) XDSPParameterID::XreadDecimal(text)); break;
             case DORMEK_GENERIC_ATTR_INT64:  XaddAttr((long long) XDSPParameterID::XreadDecimal(text)); break;
-            case DORMEK_GENERIC_ATTR_DOUBLE: XaddAttr(text.getDoubleValue()); break;
+            case DORMEK_GENERIC_ATTR_DOUBLE: XaddAttr(XUtility::XreadDouble(text)); break;
             case DORMEK_GENERIC_ATTR_BOOL:   XaddAttr(text == XXMLUtility::C_strue); break;
             case DORMEK_GENERIC_ATTR_STRING:
                 if (text.isEmpty())
@@ -390,7 +390,7 @@ void XGenericAttributeList::XreadElements(const juce::XmlElement* element, const
                 else
                     XaddAttr(text);
                 break;
-            case DORMEK_GENERIC_ATTR_FLOAT:  XaddAttr((float) text.getDoubleValue()); break;
+            case DORMEK_GENERIC_ATTR_FLOAT:  XaddAttr((float) XUtility::XreadDouble(text)); break;
             default:
                 XaddEmptyAttr(type);
                 break;

@@ -867,8 +867,8 @@ bool XGenericMessage::XinterpretMessageBuffer(const unsigned char* data, int len
             }
             case DORMEK_GENERIC_FIELD_DOUBLE_TEXT:
             {
-                const juce::String received = XUtility::XconvertBytesToString(here, (size_t) textLength);
-                const double number = received.getDoubleValue();
+                double number = 0;
+                XUtility::XreadNumber(reinterpret_cast<const char*>(here), textLength, number);
                 std::memcpy(value, &number, 8);
                 if (test)
                 {

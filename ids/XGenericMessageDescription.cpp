@@ -97,10 +97,10 @@ void XGenericFieldDescription::XsetupDataValue(juce::String& text)
             break;
         case DORMEK_GENERIC_FIELD_DOUBLE:
         case DORMEK_GENERIC_FIELD_DOUBLE_TEXT:
-            xsetNative(definedValue, text.getDoubleValue());
+            xsetNative(definedValue, XUtility::XreadDouble(text));
             break;
         case DORMEK_GENERIC_FIELD_FLOAT:
-            xsetNative(definedValue, (float) text.getDoubleValue());
+            xsetNative(definedValue, (float) XUtility::XreadDouble(text));
             break;
         case DORMEK_GENERIC_FIELD_BOOL_TRUE_FALSE:
             xsetNative(definedValue, (int32_t) (text.equalsIgnoreCase("TRUE") ? 1 : 0));

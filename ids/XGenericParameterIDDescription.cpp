@@ -68,10 +68,10 @@ bool XGenericParameterIDDescription::xappendDefaultAttribute(XGenericAttributeLi
         case DORMEK_GENERIC_ATTR_INT64:
             list.XaddAttr((long long) XDSPParameterID::XreadDecimal(defaultValue));
             return true;
-        case DORMEK_GENERIC_ATTR_DOUBLE: list.XaddAttr(defaultValue.getDoubleValue()); return true;
+        case DORMEK_GENERIC_ATTR_DOUBLE: list.XaddAttr(XUtility::XreadDouble(defaultValue)); return true;
         case DORMEK_GENERIC_ATTR_BOOL:   list.XaddAttr(integer == 1); return true;
         case DORMEK_GENERIC_ATTR_STRING: list.XaddAttr(defaultValue); return true;
-        case DORMEK_GENERIC_ATTR_FLOAT:  list.XaddAttr((float) defaultValue.getDoubleValue()); return true;
+        case DORMEK_GENERIC_ATTR_FLOAT:  list.XaddAttr((float) XUtility::XreadDouble(defaultValue)); return true;
         default:
             return false;
     }

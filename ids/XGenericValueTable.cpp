@@ -72,7 +72,7 @@ void XGenericValueTable::XloadXML(const juce::XmlElement* element)
         }
         uiToRaw.emplace(ui, raw);
 
-        const double number = text.getDoubleValue();
+        const double number = XUtility::XreadDouble(text);
         uiToNumber.emplace(ui, number);
         for (int k = 0; k <= juce::jmax(0, numDecimal); ++k)
             numberToUI[(size_t) k].emplace(XUtility::XtruncateToInt(number * C_scale[k]), ui);

@@ -43,7 +43,7 @@ bool readMac(const XKaltorSegment& segment, unsigned char* bytes)
 
 int decimalOf(const unsigned char* data, unsigned int length)
 {
-    return XUtility::XconvertBytesToString(data, length).getIntValue();
+    return XUtility::XreadInt32(XUtility::XconvertBytesToString(data, length));
 }
 
 /** Fills one field of the record from a segment of a device-information reply; the record's own
@@ -53,7 +53,7 @@ void fillRecord(XKaltorDeviceID& record, const XKaltorSegment& segment)
     const auto target = (int) segment.target;
     if (target >= DORMEK_TARGET_DEV_CARD_ID_1 && target < DORMEK_TARGET_DEV_CARD_ID_1 + 24)
     {
-        record.cardIDs[target - DORMEK_TARGET_DEV_CARD_ID_1 + 1] = textOf(segment).getIntValue();
+        record.cardIDs[target - DORMEK_TARGET_DEV_CARD_ID_1 + 1] = XUtility::XreadInt32(textOf(segment));
         return;
     }
     if (target >= DORMEK_TARGET_DEV_CARD_VERSION_1 && target < DORMEK_TARGET_DEV_CARD_VERSION_1 + 24)
@@ -83,9 +83,9 @@ void fillRecord(XKaltorDeviceID& record, const XKaltorSegment& segment)
         case DORMEK_TARGET_DEV_MODEL: record.modelName = textOf(segment); break;
         case DORMEK_TARGET_DEV_NAME: record.name = textOf(segment); break;
         case DORMEK_TARGET_DEV_PASSWORD: record.password = textOf(segment); break;
-        case DORMEK_TARGET_DEV_SAMPLING_RATE: record.samplingRate = textOf(segment).getIntValue(); break;
+        case DORMEK_TARGET_DEV_SAMPLING_RATE: record.samplingRate = XUtility::XreadInt32(textOf(segment)); break;
         case DORMEK_TARGET_DEV_SERIAL_NUMBER: record.XsetDeviceSerialNumber(textOf(segment)); break;
-        case DORMEK_TARGET_DEV_CARD_ID_DANTE: record.cardIDs[0] = textOf(segment).getIntValue(); break;
+        case DORMEK_TARGET_DEV_CARD_ID_DANTE: record.cardIDs[0] = XUtility::XreadInt32(textOf(segment)); break;
         case DORMEK_TARGET_DEV_MAIN_BOARD_VERSION: record.XsetDeviceMainBoardVersion(textOf(segment)); break;
         case DORMEK_TARGET_DEV_REZID_RECOVERY: record.rezidRecovery = textOf(segment) == "1"; break;
         case DORMEK_TARGET_DEV_3RD_PARTY_CTL: record.thirdPartyControl = textOf(segment) == "1"; break;

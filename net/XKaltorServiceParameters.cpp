@@ -9,6 +9,7 @@
 #include "ids/XKaltorDeviceID.h"
 #include "net/XKaltorServiceSegments.h"
 #include "core/XLogger.h"
+#include "core/XUtility.h"
 #include "net/XTCPKaltorClient.h"
 
 namespace
@@ -96,7 +97,7 @@ bool XKaltorService::XsendDSPRead(XDeviceID* device, juce::String& target, long 
                                               "XKaltorService::XsendDSPRead"))
         return false;
     // No data reads as 0; otherwise the leading decimal number.
-    value = text.isEmpty() ? 0 : text.getIntValue();
+    value = XUtility::XreadInt32(text);
     return true;
 }
 
@@ -310,7 +311,7 @@ bool XKaltorService::XreadDeviceResourceInfo(XDeviceID* device, int32_t (&values
         while (reader.Xnext(segment))
             for (auto& target : targets)
                 if (segment.target == target.first)
-                    read[target.second] = XsegmentText(segment.data, segment.dataLength).getIntValue();
+                    read[target.second] = XUtility::XreadInt32(XsegmentText(segment.data, segment.dataLength));
     }
     std::copy(read, read + 8, values);
     return true;

@@ -336,7 +336,7 @@ bool askStrings(const char* operation, XDeviceID* device, DormekKaltorCommandID 
 
 unsigned int unsignedOf(const XKaltorSegment& segment)
 {
-    return (unsigned int) XUtility::XconvertBytesToString(segment.data, segment.dataLength).getLargeIntValue();
+    return (unsigned int) XUtility::XreadInt64(XUtility::XconvertBytesToString(segment.data, segment.dataLength));
 }
 } // namespace
 

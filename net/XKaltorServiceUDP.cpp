@@ -130,11 +130,11 @@ void XKaltorService::xhandleHeartBeat(unsigned char* frame, unsigned int length)
         switch (segment.target)
         {
             case DORMEK_TARGET_SYS_STATUS:
-                status = (unsigned int) textOf(segment).getIntValue();
+                status = (unsigned int) XUtility::XreadInt32(textOf(segment));
                 statusSeen = true;
                 break;
             case DORMEK_TARGET_SYS_CTRL_PORT:
-                controlPort = textOf(segment).getIntValue();
+                controlPort = XUtility::XreadInt32(textOf(segment));
                 portSeen = true;
                 break;
             case DORMEK_TARGET_SYS_IP:

@@ -276,7 +276,7 @@ namespace
 int majorNumber(const juce::String& version)
 {
     const int end = version.indexOfAnyOf(XUtility::C_versionSeparatorChar);
-    return (end < 0 ? version : version.substring(0, end)).getIntValue();
+    return XUtility::XreadInt32(end < 0 ? version : version.substring(0, end));
 }
 } // namespace
 

@@ -237,7 +237,7 @@ bool XKaltorDSPDeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist*
         tokens.removeEmptyStrings();
         for (const auto& token : tokens)
         {
-            const auto id = (unsigned int) token.getLargeIntValue();
+            const auto id = (unsigned int) XUtility::XreadInt64(token);
             unsigned char* data = nullptr;
             unsigned int size = 0;
             if (!XUtility::XloadDataFromFile(XLuaDeviceDriverDefinition::XgetLuaDriverCachedFileFullName(id), data, size))

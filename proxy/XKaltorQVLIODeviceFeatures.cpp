@@ -6,6 +6,7 @@
 #include "ids/XKaltorDeviceID.h"
 #include "net/XKaltorService.h"
 #include "net/XKaltorServiceSegments.h"
+#include "core/XUtility.h"
 
 namespace
 {
@@ -18,7 +19,7 @@ juce::String textOf(const std::map<int, juce::String>& values, DormekSystemTarge
 /** The decimal number at the start of the text, 0 when it has none. */
 int32_t numberOf(const std::map<int, juce::String>& values, DormekSystemTargetID target)
 {
-    return (int32_t) textOf(values, target).getIntValue();
+    return XUtility::XreadInt32(textOf(values, target));
 }
 /** Bluetooth and USB flags: true exactly for the text "1". */
 bool flagOf(const std::map<int, juce::String>& values, DormekSystemTargetID target)

@@ -135,6 +135,24 @@ TEST(XUtilityText, SixtyFourBitIDsReadInSignedAndUnsignedForm)
         EXPECT_EQ(XUtility::XconvertStringToUInt64(c.text), c.id) << c.text;
 }
 
+namespace
+{
+/** The one element of a parsed JSON array against the value expected: a floating-point number to
+    within rounding, anything else by value. */
+void xexpectOnlyJSONValue(const juce::var& parsed, const juce::var& expected)
+{
+    ASSERT_TRUE(parsed.isArray() && parsed.size() == 1);
+    const juce::var& value = parsed[0];
+    if (expected.isDouble())
+    {
+        ASSERT_TRUE(value.isDouble());
+        EXPECT_DOUBLE_EQ((double) value, (double) expected);
+    }
+    else
+        EXPECT_TRUE(value.equalsWithSameType(expected) || value == expected) << value.toString();
+}
+} // namespace
+
 TEST(XUtilityText, JSONNumbersBeyondTheIntegerRangeReadAsFloatingPoint)
 {
     struct Case
@@ -162,21 +180,48 @@ TEST(XUtilityText, JSONNumbersBeyondTheIntegerRangeReadAsFloatingPoint)
         SCOPED_TRACE(c.name);
         juce::var parsed;
         ASSERT_TRUE(XUtility::XparseJSON(c.text, parsed).wasOk());
-        ASSERT_TRUE(parsed.isArray() && parsed.size() == 1);
-        const juce::var& value = parsed[0];
-        if (c.expected.isDouble())
-        {
-            ASSERT_TRUE(value.isDouble());
-            EXPECT_DOUBLE_EQ((double) value, (double) c.expected);
-        }
-        else
-        {
-            EXPECT_TRUE(value.equalsWithSameType(c.expected) || value == c.expected) << value.toString();
-        }
+        xexpectOnlyJSONValue(parsed, c.expected);
     }
     // What is not JSON stays refused.
     juce::var parsed;
     EXPECT_TRUE(XUtility::XparseJSON("[12345678901234567890e]", parsed).failed());
+}
+
+// Inputs that once made the toolkit's number reader overflow (kept as fuzz regression inputs too):
+// each is refused, or read as the value it writes.
+TEST(XUtilityText, HostileJSONNumbersAreRefusedOrReadAsTheirValue)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool parses;
+        juce::var expected;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        { "minus before a non-digit", "[-?999999999999999999]", false, {} },
+        { "minus before a character beyond ASCII", "[-\xf4\x8f\xbf\xbf" "9999999999999]", false, {} },
+        { "minus before a blank", "[- 5]", false, {} },
+        { "minus at the end", "[-", false, {} },
+        { "point before an exponent past 2^31", "[1.e2147483648]", true, juce::var(inf) },
+        { "point before an exponent of ten digits", "[-1.e9999999999]", true, juce::var(-inf) },
+        { "exponent past 2^31", "[2e2147483648]", true, juce::var(inf) },
+        { "negative exponent past 2^31", "[2e-2147483649]", true, juce::var(0.0) },
+        { "long fraction", "[0.12345678901234567890123456789]", true, juce::var(0.12345678901234568) },
+        { "zero in exponent form", "[0e0]", true, juce::var(0.0) },
+        { "short negative integer", "[-42]", true, juce::var(-42) },
+        { "single-quoted text stays text", "['-?12345678901234567890']", true, juce::var("-?12345678901234567890") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::var parsed;
+        const juce::Result result = XUtility::XparseJSON(juce::String::fromUTF8(c.text), parsed);
+        ASSERT_EQ(result.wasOk(), c.parses) << result.getErrorMessage();
+        if (c.parses)
+            xexpectOnlyJSONValue(parsed, c.expected);
+    }
 }
 
 TEST(XUtilityText, JSONNestedBeyondTheBoundIsRefusedWithoutDescending)

@@ -9,6 +9,7 @@
 #include "tests/support/XTestLogCapture.h"
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -459,6 +460,38 @@ TEST(XGenericMessageParse, ReceivedValuesByType)
     std::reverse(be, be + 8);
     auto parsed = xparse({ dbl }, XbyteList(be, 8));
     EXPECT_EQ(xvalueOf(parsed, 0, 1), juce::var(123));
+}
+
+TEST(XGenericMessageParse, DecimalTextsBeyondTheRangeOfDoubleReadAsInfinityOrZero)
+{
+    // Exponents that overflowed the toolkit's integer while it read them; the value of a field is
+    // then the int nearest to the number.
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* text;
+        double stored;
+        int value;
+    } cases[] = {
+        { "1e9999999999", inf, std::numeric_limits<int>::max() },
+        { "-1.5e2147483648", -inf, std::numeric_limits<int>::min() },
+        { "1e-2147483649", 0.0, 0 },
+        { " 12.5\r", 12.5, 12 },
+    };
+    const XField number { DORMEK_GENERIC_FIELD_DOUBLE_TEXT, -1 };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        auto parsed = xparse({ number }, xtext(c.text));
+        EXPECT_TRUE(parsed.match);
+        const Bytes bytes = xfieldValue(parsed, 0);
+        ASSERT_EQ(bytes.size(), 8u);
+        const auto raw = xraw(bytes);
+        double stored = 0;
+        std::memcpy(&stored, raw.data(), 8);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(xvalueOf(parsed, 0), juce::var(c.value));
+    }
 }
 
 TEST(XGenericMessageParse, ValidationAndChecksums)

@@ -4,6 +4,7 @@
 #include "tests/ids/XGenericTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace
@@ -476,6 +477,31 @@ TEST(XGenericProtocolDescription, DefinedValuesFromText)
     double d = 0;
     std::memcpy(&d, real.definedValue.getData(), 8);
     EXPECT_EQ(d, -125.0);
+}
+
+TEST(XGenericProtocolDescription, DefinedValuesBeyondTheRangeOfDoubleReadAsInfinityOrZero)
+{
+    // Exponents that overflowed the toolkit's integer while it read them.
+    auto protocol = xload(R"(<DEFINITION FRAME_TYPE="2" STOP_BYTES="0d" PROCESS_MESSAGE_ID_LIST="1">)"
+                          R"(<MSG ID="1" NAME="R" IN_OUT="1">)"
+                          R"(<FIELD ID="0" WIDTH="-1" FIELD_D_TYPE="34" DEFINED_V="1e9999999999"></FIELD>)"
+                          R"(<FIELD ID="1" WIDTH="8" FIELD_D_TYPE="18" DEFINED_V="-1e2147483648"></FIELD>)"
+                          R"(<FIELD ID="2" WIDTH="4" FIELD_D_TYPE="19" DEFINED_V="1e-2147483649"></FIELD>)"
+                          R"(</MSG></DEFINITION>)");
+    auto* message = xmessage(*protocol, 1);
+    ASSERT_NE(message, nullptr);
+    ASSERT_EQ(message->fieldList.size(), 3);
+    double text = 0, real = 0;
+    float single = -1;
+    ASSERT_EQ(message->fieldList[0]->definedValue.getSize(), 8u);
+    std::memcpy(&text, message->fieldList[0]->definedValue.getData(), 8);
+    ASSERT_EQ(message->fieldList[1]->definedValue.getSize(), 8u);
+    std::memcpy(&real, message->fieldList[1]->definedValue.getData(), 8);
+    ASSERT_EQ(message->fieldList[2]->definedValue.getSize(), 4u);
+    std::memcpy(&single, message->fieldList[2]->definedValue.getData(), 4);
+    EXPECT_EQ(text, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(real, -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(single, 0.0f);
 }
 
 TEST(XGenericProtocolDescription, ProxyFieldsAndHardcodedEntries)

@@ -319,6 +319,26 @@ TEST(XDalmiranteEventText, EventsAreReadInOrderAndAMalformedOneEndsTheText)
     EXPECT_FALSE(events[0].hasStatus);
 }
 
+TEST(XDalmiranteEventText, AHostileNumberEndsTheTextOrReadsAsItsValue)
+{
+    const std::string e = "event: sse-message\ndata: ";
+    // A minus sign before a non-digit: the event is malformed, and the status word is not read.
+    const std::string sign = e + "{\"/system/status\":-?999999999999999999}\n\n" + e + "{\"/xdsp/b\":2}\n\n";
+    juce::Array<XDalmiranteEvent> events;
+    juce::String error;
+    ASSERT_TRUE(XDalmiranteService::XreadEventText(sign.data(), sign.size(), events, error));
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(error.isNotEmpty());
+
+    // An exponent beyond every integer: a number too large for any double.
+    const std::string exponent = e + "{\"/xdsp/a\":1.e2147483648}\n\n";
+    error.clear();
+    ASSERT_TRUE(XDalmiranteService::XreadEventText(exponent.data(), exponent.size(), events, error));
+    EXPECT_TRUE(error.isEmpty());
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].values, juce::StringArray("inf"));
+}
+
 TEST(XDalmiranteEventText, MalformedTextIsLoggedAndReachesNobody)
 {
     XTestLogCapture log;
