@@ -6,6 +6,7 @@
 
 #include "lua/XLuaDeviceDriverProcessor.h"
 #include "lua/XLuaScriptValues.h"
+#include "core/XUtility.h"
 
 namespace
 {
@@ -309,7 +310,7 @@ void xhttpSendBackgroundRequest(lua_State* lua, XLuaResults& results)
     {
         results.Xclear();
         results.XaddBoolean(processor->XHTTPSendAsyncRequest(
-            clientID, url, method, header, juce::String::fromUTF8((const char*) body.getData(), (int) body.getSize())));
+            clientID, url, method, header, XUtility::XconvertBytesToString(body.getData(), body.getSize())));
     }
 }
 

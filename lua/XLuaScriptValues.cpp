@@ -1,4 +1,5 @@
 #include "lua/XLuaScriptValues.h"
+#include "core/XUtility.h"
 
 #include <cmath>
 #include <cstring>
@@ -91,7 +92,7 @@ bool XLuaScriptValues::XreadText(lua_State* state, int index, juce::String& text
     const char* data = lua_tolstring(state, index, &length); // a string: no conversion, no allocation
     length = ::strnlen(data, length);
     if (utf8)
-        text = juce::String::fromUTF8(data, (int) length);
+        text = XUtility::XconvertBytesToString(data, length);
     else
     {
         // One character per byte (bytes above 127 as U+0080 to U+00FF).

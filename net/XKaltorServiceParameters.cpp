@@ -22,8 +22,7 @@ juce::String commandTextOf(XKaltorMessage& message)
     const juce::ScopedLock sl(message.frameLock);
     if (message.messageBuffer == nullptr || message.messageLength < 3)
         return {};
-    return juce::String::fromUTF8(reinterpret_cast<const char*>(message.messageBuffer.get()) + 1,
-                                  (int) message.messageLength - 2);
+    return XUtility::XconvertBytesToString(message.messageBuffer.get() + 1, (size_t) message.messageLength - 2);
 }
 
 /** Builds a message of one segment per target with empty data; false when one was refused. */

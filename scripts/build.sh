@@ -12,6 +12,16 @@ if [[ -n $sanitize && -z ${DOZAD_BUILD_DIR:-} ]]; then
   build_dir="build-${sanitize//,/-}"
 fi
 
+# A build folder configured for another source folder (a copy of the tree taken with its build
+# folder) would make cmake fail, or build into the other tree's folder: it is moved aside, and
+# configured anew below.
+home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build_dir/CMakeCache.txt" 2>/dev/null || true)
+if [[ -n $home && $(cd "$home" 2>/dev/null && pwd -P) != "$(pwd -P)" ]]; then
+  aside="${build_dir%/}-stale-$(date +%Y%m%d%H%M%S)-$$"
+  mv "$build_dir" "$aside"
+  echo "build.sh: $build_dir was configured for $home; moved aside to $aside, configuring anew" >&2
+fi
+
 mkdir -p "$build_dir"
 DOZAD_DEPS_STAMP="$build_dir/.deps-checked" bash scripts/deps.sh >&2
 

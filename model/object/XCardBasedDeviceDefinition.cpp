@@ -32,11 +32,6 @@ bool xworksAtRate(const XIOBoardDefinition* card, int rate)
 {
     return card != nullptr && (card->supportRate == 4 || card->supportRate == rate);
 }
-
-bool xwriteAttribute(juce::FileOutputStream* stream, const char* name, const juce::String& value)
-{
-    return XXMLUtility::XappendText(stream, juce::String(" ") + name + "=\"" + value + "\"");
-}
 } // namespace
 
 unsigned int XCardBasedDeviceDefinition::XloadXML(juce::XmlElement* element)

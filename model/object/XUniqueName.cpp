@@ -1,13 +1,27 @@
 #include "model/object/XUniqueName.h"
 #include "core/XLogger.h"
+#include "core/XUtility.h"
 
+#include <cstring>
 #include <limits>
 
 // ------------------------------------------------------------------------------ XUniqueName
 
+namespace
+{
+/** The name as well-formed UTF-8: a text that holds malformed bytes (made from raw bytes elsewhere)
+    would make the text class's character steps run past its end; it is repaired first. */
+juce::String xwellFormed(const juce::String& name)
+{
+    const char* bytes = name.toRawUTF8();
+    const size_t length = std::strlen(bytes); // the text class's count decodes, and stops early on bad bytes
+    return XUtility::XisValidUTF8(bytes, length) ? name : XUtility::XconvertBytesToString(bytes, length);
+}
+} // namespace
+
 juce::uint64 XUniqueName::XnameKey(const juce::String& name)
 {
-    const juce::String upper = name.toUpperCase();
+    const juce::String upper = xwellFormed(name).toUpperCase();
     juce::uint64 key = 0;
     for (auto p = upper.getCharPointer(); !p.isEmpty();)
         key = key * 101 + (juce::uint64) p.getAndAdvance();
@@ -35,8 +49,9 @@ void XUniqueName::XclearAllNames()
     usedNames.clear();
 }
 
-juce::String XUniqueName::XgenerateName(const juce::String& name) const
+juce::String XUniqueName::XgenerateName(const juce::String& given) const
 {
+    const juce::String name = xwellFormed(given);
     if (!XisNameUsed(name))
         return name;
 

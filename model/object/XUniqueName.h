@@ -25,10 +25,12 @@ public:
     void XclearAllNames();
     /** The name itself when it is free, else one candidate derived from it ("Gain" gives "Gain-1",
         "Gain-1" gives "Gain-2", "Gain_9" gives "Gain_10"). The candidate is neither tested nor
-        registered: callers ask again until XisNameUsed says it is free, then XaddName it. */
+        registered: callers ask again until XisNameUsed says it is free, then XaddName it. A name
+        holding malformed UTF-8 is taken in its repaired form (XUtility::XconvertBytesToString). */
     juce::String XgenerateName(const juce::String& name) const;
 
-    /** The key of a name: the 64-bit text hash (h = h * 101 + code point) of its upper-case form. */
+    /** The key of a name: the 64-bit text hash (h = h * 101 + code point) of its upper-case form
+        (of its repaired form when it holds malformed UTF-8). */
     static juce::uint64 XnameKey(const juce::String& name);
 
 private:

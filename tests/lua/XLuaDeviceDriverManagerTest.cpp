@@ -3,6 +3,7 @@
 // timer, sleep and console functions, and callbacks called by name.
 #include "tests/lua/XLuaDriverTestSupport.h"
 #include "core/XUtility.h"
+#include "tests/support/XMalformedUTF8.h"
 
 TEST_F(XLuaDriverTest, RegistrationIsOnePerAddressAndRefusesWhatIsNotAnAddress)
 {
@@ -97,6 +98,25 @@ TEST_F(XLuaDriverTest, ConsoleKeepsItsLastCharactersAndTakesTextAsGiven)
     EXPECT_LE(last.length(), 3000);
     EXPECT_GT(last.length(), 1500);
     EXPECT_FALSE(last.contains("Start of Lua Driver"));
+}
+
+TEST_F(XLuaDriverTest, ConsoleTextsHoldingMalformedUTF8ArriveRepaired)
+{
+    juce::String script = "function LuaDriverInitialization(id)\n";
+    std::string expected;
+    for (const auto& c : C_malformedUTF8Cases)
+    {
+        script << "XConsoleLog(id, '<";
+        for (unsigned char byte : c.bytes)
+            script << "\\x" << juce::String::toHexString((int) byte).paddedLeft('0', 2);
+        script << ">\\n')\n";
+        expected += "<" + c.repaired + ">\n";
+    }
+    script << "XConsoleLog(id, 'end-mark') end";
+    ASSERT_TRUE(start("10.4.0.2", script));
+    ASSERT_TRUE(waitFor("end-mark"));
+    const std::string text = XtextBytes(console.last("end-mark"));
+    EXPECT_NE(text.find(expected + "end-mark"), std::string::npos) << text;
 }
 
 TEST_F(XLuaDriverTest, TimerRunsEveryIntervalUntilStoppedAndWarnsAboutBadIntervals)

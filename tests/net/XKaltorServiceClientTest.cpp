@@ -18,6 +18,7 @@
 #include "tests/support/XCallRecorder.h"
 #include "tests/support/XKaltorDevicePeer.h"
 #include "tests/support/XKaltorWireFrames.h"
+#include "tests/support/XMalformedUTF8.h"
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XTestLogCapture.h"
 
@@ -330,6 +331,19 @@ TEST_F(KaltorClient, FixedTargetCommandsAndCommandTexts)
     EXPECT_EQ(text, "Get /DSP/Gain/1:");
     XKaltorService::XobtainDSPWriteCommandString(nullptr, target, -5, text);
     EXPECT_EQ(text, "Set /DSP/Gain/1:-5");
+}
+
+TEST(KaltorCommandText, MalformedUTF8OfAFrameComesBackRepaired)
+{
+    // The command text is read back from the frame's bytes: a target holding malformed UTF-8
+    // gives well-formed text, each bad sequence U+FFFD.
+    for (const auto& c : C_malformedUTF8Cases)
+    {
+        SCOPED_TRACE(c.name);
+        juce::String target = XrawText("/DSP/" + c.bytes), text;
+        XKaltorService::XobtainDSPReadCommandString(nullptr, target, text);
+        EXPECT_EQ(XtextBytes(text), "Get /DSP/" + c.repaired + ":");
+    }
 }
 
 // ---------------------------------------------------------------- update connections

@@ -167,6 +167,49 @@ TEST_F(ScriptsTest, BuildShowsItsProgressAndNamesItsFolderAlone)
     EXPECT_TRUE(lines[0].contains("-DDOZAD_SANITIZE=address")) << lines[0];
 }
 
+TEST_F(ScriptsTest, BuildFolderConfiguredForAnotherTreeIsMovedAsideAndConfiguredAnew)
+{
+    // A tree copied together with its build folder: the cache names the tree it was made in.
+    fakeEverythingInstalled();
+    const juce::File cmakeCalls = file("cmake-calls");
+    fake("cmake", "echo \"$*\" >> '" + cmakeCalls.getFullPathName() + "'");
+    const juce::File buildDir = file("build");
+    const juce::StringArray variables { "DOZAD_BUILD_DIR=" + buildDir.getFullPathName() };
+    const auto configured = [&](const juce::String& home) {
+        ASSERT_TRUE(buildDir.getChildFile("CMakeFiles").getChildFile("cmake.check_cache").create());
+        ASSERT_TRUE(buildDir.getChildFile("CMakeCache.txt")
+                        .replaceWithText("CMAKE_HOME_DIRECTORY:INTERNAL=" + home + "\nDOZAD_SANITIZE:STRING=\n", false,
+                                         false, "\n"));
+        cmakeCalls.deleteFile();
+    };
+
+    for (const juce::String other : { folder.getFullPathName(), folder.getChildFile("moved-away").getFullPathName() })
+    {
+        SCOPED_TRACE(other.toStdString());
+        configured(other);
+        EXPECT_EQ(run("build.sh", variables), 0) << err;
+        const auto lines = calls(cmakeCalls);
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[0].startsWith("-S . -B " + buildDir.getFullPathName())) << lines[0];
+        EXPECT_FALSE(buildDir.getChildFile("CMakeCache.txt").exists()) << "the stale folder is not written to";
+        const auto stale = folder.findChildFiles(juce::File::findDirectories, false, "build-stale-*");
+        ASSERT_EQ(stale.size(), 1);
+        EXPECT_TRUE(stale[0].getChildFile("CMakeCache.txt").loadFileAsString().contains(other));
+        EXPECT_EQ(err.indexOf("configured for"), err.lastIndexOf("configured for")) << "one line: " << err;
+        EXPECT_TRUE(err.contains("build.sh: " + buildDir.getFullPathName() + " was configured for " + other
+                                 + "; moved aside to " + stale[0].getFullPathName() + ", configuring anew\n"))
+            << err;
+        ASSERT_TRUE(stale[0].deleteRecursively());
+    }
+
+    // A folder configured for this tree stays as it is.
+    configured(DZ_TEST_SOURCE_ROOT);
+    EXPECT_EQ(run("build.sh", variables), 0) << err;
+    EXPECT_EQ(calls(cmakeCalls).size(), 1) << "built without configuring";
+    EXPECT_TRUE(buildDir.getChildFile("CMakeCache.txt").exists());
+    EXPECT_FALSE(err.contains("configured for")) << err;
+}
+
 TEST_F(ScriptsTest, ClangIsAskedForOnlyForTheFuzzers)
 {
     fake("dpkg-query", "exit 1");

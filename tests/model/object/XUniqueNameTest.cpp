@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "model/object/DormekBaseObject.h"
 #include "tests/model/object/XModelTestSupport.h"
+#include "tests/support/XMalformedUTF8.h"
+#include "core/XUtility.h"
 
 TEST(XUniqueName, NamesAreOneRegardlessOfCase)
 {
@@ -133,4 +135,27 @@ TEST(XUnique32BitID, GivesZeroWhenTheSpaceIsUsedUp)
     EXPECT_EQ(ids.XnextID(&object), 0u);
     ids.XreleaseID(0xFFFFFFFEu);
     EXPECT_EQ(ids.XnextID(&object), 0xFFFFFFFEu);
+}
+
+TEST(XUniqueName, NamesHoldingMalformedUTF8AreTakenInTheirRepairedForm)
+{
+    // Candidates of the repaired names, as the rules above give them.
+    const char* const candidates[] = { "Ab\xEF\xBF\xBD-1", "Gain_7\xEF\xBF\xBD-1", "Gain_\xEF\xBF\xBD" "12-1",
+                                       "Out\xEF\xBF\xBD_10", "F\xEF\xBF\xBD-1", "\xEF\xBF\xBD\xEF\xBF\xBD" "5-1",
+                                       "\xEF\xBF\xBD\xEF\xBF\xBD" "B\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD-1" };
+    static_assert(std::size(candidates) == std::size(C_malformedUTF8Cases));
+    for (size_t i = 0; i < std::size(candidates); ++i)
+    {
+        const auto& c = C_malformedUTF8Cases[i];
+        SCOPED_TRACE(c.name);
+        const juce::String raw = XrawText(c.bytes);
+        const juce::String repaired = XUtility::XconvertBytesToString(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(XtextBytes(repaired), c.repaired);
+
+        XUniqueName names;
+        EXPECT_EQ(XtextBytes(names.XgenerateName(raw)), c.repaired) << "a free name comes back repaired";
+        names.XaddName(raw);
+        EXPECT_TRUE(names.XisNameUsed(repaired));
+        EXPECT_EQ(XtextBytes(names.XgenerateName(raw)), candidates[i]);
+    }
 }
