@@ -251,10 +251,21 @@ const Byte* xcloseCapture(XMatcher& m, const Byte* s, const Byte* p)
     return matched;
 }
 
+// Counts one level of nesting for as long as it lives.
+struct XLevel
+{
+    explicit XLevel(XMatcher& matcher) : m(matcher) {}
+    ~XLevel() { ++m.depthLeft; }
+    XMatcher& m;
+};
+
 // The items from p on, matched from s; the end of the match or null. Items that leave no choice
 // go on in the loop; a choice (a repetition, a capture) goes one level deeper.
-const Byte* xmatchItems(XMatcher& m, const Byte* s, const Byte* p)
+const Byte* xmatch(XMatcher& m, const Byte* s, const Byte* p)
 {
+    if (m.depthLeft-- == 0)
+        return xfail(m, "pattern too complex");
+    const XLevel level(m);
     const Byte* const end = m.patternEnd;
     for (;;)
     {
@@ -346,15 +357,6 @@ const Byte* xmatchItems(XMatcher& m, const Byte* s, const Byte* p)
     }
 }
 
-const Byte* xmatch(XMatcher& m, const Byte* s, const Byte* p)
-{
-    if (m.depthLeft-- == 0)
-        return xfail(m, "pattern too complex");
-    const Byte* matched = xmatchItems(m, s, p);
-    ++m.depthLeft;
-    return matched;
-}
-
 void xbegin(XMatcher& m, const char*& subject, size_t& subjectLength, const char*& pattern, size_t& patternLength,
             XLuaPatternBudget& budget, XLuaPatternMatch& match)
 {
@@ -382,7 +384,7 @@ void xbegin(XMatcher& m, const char*& subject, size_t& subjectLength, const char
 }
 
 // Tries the pattern from p at s once; hands the steps left back to the budget.
-Result xtry(XMatcher& m, const Byte* s, const Byte* p)
+inline Result xtry(XMatcher& m, const Byte* s, const Byte* p)
 {
     m.level = 0;
     m.depthLeft = XLuaPatternMatcher::C_maxDepth;
@@ -441,19 +443,35 @@ Result XLuaPatternMatcher::XfindPlain(const char* subject, size_t subjectLength,
     xbegin(m, subject, subjectLength, needle, needleLength, budget, match);
     if (from > subjectLength || needleLength > subjectLength - from)
         return XLuaPatternMatch::C_noMatch;
-    const Byte* found = needleLength == 0
-                            ? m.subjectBegin + from
-                            : static_cast<const Byte*>(::memmem(subject + from, subjectLength - from, needle, needleLength));
-    // Every byte up to the end of the occurrence (or of the subject) was looked at.
-    const bool goOn = xspend(m, (found != nullptr ? found + needleLength : m.subjectEnd) - (m.subjectBegin + from) + 1);
+    // Each place of the needle's first byte costs the bytes up to it and the needle's length.
+    const Byte* const first = reinterpret_cast<const Byte*>(needle);
+    const Byte* const last = m.subjectEnd - needleLength; // the last place the needle fits
+    const Byte* at = m.subjectBegin + from;
+    Result result = needleLength == 0 ? XLuaPatternMatch::C_matched : XLuaPatternMatch::C_noMatch;
+    while (result == XLuaPatternMatch::C_noMatch)
+    {
+        const Byte* candidate = static_cast<const Byte*>(std::memchr(at, *first, (size_t) (last - at) + 1));
+        if (!xspend(m, (candidate != nullptr ? candidate - at : last - at) + (long long) needleLength))
+            result = XLuaPatternMatch::C_outOfSteps;
+        else if (candidate == nullptr)
+            break;
+        else if (std::memcmp(candidate + 1, first + 1, needleLength - 1) == 0)
+        {
+            at = candidate;
+            result = XLuaPatternMatch::C_matched;
+        }
+        else if (candidate == last)
+            break;
+        else
+            at = candidate + 1;
+    }
     budget.left = m.left;
-    if (!goOn)
-        return XLuaPatternMatch::C_outOfSteps;
-    if (found == nullptr)
-        return XLuaPatternMatch::C_noMatch;
-    match.start = (size_t) (found - m.subjectBegin);
-    match.end = match.start + needleLength;
-    return XLuaPatternMatch::C_matched;
+    if (result == XLuaPatternMatch::C_matched)
+    {
+        match.start = (size_t) (at - m.subjectBegin);
+        match.end = match.start + needleLength;
+    }
+    return result;
 }
 
 bool XLuaPatternMatcher::XisPlain(const char* pattern, size_t patternLength)
