@@ -403,6 +403,31 @@ inline Result xtry(XMatcher& m, const Byte* s, const Byte* p)
     }
     return XLuaPatternMatch::C_matched;
 }
+// The byte every match must start with, when the first item is one fixed byte that must be there
+// (a character or an escaped punctuation character, not followed by a repetition that allows
+// none, or the x of "%bxy"); -1 otherwise. At any other byte that item fails at once, without an
+// error, so a search may skip to the next place of that byte.
+int xfirstByte(const Byte* p, const Byte* end)
+{
+    if (p == end)
+        return -1;
+    int first = *p;
+    const Byte* next = p + 1;
+    if (first == '%')
+    {
+        if (end - p >= 4 && p[1] == 'b')
+            return p[2];
+        if (end - p < 2 || std::isalnum(p[1]))
+            return -1;
+        first = p[1];
+        next = p + 2;
+    }
+    else if (first != 0 && std::strchr("^$*+?.([)-", first) != nullptr)
+        return -1;
+    if (next < end && (*next == '*' || *next == '?' || *next == '-'))
+        return -1;
+    return first;
+}
 } // namespace
 
 Result XLuaPatternMatcher::Xfind(const char* subject, size_t subjectLength, const char* pattern, size_t patternLength,
@@ -416,8 +441,20 @@ Result XLuaPatternMatcher::Xfind(const char* subject, size_t subjectLength, cons
     const bool anchored = patternLength > 0 && *p == '^';
     if (anchored)
         ++p;
+    const int first = anchored ? -1 : xfirstByte(p, m.patternEnd);
     for (const Byte* s = m.subjectBegin + from;; ++s)
     {
+        if (first >= 0)
+        {
+            const auto* next = static_cast<const Byte*>(std::memchr(s, first, (size_t) (m.subjectEnd - s)));
+            const bool goOn = xspend(m, (next != nullptr ? next : m.subjectEnd) - s);
+            budget.left = m.left;
+            if (!goOn)
+                return XLuaPatternMatch::C_outOfSteps;
+            if (next == nullptr)
+                return XLuaPatternMatch::C_noMatch;
+            s = next;
+        }
         const Result result = xtry(m, s, p);
         if (result != XLuaPatternMatch::C_noMatch || anchored || s == m.subjectEnd)
             return result;

@@ -194,6 +194,9 @@ std::vector<Row> xrows()
         // zero bytes
         xrow("a\0b\0c"s, "%z"), xrow("a\0b"s, "\0b"s), xrow("a\0b"s, "[\0]"s), xrow("a\0b"s, ".%z."),
         xrow("x\0y"s, "\0"s, 1, 1), xrow("a\0b"s, "%Z+"), xrow("a\0b"s, "[%z]"),
+        // a fixed first byte that the search may skip to
+        xrow("xyz", "a["), xrow("xaz", "a["), xrow("x.y.z", "%.z"), xrow("aab", "a+b"), xrow("b\0a\0aa"s, "\0a+$"s),
+        xrow("x(y)", "%b()$"), xrow("xyz", "z", 4), xrow("abab", "b%f[%z]"),
         // empty subject or pattern
         xrow("", ""), xrow("", "a*"), xrow("abc", ""), xrow("", "()"),
         // malformed patterns and limits of the language

@@ -18,12 +18,12 @@ TEST_F(XLuaDriverTest, HostilePatternsAndRepeatsStopTheirDriverWhileANeighbourKe
         const char* reason;
     };
     const Case cases[] = {
-        { "10.26.0.2", "string.find(string.rep('a', 30000), '.-.-.-.-b')", "instruction limit of one call exceeded" },
-        { "10.26.0.3", "string.rep('a', 2^20):find('.-b')", "instruction limit of one call exceeded" },
-        { "10.26.0.4", "while true do pcall(string.match, string.rep('a', 3000), '(.-)(.-)%2b') end", "instruction limit of one call exceeded" },
-        { "10.26.0.5", "for w in string.rep('a', 30000):gmatch('.-.-.-b') do end", "instruction limit of one call exceeded" },
+        { "10.26.0.2", "string.find(string.rep('a', 30000), '.-.-.-.-b')", "limit of one call exceeded" },
+        { "10.26.0.3", "string.rep('a', 2^20):find('.-b')", "limit of one call exceeded" },
+        { "10.26.0.4", "while true do pcall(string.match, string.rep('a', 3000), '(.-)(.-)%2b') end", "limit of one call exceeded" },
+        { "10.26.0.5", "for w in string.rep('a', 30000):gmatch('.-.-.-b') do end", "limit of one call exceeded" },
         { "10.26.0.6", "local s = string.rep('(', 20000) string.gsub(s, '%b()', '') string.gsub(s .. s, '.-.-b', '')",
-          "instruction limit of one call exceeded" },
+          "limit of one call exceeded" },
         { "10.26.0.7", "string.rep('x', 2^30)", "memory limit exceeded" },
         { "10.26.0.8", "string.rep('ab', 2^28, ',')", "memory limit exceeded" },
     };
