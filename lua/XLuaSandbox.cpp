@@ -1,5 +1,7 @@
 #include "lua/XLuaSandbox.h"
 
+#include "lua/XLuaStringFunctions.h"
+
 #include <cstdlib>
 #include <ctime>
 
@@ -56,8 +58,13 @@ void* XLuaSandbox::xallocate(void* userData, void* block, size_t oldSize, size_t
 
 void XLuaSandbox::xcountHook(lua_State* state, lua_Debug*)
 {
-    auto& limits = XgetLimits(state);
-    limits.instructionsUsed += C_hookInstructionStep;
+    if (!XchargeInstructions(XgetLimits(state), C_hookInstructionStep))
+        XraiseStop(state);
+}
+
+bool XLuaSandbox::XchargeInstructions(XLuaStateLimits& limits, long long count)
+{
+    limits.instructionsUsed += count;
     if (limits.stop == XLuaStateLimits::C_notStopped)
     {
         if (limits.instructionsUsed > limits.instructionLimit)
@@ -65,13 +72,15 @@ void XLuaSandbox::xcountHook(lua_State* state, lua_Debug*)
         else if ((xthreadCPUNanoseconds() - limits.entryStartCPU) / 1000000LL > limits.cpuLimitMilliseconds)
             limits.stop = XLuaStateLimits::C_tooMuchCPUTime;
     }
-    if (limits.stop != XLuaStateLimits::C_notStopped)
-    {
-        // From now on every instruction of this coroutine fails, so that a pcall that caught the
-        // error cannot go on running; no C++ object is alive in this frame.
-        lua_sethook(state, &XLuaSandbox::xcountHook, LUA_MASKCOUNT, 1);
-        luaL_error(state, "%s", XstopText(limits.stop));
-    }
+    return limits.stop == XLuaStateLimits::C_notStopped;
+}
+
+int XLuaSandbox::XraiseStop(lua_State* state)
+{
+    // From now on every instruction of this coroutine fails, so that a pcall that caught the
+    // error cannot go on running; no C++ object is alive in this frame.
+    lua_sethook(state, &XLuaSandbox::xcountHook, LUA_MASKCOUNT, 1);
+    return luaL_error(state, "%s", XstopText(XgetLimits(state).stop));
 }
 
 XLuaStateLimits& XLuaSandbox::XgetLimits(lua_State* state)
@@ -117,6 +126,7 @@ int XLuaSandbox::xopenLibraries(lua_State* state)
     lua_getglobal(state, LUA_STRLIBNAME);
     lua_pushnil(state);
     lua_setfield(state, -2, "dump");
+    XLuaStringFunctions::Xinstall(state, -1);
     lua_pop(state, 1);
 
     // os: only the clock and calendar functions.

@@ -1,10 +1,10 @@
 #pragma once
 // The Lua state of one driver, made safe to run a script that came over the network with a panel
 // design: its own allocator with a memory cap, only the harmless standard libraries (base without
-// dofile and loadfile and with load for text only; coroutine; table; string without dump; math;
-// utf8; os with only time, clock, date and difftime; no io, package or debug), and a count hook
-// that stops an entry once it has run too many instructions or used too much CPU time, also inside
-// pcall or a coroutine. Created, entered and closed by the driver processor under the global Lua
+// dofile and loadfile and with load for text only; coroutine; table; string without dump, with the
+// pattern functions and rep of XLuaStringFunctions; math; utf8; os with only time, clock, date and
+// difftime; no io, package or debug), and a count hook that stops an entry once it has run too many
+// instructions or used too much CPU time, also inside pcall or a coroutine. Created, entered and closed by the driver processor under the global Lua
 // lock; the limits are read and changed only under that lock.
 
 #include <juce_core/juce_core.h>
@@ -45,6 +45,13 @@ public:
     static XLuaStateLimits& XgetLimits(lua_State* state);
     /** Starts the count of a new entry: instructions 0, CPU time from now. */
     static void XbeginEntry(XLuaStateLimits& limits);
+    /** Counts instructions of the running entry (also work done in C that stands for them) and
+        looks at its limits as the hook does; false once the state is stopped. */
+    static bool XchargeInstructions(XLuaStateLimits& limits, long long count);
+    /** Ends the running entry of a stopped state with the error of its stop reason; every further
+        instruction of the state fails too. Raises a Lua error: no C++ object may be alive in the
+        frames it leaves. */
+    static int XraiseStop(lua_State* state);
     /** The console text of a stop reason. */
     static const char* XstopText(XLuaStateLimits::Stop stop);
 

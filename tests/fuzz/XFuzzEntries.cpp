@@ -28,6 +28,7 @@
 #include "ids/XKaltorDeviceID.h"
 #include "ids/XKaltorFirmware.h"
 #include "net/XKaltorMessage.h"
+#include "lua/XLuaPatternMatcher.h"
 #include "ids/XKaltorRecoveryFirmware.h"
 #include "model/object/XObjectDefinitionLibrary.h"
 #include "core/XSystemSetting.h"
@@ -680,6 +681,63 @@ int xfuzzDalmiranteEvents(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+// ------------------------------------------------------------------------------------------------
+// Patterns of the driver scripts' string functions
+
+// The pattern up to the first zero byte, the subject after it (so that subjects may hold zero
+// bytes). The matches from left to right as gmatch takes them, and the plain search, share one
+// step budget: whatever the pattern, the matcher ends within it (beyond it by at most one scan of
+// the subject), and what it reports lies inside the subject.
+int xfuzzLuaPattern(const uint8_t* data, size_t size)
+{
+    const XSplit split = xsplitAtZero(data, size);
+    const auto patternBytes = xexactCopy(split.head, split.headSize);
+    const auto subjectBytes = xexactCopy(split.tail, split.tailSize);
+    const auto* pattern = reinterpret_cast<const char*>(patternBytes.get());
+    const auto* subject = reinterpret_cast<const char*>(subjectBytes.get());
+    const size_t patternLength = split.headSize, subjectLength = split.tailSize;
+    const long long overshoot = (long long) subjectLength + 1;
+
+    XLuaPatternBudget budget;
+    budget.left = 200000;
+    XLuaPatternMatch match;
+    size_t from = 0;
+    for (int n = 0; n < 64 && from <= subjectLength; ++n)
+    {
+        const auto result = XLuaPatternMatcher::Xfind(subject, subjectLength, pattern, patternLength, from, budget, match);
+        xrequire(budget.left >= -overshoot);
+        xrequire(match.captureCount >= 0 && match.captureCount <= XLuaPatternMatch::C_maxCaptures);
+        if (result == XLuaPatternMatch::C_patternError)
+            xrequire(match.error[0] != 0 && std::memchr(match.error, 0, sizeof(match.error)) != nullptr);
+        if (result != XLuaPatternMatch::C_matched)
+        {
+            xrequire(result == XLuaPatternMatch::C_noMatch || result == XLuaPatternMatch::C_patternError
+                     || (result == XLuaPatternMatch::C_outOfSteps && budget.left < 0));
+            break;
+        }
+        xrequire(from <= match.start && match.start <= match.end && match.end <= subjectLength);
+        for (int i = 0; i < match.captureCount; ++i)
+        {
+            const XLuaPatternCapture& capture = match.captures[i];
+            xrequire(capture.start <= subjectLength);
+            if (capture.length != XLuaPatternMatcher::C_position && capture.length != XLuaPatternMatcher::C_unfinished)
+                xrequire(capture.length <= subjectLength - capture.start);
+        }
+        from = match.end > match.start ? match.end : match.end + 1;
+    }
+    xrequire(XLuaPatternMatcher::XmatchAt(subject, subjectLength, pattern, patternLength, subjectLength + 1, budget,
+                                          match)
+             == XLuaPatternMatch::C_noMatch);
+
+    budget.left = 200000;
+    if (XLuaPatternMatcher::XfindPlain(subject, subjectLength, pattern, patternLength, 0, budget, match)
+        == XLuaPatternMatch::C_matched)
+        xrequire(match.end - match.start == patternLength && match.end <= subjectLength
+                 && std::memcmp(subject + match.start, pattern, patternLength) == 0);
+    xrequire(budget.left >= -overshoot);
+    return 0;
+}
 } // namespace
 
 const XFuzzEntry C_fuzzEntries[] = {
@@ -700,6 +758,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "tcp_framers", xfuzzTCPFramers },
     { "ip232_answer", xfuzzIP232Answer },
     { "dalmirante_events", xfuzzDalmiranteEvents },
+    { "lua_pattern", xfuzzLuaPattern },
     { nullptr, nullptr },
 };
 
