@@ -113,7 +113,8 @@ public:
     static std::atomic<long long> C_entryInstructionLimit;
     static std::atomic<int> C_entryCPUMilliseconds;
     static std::atomic<long long> C_memoryLimitBytes;
-    /** Wall-clock time of one entry, sleeping and network waits included. */
+    /** Wall-clock time of one entry, sleeping and network waits included. These three are
+        longer in a build instrumented by a sanitizer, which runs everything slower. */
     static std::atomic<int> C_entryWallClockMilliseconds;
     /** A driver whose entries hold the global lock more than C_lockWindowAllowedMilliseconds of
         any C_lockWindowMilliseconds is stopped. */

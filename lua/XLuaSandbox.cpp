@@ -82,8 +82,6 @@ void XLuaSandbox::xcountHook(lua_State* state, lua_Debug*)
             limits.stop = XLuaStateLimits::C_tooManyInstructions;
         else if ((xthreadCPUNanoseconds() - limits.entryStartCPU) / 1000000LL > limits.cpuLimitMilliseconds)
             limits.stop = XLuaStateLimits::C_tooMuchCPUTime;
-        else if (XSteadyClock::now() >= limits.entryDeadline)
-            limits.stop = XLuaStateLimits::C_tooMuchWallClockTime;
     }
     if (limits.stop != XLuaStateLimits::C_notStopped)
         xraiseStop(state, limits);

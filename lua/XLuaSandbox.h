@@ -4,9 +4,12 @@
 // dofile and loadfile and with load for text only; coroutine; table; string without dump; math;
 // utf8; os with only time, clock, date and difftime; no io, package or debug; setmetatable refuses
 // a metatable with a __gc field, since Lua runs finalisers with the hook off), and a count hook
-// that stops an entry once it has run too many instructions or used too much CPU or wall-clock
-// time, also inside pcall or a coroutine. Created, entered and closed by the driver processor under
-// the global Lua lock; the limits are read and changed only under that lock.
+// that stops an entry once it has run too many instructions or used too much CPU time, also inside
+// pcall or a coroutine. Time the script spends in the functions it calls (sleeping, waiting for the
+// network) is limited by the entry's wall-clock time, looked at as each function returns; Lua code
+// alone is limited by its CPU time, so a machine that is busy elsewhere stops no script. Created,
+// entered and closed by the driver processor under the global Lua lock; the limits are read and
+// changed only under that lock.
 
 #include <juce_core/juce_core.h>
 #include <lua.hpp>

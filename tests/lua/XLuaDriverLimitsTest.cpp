@@ -276,6 +276,7 @@ TEST_F(XLuaDriverLimitsTest, ADriverHoldingMostOfItsMemoryWhileChurningFinishes)
     // collection makes room before a refusal stops the driver. Only memory may stop it here.
     XLuaDeviceDriverManager::C_entryWallClockMilliseconds = 60000;
     XLuaDeviceDriverManager::C_entryCPUMilliseconds = 30000;
+    XLuaDeviceDriverManager::C_lockWindowAllowedMilliseconds = XLuaDeviceDriverManager::C_lockWindowMilliseconds.load();
     const char* script = R"(
         function LuaDriverInitialization(id)
             local cap = 4 * 1024 * 1024
