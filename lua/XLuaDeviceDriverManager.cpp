@@ -7,11 +7,38 @@
 #include "lua/XLuaDeviceDriverProcessor.h"
 #include "core/XUtility.h"
 
+namespace
+{
+// An instrumented build (the thread or address sanitizer) runs the program several times slower,
+// its network peers and TLS included: the runtime's time budgets grow with it, so that a script
+// that keeps within them in a release build is not stopped there.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define XLUA_BUILD_THREAD_SANITIZER 1
+#endif
+#if __has_feature(address_sanitizer)
+#define XLUA_BUILD_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(XLUA_BUILD_THREAD_SANITIZER)
+constexpr int C_instrumentedSlowdown = 10;
+#elif defined(__SANITIZE_ADDRESS__) || defined(XLUA_BUILD_ADDRESS_SANITIZER)
+constexpr int C_instrumentedSlowdown = 3;
+#else
+constexpr int C_instrumentedSlowdown = 1;
+#endif
+} // namespace
+
 XLuaDeviceDriverManager* XLuaDeviceDriverManager::C_Singleton = nullptr;
 XLuaScriptLock XLuaDeviceDriverManager::C_luaSingleThreadLock;
 std::atomic<long long> XLuaDeviceDriverManager::C_entryInstructionLimit { 200000000LL };
 std::atomic<int> XLuaDeviceDriverManager::C_entryCPUMilliseconds { 2000 };
 std::atomic<long long> XLuaDeviceDriverManager::C_memoryLimitBytes { 64LL * 1024 * 1024 };
+std::atomic<int> XLuaDeviceDriverManager::C_entryWallClockMilliseconds { 2000 * C_instrumentedSlowdown };
+std::atomic<int> XLuaDeviceDriverManager::C_lockWindowMilliseconds { 10000 * C_instrumentedSlowdown };
+std::atomic<int> XLuaDeviceDriverManager::C_lockWindowAllowedMilliseconds { 5000 * C_instrumentedSlowdown };
+std::atomic<int> XLuaDeviceDriverManager::C_clearLockWaitMilliseconds { 10000 };
+std::atomic<int> XLuaDeviceDriverManager::C_startLockWaitMilliseconds { 10000 };
 std::atomic<int> XLuaDeviceDriverManager::C_httpConnectMilliseconds { XHTTPTransfer::C_connectTimeOutMilliseconds };
 std::atomic<int> XLuaDeviceDriverManager::C_httpTransferMilliseconds { XHTTPTransfer::C_transferTimeOutMilliseconds };
 
@@ -79,7 +106,8 @@ void XLuaDeviceDriverManager::XclearAllLuaDeviceDriverProcessing()
     // Everything stops first, so that a sleeping or waiting script lets go of the global lock.
     for (auto& entry : ipMap)
         entry.second->XrequestDriverStop();
-    if (C_luaSingleThreadLock.XenterWithin(C_clearLockWaitMilliseconds))
+    const int lockWait = C_clearLockWaitMilliseconds.load();
+    if (C_luaSingleThreadLock.XenterWithin(lockWait))
     {
         for (auto& entry : ipMap)
         {
@@ -103,6 +131,10 @@ void XLuaDeviceDriverManager::XclearAllLuaDeviceDriverProcessing()
         // A script is stuck inside a library call and holds the global lock: its driver cannot be
         // deleted now. Every driver stays stopped and leaves the maps; a later clearing deletes it.
         // Their listener arrays stay as they are: the stuck script may still read them.
+        XLogger::Xlog(XLOG_ERROR, "XLuaDeviceDriverManager::XclearAllLuaDeviceDriverProcessing: the global Lua lock was "
+                                  "not free within " + juce::String(lockWait)
+                                      + " ms, drivers left stopped and deleted by a later clearing : "
+                                      + juce::String((int) ipMap.size()));
         for (auto& entry : ipMap)
         {
             processorIDs.XreleaseID((unsigned int) entry.second->processorID);

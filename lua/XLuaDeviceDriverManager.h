@@ -113,12 +113,21 @@ public:
     static std::atomic<long long> C_entryInstructionLimit;
     static std::atomic<int> C_entryCPUMilliseconds;
     static std::atomic<long long> C_memoryLimitBytes;
+    /** Wall-clock time of one entry, sleeping and network waits included. These three are
+        longer in a build instrumented by a sanitizer, which runs everything slower. */
+    static std::atomic<int> C_entryWallClockMilliseconds;
+    /** A driver whose entries hold the global lock more than C_lockWindowAllowedMilliseconds of
+        any C_lockWindowMilliseconds is stopped. */
+    static std::atomic<int> C_lockWindowMilliseconds;
+    static std::atomic<int> C_lockWindowAllowedMilliseconds;
     /** Connect and overall time-outs of the drivers' URL and HTTP clients, given at their setup. */
     static std::atomic<int> C_httpConnectMilliseconds;
     static std::atomic<int> C_httpTransferMilliseconds;
 
-    /** How long clearing waits for a script that holds the global lock. */
-    static constexpr int C_clearLockWaitMilliseconds = 10000;
+    /** How long clearing, and a driver's start, wait for a script that holds the global lock
+        (tests lower them). */
+    static std::atomic<int> C_clearLockWaitMilliseconds;
+    static std::atomic<int> C_startLockWaitMilliseconds;
     /** How long clearing waits for a driver's idle thread. */
     static constexpr int C_threadStopMilliseconds = 10000;
 

@@ -1,5 +1,6 @@
 #include "lua/XLuaDeviceDriverProcessor.h"
 
+#include "core/XCallDeadline.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "proxy/XDSPProxy.h"
 #include "core/XLogger.h"
@@ -43,6 +44,9 @@ XLuaDeviceDriverProcessor::XLuaDeviceDriverProcessor(const juce::String& address
     limits.memoryLimit = (size_t) juce::jmax(1LL, XLuaDeviceDriverManager::C_memoryLimitBytes.load());
     limits.instructionLimit = XLuaDeviceDriverManager::C_entryInstructionLimit.load();
     limits.cpuLimitMilliseconds = XLuaDeviceDriverManager::C_entryCPUMilliseconds.load();
+    limits.wallClockLimitMilliseconds = XLuaDeviceDriverManager::C_entryWallClockMilliseconds.load();
+    lockWindow.XsetWindow(XLuaDeviceDriverManager::C_lockWindowMilliseconds.load());
+    lockWindowAllowedMilliseconds = XLuaDeviceDriverManager::C_lockWindowAllowedMilliseconds.load();
     link->processor = this;
 }
 
@@ -55,12 +59,9 @@ XLuaDeviceDriverProcessor::~XLuaDeviceDriverProcessor()
         xcleanupAllServersAndClients();
         if (state != nullptr)
         {
-            // Finalisers the script left run within the limits of one entry.
-            XLuaSandbox::XbeginEntry(limits);
-            ++entryDepth;
+            // No script finaliser can exist (the sandbox refuses __gc): closing only frees.
             lua_close(state);
             state = nullptr;
-            --entryDepth;
         }
         const juce::ScopedLock proxyGuard(proxyListLock);
         for (auto* proxy : proxyList)
@@ -116,7 +117,22 @@ void XLuaDeviceDriverProcessor::xdeliverDeferredEvents()
 
 void XLuaDeviceDriverProcessor::XstartProcessor(int id)
 {
-    const XLuaLock lock(XLuaDeviceDriverManager::C_luaSingleThreadLock);
+    const auto& lock = XLuaDeviceDriverManager::C_luaSingleThreadLock;
+    const int lockWait = XLuaDeviceDriverManager::C_startLockWaitMilliseconds.load();
+    if (!lock.XenterWithin(lockWait))
+    {
+        // Another driver's script is stuck holding the lock: this one never starts, and nothing
+        // of it (its console included) may be touched without the lock.
+        processorID = id;
+        failed = true;
+        link->stopping = true;
+        XLogger::Xlog(XLOG_ERROR, "XLuaDeviceDriverProcessor->XstartProcessor: the global Lua lock was not free within "
+                                      + juce::String(lockWait)
+                                      + " ms, driver not started (driver for " + ipAddress + ", processor ID "
+                                      + juce::String(id) + ")");
+        return;
+    }
+    const XLuaScriptLock::XExitOnLeave release(lock);
     processorID = id;
     consoleText.clear();
     XConsoleLog(XLuaDriverText::C_startBanner);
@@ -153,10 +169,13 @@ void XLuaDeviceDriverProcessor::XstartProcessor(int id)
         xcheckStopped();
         return;
     }
-    XLuaSandbox::XbeginEntry(limits);
-    ++entryDepth;
-    const int status = lua_pcall(state, 0, 0, 0);
-    --entryDepth;
+    int status = LUA_OK;
+    {
+        xbeginEntry();
+        const XCallDeadline::XScope deadline(limits.entryDeadline);
+        status = lua_pcall(state, 0, 0, 0);
+        xendEntry();
+    }
     if (status != LUA_OK)
     {
         xreportStartError(XLuaDriverText::C_chunkError);
@@ -217,7 +236,8 @@ void XLuaDeviceDriverProcessor::XstartProcessor(int id)
 void XLuaDeviceDriverProcessor::xreportStartError(const char* message)
 {
     juce::String text;
-    if (XLuaScriptValues::XreadErrorText(state, text))
+    // A stopped state's error is its stop, which xcheckStopped names.
+    if (limits.stop == XLuaStateLimits::C_notStopped && XLuaScriptValues::XreadErrorText(state, text))
         XConsoleLog(juce::String(message) + text + "\n");
     else
         XConsoleLog(message);
@@ -299,14 +319,18 @@ bool XLuaDeviceDriverProcessor::xcallScript(const Entry& entry, const char* erro
 {
     if (state == nullptr || XisStopping() || entryDepth > 0)
         return false;
-    XLuaSandbox::XbeginEntry(limits);
-    ++entryDepth;
-    lua_settop(state, 0);
-    lua_pushcfunction(state, &XLuaDeviceDriverProcessor::xcallTrampoline);
-    lua_pushlightuserdata(state, const_cast<Entry*>(&entry));
-    const int status = lua_pcall(state, 1, 0, 0);
-    --entryDepth;
-    if (status != LUA_OK)
+    int status = LUA_OK;
+    {
+        xbeginEntry();
+        const XCallDeadline::XScope deadline(limits.entryDeadline);
+        lua_settop(state, 0);
+        lua_pushcfunction(state, &XLuaDeviceDriverProcessor::xcallTrampoline);
+        lua_pushlightuserdata(state, const_cast<Entry*>(&entry));
+        status = lua_pcall(state, 1, 0, 0);
+        xendEntry();
+    }
+    // A stopped state's error is its stop, which xcheckStopped names below.
+    if (status != LUA_OK && limits.stop == XLuaStateLimits::C_notStopped)
     {
         juce::String text;
         const bool known = XLuaScriptValues::XreadErrorText(state, text);
@@ -330,6 +354,21 @@ void XLuaDeviceDriverProcessor::xcallback(const char* name, std::initializer_lis
     entry.arguments = arguments.begin();
     entry.count = (int) arguments.size();
     xcallScript(entry, nullptr, unknownName);
+}
+
+void XLuaDeviceDriverProcessor::xbeginEntry()
+{
+    XLuaSandbox::XbeginEntry(limits);
+    sleepRefusalWritten = false;
+    ++entryDepth;
+}
+
+void XLuaDeviceDriverProcessor::xendEntry()
+{
+    --entryDepth;
+    const long long held = lockWindow.XaddHold(limits.entryStart, std::chrono::steady_clock::now());
+    if (held > lockWindowAllowedMilliseconds && limits.stop == XLuaStateLimits::C_notStopped)
+        limits.stop = XLuaStateLimits::C_tooMuchLockTime;
 }
 
 void XLuaDeviceDriverProcessor::xcheckStopped()

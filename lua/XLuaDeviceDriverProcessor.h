@@ -4,9 +4,11 @@
 // its script fed. Created, started and deleted by XLuaDeviceDriverManager (message thread). Every
 // entry into the state (start-up, each callback, the timer, the value-proxy write) runs under the
 // global Lua lock on the thread that delivers the event, as one protected call limited in
-// instructions and CPU time; a driver whose script runs away or outgrows its memory is stopped:
-// timer stopped, servers and clients closed, state closed, no more callbacks until the next
-// clearing. The script functions reach the driver through its state and act only on it.
+// instructions, CPU and wall-clock time (waits in script functions included); a driver whose
+// script runs away, outgrows its memory or holds the global lock most of a time window is
+// stopped: timer stopped, servers and clients closed, state closed, no more callbacks until the
+// next clearing. The script functions reach the driver through its state and act only on it, within
+// per-driver caps on servers, clients, sockets and queued requests.
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -130,7 +132,9 @@ public:
     bool XStartTimer(int intervalMilliseconds);
     /** Stops the timer; true. */
     bool XStopTimer();
-    /** Sleeps (the global lock held) unless the driver stops meanwhile; true. */
+    /** Sleeps (the global lock held) at most the rest of the entry's wall-clock time, unless the
+        driver stops meanwhile; true. Refused on the message thread (false, a console line once per
+        entry). */
     bool XSleep(int milliseconds);
     void XUIUpdateRequest(const juce::String& key, const juce::String& value);
     juce::String XUIGetStatus(const juce::String& key);
@@ -150,6 +154,14 @@ public:
     static constexpr int C_timerRetryMilliseconds = 10;
     static constexpr int C_consoleLimit = 3000;
     static constexpr int C_consoleCut = 1500;
+
+    // What one driver may hold at once: servers (TCP and UDP), clients (TCP, URL and HTTP),
+    // sockets (the servers' and clients', and the pooled UDP client sockets), background URL
+    // requests waiting in its clients' queues.
+    static constexpr int C_maximumServers = 16;
+    static constexpr int C_maximumClients = 16;
+    static constexpr int C_maximumSockets = 32;
+    static constexpr int C_maximumQueuedRequests = 64;
 
 protected:
     /** Idles in 50 ms steps until asked to end, delivering deferred events; the scripts run on the
@@ -193,6 +205,17 @@ private:
     static int xcallTrampoline(lua_State* state);
     /** Runs a loaded chunk or the error line of a failed step; see XstartProcessor. */
     void xreportStartError(const char* message);
+    /** Around every entry into the state: the limits' counts start; at the end the hold of the
+        global lock is counted in the driver's window (a driver over its share is stopped). */
+    void xbeginEntry();
+    void xendEntry();
+    /** True, with the console line "operation: Error the driver has reached its limit of ...",
+        when the servers, clients and sockets the driver would hold after the operation exceed one
+        of its caps. */
+    bool xrefuseOverCap(const char* operation, int servers, int clients, int sockets);
+    int xcountServers() const;
+    int xcountClients() const;
+    int xcountSockets() const;
     /** After an entry: a driver its limits stopped is ended (console and log line). */
     void xcheckStopped();
     /** Calls a callback with the arguments by name. */
@@ -226,6 +249,10 @@ private:
     lua_State* state = nullptr;
     /** Entries in progress on this state (an event during an entry of the same state is dropped). */
     int entryDepth = 0;
+    XLuaLockWindow lockWindow;
+    int lockWindowAllowedMilliseconds = 0;
+    /** Set once the entry's refused XSleep wrote its console line. */
+    bool sleepRefusalWritten = false;
 
     XLuaResourceTable<XTCPLuaServer> tcpServers;
     XLuaResourceTable<XTCPLuaClient> tcpClients;

@@ -21,19 +21,12 @@
 
 namespace
 {
-/** A port a driver's server may use: 1 to 65535 and none the panel listens on itself. */
-bool xisServerPortAllowed(int port)
+/** A port the panel's own services listen on (the control, update, group and datagram ports of
+    one protocol, the device ports of the other), which no driver's server may take. */
+bool xisPanelPort(int port)
 {
-    if (port < 1 || port > 65535)
-        return false;
-    static const int C_panelPorts[] = { XKaltorService::C_controlPort, XKaltorService::C_updatePort,
-                                        XKaltorService::C_groupPort, XKaltorService::C_udpPort,
-                                        XBrivantaService::C_deviceTCPPort, XBrivantaService::C_deviceUDPPort,
-                                        XBrivantaService::C_thirdUDPPort, XBrivantaService::C_broadcastUDPPort };
-    for (int reserved : C_panelPorts)
-        if (port == reserved)
-            return false;
-    return true;
+    return (port >= XKaltorService::C_controlPort && port <= XKaltorService::C_udpPort)
+           || (port >= XBrivantaService::C_deviceTCPPort && port <= XBrivantaService::C_broadcastUDPPort);
 }
 } // namespace
 
@@ -90,11 +83,12 @@ namespace
 void xdisposeTCPServer(std::unique_ptr<XTCPLuaServer> owned, std::shared_ptr<XLuaDriverEventRelay> relay)
 {
     XTCPLuaServer* server = owned.release();
+    auto link = relay->XgetLink();
     server->luaListenerHold = std::move(relay);
     XLuaDriverDisposal::Xdispose([server] {
         server->XstopServer();
         XNetworkThread::XstopAndDelete(server, XLuaDeviceDriverManager::C_threadStopMilliseconds);
-    });
+    }, link);
 }
 
 void xdisposeTCPClient(std::unique_ptr<XTCPLuaClient> owned, std::shared_ptr<XLuaDriverEventRelay> relay)
@@ -109,17 +103,18 @@ void xdisposeTCPClient(std::unique_ptr<XTCPLuaClient> owned, std::shared_ptr<XLu
     XLuaDriverDisposal::Xdispose([client, relay] {
         client->XstopClient();
         delete client;
-    });
+    }, relay->XgetLink());
 }
 
 void xdisposeUDPServer(std::unique_ptr<XUDPLuaServer> owned, std::shared_ptr<XLuaDriverEventRelay> relay)
 {
     XUDPLuaServer* server = owned.release();
+    auto link = relay->XgetLink();
     server->luaListenerHold = std::move(relay);
     server->XstopServer();
     XLuaDriverDisposal::Xdispose([server] {
         XNetworkThread::XstopAndDelete(server, XLuaDeviceDriverManager::C_threadStopMilliseconds);
-    });
+    }, link);
 }
 
 void xdisposeURLClient(std::unique_ptr<XURLClientConnection> owned, std::shared_ptr<XLuaDriverEventRelay> relay)
@@ -133,7 +128,7 @@ void xdisposeURLClient(std::unique_ptr<XURLClientConnection> owned, std::shared_
     XLuaDriverDisposal::Xdispose([client, relay] {
         client->XstopConnection(-1);
         delete client;
-    });
+    }, relay->XgetLink());
 }
 
 void xdisposeHTTPClient(std::unique_ptr<XURLCurlClientConnection> owned, std::shared_ptr<XLuaDriverEventRelay> relay)
@@ -144,9 +139,55 @@ void xdisposeHTTPClient(std::unique_ptr<XURLCurlClientConnection> owned, std::sh
     XLuaDriverDisposal::Xdispose([client, relay] {
         client->XstopConnection(-1);
         delete client;
-    });
+    }, relay->XgetLink());
 }
 } // namespace
+
+// ------------------------------------------------------------------------------------------------ caps
+
+int XLuaDeviceDriverProcessor::xcountServers() const
+{
+    return (int) (tcpServers.entries.size() + udpServers.entries.size());
+}
+
+int XLuaDeviceDriverProcessor::xcountClients() const
+{
+    return (int) (tcpClients.entries.size() + urlClients.entries.size() + httpClients.entries.size());
+}
+
+int XLuaDeviceDriverProcessor::xcountSockets() const
+{
+    int pooled = 0;
+    if (udpClient != nullptr)
+    {
+        const juce::ScopedLock guard(udpClient->clientLock);
+        pooled = udpClient->connections.size();
+    }
+    return xcountServers() + xcountClients() + pooled + link->closingObjects.load();
+}
+
+bool XLuaDeviceDriverProcessor::xrefuseOverCap(const char* operation, int servers, int clients, int sockets)
+{
+    const struct
+    {
+        int count;
+        int cap;
+        const char* text;
+    } caps[] = { { servers, C_maximumServers, XLuaDriverText::C_serverCap },
+                 { clients, C_maximumClients, XLuaDriverText::C_clientCap },
+                 { sockets, C_maximumSockets, XLuaDriverText::C_socketCap } };
+    for (const auto& cap : caps)
+    {
+        if (cap.count > cap.cap)
+        {
+            XConsoleLog(juce::String(operation) + cap.text + juce::String(cap.cap));
+            return true;
+        }
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------------------------------------ clean-up
 
 void XLuaDeviceDriverProcessor::xcleanupAllServersAndClients()
 {
@@ -174,7 +215,7 @@ void XLuaDeviceDriverProcessor::xcleanupAllServersAndClients()
         XLuaDriverDisposal::Xdispose([client] {
             client->XstopClient();
             delete client;
-        });
+        }, link);
     }
     while (!urlClients.entries.empty())
     {
@@ -194,11 +235,14 @@ void XLuaDeviceDriverProcessor::xcleanupAllServersAndClients()
 
 int XLuaDeviceDriverProcessor::XTCPServerSetup(int port, int idleMilliseconds)
 {
-    if (!xisServerPortAllowed(port))
+    if (port < 1 || port > 65535 || xisPanelPort(port))
     {
-        XConsoleLog(juce::String(XLuaDriverText::C_tcpServerSetupPort) + juce::String(port));
+        XConsoleLog(juce::String(XLuaDriverText::C_tcpServerSetupPort) + juce::String(port)
+                    + (xisPanelPort(port) ? XLuaDriverText::C_reservedPort : ""));
         return 0;
     }
+    if (xrefuseOverCap("XTCPServerSetup", xcountServers() + 1, xcountClients(), xcountSockets() + 1))
+        return 0;
     bool ok = false;
     auto server = std::make_unique<XTCPLuaServer>(port, XNETWORK_PROTOCOL_CONTROLLER, ok);
     if (!ok)
@@ -242,6 +286,8 @@ int XLuaDeviceDriverProcessor::XTCPClientSetup(const juce::String& address, int 
         XConsoleLog(juce::String(XLuaDriverText::C_tcpClientInvalid) + address + ":" + juce::String(port));
         return 0;
     }
+    if (xrefuseOverCap("XTCPClientSetup", xcountServers(), xcountClients() + 1, xcountSockets() + 1))
+        return 0;
     auto client = std::make_unique<XTCPLuaClient>(address, port, idleMilliseconds);
     XTCPLuaClient* raw = client.get();
     int id = 0;
@@ -280,11 +326,14 @@ bool XLuaDeviceDriverProcessor::XTCPClientSendMessage(int clientID, const void* 
 
 int XLuaDeviceDriverProcessor::XUDPServerSetup(int port)
 {
-    if (!xisServerPortAllowed(port))
+    if (port < 1 || port > 65535 || xisPanelPort(port))
     {
-        XConsoleLog(juce::String(XLuaDriverText::C_udpServerPort) + juce::String(port));
+        XConsoleLog(juce::String(XLuaDriverText::C_udpServerPort) + juce::String(port)
+                    + (xisPanelPort(port) ? XLuaDriverText::C_reservedPort : ""));
         return 0;
     }
+    if (xrefuseOverCap("XUDPServerSetup", xcountServers() + 1, xcountClients(), xcountSockets() + 1))
+        return 0;
     bool ok = false;
     auto server = std::make_unique<XUDPLuaServer>(port, ok);
     if (!ok)
@@ -334,6 +383,9 @@ bool XLuaDeviceDriverProcessor::XUDPClientSendMessage(const juce::String& addres
         const juce::ScopedLock guard(udpClient->clientLock);
         udpClient->running = true;
     }
+    const int newSockets = udpClient->XholdsSocketFor(address, remotePort, localPort) ? 0 : 1;
+    if (xrefuseOverCap("XUDPClientSendMessage", xcountServers(), xcountClients(), xcountSockets() + newSockets))
+        return false;
     if (length < 0 || !udpClient->XsendMessage(address, remotePort, localPort, const_cast<void*>(data), (unsigned int) length))
     {
         XConsoleLog(juce::String(XLuaDriverText::C_udpClientSendFailed) + address + ":" + juce::String(remotePort));
@@ -346,6 +398,8 @@ bool XLuaDeviceDriverProcessor::XUDPClientSendMessage(const juce::String& addres
 
 int XLuaDeviceDriverProcessor::XURLClientSetup()
 {
+    if (xrefuseOverCap("XURLClientSetup", xcountServers(), xcountClients() + 1, xcountSockets() + 1))
+        return 0;
     auto client = std::make_unique<XURLClientConnection>();
     XURLClientConnection* raw = client.get();
     int id = 0;
@@ -391,7 +445,22 @@ bool XLuaDeviceDriverProcessor::XURLSendBackgroundRequest(int clientID, const ju
                                                           const juce::String& body, const char* operation)
 {
     auto* client = xfindURLClient(clientID, juce::String(XLuaDriverText::C_processorPrefix) + operation);
-    return client != nullptr && client->XqueueRequest(url, isGet, method, headers, body);
+    if (client == nullptr)
+        return false;
+    int queued = 0;
+    for (auto& entry : urlClients.entries)
+    {
+        if (entry.second.object == nullptr)
+            continue;
+        const juce::ScopedLock guard(entry.second.object->requestLock);
+        queued += entry.second.object->requestURL.size();
+    }
+    if (queued >= C_maximumQueuedRequests)
+    {
+        XConsoleLog(juce::String(operation) + XLuaDriverText::C_queuedRequestCap + juce::String(C_maximumQueuedRequests));
+        return false;
+    }
+    return client->XqueueRequest(url, isGet, method, headers, body);
 }
 
 bool XLuaDeviceDriverProcessor::XgetURLJson(int clientID, juce::var& json, const char* operation)
@@ -407,6 +476,8 @@ bool XLuaDeviceDriverProcessor::XgetURLJson(int clientID, juce::var& json, const
 
 int XLuaDeviceDriverProcessor::XHTTPClientSetup()
 {
+    if (xrefuseOverCap("XHTTPClientSetup", xcountServers(), xcountClients() + 1, xcountSockets() + 1))
+        return 0;
     auto client = std::make_unique<XURLCurlClientConnection>();
     XURLCurlClientConnection* raw = client.get();
     int id = 0;
@@ -501,9 +572,23 @@ bool XLuaDeviceDriverProcessor::XStopTimer()
 
 bool XLuaDeviceDriverProcessor::XSleep(int milliseconds)
 {
-    // The global lock stays held; clearing the drivers wakes the sleeper.
-    if (milliseconds > 0 && !XisStopping())
-        sleepWake.wait(milliseconds);
+    if (milliseconds <= 0 || XisStopping())
+        return true;
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // Sleeping here would hold up the whole user interface, not only the other drivers.
+        if (!sleepRefusalWritten)
+            XConsoleLog(XLuaDriverText::C_sleepOnMessageThread);
+        sleepRefusalWritten = true;
+        return false;
+    }
+    // The global lock stays held; clearing the drivers wakes the sleeper. A sleep longer than
+    // what is left of the entry's time ends with it, and the script function then raises the
+    // limit error.
+    const int remaining = XLuaSandbox::XremainingMilliseconds(limits);
+    sleepWake.wait(juce::jmin(milliseconds, remaining));
+    if (milliseconds >= remaining && !XisStopping() && limits.stop == XLuaStateLimits::C_notStopped)
+        limits.stop = XLuaStateLimits::C_tooMuchWallClockTime;
     return true;
 }
 

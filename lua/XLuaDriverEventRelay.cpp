@@ -100,18 +100,23 @@ void XLuaDriverEventRelay::XHTTPAsyncMessageHandler(int connectionID, unsigned l
 
 // ------------------------------------------------------------------------------------------------ disposal
 
-XLuaDriverDisposal::XLuaDriverDisposal(std::function<void()> disposalWork)
-    : XNetworkThread("LuaDriverDisposal"), work(std::move(disposalWork))
+XLuaDriverDisposal::XLuaDriverDisposal(std::function<void()> disposalWork, std::shared_ptr<XLuaDriverLink> driverLink)
+    : XNetworkThread("LuaDriverDisposal"), work(std::move(disposalWork)), link(std::move(driverLink))
 {
+    if (link != nullptr)
+        ++link->closingObjects;
 }
 
 XLuaDriverDisposal::~XLuaDriverDisposal()
 {
     if (work)
         work();
+    if (link != nullptr)
+        --link->closingObjects;
 }
 
-void XLuaDriverDisposal::Xdispose(std::function<void()> work)
+void XLuaDriverDisposal::Xdispose(std::function<void()> work, std::shared_ptr<XLuaDriverLink> driverLink)
 {
-    XNetworkThreadCleanupManager::XgetInstance()->XaddThreadToCleanup(new XLuaDriverDisposal(std::move(work)));
+    XNetworkThreadCleanupManager::XgetInstance()->XaddThreadToCleanup(
+        new XLuaDriverDisposal(std::move(work), std::move(driverLink)));
 }

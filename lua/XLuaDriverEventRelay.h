@@ -32,6 +32,9 @@ struct XLuaDriverLink
         delivers them under the global lock. */
     juce::CriticalSection deferredLock;
     std::vector<std::function<void(XLuaDeviceDriverProcessor&)>> deferred;
+    /** Servers and clients of the driver closed but not yet ended on the thread clean-up (their
+        sockets and threads still count against the driver's caps). */
+    std::atomic<int> closingObjects { 0 };
 };
 
 class XLuaDriverEventRelay : public XLuaNetworkListener,
@@ -45,6 +48,8 @@ public:
     /** No event passes once this returns (an event already inside the driver has the global lock,
         which the caller holds, so none is). */
     void XsetClosed() { closed = true; }
+    /** The driver's link, shared by all its relays. */
+    const std::shared_ptr<XLuaDriverLink>& XgetLink() const { return link; }
 
     /** Calls call(processor) with the global Lua lock held, unless the object is closed or the
         driver gone, also after waiting for the lock. Any thread. */
@@ -78,14 +83,16 @@ private:
 class XLuaDriverDisposal : public XNetworkThread
 {
 public:
-    /** Hands the work to the thread clean-up. Any thread. */
-    static void Xdispose(std::function<void()> work);
+    /** Hands the work to the thread clean-up; the driver's link counts it among its closing
+        objects until it has run. Any thread. */
+    static void Xdispose(std::function<void()> work, std::shared_ptr<XLuaDriverLink> driverLink);
     ~XLuaDriverDisposal() override;
 
 protected:
     void xrun() override {}
 
 private:
-    explicit XLuaDriverDisposal(std::function<void()> work);
+    XLuaDriverDisposal(std::function<void()> work, std::shared_ptr<XLuaDriverLink> driverLink);
     std::function<void()> work;
+    std::shared_ptr<XLuaDriverLink> link;
 };

@@ -15,6 +15,15 @@ struct XLuaDriverText
     static constexpr const char* C_stateError = "*** Error *** Lua state could not be created\n";
     static constexpr const char* C_stoppedPrefix = "*** Error *** ";
 
+    // Sleep.
+    static constexpr const char* C_sleepOnMessageThread = "*** Warning *** XSleep cannot wait on the message thread (start-up and timer). Ignored!";
+
+    // Caps of one driver; the operation goes before the text, the cap after it.
+    static constexpr const char* C_serverCap = ": Error the driver has reached its limit of servers : ";
+    static constexpr const char* C_clientCap = ": Error the driver has reached its limit of clients : ";
+    static constexpr const char* C_socketCap = ": Error the driver has reached its limit of sockets : ";
+    static constexpr const char* C_queuedRequestCap = ": Error the driver has reached its limit of queued requests : ";
+
     // Timer.
     static constexpr const char* C_negativeInterval = "*** Warning *** XStartTimer called with negative interval. Ignored!";
     static constexpr const char* C_shortIntervalStart = "*** Warning *** XStartTimer inteval cannot be smaller than min interval : ";

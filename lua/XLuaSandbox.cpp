@@ -2,6 +2,7 @@
 
 #include "lua/XLuaStringFunctions.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
@@ -13,7 +14,11 @@ const char* const C_stopTexts[] = {
     "Lua driver stopped: instruction limit of one call exceeded",
     "Lua driver stopped: CPU time limit of one call exceeded",
     "Lua driver stopped: memory limit exceeded",
+    "Lua driver stopped: wall-clock time limit of one call exceeded",
+    "Lua driver stopped: script lock held too long within the time window",
 };
+
+using XSteadyClock = std::chrono::steady_clock;
 }
 
 const char* XLuaSandbox::XstopText(XLuaStateLimits::Stop stop)
@@ -41,13 +46,26 @@ void* XLuaSandbox::xallocate(void* userData, void* block, size_t oldSize, size_t
     }
     if (newSize > previous)
     {
-        if (limits.stop != XLuaStateLimits::C_notStopped
-            || limits.memoryUsed + (newSize - previous) > limits.memoryLimit)
+        if (limits.memoryUsed + (newSize - previous) > limits.memoryLimit)
         {
-            if (limits.stop == XLuaStateLimits::C_notStopped)
-                limits.stop = XLuaStateLimits::C_tooMuchMemory;
-            return nullptr; // Lua raises its memory error
+            // Lua answers a refusal with an emergency full collection and then asks for the same
+            // block again: only when that second request is refused too is the memory really used
+            // up, and the driver stopped.
+            if (limits.refusalPending && limits.refusedBlock == block && limits.refusedSize == newSize)
+            {
+                limits.refusalPending = false;
+                if (limits.stop == XLuaStateLimits::C_notStopped)
+                    limits.stop = XLuaStateLimits::C_tooMuchMemory;
+            }
+            else
+            {
+                limits.refusalPending = true;
+                limits.refusedBlock = block;
+                limits.refusedSize = newSize;
+            }
+            return nullptr; // Lua collects and asks again, or raises its memory error
         }
+        limits.refusalPending = false;
     }
     void* grown = std::realloc(block, newSize);
     if (grown == nullptr)
@@ -83,6 +101,22 @@ int XLuaSandbox::XraiseStop(lua_State* state)
     return luaL_error(state, "%s", XstopText(XgetLimits(state).stop));
 }
 
+void XLuaSandbox::XraiseWhenStopped(lua_State* state)
+{
+    auto& limits = XgetLimits(state);
+    if (limits.stop == XLuaStateLimits::C_notStopped && XSteadyClock::now() >= limits.entryDeadline)
+        limits.stop = XLuaStateLimits::C_tooMuchWallClockTime;
+    if (limits.stop != XLuaStateLimits::C_notStopped)
+        XraiseStop(state);
+}
+
+int XLuaSandbox::XremainingMilliseconds(const XLuaStateLimits& limits)
+{
+    // Rounded up: a wait of what is left ends at the deadline, not just before it.
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(limits.entryDeadline - XSteadyClock::now());
+    return (int) juce::jlimit(0LL, (long long) limits.wallClockLimitMilliseconds, ((long long) left.count() + 999) / 1000);
+}
+
 XLuaStateLimits& XLuaSandbox::XgetLimits(lua_State* state)
 {
     return **static_cast<XLuaStateLimits**>(lua_getextraspace(state));
@@ -92,6 +126,8 @@ void XLuaSandbox::XbeginEntry(XLuaStateLimits& limits)
 {
     limits.instructionsUsed = 0;
     limits.entryStartCPU = xthreadCPUNanoseconds();
+    limits.entryStart = XSteadyClock::now();
+    limits.entryDeadline = limits.entryStart + std::chrono::milliseconds(juce::jmax(0, limits.wallClockLimitMilliseconds));
 }
 
 int XLuaSandbox::xloadTextOnly(lua_State* state)
@@ -107,6 +143,27 @@ int XLuaSandbox::xloadTextOnly(lua_State* state)
     lua_insert(state, 1);
     lua_call(state, arguments, LUA_MULTRET);
     return lua_gettop(state);
+}
+
+int XLuaSandbox::xsetMetatableWithoutFinaliser(lua_State* state)
+{
+    // Lua runs finalisers with the count hook off: one that never returns would hold the global
+    // lock for good (at the latest when the state is closed). A metatable only marks its object
+    // for finalisation when it holds __gc (by raw look-up) as it is set, so refusing it here
+    // leaves no way to one; scripts cannot make userdata.
+    if (lua_type(state, 2) == LUA_TTABLE)
+    {
+        lua_pushliteral(state, "__gc");
+        const int type = lua_rawget(state, 2);
+        lua_pop(state, 1);
+        if (type != LUA_TNIL)
+            return luaL_error(state, "setmetatable: a metatable with __gc is not allowed in a driver");
+    }
+    const int arguments = lua_gettop(state);
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, arguments, 1);
+    return 1;
 }
 
 int XLuaSandbox::xopenLibraries(lua_State* state)
@@ -147,7 +204,40 @@ int XLuaSandbox::xopenLibraries(lua_State* state)
     lua_getglobal(state, "load");
     lua_pushcclosure(state, &XLuaSandbox::xloadTextOnly, 1);
     lua_setglobal(state, "load");
+    lua_getglobal(state, "setmetatable");
+    lua_pushcclosure(state, &XLuaSandbox::xsetMetatableWithoutFinaliser, 1);
+    lua_setglobal(state, "setmetatable");
     return 0;
+}
+
+void XLuaLockWindow::XsetWindow(int windowMilliseconds)
+{
+    bucketMicroseconds = juce::jmax(1LL, (long long) windowMilliseconds * 1000LL / C_buckets);
+    newestBucket = -1;
+}
+
+long long XLuaLockWindow::XaddHold(XSteadyClock::time_point from, XSteadyClock::time_point to)
+{
+    using std::chrono::microseconds;
+    const long long start = std::chrono::duration_cast<microseconds>(from.time_since_epoch()).count();
+    const long long end = juce::jmax(start, (long long) std::chrono::duration_cast<microseconds>(to.time_since_epoch()).count());
+    const long long last = end / bucketMicroseconds;
+    // The buckets that the window has left since the last hold start again from 0.
+    const long long firstCleared = newestBucket < 0 ? last - C_buckets + 1 : juce::jmax(newestBucket + 1, last - C_buckets + 1);
+    for (long long n = firstCleared; n <= last; ++n)
+        heldMicroseconds[n % C_buckets] = 0;
+    newestBucket = juce::jmax(newestBucket, last);
+    for (long long n = juce::jmax(start / bucketMicroseconds, last - C_buckets + 1); n <= last; ++n)
+    {
+        const long long low = juce::jmax(start, n * bucketMicroseconds);
+        const long long high = juce::jmin(end, (n + 1) * bucketMicroseconds);
+        if (high > low)
+            heldMicroseconds[n % C_buckets] += high - low;
+    }
+    long long held = 0;
+    for (long long bucket : heldMicroseconds)
+        held += bucket;
+    return held / 1000;
 }
 
 lua_State* XLuaSandbox::XcreateState(XLuaStateLimits& limits)

@@ -1,5 +1,6 @@
 #include "lua/XLuaScriptValues.h"
 #include "core/XUtility.h"
+#include "lua/XLuaSandbox.h"
 
 #include <cmath>
 #include <cstring>
@@ -162,5 +163,7 @@ int XLuaScriptValues::Xrun(lua_State* state, void (*body)(lua_State*, XLuaResult
     }
     if (status != LUA_OK)
         return lua_error(state); // no C++ object of this call is alive any more
+    // A function that waited (a sleep, a send, a request) may have used up the entry's time.
+    XLuaSandbox::XraiseWhenStopped(state);
     return lua_gettop(state) - base;
 }

@@ -49,7 +49,8 @@ public:
 
     /** Runs the body (which fills the results and must not call Lua functions that can raise),
         then pushes the results in protected mode; returns their count to Lua, or raises the
-        push's error once no C++ object is alive. */
+        push's error, or the stop error of a driver state whose entry ran out of time meanwhile,
+        once no C++ object is alive. */
     static int Xrun(lua_State* state, void (*body)(lua_State*, XLuaResults&));
 
 private:

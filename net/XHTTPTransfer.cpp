@@ -1,4 +1,5 @@
 #include "net/XHTTPTransfer.h"
+#include "core/XCallDeadline.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
@@ -333,7 +334,7 @@ CURLcode XHTTPTransfer::XdriveTransfer(CURLM* multi, XHTTPPeerCheck& check, cons
             afterPass();
         if (done)
             break;
-        if (stopRequested && stopRequested())
+        if (XCallDeadline::XhasPassed() || (stopRequested && stopRequested()))
         {
             result = CURLE_ABORTED_BY_CALLBACK;
             break;

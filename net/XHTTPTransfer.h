@@ -72,7 +72,8 @@ public:
     static int XreplyStatus(CURL* handle);
 
     /** Drives the handle's transfer on the calling thread through the multi handle: passes of at
-        most C_passMilliseconds until the transfer ends, stopRequested() holds (checked every pass)
+        most C_passMilliseconds until the transfer ends, stopRequested() holds or the calling thread's
+        XCallDeadline has passed (both checked every pass)
         or, with replyTimeOutMilliseconds above 0, no reply has begun within that time. afterPass
         (may be empty) runs after every pass, also the last. Every host met for the first time, the
         requested one and each one a redirect leads to, is pinned as soon as its own reply begins.

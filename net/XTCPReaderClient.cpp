@@ -1,5 +1,6 @@
 #include "net/XTCPReaderClient.h"
 
+#include "core/XCallDeadline.h"
 #include "core/XLogger.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XTCPSocketUtility.h"
@@ -50,7 +51,9 @@ XTCPReaderClientConnection::~XTCPReaderClientConnection()
 bool XTCPReaderClientConnection::xconnect()
 {
     frameReader.Xclear(); // bytes of an earlier connection continue nothing on a new one
-    if (!socket->connect(remoteAddress, remotePort, C_connectMilliseconds))
+    // A caller that must be back by a deadline (a driver's script) waits at most until it.
+    if (XCallDeadline::XhasPassed()
+        || !socket->connect(remoteAddress, remotePort, juce::jmax(1, XCallDeadline::XclampWait(C_connectMilliseconds))))
         return false;
     XTCPSocketUtility::XsetControlSocketOptions(*socket);
     return true;

@@ -27,6 +27,11 @@ void xlog(const juce::String& text)
 // ------------------------------------------------------------------------------------------------ XTCPServer
 
 XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok)
+    : XTCPServer(listenPort, serverProtocol, ok, C_listenTries)
+{
+}
+
+XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok, int listenTries)
     : XNetworkThread("TCP Server Thread :" + juce::String(listenPort)),
       port(listenPort),
       protocol(serverProtocol)
@@ -41,7 +46,7 @@ XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok
     xlog("XTCPServer->XTCPServer: Trying to Listen on Port : " + juce::String(port));
 
     ok = false;
-    for (int tries = C_listenTries; tries > 0; --tries)
+    for (int tries = listenTries; tries > 0; --tries)
     {
         if (xlisten())
         {
@@ -50,7 +55,8 @@ XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok
         }
         xlog("XTCPServer->XTCPServer: ****** Listen failed on Port : " + juce::String(port) + "  retry count : "
              + juce::String(tries));
-        juce::Thread::sleep(1000);
+        if (tries > 1)
+            juce::Thread::sleep(1000);
     }
     if (ok)
         xlog("XTCPServer->XTCPServer: Port listen successful on Port : " + juce::String(port));
@@ -363,7 +369,7 @@ bool XTCPServer::xsendToProcessor(XTCPProcessor& processor, void* data, unsigned
 // ------------------------------------------------------------------------------------------------ XTCPLuaServer
 
 XTCPLuaServer::XTCPLuaServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok)
-    : XTCPServer(listenPort, serverProtocol, ok)
+    : XTCPServer(listenPort, serverProtocol, ok, 1)
 {
 }
 

@@ -26,6 +26,8 @@ public:
         with address reuse, trying 3 times 1 s apart; ok tells whether it listens. Takes the bound on
         open connections from the settings. Does not start the thread. Owner's thread. */
     XTCPServer(int port, XNetworkProtocol protocol, bool& ok);
+    /** As above with the number of listen tries (1 s apart). */
+    XTCPServer(int port, XNetworkProtocol protocol, bool& ok, int listenTries);
     /** Closes the listening socket. Processors still held (no XstopServer) are stopped and
         deleted without listener calls; the thread is waited for if it still runs. */
     ~XTCPServer() override;
@@ -101,7 +103,8 @@ private:
 class XTCPLuaServer : public XTCPServer
 {
 public:
-    /** As XTCPServer; the Lua runtime passes the controller protocol (4). */
+    /** As XTCPServer with one listen try (a driver's script waits for no port; it may try again
+        itself); the Lua runtime passes the controller protocol (4). */
     XTCPLuaServer(int port, XNetworkProtocol protocol, bool& ok);
 
     /** Hands the message to every Lua listener with the server and connection IDs; no automatic

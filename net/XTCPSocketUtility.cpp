@@ -1,4 +1,5 @@
 #include "net/XTCPSocketUtility.h"
+#include "core/XCallDeadline.h"
 #include "core/XLogger.h"
 
 #include <cerrno>
@@ -70,7 +71,7 @@ int XTCPSocketUtility::XpollHandle(int handle, short events, int waitMillisecond
     pollfd entry { handle, events, 0 };
     int result = 0;
     do
-        result = ::poll(&entry, 1, waitMilliseconds);
+        result = ::poll(&entry, 1, XCallDeadline::XclampWait(waitMilliseconds));
     while (result < 0 && errno == EINTR);
     revents = entry.revents;
     return result;
@@ -95,7 +96,8 @@ bool XTCPSocketUtility::XsendAll(juce::StreamingSocket& socket, const void* data
     auto* bytes = static_cast<const char*>(data);
     while (length > 0)
     {
-        if (juce::Thread::currentThreadShouldExit() || (shouldStop != nullptr && shouldStop()))
+        if (juce::Thread::currentThreadShouldExit() || XCallDeadline::XhasPassed()
+            || (shouldStop != nullptr && shouldStop()))
             return false;
         if (XwaitUntilReady(socket, false, waitMilliseconds) != 1)
             return false;
@@ -125,7 +127,10 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
     constexpr int writeWaitMilliseconds = 3000;
     const juce::String name(className);
     const juce::String destination = ipAddress + ":" + juce::String(port);
-    auto stopAsked = [&] { return juce::Thread::currentThreadShouldExit() || (shouldStop != nullptr && shouldStop()); };
+    auto stopAsked = [&] {
+        return juce::Thread::currentThreadShouldExit() || XCallDeadline::XhasPassed()
+               || (shouldStop != nullptr && shouldStop());
+    };
 
     auto* bytes = static_cast<const char*>(data);
     size_t remaining = length;

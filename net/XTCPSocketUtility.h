@@ -55,8 +55,10 @@ public:
                                  const std::function<bool()>& reconnect, const std::function<void()>& close,
                                  const std::function<bool()>& shouldStop = nullptr);
 
-    /** Waits with the system's poll at most waitMilliseconds for the events on the handle,
-        repeating after a signal: the poll's result (-1 failure, 0 time-out) with the events that
-        occurred in revents. */
+    /** Waits with the system's poll at most waitMilliseconds (cut to the calling thread's
+        XCallDeadline) for the events on the handle, repeating after a signal: the poll's result
+        (-1 failure, 0 time-out) with the events that occurred in revents. Every wait of this class
+        goes through here, so none outlasts the caller's deadline; XsendAll and XsendWithRetries
+        also stop once it has passed. */
     static int XpollHandle(int handle, short events, int waitMilliseconds, short& revents);
 };

@@ -101,11 +101,23 @@ XUDPClient::~XUDPClient()
     connections.clear();
 }
 
+juce::String XUDPClient::xkey(const juce::String& remoteAddress, const juce::String& interfaceAddress, int remotePort,
+                              int localPort)
+{
+    return remoteAddress + ":" + interfaceAddress + ":" + juce::String(remotePort) + ":" + juce::String(localPort);
+}
+
+bool XUDPClient::XholdsSocketFor(const juce::String& remoteAddress, int remotePort, int localPort)
+{
+    const juce::String key = xkey(remoteAddress, XUDPClientConnection::C_emptyInterfaceIP, remotePort, localPort);
+    const juce::ScopedLock guard(clientLock);
+    return connections.contains(key);
+}
+
 XUDPClientConnection* XUDPClient::xgetConnection(const juce::String& remoteAddress,
                                                  const juce::String& interfaceAddress, int remotePort, int localPort)
 {
-    const juce::String key = remoteAddress + ":" + interfaceAddress + ":" + juce::String(remotePort) + ":"
-                             + juce::String(localPort);
+    const juce::String key = xkey(remoteAddress, interfaceAddress, remotePort, localPort);
     const juce::ScopedLock guard(clientLock);
     if (!running)
         return nullptr;

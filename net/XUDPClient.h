@@ -84,6 +84,9 @@ public:
         true when sent. Any thread. */
     bool XsendMessageToInterface(const juce::String& remoteAddress, const juce::String& interfaceAddress,
                                  int remotePort, void* data, unsigned int length);
+    /** True when the pool holds the socket that XsendMessage with this address and these ports
+        uses (a send creates none then). Any thread. */
+    bool XholdsSocketFor(const juce::String& remoteAddress, int remotePort, int localPort);
     /** Leaves the network tick, stops the pool, closes the sockets as they become free (waiting
         in 1 s steps for those in use) and deletes them all. */
     void XstopClient();
@@ -99,6 +102,8 @@ public:
     int interfaceLocalPort = 0;
 
 private:
+    static juce::String xkey(const juce::String& remoteAddress, const juce::String& interfaceAddress, int remotePort,
+                             int localPort);
     bool xsend(const juce::String& remoteAddress, const juce::String& interfaceAddress, int remotePort,
                int localPort, void* data, unsigned int length, const char* failureText);
 

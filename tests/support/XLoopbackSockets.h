@@ -9,10 +9,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-/** A listening socket on 127.0.0.1; port receives the bound port. -1 on failure. */
-inline int XlistenOnLoopback(int& port, int backlog)
+/** A listening socket on 127.0.0.1; port receives the bound port. A receive buffer size above 0
+    is set before listening (accepted sockets inherit it). -1 on failure. */
+inline int XlistenOnLoopback(int& port, int backlog, int receiveBufferBytes = 0)
 {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBufferBytes > 0)
+        ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof(receiveBufferBytes));
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
