@@ -32,6 +32,8 @@ fi
 
 # Leaks that third-party libraries leave at exit are not the system's.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0}
+# Races inside uninstrumented third-party libraries, each named with its reason.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/tsan.supp:print_suppressions=0}
 
 home=$(mktemp -d /tmp/dozad-test-home.XXXXXX)
 trap 'rm -rf "$home"' EXIT

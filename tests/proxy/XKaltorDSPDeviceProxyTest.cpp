@@ -461,6 +461,9 @@ TEST_F(KaltorDSPOnDevice, AnUpdateArrivingDuringABlockReadIsAppliedAfterIt)
 
     service.XremoveDeviceServiceListener(&manager);
     service.XremoveDSPServiceListener(values);
+    // A keep-alive reply that took the listener list before the removal may still be calling the
+    // manager: the client's threads end before the manager does.
+    service.XstopClient();
     value->XdecreaseUseCount();
     std::lock_guard<std::mutex> guard(model.lock);
     model.beforeAnswer = nullptr;
