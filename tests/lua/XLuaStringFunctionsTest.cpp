@@ -1,7 +1,8 @@
 // String functions that work in C, out of the instruction hook's sight, stay within a driver's
 // limits: a pattern that backtracks without end, also called again and again under pcall or from
-// gmatch and gsub, stops its driver with the instruction limit's error, a huge repeat with the
-// memory error, while a neighbour keeps ticking; a repeat whose result is empty returns at once.
+// gmatch and gsub, stops its driver with the instruction limit's error, a huge repeat fails its
+// entry with Lua's memory error (a refused allocation the script could catch, the state goes on),
+// while a neighbour keeps ticking; a repeat whose result is empty returns at once.
 #include "tests/lua/XLuaDriverTestSupport.h"
 #include "core/XUtility.h"
 
@@ -16,6 +17,7 @@ TEST_F(XLuaDriverTest, HostilePatternsAndRepeatsStopTheirDriverWhileANeighbourKe
         const char* address;
         const char* code;
         const char* reason;
+        bool stops = true;
     };
     const Case cases[] = {
         { "10.26.0.2", "string.find(string.rep('a', 30000), '.-.-.-.-b')", "limit of one call exceeded" },
@@ -24,8 +26,8 @@ TEST_F(XLuaDriverTest, HostilePatternsAndRepeatsStopTheirDriverWhileANeighbourKe
         { "10.26.0.5", "for w in string.rep('a', 30000):gmatch('.-.-.-b') do end", "limit of one call exceeded" },
         { "10.26.0.6", "local s = string.rep('(', 20000) string.gsub(s, '%b()', '') string.gsub(s .. s, '.-.-b', '')",
           "limit of one call exceeded" },
-        { "10.26.0.7", "string.rep('x', 2^30)", "memory limit exceeded" },
-        { "10.26.0.8", "string.rep('ab', 2^28, ',')", "memory limit exceeded" },
+        { "10.26.0.7", "string.rep('x', 2^30)", "not enough memory", false },
+        { "10.26.0.8", "string.rep('ab', 2^28, ',')", "not enough memory", false },
     };
     for (const auto& c : cases)
     {
@@ -34,7 +36,8 @@ TEST_F(XLuaDriverTest, HostilePatternsAndRepeatsStopTheirDriverWhileANeighbourKe
         const juce::String own = juce::String(" Lua Processor ID : ") + juce::String(id) + "\n";
         EXPECT_TRUE(waitFor(own)) << c.code;
         const juce::String text = console.last(own);
-        EXPECT_TRUE(text.contains("*** Error *** Lua driver stopped: ") && text.contains(c.reason)) << c.code << "\n" << text;
+        EXPECT_TRUE(text.contains("*** Error *** Lua driver stopped: ") == c.stops && text.contains(c.reason))
+            << c.code << "\n" << text;
     }
     const int before = console.count();
     EXPECT_TRUE(XwaitWithMessages([&] { return console.count() > before + 3; }));
