@@ -10,6 +10,7 @@
 #include "proxy/XProxyProcessorPool.h"
 #include "net/XNetworkTimerManager.h"
 #include "proxy/XProxyObjectCreators.h"
+#include "model/component/XComponentObjectCreators.h"
 
 #include <csignal>
 #include <dlfcn.h>
@@ -45,6 +46,7 @@ void KaltorControlApplication::MainWindow::timerCallback()
 void KaltorControlApplication::XregisterLayers()
 {
     XProxyObjectCreators::Xregister();
+    XComponentObjectCreators::Xregister();
     XLookAndFeel::XregisterWithSettings();
 }
 

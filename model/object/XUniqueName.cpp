@@ -116,3 +116,68 @@ void XUnique32BitID::XreleaseID(unsigned int id)
     objects.erase(id);
     released.insert(id);
 }
+
+// ------------------------------------------------------------------------------------ 16-bit IDs
+
+bool XUnique16BitID::XaddID(unsigned short id, const void* object)
+{
+    const auto found = holders.find(id);
+    if (found != holders.end() && found->second != object)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XUnique16BitID::XaddID: Duplicate ID already exists ID=\"" + juce::String(id) + "\"");
+        return false;
+    }
+    holders[id] = object;
+    released.erase(id);
+    if (id > highestID)
+        highestID = id;
+    return true;
+}
+
+unsigned short XUnique16BitID::XnextID(const void* object)
+{
+    const auto reuse = released.upper_bound(0);
+    if (reuse != released.end())
+    {
+        const unsigned short id = *reuse;
+        released.erase(reuse);
+        holders[id] = object;
+        if (id > highestID)
+            highestID = id;
+        return id;
+    }
+    for (unsigned int candidate = highestID; candidate < C_noMoreIDs; ++candidate)
+    {
+        if (candidate != 0 && holders.count((unsigned short) candidate) == 0)
+        {
+            const auto id = (unsigned short) candidate;
+            holders[id] = object;
+            highestID = id;
+            return id;
+        }
+    }
+    return 0;
+}
+
+bool XUnique16BitID::XreleaseID(unsigned short id, const void* object)
+{
+    const auto found = holders.find(id);
+    if (found == holders.end() || found->second != object)
+        return false;
+    holders.erase(found);
+    released.insert(id);
+    return true;
+}
+
+const void* XUnique16BitID::XgetHolder(unsigned short id) const
+{
+    const auto found = holders.find(id);
+    return found == holders.end() ? nullptr : found->second;
+}
+
+void XUnique16BitID::XclearAllIDs()
+{
+    holders.clear();
+    released.clear();
+    highestID = 1;
+}

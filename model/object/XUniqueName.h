@@ -1,8 +1,8 @@
 #pragma once
 // Allocators of identities that must not collide: XUniqueName, the registry of the names used in
 // one scope (a container's children, a list of control names), compared without regard to letter
-// case; and XUnique32BitID, the allocator of 32-bit IDs of run-time objects (connections, servers,
-// processors). Owned by their container, service or driver; neither takes a lock: callers that
+// case; XUnique32BitID, the allocator of 32-bit IDs of run-time objects (connections, servers,
+// processors) and of projects; and XUnique16BitID, the registry of a container's component IDs. Owned by their container, service or driver; neither takes a lock: callers that
 // reach one from several threads serialise their calls.
 
 #include <juce_core/juce_core.h>
@@ -59,4 +59,40 @@ private:
     unsigned int searchStart = 1;
 
     JUCE_DECLARE_NON_COPYABLE(XUnique32BitID)
+};
+
+class XUnique16BitID
+{
+public:
+    XUnique16BitID() = default;
+
+    /** Largest ID the registry never hands out. */
+    static constexpr unsigned short C_noMoreIDs = 65535;
+
+    /** Records object as the holder of a known ID (one read from a file or kept by a copy). An ID
+        held by another object is logged and left as it is (false). The ID leaves the released set
+        and raises the highest ID when larger. */
+    bool XaddID(unsigned short id, const void* object);
+    /** A new ID recorded for object: the lowest released nonzero ID when one waits, else the first
+        free ID counting up from the highest one handed out (1 in an empty registry); 0 when the
+        count reaches 65535 (nothing recorded). */
+    unsigned short XnextID(const void* object);
+    /** Releases the ID when object holds it: it is no longer used and waits for reuse. An ID held
+        by another object (after a file with a duplicate ID) or by none stays as it is; false then. */
+    bool XreleaseID(unsigned short id, const void* object);
+    /** The object that holds the ID, or null. */
+    const void* XgetHolder(unsigned short id) const;
+    /** Forgets every ID; the highest goes back to 1. */
+    void XclearAllIDs();
+    /** The highest ID recorded so far (1 when none). */
+    unsigned short XgetHighestID() const { return highestID; }
+
+private:
+    /** Used IDs and their holders (not owned, not read). */
+    std::unordered_map<unsigned short, const void*> holders;
+    /** Released IDs waiting for reuse; the lowest is taken first. */
+    std::set<unsigned short> released;
+    unsigned short highestID = 1;
+
+    JUCE_DECLARE_NON_COPYABLE(XUnique16BitID)
 };
