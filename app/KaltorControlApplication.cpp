@@ -11,6 +11,7 @@
 #include "net/XNetworkTimerManager.h"
 #include "proxy/XProxyObjectCreators.h"
 #include "model/component/XComponentObjectCreators.h"
+#include "model/container/XContainerObjectCreators.h"
 
 #include <csignal>
 #include <dlfcn.h>
@@ -47,6 +48,7 @@ void KaltorControlApplication::XregisterLayers()
 {
     XProxyObjectCreators::Xregister();
     XComponentObjectCreators::Xregister();
+    XContainerObjectCreators::Xregister();
     XLookAndFeel::XregisterWithSettings();
 }
 

@@ -1,0 +1,246 @@
+#include "model/container/XNamedContainer.h"
+#include "core/XLogger.h"
+#include "model/component/XSizableComponent.h"
+
+#include <vector>
+
+// ------------------------------------------------------------------------------------ XNamedContainer
+
+XNamedContainer::~XNamedContainer()
+{
+    xdeleteAllChildren();
+}
+
+void XNamedContainer::XaddChild(XBaseObject* child)
+{
+    XBaseContainer::XaddChild(child);
+    XpropagateParentModifiedState(true);
+}
+
+void XNamedContainer::XremoveChild(XBaseObject* child)
+{
+    XBaseContainer::XremoveChild(child);
+    XpropagateParentModifiedState(true);
+}
+
+bool XNamedContainer::XpropagateChildModifiedState(bool isModified)
+{
+    modified = isModified;
+    if (isModified)
+        sendChangeMessage();
+    for (XBaseObject* child : children)
+        if (auto* component = dynamic_cast<XComponent*>(child))
+            component->XpropagateChildModifiedState(isModified);
+    return true;
+}
+
+void XNamedContainer::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    modified = true;
+    sendChangeMessage();
+}
+
+// ------------------------------------------------------------------------------------ XUndoableContainer
+
+XUndoableContainer::~XUndoableContainer()
+{
+    XclearUndoBuffer();
+}
+
+void XUndoableContainer::XaddChild(XBaseObject* child)
+{
+    XNamedContainer::XaddChild(child);
+    XpushUndoBufferStart();
+    if (!loading && !performing)
+        XpushUndoBuffer(DORMEK_UNDO_ADD, child);
+}
+
+void XUndoableContainer::XremoveChild(XBaseObject* child)
+{
+    if (child != nullptr && !loading && !performing)
+        child->deleted = true;
+    XNamedContainer::XremoveChild(child);
+    XpushUndoBufferStart();
+    XpushUndoBuffer(DORMEK_UNDO_DELETE, child);
+}
+
+void XUndoableContainer::XclearContainer()
+{
+    XBaseContainer::XclearContainer();
+    XclearUndoBuffer();
+}
+
+void XUndoableContainer::XpushUndoBufferStart()
+{
+    if (loading || performing || groupHold)
+        return;
+    if (!undoStack.empty() && undoStack.back() != nullptr && undoStack.back()->action == DORMEK_UNDO_GROUP_START)
+        return;
+    undoStack.push_back(new XUndoEntry { DORMEK_UNDO_GROUP_START, nullptr, false });
+}
+
+void XUndoableContainer::XpushUndoBuffer(DormekUndoActionType action, XBaseObject* object)
+{
+    if (loading || performing)
+        return;
+    if (object == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XpushUndoBuffer: Trying to push in empty object. Ignored!");
+        return;
+    }
+    switch (action)
+    {
+        case DORMEK_UNDO_ADD:
+            undoStack.push_back(new XUndoEntry { DORMEK_UNDO_ADD, object, false });
+            return;
+        case DORMEK_UNDO_DELETE:
+            object->deleted = true;
+            undoStack.push_back(new XUndoEntry { DORMEK_UNDO_DELETE, object, true });
+            return;
+        case DORMEK_UNDO_MODIFY:
+        {
+            // Of several changes of one object in a row only the state before the first is kept.
+            const XUndoEntry* newest = undoStack.empty() ? nullptr : undoStack.back();
+            if (newest != nullptr && newest->action == DORMEK_UNDO_MODIFY && newest->object != nullptr)
+            {
+                if (dynamic_cast<XSizableComponent*>(object) == nullptr)
+                {
+                    XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XpushUndoBuffer: Unhandled object type! Abort push!");
+                    return;
+                }
+                if (newest->object->componentID == object->componentID)
+                    return;
+            }
+            XBaseObject* snapshot = XBaseObject::XcreateObject(object->objectID, object->parent, nullptr);
+            if (snapshot == nullptr)
+            {
+                XLogger::Xlog(XLOG_ERROR,
+                              "XUndoableContainer::XpushUndoBuffer: Error creating a copy of the object! Abort push!");
+                return;
+            }
+            object->XobjectClone(snapshot, false);
+            snapshot->deleted = true;
+            undoStack.push_back(new XUndoEntry { DORMEK_UNDO_MODIFY, snapshot, true });
+            return;
+        }
+        default:
+            XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XpushUndoBuffer: Invalid Type :" + juce::String((int) action));
+            return;
+    }
+}
+
+void XUndoableContainer::xpopUndoStart()
+{
+    while (!undoStack.empty())
+    {
+        XUndoEntry* newest = undoStack.back();
+        if (newest == nullptr)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::xpopUndoStart: Null undo entry detected");
+            undoStack.pop_back();
+            return;
+        }
+        if (newest->action != DORMEK_UNDO_GROUP_START)
+            return;
+        undoStack.pop_back();
+        delete newest;
+    }
+}
+
+void XUndoableContainer::xdeleteOwnedObject(XUndoEntry* entry)
+{
+    if (entry->owned && entry->object != nullptr)
+    {
+        delete entry->object;
+        entry->object = nullptr;
+    }
+}
+
+void XUndoableContainer::XperformUndoAction()
+{
+    performing = true;
+    xcallListeners(xnotificationListeners(), [](XContainerListener* l) { l->XcontainerUndoOperationStart(); });
+    xpopUndoStart();
+
+    // The group, newest first. An object the undo cannot handle is deleted when its entry owns
+    // it (an object that an add entry names still belongs to the container).
+    std::vector<XUndoEntry> components;
+    while (!undoStack.empty())
+    {
+        XUndoEntry* newest = undoStack.back();
+        if (newest == nullptr)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XpopUndoBuffer: Null undo entry detected");
+            undoStack.pop_back();
+            break;
+        }
+        if (newest->action == DORMEK_UNDO_GROUP_START)
+            break;
+        undoStack.pop_back();
+        XUndoEntry entry = *newest;
+        delete newest;
+        if (entry.object == nullptr)
+            continue;
+        entry.object->deleted = false;
+        if (dynamic_cast<XSizableComponent*>(entry.object) != nullptr)
+            components.push_back(entry);
+        else
+        {
+            XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Undo Pop operation. Unknown object type :"
+                                          + juce::String(entry.object->objectID));
+            xdeleteOwnedObject(&entry);
+        }
+    }
+
+    for (XUndoEntry& entry : components)
+    {
+        switch (entry.action)
+        {
+            case DORMEK_UNDO_ADD:
+                break;
+            case DORMEK_UNDO_DELETE:
+                XaddChild(entry.object);
+                break;
+            case DORMEK_UNDO_MODIFY:
+            {
+                XBaseObject* live = XgetChildComponent(entry.object->componentID);
+                if (auto* sizable = dynamic_cast<XSizableComponent*>(live))
+                {
+                    entry.object->XobjectClone(sizable, false);
+                    sizable->sendChangeMessage();
+                }
+                else
+                    XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Cannot obtain object to undo. Object ID:"
+                                                  + juce::String(entry.object->componentID));
+                // The snapshot is the entry's own copy, done with either way.
+                xdeleteOwnedObject(&entry);
+                break;
+            }
+            default:
+                XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Invalid Action:" + juce::String((int) entry.action));
+                break;
+        }
+    }
+
+    for (XUndoEntry& entry : components)
+        if (entry.action == DORMEK_UNDO_ADD)
+            XremoveChild(entry.object);
+
+    xcallListeners(xnotificationListeners(), [](XContainerListener* l) { l->XcontainerUndoOperationEnd(); });
+    performing = false;
+    xrenumberDisplayOrders();
+}
+
+void XUndoableContainer::XclearUndoBuffer()
+{
+    while (!undoStack.empty())
+    {
+        XUndoEntry* newest = undoStack.back();
+        undoStack.pop_back();
+        if (newest == nullptr)
+            continue;
+        if (newest->object != nullptr && newest->object->deleted && newest->owned)
+            delete newest->object;
+        delete newest;
+    }
+}
