@@ -78,8 +78,12 @@ void XProxyProcessor::xrunCommand()
                                           + " Operation Skipped");
         target->XfinishProxyObjectForAsyncProcessing();
         proxy = nullptr;
+        // The command has finished: the tick may take the processor back from here on, and a next
+        // command handed over meanwhile waits until this thread is back at its wait.
+        busy = false;
         // May delete the proxy when its removal waited for this command.
         target->XreleaseAfterCommand();
+        return;
     }
     busy = false;
 }
