@@ -94,6 +94,65 @@ inline size_t copyRun(const unsigned char* __restrict in, size_t limit, unsigned
         out[k] = (unsigned char) (in[k] ^ stuffingMask);
     return k;
 }
+
+// Sixteen bytes encoded as if no run filled inside them: every byte is stored XORed, and every 0x00
+// but the last becomes the code of the run behind it (the distance to the next 0x00), found for
+// all lanes at once as the lowest index of a 0x00 above each lane. The last 0x00's code depends on
+// bytes still to come and is written later by the caller. Returns the mask of the 0x00 lanes.
+inline unsigned int encodeBlock(const unsigned char* __restrict in, unsigned char* __restrict out)
+{
+    const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i none = _mm_set1_epi8((char) 0xFF);
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i isZero = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+    const unsigned int zeros = (unsigned int) _mm_movemask_epi8(isZero);
+    __m128i result = v;
+    if (zeros != 0)
+    {
+        // Index of each 0x00 lane, 255 elsewhere; then, per lane, the least such index above it.
+        const __m128i index = _mm_or_si128(_mm_and_si128(isZero, lanes), _mm_andnot_si128(isZero, none));
+        __m128i next = _mm_or_si128(_mm_srli_si128(index, 1), _mm_slli_si128(none, 15));
+        next = _mm_min_epu8(next, _mm_or_si128(_mm_srli_si128(next, 1), _mm_slli_si128(none, 15)));
+        next = _mm_min_epu8(next, _mm_or_si128(_mm_srli_si128(next, 2), _mm_slli_si128(none, 14)));
+        next = _mm_min_epu8(next, _mm_or_si128(_mm_srli_si128(next, 4), _mm_slli_si128(none, 12)));
+        next = _mm_min_epu8(next, _mm_or_si128(_mm_srli_si128(next, 8), _mm_slli_si128(none, 8)));
+        result = _mm_or_si128(v, _mm_and_si128(isZero, _mm_sub_epi8(next, lanes)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(result, _mm_set1_epi8((char) stuffingMask)));
+    return zeros;
+}
+
+// Stores 64 bytes XORed when none of them is 0x00; false (and nothing stored) otherwise.
+inline bool copyWithoutZero64(const unsigned char* __restrict in, unsigned char* __restrict out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 48));
+    const __m128i ab = _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero));
+    const __m128i cd = _mm_or_si128(_mm_cmpeq_epi8(c, zero), _mm_cmpeq_epi8(d, zero));
+    if (_mm_movemask_epi8(_mm_or_si128(ab, cd)) != 0)
+        return false;
+    const __m128i mask = _mm_set1_epi8((char) stuffingMask);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(a, mask));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_xor_si128(b, mask));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_xor_si128(c, mask));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_xor_si128(d, mask));
+    return true;
+}
+
+// After encodeBlock found 0x00 lanes in the 16 bytes at data position i (output position o): the
+// first ends the open run, whose code byte is written now; the last opens a new run whose code
+// byte waits at its lane.
+inline void closeRuns(unsigned int zeros, size_t i, size_t o, size_t& codePosition, size_t& runStart, unsigned char* out)
+{
+    const unsigned int first = (unsigned int) __builtin_ctz(zeros);
+    const unsigned int last = 31u - (unsigned int) __builtin_clz(zeros);
+    out[codePosition] = (unsigned char) ((i + first - runStart + 1) ^ stuffingMask);
+    codePosition = o + last;
+    runStart = i + last + 1;
+}
 #endif
 
 // Sixteen bytes at a time in a vector register (portable compiler vector extension).
@@ -260,13 +319,63 @@ bool XKaltorBinaryMessage::XvalidateMessageCommandType(DormekKaltorCommandID com
 size_t XKaltorBinaryMessage::XencodeBuffer(const unsigned char* data, size_t length, unsigned char* out)
 {
     // Each run is a code byte (its length + 1, or 255 for a full run of 254 bytes that no 0x00
-    // ends) followed by its non-zero bytes; the 0x00 that ends a run is not written.
+    // ends) followed by its non-zero bytes; the 0x00 that ends a run is not written. While no run
+    // can reach 254 bytes, the output is the input shifted by one with every 0x00 replaced by the
+    // code of the run behind it: those stretches go 16 bytes a step (encodeBlock), and the rest,
+    // long runs and the tail, run by run.
     size_t codePosition = 0;
     size_t o = 1;
     size_t i = 0;
+    size_t runStart = 0; // where the open run's bytes begin in the data
     for (;;)
     {
-        const size_t limit = juce::jmin(length - i, longestRun);
+#if defined(__SSE2__)
+        // Whole steps while 16 bytes remain. room is how many bytes the open run may still take
+        // before it is full (254 bytes without a 0x00), which ends it with a 255 code.
+        while (length - i >= 16)
+        {
+            const size_t room = runStart + longestRun - i;
+            if (room == 0)
+            {
+                out[codePosition] = (unsigned char) (255 ^ stuffingMask);
+                codePosition = o++;
+                runStart = i;
+                continue;
+            }
+            // Four steps at once where the run cannot fill inside them; a 0x00 among them is
+            // handled step by step.
+            if (room >= 64 && length - i >= 64)
+            {
+                if (copyWithoutZero64(data + i, out + o))
+                {
+                    i += 64;
+                    o += 64;
+                    continue;
+                }
+                for (int step = 0; step < 4; ++step, i += 16, o += 16)
+                    if (const unsigned int zeros = encodeBlock(data + i, out + o))
+                        closeRuns(zeros, i, o, codePosition, runStart, out);
+                continue;
+            }
+            const unsigned int zeros = encodeBlock(data + i, out + o);
+            if (room < 16 && (zeros & ((1u << room) - 1u)) == 0)
+            {
+                // The run fills before any 0x00 of the step: its bytes up to there stand, and
+                // the 255 code follows them; the step's later bytes are written again.
+                i += room;
+                o += room;
+                out[codePosition] = (unsigned char) (255 ^ stuffingMask);
+                codePosition = o++;
+                runStart = i;
+                continue;
+            }
+            if (zeros != 0)
+                closeRuns(zeros, i, o, codePosition, runStart, out);
+            i += 16;
+            o += 16;
+        }
+#endif
+        const size_t limit = juce::jmin(length - i, longestRun - (i - runStart));
 #if defined(__SSE2__)
         const size_t k = copyRun(data + i, limit, out + o);
 #else
@@ -277,20 +386,22 @@ size_t XKaltorBinaryMessage::XencodeBuffer(const unsigned char* data, size_t len
         const bool zero = k < limit;
         o += k;
         i += k;
+        const size_t run = i - runStart;
         if (zero)
         {
-            out[codePosition] = (unsigned char) ((k + 1) ^ stuffingMask);
+            out[codePosition] = (unsigned char) ((run + 1) ^ stuffingMask);
             codePosition = o++;
-            ++i; // the 0x00 itself
+            runStart = ++i; // behind the 0x00 itself
             continue;
         }
-        if (k == longestRun)
+        if (run == longestRun)
         {
             out[codePosition] = (unsigned char) (255 ^ stuffingMask);
             codePosition = o++;
+            runStart = i;
             continue;
         }
-        out[codePosition] = (unsigned char) ((k + 1) ^ stuffingMask); // the open run at the end
+        out[codePosition] = (unsigned char) ((run + 1) ^ stuffingMask); // the open run at the end
         return o;
     }
 }
@@ -310,7 +421,13 @@ bool XKaltorBinaryMessage::XdecodeBuffer(const unsigned char* encoded, size_t le
             decodedLength = o;
             return false;
         }
-        xorCopy(out + o, encoded + i + 1, count);
+        // A short run is copied in one 16-byte step when the bytes behind it are there to read;
+        // what it writes beyond the run is overwritten by the runs that follow (the output never
+        // runs ahead of the input, so the step stays inside the room for length bytes).
+        if (count <= 16 && length - i - 1 >= 16)
+            xorCopy16(out + o, encoded + i + 1);
+        else
+            xorCopy(out + o, encoded + i + 1, count);
         o += count;
         i += 1 + count;
         if (code < 255)

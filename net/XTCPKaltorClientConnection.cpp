@@ -69,9 +69,11 @@ bool XTCPKaltorClientConnection::xconnectSocket()
         const juce::ScopedLock socketGuard(socketLock);
         socket = std::make_unique<juce::StreamingSocket>();
     }
+    blockingReads = false;
     if (!socket->connect(ipAddress, port, connectMilliseconds))
         return false;
     XTCPSocketUtility::XsetControlSocketOptions(*socket);
+    blockingReads = XTCPSocketUtility::XsetReceiveTimeout(*socket, readStepMilliseconds);
     return true;
 }
 
@@ -152,16 +154,23 @@ bool XTCPKaltorClientConnection::xwriteAttempt(const unsigned char* data, unsign
         return false;
     }
 
+    // The send is tried first and the wait for writability comes only when the kernel took less
+    // than everything: a request frame almost always fits the socket's buffer, so the common
+    // exchange makes no poll before its write.
     unsigned int sent = 0;
+    bool mayWrite = true;
     while (sent < length)
     {
         if (XstopRequested())
             return false;
-        const int ready = XTCPSocketUtility::XwaitUntilReady(*socket, false, writeReadyMilliseconds);
-        if (ready <= 0)
+        if (!mayWrite)
         {
-            broken = ready < 0;
-            return false;
+            const int ready = XTCPSocketUtility::XwaitUntilReady(*socket, false, writeReadyMilliseconds);
+            if (ready <= 0)
+            {
+                broken = ready < 0;
+                return false;
+            }
         }
         const int written = XTCPSocketUtility::XsendOnce(*socket, data + sent, (int) (length - sent));
         if (written < 0)
@@ -172,6 +181,7 @@ bool XTCPKaltorClientConnection::xwriteAttempt(const unsigned char* data, unsign
         }
         lastResult = (int) written;
         sent += (unsigned int) written;
+        mayWrite = false;
     }
     return true;
 }
@@ -380,8 +390,12 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
             if (waited >= waitMilliseconds || XstopRequested() || closed || socket == nullptr)
                 break;
 
-            const int count = XTCPSocketUtility::Xreceive(*socket, receiveBlock.get() + heldBytes,
-                                                          (int) (receiveCapacity - heldBytes), readStepMilliseconds);
+            // One wait per step: a blocking read bounded by the socket's time-out, so that a reply
+            // costs one system call after the write (a poll where the socket took no time-out).
+            auto* free = receiveBlock.get() + heldBytes;
+            const int room = (int) (receiveCapacity - heldBytes);
+            const int count = blockingReads ? XTCPSocketUtility::XreceiveWaiting(*socket, free, room, readStepMilliseconds)
+                                            : XTCPSocketUtility::Xreceive(*socket, free, room, readStepMilliseconds);
             if (count < 0)
             {
                 XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: Connection lost to "

@@ -118,6 +118,9 @@ private:
         holds it for as long as its reply takes). */
     juce::CriticalSection socketLock;
 
+    /** The socket blocks in reads for at most one read step (set at connect); under sendLock. */
+    bool blockingReads = false;
+
     /** Bytes read and not yet handed out; under sendLock. */
     juce::HeapBlock<unsigned char> receiveBlock;
     unsigned int receiveCapacity = 0;

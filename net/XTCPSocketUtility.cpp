@@ -3,6 +3,7 @@
 #include "core/XLogger.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <netinet/tcp.h>
@@ -45,6 +46,41 @@ int XTCPSocketUtility::Xreceive(juce::StreamingSocket& socket, void* buffer, int
         return -1; // readable with nothing to read: the peer closed the connection
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
         return 0;
+    return -1;
+}
+
+bool XTCPSocketUtility::XsetReceiveTimeout(juce::StreamingSocket& socket, int milliseconds)
+{
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0 || milliseconds <= 0)
+        return false;
+    const int flags = ::fcntl(handle, F_GETFL);
+    if (flags < 0 || (flags & O_NONBLOCK) != 0)
+        return false;
+    timeval limit {};
+    limit.tv_sec = milliseconds / 1000;
+    limit.tv_usec = (milliseconds % 1000) * 1000;
+    return ::setsockopt(handle, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit)) == 0;
+}
+
+int XTCPSocketUtility::XreceiveWaiting(juce::StreamingSocket& socket, void* buffer, int maxBytes, int timeoutMilliseconds)
+{
+    const int wait = XCallDeadline::XclampWait(timeoutMilliseconds);
+    if (wait < timeoutMilliseconds)
+        return Xreceive(socket, buffer, maxBytes, wait);
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0 || !socket.isConnected())
+        return -1;
+    if (maxBytes <= 0)
+        return 0;
+    // Woken at once by data, by the peer's close and by a shut-down from a stop request.
+    const auto count = ::recv(handle, buffer, (size_t) maxBytes, 0);
+    if (count > 0)
+        return (int) count;
+    if (count == 0)
+        return -1; // the peer closed the connection (or a stop shut the socket down)
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        return 0; // the time-out passed, or a signal came
     return -1;
 }
 

@@ -22,6 +22,16 @@ public:
         the peer has closed the connection or the socket failed. */
     static int Xreceive(juce::StreamingSocket& socket, void* buffer, int maxBytes, int waitMilliseconds);
 
+    /** Makes every blocking read on the socket give up after the time: true when the socket is in
+        blocking mode and takes the time-out, so that XreceiveWaiting may be used on it. */
+    static bool XsetReceiveTimeout(juce::StreamingSocket& socket, int milliseconds);
+
+    /** One blocking read on a socket prepared with XsetReceiveTimeout: waits at most that time,
+        or the calling thread's XCallDeadline when it is nearer (then with a poll cut to it), and
+        reads what is waiting, up to maxBytes. The same results as Xreceive; the common case, a
+        reply arriving within the time, costs this single system call. */
+    static int XreceiveWaiting(juce::StreamingSocket& socket, void* buffer, int maxBytes, int timeoutMilliseconds);
+
     /** Waits at most waitMilliseconds until the socket is readable (forReading) or writable, with
         the system's poll, so that one thread may wait to write while another waits to read: 1
         ready (for reading also when the peer closed), 0 time-out, -1 socket failed or closed. */

@@ -20,16 +20,52 @@ XProxyProcessor::~XProxyProcessor()
 
 void XProxyProcessor::XstartCommand()
 {
-    // A processor used before may still be leaving its previous run: a thread object never runs
-    // twice at once, so the start waits until the old thread has fully ended.
-    while (!XhasEnded())
-        juce::Thread::sleep(1);
     if (proxy != nullptr)
         proxy->XholdForCommand();
-    startThread();
+    // The filled fields reach the thread through the lock: the thread reads them only after it
+    // has taken the command under the same lock.
+    {
+        const std::lock_guard<std::mutex> guard(commandLock);
+        commandWaiting = true;
+    }
+    commandArrived.notify_one();
+    // Only the holder of a handed-out processor starts commands, one after the other, so the
+    // first start is never raced.
+    if (!threadStarted)
+    {
+        threadStarted = true;
+        startThread();
+    }
 }
 
 void XProxyProcessor::xrun()
+{
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> guard(commandLock);
+            commandArrived.wait(guard, [this] { return commandWaiting || threadShouldExit(); });
+            // A command handed over before the stop request still runs, so that its proxy's hold
+            // is given back.
+            if (!commandWaiting)
+                return;
+            commandWaiting = false;
+        }
+        xrunCommand();
+    }
+}
+
+void XProxyProcessor::xwakeUp()
+{
+    // The exit request is set before this; taking the lock once means the thread is either
+    // waiting (and gets the notification) or has not yet tested the request.
+    {
+        const std::lock_guard<std::mutex> guard(commandLock);
+    }
+    commandArrived.notify_all();
+}
+
+void XProxyProcessor::xrunCommand()
 {
     busy = true;
     if (auto* target = proxy)
@@ -42,8 +78,12 @@ void XProxyProcessor::xrun()
                                           + " Operation Skipped");
         target->XfinishProxyObjectForAsyncProcessing();
         proxy = nullptr;
+        // The command has finished: the tick may take the processor back from here on, and a next
+        // command handed over meanwhile waits until this thread is back at its wait.
+        busy = false;
         // May delete the proxy when its removal waited for this command.
         target->XreleaseAfterCommand();
+        return;
     }
     busy = false;
 }
@@ -71,8 +111,7 @@ XProxyProcessorPool::~XProxyProcessorPool()
             idle.swapWith(idleProcessors);
             anyBusy = !busyProcessors.isEmpty();
         }
-        for (auto* processor : idle)
-            XNetworkThread::XstopAndDelete(processor, C_stopLimitMilliseconds);
+        xstopAndDelete(idle);
         if (!anyBusy)
             break;
         juce::Thread::sleep(shutdownPollMilliseconds);
@@ -86,12 +125,21 @@ XProxyProcessorPool::~XProxyProcessorPool()
     }
 
     const juce::ScopedLock sl(listLock);
-    for (auto* processor : idleProcessors)
-        XNetworkThread::XstopAndDelete(processor, C_stopLimitMilliseconds);
-    for (auto* processor : busyProcessors)
-        XNetworkThread::XstopAndDelete(processor, C_stopLimitMilliseconds);
+    juce::Array<XProxyProcessor*> left(idleProcessors);
+    left.addArray(busyProcessors);
     idleProcessors.clear();
     busyProcessors.clear();
+    xstopAndDelete(left);
+}
+
+void XProxyProcessorPool::xstopAndDelete(const juce::Array<XProxyProcessor*>& processors)
+{
+    // All are asked first, so their threads end together and the joins that follow find most of
+    // them ended already.
+    for (auto* processor : processors)
+        processor->XrequestStop();
+    for (auto* processor : processors)
+        XNetworkThread::XstopAndDelete(processor, C_stopLimitMilliseconds);
 }
 
 XProxyProcessorPool* XProxyProcessorPool::XgetInstance()
@@ -135,7 +183,18 @@ XProxyProcessor* XProxyProcessorPool::XgetProcessor()
 
 void XProxyProcessorPool::XtimerCallback()
 {
-    const juce::ScopedLock sl(listLock);
+    juce::Array<XProxyProcessor*> expired;
+    {
+        const juce::ScopedLock sl(listLock);
+        xtakeBackAndAge(expired);
+    }
+    // The expired processors are out of both lists; their threads wait for a command and end as
+    // soon as they are asked.
+    xstopAndDelete(expired);
+}
+
+void XProxyProcessorPool::xtakeBackAndAge(juce::Array<XProxyProcessor*>& expired)
+{
     juce::Array<XProxyProcessor*> finished;
     for (auto* processor : busyProcessors)
         if (!processor->busy.load())
@@ -149,7 +208,7 @@ void XProxyProcessorPool::XtimerCallback()
         if (remembered <= C_tickMilliseconds)
         {
             idleProcessors.remove(i);
-            XNetworkThread::XstopAndDelete(processor, C_stopLimitMilliseconds);
+            expired.add(processor);
         }
         else
             ++i;

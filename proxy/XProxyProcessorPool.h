@@ -2,11 +2,15 @@
 // Worker threads for asynchronous proxy commands. Each queued command gets a whole
 // "Proxy_Processor" thread for its duration; a finished processor goes back to the pool on the next
 // network tick (message thread) and is handed out again, and one idle for 30 ticks is deleted.
+// A processor's thread stays alive between commands, waiting for the next one, so a command costs
+// a hand-over rather than a thread start; deleting a processor asks its thread to end.
 // The pool never refuses: with no idle processor it creates one. A singleton created on first use
 // under a lock; the application deletes it at quit, which waits for every running command.
 
 #include <juce_core/juce_core.h>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "proxy/XBaseProxy.h"
 #include "net/XNetworkThread.h"
@@ -16,12 +20,14 @@ class XProxyProcessor : public XNetworkThread
 {
 public:
     XProxyProcessor();
-    /** The thread has ended (the pool deletes only ended or stopped processors). */
+    /** Asks the thread to end and waits for it; a command handed over and not yet run is run first. */
     ~XProxyProcessor() override;
 
-    /** Starts the filled command: the proxy is held for it, and a processor used before waits until
-        its previous thread has fully ended. The caller fills proxy, command, arguments and arity
-        first. Any thread. */
+    /** Starts the filled command: the proxy is held for it, and the command is handed to the
+        processor's thread, which is started on the first command and waits for the next one after
+        each. The caller fills proxy, command, arguments and arity first, and hands over one
+        command at a time (the pool hands a processor out only once its command has returned).
+        Any thread. */
     void XstartCommand();
 
     /** The proxy the command runs on: held from XstartCommand until the command has returned,
@@ -40,10 +46,22 @@ public:
     static const juce::String C_threadName; // "Proxy_Processor"
 
 protected:
-    /** Runs one command (hooks, handler by arity) and returns, which ends the thread. */
+    /** Waits for a command, runs it (hooks, handler by arity), and waits again, until asked to end. */
     void xrun() override;
+    /** Part of every stop request: wakes the wait for the next command. */
+    void xwakeUp() override;
 
 private:
+    /** Runs the filled command once. */
+    void xrunCommand();
+
+    /** Guards commandWaiting; the hand-over of the filled fields to the thread goes through it. */
+    std::mutex commandLock;
+    std::condition_variable commandArrived;
+    bool commandWaiting = false;
+    /** Set by the first XstartCommand; read and written only by the processor's holder. */
+    bool threadStarted = false;
+
     JUCE_DECLARE_NON_COPYABLE(XProxyProcessor)
 };
 
@@ -68,7 +86,8 @@ public:
     XProxyProcessor* XgetProcessor();
 
     /** The tick: finished processors come back, idle ones lose 1000 ms of budget and those out of
-        budget are deleted. Message thread, under the timer's lock, then the pool lock. */
+        budget are deleted (their waiting threads asked to end together, then joined outside the
+        pool lock). Message thread, under the timer's lock, then the pool lock. */
     void XtimerCallback() override;
 
     int XgetBusyCount() const;
@@ -87,6 +106,13 @@ public:
     static juce::CriticalSection C_createLock;
 
 private:
+    /** The tick's list work, with listLock held: finished processors come back, idle ones age, and
+        those out of budget leave the idle list into expired. */
+    void xtakeBackAndAge(juce::Array<XProxyProcessor*>& expired);
+    /** Asks every processor's thread to end, then joins and deletes each (limit
+        C_stopLimitMilliseconds; one that outlives it goes to the thread clean-up). */
+    static void xstopAndDelete(const juce::Array<XProxyProcessor*>& processors);
+
     /** Guards both lists and the peak count. */
     juce::CriticalSection listLock;
     juce::Array<XProxyProcessor*> busyProcessors;

@@ -1,13 +1,15 @@
 #pragma once
 // A peer of the benchmarks on loopback, written on the system's socket calls alone: accepts one
 // connection at a time on 127.0.0.1 (port of the system's choice) and answers each CR-terminated
-// frame at once with a fixed reply frame.
+// frame at once with a fixed reply frame. It waits in blocking accept and recv calls, as the
+// simplest device would, so that the baselines measured against it add no wait of their own; the
+// destructor shuts the sockets down to wake it.
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -26,7 +28,13 @@ public:
 
     ~XBenchFramePeer()
     {
-        stopping = true;
+        {
+            const std::lock_guard<std::mutex> guard(clientLock);
+            stopping = true;
+            ::shutdown(listener, SHUT_RDWR);
+            if (client >= 0)
+                ::shutdown(client, SHUT_RDWR);
+        }
         worker.join();
         ::close(listener);
     }
@@ -36,42 +44,52 @@ public:
 private:
     void serve()
     {
-        int client = -1;
         std::string pending;
         char buffer[4096];
-        while (!stopping)
+        for (;;)
         {
-            pollfd entry { client >= 0 ? client : listener, POLLIN, 0 };
-            if (::poll(&entry, 1, 10) <= 0)
-                continue;
-            if (client < 0)
+            const int accepted = ::accept(listener, nullptr, nullptr);
             {
-                client = ::accept(listener, nullptr, nullptr);
-                const int on = 1;
-                ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-                continue;
+                const std::lock_guard<std::mutex> guard(clientLock);
+                if (stopping)
+                {
+                    if (accepted >= 0)
+                        ::close(accepted);
+                    return;
+                }
+                client = accepted;
             }
-            const auto n = ::recv(client, buffer, sizeof(buffer), 0);
-            if (n <= 0)
+            if (accepted < 0)
+                continue;
+            const int on = 1;
+            ::setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+            pending.clear();
+            for (;;)
             {
-                ::close(client);
+                const auto n = ::recv(accepted, buffer, sizeof(buffer), 0);
+                if (n <= 0)
+                    break;
+                pending.append(buffer, (size_t) n);
+                for (size_t end; (end = pending.find('\r')) != std::string::npos;)
+                {
+                    pending.erase(0, end + 1);
+                    ::send(accepted, reply.data(), reply.size(), MSG_NOSIGNAL);
+                }
+            }
+            {
+                const std::lock_guard<std::mutex> guard(clientLock);
                 client = -1;
-                continue;
             }
-            pending.append(buffer, (size_t) n);
-            for (size_t end; (end = pending.find('\r')) != std::string::npos;)
-            {
-                pending.erase(0, end + 1);
-                ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-            }
+            ::close(accepted);
         }
-        if (client >= 0)
-            ::close(client);
     }
 
     const std::string reply;
     int listener = -1;
-    std::atomic<bool> stopping { false };
+    /** Guards client and stopping: the destructor shuts down the connection being served. */
+    std::mutex clientLock;
+    int client = -1;
+    bool stopping = false;
     std::thread worker;
 };
 

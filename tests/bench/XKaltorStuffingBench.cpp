@@ -1,5 +1,8 @@
 // Throughput of the Kaltor binary stuffing against a plain copy of the same 1 MiB, and of reading
-// a 1 MiB Upload frame back. Run: build/tests/dozad_bench
+// a 1 MiB Upload frame back. Argument 0: mixed data (random bytes); argument 1: data rich in 0x00
+// and CR (each half of the bytes is one of the two, as in sparse tables of small numbers).
+// Run, interleaved: build/tests/dozad_bench --benchmark_filter='Memcpy|Stuffing'
+//     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <string>
@@ -23,9 +26,25 @@ const std::vector<unsigned char>& uploadData()
     return data;
 }
 
-std::vector<unsigned char> encoded()
+const std::vector<unsigned char>& zeroAndCRData()
 {
-    const auto& data = uploadData();
+    static const std::vector<unsigned char> data = [] {
+        std::vector<unsigned char> d(dataSize);
+        juce::Random random(2027);
+        for (auto& b : d)
+            b = random.nextBool() ? (unsigned char) (random.nextBool() ? 0x00 : 0x0D) : (unsigned char) random.nextInt(256);
+        return d;
+    }();
+    return data;
+}
+
+const std::vector<unsigned char>& dataOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? uploadData() : zeroAndCRData();
+}
+
+std::vector<unsigned char> encoded(const std::vector<unsigned char>& data)
+{
     std::vector<unsigned char> out(XKaltorBinaryMessage::XencodedLengthBound(data.size()));
     out.resize(XKaltorBinaryMessage::XencodeBuffer(data.data(), data.size(), out.data()));
     return out;
@@ -33,7 +52,7 @@ std::vector<unsigned char> encoded()
 
 void Memcpy1MiB(benchmark::State& state)
 {
-    const auto& data = uploadData();
+    const auto& data = dataOf(state);
     std::vector<unsigned char> out(dataSize);
     for (auto _ : state)
     {
@@ -46,7 +65,7 @@ void Memcpy1MiB(benchmark::State& state)
 
 void StuffingEncode1MiB(benchmark::State& state)
 {
-    const auto& data = uploadData();
+    const auto& data = dataOf(state);
     std::vector<unsigned char> out(XKaltorBinaryMessage::XencodedLengthBound(dataSize));
     for (auto _ : state)
     {
@@ -58,7 +77,7 @@ void StuffingEncode1MiB(benchmark::State& state)
 
 void StuffingDecode1MiB(benchmark::State& state)
 {
-    const auto in = encoded();
+    const auto in = encoded(dataOf(state));
     std::vector<unsigned char> out(in.size() + 1);
     for (auto _ : state)
     {
@@ -110,8 +129,8 @@ void ParseUploadFrame1MiB(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(Memcpy1MiB);
-BENCHMARK(StuffingEncode1MiB);
-BENCHMARK(StuffingDecode1MiB);
+BENCHMARK(Memcpy1MiB)->Arg(0)->Arg(1);
+BENCHMARK(StuffingEncode1MiB)->Arg(0)->Arg(1);
+BENCHMARK(StuffingDecode1MiB)->Arg(0)->Arg(1);
 BENCHMARK(BuildUploadFrame1MiB);
 BENCHMARK(ParseUploadFrame1MiB);

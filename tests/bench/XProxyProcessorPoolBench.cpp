@@ -1,14 +1,17 @@
 // Proxy commands and device proxies on the network tick. Each measurement runs beside a plain
 // baseline in the same run:
 //   - an empty command through the processor pool (queued, run, taken back on a tick) against a
-//     thread created and joined for the same empty handler;
+//     hand-over of the same empty handler to a waiting thread by a condition variable (the least
+//     a pooled command can cost), and against a thread created and joined for it;
 //   - 1000 Brivanta device proxies going online and offline on every tick (each transition queues
 //     its online or offline command) against the same proxies kept online by heartbeats, with the
 //     tick cost per proxy and the peak count of processors.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -64,6 +67,47 @@ void BM_EmptyCommandOnAThreadOfItsOwn(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EmptyCommandOnAThreadOfItsOwn)->UseRealTime();
+
+// The baseline: one thread waits on a condition variable, the caller hands it the empty handler
+// and waits for it to have run, as the pool's caller does.
+void BM_EmptyCommandHandedToAWaitingThread(benchmark::State& state)
+{
+    EmptyProxy proxy;
+    std::mutex lock;
+    std::condition_variable arrived;
+    bool waiting = false;
+    bool ending = false;
+    std::thread worker([&] {
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;)
+        {
+            arrived.wait(guard, [&] { return waiting || ending; });
+            if (!waiting)
+                return;
+            waiting = false;
+            guard.unlock();
+            proxy.XperformRemoteCommand(PROXY_CMD_TCP_TEST);
+            guard.lock();
+        }
+    });
+    for (auto _ : state)
+    {
+        proxy.done = false;
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            waiting = true;
+        }
+        arrived.notify_one();
+        waitUntil(proxy.done);
+    }
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        ending = true;
+    }
+    arrived.notify_one();
+    worker.join();
+}
+BENCHMARK(BM_EmptyCommandHandedToAWaitingThread)->UseRealTime();
 
 /** A Brivanta proxy whose online and offline actions do nothing. */
 struct QuietBrivantaProxy : XBrivantaDeviceProxy

@@ -1,6 +1,9 @@
 // Round trip of one Kaltor request and its reply through the client pool, against a device peer on
-// loopback that answers every frame with "Ok". Run inside a network namespace:
-//   unshare -r --net -- bash -c 'ip link set lo up && build/tests/dozad_bench'
+// loopback that answers every frame with "Ok", beside its baseline: the same frames in a minimal
+// blocking send/recv ping-pong on a socket of its own to the same kind of peer. Run inside a
+// network namespace, the two interleaved:
+//   unshare -r --net -- sh -c 'ip link set lo up && build/tests/dozad_bench --benchmark_filter=XTCPKaltorClient
+//       --benchmark_enable_random_interleaving=true'
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -44,3 +47,18 @@ static void XTCPKaltorClient_RequestReplyRoundTrip(benchmark::State& state)
     XNetworkThreadCleanupManager::XshutdownInstance();
 }
 BENCHMARK(XTCPKaltorClient_RequestReplyRoundTrip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+static void XTCPKaltorClient_PlainPingPongBaseline(benchmark::State& state)
+{
+    XBenchFramePeer device("\x1bOk \r");
+    const int handle = XconnectToLoopback(device.port);
+    const std::string set = "\x1bSet /D_1/Gain:-12\r";
+    for (auto _ : state)
+        if (!XbenchExchange(handle, set))
+        {
+            state.SkipWithError("no reply");
+            break;
+        }
+    ::close(handle);
+}
+BENCHMARK(XTCPKaltorClient_PlainPingPongBaseline)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

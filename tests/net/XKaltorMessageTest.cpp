@@ -103,6 +103,29 @@ Bytes decode(const Bytes& encoded, bool* whole = nullptr)
     return out;
 }
 
+// Decoder written straight from the description, to check the fast one on damaged input too.
+Bytes referenceDecode(const Bytes& encoded, bool& whole)
+{
+    Bytes out;
+    size_t i = 0;
+    whole = false;
+    while (i < encoded.size())
+    {
+        const unsigned int code = encoded[i] ^ 0x0D;
+        if (code == 0 || code - 1 > encoded.size() - i - 1)
+            return out;
+        for (unsigned int k = 1; k < code; ++k)
+            out.push_back((unsigned char) (encoded[i + k] ^ 0x0D));
+        i += code;
+        if (code < 255)
+            out.push_back(0);
+    }
+    if (out.size() >= 2)
+        out.pop_back();
+    whole = true;
+    return out;
+}
+
 Bytes xored(Bytes data)
 {
     for (auto& b : data)
@@ -234,9 +257,17 @@ TEST(XKaltorMessage, StuffingRoundTripsDataOfManyLengthsWithoutCR)
                 case 1: d[i] = (unsigned char) (1 + random.nextInt(255)); break;     // no zero: 254-byte runs
                 case 2: d[i] = 0; break;                                             // all zero
                 case 3: d[i] = (i / 300) % 2 == 0 ? 0 : 0x0D; break;                 // long runs of zeros and CRs
-                default: d[i] = random.nextInt(8) == 0 ? 0 : (unsigned char) random.nextInt(256); break; // dense zeros
+                case 4: d[i] = random.nextInt(8) == 0 ? 0 : (unsigned char) random.nextInt(256); break; // dense zeros
+                case 5: d[i] = 1 + (unsigned char) random.nextInt(255); break;     // runs cut below
+                default: // half of the bytes 0x00 or CR
+                    d[i] = random.nextBool() ? (unsigned char) (random.nextBool() ? 0 : 0x0D) : (unsigned char) random.nextInt(256);
+                    break;
             }
         }
+        // Runs of 236 to 259 bytes, so that every distance of a 0x00 to the longest run occurs.
+        if (kind == 5)
+            for (size_t at = 236, run = 0; at < length; at += 237 + (++run % 24))
+                d[at] = 0;
         return d;
     };
     std::vector<size_t> lengths;
@@ -245,7 +276,7 @@ TEST(XKaltorMessage, StuffingRoundTripsDataOfManyLengthsWithoutCR)
     for (size_t n : { 2031u, 2032u, 2033u, 4064u, 5000u, 8191u })
         lengths.push_back(n);
 
-    for (int kind = 0; kind < 5; ++kind)
+    for (int kind = 0; kind < 7; ++kind)
         for (size_t length : lengths)
         {
             const Bytes data = pattern(kind, length);
@@ -274,6 +305,32 @@ TEST(XKaltorMessage, StuffingRoundTripsDataOfManyLengthsWithoutCR)
         const auto read = readSegments(receiver);
         ASSERT_EQ(read.size(), 1u);
         EXPECT_EQ(read[0].data, data) << "length " << length;
+    }
+}
+
+TEST(XKaltorMessage, StuffingDecodeAgreesWithThePlainDecoderOnCutAndDamagedInput)
+{
+    juce::Random random(4321);
+    for (int round = 0; round < 3000; ++round)
+    {
+        Bytes data((size_t) random.nextInt(700));
+        const int zeroEvery = 1 + random.nextInt(300);
+        for (auto& b : data)
+            b = random.nextInt(zeroEvery) == 0 ? 0 : (unsigned char) random.nextInt(256);
+        Bytes encoded = encode(data);
+        if (!encoded.empty() && random.nextBool())
+            encoded[(size_t) random.nextInt((int) encoded.size())] = (unsigned char) random.nextInt(256);
+        if (!encoded.empty() && random.nextBool())
+            encoded.resize((size_t) random.nextInt((int) encoded.size() + 1));
+        bool expectedWhole = false, whole = false;
+        const Bytes expected = referenceDecode(encoded, expectedWhole);
+        // Exactly the room the reader promises to stay inside: the encoded length.
+        Bytes out(encoded.size());
+        size_t n = 0;
+        whole = XKaltorBinaryMessage::XdecodeBuffer(encoded.data(), encoded.size(), out.data(), n);
+        out.resize(n);
+        ASSERT_EQ(whole, expectedWhole) << "round " << round;
+        ASSERT_EQ(out, expected) << "round " << round;
     }
 }
 

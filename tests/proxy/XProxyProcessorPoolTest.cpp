@@ -2,6 +2,8 @@
 // commands queued back to back, hand-out order, the idle budget on the tick, the wait at shutdown,
 // argument counts, modes, and the hold that keeps a proxy alive until its last command returned.
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/proxy/XProxyTestSupport.h"
@@ -27,10 +29,31 @@ void startOn(XProxyProcessor* processor, XBaseProxy& proxy, XProxyCommandType co
     processor->XstartCommand();
 }
 
+/** The processor's command has returned; its thread waits for the next one. */
 bool waitIdle(XProxyProcessor* processor)
 {
-    return waitFor([&] { return !processor->busy.load() && processor->XhasEnded(); });
+    return waitFor([&] { return !processor->busy.load(); });
 }
+
+/** Records the kernel's id of the thread each command ran on (kernel ids are not handed out again
+    soon, unlike the library's thread handles). */
+struct ThreadRecordingProxy : XBaseProxy
+{
+    using XBaseProxy::XperformRemoteCommand;
+    bool XperformRemoteCommand(XProxyCommandType) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        kernelThreads.push_back((long) ::syscall(SYS_gettid));
+        return true;
+    }
+    std::vector<long> seen()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return kernelThreads;
+    }
+    std::mutex lock;
+    std::vector<long> kernelThreads;
+};
 } // namespace
 
 TEST(ProxyProcessorPool, TwoCommandsQueuedBackToBackRunAtOnceOnTwoProcessors)
@@ -88,6 +111,38 @@ TEST(ProxyProcessorPool, ProcessorsComeBackOnTheTickAndTheFirstBackIsHandedOutFi
         ASSERT_TRUE(waitIdle(p));
     }
     EXPECT_EQ(quick.started.load(), 5);
+}
+
+TEST(ProxyProcessorPool, AProcessorHandedOutAgainRunsOnTheThreadItKeptAndEndsWhenItsBudgetIsSpent)
+{
+    LocalPool local;
+    auto& pool = local.pool;
+    ThreadRecordingProxy proxy;
+    XProxyProcessor* first = nullptr;
+    for (int round = 0; round < 3; ++round)
+    {
+        auto* processor = pool.XgetProcessor();
+        if (first == nullptr)
+            first = processor;
+        ASSERT_EQ(processor, first) << "round " << round;
+        processor->proxy = &proxy;
+        processor->command = PROXY_CMD_TCP_TEST;
+        processor->arity = 0;
+        processor->XstartCommand();
+        ASSERT_TRUE(waitIdle(processor));
+        pool.XtimerCallback();
+    }
+    const auto threads = proxy.seen();
+    ASSERT_EQ(threads.size(), 3u);
+    EXPECT_EQ(threads[1], threads[0]);
+    EXPECT_EQ(threads[2], threads[0]);
+    // Idle for its budget, its waiting thread is asked to end and the processor is deleted (the
+    // thread sanitizer and the leak check see the join).
+    EXPECT_EQ(pool.XgetIdleCount(), 1);
+    for (int tick = 1; tick <= 30; ++tick)
+        pool.XtimerCallback();
+    EXPECT_EQ(pool.XgetIdleCount(), 0);
+    EXPECT_EQ(pool.XgetBusyCount(), 0);
 }
 
 TEST(ProxyProcessorPool, AnIdleProcessorIsDeletedOnItsThirtiethTickAndReuseRenewsTheBudget)
