@@ -472,6 +472,14 @@ bool XLuaDeviceDriverProcessor::XgetURLJson(int clientID, juce::var& json, const
     return true;
 }
 
+juce::var XLuaDeviceDriverProcessor::XfirstURLJsonEntry(const juce::var& json, const juce::String& key)
+{
+    if (!json.isObject() || key.isEmpty())
+        return {};
+    const juce::var property = json.getDynamicObject()->getProperty(juce::Identifier(key));
+    return property.isArray() && property.size() > 0 ? property[0] : juce::var();
+}
+
 // ------------------------------------------------------------------------------------------------ HTTP
 
 int XLuaDeviceDriverProcessor::XHTTPClientSetup()
