@@ -123,7 +123,8 @@ public:
         last blocking reply's; false (console line) for an unknown client. */
     bool XgetURLJson(int clientID, juce::var& json, const char* operation);
     /** The look-up behind the scripts' JSON getters: the first element of the array under the key
-        of the JSON object; void when json is no object, the key is empty or names no non-empty array. */
+        of the JSON object; void when json is no object (an array neither), the key is empty or
+        names no non-empty array. */
     static juce::var XfirstURLJsonEntry(const juce::var& json, const juce::String& key);
     int XHTTPClientSetup();
     bool XHTTPClientClose(int clientID);

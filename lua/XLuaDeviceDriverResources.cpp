@@ -474,9 +474,11 @@ bool XLuaDeviceDriverProcessor::XgetURLJson(int clientID, juce::var& json, const
 
 juce::var XLuaDeviceDriverProcessor::XfirstURLJsonEntry(const juce::var& json, const juce::String& key)
 {
-    if (!json.isObject() || key.isEmpty())
+    // An array is an object to the toolkit's var, but has no members.
+    auto* object = json.getDynamicObject();
+    if (object == nullptr || key.isEmpty())
         return {};
-    const juce::var property = json.getDynamicObject()->getProperty(juce::Identifier(key));
+    const juce::var property = object->getProperty(juce::Identifier(key));
     return property.isArray() && property.size() > 0 ? property[0] : juce::var();
 }
 
