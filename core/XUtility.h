@@ -308,6 +308,9 @@ public:
         false with the user message in error when there are none or more than maxTaps. */
     static bool XloadFIRCoefficientFromFile(const juce::File& file, juce::MemoryBlock& coefficients, int maxTaps,
                                             juce::String& error);
+    /** The reader of a coefficient file's bytes, by the rules above. */
+    static bool XreadFIRCoefficients(const void* data, size_t size, juce::MemoryBlock& coefficients, int maxTaps,
+                                     juce::String& error);
     /** Takes an echo-canceller configuration file whole; false with the user message in error when
         the file is missing, cannot be opened or is empty. */
     static bool XloadAECADIConfigFromFile(const juce::File& file, juce::MemoryBlock& config, juce::String& error);

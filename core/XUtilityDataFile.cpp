@@ -75,9 +75,13 @@ bool XUtility::XloadFIRCoefficientFromFile(const juce::File& file, juce::MemoryB
         }
         stream.readIntoMemoryBlock(content);
     }
+    return XreadFIRCoefficients(content.getData(), content.getSize(), coefficients, maxTaps, error);
+}
 
-    const auto* bytes = static_cast<const unsigned char*>(content.getData());
-    const size_t size = content.getSize();
+bool XUtility::XreadFIRCoefficients(const void* data, size_t size, juce::MemoryBlock& coefficients, int maxTaps,
+                                    juce::String& error)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
     juce::Array<float> values;
     size_t i = 0;
     while (i < size)

@@ -449,7 +449,21 @@ int XXMLUtility::XretrieverDormekXMLType(juce::File& file, juce::String& console
         return DORMEK_XML_INVALID;
 
     juce::String notADocument; // telling a file's type is no failure
-    std::unique_ptr<juce::XmlElement> root = XparseXMLFile(file, &notADocument);
+    const std::unique_ptr<juce::XmlElement> root = XparseXMLFile(file, &notADocument);
+    return xreadDormekXMLType(root.get(), consoleApp, appVersion, oemID);
+}
+
+int XXMLUtility::XretrieverDormekXMLType(const void* data, size_t size, juce::String& consoleApp,
+                                         juce::String& appVersion, DormekOemID& oemID)
+{
+    juce::String notADocument;
+    const std::unique_ptr<juce::XmlElement> root = XparseXML(data, size, "document header", &notADocument);
+    return xreadDormekXMLType(root.get(), consoleApp, appVersion, oemID);
+}
+
+int XXMLUtility::xreadDormekXMLType(const juce::XmlElement* root, juce::String& consoleApp, juce::String& appVersion,
+                                    DormekOemID& oemID)
+{
     if (root == nullptr || !root->getTagName().equalsIgnoreCase("DORMEK"))
         return DORMEK_XML_INVALID;
 

@@ -39,6 +39,9 @@ public:
         99 for a document of another application. Fills the out-parameters when a header is found. */
     static int XretrieverDormekXMLType(juce::File& file, juce::String& consoleApp, juce::String& appVersion,
                                        DormekOemID& oemID);
+    /** The same over the bytes of a document (the reader the file's header goes through). */
+    static int XretrieverDormekXMLType(const void* data, size_t size, juce::String& consoleApp,
+                                       juce::String& appVersion, DormekOemID& oemID);
 
     /** Safe saving: writes "temp_" plus the target's name beside it (a stale one is replaced), then
         moves it over the target; a failed write or move leaves the target untouched and removes the
@@ -84,4 +87,9 @@ public:
     static const char* const C_consoleApp;    // "KaltorConsole"
     static const char* const C_brvConsoleApp; // "BrvConsole"
     static const char* const C_appVersion;    // "4.11.1"
+
+private:
+    /** The header walk of a parsed document (null: not a document). */
+    static int xreadDormekXMLType(const juce::XmlElement* root, juce::String& consoleApp, juce::String& appVersion,
+                                  DormekOemID& oemID);
 };

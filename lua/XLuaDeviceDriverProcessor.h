@@ -122,6 +122,10 @@ public:
     /** The JSON value the look-ups read: the background reply's inside a reply callback, else the
         last blocking reply's; false (console line) for an unknown client. */
     bool XgetURLJson(int clientID, juce::var& json, const char* operation);
+    /** The look-up behind the scripts' JSON getters: the first element of the array under the key
+        of the JSON object; void when json is no object (an array neither), the key is empty or
+        names no non-empty array. */
+    static juce::var XfirstURLJsonEntry(const juce::var& json, const juce::String& key);
     int XHTTPClientSetup();
     bool XHTTPClientClose(int clientID);
     bool XHTTPSetPassword(int clientID, const juce::String& credentials);

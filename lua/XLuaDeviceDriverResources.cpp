@@ -472,6 +472,16 @@ bool XLuaDeviceDriverProcessor::XgetURLJson(int clientID, juce::var& json, const
     return true;
 }
 
+juce::var XLuaDeviceDriverProcessor::XfirstURLJsonEntry(const juce::var& json, const juce::String& key)
+{
+    // An array is an object to the toolkit's var, but has no members.
+    auto* object = json.getDynamicObject();
+    if (object == nullptr || key.isEmpty())
+        return {};
+    const juce::var property = object->getProperty(juce::Identifier(key));
+    return property.isArray() && property.size() > 0 ? property[0] : juce::var();
+}
+
 // ------------------------------------------------------------------------------------------------ HTTP
 
 int XLuaDeviceDriverProcessor::XHTTPClientSetup()

@@ -240,13 +240,7 @@ void xurlJsonGet(lua_State* lua, XLuaResults& results)
     const juce::GenericScopedLock<XLuaScriptLock> lock(XLuaDeviceDriverManager::C_luaSingleThreadLock);
     juce::var json;
     const bool known = processor->XgetURLJson(clientID, json, operation);
-    juce::var first;
-    if (known && json.isObject() && key.isNotEmpty())
-    {
-        const juce::var property = json.getDynamicObject()->getProperty(juce::Identifier(key));
-        if (property.isArray() && property.size() > 0)
-            first = property[0];
-    }
+    const juce::var first = known ? Processor::XfirstURLJsonEntry(json, key) : juce::var();
     results.Xclear();
     const bool found = kind == C_jsonString ? first.isString() : kind == C_jsonInteger ? first.isInt() : first.isDouble();
     results.XaddBoolean(found);

@@ -227,7 +227,10 @@ void XBrivantaService::xhandleTCPPCConfigMessage(unsigned char* bytes, unsigned 
                                                  std::unique_ptr<XBrivantaMessage>& answer, unsigned char* result)
 {
     const juce::String prefix = "XBrivantaService::xhandleTCPPCConfigMessage: ";
-    const unsigned short command = XBrivantaCPUMessage::XgetCPUCommand(bytes, 0xFFFF);
+    // The command word is read within the frame: an extended frame's length field says 0xFFFF,
+    // which is no bound of the bytes at hand.
+    const auto lengthField = (unsigned short) juce::jmin(size >= 2 ? size - 2 : 0u, 0xFFFFu);
+    const unsigned short command = XBrivantaCPUMessage::XgetCPUCommand(bytes, lengthField);
     juce::String fileName, removalLine;
     juce::uint16 replyCommand = 0;
     bool firmware = false;

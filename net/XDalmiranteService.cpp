@@ -297,6 +297,12 @@ bool XDalmiranteService::XsendDSPRead(XDeviceID* device, const juce::String& tar
     if (!xsendRequest(device, XDalmiranteMessage::C_apiPrefix, "XsendDSPRead", C_httpPostCmd, C_httpHeader, body,
                       status, &response))
         return false;
+    return XreadValueReply(response, target, valueText);
+}
+
+bool XDalmiranteService::XreadValueReply(const juce::String& response, const juce::String& target,
+                                         juce::String& valueText)
+{
     juce::var parsed;
     const auto result = XUtility::XparseJSON(XUtility::XunescapeString(response), parsed);
     if (result.failed())
@@ -563,17 +569,23 @@ void XDalmiranteService::xsendDeviceInfoRequest(unsigned long long key, const ju
     if (status != 200)
         return;
     xlog("DeviceInfo returned:\n" + body);
+    XreadDeviceInfoReply(body);
+}
+
+bool XDalmiranteService::XreadDeviceInfoReply(const juce::String& body)
+{
     juce::var parsed;
     const juce::Result result = XUtility::XparseJSON(XUtility::XunescapeString(body), parsed);
     if (result.failed())
     {
         xlog("XDalmiranteService::xhandleDeviceInfoReplyMessage: invalid data format: " + result.getErrorMessage());
-        return;
+        return false;
     }
     // Each member of "/system/device.info" selects a field of a fresh device record by its target
     // number (C_systemTargetHashMap). The protocol's table of target names is not part of this
     // system and the map is empty: no member sets a field, the record never gets a device key and
     // an address, and so no record is reported to the listeners.
+    return true;
 }
 
 void XDalmiranteService::xrunPass(juce::int64 now)

@@ -113,6 +113,13 @@ public:
         status 200 and a reply that parses; a reply that does not parse is logged with the
         parser's message. */
     static bool XsendDSPRead(XDeviceID* device, const juce::String& target, juce::String& valueText, int& status);
+    /** The reader of a get action's reply text (the one XsendDSPRead hands it to): unescaped and
+        parsed as JSON, valueText the text form of the member named by the target (empty when there
+        is none). False, logged with the parser's message, when the reply does not parse. */
+    static bool XreadValueReply(const juce::String& response, const juce::String& target, juce::String& valueText);
+    /** The reader of a device-information reply text: unescaped, parsed as JSON and walked; false,
+        logged, when it does not parse. */
+    static bool XreadDeviceInfoReply(const juce::String& body);
     /** Posts the text (content type text/plain) to "/files" and the device path fileName, under
         the same rules as XloadDeviceBinaryFile; true for status 200. */
     static bool XloadDeviceFile(XDeviceID* device, juce::String& fileName, const juce::String& text, int& status);

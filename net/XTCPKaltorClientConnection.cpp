@@ -294,26 +294,28 @@ int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsign
 
 // ---------------------------------------------------------------- reading
 
-unsigned int XTCPKaltorClientConnection::xtakeHeldFrame(juce::MemoryBlock& reply, unsigned int& replyLength)
+unsigned int XTCPKaltorClientConnection::XtakeHeldFrame(unsigned char* held, unsigned int& heldBytes,
+                                                        unsigned int& scannedBytes, juce::MemoryBlock& reply,
+                                                        unsigned int& replyLength)
 {
     if (heldBytes == 0)
         return 0;
 
-    if (receiveBlock[0] != frameStart)
+    if (held[0] != frameStart)
     {
         unsigned int start = 1;
-        while (start < heldBytes && receiveBlock[start] != frameStart)
+        while (start < heldBytes && held[start] != frameStart)
             ++start;
         heldBytes -= start;
         if (heldBytes > 0)
-            std::memmove(receiveBlock.get(), receiveBlock.get() + start, heldBytes);
+            std::memmove(held, held + start, heldBytes);
         scannedBytes = 0;
         if (heldBytes == 0)
             return 0;
     }
 
     unsigned int end = juce::jmax(scannedBytes, 1u);
-    while (end < heldBytes && receiveBlock[end] != frameEnd)
+    while (end < heldBytes && held[end] != frameEnd)
         ++end;
     if (end >= heldBytes)
     {
@@ -324,16 +326,20 @@ unsigned int XTCPKaltorClientConnection::xtakeHeldFrame(juce::MemoryBlock& reply
     const unsigned int frameLength = end + 1;
     if (reply.getSize() < frameLength)
         reply.setSize(frameLength, false);
-    std::memcpy(reply.getData(), receiveBlock.get(), frameLength);
+    std::memcpy(reply.getData(), held, frameLength);
     replyLength = frameLength;
 
     heldBytes -= frameLength;
     scannedBytes = 0;
     if (heldBytes > 0)
-    {
-        std::memmove(receiveBlock.get(), receiveBlock.get() + frameLength, heldBytes);
-    }
-    else if (shrinkCountdown >= 0 && --shrinkCountdown <= 0)
+        std::memmove(held, held + frameLength, heldBytes);
+    return frameLength;
+}
+
+unsigned int XTCPKaltorClientConnection::xtakeHeldFrame(juce::MemoryBlock& reply, unsigned int& replyLength)
+{
+    const unsigned int frameLength = XtakeHeldFrame(receiveBlock.get(), heldBytes, scannedBytes, reply, replyLength);
+    if (frameLength > 0 && heldBytes == 0 && shrinkCountdown >= 0 && --shrinkCountdown <= 0)
     {
         if (receiveCapacity > C_receiveBlockSize)
         {

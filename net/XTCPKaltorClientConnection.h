@@ -57,6 +57,14 @@ public:
     static constexpr unsigned int C_maximumFrameLength = 4u * 1024u * 1024u;
     /** Size of the receive block at creation and after a large frame has passed. */
     static constexpr unsigned int C_receiveBlockSize = 1024;
+    /** The framer of the bytes a connection has read (held, of which heldBytes are in): a complete
+        frame from ESC to CR at their front is moved into reply (grown when too small), its length
+        in replyLength, and out of the held bytes. Bytes before the first ESC are dropped.
+        scannedBytes remembers how far the front frame was searched for its CR. Returns the
+        frame's length, or 0 while no frame is complete. */
+    static unsigned int XtakeHeldFrame(unsigned char* held, unsigned int& heldBytes, unsigned int& scannedBytes,
+                                       juce::MemoryBlock& reply, unsigned int& replyLength);
+
     /** Time between keep-alive frames. */
     static constexpr int C_keepAliveMilliseconds = 5000;
     /** Reply wait of a keep-alive on a synchronous connection. */
@@ -97,8 +105,8 @@ private:
         Gives up after waitMilliseconds without data, when the thread is told to exit or when the
         connection closes. Returns the frame's length or -1. Call with sendLock held. */
     int xreadNextMessage(juce::MemoryBlock& reply, unsigned int& replyLength, int waitMilliseconds);
-    /** Looks for a complete frame in the held bytes; moves it into reply when there is one. Bytes
-        before the first ESC are dropped. Returns the frame's length or 0. */
+    /** XtakeHeldFrame over the receive block; a grown block goes back to its first size when the
+        countdown ends with nothing held. */
     unsigned int xtakeHeldFrame(juce::MemoryBlock& reply, unsigned int& replyLength);
     /** One write attempt of the whole frame. lastResult gets -1 after a failed send, else the bytes
         of the last partial send (0 when none). True when everything was written. */

@@ -123,16 +123,19 @@ juce::String XURLClientConnection::XsendRequest(const juce::String& url, bool is
     curl_easy_cleanup(handle);
     curl_slist_free_all(headerList);
 
-    if (body.isNotEmpty())
-    {
-        juce::var parsed;
-        if (XUtility::XparseJSON(XUtility::XunescapeString(body), parsed).wasOk())
-        {
-            json = parsed;
-            jsonParsed = true;
-        }
-    }
+    jsonParsed = XreadReplyJSON(body, json);
     return body;
+}
+
+bool XURLClientConnection::XreadReplyJSON(const juce::String& body, juce::var& json)
+{
+    if (body.isEmpty())
+        return false;
+    juce::var parsed;
+    if (!XUtility::XparseJSON(XUtility::XunescapeString(body), parsed).wasOk())
+        return false;
+    json = parsed;
+    return true;
 }
 
 juce::var XURLClientConnection::XgetBackgroundJSON()

@@ -42,6 +42,10 @@ public:
                               const juce::String& headers, const juce::String& postData, int& status,
                               bool& jsonParsed, juce::var& json);
 
+    /** The reader of a reply's body: its one layer of enclosing quotes removed, then parsed as
+        JSON into json (left alone, false, when the body is empty or does not parse). */
+    static bool XreadReplyJSON(const juce::String& body, juce::var& json);
+
     /** A copy of backgroundJSON, read under jsonLock (the thread replaces it under that lock). */
     juce::var XgetBackgroundJSON();
 

@@ -24,14 +24,11 @@ bool xhasMember(const juce::var& object, const juce::String& key)
 }
 
 // Every byte is one character (bytes 128 to 255 are U+0080 to U+00FF), up to the first zero byte.
-juce::String xreadLatin1(const juce::File& file)
+juce::String xreadLatin1(const void* data, size_t size)
 {
-    juce::MemoryBlock data;
-    file.loadFileAsData(data);
-    juce::String text;
-    const auto* bytes = static_cast<const unsigned char*>(data.getData());
+    const auto* bytes = static_cast<const unsigned char*>(data);
     juce::Array<juce::juce_wchar> characters;
-    for (size_t i = 0; i < data.getSize() && bytes[i] != 0; ++i)
+    for (size_t i = 0; i < size && bytes[i] != 0; ++i)
         characters.add(static_cast<juce::juce_wchar>(bytes[i]));
     characters.add(0);
     return juce::String(juce::CharPointer_UTF32(reinterpret_cast<const juce::CharPointer_UTF32::CharType*>(characters.getRawDataPointer())));
@@ -116,9 +113,15 @@ bool XAWSuperModuleDefinition::XloadSuperModuleControlList()
         XLogger::Xlog(XLOG_ERROR, "XAWSuperModuleDefinition::XloadSuperModuleControlList: File Not Found : " + path);
         return false;
     }
+    juce::MemoryBlock data;
+    file.loadFileAsData(data);
+    return XloadSuperModuleControlList(data.getData(), data.getSize());
+}
 
+bool XAWSuperModuleDefinition::XloadSuperModuleControlList(const void* bytes, size_t size)
+{
     juce::var parsed;
-    const juce::Result parseResult = XUtility::XparseJSON(xunescape(xreadLatin1(file)), parsed);
+    const juce::Result parseResult = XUtility::XparseJSON(xunescape(xreadLatin1(bytes, size)), parsed);
     if (parseResult.failed())
     {
         XLogger::Xlog(XLOG_ERROR, "XAWSuperModuleDefinition::XloadSuperModuleControlList: Error loading in control list : "

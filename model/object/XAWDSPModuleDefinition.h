@@ -65,6 +65,10 @@ public:
     /** Reads <application folder>/AWSchematicStore/<NAME>.controlList; false when the file is
         missing or does not parse as JSON. */
     bool XloadSuperModuleControlList();
+    /** The reader of a control list's bytes (Latin-1 up to the first zero byte, one layer of
+        enclosing quotes and every backslash-quote undone, then JSON): the sub-modules and their
+        controls it names are added; false when it does not parse. */
+    bool XloadSuperModuleControlList(const void* bytes, size_t size);
 
     juce::Array<XAWSubModuleDefinition*> subModuleOrder;
     /** Name hash -> owned sub-module. */

@@ -37,6 +37,20 @@
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 #include "tests/fuzz/XFuzzBrivanta.h"
+#include "model/object/XAWDSPModuleDefinition.h"
+#include "net/XBrivantaService.h"
+#include "net/XBrivantaServiceListener.h"
+#include "proxy/XDSPProxyManager.h"
+#include "proxy/XDalmiranteDSPDeviceProxy.h"
+#include "net/XHTTPTransfer.h"
+#include "net/XKaltorService.h"
+#include "net/XKaltorServiceListener.h"
+#include "lua/XLuaDeviceDriverProcessor.h"
+#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "net/XTCPKaltorClientConnection.h"
+#include "net/XURLClientConnection.h"
+#include <juce_graphics/juce_graphics.h>
+#include <atomic>
 #include "app/KaltorControlApplication.h"
 
 namespace
@@ -738,6 +752,537 @@ int xfuzzLuaPattern(const uint8_t* data, size_t size)
     xrequire(budget.left >= -overshoot);
     return 0;
 }
+// ------------------------------------------------------------------------------------------------
+// A scratch folder of the process: the application folder of the entries that write or read
+// files, so that no input touches a file outside it. Removed when the process ends.
+
+struct XScratchFolder
+{
+    XScratchFolder()
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("dozad-fuzz-" + juce::String(juce::Time::currentTimeMillis()), ""))
+    {
+        folder.createDirectory();
+    }
+    ~XScratchFolder() { folder.deleteRecursively(); }
+    juce::File folder;
+};
+
+const juce::File& xscratchFolder()
+{
+    static XScratchFolder scratch;
+    return scratch.folder;
+}
+
+/** Points the application folder at the scratch folder while it lives. */
+struct XScratchApplicationFolder
+{
+    XScratchApplicationFolder() : previous(XSystemSetting::C_Singleton.applicationFolder)
+    {
+        XSystemSetting::C_Singleton.applicationFolder = xscratchFolder().getFullPathName();
+    }
+    ~XScratchApplicationFolder() { XSystemSetting::C_Singleton.applicationFolder = previous; }
+    juce::String previous;
+};
+
+/** The bytes as a file of the scratch folder. */
+juce::File xwriteScratchFile(const juce::String& relativePath, const uint8_t* data, size_t size)
+{
+    const juce::File file = xscratchFolder().getChildFile(relativePath);
+    file.getParentDirectory().createDirectory();
+    {
+        juce::FileOutputStream out(file);
+        xrequire(out.openedOk() && out.setPosition(0) && out.truncate().wasOk() && out.write(data, size));
+    }
+    return file;
+}
+
+/** True when [pointer, pointer + length) lies inside [start, start + size). */
+bool xinside(const void* pointer, size_t length, const void* start, size_t size)
+{
+    const auto* p = static_cast<const unsigned char*>(pointer);
+    const auto* s = static_cast<const unsigned char*>(start);
+    return p >= s && length <= size && (size_t) (p - s) <= size - length;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The Kaltor service's handlers: datagrams, frames of its TCP connections, device-information
+// replies (local and wide-area) and the frames of its client connections nobody waits for. The
+// service is never started: no server, no client, no own device, so nothing is sent; its listeners
+// only check that the targets they are handed lie inside the frame (binary data is decoded into a
+// block of the message, other data lies in the frame).
+
+/** The frame the service is reading: the targets its listeners are handed lie inside it. */
+struct XHandledFrame
+{
+    const unsigned char* bytes = nullptr;
+    size_t size = 0;
+
+    void XcheckInside(const unsigned char* pointer, unsigned int length) const
+    {
+        if (pointer != nullptr)
+            xrequire(xinside(pointer, length, bytes, size));
+    }
+};
+
+XHandledFrame C_kaltorFrame;
+
+class XFuzzKaltorListener : public XKaltorDeviceServiceListener,
+                            public XKaltorDSPServiceListener,
+                            public XKaltorControlCommandListener
+{
+public:
+    void XDeviceHeartBeatReceived(unsigned long long, bool& duplicate, bool& newDevice, bool& infoNeeded) override
+    {
+        duplicate = false;
+        newDevice = infoNeeded = true;
+        ++calls;
+    }
+    void XNewDeviceHeartBeatReceived(unsigned long long, const juce::String&, const juce::String&, const juce::String&,
+                                     const juce::String&, bool) override
+    {
+        ++calls;
+    }
+    void XUpdateDeviceIPConfigAfterFailed(unsigned long long, const juce::String&, const juce::String&,
+                                          const juce::String&, bool) override
+    {
+        ++calls;
+    }
+    void XupdateDeviceOnlineCount(unsigned long long, unsigned int) override { ++calls; }
+    void XDeviceLocalProgressUpdate(unsigned long long, bool, bool, const juce::String&, double) override { ++calls; }
+    void XDeviceInfoReceived(unsigned long long deviceID, XDeviceID* record, bool, bool) override
+    {
+        xrequire(record != nullptr && deviceID != 0);
+        ++calls;
+    }
+    void XDevicePresetRecalled(unsigned long long) override { ++calls; }
+    void XDeviceNetlistRenewed(unsigned long long) override { ++calls; }
+    void XConfigReLoadReceived() override { ++calls; }
+    void XAndroidFirmwareLoadReceived() override { ++calls; }
+    void XDeviceFlashActionReceived(bool) override { ++calls; }
+    void XDeviceUDPTestResultReceived(unsigned long long) override { ++calls; }
+    void XDeviceCheckDSPAllowUpdate(unsigned long long) override { ++calls; }
+
+    void XDSPKaltorDataUpdated(long long, long long, juce::String&) override { ++calls; }
+    void XObtainStartupSubscriptionList(long long, juce::Array<juce::String*>&) override { ++calls; }
+
+    void XProcessTCPCommandTarget(DormekKaltorCommandID, unsigned char* target, unsigned int targetLength,
+                                  unsigned char* data, unsigned int dataLength, XKaltorMessage* reply) override
+    {
+        xrequire(target != nullptr && reply != nullptr);
+        C_kaltorFrame.XcheckInside(target, targetLength);
+        ++calls;
+    }
+    void XProcessFileInfoRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage*) override
+    {
+        C_kaltorFrame.XcheckInside(target, targetLength);
+        ++calls;
+    }
+    void XProcessFileUploadRequest(unsigned char* target, unsigned int pathLength, unsigned char* data,
+                                   unsigned int dataLength, juce::Array<unsigned int>& offsets, XKaltorMessage*) override
+    {
+        xfileRequest(target, pathLength, data, dataLength, offsets);
+    }
+    void XProcessFileDownloadRequest(unsigned char* target, unsigned int pathLength, unsigned char* data,
+                                     unsigned int dataLength, juce::Array<unsigned int>& offsets, XKaltorMessage*) override
+    {
+        xfileRequest(target, pathLength, data, dataLength, offsets);
+    }
+    void XProcessFileDeleteRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage*) override
+    {
+        C_kaltorFrame.XcheckInside(target, targetLength);
+        ++calls;
+    }
+    // The reset thread calls this one, whenever its delay ends.
+    void XProcessDeviceReset() override { ++calls; }
+    void XProcessDeviceEthernetSetup(unsigned char*, unsigned char*, unsigned char*, bool, unsigned char*) override
+    {
+        ++calls;
+    }
+    void XUpdateTCPConnectionDetected(int) override { ++calls; }
+    void XUpdateTCPConnectionDisconnected(int) override { ++calls; }
+    void XClearAllGroupDeviceRequest() override { ++calls; }
+    void XUpdateGroupDeviceRequest(unsigned long long* deviceIDs, int count) override
+    {
+        xrequire(count >= 0 && (count == 0 || deviceIDs != nullptr));
+        ++calls;
+    }
+    void XProcessUpdateTCPCommandTarget(int connectionID, DormekKaltorCommandID, unsigned char* target,
+                                        unsigned int targetLength, unsigned char* data, unsigned int dataLength) override
+    {
+        xrequire(connectionID >= 0);
+        C_kaltorFrame.XcheckInside(target, targetLength);
+        ++calls;
+    }
+
+    std::atomic<long long> calls { 0 };
+
+private:
+    void xfileRequest(unsigned char* target, unsigned int pathLength, unsigned char* data, unsigned int dataLength,
+                      juce::Array<unsigned int>& offsets)
+    {
+        C_kaltorFrame.XcheckInside(target, pathLength);
+        xrequire(offsets.size() == 3 && offsets[0] < offsets[1] && offsets[1] <= offsets[2]);
+        ++calls;
+    }
+};
+
+/** The device whose replies the wide-area walk and the client frames belong to: the MAC text
+    "00-1A-2B-3C-4D-5E" of the seeds. */
+constexpr unsigned long long C_peerDeviceID = 0x001A2B3C4D5EULL;
+
+XKaltorService& xfuzzKaltorServiceObject()
+{
+    // One service for the process, never started, never destroyed (its reset thread may still be
+    // counting down when the process ends).
+    static XKaltorService* service = [] {
+        auto* created = new XKaltorService();
+        static XFuzzKaltorListener listener;
+        created->resetProcessor.delayMilliseconds = 0;
+        created->XaddDeviceServiceListener(&listener);
+        created->XaddDSPServiceListener(&listener);
+        created->XaddControlCommandListener(&listener);
+        return created;
+    }();
+    return *service;
+}
+
+// The first byte chooses the handler, the frame follows.
+int xfuzzKaltorService(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 0x7FFFFFFF)
+        return 0;
+    auto& service = xfuzzKaltorServiceObject();
+    const auto length = (unsigned int) (size - 1);
+    juce::MemoryBlock frame(data + 1, length);
+    auto* bytes = static_cast<unsigned char*>(frame.getData());
+    C_kaltorFrame = { bytes, length };
+    switch (data[0] % 6)
+    {
+        case 0:
+            service.XhandleUDPFrame(bytes, length);
+            break;
+        case 1:
+        case 2:
+        {
+            // A control or group connection, or an update connection.
+            juce::MemoryBlock reply;
+            unsigned int replyLength = 0;
+            service.XhandleTCPFrame(data[0] % 6 == 1 ? -1 : (int) (data[0] / 6), bytes, length, reply, replyLength);
+            xrequire(replyLength <= reply.getSize());
+            if (replyLength > 0)
+                xrequire(static_cast<unsigned char*>(reply.getData())[0] == 0x1B
+                         && static_cast<unsigned char*>(reply.getData())[replyLength - 1] == 0x0D);
+            break;
+        }
+        case 3:
+        {
+            XKaltorStringMessage reply;
+            if (reply.XinterpretMessageBuffer(bytes, length))
+                service.xhandleDeviceInfoReplyMessage(&reply);
+            break;
+        }
+        case 4:
+        {
+            XKaltorStringMessage reply;
+            XKaltorDeviceID identity;
+            identity.deviceID = C_peerDeviceID;
+            if (reply.XinterpretMessageBuffer(bytes, length))
+                service.xhandleWanDeviceInfoReply(identity, reply);
+            break;
+        }
+        default:
+            service.XkaltorMessageHandler(C_peerDeviceID, "192.0.2.7", service.deviceControlPort, frame, length);
+            break;
+    }
+    C_kaltorFrame = {};
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The Brivanta service's handlers, past the message readers into the dispatch. The service is
+// never started (no UDP client, no own device); files it receives land in the scratch folder.
+
+class XFuzzBrivantaListener : public XBrivantaDeviceServiceListener, public XBrivantaDSPServiceListener
+{
+public:
+    void XDeviceHeartBeatReceived(juce::uint64, juce::uint16) override { ++calls; }
+    void XDeviceLocalProgressUpdate(juce::uint64, bool, bool, const juce::String&, double) override { ++calls; }
+    void XDeviceInfoReceived(juce::uint64, XDeviceID* record, bool) override
+    {
+        xrequire(record != nullptr);
+        ++calls;
+    }
+    void XDevicePresetRecalled(juce::uint64) override { ++calls; }
+    void XDeviceNetlistRenewed(juce::uint64) override { ++calls; }
+    void XConfigReLoadReceived() override { ++calls; }
+    void XAndroidFirmwareLoadReceived() override { ++calls; }
+    void XDeviceFlashActionReceived(bool) override { ++calls; }
+    void XDeviceUDPTestResultReceived(juce::uint64) override { ++calls; }
+    void XDSPBrivantaDataUpdated(juce::uint64, XDSPDormekParameterID* parameter, int) override
+    {
+        xrequire(parameter != nullptr);
+        ++calls;
+    }
+    void XDSPQueryInterestedInDevice(juce::uint64, bool& interested) override { interested = true; }
+
+    long long calls = 0;
+};
+
+XBrivantaService& xfuzzBrivantaServiceObject()
+{
+    static XBrivantaService* service = [] {
+        auto* created = new XBrivantaService();
+        static XFuzzBrivantaListener listener;
+        created->XaddDeviceServiceListener(&listener);
+        created->XaddDSPServiceListener(&listener);
+        return created;
+    }();
+    return *service;
+}
+
+// The first byte: bit 0 makes the frame's checksum right first (see brivanta_frame), bit 1 reads
+// it as a TCP frame (else a datagram), the rest is the connection's number. The frame follows.
+int xfuzzBrivantaService(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 0x7FFFFFFF)
+        return 0;
+    const XScratchApplicationFolder folder;
+    auto& service = xfuzzBrivantaServiceObject();
+    juce::MemoryBlock frame(data + 1, size - 1);
+    auto* bytes = static_cast<unsigned char*>(frame.getData());
+    if ((data[0] & 1) != 0)
+        XrepairBrivantaFrame(bytes, size - 1);
+    unsigned char result = 0;
+    if ((data[0] & 2) == 0)
+    {
+        service.XudpMessageHandler(frame, (unsigned int) (size - 1), &result);
+        return 0;
+    }
+    // The TCP servers hand over the frame and its length field (the frame less start and end byte).
+    const auto lengthField = (unsigned int) (size >= 3 ? size - 3 : 0);
+    juce::MemoryBlock reply;
+    unsigned int replyLength = 0;
+    service.XtcpMessageHandler(data[0] >> 2, frame, lengthField, reply, &replyLength, &result);
+    xrequire(replyLength <= reply.getSize());
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The framer of the panel's own Kaltor client connections, over the bytes as they arrive in reads
+// (the first byte gives their size): the connection's read loop, its receive block growing as it
+// does and a frame without end within the limit closing the connection.
+
+int xfuzzKaltorClientFramer(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    using Connection = XTCPKaltorClientConnection;
+    const size_t readSize = (size_t) data[0] * 8 + 1;
+    const uint8_t* stream = data + 1;
+    const size_t streamSize = size - 1;
+    unsigned int capacity = Connection::C_receiveBlockSize;
+    std::unique_ptr<unsigned char[]> block(new unsigned char[capacity]);
+    unsigned int held = 0, scanned = 0;
+    juce::MemoryBlock reply;
+    size_t offset = 0;
+    while (offset < streamSize)
+    {
+        for (;;)
+        {
+            unsigned int replyLength = 0;
+            const unsigned int before = held;
+            const unsigned int length = Connection::XtakeHeldFrame(block.get(), held, scanned, reply, replyLength);
+            xrequire(held <= before && scanned <= held);
+            if (length == 0)
+            {
+                xrequire(held == 0 || block[0] == 0x1B);
+                break;
+            }
+            const auto* frame = static_cast<const unsigned char*>(reply.getData());
+            xrequire(length == replyLength && length >= 2 && length <= before - held && length <= reply.getSize());
+            xrequire(frame[0] == 0x1B && frame[length - 1] == 0x0D);
+            xrequire(std::memchr(frame + 1, 0x0D, length - 2) == nullptr);
+        }
+        if (held == capacity)
+        {
+            if (capacity >= Connection::C_maximumFrameLength)
+            {
+                held = scanned = 0; // the connection closes
+                continue;
+            }
+            const unsigned int grown = juce::jmin(capacity * 2, Connection::C_maximumFrameLength);
+            std::unique_ptr<unsigned char[]> larger(new unsigned char[grown]);
+            std::memcpy(larger.get(), block.get(), held);
+            block = std::move(larger);
+            capacity = grown;
+        }
+        const size_t count = juce::jmin(readSize, streamSize - offset, (size_t) (capacity - held));
+        std::memcpy(block.get() + held, stream + offset, count);
+        held += (unsigned int) count;
+        offset += count;
+    }
+    unsigned int replyLength = 0;
+    while (held > 0 && Connection::XtakeHeldFrame(block.get(), held, scanned, reply, replyLength) > 0)
+        ;
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// JSON replies of Dalmirante devices: the reply of a get action (the target up to the first zero
+// byte, the reply after it), the device information and the current-value document, each as the
+// HTTP transfer hands the reply over. The first byte chooses.
+
+int xfuzzDalmiranteReplies(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const auto split = xsplitAtZero(data + 1, size - 1);
+    switch (data[0] % 3)
+    {
+        case 0:
+        {
+            const juce::String target = XUtility::XconvertBytesToString(split.head, split.headSize);
+            juce::String value;
+            XDalmiranteService::XreadValueReply(XHTTPTransfer::XreplyText(split.tail, split.tailSize), target, value);
+            break;
+        }
+        case 1:
+            XDalmiranteService::XreadDeviceInfoReply(XHTTPTransfer::XreplyText(data + 1, size - 1));
+            break;
+        default:
+        {
+            auto* identity = new XDalmiranteDeviceID();
+            identity->deviceID = C_deviceID;
+            auto proxy = std::make_unique<XDalmiranteDSPDeviceProxy>(identity);
+            proxy->xapplyDeviceCurrentValueToDSPProxy(XHTTPTransfer::XreplyText(data + 1, size - 1));
+            // Every value proxy the document made is held once by the device proxy, and let go
+            // with it.
+            const int listed = proxy->XgetValueProxyCount();
+            auto* manager = XDSPProxyManager::XgetInstance();
+            xrequire(manager->XgetDSPProxyCount((long long) C_deviceID) == listed);
+            proxy.reset();
+            xrequire(manager->XcleanupUnheldProxies() == listed);
+            break;
+        }
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// HTTP replies handed to drivers: the keys up to the first zero byte (one a line), the reply body
+// after it, read as the driver's URL clients read it and looked up as the scripts' JSON getters do.
+
+int xfuzzLuaURLJson(const uint8_t* data, size_t size)
+{
+    const auto split = xsplitAtZero(data, size);
+    juce::var json;
+    if (!XURLClientConnection::XreadReplyJSON(XHTTPTransfer::XreplyText(split.tail, split.tailSize), json))
+        return 0;
+    juce::StringArray keys;
+    keys.addLines(XUtility::XconvertBytesToString(split.head, split.headSize));
+    for (const auto& key : keys)
+    {
+        // As the getters hand the value on: a text, or a number.
+        const juce::var first = XLuaDeviceDriverProcessor::XfirstURLJsonEntry(json, key);
+        if (first.isString())
+            first.toString();
+        else if (first.isInt() || first.isDouble())
+            (void) (double) first;
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// A super module's control list beside a schematic.
+
+int xfuzzControlList(const uint8_t* data, size_t size)
+{
+    XAWSuperModuleDefinition module;
+    module.XloadSuperModuleControlList(data, size);
+    xrequire(module.subModuleOrder.size() == module.subModules.size());
+    for (auto* subModule : module.subModuleOrder)
+        xrequire(subModule != nullptr && subModule->controlOrder.size() == subModule->controls.size());
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The header of a user's protocol or driver file.
+
+int xfuzzXMLFileType(const uint8_t* data, size_t size)
+{
+    juce::String consoleApp, appVersion;
+    DormekOemID oem = 0;
+    XXMLUtility::XretrieverDormekXMLType(data, size, consoleApp, appVersion, oem);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// A driver file in the driver cache: the cache status a driver of ID 1 reads from it, then the
+// installation of the drivers and devices it holds; the libraries are emptied again afterwards.
+
+int xfuzzLuaDriverCache(const uint8_t* data, size_t size)
+{
+    const XScratchApplicationFolder folder;
+    xwriteScratchFile("LuaDriverCache/" + XLuaDeviceDriverDefinition::XgetLuaDriverCachedFileName(1), data, size);
+    {
+        static const auto element = juce::parseXML("<DEFINITION ID=\"1\" NAME=\"fuzz driver\" VERSION=\"1.0\"/>");
+        XLuaDeviceDriverDefinition driver;
+        driver.XloadXML(element.get());
+        xrequire(driver.cacheInstalled || !driver.cacheVersionDiffers);
+    }
+    juce::Array<unsigned int> installed { 1 };
+    juce::String report;
+    XDefinitionLibraryManager::XreloadDeviceAndDriverFromLocallyInstalledList(installed, report);
+    XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Pictures: the first byte chooses the bounds of the decode and the size of the wall-controller
+// bitmap; the PNG follows.
+
+int xfuzzPNGImage(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 0x7FFFFFFF)
+        return 0;
+    const int maxSide = 16 << (data[0] & 7);
+    juce::Image image;
+    if (XUtility::XdecodePNGImage(data + 1, size - 1, maxSide, maxSide, image) == DORMEK_IMAGE_DECODED)
+        xrequire(image.isValid() && image.getWidth() <= maxSide && image.getHeight() <= maxSide);
+    else
+        xrequire(!image.isValid());
+    juce::MemoryBlock bitmap;
+    const int side = 1 + (data[0] >> 3) * 4;
+    XUtility::XloadPNGImageDataToBitmap(reinterpret_cast<const char*>(data + 1), (int) (size - 1), bitmap, side, side);
+    xrequire(bitmap.getSize() == 0 || bitmap.getSize() == 1568);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// A user's coefficient and echo-canceller files: the first byte gives the most taps, the file
+// follows. The coefficients read from the bytes and from the file agree; a configuration file is
+// taken whole.
+
+int xfuzzCoefficientFile(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const int maxTaps = 1 + data[0] * 4;
+    juce::MemoryBlock fromBytes, fromFile;
+    juce::String error;
+    const bool read = XUtility::XreadFIRCoefficients(data + 1, size - 1, fromBytes, maxTaps, error);
+    if (read)
+        xrequire(fromBytes.getSize() > 0 && fromBytes.getSize() % 4 == 0 && fromBytes.getSize() <= (size_t) maxTaps * 4);
+    const juce::File file = xwriteScratchFile("coefficients.txt", data + 1, size - 1);
+    xrequire(XUtility::XloadFIRCoefficientFromFile(file, fromFile, maxTaps, error) == read);
+    xrequire(!read || fromFile == fromBytes);
+    juce::MemoryBlock config;
+    const bool taken = XUtility::XloadAECADIConfigFromFile(file, config, error);
+    xrequire(taken == (size > 1));
+    xrequire(!taken || (config.getSize() == size - 1 && std::memcmp(config.getData(), data + 1, size - 1) == 0));
+    return 0;
+}
 } // namespace
 
 const XFuzzEntry C_fuzzEntries[] = {
@@ -759,6 +1304,16 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "ip232_answer", xfuzzIP232Answer },
     { "dalmirante_events", xfuzzDalmiranteEvents },
     { "lua_pattern", xfuzzLuaPattern },
+    { "kaltor_service", xfuzzKaltorService },
+    { "brivanta_service", xfuzzBrivantaService },
+    { "kaltor_client_framer", xfuzzKaltorClientFramer },
+    { "dalmirante_replies", xfuzzDalmiranteReplies },
+    { "lua_url_json", xfuzzLuaURLJson },
+    { "control_list", xfuzzControlList },
+    { "xml_file_type", xfuzzXMLFileType },
+    { "lua_driver_cache", xfuzzLuaDriverCache },
+    { "png_image", xfuzzPNGImage },
+    { "coefficient_file", xfuzzCoefficientFile },
     { nullptr, nullptr },
 };
 

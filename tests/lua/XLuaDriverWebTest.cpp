@@ -75,6 +75,10 @@ TEST_F(XLuaWebTest, BlockingURLRequestsGiveBodyRealStatusAndJSONForTheLookUps)
     // A quoted body is unquoted for the JSON, the script gets it as sent.
     EXPECT_EQ(run("return XURLSendGetRequest(driver, 1, " + url("/quoted") + ")"), "\"{\\\"a\\\":[1]}\",200.0,true");
     EXPECT_EQ(run("return XURLJsonGetInteger(driver, 1, 'a')"), "true,1.0");
+    // JSON that is an array at the top has no members to look up.
+    EXPECT_EQ(run("return select(3, XURLSendGetRequest(driver, 1, " + url("/array") + "))"), "true");
+    EXPECT_EQ(run("return XURLJsonGetInteger(driver, 1, 'volume')"), "false,0.0");
+    EXPECT_EQ(run("return XURLJsonGetString(driver, 1, 'volume')"), "false,");
     // A chunked body is read whole; a 404 is a 404 and its JSON replaces the last one.
     EXPECT_EQ(run("return select(2, XURLSendGetRequest(driver, 1, " + url("/chunked") + "))"), "200.0,true");
     EXPECT_EQ(run("return #XURLSendGetRequest(driver, 1, " + url("/chunked") + ")"), "31");
