@@ -1,4 +1,5 @@
 #include "app/KaltorControlApplication.h"
+#include "app/XPokana.h"
 #include "gui/toolkit/XLookAndFeel.h"
 #include "gui/toolkit/PokanaLookAndFeel.h"
 #include "core/XOem.h"
@@ -32,9 +33,28 @@ void KaltorControlApplication::MainWindow::XconfigureWindow(juce::DocumentWindow
 
 void KaltorControlApplication::MainWindow::closeButtonPressed()
 {
-    if (getContentComponent() == nullptr)
+    auto* panel = dynamic_cast<XPokana*>(getContentComponent());
+    if (panel == nullptr)
         return;
+    panel->XcheckAndPrepareToExitApplication();
     startTimer(50);
+}
+
+XPokana* KaltorControlApplication::XgetPanel() const
+{
+    return mainWindow != nullptr ? dynamic_cast<XPokana*>(mainWindow->getContentComponent()) : nullptr;
+}
+
+void KaltorControlApplication::suspended()
+{
+    if (auto* panel = XgetPanel())
+        panel->XsuspendNetwork();
+}
+
+void KaltorControlApplication::resumed()
+{
+    if (auto* panel = XgetPanel())
+        panel->XresumeNetwork();
 }
 
 void KaltorControlApplication::MainWindow::timerCallback()
@@ -91,13 +111,10 @@ void KaltorControlApplication::initialise(const juce::String&)
 {
     auto window = std::make_unique<MainWindow>();
     XprepareStartUp();
-    XSystemSetting::C_Singleton.networkUnavailable = false;
 
-    // The touch-panel main component takes this place once it exists; until then a plain
-    // component of the start-up size fills the window.
-    auto content = std::make_unique<juce::Component>();
-    content->setSize(XinitialContentSize().getWidth(), XinitialContentSize().getHeight());
-    window->setContentOwned(content.release(), true);
+    auto panel = std::make_unique<XPokana>();
+    panel->XstartMainLoop(XPokana::C_stateStartUp, 50);
+    window->setContentOwned(panel.release(), true);
     window->centreWithSize(window->getWidth(), window->getHeight());
     window->setVisible(true);
     mainWindow = std::move(window);

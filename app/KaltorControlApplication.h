@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class XPokana;
+
 class KaltorControlApplication : public juce::JUCEApplication
 {
 public:
@@ -16,8 +18,11 @@ public:
     void shutdown() override;
     void anotherInstanceStarted(const juce::String&) override {}
     void systemRequestedQuit() override { quit(); }
-    void suspended() override {}
-    void resumed() override {}
+    /** The operating system's suspend and resume, handed to the main component's network. */
+    void suspended() override;
+    void resumed() override;
+    /** The main component in the window, or null. */
+    XPokana* XgetPanel() const;
 
     static constexpr const char* C_applicationTitle = "ZMO Dozad";
     static constexpr const char* C_applicationFolderName = "ZMODadaz";

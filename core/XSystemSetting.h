@@ -28,6 +28,11 @@ public:
     /** The application's own identity as a network device (a Kaltor record), owned here (shared
         only so that the settings need not know the record's class). */
     std::shared_ptr<XDeviceID> systemDevice;
+    /** Guards the fields of the own identity record: remote commands change its name, addresses
+        and status flags on connection threads while the Kaltor service's threads read them for
+        the heartbeat, the device information and the identity file. Taken only around reads and
+        writes of the fields, never while calling out or sending. */
+    juce::CriticalSection systemDeviceLock;
     bool runtimeMode = false;
     bool superUser = false;
     bool supportMode = false;

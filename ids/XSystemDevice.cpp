@@ -127,6 +127,8 @@ void XSystemSetting::XsaveSystemDeviceXML()
         return;
     // The record holds device passwords: only the owner may read the file.
     XDeviceID* identity = s.systemDevice.get();
+    // Remote commands change the record on connection threads: it is written as one state.
+    const juce::ScopedLock fields(s.systemDeviceLock);
     XXMLUtility::XsafeSave(juce::File(s.applicationFolder + "/" + C_systemDeviceFileName),
                            [identity](juce::FileOutputStream* stream) {
                                return XXMLUtility::XwriteXMLHeader(stream, DORMEK_XML_SETTINGS)

@@ -162,6 +162,12 @@ void XLuaDeviceDriverManager::XaddListener(XLuaDeviceDriverListener* listener)
     listeners.addIfNotAlreadyThere(listener);
 }
 
+bool XLuaDeviceDriverManager::XhasListener(XLuaDeviceDriverListener* listener) const
+{
+    const juce::ScopedLock guard(listenerLock);
+    return listeners.contains(listener);
+}
+
 void XLuaDeviceDriverManager::XremoveListener(XLuaDeviceDriverListener* listener)
 {
     const juce::ScopedLock guard(listenerLock);

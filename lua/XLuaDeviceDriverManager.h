@@ -44,6 +44,8 @@ public:
     /** Adds a listener unless it is there already; removes one. Message thread. */
     void XaddListener(XLuaDeviceDriverListener* listener);
     void XremoveListener(XLuaDeviceDriverListener* listener);
+    /** Whether the listener is registered. Any thread. */
+    bool XhasListener(XLuaDeviceDriverListener* listener) const;
 
     /** The value-proxy write of a Lua-driver parameter: finds the driver by the device address
         (first octet most significant) under the manager lock, releases it, then calls the script's
@@ -145,7 +147,7 @@ private:
     std::vector<std::unique_ptr<XLuaDeviceDriverProcessor>> abandoned;
 
     /** Guards listeners (read by driver threads while the message thread may add one). */
-    juce::CriticalSection listenerLock;
+    mutable juce::CriticalSection listenerLock;
     juce::Array<XLuaDeviceDriverListener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE(XLuaDeviceDriverManager)

@@ -208,16 +208,19 @@ void XKaltorService::XstopClient()
 
 juce::Array<int> XKaltorService::XstartService()
 {
-    XDeviceID* device = xsettingsDevice();
     XstopService();
-
-    ownDevice = device;
+    XDeviceID* device = nullptr;
     ownMacText.reset();
-    if (device != nullptr)
     {
-        const juce::String mac = XUtility::XconvertMacAddressToString(device->mac).toUpperCase();
-        ownMacText.append(mac.toRawUTF8(), mac.getNumBytesAsUTF8());
+        const juce::ScopedLock identity(XSystemSetting::C_Singleton.systemDeviceLock);
+        device = xsettingsDevice();
+        if (device != nullptr)
+        {
+            const juce::String mac = XUtility::XconvertMacAddressToString(device->mac).toUpperCase();
+            ownMacText.append(mac.toRawUTF8(), mac.getNumBytesAsUTF8());
+        }
     }
+    ownDevice = device;
 
     {
         const juce::ScopedLock sl(preparedMessageLock);
@@ -432,6 +435,8 @@ void XKaltorService::xupdateSystemHeartBeatAndKeepAliveMessage()
         XLogger::Xlog(XLOG_ERROR, "XKaltorService::xupdateSystemHeartBeatAndKeepAliveMessage: cannot create system heartbeat message");
         return;
     }
+    // The panel's commands change the identity on connection threads (preparedMessageLock first).
+    const juce::ScopedLock identity(XSystemSetting::C_Singleton.systemDeviceLock);
     // The panel changes the flags on the message thread while this runs on others: one load.
     const juce::uint32 status = __atomic_load_n(&device->statusFlags, __ATOMIC_RELAXED);
     if ((long long) status == lastHeartbeatStatus)
@@ -466,6 +471,7 @@ void XKaltorService::XupdateSystemDeviceInfoMessage()
         XLogger::Xlog(XLOG_ERROR, "XKaltorService::XupdateSystemDeviceInfoMessage: cannot create system device info message");
         return;
     }
+    const juce::ScopedLock identity(XSystemSetting::C_Singleton.systemDeviceLock);
 
     const auto command = DORMEK_KALTOR_CMD_OK;
     auto& m = deviceInfoReply;
@@ -561,8 +567,11 @@ bool XKaltorService::xudpSendBroadcastCommand(XKaltorMessage* message, bool)
 {
     const juce::MemoryBlock frame = xcopyFrame(message);
     juce::String address;
-    if (auto* device = xsettingsDevice())
-        address = device->broadcastText;
+    {
+        const juce::ScopedLock identity(XSystemSetting::C_Singleton.systemDeviceLock);
+        if (auto* device = xsettingsDevice())
+            address = device->broadcastText;
+    }
 
     if (frame.isEmpty() || !xsendFrame(address, frame))
     {

@@ -1,0 +1,200 @@
+#pragma once
+// The touch-panel main component: fills the main window, runs the main loop (its timer, a small
+// state machine on the message thread), brings the panel onto the network as a Kaltor touch-panel
+// device and answers the commands and file requests a design tool sends to it.
+//
+// Owned by the main window. Message thread, except the command and file handlers, which the Kaltor
+// service calls on the thread of the control connection that carried the request: they touch only
+// the own identity (under XSystemSetting::systemDeviceLock), files of the application folder, and
+// the main-loop state, which they claim atomically and whose timer they start through a message
+// posted to the message thread.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <atomic>
+#include <functional>
+
+#include "net/XKaltorServiceListener.h"
+
+class XDSPProxy;
+
+/** A warning over the panel: its text and an "OK" button that takes it away. Owned by the main
+    component; message thread. */
+class XPokanaWarning : public juce::Component
+{
+public:
+    explicit XPokanaWarning(const juce::String& text);
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    juce::Label message;
+    juce::TextButton okButton { "OK" };
+};
+
+class XPokana : public XKaltorControlCommandListener,
+                public juce::ChangeListener,
+                public juce::Component,
+                private juce::Timer
+{
+public:
+    /** The fields at their start values, the identify label's colour, the size from the settings
+        (800 x 480 without a saved size); no timer runs yet (XstartMainLoop). */
+    XPokana();
+    /** The teardown: the network services stopped (each thread within 10000 ms) and the managers
+        unregistered from them, before the application's own shutdown deletes the singletons. */
+    ~XPokana() override;
+
+    /** Main-loop states (nextTimerState). */
+    enum XMainLoopState
+    {
+        C_stateNone = 0,
+        C_stateStartUp = 1,
+        C_stateNetworkStart = 2,
+        C_stateQuit = 3,
+        C_stateReload = 4,
+        C_stateIdentifyOn = 5,
+        C_stateIdentifyOff = 6,
+        C_stateIdentifyBlink = 7,
+        C_statePeriodic = 8
+    };
+
+    /** Sets the state and starts the timer with the delay. Message thread. */
+    void XstartMainLoop(int state, int delayMilliseconds);
+    /** The main loop's next state as it stands. Any thread. */
+    int XgetNextTimerState() const { return nextTimerState.load(); }
+
+    /** Covers the window with the shutdown message; the caller then quits. Message thread. */
+    void XcheckAndPrepareToExitApplication();
+    /** Loads the panel file; false (the no-panel hint) while the panel loader is not part of the
+        application. Message thread. */
+    bool XloadControlPanelFromConfig();
+
+    /** The operating system's suspend and resume (Linux delivers neither; tests call them).
+        Message thread. */
+    void XsuspendNetwork();
+    void XresumeNetwork();
+
+    // ---------------------------------------------------------------- XKaltorControlCommandListener
+    void XProcessTCPCommandTarget(DormekKaltorCommandID command, unsigned char* target, unsigned int targetLength,
+                                  unsigned char* data, unsigned int dataLength, XKaltorMessage* reply) override;
+    void XProcessFileInfoRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply) override;
+    void XProcessFileUploadRequest(unsigned char* target, unsigned int pathLength, unsigned char* data,
+                                   unsigned int dataLength, juce::Array<unsigned int>& offsets,
+                                   XKaltorMessage* reply) override;
+    void XProcessFileDownloadRequest(unsigned char* target, unsigned int pathLength, unsigned char* data,
+                                     unsigned int dataLength, juce::Array<unsigned int>& offsets,
+                                     XKaltorMessage* reply) override;
+    void XProcessFileDeleteRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply) override;
+    void XProcessDeviceReset() override {}
+    void XProcessDeviceEthernetSetup(unsigned char*, unsigned char*, unsigned char*, bool, unsigned char*) override {}
+    void XUpdateTCPConnectionDetected(int) override {}
+    void XUpdateTCPConnectionDisconnected(int) override {}
+    void XClearAllGroupDeviceRequest() override;
+    void XUpdateGroupDeviceRequest(unsigned long long* deviceIDs, int count) override;
+    void XProcessUpdateTCPCommandTarget(int connectionID, DormekKaltorCommandID command, unsigned char* target,
+                                        unsigned int targetLength, unsigned char* data,
+                                        unsigned int dataLength) override;
+
+    /** The file a request's path names: only "/./" paths (no NUL, control character, backslash
+        or ".." component), canonicalised with symbolic links resolved, that lie inside the
+        folder (the folder itself included). False for any other path. The one reader of file
+        request paths. Any thread. */
+    static bool XresolveFileTarget(const unsigned char* path, unsigned int length, const juce::File& folder,
+                                   juce::File& resolved);
+
+    // ---------------------------------------------------------------- framework
+    void timerCallback() override;
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown(const juce::MouseEvent& event) override;
+
+    // ---------------------------------------------------------------- constants
+    static const juce::String C_nullIPAddress; // "0.0.0.0"
+    static const char* const C_panelFileName;   // "ControlPanelConfig.xml"
+    static const char* const C_noNetworkMac;    // "00-00-00-00-00-66"
+    /** Start-up passes without an address before the panel goes on without network. */
+    static constexpr int C_networkRetryLimit = 30;
+    static constexpr int C_networkRetryMilliseconds = 2000;
+    /** Status-flag bits of the own identity. */
+    static constexpr juce::uint32 C_statusIdentify = 2;
+    static constexpr juce::uint32 C_statusReloadPending = 128;
+    static constexpr juce::uint32 C_statusNameChange = 256;
+    static constexpr juce::uint32 C_identifyColour = 0xFF32CD32;
+    static constexpr juce::uint32 C_blinkColour = 0xFFA52A2A;
+
+    // ---------------------------------------------------------------- fields (message thread unless said)
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    /** The dialog shown over the page; not owned; null when none. */
+    juce::Component* activeDialog = nullptr;
+    juce::Array<bool> pageVisited;
+    juce::StringArray pagePasswords;
+    juce::StringArray pageLogins;
+    int currentPage = -1;
+    int pendingPage = -1;
+    juce::Label messageLabel;
+    juce::Label identifyLabel;
+    bool identifyBlinkPhase = false;
+    int menuBarHeight = 100;
+    int periodicIntervalMs = 5000;
+    bool panelAccessGranted = false;
+    int logoutCountdownMs = -1;
+    int homeCountdownMs = -1;
+    int accessCountdown = -1;
+    bool splashShown = true;
+    bool panelLoadFailed = false;
+    bool dialogShown = false;
+    int networkRetryCount = 0;
+    juce::Image splashLogo;
+    /** Value proxies of the panel's LEDs (not owned); empty until a panel is loaded. */
+    juce::Array<XDSPProxy*> ledProxies;
+    juce::Array<juce::uint8> ledColours;
+
+    /** Pause between start-up passes without an address; tests shorten it. */
+    int networkRetryMilliseconds = C_networkRetryMilliseconds;
+    /** Panel loads the main loop ran (start and reloads). Read by tests, any thread. */
+    std::atomic<int> panelLoads { 0 };
+    /** The text of the last warning shown, for tests. Message thread. */
+    juce::String lastWarningText;
+    /** The warning shown over the panel until its button is pressed; null when none. */
+    std::unique_ptr<juce::Component> warningWindow;
+    /** Whether the network services were started (torn down by the destructor only then). */
+    bool networkStarted = false;
+
+private:
+    // ---------------------------------------------------------------- main loop (XPokanaMainLoop.cpp)
+    /** State 1: libraries on the first pass, the own identity from the chosen address. */
+    void xstartUpPass();
+    void xnetworkStartStep();
+    void xreloadStep();
+    void xperiodicStep();
+    /** Ends a step: goes to the state after the delay unless a command claimed the loop during
+        the step (its own timer start is then on its way to the message thread). */
+    void xcontinueWith(int expectedState, int state, int delayMilliseconds);
+    int xperiodicDelay() const;
+    void xshowWarning(const juce::String& text);
+
+    // ---------------------------------------------------------------- network (XPokanaNetwork.cpp)
+    /** Brivanta, Kaltor, 3rd-party and generic services, proxy managers, value-proxy manager. */
+    void xstartNetworkServices();
+    void xstopNetworkServices();
+    /** The warning listing the ports that did not open (literal entries 116 and 117). */
+    static juce::String xfailedPortsText(const juce::Array<int>& failedPorts);
+
+    // ---------------------------------------------------------------- commands (XPokanaCommands.cpp)
+    /** Claims the main loop for a command: the state becomes newState when it is one of allowed
+        (any state when allowed is empty); then claimed runs, and the timer start is posted to the
+        message thread. False, nothing run, when the loop was busy. Any thread. */
+    bool xclaimMainLoop(std::initializer_list<int> allowed, int newState, int delayMilliseconds,
+                        const std::function<void()>& claimed = {});
+    /** Sets or clears status bits of the own identity; false without one. Any thread. */
+    static bool xchangeStatusFlags(juce::uint32 set, juce::uint32 clear);
+    static juce::uint32 xstatusFlags();
+    void xchangeDeviceName(const juce::String& name);
+
+    /** The main-loop state; written by the timer steps (message thread) and claimed by commands
+        (connection threads) with compare-and-exchange, so that neither loses the other's. */
+    std::atomic<int> nextTimerState { C_stateStartUp };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(XPokana)
+};

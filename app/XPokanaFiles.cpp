@@ -1,0 +1,298 @@
+// File requests of a design tool: information, chunked upload and download, deletion of files in
+// the application folder. Connection threads of the Kaltor control server; each request stands
+// alone (an upload's state is its "temp_" file).
+#include "app/XPokana.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
+#include "net/XKaltorMessage.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int C_codeDone = 0;
+constexpr int C_codeLeft = 1;
+constexpr int C_codeMissing = 8;
+constexpr int C_codeMismatch = 9;
+constexpr unsigned int C_longestPath = 4096;
+const char* const C_tempPrefix = "temp_";
+const char* const C_infoTarget = "/CPU/File/Info";
+
+juce::File applicationFolder() { return juce::File(XSystemSetting::C_Singleton.applicationFolder); }
+
+/** The canonical form of an existing path (links resolved), or empty. */
+std::string canonical(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return {};
+    std::string result(real);
+    std::free(real);
+    return result;
+}
+
+bool isInside(const std::string& path, const std::string& root)
+{
+    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
+}
+
+/** The file's status without following a final link; false when nothing is there. */
+bool statusOf(const juce::File& file, struct stat& status)
+{
+    return ::lstat(file.getFullPathName().toRawUTF8(), &status) == 0;
+}
+
+bool isRegularFile(const juce::File& file)
+{
+    struct stat status {};
+    return statusOf(file, status) && S_ISREG(status.st_mode);
+}
+
+/** A request answered with a code other than 0: the reply becomes "Error" with "/Int/Error" and
+    the code, as the service answers commands it refuses. */
+void answerWithCode(XKaltorMessage* reply, int code)
+{
+    if (reply == nullptr)
+        return;
+    reply->replyErrorCode = code;
+    if (code == C_codeDone)
+        return;
+    XKaltorNumericMessage error;
+    error.XinitializeMessage(DORMEK_KALTOR_CMD_ERROR, 0);
+    error.XaddNumericSystemSegment(DORMEK_KALTOR_CMD_ERROR, DORMEK_TARGET_INT_ERROR, code);
+    const juce::ScopedLock sl(reply->frameLock);
+    if (reply->bufferSize < error.messageLength)
+    {
+        reply->messageBuffer.realloc(error.messageLength);
+        reply->bufferSize = error.messageLength;
+    }
+    std::memcpy(reply->messageBuffer.get(), error.messageBuffer.get(), error.messageLength);
+    reply->messageLength = error.messageLength;
+    reply->segmentCount = error.segmentCount;
+    reply->commandID = DORMEK_KALTOR_CMD_ERROR;
+}
+
+bool writeAll(int handle, const unsigned char* data, unsigned int length)
+{
+    while (length > 0)
+    {
+        const ssize_t written = ::write(handle, data, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        length -= (unsigned int) written;
+    }
+    return true;
+}
+
+bool readAll(int handle, unsigned char* data, unsigned int length, off_t offset)
+{
+    while (length > 0)
+    {
+        const ssize_t got = ::pread(handle, data, length, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        length -= (unsigned int) got;
+        offset += got;
+    }
+    return true;
+}
+
+/** Appends one chunk to the upload's temporary file and, with the last chunk, moves it over the
+    target. The code of the reply. */
+int uploadChunk(const juce::File& target, const unsigned char* data, unsigned int length, unsigned int start,
+                unsigned int end, unsigned int total)
+{
+    if (target.isDirectory())
+        return C_codeMissing;
+    const juce::File temp = target.getSiblingFile(C_tempPrefix + target.getFileName());
+    const std::string tempPath = temp.getFullPathName().toStdString();
+    struct stat status {};
+    int handle = -1;
+    if (start == 0)
+    {
+        if (statusOf(temp, status))
+        {
+            if (S_ISDIR(status.st_mode) || ::unlink(tempPath.c_str()) != 0)
+                return C_codeMissing;
+        }
+        if (!XUtility::XcreateFolder(target.getParentDirectory()))
+            return C_codeMissing;
+        handle = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
+    else
+    {
+        if (!statusOf(temp, status) || !S_ISREG(status.st_mode))
+            return C_codeMissing;
+        if ((juce::uint64) status.st_size != start)
+            return C_codeMismatch;
+        handle = ::open(tempPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (handle < 0)
+        return C_codeMissing;
+
+    const bool written = writeAll(handle, data, length);
+    const bool closed = ::close(handle) == 0;
+    if (!written || !closed)
+    {
+        // Nothing half written stays behind: the sender starts again at 0.
+        ::unlink(tempPath.c_str());
+        return C_codeMismatch;
+    }
+    if (end == total
+        && ::rename(tempPath.c_str(), target.getFullPathName().toRawUTF8()) != 0)
+    {
+        ::unlink(tempPath.c_str());
+        return C_codeMismatch;
+    }
+    return C_codeDone;
+}
+} // namespace
+
+bool XPokana::XresolveFileTarget(const unsigned char* path, unsigned int length, const juce::File& folder,
+                                 juce::File& resolved)
+{
+    if (path == nullptr || length < 3 || length > C_longestPath || std::memcmp(path, "/./", 3) != 0)
+        return false;
+    for (unsigned int i = 0; i < length; ++i)
+        if (path[i] < 0x20 || path[i] == 0x7F || path[i] == '\\')
+            return false;
+    if (!juce::CharPointer_UTF8::isValidString(reinterpret_cast<const char*>(path), (int) length))
+        return false;
+
+    juce::StringArray parts;
+    parts.addTokens(juce::String::fromUTF8(reinterpret_cast<const char*>(path) + 3, (int) length - 3), "/", "");
+    parts.removeEmptyStrings();
+    parts.removeString(".");
+    if (parts.contains(".."))
+        return false;
+
+    const std::string root = canonical(folder.getFullPathName().toStdString());
+    if (root.empty())
+        return false;
+    // Every part that exists is resolved (a link anywhere is followed and must stay inside); the
+    // parts behind the first missing one are plain names, which the handlers create.
+    std::string current = root;
+    int part = 0;
+    for (; part < parts.size(); ++part)
+    {
+        const std::string next = current + "/" + parts[part].toStdString();
+        struct stat status {};
+        if (::lstat(next.c_str(), &status) != 0)
+            break;
+        current = canonical(next);
+        if (current.empty() || !isInside(current, root))
+            return false; // a dangling link, or one that leads out
+    }
+    for (; part < parts.size(); ++part)
+        current += "/" + parts[part].toStdString();
+    resolved = juce::File(juce::String::fromUTF8(current.c_str()));
+    return true;
+}
+
+void XPokana::XProcessFileInfoRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply)
+{
+    if (dynamic_cast<XKaltorStringMessage*>(reply) == nullptr)
+        return;
+    juce::File file;
+    if (!XresolveFileTarget(target, targetLength, applicationFolder(), file) || !isRegularFile(file))
+    {
+        answerWithCode(reply, C_codeMissing);
+        return;
+    }
+    const juce::String size(juce::String((juce::uint32) juce::jmin<juce::int64>(file.getSize(), UINT32_MAX)));
+    const juce::String hash = XUtility::XgenerateFileHashCode(file);
+    reply->replyErrorCode = C_codeDone;
+    for (const auto& [name, text] : { std::make_pair(juce::String("/size"), size), std::make_pair(juce::String("/hash"), hash) })
+    {
+        const juce::String segment = C_infoTarget + name;
+        reply->XaddSegment(DORMEK_KALTOR_CMD_OK, reinterpret_cast<const unsigned char*>(segment.toRawUTF8()),
+                           (unsigned int) segment.getNumBytesAsUTF8(),
+                           reinterpret_cast<const unsigned char*>(text.toRawUTF8()), (unsigned int) text.getNumBytesAsUTF8());
+    }
+}
+
+void XPokana::XProcessFileUploadRequest(unsigned char* target, unsigned int pathLength, unsigned char* data,
+                                        unsigned int dataLength, juce::Array<unsigned int>& offsets,
+                                        XKaltorMessage* reply)
+{
+    if (dynamic_cast<XKaltorBinaryMessage*>(reply) == nullptr || offsets.size() < 3
+        || offsets[1] - offsets[0] != dataLength || (dataLength > 0 && data == nullptr))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XPokana::XProcessFileUploadRequest: Invalid reply message type!.");
+        answerWithCode(reply, C_codeLeft);
+        return;
+    }
+    juce::File file;
+    if (!XresolveFileTarget(target, pathLength, applicationFolder(), file))
+    {
+        answerWithCode(reply, C_codeMissing);
+        return;
+    }
+    answerWithCode(reply, uploadChunk(file, data, dataLength, offsets[0], offsets[1], offsets[2]));
+}
+
+void XPokana::XProcessFileDownloadRequest(unsigned char* target, unsigned int pathLength, unsigned char*, unsigned int,
+                                          juce::Array<unsigned int>& offsets, XKaltorMessage* reply)
+{
+    if (dynamic_cast<XKaltorBinaryMessage*>(reply) == nullptr || offsets.size() < 3 || offsets[0] > offsets[1])
+    {
+        XLogger::Xlog(XLOG_ERROR, "XPokana::XProcessFileDownloadRequest: Invalid reply message type!");
+        answerWithCode(reply, C_codeLeft);
+        return;
+    }
+    juce::File file;
+    if (!XresolveFileTarget(target, pathLength, applicationFolder(), file))
+    {
+        answerWithCode(reply, C_codeMismatch);
+        return;
+    }
+    const unsigned int start = offsets[0], end = offsets[1], total = offsets[2];
+    const int handle = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    juce::HeapBlock<unsigned char> chunk(juce::jmax(1u, end - start));
+    const bool read = handle >= 0 && ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode)
+                      && (juce::uint64) status.st_size == total && end <= total
+                      && readAll(handle, chunk.get(), end - start, (off_t) start);
+    if (handle >= 0)
+        ::close(handle);
+    if (!read)
+    {
+        answerWithCode(reply, C_codeMismatch);
+        return;
+    }
+    const juce::String path = file.getFullPathName();
+    reply->replyErrorCode = C_codeDone;
+    reply->XaddSegment(DORMEK_KALTOR_CMD_OK, reinterpret_cast<const unsigned char*>(path.toRawUTF8()),
+                       (unsigned int) path.getNumBytesAsUTF8(), chunk.get(), end - start);
+}
+
+void XPokana::XProcessFileDeleteRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply)
+{
+    if (dynamic_cast<XKaltorStringMessage*>(reply) == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XPokana::XProcessFileDeleteRequest: Invalid reply message type!");
+        answerWithCode(reply, C_codeLeft);
+        return;
+    }
+    juce::File file;
+    if (!XresolveFileTarget(target, targetLength, applicationFolder(), file) || !isRegularFile(file))
+    {
+        answerWithCode(reply, C_codeMissing);
+        return;
+    }
+    ::unlink(file.getFullPathName().toRawUTF8());
+    answerWithCode(reply, C_codeDone);
+}

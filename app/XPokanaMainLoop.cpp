@@ -1,0 +1,194 @@
+// The main loop of the touch panel: one step per timer event on the message thread.
+#include "app/XPokana.h"
+#include "core/XLiteral.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
+#include "ids/XKaltorDeviceID.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XObjectDefinitionLibrary.h"
+#include "net/XBrivantaService.h"
+
+namespace
+{
+constexpr int C_defaultPeriodMilliseconds = 10000;
+} // namespace
+
+void XPokana::XstartMainLoop(int state, int delayMilliseconds)
+{
+    stopTimer();
+    nextTimerState = state;
+    startTimer(delayMilliseconds);
+}
+
+int XPokana::xperiodicDelay() const { return periodicIntervalMs > 0 ? periodicIntervalMs : C_defaultPeriodMilliseconds; }
+
+void XPokana::xcontinueWith(int expectedState, int state, int delayMilliseconds)
+{
+    if (nextTimerState.compare_exchange_strong(expectedState, state))
+        startTimer(delayMilliseconds);
+}
+
+void XPokana::timerCallback()
+{
+    stopTimer();
+    int state = nextTimerState.load();
+    if (state < C_stateStartUp || state > C_statePeriodic)
+    {
+        nextTimerState = C_stateNone;
+        XLogger::Xlog(XLOG_ERROR, "XPokana::timerCallback: Unexpected timer event type!");
+        return;
+    }
+    // Steps 1 to 7 leave the loop in state 0 unless they choose another. A command that claimed
+    // the loop after this event was queued wins: its own timer start is on its way.
+    if (state != C_statePeriodic && !nextTimerState.compare_exchange_strong(state, C_stateNone))
+        return;
+
+    switch (state)
+    {
+        case C_stateStartUp:
+            xstartUpPass();
+            return;
+        case C_stateNetworkStart:
+            xnetworkStartStep();
+            return;
+        case C_stateQuit:
+            if (auto* app = juce::JUCEApplicationBase::getInstance())
+                app->systemRequestedQuit();
+            return;
+        case C_stateReload:
+            xreloadStep();
+            return;
+        case C_stateIdentifyOn:
+            identifyLabel.setVisible(true);
+            addAndMakeVisible(identifyLabel);
+            identifyLabel.toFront(false);
+            xcontinueWith(C_stateNone, C_stateIdentifyBlink, 1000);
+            return;
+        case C_stateIdentifyOff:
+            removeChildComponent(&identifyLabel);
+            xcontinueWith(C_stateNone, C_statePeriodic, xperiodicDelay());
+            return;
+        case C_stateIdentifyBlink:
+        {
+            const bool before = identifyBlinkPhase;
+            identifyBlinkPhase = !identifyBlinkPhase;
+            const auto alpha = (juce::uint8) (before ? 0x80 : 0xCC);
+            identifyLabel.setColour(juce::Label::backgroundColourId, juce::Colour(C_blinkColour).withAlpha(alpha));
+            xcontinueWith(C_stateNone, C_stateIdentifyBlink, 1000);
+            return;
+        }
+        default:
+            xperiodicStep();
+            return;
+    }
+}
+
+void XPokana::xstartUpPass()
+{
+    auto& s = XSystemSetting::C_Singleton;
+    // First run: the licence is taken as shown. The About dialog that shows it joins with the
+    // touch dialogs; until then start-up goes on at once.
+    if (s.eulaVersion != 1)
+    {
+        s.eulaVersion = 1;
+        XSystemSetting::XsaveSystemXML();
+    }
+
+    if (networkRetryCount == 0)
+    {
+        auto& libraries = XDefinitionLibraryManager::C_Singleton;
+        if (libraries.XloadEmbeddedLibraries())
+            XObjectDefinitionLibrary::XloadLibraryConfigFile();
+    }
+
+    juce::StringArray addresses;
+    XUtility::XgetSystemFilteredIPAddressList(addresses);
+    if (addresses.isEmpty())
+    {
+        const int before = networkRetryCount++;
+        if (before < C_networkRetryLimit)
+        {
+            xcontinueWith(C_stateNone, C_stateStartUp, networkRetryMilliseconds);
+            return;
+        }
+        s.networkUnavailable = true;
+        XSystemSetting::XinitializeSystemDevice(new XKaltorDeviceID(), C_noNetworkMac, {}, {});
+        xcontinueWith(C_stateNone, C_stateNetworkStart, 1000);
+        return;
+    }
+
+    // One address, or the one used last; with several others the network selection dialog
+    // chooses once the touch dialogs exist: until then the first address is taken.
+    juce::String chosen = addresses[0];
+    for (const auto& address : addresses)
+        if (address.equalsIgnoreCase(s.lastUsedIP))
+            chosen = address;
+    if (addresses.size() > 1 && !chosen.equalsIgnoreCase(s.lastUsedIP))
+        XLogger::Xlog(XLOG_ERROR, "XPokana::timerCallback: Several network addresses, taking " + chosen);
+
+    juce::StringArray macs;
+    XUtility::XgetSystemFilteredMacAddressList(macs);
+    juce::String mac = macs.isEmpty() ? juce::String(C_noNetworkMac) : macs[0];
+    for (const auto& candidate : macs)
+        if (candidate.equalsIgnoreCase(s.lastUsedMAC))
+            mac = candidate;
+    XSystemSetting::XinitializeSystemDevice(new XKaltorDeviceID(), mac, chosen, addresses);
+    xcontinueWith(C_stateNone, C_stateNetworkStart, 1000);
+}
+
+void XPokana::xnetworkStartStep()
+{
+    splashShown = false;
+    if (XSystemSetting::C_Singleton.networkUnavailable)
+    {
+        resized();
+        repaint();
+        xcontinueWith(C_stateNone, C_statePeriodic, xperiodicDelay());
+        return;
+    }
+    xstartNetworkServices();
+    panelLoadFailed = !XloadControlPanelFromConfig();
+    repaint();
+    resized();
+    XBrivantaService::XsendDeviceInfoRequest();
+    xcontinueWith(C_stateNone, C_statePeriodic, xperiodicDelay());
+}
+
+bool XPokana::XloadControlPanelFromConfig()
+{
+    ++panelLoads;
+    return false;
+}
+
+void XPokana::xreloadStep()
+{
+    activeDialog = nullptr;
+    dialogShown = false;
+    // A design run while identifying ends the identify.
+    removeChildComponent(&identifyLabel);
+    XloadControlPanelFromConfig();
+    panelLoadFailed = false;
+    xchangeStatusFlags(0, C_statusReloadPending | C_statusIdentify);
+    resized();
+    repaint();
+    xcontinueWith(C_stateNone, C_statePeriodic, xperiodicDelay());
+}
+
+void XPokana::xperiodicStep()
+{
+    periodicIntervalMs = XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead * 1000;
+    // The page time-outs and the panel's auto-lock run here once pages are loaded.
+    xcontinueWith(C_statePeriodic, C_statePeriodic, xperiodicDelay());
+}
+
+void XPokana::xshowWarning(const juce::String& text)
+{
+    lastWarningText = text;
+    XLogger::Xlog(XLOG_ERROR, "XPokana::xshowWarning: " + text.replace("\n", " "));
+    // Shown inside the panel, over the page, as the touch dialogs are: the panel is the one
+    // window of its screen.
+    warningWindow = std::make_unique<XPokanaWarning>(text);
+    addAndMakeVisible(*warningWindow);
+    warningWindow->setBounds(getLocalBounds().withSizeKeepingCentre(juce::jmin(getWidth(), 520), juce::jmin(getHeight(), 260)));
+}

@@ -1,0 +1,266 @@
+// The real application, started as its own process under the test's virtual display with a fresh
+// HOME, inside a network of its own (a contained interface, 198.51.100.2/24, that leads nowhere),
+// so that its fixed ports never meet another test's. What it listens on is read from that
+// network's socket tables; what it shows, from a screenshot of its window.
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/KaltorControlApplication.h"
+#include "app/XPokana.h"
+#include "core/XLabelText.h"
+#include "core/XSystemSetting.h"
+#include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XScopedHome.h"
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <set>
+
+namespace
+{
+/** The application in its own network namespace; the commands run before it (as sh) are given. */
+class XRunningPanel
+{
+public:
+    explicit XRunningPanel(const juce::String& before = {})
+    {
+        // The framework asks for the window-manager atoms only if they exist; on a virtual display
+        // without a window manager nobody has made them yet. Made here, as a window manager would,
+        // on a connection kept open (the display forgets its atoms when its last client leaves).
+        display = x11().open(nullptr);
+        if (display != nullptr)
+            for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS" })
+                x11().atom(display, name, False);
+        home = juce::File::createTempFile("dozad-panel-home");
+        home.getChildFile(".config/ZMODadaz").createDirectory();
+        // File logging on, so that the start's log lines can be read.
+        home.getChildFile(".config/ZMODadaz/Settings.xml")
+            .replaceWithText("<DORMEK><SYSTEM_SETTINGS LOG_TO_FILE=\"TRUE\" FULL_PARAM_READ=\"TRUE\" "
+                             "DSP_3RD_PARTY_PERIODIC_READ=\"5\"/></DORMEK>");
+        const juce::String script =
+            "set -e; ip link set lo up; ip link add dz0 type veth peer name dz1; "
+            "ip addr add 198.51.100.2/24 broadcast 198.51.100.255 dev dz0; ip link set dz1 up; ip link set dz0 up; "
+            "ip route add default dev dz0; "
+            + before + " echo $$ > '" + pidFile().getFullPathName() + "'; exec \"$0\"";
+        started = process.start(juce::StringArray { "env", "HOME=" + home.getFullPathName(),
+                                                    "XDG_CONFIG_HOME=" + home.getFullPathName() + "/.config",
+                                                    "unshare", "--net", "--", "sh", "-c", script,
+                                                    DZ_TEST_APPLICATION },
+                                juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut);
+        started = started && XwaitUntil([this] { return pid() > 0 || !process.isRunning(); }, 20000) && pid() > 0;
+    }
+    ~XRunningPanel()
+    {
+        if (process.isRunning())
+            process.kill();
+        if (display != nullptr)
+            x11().closeDisplay(display);
+        home.deleteRecursively();
+    }
+
+    juce::File pidFile() const { return home.getChildFile("pid"); }
+    int pid() const { return pidFile().loadFileAsString().trim().getIntValue(); }
+    juce::String log() const { return home.getChildFile(".config/ZMODadaz/KaltorSystem.log").loadFileAsString(); }
+
+    /** Ports bound in the panel's network: TCP listeners or UDP sockets. */
+    std::set<int> ports(const char* table) const
+    {
+        std::set<int> found;
+        juce::StringArray lines;
+        lines.addLines(juce::File("/proc/" + juce::String(pid()) + "/net/" + table).loadFileAsString());
+        for (int i = 1; i < lines.size(); ++i)
+        {
+            juce::StringArray fields;
+            fields.addTokens(lines[i], " ", "");
+            fields.removeEmptyStrings();
+            if (fields.size() < 4)
+                continue;
+            if (juce::String(table) == "tcp" && fields[3] != "0A")
+                continue;
+            found.insert(fields[1].fromFirstOccurrenceOf(":", false, false).getHexValue32());
+        }
+        return found;
+    }
+
+    /** The window's X id, 0 when none appeared. */
+    juce::String window() const
+    {
+        juce::ChildProcess search;
+        if (!search.start(juce::StringArray { "xdotool", "search", "--sync", "--onlyvisible", "--name", "^ZMO Dozad$" }))
+            return {};
+        return search.readAllProcessOutput().trim().upToFirstOccurrenceOf("\n", false, false);
+    }
+
+    juce::Image screenshot(const juce::String& windowID) const
+    {
+        const juce::File shot = home.getChildFile("shot.png");
+        juce::ChildProcess import;
+        if (!import.start(juce::StringArray { "import", "-window", windowID, "png:" + shot.getFullPathName() }))
+            return {};
+        import.waitForProcessToFinish(20000);
+        return juce::ImageFileFormat::loadFrom(shot);
+    }
+
+    /** The display functions, from the client library the framework loads. */
+    struct XDisplayCalls
+    {
+        Display* (*open)(const char*) = nullptr;
+        Atom (*atom)(Display*, const char*, Bool) = nullptr;
+        Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
+        int (*flush)(Display*) = nullptr;
+        int (*closeDisplay)(Display*) = nullptr;
+    };
+    static const XDisplayCalls& x11()
+    {
+        static const XDisplayCalls calls = [] {
+            XDisplayCalls c;
+            if (void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
+            {
+                c.open = reinterpret_cast<decltype(c.open)>(dlsym(library, "XOpenDisplay"));
+                c.atom = reinterpret_cast<decltype(c.atom)>(dlsym(library, "XInternAtom"));
+                c.sendEvent = reinterpret_cast<decltype(c.sendEvent)>(dlsym(library, "XSendEvent"));
+                c.flush = reinterpret_cast<decltype(c.flush)>(dlsym(library, "XFlush"));
+                c.closeDisplay = reinterpret_cast<decltype(c.closeDisplay)>(dlsym(library, "XCloseDisplay"));
+            }
+            return c;
+        }();
+        return calls;
+    }
+
+    /** Asks the window to close as a window manager would (WM_DELETE_WINDOW). */
+    bool close(const juce::String& windowID) const
+    {
+        if (display == nullptr)
+            return false;
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = (Window) windowID.getLargeIntValue();
+        event.xclient.message_type = x11().atom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) x11().atom(display, "WM_DELETE_WINDOW", False);
+        event.xclient.data.l[1] = CurrentTime;
+        const bool sent = x11().sendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0;
+        x11().flush(display);
+        return sent;
+    }
+
+    Display* display = nullptr;
+    juce::File home;
+    juce::ChildProcess process;
+    bool started = false;
+};
+
+/** Pixels of about the colour inside the area. */
+int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            if (std::abs(p.getRed() - colour.getRed()) + std::abs(p.getGreen() - colour.getGreen())
+                    + std::abs(p.getBlue() - colour.getBlue())
+                < 60)
+                ++n;
+        }
+    return n;
+}
+
+bool haveOwnNetworks()
+{
+    juce::ChildProcess probe;
+    return probe.start(juce::StringArray { "unshare", "--net", "--", "true" }) && probe.waitForProcessToFinish(10000)
+           && probe.getExitCode() == 0;
+}
+} // namespace
+
+TEST(KaltorControlApplication, ThePanelListensShowsItsHintAndClosesCleanly)
+{
+    if (std::getenv("DISPLAY") == nullptr || !haveOwnNetworks())
+        GTEST_SKIP() << "needs the test run's display and network namespaces";
+    XRunningPanel panel;
+    ASSERT_TRUE(panel.started);
+    ASSERT_NE(panel.display, nullptr);
+
+    const std::set<int> tcp { 19150, 19151, 19152 }, udp { 19153, 10002, 10003, 10006 };
+    ASSERT_TRUE(XwaitUntil([&] {
+        const auto listening = panel.ports("tcp");
+        const auto bound = panel.ports("udp");
+        return std::includes(listening.begin(), listening.end(), tcp.begin(), tcp.end())
+               && std::includes(bound.begin(), bound.end(), udp.begin(), udp.end());
+    }, 60000));
+    EXPECT_EQ(panel.ports("tcp").count(10001), 0u) << "the Brivanta TCP server opens only on resume";
+
+    // No panel file: the hint in white under the black.
+    const juce::String window = panel.window();
+    ASSERT_TRUE(window.isNotEmpty());
+    juce::Image shot;
+    ASSERT_TRUE(XwaitUntil([&] {
+        shot = panel.screenshot(window);
+        return shot.isValid() && countNear(shot, { 0, 250, shot.getWidth(), 60 }, juce::Colours::white) > 200;
+    }, 20000));
+    EXPECT_EQ(shot.getWidth(), 800);
+    EXPECT_EQ(countNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::white), 0);
+    EXPECT_GT(countNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::black), 800 * 190);
+
+    ASSERT_TRUE(panel.close(window));
+    ASSERT_TRUE(panel.process.waitForProcessToFinish(60000));
+    const juce::String output = panel.process.readAllProcessOutput();
+    EXPECT_EQ(panel.process.getExitCode(), 0u) << output;
+    EXPECT_FALSE(output.contains("AddressSanitizer") || output.contains("runtime error")) << output;
+}
+
+TEST(KaltorControlApplication, ATakenControlPortIsReportedAndTheOtherServersStart)
+{
+    if (std::getenv("DISPLAY") == nullptr || !haveOwnNetworks())
+        GTEST_SKIP() << "needs the test run's display and network namespaces";
+    XRunningPanel panel("python3 -c 'import socket,time; s=socket.socket(); s.bind((\"0.0.0.0\",19150)); "
+                        "s.listen(); time.sleep(600)' & "
+                        "while ! grep -q ':4ACE 00000000:0000 0A' /proc/$$/net/tcp; do sleep 0.1; done;");
+    ASSERT_TRUE(panel.started);
+    ASSERT_TRUE(XwaitUntil([&] { return panel.ports("tcp").count(19152) > 0; }, 60000));
+    EXPECT_EQ(panel.ports("tcp").count(19151), 1u);
+    ASSERT_TRUE(XwaitUntil([&] { return panel.log().contains("XPokana::xshowWarning"); }, 20000));
+    const juce::String log = panel.log();
+    EXPECT_TRUE(log.contains("XKaltorService::XstartService: TCP control server start failure port 19150"));
+    juce::StringArray warnings;
+    for (const auto& line : juce::StringArray::fromLines(log))
+        if (line.contains("XPokana::xshowWarning"))
+            warnings.add(line);
+    ASSERT_EQ(warnings.size(), 1) << log;
+    EXPECT_TRUE(warnings[0].contains("Network Ports      19150  The application")) << warnings[0];
+    panel.process.kill();
+}
+
+TEST(KaltorControlApplication, ClosingTheWindowShowsTheShutdownMessage)
+{
+    XScopedHome home("dozad-close");
+    KaltorControlApplication::XprepareStartUp();
+    {
+        KaltorControlApplication::MainWindow window(false);
+        auto* panel = new XPokana();
+        window.setContentOwned(panel, true);
+        window.closeButtonPressed();
+        EXPECT_EQ(panel->messageLabel.getParentComponent(), panel);
+        EXPECT_EQ(panel->messageLabel.getText(), "Shutting down application... ");
+        EXPECT_EQ(panel->messageLabel.getBounds(), panel->getLocalBounds());
+    }
+    KaltorControlApplication::XreleaseLookAndFeels();
+}
+
+TEST(KaltorControlApplication, TheSplashPlacesTitleAndVersion)
+{
+    XScopedHome home("dozad-splash");
+    KaltorControlApplication::XprepareStartUp();
+    {
+        XPokana panel;
+        const juce::Image shot = panel.createComponentSnapshot(panel.getLocalBounds());
+        // 800 x 480: logo 240 x 56 (empty), title at y = 480 * 0.37 + 56, version at 480 * 0.67.
+        const juce::Rectangle<int> title(225, 233, 350, 25), version(225, 321, 350, 25);
+        EXPECT_GT(countNear(shot, title, juce::Colour(0xFF5DAF33)), 30);
+        EXPECT_GT(countNear(shot, version, juce::Colours::white), 20);
+        EXPECT_EQ(countNear(shot, { 0, 0, 800, 230 }, juce::Colours::white), 0);
+        EXPECT_EQ(countNear(shot, { 0, 260, 800, 60 }, juce::Colour(0xFF5DAF33)), 0);
+    }
+    KaltorControlApplication::XreleaseLookAndFeels();
+}

@@ -1,0 +1,175 @@
+// Remote commands to the running panel over its control connection, written from the wire format.
+#include "tests/app/XPokanaTestSupport.h"
+
+#include <thread>
+
+using namespace pokana_test;
+using namespace kaltor_wire;
+
+namespace
+{
+std::string numeric(const std::string& word, const std::string& target, const std::string& data = "")
+{
+    return numericFrame(word, { { target, data } });
+}
+std::string text(const std::string& word, const std::string& target, const std::string& data = "")
+{
+    return stringFrame(word, { { target, data } });
+}
+
+XDeviceID& own() { return *XSystemSetting::C_Singleton.systemDevice; }
+} // namespace
+
+TEST_F(XPokanaTest, CommandsAnswerWithTheirCodes)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    ASSERT_TRUE(peer.connected);
+
+    const struct
+    {
+        std::string frame;
+        int code; // 0: "Ok"
+    } cases[] = {
+        { numeric("Get", "/Dev/Name"), 5 },        // the name is read with GetStr only
+        { numeric("Set", "/Dev/Unknown", "1"), 4 },
+        { text("SetStr", "/Dev/Unknown", "x"), 4 },
+        { text("GetStr", "/Dev/Unknown"), 5 },
+        { text("Run", "/Dev/FirmwareRun", "/tmp/f"), 1 },
+        { numeric("Get", "/Dev/Flash"), 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.frame);
+        const XReply reply = request(peer, c.frame);
+        if (c.code == 0)
+            EXPECT_EQ(reply.word, "Ok") << reply.raw;
+        else
+            EXPECT_TRUE(reply.isError(c.code)) << reply.raw;
+    }
+}
+
+TEST_F(XPokanaTest, DeviceNameTravelsAsUTF8AndItsChangeShowsInTheHeartbeat)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    const std::string name = "Salle \xC3\xA0 manger \xE2\x82\xAC";
+
+    // The change is announced: bit 256 while it lasts, then a heartbeat without it.
+    EXPECT_EQ(request(peer, text("SetStr", "/Dev/Name", name)).word, "Ok");
+    EXPECT_NE(awaitHeartbeat([](long long s) { return (s & 256) != 0; }), -1);
+    EXPECT_NE(awaitHeartbeat([](long long s) { return (s & 256) == 0; }), -1);
+
+    const XReply reply = request(peer, text("GetStr", "/Dev/Name"));
+    EXPECT_EQ(reply.word, "Ok");
+    EXPECT_EQ(reply.value("/Dev/Name"), name);
+    EXPECT_TRUE(appFolder().getChildFile("SystemDevice.xml").loadFileAsString().contains(
+        juce::String::fromUTF8(name.c_str())));
+}
+
+TEST_F(XPokanaTest, FlashWashesGreenThenBlinksBrownAndAnyOtherDataTurnsItOff)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    EXPECT_EQ(request(peer, numeric("Set", "/Dev/Flash", "1")).word, "Ok");
+    EXPECT_EQ(request(peer, numeric("Get", "/Dev/Flash")).value("/Dev/Flash"), "1");
+
+    // Shown with the green wash, then the first blink is the stronger brown.
+    ASSERT_TRUE(pumpUntil([this] { return panel->identifyLabel.getParentComponent() == panel.get(); }));
+    EXPECT_EQ(panel->identifyLabel.findColour(juce::Label::backgroundColourId).getARGB(), 0x8032CD32u);
+    ASSERT_TRUE(pumpUntil([this] { return panel->identifyBlinkPhase; }));
+    EXPECT_EQ(panel->identifyLabel.findColour(juce::Label::backgroundColourId).getARGB(), 0xCCA52A2Au);
+
+    EXPECT_EQ(request(peer, numeric("Set", "/Dev/Flash", "01")).word, "Ok");
+    EXPECT_EQ(request(peer, numeric("Get", "/Dev/Flash")).value("/Dev/Flash"), "0");
+    ASSERT_TRUE(pumpUntil([this] { return panel->identifyLabel.getParentComponent() == nullptr; }));
+    EXPECT_EQ(panel->XgetNextTimerState(), XPokana::C_statePeriodic);
+}
+
+TEST_F(XPokanaTest, AddressTextIsAppliedOnlyWhenItIsAnAddress)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    // A valid address, then a target the panel does not know: the address stays applied.
+    const XReply mixed = request(peer, stringFrame("SetStr", { { "/Sys/Ip", "10.1.2.3" }, { "/Dev/Unknown", "x" } }));
+    EXPECT_TRUE(mixed.isError(4)) << mixed.raw;
+    EXPECT_EQ(own().ipText, "10.1.2.3");
+
+    const struct
+    {
+        const char* target;
+        const char* text;
+    } refused[] = { { "/Sys/Ip", "10.1.2" }, { "/Sys/Ip", "not an address" }, { "/Sys/Gateway", "1.2.3.999" },
+                    { "/Sys/Subnet", "" } };
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE(std::string(r.target) + " " + r.text);
+        EXPECT_TRUE(request(peer, text("SetStr", r.target, r.text)).isError(4));
+    }
+    EXPECT_EQ(own().ipText, "10.1.2.3");
+    EXPECT_EQ(request(peer, text("SetStr", "/Sys/Gateway", "10.1.2.254")).word, "Ok");
+    EXPECT_EQ(own().gateway[3], 254);
+}
+
+TEST_F(XPokanaTest, NetlistRunReloadsOnceAndAnnouncesItInTheHeartbeat)
+{
+    startPanel();
+    const int loadsBefore = panel->panelLoads.load();
+    XLoopbackPeer first(controlPort), second(controlPort);
+    // Two runs in quick succession, from two connections, both answered before the message thread
+    // runs again: both "Ok", one reload.
+    ASSERT_TRUE(first.send(text("Run", "/Dev/NetlistRun")));
+    ASSERT_TRUE(second.send(text("Run", "/Dev/NetlistRun")));
+    EXPECT_EQ(readReply(readFrame(first)).word, "Ok");
+    EXPECT_EQ(readReply(readFrame(second)).word, "Ok");
+    EXPECT_NE(awaitHeartbeat([](long long s) { return (s & 128) != 0; }), -1);
+    ASSERT_TRUE(pumpUntil([this] { return panel->XgetNextTimerState() == XPokana::C_statePeriodic; }));
+    EXPECT_NE(awaitHeartbeat([](long long s) { return (s & 128) == 0; }), -1);
+    EXPECT_EQ(panel->panelLoads.load(), loadsBefore + 1);
+}
+
+TEST_F(XPokanaTest, NetlistRunWhileIdentifyingReloadsAndEndsTheIdentify)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    EXPECT_EQ(request(peer, numeric("Set", "/Dev/Flash", "1")).word, "Ok");
+    ASSERT_TRUE(pumpUntil([this] { return panel->XgetNextTimerState() == XPokana::C_stateIdentifyBlink; }));
+    const int loadsBefore = panel->panelLoads.load();
+    EXPECT_EQ(request(peer, text("Run", "/Dev/NetlistRun")).word, "Ok");
+    ASSERT_TRUE(pumpUntil([&] { return panel->panelLoads.load() == loadsBefore + 1; }));
+    EXPECT_EQ(panel->identifyLabel.getParentComponent(), nullptr);
+    EXPECT_EQ(request(peer, numeric("Get", "/Dev/Flash")).value("/Dev/Flash"), "0");
+}
+
+TEST_F(XPokanaTest, ClearDataDeletesThePanelFileAndReloads)
+{
+    startPanel();
+    const juce::File design = appFolder().getChildFile(XPokana::C_panelFileName);
+    ASSERT_TRUE(design.replaceWithText("<x/>"));
+    const int loadsBefore = panel->panelLoads.load();
+    XLoopbackPeer peer(controlPort);
+    EXPECT_EQ(request(peer, text("Run", "/Dev/ClearData")).word, "Ok");
+    EXPECT_FALSE(design.exists());
+    EXPECT_TRUE(pumpUntil([&] { return panel->panelLoads.load() == loadsBefore + 1; }));
+}
+
+TEST_F(XPokanaTest, IdentityChangesOnTwoConnectionsMeetTheServiceUnderOneLock)
+{
+    // A name change rebuilds the heartbeat and the device information on its connection's thread
+    // while another connection changes the address those messages carry: under the thread
+    // sanitizer any read of the identity outside its lock shows here.
+    startPanel();
+    std::thread renamer([this] {
+        XLoopbackPeer peer(controlPort);
+        for (int i = 0; i < 20; ++i)
+        {
+            peer.send(text("SetStr", "/Dev/Name", "Room " + std::to_string(i)));
+            readFrame(peer);
+        }
+    });
+    XLoopbackPeer peer(controlPort);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(request(peer, text("SetStr", "/Sys/Ip", "10.0.0." + std::to_string(10 + i))).word, "Ok");
+    renamer.join();
+    EXPECT_EQ(request(peer, text("GetStr", "/Dev/Name")).value("/Dev/Name"), "Room 19");
+}

@@ -1,0 +1,168 @@
+// File requests to the running panel over its control connection, written from the wire format.
+#include "tests/app/XPokanaTestSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace pokana_test;
+using namespace kaltor_wire;
+
+namespace
+{
+std::string chunkTarget(const std::string& path, unsigned start, unsigned end, unsigned total)
+{
+    return path + "[" + std::to_string(start) + " " + std::to_string(end) + " " + std::to_string(total) + "]";
+}
+
+std::string upload(const std::string& path, const std::string& bytes, unsigned start, unsigned end, unsigned total)
+{
+    return binaryFrame("UploadFile", chunkTarget(path, start, end, total), bytes.substr(start, end - start));
+}
+
+std::string download(const std::string& path, unsigned start, unsigned end, unsigned total)
+{
+    return binaryFrame("DownloadFile", chunkTarget(path, start, end, total), "");
+}
+
+std::string fileRequest(const std::string& word, const std::string& path) { return stringFrame(word, { { path, "" } }); }
+
+/** The MD5 digest from the system's own tool. */
+std::string md5Of(const juce::File& file)
+{
+    juce::ChildProcess tool;
+    if (!tool.start(juce::StringArray { "md5sum", file.getFullPathName() }))
+        return {};
+    return tool.readAllProcessOutput().upToFirstOccurrenceOf(" ", false, false).toStdString();
+}
+
+std::string patterned(size_t size)
+{
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = (char) ((i * 7919u + (i >> 11)) & 0xFF);
+    return bytes;
+}
+} // namespace
+
+TEST_F(XPokanaTest, AnUploadInThreeChunksArrivesWholeAndARepeatedChunkChangesNothing)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    const unsigned total = 2500000, mib = 1048576;
+    const std::string bytes = patterned(total);
+    const std::string path = "/./LuaDriverCache/driver.xml";
+
+    EXPECT_EQ(request(peer, upload(path, bytes, 0, mib, total)).word, "Ok");
+    EXPECT_EQ(request(peer, upload(path, bytes, mib, 2 * mib, total)).word, "Ok");
+    EXPECT_TRUE(request(peer, upload(path, bytes, mib, 2 * mib, total)).isError(9));
+    const juce::File target = appFolder().getChildFile("LuaDriverCache/driver.xml");
+    EXPECT_FALSE(target.exists()) << "no partial file stands under the target's name";
+    EXPECT_EQ(request(peer, upload(path, bytes, 2 * mib, total, total)).word, "Ok");
+
+    ASSERT_EQ(target.getSize(), (juce::int64) total);
+    const XReply info = request(peer, fileRequest("GetFileInfo", path));
+    EXPECT_EQ(info.value("/CPU/File/Info/size"), "2500000");
+    EXPECT_EQ(info.value("/CPU/File/Info/hash"), md5Of(target));
+    struct stat status {};
+    ASSERT_EQ(::stat(target.getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, (mode_t) 0600);
+
+    // A slice comes back under the resolved path.
+    const auto slice = binaryOf(exchange(peer, download(path, mib - 5, mib + 5, total)));
+    EXPECT_EQ(slice.first, target.getFullPathName().toStdString());
+    EXPECT_EQ(slice.second, bytes.substr(mib - 5, 10));
+}
+
+TEST_F(XPokanaTest, DownloadWithAnotherTotalAndABrokenUploadChangeNothing)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    const juce::File design = appFolder().getChildFile(XPokana::C_panelFileName);
+    ASSERT_TRUE(design.replaceWithText("the design before, thirty byte"));
+    ASSERT_EQ(design.getSize(), 30);
+
+    EXPECT_TRUE(request(peer, download("/./ControlPanelConfig.xml", 0, 10, 20)).isError(9));
+
+    const std::string next = patterned(100);
+    EXPECT_EQ(request(peer, upload("/./ControlPanelConfig.xml", next, 0, 50, 100)).word, "Ok");
+    peer.close(); // the upload breaks off
+    EXPECT_EQ(design.loadFileAsString(), "the design before, thirty byte");
+
+    XLoopbackPeer again(controlPort);
+    EXPECT_TRUE(request(again, upload("/./ControlPanelConfig.xml", next, 60, 100, 100)).isError(9));
+    EXPECT_EQ(design.loadFileAsString(), "the design before, thirty byte");
+    EXPECT_TRUE(request(again, fileRequest("DeleteFile", "/./missing.xml")).isError(8));
+}
+
+TEST_F(XPokanaTest, PathsOutsideTheApplicationFolderAreRefusedAndLeftAlone)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    // Something outside that each request would read, replace or delete if it got there.
+    const juce::File outside = home->getChildFile("outside");
+    ASSERT_TRUE(outside.createDirectory());
+    const juce::File probe = outside.getChildFile("probe");
+    ASSERT_TRUE(probe.replaceWithText("keep"));
+    ASSERT_EQ(::symlink(outside.getFullPathName().toRawUTF8(),
+                        appFolder().getChildFile("link").getFullPathName().toRawUTF8()), 0);
+    std::string climb = "/./";
+    for (int i = 0; i < 16; ++i)
+        climb += "../";
+
+    const std::string paths[] = {
+        probe.getFullPathName().toStdString(), // a full host path
+        "/etc/passwd",
+        "/./../outside/probe",
+        climb + outside.getFullPathName().substring(1).toStdString() + "/probe",
+        "/./link/probe", // a link in the folder that leads out
+        "/./a\\..\\b",
+        std::string("/./probe\x01"),
+    };
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(request(peer, fileRequest("GetFileInfo", path)).isError(8));
+        EXPECT_TRUE(request(peer, download(path, 0, 4, 4)).isError(9));
+        EXPECT_TRUE(request(peer, upload(path, "gone", 0, 4, 4)).isError(8));
+        EXPECT_TRUE(request(peer, fileRequest("DeleteFile", path)).isError(8));
+    }
+    EXPECT_EQ(probe.loadFileAsString(), "keep");
+    EXPECT_EQ(outside.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+    EXPECT_FALSE(home->getChildFile(".config/temp_probe").exists());
+    EXPECT_FALSE(juce::File("/etc/temp_passwd").exists());
+}
+
+TEST(XPokanaFileTarget, OnlyPathsInsideTheFolderResolve)
+{
+    const juce::File folder = juce::File::createTempFile("dozad-target");
+    ASSERT_TRUE(folder.getChildFile("sub").createDirectory());
+    const std::string root = folder.getFullPathName().toStdString();
+    const struct
+    {
+        std::string path;
+        std::string expected; // empty: refused
+    } cases[] = {
+        { "/./ControlPanelConfig.xml", root + "/ControlPanelConfig.xml" },
+        { "/./sub/new/file.lua", root + "/sub/new/file.lua" },
+        { "/./", root },
+        { "/./sub/./x", root + "/sub/x" },
+        { "/./sub/../x", "" },
+        { "ControlPanelConfig.xml", "" },
+        { "/tmp/x", "" },
+        { std::string("/./a\0b", 6), "" },
+        { "/./a\rb", "" },
+        { "/./a\\b", "" },
+        { "/./\xC3", "" }, // not UTF-8
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        juce::File resolved;
+        const bool ok = XPokana::XresolveFileTarget(reinterpret_cast<const unsigned char*>(c.path.data()),
+                                                    (unsigned int) c.path.size(), folder, resolved);
+        EXPECT_EQ(ok, !c.expected.empty());
+        if (ok)
+            EXPECT_EQ(resolved.getFullPathName().toStdString(), c.expected);
+    }
+    folder.deleteRecursively();
+}
