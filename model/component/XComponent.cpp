@@ -27,6 +27,14 @@ XObjectDefinition* xdefinitionOf(DormekObjectID id)
 }
 } // namespace
 
+juce::Colour XComponent::XresolveColourName(const juce::String& name, juce::Colour fallback)
+{
+    if (name.isEmpty() || name.equalsIgnoreCase(C_transparentBlackName) || name.equalsIgnoreCase(C_transparentWhiteName)
+        || name.equalsIgnoreCase(C_transparentName))
+        return juce::Colours::transparentBlack;
+    return juce::Colours::findColourForName(name, fallback);
+}
+
 XComponent::XComponent() = default;
 
 XComponent::~XComponent()

@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
 #include "model/object/XBaseObject.h"
 #include "model/component/XBOMData.h"
 
@@ -44,6 +45,11 @@ public:
     static const juce::String C_nonEditTag;              // NON_EDITABLE
     static const juce::String C_overrideModelTag;        // O_MODEL
     static const juce::String C_overrideManufacturerTag; // O_MANUFACTURER
+
+    /** The colour a view paints for a stored colour name: full transparency for an empty name and
+        for the three transparent names (ignoring case), the named colour of the graphics library
+        (ignoring case), else fallback. */
+    static juce::Colour XresolveColourName(const juce::String& name, juce::Colour fallback);
 
     XComponent();
     /** Tells every destroyed listener, last first, before anything is freed. */

@@ -159,3 +159,45 @@ TEST(XUniqueName, NamesHoldingMalformedUTF8AreTakenInTheirRepairedForm)
         EXPECT_EQ(XtextBytes(names.XgenerateName(raw)), candidates[i]);
     }
 }
+
+TEST(XUnique16BitID, CountsUpReusesReleasedIdsAndFollowsBroughtOnes)
+{
+    XLoggingAppFolder folder;
+    XUnique16BitID ids;
+    int a, b, c, d;
+    EXPECT_EQ(ids.XnextID(&a), 1);
+    EXPECT_EQ(ids.XnextID(&b), 2);
+    EXPECT_EQ(ids.XnextID(&c), 3);
+    EXPECT_TRUE(ids.XreleaseID(2, &b));
+    EXPECT_EQ(ids.XnextID(&d), 2); // a released ID first
+    EXPECT_EQ(ids.XnextID(&b), 4);
+
+    EXPECT_TRUE(ids.XaddID(7, &a)); // brought from a file
+    EXPECT_EQ(ids.XnextID(&c), 8);
+    EXPECT_EQ(ids.XgetHighestID(), 8);
+
+    // A duplicate from a file: refused and logged; the survivor keeps the ID, and the loser cannot
+    // release it.
+    EXPECT_FALSE(ids.XaddID(7, &d));
+    EXPECT_TRUE(folder.logMessages().contains("XUnique16BitID::XaddID: Duplicate ID already exists ID=\"7\""));
+    EXPECT_FALSE(ids.XreleaseID(7, &d));
+    EXPECT_EQ(ids.XgetHolder(7), &a);
+    EXPECT_EQ(ids.XnextID(&d), 9);
+    EXPECT_FALSE(ids.XreleaseID(100, &d)); // held by none
+
+    ids.XclearAllIDs();
+    EXPECT_EQ(ids.XgetHolder(1), nullptr);
+    EXPECT_EQ(ids.XnextID(&a), 1);
+}
+
+TEST(XUnique16BitID, NeverHandsOutZeroOr65535)
+{
+    XUnique16BitID ids;
+    int a;
+    EXPECT_TRUE(ids.XaddID(0, &a));
+    EXPECT_TRUE(ids.XreleaseID(0, &a)); // 0 waits among the released but is never taken
+    EXPECT_TRUE(ids.XaddID(65534, &a));
+    EXPECT_EQ(ids.XnextID(&a), 0);
+    EXPECT_TRUE(ids.XreleaseID(65534, &a));
+    EXPECT_EQ(ids.XnextID(&a), 65534);
+}

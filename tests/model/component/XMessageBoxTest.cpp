@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "core/XLabelText.h"
+#include "model/component/XMessageBox.h"
+#include "tests/model/component/XComponentTestSupport.h"
+#include "tests/support/XTestAppFolder.h"
+
+#include <dlfcn.h>
+
+TEST(XMessageBox, BoxesTakeTheirTextsFromTheLabelTableWithEnglishFallBack)
+{
+    XRecordingMessageBoxPresenter boxes(false);
+    const int language = XLabelText::C_CurrentLanguage;
+    XLabelText::C_CurrentLanguage = 3; // a language whose label texts are empty
+    EXPECT_FALSE(XMessageBox::XshowWarningMessage("m"));
+    EXPECT_FALSE(XMessageBox::XshowYesNoMessage("q"));
+    XLabelText::C_CurrentLanguage = language;
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].title, "Warning Detected.");
+    EXPECT_EQ(boxes.boxes[1].icon, XMessageBoxContent::C_questionIcon);
+    EXPECT_EQ(boxes.boxes[1].title, "Please Select");
+    EXPECT_EQ(boxes.boxes[1].firstButton, "Yes");
+    EXPECT_EQ(boxes.boxes[1].secondButton, "No");
+}
+
+namespace
+{
+/** Waits on the message thread for the modal alert window, records what it shows and a picture of
+    it, then presses its first button. Gives up (closing whatever is modal) after a bounded number
+    of ticks. */
+class XAlertWindowCloser : public juce::Timer
+{
+public:
+    XAlertWindowCloser() { startTimer(20); }
+    ~XAlertWindowCloser() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        auto* box = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+        if (box != nullptr && box->isShowing())
+        {
+            stopTimer();
+            title = box->getName();
+            juce::TextButton* first = nullptr;
+            for (auto* child : box->getChildren())
+                if (auto* button = dynamic_cast<juce::TextButton*>(child))
+                {
+                    buttons.add(button->getButtonText());
+                    first = first != nullptr ? first : button;
+                }
+            picture = box->createComponentSnapshot(box->getLocalBounds());
+            if (first != nullptr)
+                first->triggerClick();
+            else
+                box->exitModalState(0);
+        }
+        else if (++ticks > 1000)
+        {
+            stopTimer();
+            if (auto* modal = juce::Component::getCurrentlyModalComponent())
+                modal->exitModalState(0);
+        }
+    }
+
+    int ticks = 0;
+    juce::String title;
+    juce::StringArray buttons;
+    juce::Image picture;
+};
+
+/** While it lives, X errors of the virtual display (which runs no window manager, so some window
+    hints name atoms nobody made) are ignored, as the toolkit's own handler ignores them, instead of
+    ending the process. */
+class XIgnoredXErrors
+{
+public:
+    using Handler = int (*)(void*, void*);
+    using SetHandler = Handler (*)(Handler);
+
+    XIgnoredXErrors()
+    {
+        library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (library != nullptr)
+            setHandler = reinterpret_cast<SetHandler>(dlsym(library, "XSetErrorHandler"));
+        if (setHandler != nullptr)
+            previous = setHandler([](void*, void*) { return 0; });
+    }
+
+    ~XIgnoredXErrors()
+    {
+        if (setHandler != nullptr)
+            setHandler(previous);
+        if (library != nullptr)
+            dlclose(library);
+    }
+
+private:
+    void* library = nullptr;
+    SetHandler setHandler = nullptr;
+    Handler previous = nullptr;
+};
+} // namespace
+
+TEST(XMessageBox, TheRealWarningBoxShowsOnTheDisplayAndAnswersItsFirstButton)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+    XTestAppFolder app;
+    XIgnoredXErrors ignoredErrors;
+    XAlertWindowCloser closer;
+    EXPECT_TRUE(XMessageBox::XgetAlertWindowPresenter().XpresentModal(
+        { XMessageBoxContent::C_warningIcon, "Warning Detected.", "Name already used.", "Ok", "Cancel" }));
+    EXPECT_EQ(closer.title, "Warning Detected.");
+    EXPECT_EQ(closer.buttons, juce::StringArray({ "Ok", "Cancel" }));
+
+    // The picture of the box as the display shows it, against the reference kept beside this
+    // test. After an intended change of the box, renew the reference with
+    //     DZ_RENEW_PICTURES=1 DZ_TEST_BUILD_DIR=build bash scripts/test.sh -R XMessageBox
+    ASSERT_TRUE(closer.picture.isValid());
+    const juce::File reference = juce::File(DZ_TEST_SOURCE_ROOT).getChildFile("tests/model/component/XMessageBoxTest.warning-box.png");
+    juce::PNGImageFormat png;
+    if (juce::SystemStats::getEnvironmentVariable("DZ_RENEW_PICTURES", {}).isNotEmpty())
+    {
+        reference.deleteFile();
+        juce::FileOutputStream out(reference);
+        ASSERT_TRUE(png.writeImageToStream(closer.picture, out));
+    }
+    {
+        juce::FileOutputStream out(app.file("warning-box.png"));
+        EXPECT_TRUE(png.writeImageToStream(closer.picture, out));
+    }
+    const juce::Image expected = juce::ImageFileFormat::loadFrom(reference);
+    ASSERT_TRUE(expected.isValid()) << "no reference picture " << reference.getFullPathName();
+    ASSERT_EQ(closer.picture.getBounds(), expected.getBounds());
+    int differing = 0;
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+        {
+            const juce::Colour a = closer.picture.getPixelAt(x, y), b = expected.getPixelAt(x, y);
+            if (std::abs(a.getRed() - b.getRed()) > 16 || std::abs(a.getGreen() - b.getGreen()) > 16
+                || std::abs(a.getBlue() - b.getBlue()) > 16 || std::abs(a.getAlpha() - b.getAlpha()) > 16)
+                ++differing;
+        }
+    // A few pixels may differ (the edges of the text, as the font renderer has it); a character
+    // changed in the message already changes some 25.
+    EXPECT_LE(differing, 10)
+        << "the box differs from " << reference.getFullPathName() << "; see " << app.file("warning-box.png").getFullPathName();
+}
