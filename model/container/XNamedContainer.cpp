@@ -2,6 +2,7 @@
 #include "core/XLogger.h"
 #include "model/component/XSizableComponent.h"
 
+#include <algorithm>
 #include <vector>
 
 // ------------------------------------------------------------------------------------ XNamedContainer
@@ -59,6 +60,18 @@ void XUndoableContainer::XremoveChild(XBaseObject* child)
 {
     if (child != nullptr && !loading && !performing)
         child->deleted = true;
+    // A child removed for good while loading must not stay named by an add entry that a later
+    // undo would act on.
+    if (child != nullptr && loading && !performing)
+        undoStack.erase(std::remove_if(undoStack.begin(), undoStack.end(),
+                                       [child](XUndoEntry* entry) {
+                                           const bool names = entry != nullptr && entry->action == DORMEK_UNDO_ADD
+                                                              && entry->object == child;
+                                           if (names)
+                                               delete entry;
+                                           return names;
+                                       }),
+                        undoStack.end());
     XNamedContainer::XremoveChild(child);
     XpushUndoBufferStart();
     XpushUndoBuffer(DORMEK_UNDO_DELETE, child);
@@ -239,8 +252,9 @@ void XUndoableContainer::XclearUndoBuffer()
         undoStack.pop_back();
         if (newest == nullptr)
             continue;
-        if (newest->object != nullptr && newest->object->deleted && newest->owned)
-            delete newest->object;
+        // Only an owned object is looked at: the object of an add entry may be gone already (the
+        // child of an older add entry is the object of a newer delete entry, deleted just before).
+        xdeleteOwnedObject(newest);
         delete newest;
     }
 }

@@ -156,15 +156,19 @@ TEST(XUndoableContainer, ClearingEmptiesChildrenAndStack)
 TEST(XUndoableContainer, ALoadRecordsNothingAndRemovesForGood)
 {
     XFilledPage filled({ "A", "B" });
+    filled.page.XaddChild(XmakeEntry(filled.page, "Added"));
     XDestructionCounter counter;
     auto* a = filled.entry("A");
     a->XaddDestroyedListener(&counter);
     filled.page.XsetUndoSuspended(true);
     filled.page.XremoveChild(a);
+    filled.page.XremoveChild(filled.entry("Added")); // its add entry goes with it
     filled.page.XaddChild(XmakeEntry(filled.page, "C"));
     filled.page.XsetUndoSuspended(false);
     EXPECT_EQ(counter.count, 1);
-    EXPECT_TRUE(filled.page.XgetUndoStack().empty());
+    EXPECT_EQ(filled.stack(), "M");
+    filled.page.XperformUndoAction();
+    EXPECT_EQ(XchildNames(filled.page), juce::StringArray("B", "C"));
 }
 
 TEST(XUndoableContainer, AnEntryTheUndoCannotHandleIsDeleted)
