@@ -79,15 +79,19 @@ bool XTCPKaltorClientConnection::xconnectSocket()
 
 void XTCPKaltorClientConnection::XcloseConnection()
 {
-    const juce::ScopedLock sl(sendLock);
-    closed = true;
-    active = false;
-    const juce::ScopedLock socketGuard(socketLock);
-    if (socket != nullptr)
     {
-        socket->close();
-        socket.reset();
+        const juce::ScopedLock sl(sendLock);
+        closed = true;
+        active = false;
+        const juce::ScopedLock socketGuard(socketLock);
+        if (socket != nullptr)
+        {
+            socket->close();
+            socket.reset();
+        }
     }
+    // The thread may be sleeping until its next keep-alive: it ends its loop now.
+    notify();
 }
 
 void XTCPKaltorClientConnection::xwakeUp()
@@ -525,6 +529,16 @@ void XTCPKaltorClientConnection::xrun()
         }
 
         if (!frameCame)
-            wait(readStepMilliseconds);
+        {
+            // An asynchronous connection reads again after a step. A request connection has
+            // nothing to do until its next keep-alive (or, without one, until it is stopped or
+            // closed, which wakes it), so it sleeps until then instead of waking every step.
+            if (asynchronous)
+                wait(readStepMilliseconds);
+            else if (keepAliveMessage.getSize() > 0)
+                wait(juce::jmax(1, (int) (nextKeepAlive - juce::Time::getMillisecondCounter())));
+            else
+                wait(-1);
+        }
     }
 }

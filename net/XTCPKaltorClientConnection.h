@@ -94,8 +94,9 @@ public:
     juce::CriticalSection countLock;
 
 protected:
-    /** The connection thread: unsolicited frames, keep-alives, in 20 ms steps until closed or told
-        to exit. */
+    /** The connection thread until closed or told to exit: on an asynchronous connection
+        unsolicited frames in 20 ms steps; keep-alives on every connection. A request connection's
+        thread sleeps until its next keep-alive, woken early by a stop or a close. */
     void xrun() override;
     /** Part of every stop request: shuts the socket down, so that a wait on it ends at once. */
     void xwakeUp() override;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -663,6 +664,46 @@ TEST_F(XTCPKaltorClientTest, AsynchronousConnectionHandsEveryFrameToTheListeners
     EXPECT_EQ(device.frames()[1], subscribe);
 
     updates.XstopClient();
+}
+
+/** Voluntary context switches (wake-ups after a wait) of each thread of this process, by kernel
+    thread id, from the kernel's per-thread status. */
+std::map<juce::String, long long> wakeUpsByThread()
+{
+    std::map<juce::String, long long> counts;
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+    {
+        juce::StringArray lines;
+        task.getChildFile("status").readLines(lines);
+        for (const auto& line : lines)
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                counts[task.getFileName()] = line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
+    }
+    return counts;
+}
+
+TEST_F(XTCPKaltorClientTest, ARequestConnectionWithoutKeepAliveSleepsUntilItIsUsedOrStopped)
+{
+    DevicePeer device;
+    device.setResponder(answerOk());
+    const auto threadsBefore = wakeUpsByThread();
+    ASSERT_GT(request(9, device.port, frame("Set", "/Dev/Flash:1")), 0);
+    // The threads the request added: the connection's own.
+    std::map<juce::String, long long> added;
+    for (const auto& [thread, count] : wakeUpsByThread())
+        if (threadsBefore.count(thread) == 0)
+            added[thread] = count;
+    ASSERT_FALSE(added.empty());
+    // Half a second of nothing: a thread stepping every 20 ms would wake about 25 times.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto after = wakeUpsByThread();
+    long long woken = 0;
+    for (const auto& [thread, count] : added)
+        if (after.count(thread) != 0)
+            woken += after.at(thread) - count;
+    EXPECT_LE(woken, 3);
+    // Still in service; the stop at tear-down wakes the thread.
+    EXPECT_GT(request(9, device.port, frame("Set", "/Dev/Flash:0")), 0);
 }
 
 TEST_F(XTCPKaltorClientTest, KeepAliveReplyOnARequestConnectionReachesTheListeners)
