@@ -1,9 +1,11 @@
 // Containers against their baselines: loading 10,000 schedule entries against the bare parse of the
 // same file; removing 1,000 of 10,000 children one by one against 1,000 look-ups by ID; undoing a
 // 1,000-object delete group against the deletion that recorded it.
+// Setting up 10,000 children is slow beside one undo: the set-up-heavy cases run 10 iterations.
 // Run: build/tests/dozad_bench --benchmark_filter=Container
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
 #include "core/XXMLUtility.h"
 #include "model/container/XNamedContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
@@ -19,15 +21,17 @@ constexpr DormekObjectID C_listID = 130017;
 const std::string& xscheduleFile()
 {
     static const std::string text = [] {
-        juce::String s("<SCHEDULER DEF_ID=\"130017\" WIDTH=\"10\" HEIGHT=\"10\" NAME=\"Schedules\">");
+        std::string s("<SCHEDULER DEF_ID=\"130017\" WIDTH=\"10\" HEIGHT=\"10\" NAME=\"Schedules\">");
         for (int i = 0; i < C_children; ++i)
-            s << "\n<SCHEDULE_OBJECT DEF_ID=\"78103\" COMP_ID=\"" << (i + 1) << "\" DISPLAY_ORDER=\"" << i
-              << "\" WIDTH=\"10\" HEIGHT=\"10\" COMP_COLOR=\"black\" BORDER_COLOR=\"darkslategrey\" "
-                 "TEXT_COLOR=\"white\" NAME=\"Entry "
-              << i << "\" PRESET_ID=\"" << (i % 200) << "\" DATETIME=\"" << (1700000000000 + (juce::int64) i * 60000)
-              << "\" END_DATE=\"1700086400000\" TYPE=\"" << (i % 5) << "\">\n</SCHEDULE_OBJECT>";
-        s << "\n</SCHEDULER>";
-        return s.toStdString();
+            s += "\n<SCHEDULE_OBJECT DEF_ID=\"78103\" COMP_ID=\"" + std::to_string(i + 1) + "\" DISPLAY_ORDER=\""
+                 + std::to_string(i)
+                 + "\" WIDTH=\"10\" HEIGHT=\"10\" COMP_COLOR=\"black\" BORDER_COLOR=\"darkslategrey\" "
+                   "TEXT_COLOR=\"white\" NAME=\"Entry "
+                 + std::to_string(i) + "\" PRESET_ID=\"" + std::to_string(i % 200) + "\" DATETIME=\""
+                 + std::to_string(1700000000000LL + (long long) i * 60000) + "\" END_DATE=\"1700086400000\" TYPE=\""
+                 + std::to_string(i % 5) + "\">\n</SCHEDULE_OBJECT>";
+        s += "\n</SCHEDULER>";
+        return s;
     }();
     return text;
 }
@@ -170,6 +174,6 @@ void ContainerUndoDeleteGroup(benchmark::State& state)
 BENCHMARK(ContainerScheduleParseBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainerScheduleLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(ContainerLookUpBaseline)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ContainerRemoveOneByOne)->Unit(benchmark::kMillisecond);
-BENCHMARK(ContainerDeleteGroupBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(ContainerUndoDeleteGroup)->Unit(benchmark::kMillisecond);
+BENCHMARK(ContainerRemoveOneByOne)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ContainerDeleteGroupBaseline)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ContainerUndoDeleteGroup)->Unit(benchmark::kMillisecond)->Iterations(10);
