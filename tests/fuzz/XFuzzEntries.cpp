@@ -1,4 +1,5 @@
 #include "tests/fuzz/XFuzzEntries.h"
+#include "app/XPokana.h"
 
 #include <juce_core/juce_core.h>
 #include <cstdlib>
@@ -1283,6 +1284,21 @@ int xfuzzCoefficientFile(const uint8_t* data, size_t size)
     xrequire(!taken || (config.getSize() == size - 1 && std::memcmp(config.getData(), data + 1, size - 1) == 0));
     return 0;
 }
+
+/** A file request's path: whatever resolves lies in the application folder or is the folder. */
+int xfuzzFileRequestPath(const uint8_t* data, size_t size)
+{
+    const juce::File folder(XSystemSetting::C_Singleton.applicationFolder);
+    juce::File resolved;
+    if (!XPokana::XresolveFileTarget(data, (unsigned int) std::min<size_t>(size, 1u << 20), folder, resolved))
+        return 0;
+    char* real = ::realpath(folder.getFullPathName().toRawUTF8(), nullptr);
+    xrequire(real != nullptr);
+    const juce::File root(juce::String::fromUTF8(real));
+    std::free(real);
+    xrequire(resolved == root || resolved.isAChildOf(root));
+    return 0;
+}
 } // namespace
 
 const XFuzzEntry C_fuzzEntries[] = {
@@ -1314,6 +1330,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "lua_driver_cache", xfuzzLuaDriverCache },
     { "png_image", xfuzzPNGImage },
     { "coefficient_file", xfuzzCoefficientFile },
+    { "file_request_path", xfuzzFileRequestPath },
     { nullptr, nullptr },
 };
 
