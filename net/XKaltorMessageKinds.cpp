@@ -2,9 +2,13 @@
 #include "net/XKaltorMessage.h"
 #include "core/XLogger.h"
 
+#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
  #include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && defined(__GNUC__)
+ #include <immintrin.h>
 #endif
 
 namespace
@@ -152,6 +156,94 @@ inline void closeRuns(unsigned int zeros, size_t i, size_t o, size_t& codePositi
     out[codePosition] = (unsigned char) ((i + first - runStart + 1) ^ stuffingMask);
     codePosition = o + last;
     runStart = i + last + 1;
+}
+
+// The open run fills room bytes on from data position i (output position o), before any 0x00:
+// those bytes stand, the run gets its 255 code, and a new run starts behind them, one output byte
+// further on. The bytes a step wrote beyond them are written again.
+inline void fillRun(size_t room, size_t& i, size_t& o, size_t& codePosition, size_t& runStart, unsigned char* out)
+{
+    i += room;
+    o += room;
+    out[codePosition] = (unsigned char) (255 ^ stuffingMask);
+    codePosition = o++;
+    runStart = i;
+}
+#endif
+
+#if defined(__SSE2__) && defined(__GNUC__)
+// Where the encoder stands: data position i, output position o, the open run's code byte and where
+// the open run's bytes begin in the data.
+struct EncodeCursor
+{
+    size_t i;
+    size_t o;
+    size_t codePosition;
+    size_t runStart;
+};
+
+// Whether this processor has 256-bit integer vectors; the build itself targets only SSE2, so the
+// wider encoder is chosen here, once, at run time.
+bool hasWideVectors()
+{
+    static const bool wide = __builtin_cpu_supports("avx2") != 0;
+    return wide;
+}
+
+// Encodes 64 bytes a step with 256-bit vectors while 64 bytes of data remain; the caller finishes
+// the rest. Each step stores its 64 bytes XORed at once, as if they held no 0x00, and takes the
+// 0x00 positions as one 64-bit mask. Each 0x00 then ends the open run: its code byte gets the run's
+// length + 1, and the 0x00's own place in the output becomes the code byte of the next run. On
+// random data (a 0x00 about every 256 bytes) most steps have no 0x00 and cost two loads and two
+// stores. The stores stay inside the room promised for the output: they reach no further than the data
+// read, shifted by the code bytes written so far (one per full run, and the first).
+__attribute__((target("avx2"))) void encodeSteps64(const unsigned char* __restrict data, size_t length,
+                                                   unsigned char* __restrict out, EncodeCursor& cursor)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mask = _mm256_set1_epi8((char) stuffingMask);
+    size_t i = cursor.i;
+    size_t o = cursor.o;
+    size_t codePosition = cursor.codePosition;
+    size_t runStart = cursor.runStart;
+    while (length - i >= 64)
+    {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), _mm256_xor_si256(a, mask));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o + 32), _mm256_xor_si256(b, mask));
+        const uint64_t zeros = (uint64_t) (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero))
+                               | ((uint64_t) (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(b, zero)) << 32);
+
+        // room: how many bytes the open run may still take before it is full. A run that fills
+        // before the step's first 0x00 ends there, and the step starts again behind it.
+        const size_t room = runStart + longestRun - i;
+        if (room < 64 && (zeros & ((uint64_t { 1 } << room) - 1u)) == 0)
+        {
+            fillRun(room, i, o, codePosition, runStart, out);
+            continue;
+        }
+        // Each 0x00 ends the open run. Behind a 0x00 the new run has more than 64 bytes of room,
+        // so none fills in this step.
+        if ((zeros & (zeros - 1)) != 0)
+        {
+            // Several 0x00 (data rich in them): the codes of each 16 bytes come from one vector
+            // step, which stores those bytes again.
+            for (size_t step = 0; step < 64; step += 16)
+                if (const unsigned int z = encodeBlock(data + i + step, out + o + step))
+                    closeRuns(z, i + step, o + step, codePosition, runStart, out);
+        }
+        else if (zeros != 0)
+        {
+            const size_t at = (size_t) __builtin_ctzll(zeros);
+            out[codePosition] = (unsigned char) ((i + at - runStart + 1) ^ stuffingMask);
+            codePosition = o + at;
+            runStart = i + at + 1;
+        }
+        i += 64;
+        o += 64;
+    }
+    cursor = { i, o, codePosition, runStart };
 }
 #endif
 
@@ -327,6 +419,17 @@ size_t XKaltorBinaryMessage::XencodeBuffer(const unsigned char* data, size_t len
     size_t o = 1;
     size_t i = 0;
     size_t runStart = 0; // where the open run's bytes begin in the data
+#if defined(__SSE2__) && defined(__GNUC__)
+    if (hasWideVectors())
+    {
+        EncodeCursor cursor { i, o, codePosition, runStart };
+        encodeSteps64(data, length, out, cursor);
+        i = cursor.i;
+        o = cursor.o;
+        codePosition = cursor.codePosition;
+        runStart = cursor.runStart;
+    }
+#endif
     for (;;)
     {
 #if defined(__SSE2__)
@@ -337,9 +440,7 @@ size_t XKaltorBinaryMessage::XencodeBuffer(const unsigned char* data, size_t len
             const size_t room = runStart + longestRun - i;
             if (room == 0)
             {
-                out[codePosition] = (unsigned char) (255 ^ stuffingMask);
-                codePosition = o++;
-                runStart = i;
+                fillRun(0, i, o, codePosition, runStart, out);
                 continue;
             }
             // Four steps at once where the run cannot fill inside them; a 0x00 among them is
@@ -360,13 +461,7 @@ size_t XKaltorBinaryMessage::XencodeBuffer(const unsigned char* data, size_t len
             const unsigned int zeros = encodeBlock(data + i, out + o);
             if (room < 16 && (zeros & ((1u << room) - 1u)) == 0)
             {
-                // The run fills before any 0x00 of the step: its bytes up to there stand, and
-                // the 255 code follows them; the step's later bytes are written again.
-                i += room;
-                o += room;
-                out[codePosition] = (unsigned char) (255 ^ stuffingMask);
-                codePosition = o++;
-                runStart = i;
+                fillRun(room, i, o, codePosition, runStart, out); // before any 0x00 of the step
                 continue;
             }
             if (zeros != 0)
