@@ -116,4 +116,8 @@ void XPokana::XresumeNetwork()
     kaltor.XresumeServers();
     X3rdPartyService::XstartClient();
     XGenericDSPService::XstartClient();
+    // Brivanta devices with value proxies read all their values again: they may have changed while
+    // the panel slept. Kaltor devices send their changes themselves and are not asked.
+    if (auto* brivanta = XBrivantaDeviceProxyManager::XgetInstance())
+        brivanta->XreadAllValuesOfDevices(XDSPProxyManager::XgetInstance()->XgetDeviceKeys());
 }

@@ -148,6 +148,16 @@ void XBrivantaDeviceProxyManager::XDevicePresetRecalled(juce::uint64 key)
         proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_READ_ALL_VALUES);
 }
 
+void XBrivantaDeviceProxyManager::XreadAllValuesOfDevices(const std::vector<long long>& keys)
+{
+    for (long long key : keys)
+    {
+        XHeldProxy proxy(xfindAndHold(key));
+        if (proxy.get() != nullptr)
+            proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_READ_ALL_VALUES);
+    }
+}
+
 void XBrivantaDeviceProxyManager::XDeviceNetlistRenewed(juce::uint64 key)
 {
     XHeldProxy proxy(xfindAndHold((long long) key));

@@ -3,6 +3,8 @@
 // proxies, one per device key, created through the object factory by the device's model; asks
 // the network again for the information of devices heard but not known. Service threads.
 
+#include <vector>
+
 #include "net/XBrivantaServiceListener.h"
 #include "proxy/XDeviceProxyManager.h"
 
@@ -24,6 +26,10 @@ public:
     void XDevicePresetRecalled(juce::uint64 key) override;
     /** A Brivanta DSP proxy synchronises once (command 8, queued). Other proxies: nothing. */
     void XDeviceNetlistRenewed(juce::uint64 key) override;
+    /** Every Brivanta device proxy among the keys reads all its values again (command 15, queued
+        on a pooled worker); keys of other devices are passed over. Each proxy is looked up under
+        the manager's lock and held while its command is handed over. */
+    void XreadAllValuesOfDevices(const std::vector<long long>& keys);
     void XConfigReLoadReceived() override {}
     void XAndroidFirmwareLoadReceived() override {}
     void XDeviceFlashActionReceived(bool) override {}

@@ -257,6 +257,16 @@ int XDSPProxyManager::XgetDSPProxyCount(long long deviceKey)
     return device != nullptr ? device->proxies.size() : 0;
 }
 
+std::vector<long long> XDSPProxyManager::XgetDeviceKeys()
+{
+    const juce::ScopedLock sl(managerLock);
+    std::vector<long long> keys;
+    for (juce::HashMap<juce::int64, XDeviceProxies*>::Iterator device(devices); device.next();)
+        if (device.getValue()->proxies.size() > 0)
+            keys.push_back((long long) device.getKey());
+    return keys;
+}
+
 int XDSPProxyManager::XgetDSPProxyCount()
 {
     const juce::ScopedLock sl(managerLock);

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-
+#include <vector>
 #include <juce_core/juce_core.h>
 
 #include "core/DormekValueDataType.h"
@@ -89,6 +89,8 @@ public:
     int XgetDSPProxyCount(long long deviceKey);
     int XgetDSPProxyCount();
     bool XhasDevice(long long deviceKey);
+    /** The keys of the devices that have value proxies, taken under the manager's lock. */
+    std::vector<long long> XgetDeviceKeys();
     /** Copies of the subscribed control strings of the device, in order. */
     juce::StringArray XgetSubscriptionList(long long deviceKey);
 

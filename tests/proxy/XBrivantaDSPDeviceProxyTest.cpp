@@ -4,6 +4,7 @@
 // one proxy running together.
 #include "tests/proxy/XBrivantaFamilyTestSupport.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "proxy/XBrivantaDSPDeviceProxy.h"
@@ -537,6 +538,35 @@ TEST_F(BrivantaDSPProxyTest, ManagerMakesTheFamilyProxiesAndQueuesValueReadsOnPr
     const size_t before = device.count(BRIVANTA_CPU_CMD_READ_NETLIST_INFO);
     manager.XDeviceNetlistRenewed(deviceKey());
     EXPECT_TRUE(proxy_test::waitFor([&] { return device.count(BRIVANTA_CPU_CMD_READ_NETLIST_INFO) == before + 1; }));
+    EXPECT_TRUE(proxy_test::waitFor([&] { return dsp->XgetPendingCommandCount() == 0; }, 20000));
+    XProxyProcessorPool::XdeleteInstance();
+}
+
+TEST_F(BrivantaDSPProxyTest, OnlyBrivantaDevicesWithValueProxiesReadTheirValuesAgain)
+{
+    // After a resume the panel asks the devices its value proxies address; a key the Brivanta
+    // manager does not know (a Kaltor device) is passed over.
+    installStandardDesign();
+    proxy_test::TestModels models;
+    models.add("TB-DSP", 300002);
+    XBrivantaDeviceProxyManager manager;
+    auto record = std::unique_ptr<XBrivantaDeviceID>(deviceRecord());
+    record->modelName = "TB-DSP";
+    manager.XDeviceInfoReceived(deviceKey(), record.get(), false);
+    const long long kaltorKey = 0x0700000000AALL;
+    auto id = parameterAt(device.snapshot().netlist, deviceKey(), 3);
+    auto* values = XDSPProxyManager::XgetInstance();
+    ASSERT_NE(values->XholdDSPProxyObject((long long) deviceKey(), &id), nullptr);
+    auto other = parameterAt(device.snapshot().netlist, (juce::uint64) kaltorKey, 3);
+    ASSERT_NE(values->XholdDSPProxyObject(kaltorKey, &other), nullptr);
+    auto keys = values->XgetDeviceKeys();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, std::vector<long long>({ (long long) deviceKey(), kaltorKey }));
+
+    manager.XreadAllValuesOfDevices(keys);
+    auto* dsp = manager.XgetDeviceProxy((long long) deviceKey());
+    ASSERT_NE(dsp, nullptr);
+    EXPECT_TRUE(proxy_test::waitFor([&] { return device.count(BRIVANTA_CPU_CMD_PRESET_READ_DATA) == 41u; }, 20000));
     EXPECT_TRUE(proxy_test::waitFor([&] { return dsp->XgetPendingCommandCount() == 0; }, 20000));
     XProxyProcessorPool::XdeleteInstance();
 }
