@@ -190,19 +190,20 @@ bool hasWideVectors()
     return wide;
 }
 
-// Encodes 64 bytes a step with 256-bit vectors while 64 bytes of data remain; the caller finishes
-// the rest. Each step stores its 64 bytes XORed at once, as if they held no 0x00, and takes the
-// 0x00 positions as one 64-bit mask. Each 0x00 then ends the open run: its code byte gets the run's
-// length + 1, and the 0x00's own place in the output becomes the code byte of the next run. On
-// random data (a 0x00 about every 256 bytes) most steps have no 0x00 and cost two loads and two
-// stores. The stores stay inside the room promised for the output: they reach no further than the data
-// read, shifted by the code bytes written so far (one per full run, and the first).
+// Reads 64 bytes as two 256-bit vectors.
 __attribute__((target("avx2"))) inline void load64(const unsigned char* in, __m256i& low, __m256i& high)
 {
     low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
 }
 
+// Encodes 64 bytes a step with 256-bit vectors while 64 bytes of data remain; the caller finishes
+// the rest. Each step stores its 64 bytes XORed at once, as if they held no 0x00, and takes the
+// 0x00 positions as one 64-bit mask. Each 0x00 then ends the open run: its code byte gets the run's
+// length + 1, and the 0x00's own place in the output becomes the code byte of the next run. On
+// random data (a 0x00 about every 256 bytes) most steps have no 0x00 and cost two loads and two
+// stores. The stores stay inside the room promised for the output: they reach no further than
+// the data read, shifted by the code bytes written so far (one per full run, and the first).
 __attribute__((target("avx2"))) void encodeSteps64(const unsigned char* __restrict data, size_t length,
                                                    unsigned char* __restrict out, EncodeCursor& cursor)
 {
