@@ -190,13 +190,20 @@ bool hasWideVectors()
     return wide;
 }
 
+// Reads 64 bytes as two 256-bit vectors.
+__attribute__((target("avx2"))) inline void load64(const unsigned char* in, __m256i& low, __m256i& high)
+{
+    low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
+}
+
 // Encodes 64 bytes a step with 256-bit vectors while 64 bytes of data remain; the caller finishes
 // the rest. Each step stores its 64 bytes XORed at once, as if they held no 0x00, and takes the
 // 0x00 positions as one 64-bit mask. Each 0x00 then ends the open run: its code byte gets the run's
 // length + 1, and the 0x00's own place in the output becomes the code byte of the next run. On
 // random data (a 0x00 about every 256 bytes) most steps have no 0x00 and cost two loads and two
-// stores. The stores stay inside the room promised for the output: they reach no further than the data
-// read, shifted by the code bytes written so far (one per full run, and the first).
+// stores. The stores stay inside the room promised for the output: they reach no further than
+// the data read, shifted by the code bytes written so far (one per full run, and the first).
 __attribute__((target("avx2"))) void encodeSteps64(const unsigned char* __restrict data, size_t length,
                                                    unsigned char* __restrict out, EncodeCursor& cursor)
 {
@@ -206,10 +213,18 @@ __attribute__((target("avx2"))) void encodeSteps64(const unsigned char* __restri
     size_t o = cursor.o;
     size_t codePosition = cursor.codePosition;
     size_t runStart = cursor.runStart;
+    // a and b hold the step's 64 bytes. The next step's bytes are read before this step's stores:
+    // the output lies a few bytes behind the data at the same offset within a page when both are
+    // whole pages, and a read just behind a store to the same page offset would wait for it.
+    __m256i a = zero;
+    __m256i b = zero;
+    if (length - i >= 64)
+        load64(data + i, a, b);
     while (length - i >= 64)
     {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + 32));
+        __m256i nextA;
+        __m256i nextB;
+        load64(data + i + (length - i >= 128 ? 64 : 0), nextA, nextB); // the last step reads its own again
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o), _mm256_xor_si256(a, mask));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o + 32), _mm256_xor_si256(b, mask));
         const uint64_t zeros = (uint64_t) (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(a, zero))
@@ -221,6 +236,8 @@ __attribute__((target("avx2"))) void encodeSteps64(const unsigned char* __restri
         if (room < 64 && (zeros & ((uint64_t { 1 } << room) - 1u)) == 0)
         {
             fillRun(room, i, o, codePosition, runStart, out);
+            if (length - i >= 64)
+                load64(data + i, a, b);
             continue;
         }
         // Each 0x00 ends the open run. Behind a 0x00 the new run has more than 64 bytes of room,
@@ -242,6 +259,8 @@ __attribute__((target("avx2"))) void encodeSteps64(const unsigned char* __restri
         }
         i += 64;
         o += 64;
+        a = nextA;
+        b = nextB;
     }
     cursor = { i, o, codePosition, runStart };
 }
