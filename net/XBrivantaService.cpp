@@ -117,19 +117,22 @@ void XBrivantaService::XcheckMessageFilter(XNetworkProtocol protocol, void* fram
 void XBrivantaService::XstartClient()
 {
     XstopClient();
+    // The new clients join the tick after their locks are released: the tick holds its listener
+    // lock while it calls them, and they take their own locks inside.
     tcpClient = std::make_unique<XTCPClient>();
     {
         const juce::ScopedLock guard(tcpClient->poolLock);
-        if (auto* timer = XNetworkTimerManager::XgetInstance())
-            timer->XaddTimerListener(tcpClient.get());
         tcpClient->running = true;
     }
     udpClient = std::make_unique<XUDPClient>();
     {
         const juce::ScopedLock guard(udpClient->clientLock);
-        if (auto* timer = XNetworkTimerManager::XgetInstance())
-            timer->XaddTimerListener(udpClient.get());
         udpClient->running = true;
+    }
+    if (auto* timer = XNetworkTimerManager::XgetInstance())
+    {
+        timer->XaddTimerListener(tcpClient.get());
+        timer->XaddTimerListener(udpClient.get());
     }
 }
 

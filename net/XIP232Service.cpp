@@ -79,10 +79,11 @@ bool XIP232Service::XstartService(int replyPort)
     auto client = std::make_unique<XUDPClient>();
     {
         const juce::ScopedLock guard(client->clientLock);
-        if (auto* timer = XNetworkTimerManager::XgetInstance())
-            timer->XaddTimerListener(client.get());
         client->running = true;
     }
+    // Joins the tick outside its lock: the tick calls it under the tick's listener lock.
+    if (auto* timer = XNetworkTimerManager::XgetInstance())
+        timer->XaddTimerListener(client.get());
     server->startThread();
     {
         const juce::ScopedLock guard(serviceLock);
