@@ -934,15 +934,15 @@ constexpr unsigned long long C_peerDeviceID = 0x001A2B3C4D5EULL;
 
 XKaltorService& xfuzzKaltorServiceObject()
 {
-    // One service for the process, never started, never destroyed (its reset thread may still be
-    // counting down when the process ends).
+    // One service and one listener for the process, never started, never destroyed: the reset
+    // thread may still call the listener while the process ends.
     static XKaltorService* service = [] {
         auto* created = new XKaltorService();
-        static XFuzzKaltorListener listener;
+        auto* listener = new XFuzzKaltorListener();
         created->resetProcessor.delayMilliseconds = 0;
-        created->XaddDeviceServiceListener(&listener);
-        created->XaddDSPServiceListener(&listener);
-        created->XaddControlCommandListener(&listener);
+        created->XaddDeviceServiceListener(listener);
+        created->XaddDSPServiceListener(listener);
+        created->XaddControlCommandListener(listener);
         return created;
     }();
     return *service;
