@@ -9,6 +9,16 @@
 #include <juce_graphics/juce_graphics.h>
 
 class XUniqueName;
+class XBaseObject;
+
+/** Kinds of undo entries. */
+enum DormekUndoActionType
+{
+    DORMEK_UNDO_ADD = 1,
+    DORMEK_UNDO_MODIFY = 2,
+    DORMEK_UNDO_DELETE = 3,
+    DORMEK_UNDO_GROUP_START = 4
+};
 
 class XComponentContainer
 {
@@ -38,6 +48,14 @@ public:
     /** Undoable containers record no undo entry while suspended (set during a load); others
         ignore it. */
     virtual void XsetUndoSuspended(bool suspended) {}
+    /** The child registered under the component ID, or null (links resolve their ends by it). */
+    virtual XBaseObject* XgetChildComponent(unsigned short id) { return nullptr; }
+    /** The children in list order (links look for tag names among them). */
+    virtual juce::Array<XBaseObject*> XgetChildObjects() const { return {}; }
+    /** Undo recording of the points' link operations; containers without undo ignore them. */
+    virtual void XpushUndoBufferStart() {}
+    virtual void XpushUndoBuffer(DormekUndoActionType action, XBaseObject* object) {}
+
     /** Whether this is a design project, the top of the documents (see XComponent::XgetContainerProject). */
     virtual bool XisDesignProject() const { return false; }
 };

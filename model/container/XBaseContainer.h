@@ -67,7 +67,8 @@ public:
     /** Whether an object whose paste mask is kindMask may be pasted here; false in the base. */
     virtual bool XallowComponentPaste(unsigned int kindMask);
     /** The child registered under id, or null. */
-    virtual XBaseObject* XgetChildComponent(unsigned short id);
+    XBaseObject* XgetChildComponent(unsigned short id) override;
+    juce::Array<XBaseObject*> XgetChildObjects() const override { return children; }
     /** The name of that child when it is a named component, else the shared empty text. */
     virtual const juce::String& XgetChildComponentName(unsigned short id);
     /** Stores a new size and tells the listeners; the current size changes nothing. */

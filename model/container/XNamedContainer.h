@@ -33,14 +33,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE(XNamedContainer)
 };
 
-/** Kinds of undo entries. */
-enum DormekUndoActionType
-{
-    DORMEK_UNDO_ADD = 1,
-    DORMEK_UNDO_MODIFY = 2,
-    DORMEK_UNDO_DELETE = 3,
-    DORMEK_UNDO_GROUP_START = 4
-};
 
 /** One entry of the undo stack: the added child, the snapshot of a modified object, the deleted
     child itself, or (object null) the marker that starts a group. */
@@ -69,9 +61,9 @@ public:
 
     /** Opens a group: pushes a marker unless loading, undoing or holding a group, or the newest
         entry is already one. */
-    void XpushUndoBufferStart();
+    void XpushUndoBufferStart() override;
     /** Records one entry (add, modify before the change, delete). */
-    void XpushUndoBuffer(DormekUndoActionType action, XBaseObject* object);
+    void XpushUndoBuffer(DormekUndoActionType action, XBaseObject* object) override;
     /** Reverts the most recent group. */
     void XperformUndoAction();
     /** Deletes every entry and the objects the entries own. */
