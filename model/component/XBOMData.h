@@ -15,6 +15,11 @@ struct XBOMData
     /** Manufacturer and model texts of equipment (not owned, as name). */
     const juce::String* manufacturer = nullptr;
     const juce::String* model = nullptr;
+    /** The cable texts of a cable row (not owned, as name). */
+    const juce::String* cableType = nullptr;
+    const juce::String* cableID = nullptr;
+    const juce::String* cableLength = nullptr;
+    const juce::String* cableDescription = nullptr;
     /** Text describing the row's connection; empty while new. */
     juce::String connectionText;
 };

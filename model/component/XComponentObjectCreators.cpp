@@ -1,9 +1,39 @@
 #include "model/component/XComponentObjectCreators.h"
 #include "model/component/XComponentEditingAttributes.h"
+#include "model/component/XSystemIO.h"
+#include "model/component/XSystemLink.h"
 
 const XClassCreator XComponentObjectCreators::C_creators[] = {
     { "XComponentEditingAttributes", &XPlainCreator<XComponentEditingAttributes>::C_creator },
     { "XContainerEditingAttributes", &XPlainCreator<XContainerEditingAttributes>::C_creator },
+    { "XIO", &XPlainCreator<XIO>::C_creator },
+    { "XLink", &XPlainCreator<XLink>::C_creator },
+    { "XSystemIO", &XPlainCreator<XSystemIO>::C_creator },
+    { "XSystemLink", &XPlainCreator<XSystemLink>::C_creator },
+    { "XSystemNetworkAudioIO", &XPlainCreator<XSystemNetworkAudioIO>::C_creator },
+    { "XSystemNetworkLogicIO", &XPlainCreator<XSystemNetworkLogicIO>::C_creator },
+    { "XSystemAudioIO", &XPlainCreator<XSystemAudioIO>::C_creator },
+    { "XSystemLogicIO", &XPlainCreator<XSystemLogicIO>::C_creator },
+    { "XSystemNetworkControlIO", &XPlainCreator<XSystemNetworkControlIO>::C_creator },
+    { "XSystemControlIO", &XPlainCreator<XSystemControlIO>::C_creator },
+    { "XSystemEthernetIO", &XPlainCreator<XSystemEthernetIO>::C_creator },
+    { "XSystemRS232IO", &XPlainCreator<XSystemRS232IO>::C_creator },
+    { "XSystemRS485IO", &XPlainCreator<XSystemRS485IO>::C_creator },
+    { "XSystemPotIO", &XPlainCreator<XSystemPotIO>::C_creator },
+    { "XSystemDanteConnectionDetailIO", &XPlainCreator<XSystemDanteConnectionDetailIO>::C_creator },
+    { "XSystemUSBIO", &XPlainCreator<XSystemUSBIO>::C_creator },
+    { "XSystemNetworkAudioLink", &XPlainCreator<XSystemNetworkAudioLink>::C_creator },
+    { "XSystemNetworkLogicLink", &XPlainCreator<XSystemNetworkLogicLink>::C_creator },
+    { "XSystemAudioLink", &XPlainCreator<XSystemAudioLink>::C_creator },
+    { "XSystemLogicLink", &XPlainCreator<XSystemLogicLink>::C_creator },
+    { "XSystemNetworkControlLink", &XPlainCreator<XSystemNetworkControlLink>::C_creator },
+    { "XSystemControlLink", &XPlainCreator<XSystemControlLink>::C_creator },
+    { "XSystemEthernetLink", &XPlainCreator<XSystemEthernetLink>::C_creator },
+    { "XSystemRS232Link", &XPlainCreator<XSystemRS232Link>::C_creator },
+    { "XSystemRS485Link", &XPlainCreator<XSystemRS485Link>::C_creator },
+    { "XSystemPotLink", &XPlainCreator<XSystemPotLink>::C_creator },
+    { "XSystemDanteConnectionDetailLink", &XPlainCreator<XSystemDanteConnectionDetailLink>::C_creator },
+    { "XSystemUSBLink", &XPlainCreator<XSystemUSBLink>::C_creator },
 };
 
 const int XComponentObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));

@@ -1,7 +1,8 @@
 #pragma once
 // The classes of the component layer that the object factory creates from their object IDs: the
-// editing attributes of modules (231000) and container pages (231001). The application registers
-// this table with the factory at start-up, before anything is created.
+// editing attributes of modules (231000) and container pages (231001), the plain points and links
+// (80000, 80002, 90000, 90002), and the ports and cables of the system diagram. The application
+// registers this table with the factory at start-up, before anything is created.
 
 #include "model/object/XObjectIDTable.h"
 

@@ -129,8 +129,6 @@ public:
     juce::String tagName;
 
 private:
-    /** The container side of the link's container, or null. */
-    XBaseObject* xfindChild(unsigned short id) const;
     /** The point of a component's input or output list at index, or null. */
     static XIO* xpointAt(XConnectivityComponent* component, bool inputs, int index);
 

@@ -4,6 +4,7 @@
 #include "core/XXMLUtility.h"
 #include "export/XDxfDocWriter.h"
 #include "model/component/XComponentEditingAttributes.h"
+#include "model/component/XConnectivityComponent.h"
 #include "model/component/XNamedComponent.h"
 
 #include <algorithm>
@@ -413,8 +414,13 @@ void XBaseContainer::XcontainerClone(XBaseContainer* target)
 
 bool XBaseContainer::XreConnectChildComponentLinks()
 {
-    // Links join the points of connectivity children; a container of other children has none.
-    return true;
+    // Links join the points of connectivity children; other children have none.
+    bool all = true;
+    for (XBaseObject* child : children)
+        if (auto* component = dynamic_cast<XConnectivityComponent*>(child))
+            if (!component->XreConnectComponentLinks())
+                all = false;
+    return all;
 }
 
 bool XBaseContainer::XprintContainerDXF(juce::FileOutputStream* stream, juce::Point<int>* origin,

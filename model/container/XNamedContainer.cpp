@@ -1,5 +1,7 @@
 #include "model/container/XNamedContainer.h"
 #include "core/XLogger.h"
+#include "model/component/XConnectivityComponent.h"
+#include "model/component/XLink.h"
 #include "model/component/XSizableComponent.h"
 
 #include <algorithm>
@@ -116,12 +118,21 @@ void XUndoableContainer::XpushUndoBuffer(DormekUndoActionType action, XBaseObjec
             const XUndoEntry* newest = undoStack.empty() ? nullptr : undoStack.back();
             if (newest != nullptr && newest->action == DORMEK_UNDO_MODIFY && newest->object != nullptr)
             {
-                if (dynamic_cast<XSizableComponent*>(object) == nullptr)
+                if (auto* link = dynamic_cast<XLink*>(object))
+                {
+                    // A link is the same link when its four end values are.
+                    auto* earlier = dynamic_cast<XLink*>(newest->object);
+                    if (earlier != nullptr && earlier->srcCompID == link->srcCompID
+                        && earlier->srcOutIndex == link->srcOutIndex && earlier->dstCompID == link->dstCompID
+                        && earlier->dstInIndex == link->dstInIndex)
+                        return;
+                }
+                else if (dynamic_cast<XSizableComponent*>(object) == nullptr)
                 {
                     XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XpushUndoBuffer: Unhandled object type! Abort push!");
                     return;
                 }
-                if (newest->object->componentID == object->componentID)
+                else if (newest->object->componentID == object->componentID)
                     return;
             }
             XBaseObject* snapshot = XBaseObject::XcreateObject(object->objectID, object->parent, nullptr);
@@ -178,6 +189,7 @@ void XUndoableContainer::XperformUndoAction()
     // The group, newest first. An object the undo cannot handle is deleted when its entry owns
     // it (an object that an add entry names still belongs to the container).
     std::vector<XUndoEntry> components;
+    std::vector<XUndoEntry> links;
     while (!undoStack.empty())
     {
         XUndoEntry* newest = undoStack.back();
@@ -197,6 +209,8 @@ void XUndoableContainer::XperformUndoAction()
         entry.object->deleted = false;
         if (dynamic_cast<XSizableComponent*>(entry.object) != nullptr)
             components.push_back(entry);
+        else if (dynamic_cast<XLink*>(entry.object) != nullptr)
+            links.push_back(entry);
         else
         {
             XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Undo Pop operation. Unknown object type :"
@@ -235,6 +249,11 @@ void XUndoableContainer::XperformUndoAction()
         }
     }
 
+    // Deleted components are back: their links can be connected again. Added links go before the
+    // components they joined are removed.
+    for (XUndoEntry& entry : links)
+        xundoLink(entry);
+
     for (XUndoEntry& entry : components)
         if (entry.action == DORMEK_UNDO_ADD)
             XremoveChild(entry.object);
@@ -256,5 +275,96 @@ void XUndoableContainer::XclearUndoBuffer()
         // child of an older add entry is the object of a newer delete entry, deleted just before).
         xdeleteOwnedObject(newest);
         delete newest;
+    }
+}
+
+void XUndoableContainer::xundoLink(XUndoEntry& entry)
+{
+    auto* link = static_cast<XLink*>(entry.object);
+    XIO* source = link->XreObtainSourceIOObject();
+    const int behavior = source != nullptr ? source->ioBehavior : -1;
+    switch (entry.action)
+    {
+        case DORMEK_UNDO_DELETE:
+        {
+            if (source == nullptr)
+            {
+                XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Error add link object. Abort undo");
+                delete link;
+                return;
+            }
+            if (behavior == DORMEK_IO_INPUT_OUTPUT)
+            {
+                if (!source->XreConnectRemovedInputAndOutputLink(link))
+                    delete link;
+            }
+            else if (behavior == DORMEK_IO_OUTPUT)
+            {
+                if (!source->XreConnectRemovedOutputLink(link))
+                    delete link;
+            }
+            else
+            {
+                XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Error add link object. Inavlid IO type. Abort undo");
+                delete link;
+            }
+            return;
+        }
+        case DORMEK_UNDO_MODIFY:
+        {
+            if (source == nullptr)
+                XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Error modify link object. Abort undo");
+            else if (behavior != DORMEK_IO_OUTPUT && behavior != DORMEK_IO_INPUT_OUTPUT)
+                XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Error modify link object. Inavlid IO type. Abort undo");
+            else
+                xrestoreLink(*link, behavior == DORMEK_IO_INPUT_OUTPUT);
+            delete link;
+            return;
+        }
+        case DORMEK_UNDO_ADD:
+        {
+            if (source == nullptr)
+            {
+                XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Error delete link object. Abort undo");
+                link->XdisconnectComponent();
+                delete link;
+                return;
+            }
+            if (behavior != DORMEK_IO_OUTPUT && behavior != DORMEK_IO_INPUT_OUTPUT)
+                XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Error deleting link object. Inavlid IO type. Abort undo");
+            link->XdisconnectComponent();
+            if (behavior == DORMEK_IO_INPUT_OUTPUT)
+                source->XnotifyInputAndOutputLinkDeleted(link);
+            else if (behavior == DORMEK_IO_OUTPUT)
+                source->XnotifyOutputLinkDeleted(link);
+            source->XpropagateParentModifiedState(true);
+            delete link;
+            return;
+        }
+        default:
+            XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Invalid Action:" + juce::String((int) entry.action));
+            return;
+    }
+}
+
+void XUndoableContainer::xrestoreLink(XLink& snapshot, bool inOut)
+{
+    for (XBaseObject* child : children)
+    {
+        auto* component = dynamic_cast<XConnectivityComponent*>(child);
+        if (component == nullptr || component->componentID != snapshot.srcCompID)
+            continue;
+        const int count = inOut ? component->numInputPoints : component->numOutputPoints;
+        XIO* point = inOut ? component->XgetInputPoint(snapshot.srcOutIndex) : component->XgetOutputPoint(snapshot.srcOutIndex);
+        if (snapshot.srcOutIndex >= count || point == nullptr
+            || point->ioBehavior != (inOut ? DORMEK_IO_INPUT_OUTPUT : DORMEK_IO_OUTPUT))
+            continue;
+        for (XLink* live : inOut ? point->inOutSourceLinks : point->outputLinks)
+            if (live != nullptr && live->dstCompID == snapshot.dstCompID && live->dstInIndex == snapshot.dstInIndex)
+            {
+                snapshot.XobjectClone(live, false);
+                live->sendChangeMessage();
+                return;
+            }
     }
 }

@@ -10,6 +10,8 @@
 #include "model/component/XNamedComponent.h"
 #include "model/container/XBaseContainer.h"
 
+class XLink;
+
 class XNamedContainer : public XBaseContainer, public XNamedComponent
 {
 public:
@@ -84,6 +86,11 @@ public:
 private:
     /** Drops the markers on top of the stack. */
     void xpopUndoStart();
+    /** Reverts one link entry of a group: a deleted link is given back to its source point, a
+        modified one restored, an added one disconnected and deleted. */
+    void xundoLink(XUndoEntry& entry);
+    /** Copies a link snapshot into the live link with its ends. */
+    void xrestoreLink(XLink& snapshot, bool inOut);
     /** Deletes an entry's object when the entry owns it. */
     static void xdeleteOwnedObject(XUndoEntry* entry);
 
