@@ -94,6 +94,7 @@ public:
         acceptedTags = C_allowedXMLNode;
         acceptedTagCount = 1;
         objectID = 130017;
+        XobjectInitialize();
     }
 
     bool XloadContainerXML(juce::XmlElement* element) override
