@@ -352,6 +352,7 @@ void XUndoableContainer::xundoLink(XUndoEntry& entry)
             else if (behavior == DORMEK_IO_OUTPUT)
                 source->XnotifyOutputLinkDeleted(link);
             source->XpropagateParentModifiedState(true);
+            XforgetUndoObject(link);
             delete link;
             return;
         }

@@ -196,3 +196,18 @@ TEST(XConnectivityComponent, PointsPrintBesideTheBoxTenUnitsApart)
     texts.removeRange(0, texts.size() - 3);
     EXPECT_EQ(texts.joinIntoString(" "), "117,909 117,899 163,909");
 }
+
+TEST(XConnectivityComponent, ABoxReadAgainTakesItsLinksOutOfTheOtherBoxesFirst)
+{
+    XTestDiagram diagram;
+    XTestBox* a = XaddTestBox(diagram, 0, 1);
+    XTestBox* b = XaddTestBox(diagram, 1, 0);
+    ASSERT_NE(XdrawTestCable(*a, 0, *b, 0), nullptr);
+    diagram.loading = true; // as a document load: nothing is recorded, removed links are deleted
+    auto element = XtestParseXML(juce::String("<COMPONENT CH_OFFSET_DONE=\"TRUE\"><SA_OUT DEF_ID=\"280004\" IO=\"1\"/></COMPONENT>"));
+    ASSERT_TRUE(a->XloadXML(element.get()));
+    diagram.loading = false;
+    EXPECT_EQ(b->XgetInputPoint(0)->inputLink, nullptr);
+    EXPECT_FALSE(b->XgetInputPoint(0)->hasLink);
+    EXPECT_EQ(a->XgetOutputPoint(0)->outputLinks.size(), 0);
+}
