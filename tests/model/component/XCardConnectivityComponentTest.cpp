@@ -319,3 +319,46 @@ TEST_F(XCardConnectivityComponentTest, CardNamesAreEscapedWhenWrittenAndPlainNam
     EXPECT_EQ(element->getStringAttribute("CARD_NAME_1"), odd);
     EXPECT_EQ(element->getStringAttribute("DANTE_OPTION_NAME"), odd + "'");
 }
+
+TEST_F(XCardConnectivityComponentTest, ACopyCarriesTheCardsAndBuildsItsPointsFromThem)
+{
+    auto device = loadedDevice("CARD_NAME_2=\"ANALOG_IN_8\" DANTE_OPTION_NAME=\"DANTE_2_64\" DANTE_NUM_PTS=\"3\"");
+    device->inputPoints[0]->ioLabel = "Lectern";
+    auto copy = make<XRecordingCardDevice>(C_threeSlotDeviceID);
+    device->XobjectClone(copy.get(), true);
+
+    ASSERT_NE(copy->slotCards[2], nullptr);
+    EXPECT_NE(copy->slotCards[2].get(), device->slotCards[2].get());
+    EXPECT_EQ(copy->slotCards[2]->cardDefinition, device->slotCards[2]->cardDefinition);
+    EXPECT_EQ(copy->cardNames[2], "ANALOG_IN_8");
+    ASSERT_NE(copy->danteCard, nullptr);
+    EXPECT_EQ(copy->dantePointCount, 3);
+    EXPECT_EQ(copy->numInputPoints, device->numInputPoints);
+    EXPECT_EQ(types(copy->inputPoints), types(device->inputPoints));
+    EXPECT_EQ(copy->inputPoints[0]->ioLabel, "Lectern");
+    EXPECT_EQ(copy->inputPoints[2]->ioSlotNumber, 3);
+}
+
+TEST_F(XCardConnectivityComponentTest, EachRunOfSlotPointsIsMarkedInTheDrawing)
+{
+    auto device = loadedDevice("CARD_NAME_1=\"ANALOG_IN_8\" CARD_NAME_2=\"LOGIC_4_48K\"");
+    device->width = 200;
+    device->height = 200;
+    const juce::File file = folder.file("device.dxf");
+    unsigned int handle = 0x100;
+    {
+        juce::FileOutputStream stream(file);
+        juce::Point<int> origin(0, 1000);
+        juce::Point<int> size(1000, 1000);
+        ASSERT_TRUE(device->XprintDXF(&stream, &origin, &size, handle));
+    }
+    const juce::String text = file.loadFileAsString();
+    // "S2" and "S3" as the writer encodes text; slot 3 carries inputs and outputs: two runs.
+    const juce::String s2("\\U+0053\\U+0032"), s3("\\U+0053\\U+0033");
+    EXPECT_EQ(text.indexOf(s2) >= 0, true);
+    int s3Runs = 0;
+    for (int at = text.indexOf(s3); at >= 0; at = text.indexOf(at + 1, s3))
+        ++s3Runs;
+    EXPECT_EQ(s3Runs, 2);
+    EXPECT_FALSE(text.contains("\\U+0053\\U+002D")); // no marker for the master card
+}

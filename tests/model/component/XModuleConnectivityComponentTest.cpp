@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "model/component/XLink.h"
+#include "model/component/XSystemIO.h"
 #include "tests/model/component/XConnectivityTestSupport.h"
 #include "tests/model/container/XContainerTestSupport.h"
 
@@ -78,6 +79,17 @@ TEST_F(XModuleConnectivityComponentTest, GroupRepetitionsNumberTheDefinitionLabe
         for (int i = 0; i < module->inputPoints.size(); ++i)
             EXPECT_EQ(module->inputPoints[i]->ioPointNum, i);
     }
+
+    // Network-audio points are numbered per list in list order.
+    auto splitter = make<XModuleConnectivityComponent>(C_splitterID);
+    ASSERT_TRUE(splitter->XreConstructIOPointsFromDefinition());
+    for (auto* list : { &splitter->inputPoints, &splitter->outputPoints })
+        for (int i = 0; i < list->size(); ++i)
+        {
+            auto* audio = dynamic_cast<XSystemNetworkAudioIO*>((*list)[i]);
+            ASSERT_NE(audio, nullptr);
+            EXPECT_EQ(audio->danteIndex, i);
+        }
 
     // The definition's first legal counts are the defaults; no definition builds nothing.
     auto fresh = make<XModuleConnectivityComponent>(C_splitterID);
@@ -182,4 +194,38 @@ TEST_F(XModuleConnectivityComponentTest, LinksAttachOnlyToExistingPointsOfTheRig
         EXPECT_TRUE(folder.messages().contains(c.logged));
     }
     EXPECT_TRUE(mixer->XconnectInputPoint(1, link)); // the same link again: already held
+}
+
+TEST_F(XModuleConnectivityComponentTest, UserPointCountsAreWrittenAndReadOnlyForUserPointModules)
+{
+    struct Case
+    {
+        bool userPoints;
+        const char* written;
+        int readBack;
+    };
+    const Case cases[] = {
+        { true, " NUM_IN=\"2\" NUM_OUT=\"1\" U_IN_1=\"8\" U_OUT_19=\"2\"", 8 },
+        { false, " NUM_IN=\"2\" NUM_OUT=\"1\"", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.userPoints);
+        auto module = make<XModuleConnectivityComponent>(C_splitterID);
+        module->hasUserPoints = c.userPoints;
+        module->numUserIn[DORMEK_IO_LOCAL_LOGIC] = 8;
+        module->numUserOut[DORMEK_IO_CTL_BYTE_STREAM] = 2;
+        module->numUserIn[DORMEK_IO_SYSTEM_AUDIO] = 5; // not a user type: never written
+        juce::String text;
+        auto element = roundTrip(*module, &text);
+        ASSERT_NE(element, nullptr);
+        EXPECT_TRUE(text.contains(juce::String(c.written) + ">")) << text;
+
+        auto loaded = make<XModuleConnectivityComponent>(C_splitterID);
+        loaded->hasUserPoints = c.userPoints;
+        element->setAttribute("U_IN_1", "8");
+        ASSERT_TRUE(loaded->XloadXMLAttribute(element.get()));
+        EXPECT_EQ(loaded->numUserIn[DORMEK_IO_LOCAL_LOGIC], c.readBack);
+        EXPECT_EQ(loaded->numInGroup, 2);
+    }
 }
