@@ -1,4 +1,5 @@
 #include "model/component/XDeviceIOCard.h"
+#include <limits>
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XComponentVocabulary.h"
@@ -51,13 +52,18 @@ void XDeviceIOCard::XobjectInitialize()
 
 void XDeviceIOCard::XupdateTotals()
 {
-    inputTotal = 0;
-    outputTotal = 0;
+    // Counts read from a file may be anything: the sums are taken wide and kept within int.
+    juce::int64 inputs = 0;
+    juce::int64 outputs = 0;
     for (int i = 0; i < C_cardTypeCount; ++i)
     {
-        inputTotal += inputPoints[i] + inOutPoints[i];
-        outputTotal += outputPoints[i];
+        inputs += (juce::int64) inputPoints[i] + inOutPoints[i];
+        outputs += outputPoints[i];
     }
+    constexpr juce::int64 C_low = std::numeric_limits<int>::min();
+    constexpr juce::int64 C_high = std::numeric_limits<int>::max();
+    inputTotal = (int) juce::jlimit(C_low, C_high, inputs);
+    outputTotal = (int) juce::jlimit(C_low, C_high, outputs);
 }
 
 void XDeviceIOCard::XobjectClone(XBaseObject* target, bool deep)

@@ -12,6 +12,11 @@ const juce::String XModuleConnectivityComponent::C_numUserOutTag(" U_OUT_");
 
 namespace
 {
+// A rebuild repeats a group at most as often as a definition can offer (its group count slots),
+// and builds at most 65535 points per list (each point takes a 16-bit I/O buffer): counts read
+// from a file may be anything.
+constexpr int C_maxGroupRepeats = XConnectivityObjectDefinition::C_groupSlotCount;
+constexpr int C_maxPointsPerList = 65535;
 bool xwriteText(juce::FileOutputStream* stream, const juce::String& text)
 {
     return stream != nullptr && stream->write(text.toRawUTF8(), text.getNumBytesAsUTF8());
@@ -154,6 +159,8 @@ void XModuleConnectivityComponent::xplacePoint(int type, int behavior, const juc
     juce::Array<XIO*>& points = output ? outputPoints : inputPoints;
     int& slot = output ? nextOutput : nextInput;
     const int oldCount = output ? oldOutputs : oldInputs;
+    if (slot >= C_maxPointsPerList)
+        return;
 
     if (slot < points.size())
     {
@@ -224,7 +231,7 @@ bool XModuleConnectivityComponent::XreConstructIOPointsFromDefinition()
     {
         for (int g = 0; g < XConnectivityObjectDefinition::C_groupCount; ++g)
         {
-            const int repeats = g == 1 ? numInGroup : (g == 2 ? numOutGroup : 1);
+            const int repeats = juce::jmin(C_maxGroupRepeats, g == 1 ? numInGroup : (g == 2 ? numOutGroup : 1));
             for (int r = 0; r < repeats && record->groupsUsed[g]; ++r)
                 for (int t = 0; t < XConnectivityObjectDefinition::C_typeCount; ++t)
                 {
@@ -258,9 +265,9 @@ bool XModuleConnectivityComponent::XreConstructIOPointsFromDefinition()
     {
         for (int type : XComponentVocabulary::C_userPointTypes)
         {
-            for (int i = 0; i < numUserIn[type]; ++i)
+            for (int i = 0; i < juce::jmin(numUserIn[type], C_maxPointsPerList); ++i)
                 xplacePoint(type, DORMEK_IO_INPUT, {}, 0, 0, nextInput, nextOutput, oldInputs, oldOutputs);
-            for (int i = 0; i < numUserOut[type]; ++i)
+            for (int i = 0; i < juce::jmin(numUserOut[type], C_maxPointsPerList); ++i)
                 xplacePoint(type, DORMEK_IO_OUTPUT, {}, 0, 0, nextInput, nextOutput, oldInputs, oldOutputs);
         }
     }

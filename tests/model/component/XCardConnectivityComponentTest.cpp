@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 #include "core/XLiteral.h"
 #include "model/component/XLink.h"
@@ -361,4 +362,16 @@ TEST_F(XCardConnectivityComponentTest, EachRunOfSlotPointsIsMarkedInTheDrawing)
         ++s3Runs;
     EXPECT_EQ(s3Runs, 2);
     EXPECT_FALSE(text.contains("\\U+0053\\U+002D")); // no marker for the master card
+}
+
+TEST_F(XCardConnectivityComponentTest, CardCountsFromAFileBuildAtMost65535PointsPerSide)
+{
+    auto device = make<XRecordingCardDevice>(C_openMasterDeviceID);
+    auto element = XparseElement("<COMPONENT DEF_ID=\"701901\"><DEVICE_IO_CARD DEF_ID=\"600006\" TYPE_0_IN=\"70000\" "
+                                 "TYPE_1_IN=\"2147483647\" TYPE_0_OUT=\"300\"/></COMPONENT>");
+    ASSERT_TRUE(device->XloadXML(element.get()));
+    EXPECT_EQ(device->masterCard->inputPoints[DORMEK_CARD_AUDIO], 70000); // read as it stands
+    EXPECT_EQ(device->numInputPoints, 65535);
+    EXPECT_EQ(device->numOutputPoints, 300);
+    EXPECT_EQ(device->masterCard->inputTotal, std::numeric_limits<int>::max());
 }

@@ -229,3 +229,15 @@ TEST_F(XModuleConnectivityComponentTest, UserPointCountsAreWrittenAndReadOnlyFor
         EXPECT_EQ(loaded->numInGroup, 2);
     }
 }
+
+TEST_F(XModuleConnectivityComponentTest, GroupCountsFromAFileRepeatAGroupAtMostAsOftenAsADefinitionOffers)
+{
+    // Without CH_OFFSET_DONE the load ends with a rebuild from the counts of the file.
+    auto element = XparseElement("<COMPONENT DEF_ID=\"76001\" NUM_IN=\"100000\" NUM_OUT=\"-5\"/>");
+    auto module = make<XModuleConnectivityComponent>(C_channelMixerID);
+    ASSERT_TRUE(module->XloadXML(element.get()));
+    EXPECT_EQ(module->numInGroup, 100000);
+    EXPECT_EQ(module->numInputPoints, 1 + 256);
+    EXPECT_EQ(module->inputPoints.getLast()->ioBaseLabel, "Ch. In 256");
+    EXPECT_EQ(labels(module->outputPoints), juce::StringArray({ "Mix" }));
+}
