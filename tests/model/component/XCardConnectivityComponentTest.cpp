@@ -4,7 +4,7 @@
 #include "core/XLiteral.h"
 #include "model/component/XLink.h"
 #include "model/component/XSystemIO.h"
-#include "tests/model/component/XConnectivityTestSupport.h"
+#include "tests/model/component/XModuleCardTestSupport.h"
 
 namespace
 {
@@ -47,7 +47,7 @@ public:
     int failingSlot = 0; // none: slots are 1 to 24 and -1
 };
 
-class XCardConnectivityComponentTest : public XConnectivityFixture
+class XCardConnectivityComponentTest : public XModuleCardFixture
 {
 protected:
     /** The three-slot device loaded from a component element with these attributes. */

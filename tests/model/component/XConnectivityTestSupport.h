@@ -1,86 +1,193 @@
 #pragma once
-// Shared by the module and card component tests: the small definition documents of
-// tests/fixtures/components loaded into the definition manager, components made the way the object
-// factory makes them, a component element written to a real file and read back through the
-// system's safe XML reader, and a container that resolves links between its children.
+// Shared by the point, link and connectivity tests: an equipment box of the system family whose
+// points come from its definition (system audio inputs and outputs), an undoable diagram that
+// loads such boxes from COMPONENT elements and reconnects their links, a listener that records
+// what points tell their views, and small builders.
 
-#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 #include <memory>
-#include "core/XXMLUtility.h"
-#include "model/component/XCardConnectivityComponent.h"
-#include "model/component/XComponentObjectCreators.h"
-#include "model/component/XModuleConnectivityComponent.h"
+#include <vector>
+#include "model/component/XConnectivityComponent.h"
+#include "model/component/XLink.h"
+#include "model/component/XSystemIO.h"
+#include "model/component/XSystemLink.h"
 #include "model/container/XNamedContainer.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "tests/model/component/XComponentTestSupport.h"
-#include "tests/model/object/XDefinitionTestSupport.h"
+#include "model/object/XConnectivityObjectDefinition.h"
+#include "tests/support/XTestXML.h"
 
-/** Definition IDs of the fixture documents. */
-constexpr DormekObjectID C_channelMixerID = 76001;  // "Ch. In" per input group
-constexpr DormekObjectID C_splitterID = 76002;      // no component group
-constexpr DormekObjectID C_threeSlotDeviceID = 701900;
-constexpr DormekObjectID C_openMasterDeviceID = 701901;
-constexpr DormekObjectID C_analogIn8CardID = 600001;
-constexpr DormekObjectID C_dante2to64CardID = 600002;
+/** Object IDs the tests use. */
+constexpr DormekObjectID C_testBoxID = 70000;
+constexpr DormekObjectID C_audioPortID = 280004;
+constexpr DormekObjectID C_audioCableID = 290004;
 
-/** Loads connectivity_definitions.xml into the manager for one test and empties it afterwards;
-    the log is written into a temporary application folder. */
-class XConnectivityFixture : public ::testing::Test
+/** A box of the system family. Its definition gives inputs and outputs of system audio; the
+    rebuild keeps points whose behaviour still fits their place. */
+class XTestBox : public XConnectivityComponent
 {
-protected:
-    void SetUp() override
+public:
+    void XobjectInitialize() override
     {
-        XComponentObjectCreators::Xregister();
-        manager.XcleanupAllLibraries();
-        const juce::File file = juce::File(DZ_TEST_FIXTURES).getChildFile("components/connectivity_definitions.xml");
-        auto root = XXMLUtility::XparseXMLFile(file);
-        ASSERT_NE(root, nullptr);
-        for (auto* library : root->getChildWithTagNameIterator("LIBRARY"))
+        XConnectivityComponent::XobjectInitialize();
+        XsetAllowedPointTags(XComponentVocabulary::C_SystemAllowedInputIO, XComponentVocabulary::C_SystemAllowedOutputIO,
+                             XComponentVocabulary::C_SystemAllowedInputOutputIO,
+                             XComponentVocabulary::C_SystemPointListLength);
+    }
+
+    bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override
+    {
+        return xwrite(stream, "\n<COMPONENT") && XConnectivityComponent::XupdateXML(stream, withContent, second, third)
+               && xwrite(stream, "\n</COMPONENT>");
+    }
+
+    bool XreConstructIOPointsFromDefinition() override
+    {
+        ++rebuilds;
+        xbuildSide(inputPoints, definedInputs, DORMEK_IO_INPUT);
+        xbuildSide(outputPoints, definedOutputs, DORMEK_IO_OUTPUT);
+        numInputPoints = definedInputs;
+        numOutputPoints = definedOutputs;
+        return true;
+    }
+
+    int definedInputs = 0;
+    int definedOutputs = 0;
+    int rebuilds = 0;
+
+private:
+    void xbuildSide(juce::Array<XIO*>& points, int count, int behavior)
+    {
+        while (points.size() > count)
         {
-            const juce::String kind = library->getStringAttribute("KIND");
-            XObjectDefinitionLibrary* target = kind == "IO_BOARD"           ? (XObjectDefinitionLibrary*) &manager.ioBoardLibrary
-                                               : kind == "KALTOR_DEVICE"    ? (XObjectDefinitionLibrary*) &manager.kaltorDeviceLibrary
-                                                                            : (XObjectDefinitionLibrary*) &manager.systemComponentLibrary;
-            for (auto* definition : library->getChildWithTagNameIterator("DEFINITION"))
-                ASSERT_TRUE(target->xloadComponentDefinition(definition)) << definition->getStringAttribute("NAME");
+            XIO* last = points.removeAndReturn(points.size() - 1);
+            if (last != nullptr)
+                last->XdisconnectComponent();
+            delete last;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            if (i < points.size() && points[i] != nullptr && points[i]->ioBehavior == behavior)
+                continue;
+            auto* point = dynamic_cast<XIO*>(XBaseObject::XcreateObject(C_audioPortID, this, nullptr));
+            point->ioBehavior = behavior;
+            point->XsetPointIndex(i);
+            if (i < points.size())
+            {
+                delete points[i];
+                points.set(i, point);
+            }
+            else
+                points.add(point);
         }
     }
-
-    void TearDown() override { manager.XcleanupAllLibraries(); }
-
-    /** A component of class T for a definition ID, constructed and initialised as the factory does. */
-    template <class T>
-    static std::unique_ptr<T> make(DormekObjectID id, XBaseObject* parent = nullptr)
-    {
-        auto object = std::make_unique<T>();
-        object->objectID = id;
-        object->parent = parent;
-        object->XobjectInitialize();
-        return object;
-    }
-
-    /** Writes the component as a COMPONENT element into a file of the folder and reads it back
-        through the safe reader; text receives the file's bytes. */
-    std::unique_ptr<juce::XmlElement> roundTrip(XBaseObject& object, juce::String* text = nullptr)
-    {
-        const juce::File file = folder.file("component.xml");
-        bool written = false;
-        const juce::String bytes = XwriteTestElement(object, file, "COMPONENT", &written);
-        EXPECT_TRUE(written);
-        if (text != nullptr)
-            *text = bytes;
-        return XXMLUtility::XparseXMLFile(file);
-    }
-
-    /** The base labels of a point list. */
-    static juce::StringArray labels(const juce::Array<XIO*>& points)
-    {
-        juce::StringArray result;
-        for (auto* point : points)
-            result.add(point != nullptr ? point->ioBaseLabel : juce::String("<none>"));
-        return result;
-    }
-
-    XDefinitionTestFolder folder;
-    XDefinitionLibraryManager& manager = XDefinitionLibraryManager::C_Singleton;
 };
+
+/** An undoable diagram of boxes, written as TEST_DIAGRAM with COMPONENT children. The boxes are
+    made directly (the factory row of equipment boxes is not the tests' to fill); the rest of the
+    load, including reconnecting the links, is the container's own. */
+class XTestDiagram : public XUndoableContainer
+{
+public:
+    static inline const juce::String C_allowedXMLNode[1] = { "COMPONENT" };
+
+    XTestDiagram()
+    {
+        acceptedTags = C_allowedXMLNode;
+        acceptedTagCount = 1;
+        objectID = 130017;
+        XobjectInitialize();
+    }
+
+    bool XloadContainerXML(juce::XmlElement* element) override
+    {
+        for (auto* child : element->getChildIterator())
+        {
+            if (child->getTagName() != "COMPONENT")
+                continue;
+            auto box = std::make_unique<XTestBox>();
+            box->objectID = C_testBoxID;
+            box->parent = this;
+            box->XobjectInitialize();
+            box->definedInputs = defaultInputs;
+            box->definedOutputs = defaultOutputs;
+            if (!box->XloadXML(child))
+                return false;
+            XaddChild(box.release());
+        }
+        return XreConnectChildComponentLinks();
+    }
+
+    bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override
+    {
+        return xwrite(stream, "\n<TEST_DIAGRAM") && XBaseObject::XupdateXML(stream, false, second, third)
+               && XupdateContainerXML(stream, withContent, second, third) && xwrite(stream, "\n</TEST_DIAGRAM>");
+    }
+
+    /** Point counts of the definition of loaded boxes. */
+    int defaultInputs = 2;
+    int defaultOutputs = 2;
+};
+
+/** A box with its definition's points, added to the diagram (which records the addition). */
+inline XTestBox* XaddTestBox(XTestDiagram& diagram, int inputs, int outputs)
+{
+    auto* box = new XTestBox();
+    box->objectID = C_testBoxID;
+    box->parent = &diagram;
+    box->XobjectInitialize();
+    box->definedInputs = inputs;
+    box->definedOutputs = outputs;
+    box->XreConstructIOPointsFromDefinition();
+    diagram.XaddChild(box);
+    return box;
+}
+
+/** A cable from output point 'from' of source to input 'to' of destination, drawn by the user. */
+inline XLink* XdrawTestCable(XTestBox& source, int from, XTestBox& destination, int to)
+{
+    return dynamic_cast<XLink*>(
+        source.XgetOutputPoint(from)->XcreateNewOutputLink(source.componentID, from, destination.componentID, to));
+}
+
+/** A plain link made by the factory with point as parent (its owner), not yet held by the point. */
+inline std::unique_ptr<XLink> XmakeTestLink(XBaseObject* point, DormekObjectID id = C_audioCableID)
+{
+    return std::unique_ptr<XLink>(dynamic_cast<XLink*>(XBaseObject::XcreateObject(id, point, nullptr)));
+}
+
+/** Records what a point tells its views. */
+class XRecordingIOListener : public XIOListener
+{
+public:
+    void XIONewInputAndOutputSourceLinkCreatedHandler(XBaseObject* link, unsigned short s, int si, unsigned short d,
+                                                      int di) override
+    {
+        events.add("in-out created " + xends(s, si, d, di));
+    }
+    void XIONewOutputSourceLinkCreatedHandler(XBaseObject* link, unsigned short s, int si, unsigned short d,
+                                              int di) override
+    {
+        events.add("output created " + xends(s, si, d, di));
+    }
+    void XIOInputAndOutputSourceLinkDeletedHandler(XBaseObject* link) override { events.add("in-out deleted"); }
+    void XIOOutputSourceLinkDeletedHandler(XBaseObject* link) override { events.add("output deleted"); }
+
+    juce::StringArray events;
+
+private:
+    static juce::String xends(unsigned short s, int si, unsigned short d, int di)
+    {
+        return juce::String(s) + ":" + juce::String(si) + "->" + juce::String(d) + ":" + juce::String(di);
+    }
+};
+
+/** Writes the object's element into a file and returns the file's bytes as text. */
+inline juce::String XwriteTestObject(XBaseObject& object, const juce::File& file)
+{
+    file.deleteFile();
+    {
+        juce::FileOutputStream stream(file);
+        if (!stream.openedOk() || !object.XupdateXML(&stream, true, false, false))
+            return {};
+    }
+    return file.loadFileAsString();
+}

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include "model/component/XComponentObjectCreators.h"
 #include "model/component/XDeviceIOCard.h"
-#include "tests/model/component/XConnectivityTestSupport.h"
+#include "tests/model/component/XModuleCardTestSupport.h"
 
 namespace
 {
-class XDeviceIOCardTest : public XConnectivityFixture
+class XDeviceIOCardTest : public XModuleCardFixture
 {
 protected:
     /** A card made by the object factory for a fixture board definition. */

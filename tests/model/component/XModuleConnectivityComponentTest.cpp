@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "model/component/XLink.h"
 #include "model/component/XSystemIO.h"
-#include "tests/model/component/XConnectivityTestSupport.h"
+#include "tests/model/component/XModuleCardTestSupport.h"
 #include "tests/model/container/XContainerTestSupport.h"
 
 namespace
@@ -18,7 +18,7 @@ public:
     }
 };
 
-class XModuleConnectivityComponentTest : public XConnectivityFixture
+class XModuleConnectivityComponentTest : public XModuleCardFixture
 {
 protected:
     /** A channel mixer (or another fixture module) with its points built, placed on page. */

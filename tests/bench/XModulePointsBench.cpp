@@ -2,7 +2,7 @@
 // and back, two points trimmed or added at the end, the other 254 kept in place) against
 // building the same module fresh (construction, initialisation and a first rebuild of 256
 // points). The module's definition repeats two audio inputs per input group, 128 groups.
-// Run: build/tests/dozad_bench --benchmark_filter=ModuleConnectivity
+// Run: build/tests/dozad_bench --benchmark_filter=ModulePoints
 #include <benchmark/benchmark.h>
 #include <memory>
 #include "core/XXMLUtility.h"
@@ -41,7 +41,7 @@ std::unique_ptr<XModuleConnectivityComponent> xmakeModule(int groups)
 }
 } // namespace
 
-static void BM_ModuleConnectivityRebuildAfterGroupChange(benchmark::State& state)
+static void BM_ModulePointsRebuildAfterGroupChange(benchmark::State& state)
 {
     xdefineModule();
     auto module = xmakeModule(128);
@@ -54,9 +54,9 @@ static void BM_ModuleConnectivityRebuildAfterGroupChange(benchmark::State& state
     }
     state.counters["points"] = (double) module->numInputPoints;
 }
-BENCHMARK(BM_ModuleConnectivityRebuildAfterGroupChange);
+BENCHMARK(BM_ModulePointsRebuildAfterGroupChange);
 
-static void BM_ModuleConnectivityBuildFresh(benchmark::State& state)
+static void BM_ModulePointsBuildFresh(benchmark::State& state)
 {
     xdefineModule();
     for (auto _ : state)
@@ -65,4 +65,4 @@ static void BM_ModuleConnectivityBuildFresh(benchmark::State& state)
         benchmark::DoNotOptimize(module->numInputPoints);
     }
 }
-BENCHMARK(BM_ModuleConnectivityBuildFresh);
+BENCHMARK(BM_ModulePointsBuildFresh);
