@@ -234,6 +234,7 @@ TEST_F(XCardConnectivityComponentTest, PointCountValidationNeedsAMasterCardAndCo
     EXPECT_FALSE(bare->XvalidatePointSizeChangedForComponent(DORMEK_CARD_AUDIO, DORMEK_IO_INPUT, 0));
 
     auto device = loadedDevice("CARD_NAME_0=\"ANALOG_IN_8\" DANTE_OPTION_NAME=\"DANTE_2_64\"");
+    EXPECT_EQ(device->dantePointCount, 64); // no DANTE_NUM_PTS: the card's maximum
     // Inputs: master 3, analog card 8, Dante card 64 (the card's counts, not the chosen points).
     EXPECT_TRUE(device->XvalidatePointSizeChangedForComponent(DORMEK_CARD_AUDIO, DORMEK_IO_INPUT, 2 + 181));
     EXPECT_FALSE(device->XvalidatePointSizeChangedForComponent(DORMEK_CARD_AUDIO, DORMEK_IO_INPUT, 2 + 182));
@@ -374,4 +375,34 @@ TEST_F(XCardConnectivityComponentTest, CardCountsFromAFileBuildAtMost65535Points
     EXPECT_EQ(device->numInputPoints, 65535);
     EXPECT_EQ(device->numOutputPoints, 300);
     EXPECT_EQ(device->masterCard->inputTotal, std::numeric_limits<int>::max());
+}
+
+TEST_F(XCardConnectivityComponentTest, TheDanteCardFollowsACardIDAndItsCountStaysInTheCardsRange)
+{
+    auto device = loadedDevice("");
+    struct Case
+    {
+        DormekObjectID id;
+        int countBefore;
+        const char* name;
+        int points;
+        XRecordingCardDevice::Hook hook;
+    };
+    const Case cases[] = {
+        { C_dante2to64CardID, 0, "DANTE_2_64", 2, { "dante", 0, 65524, 2 } },    // raised to the minimum
+        { C_dante2to64CardID, 100, "DANTE_2_64", 64, { "dante", 0, 65524, 64 } }, // lowered to the maximum
+        { 9999999, 10, "", 0, { "dante", 0, 9999999, 0 } },
+        { C_analogIn8CardID + 1000, 10, "", 0, { "dante", 0, 9999999, 0 } }, // no such card
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.countBefore);
+        device->hooks.clear();
+        device->dantePointCount = c.countBefore;
+        device->XupdateDanteSlotFromCardID(c.id);
+        EXPECT_EQ(device->danteOptionName, c.name);
+        EXPECT_EQ(device->dantePointCount, c.points);
+        EXPECT_EQ(device->pointCounts[DORMEK_IO_NETWORK_AUDIO][DORMEK_IO_OUTPUT], c.points);
+        EXPECT_EQ(device->hooks, std::vector<XRecordingCardDevice::Hook>{ c.hook });
+    }
 }
