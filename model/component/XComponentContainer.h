@@ -55,6 +55,9 @@ public:
     /** Undo recording of the points' link operations; containers without undo ignore them. */
     virtual void XpushUndoBufferStart() {}
     virtual void XpushUndoBuffer(DormekUndoActionType action, XBaseObject* object) {}
+    /** Drops the entries that name an object about to be deleted by its owner (not the entries'
+        own copies), so that no later undo reaches it. */
+    virtual void XforgetUndoObject(XBaseObject* object) {}
 
     /** Whether this is a design project, the top of the documents (see XComponent::XgetContainerProject). */
     virtual bool XisDesignProject() const { return false; }

@@ -163,6 +163,13 @@ bool XConnectivityComponent::xloadCurrentLayout(juce::XmlElement* element)
 {
     numInputPoints = 0;
     numOutputPoints = 0;
+    // Points of a component read again may hold links: they leave their links before they go.
+    for (XIO* point : inputPoints)
+        if (point != nullptr)
+            point->XdisconnectComponent();
+    for (XIO* point : outputPoints)
+        if (point != nullptr)
+            point->XdisconnectComponent();
     xdeleteAllPoints();
     for (auto* child : element->getChildIterator())
     {

@@ -27,11 +27,22 @@ XComponentContainer* xundoContainerOf(XIO& point)
     return dynamic_cast<XComponentContainer*>(point.XgetContainerComponent());
 }
 
+/** Deletes a link that the owner is done with, after the undo stack forgot the entries naming
+    it (an addition recorded earlier must not lead an undo to a deleted link). */
+void xdeleteLink(XLink* link)
+{
+    if (link == nullptr)
+        return;
+    if (auto* container = dynamic_cast<XComponentContainer*>(link->XgetContainerComponent()))
+        container->XforgetUndoObject(link);
+    delete link;
+}
+
 /** Deletes a link the undo stack does not hold. */
 void xdeleteUnlessHeld(XLink* link)
 {
     if (link != nullptr && !link->deleted)
-        delete link;
+        xdeleteLink(link);
 }
 } // namespace
 
@@ -784,7 +795,7 @@ void XIO::XremoveDuplicateOutputLinks()
     for (XLink* duplicate : duplicates)
     {
         outputLinks.removeAllInstancesOf(duplicate);
-        delete duplicate;
+        xdeleteLink(duplicate);
         XLogger::Xlog(XLOG_ERROR, "XIO::XremoveDuplicateOutputLinks: Detected duplicate links! Removing duplicates");
     }
     xrecomputeHasLink();

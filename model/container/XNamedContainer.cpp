@@ -153,6 +153,20 @@ void XUndoableContainer::XpushUndoBuffer(DormekUndoActionType action, XBaseObjec
     }
 }
 
+void XUndoableContainer::XforgetUndoObject(XBaseObject* object)
+{
+    if (object == nullptr)
+        return;
+    undoStack.erase(std::remove_if(undoStack.begin(), undoStack.end(),
+                                   [object](XUndoEntry* entry) {
+                                       const bool names = entry != nullptr && entry->object == object;
+                                       if (names)
+                                           delete entry;
+                                       return names;
+                                   }),
+                    undoStack.end());
+}
+
 void XUndoableContainer::xpopUndoStart()
 {
     while (!undoStack.empty())
@@ -338,6 +352,7 @@ void XUndoableContainer::xundoLink(XUndoEntry& entry)
             else if (behavior == DORMEK_IO_OUTPUT)
                 source->XnotifyOutputLinkDeleted(link);
             source->XpropagateParentModifiedState(true);
+            XforgetUndoObject(link);
             delete link;
             return;
         }

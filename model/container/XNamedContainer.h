@@ -66,6 +66,8 @@ public:
     void XpushUndoBufferStart() override;
     /** Records one entry (add, modify before the change, delete). */
     void XpushUndoBuffer(DormekUndoActionType action, XBaseObject* object) override;
+    /** Drops the entries naming object (which its owner deletes next); the object is not deleted. */
+    void XforgetUndoObject(XBaseObject* object) override;
     /** Reverts the most recent group. */
     void XperformUndoAction();
     /** Deletes every entry and the objects the entries own. */

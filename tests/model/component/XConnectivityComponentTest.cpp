@@ -162,3 +162,52 @@ TEST(XConnectivityComponent, TheBaseClassHasNoDefinitionPoints)
     EXPECT_FALSE(component.XreMapObjectIDResult());
     EXPECT_EQ(log.count("XConnectivityComponent::XreConstructIOPointsFromDefinition: Function NOT IMPLEMENTED"), 1);
 }
+
+TEST(XConnectivityComponent, PointsPrintBesideTheBoxTenUnitsApart)
+{
+    XTestAppFolder app;
+    XTestDiagram diagram;
+    XTestBox* box = XaddTestBox(diagram, 2, 1);
+    box->x = 100, box->y = 50, box->width = 80;
+    box->XgetInputPoint(1)->ioBaseLabel = "In 2";
+    box->XgetOutputPoint(0)->ioLabel = "Out";
+
+    unsigned int handle = 1;
+    juce::Point<int> origin(0, 1000), size(3000, 2000);
+    const juce::File file = app.file("box.dxf");
+    {
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(box->XprintDXF(&stream, &origin, &size, handle));
+    }
+    // The labels are the last three texts: inputs at x + 2 + 15, 37 and 47 below the top; the
+    // output's right edge (its insertion point) 2 left of x + width - 15.
+    juce::StringArray lines;
+    lines.addLines(file.loadFileAsString());
+    juce::StringArray texts;
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == "MTEXT")
+        {
+            int j = i;
+            while (j + 1 < lines.size() && lines[j] != "10")
+                ++j;
+            texts.add(lines[j + 1] + "," + lines[j + 3]);
+        }
+    ASSERT_GE(texts.size(), 3) << file.loadFileAsString();
+    texts.removeRange(0, texts.size() - 3);
+    EXPECT_EQ(texts.joinIntoString(" "), "117,909 117,899 163,909");
+}
+
+TEST(XConnectivityComponent, ABoxReadAgainTakesItsLinksOutOfTheOtherBoxesFirst)
+{
+    XTestDiagram diagram;
+    XTestBox* a = XaddTestBox(diagram, 0, 1);
+    XTestBox* b = XaddTestBox(diagram, 1, 0);
+    ASSERT_NE(XdrawTestCable(*a, 0, *b, 0), nullptr);
+    diagram.loading = true; // as a document load: nothing is recorded, removed links are deleted
+    auto element = XtestParseXML(juce::String("<COMPONENT CH_OFFSET_DONE=\"TRUE\"><SA_OUT DEF_ID=\"280004\" IO=\"1\"/></COMPONENT>"));
+    ASSERT_TRUE(a->XloadXML(element.get()));
+    diagram.loading = false;
+    EXPECT_EQ(b->XgetInputPoint(0)->inputLink, nullptr);
+    EXPECT_FALSE(b->XgetInputPoint(0)->hasLink);
+    EXPECT_EQ(a->XgetOutputPoint(0)->outputLinks.size(), 0);
+}

@@ -182,3 +182,32 @@ TEST(XIO, ADrawnLinkTellsTheListenersAndAForeignSourceIsRefused)
               "output created " + juce::String(a->componentID) + ":0->" + juce::String(b->componentID) + ":0");
     a->XgetOutputPoint(0)->XremoveIOListener(&listener);
 }
+
+TEST(XIO, AChainLabelTravelsThroughBoxesThatPassLabelsOn)
+{
+    for (bool passes : { true, false })
+    {
+        XTestDiagram diagram;
+        XTestBox* a = XaddTestBox(diagram, 0, 1);
+        XTestBox* b = XaddTestBox(diagram, 1, 1);
+        XTestBox* c = XaddTestBox(diagram, 1, 0);
+        XConnectivityObjectDefinition layout;
+        layout.propagateLabels = passes;
+        b->definition = &layout;
+        ASSERT_NE(XdrawTestCable(*a, 0, *b, 0), nullptr);
+        ASSERT_NE(XdrawTestCable(*b, 0, *c, 0), nullptr);
+
+        juce::var label("Vox");
+        ASSERT_TRUE(a->XgetOutputPoint(0)->XupdatePropertyAttributes(74, label));
+        EXPECT_EQ(a->XgetOutputPoint(0)->ioLabel, "Vox");
+        EXPECT_EQ(b->XgetInputPoint(0)->ioLabel, "Vox");
+        EXPECT_EQ(b->XgetOutputPoint(0)->ioLabel, passes ? "Vox" : "") << passes;
+        EXPECT_EQ(c->XgetInputPoint(0)->ioLabel, passes ? "Vox" : "") << passes;
+
+        // Row 73 relabels the point alone.
+        juce::var own("Mix");
+        ASSERT_TRUE(a->XgetOutputPoint(0)->XupdatePropertyAttributes(73, own));
+        EXPECT_EQ(b->XgetInputPoint(0)->ioLabel, "Vox");
+        b->definition = nullptr;
+    }
+}

@@ -105,3 +105,30 @@ TEST(XUndoableContainerLinks, AModifiedLinkIsRestoredAndRepeatsAreCollapsed)
     EXPECT_EQ(d.ab->xStart, 0);
     EXPECT_EQ(d.b->XgetInputPoint(0)->inputLink, d.ab);
 }
+
+TEST(XUndoableContainerLinks, ADuplicateLinkDroppedOnLoadLeavesNoUndoEntryBehind)
+{
+    // A box read while its diagram records (a paste, not a document load): the identical second
+    // cable is deleted, and no entry may lead a later undo to it.
+    XTestDiagram diagram;
+    XTestBox* target = XaddTestBox(diagram, 1, 0);
+    diagram.XclearUndoBuffer();
+    auto box = std::make_unique<XTestBox>();
+    box->objectID = C_testBoxID;
+    box->parent = &diagram;
+    box->XobjectInitialize();
+    auto element = XtestParseXML("<COMPONENT CH_OFFSET_DONE=\"TRUE\"><SA_OUT DEF_ID=\"280004\" IO=\"1\">"
+                                 "<SA_LNK DEF_ID=\"290004\" DSTID=\"" + juce::String(target->componentID) + "\"/>"
+                                 "<SA_LNK DEF_ID=\"290004\" DSTID=\"" + juce::String(target->componentID) + "\"/>"
+                                 "</SA_OUT></COMPONENT>");
+    ASSERT_TRUE(box->XloadXML(element.get()));
+    const juce::Array<XLink*>& held = box->XgetOutputPoint(0)->outputLinks;
+    ASSERT_EQ(held.size(), 1);
+    for (auto* entry : diagram.XgetUndoStack())
+        if (entry->object != nullptr)
+            EXPECT_TRUE(held.contains(dynamic_cast<XLink*>(entry->object)));
+    diagram.XaddChild(box.release());
+    diagram.XperformUndoAction(); // the box's own addition
+    diagram.XperformUndoAction(); // the survivor's addition
+    EXPECT_EQ(diagram.XgetChildren().size(), 1);
+}
