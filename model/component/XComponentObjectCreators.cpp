@@ -1,7 +1,9 @@
 #include "model/component/XComponentObjectCreators.h"
 #include "model/component/XComponentEditingAttributes.h"
+#include "model/component/XDeviceIOCard.h"
 #include "model/component/XSystemIO.h"
 #include "model/component/XSystemLink.h"
+#include "model/object/XSystemComponentDefinition.h"
 
 const XClassCreator XComponentObjectCreators::C_creators[] = {
     { "XComponentEditingAttributes", &XPlainCreator<XComponentEditingAttributes>::C_creator },
@@ -34,6 +36,7 @@ const XClassCreator XComponentObjectCreators::C_creators[] = {
     { "XSystemPotLink", &XPlainCreator<XSystemPotLink>::C_creator },
     { "XSystemDanteConnectionDetailLink", &XPlainCreator<XSystemDanteConnectionDetailLink>::C_creator },
     { "XSystemUSBLink", &XPlainCreator<XSystemUSBLink>::C_creator },
+    { "XDeviceIOCard", &XDataCreator<XDeviceIOCard, const XIOBoardDefinition>::C_creator },
 };
 
 const int XComponentObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));

@@ -176,6 +176,9 @@ public:
     int ioGroupIndex = 0;
     /** The point holds at least one link in any holder. */
     bool hasLink = false;
+    /** Card slot the point comes from on a card-based device: 1 to 24, -1 for the master card and
+        the option cards outside the slots (and for points of other components). Not saved. */
+    int ioSlotNumber = -1;
     unsigned int labelColour = C_defaultLabelColour;
 
 protected:
