@@ -9,17 +9,27 @@
 
 #include "model/component/XCompilableComponent.h"
 #include "model/control/XControlBaseComponent.h"
-#include "model/control/XControlPresetUpdateComponent.h"
+#include "model/control/XControlObjectCreators.h"
 #include "model/object/XParameterDefinition.h"
 
 namespace control_test
 {
-/** The preset-update widget (it adds nothing to the base), initialised as the factory leaves it. */
+/** The preset-update widget (it adds nothing to the base), fresh from the object factory. */
 inline std::unique_ptr<XControlBaseComponent> makeWidget()
 {
-    auto widget = std::make_unique<XControlPresetUpdateComponent>();
-    widget->XobjectInitialize();
-    return widget;
+    XControlObjectCreators::Xregister();
+    return std::unique_ptr<XControlBaseComponent>(
+        dynamic_cast<XControlBaseComponent*>(XBaseObject::XcreateObject(112015, nullptr, nullptr)));
+}
+
+/** Binds the identity (owned by the widget from now on) with its key. */
+template <class ID>
+ID* bind(XControlBaseComponent& widget, std::unique_ptr<ID> id)
+{
+    const int key = id->XregenerateParamKey();
+    widget.parameterList.add(id.get());
+    widget.parameterKeySet.set(key, key);
+    return id.release();
 }
 
 /** D_MIN, D_MAX, D_STEP, PRECISION, the display decimals and UNIT of a definition. */
