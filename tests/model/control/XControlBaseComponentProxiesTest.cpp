@@ -215,3 +215,65 @@ TEST_F(WidgetProxies, MovingToAnotherDeviceRepointsEveryParameterForGood)
     EXPECT_EQ(before->XgetUseCount(), 0);
     EXPECT_EQ(network.manager->XgetDSPProxyCount(C_otherDeviceKey), 2);
 }
+
+TEST(XControlBaseComponentOffline, AWidgetFollowsItsModulesValuesUntilTheModuleGoes)
+{
+    XTestLogCapture log;
+    XParameterDefinition definition;
+    setRange(definition, -1000, 1000, 1, 0, 0);
+    auto widget = makeWidget();
+    widget->cachedParameterDefinition = &definition;
+    widget->dataMode = DORMEK_DATA_OFFLINE;
+    auto* id = bind(*widget, kaltorParameter(C_deviceKey, 2));
+    const auto key = (unsigned int) id->XgenerateParamKey();
+    ValueListener listener(*widget);
+
+    auto module = std::make_unique<MapModule>();
+    widget->xattachOfflineDSPModule(module.get());
+    widget->xattachOfflineDSPModule(nullptr); // the module attached already
+    EXPECT_EQ(module->moduleListeners.size(), 1);
+
+    module->values[key] = 12;
+    module->XnotifyCurrentValueUpdated(key + 1, false); // not the widget's key: nothing, no log
+    EXPECT_EQ(listener.values, 0);
+    module->XnotifyCurrentValueUpdated(key + 1, true);
+    EXPECT_EQ((int) widget->currentValue, 12);
+    EXPECT_EQ(listener.values, 1);
+
+    // No value under the key (a warning, below the levels the log keeps): nothing changes.
+    module->values.clear();
+    module->XnotifyCurrentValueUpdated(key, false);
+    EXPECT_EQ((int) widget->currentValue, 12);
+    EXPECT_EQ(listener.values, 1);
+
+    // Detached, the module is remembered; attaching without a module takes it again.
+    widget->xdetachOfflineDSPModule();
+    EXPECT_EQ(widget->offlineModule, nullptr);
+    EXPECT_TRUE(module->moduleListeners.isEmpty());
+    widget->xattachOfflineDSPModule(nullptr);
+    EXPECT_EQ(widget->offlineModule, module.get());
+
+    module.reset();
+    EXPECT_EQ(widget->offlineModule, nullptr);
+    EXPECT_EQ(widget->pendingOfflineModule, nullptr);
+
+    widget->dataMode = DORMEK_DATA_ONLINE;
+    widget->XcurrentValueUpdatedHandler(key, true);
+    EXPECT_EQ(log.count("XControlBaseComponent::XcurrentValueUpdatedHandler: Received data update while NOT in offline mode!"), 1);
+}
+
+TEST(XControlBaseComponentOffline, WidgetsWithoutAModuleOnlyMarkThemselvesAttached)
+{
+    auto widget = makeWidget();
+    widget->controlKind = DORMEK_CONTROL_GENERIC;
+    ChangeCounter changes(*widget);
+    MapModule module;
+    widget->xattachOfflineDSPModule(&module);
+    EXPECT_TRUE(widget->offlineAttached);
+    EXPECT_EQ(widget->offlineModule, nullptr);
+    EXPECT_TRUE(module.moduleListeners.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return changes.pump() == 1; }));
+    widget->xdetachOfflineDSPModule();
+    EXPECT_FALSE(widget->offlineAttached);
+    EXPECT_TRUE(waitFor([&] { return changes.pump() == 2; }));
+}
