@@ -278,8 +278,31 @@ protected:
     /** Tells every listener, last first; a listener that leaves meanwhile does not disturb it. */
     void xnotifyOnlineStatus(bool enabled);
     void xnotifyValueChanged();
+    /** The cached 3rd-party identity when the kind is 2, the cached generic identity when it is 3
+        or 4; null otherwise. */
+    XDSP3rdPartyParameterID* xcachedThirdParty() const;
+    XDSPGenericParameterID* xcachedGeneric() const;
+    /** A generic identity's maps: through its value table where the table has the value, else
+        linear. */
+    int xgenericDeviceToWidget(XDSPGenericParameterID& generic, int value) const;
+    int xgenericWidgetToDevice(XDSPGenericParameterID& generic, int raw) const;
+    /** The display values and text from currentValue as the cache of the kind gives them; false
+        (nothing changed) without a cache. */
+    bool xrenewDisplayFromCurrentValue();
 
 private:
+    /** The text of a value with a cached definition: a dynamic display name, else the value text
+        with the unit. */
+    juce::String xdefinitionText(int value) const;
+    /** Attaches one held proxy per bound identity and tells the listeners the online state; with
+        movingOperation (the caller's name for its log lines) each identity is first moved to the
+        device for good. */
+    bool xattachAllDSPProxy(const char* movingOperation, juce::int64 deviceID, XDeviceGenericParameterID* genericDevice);
+    /** The value on the step grid of the effective range (unchanged at or beyond its ends). */
+    int xsnapToStepGrid(int value) const;
+    /** Hands currentValue to every attached proxy (online), or stores offlineValue under each bound
+        key of the attached module (offline edit). */
+    void xsendCurrentValue(const juce::var& offlineValue);
     /** The online state from the proxies for a message of proxy; last is the proxy examined last. */
     bool xcomputeOnlineState(XDSPProxy* proxy, XDSPProxy*& last) const;
     /** The DSP-type-dependent preset module name of a copy bound to a device of that type. */
