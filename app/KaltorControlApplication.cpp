@@ -12,6 +12,7 @@
 #include "net/XNetworkTimerManager.h"
 #include "proxy/XProxyObjectCreators.h"
 #include "model/component/XComponentObjectCreators.h"
+#include "model/control/XControlObjectCreators.h"
 #include "model/container/XContainerObjectCreators.h"
 
 #include <csignal>
@@ -68,6 +69,7 @@ void KaltorControlApplication::XregisterLayers()
 {
     XProxyObjectCreators::Xregister();
     XComponentObjectCreators::Xregister();
+    XControlObjectCreators::Xregister();
     XContainerObjectCreators::Xregister();
     XLookAndFeel::XregisterWithSettings();
 }

@@ -203,6 +203,13 @@ public:
     static int XroundHalfUpToInt(double x);
     /** x cut toward zero to an int, clamped to the int range; NaN gives 0. */
     static int XtruncateToInt(double x);
+    /** The linear map of value from the range fromLo..fromHi onto toLo..toHi:
+        toLo + (toHi - toLo) * (value - fromLo) / (fromHi - fromLo), the product taken in 128 bits
+        and the quotient cut toward zero, so that no range of 32-bit ends overflows. A range of one
+        point (fromHi equal to fromLo) has no scale: the result is toLo. */
+    static juce::int64 XmapLinear(int value, int fromLo, int fromHi, int toLo, int toHi);
+    /** XmapLinear clamped to the int range. */
+    static int XmapLinearToInt(int value, int fromLo, int fromHi, int toLo, int toHi);
     /** Lenient unsigned reading: leading white space, one optional sign, the leading decimal digits;
         no digits give 0; a magnitude beyond 64 bits gives the largest value; a minus sign negates
         modulo 2^64 (as strtoull does). */

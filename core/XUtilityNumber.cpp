@@ -56,6 +56,23 @@ int XUtility::XtruncateToInt(double x)
     return xclampToInt(std::trunc(x));
 }
 
+juce::int64 XUtility::XmapLinear(int value, int fromLo, int fromHi, int toLo, int toHi)
+{
+    if (fromHi == fromLo)
+        return toLo;
+    // Each difference of two ints takes 33 bits, their product 66: beyond 64 bits, not beyond 128.
+    const __int128 product = ((__int128) toHi - toLo) * ((__int128) value - fromLo);
+    const __int128 result = (__int128) toLo + product / ((__int128) fromHi - fromLo);
+    return (juce::int64) juce::jlimit<__int128>((__int128) std::numeric_limits<juce::int64>::min(),
+                                                (__int128) std::numeric_limits<juce::int64>::max(), result);
+}
+
+int XUtility::XmapLinearToInt(int value, int fromLo, int fromHi, int toLo, int toHi)
+{
+    return (int) juce::jlimit<juce::int64>(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                           XmapLinear(value, fromLo, fromHi, toLo, toHi));
+}
+
 juce::uint64 XUtility::XreadUnsignedDecimal(const juce::String& text)
 {
     auto p = text.getCharPointer();

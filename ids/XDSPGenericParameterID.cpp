@@ -2,7 +2,6 @@
 #include "ids/XGenericValueTable.h"
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
-#include <limits>
 
 const juce::String XDSPGenericParameterID::C_elementTag("GENERIC_CONTROL");
 const juce::String XDSPGenericParameterID::C_keyAttrTag("KEY_ATTR");
@@ -278,15 +277,7 @@ juce::String XDSPGenericParameterID::XconvertDSPRawToUIString(int uiMax, int uiM
         return text;
     }
     // A device range of a single point has no scale: the value sits at the bottom of the UI range.
-    if (dspMax == dspMin)
-        return juce::String(uiMin);
-    // The product of two 33-bit differences needs more than 64 bits.
-    const __int128 product = (__int128) ((juce::int64) uiMax - uiMin) * (__int128) ((juce::int64) dspValue - dspMin);
-    const __int128 quotient = product / (__int128) ((juce::int64) dspMax - dspMin);
-    __int128 result = (__int128) uiMin + quotient;
-    result = juce::jlimit<__int128>((__int128) std::numeric_limits<juce::int64>::min(),
-                                    (__int128) std::numeric_limits<juce::int64>::max(), result);
-    return juce::String((juce::int64) result);
+    return juce::String(XUtility::XmapLinear(dspValue, dspMin, dspMax, uiMin, uiMax));
 }
 
 // ------------------------------------------------------------------------------------------------

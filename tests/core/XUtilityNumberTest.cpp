@@ -133,3 +133,32 @@ TEST(XUtilityNumber, IntegersClampToTheirRangeAndThirtyTwoBitFieldsKeepTheirBits
         EXPECT_EQ(XUtility::XreadInt32(c.text), c.field);
     }
 }
+
+TEST(XUtilityNumber, TheLinearMapMultipliesWideAndAOnePointRangeGivesTheBottom)
+{
+    const int maxInt = std::numeric_limits<int>::max();
+    const int minInt = std::numeric_limits<int>::min();
+    struct Case
+    {
+        const char* name;
+        int value, fromLo, fromHi, toLo, toHi;
+        juce::int64 mapped;
+    };
+    const Case cases[] = {
+        { "widget to device, truncated", 50, 0, 100, 0, 255, 127 },
+        { "device to widget, truncated", 127, 0, 255, 0, 100, 49 },
+        { "negative quotient cuts toward zero", -15, 0, 1000, 0, 100, -1 },
+        { "one-point range gives the bottom", 50, 0, 0, -20, 100, -20 },
+        { "unset widget range of one point", 7, maxInt, maxInt, 0, 255, 0 },
+        { "unset widget range to a device range", 0, -2147483647, maxInt, 0, 255, 127 },
+        { "the widest ranges", maxInt, minInt, maxInt, minInt, maxInt, maxInt },
+        { "beyond the 32-bit range", maxInt, 0, 1, minInt, maxInt, minInt + 4294967295LL * maxInt },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(XUtility::XmapLinear(c.value, c.fromLo, c.fromHi, c.toLo, c.toHi), c.mapped);
+        EXPECT_EQ(XUtility::XmapLinearToInt(c.value, c.fromLo, c.fromHi, c.toLo, c.toHi),
+                  (int) juce::jlimit<juce::int64>(minInt, maxInt, c.mapped));
+    }
+}

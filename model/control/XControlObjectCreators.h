@@ -1,0 +1,18 @@
+#pragma once
+// The widget models that the object factory creates from their object IDs. The application
+// registers this table with the factory at start-up, before anything is created.
+
+#include "model/object/XObjectIDTable.h"
+
+class XControlObjectCreators
+{
+public:
+    XControlObjectCreators() = delete;
+
+    /** One creator per class, under the class name of its rows in the object-ID table. */
+    static const XClassCreator C_creators[];
+    static const int C_creatorCount;
+
+    /** Registers C_creators with the factory. Any thread; registering again changes nothing. */
+    static void Xregister();
+};
