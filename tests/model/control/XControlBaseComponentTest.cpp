@@ -10,6 +10,7 @@
 #include "ids/XDSPGenericParameterID.h"
 #include "model/control/XControlObjectCreators.h"
 #include "model/control/XControlPresetUpdateComponent.h"
+#include "proxy/XDSPProxy.h"
 #include "tests/model/component/XComponentTestSupport.h"
 
 namespace
@@ -337,4 +338,147 @@ TEST(XControlBaseComponent, ClassConstantsHoldTheirTextsFromTheFirstUse)
     EXPECT_EQ(&XControlBaseComponent::C_controlMaxTag(), &XControlBaseComponent::C_controlMaxTag());
     EXPECT_TRUE(XControlBaseComponent::C_emptyStringArray().isEmpty());
     EXPECT_TRUE(XControlBaseComponent::C_emptyValueArray().isEmpty());
+}
+
+namespace
+{
+/** A value proxy without a wire: its flags and value are set by the test. */
+struct XStillValueProxy : XDSPProxy
+{
+    XStillValueProxy(bool online, bool withValue, int value)
+    {
+        XobjectInitialize();
+        XsetProxyOnlineStatus(online);
+        juce::var v(value);
+        XupdateUIObject(v);
+        if (withValue)
+            XmarkHasValue();
+    }
+    XDeviceID* XgetDeviceIDCache() override { return nullptr; }
+    void XclearDeviceIDCache() override {}
+    bool xDSPWrite() override { return true; }
+    bool xDSPRead() override { return true; }
+};
+
+/** Records what a widget tells its views. */
+struct XRecordingControlListener : XControlComponentListener
+{
+    void XcontrolComponentOnlineStatusChangedHandler(XBaseObject*, bool enabled) override { told.push_back(enabled); }
+    void XcontrolComponentValueChangedHandler(XBaseObject*) override { ++valueChanges; }
+    std::vector<bool> told;
+    int valueChanges = 0;
+};
+
+/** A widget whose value is taken as it comes (a generic parameter with its cache). */
+std::unique_ptr<XControlBaseComponent> xgenericWidget()
+{
+    auto widget = xwidget();
+    widget->XcreateInitialGenericControlParameter();
+    return widget;
+}
+} // namespace
+
+TEST(XControlBaseComponent, AProxyChangeMessageSetsTheOnlineStateAndTakesTheValueOfTheProxyExaminedLast)
+{
+    struct Proxy
+    {
+        bool online, withValue;
+        int value;
+    };
+    struct Case
+    {
+        const char* name;
+        bool toAllDevices, alwaysOnline, onlineDisabled, onlineBefore;
+        std::vector<Proxy> proxies;
+        int broadcaster;
+        bool onlineAfter;
+        std::vector<bool> told;
+        int value;
+    };
+    const std::vector<Case> cases = {
+        { "always online", false, true, false, false, { { false, false, 5 } }, 0, true, { true }, 5 },
+        { "disabled while online", false, false, true, false, { { true, true, 5 } }, 0, true, { false }, 5 },
+        { "disabled going offline", false, false, true, true, { { false, true, 5 } }, 0, false, { false }, 5 },
+        { "to all devices: the first online proxy", true, true, false, false,
+          { { false, true, 1 }, { true, false, 2 }, { false, true, 3 } }, 0, true, { true }, 2 },
+        { "to all devices, none online: the last", true, false, false, true, { { false, true, 1 }, { false, true, 2 } },
+          0, false, { false }, 2 },
+        { "one of two without value: stays offline", false, false, false, false, { { true, true, 1 }, { true, false, 2 } },
+          0, false, {}, 2 },
+        { "both with values: online, the last listed", false, false, false, false, { { true, true, 1 }, { true, true, 7 } },
+          1, true, { true }, 7 },
+        { "once online only the broadcaster counts", false, false, false, true, { { true, true, 4 }, { false, false, 9 } },
+          0, true, {}, 4 },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::unique_ptr<XStillValueProxy>> proxies;
+        auto widget = xgenericWidget();
+        widget->toAllDevices = c.toAllDevices;
+        widget->alwaysOnline = c.alwaysOnline;
+        widget->onlineDisabled = c.onlineDisabled;
+        widget->onlineState = c.onlineBefore;
+        for (const auto& p : c.proxies)
+        {
+            proxies.push_back(std::make_unique<XStillValueProxy>(p.online, p.withValue, p.value));
+            proxies.back()->XincreaseUseCount();
+            widget->proxyList.add(proxies.back().get());
+        }
+        XRecordingControlListener view;
+        widget->XaddControlListener(&view);
+        widget->changeListenerCallback(proxies[(size_t) c.broadcaster].get());
+
+        EXPECT_EQ(widget->onlineState, c.onlineAfter) << c.name;
+        EXPECT_EQ(view.told, c.told) << c.name;
+        EXPECT_EQ((int) widget->currentValue, c.value) << c.name;
+        EXPECT_EQ(view.valueChanges, 1) << c.name;
+        widget.reset();
+        for (auto& proxy : proxies)
+            EXPECT_EQ(proxy->XgetUseCount(), 0) << c.name;
+    }
+}
+
+TEST(XControlBaseComponent, ChangeMessagesOfflineOrFromOtherBroadcastersChangeNothing)
+{
+    XStillValueProxy proxy(true, true, 8);
+    auto widget = xgenericWidget();
+    widget->proxyList.add(&proxy);
+    proxy.XincreaseUseCount();
+    widget->onlineState = false;
+    XRecordingControlListener view;
+    widget->XaddControlListener(&view);
+
+    juce::ChangeBroadcaster stranger;
+    widget->changeListenerCallback(&stranger);
+    widget->dataMode = 0;
+    widget->changeListenerCallback(&proxy);
+    EXPECT_FALSE(widget->onlineState);
+    EXPECT_TRUE(view.told.empty());
+    EXPECT_EQ(view.valueChanges, 0);
+    EXPECT_NE((int) widget->currentValue, 8);
+}
+
+TEST(XControlBaseComponent, DestroyingAWidgetReleasesItsProxiesAndAsksForCleanup)
+{
+    XStillValueProxy shared(true, true, 1);
+    XStillValueProxy own(true, true, 2);
+    XDSPProxy::C_needDSPProxyCleanup = false;
+    auto keeper = xwidget();
+    auto widget = xwidget();
+    for (auto* holder : { keeper.get(), widget.get() })
+    {
+        holder->proxyList.add(&shared);
+        shared.XincreaseUseCount();
+        shared.addChangeListener(holder);
+    }
+    widget->proxyList.add(&own);
+    own.XincreaseUseCount();
+    own.addChangeListener(widget.get());
+
+    widget.reset();
+    EXPECT_EQ(shared.XgetUseCount(), 1);
+    EXPECT_EQ(own.XgetUseCount(), 0);
+    EXPECT_TRUE(XDSPProxy::C_needDSPProxyCleanup.load());
+    keeper.reset();
+    EXPECT_EQ(shared.XgetUseCount(), 0);
 }
