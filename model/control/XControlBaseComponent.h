@@ -289,6 +289,8 @@ protected:
     /** The display values and text from currentValue as the cache of the kind gives them; false
         (nothing changed) without a cache. */
     bool xrenewDisplayFromCurrentValue();
+    /** currentValue as an int: decimals cut toward zero, numbers beyond the int range clamped. */
+    int xcurrentValueAsInt() const;
 
 private:
     /** The text of a value with a cached definition: a dynamic display name, else the value text

@@ -5,6 +5,7 @@
 #include "model/control/XControlBaseComponent.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/XLogger.h"
 #include "core/XUtility.h"
@@ -197,9 +198,21 @@ double XControlBaseComponent::XconvertDSPtoDoubleDisplayValue(int value)
     return displayValue;
 }
 
+int XControlBaseComponent::xcurrentValueAsInt() const
+{
+    // A device may report a decimal or a 64-bit number (generic and Lua devices): it is clamped
+    // into the int range, never wrapped (a plain cast of an out-of-range double is undefined).
+    if (currentValue.isDouble())
+        return XUtility::XtruncateToInt((double) currentValue);
+    if (currentValue.isInt64())
+        return (int) juce::jlimit<juce::int64>(std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                               (juce::int64) currentValue);
+    return (int) currentValue;
+}
+
 bool XControlBaseComponent::xrenewDisplayFromCurrentValue()
 {
-    const int value = (int) currentValue;
+    const int value = xcurrentValueAsInt();
     if (auto* definition = cachedParameterDefinition)
     {
         displayRawValue = value;

@@ -91,6 +91,23 @@ TEST_F(WidgetProxies, ATouchSendsOneSetWithTheWidgetsValue)
     EXPECT_EQ(sets[0], kaltor_wire::numericFrame("Set", { { target, "40" } }));
 }
 
+TEST_F(WidgetProxies, AShownPageRereadsTheValueOnlyFromAnOnlineProxy)
+{
+    auto widget = widgetOn({ { C_deviceKey, 2 } });
+    ASSERT_TRUE(widget->xremapAllDSPProxy());
+    auto* proxy = widget->proxyList[0];
+    const std::string target = controlStringOf(*widget, 0).toStdString();
+    device.setValue(target, "55");
+
+    widget->XsynchronizeWithRemoteDSPValue(); // offline: no read
+    push(device, *widget, 0, 33);
+    widget->XsynchronizeWithRemoteDSPValue();
+    ASSERT_TRUE(waitFor([&] { return (int) widget->currentValue == 55; }, 10000, true));
+    ASSERT_TRUE(waitIdle(proxy));
+    XProxyProcessorPool::XdeleteInstance();
+    EXPECT_EQ(device.framesOf(device.control, "Get", target).size(), 1u);
+}
+
 TEST_F(WidgetProxies, ADeviceUpdateReachesTheWidgetAndItsListenerOnce)
 {
     auto widget = widgetOn({ { C_deviceKey, 2 } });

@@ -3,6 +3,7 @@
 // and unset ranges (run under the undefined-behaviour sanitizer as well).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "ids/XDSP3rdPartyParameterID.h"
@@ -168,4 +169,33 @@ TEST(XControlBaseComponentValue, DisplayNamesAndTheRangeGoToAnotherWidgetAndClea
     EXPECT_EQ(source->minValue, -2147483647);
     EXPECT_EQ(source->stepValue, 2147483647);
     EXPECT_EQ(source->targetValue, -1);
+}
+
+TEST(XControlBaseComponentValue, ADeviceValueBeyondTheIntRangeIsClampedNotWrapped)
+{
+    XParameterDefinition definition;
+    setRange(definition, -1000, 1000, 1, 0, 0);
+    struct Case
+    {
+        const char* name;
+        juce::var value;
+        int shown;
+    };
+    const Case cases[] = {
+        { "a huge decimal", juce::var(1.0e300), std::numeric_limits<int>::max() },
+        { "a huge negative decimal", juce::var(-1.0e300), std::numeric_limits<int>::min() },
+        { "not a number", juce::var(std::nan("")), 0 },
+        { "a decimal is cut toward zero", juce::var(-12.7), -12 },
+        { "a 64-bit integer", juce::var((juce::int64) 5000000000LL), std::numeric_limits<int>::max() },
+        { "a number in text", juce::var("42"), 42 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto widget = makeWidget();
+        widget->cachedParameterDefinition = &definition;
+        juce::var value = c.value;
+        widget->xupdateObjectDSPValue(value);
+        EXPECT_EQ(widget->displayRawValue, c.shown);
+    }
 }
