@@ -363,6 +363,15 @@ void XLink::XdisconnectComponent()
         }
         srcComponent = nullptr;
     }
+    // A source ID that names no component, or another one than the owner's, leaves the link in its
+    // owning point: the owner gives it up too, so nothing holds a link that its disconnector deletes.
+    if (auto* owner = dynamic_cast<XIO*>(parent))
+    {
+        if (owner->outputLinks.contains(this))
+            owner->XremoveOutputLink(this);
+        else if (owner->inOutSourceLinks.contains(this))
+            owner->XremoveInOutSourceLink(this);
+    }
 }
 
 // ------------------------------------------------------------------------------ operations of links

@@ -225,3 +225,22 @@ TEST(XLink, ALinkLeavesTheDestinationHolderThatTookItWhateverItsOwnKind)
         EXPECT_FALSE(destination->hasLink) << destinationBehavior;
     }
 }
+
+TEST(XLink, ALinkWhoseSourceIDNamesNoBoxLeavesItsOwnerWhenItsDestinationGoes)
+{
+    XTestDiagram diagram;
+    XTestBox* a = XaddTestBox(diagram, 0, 1);
+    XTestBox* b = XaddTestBox(diagram, 1, 0);
+    XIO* owner = a->XgetOutputPoint(0);
+    auto made = XmakeTestLink(owner);
+    XLink* link = made.release();
+    link->srcCompID = 0; // as a file may say
+    link->dstCompID = b->componentID;
+    ASSERT_TRUE(owner->XaddOutputLink(link));
+    ASSERT_TRUE(link->XreConnectLinks());
+    ASSERT_EQ(b->XgetInputPoint(0)->inputLink, link);
+
+    diagram.XremoveChild(b); // b's input disconnects the link and deletes it unless the stack holds it
+    EXPECT_TRUE(owner->outputLinks.isEmpty());
+    EXPECT_FALSE(owner->hasLink);
+}
