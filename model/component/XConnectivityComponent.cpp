@@ -6,6 +6,8 @@
 #include "model/component/XSystemIO.h"
 #include "model/object/XConnectivityObjectDefinition.h"
 
+#include <memory>
+
 const juce::String XConnectivityComponent::C_numInPointTag(" NUM_IN_IO=\"");
 const juce::String XConnectivityComponent::C_numOutPointTag(" NUM_OUT_IO=\"");
 const juce::String XConnectivityComponent::C_inOffsetTag(" IN_OFFSET=\"");
@@ -188,9 +190,12 @@ bool XConnectivityComponent::xloadCurrentLayout(juce::XmlElement* element)
         const int id = XXMLUtility::XatoiText(child->getStringAttribute("DEF_ID"));
         if (id == C_noObjectID)
             continue;
-        auto* point = dynamic_cast<XIO*>(XBaseObject::XcreateObject(id, this, nullptr));
+        // A DEF_ID of another kind of object makes no point; the object made goes at once.
+        std::unique_ptr<XBaseObject> made(XBaseObject::XcreateObject(id, this, nullptr));
+        auto* point = dynamic_cast<XIO*>(made.get());
         if (point == nullptr)
             return false;
+        made.release();
         if (!point->XloadXML(child))
         {
             delete point;

@@ -8,6 +8,8 @@
 #include "model/component/XMessageBox.h"
 #include "model/object/XPropertyDataList.h"
 
+#include <memory>
+
 const juce::String XIO::C_ioLabelTag(" LBL=\"");
 const juce::String XIO::C_ioBaseLabelTag(" BLBL=\"");
 const juce::String XIO::C_ioPointTypeTag(" PT=\"");
@@ -122,7 +124,10 @@ bool XIO::XloadXML(juce::XmlElement* element)
     {
         if (!child->getTagName().equalsIgnoreCase("LNK"))
             continue;
-        auto* link = dynamic_cast<XLink*>(XBaseObject::XcreateObject(XgetLinkObjectID(), this, nullptr));
+        std::unique_ptr<XBaseObject> made(XBaseObject::XcreateObject(XgetLinkObjectID(), this, nullptr));
+        auto* link = dynamic_cast<XLink*>(made.get());
+        if (link != nullptr)
+            made.release();
         if (link == nullptr || !link->XloadXML(child))
         {
             delete link;

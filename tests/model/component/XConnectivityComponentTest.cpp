@@ -211,3 +211,12 @@ TEST(XConnectivityComponent, ABoxReadAgainTakesItsLinksOutOfTheOtherBoxesFirst)
     EXPECT_FALSE(b->XgetInputPoint(0)->hasLink);
     EXPECT_EQ(a->XgetOutputPoint(0)->outputLinks.size(), 0);
 }
+
+TEST(XConnectivityComponent, APointElementNamingAnotherKindOfObjectFailsTheLoad)
+{
+    // The object made for the DEF_ID is no point: the load fails and the object goes at once (the
+    // leak checker of the sanitizer builds watches this test).
+    bool loaded = true;
+    auto diagram = xloadDiagram("<D><COMPONENT COMP_ID=\"1\"><SA_IN DEF_ID=\"290004\"/></COMPONENT></D>", &loaded);
+    EXPECT_FALSE(loaded);
+}
