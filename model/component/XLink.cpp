@@ -328,14 +328,19 @@ void XLink::XdisconnectComponent()
 {
     if (dstComponent != nullptr)
     {
+        // The destination point took the link by its own behaviour (a file may join an output link
+        // to an in-out point, or an in-out link to an input): it gives it back from the holder that
+        // has it, so that no point keeps a link that is about to be deleted.
         XIO* point = xpointAt(dstComponent, true, dstInIndex);
-        if (linkBehavior != 0)
-        {
-            if (point == nullptr || point->ioBehavior != DORMEK_IO_INPUT_OUTPUT || !point->XremoveInOutDestLink(this))
-                XLogger::Xlog(XLOG_ERROR, "XConnectivityComponent::XdisconnectInOutDestPoint: Error disconnecting InOut Source Point index:"
-                                              + juce::String(dstInIndex));
-        }
-        else if (point == nullptr || !point->XremoveInputLink(this))
+        bool removed = false;
+        if (point != nullptr && point->inputLink == this)
+            removed = point->XremoveInputLink(this);
+        else if (point != nullptr && point->ioBehavior == DORMEK_IO_INPUT_OUTPUT && point->inOutDestLinks.contains(this))
+            removed = point->XremoveInOutDestLink(this);
+        if (!removed && linkBehavior != 0)
+            XLogger::Xlog(XLOG_ERROR, "XConnectivityComponent::XdisconnectInOutDestPoint: Error disconnecting InOut Source Point index:"
+                                          + juce::String(dstInIndex));
+        else if (!removed)
             XLogger::Xlog(XLOG_ERROR, "XConnectivityComponent::XdisconnectInputPoint: Error disconnecting Input Point index:"
                                           + juce::String(dstInIndex));
         dstComponent = nullptr;

@@ -304,23 +304,23 @@ void XUndoableContainer::xundoLink(XUndoEntry& entry)
             if (source == nullptr)
             {
                 XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Error add link object. Abort undo");
-                delete link;
+                xdropLink(link);
                 return;
             }
             if (behavior == DORMEK_IO_INPUT_OUTPUT)
             {
                 if (!source->XreConnectRemovedInputAndOutputLink(link))
-                    delete link;
+                    xdropLink(link);
             }
             else if (behavior == DORMEK_IO_OUTPUT)
             {
                 if (!source->XreConnectRemovedOutputLink(link))
-                    delete link;
+                    xdropLink(link);
             }
             else
             {
                 XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Error add link object. Inavlid IO type. Abort undo");
-                delete link;
+                xdropLink(link);
             }
             return;
         }
@@ -332,7 +332,7 @@ void XUndoableContainer::xundoLink(XUndoEntry& entry)
                 XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Error modify link object. Inavlid IO type. Abort undo");
             else
                 xrestoreLink(*link, behavior == DORMEK_IO_INPUT_OUTPUT);
-            delete link;
+            delete link; // the entry's own snapshot
             return;
         }
         case DORMEK_UNDO_ADD:
@@ -341,7 +341,7 @@ void XUndoableContainer::xundoLink(XUndoEntry& entry)
             {
                 XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Error delete link object. Abort undo");
                 link->XdisconnectComponent();
-                delete link;
+                xdropLink(link);
                 return;
             }
             if (behavior != DORMEK_IO_OUTPUT && behavior != DORMEK_IO_INPUT_OUTPUT)
@@ -352,14 +352,19 @@ void XUndoableContainer::xundoLink(XUndoEntry& entry)
             else if (behavior == DORMEK_IO_OUTPUT)
                 source->XnotifyOutputLinkDeleted(link);
             source->XpropagateParentModifiedState(true);
-            XforgetUndoObject(link);
-            delete link;
+            xdropLink(link);
             return;
         }
         default:
             XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XperformUndoAction: Invalid Action:" + juce::String((int) entry.action));
             return;
     }
+}
+
+void XUndoableContainer::xdropLink(XLink* link)
+{
+    XforgetUndoObject(link);
+    delete link;
 }
 
 void XUndoableContainer::xrestoreLink(XLink& snapshot, bool inOut)

@@ -91,6 +91,8 @@ private:
     /** Reverts one link entry of a group: a deleted link is given back to its source point, a
         modified one restored, an added one disconnected and deleted. */
     void xundoLink(XUndoEntry& entry);
+    /** Deletes a link the undo is done with, after dropping the older entries that name it. */
+    void xdropLink(XLink* link);
     /** Copies a link snapshot into the live link with its ends. */
     void xrestoreLink(XLink& snapshot, bool inOut);
     /** Deletes an entry's object when the entry owns it. */

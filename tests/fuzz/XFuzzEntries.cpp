@@ -38,6 +38,7 @@
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 #include "tests/fuzz/XFuzzBrivanta.h"
+#include "tests/model/component/XConnectivityTestSupport.h"
 #include "model/object/XAWDSPModuleDefinition.h"
 #include "net/XBrivantaService.h"
 #include "net/XBrivantaServiceListener.h"
@@ -549,6 +550,26 @@ int xfuzzXMLGenericProtocol(const uint8_t* data, size_t size)
     copy.XcopyFrom(description);
     XDSPGenericParameterID identity;
     copy.XinitializeParameterIDData(&identity);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Boxes with their points and links read from a diagram element, the links reconnected by ID;
+// then the first box deleted and given back by an undo, and the diagram cleared.
+
+int xfuzzXMLDiagramLinks(const uint8_t* data, size_t size)
+{
+    auto root = xparse(data, size);
+    if (root == nullptr)
+        return 0;
+    XTestDiagram diagram;
+    diagram.XloadXML(root.get());
+    if (!diagram.XgetChildren().isEmpty())
+    {
+        diagram.XremoveChild(diagram.XgetChildren().getFirst());
+        diagram.XperformUndoAction();
+    }
+    diagram.XclearContainer();
     return 0;
 }
 
@@ -1314,6 +1335,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "xml_identity", xfuzzXMLIdentity },
     { "xml_definition_library", xfuzzXMLDefinitionLibrary },
     { "xml_generic_protocol", xfuzzXMLGenericProtocol },
+    { "xml_diagram_links", xfuzzXMLDiagramLinks },
     { "address_text", xfuzzAddressText },
     { "udp_framers", xfuzzUDPFramers },
     { "tcp_framers", xfuzzTCPFramers },

@@ -211,3 +211,37 @@ TEST(XIO, AChainLabelTravelsThroughBoxesThatPassLabelsOn)
         b->definition = nullptr;
     }
 }
+
+TEST(XIO, PastedBoxesGetTheirLinksAmongThemselvesWithTheRouteMoved)
+{
+    XTestLogCapture log;
+    XTestDiagram diagram;
+    XTestBox* a = XaddTestBox(diagram, 0, 1);
+    XTestBox* b = XaddTestBox(diagram, 1, 0);
+    XTestBox* outside = XaddTestBox(diagram, 1, 0);
+    XLink* ab = XdrawTestCable(*a, 0, *b, 0);
+    ASSERT_NE(XdrawTestCable(*a, 0, *outside, 0), nullptr);
+    ab->xStart = 10, ab->yStart = 20, ab->linkType = 2, ab->numPoints = 2, ab->xPoints[0] = 15, ab->xPoints[5] = 9;
+
+    // The editor pastes copies of a and b (not of the outside box) 100 to the right.
+    XTestBox* pastedA = XaddTestBox(diagram, 0, 1);
+    XTestBox* pastedB = XaddTestBox(diagram, 1, 0);
+    juce::Array<unsigned short> oldIDs { a->componentID, b->componentID };
+    juce::Array<unsigned short> newIDs { pastedA->componentID, pastedB->componentID };
+    XRecordingIOListener listener;
+    pastedA->XgetOutputPoint(0)->XaddIOListener(&listener);
+    EXPECT_TRUE(pastedA->XgetOutputPoint(0)->XreConnectIOLinksFromPastedObjects(a->XgetOutputPoint(0), oldIDs, newIDs, 100, 0));
+    EXPECT_TRUE(pastedB->XgetInputPoint(0)->XreConnectIOLinksFromPastedObjects(b->XgetInputPoint(0), oldIDs, newIDs, 100, 0));
+    pastedA->XgetOutputPoint(0)->XremoveIOListener(&listener);
+
+    ASSERT_EQ(pastedA->XgetOutputPoint(0)->outputLinks.size(), 1);
+    XLink* copy = pastedA->XgetOutputPoint(0)->outputLinks[0];
+    EXPECT_EQ(pastedB->XgetInputPoint(0)->inputLink, copy);
+    EXPECT_EQ(copy->srcCompID, pastedA->componentID);
+    EXPECT_EQ(copy->dstCompID, pastedB->componentID);
+    EXPECT_EQ(copy->xStart, 110);
+    EXPECT_EQ(copy->xPoints[0], 115); // a bend in use moves
+    EXPECT_EQ(copy->xPoints[5], 9);   // one beyond the route stays
+    EXPECT_EQ(listener.events.size(), 1);
+    EXPECT_EQ(log.lines().size(), 0) << log.lines().joinIntoString("\n");
+}

@@ -198,3 +198,30 @@ TEST(XLink, AKindThreeRouteIsOnePolylineOfSixVerticesReadByADxfReader)
     EXPECT_EQ(juce::JSON::toString(found[0]["points"], true),
               "[[110, 980, 0], [130, 980, 0], [130, 960, 0], [160, 960, 0], [160, 940, 0], [190, 940, 0]]");
 }
+
+TEST(XLink, ALinkLeavesTheDestinationHolderThatTookItWhateverItsOwnKind)
+{
+    // An output link drawn to an in-out point, and an in-out link to an input: each destination
+    // takes the link by its own behaviour and must give it back when the source box goes.
+    for (int destinationBehavior : { DORMEK_IO_INPUT_OUTPUT, DORMEK_IO_INPUT })
+    {
+        XTestDiagram diagram;
+        XTestBox* a = XaddTestBox(diagram, 1, 1);
+        XTestBox* b = XaddTestBox(diagram, 1, 0);
+        b->XgetInputPoint(0)->ioBehavior = destinationBehavior;
+        XIO* source = a->XgetOutputPoint(0);
+        if (destinationBehavior == DORMEK_IO_INPUT)
+            source = a->XgetInputPoint(0), source->ioBehavior = DORMEK_IO_INPUT_OUTPUT;
+        XBaseObject* link = destinationBehavior == DORMEK_IO_INPUT
+                                ? source->XcreateNewInputAndOutputSourceLink(a->componentID, 0, b->componentID, 0)
+                                : source->XcreateNewOutputLink(a->componentID, 0, b->componentID, 0);
+        ASSERT_NE(link, nullptr);
+        ASSERT_TRUE(b->XgetInputPoint(0)->hasLink);
+
+        diagram.XremoveChild(a);
+        XIO* destination = b->XgetInputPoint(0);
+        EXPECT_EQ(destination->inputLink, nullptr) << destinationBehavior;
+        EXPECT_TRUE(destination->inOutDestLinks.isEmpty()) << destinationBehavior;
+        EXPECT_FALSE(destination->hasLink) << destinationBehavior;
+    }
+}
