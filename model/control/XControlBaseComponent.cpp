@@ -144,7 +144,12 @@ void XControlBaseComponent::XobjectClone(XBaseObject* target, bool deep)
         widget->parameterList.add(copy);
         widget->xenterKey(key);
         if (widget->parameterList.size() == 1)
+        {
+            // The copy shows the value of its source, not the definition's default.
             widget->xobtainDSPParameterCache(copy);
+            widget->currentValue = currentValue;
+            widget->xrenewDisplayFromCurrentValue();
+        }
     }
 
     for (int slot = 0; slot < C_graphSlotCount; ++slot)

@@ -4,14 +4,11 @@
 
 #include "model/control/XControlBaseComponent.h"
 
-#include <cmath>
-
 #include "core/XLogger.h"
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "ids/XDSPDalmiranteParameterID.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "ids/XDeviceGenericParameterID.h"
-#include "ids/XGenericValueTable.h"
 #include "model/object/XAWDSPModuleDefinition.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "model/object/XDefinitionLibraryManager.h"
@@ -102,11 +99,7 @@ XParameterDefinition* XControlBaseComponent::xobtainDSPParameterCache(XDSPParame
             XLogger::Xlog(XLOG_ERROR, "XControlBaseComponent->xobtainDSPParameterCache: Error obtaining 3rd party parameter cache");
             return nullptr;
         }
-        int device = 0;
-        auto* table = generic->XgetValueTable();
-        if (table == nullptr || !table->XlookupUIToRaw(raw, device))
-            device = xlinearWidgetToDevice(raw, generic->dspMin, generic->dspMax);
-        currentValue = device;
+        currentValue = xgenericWidgetToDevice(*generic, raw);
         displayValue = roundedDisplayValue = raw / xdecimalScale(generic->dspDecimal);
         displayString = generic->XconvertUIRawToUIString(raw) + (showUnit ? generic->displayUnit : juce::String());
         return nullptr;
@@ -148,11 +141,7 @@ XParameterDefinition* XControlBaseComponent::xobtainDSPParameterCache(XDSPParame
 
     cachedParameterDefinition = parameter;
     currentValue = parameter->defaultValue;
-    const int value = (int) currentValue;
-    displayRawValue = value;
-    displayValue = value / std::pow(10.0, (double) parameter->precision);
-    roundedDisplayValue = parameter->XconvertDSPtoDoubleDisplayValueWithCorrectDecimal(value);
-    displayString = parameter->XconvertRawValueToDisplayString(value) + (showUnit ? parameter->unit : juce::String());
+    xrenewDisplayFromCurrentValue();
     return parameter;
 }
 

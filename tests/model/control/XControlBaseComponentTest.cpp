@@ -482,3 +482,21 @@ TEST(XControlBaseComponent, DestroyingAWidgetReleasesItsProxiesAndAsksForCleanup
     keeper.reset();
     EXPECT_EQ(shared.XgetUseCount(), 0);
 }
+
+TEST(XControlBaseComponent, ACopyShowsTheValueOfItsSource)
+{
+    auto source = xgenericWidget();
+    source->cachedGenericParameter->dspMax = 100;
+    source->maxValue = 100;
+    source->minValue = 0;
+    source->currentValue = 7;
+    source->XforceUpdateDisplayString();
+    ASSERT_EQ(source->displayRawValue, 7);
+
+    auto copy = xwidget();
+    source->XobjectClone(copy.get(), true);
+    EXPECT_EQ((int) copy->currentValue, 7);
+    EXPECT_EQ(copy->displayRawValue, 7);
+    EXPECT_EQ(copy->displayString, source->displayString);
+    EXPECT_EQ(copy->cachedGenericParameter, copy->parameterList.getFirst());
+}
