@@ -71,11 +71,13 @@ bool XControlBaseComponent::xattachAllDSPProxy(const char* movingOperation, juce
         }
         // Held under the manager's lock, so that no cleanup pass can take it before the widget
         // listens to it; the widget's use count is that hold.
-        XDSPProxy* proxy = id == nullptr ? nullptr
-                                         : manager->XholdDSPProxyObject(movingOperation != nullptr
-                                                                            ? (long long) deviceID
-                                                                            : (long long) id->XgetDevicePhysicalID(),
-                                                                        id);
+        XDSPProxy* proxy = nullptr;
+        if (id != nullptr)
+        {
+            const long long deviceKey = movingOperation != nullptr ? (long long) deviceID
+                                                                   : (long long) id->XgetDevicePhysicalID();
+            proxy = manager->XholdDSPProxyObject(deviceKey, id);
+        }
         if (proxy == nullptr)
         {
             XLogger::Xlog(XLOG_ERROR, "XControlBaseComponent::" + operation + ": Cannot obtain DSP Proxy");
