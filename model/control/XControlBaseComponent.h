@@ -112,6 +112,19 @@ public:
     void XcloneDynamicDisplayNames(XBaseObject* target) override;
     /** Clears the display names and puts the range back to the unset values. */
     void XclearDynamicDisplayNames() override;
+    /** Fills the widget from its COMPONENT element: the attributes, the bound identities of the
+        parameter children (grouped by element name), the graph identities, then the proxies.
+        False when a child fails to load (what was read before stays) or the proxies fail. */
+    bool XloadXML(juce::XmlElement* element) override;
+    /** The inherited attributes, the kind, the range and flags, the to-all-devices lists and the
+        older one-parameter form. */
+    bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** Writes the whole element: frame, attributes, parameter and graph children. False at the
+        first failed write. */
+    bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override;
+    /** The inherited attributes, the base attributes and, when deviceForm is set, the resolved
+        device range and value texts of the cached definition. */
+    bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool deviceForm, bool third) override;
 
     // ------------------------------------------------------------------ added virtual operations
     /** Points every bound identity at its physical device for a compile, from the maps keyed by
@@ -311,6 +324,16 @@ private:
     static void xswapPresetModule(XDSPDormekParameterID& id, int dspType);
     /** The device range's top (upper) or bottom, as XgetDSPMaxValue and XgetDSPMinValue give it. */
     int xdeviceBound(bool upper) const;
+    /** The resolved device range, its unit, precision and value texts (kinds 1 and 5 with a cached
+        definition only). */
+    bool xupdateDeviceFormXML(juce::FileOutputStream* stream);
+    /** One pass over the children named tag: each read into a new identity of its class and bound;
+        false (identity discarded, failure logged) when one fails to load. */
+    bool xloadParameterChildren(juce::XmlElement& element, const juce::String& tag, bool& cached);
+    /** The GRAPH_CONTROL children and the older GRAPH_TYPE form of the element itself. */
+    bool xloadGraphIdentities(juce::XmlElement& element);
+    /** Re-keys and binds a freshly read identity (key entered once). */
+    void xbindLoadedIdentity(XDSPParameterID* id);
 
     JUCE_DECLARE_NON_COPYABLE(XControlBaseComponent)
 };
