@@ -106,9 +106,9 @@ bool XBrivantaMiniPanelConfig::XloadFromCacheFile()
 //==================================================================================================
 // Panel images and web files
 
-juce::String XBrivantaPanelImageConfig::XsetNextImage(juce::MemoryBlock* image)
+juce::String XBrivantaPanelImageConfig::XsetNextImage(const juce::MemoryBlock* image)
 {
-    images.add(image);
+    images.add(image != nullptr ? new juce::MemoryBlock(*image) : nullptr);
     return "PanelImage_" + juce::String(images.size()) + ".img";
 }
 

@@ -68,12 +68,13 @@ class XBrivantaPanelImageConfig : public juce::ReferenceCountedObject
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<XBrivantaPanelImageConfig>;
 
-    /** Appends the block (not owned: it belongs to the design object that shows the image) and
-        returns its device file name "PanelImage_<n>.img". */
-    juce::String XsetNextImage(juce::MemoryBlock* image);
+    /** Appends a copy of the block's bytes (null stays an empty entry) and returns its device file
+        name "PanelImage_<n>.img". The list may outlive the design object that showed the image. */
+    juce::String XsetNextImage(const juce::MemoryBlock* image);
 
     uint64_t deviceID = 0;
-    juce::Array<juce::MemoryBlock*> images;
+    /** The entered pictures, owned; an entry may be null. */
+    juce::OwnedArray<juce::MemoryBlock> images;
 };
 
 class XBrivantaWebFileListConfig : public juce::ReferenceCountedObject

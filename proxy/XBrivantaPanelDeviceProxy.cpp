@@ -66,7 +66,7 @@ bool XloadBrivantaPanelDesign(XBrivantaDeviceProxy& proxy, const XPanelUploadTex
     juce::Array<juce::MemoryBlock*> imageList;
     if (images != nullptr)
     {
-        imageList = images->images;
+        imageList.addArray(images->images.begin(), images->images.size());
         proxy.XsetProgressTotal(imageList.size() + 1);
         proxy.progressActive = true;
     }

@@ -104,7 +104,8 @@ bool XBrivantaSMDeviceProxy::xloadDeviceSMConfig(XBrivantaWebFileListConfig* fil
     const int fileCount = juce::jmin(files->fileNames.size(), files->fileTargets.size());
     const int resourceCount = juce::jmin(files->resourceNames.size(), files->resourceTargets.size());
     // The list is copied once: the design side may change its set while the transfer runs.
-    const juce::Array<juce::MemoryBlock*> imageList = images->images;
+    juce::Array<juce::MemoryBlock*> imageList;
+    imageList.addArray(images->images.begin(), images->images.size());
     XsetProgressTotal(files->fileNames.size() + files->resourceNames.size() + imageList.size());
     progressActive = true;
     auto fail = [this](const juce::String& line) {

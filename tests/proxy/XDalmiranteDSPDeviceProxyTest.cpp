@@ -30,12 +30,10 @@ struct Design
     XDSPDormek3rdPartyControlConfig::Ptr thirdParty = new XDSPKaltor3rdPartyControlConfig();
     XBrivantaWebFileListConfig::Ptr webFiles = new XBrivantaWebFileListConfig();
     XBrivantaPanelImageConfig::Ptr images = new XBrivantaPanelImageConfig();
-    juce::OwnedArray<juce::MemoryBlock> blocks;
-
     void addImage(const juce::String& content)
     {
-        auto* block = blocks.add(new juce::MemoryBlock(content.toRawUTF8(), content.getNumBytesAsUTF8()));
-        images->images.add(block);
+        const juce::MemoryBlock block(content.toRawUTF8(), content.getNumBytesAsUTF8());
+        images->XsetNextImage(&block);
     }
     bool send(XBaseProxy& proxy, XProxyProcessingMode mode = PROXY_MODE_SYNCHRONOUS)
     {
