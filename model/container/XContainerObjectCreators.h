@@ -1,7 +1,8 @@
 #pragma once
 // The classes of the container layer that the object factory creates from their object IDs: the
-// schedule list (78102, 130017) and its entries (78103, 114001). The application registers this
-// table with the factory at start-up, before anything is created.
+// schedule list (78102, 130017), its entries (78103, 114001) and the Kaltor control-panel page
+// (130020). The application registers this table with the factory at start-up, before anything is
+// created.
 
 #include "model/object/XObjectIDTable.h"
 

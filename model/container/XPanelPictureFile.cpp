@@ -117,6 +117,10 @@ bool XPanelPictureFile::XdecodePictureText(const juce::String& text, juce::Memor
     const juce::String count = text.substring(0, dot);
     if (!count.containsOnly("0123456789") || (size_t) count.getLargeIntValue() > C_maxPictureSize)
         return false;
+    // Six bits per character: the count and the characters must tell the same size.
+    const auto size = (size_t) count.getLargeIntValue();
+    if ((size_t) (text.length() - dot - 1) != (8 * size + 5) / 6)
+        return false;
     juce::MemoryBlock decoded;
     if (!decoded.fromBase64Encoding(text))
         return false;

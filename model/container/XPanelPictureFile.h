@@ -24,7 +24,7 @@ public:
                              juce::String& error);
 
     /** Decodes the base-64 text form "<count>.<characters>" into data. Only a count of plain
-        decimal digits not above C_maxPictureSize is decoded; otherwise, and for a text without
-        ".", false and data untouched. */
+        decimal digits not above C_maxPictureSize, followed by exactly the characters that many bytes
+        make, is decoded; otherwise, and for a text without ".", false and data untouched. */
     static bool XdecodePictureText(const juce::String& text, juce::MemoryBlock& data);
 };

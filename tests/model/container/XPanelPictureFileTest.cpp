@@ -65,7 +65,8 @@ TEST(PanelPictureFile, DecodesTheStoredFormOnlyWithASaneCount)
     const Case cases[] = {
         { "3.P4zQ", true },      { "P4zQ", false },          { "2097153.AAAA", false },
         { "99999999999.A", false }, { "-3.P4zQ", false },    { " 3.P4zQ", false },
-        { ".P4zQ", false },      { "0.", true },
+        { ".P4zQ", false },      { "0.", true },             { "3.P4z", false },
+        { "3.P4zQQ", false },    { "2097152.A", false },
     };
     for (const Case& c : cases)
     {

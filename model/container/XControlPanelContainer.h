@@ -1,0 +1,108 @@
+#pragma once
+// A control-panel page: one screen of widgets and drawing items on a page of fixed size, with an
+// optional page password and its two logout settings, a time-out that returns to the home page or
+// logs out, and a background colour and picture. The common base of every page kind; each kind
+// gives its element name and page sizes. Owned by its device model; message thread only, no locks.
+
+#include <juce_core/juce_core.h>
+#include "ids/XDSPDormekParameterID.h"
+#include "model/container/XNamedContainer.h"
+
+class XBrivantaPanelImageConfig;
+class XDeviceGenericParameterID;
+using DormekResultStatus = int;
+
+class XControlPanelContainer : public XUndoableContainer
+{
+public:
+    /** The one child element a page loads: "COMPONENT". */
+    static const juce::String C_allowedXMLNode[1];
+    /** The page sizes a user may pick: 800 x 600, 1000 x 750, 1200 x 900. */
+    static const juce::String C_allowSizeNames[3];
+    static const int C_allowWidthList[3];
+    static const int C_allowHeightList[3];
+    static constexpr DormekSelectionPanelTreeItems C_treeKind = 4;
+    /** Time-out of a new page, in seconds (also what a missing TIMEOUT_TIME reads as). */
+    static constexpr int C_defaultTimeout = 120;
+
+    // Attribute texts: a blank, the attribute name, an equals sign and a double quote.
+    static const juce::String C_passwordTag;      // PASSWORD
+    static const juce::String C_autoLogoutTag;    // AUTO_LOGOUT
+    static const juce::String C_timeoutLogoutTag; // TIMEOUT_LOGOUT
+    static const juce::String C_timeoutTimeTag;   // TIMEOUT_TIME
+    static const juce::String C_timeoutHomeTag;   // TIMEOUT_HOME
+    static const juce::String C_bgColorTag;       // BG_COLOR
+    static const juce::String C_imgNameTag;       // BG_IMAGE
+    static const juce::String C_imgDataTag;       // BG_IMAGE_DATA
+    static const juce::String C_imgLocationTag;   // SYS
+
+    /** COMPONENT children, tree kind 4, an 800 x 600 page and the three page sizes. */
+    XControlPanelContainer();
+    ~XControlPanelContainer() override = default;
+
+    /** Colour "transparentBlack", no image name, system image, nothing to reload; then the named
+        component's values. */
+    void XobjectInitialize() override;
+    /** The named component's copy, then (for a page target) the password and time-out settings,
+        the background colour, a copy of the picture bytes, the image name and both image flags. */
+    void XobjectClone(XBaseObject* target, bool deep) override;
+    /** The attributes, then the COMPONENT children; nothing is recorded for undo meanwhile. */
+    bool XloadXML(juce::XmlElement* element) override;
+    /** The named attributes, then the page attributes (missing ones read as a new page's). A
+        password-less page drops both logout flags. Always true for an element. */
+    bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** The attributes and ">" then the children, without a start or end tag (kinds add theirs). */
+    bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override;
+    /** The named attributes, then each page attribute under its condition; false at the first
+        failed write. */
+    bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
+    /** Of the component rows only row 2; then 70 (password), 152 and 153 with a password, 209 when
+        a time-out is armed, 201. */
+    bool XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second) override;
+    /** Rows 70, 152, 153, 201 and 209 (an entry below 1 becomes 120); the page becomes modified. */
+    bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
+
+    /** Binds the widgets' parameters to the physical devices of a compiled design. Always true;
+        status and error are not touched. */
+    virtual bool XcompilePanel(juce::HashMap<short, juce::int64>& devices, juce::HashMap<short, juce::int64>& allDevices,
+                               juce::HashMap<short, XDeviceGenericParameterID*>& genericDevices,
+                               juce::HashMap<short, DormekDSPType>& dspTypes, DormekResultStatus& status,
+                               juce::String& error);
+
+    /** Loads the picture named by the image name: from the application folder, else from the
+        built-in pictures. On success the reload flag is cleared; on failure the message is in
+        error and the picture stays. */
+    bool XloadBackgroundImageDataFromImageName(juce::String& error);
+    /** Loads the picture called name inside the application folder (a design's names are never
+        paths into the machine: no absolute path, no "..", regular files of at most 2 MiB). The
+        reload flag is not touched. */
+    bool XloadBackgroundImageDataFromFile(const juce::String& name, juce::String& error);
+
+    /** Whether the pages of owner may hold Kaltor-family controls: the KALTOR_CTL flag of a
+        Brivanta or Kaltor device definition; false for anything else and for null. */
+    static bool XisSupportKaltorControlElement(XBaseObject* owner);
+    /** Enters the page's pictures into the image list (each entry a copy); an entered picture is
+        renamed to its name in the list and becomes a system image. */
+    void XgenerateImageList(XBrivantaPanelImageConfig* images, DormekResultStatus& status, juce::String& error);
+    /** Points the DSP-type 1 and 2 Dormek parameters of every DSP widget at another device. */
+    void XupdateKaltorControlObjectTargetDeviceID(unsigned short deviceProjectID, juce::int64 deviceID);
+
+    /** Tells the listeners the background colour and image name. */
+    void XnotifyBackgroundChanged();
+
+    juce::String backgroundColour;
+    juce::MemoryBlock backgroundImageData;
+    juce::String backgroundImageName;
+    /** SYS: the picture is a system picture. */
+    bool imageLocation = false;
+    /** The image name changed and the data no longer belongs to it. */
+    bool imageReload = false;
+    juce::String password;
+    bool autoLogout = false;
+    bool timeoutLogout = false;
+    bool timeoutHome = false;
+    int timeoutTime = C_defaultTimeout;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE(XControlPanelContainer)
+};
