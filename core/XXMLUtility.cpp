@@ -370,7 +370,7 @@ const int XXMLUtility::C_maxNameCount = C_nameCount;
 const size_t XXMLUtility::C_maxAttributePairs = C_attributePairs;
 
 std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXML(const void* data, size_t size, const juce::String& source,
-                                                         juce::String* error)
+                                                         juce::String* error, size_t documentLimit)
 {
     static const juce::String operation("XparseXML");
     static const bool memorySet = (pugi::set_memory_management_functions(XMLParserMemory::allocate,
@@ -379,8 +379,8 @@ std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXML(const void* data, size_
     juce::ignoreUnused(memorySet);
     if (data == nullptr || size == 0)
         return refuseDocument(operation, "No document in " + source, error);
-    if (size > C_maxDocumentSize)
-        return refuseDocument(operation, "Document " + source + " is larger than " + juce::String((juce::int64) C_maxDocumentSize)
+    if (size > documentLimit)
+        return refuseDocument(operation, "Document " + source + " is larger than " + juce::String((juce::int64) documentLimit)
                                              + " bytes",
                               error);
 
@@ -422,19 +422,20 @@ std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXML(const void* data, size_
     return root;
 }
 
-std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXMLFile(const juce::File& file, juce::String* error)
+std::unique_ptr<juce::XmlElement> XXMLUtility::XparseXMLFile(const juce::File& file, juce::String* error,
+                                                             size_t documentLimit)
 {
     static const juce::String operation("XparseXMLFile");
     if (!file.existsAsFile())
         return refuseDocument(operation, "Cannot read " + file.getFullPathName(), error);
-    if (file.getSize() > (juce::int64) C_maxDocumentSize)
+    if (file.getSize() > (juce::int64) documentLimit)
         return refuseDocument(operation, "Document " + file.getFullPathName() + " is larger than "
-                                             + juce::String((juce::int64) C_maxDocumentSize) + " bytes",
+                                             + juce::String((juce::int64) documentLimit) + " bytes",
                               error);
     juce::MemoryBlock bytes;
     if (!file.loadFileAsData(bytes))
         return refuseDocument(operation, "Cannot read " + file.getFullPathName(), error);
-    return XparseXML(bytes.getData(), bytes.getSize(), file.getFullPathName(), error);
+    return XparseXML(bytes.getData(), bytes.getSize(), file.getFullPathName(), error, documentLimit);
 }
 
 int XXMLUtility::XatoiText(const juce::String& text)
@@ -459,6 +460,12 @@ int XXMLUtility::XretrieverDormekXMLType(const void* data, size_t size, juce::St
     juce::String notADocument;
     const std::unique_ptr<juce::XmlElement> root = XparseXML(data, size, "document header", &notADocument);
     return xreadDormekXMLType(root.get(), consoleApp, appVersion, oemID);
+}
+
+int XXMLUtility::XretrieverDormekXMLType(const juce::XmlElement* root, juce::String& consoleApp,
+                                         juce::String& appVersion, DormekOemID& oemID)
+{
+    return xreadDormekXMLType(root, consoleApp, appVersion, oemID);
 }
 
 int XXMLUtility::xreadDormekXMLType(const juce::XmlElement* root, juce::String& consoleApp, juce::String& appVersion,

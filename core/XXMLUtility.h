@@ -42,6 +42,9 @@ public:
     /** The same over the bytes of a document (the reader the file's header goes through). */
     static int XretrieverDormekXMLType(const void* data, size_t size, juce::String& consoleApp,
                                        juce::String& appVersion, DormekOemID& oemID);
+    /** The same over a document already parsed (null: 0). */
+    static int XretrieverDormekXMLType(const juce::XmlElement* root, juce::String& consoleApp,
+                                       juce::String& appVersion, DormekOemID& oemID);
 
     /** Safe saving: writes "temp_" plus the target's name beside it (a stale one is replaced), then
         moves it over the target; a failed write or move leaves the target untouched and removes the
@@ -61,11 +64,15 @@ public:
         the first counts. Non-blank text becomes text elements, as the toolkit's own reader makes
         them. Null when the bytes are not one well-formed document: the reason goes to error when
         the caller gives one (the caller then writes its own log line), else into a log line
-        naming the source. */
+        naming the source. A caller that reads one known large document may give a larger
+        documentLimit in place of C_maxDocumentSize; every other bound stays. */
     static std::unique_ptr<juce::XmlElement> XparseXML(const void* data, size_t size, const juce::String& source,
-                                                       juce::String* error = nullptr);
-    /** Reads a whole file and parses it through XparseXML, with the same failure rules. */
-    static std::unique_ptr<juce::XmlElement> XparseXMLFile(const juce::File& file, juce::String* error = nullptr);
+                                                       juce::String* error = nullptr,
+                                                       size_t documentLimit = C_maxDocumentSize);
+    /** Reads a whole file and parses it through XparseXML, with the same failure rules; a file
+        above the document limit is refused before it is read. */
+    static std::unique_ptr<juce::XmlElement> XparseXMLFile(const juce::File& file, juce::String* error = nullptr,
+                                                           size_t documentLimit = C_maxDocumentSize);
 
     /** Integer by the rules of atoi: leading blanks, one sign, the leading digits; else 0. */
     static int XatoiText(const juce::String& text);

@@ -20,6 +20,7 @@
 #include "ids/XDalmiranteDeviceID.h"
 #include "net/XDalmiranteService.h"
 #include "model/object/XDefinitionLibraryManager.h"
+#include "model/container/XControlPanelFile.h"
 #include "net/XGenericFrameReader.h"
 #include "ids/XGenericMessage.h"
 #include "ids/XGenericMessageDescription.h"
@@ -570,6 +571,33 @@ int xfuzzXMLDiagramLinks(const uint8_t* data, size_t size)
         diagram.XperformUndoAction();
     }
     diagram.XclearContainer();
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Panel file: the pages of its control device; the first child of each deleted and given back by
+// an undo; every page then writes an element that the reader takes again.
+
+int xfuzzXMLPanelFile(const uint8_t* data, size_t size)
+{
+    juce::OwnedArray<XKaltorControlPanelContainer> pages;
+    juce::String error;
+    XControlPanelFile::XloadPanelPages(data, size, pages, error);
+    const juce::File file(XSystemSetting::C_Singleton.applicationFolder + "/fuzz_panel.xml");
+    for (auto* page : pages)
+    {
+        if (!page->XgetChildren().isEmpty())
+        {
+            page->XremoveChild(page->XgetChildren().getFirst());
+            page->XperformUndoAction();
+        }
+        file.deleteFile();
+        {
+            juce::FileOutputStream stream(file);
+            xrequire(page->XupdateXML(&stream, true, false, false));
+        }
+        xrequire(XXMLUtility::XparseXMLFile(file, &error, XControlPanelFile::C_maxDocumentSize) != nullptr);
+    }
     return 0;
 }
 
@@ -1336,6 +1364,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "xml_definition_library", xfuzzXMLDefinitionLibrary },
     { "xml_generic_protocol", xfuzzXMLGenericProtocol },
     { "xml_diagram_links", xfuzzXMLDiagramLinks },
+    { "xml_panel_file", xfuzzXMLPanelFile },
     { "address_text", xfuzzAddressText },
     { "udp_framers", xfuzzUDPFramers },
     { "tcp_framers", xfuzzTCPFramers },
