@@ -3,7 +3,10 @@
 //   - loading its pages (attributes, widgets, identities, value proxies from the manager, which
 //     opens no connection for them) against the bare parse of the same file;
 //   - saving the pages into a panel file against one write of the same bytes.
-// The file lives in a temporary folder. Run (no sockets are opened):
+// Apart from these, the peak memory of loading a panel file just under its 128 MiB limit (47 pages
+// with a 2 MiB picture each): the process's resident high-water mark is reset after the file is
+// made and read after the load (counters in MiB).
+// The files live in a temporary folder. Run (no sockets are opened):
 //   build/tests/dozad_bench --benchmark_filter=PanelFile
 #include <benchmark/benchmark.h>
 
@@ -69,7 +72,52 @@ const juce::File& xpanelFile()
     juce::ignoreUnused(written);
     return temporary.getFile();
 }
+/** A line "<key>  <n> kB" of /proc/self/status, in MiB. */
+double xstatusMiB(const char* key)
+{
+    juce::StringArray lines;
+    lines.addLines(juce::File("/proc/self/status").loadFileAsString());
+    for (auto& line : lines)
+        if (line.startsWith(key))
+            return line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue() / 1024.0;
+    return 0.0;
+}
 } // namespace
+
+static void PanelFile_PeakMemoryOfTheLargestFile(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::TemporaryFile temporary(".xml");
+    {
+        juce::MemoryBlock picture(2097152);
+        juce::Random(128).fillBitsRandomly(picture.getData(), picture.getSize());
+        juce::OwnedArray<XKaltorControlPanelContainer> pages;
+        for (int p = 0; p < 47; ++p)
+        {
+            auto* page = dynamic_cast<XKaltorControlPanelContainer*>(
+                XBaseObject::XcreateObject(XKaltorControlPanelContainer::C_objectID, nullptr, nullptr));
+            page->backgroundImageName = "Page" + juce::String(p) + ".png";
+            page->backgroundImageData = picture;
+            pages.add(page);
+        }
+        juce::FileOutputStream stream(temporary.getFile());
+        if (!xwritePanel(stream, pages))
+            state.SkipWithError("the panel file was not written");
+    }
+    juce::File("/proc/self/clear_refs").replaceWithText("5");
+    const double before = xstatusMiB("VmRSS");
+    for (auto _ : state)
+    {
+        juce::OwnedArray<XKaltorControlPanelContainer> pages;
+        juce::String error;
+        if (!XControlPanelFile::XloadPanelPages(temporary.getFile(), pages, error) || pages.size() != 47)
+            state.SkipWithError("the panel file did not load");
+    }
+    state.counters["fileMiB"] = (double) temporary.getFile().getSize() / 1048576.0;
+    state.counters["residentBeforeMiB"] = before;
+    state.counters["peakMiB"] = xstatusMiB("VmHWM");
+}
+BENCHMARK(PanelFile_PeakMemoryOfTheLargestFile)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 static void PanelFile_LoadPages(benchmark::State& state)
 {
