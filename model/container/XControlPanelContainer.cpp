@@ -195,6 +195,40 @@ bool XControlPanelContainer::XupdatePropertyAttributes(DormekPropertyID id, juce
     return true;
 }
 
+XBaseObject* XControlPanelContainer::xcreatePageView(DormekObjectID id, XBaseObject* parent)
+{
+    XBaseObject* view = XBaseObject::XcreateObject(id, parent, static_cast<XBaseObject*>(this));
+    if (view != nullptr)
+        view->guiObjectID = C_noObjectID;
+    return view;
+}
+
+bool XControlPanelContainer::XcreateObjectEditor(XBaseObject* parent, DormekEditingPanelType& kind,
+                                                 juce::Array<XBaseObject*>& editors)
+{
+    kind = 0;
+    XBaseObject* editor = xcreatePageView(C_editorObjectID, parent);
+    if (editor == nullptr)
+        return false;
+    editors.add(editor);
+    return true;
+}
+
+XBaseObject* XControlPanelContainer::XcreateObjectEditorForChild(XBaseObject* parent, XBaseObject* child)
+{
+    if (!children.contains(child))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XControlPanelContainer->XcreateObjectEditorForChild: Child not found!");
+        return nullptr;
+    }
+    return xcreatePageView(C_editorObjectID, parent);
+}
+
+XBaseObject* XControlPanelContainer::XcreateControlDisplay(XBaseObject* parent)
+{
+    return xcreatePageView(C_displayObjectID, parent);
+}
+
 bool XControlPanelContainer::XcompilePanel(juce::HashMap<short, juce::int64>& devices,
                                            juce::HashMap<short, juce::int64>& allDevices,
                                            juce::HashMap<short, XDeviceGenericParameterID*>& genericDevices,

@@ -22,6 +22,9 @@ public:
     static const int C_allowWidthList[3];
     static const int C_allowHeightList[3];
     static constexpr DormekSelectionPanelTreeItems C_treeKind = 4;
+    /** Object IDs of the page's designer and of its page display. */
+    static constexpr DormekObjectID C_editorObjectID = 220008;
+    static constexpr DormekObjectID C_displayObjectID = 215000;
     /** Time-out of a new page, in seconds (also what a missing TIMEOUT_TIME reads as). */
     static constexpr int C_defaultTimeout = 120;
 
@@ -61,6 +64,18 @@ public:
     bool XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second) override;
     /** Rows 70, 152, 153, 201 and 209 (an entry below 1 becomes 120); the page becomes modified. */
     bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
+
+    /** Creates the page's designer (object ID 220008) on the given parent, without a view of its
+        own, and appends it to editors; kind becomes 0. False (logged by the factory) while no
+        designer class is registered. */
+    bool XcreateObjectEditor(XBaseObject* parent, DormekEditingPanelType& kind,
+                             juce::Array<XBaseObject*>& editors) override;
+    /** For a child of the page: the page's designer, made as XcreateObjectEditor makes it; null
+        (logged) for anything else. */
+    XBaseObject* XcreateObjectEditorForChild(XBaseObject* parent, XBaseObject* child) override;
+    /** Creates the page display (object ID 215000) of the page on the given parent, without a view
+        of its own; null while no display class is registered. */
+    virtual XBaseObject* XcreateControlDisplay(XBaseObject* parent);
 
     /** Binds the widgets' parameters to the physical devices of a compiled design. Always true;
         status and error are not touched. */
@@ -104,5 +119,9 @@ public:
     int timeoutTime = C_defaultTimeout;
 
 private:
+    /** The factory's object of id for this page (its construction argument) on parent, with no
+        view; null when the factory makes none. */
+    XBaseObject* xcreatePageView(DormekObjectID id, XBaseObject* parent);
+
     JUCE_DECLARE_NON_COPYABLE(XControlPanelContainer)
 };

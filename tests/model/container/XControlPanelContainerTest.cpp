@@ -333,3 +333,15 @@ TEST_F(ControlPanelPage, RetargetingMovesOnlyKaltorAndDalmiranteParametersOfDSPW
     }
     EXPECT_EQ(dalmirante->parameterList[0]->XgetDevicePhysicalID(), 5u);
 }
+
+TEST_F(ControlPanelPage, AnEditorForAChildIsAskedOnlyForItsOwnChildren)
+{
+    XTestLogCapture log;
+    auto page = makePage();
+    auto other = makePage();
+    auto stranger = control_test::makeWidget();
+    EXPECT_EQ(page->XcreateObjectEditorForChild(nullptr, stranger.get()), nullptr);
+    EXPECT_EQ(log.count("XControlPanelContainer->XcreateObjectEditorForChild: Child not found!"), 1);
+    EXPECT_EQ(page->XcreateObjectEditorForChild(nullptr, other.get()), nullptr);
+    EXPECT_EQ(log.count("Child not found!"), 2);
+}
