@@ -50,6 +50,14 @@ struct XRequestRecorder : XGUIComponentListener
     void XguiComponentToggleSelectRequestHandler(XBaseObject*) override { add("toggle"); }
     void XguiComponentStartMoveResizeRequestHandler() override { add("start"); }
     void XguiComponentEndMoveResizeRequestHandler() override { add("end"); }
+    void XguiComponentGainFocusRequestHandler() override { add("focus"); }
+    void XguiComponentDoubleClickRequestHandler(XBaseObject*) override { add("double"); }
+    void XguiComponentParentSelectedComponentRequestHandler(juce::Array<XBaseObject*>& views) override
+    {
+        add("listSelected");
+        for (auto* view : selectedToList)
+            views.addIfNotAlreadyThere(view);
+    }
     void XguiComponentDragRequestHandler(int dx, int dy, int dw, int dh) override
     {
         add("drag " + juce::String(dx) + " " + juce::String(dy) + " " + juce::String(dw) + " " + juce::String(dh));
@@ -63,4 +71,16 @@ struct XRequestRecorder : XGUIComponentListener
     juce::String name;
     juce::StringArray requests;
     juce::StringArray* shared = nullptr;
+    /** What XguiComponentParentSelectedComponentRequestHandler appends. */
+    juce::Array<XBaseObject*> selectedToList;
 };
+
+/** A mouse event of the main mouse source on the component, pressed at down and now at now. */
+inline juce::MouseEvent XmakeMouseEvent(juce::Component& component, juce::ModifierKeys mods,
+                                        juce::Point<float> down = {}, juce::Point<float> now = {}, int clicks = 1)
+{
+    const auto time = juce::Time::getCurrentTime();
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), now, mods,
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                            time, down, time, clicks, now != down);
+}
