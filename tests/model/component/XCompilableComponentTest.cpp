@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include "model/component/XCompilableComponent.h"
+#include "model/object/XDSPModuleDefinition.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestXML.h"
+
+namespace
+{
+/** A module of a plain DSP definition, initialised as the factory would. */
+class XTestModule : public XCompilableComponent
+{
+public:
+    explicit XTestModule(XDSPModuleDefinition& dsp)
+    {
+        XobjectInitialize();
+        definition = &dsp; // initialisation looks the definition up by object ID
+    }
+};
+
+/** Records the current-value calls it hears. */
+struct XHeard : XModuleComponentListener
+{
+    void XcurrentValueUpdatedHandler(unsigned int key, bool all) override { calls.add({ (int) key, all }); }
+    void XnumOfFrequencyBandUpdatedHandler(unsigned int) override {}
+    void XmoduleResourceUpdateRequestHandler(XBaseObject*) override {}
+    juce::Array<std::pair<int, bool>> calls;
+};
+
+struct XDefinition
+{
+    XDefinition(const char* definitionName, bool noPreset = false)
+    {
+        dsp.name = definitionName;
+        dsp.noPreset = noPreset;
+    }
+    XDSPModuleDefinition dsp;
+};
+
+/** Gives the module a current-value set with the keys, each holding key * 10. */
+void xgiveCurrentValues(XCompilableComponent& module, std::initializer_list<int> keys)
+{
+    module.currentValueSet = std::make_unique<XModulePreset>();
+    module.currentValueSet->presetID = XCompilableComponent::C_currentValuePresetID;
+    for (int key : keys)
+    {
+        juce::var v(key * 10);
+        module.currentValueSet->XsetValue(key, v);
+    }
+}
+
+int xfilledSlots(const XCompilableComponent& module)
+{
+    int n = 0;
+    for (auto& slot : module.presets)
+        n += slot != nullptr ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST(XCompilableComponent, CopyingBetweenSlotsFollowsTheSourceSlot)
+{
+    XDefinition eq("EQ");
+    struct XSlotCase
+    {
+        bool sourceFilled;
+        bool sourceHasValues;
+        unsigned short from, to;
+        bool result;
+        bool destinationAfter;
+    };
+    const XSlotCase cases[] = {
+        { true, true, 3, 4, true, true },     // copied, the slot created
+        { false, false, 3, 4, true, false },  // an empty source slot empties the destination
+        { true, false, 3, 4, true, false },   // so does a preset without values
+        { true, true, 250, 4, true, false },  // and a source beyond the slots
+        { true, true, 3, 200, false, true },  // a destination beyond the slots is refused
+    };
+    for (const auto& c : cases)
+    {
+        XTestModule module(eq.dsp);
+        if (c.sourceFilled)
+        {
+            module.xcreateEmptyPreset(3);
+            juce::var v(7);
+            if (c.sourceHasValues)
+                module.presets[3]->XsetValue(0x01000005, v);
+        }
+        module.xcreateEmptyPreset(4);
+        juce::var old(1);
+        module.presets[4]->XsetValue(9, old);
+
+        EXPECT_EQ(module.XcopyPreset(c.from, c.to), c.result) << c.from << "->" << c.to;
+        ASSERT_EQ(module.presets[4] != nullptr, c.destinationAfter) << c.from << "->" << c.to;
+        if (c.destinationAfter && c.result)
+        {
+            EXPECT_EQ(module.presets[4]->XgetKeys(), juce::Array<unsigned int>({ 0x01000005u }));
+            EXPECT_EQ(module.presets[4]->presetID, 4);
+        }
+    }
+}
+
+TEST(XCompilableComponent, StoringCurrentValuesAsAPreset)
+{
+    XTestLogCapture log;
+    XDefinition eq("EQ"), fixed("Meter", true);
+
+    XTestModule module(eq.dsp);
+    EXPECT_FALSE(module.XsetCurrentValueToPreset(5));
+    EXPECT_EQ(log.count("XCompilableComponent::XsetCurrentValueToPreset: Current value does not exists!"), 1);
+
+    xgiveCurrentValues(module, { 1, 2 });
+    EXPECT_TRUE(module.XsetCurrentValueToPreset(199));
+    ASSERT_NE(module.presets[199], nullptr);
+    EXPECT_EQ(module.presets[199]->presetID, 199);
+    EXPECT_EQ(module.presets[199]->XgetNumValues(), 2);
+
+    EXPECT_FALSE(module.XsetCurrentValueToPreset(200));
+    EXPECT_EQ(xfilledSlots(module), 1);
+    EXPECT_EQ(log.count("XCompilableComponent::xcreateEmptyPreset: Invalid Preset ID:200"), 1);
+    EXPECT_EQ(log.count("XCompilableComponent::XsetCurrentValueToPreset: Error copying Preset ID:200"), 1);
+
+    XTestModule noPreset(fixed.dsp);
+    xgiveCurrentValues(noPreset, { 1 });
+    EXPECT_TRUE(noPreset.XsetCurrentValueToPreset(3));
+    EXPECT_EQ(xfilledSlots(noPreset), 0);
+}
+
+TEST(XCompilableComponent, TheCopyBufferCarriesTheShapeAndPastesOnlyOntoTheSameShape)
+{
+    XDefinition eq("EQ"), other("EQ2");
+    XTestModule source(eq.dsp);
+    source.numInGroup = 4;
+    source.numOutGroup = 2;
+    xgiveCurrentValues(source, { 1, 2 });
+    ASSERT_TRUE(source.XsetCurrentValueToParamCopyBuffer());
+    auto& buffer = XModuleParamCopyBuffer::XgetGlobal();
+    EXPECT_EQ(buffer.definitionName, "EQ");
+    EXPECT_EQ(buffer.numInGroup, 4);
+    EXPECT_EQ(buffer.numOutGroup, 2);
+    EXPECT_EQ(buffer.auxCount, 0);
+    EXPECT_EQ(buffer.XgetNumValues(), 2);
+
+    struct XPasteCase
+    {
+        XDSPModuleDefinition* dsp;
+        int inGroups, outGroups, aux;
+        bool pasted;
+    };
+    const XPasteCase cases[] = {
+        { &eq.dsp, 4, 2, 0, true },  { &eq.dsp, 8, 2, 0, false }, { &eq.dsp, 4, 1, 0, false },
+        { &eq.dsp, 4, 2, 3, false }, { &other.dsp, 4, 2, 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        XTestModule target(*c.dsp);
+        target.numInGroup = c.inGroups;
+        target.numOutGroup = c.outGroups;
+        target.auxCount = c.aux;
+        xgiveCurrentValues(target, { 2, 3 });
+        target.currentValueSet->XfindValue(2)->value = 99;
+        XHeard heard;
+        target.XaddModuleListener(&heard);
+        EXPECT_EQ(target.XapplyParamCopyBuffer(), c.pasted) << c.inGroups << c.outGroups << c.aux;
+        EXPECT_EQ(target.currentValueSet->XfindValue(2)->value, juce::var(c.pasted ? 20 : 99));
+        EXPECT_EQ(target.currentValueSet->XgetNumValues(), 2);
+        EXPECT_EQ(heard.calls.size(), c.pasted ? 1 : 0);
+        if (c.pasted)
+            EXPECT_EQ(heard.calls[0], std::make_pair(0, true));
+    }
+}
+
+TEST(XCompilableComponent, PresetChildrenFillTheCurrentValuesAndSlots)
+{
+    XTestAppFolder app;
+    XTestLogCapture log;
+    XDefinition eq("EQ");
+    struct XElementCase
+    {
+        const char* element;
+        bool loads;
+        bool currentValues;
+        int slot70Values;
+    };
+    const XElementCase cases[] = {
+        { "<M><PRESET ID=\"70\"><DSP_V P=\"1\"/></PRESET></M>", true, true, -1 },
+        { "<M DSP_TYPE=\"0\"><preset ID=\"70\"><DSP_V P=\"1\"/></preset></M>", true, true, -1 },
+        { "<M DSP_TYPE=\"1\"><PRESET ID=\"70\"><DSP_V P=\"1\"/></PRESET></M>", true, false, 1 },
+        { "<M DSP_TYPE=\"1\"><PRESET ID=\"70\"/><PRESET ID=\"70\"><DSP_V P=\"1\"/><DSP_V P=\"2\"/></PRESET></M>",
+          true, false, 2 },
+        { "<M><PRESET ID=\"200\"/></M>", false, false, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        auto element = XtestParseXML(juce::String(c.element));
+        ASSERT_NE(element, nullptr);
+        XTestModule module(eq.dsp);
+        EXPECT_EQ(module.XloadXML(element.get()), c.loads) << c.element;
+        EXPECT_EQ(module.currentValueSet != nullptr, c.currentValues) << c.element;
+        EXPECT_EQ(module.presets[70] == nullptr ? -1 : module.presets[70]->XgetNumValues(), c.slot70Values)
+            << c.element;
+        if (!c.loads || !c.currentValues)
+            continue;
+        const auto file = app.file("module.xml");
+        file.deleteFile();
+        {
+            juce::FileOutputStream stream(file);
+            ASSERT_TRUE(module.XupdateXML(&stream, true, false, false));
+        }
+        EXPECT_TRUE(file.loadFileAsString().contains(
+            "\n<PRESET DEF_ID=\"230000\" ID=\"1000\">\n<DSP_V MT=\"0\" C=\"0\" A=\"0\" P=\"1\" V=\"0\"></DSP_V>\n</PRESET>"))
+            << file.loadFileAsString();
+    }
+    EXPECT_EQ(log.count("XCompilableComponent->XloadXML: Invalid Preset id:200"), 1);
+}
