@@ -4,6 +4,7 @@
 #include "model/component/XIO.h"
 #include "model/component/XLink.h"
 #include "model/object/XDSPModuleDefinition.h"
+#include "model/object/XParameterDefinition.h"
 
 const juce::String XCompilableComponent::C_moduleDSPTypeTag(" DSP_TYPE=\"");
 const juce::String XCompilableComponent::C_spaceString(" ");
@@ -97,6 +98,8 @@ bool XCompilableComponent::XloadXML(juce::XmlElement* element)
 
     if (currentValueSet != nullptr)
         xsetCurrentValueSignature();
+    else
+        xreGenerateCurrentValueList(true, false, 0);
 
     for (auto* child : element->getChildIterator())
     {
@@ -197,14 +200,101 @@ void XCompilableComponent::XnotifyCurrentValueUpdated(unsigned int key, bool all
     }
 }
 
-bool XCompilableComponent::XgetCurrentValue(unsigned int, juce::var&)
+bool XCompilableComponent::XgetCurrentValue(unsigned int key, juce::var& value)
 {
-    return false;
+    auto* held = currentValueSet != nullptr ? currentValueSet->XfindValue(key) : nullptr;
+    if (held == nullptr)
+        return false;
+    value = held->XgetValue();
+    return true;
 }
 
-bool XCompilableComponent::XsetCurrentValue(unsigned int, const juce::var&)
+bool XCompilableComponent::XsetCurrentValue(unsigned int key, const juce::var& value)
 {
-    return false;
+    if (currentValueSet == nullptr)
+        return false;
+    juce::var copy(value);
+    return currentValueSet->XsetValue((int) key, copy);
+}
+
+void XCompilableComponent::XgetCurrentValueShape(int& channels, int& auxRange, int& parameterCount) const
+{
+    channels = juce::jmax(1, numInGroup);
+    auxRange = juce::jmax(1, numOutGroup >= 1 ? numOutGroup : auxCount);
+    auto* dsp = XgetDSPModuleDefinition();
+    parameterCount = dsp != nullptr ? dsp->parameterOrder.size() : 0;
+}
+
+void XCompilableComponent::xreGenerateCurrentValueList(bool reset, bool, unsigned long long)
+{
+    auto* dsp = XgetDSPModuleDefinition();
+    if (dsp == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XCompilableComponent::xreGenerateCurrentValueList: Module definition not found");
+        return;
+    }
+    int channels = 0, auxRange = 0, parameterCount = 0;
+    XgetCurrentValueShape(channels, auxRange, parameterCount);
+    const bool inPlace = currentValueSet != nullptr && signatureInGroups == channels
+                         && signatureOutGroups == auxRange && signatureParamCount == parameterCount;
+    std::unique_ptr<XModulePreset> built = inPlace ? nullptr : xmakePreset(C_currentValuePresetID);
+
+    for (int channel = 0; channel <= channels; ++channel)
+    {
+        const bool moduleRound = channel == channels;
+        for (int aux = 0; aux < auxRange; ++aux)
+        {
+            for (auto id : dsp->parameterOrder)
+            {
+                auto* parameter = dsp->XgetParameter((unsigned char) id);
+                if (parameter == nullptr)
+                {
+                    XLogger::Xlog(XLOG_ERROR, "XCompilableComponent::xreGenerateCurrentValueList: Not able to locate "
+                                              "parameter Definition for ID:" + juce::String((int) (unsigned char) id));
+                    continue;
+                }
+                if (parameter->nonCurrentValue)
+                    continue;
+                int channelByte = -1;
+                switch (parameter->duplicatePolicy)
+                {
+                    case 1: channelByte = moduleRound && aux == 0 ? 0xFF : -1; break;
+                    case 2: channelByte = !moduleRound && aux == 0 ? channel : -1; break;
+                    case 3: channelByte = moduleRound ? 0xFF : -1; break;
+                    case 4: channelByte = moduleRound ? 0 : -1; break;
+                    case 5: channelByte = !moduleRound ? channel : -1; break;
+                    default: break;
+                }
+                if (channelByte < 0)
+                    continue;
+                const unsigned int key = XModuleValue::XmakeParamKey(parameter->modType, (unsigned char) channelByte,
+                                                                     (unsigned char) aux, (unsigned char) id);
+                juce::var value = parameter->defaultValue;
+                if (inPlace)
+                {
+                    if (currentValueSet->XfindValue(key) == nullptr || reset)
+                        currentValueSet->XsetValue((int) key, value);
+                    continue;
+                }
+                auto kept = currentValueSet != nullptr ? currentValueSet->XtakeValue(key) : nullptr;
+                if (kept != nullptr && reset)
+                    kept->XsetValue(value);
+                if (kept != nullptr)
+                    built->XputValue(std::move(kept));
+                else
+                    built->XsetValue((int) key, value);
+            }
+        }
+    }
+    if (inPlace)
+        return;
+    currentValueSet = std::move(built);
+    signatureInGroups = channels;
+    signatureOutGroups = auxRange;
+    signatureParamCount = parameterCount;
+    for (auto& preset : presets)
+        if (preset != nullptr)
+            preset->XcleanupPresetValueSet(currentValueSet.get());
 }
 
 //==================================================================================================

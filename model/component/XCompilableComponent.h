@@ -66,8 +66,8 @@ public:
     /** The current value under the key; false when the module keeps no current values or none
         under the key. */
     virtual bool XgetCurrentValue(unsigned int key, juce::var& value);
-    /** Stores the value under the key; false when the module keeps no current values or refuses the
-        value (the module says why). */
+    /** Stores (sets or adds) the value under the key; false when the module keeps no current
+        values or refuses the value (the module says why). The caller tells the listeners. */
     virtual bool XsetCurrentValue(unsigned int key, const juce::var& value);
 
     // ------------------------------------------------------------------ presets
@@ -86,6 +86,15 @@ public:
         buffer's values go into the current values it holds, the listeners hear (0, true) and the
         parent is marked modified. False (nothing changed) otherwise. */
     bool XapplyParamCopyBuffer();
+
+    // ------------------------------------------------------------------ current values
+    /** Builds the current-value set for the module's shape, one value per parameter instance as
+        the duplicate policy says: in place when the shape is unchanged, else as a new set that
+        keeps the values of surviving keys, after which every preset is trimmed to it. reset sets
+        every instance to its default. Live values from a device are not taken yet. */
+    void xreGenerateCurrentValueList(bool reset, bool fromProxies, unsigned long long deviceID);
+    /** The shape: channel count, aux range and the definition's parameter count. */
+    void XgetCurrentValueShape(int& channels, int& auxRange, int& parameterCount) const;
 
     /** The DSP module definition of the module, or null. */
     const class XDSPModuleDefinition* XgetDSPModuleDefinition() const;

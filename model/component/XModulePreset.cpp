@@ -161,6 +161,24 @@ XModuleValue* XModulePreset::XfindValue(unsigned int key) const
     return it == values.end() ? nullptr : it->second.get();
 }
 
+std::unique_ptr<XModuleValue> XModulePreset::XtakeValue(unsigned int key)
+{
+    auto it = values.find(key);
+    if (it == values.end())
+        return nullptr;
+    auto taken = std::move(it->second);
+    values.erase(it);
+    return taken;
+}
+
+void XModulePreset::XputValue(std::unique_ptr<XModuleValue> value)
+{
+    if (value == nullptr)
+        return;
+    const unsigned int key = value->XgenerateParamKey();
+    values[key] = std::move(value);
+}
+
 void XModulePreset::XclearValues()
 {
     values.clear();

@@ -52,6 +52,10 @@ public:
 
     /** The value under the key, or null. Owned by this preset. */
     XModuleValue* XfindValue(unsigned int key) const;
+    /** Takes the value under the key out of the preset; null when none. */
+    std::unique_ptr<XModuleValue> XtakeValue(unsigned int key);
+    /** Puts an owned value under its key, replacing one held there. */
+    void XputValue(std::unique_ptr<XModuleValue> value);
     /** Deletes every value. */
     void XclearValues();
     int XgetNumValues() const { return (int) values.size(); }

@@ -174,42 +174,132 @@ TEST(XCompilableComponent, PresetChildrenFillTheCurrentValuesAndSlots)
 {
     XTestAppFolder app;
     XTestLogCapture log;
-    XDefinition eq("EQ");
+    // Parameter 1 once per aux index on channel 0: its one instance here has key 1.
+    auto definition = XtestParseXML(juce::String("<DEFINITION ID=\"7\" NAME=\"EQ\"><DSP_PARAMETER ID=\"1\" "
+                                                 "NAME=\"gain\" DUPLICATE_POLICY=\"AUX_CHNL0\"/></DEFINITION>"));
+    XDSPModuleDefinition eq;
+    ASSERT_EQ(eq.XloadXML(definition.get()), 7u);
     struct XElementCase
     {
         const char* element;
         bool loads;
-        bool currentValues;
-        int slot70Values;
+        bool storedCurrentValues; // else built from the definition
+        int slot70Values;         // -1: no preset in slot 70
     };
     const XElementCase cases[] = {
-        { "<M><PRESET ID=\"70\"><DSP_V P=\"1\"/></PRESET></M>", true, true, -1 },
-        { "<M DSP_TYPE=\"0\"><preset ID=\"70\"><DSP_V P=\"1\"/></preset></M>", true, true, -1 },
+        { "<M><PRESET ID=\"70\"><DSP_V P=\"1\" V=\"3\"/></PRESET></M>", true, true, -1 },
+        { "<M DSP_TYPE=\"0\"><preset ID=\"70\"><DSP_V P=\"1\" V=\"3\"/></preset></M>", true, true, -1 },
         { "<M DSP_TYPE=\"1\"><PRESET ID=\"70\"><DSP_V P=\"1\"/></PRESET></M>", true, false, 1 },
+        // the second replaces the first; the built set trims key 2 away
         { "<M DSP_TYPE=\"1\"><PRESET ID=\"70\"/><PRESET ID=\"70\"><DSP_V P=\"1\"/><DSP_V P=\"2\"/></PRESET></M>",
-          true, false, 2 },
+          true, false, 1 },
         { "<M><PRESET ID=\"200\"/></M>", false, false, -1 },
     };
     for (const auto& c : cases)
     {
         auto element = XtestParseXML(juce::String(c.element));
         ASSERT_NE(element, nullptr);
-        XTestModule module(eq.dsp);
+        XTestModule module(eq);
         EXPECT_EQ(module.XloadXML(element.get()), c.loads) << c.element;
-        EXPECT_EQ(module.currentValueSet != nullptr, c.currentValues) << c.element;
         EXPECT_EQ(module.presets[70] == nullptr ? -1 : module.presets[70]->XgetNumValues(), c.slot70Values)
             << c.element;
-        if (!c.loads || !c.currentValues)
+        if (!c.loads)
             continue;
+        ASSERT_NE(module.currentValueSet, nullptr) << c.element;
+        juce::var value;
+        ASSERT_TRUE(module.XgetCurrentValue(1, value)) << c.element;
+        EXPECT_EQ(value, juce::var(c.storedCurrentValues ? 3 : 0)) << c.element;
+
         const auto file = app.file("module.xml");
         file.deleteFile();
         {
             juce::FileOutputStream stream(file);
             ASSERT_TRUE(module.XupdateXML(&stream, true, false, false));
         }
-        EXPECT_TRUE(file.loadFileAsString().contains(
-            "\n<PRESET DEF_ID=\"230000\" ID=\"1000\">\n<DSP_V MT=\"0\" C=\"0\" A=\"0\" P=\"1\" V=\"0\"></DSP_V>\n</PRESET>"))
-            << file.loadFileAsString();
+        const juce::String written = file.loadFileAsString();
+        EXPECT_TRUE(written.contains("\n<PRESET DEF_ID=\"230000\" ID=\"1000\">\n<DSP_V MT=\"0\" C=\"0\" A=\"0\" P=\"1\" V=\""
+                                     + juce::String(c.storedCurrentValues ? 3 : 0) + "\"></DSP_V>\n</PRESET>"))
+            << written;
+        EXPECT_EQ(written.contains("ID=\"70\""), c.slot70Values >= 0) << written;
     }
     EXPECT_EQ(log.count("XCompilableComponent->XloadXML: Invalid Preset id:200"), 1);
+}
+
+namespace
+{
+/** A DSP module definition read from its library element: parameter 7 of the given policy and
+    mod type with default 5, and parameter 9 that holds no current value. */
+std::unique_ptr<XDSPModuleDefinition> xpolicyDefinition(const char* policy, int modType)
+{
+    const juce::String text = "<DEFINITION ID=\"7\" NAME=\"Pol\"><DSP_PARAMETER ID=\"7\" NAME=\"gain\" DEFAULT=\"5\""
+                              " DUPLICATE_POLICY=\"" + juce::String(policy) + "\" MODTYPE=\"" + juce::String(modType)
+                              + "\"/><DSP_PARAMETER ID=\"9\" NAME=\"meter\" DUPLICATE_POLICY=\"MODULE\""
+                                " NON_CURRENT_VALUE_PARAM=\"TRUE\"/></DEFINITION>";
+    auto element = XtestParseXML(text);
+    auto dsp = std::make_unique<XDSPModuleDefinition>();
+    EXPECT_EQ(dsp->XloadXML(element.get()), 7u);
+    return dsp;
+}
+} // namespace
+
+TEST(XCompilableComponent, TheCurrentValueSetHasOneValuePerInstanceOfEachPolicy)
+{
+    struct XPolicyCase
+    {
+        const char* policy;
+        int modType;
+        juce::Array<unsigned int> keys; // over 2 channels and 3 aux indices
+    };
+    const XPolicyCase cases[] = {
+        { "CHANNEL_AUX", 0, { 0x00000007, 0x00000107, 0x00000207, 0x00010007, 0x00010107, 0x00010207 } },
+        { "MODULE", 1, { 0x01FF0007 } },
+        { "CHANNEL", 2, { 0x02000007, 0x02010007 } },
+        { "AUX", 0, { 0x00FF0007, 0x00FF0107, 0x00FF0207 } },
+        { "AUX_CHNL0", 0, { 0x00000007, 0x00000107, 0x00000207 } },
+        { "NONE", 0, {} },
+        { "whatever", 0, {} },
+    };
+    for (const auto& c : cases)
+    {
+        auto dsp = xpolicyDefinition(c.policy, c.modType);
+        XTestModule module(*dsp);
+        module.numInGroup = 2;
+        module.auxCount = 3;
+        module.xreGenerateCurrentValueList(false, false, 0);
+        ASSERT_NE(module.currentValueSet, nullptr) << c.policy;
+        auto keys = module.currentValueSet->XgetKeys();
+        keys.sort();
+        EXPECT_EQ(keys, c.keys) << c.policy;
+        for (auto key : keys)
+            EXPECT_EQ(module.currentValueSet->XfindValue(key)->XgetValue(), juce::var(5)) << c.policy;
+        EXPECT_EQ(module.currentValueSet->presetID, 1000);
+    }
+}
+
+TEST(XCompilableComponent, ChangingTheGroupsRebuildsTheSetKeepingSurvivorsAndTrimsEveryPreset)
+{
+    auto dsp = xpolicyDefinition("CHANNEL", 0);
+    XTestModule module(*dsp);
+    module.numInGroup = 2;
+    module.xreGenerateCurrentValueList(false, false, 0);
+    juce::var changed(11);
+    ASSERT_TRUE(module.XsetCurrentValue(0x00010007, changed));
+    module.numInGroup = 4;
+    module.xreGenerateCurrentValueList(false, false, 0);
+    EXPECT_EQ(module.currentValueSet->XgetNumValues(), 4);
+    for (unsigned short slot : { 0, 199 })
+        ASSERT_TRUE(module.XsetCurrentValueToPreset(slot));
+
+    module.numInGroup = 2;
+    module.xreGenerateCurrentValueList(false, false, 0);
+    EXPECT_EQ(module.currentValueSet->XgetNumValues(), 2);
+    juce::var value;
+    ASSERT_TRUE(module.XgetCurrentValue(0x00010007, value));
+    EXPECT_EQ(value, juce::var(11));
+    for (unsigned short slot : { 0, 199 })
+        EXPECT_EQ(module.presets[slot]->XgetNumValues(), 2) << slot;
+
+    module.xreGenerateCurrentValueList(true, false, 0); // same shape: reset in place
+    ASSERT_TRUE(module.XgetCurrentValue(0x00010007, value));
+    EXPECT_EQ(value, juce::var(5));
 }
