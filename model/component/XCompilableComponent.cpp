@@ -5,6 +5,9 @@
 #include "model/component/XLink.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "model/object/XParameterDefinition.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "proxy/XDSPProxy.h"
+#include "proxy/XDSPProxyManager.h"
 
 const juce::String XCompilableComponent::C_moduleDSPTypeTag(" DSP_TYPE=\"");
 const juce::String XCompilableComponent::C_spaceString(" ");
@@ -169,6 +172,30 @@ bool XCompilableComponent::XcheckLinkLoop(XComponent* start, bool flag, unsigned
     return true;
 }
 
+int XCompilableComponent::XdetermineKaltorProcessType(int valueDataType)
+{
+    return valueDataType == X_VALUE_TYPE_BINARY ? KALTOR_PROCESS_DSP_BINARY : KALTOR_PROCESS_DSP;
+}
+
+namespace
+{
+/** The cached value of the device's proxy of the identity, when the device has one. The proxy is
+    held while its value is copied: a cleanup pass could delete it once the manager's lock is let go. */
+bool xcopyLiveValue(unsigned long long deviceID, XDSPDormekParameterID& id, juce::var& value)
+{
+    auto* manager = XDSPProxyManager::XgetInstance();
+    const auto deviceKey = (long long) deviceID;
+    if (manager == nullptr || !manager->XhasDSPProxy(deviceKey, &id))
+        return false;
+    XDSPProxy* proxy = manager->XholdDSPProxyObject(deviceKey, &id);
+    if (proxy == nullptr)
+        return false;
+    value = proxy->XgetCachedValue();
+    proxy->XdecreaseUseCount();
+    return true;
+}
+} // namespace
+
 const juce::String& XCompilableComponent::XgetModuleDefinitionName()
 {
     static const juce::String empty;
@@ -225,7 +252,7 @@ void XCompilableComponent::XgetCurrentValueShape(int& channels, int& auxRange, i
     parameterCount = dsp != nullptr ? dsp->parameterOrder.size() : 0;
 }
 
-void XCompilableComponent::xreGenerateCurrentValueList(bool reset, bool, unsigned long long)
+void XCompilableComponent::xreGenerateCurrentValueList(bool reset, bool fromProxies, unsigned long long deviceID)
 {
     auto* dsp = XgetDSPModuleDefinition();
     if (dsp == nullptr)
@@ -238,6 +265,11 @@ void XCompilableComponent::xreGenerateCurrentValueList(bool reset, bool, unsigne
     const bool inPlace = currentValueSet != nullptr && signatureInGroups == channels
                          && signatureOutGroups == auxRange && signatureParamCount == parameterCount;
     std::unique_ptr<XModulePreset> built = inPlace ? nullptr : xmakePreset(C_currentValuePresetID);
+    const bool live = fromProxies && !reset && deviceID != 0;
+    const bool setLive = fromProxies && deviceID != 0;
+    XDSPDormekParameterID liveID;
+    liveID.moduleDescription.moduleDefinitionName = dsp->name;
+    liveID.dspType = (DormekDSPType) dspDeviceType;
 
     for (int channel = 0; channel <= channels; ++channel)
     {
@@ -270,9 +302,21 @@ void XCompilableComponent::xreGenerateCurrentValueList(bool reset, bool, unsigne
                 const unsigned int key = XModuleValue::XmakeParamKey(parameter->modType, (unsigned char) channelByte,
                                                                      (unsigned char) aux, (unsigned char) id);
                 juce::var value = parameter->defaultValue;
+                if (live && parameter->modType != 1)
+                {
+                    liveID.moduleDescription.devicePhysicalID = deviceID;
+                    liveID.moduleDescription.modulePermID = componentID;
+                    liveID.paramDescription.modType = parameter->modType;
+                    liveID.paramDescription.channelID = (unsigned char) channelByte;
+                    liveID.paramDescription.auxID = (unsigned char) aux;
+                    liveID.paramDescription.paramID = (unsigned char) id;
+                    liveID.processType = (XKaltorProcessType) XdetermineKaltorProcessType(parameter->valueType);
+                    liveID.XregenerateProxyKey();
+                    xcopyLiveValue(deviceID, liveID, value);
+                }
                 if (inPlace)
                 {
-                    if (currentValueSet->XfindValue(key) == nullptr || reset)
+                    if (currentValueSet->XfindValue(key) == nullptr || reset || setLive)
                         currentValueSet->XsetValue((int) key, value);
                     continue;
                 }

@@ -52,6 +52,9 @@ public:
     virtual const juce::String& XgetModuleDefinitionName();
     virtual int XgetCoreNumber() { return 0; }
     virtual int XgetDSPDeviceType() { return dspDeviceType; }
+    /** The process type of a parameter of this value type on a Kaltor device: DSP modules answer
+        2 for binary values and 0 otherwise, control-logic blocks 1. */
+    virtual int XdetermineKaltorProcessType(int valueDataType);
     /** The module's editing attributes; the kinds that have them create them on first use. */
     virtual XComponentEditingAttributes* XcreateEditingAttributes() { return editingAttributes.get(); }
 
@@ -91,7 +94,8 @@ public:
     /** Builds the current-value set for the module's shape, one value per parameter instance as
         the duplicate policy says: in place when the shape is unchanged, else as a new set that
         keeps the values of surviving keys, after which every preset is trimmed to it. reset sets
-        every instance to its default. Live values from a device are not taken yet. */
+        every instance to its default. With fromProxies (and not reset) and a device ID, each instance
+        takes the value of the device's existing value proxy (none is created), except mod type 1. */
     void xreGenerateCurrentValueList(bool reset, bool fromProxies, unsigned long long deviceID);
     /** The shape: channel count, aux range and the definition's parameter count. */
     void XgetCurrentValueShape(int& channels, int& auxRange, int& parameterCount) const;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include "model/component/XCompilableComponent.h"
 #include "model/object/XDSPModuleDefinition.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "proxy/XDSPProxy.h"
+#include "proxy/XDSPProxyManager.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XTestXML.h"
@@ -302,4 +305,87 @@ TEST(XCompilableComponent, ChangingTheGroupsRebuildsTheSetKeepingSurvivorsAndTri
     module.xreGenerateCurrentValueList(true, false, 0); // same shape: reset in place
     ASSERT_TRUE(module.XgetCurrentValue(0x00010007, value));
     EXPECT_EQ(value, juce::var(5));
+}
+
+TEST(XCompilableComponent, CloningCopiesTypeAuxCurrentValuesAndEverySlot)
+{
+    XDefinition eq("EQ");
+    XTestModule source(eq.dsp);
+    source.dspDeviceType = 2;
+    source.auxCount = 3;
+    xgiveCurrentValues(source, { 1, 2 });
+    for (unsigned short slot : { 0, 5 })
+        ASSERT_TRUE(source.XsetCurrentValueToPreset(slot));
+
+    XTestModule target(eq.dsp);
+    target.xcreateEmptyPreset(7);
+    source.XobjectClone(&target, false);
+    EXPECT_EQ(target.dspDeviceType, 2);
+    EXPECT_EQ(target.auxCount, 3);
+    ASSERT_NE(target.currentValueSet, nullptr);
+    EXPECT_NE(target.currentValueSet.get(), source.currentValueSet.get());
+    EXPECT_EQ(target.currentValueSet->presetID, 1000);
+    EXPECT_EQ(target.currentValueSet->parent, &target);
+    EXPECT_EQ(target.currentValueSet->XgetNumValues(), 2);
+    EXPECT_EQ(xfilledSlots(target), 2);
+    EXPECT_EQ(target.presets[5]->presetID, 5);
+    EXPECT_EQ(target.presets[5]->XgetNumValues(), 2);
+
+    XTestModule empty(eq.dsp);
+    empty.XobjectClone(&target, false);
+    EXPECT_EQ(target.currentValueSet, nullptr);
+    EXPECT_EQ(xfilledSlots(target), 0);
+}
+
+TEST(XCompilableComponent, LiveValuesComeFromTheDevicesExistingProxiesExceptModType1)
+{
+    auto element = XtestParseXML(juce::String(
+        "<DEFINITION ID=\"7\" NAME=\"Gain\"><DSP_PARAMETER ID=\"7\" NAME=\"gain\" DEFAULT=\"5\" DUPLICATE_POLICY=\"CHANNEL\"/>"
+        "<DSP_PARAMETER ID=\"8\" NAME=\"meter\" DEFAULT=\"6\" MODTYPE=\"1\" DUPLICATE_POLICY=\"MODULE\"/>"
+        "<DSP_PARAMETER ID=\"9\" NAME=\"trim\" DEFAULT=\"7\" DUPLICATE_POLICY=\"MODULE\"/></DEFINITION>"));
+    XDSPModuleDefinition gain;
+    ASSERT_EQ(gain.XloadXML(element.get()), 7u);
+    XTestModule module(gain);
+    module.componentID = 12;
+    module.dspDeviceType = DORMEK_DSP_TYPE_KALTOR;
+    module.xreGenerateCurrentValueList(false, false, 0);
+
+    // The device has proxies of parameters 7 and 8 (not of 9), as the value road makes them.
+    const unsigned long long deviceID = 0x00A1B2C3D4E5ull;
+    auto* manager = XDSPProxyManager::XgetInstance();
+    juce::Array<XDSPProxy*> proxies;
+    for (auto [modType, channel, paramID, live] : { std::make_tuple(0, 0, 7, 42), std::make_tuple(1, 0xFF, 8, 43) })
+    {
+        XDSPDormekParameterID id;
+        id.moduleDescription.moduleDefinitionName = "Gain";
+        id.moduleDescription.devicePhysicalID = deviceID;
+        id.moduleDescription.modulePermID = 12;
+        id.dspType = DORMEK_DSP_TYPE_KALTOR;
+        id.paramDescription.modType = (unsigned char) modType;
+        id.paramDescription.channelID = (unsigned char) channel;
+        id.paramDescription.paramID = (unsigned char) paramID;
+        id.XregenerateProxyKey();
+        auto* proxy = manager->XgetDSPProxyObject((long long) deviceID, &id);
+        ASSERT_NE(proxy, nullptr);
+        juce::var value(live);
+        proxy->XupdateUIObject(value);
+        proxies.add(proxy);
+    }
+    const int countBefore = manager->XgetDSPProxyCount((long long) deviceID);
+    const int useBefore = proxies[0]->XgetUseCount();
+
+    module.xreGenerateCurrentValueList(false, true, deviceID);
+    struct XLive
+    {
+        unsigned int key;
+        int value;
+    };
+    for (const auto& c : { XLive { 0x00000007, 42 }, XLive { 0x01FF0008, 6 }, XLive { 0x00FF0009, 7 } })
+    {
+        juce::var value;
+        ASSERT_TRUE(module.XgetCurrentValue(c.key, value)) << c.key;
+        EXPECT_EQ(value, juce::var(c.value)) << c.key;
+    }
+    EXPECT_EQ(manager->XgetDSPProxyCount((long long) deviceID), countBefore); // none created
+    EXPECT_EQ(proxies[0]->XgetUseCount(), useBefore);                         // hold released
 }
