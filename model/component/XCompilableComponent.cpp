@@ -1,4 +1,5 @@
 #include "model/component/XCompilableComponent.h"
+#include <cmath>
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XIO.h"
@@ -242,6 +243,35 @@ bool XCompilableComponent::XsetCurrentValue(unsigned int key, const juce::var& v
         return false;
     juce::var copy(value);
     return currentValueSet->XsetValue((int) key, copy);
+}
+
+bool XCompilableComponent::XsetCurrentValue(unsigned char modType, unsigned char channel, unsigned char aux,
+                                            unsigned char paramID, juce::var& value)
+{
+    if (currentValueSet == nullptr)
+        return false;
+    currentValueSet->XsetValue(modType, channel, aux, paramID, value);
+    XnotifyCurrentValueUpdated(XModuleValue::XmakeParamKey(modType, channel, aux, paramID), false);
+    XpropagateParentModifiedState(true);
+    return true;
+}
+
+void XCompilableComponent::XgetModuleParameterRange(unsigned char paramID, double& maximum, double& minimum,
+                                                    int& rawMaximum, int& rawMinimum, juce::String& unit) const
+{
+    maximum = minimum = 0.0;
+    rawMaximum = rawMinimum = 0;
+    unit.clear();
+    auto* dsp = XgetDSPModuleDefinition();
+    auto* parameter = dsp != nullptr ? dynamic_cast<XDSPParameterDefinition*>(dsp->XgetParameter(paramID)) : nullptr;
+    if (parameter == nullptr)
+        return;
+    const double scale = std::pow(10.0, (double) parameter->precision);
+    rawMaximum = parameter->maximum;
+    rawMinimum = parameter->minimum;
+    maximum = rawMaximum / scale;
+    minimum = rawMinimum / scale;
+    unit = parameter->unit;
 }
 
 void XCompilableComponent::XgetCurrentValueShape(int& channels, int& auxRange, int& parameterCount) const

@@ -97,6 +97,14 @@ public:
         every instance to its default. With fromProxies (and not reset) and a device ID, each instance
         takes the value of the device's existing value proxy (none is created), except mod type 1. */
     void xreGenerateCurrentValueList(bool reset, bool fromProxies, unsigned long long deviceID);
+    /** Stores the value under the key of the four bytes (set or add), tells the listeners
+        (key, false) and marks the module modified; false without a current-value set. */
+    bool XsetCurrentValue(unsigned char modType, unsigned char channel, unsigned char aux, unsigned char paramID,
+                          juce::var& value);
+    /** Display maximum and minimum (raw divided by ten to the precision), raw maximum and minimum
+        and unit of the DSP parameter; zeros and an empty unit when there is none. */
+    void XgetModuleParameterRange(unsigned char paramID, double& maximum, double& minimum, int& rawMaximum,
+                                  int& rawMinimum, juce::String& unit) const;
     /** The shape: channel count, aux range and the definition's parameter count. */
     void XgetCurrentValueShape(int& channels, int& auxRange, int& parameterCount) const;
 

@@ -389,3 +389,45 @@ TEST(XCompilableComponent, LiveValuesComeFromTheDevicesExistingProxiesExceptModT
     EXPECT_EQ(manager->XgetDSPProxyCount((long long) deviceID), countBefore); // none created
     EXPECT_EQ(proxies[0]->XgetUseCount(), useBefore);                         // hold released
 }
+
+TEST(XCompilableComponent, ParameterRangesAndFourByteStores)
+{
+    auto element = XtestParseXML(juce::String(
+        "<DEFINITION ID=\"7\" NAME=\"Gain\"><DSP_PARAMETER ID=\"7\" NAME=\"gain\" D_MIN=\"-800\" D_MAX=\"120\""
+        " PRECISION=\"1\" UNIT=\"dB\" DUPLICATE_POLICY=\"MODULE\"/><CTL_PARAMETER ID=\"3\" NAME=\"c\"/></DEFINITION>"));
+    XDSPModuleDefinition gain;
+    ASSERT_EQ(gain.XloadXML(element.get()), 7u);
+    XTestModule module(gain);
+    struct XRange
+    {
+        unsigned char id;
+        double maximum, minimum;
+        int rawMaximum, rawMinimum;
+        const char* unit;
+    };
+    for (const auto& c : { XRange { 7, 12.0, -80.0, 120, -800, "dB" }, XRange { 3, 0, 0, 0, 0, "" },
+                           XRange { 9, 0, 0, 0, 0, "" } })
+    {
+        double maximum = 1, minimum = 1;
+        int rawMaximum = 1, rawMinimum = 1;
+        juce::String unit = "x";
+        module.XgetModuleParameterRange(c.id, maximum, minimum, rawMaximum, rawMinimum, unit);
+        EXPECT_DOUBLE_EQ(maximum, c.maximum) << (int) c.id;
+        EXPECT_DOUBLE_EQ(minimum, c.minimum) << (int) c.id;
+        EXPECT_EQ(rawMaximum, c.rawMaximum) << (int) c.id;
+        EXPECT_EQ(rawMinimum, c.rawMinimum) << (int) c.id;
+        EXPECT_EQ(unit, c.unit) << (int) c.id;
+    }
+
+    juce::var value(3);
+    EXPECT_FALSE(module.XsetCurrentValue(0, 0xFF, 0, 7, value));
+    module.xreGenerateCurrentValueList(false, false, 0);
+    XHeard first, second;
+    module.XaddModuleListener(&first);
+    module.XaddModuleListener(&second);
+    ASSERT_TRUE(module.XsetCurrentValue(0, 0xFF, 0, 7, value));
+    ASSERT_TRUE(module.XsetCurrentValue(0, 1, 0, 7, value)); // a key the set lacks is added
+    EXPECT_EQ(module.currentValueSet->XgetNumValues(), 2);
+    EXPECT_EQ(first.calls, second.calls);
+    EXPECT_EQ(first.calls.getFirst(), std::make_pair(0x00FF0007, false));
+}
