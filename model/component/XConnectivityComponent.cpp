@@ -300,18 +300,7 @@ void XConnectivityComponent::XfillBOMList(XBOMData* row, bool addRow, bool& adde
         XLogger::Xlog(XLOG_ERROR, "XConnectivityComponent::XfillBOMList: null bomData");
         return;
     }
-    row->name = &name;
-    if (advanceNumber)
-        ++rowNumber;
-    else
-        ++rowCount;
-    row->rowNumber = rowNumber;
-    row->rowCount = rowCount;
-    if (addRow)
-    {
-        added = true;
-        list.add(row);
-    }
+    XNamedComponent::XfillBOMList(row, addRow, added, list, advanceNumber, rowNumber, rowCount);
     bool pointAdded = false;
     xforEachPoint(inputPoints, numInputPoints, [&](int, XIO* point) {
         point->XfillBOMList(pointAdded ? nullptr : row, pointAdded, pointAdded, list, false, rowNumber, rowCount);
