@@ -1,7 +1,10 @@
 #include "gui/view/XSelectableDisplay.h"
 #include "gui/view/XGUIConstant.h"
 #include "core/XLogger.h"
+#include "model/component/XCompilableComponent.h"
 #include "model/component/XNamedComponent.h"
+#include "model/control/XControlBaseComponent.h"
+#include "model/object/XParameterDefinition.h"
 #include "model/container/XNamedContainer.h"
 
 #include <map>
@@ -497,12 +500,71 @@ void XSelectableDisplay::XguiComponentGainFocusRequestHandler()
     xsetDisplaySelected();
 }
 
+// ------------------------------------------------------------------------------------------------
+// Presets of the selection. Of the selected views, controls bound offline to a DSP module take
+// part; views of DSP modules and device cards join when their classes exist.
+
+XControlBaseComponent* XSelectableDisplay::xofflineControlModel(XGUISizableComponent* view)
+{
+    auto* widget = view != nullptr ? dynamic_cast<XControlBaseComponent*>(view->XgetModel()) : nullptr;
+    if (widget == nullptr || widget->dataMode != DORMEK_DATA_OFFLINE || widget->offlineModule == nullptr)
+        return nullptr;
+    if (widget->controlKind != DORMEK_CONTROL_DSP && widget->controlKind != DORMEK_CONTROL_DALMIRANTE)
+        return nullptr;
+    return widget;
+}
+
+void XSelectableDisplay::xcopyControlValuesToPreset(XControlBaseComponent& widget, unsigned short presetID)
+{
+    const auto* definition = widget.cachedParameterDefinition;
+    if (definition == nullptr || definition->noPreset)
+        return;
+    XCompilableComponent* module = widget.offlineModule;
+    XModulePreset* preset = nullptr;
+    for (auto* id : widget.parameterList)
+    {
+        if (id == nullptr)
+            continue;
+        const int key = id->XgenerateParamKey();
+        juce::var value;
+        if (!module->XgetCurrentValue((unsigned int) key, value))
+            continue;
+        if (preset == nullptr)
+            preset = module->xobtainPreset(presetID);
+        if (preset == nullptr)
+            return; // an ID beyond the slots, logged by the module
+        preset->XsetValue(key, value);
+    }
+}
+
+void XSelectableDisplay::xremoveControlValuesFromPreset(XControlBaseComponent& widget, unsigned short presetID)
+{
+    if (presetID >= XCompilableComponent::C_numPresetSlots)
+        return;
+    auto& slot = widget.offlineModule->presets[presetID];
+    for (auto* id : widget.parameterList)
+    {
+        if (slot == nullptr)
+            return;
+        if (id != nullptr)
+            slot->XtakeValue((unsigned int) id->XgenerateParamKey());
+        if (slot->XgetNumValues() == 0)
+            slot.reset();
+    }
+}
+
 void XSelectableDisplay::XguiComponentCopyValueToPresetRequestHandler(unsigned short presetID)
 {
+    for (auto* view : componentSelection)
+        if (auto* widget = xofflineControlModel(view))
+            xcopyControlValuesToPreset(*widget, presetID);
     displayListeners.call([presetID](XSelectableDisplayListener& l) { l.XdisplayPresetModifiedRequest(presetID); });
 }
 
 void XSelectableDisplay::XguiComponentRemovePresetRequestHandler(unsigned short presetID)
 {
+    for (auto* view : componentSelection)
+        if (auto* widget = xofflineControlModel(view))
+            xremoveControlValuesFromPreset(*widget, presetID);
     displayListeners.call([presetID](XSelectableDisplayListener& l) { l.XdisplayPresetModifiedRequest(presetID); });
 }

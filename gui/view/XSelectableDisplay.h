@@ -14,6 +14,8 @@
 #include "gui/view/XGUISizableComponent.h"
 #include "model/container/XBaseContainer.h"
 
+class XControlBaseComponent;
+
 /** The direction the pointer moved between press and release: 0 up, 1 down, 2 left, 3 right. */
 enum DormekSwipeType
 {
@@ -103,7 +105,12 @@ public:
     void XguiComponentParentContainerRepaintRequestHandler() override;
     void XguiComponentParentSelectedComponentRequestHandler(juce::Array<XBaseObject*>& views) override;
     void XguiComponentGainFocusRequestHandler() override;
+    /** Copies the current values of the selected views into preset presetID of their modules,
+        then tells the owners (also with nothing selected). A control's values go into slots 0 to
+        200 alike; a larger ID is refused with a log line. */
     void XguiComponentCopyValueToPresetRequestHandler(unsigned short presetID) override;
+    /** Removes the selected views' values from preset presetID (0 to 199; slot 200 is left as it
+        is) and deletes a preset left empty, then tells the owners. */
     void XguiComponentRemovePresetRequestHandler(unsigned short presetID) override;
 
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
@@ -142,6 +149,17 @@ protected:
     XGUIComponent* xcreateView(XBaseObject* child);
     /** Selects the views the rubber band from press to press + (dx, dy) hits. */
     void xselectByRectangle(int dx, int dy);
+    /** The widget model of a view whose values belong to a DSP module of the design: a widget of
+        kind 1 or 5 in offline data mode with an attached module. Null for any other view. Any view
+        class on such a model counts; the control view class narrows this once it exists. */
+    static XControlBaseComponent* xofflineControlModel(XGUISizableComponent* view);
+    /** Stores the module's current value under each bound key of the widget into preset presetID,
+        creating the preset when the first value comes; keys without a current value are skipped,
+        and a widget whose parameter takes no presets stores nothing. */
+    static void xcopyControlValuesToPreset(XControlBaseComponent& widget, unsigned short presetID);
+    /** Takes the widget's bound keys out of preset presetID (0 to 199) and deletes the preset
+        once it holds no value. */
+    static void xremoveControlValuesFromPreset(XControlBaseComponent& widget, unsigned short presetID);
 
     XBaseContainer* modelContainer = nullptr;
     DormekGUIOperatingMode operatingMode = XGUI_EDIT_MODE;

@@ -408,6 +408,24 @@ void XCompilableComponent::xcreateEmptyPreset(unsigned short id)
     presets[id] = xmakePreset(id);
 }
 
+XModulePreset* XCompilableComponent::xobtainPreset(unsigned short id)
+{
+    if (id == C_extraPresetID)
+    {
+        if (extraPreset == nullptr)
+            extraPreset = xmakePreset(id);
+        return extraPreset.get();
+    }
+    if (id > C_extraPresetID)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XCompilableComponent::xobtainPreset: Invalid Preset ID:" + juce::String(id));
+        return nullptr;
+    }
+    if (presets[id] == nullptr)
+        xcreateEmptyPreset(id);
+    return presets[id].get();
+}
+
 bool XCompilableComponent::XcopyPreset(unsigned short from, unsigned short to)
 {
     if (to >= C_numPresetSlots)

@@ -17,6 +17,8 @@ class XCompilableComponent : public XModuleConnectivityComponent
 {
 public:
     static constexpr int C_numPresetSlots = 200;
+    /** The slot beside the numbered presets (see extraPreset). */
+    static constexpr unsigned short C_extraPresetID = 200;
     /** Preset ID of the current-value set. */
     static constexpr unsigned short C_currentValuePresetID = 1000;
     /** Preset ID that older files of DSP device type 0 used for the current values. */
@@ -77,6 +79,9 @@ public:
     /** Puts a new empty preset into slot id (0 to 199), replacing the one there; a larger ID is
         logged and changes nothing. */
     void xcreateEmptyPreset(unsigned short id);
+    /** The preset of slot id (0 to 200), a new empty one put there first when the slot is empty;
+        null (logged) for a larger ID. */
+    XModulePreset* xobtainPreset(unsigned short id);
     /** Copies the preset of slot from into slot to; an empty or missing source empties slot to.
         False only for a destination above 199. */
     bool XcopyPreset(unsigned short from, unsigned short to);
@@ -120,6 +125,9 @@ public:
     std::unique_ptr<XModulePreset> currentValueSet;
     /** Slot N holds preset N; each may be none. */
     std::unique_ptr<XModulePreset> presets[C_numPresetSlots];
+    /** Slot 200: control values copied from a panel page go here as into slots 0 to 199. Kept in
+        memory only: not read, written, cloned or trimmed with the numbered slots. */
+    std::unique_ptr<XModulePreset> extraPreset;
     std::unique_ptr<XComponentEditingAttributes> editingAttributes;
     /** The shape the current-value set was last built for; -1 when none was built. */
     int signatureInGroups = -1;
