@@ -1,6 +1,7 @@
 #include "gui/toolkit/XMouseMoveEventFilter.h"
+#include <utility>
 
-std::unique_ptr<XMouseMoveEventFilter> XMouseMoveEventFilter::C_Singleton;
+XMouseMoveEventFilter* XMouseMoveEventFilter::C_Singleton = nullptr;
 
 XMouseFilterEventListener::~XMouseFilterEventListener()
 {
@@ -10,13 +11,13 @@ XMouseFilterEventListener::~XMouseFilterEventListener()
 XMouseMoveEventFilter* XMouseMoveEventFilter::XgetInstance()
 {
     if (C_Singleton == nullptr)
-        C_Singleton.reset(new XMouseMoveEventFilter());
-    return C_Singleton.get();
+        C_Singleton = new XMouseMoveEventFilter();
+    return C_Singleton;
 }
 
 void XMouseMoveEventFilter::XdeleteInstance()
 {
-    C_Singleton.reset();
+    delete std::exchange(C_Singleton, nullptr);
 }
 
 XMouseMoveEventFilter::~XMouseMoveEventFilter()

@@ -33,7 +33,8 @@ public:
 
     /** The one filter, made on first use. Message thread. */
     static XMouseMoveEventFilter* XgetInstance();
-    /** Deletes the filter (the panel does so as it shuts down); a later XgetInstance makes a new one. */
+    /** Deletes the filter (the panel does so as it shuts down, while the message loop's timers still
+        run); a later XgetInstance makes a new one. */
     static void XdeleteInstance();
 
     /** Appends the listener unless it is registered already; null is ignored. */
@@ -62,7 +63,9 @@ private:
     /** Takes a listener out of the filter if the filter exists (without making one). */
     static void xforget(XMouseFilterEventListener* listener);
 
-    static std::unique_ptr<XMouseMoveEventFilter> C_Singleton;
+    /** Deleted only by XdeleteInstance: a filter left at exit is never destroyed, since the static
+        destructors may already have taken down the toolkit's timer thread and its lock. */
+    static XMouseMoveEventFilter* C_Singleton;
 
     juce::CriticalSection pendingLock; // guards the five pending fields below
     bool pending = false;
