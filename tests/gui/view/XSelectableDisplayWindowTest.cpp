@@ -89,8 +89,11 @@ TEST(XSelectableDisplayWindowTest, SwipesBandsAndZoomFromRealInput)
     XOwner owner;
     display.displayListeners.add(&owner);
 
-    const juce::Point<int> origin(600, 400);
-    display.setBounds(origin.x, origin.y, 400, 300);
+    // The bottom-right corner of the 1280 x 1024 screen: the panel window that the application
+    // tests show meanwhile (800 x 480, centred) would take the input there; without a window
+    // manager staying on top cannot be asked for.
+    const juce::Point<int> origin(870, 760);
+    display.setBounds(origin.x, origin.y, 400, 260);
     display.setAlwaysOnTop(true);
     display.addToDesktop(0);
     display.setVisible(true);
