@@ -1,20 +1,66 @@
 #pragma once
-// A module of a design that compiles into a device (a DSP module or a control-logic block), as far
-// as the widget models attached to it in offline data mode reach it: its module listeners and its
-// current values, kept by 32-bit parameter key. The schematic modules build on it and keep the
-// current values themselves; this base holds none. Owned by its schematic; message thread only.
+// A module of a design that compiles into a device: a DSP module or a control-logic block. It adds
+// to the module connectivity component the DSP device type and aux count, the module's current
+// values (preset 1000) and its 200 preset slots, its editing attributes and its module listeners
+// (widget models attached in offline data mode, the schematic). It owns its presets and editing
+// attributes, not its listeners. Owned by its schematic; message thread only, no locks.
 
 #include <juce_core/juce_core.h>
+#include <memory>
 
-#include "model/component/XComponent.h"
+#include "model/component/XComponentEditingAttributes.h"
 #include "model/component/XModuleComponentListener.h"
+#include "model/component/XModuleConnectivityComponent.h"
+#include "model/component/XModulePreset.h"
 
-class XCompilableComponent : public XComponent
+class XCompilableComponent : public XModuleConnectivityComponent
 {
 public:
+    static constexpr int C_numPresetSlots = 200;
+    /** The slot beside the numbered presets (see extraPreset). */
+    static constexpr unsigned short C_extraPresetID = 200;
+    /** Preset ID of the current-value set. */
+    static constexpr unsigned short C_currentValuePresetID = 1000;
+    /** Preset ID that older files of DSP device type 0 used for the current values. */
+    static constexpr unsigned short C_oldCurrentValuePresetID = 70;
+    static const juce::String C_moduleDSPTypeTag; // " DSP_TYPE=\""
+    static const juce::String C_spaceString;      // " "
+
     XCompilableComponent() = default;
     ~XCompilableComponent() override = default;
 
+    // ------------------------------------------------------------------ object operations
+    /** No editing attributes, type and aux count 0, no signature, empty slots; then the base. */
+    void XobjectInitialize() override;
+    /** The base part, then type, aux count, the current-value set and every preset slot. */
+    void XobjectClone(XBaseObject* target, bool deep) override;
+    /** The connectivity element, then the PRESET and EDIT_ATTR children. */
+    bool XloadXML(juce::XmlElement* element) override;
+    /** The base attributes and DSP_TYPE (0 when absent); always true. */
+    bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** Attributes and points; with content also the current values, presets 0 to 199 and the
+        editing attributes. */
+    bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override;
+    /** The base attributes, then DSP_TYPE. */
+    bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
+    /** Whether linking an output of start to this module closes a loop (false) or not (true). The
+        caller takes a fresh stamp per check; a module already walked in this check answers true. */
+    bool XcheckLinkLoop(XComponent* start, bool flag, unsigned int stamp) override;
+
+    // ------------------------------------------------------------------ module kinds
+    virtual bool XisSource() { return false; }
+    virtual bool XisOutput() { return false; }
+    virtual bool XisFeedback() { return XisSource() && XisOutput(); }
+    virtual const juce::String& XgetModuleDefinitionName();
+    virtual int XgetCoreNumber() { return 0; }
+    virtual int XgetDSPDeviceType() { return dspDeviceType; }
+    /** The process type of a parameter of this value type on a Kaltor device: DSP modules answer
+        2 for binary values and 0 otherwise, control-logic blocks 1. */
+    virtual int XdetermineKaltorProcessType(int valueDataType);
+    /** The module's editing attributes; the kinds that have them create them on first use. */
+    virtual XComponentEditingAttributes* XcreateEditingAttributes() { return editingAttributes.get(); }
+
+    // ------------------------------------------------------------------ listeners
     /** Adds a module listener once; null is ignored. */
     void XaddModuleListener(XModuleComponentListener* listener);
     void XremoveModuleListener(XModuleComponentListener* listener);
@@ -25,12 +71,78 @@ public:
     /** The current value under the key; false when the module keeps no current values or none
         under the key. */
     virtual bool XgetCurrentValue(unsigned int key, juce::var& value);
-    /** Stores the value under the key; false when the module keeps no current values or refuses the
-        value (the module says why). */
+    /** Stores (sets or adds) the value under the key; false when the module keeps no current
+        values or refuses the value (the module says why). The caller tells the listeners. */
     virtual bool XsetCurrentValue(unsigned int key, const juce::var& value);
 
-    /** The widget models attached in offline data mode, in attachment order; not owned. */
+    // ------------------------------------------------------------------ presets
+    /** Puts a new empty preset into slot id (0 to 199), replacing the one there; a larger ID is
+        logged and changes nothing. */
+    void xcreateEmptyPreset(unsigned short id);
+    /** The preset of slot id (0 to 200), a new empty one put there first when the slot is empty;
+        null (logged) for a larger ID. */
+    XModulePreset* xobtainPreset(unsigned short id);
+    /** Copies the preset of slot from into slot to; an empty or missing source empties slot to.
+        False only for a destination above 199. */
+    bool XcopyPreset(unsigned short from, unsigned short to);
+    /** Stores the current values as preset id; true without change for a module whose DSP
+        definition takes no presets; false without current values or for an ID above 199. */
+    bool XsetCurrentValueToPreset(unsigned short id);
+    /** Fills the copy buffer with this DSP module's current values and shape. */
+    bool XsetCurrentValueToParamCopyBuffer();
+    /** Pastes the copy buffer into this DSP module when definition name and shape match: the
+        buffer's values go into the current values it holds, the listeners hear (0, true) and the
+        parent is marked modified. False (nothing changed) otherwise. */
+    bool XapplyParamCopyBuffer();
+
+    // ------------------------------------------------------------------ current values
+    /** Builds the current-value set for the module's shape, one value per parameter instance as
+        the duplicate policy says: in place when the shape is unchanged, else as a new set that
+        keeps the values of surviving keys, after which every preset is trimmed to it. reset sets
+        every instance to its default. With fromProxies (and not reset) and a device ID, each instance
+        takes the value of the device's existing value proxy (none is created), except mod type 1. */
+    void xreGenerateCurrentValueList(bool reset, bool fromProxies, unsigned long long deviceID);
+    /** Stores the value under the key of the four bytes (set or add), tells the listeners
+        (key, false) and marks the module modified; false without a current-value set. */
+    bool XsetCurrentValue(unsigned char modType, unsigned char channel, unsigned char aux, unsigned char paramID,
+                          juce::var& value);
+    /** Display maximum and minimum (raw divided by ten to the precision), raw maximum and minimum
+        and unit of the DSP parameter; zeros and an empty unit when there is none. */
+    void XgetModuleParameterRange(unsigned char paramID, double& maximum, double& minimum, int& rawMaximum,
+                                  int& rawMinimum, juce::String& unit) const;
+    /** The shape: channel count, aux range and the definition's parameter count. */
+    void XgetCurrentValueShape(int& channels, int& auxRange, int& parameterCount) const;
+
+    /** The DSP module definition of the module, or null. */
+    const class XDSPModuleDefinition* XgetDSPModuleDefinition() const;
+
+    // ------------------------------------------------------------------ fields
+    /** DSP_TYPE: the device type the module is compiled for. */
+    int dspDeviceType = 0;
+    /** Aux indices of the module's parameters (a DSP module's frequency bands). */
+    int auxCount = 0;
+    /** The module's current values (preset ID 1000); may be none. */
+    std::unique_ptr<XModulePreset> currentValueSet;
+    /** Slot N holds preset N; each may be none. */
+    std::unique_ptr<XModulePreset> presets[C_numPresetSlots];
+    /** Slot 200: control values copied from a panel page go here as into slots 0 to 199. Kept in
+        memory only: not read, written, cloned or trimmed with the numbered slots. */
+    std::unique_ptr<XModulePreset> extraPreset;
+    std::unique_ptr<XComponentEditingAttributes> editingAttributes;
+    /** The shape the current-value set was last built for; -1 when none was built. */
+    int signatureInGroups = -1;
+    int signatureOutGroups = -1;
+    int signatureParamCount = -1;
+    /** The widget models attached in offline data mode and the schematic; not owned. */
     juce::Array<XModuleComponentListener*> moduleListeners;
+    /** Stamp of the last link-loop check that walked this module. */
+    unsigned int loopCheckStamp = 0;
+
+protected:
+    /** A new initialised preset of this module with the ID. */
+    std::unique_ptr<XModulePreset> xmakePreset(unsigned short id);
+    /** Records the shape of the current-value set without rebuilding it. */
+    void xsetCurrentValueSignature();
 
 private:
     JUCE_DECLARE_NON_COPYABLE(XCompilableComponent)

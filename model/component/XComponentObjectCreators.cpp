@@ -1,6 +1,7 @@
 #include "model/component/XComponentObjectCreators.h"
 #include "model/component/XComponentEditingAttributes.h"
 #include "model/component/XDeviceIOCard.h"
+#include "model/component/XModulePreset.h"
 #include "model/component/XSystemIO.h"
 #include "model/component/XSystemLink.h"
 #include "model/object/XSystemComponentDefinition.h"
@@ -10,6 +11,7 @@ const XClassCreator XComponentObjectCreators::C_creators[] = {
     { "XContainerEditingAttributes", &XPlainCreator<XContainerEditingAttributes>::C_creator },
     { "XIO", &XPlainCreator<XIO>::C_creator },
     { "XLink", &XPlainCreator<XLink>::C_creator },
+    { "XModulePreset", &XPlainCreator<XModulePreset>::C_creator },
     { "XSystemIO", &XPlainCreator<XSystemIO>::C_creator },
     { "XSystemLink", &XPlainCreator<XSystemLink>::C_creator },
     { "XSystemNetworkAudioIO", &XPlainCreator<XSystemNetworkAudioIO>::C_creator },
