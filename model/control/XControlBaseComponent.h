@@ -16,6 +16,7 @@
 
 class XCompilableComponent;
 class XControlGraphID;
+class XControlProjectNames;
 class XDSP3rdPartyParameterID;
 class XDSPGenericParameterID;
 class XDSPParameterID;
@@ -125,6 +126,13 @@ public:
     /** The inherited attributes, the base attributes and, when deviceForm is set, the resolved
         device range and value texts of the cached definition. */
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool deviceForm, bool third) override;
+    /** The sizable rows, then the rows of the bound parameters by control kind (names from the
+        enclosing project where there is one), then the unit and range rows. The widget kinds add
+        their own rows after these. */
+    bool XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second) override;
+    /** The sizable rows first, then the parameter, range and unit rows. True when a change was
+        applied (the parent marked modified); refused edits change nothing and may warn the user. */
+    bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
 
     // ------------------------------------------------------------------ added virtual operations
     /** Points every bound identity at its physical device for a compile, from the maps keyed by
@@ -274,6 +282,52 @@ public:
     XDSPGenericParameterID* cachedGenericParameter = nullptr;
 
 protected:
+    // ------------------------------------------------------------------ property rows of the kinds
+    /** Read-only flag of the rows that NON_EDITABLE locks: set unless both flags are set and the
+        component is editable. */
+    bool xrowLockedUnlessEditable(bool first, bool second) const { return !(first && second) || nonEditable; }
+    /** Read-only flag of the rows that NON_EDITABLE does not lock: set unless both flags are set. */
+    static bool xrowLockedUnlessBoth(bool first, bool second) { return !(first && second); }
+    /** A colour name from a row: "DEFAULT" is stored as the empty text (the view's own colour). */
+    static juce::String xcolourFromRow(const juce::var& value);
+    /** The enclosing design project's names, found by walking up the parents; null outside a
+        project. */
+    XControlProjectNames* xfindProjectNames() const;
+    /** Row 26 (a number, without value texts) or 27 (the value texts, the definition's option
+        values as their IDs) showing the control action value. */
+    void xaddControlActionValueRow(XPropertyDataList& list, bool readOnly);
+    /** Row 26: a number on the shown scale becomes the control action value; true (parent marked
+        modified) when it changed. Text that is not a number changes nothing. */
+    bool xapplyControlActionNumber(const juce::var& value);
+    /** Row 27: the value text chosen; its option value becomes the control action value; true
+        (parent marked modified) when it changed. */
+    bool xapplyControlActionOption(const juce::var& value);
+    /** field = value; true when that changed it (exact comparison). */
+    template <class Field, class Value>
+    static bool xassign(Field& field, const Value& value)
+    {
+        const bool changed = !(field == value);
+        field = value;
+        return changed;
+    }
+    /** raw when it lies in the effective range of the cached definition or identity, else the
+        present display raw value. */
+    int xkeepDisplayRawInRange(int raw) const;
+    /** Shows message-table entry as a warning box. */
+    static void xshowRowWarning(int entry);
+    // ------------------------------------------------------------------ attributes of the kinds
+    /** An attribute named by its tag (" NAME=\""): "TRUE" only; integer in the manner of atoi
+        (absent gives the default); text (absent gives the empty text). */
+    static bool xreadFlagAttribute(const juce::XmlElement& element, const juce::String& tag);
+    static int xreadIntAttribute(const juce::XmlElement& element, const juce::String& tag, int absent);
+    static juce::String xreadTextAttribute(const juce::XmlElement& element, const juce::String& tag);
+    /** One write of tag, value (as given: escape texts first) and the closing quote; false when the
+        write failed. */
+    static bool xwriteAttribute(juce::FileOutputStream* stream, const juce::String& tag, const juce::String& value);
+
+    /** True for the preset-button kind, whose DSP rows name the parameter without a Control List. */
+    virtual bool xshowsPresetParameterRows() const { return false; }
+
     /** A new identity of the same class as id, a copy of it; null for null or an unknown class. */
     static XDSPParameterID* xcopyIdentity(XDSPParameterID* id);
     /** Enters the key in parameterKeySet. */
@@ -334,6 +388,19 @@ private:
     bool xloadGraphIdentities(juce::XmlElement& element);
     /** Re-keys and binds a freshly read identity (key entered once). */
     void xbindLoadedIdentity(XDSPParameterID* id);
+    /** The rows of each control kind (see XloadPropertyAttributes). */
+    void xaddDSPRows(XPropertyDataList& list, bool locked, XControlProjectNames* project);
+    void xaddThirdPartyRows(XPropertyDataList& list, bool locked);
+    void xaddGenericRows(XPropertyDataList& list, bool locked, XControlProjectNames* project);
+    void xaddLuaDriverRows(XPropertyDataList& list, bool locked, XControlProjectNames* project);
+    void xaddRangeRows(XPropertyDataList& list, bool locked);
+    /** Control List texts of the bound generic identities. */
+    void xaddGenericControlList(XPropertyDataList& list, XControlProjectNames* project);
+    /** Rows 19, 23 to 25 and those of the bound 3rd-party and generic identities; -1 when the row
+        is not one of them, else 1 (applied) or 0 (refused or unchanged). */
+    int xapplyParameterRow(DormekPropertyID id, juce::var& value);
+    int xapplyIdentityRow(DormekPropertyID id, juce::var& value);
+    bool xapplyRangeRow(DormekPropertyID id, const juce::var& value);
 
     JUCE_DECLARE_NON_COPYABLE(XControlBaseComponent)
 };

@@ -86,6 +86,30 @@ bool xwriteNamed(juce::FileOutputStream* stream, const juce::String& name, const
 } // namespace
 
 //==================================================================================================
+// Attributes of the widget kinds
+
+bool XControlBaseComponent::xreadFlagAttribute(const juce::XmlElement& element, const juce::String& tag)
+{
+    return xflag(element, tag);
+}
+
+int XControlBaseComponent::xreadIntAttribute(const juce::XmlElement& element, const juce::String& tag, int absent)
+{
+    return xnumber(element, tag, absent);
+}
+
+juce::String XControlBaseComponent::xreadTextAttribute(const juce::XmlElement& element, const juce::String& tag)
+{
+    return element.getStringAttribute(xname(tag));
+}
+
+bool XControlBaseComponent::xwriteAttribute(juce::FileOutputStream* stream, const juce::String& tag,
+                                            const juce::String& value)
+{
+    return xwriteTagged(stream, tag, value);
+}
+
+//==================================================================================================
 // Reading
 
 bool XControlBaseComponent::XloadXML(juce::XmlElement* element)

@@ -1,7 +1,11 @@
 #include "model/control/XControlObjectCreators.h"
+#include "model/control/XControlButtonComponent.h"
+#include "model/control/XControlDialComponent.h"
 #include "model/control/XControlPresetUpdateComponent.h"
 
 const XClassCreator XControlObjectCreators::C_creators[] = {
+    { "XControlDialComponent", &XPlainCreator<XControlDialComponent>::C_creator },
+    { "XControlButtonComponent", &XPlainCreator<XControlButtonComponent>::C_creator },
     { "XControlPresetUpdateComponent", &XPlainCreator<XControlPresetUpdateComponent>::C_creator },
 };
 

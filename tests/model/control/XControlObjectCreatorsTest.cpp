@@ -46,7 +46,10 @@ TEST(WidgetConstruction, EveryWidgetDefinitionNamesItsClassAndView)
             EXPECT_EQ((int) widget->guiObjectID, row.view) << id;
             EXPECT_TRUE(widget->parameterList.isEmpty());
             EXPECT_TRUE(widget->displayString.isEmpty());
-            EXPECT_EQ(widget->width, XControlBaseComponent::C_defaultWidth);
+            // Dials are taller than wide; every other widget keeps the common size.
+            const bool dial = juce::String(row.className) == "XControlDialComponent";
+            EXPECT_EQ(widget->width, dial ? 50 : XControlBaseComponent::C_defaultWidth) << id;
+            EXPECT_EQ(widget->height, dial ? 100 : XControlBaseComponent::C_defaultHeight) << id;
         }
 
     // The page button and the web browser are drawing items, never widget models.
