@@ -7,6 +7,21 @@
 #include "model/control/XControlObjectCreators.h"
 #include "model/control/XControlPresetUpdateComponent.h"
 
+namespace
+{
+/** The width of a new widget of the class: the base's unless the kind sets its own size. */
+int xnewWidth(const char* className)
+{
+    const std::pair<const char*, int> own[] = { { "XControlDialComponent", 50 },    { "XControlMeterComponent", 50 },
+                                                { "XControlLedComponent", 70 },     { "XControlPresetButtonComponent", 80 },
+                                                { "XControlTextBoxComponent", 100 }, { "XControlCTLTextBoxComponent", 100 } };
+    for (const auto& entry : own)
+        if (juce::String(entry.first) == className)
+            return entry.second;
+    return XControlBaseComponent::C_defaultWidth;
+}
+} // namespace
+
 TEST(WidgetConstruction, EveryWidgetDefinitionNamesItsClassAndView)
 {
     struct Row { const char* className; int view; std::initializer_list<int> ids; };
@@ -46,7 +61,7 @@ TEST(WidgetConstruction, EveryWidgetDefinitionNamesItsClassAndView)
             EXPECT_EQ((int) widget->guiObjectID, row.view) << id;
             EXPECT_TRUE(widget->parameterList.isEmpty());
             EXPECT_TRUE(widget->displayString.isEmpty());
-            EXPECT_EQ(widget->width, XControlBaseComponent::C_defaultWidth);
+            EXPECT_EQ(widget->width, xnewWidth(row.className)) << id;
         }
 
     // The page button and the web browser are drawing items, never widget models.
