@@ -6,7 +6,7 @@
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 #include "ids/XBrivantaPanelConfig.h"
-#include "model/container/XPanelPictureFile.h"
+#include "core/XPanelPictureFile.h"
 #include "model/control/XControlBaseComponent.h"
 #include "model/object/XKaltorDeviceDefinition.h"
 #include "model/object/XObjectDefinitionLibrary.h"

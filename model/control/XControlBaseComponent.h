@@ -290,8 +290,8 @@ protected:
     static bool xrowLockedUnlessBoth(bool first, bool second) { return !(first && second); }
     /** A colour name from a row: "DEFAULT" is stored as the empty text (the view's own colour). */
     static juce::String xcolourFromRow(const juce::var& value);
-    /** The enclosing design project's names, found by walking up the containers; null outside
-        a project. */
+    /** The enclosing design project's names, found by walking up the parents; null outside a
+        project. */
     XControlProjectNames* xfindProjectNames() const;
     /** Row 26 (a number, without value texts) or 27 (the value texts, the definition's option
         values as their IDs) showing the control action value. */
@@ -302,6 +302,17 @@ protected:
     /** Row 27: the value text chosen; its option value becomes the control action value; true
         (parent marked modified) when it changed. */
     bool xapplyControlActionOption(const juce::var& value);
+    /** field = value; true when that changed it (exact comparison). */
+    template <class Field, class Value>
+    static bool xassign(Field& field, const Value& value)
+    {
+        const bool changed = !(field == value);
+        field = value;
+        return changed;
+    }
+    /** raw when it lies in the effective range of the cached definition or identity, else the
+        present display raw value. */
+    int xkeepDisplayRawInRange(int raw) const;
     /** Shows message-table entry as a warning box. */
     static void xshowRowWarning(int entry);
     // ------------------------------------------------------------------ attributes of the kinds

@@ -53,8 +53,8 @@ juce::String XControlBaseComponent::xcolourFromRow(const juce::var& value)
 
 XControlProjectNames* XControlBaseComponent::xfindProjectNames() const
 {
-    for (XComponent* container = parentContainer; container != nullptr; container = container->parentContainer)
-        if (auto* names = dynamic_cast<XControlProjectNames*>(container))
+    for (XBaseObject* above = parent; above != nullptr; above = above->parent)
+        if (auto* names = dynamic_cast<XControlProjectNames*>(above))
             return names;
     return nullptr;
 }
@@ -366,10 +366,7 @@ int XControlBaseComponent::xapplyIdentityRow(DormekPropertyID id, juce::var& val
     const bool lua = controlKind == DORMEK_CONTROL_LUA_DRIVER;
     const juce::String text = value.toString();
     bool changed = false;
-    auto assign = [&changed](auto& field, auto newValue) {
-        changed = !(field == newValue);
-        field = newValue;
-    };
+    auto assign = [&changed](auto& field, auto newValue) { changed = xassign(field, newValue); };
     switch (id)
     {
     case 138:

@@ -162,7 +162,11 @@ int XControlBaseComponent::XconvertDisplayDoubleToDisplayRawValueWithoutMaxMinCh
 
 int XControlBaseComponent::XconvertDisplayDoubleToDisplayRawValue(double value)
 {
-    const int raw = XconvertDisplayDoubleToDisplayRawValueWithoutMaxMinCheck(value);
+    return xkeepDisplayRawInRange(XconvertDisplayDoubleToDisplayRawValueWithoutMaxMinCheck(value));
+}
+
+int XControlBaseComponent::xkeepDisplayRawInRange(int raw) const
+{
     if (auto* definition = cachedParameterDefinition)
         return raw >= juce::jmax(minValue, definition->minimum) && raw <= juce::jmin(maxValue, definition->maximum)
                    ? raw

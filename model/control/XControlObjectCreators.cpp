@@ -1,5 +1,7 @@
 #include "model/control/XControlObjectCreators.h"
+#include "model/control/XControlButtonComponent.h"
 #include "model/control/XControlDadazPanelLEDComponent.h"
+#include "model/control/XControlDialComponent.h"
 #include "model/control/XControlLedComponent.h"
 #include "model/control/XControlMeterComponent.h"
 #include "model/control/XControlPresetButtonComponent.h"
@@ -7,6 +9,8 @@
 #include "model/control/XControlTextBoxComponent.h"
 
 const XClassCreator XControlObjectCreators::C_creators[] = {
+    { "XControlDialComponent", &XPlainCreator<XControlDialComponent>::C_creator },
+    { "XControlButtonComponent", &XPlainCreator<XControlButtonComponent>::C_creator },
     { "XControlPresetUpdateComponent", &XPlainCreator<XControlPresetUpdateComponent>::C_creator },
     { "XControlMeterComponent", &XPlainCreator<XControlMeterComponent>::C_creator },
     { "XControlLedComponent", &XPlainCreator<XControlLedComponent>::C_creator },

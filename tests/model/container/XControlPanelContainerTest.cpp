@@ -11,7 +11,7 @@
 #include "ids/XDSPGenericParameterID.h"
 #include "model/container/XContainerObjectCreators.h"
 #include "model/container/XKaltorControlPanelContainer.h"
-#include "model/container/XPanelPictureFile.h"
+#include "core/XPanelPictureFile.h"
 #include "tests/model/container/XContainerTestSupport.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/support/XTestAppFolder.h"

@@ -71,7 +71,7 @@ protected:
     {
         auto widget = makeWidget();
         widget->controlKind = kind;
-        widget->parentContainer = container;
+        widget->parent = container;
         return widget;
     }
 
@@ -196,6 +196,7 @@ TEST_F(WidgetRows, RangeRowsShowTheNarrowerEndsAndRefuseCrossedEnds)
     {
         SCOPED_TRACE(juce::String(c.row) + " " + c.text);
         boxes.boxes.clear();
+        widget->modified = false;
         project.modified = false;
         juce::var value(c.text);
         EXPECT_EQ(widget->XupdatePropertyAttributes(c.row, value), c.applied);
@@ -236,6 +237,7 @@ TEST_F(WidgetRows, IdentityRowsOfAThirdPartyWidget)
     {
         SCOPED_TRACE(juce::String(c.row) + " " + c.value.toString());
         boxes.boxes.clear();
+        widget->modified = false;
         project.modified = false;
         EXPECT_EQ(widget->XupdatePropertyAttributes(c.row, c.value), c.applied);
         EXPECT_EQ(project.modified, c.applied);

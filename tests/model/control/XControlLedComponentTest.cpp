@@ -98,7 +98,7 @@ TEST(LedWidget, LedsOnAPageComeBackByteForByteAndCopyTheirFields)
     led->XobjectClone(nullptr, true);
     EXPECT_EQ(log.count("XControlLedComponent::XobjectClone: Invalid object type!"), 1);
 
-    const auto trip = widget_test::tripOnPage({ led.release(), copy.release() }, folder.get());
+    const auto trip = control_test::roundTripOnPage({ led.release(), copy.release() }, folder.file("page.xml"));
     EXPECT_EQ(trip.rewritten, trip.written);
     EXPECT_TRUE(trip.written.contains(" THRESHOLD=\"-3\" LED_COLOR=\"orange\" REVERSE=\"TRUE\""));
     ASSERT_NE(widget_test::child<XControlLedComponent>(trip, 1), nullptr);

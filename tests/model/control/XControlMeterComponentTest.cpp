@@ -143,7 +143,7 @@ TEST(MeterWidget, MetersOnAPageComeBackByteForByte)
     full->ledOffColour = "grey";
     full->maxLabel = "+10 \"dB\"";
     full->minLabel = "-inf";
-    const auto trip = widget_test::tripOnPage({ plain.release(), full.release() }, folder.get());
+    const auto trip = control_test::roundTripOnPage({ plain.release(), full.release() }, folder.file("page.xml"));
     EXPECT_EQ(trip.rewritten, trip.written);
     auto* back = widget_test::child<XControlMeterComponent>(trip, 1);
     ASSERT_NE(back, nullptr);

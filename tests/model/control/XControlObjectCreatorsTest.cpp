@@ -9,16 +9,18 @@
 
 namespace
 {
-/** The width of a new widget of the class: the base's unless the kind sets its own size. */
-int xnewWidth(const char* className)
+/** The size of a new widget of the class: the base's unless the kind sets its own. */
+std::pair<int, int> xnewSize(const char* className)
 {
-    const std::pair<const char*, int> own[] = { { "XControlDialComponent", 50 },    { "XControlMeterComponent", 50 },
-                                                { "XControlLedComponent", 70 },     { "XControlPresetButtonComponent", 80 },
-                                                { "XControlTextBoxComponent", 100 }, { "XControlCTLTextBoxComponent", 100 } };
+    const std::pair<const char*, std::pair<int, int>> own[] = {
+        { "XControlDialComponent", { 50, 100 } },         { "XControlMeterComponent", { 50, 100 } },
+        { "XControlLedComponent", { 70, 30 } },           { "XControlPresetButtonComponent", { 80, 40 } },
+        { "XControlTextBoxComponent", { 100, 30 } },      { "XControlCTLTextBoxComponent", { 100, 30 } },
+    };
     for (const auto& entry : own)
         if (juce::String(entry.first) == className)
             return entry.second;
-    return XControlBaseComponent::C_defaultWidth;
+    return { XControlBaseComponent::C_defaultWidth, XControlBaseComponent::C_defaultHeight };
 }
 } // namespace
 
@@ -61,7 +63,9 @@ TEST(WidgetConstruction, EveryWidgetDefinitionNamesItsClassAndView)
             EXPECT_EQ((int) widget->guiObjectID, row.view) << id;
             EXPECT_TRUE(widget->parameterList.isEmpty());
             EXPECT_TRUE(widget->displayString.isEmpty());
-            EXPECT_EQ(widget->width, xnewWidth(row.className)) << id;
+            const std::pair<int, int> size = xnewSize(row.className);
+            EXPECT_EQ(widget->width, size.first) << id;
+            EXPECT_EQ(widget->height, size.second) << id;
         }
 
     // The page button and the web browser are drawing items, never widget models.

@@ -84,7 +84,7 @@ TEST(PresetButtonWidget, ButtonsOnAPageComeBackByteForByte)
     EXPECT_EQ(copy->presetName, "Talk <loud>");
     EXPECT_EQ((int) copy->presetID, 199);
 
-    const auto trip = widget_test::tripOnPage({ bare.release(), named.release(), copy.release() }, folder.get());
+    const auto trip = control_test::roundTripOnPage({ bare.release(), named.release(), copy.release() }, folder.file("page.xml"));
     EXPECT_EQ(trip.rewritten, trip.written);
     EXPECT_EQ((int) widget_test::child<XControlPresetButtonComponent>(trip, 0)->presetID, 1000);
     EXPECT_EQ(widget_test::child<XControlPresetButtonComponent>(trip, 2)->presetName, "Talk <loud>");

@@ -112,7 +112,7 @@ TEST(TextWidgets, TextWidgetsOnAPageComeBackByteForByte)
     ctlBox->maxAscii = 0;
     ctlBox->hexConversion = 1;
     auto editor = widget_test::make<XControlCTLTextEditorComponent>(C_ctlTextEditorID);
-    const auto trip = widget_test::tripOnPage({ box.release(), ctlBox.release(), editor.release() }, folder.get());
+    const auto trip = control_test::roundTripOnPage({ box.release(), ctlBox.release(), editor.release() }, folder.file("page.xml"));
     EXPECT_EQ(trip.rewritten, trip.written);
     ASSERT_NE(widget_test::child<XControlTextBoxComponent>(trip, 0), nullptr);
     EXPECT_EQ(widget_test::child<XControlCTLTextBoxComponent>(trip, 1)->maxAscii, 0);

@@ -1,15 +1,14 @@
 #pragma once
 // Shared by the widget-kind tests: a widget of a kind fresh from the object factory, its attribute
-// text as the kind writes it, and the trip of widgets on a real Kaltor page through a real file and
-// the system's XML reader into a new page, written again.
+// text as the kind writes it, a widget read from one element, and the widgets of a page taken
+// through a real file and the system's reader (control_test::roundTripOnPage).
 
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "model/container/XContainerObjectCreators.h"
-#include "model/container/XKaltorControlPanelContainer.h"
 #include "model/control/XControlObjectCreators.h"
 #include "tests/model/container/XContainerTestSupport.h"
+#include "tests/model/control/XControlPageTestSupport.h"
 
 namespace widget_test
 {
@@ -47,42 +46,10 @@ std::unique_ptr<T> read(DormekObjectID id, const juce::String& element)
     return widget;
 }
 
-/** A page with the widgets written to a file, read into a new page and written again. */
-struct PageTrip
-{
-    juce::String written;
-    juce::String rewritten;
-    std::unique_ptr<XKaltorControlPanelContainer> reloaded;
-};
-
-inline std::unique_ptr<XKaltorControlPanelContainer> makePage()
-{
-    XContainerObjectCreators::Xregister();
-    XControlObjectCreators::Xregister();
-    return std::unique_ptr<XKaltorControlPanelContainer>(dynamic_cast<XKaltorControlPanelContainer*>(
-        XBaseObject::XcreateObject(XKaltorControlPanelContainer::C_objectID, nullptr, nullptr)));
-}
-
-/** Takes the widgets onto a page and round-trips it through folder. */
-inline PageTrip tripOnPage(std::vector<XBaseObject*> widgets, const juce::File& folder)
-{
-    PageTrip trip;
-    auto page = makePage();
-    page->XsetName("Page");
-    for (auto* widget : widgets)
-        page->XaddChild(widget);
-    trip.written = XwriteToFile(*page, folder.getChildFile("page.xml"));
-    auto parsed = XparseForTest(trip.written);
-    trip.reloaded = makePage();
-    EXPECT_TRUE(parsed != nullptr && trip.reloaded->XloadXML(parsed.get())) << trip.written;
-    trip.rewritten = XwriteToFile(*trip.reloaded, folder.getChildFile("again.xml"));
-    return trip;
-}
-
-/** Child i of the reloaded page as a T (null when it is not one). */
+/** Child i of the page read back by control_test::roundTripOnPage, as a T (null when it is not one). */
 template <class T>
-T* child(const PageTrip& trip, int index)
+T* child(const control_test::PageRoundTrip& trip, int index)
 {
-    return dynamic_cast<T*>(trip.reloaded->XgetChildren()[index]);
+    return trip.page == nullptr ? nullptr : dynamic_cast<T*>(trip.page->XgetChildren()[index]);
 }
 } // namespace widget_test

@@ -1,8 +1,9 @@
 #pragma once
-// Background pictures of control-panel pages: reading a picture named by a design from the
-// application folder, and decoding the base-64 text form a page stores its picture in. A design
-// may come from anywhere, so a name is never a path into the machine: it is resolved only inside
-// the folder, only regular files are opened and never more than C_maxPictureSize bytes are read.
+// Pictures of control-panel pages and their widgets: reading a picture named by a design from the
+// application folder, and decoding the base-64 text form a page or widget stores its picture in.
+// A design may come from anywhere, so a name is never a path into the machine: it is resolved
+// only inside the folder, only regular files are opened and never more than C_maxPictureSize
+// bytes are read.
 // Any thread; no shared state.
 
 #include <juce_core/juce_core.h>

@@ -1,4 +1,4 @@
-#include "model/container/XPanelPictureFile.h"
+#include "core/XPanelPictureFile.h"
 
 #include <cerrno>
 #include <climits>

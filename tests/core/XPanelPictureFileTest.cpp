@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "model/container/XPanelPictureFile.h"
+#include "core/XPanelPictureFile.h"
 #include "tests/support/XTestAppFolder.h"
 
 namespace
