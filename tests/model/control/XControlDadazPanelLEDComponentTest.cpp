@@ -91,6 +91,8 @@ TEST(TouchLedWidget, HidesTheUnitRangeStepAndNonControllableRows)
     XPropertyDataList ledRows, plainRows;
     led->XloadPropertyAttributes(ledRows, true, true);
     plain->XloadPropertyAttributes(plainRows, true, true);
+    for (int row : { 23, 24, 25, 95 })
+        EXPECT_TRUE(plainRows.rows[row].present) << row;
     for (int row : { 23, 24, 25, 95, 161 })
         EXPECT_FALSE(ledRows.rows[row].present) << row;
     // Every other row of the base stays.
