@@ -1,13 +1,17 @@
 // Data: the creators of the container layer's classes, named as the object-ID table's rows name them.
 
 #include "model/container/XContainerObjectCreators.h"
+#include "model/container/PokanaLEDPanelContainer.h"
 #include "model/container/XKaltorControlPanelContainer.h"
+#include "model/container/XPlavoPanelContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
 
 const XClassCreator XContainerObjectCreators::C_creators[] = {
     { "XProjectScheduleContainer", &XPlainCreator<XProjectScheduleContainer>::C_creator },
     { "XProjectScheduleComponent", &XPlainCreator<XProjectScheduleComponent>::C_creator },
     { "XKaltorControlPanelContainer", &XPlainCreator<XKaltorControlPanelContainer>::C_creator },
+    { "XPlavoPanelContainer", &XPlainCreator<XPlavoPanelContainer>::C_creator },
+    { "PokanaLEDPanelContainer", &XPlainCreator<PokanaLEDPanelContainer>::C_creator },
 };
 
 const int XContainerObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));

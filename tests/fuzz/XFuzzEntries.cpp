@@ -39,6 +39,8 @@
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 #include "tests/fuzz/XFuzzBrivanta.h"
+#include "model/container/PokanaLEDPanelContainer.h"
+#include "model/container/XPanelResourcePage.h"
 #include "tests/model/component/XConnectivityTestSupport.h"
 #include "model/object/XAWDSPModuleDefinition.h"
 #include "net/XBrivantaService.h"
@@ -1310,6 +1312,29 @@ int xfuzzPNGImage(const uint8_t* data, size_t size)
 }
 
 // ------------------------------------------------------------------------------------------------
+// The LED page of a room-control device read from a document as its embedded resource gives it,
+// with its widgets, then written out and read back.
+
+int xfuzzXMLLEDPage(const uint8_t* data, size_t size)
+{
+    std::unique_ptr<XBaseObject> object(XBaseObject::XcreateObject(PokanaLEDPanelContainer::C_objectID, nullptr, nullptr));
+    auto* page = dynamic_cast<PokanaLEDPanelContainer*>(object.get());
+    xrequire(page != nullptr);
+    if (!XPanelResourcePage::XloadPageFromDocument(*page, "PokanaLEDPanelContainer", PokanaLEDPanelContainer::C_elementName,
+                                                   "fuzz", data, size))
+        return 0;
+    const juce::File file = xscratchFolder().getChildFile("led_page.xml");
+    {
+        juce::FileOutputStream out(file);
+        xrequire(out.openedOk() && out.setPosition(0) && out.truncate().wasOk());
+        xrequire(page->XupdateXML(&out, true, false, false));
+    }
+    auto again = XXMLUtility::XparseXMLFile(file);
+    xrequire(again != nullptr);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
 // A user's coefficient and echo-canceller files: the first byte gives the most taps, the file
 // follows. The coefficients read from the bytes and from the file agree; a configuration file is
 // taken whole.
@@ -1382,6 +1407,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "png_image", xfuzzPNGImage },
     { "coefficient_file", xfuzzCoefficientFile },
     { "file_request_path", xfuzzFileRequestPath },
+    { "xml_led_page", xfuzzXMLLEDPage },
     { nullptr, nullptr },
 };
 

@@ -7,6 +7,23 @@
 #include "model/control/XControlObjectCreators.h"
 #include "model/control/XControlPresetUpdateComponent.h"
 
+namespace
+{
+/** The size of a new widget of the class: the base's unless the kind sets its own. */
+std::pair<int, int> xnewSize(const char* className)
+{
+    const std::pair<const char*, std::pair<int, int>> own[] = {
+        { "XControlDialComponent", { 50, 100 } },         { "XControlMeterComponent", { 50, 100 } },
+        { "XControlLedComponent", { 70, 30 } },           { "XControlPresetButtonComponent", { 80, 40 } },
+        { "XControlTextBoxComponent", { 100, 30 } },      { "XControlCTLTextBoxComponent", { 100, 30 } },
+    };
+    for (const auto& entry : own)
+        if (juce::String(entry.first) == className)
+            return entry.second;
+    return { XControlBaseComponent::C_defaultWidth, XControlBaseComponent::C_defaultHeight };
+}
+} // namespace
+
 TEST(WidgetConstruction, EveryWidgetDefinitionNamesItsClassAndView)
 {
     struct Row { const char* className; int view; std::initializer_list<int> ids; };
@@ -46,10 +63,9 @@ TEST(WidgetConstruction, EveryWidgetDefinitionNamesItsClassAndView)
             EXPECT_EQ((int) widget->guiObjectID, row.view) << id;
             EXPECT_TRUE(widget->parameterList.isEmpty());
             EXPECT_TRUE(widget->displayString.isEmpty());
-            // Dials are taller than wide; every other widget keeps the common size.
-            const bool dial = juce::String(row.className) == "XControlDialComponent";
-            EXPECT_EQ(widget->width, dial ? 50 : XControlBaseComponent::C_defaultWidth) << id;
-            EXPECT_EQ(widget->height, dial ? 100 : XControlBaseComponent::C_defaultHeight) << id;
+            const std::pair<int, int> size = xnewSize(row.className);
+            EXPECT_EQ(widget->width, size.first) << id;
+            EXPECT_EQ(widget->height, size.second) << id;
         }
 
     // The page button and the web browser are drawing items, never widget models.
