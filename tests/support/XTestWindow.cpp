@@ -87,7 +87,7 @@ bool XrunWindowTestChild(const juce::String& testName, juce::String& output)
     }
     const juce::String self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
     const bool exited = XrunTestTool({ "env", juce::String(C_childVariable) + "=1", self, "--gtest_filter=" + testName },
-                                     xtoolFolder(), output, 200000);
+                                     xtoolFolder(), output, 120000);
     return exited && output.contains("[  PASSED  ] 1 test") && !output.contains("[  FAILED  ]");
 }
 
@@ -108,6 +108,16 @@ bool Xxdotool(const juce::StringArray& words)
             juce::Thread::sleep(5);
     }
     return process.waitForProcessToFinish(0) && process.getExitCode() == 0;
+}
+
+std::unique_ptr<juce::ChildProcess> XstartXdotool(const juce::StringArray& words)
+{
+    juce::StringArray command { "xdotool" };
+    command.addArray(words);
+    auto process = std::make_unique<juce::ChildProcess>();
+    if (!process->start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return nullptr;
+    return process;
 }
 
 bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
+#include <memory>
 
 /** True when xdotool, xprop and a display are there. */
 bool XhaveWindowTools();
@@ -30,6 +31,10 @@ bool XrunWindowTestChild(const juce::String& testName, juce::String& output);
 /** Runs xdotool with the words (for example { "mousemove", "10", "20", "click", "1" }), running
     the message loop meanwhile; true when it succeeded. */
 bool Xxdotool(const juce::StringArray& words);
+
+/** Starts xdotool with the words and returns at once (for input into a window whose modal loop
+    the caller is about to run); null when it could not start. Destroying it ends xdotool. */
+std::unique_ptr<juce::ChildProcess> XstartXdotool(const juce::StringArray& words);
 
 /** Runs the message loop until done() or two seconds have passed; done()'s last answer. */
 bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs = 2000);
