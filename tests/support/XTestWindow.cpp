@@ -67,12 +67,11 @@ bool XrunWindowTestChild(const juce::String& testName, juce::String& output)
         output = "no display";
         return false;
     }
+    // Only the atoms the toolkit needs to put a window up. More would change what it does: with
+    // _NET_ACTIVE_WINDOW, for example, it asks a window manager (there is none) for the focus.
     for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                              "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                              "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE", "_MOTIF_WM_HINTS",
-                              "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ICON", "_NET_WM_PID", "_NET_ACTIVE_WINDOW",
-                              "_NET_FRAME_EXTENTS", "_NET_WM_NAME", "UTF8_STRING", "WM_TRANSIENT_FOR" })
+                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
+                              "_NET_WM_STATE_HIDDEN", "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS" })
         if (!XrunTestTool({ "xprop", "-root", "-f", "DZ_TEST_ATOM", "32a", "-set", "DZ_TEST_ATOM", atom }, xtoolFolder(),
                           output))
         {
