@@ -88,7 +88,7 @@ const juce::String XLabelText::C_LabelText[XLabelText::C_entryCount * XLabelText
     /*   80 */ L"Cancel", L"", L"", L"", L"", L"", L"",
     /*   81 */ L"Yes", L"", L"", L"", L"", L"", L"",
     /*   82 */ L"No", L"", L"", L"", L"", L"", L"",
-    /*   83 */ L"Application Information", L"", L"", L"", L"", L"", L"",
+    /*   83 */ L"Application Information", L"", L"", L"Information", L"", L"", L"",
     /*   84 */ L"Application Warning", L"", L"", L"", L"", L"", L"",
     /*   85 */ L"Please Select", L"", L"", L"", L"", L"", L"",
     /*   86 */ L"Kaltor Processors", L"Kaltor处理器", L"Kaltor處理器", L"Kaltor Prozessoren", L"", L"Processeurs Kaltor", L"Procesadores Kaltor",

@@ -21,6 +21,13 @@ juce::var XDragAndDropData::XmakeDescription(XDragAndDropType dragKind, const ju
     return juce::var(new XDragAndDropData(dragKind, objects));
 }
 
+juce::var XDragAndDropData::XmakeItemDescription(XDragAndDropType dragKind, void* libraryItem)
+{
+    auto* payload = new XDragAndDropData(dragKind, juce::Array<XBaseObject*>());
+    payload->item = libraryItem;
+    return juce::var(payload);
+}
+
 XDragAndDropData* XDragAndDropData::XfromDescription(const juce::var& description, XDragAndDropType wanted)
 {
     auto* payload = dynamic_cast<XDragAndDropData*>(description.getObject());

@@ -41,6 +41,13 @@ public:
 
     /** The payload of a drag description when it holds one of the given kind; null for a
         description without an object, holding another class, or of another kind. */
+    /** The drag description of a library item that is not a placed object (a definition, a
+        preset): the item is carried untyped and unwatched (not owned; the library keeps it for the
+        whole run). */
+    static juce::var XmakeItemDescription(XDragAndDropType kind, void* item);
+    /** The library item carried, or null. */
+    void* XgetItem() const { return item; }
+
     static XDragAndDropData* XfromDescription(const juce::var& description, XDragAndDropType kind);
 
     XDragAndDropType XgetKind() const { return kind; }
@@ -80,6 +87,7 @@ private:
 
     const XDragAndDropType kind;
     std::vector<Entry> entries;
+    void* item = nullptr; // not owned
 
     JUCE_DECLARE_NON_COPYABLE(XDragAndDropData)
 };

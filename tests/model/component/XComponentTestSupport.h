@@ -121,8 +121,20 @@ public:
         return answer;
     }
 
+    void XpresentNonModal(const XMessageBoxContent& box) override { boxes.push_back(box); }
+
+    /** Confirms with typedText when the answer is the first button. */
+    bool XpresentTextInput(const XMessageBoxContent& box, juce::String& text) override
+    {
+        boxes.push_back(box);
+        if (answer)
+            text = typedText;
+        return answer;
+    }
+
     std::vector<XMessageBoxContent> boxes;
     bool answer;
+    juce::String typedText;
 
 private:
     XMessageBoxPresenter* previous = nullptr;

@@ -4,6 +4,7 @@
 #include "model/component/XMessageBox.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestWindow.h"
 
 #include <dlfcn.h>
 
@@ -145,4 +146,122 @@ TEST(XMessageBox, TheRealWarningBoxShowsOnTheDisplayAndAnswersItsFirstButton)
     // changed in the message already changes some 25.
     EXPECT_LE(differing, 10)
         << "the box differs from " << reference.getFullPathName() << "; see " << app.file("warning-box.png").getFullPathName();
+}
+
+TEST(XMessageBox, InformationBoxIsTitledInTheCurrentLanguageWithEnglishForEmptyTexts)
+{
+    struct Case { int language; const char* title; };
+    const Case cases[] = { { 0, "Application Information" }, { 3, "Information" }, { 4, "Application Information" } };
+    XRecordingMessageBoxPresenter boxes;
+    const int language = XLabelText::C_CurrentLanguage;
+    for (const auto& c : cases)
+    {
+        XLabelText::C_CurrentLanguage = c.language;
+        XMessageBox::XshowInfoMessage("Saved.");
+    }
+    XLabelText::C_CurrentLanguage = language;
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(boxes.boxes[i].title, cases[i].title) << cases[i].language;
+        EXPECT_EQ(boxes.boxes[i].icon, XMessageBoxContent::C_infoIcon);
+        EXPECT_EQ(boxes.boxes[i].firstButton, "Ok");
+        EXPECT_EQ(boxes.boxes[i].message, "Saved.");
+    }
+}
+
+namespace
+{
+/** While a text box runs its modal loop: once the box shows, notes its title and its field's mask
+    character, clicks into the field and runs the xdotool commands one after the other (a "type"
+    takes the rest of its command as text). A box still open well after the typing ended is
+    closed (forced is then set), so a lost key cannot hang the test. */
+class XBoxTyper : public juce::Timer
+{
+public:
+    explicit XBoxTyper(std::vector<juce::StringArray> commands) : steps(std::move(commands)) { startTimer(20); }
+    ~XBoxTyper() override { stopTimer(); }
+
+    void timerCallback() override
+    {
+        auto* box = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+        if (++ticks > 250 && box != nullptr)
+        {
+            stopTimer();
+            forced = true;
+            box->exitModalState(0);
+            return;
+        }
+        if (box == nullptr || !box->isShowing() || box->getPeer() == nullptr)
+            return;
+        if (typing == nullptr)
+        {
+            auto* field = box->getTextEditor(XMessageBox::C_inputFieldName);
+            if (field == nullptr)
+                return;
+            title = box->getName();
+            mask = field->getPasswordCharacter();
+            const auto at = field->getScreenBounds().getCentre();
+            typing = XstartXdotool({ "mousemove", juce::String(at.x), juce::String(at.y), "click", "1" });
+        }
+        else if (!typing->isRunning() && next < steps.size())
+        {
+            ticks = 0;
+            typing = XstartXdotool(steps[next++]);
+        }
+    }
+
+    std::vector<juce::StringArray> steps;
+    size_t next = 0;
+    std::unique_ptr<juce::ChildProcess> typing;
+    int ticks = 0;
+    bool forced = false;
+    juce::String title;
+    juce::juce_wchar mask = 0;
+};
+} // namespace
+
+TEST(XMessageBoxWindowTest, TextBoxConfirmsWithReturnCancelsWithEscapeAndMasksPasswords)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    struct Case { bool password; const char* typed; const char* finalKey; bool confirmed; const char* text; };
+    const Case cases[] = {
+        { false, "Mixer 2", "Return", true, "Mixer 2" },
+        { false, "lost", "Escape", false, "before" },
+        { true, "s3cret", "Return", true, "s3cret" },
+        { false, "", "Return", true, "" },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<juce::StringArray> keys { { "key", "ctrl+a", "BackSpace" } };
+        if (*c.typed != 0)
+            keys.push_back({ "type", c.typed });
+        keys.push_back({ "key", c.finalKey });
+        XBoxTyper typer(keys);
+        juce::String text = "before";
+        EXPECT_EQ(XMessageBox::XgetUserStringInput("Device Password", "Enter the password", text, c.password), c.confirmed)
+            << c.typed << " " << c.finalKey;
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(typer.title, "Device Password");
+        EXPECT_EQ(typer.mask, c.password ? XMessageBox::C_passwordCharacter : 0);
+        EXPECT_FALSE(typer.forced) << "the box did not close on its key";
+        if (typer.typing != nullptr)
+            typer.typing->waitForProcessToFinish(10000);
+    }
+
+    // The information box does not wait; its button closes it.
+    const int language = XLabelText::C_CurrentLanguage;
+    XLabelText::C_CurrentLanguage = 3;
+    XMessageBox::XshowInfoMessage("Gespeichert.");
+    XLabelText::C_CurrentLanguage = language;
+    juce::AlertWindow* box = nullptr;
+    ASSERT_TRUE(XwaitForWindowMessages([&] {
+        box = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+        return box != nullptr && box->isShowing() && box->getPeer() != nullptr;
+    }));
+    EXPECT_EQ(box->getName(), "Information");
+    const juce::Component::SafePointer<juce::Component> watched(box);
+    EXPECT_TRUE(Xxdotool({ "windowfocus", "--sync", juce::String((juce::pointer_sized_int) box->getPeer()->getNativeHandle()),
+                           "key", "Return" }));
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return watched == nullptr || !watched->isShowing(); }));
 }

@@ -1,0 +1,56 @@
+#include "gui/toolkit/XModalDialog.h"
+#include "core/XLogger.h"
+
+juce::ListenerList<XModalDialogResultListener> XModalDialog::C_callbackListener;
+
+XModalDialogResultListener::~XModalDialogResultListener()
+{
+    XModalDialog::C_callbackListener.remove(this);
+}
+
+void XModalDialog::XaddDialogResultListener(XModalDialogResultListener* listener)
+{
+    if (listener != nullptr)
+        C_callbackListener.add(listener);
+}
+
+void XModalDialog::XdisplayModalDialog(juce::Component* content, const juce::String& title, bool escapeKeyCloses,
+                                       bool unusedFlag, int dialogID)
+{
+    juce::ignoreUnused(unusedFlag);
+    if (content == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XModalDialog::XdisplayModalDialog: No dialog to show");
+        return;
+    }
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = title;
+    options.content.setNonOwned(content);
+    options.escapeKeyTriggersCloseButton = escapeKeyCloses;
+    options.useNativeTitleBar = true;
+    options.resizable = true;
+    options.useBottomRightCornerResizer = false;
+    juce::DialogWindow* window = options.launchAsync();
+    if (window != nullptr && dialogID > 0)
+        juce::ModalComponentManager::getInstance()->attachCallback(
+            window, juce::ModalCallbackFunction::create([dialogID](int result) { XdialogExitCallback(result, dialogID); }));
+    content->grabKeyboardFocus();
+}
+
+void XModalDialog::XdialogExitCallback(int result, int dialogID)
+{
+    const auto& listeners = C_callbackListener.getListeners();
+    for (int i = listeners.size(); --i >= 0;)
+    {
+        listeners.getUnchecked(i)->XmodalDialogResultCallback(dialogID, result);
+        i = juce::jmin(i, listeners.size());
+    }
+}
+
+bool XModalDialog::XtakeOwnResult(XModalDialogResultListener* listener, int dialogID, int ownID)
+{
+    if (dialogID != ownID)
+        return false;
+    C_callbackListener.remove(listener);
+    return true;
+}
