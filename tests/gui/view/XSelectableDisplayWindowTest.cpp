@@ -2,13 +2,10 @@
 // in swipe mode, rubber bands and Ctrl with the wheel. All input runs in one test so that nothing
 // else moves the shared pointer meanwhile.
 //
-// The virtual display runs no window manager, so the window-manager atoms that the toolkit looks up
-// (without creating them) when its display connection opens do not exist, and putting a window on
-// screen fails. The test therefore creates those atoms (xprop), keeps them alive through its own
-// connection, and runs the window part in a child of itself that opens its connection afterwards.
+// (How a window test runs: tests/support/XTestWindow.h.)
 #include <gtest/gtest.h>
 #include "tests/gui/view/XGUIViewTestSupport.h"
-#include "tests/support/XTestTools.h"
+#include "tests/support/XTestWindow.h"
 #include "gui/view/XSelectableDisplay.h"
 #include "model/container/XNamedContainer.h"
 #include "model/object/XObjectIDTable.h"
@@ -32,48 +29,11 @@ struct XOwner : XSelectableDisplayListener
     void XdisplayZoomChangeRequest(float step) override { events.add("zoom " + juce::String(step, 2)); }
     juce::StringArray events;
 };
-
-bool XhaveXTools()
-{
-    return juce::File("/usr/bin/xdotool").existsAsFile() && juce::File("/usr/bin/xprop").existsAsFile()
-           && juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty();
-}
-
-const char* const C_childVariable = "DZ_WINDOW_TEST_CHILD";
-
-/** Runs xdotool with the words; true when it succeeded. */
-bool Xxdotool(const juce::StringArray& words)
-{
-    juce::StringArray command { "xdotool" };
-    command.addArray(words);
-    juce::String output;
-    return XrunTestTool(command, juce::File::getSpecialLocation(juce::File::tempDirectory), output);
-}
 } // namespace
 
 TEST(XSelectableDisplayWindowTest, SwipesBandsAndZoomFromRealInput)
 {
-    if (!XhaveXTools())
-        GTEST_SKIP() << "xdotool, xprop or a display is missing (scripts/deps.sh installs them)";
-    if (juce::SystemStats::getEnvironmentVariable(C_childVariable, {}) != "1")
-    {
-        // Hold a connection, so the atoms made now outlive the tools that make them.
-        ASSERT_GT(juce::Desktop::getInstance().getDisplays().displays.size(), 0);
-        juce::String output;
-        const juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory);
-        for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                                  "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
-                                  "_NET_WM_STATE_HIDDEN", "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS" })
-            ASSERT_TRUE(XrunTestTool({ "xprop", "-root", "-f", "DZ_TEST_ATOM", "32a", "-set", "DZ_TEST_ATOM", atom },
-                                     folder, output))
-                << atom;
-        const juce::String self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-        const bool passed = XrunTestTool({ "env", juce::String(C_childVariable) + "=1", self,
-                                           "--gtest_filter=XSelectableDisplayWindowTest.*" },
-                                         folder, output, 120000);
-        EXPECT_TRUE(passed && output.contains("[  PASSED  ] 1 test")) << output;
-        return;
-    }
+    DZ_RUN_AS_WINDOW_TEST();
     XObjectIDTable::XregisterCreators(C_windowCreators, 1);
 
     XUndoableContainer page;

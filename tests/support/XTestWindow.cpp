@@ -1,0 +1,187 @@
+#include "tests/support/XTestWindow.h"
+#include "tests/support/XTestTools.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+const char* const C_childVariable = "DZ_WINDOW_TEST_CHILD";
+
+juce::File xtoolFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory);
+}
+
+/** Holds an exclusive lock on a file named after the display while it lives, so window tests of
+    parallel test processes take turns; gives up after a bounded wait. */
+class XDisplayInputLock
+{
+public:
+    XDisplayInputLock()
+    {
+        const juce::String display = juce::SystemStats::getEnvironmentVariable("DISPLAY", "none").removeCharacters(":/.");
+        const juce::String path = "/tmp/dozad-window-input-" + display + ".lock";
+        fd = ::open(path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const auto deadline = juce::Time::getMillisecondCounter() + 240000;
+        while (fd >= 0 && !locked && juce::Time::getMillisecondCounter() < deadline)
+        {
+            locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            if (!locked)
+                juce::Thread::sleep(50);
+        }
+    }
+
+    ~XDisplayInputLock()
+    {
+        if (locked)
+            ::flock(fd, LOCK_UN);
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    bool locked = false;
+
+private:
+    int fd = -1;
+};
+} // namespace
+
+bool XhaveWindowTools()
+{
+    return juce::File("/usr/bin/xdotool").existsAsFile() && juce::File("/usr/bin/xprop").existsAsFile()
+           && juce::SystemStats::getEnvironmentVariable("DISPLAY", {}).isNotEmpty();
+}
+
+bool XisWindowTestChild()
+{
+    return juce::SystemStats::getEnvironmentVariable(C_childVariable, {}) == "1";
+}
+
+bool XrunWindowTestChild(const juce::String& testName, juce::String& output)
+{
+    // Hold a connection, so the atoms made now outlive the tools that make them.
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        output = "no display";
+        return false;
+    }
+    for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+                              "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                              "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_ABOVE", "_MOTIF_WM_HINTS",
+                              "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ICON", "_NET_WM_PID", "_NET_ACTIVE_WINDOW",
+                              "_NET_FRAME_EXTENTS", "_NET_WM_NAME", "UTF8_STRING", "WM_TRANSIENT_FOR" })
+        if (!XrunTestTool({ "xprop", "-root", "-f", "DZ_TEST_ATOM", "32a", "-set", "DZ_TEST_ATOM", atom }, xtoolFolder(),
+                          output))
+        {
+            output = juce::String("xprop could not make the atom ") + atom + "\n" + output;
+            return false;
+        }
+    XDisplayInputLock inputLock;
+    if (!inputLock.locked)
+    {
+        output = "the display's input lock was not free within four minutes";
+        return false;
+    }
+    const juce::String self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    const bool exited = XrunTestTool({ "env", juce::String(C_childVariable) + "=1", self, "--gtest_filter=" + testName },
+                                     xtoolFolder(), output, 200000);
+    return exited && output.contains("[  PASSED  ] 1 test") && !output.contains("[  FAILED  ]");
+}
+
+bool Xxdotool(const juce::StringArray& words)
+{
+    // The message loop keeps running meanwhile, so the windows answer what xdotool waits for.
+    juce::StringArray command { "xdotool" };
+    command.addArray(words);
+    juce::ChildProcess process;
+    if (!process.start(command, 0))
+        return false;
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
+    while (process.isRunning() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        else
+            juce::Thread::sleep(5);
+    }
+    return process.waitForProcessToFinish(0) && process.getExitCode() == 0;
+}
+
+bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (!done() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    return done();
+}
+
+bool XshowTestWindow(juce::Component& window, int x, int y)
+{
+    window.setTopLeftPosition(x, y);
+    window.setAlwaysOnTop(true);
+    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    window.setVisible(true);
+    if (!XwaitForWindowMessages([&] { return window.isShowing() && window.getPeer() != nullptr; }))
+        return false;
+    window.toFront(true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    return true;
+}
+
+bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& reference, int maxDiffering,
+                              juce::String& message)
+{
+    const juce::File file = juce::File(DZ_TEST_SOURCE_ROOT).getChildFile(reference);
+    juce::PNGImageFormat png;
+    if (!picture.isValid())
+    {
+        message = "no picture";
+        return false;
+    }
+    if (juce::SystemStats::getEnvironmentVariable("DZ_RENEW_PICTURES", {}).isNotEmpty())
+    {
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        if (!png.writeImageToStream(picture, out))
+        {
+            message = "could not write " + file.getFullPathName();
+            return false;
+        }
+    }
+    // What was seen, kept only when it does not match.
+    const auto keepSeen = [&] {
+        const juce::File seen = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                    .getNonexistentChildFile(file.getFileNameWithoutExtension() + "-seen", ".png");
+        juce::FileOutputStream out(seen);
+        png.writeImageToStream(picture, out);
+        return "; the picture seen is " + seen.getFullPathName();
+    };
+    const juce::Image expected = juce::ImageFileFormat::loadFrom(file);
+    if (!expected.isValid())
+    {
+        message = "no reference picture " + file.getFullPathName() + keepSeen();
+        return false;
+    }
+    if (expected.getBounds() != picture.getBounds())
+    {
+        message = "size " + picture.getBounds().toString() + " instead of " + expected.getBounds().toString() + keepSeen();
+        return false;
+    }
+    int differing = 0;
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+        {
+            const juce::Colour a = picture.getPixelAt(x, y), b = expected.getPixelAt(x, y);
+            if (std::abs(a.getRed() - b.getRed()) > 16 || std::abs(a.getGreen() - b.getGreen()) > 16
+                || std::abs(a.getBlue() - b.getBlue()) > 16 || std::abs(a.getAlpha() - b.getAlpha()) > 16)
+                ++differing;
+        }
+    message = juce::String(differing) + " pixels differ from " + file.getFullPathName();
+    if (differing <= maxDiffering)
+        return true;
+    message += keepSeen();
+    return false;
+}

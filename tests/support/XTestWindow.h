@@ -1,0 +1,62 @@
+#pragma once
+// Window tests: a real component in a real window under the virtual display, driven by xdotool as a
+// user would, and pictures compared with references kept beside the test.
+//
+// The virtual display runs no window manager, so the window-manager atoms that the toolkit looks up
+// (without creating them) when its display connection opens do not exist, and putting a window on
+// screen fails. A window test therefore runs in two halves: the parent creates those atoms (xprop),
+// keeps them alive through its own connection, takes the display's input lock (so no other window
+// test of any process moves the shared pointer or types meanwhile) and runs the test again in a
+// child of itself, which opens its connection after the atoms exist and does the real work.
+//
+//     TEST(XFooWindowTest, TypesAndClicks)
+//     {
+//         DZ_RUN_AS_WINDOW_TEST();
+//         ... // runs in the child only
+//     }
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+
+/** True when xdotool, xprop and a display are there. */
+bool XhaveWindowTools();
+/** True in the child half of a window test. */
+bool XisWindowTestChild();
+/** The parent half: makes the atoms, takes the input lock and runs the test named testName
+    ("Suite.Name") in a child; true when the child ran it and it passed. output gets the child's. */
+bool XrunWindowTestChild(const juce::String& testName, juce::String& output);
+
+/** Runs xdotool with the words (for example { "mousemove", "10", "20", "click", "1" }), running
+    the message loop meanwhile; true when it succeeded. */
+bool Xxdotool(const juce::StringArray& words);
+
+/** Runs the message loop until done() or two seconds have passed; done()'s last answer. */
+bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs = 2000);
+
+/** Puts the component on the desktop at (x, y) with its current size, always on top, and waits
+    until it shows and has the keyboard focus; false when it did not show. */
+bool XshowTestWindow(juce::Component& window, int x, int y);
+
+/** Compares picture with the reference PNG (path relative to the source root) channel by channel
+    with a tolerance of 16 and allows at most maxDiffering differing pixels. With DZ_RENEW_PICTURES
+    set, writes the picture as the new reference first. message says what differs. */
+bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& reference, int maxDiffering,
+                              juce::String& message);
+
+/** Skips without the tools; in the parent runs the current test as a window test and returns. */
+#define DZ_RUN_AS_WINDOW_TEST()                                                                          \
+    do                                                                                                   \
+    {                                                                                                    \
+        if (!XhaveWindowTools())                                                                         \
+            GTEST_SKIP() << "xdotool, xprop or a display is missing (scripts/deps.sh installs them)";    \
+        if (!XisWindowTestChild())                                                                       \
+        {                                                                                                \
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();                  \
+            juce::String childOutput;                                                                    \
+            EXPECT_TRUE(XrunWindowTestChild(juce::String(info->test_suite_name()) + "." + info->name(),  \
+                                            childOutput))                                                \
+                << childOutput;                                                                          \
+            return;                                                                                      \
+        }                                                                                                \
+    } while (false)
