@@ -92,6 +92,26 @@ bool XchooseInBrowser(juce::FileBrowserComponent& browser, const juce::File& fil
     return false;
 }
 
+/** True when this process runs on a virtual display of its own. */
+bool XonOwnDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable("DZ_OWN_DISPLAY", {}) == "1";
+}
+
+/** Runs the current test again on a virtual display of its own: other tests of the suite start the
+    application, whose window comes to the front of the shared display and takes clicks and keys. */
+bool XrunOnOwnDisplay(juce::String& output)
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const juce::String self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    juce::ChildProcess run;
+    if (!run.start(juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "env", "DZ_OWN_DISPLAY=1", self,
+                                       "--gtest_filter=" + juce::String(info->test_suite_name()) + "." + info->name() }))
+        return false;
+    output = run.readAllProcessOutput();
+    return run.waitForProcessToFinish(1000) && run.getExitCode() == 0 && output.contains("[  PASSED  ] 1 test");
+}
+
 int XmodalCount()
 {
     return juce::ModalComponentManager::getInstance()->getNumModalComponents();
@@ -100,6 +120,12 @@ int XmodalCount()
 
 TEST(XPropertyInputBoxWindowTest, BoxesAnswerRealKeysAndClicks)
 {
+    if (!XisWindowTestChild() && !XonOwnDisplay() && juce::File("/usr/bin/xvfb-run").existsAsFile())
+    {
+        juce::String output;
+        EXPECT_TRUE(XrunOnOwnDisplay(output)) << output;
+        return;
+    }
     DZ_RUN_AS_WINDOW_TEST();
     XFileSelectionBox::C_useNativeChooser = false;
     XSheet sheet;
