@@ -48,6 +48,12 @@ struct XSheet : juce::Component
     XReportRecorder recorder;
 };
 
+/** A bounded wait generous enough for a loaded machine (the suite runs many tests at once). */
+bool Xwait(const std::function<bool()>& done)
+{
+    return XwaitForWindowMessages(done, 15000);
+}
+
 bool XclickOn(juce::Component& c)
 {
     const auto centre = c.getScreenBounds().getCentre();
@@ -87,7 +93,7 @@ bool XchooseInBrowser(juce::FileBrowserComponent& browser, const juce::File& fil
 {
     for (auto* child : browser.getChildren())
         if (auto* name = dynamic_cast<juce::TextEditor*>(child))
-            return XclickOn(*name) && XwaitForWindowMessages([name] { return name->hasKeyboardFocus(true); })
+            return XclickOn(*name) && Xwait([name] { return name->hasKeyboardFocus(true); })
                    && Xtype(file.getFullPathName()) && Xkey("Return") && Xkey("Return");
     return false;
 }
@@ -132,7 +138,7 @@ TEST(XPropertyInputBoxWindowTest, BoxesAnswerRealKeysAndClicks)
     auto& recorder = sheet.recorder;
     ASSERT_TRUE(XshowTestWindow(sheet, 60, 60));
     const auto reported = [&](const char* expected) {
-        const bool arrived = XwaitForWindowMessages([&] { return recorder.reports.size() > 0; });
+        const bool arrived = Xwait([&] { return recorder.reports.size() > 0; });
         XdrainMessages();
         return arrived ? recorder.Xtake() : std::string("nothing reported, expected ") + expected;
     };
@@ -141,9 +147,9 @@ TEST(XPropertyInputBoxWindowTest, BoxesAnswerRealKeysAndClicks)
     auto& field = sheet.number.XgetField();
     sheet.show(sheet.number, 10);
     ASSERT_TRUE(XclickOn(sheet.elsewhere)); // the window gave its first field the focus
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return sheet.elsewhere.hasKeyboardFocus(false); }));
+    ASSERT_TRUE(Xwait([&] { return sheet.elsewhere.hasKeyboardFocus(false); }));
     ASSERT_TRUE(XclickOn(field));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return field.getHighlightedRegion().getLength() == 2; }));
+    ASSERT_TRUE(Xwait([&] { return field.getHighlightedRegion().getLength() == 2; }));
     ASSERT_TRUE(Xtype("12a") && Xkey("Return"));
     EXPECT_EQ(reported("100=i12"), "100=i12");
     EXPECT_EQ(field.getText(), "12");
@@ -152,16 +158,16 @@ TEST(XPropertyInputBoxWindowTest, BoxesAnswerRealKeysAndClicks)
 
     // Escape after a commit returns to the committed value, and leaving the field keeps it.
     ASSERT_TRUE(Xtype("3") && Xkey("Escape"));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return field.getText() == "-5"; })) << field.getText();
+    ASSERT_TRUE(Xwait([&] { return field.getText() == "-5"; })) << field.getText();
     ASSERT_TRUE(XclickOn(sheet.elsewhere));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return !field.hasKeyboardFocus(false); }));
+    ASSERT_TRUE(Xwait([&] { return !field.hasKeyboardFocus(false); }));
     XdrainMessages();
     EXPECT_EQ(recorder.Xtake(), "");
 
     // "<-->" then 7; a number past 32 bits loses its last digit.
     sheet.show(sheet.number, 0, true);
     ASSERT_TRUE(XclickOn(field));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return field.getHighlightedRegion().getLength() == 4; }));
+    ASSERT_TRUE(Xwait([&] { return field.getHighlightedRegion().getLength() == 4; }));
     ASSERT_TRUE(Xtype("7") && Xkey("Return"));
     EXPECT_EQ(reported("100=i7"), "100=i7");
     sheet.show(sheet.number, 7);
@@ -175,9 +181,9 @@ TEST(XPropertyInputBoxWindowTest, BoxesAnswerRealKeysAndClicks)
     for (const char* keys : { "Return", "Down Return" })
     {
         ASSERT_TRUE(XclickOn(sheet.colour.XgetComboBox()));
-        ASSERT_TRUE(XwaitForWindowMessages([] { return XmodalCount() > 0; })) << keys;
+        ASSERT_TRUE(Xwait([] { return XmodalCount() > 0; })) << keys;
         ASSERT_TRUE(Xxdotool(juce::StringArray::fromTokens(juce::String("key ") + keys, false)));
-        ASSERT_TRUE(XwaitForWindowMessages([] { return XmodalCount() == 0; })) << keys;
+        ASSERT_TRUE(Xwait([] { return XmodalCount() == 0; })) << keys;
         XdrainMessages();
     }
     EXPECT_EQ(recorder.Xtake(), "101=sRosyBrown");
@@ -192,11 +198,11 @@ TEST(XPropertyInputBoxWindowTest, BoxesAnswerRealKeysAndClicks)
     for (const char* expected : { "first", "again" })
     {
         ASSERT_TRUE(XclickOn(sheet.file.XgetChooseButton())) << expected;
-        ASSERT_TRUE(XwaitForWindowMessages([] { return XopenFileBrowser() != nullptr; })) << expected;
+        ASSERT_TRUE(Xwait([] { return XopenFileBrowser() != nullptr; })) << expected;
         if (juce::String(expected) == "again")
             EXPECT_EQ(XopenFileBrowser()->getRoot(), folder);
         ASSERT_TRUE(XchooseInBrowser(*XopenFileBrowser(), picture)) << expected;
-        ASSERT_TRUE(XwaitForWindowMessages([] { return XopenFileBrowser() == nullptr; })) << expected;
+        ASSERT_TRUE(Xwait([] { return XopenFileBrowser() == nullptr; })) << expected;
         XdrainMessages();
         EXPECT_EQ(recorder.Xtake(), juce::String(expected) == "first" ? "102=s" + picture.getFullPathName().toStdString() : "")
             << expected;
