@@ -7,7 +7,7 @@
 #include "core/XXMLUtility.h"
 #include "model/container/XContainerObjectCreators.h"
 #include "model/container/XControlPanelFile.h"
-#include "model/container/XPanelPictureFile.h"
+#include "core/XPanelPictureFile.h"
 #include "model/control/XControlObjectCreators.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
