@@ -1,5 +1,6 @@
 #include "model/component/XComponentObjectCreators.h"
 #include "model/component/XComponentEditingAttributes.h"
+#include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/component/XDeviceIOCard.h"
 #include "model/component/XModulePreset.h"
 #include "model/component/XSystemIO.h"
@@ -9,6 +10,7 @@
 const XClassCreator XComponentObjectCreators::C_creators[] = {
     { "XComponentEditingAttributes", &XPlainCreator<XComponentEditingAttributes>::C_creator },
     { "XContainerEditingAttributes", &XPlainCreator<XContainerEditingAttributes>::C_creator },
+    { "XDSPComponentEditingAttributes", &XPlainCreator<XDSPComponentEditingAttributes>::C_creator },
     { "XIO", &XPlainCreator<XIO>::C_creator },
     { "XLink", &XPlainCreator<XLink>::C_creator },
     { "XModulePreset", &XPlainCreator<XModulePreset>::C_creator },
