@@ -7,7 +7,7 @@
 #include "core/XXMLUtility.h"
 #include "model/component/XCompilableComponent.h"
 #include "model/object/XDSPModuleDefinition.h"
-#include "tests/model/component/XCompilableTestSupport.h"
+#include "tests/model/component/XCompilableValueTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XTestXML.h"

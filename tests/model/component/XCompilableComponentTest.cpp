@@ -4,7 +4,7 @@
 #include "ids/XDSPDormekParameterID.h"
 #include "proxy/XDSPProxy.h"
 #include "proxy/XDSPProxyManager.h"
-#include "tests/model/component/XCompilableTestSupport.h"
+#include "tests/model/component/XCompilableValueTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XTestXML.h"

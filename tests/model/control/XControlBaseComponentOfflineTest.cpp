@@ -6,7 +6,7 @@
 
 #include "ids/XDSPDormekParameterID.h"
 #include "model/object/XDSPModuleDefinition.h"
-#include "tests/model/component/XCompilableTestSupport.h"
+#include "tests/model/component/XCompilableValueTestSupport.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XTestXML.h"
