@@ -173,11 +173,6 @@ bool XCompilableComponent::XcheckLinkLoop(XComponent* start, bool flag, unsigned
     return true;
 }
 
-int XCompilableComponent::XdetermineKaltorProcessType(int valueDataType)
-{
-    return valueDataType == X_VALUE_TYPE_BINARY ? KALTOR_PROCESS_DSP_BINARY : KALTOR_PROCESS_DSP;
-}
-
 namespace
 {
 /** The parameter definition of a listed ID; a missing one is logged. */
@@ -561,20 +556,5 @@ bool XCompilableComponent::XsetCurrentValueToParamCopyBuffer()
     buffer.numOutGroup = numOutGroup;
     buffer.auxCount = auxCount;
     buffer.XcopyPreset(currentValueSet.get());
-    return true;
-}
-
-bool XCompilableComponent::XapplyParamCopyBuffer()
-{
-    auto* dsp = XgetDSPModuleDefinition();
-    auto& buffer = XModuleParamCopyBuffer::XgetGlobal();
-    if (dsp == nullptr || buffer.definitionName != dsp->name || buffer.numInGroup != numInGroup
-        || buffer.numOutGroup != numOutGroup || buffer.auxCount != auxCount)
-        return false;
-    if (currentValueSet != nullptr)
-        buffer.XapplyPreset(currentValueSet.get());
-    XnotifyCurrentValueUpdated(0, true);
-    if (auto* owner = dynamic_cast<XComponent*>(parent))
-        owner->XpropagateParentModifiedState(true);
     return true;
 }

@@ -1,4 +1,6 @@
 #include "model/component/XComponentObjectCreators.h"
+#include "model/component/XCompilableIO.h"
+#include "model/component/XCompilableLink.h"
 #include "model/component/XComponentEditingAttributes.h"
 #include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/component/XDeviceIOCard.h"
@@ -13,6 +15,8 @@ const XClassCreator XComponentObjectCreators::C_creators[] = {
     { "XDSPComponentEditingAttributes", &XPlainCreator<XDSPComponentEditingAttributes>::C_creator },
     { "XIO", &XPlainCreator<XIO>::C_creator },
     { "XLink", &XPlainCreator<XLink>::C_creator },
+    { "XCompilableIO", &XPlainCreator<XCompilableIO>::C_creator },
+    { "XCompilableLink", &XPlainCreator<XCompilableLink>::C_creator },
     { "XModulePreset", &XPlainCreator<XModulePreset>::C_creator },
     { "XSystemIO", &XPlainCreator<XSystemIO>::C_creator },
     { "XSystemLink", &XPlainCreator<XSystemLink>::C_creator },

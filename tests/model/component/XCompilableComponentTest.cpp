@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "model/component/XCompilableComponent.h"
+#include "tests/model/component/XCompilableTestSupport.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "proxy/XDSPProxy.h"
@@ -12,7 +13,7 @@
 namespace
 {
 /** A module of a plain DSP definition, initialised as the factory would. */
-class XTestModule : public XCompilableComponent
+class XTestModule : public XPlainCompilableModule
 {
 public:
     explicit XTestModule(XDSPModuleDefinition& dsp)
@@ -40,18 +41,6 @@ struct XDefinition
     }
     XDSPModuleDefinition dsp;
 };
-
-/** Gives the module a current-value set with the keys, each holding key * 10. */
-void xgiveCurrentValues(XCompilableComponent& module, std::initializer_list<int> keys)
-{
-    module.currentValueSet = std::make_unique<XModulePreset>();
-    module.currentValueSet->presetID = XCompilableComponent::C_currentValuePresetID;
-    for (int key : keys)
-    {
-        juce::var v(key * 10);
-        module.currentValueSet->XsetValue(key, v);
-    }
-}
 
 int xfilledSlots(const XCompilableComponent& module)
 {
@@ -128,50 +117,6 @@ TEST(XCompilableComponent, StoringCurrentValuesAsAPreset)
     xgiveCurrentValues(noPreset, { 1 });
     EXPECT_TRUE(noPreset.XsetCurrentValueToPreset(3));
     EXPECT_EQ(xfilledSlots(noPreset), 0);
-}
-
-TEST(XCompilableComponent, TheCopyBufferCarriesTheShapeAndPastesOnlyOntoTheSameShape)
-{
-    XDefinition eq("EQ"), other("EQ2");
-    XTestModule source(eq.dsp);
-    source.numInGroup = 4;
-    source.numOutGroup = 2;
-    xgiveCurrentValues(source, { 1, 2 });
-    ASSERT_TRUE(source.XsetCurrentValueToParamCopyBuffer());
-    auto& buffer = XModuleParamCopyBuffer::XgetGlobal();
-    EXPECT_EQ(buffer.definitionName, "EQ");
-    EXPECT_EQ(buffer.numInGroup, 4);
-    EXPECT_EQ(buffer.numOutGroup, 2);
-    EXPECT_EQ(buffer.auxCount, 0);
-    EXPECT_EQ(buffer.XgetNumValues(), 2);
-
-    struct XPasteCase
-    {
-        XDSPModuleDefinition* dsp;
-        int inGroups, outGroups, aux;
-        bool pasted;
-    };
-    const XPasteCase cases[] = {
-        { &eq.dsp, 4, 2, 0, true },  { &eq.dsp, 8, 2, 0, false }, { &eq.dsp, 4, 1, 0, false },
-        { &eq.dsp, 4, 2, 3, false }, { &other.dsp, 4, 2, 0, false },
-    };
-    for (const auto& c : cases)
-    {
-        XTestModule target(*c.dsp);
-        target.numInGroup = c.inGroups;
-        target.numOutGroup = c.outGroups;
-        target.auxCount = c.aux;
-        xgiveCurrentValues(target, { 2, 3 });
-        target.currentValueSet->XfindValue(2)->value = 99;
-        XHeard heard;
-        target.XaddModuleListener(&heard);
-        EXPECT_EQ(target.XapplyParamCopyBuffer(), c.pasted) << c.inGroups << c.outGroups << c.aux;
-        EXPECT_EQ(target.currentValueSet->XfindValue(2)->value, juce::var(c.pasted ? 20 : 99));
-        EXPECT_EQ(target.currentValueSet->XgetNumValues(), 2);
-        EXPECT_EQ(heard.calls.size(), c.pasted ? 1 : 0);
-        if (c.pasted)
-            EXPECT_EQ(heard.calls[0], std::make_pair(0, true));
-    }
 }
 
 TEST(XCompilableComponent, PresetChildrenFillTheCurrentValuesAndSlots)
