@@ -2,6 +2,7 @@
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "ids/XDSPDormekParameterID.h"
+#include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/object/XDSPModuleDefinition.h"
 
 const juce::String XDSPModuleComponent::C_numFrequencyTag(" NUM_FRQ=\"");
@@ -155,4 +156,18 @@ bool XDSPModuleComponent::XapplyParamCopyBuffer()
     if (auto* owner = dynamic_cast<XComponent*>(parent))
         owner->XpropagateParentModifiedState(true);
     return true;
+}
+
+XComponentEditingAttributes* XDSPModuleComponent::XcreateEditingAttributes()
+{
+    if (editingAttributes == nullptr)
+    {
+        auto made = std::make_unique<XDSPComponentEditingAttributes>();
+        made->objectID = XDSPComponentEditingAttributes::C_objectID;
+        made->parent = this;
+        made->XobjectInitialize();
+        made->guiObjectID = XBaseObject::C_noObjectID;
+        editingAttributes = std::move(made);
+    }
+    return editingAttributes.get();
 }

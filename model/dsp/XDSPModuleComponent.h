@@ -54,6 +54,9 @@ public:
 
     /** Sets the band count and the aux count together. */
     void XsetNumFrequencyBands(int bands);
+    /** The module's editing attributes with its response-graph settings, made on first use
+        (object ID 231002, the module as parent) and owned by the module. */
+    XComponentEditingAttributes* XcreateEditingAttributes() override;
 
     // ------------------------------------------------------------------ fields
     /** NUM_FRQ: the band count chosen among the definition's allowed counts; 0 for modules that

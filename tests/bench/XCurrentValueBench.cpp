@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include "core/XXMLUtility.h"
-#include "model/component/XCompilableComponent.h"
+#include "model/dsp/XDSPModuleComponent.h"
 #include "model/object/XDSPModuleDefinition.h"
 
 namespace
@@ -32,7 +32,7 @@ XDSPModuleDefinition& xdefinition()
     return *dsp;
 }
 
-class XBenchModule : public XCompilableComponent
+class XBenchModule : public XDSPModuleComponent
 {
 public:
     XBenchModule()

@@ -7,6 +7,7 @@
 #include "core/XXMLUtility.h"
 #include "model/component/XCompilableComponent.h"
 #include "model/object/XDSPModuleDefinition.h"
+#include "tests/model/component/XCompilableTestSupport.h"
 #include "tests/model/component/XCompilableValueTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
@@ -14,7 +15,7 @@
 
 namespace
 {
-class XFileModule : public XCompilableComponent
+class XFileModule : public XPlainCompilableModule
 {
 public:
     XFileModule(XDSPModuleDefinition& dsp, int inGroups, int outGroups, int aux)

@@ -1,6 +1,6 @@
 #include <cmath>
 #include <gtest/gtest.h>
-#include "model/component/XCompilableComponent.h"
+#include "model/dsp/XDSPModuleComponent.h"
 #include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "tests/support/XTestAppFolder.h"
@@ -58,14 +58,21 @@ TEST(XDSPComponentEditingAttributes, GraphSettingsAreReadInFullAndWrittenWhenNot
     EXPECT_TRUE(xwritten(attributes, app.file("edit.xml")).contains(" GRAPH_MAX=\"nan\""));
 }
 
-TEST(XDSPComponentEditingAttributes, AModuleReadsAndWritesThemUnderItsEditAttrElement)
+TEST(XDSPComponentEditingAttributes, ADSPModuleMakesThemOnFirstUseAndReadsAndWritesThemUnderEditAttr)
 {
     XTestAppFolder app;
     XDSPModuleDefinition dsp;
     dsp.name = "EQ";
-    struct XModule : XCompilableComponent
-    {
-    } module;
+    XDSPModuleComponent fresh;
+    fresh.XobjectInitialize();
+    auto* made = dynamic_cast<XDSPComponentEditingAttributes*>(fresh.XcreateEditingAttributes());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->objectID, 231002);
+    EXPECT_EQ(made->parent, &fresh);
+    EXPECT_EQ(made->graphMax, 40);
+    EXPECT_EQ(fresh.XcreateEditingAttributes(), made);
+
+    XDSPModuleComponent module;
     module.XobjectInitialize();
     module.definition = &dsp;
     auto element = XtestParseXML(juce::String("<M CH_OFFSET_DONE=\"TRUE\"><EDIT_ATTR DEF_ID=\"231002\" GRAPH_MAX=\"12\"/></M>"));
@@ -74,6 +81,7 @@ TEST(XDSPComponentEditingAttributes, AModuleReadsAndWritesThemUnderItsEditAttrEl
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->graphMax, 12);
     EXPECT_EQ(graph->parent, &module);
+    EXPECT_EQ(module.XcreateEditingAttributes(), graph); // kept, not made again
     const auto file = app.file("module.xml");
     {
         juce::FileOutputStream stream(file);

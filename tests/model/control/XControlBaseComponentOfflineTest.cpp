@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ids/XDSPDormekParameterID.h"
+#include "model/dsp/XDSPModuleComponent.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "tests/model/component/XCompilableValueTestSupport.h"
 #include "tests/model/control/XControlValueTestSupport.h"
@@ -15,8 +16,8 @@ using namespace control_test;
 
 namespace
 {
-/** A module of the definition with two input groups and its current values built. */
-class XOfflineModule : public XCompilableComponent
+/** A DSP module of the definition with two input groups and its current values built. */
+class XOfflineModule : public XDSPModuleComponent
 {
 public:
     explicit XOfflineModule(XDSPModuleDefinition& dsp)
