@@ -91,6 +91,12 @@ TEST(XCompilableComponentParamFile, ExportWritesTheShapeAndCurrentValuesAndTheIm
     EXPECT_EQ(XcurrentValueOf(copy, 0x00030402), juce::var(-80000));
     EXPECT_EQ(XcurrentValueOf(copy, 0x00000002), juce::var(5));
 
+    // A module of the same definition with aux count 3 does not fit and keeps its values.
+    XFileModule narrower(*dsp, 4, 0, 3);
+    EXPECT_FALSE(narrower.XimportCurrentValueFromFile(target, error));
+    EXPECT_EQ(error, "Parameter data stored in the file does not patch with the current module. Please try again.");
+    EXPECT_EQ(XcurrentValueOf(narrower, 0x00030202), juce::var(5));
+
     // The file written again from the copy holds the same lines (the values in no fixed order).
     const auto again = app.file("again.dspxml");
     ASSERT_TRUE(copy.XexportCurrentValueToFile(again, error));
