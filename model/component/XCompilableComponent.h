@@ -43,6 +43,9 @@ public:
     bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override;
     /** The base attributes, then DSP_TYPE. */
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
+    /** The base rebuild, then the current values for the new shape and, when the definition
+        names them, the module's built-in defaults; the base's result. */
+    bool XreConstructIOPointsFromDefinition() override;
     /** Whether linking an output of start to this module closes a loop (false) or not (true). The
         caller takes a fresh stamp per check; a module already walked in this check answers true. */
     bool XcheckLinkLoop(XComponent* start, bool flag, unsigned int stamp) override;
@@ -157,6 +160,29 @@ public:
                                   int& rawMinimum, juce::String& unit) const;
     /** The shape: channel count, aux range and the definition's parameter count. */
     void XgetCurrentValueShape(int& channels, int& auxRange, int& parameterCount) const;
+    /** Every current value back to its default (then the module's built-in defaults, when its
+        definition names them); the listeners hear (0, true) and the parent is marked modified. */
+    void XapplyDefaultValueToModule();
+    /** On the channel, the per-channel parameters that presets do not hold go back to their
+        defaults (aux 0 only); the listeners hear (0, true) and the parent is marked modified. */
+    void XresetNoPresetValueParamToModule(unsigned char channel);
+    /** How many current values of limited-power parameters (phantom power) are switched on. */
+    int XcheckNumberOfLimitedPowerDSPParameter();
+    /** Adds the listable values of preset presetID (0 to 199) to list, sorted for display; fills
+        each value's display data once with ownerName and the module's names. The list does not
+        own the values. */
+    void XfillModulePresetList(juce::Array<XModuleValue*>& list, unsigned short presetID, const juce::String& ownerName);
+
+    // ------------------------------------------------------------------ module parameter file
+    /** Writes the module parameter file of the current values: complete in a temporary file of
+        the application folder, then moved onto target. False with a localised error text. */
+    bool XexportCurrentValueToFile(juce::File target, juce::String& error);
+    /** Replaces the current values with those of a module parameter file written for a module of
+        the same definition and shape. False with a localised error text; the module unchanged. */
+    bool XimportCurrentValueFromFile(juce::File file, juce::String& error);
+    /** The same import from the embedded resource of that name (no header check); a resource that
+        does not parse is logged and leaves the error text alone. */
+    void XimportCurrentValueFromResource(juce::String& resourceName, juce::String& error);
 
     /** The DSP module definition of the module, or null. */
     const class XDSPModuleDefinition* XgetDSPModuleDefinition() const;
@@ -185,6 +211,11 @@ protected:
     std::unique_ptr<XModulePreset> xmakePreset(unsigned short id);
     /** Records the shape of the current-value set without rebuilding it. */
     void xsetCurrentValueSignature();
+    /** Imports the module's built-in defaults when its definition says it has them. */
+    void ximportDefinedDefaults();
+    /** Takes the first fitting PRESET 1000 of the DSP_PARAMETER children of root as the current
+        values; false with the error text set otherwise. */
+    bool xtakeCurrentValuesFromDocument(const juce::XmlElement& root, juce::String& error);
 
 private:
     JUCE_DECLARE_NON_COPYABLE(XCompilableComponent)

@@ -2,6 +2,7 @@
 #include "model/component/XCompilableIO.h"
 #include "model/component/XCompilableLink.h"
 #include "model/component/XComponentEditingAttributes.h"
+#include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/component/XDeviceIOCard.h"
 #include "model/component/XModulePreset.h"
 #include "model/component/XSystemIO.h"
@@ -11,6 +12,7 @@
 const XClassCreator XComponentObjectCreators::C_creators[] = {
     { "XComponentEditingAttributes", &XPlainCreator<XComponentEditingAttributes>::C_creator },
     { "XContainerEditingAttributes", &XPlainCreator<XContainerEditingAttributes>::C_creator },
+    { "XDSPComponentEditingAttributes", &XPlainCreator<XDSPComponentEditingAttributes>::C_creator },
     { "XIO", &XPlainCreator<XIO>::C_creator },
     { "XLink", &XPlainCreator<XLink>::C_creator },
     { "XCompilableIO", &XPlainCreator<XCompilableIO>::C_creator },
