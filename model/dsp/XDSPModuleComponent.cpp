@@ -1,7 +1,9 @@
 #include "model/dsp/XDSPModuleComponent.h"
+#include <memory>
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "ids/XDSPDormekParameterID.h"
+#include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/object/XDSPModuleDefinition.h"
 
 const juce::String XDSPModuleComponent::C_numFrequencyTag(" NUM_FRQ=\"");
@@ -17,7 +19,8 @@ void XDSPModuleComponent::XobjectInitialize()
     XCompilableComponent::XobjectInitialize();
     XsetAllowedPointTags(XComponentVocabulary::C_DSPAllowedInputIO, XComponentVocabulary::C_DSPAllowedOutputIO,
                          XComponentVocabulary::C_DSPAllowedInputOutputIO, XComponentVocabulary::C_DSPPointListLength);
-    if (auto* dsp = XgetDSPModuleDefinition(); dsp != nullptr && dsp->multiFrequency && !dsp->frequencyOptions.isEmpty())
+    auto* dsp = XgetDSPModuleDefinition();
+    if (dsp != nullptr && dsp->multiFrequency && !dsp->frequencyOptions.isEmpty())
         XsetNumFrequencyBands(dsp->frequencyOptions.getFirst());
 }
 
@@ -108,7 +111,9 @@ unsigned short XDSPModuleComponent::XgetNextIOBuffer(int ioType, unsigned short&
                                                      unsigned short& highestLogicBuffer)
 {
     return xdrawBuffer(ioType, "XgetNextIOBuffer", highestAudioBuffer, highestLogicBuffer,
-                       [](auto& allocator, unsigned short& counter) { return xraise(counter, allocator.XgetNextIOBufferID()); });
+                       [](auto& allocator, unsigned short& counter) {
+                           return xraise(counter, allocator.XgetNextIOBufferID());
+                       });
 }
 
 void XDSPModuleComponent::XreleaseIOBuffer(int ioType, unsigned short buffer)
@@ -124,19 +129,38 @@ unsigned short XDSPModuleComponent::XgetEmptyInputIOBuffer(int ioType, unsigned 
                                                            unsigned short& highestLogicBuffer)
 {
     return xdrawBuffer(ioType, "XgetEmptyInputIOBuffer", highestAudioBuffer, highestLogicBuffer,
-                       [](auto& allocator, unsigned short& counter) { return xraise(counter, allocator.emptyInputID); });
+                       [](auto& allocator, unsigned short& counter) {
+                           return xraise(counter, allocator.emptyInputID);
+                       });
 }
 
 unsigned short XDSPModuleComponent::XgetEmptyOutputIOBuffer(int ioType, unsigned short& highestAudioBuffer,
                                                             unsigned short& highestLogicBuffer)
 {
     return xdrawBuffer(ioType, "XgetEmptyOutputIOBuffer", highestAudioBuffer, highestLogicBuffer,
-                       [](auto& allocator, unsigned short& counter) { return xraise(counter, allocator.emptyOutputID); });
+                       [](auto& allocator, unsigned short& counter) {
+                           return xraise(counter, allocator.emptyOutputID);
+                       });
 }
 
 int XDSPModuleComponent::XdetermineKaltorProcessType(DormekValueDataType valueDataType)
 {
     return valueDataType == X_VALUE_TYPE_BINARY ? KALTOR_PROCESS_DSP_BINARY : KALTOR_PROCESS_DSP;
+}
+
+XComponentEditingAttributes* XDSPModuleComponent::XcreateEditingAttributes()
+{
+    if (editingAttributes == nullptr)
+    {
+        std::unique_ptr<XBaseObject> made(
+            XBaseObject::XcreateObject(XDSPComponentEditingAttributes::C_objectID, this, nullptr));
+        if (auto* attributes = dynamic_cast<XComponentEditingAttributes*>(made.get()))
+        {
+            made.release();
+            editingAttributes.reset(attributes);
+        }
+    }
+    return editingAttributes.get();
 }
 
 //==================================================================================================

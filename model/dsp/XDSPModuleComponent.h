@@ -44,6 +44,9 @@ public:
                                            unsigned short& highestLogicBuffer) override;
     /** 2 for binary values, 0 for every other type. */
     int XdetermineKaltorProcessType(DormekValueDataType valueDataType) override;
+    /** The module's editing attributes: on the first call a new DSP editing-attributes object (with
+        the response-graph settings) made by the factory, parent this module; later calls return it. */
+    XComponentEditingAttributes* XcreateEditingAttributes() override;
 
     /** Pastes the copy buffer into the module when the buffer's definition name equals the NAME of
         the module's DSP definition (case counts) and its input-group, output-group and aux counts
