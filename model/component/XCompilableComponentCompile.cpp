@@ -72,8 +72,11 @@ bool XCompilableComponent::XcompileObject()
     compiled = true;
     juce::Array<unsigned short> compiledIDs;
     for (auto* point : outputPoints)
-        if (XCompilableIO* output = xlinkedPoint(point); output != nullptr && !output->XcompileDestinationObject(compiledIDs))
+    {
+        XCompilableIO* output = xlinkedPoint(point);
+        if (output != nullptr && !output->XcompileDestinationObject(compiledIDs))
             compiled = false;
+    }
     return compiled;
 }
 

@@ -1,4 +1,5 @@
 #include "model/dsp/XDSPModuleComponent.h"
+#include <memory>
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "ids/XDSPDormekParameterID.h"
@@ -18,7 +19,8 @@ void XDSPModuleComponent::XobjectInitialize()
     XCompilableComponent::XobjectInitialize();
     XsetAllowedPointTags(XComponentVocabulary::C_DSPAllowedInputIO, XComponentVocabulary::C_DSPAllowedOutputIO,
                          XComponentVocabulary::C_DSPAllowedInputOutputIO, XComponentVocabulary::C_DSPPointListLength);
-    if (auto* dsp = XgetDSPModuleDefinition(); dsp != nullptr && dsp->multiFrequency && !dsp->frequencyOptions.isEmpty())
+    auto* dsp = XgetDSPModuleDefinition();
+    if (dsp != nullptr && dsp->multiFrequency && !dsp->frequencyOptions.isEmpty())
         XsetNumFrequencyBands(dsp->frequencyOptions.getFirst());
 }
 
@@ -109,7 +111,9 @@ unsigned short XDSPModuleComponent::XgetNextIOBuffer(int ioType, unsigned short&
                                                      unsigned short& highestLogicBuffer)
 {
     return xdrawBuffer(ioType, "XgetNextIOBuffer", highestAudioBuffer, highestLogicBuffer,
-                       [](auto& allocator, unsigned short& counter) { return xraise(counter, allocator.XgetNextIOBufferID()); });
+                       [](auto& allocator, unsigned short& counter) {
+                           return xraise(counter, allocator.XgetNextIOBufferID());
+                       });
 }
 
 void XDSPModuleComponent::XreleaseIOBuffer(int ioType, unsigned short buffer)
@@ -125,19 +129,38 @@ unsigned short XDSPModuleComponent::XgetEmptyInputIOBuffer(int ioType, unsigned 
                                                            unsigned short& highestLogicBuffer)
 {
     return xdrawBuffer(ioType, "XgetEmptyInputIOBuffer", highestAudioBuffer, highestLogicBuffer,
-                       [](auto& allocator, unsigned short& counter) { return xraise(counter, allocator.emptyInputID); });
+                       [](auto& allocator, unsigned short& counter) {
+                           return xraise(counter, allocator.emptyInputID);
+                       });
 }
 
 unsigned short XDSPModuleComponent::XgetEmptyOutputIOBuffer(int ioType, unsigned short& highestAudioBuffer,
                                                             unsigned short& highestLogicBuffer)
 {
     return xdrawBuffer(ioType, "XgetEmptyOutputIOBuffer", highestAudioBuffer, highestLogicBuffer,
-                       [](auto& allocator, unsigned short& counter) { return xraise(counter, allocator.emptyOutputID); });
+                       [](auto& allocator, unsigned short& counter) {
+                           return xraise(counter, allocator.emptyOutputID);
+                       });
 }
 
 int XDSPModuleComponent::XdetermineKaltorProcessType(DormekValueDataType valueDataType)
 {
     return valueDataType == X_VALUE_TYPE_BINARY ? KALTOR_PROCESS_DSP_BINARY : KALTOR_PROCESS_DSP;
+}
+
+XComponentEditingAttributes* XDSPModuleComponent::XcreateEditingAttributes()
+{
+    if (editingAttributes == nullptr)
+    {
+        std::unique_ptr<XBaseObject> made(
+            XBaseObject::XcreateObject(XDSPComponentEditingAttributes::C_objectID, this, nullptr));
+        if (auto* attributes = dynamic_cast<XComponentEditingAttributes*>(made.get()))
+        {
+            made.release();
+            editingAttributes.reset(attributes);
+        }
+    }
+    return editingAttributes.get();
 }
 
 //==================================================================================================
@@ -156,18 +179,4 @@ bool XDSPModuleComponent::XapplyParamCopyBuffer()
     if (auto* owner = dynamic_cast<XComponent*>(parent))
         owner->XpropagateParentModifiedState(true);
     return true;
-}
-
-XComponentEditingAttributes* XDSPModuleComponent::XcreateEditingAttributes()
-{
-    if (editingAttributes == nullptr)
-    {
-        auto made = std::make_unique<XDSPComponentEditingAttributes>();
-        made->objectID = XDSPComponentEditingAttributes::C_objectID;
-        made->parent = this;
-        made->XobjectInitialize();
-        made->guiObjectID = XBaseObject::C_noObjectID;
-        editingAttributes = std::move(made);
-    }
-    return editingAttributes.get();
 }

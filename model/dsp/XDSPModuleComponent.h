@@ -44,6 +44,9 @@ public:
                                            unsigned short& highestLogicBuffer) override;
     /** 2 for binary values, 0 for every other type. */
     int XdetermineKaltorProcessType(DormekValueDataType valueDataType) override;
+    /** The module's editing attributes: on the first call a new DSP editing-attributes object (with
+        the response-graph settings) made by the factory, parent this module; later calls return it. */
+    XComponentEditingAttributes* XcreateEditingAttributes() override;
 
     /** Pastes the copy buffer into the module when the buffer's definition name equals the NAME of
         the module's DSP definition (case counts) and its input-group, output-group and aux counts
@@ -54,9 +57,6 @@ public:
 
     /** Sets the band count and the aux count together. */
     void XsetNumFrequencyBands(int bands);
-    /** The module's editing attributes with its response-graph settings, made on first use
-        (object ID 231002, the module as parent) and owned by the module. */
-    XComponentEditingAttributes* XcreateEditingAttributes() override;
 
     // ------------------------------------------------------------------ fields
     /** NUM_FRQ: the band count chosen among the definition's allowed counts; 0 for modules that

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "model/object/XDefinitionLibraryManager.h"
@@ -190,6 +191,13 @@ TEST(XDSPModuleComponent, TheFactoryMakesCompilableModulesWithTheFirstAllowedBan
     for (const auto& c : { XTypeCase { X_VALUE_TYPE_INT, 0 }, XTypeCase { X_VALUE_TYPE_STRING, 0 },
                            XTypeCase { X_VALUE_TYPE_BINARY, 2 } })
         EXPECT_EQ(module->XdetermineKaltorProcessType(c.type), c.processType) << c.type;
+
+    // The editor's attributes are made on first use and kept.
+    auto* attributes = dynamic_cast<XDSPComponentEditingAttributes*>(module->XcreateEditingAttributes());
+    ASSERT_NE(attributes, nullptr);
+    EXPECT_EQ(attributes->parent, module);
+    EXPECT_EQ(attributes->graphMax, 40.0);
+    EXPECT_EQ(module->XcreateEditingAttributes(), attributes);
     made.reset();
     manager.XcleanupAllLibraries();
 }
