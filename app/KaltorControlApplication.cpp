@@ -12,6 +12,7 @@
 #include "net/XNetworkTimerManager.h"
 #include "proxy/XProxyObjectCreators.h"
 #include "model/component/XComponentObjectCreators.h"
+#include "model/dsp/XDSPObjectCreators.h"
 #include "model/control/XControlObjectCreators.h"
 #include "model/container/XContainerObjectCreators.h"
 
@@ -69,6 +70,7 @@ void KaltorControlApplication::XregisterLayers()
 {
     XProxyObjectCreators::Xregister();
     XComponentObjectCreators::Xregister();
+    XDSPObjectCreators::Xregister();
     XControlObjectCreators::Xregister();
     XContainerObjectCreators::Xregister();
     XLookAndFeel::XregisterWithSettings();

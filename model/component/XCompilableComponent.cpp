@@ -173,13 +173,18 @@ bool XCompilableComponent::XcheckLinkLoop(XComponent* start, bool flag, unsigned
     return true;
 }
 
-int XCompilableComponent::XdetermineKaltorProcessType(int valueDataType)
-{
-    return valueDataType == X_VALUE_TYPE_BINARY ? KALTOR_PROCESS_DSP_BINARY : KALTOR_PROCESS_DSP;
-}
-
 namespace
 {
+/** The parameter definition of a listed ID; a missing one is logged. */
+XParameterDefinition* xlocateParameter(const XDSPModuleDefinition& dsp, signed char id)
+{
+    auto* parameter = dsp.XgetParameter((unsigned char) id);
+    if (parameter == nullptr)
+        XLogger::Xlog(XLOG_ERROR, "XCompilableComponent::xreGenerateCurrentValueList: Not able to locate parameter "
+                                  "Definition for ID:" + juce::String((int) (unsigned char) id));
+    return parameter;
+}
+
 /** The cached value of the device's proxy of the identity, when the device has one. The proxy is
     held while its value is copied: a cleanup pass could delete it once the manager's lock is let go. */
 bool xcopyLiveValue(unsigned long long deviceID, XDSPDormekParameterID& id, juce::var& value)
@@ -308,13 +313,9 @@ void XCompilableComponent::xreGenerateCurrentValueList(bool reset, bool fromProx
         {
             for (auto id : dsp->parameterOrder)
             {
-                auto* parameter = dsp->XgetParameter((unsigned char) id);
+                auto* parameter = xlocateParameter(*dsp, id);
                 if (parameter == nullptr)
-                {
-                    XLogger::Xlog(XLOG_ERROR, "XCompilableComponent::xreGenerateCurrentValueList: Not able to locate "
-                                              "parameter Definition for ID:" + juce::String((int) (unsigned char) id));
                     continue;
-                }
                 if (parameter->nonCurrentValue)
                     continue;
                 int channelByte = -1;
@@ -369,6 +370,102 @@ void XCompilableComponent::xreGenerateCurrentValueList(bool reset, bool fromProx
     for (auto& preset : presets)
         if (preset != nullptr)
             preset->XcleanupPresetValueSet(currentValueSet.get());
+}
+
+void XCompilableComponent::XapplyDefaultValueToModule()
+{
+    xreGenerateCurrentValueList(true, false, 0);
+    ximportDefinedDefaults();
+    XnotifyCurrentValueUpdated(0, true);
+    XpropagateParentModifiedState(true);
+}
+
+void XCompilableComponent::XresetNoPresetValueParamToModule(unsigned char channel)
+{
+    auto* dsp = XgetDSPModuleDefinition();
+    if (dsp == nullptr || currentValueSet == nullptr)
+        XLogger::Xlog(XLOG_ERROR, "XCompilableComponent::xreGenerateCurrentValueList: Module definition not found");
+    else
+        for (auto id : dsp->parameterOrder)
+        {
+            auto* parameter = xlocateParameter(*dsp, id);
+            if (parameter == nullptr)
+                continue;
+            if (!parameter->noPreset || (parameter->duplicatePolicy != 2 && parameter->duplicatePolicy != 5))
+                continue;
+            juce::var value = parameter->defaultValue;
+            currentValueSet->XsetValue(parameter->modType, channel, 0, (unsigned char) id, value);
+        }
+    XnotifyCurrentValueUpdated(0, true);
+    XpropagateParentModifiedState(true);
+}
+
+int XCompilableComponent::XcheckNumberOfLimitedPowerDSPParameter()
+{
+    auto* dsp = XgetDSPModuleDefinition();
+    if (dsp == nullptr || currentValueSet == nullptr)
+        return 0;
+    const auto keys = currentValueSet->XgetKeys();
+    int switchedOn = 0;
+    for (auto id : dsp->parameterOrder)
+    {
+        auto* parameter = dynamic_cast<XDSPParameterDefinition*>(dsp->XgetParameter((unsigned char) id));
+        if (parameter == nullptr || !parameter->limitedPower)
+            continue;
+        for (auto key : keys)
+            if ((key & 0xFFu) == (unsigned char) id && (int) currentValueSet->XfindValue(key)->XgetValue() == 1)
+                ++switchedOn;
+    }
+    return switchedOn;
+}
+
+void XCompilableComponent::XfillModulePresetList(juce::Array<XModuleValue*>& list, unsigned short presetID,
+                                                 const juce::String& ownerName)
+{
+    auto* dsp = XgetDSPModuleDefinition();
+    if (presetID >= C_numPresetSlots || presets[presetID] == nullptr || dsp == nullptr)
+        return;
+    XDormekModuleValueComparator order;
+    for (auto key : presets[presetID]->XgetKeys())
+    {
+        auto* value = dynamic_cast<XDormekModuleValue*>(presets[presetID]->XfindValue(key));
+        auto* parameter = value != nullptr
+                              ? dynamic_cast<XDSPParameterDefinition*>(dsp->XgetParameter(value->paramDescription.paramID))
+                              : nullptr;
+        if (parameter == nullptr)
+            continue;
+        if (!value->cached)
+        {
+            value->ownerName = ownerName;
+            value->moduleName = name;
+            value->displayChannel = value->paramDescription.channelID;
+            value->displayAux = dsp->usesAux ? value->paramDescription.auxID : -1;
+            value->parameterName = parameter->name;
+            value->displayText = parameter->XconvertRawValueToDisplayString((int) value->XgetValue()) + parameter->unit;
+            value->cached = true;
+        }
+        if (parameter->modType != 1 && !parameter->noPreset)
+            list.addSorted(order, value);
+    }
+}
+
+void XCompilableComponent::ximportDefinedDefaults()
+{
+    auto* dsp = XgetDSPModuleDefinition();
+    if (dsp == nullptr || !dsp->definedParameters)
+        return;
+    juce::String resource = dsp->name + "_Param_xml";
+    juce::String unused;
+    XimportCurrentValueFromResource(resource, unused);
+}
+
+bool XCompilableComponent::XreConstructIOPointsFromDefinition()
+{
+    if (!XModuleConnectivityComponent::XreConstructIOPointsFromDefinition())
+        return false;
+    xreGenerateCurrentValueList(false, false, 0);
+    ximportDefinedDefaults();
+    return true;
 }
 
 //==================================================================================================
@@ -477,20 +574,5 @@ bool XCompilableComponent::XsetCurrentValueToParamCopyBuffer()
     buffer.numOutGroup = numOutGroup;
     buffer.auxCount = auxCount;
     buffer.XcopyPreset(currentValueSet.get());
-    return true;
-}
-
-bool XCompilableComponent::XapplyParamCopyBuffer()
-{
-    auto* dsp = XgetDSPModuleDefinition();
-    auto& buffer = XModuleParamCopyBuffer::XgetGlobal();
-    if (dsp == nullptr || buffer.definitionName != dsp->name || buffer.numInGroup != numInGroup
-        || buffer.numOutGroup != numOutGroup || buffer.auxCount != auxCount)
-        return false;
-    if (currentValueSet != nullptr)
-        buffer.XapplyPreset(currentValueSet.get());
-    XnotifyCurrentValueUpdated(0, true);
-    if (auto* owner = dynamic_cast<XComponent*>(parent))
-        owner->XpropagateParentModifiedState(true);
     return true;
 }

@@ -12,6 +12,8 @@
 #include "model/component/XModuleComponentListener.h"
 #include "model/component/XModuleConnectivityComponent.h"
 #include "model/component/XModulePreset.h"
+#include "model/object/XUniqueIOBufferID.h"
+#include "core/DormekValueDataType.h"
 
 class XCompilableComponent : public XModuleConnectivityComponent
 {
@@ -43,6 +45,9 @@ public:
     bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override;
     /** The base attributes, then DSP_TYPE. */
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
+    /** The base rebuild, then the current values for the new shape and, when the definition
+        names them, the module's built-in defaults; the base's result. */
+    bool XreConstructIOPointsFromDefinition() override;
     /** Whether linking an output of start to this module closes a loop (false) or not (true). The
         caller takes a fresh stamp per check; a module already walked in this check answers true. */
     bool XcheckLinkLoop(XComponent* start, bool flag, unsigned int stamp) override;
@@ -54,11 +59,63 @@ public:
     virtual const juce::String& XgetModuleDefinitionName();
     virtual int XgetCoreNumber() { return 0; }
     virtual int XgetDSPDeviceType() { return dspDeviceType; }
-    /** The process type of a parameter of this value type on a Kaltor device: DSP modules answer
-        2 for binary values and 0 otherwise, control-logic blocks 1. */
-    virtual int XdetermineKaltorProcessType(int valueDataType);
     /** The module's editing attributes; the kinds that have them create them on first use. */
     virtual XComponentEditingAttributes* XcreateEditingAttributes() { return editingAttributes.get(); }
+
+    // ------------------------------------------------------------------ compile
+    // What every module kind supplies, and the per-module steps with which the schematic compiler
+    // orders the modules by hop count and gives their points I/O buffers. One schematic is
+    // compiled at a time: the allocators of the compile in progress are reached through the two
+    // statics below.
+
+    /** The audio and the logic buffer allocator of the compile in progress (not owned; set by the
+        schematic compiler for one compile, none otherwise). */
+    static inline XUniqueAudioIOBufferID* C_audioIOBufferSequencePtr = nullptr;
+    static inline XUniqueLogicIOBufferID* C_logicIOBufferSequencePtr = nullptr;
+
+    /** A fresh buffer of the point type's kind, marked in use; the counter of its kind (audio or
+        logic) is raised to it. */
+    virtual unsigned short XgetNextIOBuffer(int ioType, unsigned short& highestAudioBuffer,
+                                            unsigned short& highestLogicBuffer) = 0;
+    /** Gives a buffer of the point type's kind back to its allocator. */
+    virtual void XreleaseIOBuffer(int ioType, unsigned short buffer) = 0;
+    /** The fixed buffer of the point type's kind that unlinked inputs read / unlinked outputs
+        write; the counter of its kind is raised to it. */
+    virtual unsigned short XgetEmptyInputIOBuffer(int ioType, unsigned short& highestAudioBuffer,
+                                                  unsigned short& highestLogicBuffer) = 0;
+    virtual unsigned short XgetEmptyOutputIOBuffer(int ioType, unsigned short& highestAudioBuffer,
+                                                   unsigned short& highestLogicBuffer) = 0;
+    /** The process type of a parameter of this value type on a Kaltor device: DSP modules answer
+        2 for binary values and 0 otherwise, control-logic blocks 1. */
+    virtual int XdetermineKaltorProcessType(DormekValueDataType valueDataType) = 0;
+
+    /** Gives the module its hop count (one more than the highest hop count of its linked inputs;
+        1 for a source or a module without linked inputs) and passes it downstream, compiling each
+        module reached. False while this module, or one downstream, waits for an input. */
+    virtual bool XcompileObject();
+    /** When the module's hop count is hop: buffers for its points (fixed ones for unlinked points,
+        fresh ones for linked outputs, handed over their links), then gives back what upstream no
+        longer needs. A module not yet ready for assignment is logged. */
+    virtual void XassignIOBuffer(int hop, unsigned short& highestAudioBuffer, unsigned short& highestLogicBuffer);
+    /** Gives back each linked output buffer that every destination has taken, marks the linked
+        inputs taken and lets their source modules give back theirs. */
+    virtual void XreleaseAllInputPointIOBuffers();
+    /** Sets the hop count / buffer of the linked input point at index; problems are logged and
+        the point is left alone. */
+    void XsetComponentInputHopCount(int index, int hop);
+    void XsetComponentInputIOBuffer(int index, unsigned short buffer);
+
+    /** The module's place in the processing order, from 1; -1 until the compile sets it. */
+    int hopCount = -1;
+    /** The largest hop count among the linked input points; valid when inputHopKnown. */
+    int highestInputHopCount = 0;
+    bool inputHopKnown = false;
+    /** The hop count is final and every module downstream is compiled. */
+    bool compiled = false;
+    /** The module has entered the processing sequence and may get buffers. */
+    bool readyForAssignment = false;
+    /** The module has given back every buffer it can so far. */
+    bool buffersReleased = false;
 
     // ------------------------------------------------------------------ listeners
     /** Adds a module listener once; null is ignored. */
@@ -90,10 +147,6 @@ public:
     bool XsetCurrentValueToPreset(unsigned short id);
     /** Fills the copy buffer with this DSP module's current values and shape. */
     bool XsetCurrentValueToParamCopyBuffer();
-    /** Pastes the copy buffer into this DSP module when definition name and shape match: the
-        buffer's values go into the current values it holds, the listeners hear (0, true) and the
-        parent is marked modified. False (nothing changed) otherwise. */
-    bool XapplyParamCopyBuffer();
 
     // ------------------------------------------------------------------ current values
     /** Builds the current-value set for the module's shape, one value per parameter instance as
@@ -112,6 +165,29 @@ public:
                                   int& rawMinimum, juce::String& unit) const;
     /** The shape: channel count, aux range and the definition's parameter count. */
     void XgetCurrentValueShape(int& channels, int& auxRange, int& parameterCount) const;
+    /** Every current value back to its default (then the module's built-in defaults, when its
+        definition names them); the listeners hear (0, true) and the parent is marked modified. */
+    void XapplyDefaultValueToModule();
+    /** On the channel, the per-channel parameters that presets do not hold go back to their
+        defaults (aux 0 only); the listeners hear (0, true) and the parent is marked modified. */
+    void XresetNoPresetValueParamToModule(unsigned char channel);
+    /** How many current values of limited-power parameters (phantom power) are switched on. */
+    int XcheckNumberOfLimitedPowerDSPParameter();
+    /** Adds the listable values of preset presetID (0 to 199) to list, sorted for display; fills
+        each value's display data once with ownerName and the module's names. The list does not
+        own the values. */
+    void XfillModulePresetList(juce::Array<XModuleValue*>& list, unsigned short presetID, const juce::String& ownerName);
+
+    // ------------------------------------------------------------------ module parameter file
+    /** Writes the module parameter file of the current values: complete in a temporary file of
+        the application folder, then moved onto target. False with a localised error text. */
+    bool XexportCurrentValueToFile(juce::File target, juce::String& error);
+    /** Replaces the current values with those of a module parameter file written for a module of
+        the same definition and shape. False with a localised error text; the module unchanged. */
+    bool XimportCurrentValueFromFile(juce::File file, juce::String& error);
+    /** The same import from the embedded resource of that name (no header check); a resource that
+        does not parse is logged and leaves the error text alone. */
+    void XimportCurrentValueFromResource(juce::String& resourceName, juce::String& error);
 
     /** The DSP module definition of the module, or null. */
     const class XDSPModuleDefinition* XgetDSPModuleDefinition() const;
@@ -143,6 +219,11 @@ protected:
     std::unique_ptr<XModulePreset> xmakePreset(unsigned short id);
     /** Records the shape of the current-value set without rebuilding it. */
     void xsetCurrentValueSignature();
+    /** Imports the module's built-in defaults when its definition says it has them. */
+    void ximportDefinedDefaults();
+    /** Takes the first fitting PRESET 1000 of the DSP_PARAMETER children of root as the current
+        values; false with the error text set otherwise. */
+    bool xtakeCurrentValuesFromDocument(const juce::XmlElement& root, juce::String& error);
 
 private:
     JUCE_DECLARE_NON_COPYABLE(XCompilableComponent)

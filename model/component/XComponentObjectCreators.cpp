@@ -1,6 +1,10 @@
 #include "model/component/XComponentObjectCreators.h"
+#include "model/component/XCompilableIO.h"
+#include "model/component/XCompilableLink.h"
 #include "model/component/XComponentEditingAttributes.h"
+#include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/component/XDeviceIOCard.h"
+#include "model/component/XCompilablePointKinds.h"
 #include "model/component/XModulePreset.h"
 #include "model/component/XSystemIO.h"
 #include "model/component/XSystemLink.h"
@@ -9,8 +13,11 @@
 const XClassCreator XComponentObjectCreators::C_creators[] = {
     { "XComponentEditingAttributes", &XPlainCreator<XComponentEditingAttributes>::C_creator },
     { "XContainerEditingAttributes", &XPlainCreator<XContainerEditingAttributes>::C_creator },
+    { "XDSPComponentEditingAttributes", &XPlainCreator<XDSPComponentEditingAttributes>::C_creator },
     { "XIO", &XPlainCreator<XIO>::C_creator },
     { "XLink", &XPlainCreator<XLink>::C_creator },
+    { "XCompilableIO", &XPlainCreator<XCompilableIO>::C_creator },
+    { "XCompilableLink", &XPlainCreator<XCompilableLink>::C_creator },
     { "XModulePreset", &XPlainCreator<XModulePreset>::C_creator },
     { "XSystemIO", &XPlainCreator<XSystemIO>::C_creator },
     { "XSystemLink", &XPlainCreator<XSystemLink>::C_creator },
@@ -39,6 +46,18 @@ const XClassCreator XComponentObjectCreators::C_creators[] = {
     { "XSystemDanteConnectionDetailLink", &XPlainCreator<XSystemDanteConnectionDetailLink>::C_creator },
     { "XSystemUSBLink", &XPlainCreator<XSystemUSBLink>::C_creator },
     { "XDeviceIOCard", &XDataCreator<XDeviceIOCard, const XIOBoardDefinition>::C_creator },
+    { "XLocalAudioIO", &XPlainCreator<XLocalAudioIO>::C_creator },
+    { "XLocalLogicIO", &XPlainCreator<XLocalLogicIO>::C_creator },
+    { "XLocalControlIO", &XPlainCreator<XLocalControlIO>::C_creator },
+    { "XCtlLogicIO", &XPlainCreator<XCtlLogicIO>::C_creator },
+    { "XCtlNumericIO", &XPlainCreator<XCtlNumericIO>::C_creator },
+    { "XCtlByteStreamIO", &XPlainCreator<XCtlByteStreamIO>::C_creator },
+    { "XLocalAudioLink", &XPlainCreator<XLocalAudioLink>::C_creator },
+    { "XLocalLogicLink", &XPlainCreator<XLocalLogicLink>::C_creator },
+    { "XLocalControlLink", &XPlainCreator<XLocalControlLink>::C_creator },
+    { "XCtlLogicLink", &XPlainCreator<XCtlLogicLink>::C_creator },
+    { "XCtlNumericLink", &XPlainCreator<XCtlNumericLink>::C_creator },
+    { "XCtlByteStreamLink", &XPlainCreator<XCtlByteStreamLink>::C_creator },
 };
 
 const int XComponentObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));

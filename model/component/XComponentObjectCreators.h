@@ -1,7 +1,7 @@
 #pragma once
 // The classes of the component layer that the object factory creates from their object IDs: the
 // editing attributes of modules (231000) and container pages (231001), module presets (230000),
-// the plain points and links (80000, 80002, 90000, 90002), the ports and cables of the system diagram, and the I/O cards of
+// the plain and compilable points and links (80000-80003, 90000-90003), the ports and cables of the system diagram, and the I/O cards of
 // card-based devices (600000-600042, 600100-600143, 601000-601105). The application
 // registers this table with the factory at start-up, before anything is created.
 

@@ -145,6 +145,63 @@ bool XIO::XloadXML(juce::XmlElement* element)
     return true;
 }
 
+bool XIO::xloadTypedLinks(juce::XmlElement* element, const juce::String& linkTag, const juce::String& refusedLine)
+{
+    if (element == nullptr || (ioBehavior != DORMEK_IO_OUTPUT && ioBehavior != DORMEK_IO_INPUT_OUTPUT))
+        return true;
+    for (auto* child : element->getChildIterator())
+    {
+        if (!child->getTagName().equalsIgnoreCase(linkTag) || !child->hasAttribute("DEF_ID"))
+            continue;
+        const int id = XXMLUtility::XatoiText(child->getStringAttribute("DEF_ID"));
+        if (id == C_noObjectID)
+            continue;
+        std::unique_ptr<XBaseObject> made(XBaseObject::XcreateObject(id, this, nullptr));
+        if (made == nullptr || !made->XloadXML(child))
+            return false;
+        auto* link = dynamic_cast<XComponent*>(made.get());
+        const bool added = link != nullptr
+                           && (ioBehavior == DORMEK_IO_OUTPUT ? XaddOutputLink(link) : XaddInOutSourceLink(link));
+        if (!added)
+        {
+            // The point holds no reference to a link it could not add.
+            XLogger::Xlog(XLOG_ERROR, refusedLine);
+            return false;
+        }
+        made.release();
+    }
+    return true;
+}
+
+void XIO::XdrawPointMark(juce::FileOutputStream* stream, unsigned int& handle, juce::Point<int> at, DormekPointMark mark,
+                         int behavior, unsigned int colour)
+{
+    switch (mark)
+    {
+        case DORMEK_POINT_MARK_RECTANGLE:
+            XDxfDocWriter::XwriteFillRectangle(stream, handle, at, 13, 6, 0, colour);
+            break;
+        case DORMEK_POINT_MARK_TRIANGLE:
+            if (behavior == DORMEK_IO_INPUT || behavior == DORMEK_IO_OUTPUT)
+                XDxfDocWriter::XwriteFillTriangle(stream, handle, at, 13, 6, behavior == DORMEK_IO_OUTPUT, colour);
+            break;
+        case DORMEK_POINT_MARK_CONTROL:
+            if (behavior == DORMEK_IO_INPUT)
+            {
+                XDxfDocWriter::XwriteFillRectangle(stream, handle, at, 9, 6, 0, colour);
+                XDxfDocWriter::XwriteFillTriangle(stream, handle, at.translated(9, 0), 4, 6, false, colour);
+            }
+            else if (behavior == DORMEK_IO_OUTPUT)
+            {
+                XDxfDocWriter::XwriteFillTriangle(stream, handle, at, 4, 6, true, colour);
+                XDxfDocWriter::XwriteFillRectangle(stream, handle, at.translated(4, 0), 9, 6, 0, colour);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 bool XIO::XloadXMLAttribute(juce::XmlElement* element)
 {
     if (!XComponent::XloadXMLAttribute(element))

@@ -34,6 +34,14 @@ public:
     virtual void XIOAddDanteConnectionName(const juce::String& name) {}
 };
 
+/** The marks that point kinds draw beside their label. */
+enum DormekPointMark : int
+{
+    DORMEK_POINT_MARK_RECTANGLE = 1,
+    DORMEK_POINT_MARK_CONTROL = 2,
+    DORMEK_POINT_MARK_TRIANGLE = 3
+};
+
 class XIO : public XComponent
 {
 public:
@@ -152,6 +160,12 @@ public:
     /** The label shown: the user label, or the base label when that is empty. */
     const juce::String& XgetDisplayLabel() const;
 
+    /** Draws a point's mark at the position: a filled 13 x 6 rectangle (any behaviour); a filled
+        13 x 6 triangle pointing in for an input and out for an output; or, for control points, a
+        9 x 6 rectangle and a 4 x 6 triangle in the order of the signal's flow. */
+    static void XdrawPointMark(juce::FileOutputStream* stream, unsigned int& handle, juce::Point<int> position,
+                               DormekPointMark mark, int behavior, unsigned int colour);
+
     // ------------------------------------------------------------------ fields
     /** Signal type 0 to 20 (DormekIOType); the point class sets it. */
     int ioPointType = 0;
@@ -182,6 +196,11 @@ public:
     unsigned int labelColour = C_defaultLabelColour;
 
 protected:
+    /** Reads the link children of an output or in-out point whose tag is linkTag (any case): each
+        is made from its DEF_ID (absent or 9999999: skipped), read and added to the point's own
+        links. False at the first link that cannot be made or read, and, with refusedLine logged,
+        at the first the point refuses; links added before stay. */
+    bool xloadTypedLinks(juce::XmlElement* element, const juce::String& linkTag, const juce::String& refusedLine);
     /** hasLink from the holders. */
     void xrecomputeHasLink();
     /** The point's component when the parent is one. */

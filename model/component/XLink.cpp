@@ -529,3 +529,12 @@ XIO* XLink::xpointAt(XConnectivityComponent* component, bool inputs, int index)
         return nullptr;
     return inputs ? component->XgetInputPoint(index) : component->XgetOutputPoint(index);
 }
+
+bool XLink::xwriteNamedElement(juce::FileOutputStream* stream, const juce::String& name, bool second, bool third)
+{
+    if (!xwrite(stream, "\n<" + name))
+        return false;
+    if (!XBaseObject::XupdateXML(stream, false, second, third))
+        return false;
+    return xwrite(stream, "\n</" + name + ">");
+}

@@ -128,6 +128,11 @@ public:
     bool isTag = false;
     juce::String tagName;
 
+protected:
+    /** The link's whole element under the name a link kind gives it: "\n<NAME", the attributes
+        and ">", then "\n</NAME>"; false at the first failed write. */
+    bool xwriteNamedElement(juce::FileOutputStream* stream, const juce::String& name, bool second, bool third);
+
 private:
     /** The point of a component's input or output list at index, or null. */
     static XIO* xpointAt(XConnectivityComponent* component, bool inputs, int index);

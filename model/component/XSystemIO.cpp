@@ -78,37 +78,10 @@ bool XSystemTypedIO::XloadXML(juce::XmlElement* element)
 {
     if (!XSystemIO::XloadXML(element))
         return false;
-    if (ioBehavior != DORMEK_IO_OUTPUT && ioBehavior != DORMEK_IO_INPUT_OUTPUT)
-        return true;
-    for (auto* child : element->getChildIterator())
-    {
-        if (!child->getTagName().equalsIgnoreCase(kind.cableElement) || !child->hasAttribute("DEF_ID"))
-            continue;
-        const int id = XXMLUtility::XatoiText(child->getStringAttribute("DEF_ID"));
-        if (id == C_noObjectID)
-            continue;
-        XBaseObject* object = XBaseObject::XcreateObject(id, this, nullptr);
-        if (object == nullptr)
-            return false;
-        if (!object->XloadXML(child))
-        {
-            delete object;
-            return false;
-        }
-        auto* component = dynamic_cast<XComponent*>(object);
-        const bool added = component != nullptr
-                           && (ioBehavior == DORMEK_IO_OUTPUT ? XaddOutputLink(component) : XaddInOutSourceLink(component));
-        if (!added)
-        {
-            // The port holds no reference to a cable it could not add.
-            delete object;
-            XLogger::Xlog(XLOG_ERROR, juce::String(kind.className)
-                                          + (kind.ioType == DORMEK_IO_DANTE_DETAIL ? "::XloadXML: Error Adding Link."
-                                                                                    : "::XloadXML: Error Adding OLD Link."));
-            return false;
-        }
-    }
-    return true;
+    return xloadTypedLinks(element, kind.cableElement,
+                           juce::String(kind.className)
+                               + (kind.ioType == DORMEK_IO_DANTE_DETAIL ? "::XloadXML: Error Adding Link."
+                                                                         : "::XloadXML: Error Adding OLD Link."));
 }
 
 bool XSystemTypedIO::XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third)
@@ -132,23 +105,13 @@ bool XSystemTypedIO::XprintDXFAttribute(juce::FileOutputStream* stream, juce::Po
     switch (kind.mark)
     {
         case DORMEK_PORT_MARK_RECTANGLE:
-            XDxfDocWriter::XwriteFillRectangle(stream, handle, at, 13, 6, 0, shade);
+            XdrawPointMark(stream, handle, at, DORMEK_POINT_MARK_RECTANGLE, ioBehavior, shade);
             break;
         case DORMEK_PORT_MARK_TRIANGLE:
-            if (ioBehavior == DORMEK_IO_INPUT || ioBehavior == DORMEK_IO_OUTPUT)
-                XDxfDocWriter::XwriteFillTriangle(stream, handle, at, 13, 6, ioBehavior == DORMEK_IO_OUTPUT, shade);
+            XdrawPointMark(stream, handle, at, DORMEK_POINT_MARK_TRIANGLE, ioBehavior, shade);
             break;
         case DORMEK_PORT_MARK_CONTROL:
-            if (ioBehavior == DORMEK_IO_INPUT)
-            {
-                XDxfDocWriter::XwriteFillRectangle(stream, handle, at, 9, 6, 0, shade);
-                XDxfDocWriter::XwriteFillTriangle(stream, handle, at.translated(9, 0), 4, 6, false, shade);
-            }
-            else if (ioBehavior == DORMEK_IO_OUTPUT)
-            {
-                XDxfDocWriter::XwriteFillTriangle(stream, handle, at, 4, 6, true, shade);
-                XDxfDocWriter::XwriteFillRectangle(stream, handle, at.translated(4, 0), 9, 6, 0, shade);
-            }
+            XdrawPointMark(stream, handle, at, DORMEK_POINT_MARK_CONTROL, ioBehavior, shade);
             break;
         case DORMEK_PORT_MARK_PICTURE:
             if (ImageInfo* picture = XDxfDocWriter::XaddImage(kind.picture, handle))

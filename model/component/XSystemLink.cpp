@@ -155,14 +155,9 @@ void XSystemLink::XfillBOMList(XBOMData* row, bool addRow, bool& added, juce::Ar
     XLink::XfillBOMList(row, addRow, added, list, advanceNumber, rowNumber, rowCount);
 }
 
-bool XSystemTypedLink::XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third)
+bool XSystemTypedLink::XupdateXML(juce::FileOutputStream* stream, bool, bool second, bool third)
 {
-    const juce::String name(element);
-    if (!xwrite(stream, "\n<" + name))
-        return false;
-    if (!XBaseObject::XupdateXML(stream, false, second, third))
-        return false;
-    return xwrite(stream, "\n</" + name + ">");
+    return xwriteNamedElement(stream, element, second, third);
 }
 
 void XSystemDanteConnectionDetailLink::XobjectInitialize()

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 #include "model/component/XCompilableComponent.h"
+#include "tests/model/component/XCompilableTestSupport.h"
 #include "model/component/XLink.h"
 #include "tests/model/component/XModuleCardTestSupport.h"
 #include "tests/model/container/XContainerTestSupport.h"
 
 namespace
 {
-class XLoopModule : public XCompilableComponent
+class XLoopModule : public XPlainCompilableModule
 {
 };
 

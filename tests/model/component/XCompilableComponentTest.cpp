@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include "model/component/XCompilableComponent.h"
+#include "tests/model/component/XCompilableTestSupport.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "proxy/XDSPProxy.h"
 #include "proxy/XDSPProxyManager.h"
+#include "tests/model/component/XCompilableValueTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XTestXML.h"
@@ -11,7 +13,7 @@
 namespace
 {
 /** A module of a plain DSP definition, initialised as the factory would. */
-class XTestModule : public XCompilableComponent
+class XTestModule : public XPlainCompilableModule
 {
 public:
     explicit XTestModule(XDSPModuleDefinition& dsp)
@@ -39,18 +41,6 @@ struct XDefinition
     }
     XDSPModuleDefinition dsp;
 };
-
-/** Gives the module a current-value set with the keys, each holding key * 10. */
-void xgiveCurrentValues(XCompilableComponent& module, std::initializer_list<int> keys)
-{
-    module.currentValueSet = std::make_unique<XModulePreset>();
-    module.currentValueSet->presetID = XCompilableComponent::C_currentValuePresetID;
-    for (int key : keys)
-    {
-        juce::var v(key * 10);
-        module.currentValueSet->XsetValue(key, v);
-    }
-}
 
 int xfilledSlots(const XCompilableComponent& module)
 {
@@ -129,50 +119,6 @@ TEST(XCompilableComponent, StoringCurrentValuesAsAPreset)
     EXPECT_EQ(xfilledSlots(noPreset), 0);
 }
 
-TEST(XCompilableComponent, TheCopyBufferCarriesTheShapeAndPastesOnlyOntoTheSameShape)
-{
-    XDefinition eq("EQ"), other("EQ2");
-    XTestModule source(eq.dsp);
-    source.numInGroup = 4;
-    source.numOutGroup = 2;
-    xgiveCurrentValues(source, { 1, 2 });
-    ASSERT_TRUE(source.XsetCurrentValueToParamCopyBuffer());
-    auto& buffer = XModuleParamCopyBuffer::XgetGlobal();
-    EXPECT_EQ(buffer.definitionName, "EQ");
-    EXPECT_EQ(buffer.numInGroup, 4);
-    EXPECT_EQ(buffer.numOutGroup, 2);
-    EXPECT_EQ(buffer.auxCount, 0);
-    EXPECT_EQ(buffer.XgetNumValues(), 2);
-
-    struct XPasteCase
-    {
-        XDSPModuleDefinition* dsp;
-        int inGroups, outGroups, aux;
-        bool pasted;
-    };
-    const XPasteCase cases[] = {
-        { &eq.dsp, 4, 2, 0, true },  { &eq.dsp, 8, 2, 0, false }, { &eq.dsp, 4, 1, 0, false },
-        { &eq.dsp, 4, 2, 3, false }, { &other.dsp, 4, 2, 0, false },
-    };
-    for (const auto& c : cases)
-    {
-        XTestModule target(*c.dsp);
-        target.numInGroup = c.inGroups;
-        target.numOutGroup = c.outGroups;
-        target.auxCount = c.aux;
-        xgiveCurrentValues(target, { 2, 3 });
-        target.currentValueSet->XfindValue(2)->value = 99;
-        XHeard heard;
-        target.XaddModuleListener(&heard);
-        EXPECT_EQ(target.XapplyParamCopyBuffer(), c.pasted) << c.inGroups << c.outGroups << c.aux;
-        EXPECT_EQ(target.currentValueSet->XfindValue(2)->value, juce::var(c.pasted ? 20 : 99));
-        EXPECT_EQ(target.currentValueSet->XgetNumValues(), 2);
-        EXPECT_EQ(heard.calls.size(), c.pasted ? 1 : 0);
-        if (c.pasted)
-            EXPECT_EQ(heard.calls[0], std::make_pair(0, true));
-    }
-}
-
 TEST(XCompilableComponent, PresetChildrenFillTheCurrentValuesAndSlots)
 {
     XTestAppFolder app;
@@ -193,8 +139,9 @@ TEST(XCompilableComponent, PresetChildrenFillTheCurrentValuesAndSlots)
         { "<M><PRESET ID=\"70\"><DSP_V P=\"1\" V=\"3\"/></PRESET></M>", true, true, -1 },
         { "<M DSP_TYPE=\"0\"><preset ID=\"70\"><DSP_V P=\"1\" V=\"3\"/></preset></M>", true, true, -1 },
         { "<M DSP_TYPE=\"1\"><PRESET ID=\"70\"><DSP_V P=\"1\"/></PRESET></M>", true, false, 1 },
-        // the second replaces the first; the built set trims key 2 away
-        { "<M DSP_TYPE=\"1\"><PRESET ID=\"70\"/><PRESET ID=\"70\"><DSP_V P=\"1\"/><DSP_V P=\"2\"/></PRESET></M>",
+        // the second replaces the first; the set built after the presets trims key 2 away (the
+        // points are laid out already, so none are rebuilt before the presets are read)
+        { "<M DSP_TYPE=\"1\" CH_OFFSET_DONE=\"TRUE\"><PRESET ID=\"70\"/><PRESET ID=\"70\"><DSP_V P=\"1\"/><DSP_V P=\"2\"/></PRESET></M>",
           true, false, 1 },
         { "<M><PRESET ID=\"200\"/></M>", false, false, -1 },
     };
@@ -430,4 +377,118 @@ TEST(XCompilableComponent, ParameterRangesAndFourByteStores)
     EXPECT_EQ(module.currentValueSet->XgetNumValues(), 2);
     EXPECT_EQ(first.calls, second.calls);
     EXPECT_EQ(first.calls.getFirst(), std::make_pair(0x00FF0007, false));
+}
+
+namespace
+{
+/** Parameter 2 (CHANNEL_AUX, not in presets, default 5), 3 (phantom power per channel, limited,
+    default 0), 4 (mod type 1 per channel) and 6 (per channel, dB with one decimal, default -100). */
+std::unique_ptr<XDSPModuleDefinition> xinputDefinition(bool usesAux)
+{
+    auto element = XtestParseXML(
+        "<DEFINITION ID=\"7\" NAME=\"Input\"" + juce::String(usesAux ? " IS_USE_AUX=\"TRUE\"" : "") + ">"
+        "<DSP_PARAMETER ID=\"2\" NAME=\"trim\" DEFAULT=\"5\" NO_PRESET=\"TRUE\" DUPLICATE_POLICY=\"CHANNEL_AUX\"/>"
+        "<DSP_PARAMETER ID=\"3\" NAME=\"phantom\" LIMIT=\"TRUE\" DUPLICATE_POLICY=\"CHANNEL\"/>"
+        "<DSP_PARAMETER ID=\"4\" NAME=\"meter\" MODTYPE=\"1\" DUPLICATE_POLICY=\"CHANNEL\"/>"
+        "<DSP_PARAMETER ID=\"6\" NAME=\"gain\" DEFAULT=\"-100\" D_MIN=\"-800\" D_MAX=\"120\" PRECISION=\"1\""
+        " UNIT=\"dB\" DUPLICATE_POLICY=\"CHANNEL\"/></DEFINITION>");
+    auto dsp = std::make_unique<XDSPModuleDefinition>();
+    EXPECT_EQ(dsp->XloadXML(element.get()), 7u);
+    return dsp;
+}
+
+} // namespace
+
+TEST(XCompilableComponent, ResetsToDefaultsTellTheListenersAndMarkTheModuleModified)
+{
+    XTestLogCapture log;
+    auto dsp = xinputDefinition(false);
+    XTestModule module(*dsp);
+    module.numInGroup = 4;
+    module.auxCount = 2;
+    module.xreGenerateCurrentValueList(false, false, 0);
+    XHeard heard;
+    module.XaddModuleListener(&heard);
+    juce::var one(1);
+    for (unsigned char channel = 0; channel < 4; ++channel)
+        for (unsigned char aux = 0; aux < 2; ++aux)
+            module.currentValueSet->XsetValue(0, channel, aux, 2, one);
+    module.currentValueSet->XsetValue(0, 3, 0, 6, one);
+    heard.calls.clear();
+
+    // Only the not-in-presets parameter of channel 3, aux 0 goes back.
+    module.XresetNoPresetValueParamToModule(3);
+    for (unsigned int key : { 0x00000002u, 0x00020002u, 0x00030102u, 0x00030006u })
+        EXPECT_EQ(XcurrentValueOf(module, key), juce::var(1)) << key;
+    EXPECT_EQ(XcurrentValueOf(module, 0x00030002), juce::var(5));
+    EXPECT_EQ(heard.calls, (juce::Array<std::pair<int, bool>> { { 0, true } }));
+    EXPECT_TRUE(module.modified);
+
+    module.XapplyDefaultValueToModule();
+    EXPECT_EQ(XcurrentValueOf(module, 0x00000002), juce::var(5));
+    EXPECT_EQ(XcurrentValueOf(module, 0x00030006), juce::var(-100));
+    EXPECT_EQ(heard.calls.size(), 2);
+
+    // Without current values the listeners still hear of it.
+    module.currentValueSet.reset();
+    module.XresetNoPresetValueParamToModule(0);
+    EXPECT_EQ(log.count("XCompilableComponent::xreGenerateCurrentValueList: Module definition not found"), 1);
+    EXPECT_EQ(heard.calls.size(), 3);
+}
+
+TEST(XCompilableComponent, PhantomPowerSwitchedOnIsCountedPerChannel)
+{
+    auto dsp = xinputDefinition(false);
+    XTestModule module(*dsp);
+    EXPECT_EQ(module.XcheckNumberOfLimitedPowerDSPParameter(), 0); // no current values
+    module.numInGroup = 2;
+    module.xreGenerateCurrentValueList(false, false, 0);
+    juce::var on(1), two(2);
+    module.currentValueSet->XsetValue(0, 1, 0, 3, on);
+    module.currentValueSet->XsetValue(0, 0, 0, 6, on); // on, but not a limited parameter
+    EXPECT_EQ(module.XcheckNumberOfLimitedPowerDSPParameter(), 1);
+    module.currentValueSet->XsetValue(0, 0, 0, 3, two); // not 1: not counted
+    EXPECT_EQ(module.XcheckNumberOfLimitedPowerDSPParameter(), 1);
+}
+
+TEST(XCompilableComponent, APresetListHoldsTheListableValuesSortedWithTheirDisplayData)
+{
+    for (bool usesAux : { false, true })
+    {
+        auto dsp = xinputDefinition(usesAux);
+        XTestModule module(*dsp);
+        module.name = "In 1";
+        module.numInGroup = 2;
+        module.xreGenerateCurrentValueList(false, false, 0);
+        juce::var gain(-35);
+        module.currentValueSet->XsetValue(0, 1, 0, 6, gain);
+        ASSERT_TRUE(module.XsetCurrentValueToPreset(4));
+
+        juce::Array<XModuleValue*> list;
+        module.XfillModulePresetList(list, 200, "Dev");
+        module.XfillModulePresetList(list, 5, "Dev"); // empty slot
+        EXPECT_TRUE(list.isEmpty());
+
+        module.XfillModulePresetList(list, 4, "Dev");
+        // Channel 0 then 1; phantom (3) before gain (6); trim (not in presets) and the mod type 1
+        // meter are left out.
+        juce::StringArray shown;
+        for (auto* value : list)
+            shown.add(value->ownerName + "/" + value->moduleName + "/" + juce::String(value->displayChannel) + "/"
+                      + juce::String(value->displayAux) + "/" + value->parameterName + "/" + value->displayText);
+        const juce::String aux = usesAux ? "0" : "-1";
+        const juce::StringArray expected { "Dev/In 1/0/" + aux + "/phantom/0", "Dev/In 1/0/" + aux + "/gain/-10.0dB",
+                                           "Dev/In 1/1/" + aux + "/phantom/0", "Dev/In 1/1/" + aux + "/gain/-3.5dB" };
+        EXPECT_EQ(shown, expected);
+        auto* trim = module.presets[4]->XfindValue(0x00000002);
+        ASSERT_NE(trim, nullptr);
+        EXPECT_TRUE(trim->cached);
+        EXPECT_EQ(trim->parameterName, "trim");
+
+        // A second call lists the same value objects again; the display data stays as filled.
+        module.XfillModulePresetList(list, 4, "Other");
+        ASSERT_EQ(list.size(), 8);
+        EXPECT_EQ(list[0], list[1]);
+        EXPECT_EQ(list[0]->ownerName, "Dev");
+    }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/component/XCompilableComponent.h"
+#include "tests/model/component/XCompilableTestSupport.h"
 #include "model/control/XControlBaseComponent.h"
 #include "model/control/XControlObjectCreators.h"
 #include "model/object/XParameterDefinition.h"
@@ -60,7 +61,7 @@ struct ValueListener : XControlComponentListener
 
 /** A DSP module whose current values live in a map (none at all while withValues is off); each
     store is recorded. */
-struct MapModule : XCompilableComponent
+struct MapModule : XPlainCompilableModule
 {
     bool XgetCurrentValue(unsigned int key, juce::var& value) override
     {

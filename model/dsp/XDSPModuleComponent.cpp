@@ -1,0 +1,182 @@
+#include "model/dsp/XDSPModuleComponent.h"
+#include <memory>
+#include "core/XLogger.h"
+#include "core/XXMLUtility.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "model/component/XDSPComponentEditingAttributes.h"
+#include "model/object/XDSPModuleDefinition.h"
+
+const juce::String XDSPModuleComponent::C_numFrequencyTag(" NUM_FRQ=\"");
+const juce::String XDSPModuleComponent::C_invalidModuleTag(" INVALID=\"");
+
+//==================================================================================================
+// Object operations
+
+void XDSPModuleComponent::XobjectInitialize()
+{
+    isValid = true;
+    numFrequencyBands = 0;
+    XCompilableComponent::XobjectInitialize();
+    XsetAllowedPointTags(XComponentVocabulary::C_DSPAllowedInputIO, XComponentVocabulary::C_DSPAllowedOutputIO,
+                         XComponentVocabulary::C_DSPAllowedInputOutputIO, XComponentVocabulary::C_DSPPointListLength);
+    auto* dsp = XgetDSPModuleDefinition();
+    if (dsp != nullptr && dsp->multiFrequency && !dsp->frequencyOptions.isEmpty())
+        XsetNumFrequencyBands(dsp->frequencyOptions.getFirst());
+}
+
+void XDSPModuleComponent::XobjectClone(XBaseObject* target, bool deep)
+{
+    XCompilableComponent::XobjectClone(target, deep);
+    auto* module = dynamic_cast<XDSPModuleComponent*>(target);
+    if (module == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XDSPModuleComponent::XobjectClone: Invalid object type!");
+        return;
+    }
+    module->isValid = isValid;
+    module->XsetNumFrequencyBands(numFrequencyBands);
+}
+
+bool XDSPModuleComponent::XloadXMLAttribute(juce::XmlElement* element)
+{
+    XCompilableComponent::XloadXMLAttribute(element);
+    if (element != nullptr)
+    {
+        XsetNumFrequencyBands(XXMLUtility::XatoiText(element->getStringAttribute("NUM_FRQ")));
+        isValid = element->getStringAttribute("INVALID") != "TRUE";
+    }
+    return true;
+}
+
+bool XDSPModuleComponent::XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third)
+{
+    return XCompilableComponent::XupdateXMLAttribute(stream, second, third)
+           && xwrite(stream, C_numFrequencyTag + juce::String(numFrequencyBands) + C_endQuote)
+           && (isValid || xwrite(stream, C_invalidModuleTag + "TRUE" + C_endQuote));
+}
+
+void XDSPModuleComponent::XsetNumFrequencyBands(int bands)
+{
+    numFrequencyBands = bands;
+    auxCount = bands;
+}
+
+//==================================================================================================
+// Module kind
+
+const juce::String& XDSPModuleComponent::XgetModuleDefinitionName()
+{
+    if (auto* dsp = XgetDSPModuleDefinition())
+        return dsp->name;
+    return XCompilableComponent::XgetModuleDefinitionName();
+}
+
+namespace
+{
+/** Draws on the allocator of the point type's kind in the compile in progress: audio for type 0,
+    logic for types 1 and 6. draw(allocator, counter) gets the allocator and the counter of its
+    kind. Any other type is logged and answers 0; no compile in progress is logged and answers
+    0xFFFF (no buffer). */
+template <class Draw>
+unsigned short xdrawBuffer(int ioType, const char* operation, unsigned short& highestAudioBuffer,
+                           unsigned short& highestLogicBuffer, Draw draw)
+{
+    const juce::String prefix = juce::String("XDSPModuleComponent::") + operation;
+    const bool audio = ioType == DORMEK_IO_LOCAL_AUDIO;
+    if (!audio && ioType != DORMEK_IO_LOCAL_LOGIC && ioType != DORMEK_IO_LOCAL_CONTROL)
+    {
+        XLogger::Xlog(XLOG_ERROR, prefix + ": Invalid point type!");
+        return 0;
+    }
+    // The allocators exist only while a compile runs.
+    if (audio ? XCompilableComponent::C_audioIOBufferSequencePtr == nullptr
+              : XCompilableComponent::C_logicIOBufferSequencePtr == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, prefix + ": No IO buffer allocator!");
+        return XUniqueAudioIOBufferID::C_noBufferID;
+    }
+    return audio ? draw(*XCompilableComponent::C_audioIOBufferSequencePtr, highestAudioBuffer)
+                 : draw(*XCompilableComponent::C_logicIOBufferSequencePtr, highestLogicBuffer);
+}
+
+/** Raises the counter to number and answers number. */
+unsigned short xraise(unsigned short& counter, unsigned short number)
+{
+    counter = juce::jmax(counter, number);
+    return number;
+}
+} // namespace
+
+unsigned short XDSPModuleComponent::XgetNextIOBuffer(int ioType, unsigned short& highestAudioBuffer,
+                                                     unsigned short& highestLogicBuffer)
+{
+    return xdrawBuffer(ioType, "XgetNextIOBuffer", highestAudioBuffer, highestLogicBuffer,
+                       [](auto& allocator, unsigned short& counter) {
+                           return xraise(counter, allocator.XgetNextIOBufferID());
+                       });
+}
+
+void XDSPModuleComponent::XreleaseIOBuffer(int ioType, unsigned short buffer)
+{
+    unsigned short unusedAudio = 0, unusedLogic = 0;
+    xdrawBuffer(ioType, "XreleaseIOBuffer", unusedAudio, unusedLogic, [buffer](auto& allocator, unsigned short&) {
+        allocator.XreleaseIOBufferID(buffer);
+        return buffer;
+    });
+}
+
+unsigned short XDSPModuleComponent::XgetEmptyInputIOBuffer(int ioType, unsigned short& highestAudioBuffer,
+                                                           unsigned short& highestLogicBuffer)
+{
+    return xdrawBuffer(ioType, "XgetEmptyInputIOBuffer", highestAudioBuffer, highestLogicBuffer,
+                       [](auto& allocator, unsigned short& counter) {
+                           return xraise(counter, allocator.emptyInputID);
+                       });
+}
+
+unsigned short XDSPModuleComponent::XgetEmptyOutputIOBuffer(int ioType, unsigned short& highestAudioBuffer,
+                                                            unsigned short& highestLogicBuffer)
+{
+    return xdrawBuffer(ioType, "XgetEmptyOutputIOBuffer", highestAudioBuffer, highestLogicBuffer,
+                       [](auto& allocator, unsigned short& counter) {
+                           return xraise(counter, allocator.emptyOutputID);
+                       });
+}
+
+int XDSPModuleComponent::XdetermineKaltorProcessType(DormekValueDataType valueDataType)
+{
+    return valueDataType == X_VALUE_TYPE_BINARY ? KALTOR_PROCESS_DSP_BINARY : KALTOR_PROCESS_DSP;
+}
+
+XComponentEditingAttributes* XDSPModuleComponent::XcreateEditingAttributes()
+{
+    if (editingAttributes == nullptr)
+    {
+        std::unique_ptr<XBaseObject> made(
+            XBaseObject::XcreateObject(XDSPComponentEditingAttributes::C_objectID, this, nullptr));
+        if (auto* attributes = dynamic_cast<XComponentEditingAttributes*>(made.get()))
+        {
+            made.release();
+            editingAttributes.reset(attributes);
+        }
+    }
+    return editingAttributes.get();
+}
+
+//==================================================================================================
+// Paste
+
+bool XDSPModuleComponent::XapplyParamCopyBuffer()
+{
+    auto* dsp = XgetDSPModuleDefinition();
+    auto& buffer = XModuleParamCopyBuffer::XgetGlobal();
+    if (dsp == nullptr || buffer.definitionName != dsp->name || buffer.numInGroup != numInGroup
+        || buffer.numOutGroup != numOutGroup || buffer.auxCount != auxCount)
+        return false;
+    if (currentValueSet != nullptr)
+        buffer.XapplyPreset(currentValueSet.get());
+    XnotifyCurrentValueUpdated(0, true);
+    if (auto* owner = dynamic_cast<XComponent*>(parent))
+        owner->XpropagateParentModifiedState(true);
+    return true;
+}

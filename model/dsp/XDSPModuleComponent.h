@@ -1,0 +1,70 @@
+#pragma once
+// The base of every module placed in a DSP schematic. It adds to the compilable module the number
+// of frequency bands chosen from the definition (kept as the module's aux count too), the valid
+// flag, the I/O buffer numbering by signal kind that the compile draws from the allocators of the
+// compile in progress, and the paste of the module parameter copy buffer. Created by the object
+// factory from its DSP module definition and owned by its schematic; message thread only.
+
+#include "model/component/XCompilableComponent.h"
+
+class XDSPModuleComponent : public XCompilableComponent
+{
+public:
+    // Attribute texts: a blank, the attribute name, an equals sign and a double quote.
+    static const juce::String C_numFrequencyTag;  // NUM_FRQ
+    static const juce::String C_invalidModuleTag; // INVALID
+
+    XDSPModuleComponent() = default;
+    ~XDSPModuleComponent() override = default;
+
+    // ------------------------------------------------------------------ object operations
+    /** Valid, no bands; the compilable initialisation; the DSP point element names; a
+        multi-frequency definition's first allowed band count. */
+    void XobjectInitialize() override;
+    /** The compilable part, then the valid flag and the band count (into any DSP module). */
+    void XobjectClone(XBaseObject* target, bool deep) override;
+    /** The compilable attributes, NUM_FRQ (0 when absent, also the aux count) and INVALID (the
+        module is valid unless it is exactly "TRUE"); always true. */
+    bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** The compilable attributes, NUM_FRQ and, for an invalid module only, INVALID="TRUE". */
+    bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
+
+    // ------------------------------------------------------------------ module kind
+    /** NAME of the module's DSP module definition; empty without one. */
+    const juce::String& XgetModuleDefinitionName() override;
+    /** Audio points (type 0) draw from the audio allocator, logic and control points (1 and 6)
+        from the logic allocator; the lowest free general number, 0xFFFF (logged by the allocator)
+        when none is left. Any other type: a log line and 0, no counter touched. */
+    unsigned short XgetNextIOBuffer(int ioType, unsigned short& highestAudioBuffer,
+                                    unsigned short& highestLogicBuffer) override;
+    void XreleaseIOBuffer(int ioType, unsigned short buffer) override;
+    unsigned short XgetEmptyInputIOBuffer(int ioType, unsigned short& highestAudioBuffer,
+                                          unsigned short& highestLogicBuffer) override;
+    unsigned short XgetEmptyOutputIOBuffer(int ioType, unsigned short& highestAudioBuffer,
+                                           unsigned short& highestLogicBuffer) override;
+    /** 2 for binary values, 0 for every other type. */
+    int XdetermineKaltorProcessType(DormekValueDataType valueDataType) override;
+    /** The module's editing attributes: on the first call a new DSP editing-attributes object (with
+        the response-graph settings) made by the factory, parent this module; later calls return it. */
+    XComponentEditingAttributes* XcreateEditingAttributes() override;
+
+    /** Pastes the copy buffer into the module when the buffer's definition name equals the NAME of
+        the module's DSP definition (case counts) and its input-group, output-group and aux counts
+        equal the module's: the buffer's values go into the current values for the keys the set
+        holds, every module listener hears (0, true) and the parent is marked modified. False
+        (nothing changed) otherwise. */
+    bool XapplyParamCopyBuffer();
+
+    /** Sets the band count and the aux count together. */
+    void XsetNumFrequencyBands(int bands);
+
+    // ------------------------------------------------------------------ fields
+    /** NUM_FRQ: the band count chosen among the definition's allowed counts; 0 for modules that
+        are not multi-frequency. Always equal to the aux count. */
+    int numFrequencyBands = 0;
+    /** False when the module was read with INVALID="TRUE". */
+    bool isValid = true;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE(XDSPModuleComponent)
+};

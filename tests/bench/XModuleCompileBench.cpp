@@ -1,0 +1,108 @@
+// Ordering and buffer assignment of 1,000 DSP modules, as the schematic compiler prepares a compile
+// (reset, hop counts pushed downstream point by point, output modules last, the sequence hop by hop
+// with buffers handed out, passed over the links and given back), beside a plain topological sort
+// (Kahn) of the same graph held as index lists. Two shapes: a chain (each module feeds the next)
+// and a 32-wide tree (each module's one output feeds up to 32 modules).
+// Run: build/tests/dozad_bench --benchmark_filter=ModuleCompile
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <vector>
+#include "tests/model/dsp/XDSPCompileTestSupport.h"
+
+namespace
+{
+constexpr int C_moduleCount = 1000;
+constexpr int C_treeWidth = 32;
+
+/** A schematic of C_moduleCount modules of one shape, the module feeding module i given by
+    feeder(i), and the same graph as successor lists for the plain sort. */
+struct XBenchSchematic
+{
+    explicit XBenchSchematic(int (*feeder)(int)) : successors((size_t) C_moduleCount)
+    {
+        for (int i = 0; i < C_moduleCount; ++i)
+            schematic.add(i == 0 ? kinds.source : kinds.plain, i == 0 ? 0 : 1, 1);
+        for (int i = 1; i < C_moduleCount; ++i)
+        {
+            const int from = feeder(i);
+            if (XTestDSPSchematic::link(*schematic.modules[from], 0, *schematic.modules[i], 0) == nullptr)
+                std::abort();
+            successors[(size_t) from].push_back(i);
+        }
+    }
+
+    XTestDSPDefinitions kinds;
+    XTestDSPSchematic schematic;
+    std::vector<std::vector<int>> successors;
+};
+
+int xchainFeeder(int i)
+{
+    return i - 1;
+}
+
+int xtreeFeeder(int i)
+{
+    return (i - 1) / C_treeWidth;
+}
+
+XBenchSchematic& xshape(bool tree)
+{
+    static XBenchSchematic chain(&xchainFeeder);
+    static XBenchSchematic wide(&xtreeFeeder);
+    return tree ? wide : chain;
+}
+
+/** Kahn's topological sort of the successor lists. */
+std::vector<int> xtopologicalOrder(const std::vector<std::vector<int>>& successors)
+{
+    std::vector<int> incoming(successors.size(), 0);
+    for (const auto& next : successors)
+        for (int to : next)
+            ++incoming[(size_t) to];
+    std::vector<int> order;
+    order.reserve(successors.size());
+    for (size_t i = 0; i < successors.size(); ++i)
+        if (incoming[i] == 0)
+            order.push_back((int) i);
+    for (size_t k = 0; k < order.size(); ++k)
+        for (int to : successors[(size_t) order[k]])
+            if (--incoming[(size_t) to] == 0)
+                order.push_back(to);
+    return order;
+}
+} // namespace
+
+static void BM_ModuleCompileOrderAndBuffers(benchmark::State& state)
+{
+    XBenchSchematic& shape = xshape(state.range(0) != 0);
+    int sequenced = 0;
+    unsigned short highest = 0;
+    for (auto _ : state)
+    {
+        XUniqueKaltorAudioIOBufferID audio;
+        XUniqueKaltorLogicIOBufferID logic;
+        const XTestCompileResult result = XprepareTestCompile(shape.schematic.modules, audio, logic);
+        if (!result.valid)
+            std::abort();
+        sequenced = result.sequence.size();
+        highest = result.highestAudioBuffer;
+    }
+    state.counters["modules"] = sequenced;
+    state.counters["highestBuffer"] = highest;
+}
+BENCHMARK(BM_ModuleCompileOrderAndBuffers)->ArgName("tree")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+static void BM_ModuleCompileTopologicalSort(benchmark::State& state)
+{
+    XBenchSchematic& shape = xshape(state.range(0) != 0);
+    size_t ordered = 0;
+    for (auto _ : state)
+    {
+        std::vector<int> order = xtopologicalOrder(shape.successors);
+        benchmark::DoNotOptimize(order.data());
+        ordered = order.size();
+    }
+    state.counters["modules"] = (double) ordered;
+}
+BENCHMARK(BM_ModuleCompileTopologicalSort)->ArgName("tree")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

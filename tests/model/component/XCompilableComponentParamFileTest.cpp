@@ -1,0 +1,229 @@
+// The module parameter file written to real files in a temporary application folder and read back,
+// byte for byte, and the imports refused for files of another type, another shape or without
+// current values.
+#include <gtest/gtest.h>
+
+#include "core/XLiteral.h"
+#include "core/XXMLUtility.h"
+#include "model/component/XCompilableComponent.h"
+#include "model/object/XDSPModuleDefinition.h"
+#include "tests/model/component/XCompilableTestSupport.h"
+#include "tests/model/component/XCompilableValueTestSupport.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestXML.h"
+
+namespace
+{
+class XFileModule : public XPlainCompilableModule
+{
+public:
+    XFileModule(XDSPModuleDefinition& dsp, int inGroups, int outGroups, int aux)
+    {
+        XobjectInitialize();
+        definition = &dsp;
+        numInGroup = inGroups;
+        numOutGroup = outGroups;
+        auxCount = aux;
+        xreGenerateCurrentValueList(false, false, 0);
+    }
+};
+
+/** A definition of the name with parameter 2 once per channel and aux index (default 5) and
+    parameter 3 once per module (default 0). */
+std::unique_ptr<XDSPModuleDefinition> xdefinition(const juce::String& name)
+{
+    auto element = XtestParseXML("<DEFINITION ID=\"7\" NAME=\"" + XXMLUtility::XconvertTextForXML(name)
+                                 + "\"><DSP_PARAMETER ID=\"2\" NAME=\"gain\" DEFAULT=\"5\" DUPLICATE_POLICY=\"CHANNEL_AUX\"/>"
+                                   "<DSP_PARAMETER ID=\"3\" NAME=\"mode\" DUPLICATE_POLICY=\"MODULE\"/></DEFINITION>");
+    auto dsp = std::make_unique<XDSPModuleDefinition>();
+    EXPECT_EQ(dsp->XloadXML(element.get()), 7u);
+    return dsp;
+}
+
+juce::String xinternal(const char* code)
+{
+    return "Internal Error. Code=" + juce::String(code) + "\n";
+}
+
+/** The common header of the type, as every file of the system starts. */
+juce::String xheader(const XTestAppFolder& app, DormekXMLType type)
+{
+    const auto file = app.file("header.xml");
+    file.deleteFile();
+    {
+        juce::FileOutputStream stream(file);
+        EXPECT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, type));
+    }
+    return file.loadFileAsString();
+}
+
+} // namespace
+
+TEST(XCompilableComponentParamFile, ExportWritesTheShapeAndCurrentValuesAndTheImportRestoresThem)
+{
+    XTestAppFolder app;
+    // A name that needs escaping still reads back as the same name.
+    auto dsp = xdefinition("EQ \"A\" & B");
+    XFileModule source(*dsp, 4, 0, 5);
+    juce::var changed(-80000);
+    source.XsetCurrentValue(0, 3, 4, 2, changed);
+    const auto target = app.file("eq.dspxml");
+    juce::String error = "untouched";
+    ASSERT_TRUE(source.XexportCurrentValueToFile(target, error));
+    EXPECT_EQ(error, "untouched");
+
+    const juce::String written = target.loadFileAsString();
+    const juce::String start = "\n<DSP_PARAMETER  DSP_DEF_NAME=\"EQ &quot;A&quot; &amp; B\" NUM_IN_GROUP=\"4\""
+                               " NUM_OUT_GROUP=\"0\" NUM_AUX=\"5\">\n<PRESET DEF_ID=\"230000\" ID=\"1000\">";
+    EXPECT_TRUE(written.startsWith(xheader(app, DORMEK_XML_CURRENT_VALUE) + start)) << written;
+    EXPECT_TRUE(written.endsWith("\n</PRESET>\n</DSP_PARAMETER>\n</DORMEK>")) << written;
+    EXPECT_TRUE(written.contains("\n<DSP_V MT=\"0\" C=\"3\" A=\"4\" P=\"2\" V=\"-80000\"></DSP_V>")) << written;
+    EXPECT_EQ(written.length() - written.replace("<DSP_V ", "").length(), 21 * 7); // 4 x 5 + 1 values
+    EXPECT_FALSE(app.file("temp_DSPParameter.xml").exists());
+
+    XFileModule copy(*dsp, 4, 0, 5);
+    ASSERT_TRUE(copy.XimportCurrentValueFromFile(target, error));
+    EXPECT_EQ(error, "untouched");
+    EXPECT_EQ(copy.currentValueSet->XgetNumValues(), 21);
+    EXPECT_EQ(copy.currentValueSet->presetID, 1000);
+    EXPECT_EQ(copy.currentValueSet->parent, &copy);
+    EXPECT_EQ(XcurrentValueOf(copy, 0x00030402), juce::var(-80000));
+    EXPECT_EQ(XcurrentValueOf(copy, 0x00000002), juce::var(5));
+
+    // A module of the same definition with aux count 3 does not fit and keeps its values.
+    XFileModule narrower(*dsp, 4, 0, 3);
+    EXPECT_FALSE(narrower.XimportCurrentValueFromFile(target, error));
+    EXPECT_EQ(error, "Parameter data stored in the file does not patch with the current module. Please try again.");
+    EXPECT_EQ(XcurrentValueOf(narrower, 0x00030202), juce::var(5));
+
+    // The file written again from the copy holds the same lines (the values in no fixed order).
+    const auto again = app.file("again.dspxml");
+    ASSERT_TRUE(copy.XexportCurrentValueToFile(again, error));
+    auto lines = [](const juce::File& file)
+    {
+        juce::StringArray all;
+        all.addLines(file.loadFileAsString());
+        all.sort(false);
+        return all;
+    };
+    EXPECT_EQ(lines(again), lines(target));
+}
+
+TEST(XCompilableComponentParamFile, ImportsOfAnotherShapeTypeOrWithoutCurrentValuesAreRefused)
+{
+    XTestAppFolder app;
+    auto dsp = xdefinition("EQ");
+    const juce::String fits = "<DSP_PARAMETER DSP_DEF_NAME=\"EQ\" NUM_IN_GROUP=\"2\" NUM_AUX=\"3\">";
+    const juce::String preset = "<PRESET ID=\"1000\"><DSP_V P=\"3\" C=\"255\" V=\"9\"/></PRESET>";
+    const juce::String notFitting = "Parameter data stored in the file does not patch with the current module. "
+                                    "Please try again.";
+    struct XImportCase
+    {
+        const char* what;
+        DormekXMLType type;
+        int aux;
+        juce::String body;
+        juce::String error; // empty: imported
+    };
+    const XImportCase cases[] = {
+        { "as written", DORMEK_XML_CURRENT_VALUE, 3, fits + preset + "</DSP_PARAMETER>", {} },
+        { "lower-case tags", DORMEK_XML_CURRENT_VALUE, 3,
+          "<dsp_parameter DSP_DEF_NAME=\"EQ\" NUM_IN_GROUP=\"2\" NUM_AUX=\"3\"><preset ID=\"1000\"><DSP_V P=\"3\""
+          " C=\"255\" V=\"9\"/></preset></dsp_parameter>", {} },
+        { "another aux count", DORMEK_XML_CURRENT_VALUE, 2, fits + preset + "</DSP_PARAMETER>", notFitting },
+        { "a schematic", DORMEK_XML_SCHEMATIC, 3, fits + preset + "</DSP_PARAMETER>",
+          "Invalid DSP parameter file type. Please select the correct file" },
+        { "only presets 0 and 5", DORMEK_XML_CURRENT_VALUE, 3,
+          fits + "<PRESET ID=\"0\"/><PRESET ID=\"5\"/></DSP_PARAMETER>", xinternal("DSP0010") },
+        { "the first element does not fit", DORMEK_XML_CURRENT_VALUE, 3,
+          "<DSP_PARAMETER DSP_DEF_NAME=\"EQ2\" NUM_IN_GROUP=\"2\" NUM_AUX=\"3\"/>" + fits + preset + "</DSP_PARAMETER>",
+          notFitting },
+        { "the second fitting element holds the values", DORMEK_XML_CURRENT_VALUE, 3,
+          fits + "<PRESET ID=\"4\"/></DSP_PARAMETER>" + fits + preset + "</DSP_PARAMETER>", {} },
+        { "no element", DORMEK_XML_CURRENT_VALUE, 3, "<OTHER/>", xinternal("DSP0010") },
+        // The bounded reader refuses the document, so no header of the type is found.
+        { "nested beyond the reader's bound", DORMEK_XML_CURRENT_VALUE, 3,
+          fits + preset + juce::String::repeatedString("<a>", 300) + juce::String::repeatedString("</a>", 300)
+              + "</DSP_PARAMETER>",
+          "Invalid DSP parameter file type. Please select the correct file" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = app.file("in.dspxml");
+        file.replaceWithText(xheader(app, c.type) + "\n" + c.body + "\n</DORMEK>");
+        XFileModule module(*dsp, 2, 0, c.aux);
+        auto* before = module.currentValueSet.get();
+        juce::String error;
+        EXPECT_EQ(module.XimportCurrentValueFromFile(file, error), c.error.isEmpty()) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(XcurrentValueOf(module, 0x00FF0003), juce::var(c.error.isEmpty() ? 9 : 0)) << c.what;
+        if (!c.error.isEmpty())
+            EXPECT_EQ(module.currentValueSet.get(), before) << c.what;
+    }
+
+    XFileModule module(*dsp, 2, 0, 3);
+    for (const auto& missing : { app.file("none.dspxml"), app.get(), juce::File() })
+    {
+        juce::String error;
+        EXPECT_FALSE(module.XimportCurrentValueFromFile(missing, error)) << missing.getFullPathName();
+        EXPECT_EQ(error, xinternal("DSP0010"));
+    }
+}
+
+TEST(XCompilableComponentParamFile, ExportFailuresLeaveTheTargetAlone)
+{
+    XTestLogCapture log; // its own application folder
+    const juce::File folder(XSystemSetting::C_Singleton.applicationFolder);
+    const auto temp = folder.getChildFile("temp_DSPParameter.xml");
+    auto dsp = xdefinition("EQ");
+
+    // A folder in which nobody can create a file (not even the superuser): the complete file stays
+    // in the application folder.
+    XFileModule module(*dsp, 1, 0, 1);
+    juce::String error;
+    EXPECT_FALSE(module.XexportCurrentValueToFile(juce::File("/proc/eq.dspxml"), error));
+    EXPECT_EQ(error, xinternal("DSP0008"));
+    EXPECT_EQ(log.count("XCompilableComponent::XexportCurrentValueToFile: Error copying temp file"), 1);
+    EXPECT_TRUE(temp.loadFileAsString().endsWith("</DSP_PARAMETER>\n</DORMEK>"));
+
+    // No current values: nothing is written, not even the temporary file.
+    temp.deleteFile();
+    module.currentValueSet.reset();
+    const auto target = folder.getChildFile("eq.dspxml");
+    EXPECT_FALSE(module.XexportCurrentValueToFile(target, error));
+    EXPECT_EQ(error, xinternal("DSP0009"));
+    EXPECT_FALSE(target.exists());
+    EXPECT_FALSE(temp.exists());
+    EXPECT_FALSE(module.XimportCurrentValueFromFile(target, error));
+    EXPECT_EQ(error, xinternal("DSP0010"));
+}
+
+TEST(XCompilableComponentParamFile, BuiltInDefaultsWithoutTheirResourceLeaveTheDefinitionDefaults)
+{
+    XTestLogCapture log;
+    auto element = XtestParseXML(juce::String("<DEFINITION ID=\"7\" NAME=\"Mic\" DEFINED_PARAM=\"TRUE\">"
+                                              "<DSP_PARAMETER ID=\"2\" NAME=\"gain\" DEFAULT=\"5\" DUPLICATE_POLICY=\"CHANNEL\"/>"
+                                              "</DEFINITION>"));
+    XDSPModuleDefinition dsp;
+    ASSERT_EQ(dsp.XloadXML(element.get()), 7u);
+    XFileModule module(dsp, 2, 0, 0);
+    juce::var changed(1);
+    module.XsetCurrentValue(0, 1, 0, 2, changed);
+
+    juce::String name = "Mic_Param_xml", error = "untouched";
+    module.XimportCurrentValueFromResource(name, error);
+    EXPECT_EQ(error, "untouched");
+    EXPECT_EQ(log.count("XCompilableComponent::XimportCurrentValueFromResource: Cannot Parse XML from resource:"
+                        "Mic_Param_xml *** Error : "), 1);
+    EXPECT_EQ(XcurrentValueOf(module, 0x00010002), juce::var(1));
+
+    // A rebuild for a new shape and a reset to defaults both try the resource.
+    module.numInGroup = 3;
+    ASSERT_TRUE(module.XreConstructIOPointsFromDefinition());
+    EXPECT_EQ(module.currentValueSet->XgetNumValues(), 3);
+    EXPECT_EQ(XcurrentValueOf(module, 0x00010002), juce::var(1));
+    module.XapplyDefaultValueToModule();
+    EXPECT_EQ(XcurrentValueOf(module, 0x00010002), juce::var(5));
+    EXPECT_EQ(log.count("Cannot Parse XML from resource:Mic_Param_xml"), 3);
+}

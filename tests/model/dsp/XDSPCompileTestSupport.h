@@ -1,0 +1,147 @@
+#pragma once
+// Shared by the compile tests and the ordering benchmark: DSP modules with compilable audio points
+// placed on a page and linked through the points' own link creation, and the steps with which the
+// schematic compiler prepares a compile (reset, ordering, output modules last, the sequence hop by
+// hop with buffer assignment), driven here over the modules in page order.
+
+#include <memory>
+#include "model/component/XCompilableIO.h"
+#include "model/component/XCompilableLink.h"
+#include "model/dsp/XDSPCompilableComponent.h"
+#include "model/object/XDSPModuleDefinition.h"
+#include "model/object/XUniqueIOBufferID.h"
+#include "tests/model/container/XContainerTestSupport.h"
+
+/** A compilable audio point whose drawn links are compilable links. */
+class XTestCompilableAudioIO : public XCompilableIO
+{
+public:
+    static constexpr int C_compilableLinkObjectID = 90001;
+    int XgetLinkObjectID() override { return C_compilableLinkObjectID; }
+};
+
+/** A DSP module that counts how often it is asked to compile. */
+class XTestDSPModule : public XDSPCompilableComponent
+{
+public:
+    bool XcompileObject() override
+    {
+        ++compileCalls;
+        return XDSPCompilableComponent::XcompileObject();
+    }
+    int compileCalls = 0;
+};
+
+/** The three kinds of module definition a test needs. */
+struct XTestDSPDefinitions
+{
+    XTestDSPDefinitions()
+    {
+        plain.name = "PLAIN___";
+        source.name = "SOURCE__";
+        source.signalSource = true;
+        output.name = "OUTPUT__";
+        output.signalOutput = true;
+    }
+    XDSPModuleDefinition plain, source, output;
+};
+
+/** A page of DSP modules in placement order. */
+class XTestDSPSchematic
+{
+public:
+    /** A module of the definition with the given numbers of audio inputs and outputs, placed on the
+        page (which gives it its component ID). */
+    XTestDSPModule* add(XDSPModuleDefinition& definition, int inputs, int outputs)
+    {
+        auto* module = new XTestDSPModule();
+        module->objectID = 1;
+        module->parent = &page;
+        module->XobjectInitialize();
+        module->definition = &definition; // initialisation looks the definition up by object ID
+        xaddPoints(*module, module->inputPoints, inputs, DORMEK_IO_INPUT);
+        xaddPoints(*module, module->outputPoints, outputs, DORMEK_IO_OUTPUT);
+        module->numInputPoints = inputs;
+        module->numOutputPoints = outputs;
+        page.XaddChild(module);
+        module->XupdateParentContainer(&page);
+        modules.add(module);
+        return module;
+    }
+
+    /** A link from output point `output` of source to input point `input` of destination. */
+    static XCompilableLink* link(XCompilableComponent& source, int output, XCompilableComponent& destination, int input)
+    {
+        return dynamic_cast<XCompilableLink*>(source.outputPoints[output]->XcreateNewOutputLink(
+            source.componentID, output, destination.componentID, input));
+    }
+
+    XTestPage page;
+    juce::Array<XDSPCompilableComponent*> modules;
+
+private:
+    static void xaddPoints(XCompilableComponent& module, juce::Array<XIO*>& points, int count, int behavior)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            auto* point = new XTestCompilableAudioIO();
+            point->objectID = 80001;
+            point->parent = &module;
+            point->XobjectInitialize();
+            point->ioPointType = DORMEK_IO_LOCAL_AUDIO;
+            point->ioBehavior = behavior;
+            point->ioPointNum = i;
+            points.add(point);
+        }
+    }
+};
+
+/** What the preparation of one compile gave. */
+struct XTestCompileResult
+{
+    juce::Array<XDSPCompilableComponent*> sequence;
+    int moduleCount = 0;
+    bool valid = false;
+    unsigned short highestAudioBuffer = 0;
+    unsigned short highestLogicBuffer = 0;
+};
+
+/** Whether the module has a linked compilable input point. */
+inline bool XhasLinkedCompilableInput(const XCompilableComponent& module)
+{
+    for (auto* point : module.inputPoints)
+        if (auto* input = dynamic_cast<XCompilableIO*>(point); input != nullptr && input->hasLink)
+            return true;
+    return false;
+}
+
+/** Prepares a compile of the modules as the schematic compiler does, with the allocators installed
+    for its duration: every module reset, the starting modules ordered, output and feedback modules
+    put at the module count N, then hop by hop (while fewer than N are sequenced) each module of
+    the hop sequenced and given buffers. Valid when N modules were sequenced. */
+inline XTestCompileResult XprepareTestCompile(const juce::Array<XDSPCompilableComponent*>& modules,
+                                              XUniqueAudioIOBufferID& audio, XUniqueLogicIOBufferID& logic)
+{
+    XTestCompileResult result;
+    unsigned short moduleCount = 0, pinCount = 0;
+    for (auto* module : modules)
+        module->XcompileInitialization(moduleCount, pinCount);
+    result.moduleCount = moduleCount;
+    XCompilableComponent::C_audioIOBufferSequencePtr = &audio;
+    XCompilableComponent::C_logicIOBufferSequencePtr = &logic;
+    for (auto* module : modules)
+        if (module->XisSource() || !XhasLinkedCompilableInput(*module))
+            module->XcompileObject();
+    for (auto* module : modules)
+        if (module->XisOutput() || module->XisFeedback())
+            module->hopCount = moduleCount;
+    int sequenced = 0;
+    for (int hop = 1; hop <= moduleCount && sequenced < moduleCount; ++hop)
+        for (auto* module : modules)
+            module->XfillInSequenceArray(hop, result.sequence, sequenced, result.highestAudioBuffer,
+                                         result.highestLogicBuffer);
+    result.valid = sequenced == moduleCount;
+    XCompilableComponent::C_audioIOBufferSequencePtr = nullptr;
+    XCompilableComponent::C_logicIOBufferSequencePtr = nullptr;
+    return result;
+}

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+#include "model/component/XDSPComponentEditingAttributes.h"
+#include "model/dsp/XDSPCompilableComponent.h"
+#include "model/object/XDSPModuleDefinition.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XUniqueIOBufferID.h"
+#include "tests/model/component/XCompilableTestSupport.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestXML.h"
+
+namespace
+{
+/** A DSP module of the definition, initialised as the factory would. */
+std::unique_ptr<XDSPModuleComponent> xmodule(XDSPModuleDefinition* dsp)
+{
+    auto module = std::make_unique<XDSPModuleComponent>();
+    module->XobjectInitialize();
+    module->definition = dsp; // initialisation looks the definition up by object ID
+    return module;
+}
+
+/** Installs the two allocators as those of a compile in progress while it lives. */
+struct XCompileAllocators
+{
+    XCompileAllocators(XUniqueAudioIOBufferID& audio, XUniqueLogicIOBufferID& logic)
+    {
+        XCompilableComponent::C_audioIOBufferSequencePtr = &audio;
+        XCompilableComponent::C_logicIOBufferSequencePtr = &logic;
+    }
+    ~XCompileAllocators()
+    {
+        XCompilableComponent::C_audioIOBufferSequencePtr = nullptr;
+        XCompilableComponent::C_logicIOBufferSequencePtr = nullptr;
+    }
+};
+
+struct XHeard : XModuleComponentListener
+{
+    void XcurrentValueUpdatedHandler(unsigned int key, bool all) override { calls.add({ (int) key, all }); }
+    void XnumOfFrequencyBandUpdatedHandler(unsigned int) override {}
+    void XmoduleResourceUpdateRequestHandler(XBaseObject*) override {}
+    juce::Array<std::pair<int, bool>> calls;
+};
+} // namespace
+
+TEST(XDSPModuleComponent, BuffersAreNumberedPerKindAndReused)
+{
+    XTestLogCapture log;
+    XUniqueKaltorAudioIOBufferID audio; // empty input 4096, empty output 4097, fresh from 4098
+    XUniqueKaltorLogicIOBufferID logic;
+    audio.XgetNextIOBufferID();
+    audio.XgetNextIOBufferID(); // 4098 and 4099 in use
+    XCompileAllocators installed(audio, logic);
+    auto module = xmodule(nullptr);
+
+    enum XOp
+    {
+        XNext,
+        XRelease,
+        XEmptyIn,
+        XEmptyOut
+    };
+    struct XStep
+    {
+        XOp op;
+        int type;
+        unsigned short number; // what the step answers, or the number released
+        unsigned short highestAudio, highestLogic;
+    };
+    const XStep steps[] = {
+        { XNext, 0, 4100, 4100, 0 },
+        { XRelease, 0, 4098, 4100, 0 },
+        { XNext, 0, 4098, 4100, 0 },     // the lowest free number; the counter stays
+        { XNext, 6, 4098, 4100, 4098 },  // control draws on the logic allocator and counter
+        { XNext, 1, 4099, 4100, 4099 },
+        { XRelease, 6, 4098, 4100, 4099 },
+        { XNext, 1, 4098, 4100, 4099 },
+        { XNext, 2, 0, 4100, 4099 },     // network audio: refused
+        { XEmptyIn, 0, 4096, 4100, 4099 },
+        { XEmptyOut, 6, 4097, 4100, 4099 },
+        { XEmptyIn, 2, 0, 4100, 4099 },
+    };
+    unsigned short highestAudio = 0, highestLogic = 0;
+    for (const auto& s : steps)
+    {
+        unsigned short answer = s.number;
+        if (s.op == XNext)
+            answer = module->XgetNextIOBuffer(s.type, highestAudio, highestLogic);
+        else if (s.op == XRelease)
+            module->XreleaseIOBuffer(s.type, s.number);
+        else if (s.op == XEmptyIn)
+            answer = module->XgetEmptyInputIOBuffer(s.type, highestAudio, highestLogic);
+        else
+            answer = module->XgetEmptyOutputIOBuffer(s.type, highestAudio, highestLogic);
+        EXPECT_EQ(answer, s.number) << s.op << " type " << s.type;
+        EXPECT_EQ(highestAudio, s.highestAudio) << s.op << " type " << s.type;
+        EXPECT_EQ(highestLogic, s.highestLogic) << s.op << " type " << s.type;
+    }
+    EXPECT_EQ(log.count("XDSPModuleComponent::XgetNextIOBuffer: Invalid point type!"), 1);
+    EXPECT_EQ(log.count("XDSPModuleComponent::XgetEmptyInputIOBuffer: Invalid point type!"), 1);
+}
+
+TEST(XDSPModuleComponent, AnExhaustedAllocatorAnswersNoBufferAndSetsTheCounter)
+{
+    XTestLogCapture log;
+    XUniqueBrivantaAudioIOBufferID audio(0, 0, 65521); // one general number left: 65523
+    XUniqueKaltorLogicIOBufferID logic;
+    auto module = xmodule(nullptr);
+    unsigned short highestAudio = 0, highestLogic = 0;
+    {
+        XCompileAllocators installed(audio, logic);
+        EXPECT_EQ(module->XgetNextIOBuffer(0, highestAudio, highestLogic), 65523);
+        EXPECT_EQ(module->XgetNextIOBuffer(0, highestAudio, highestLogic), 0xFFFF);
+    }
+    EXPECT_EQ(highestAudio, 0xFFFF);
+    EXPECT_EQ(log.count("XUniqueAudioIOBufferID::XgetNextIOBufferID: Object ID exceed maximum count"), 1);
+
+    // Outside a compile there is no allocator to draw on.
+    highestAudio = 0;
+    EXPECT_EQ(module->XgetNextIOBuffer(0, highestAudio, highestLogic), 0xFFFF);
+    EXPECT_EQ(highestAudio, 0);
+    EXPECT_EQ(log.count("XDSPModuleComponent::XgetNextIOBuffer: No IO buffer allocator!"), 1);
+}
+
+TEST(XDSPModuleComponent, BandCountAndValidFlagRoundTripThroughAFile)
+{
+    XTestAppFolder app;
+    struct XCase
+    {
+        const char* attributes;
+        int bands;
+        bool valid;
+        const char* written;
+    };
+    const XCase cases[] = {
+        { "NUM_FRQ=\"3\" INVALID=\"true\"", 3, true, " DSP_TYPE=\"0\" NUM_FRQ=\"3\"" },
+        { "DSP_TYPE=\"1\" INVALID=\"TRUE\"", 0, false, " DSP_TYPE=\"1\" NUM_FRQ=\"0\" INVALID=\"TRUE\"" },
+        { "NUM_FRQ=\"-2\"", -2, true, " DSP_TYPE=\"0\" NUM_FRQ=\"-2\"" },
+    };
+    for (const auto& c : cases)
+    {
+        auto element = XtestParseXML(juce::String("<COMPONENT ") + c.attributes + "/>");
+        ASSERT_NE(element, nullptr);
+        auto module = xmodule(nullptr);
+        EXPECT_TRUE(module->XloadXMLAttribute(element.get()));
+        EXPECT_EQ(module->numFrequencyBands, c.bands) << c.attributes;
+        EXPECT_EQ(module->auxCount, c.bands) << c.attributes;
+        EXPECT_EQ(module->isValid, c.valid) << c.attributes;
+
+        const juce::File file = app.file("module.xml");
+        file.deleteFile();
+        {
+            juce::FileOutputStream stream(file);
+            ASSERT_TRUE(module->XupdateXMLAttribute(&stream, false, false));
+        }
+        const juce::String text = file.loadFileAsString();
+        EXPECT_TRUE(text.endsWith(c.written)) << text;
+
+        auto again = xmodule(nullptr);
+        again->XloadXMLAttribute(XtestParseXML("<COMPONENT" + text + "/>").get());
+        EXPECT_EQ(again->auxCount, c.bands);
+        EXPECT_EQ(again->isValid, c.valid);
+    }
+}
+
+TEST(XDSPModuleComponent, TheFactoryMakesCompilableModulesWithTheFirstAllowedBandCount)
+{
+    auto& manager = XDefinitionLibraryManager::C_Singleton;
+    manager.XcleanupAllLibraries();
+    auto definition = XtestParseXML(juce::String("<DEFINITION ID=\"65\" NAME=\"FIR____0\" IS_MULTI_FREQUENCY=\"TRUE\" "
+                                                 "IS_SIGNAL_OUTPUT=\"TRUE\"><DSP_FREQUENCY FRQ_4=\"TRUE\" FRQ_8=\"TRUE\"/>"
+                                                 "</DEFINITION>"));
+    ASSERT_TRUE(manager.dspLibrary.xloadComponentDefinition(definition.get()));
+
+    std::unique_ptr<XBaseObject> made(XBaseObject::XcreateObject(65, nullptr, nullptr));
+    auto* module = dynamic_cast<XDSPCompilableComponent*>(made.get());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->numFrequencyBands, 4);
+    EXPECT_EQ(module->auxCount, 4);
+    EXPECT_EQ(module->XgetModuleDefinitionName(), "FIR____0");
+    EXPECT_TRUE(module->XisOutput());
+    EXPECT_FALSE(module->XisSource());
+    EXPECT_EQ(module->allowedInputTags, XComponentVocabulary::C_DSPAllowedInputIO);
+
+    struct XTypeCase
+    {
+        DormekValueDataType type;
+        int processType;
+    };
+    for (const auto& c : { XTypeCase { X_VALUE_TYPE_INT, 0 }, XTypeCase { X_VALUE_TYPE_STRING, 0 },
+                           XTypeCase { X_VALUE_TYPE_BINARY, 2 } })
+        EXPECT_EQ(module->XdetermineKaltorProcessType(c.type), c.processType) << c.type;
+
+    // The editor's attributes are made on first use and kept.
+    auto* attributes = dynamic_cast<XDSPComponentEditingAttributes*>(module->XcreateEditingAttributes());
+    ASSERT_NE(attributes, nullptr);
+    EXPECT_EQ(attributes->parent, module);
+    EXPECT_EQ(attributes->graphMax, 40.0);
+    EXPECT_EQ(module->XcreateEditingAttributes(), attributes);
+    made.reset();
+    manager.XcleanupAllLibraries();
+}
+
+TEST(XDSPModuleComponent, TheCopyBufferCarriesTheShapeAndPastesOnlyOntoTheSameShape)
+{
+    XDSPModuleDefinition eq, other;
+    eq.name = "EQ";
+    other.name = "EQ2";
+    auto source = xmodule(&eq);
+    source->numInGroup = 4;
+    source->numOutGroup = 2;
+    xgiveCurrentValues(*source, { 1, 2 });
+    ASSERT_TRUE(source->XsetCurrentValueToParamCopyBuffer());
+    auto& buffer = XModuleParamCopyBuffer::XgetGlobal();
+    EXPECT_EQ(buffer.definitionName, "EQ");
+    EXPECT_EQ(buffer.numInGroup, 4);
+    EXPECT_EQ(buffer.numOutGroup, 2);
+    EXPECT_EQ(buffer.auxCount, 0);
+    EXPECT_EQ(buffer.XgetNumValues(), 2);
+
+    struct XPasteCase
+    {
+        XDSPModuleDefinition* dsp;
+        int inGroups, outGroups, aux;
+        bool pasted;
+    };
+    const XPasteCase cases[] = {
+        { &eq, 4, 2, 0, true },  { &eq, 8, 2, 0, false },  { &eq, 4, 1, 0, false },
+        { &eq, 4, 2, 3, false }, { &other, 4, 2, 0, false }, { nullptr, 4, 2, 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        auto target = xmodule(c.dsp);
+        target->numInGroup = c.inGroups;
+        target->numOutGroup = c.outGroups;
+        target->XsetNumFrequencyBands(c.aux);
+        xgiveCurrentValues(*target, { 2, 3 });
+        target->currentValueSet->XfindValue(2)->value = 99;
+        XHeard heard;
+        target->XaddModuleListener(&heard);
+        EXPECT_EQ(target->XapplyParamCopyBuffer(), c.pasted) << c.inGroups << c.outGroups << c.aux;
+        EXPECT_EQ(target->currentValueSet->XfindValue(2)->value, juce::var(c.pasted ? 20 : 99));
+        EXPECT_EQ(target->currentValueSet->XgetNumValues(), 2);
+        EXPECT_EQ(heard.calls.size(), c.pasted ? 1 : 0);
+        if (c.pasted)
+            EXPECT_EQ(heard.calls[0], std::make_pair(0, true));
+    }
+}
