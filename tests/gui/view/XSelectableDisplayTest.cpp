@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "tests/gui/view/XGUIViewTestSupport.h"
+#include "tests/model/component/XCompilableTestSupport.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XTestXML.h"
@@ -216,7 +217,7 @@ namespace
 {
 /** A DSP module of a real definition: parameters 7, 8 and 10 hold current values 11, 22 and 33
     (key 0x00FF00pp, one per module), parameter 9 holds none and parameter 10 takes no presets. */
-struct XPresetModule : XCompilableComponent
+struct XPresetModule : XPlainCompilableModule
 {
     XPresetModule()
     {
