@@ -93,8 +93,13 @@ bool XchooseInBrowser(juce::FileBrowserComponent& browser, const juce::File& fil
 {
     for (auto* child : browser.getChildren())
         if (auto* name = dynamic_cast<juce::TextEditor*>(child))
-            return XclickOn(*name) && Xwait([name] { return name->hasKeyboardFocus(true); })
-                   && Xtype(file.getFullPathName()) && Xkey("Return") && Xkey("Return");
+        {
+            // A click that lands while the chooser's window is still being mapped is lost: click again.
+            bool focused = false;
+            for (int attempt = 0; attempt < 5 && !focused; ++attempt)
+                focused = XclickOn(*name) && XwaitForWindowMessages([name] { return name->hasKeyboardFocus(true); }, 3000);
+            return focused && Xtype(file.getFullPathName()) && Xkey("Return") && Xkey("Return");
+        }
     return false;
 }
 
