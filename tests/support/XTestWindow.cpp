@@ -8,6 +8,7 @@
 namespace
 {
 const char* const C_childVariable = "DZ_WINDOW_TEST_CHILD";
+const char* const C_ownDisplayVariable = "DZ_OWN_DISPLAY";
 
 juce::File xtoolFolder()
 {
@@ -61,6 +62,19 @@ bool XisWindowTestChild()
 
 bool XrunWindowTestChild(const juce::String& testName, juce::String& output)
 {
+    const juce::String self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    // The application tests of the same run put the panel window on the shared display, where it
+    // takes the focus and the keys: the test first moves to a virtual display of its own.
+    if (juce::SystemStats::getEnvironmentVariable(C_ownDisplayVariable, {}) != "1"
+        && juce::File("/usr/bin/xvfb-run").existsAsFile())
+    {
+        const juce::String server(200 + (int) (::getpid() % 20000));
+        const bool exited = XrunTestTool({ "xvfb-run", "--auto-servernum", "--server-num=" + server, "-s",
+                                           "-screen 0 1280x1024x24", "env", juce::String(C_ownDisplayVariable) + "=1",
+                                           self, "--gtest_filter=" + testName },
+                                         xtoolFolder(), output, 180000);
+        return exited && output.contains("[  PASSED  ] 1 test") && !output.contains("[  FAILED  ]");
+    }
     // Hold a connection, so the atoms made now outlive the tools that make them.
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
     {
@@ -84,7 +98,6 @@ bool XrunWindowTestChild(const juce::String& testName, juce::String& output)
         output = "the display's input lock was not free within four minutes";
         return false;
     }
-    const juce::String self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
     const bool exited = XrunTestTool({ "env", juce::String(C_childVariable) + "=1", self, "--gtest_filter=" + testName },
                                      xtoolFolder(), output, 120000);
     return exited && output.contains("[  PASSED  ] 1 test") && !output.contains("[  FAILED  ]");

@@ -4,10 +4,12 @@
 //
 // The virtual display runs no window manager, so the window-manager atoms that the toolkit looks up
 // (without creating them) when its display connection opens do not exist, and putting a window on
-// screen fails. A window test therefore runs in two halves: the parent creates those atoms (xprop),
-// keeps them alive through its own connection, takes the display's input lock (so no other window
-// test of any process moves the shared pointer or types meanwhile) and runs the test again in a
-// child of itself, which opens its connection after the atoms exist and does the real work.
+// screen fails. A window test first moves to a virtual display of its own (xvfb-run), so the panel
+// windows of the application tests running beside it cannot take its focus and keys. There it runs
+// in two halves: the parent creates those atoms (xprop), keeps them alive through its own
+// connection, takes the display's input lock (so no other window test of any process moves the
+// pointer or types meanwhile) and runs the test again in a child of itself, which opens its
+// connection after the atoms exist and does the real work.
 //
 //     TEST(XFooWindowTest, TypesAndClicks)
 //     {
