@@ -2,6 +2,7 @@
 // form, the parameter and graph children, and the older forms still accepted on reading.
 
 #include "model/control/XControlBaseComponent.h"
+#include "model/control/XBlankSeparatedList.h"
 
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
@@ -44,29 +45,6 @@ int xnumber(const juce::XmlElement& element, const juce::String& tag, int absent
 {
     const juce::String name = xname(tag);
     return element.hasAttribute(name) ? XXMLUtility::XatoiText(element.getStringAttribute(name)) : absent;
-}
-
-/** The entries of a list value: every blank, line feed, carriage return and tab ends one, so two
-    separators in a row give an empty entry; an empty value gives none. */
-juce::StringArray xsplitList(const juce::String& value)
-{
-    juce::StringArray entries;
-    if (value.isEmpty())
-        return entries;
-    juce::String current;
-    for (auto p = value.getCharPointer(); !p.isEmpty(); ++p)
-    {
-        const juce::juce_wchar c = *p;
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
-        {
-            entries.add(current);
-            current.clear();
-        }
-        else
-            current += juce::String::charToString(c);
-    }
-    entries.add(current);
-    return entries;
 }
 
 bool xwriteText(juce::FileOutputStream* stream, const juce::String& text)
@@ -162,8 +140,8 @@ bool XControlBaseComponent::XloadXMLAttribute(juce::XmlElement* element)
     if (toAllDevices)
     {
         // Pairs only while both lists have an entry: a surplus in either is dropped.
-        const juce::StringArray devices = xsplitList(e.getStringAttribute(xname(C_controlDeviceListTag())));
-        const juce::StringArray types = xsplitList(e.getStringAttribute(xname(C_controlDSPTypeListTag())));
+        const juce::StringArray devices = XBlankSeparatedList::Xsplit(e.getStringAttribute(xname(C_controlDeviceListTag())));
+        const juce::StringArray types = XBlankSeparatedList::Xsplit(e.getStringAttribute(xname(C_controlDSPTypeListTag())));
         const int pairs = juce::jmin(devices.size(), types.size());
         for (int index = 0; index < pairs; ++index)
         {
