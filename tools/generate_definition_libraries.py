@@ -23,6 +23,12 @@ line). Words are split like a shell command line, so values with blanks are quot
   USE name [name ...]          the P lines of the named groups, in order
   CHILD TAG KEY=VALUE ...      any other child element
 
+A table may describe one page layout instead of a library:
+
+  PAGE <resource file name> TAG [KEY=VALUE ...]
+      the document holds one TAG element with these attributes under its root (no LIBRARY);
+      the CHILD lines that follow are its children, and it takes no DEF lines
+
 In values, the two characters backslash and n stand for a line feed and backslash and r for a
 carriage return (written as character references, so that they survive attribute normalisation).
 
@@ -89,6 +95,7 @@ def read_table(path):
     common = []
     kind = "DSP"
     definitions = []
+    page = None
     sets = {}
     current_set = None
     with open(path, encoding="utf-8") as table:
@@ -103,6 +110,12 @@ def read_table(path):
                 library = rest[0]
                 kind = "CTL" if "CTL" in library else ("AW" if "AW" in library else "DSP")
                 common = pairs(rest[1:], where)
+            elif verb == "PAGE":
+                library = rest[0]
+                page = Definition(pairs(rest[2:], where))
+                page.tag = rest[1]
+            elif verb == "CHILD" and page is not None:
+                page.children.append((rest[0], pairs(rest[1:], where)))
             elif verb == "COMMENT":
                 comment.append(stripped[len("COMMENT"):].strip())
             elif verb == "SET":
@@ -112,6 +125,8 @@ def read_table(path):
             elif verb == "P" and current_set is not None:
                 current_set.append(pairs(rest, where))
             elif verb == "DEF":
+                if page is not None:
+                    raise SystemExit("%s: DEF in a PAGE table" % where)
                 definitions.append(Definition(pairs(rest, where)))
             else:
                 if not definitions:
@@ -138,14 +153,17 @@ def read_table(path):
                 else:
                     raise SystemExit("%s: unknown statement %s" % (where, verb))
     if library is None:
-        raise SystemExit("%s: no LIBRARY line" % path)
-    return library, comment, common, definitions
+        raise SystemExit("%s: no LIBRARY or PAGE line" % path)
+    return library, comment, common, definitions, page
 
 
-def render(comment, common, definitions):
+def render(comment, common, definitions, page=None):
     text = HEADER
     if comment:
         text += "<!--\n" + "".join("  " + line.replace("--", "- -") + "\n" for line in comment) + "-->\n"
+    if page is not None:
+        children = [element(tag, attrs, "    ") for tag, attrs in page.children]
+        return text + DORMEK_HEADER + element(page.tag, page.attributes, "  ", children) + "</DORMEK>\n"
     text += DORMEK_HEADER + "  <LIBRARY>\n"
     for definition in definitions:
         keys = [key for key, _ in definition.attributes]
@@ -162,7 +180,7 @@ def main():
     for name in sorted(os.listdir(TABLES)):
         if not name.endswith(".txt"):
             continue
-        library, comment, common, definitions = read_table(os.path.join(TABLES, name))
+        library, comment, common, definitions, page = read_table(os.path.join(TABLES, name))
         for key in ("ID", "NAME"):
             values = [dict(d.attributes).get(key) for d in definitions]
             if len(values) != len(set(values)):
@@ -171,7 +189,7 @@ def main():
             keys = [dict(attrs).get("ID") for tag, attrs in definition.children if tag.endswith("PARAMETER")]
             if len(keys) != len(set(keys)):
                 raise SystemExit("%s: duplicate parameter ID in %s" % (name, dict(definition.attributes)["NAME"]))
-        text = render(comment, common, definitions)
+        text = render(comment, common, definitions, page)
         target = os.path.join(RESOURCES, library)
         if check:
             with open(target, encoding="utf-8") as existing:
@@ -180,7 +198,8 @@ def main():
         else:
             with open(target, "w", encoding="utf-8", newline="\n") as out:
                 out.write(text)
-            print("%s: %d definitions" % (library, len(definitions)))
+            print("%s: %d %s" % (library, len(page.children) if page else len(definitions),
+                                 "elements" if page else "definitions"))
     if stale:
         raise SystemExit("out of date: " + ", ".join(stale))
 

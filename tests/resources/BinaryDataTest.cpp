@@ -109,6 +109,7 @@ const char* const C_documentNames[] = {
     "Dormek3rdPartyControlComponentConf_xml", "DormekGenericControlComponentConf_xml",
     "DormekDeviceModelComponentConf_xml", "DormekDSPComponentConf_xml", "DormekCTLComponentConf_xml",
     "DormekSystemComponentConf_xml", "DormekKaltorDeviceComponentConf_xml", "Dormek3rdPartyDeviceConf_xml",
+    "HallvikLEDLayout_xml",
 };
 
 // Names the system asks for that the set does not hold, and near misses of names it does hold.

@@ -1,0 +1,18 @@
+#pragma once
+// The classes of the device-model layer that the object factory creates from their object IDs:
+// the Kaltor control device and the room-control device, each built with the discovered device
+// (XPhysicalDevice) that the factory's data argument carries. Registered at start-up.
+
+#include "model/object/XObjectIDTable.h"
+
+class XDeviceObjectCreators
+{
+public:
+    XDeviceObjectCreators() = delete;
+
+    static const XClassCreator C_creators[];
+    static const int C_creatorCount;
+
+    /** Registers C_creators with the factory. Any thread; registering again changes nothing. */
+    static void Xregister();
+};

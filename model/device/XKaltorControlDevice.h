@@ -1,0 +1,73 @@
+#pragma once
+// The device model of a Kaltor touch-panel controller: its documents are control-panel pages, and
+// its element KALTOR_CONTROL_DEVICE (installer, load and access passwords, access time-out, screen
+// menu, installed Lua drivers, DSP devices, then the pages) is the panel design a touch panel runs.
+// Reads and writes that element, loads it from a whole file and exports its pages on their own.
+// Message thread only; no locks.
+
+#include <juce_core/juce_core.h>
+#include "model/device/XKaltorBaseDevice.h"
+
+class XKaltorControlPanelContainer;
+
+class XKaltorControlDevice : public XKaltorBaseDevice
+{
+public:
+    static const juce::String C_deviceTag; // "KALTOR_CONTROL_DEVICE"
+    static const juce::String C_allowedXMLNode[1];
+    // Attribute texts: a blank, the attribute name, an equals sign and a double quote.
+    static const juce::String C_passwordTag;
+    static const juce::String C_loadPasswordTag;
+    static const juce::String C_accessPasswordTag;
+    static const juce::String C_accessTimeoutTag;
+    static const juce::String C_displayScreenMenuTag;
+    static const juce::String C_installedDriversTag;
+    static const juce::String C_dspDevicesTag;
+    static const juce::String C_dspHashTag; // " DSP_HASH_" (the index and =" follow)
+    /** Name of the temporary file of the export, in the application folder after "temp_". */
+    static const juce::String C_exportFileName; // "PanelDevice.xml"
+
+    explicit XKaltorControlDevice(XPhysicalDevice* device);
+    ~XKaltorControlDevice() override = default;
+
+    /** Empty passwords, no time-out (-1), screen menu on; then the card-based initialisation. */
+    void XobjectInitialize() override;
+    /** The card-based clone; a control-device target receives the passwords, time-out and menu. */
+    void XobjectClone(XBaseObject* target, bool deep) override;
+    /** The element: tag, attributes, pages, points, master card, end tag; false at the first
+        failed write. */
+    bool XupdateXML(juce::FileOutputStream* stream, bool first, bool second, bool third) override;
+    bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
+    /** Never fails on content: missing attributes read as their defaults. */
+    bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** One new Kaltor page "Page 1", added and returned. */
+    XBaseObject* XcreateDefaultChild() override;
+
+    /** Fills this model from the first KALTOR_CONTROL_DEVICE child (any case) of the root of a
+        file. False for a missing file or folder (logged), a document that does not parse, no such
+        child, or a failed element load (what was read stays). */
+    bool XloadKaltorControlDeviceXML(juce::File file);
+    /** Writes the pages (and the editing attributes) under a header of type 3 into target,
+        replacing it only when everything was written. */
+    bool XexportUniversalControlDesign(juce::File file);
+
+    /** The Kaltor pages in ascending display order; a gap in the orders is skipped (one log line
+        names the first missing order), not an end. */
+    juce::Array<XKaltorControlPanelContainer*> XgetPagesInDisplayOrder() const;
+
+    juce::String password;
+    juce::String loadPassword;
+    juce::String accessPassword;
+    int accessTimeout = -1;
+    bool displayScreenMenu = true;
+    juce::Array<DormekObjectID> installedDrivers;
+    juce::Array<juce::int64> dspDevices;
+    juce::StringArray dspHashes;
+
+protected:
+    /** A new Kaltor page "Page 1" made and added. */
+    XBaseObject* xcreateKaltorPage();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE(XKaltorControlDevice)
+};

@@ -1,0 +1,337 @@
+// The Kaltor control device and the room-control device as the factory makes them: their element
+// written into real files and read back by the toolkit's own XML parser and by the device's file
+// load, the file load's choice of element, the export of the pages, and the pages by display order.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "BinaryData.h"
+#include "core/XXMLUtility.h"
+#include "model/container/PokanaLEDPanelContainer.h"
+#include "model/container/XKaltorControlPanelContainer.h"
+#include "model/device/XHallvikControlDevice.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "tests/support/XTestLogCapture.h"
+
+namespace
+{
+const char* const C_missingFileLine = "XKaltorControlDevice::XloadKaltorControlDeviceXML: Panel Device file does not exists!";
+
+template <class T = XKaltorControlDevice>
+std::unique_ptr<T> xmake(DormekObjectID id)
+{
+    return std::unique_ptr<T>(dynamic_cast<T*>(XBaseObject::XcreateObject(id, nullptr, nullptr)));
+}
+
+class ControlDevice : public ::testing::Test
+{
+protected:
+    /** The embedded definition libraries, as start-up loads them (the room model's layout is named there). */
+    static void SetUpTestSuite()
+    {
+        XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
+        XDefinitionLibraryManager::C_Singleton.XloadEmbeddedLibraries();
+    }
+    static void TearDownTestSuite() { XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries(); }
+
+    void SetUp() override
+    {
+        dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("controldevice", "");
+        ASSERT_TRUE(dir.createDirectory());
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+
+    /** Writes the device's element under a header of type 3, with text before and after it. */
+    juce::File xwrite(XKaltorControlDevice& device, const juce::String& before = {}, const juce::String& after = {})
+    {
+        juce::File file = dir.getChildFile("device.xml");
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        EXPECT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE));
+        EXPECT_TRUE(XXMLUtility::XappendText(&stream, before));
+        EXPECT_TRUE(device.XupdateXML(&stream, false, false, false));
+        EXPECT_TRUE(XXMLUtility::XappendText(&stream, after));
+        EXPECT_TRUE(XXMLUtility::XwriteXMLFooter(&stream));
+        return file;
+    }
+
+    /** The device element of a file as the toolkit's parser reads it. */
+    static std::unique_ptr<juce::XmlElement> xparsed(const juce::File& file)
+    {
+        auto root = juce::parseXML(file);
+        EXPECT_NE(root, nullptr);
+        auto* element = root != nullptr ? root->getChildByName("KALTOR_CONTROL_DEVICE") : nullptr;
+        return element != nullptr ? std::make_unique<juce::XmlElement>(*element) : nullptr;
+    }
+
+    juce::File dir;
+};
+
+TEST_F(ControlDevice, FactoryMakesTheRoomControlModelForItsIdAndThePlainModelForTheOthers)
+{
+    struct Case { DormekObjectID id; bool room; };
+    for (const Case c : { Case { 701046, true }, Case { 701012, false }, Case { 700165, false }, Case { 702222, false } })
+    {
+        auto device = xmake(c.id);
+        ASSERT_NE(device, nullptr) << c.id;
+        EXPECT_EQ(dynamic_cast<XHallvikControlDevice*>(device.get()) != nullptr, c.room) << c.id;
+        juce::StringArray accepted(device->acceptedTags, device->acceptedTagCount);
+        EXPECT_EQ(accepted.joinIntoString(","), c.room ? "DADAZ_LED_PANEL,KALTOR_PANEL" : "KALTOR_PANEL") << c.id;
+        EXPECT_EQ(device->guiObjectID, 400009);
+        EXPECT_NE(device->XgetUniqueNameRegistry(), nullptr);
+    }
+    XTestLogCapture log;
+    EXPECT_EQ(XBaseObject::XcreateObject(701008, nullptr, nullptr), nullptr);
+    EXPECT_EQ(XBaseObject::XcreateObject(700040, nullptr, nullptr), nullptr);
+    EXPECT_EQ(log.count("XBaseObject->XcreateObject: Not Yet Implemented object ID 701008"), 1);
+    EXPECT_EQ(log.count("XBaseObject->XcreateObject: Unknown object ID 700040"), 1);
+}
+
+TEST_F(ControlDevice, WritesOnlyTheAttributesThatAreSetAndReadsThemBack)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(XKaltorControlDevice&)> set;
+        juce::StringArray present, absent;
+    };
+    const juce::StringArray own { "PASSWORD", "LOAD_PASSWORD", "ACCESS_PASSWORD", "ACCESS_TIMEOUT", "SCREEN_MENU",
+                                  "INSTALLED_DRIVERS", "DSP_DEVICES", "DSP_HASH_0" };
+    const Case cases[] = {
+        { "empty", [](XKaltorControlDevice& d) { d.displayScreenMenu = false; }, {}, own },
+        { "new", [](XKaltorControlDevice&) {}, { "SCREEN_MENU" }, { "ACCESS_TIMEOUT", "PASSWORD" } },
+        { "full",
+          [](XKaltorControlDevice& d) {
+              d.password = "a\"&<b";
+              d.loadPassword = "l";
+              d.accessPassword = "x'y>";
+              d.accessTimeout = 0;
+              d.installedDrivers = { 7, 7, 9 };
+              d.dspDevices = { 10, 20 };
+              d.dspHashes = { "", "ab\"c" };
+          },
+          own, {} },
+    };
+    for (const auto& c : cases)
+    {
+        auto device = xmake(701012);
+        c.set(*device);
+        auto element = xparsed(xwrite(*device));
+        ASSERT_NE(element, nullptr) << c.name;
+        for (auto& name : c.present)
+            EXPECT_TRUE(element->hasAttribute(name)) << c.name << " " << name;
+        for (auto& name : c.absent)
+            EXPECT_FALSE(element->hasAttribute(name)) << c.name << " " << name;
+
+        auto back = xmake(701012);
+        ASSERT_TRUE(back->XloadKaltorControlDeviceXML(dir.getChildFile("device.xml"))) << c.name;
+        EXPECT_EQ(back->password, device->password) << c.name;
+        EXPECT_EQ(back->loadPassword, device->loadPassword) << c.name;
+        EXPECT_EQ(back->accessPassword, device->accessPassword) << c.name;
+        EXPECT_EQ(back->accessTimeout, device->accessTimeout) << c.name;
+        EXPECT_EQ(back->displayScreenMenu, device->displayScreenMenu) << c.name;
+        EXPECT_EQ(back->installedDrivers, device->installedDrivers) << c.name;
+        EXPECT_EQ(back->dspDevices, device->dspDevices) << c.name;
+        EXPECT_EQ(back->dspHashes, device->dspHashes) << c.name;
+    }
+}
+
+TEST_F(ControlDevice, ReadsAttributeValuesByItsOwnRules)
+{
+    struct Case
+    {
+        juce::String attributes;
+        int timeout;
+        bool menu;
+        juce::Array<DormekObjectID> drivers;
+        juce::StringArray hashes;
+    };
+    const Case cases[] = {
+        { "", -1, false, {}, {} },
+        { "ACCESS_TIMEOUT=\"abc\" SCREEN_MENU=\"true\"", 0, false, {}, {} },
+        { "ACCESS_TIMEOUT=\" -25ms\" SCREEN_MENU=\"TRUE\"", -25, true, {}, {} },
+        { "INSTALLED_DRIVERS=\"7 7 9\"", -1, false, { 7, 7, 9 }, {} },
+        { "INSTALLED_DRIVERS=\"7  9\"", -1, false, { 7, 0, 9 }, {} },
+        { "DSP_DEVICES=\"10 20\" DSP_HASH_1=\"h1\"", -1, false, {}, { "", "h1" } },
+    };
+    for (const auto& c : cases)
+    {
+        auto element = juce::parseXML("<KALTOR_CONTROL_DEVICE " + c.attributes + "/>");
+        ASSERT_NE(element, nullptr);
+        auto device = xmake(701012);
+        EXPECT_TRUE(device->XloadXMLAttribute(element.get()));
+        EXPECT_EQ(device->accessTimeout, c.timeout) << c.attributes;
+        EXPECT_EQ(device->displayScreenMenu, c.menu) << c.attributes;
+        EXPECT_EQ(device->installedDrivers, c.drivers) << c.attributes;
+        EXPECT_EQ(device->dspHashes, c.hashes) << c.attributes;
+        if (!c.hashes.isEmpty())
+        {
+            auto written = xparsed(xwrite(*device));
+            ASSERT_NE(written, nullptr);
+            EXPECT_TRUE(written->hasAttribute("DSP_HASH_0"));
+            EXPECT_EQ(written->getStringAttribute("DSP_HASH_0"), "");
+            EXPECT_EQ(written->getStringAttribute("DSP_DEVICES"), "10 20");
+        }
+    }
+}
+
+TEST_F(ControlDevice, FileLoadTakesTheFirstControlDeviceChildOfTheRootOnly)
+{
+    auto source = xmake(701012);
+    source->password = "first";
+    const juce::File file = xwrite(*source, {}, "\n<KALTOR_CONTROL_DEVICE PASSWORD=\"second\"/>");
+    const juce::String good = file.loadFileAsString();
+
+    struct Case { const char* name; juce::String content; bool loads; };
+    const Case cases[] = {
+        { "two elements", good, true },
+        { "lower-case tag", good.replace("KALTOR_CONTROL_DEVICE", "kaltor_control_device"), true },
+        { "nested", "<?xml version=\"1.0\"?><DORMEK><X><KALTOR_CONTROL_DEVICE PASSWORD=\"first\"/></X></DORMEK>",
+          false },
+        { "empty", "", false },
+        { "not XML", "KALTOR_CONTROL_DEVICE <<", false },
+    };
+    for (const auto& c : cases)
+    {
+        const juce::File target = dir.getChildFile("case.xml");
+        ASSERT_TRUE(target.replaceWithText(c.content));
+        XTestLogCapture log;
+        auto device = xmake(701046);
+        EXPECT_EQ(device->XloadKaltorControlDeviceXML(target), c.loads) << c.name;
+        EXPECT_EQ(device->password, c.loads ? "first" : "") << c.name;
+        EXPECT_EQ(log.count(C_missingFileLine), 0) << c.name;
+    }
+    XTestLogCapture log;
+    auto device = xmake(701046);
+    EXPECT_FALSE(device->XloadKaltorControlDeviceXML(dir));
+    EXPECT_FALSE(device->XloadKaltorControlDeviceXML(dir.getChildFile("missing.xml")));
+    EXPECT_EQ(log.count(C_missingFileLine), 2);
+}
+
+TEST_F(ControlDevice, ExportWritesThePagesAloneAndKeepsTheOldTargetOnFailure)
+{
+    auto device = xmake(701012);
+    device->XcreateDefaultChild();
+    device->XcreateDefaultChild();
+    const juce::File target = dir.getChildFile("design.xml");
+    ASSERT_TRUE(target.replaceWithText("old"));
+    ASSERT_TRUE(device->XexportUniversalControlDesign(target));
+    auto root = juce::parseXML(target);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getNumChildElements(), 3); // header and the two pages
+    EXPECT_NE(root->getChildByName("KALTOR_PANEL"), nullptr);
+    EXPECT_EQ(root->getChildByName("KALTOR_CONTROL_DEVICE"), nullptr);
+    auto loader = xmake(701046);
+    EXPECT_FALSE(loader->XloadKaltorControlDeviceXML(target));
+
+    // A folder in the way of the temporary file makes the export fail before the target is touched.
+    const juce::String exported = target.loadFileAsString();
+    const juce::File blocker = dir.getChildFile("temp_design.xml");
+    ASSERT_TRUE(blocker.getChildFile("keep").create());
+    device->password = "changed";
+    XTestLogCapture log;
+    EXPECT_FALSE(device->XexportUniversalControlDesign(target));
+    EXPECT_EQ(target.loadFileAsString(), exported);
+    EXPECT_TRUE(blocker.getChildFile("keep").existsAsFile());
+}
+
+TEST_F(ControlDevice, RoomControlModelTakesTheLedPageThatThePlainModelRefuses)
+{
+    auto room = xmake<XHallvikControlDevice>(701046);
+    ASSERT_NE(room, nullptr);
+    auto led = std::unique_ptr<XBaseObject>(XBaseObject::XcreateObject(PokanaLEDPanelContainer::C_objectID, nullptr, nullptr));
+    ASSERT_NE(led, nullptr);
+    room->XaddChild(led.release());
+    room->XcreateDefaultChild();
+    ASSERT_EQ(room->XgetChildren().size(), 2);
+    const juce::File file = xwrite(*room);
+
+    for (const DormekObjectID id : { 701046, 701012 })
+    {
+        auto device = xmake(id);
+        ASSERT_TRUE(device->XloadKaltorControlDeviceXML(file)) << id;
+        int ledPages = 0, pages = 0;
+        for (auto* child : device->XgetChildren())
+        {
+            ledPages += dynamic_cast<PokanaLEDPanelContainer*>(child) != nullptr;
+            pages += dynamic_cast<XKaltorControlPanelContainer*>(child) != nullptr;
+        }
+        EXPECT_EQ(ledPages, id == 701046 ? 1 : 0) << id;
+        EXPECT_EQ(pages, 1) << id;
+    }
+}
+
+TEST_F(ControlDevice, NewRoomControlModelTakesItsLedPageFromTheLayoutItsDefinitionNames)
+{
+    auto names = [](XKaltorControlDevice& device) {
+        juce::StringArray result;
+        for (auto* child : device.XgetChildren())
+            result.add(dynamic_cast<XNamedComponent*>(child)->name);
+        return result.joinIntoString(",");
+    };
+    auto room = xmake(701046);
+    auto* page = room->XcreateDefaultChild();
+    EXPECT_EQ(names(*room), "LED Panel Config,Page 1");
+    EXPECT_EQ(room->XgetChildren()[1], page);
+    room->XcreateDefaultChild(); // an LED page is there already: only a new Kaltor page
+    EXPECT_EQ(room->XgetChildren().size(), 3);
+    EXPECT_EQ(dynamic_cast<PokanaLEDPanelContainer*>(room->XgetChildren()[2]), nullptr);
+
+    // The same class under a definition that names no layout.
+    XHallvikControlDevice plain(nullptr);
+    plain.objectID = 701012;
+    plain.XobjectInitialize();
+    plain.XcreateDefaultChild();
+    EXPECT_EQ(names(plain), "Page 1");
+
+    // The layout: LED keys numbered from 1, colours 0 to 7, inside the page, bound to nothing.
+    auto* led = dynamic_cast<PokanaLEDPanelContainer*>(room->XgetChildren()[0]);
+    ASSERT_NE(led, nullptr);
+    int size = 0;
+    const char* bytes = BinaryData::getNamedResource("HallvikLEDLayout_xml", size);
+    ASSERT_NE(bytes, nullptr);
+    auto document = juce::parseXML(juce::String::fromUTF8(bytes, size));
+    ASSERT_NE(document, nullptr);
+    auto* element = document->getChildByName("DADAZ_LED_PANEL");
+    ASSERT_NE(element, nullptr);
+    juce::Array<int> ids;
+    for (auto* key : element->getChildIterator())
+    {
+        EXPECT_EQ(key->getStringAttribute("DEF_ID"), "113006");
+        EXPECT_EQ(key->getNumChildElements(), 0);
+        ids.add(key->getIntAttribute("LED_ID"));
+        const int colour = key->getIntAttribute("LED_COLOUR", -1);
+        EXPECT_TRUE(colour >= 0 && colour <= 7) << colour;
+        const juce::Rectangle<int> box(key->getIntAttribute("X"), key->getIntAttribute("Y"),
+                                       key->getIntAttribute("WIDTH"), key->getIntAttribute("HEIGHT"));
+        EXPECT_TRUE(juce::Rectangle<int>(led->XgetContainerWidth(), led->XgetContainerHeight()).contains(box));
+    }
+    ASSERT_FALSE(ids.isEmpty());
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(ids[i], i + 1);
+    EXPECT_EQ(led->XgetChildren().size(), ids.size());
+}
+
+TEST_F(ControlDevice, PagesFollowTheirDisplayOrderAcrossAGap)
+{
+    auto device = xmake(701046);
+    juce::Array<XBaseObject*> made;
+    for (int i = 0; i < 3; ++i)
+        made.add(device->XcreateDefaultChild());
+    const int orders[] = { 3, 0, 1 };
+    for (int i = 0; i < 3; ++i)
+        made[i]->displayOrder = orders[i];
+    const juce::File file = xwrite(*device);
+
+    XTestLogCapture log;
+    auto loaded = xmake(701046);
+    ASSERT_TRUE(loaded->XloadKaltorControlDeviceXML(file));
+    const auto pages = loaded->XgetPagesInDisplayOrder();
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(pages[0]->displayOrder, 0);
+    EXPECT_EQ(pages[1]->displayOrder, 1);
+    EXPECT_EQ(pages[2]->displayOrder, 3);
+    EXPECT_EQ(log.count("display order 2"), 1);
+}
+} // namespace
