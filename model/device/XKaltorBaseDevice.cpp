@@ -2,6 +2,8 @@
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "model/object/XPropertyDataList.h"
 
 const juce::String XKaltorBaseDevice::C_mappedDeviceIDTag(" MAPPED_DEVICE_ID=\"");
 const juce::String XKaltorBaseDevice::C_mappedControlIPTag(" MAPPED_CONTROL_IP=\"");
@@ -54,6 +56,30 @@ bool XKaltorBaseDevice::XupdateXMLAttribute(juce::FileOutputStream* stream, bool
     if (controlDeviceText.isNotEmpty()
         && !xwrite(stream, C_mappedControlIPTag + XXMLUtility::XconvertTextForXML(controlDeviceText) + C_endQuote))
         return false;
+    return true;
+}
+
+bool XKaltorBaseDevice::XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second)
+{
+    XCardConnectivityComponent::XloadPropertyAttributes(list, first, second);
+    juce::String manufacturer = overrideManufacturer;
+    juce::String model = overrideModel;
+    bool flag = false;
+    if (const auto* device = xdeviceDefinition())
+    {
+        manufacturer = device->manufacturer;
+        model = device->description;
+        flag = manufacturer != C_3rdPartyVendorName;
+        if (!flag)
+        {
+            if (overrideManufacturer.isNotEmpty())
+                manufacturer = overrideManufacturer;
+            if (overrideModel.isNotEmpty())
+                model = overrideModel;
+        }
+    }
+    list.XaddPropertyData(20, flag, juce::var(manufacturer));
+    list.XaddPropertyData(42, flag, juce::var(model));
     return true;
 }
 

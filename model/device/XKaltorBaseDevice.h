@@ -28,6 +28,10 @@ public:
     /** The card component's attributes, then the binding attributes that are set (escaped). */
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
 
+    /** The card component's rows, then 20 (manufacturer) and 42 (model): from the definition,
+        editable only where the definition's maker is "Unknown" (its overrides are then shown). */
+    bool XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second) override;
+
     /** Both bases mark the design modified after their change. */
     bool XmapPhysicalDevice(juce::int64 deviceID) override;
     bool XunMapPhysicalDevice() override;

@@ -5,6 +5,7 @@
 #include "model/container/XControlPanelFile.h"
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/control/XBlankSeparatedList.h"
+#include "model/object/XPropertyDataList.h"
 
 #include <map>
 
@@ -127,6 +128,35 @@ bool XKaltorControlDevice::XloadXMLAttribute(juce::XmlElement* element)
             dspHashes.add(element->getStringAttribute("DSP_HASH_" + juce::String(i)));
         }
     }
+    return true;
+}
+
+bool XKaltorControlDevice::XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second)
+{
+    XKaltorBaseDevice::XloadPropertyAttributes(list, first, second);
+    const bool readOnly = !(first && second) || nonEditable;
+    list.XaddPropertyData(69, readOnly, juce::var(password));
+    list.XaddPropertyData(173, readOnly, juce::var(loadPassword));
+    list.XaddPropertyData(174, readOnly, juce::var(accessPassword));
+    list.XaddPropertyData(175, readOnly, juce::var(accessTimeout));
+    list.XaddPropertyData(200, readOnly, juce::var(displayScreenMenu));
+    return true;
+}
+
+bool XKaltorControlDevice::XupdatePropertyAttributes(DormekPropertyID id, juce::var& value)
+{
+    if (XCardConnectivityComponent::XupdatePropertyAttributes(id, value))
+        return true;
+    switch (id)
+    {
+        case 69: password = value.toString(); break;
+        case 173: loadPassword = value.toString(); break;
+        case 174: accessPassword = value.toString(); break;
+        case 175: accessTimeout = (int) value; break;
+        case 200: displayScreenMenu = (bool) value; break;
+        default: return false;
+    }
+    XpropagateParentModifiedState(true);
     return true;
 }
 

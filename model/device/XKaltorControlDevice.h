@@ -40,6 +40,13 @@ public:
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
     /** Never fails on content: missing attributes read as their defaults. */
     bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** The card-based rows, then 69 (password), 173 (load password), 174 (access password), 175
+        (access time-out) and 200 (screen menu), read-only unless both arguments are true and the
+        device is editable. */
+    bool XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second) override;
+    /** The card-connectivity component first; else 69, 173, 174, 175 and 200 are stored and the
+        design is marked modified; any other row is refused. */
+    bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
     /** One new Kaltor page "Page 1", added and returned. */
     XBaseObject* XcreateDefaultChild() override;
 

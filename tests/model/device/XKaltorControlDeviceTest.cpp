@@ -12,6 +12,7 @@
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/device/XHallvikControlDevice.h"
 #include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XPropertyDataList.h"
 #include "tests/support/XTestLogCapture.h"
 
 namespace
@@ -333,5 +334,42 @@ TEST_F(ControlDevice, PagesFollowTheirDisplayOrderAcrossAGap)
     EXPECT_EQ(pages[1]->displayOrder, 1);
     EXPECT_EQ(pages[2]->displayOrder, 3);
     EXPECT_EQ(log.count("display order 2"), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ControlDevice, PropertyRowsShowAndTakeTheDeviceSettings)
+{
+    auto device = xmake(701012);
+    device->password = "pw";
+    device->accessTimeout = 3000;
+    XPropertyDataList editable, shown;
+    device->XloadPropertyAttributes(editable, true, true);
+    device->XloadPropertyAttributes(shown, true, false);
+    EXPECT_EQ(editable.rows[20].value.toString(), "Dormek");
+    EXPECT_EQ(editable.rows[42].value.toString(), "Kaltor control panel, large");
+    EXPECT_EQ(editable.rows[69].value.toString(), "pw");
+    EXPECT_EQ((int) editable.rows[175].value, 3000);
+    EXPECT_TRUE((bool) editable.rows[200].value);
+
+    struct Case { DormekPropertyID id; juce::var value; };
+    const Case cases[] = { { 69, "a&b" }, { 173, "load" }, { 174, "access" }, { 175, 60000 }, { 200, false } };
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE(editable.rows[c.id].present && !editable.rows[c.id].readOnly) << c.id;
+        EXPECT_TRUE(shown.rows[c.id].readOnly) << c.id;
+        device->modified = false;
+        juce::var value = c.value;
+        EXPECT_TRUE(device->XupdatePropertyAttributes(c.id, value)) << c.id;
+        EXPECT_TRUE(device->modified) << c.id;
+    }
+    EXPECT_EQ(device->password, "a&b");
+    EXPECT_EQ(device->loadPassword, "load");
+    EXPECT_EQ(device->accessPassword, "access");
+    EXPECT_EQ(device->accessTimeout, 60000);
+    EXPECT_FALSE(device->displayScreenMenu);
+    juce::var other = "x";
+    EXPECT_FALSE(device->XupdatePropertyAttributes(201, other));
 }
 } // namespace
