@@ -219,8 +219,12 @@ bool XKaltorControlDevice::XloadKaltorControlDeviceXML(juce::File file)
 
 bool XKaltorControlDevice::XexportUniversalControlDesign(juce::File file)
 {
+    // The pages go to a temporary file beside the target, readable by its owner alone, that
+    // replaces the target only once everything was written.
+    bool started = false;
     const char* failure = nullptr;
-    const bool saved = XXMLUtility::XsafeSave(file, [this, &failure](juce::FileOutputStream* stream) {
+    const bool saved = XXMLUtility::XsafeSave(file, [this, &started, &failure](juce::FileOutputStream* stream) {
+        started = true;
         if (!XXMLUtility::XwriteXMLHeader(stream, DORMEK_XML_CONTROL_DEVICE))
             failure = "XKaltorControlDevice::XexportUniversalControlDesign: Error writing header";
         else if (!XupdateContainerXML(stream, false, false, false))
@@ -229,9 +233,12 @@ bool XKaltorControlDevice::XexportUniversalControlDesign(juce::File file)
             failure = "XKaltorControlDevice::XexportUniversalControlDesign: Error writing footer";
         return failure == nullptr;
     }, true);
-    if (!saved && failure == nullptr)
-        XLogger::Xlog(XLOG_ERROR, "XKaltorControlDevice::XexportUniversalControlDesign: Error copying temp file");
-    else if (failure != nullptr)
-        XLogger::Xlog(XLOG_ERROR, failure);
-    return saved;
+    if (saved)
+        return true;
+    if (!started)
+        failure = "XKaltorControlDevice::XexportUniversalControlDesign: Error creating temp file";
+    else if (failure == nullptr)
+        failure = "XKaltorControlDevice::XexportUniversalControlDesign: Error copying temp file";
+    XLogger::Xlog(XLOG_ERROR, failure);
+    return false;
 }

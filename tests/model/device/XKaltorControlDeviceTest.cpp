@@ -235,6 +235,7 @@ TEST_F(ControlDevice, ExportWritesThePagesAloneAndKeepsTheOldTargetOnFailure)
     EXPECT_FALSE(device->XexportUniversalControlDesign(target));
     EXPECT_EQ(target.loadFileAsString(), exported);
     EXPECT_TRUE(blocker.getChildFile("keep").existsAsFile());
+    EXPECT_EQ(log.count("XKaltorControlDevice::XexportUniversalControlDesign: Error creating temp file"), 1);
 }
 
 TEST_F(ControlDevice, RoomControlModelTakesTheLedPageThatThePlainModelRefuses)
