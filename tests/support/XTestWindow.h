@@ -38,8 +38,9 @@ bool Xxdotool(const juce::StringArray& words);
     the caller is about to run); null when it could not start. Destroying it ends xdotool. */
 std::unique_ptr<juce::ChildProcess> XstartXdotool(const juce::StringArray& words);
 
-/** Runs the message loop until done() or two seconds have passed; done()'s last answer. */
-bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs = 2000);
+/** Runs the message loop until done() or the time has passed (long enough for a sanitizer build on a
+    loaded machine; it returns as soon as done() holds); done()'s last answer. */
+bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs = 15000);
 
 /** Puts the component on the desktop at (x, y) with its current size, always on top, and waits
     until it shows and has the keyboard focus; false when it did not show. */

@@ -185,7 +185,7 @@ public:
     void timerCallback() override
     {
         auto* box = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
-        if (++ticks > 250 && box != nullptr)
+        if (++ticks > 750 && box != nullptr)
         {
             stopTimer();
             forced = true;
