@@ -28,7 +28,9 @@ TEST(PanelPictureFile, ReadsOnlyRegularFilesInsideTheFolderUpToTheLimit)
     xwriteBytes(app.file("pics/small.png"), 5);
     ASSERT_EQ(::mkfifo(app.file("fifo.png").getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_EQ(::symlink(outside.getFullPathName().toRawUTF8(), app.file("out.png").getFullPathName().toRawUTF8()), 0);
-    xwriteBytes(app.get().getParentDirectory().getChildFile("x"), 3);
+    // The outside file lies beside the application folder, so "../name" reaches it by climbing out.
+    ASSERT_EQ(outside.getParentDirectory(), app.get().getParentDirectory());
+    const juce::String climbOut = "../" + outside.getFileName();
 
     const juce::String notFound = "Image File Not Found:" + app.get().getFullPathName() + "/";
     struct Case { juce::String name; size_t size; juce::String error; };
@@ -38,7 +40,7 @@ TEST(PanelPictureFile, ReadsOnlyRegularFilesInsideTheFolderUpToTheLimit)
         { "over.png", 0, "Image File larger than 2M image size limit, size =2097153" },
         { "fifo.png", 0, notFound + "fifo.png" },
         { "out.png", 0, notFound + "out.png" },
-        { "../x", 0, notFound + "../x" },
+        { climbOut, 0, notFound + climbOut },
         { outside.getFullPathName(), 0, notFound + outside.getFullPathName() },
         { "pics", 0, notFound + "pics" },
         { "missing.png", 0, notFound + "missing.png" },
@@ -53,7 +55,6 @@ TEST(PanelPictureFile, ReadsOnlyRegularFilesInsideTheFolderUpToTheLimit)
         EXPECT_EQ(error, c.error) << c.name;
         EXPECT_EQ(data.getSize(), read ? c.size : 3) << c.name;
     }
-    app.get().getParentDirectory().getChildFile("x").deleteFile();
 }
 
 TEST(PanelPictureFile, DecodesTheStoredFormOnlyWithASaneCount)
