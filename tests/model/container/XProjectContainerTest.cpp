@@ -10,6 +10,8 @@
 #include "model/object/XPropertyDataList.h"
 #include "tests/model/container/XContainerTestSupport.h"
 #include "tests/model/control/XWidgetPageTestSupport.h"
+#include "tests/support/XTestDxf.h"
+#include "tests/support/XTestTools.h"
 
 namespace
 {
@@ -146,4 +148,45 @@ TEST(XProjectContainer, APresetButtonInTheProjectFollowsItsPresetListUntilItIsDe
     project->powerOnPreset = 9; // a preset the list lacks falls back to none on the next add
     EXPECT_TRUE(project->XgetPresetList()->XaddProjectPresetData(6, "Dusk", true));
     EXPECT_EQ(project->powerOnPreset, 1000);
+}
+
+TEST(XProjectContainer, PrintsItsSheetWithATitleBlockThatAnIndependentReaderFinds)
+{
+    XTestAppFolder app;
+    juce::String output;
+    if (!XrunTestPython("import ezdxf", {}, app.get(), output))
+        GTEST_SKIP() << "python3-ezdxf is not installed (scripts/deps.sh installs it)";
+
+    auto project = xmakeProject();
+    project->name = "Site"; // shown when the company name is empty
+    project->author = "Ann";
+    project->documentTitle = "Hall";
+    XDxfDocWriter::XbeginDrawing();
+    const juce::File file = app.file("entities.dxf");
+    unsigned int handle = 1;
+    juce::Point<int> origin(0, 0), size(3000, 2000);
+    {
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(project->XprintDXF(&stream, &origin, &size, handle));
+    }
+    EXPECT_EQ(origin.y, 2000) << "the caller's point moves to the sheet's top edge";
+    app.file("drawing.dxf").replaceWithText(XwrapTestDrawing(file.loadFileAsString(), XDxfDocWriter::XgetImageList()));
+    ASSERT_TRUE(XrunTestPython(C_dxfReader, { "drawing.dxf" }, app.get(), output)) << output;
+    const juce::var found = juce::JSON::parse(output);
+    ASSERT_TRUE(found.isArray()) << output;
+
+    juce::StringArray types, texts;
+    for (int i = 0; i < found.size(); ++i)
+    {
+        types.add(found[i]["type"].toString());
+        if (types[i] == "MTEXT")
+            texts.add(found[i]["text"].toString());
+    }
+    EXPECT_EQ(types.joinIntoString(" ").upToFirstOccurrenceOf(" MTEXT", false, false),
+              "LWPOLYLINE LWPOLYLINE LINE LINE LINE LINE") << output;
+    auto bbox = [&](int i) { return juce::JSON::toString(found[i]["outline"][0]["bbox"], true); };
+    EXPECT_EQ(bbox(0), "[0, 0, 3000, 2000]");
+    EXPECT_EQ(bbox(1), "[2700, 0, 3000, 200]");
+    EXPECT_EQ(juce::JSON::toString(found[2]["start"], true) + juce::JSON::toString(found[2]["end"], true), "[2700, 80][3000, 80]");
+    EXPECT_EQ(texts.joinIntoString("|"), "Title :|Number :|Author :|Date :|Site||Hall||Ann|") << output;
 }
