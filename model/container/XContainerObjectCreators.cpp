@@ -8,6 +8,7 @@
 #include "model/container/XProjectContainer.h"
 #include "model/container/XProjectPresetContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
+#include "model/container/XProjectThirdPartyControlContainer.h"
 
 const XClassCreator XContainerObjectCreators::C_creators[] = {
     { "XControlSchematicContainer", &XPlainCreator<XControlSchematicContainer>::C_creator },
@@ -16,6 +17,8 @@ const XClassCreator XContainerObjectCreators::C_creators[] = {
     { "XProjectPreset", &XPlainCreator<XProjectPreset>::C_creator },
     { "XProjectScheduleContainer", &XPlainCreator<XProjectScheduleContainer>::C_creator },
     { "XProjectScheduleComponent", &XPlainCreator<XProjectScheduleComponent>::C_creator },
+    { "XProjectThirdPartyControlContainer", &XPlainCreator<XProjectThirdPartyControlContainer>::C_creator },
+    { "XProjectThirdPartyControlComponent", &XPlainCreator<XProjectThirdPartyControlComponent>::C_creator },
     { "XKaltorControlPanelContainer", &XPlainCreator<XKaltorControlPanelContainer>::C_creator },
     { "XPlavoPanelContainer", &XPlainCreator<XPlavoPanelContainer>::C_creator },
     { "PokanaLEDPanelContainer", &XPlainCreator<PokanaLEDPanelContainer>::C_creator },

@@ -190,3 +190,47 @@ TEST(XProjectContainer, PrintsItsSheetWithATitleBlockThatAnIndependentReaderFind
     EXPECT_EQ(juce::JSON::toString(found[2]["start"], true) + juce::JSON::toString(found[2]["end"], true), "[2700, 80][3000, 80]");
     EXPECT_EQ(texts.joinIntoString("|"), "Title :|Number :|Author :|Date :|Site||Hall||Ann|") << output;
 }
+
+TEST(XProjectContainer, EveryPartOfTheProjectFindsItAndRequestsForDevicesEndThere)
+{
+    auto project = xmakeProject();
+    XControlObjectCreators::Xregister();
+    ASSERT_TRUE(project->XgetPresetList()->XaddProjectPresetData(1, "Morning", true));
+    auto* schedule = XmakeEntry(*project->XgetScheduleList(), "Daily");
+    project->XgetScheduleList()->XaddChild(schedule);
+    XBaseObject* design = project->XgetControllerDesign()->XgetContainerObject();
+    std::unique_ptr<XBaseObject> widget(XBaseObject::XcreateObject(112015, design, nullptr));
+    XDocumentContainer sheet; // a document that is not a project
+    std::unique_ptr<XBaseObject> stray(XBaseObject::XcreateObject(112015, &sheet, nullptr));
+    XBaseObject plain;
+    std::unique_ptr<XBaseObject> orphan(XBaseObject::XcreateObject(112015, &plain, nullptr));
+
+    const std::pair<XBaseObject*, XComponent*> cases[] = {
+        { project.get(), project.get() },
+        { project->XgetPresetList(), project.get() },
+        { project->XgetPresetList()->XgetProjectPreset(1), project.get() },
+        { project->XgetScheduleList(), project.get() },
+        { schedule, project.get() },
+        { design, project.get() },
+        { widget.get(), project.get() },
+        { stray.get(), nullptr },
+        { orphan.get(), nullptr },
+    };
+    for (const auto& [object, expected] : cases)
+    {
+        auto* component = dynamic_cast<XComponent*>(object);
+        ASSERT_NE(component, nullptr);
+        EXPECT_EQ(component->XgetContainerProject(), expected) << object->objectID;
+        EXPECT_EQ(dynamic_cast<XProjectContainer*>(component->XgetContainerProject()),
+                  expected == nullptr ? nullptr : project.get());
+    }
+
+    // The project holds no device model that could answer a device's configuration requests.
+    auto* control = dynamic_cast<XComponent*>(widget.get());
+    juce::String name = "Gain", address = "10.0.0.2", user = "admin";
+    EXPECT_FALSE(control->XpropagateParentCheck3rdPartyControlConfigNameRequest(3, name));
+    EXPECT_FALSE(control->XpropagateParentCheck3rdPartyControlConfigCountRequest(3));
+    EXPECT_FALSE(control->XpropagateParentSet3rdPartyControlConfigRequest(1, 3, 4, name));
+    EXPECT_FALSE(control->XpropagateParentRemove3rdPartyControlConfigRequest(1, 3, 4));
+    EXPECT_FALSE(control->XpropagateParentCheckConfigIPUsedRequest(address, user));
+}
