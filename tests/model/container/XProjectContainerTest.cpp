@@ -234,3 +234,24 @@ TEST(XProjectContainer, EveryPartOfTheProjectFindsItAndRequestsForDevicesEndTher
     EXPECT_FALSE(control->XpropagateParentRemove3rdPartyControlConfigRequest(1, 3, 4));
     EXPECT_FALSE(control->XpropagateParentCheckConfigIPUsedRequest(address, user));
 }
+
+TEST(XProjectContainer, PresetButtonsLoadedWithTheProjectFollowItsPresetListAndReplacedOnesAreDropped)
+{
+    XControlObjectCreators::Xregister();
+    const juce::String design = "<CTL_SCHEMATIC><COMPONENT DEF_ID=\"112012\" PRESET_ID=\"3\" PRESET_NAME=\"Old\"/>"
+                                "</CTL_SCHEMATIC>";
+    // The second controller design replaces the first: the first one's button is deleted while
+    // loading and must leave the preset list then.
+    auto project = xreadProject("<PROJECT><PROJECT_PRESET_LIST><PROJECT_PRESET DEF_ID=\"78101\" ID=\"3\" NAME=\"Night\"/>"
+                                "</PROJECT_PRESET_LIST>"
+                                + design + design.replace("Old", "Kept") + "</PROJECT>");
+    ASSERT_EQ(project->XgetControllerDesign()->XgetChildren().size(), 1);
+    auto* button = dynamic_cast<XControlPresetButtonComponent*>(project->XgetControllerDesign()->XgetChildren()[0]);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->presetName, "Kept") << "the name read stays until the list changes";
+    button->XobjectInitialize(); // a second initialisation registers nothing more
+    button->presetID = 3;
+    EXPECT_EQ(project->XgetPresetList()->XgetPresetListenerCount(), 2) << "the project and the kept button";
+    ASSERT_TRUE(project->XgetPresetList()->XaddProjectPresetData(4, "Day", true));
+    EXPECT_EQ(button->presetName, "Night");
+}
