@@ -2,13 +2,23 @@
 
 #include "model/container/XContainerObjectCreators.h"
 #include "model/container/PokanaLEDPanelContainer.h"
+#include "model/container/XControlSchematicContainer.h"
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/container/XPlavoPanelContainer.h"
+#include "model/container/XProjectContainer.h"
+#include "model/container/XProjectPresetContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
+#include "model/container/XProjectThirdPartyControlContainer.h"
 
 const XClassCreator XContainerObjectCreators::C_creators[] = {
+    { "XControlSchematicContainer", &XPlainCreator<XControlSchematicContainer>::C_creator },
+    { "XProjectContainer", &XPlainCreator<XProjectContainer>::C_creator },
+    { "XProjectPresetContainer", &XPlainCreator<XProjectPresetContainer>::C_creator },
+    { "XProjectPreset", &XPlainCreator<XProjectPreset>::C_creator },
     { "XProjectScheduleContainer", &XPlainCreator<XProjectScheduleContainer>::C_creator },
     { "XProjectScheduleComponent", &XPlainCreator<XProjectScheduleComponent>::C_creator },
+    { "XProjectThirdPartyControlContainer", &XPlainCreator<XProjectThirdPartyControlContainer>::C_creator },
+    { "XProjectThirdPartyControlComponent", &XPlainCreator<XProjectThirdPartyControlComponent>::C_creator },
     { "XKaltorControlPanelContainer", &XPlainCreator<XKaltorControlPanelContainer>::C_creator },
     { "XPlavoPanelContainer", &XPlainCreator<XPlavoPanelContainer>::C_creator },
     { "PokanaLEDPanelContainer", &XPlainCreator<PokanaLEDPanelContainer>::C_creator },

@@ -2,6 +2,7 @@
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
+#include "model/container/XSortedInsert.h"
 
 // ------------------------------------------------------------------------------------ entry
 
@@ -98,42 +99,10 @@ bool XProjectScheduleContainer::XupdateXML(juce::FileOutputStream* stream, bool 
 
 void XProjectScheduleContainer::XfillScheduleList(juce::Array<XProjectScheduleComponent*>& list, bool byName)
 {
-    // -1, 0 or 1 as a is before, equal to or after b.
     auto compare = [byName](const XProjectScheduleComponent* a, const XProjectScheduleComponent* b) {
-        if (byName)
-            return a->name.compare(b->name) < 0 ? -1 : (a->name.compare(b->name) > 0 ? 1 : 0);
-        return a->dateTime < b->dateTime ? -1 : (a->dateTime > b->dateTime ? 1 : 0);
+        return byName ? XcompareOrder(a->name.compare(b->name), 0) : XcompareOrder(a->dateTime, b->dateTime);
     };
-
     for (XBaseObject* child : children)
-    {
-        auto* entry = dynamic_cast<XProjectScheduleComponent*>(child);
-        if (entry == nullptr)
-            continue;
-        if (list.isEmpty())
-        {
-            list.insert(0, entry);
-            continue;
-        }
-        int first = 0;
-        int last = list.size();
-        for (;;)
-        {
-            if (compare(entry, list.getUnchecked(first)) == 0)
-            {
-                list.insert(first + 1, entry);
-                break;
-            }
-            const int half = (first + last) / 2;
-            if (half == first)
-            {
-                list.insert(compare(entry, list.getUnchecked(first)) >= 0 ? first + 1 : first, entry);
-                break;
-            }
-            if (compare(entry, list.getUnchecked(half)) < 0)
-                last = half;
-            else
-                first = half;
-        }
-    }
+        if (auto* entry = dynamic_cast<XProjectScheduleComponent*>(child))
+            XinsertSorted(list, entry, compare);
 }

@@ -97,3 +97,13 @@ inline juce::StringArray XchildNames(const XBaseContainer& container)
             names.add(named->name);
     return names;
 }
+
+/** The names of the entries a sorted fill gave, joined with commas. */
+template <typename Entry>
+juce::String XjoinedNames(const juce::Array<Entry*>& entries)
+{
+    juce::StringArray names;
+    for (auto* entry : entries)
+        names.add(entry->name);
+    return names.joinIntoString(",");
+}

@@ -10,10 +10,7 @@ juce::String xfilled(XProjectScheduleContainer& list, bool byName)
 {
     juce::Array<XProjectScheduleComponent*> sorted;
     list.XfillScheduleList(sorted, byName);
-    juce::StringArray names;
-    for (auto* entry : sorted)
-        names.add(entry->name);
-    return names.joinIntoString(",");
+    return XjoinedNames(sorted);
 }
 } // namespace
 

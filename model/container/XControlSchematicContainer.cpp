@@ -1,0 +1,93 @@
+#include "model/container/XControlSchematicContainer.h"
+#include "core/XXMLUtility.h"
+
+const juce::String XControlSchematicContainer::C_allowedXMLNode[1] = { "COMPONENT" };
+const juce::String XControlSchematicContainer::C_maxIOBufferTag(" MAX_IO_BUF=\"");
+const juce::String XControlSchematicContainer::C_installedDriversTag(" INSTALLED_DRIVERS=\"");
+
+XControlSchematicContainer::XControlSchematicContainer()
+{
+    acceptedTags = C_allowedXMLNode;
+    acceptedTagCount = 1;
+    treeKind = C_treeKind;
+    autoGrow = true;
+}
+
+bool XControlSchematicContainer::XcreateObjectEditor(XBaseObject* parent, DormekEditingPanelType& kind,
+                                                     juce::Array<XBaseObject*>& editors)
+{
+    kind = C_editorPanelKind;
+    XBaseObject* editor = XBaseObject::XcreateObject(C_editorObjectID, parent, XgetContainerObject());
+    if (editor == nullptr)
+        return false;
+    editor->guiObjectID = C_noObjectID;
+    editors.add(editor);
+    return true;
+}
+
+bool XControlSchematicContainer::XallowComponentPaste(unsigned int kindMask)
+{
+    return (kindMask & (1u << 8)) != 0;
+}
+
+void XControlSchematicContainer::XaddChild(XBaseObject* child)
+{
+    // Control-logic blocks take the Kaltor DSP type here once their class exists.
+    XDocumentContainer::XaddChild(child);
+}
+
+bool XControlSchematicContainer::XloadXML(juce::XmlElement* element)
+{
+    loading = true;
+    bool loaded = XloadXMLAttribute(element);
+    if (loaded)
+        loaded = XloadContainerXML(element);
+    loading = false;
+    return loaded;
+}
+
+bool XControlSchematicContainer::XloadXMLAttribute(juce::XmlElement* element)
+{
+    if (!XDocumentContainer::XloadXMLAttribute(element))
+        return false;
+    maxIOBuffer = XXMLUtility::XatoiText(element->getStringAttribute("MAX_IO_BUF"));
+    installedDrivers.clearQuick();
+    installedDrivers.minimiseStorageOverheads();
+    const juce::String text = element->getStringAttribute("INSTALLED_DRIVERS");
+    if (text.isEmpty())
+        return true;
+    // Every separator ends a piece, so two in a row give an empty piece, read as 0.
+    int start = 0;
+    for (int i = 0; i <= text.length(); ++i)
+        if (i == text.length() || juce::String(" \n\r\t").containsChar(text[i]))
+        {
+            installedDrivers.add((unsigned int) XXMLUtility::XatoiText(text.substring(start, i)));
+            start = i + 1;
+        }
+    return true;
+}
+
+bool XControlSchematicContainer::XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third)
+{
+    return xwrite(stream, "\n<CTL_SCHEMATIC") && XBaseObject::XupdateXML(stream, false, second, third)
+           && XupdateContainerXML(stream, withContent, second, third) && xwrite(stream, "\n</CTL_SCHEMATIC>");
+}
+
+bool XControlSchematicContainer::XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third)
+{
+    if (!XDocumentContainer::XupdateXMLAttribute(stream, second, third)
+        || !xwrite(stream, C_maxIOBufferTag + juce::String(maxIOBuffer) + C_endQuote))
+        return false;
+    if (installedDrivers.isEmpty())
+        return true;
+    juce::StringArray ids;
+    for (unsigned int id : installedDrivers)
+        ids.add(juce::String(id));
+    return xwrite(stream, C_installedDriversTag + ids.joinIntoString(" ") + C_endQuote);
+}
+
+void XControlSchematicContainer::XgetListOfLocallyInstalledLuaDriverID(juce::Array<unsigned int>& drivers) const
+{
+    for (unsigned int id : installedDrivers)
+        drivers.addIfNotAlreadyThere(id);
+}

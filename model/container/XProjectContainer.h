@@ -1,0 +1,114 @@
+#pragma once
+// The design project: the top document of a system design. Its children are the device models
+// placed in the design; it also owns the project's preset list, schedule list and controller design,
+// carries the project's descriptive texts, ID, type, key and power-on preset, and is saved as the
+// PROJECT element. Widgets, documents and devices find it by walking up their parents. Owned by the
+// design tool's session or the application; message thread only, no locks.
+
+#include <juce_core/juce_core.h>
+#include <memory>
+#include "model/container/XDocumentContainer.h"
+#include "model/control/XProjectPresetContainerListener.h"
+
+class XControlSchematicContainer;
+class XProjectPresetContainer;
+class XProjectScheduleContainer;
+
+class XProjectContainer : public XDocumentContainer,
+                          public XProjectPresetContainerListener,
+                          public XProjectPresetListenerRegistry
+{
+public:
+    /** The child elements loaded as device models, in this order. */
+    static const juce::String C_allowedXMLNode[15];
+    static const juce::String C_companyNameTag;    // " COMPANY_NAME=\""
+    static const juce::String C_projectTypeTag;    // " PROJECT_TYPE=\""
+    static const juce::String C_projectIDTag;      // " PROJECT_ID=\""
+    static const juce::String C_companyAddressTag; // " COMPANY_ADDRESS=\""
+    static const juce::String C_authorTag;         // " AUTHOR=\""
+    static const juce::String C_descriptionTag;    // " DESC=\""
+    static const juce::String C_noteTag;           // " NOTE=\""
+    static const juce::String C_keyTag;            // " KEY=\""
+    static const juce::String C_powerOnPresetTag;  // " POWERON_PRESET=\""
+    /** The power-on preset of a project that recalls none (devices keep their power-off values). */
+    static constexpr unsigned short C_noPreset = 1000;
+    /** Property row of the power-on preset (offered for project type 1). */
+    static constexpr DormekPropertyID C_powerOnPresetRow = 113;
+    static constexpr DormekObjectID C_presetListObjectID = 78100;
+    static constexpr DormekObjectID C_presetObjectID = 78101;
+    static constexpr DormekObjectID C_scheduleListObjectID = 130017;
+    static constexpr DormekObjectID C_controllerDesignObjectID = 130022;
+    static constexpr DormekObjectID C_editorObjectID = 220000;
+
+    /** Texts empty, type 0, no power-on preset; its preset list (listened to), schedule list and
+        controller design. */
+    XProjectContainer();
+    /** Deletes the preset list, the schedule list and the controller design, then the devices. */
+    ~XProjectContainer() override;
+
+    bool XisDesignProject() const override { return true; }
+
+    // ------------------------------------------------------------------------------- XML
+    /** Reads a PROJECT element into an empty project: attributes, devices, the first preset list
+        (or, without one, the PROJECT_PRESET entries), the last schedule list and controller design.
+        Marks everything not modified. False when a part fails; what was read stays. */
+    bool XloadXML(juce::XmlElement* element) override;
+    /** The whole PROJECT element: attributes, devices, preset list, schedule list, controller design. */
+    bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override;
+    /** The document attributes, then the project's own. Always true for an element. */
+    bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** The document attributes, then COMPANY_NAME, PROJECT_TYPE (always), PROJECT_ID,
+        COMPANY_ADDRESS, AUTHOR, DESC, NOTE, KEY when set and POWERON_PRESET unless 1000. */
+    bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
+
+    // ------------------------------------------------------------------------------- children
+    /** The design-project bit (bit 0) of the paste mask. */
+    bool XallowComponentPaste(unsigned int kindMask) override;
+    /** The project editor for one of the children; null (logged) for anything else. */
+    XBaseObject* XcreateObjectEditorForChild(XBaseObject* parent, XBaseObject* child) override;
+    /** The named container's state, then the preset list, schedule list and controller design. */
+    bool XpropagateChildModifiedState(bool modified) override;
+
+    // ------------------------------------------------------------------------------- rows
+    /** The document rows; with project type 1 also the power-on preset row. */
+    bool XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second) override;
+    /** The document rows; the power-on preset row takes a preset name (or the no-preset text) and
+        answers whether the preset changed. */
+    bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
+
+    // ------------------------------------------------------------------------------- presets
+    /** After the preset list added a preset: a power-on preset the list no longer has becomes none. */
+    void XpresetModified(XBaseObject* source) override;
+    /** Registers a listener with the preset list. */
+    void XaddPresetListener(XProjectPresetContainerListener* listener) override;
+
+    // ------------------------------------------------------------------------------- title block
+    juce::String XgetTitleBlockCompanyName() const override { return companyName; }
+    juce::String XgetTitleBlockCompanyAddress() const override { return companyAddress; }
+    juce::String XgetTitleBlockAuthor() const override { return author; }
+
+    XProjectPresetContainer* XgetPresetList() const { return presetList.get(); }
+    XProjectScheduleContainer* XgetScheduleList() const { return scheduleList.get(); }
+    XControlSchematicContainer* XgetControllerDesign() const { return controllerDesign.get(); }
+
+    int projectType = 0;
+    juce::String projectID;
+    juce::String companyName;
+    juce::String companyAddress;
+    juce::String author;
+    juce::String description;
+    juce::String note;
+    /** Opaque and possibly secret: kept byte for byte, never logged or shown. */
+    juce::String key;
+    unsigned short powerOnPreset = C_noPreset;
+
+private:
+    /** Loads the PROJECT_PRESET entries standing directly in the project element. */
+    bool xloadLegacyPresets(juce::XmlElement& element);
+
+    std::unique_ptr<XProjectPresetContainer> presetList;
+    std::unique_ptr<XProjectScheduleContainer> scheduleList;
+    std::unique_ptr<XControlSchematicContainer> controllerDesign;
+
+    JUCE_DECLARE_NON_COPYABLE(XProjectContainer)
+};
