@@ -9,8 +9,10 @@
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "model/dsp/XDSPModuleComponent.h"
+#include "model/object/XDefinitionLibraryManager.h"
 #include "model/object/XParameterDefinition.h"
 #include "tests/model/control/XControlValueTestSupport.h"
+#include "tests/support/XTestXML.h"
 
 using namespace control_test;
 
@@ -65,7 +67,13 @@ TEST(XControlBaseComponentQueries, OnlyDSPAndDalmiranteWidgetsBindDSPParametersA
         EXPECT_TRUE(widget->parameterList.isEmpty()) << kind;
     }
 
-    // A DSP widget binds both, the same one twice included, each key entered once.
+    // A DSP widget binds both, the same one twice included, each key entered once; its range stays
+    // the first parameter's.
+    auto& library = XDefinitionLibraryManager::C_Singleton;
+    auto definition = XtestParseXML(juce::String(
+        "<DEFINITION ID=\"7\" NAME=\"Gain\"><DSP_PARAMETER ID=\"6\" NAME=\"gain\" D_MIN=\"-80\" D_MAX=\"10\"/>"
+        "<DSP_PARAMETER ID=\"7\" NAME=\"trim\" D_MIN=\"-20\" D_MAX=\"20\"/></DEFINITION>"));
+    ASSERT_TRUE(library.dspLibrary.xloadComponentDefinition(definition.get()));
     auto dsp = makeWidget();
     auto* first = xdormek(6).release();
     auto* second = xdormek(7, 1).release();
@@ -76,6 +84,10 @@ TEST(XControlBaseComponentQueries, OnlyDSPAndDalmiranteWidgetsBindDSPParametersA
     EXPECT_EQ(dsp->parameterList.size(), 3);
     EXPECT_EQ(dsp->parameterKeySet.size(), 2);
     EXPECT_EQ(dsp->parameterList.getFirst(), first);
+    EXPECT_EQ(dsp->XgetDSPMaxValue(), 10);
+    EXPECT_EQ(dsp->XgetDSPMinValue(), -80);
+    dsp.reset();
+    library.XcleanupAllLibraries();
 }
 
 TEST(XControlBaseComponentQueries, ModulePresetsAndTheConfigurationRequestGoToTheAttachedDSPModule)
