@@ -249,3 +249,26 @@ void XProjectContainer::XaddPresetListener(XProjectPresetContainerListener* list
 {
     presetList->XaddPresetListener(listener);
 }
+
+// ------------------------------------------------------------------------------- widget names
+
+juce::String XProjectContainer::XgetProjectDeviceName(unsigned short deviceProjectID)
+{
+    return deviceProjectID == 0 ? juce::String() : XgetChildComponentName(deviceProjectID);
+}
+
+// The project holds no DSP device models yet: no child keeps module or parameter names.
+juce::String XProjectContainer::XgetProjectDeviceModuleName(unsigned short, unsigned short)
+{
+    return {};
+}
+
+juce::String XProjectContainer::XgetProjectDeviceModuleParamName(unsigned short, unsigned short, unsigned char)
+{
+    return {};
+}
+
+juce::String XProjectContainer::XgetDeviceDSPModuleName(unsigned short, unsigned short)
+{
+    return {};
+}

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 #include "model/container/XDocumentContainer.h"
+#include "model/control/XControlProjectNames.h"
 #include "model/control/XProjectPresetContainerListener.h"
 
 class XControlSchematicContainer;
@@ -16,7 +17,8 @@ class XProjectScheduleContainer;
 
 class XProjectContainer : public XDocumentContainer,
                           public XProjectPresetContainerListener,
-                          public XProjectPresetListenerRegistry
+                          public XProjectPresetListenerRegistry,
+                          public XControlProjectNames
 {
 public:
     /** The child elements loaded as device models, in this order. */
@@ -81,6 +83,16 @@ public:
     void XpresetModified(XBaseObject* source) override;
     /** Registers a listener with the preset list. */
     void XaddPresetListener(XProjectPresetContainerListener* listener) override;
+
+    // ------------------------------------------------------------------------------- widget names
+    /** The name of the child device with that project ID; empty for 0 or an ID no child has. */
+    juce::String XgetProjectDeviceName(unsigned short deviceProjectID) override;
+    /** Module and parameter names come from the DSP device models of the project; a child that is
+        none (so far every child) names nothing: empty. */
+    juce::String XgetProjectDeviceModuleName(unsigned short deviceProjectID, unsigned short moduleID) override;
+    juce::String XgetProjectDeviceModuleParamName(unsigned short deviceProjectID, unsigned short moduleID,
+                                                  unsigned char paramID) override;
+    juce::String XgetDeviceDSPModuleName(unsigned short deviceProjectID, unsigned short moduleID) override;
 
     // ------------------------------------------------------------------------------- title block
     juce::String XgetTitleBlockCompanyName() const override { return companyName; }

@@ -201,6 +201,37 @@ public:
     int XgetDSPMaxValue();
     int XgetDSPMinValue();
 
+    // ------------------------------------------------------------------ binding queries
+    // Asked by editors, pop-up menus, dialogs and the compile of control devices. Each answers its
+    // neutral value (false, 0, null or empty) for a widget it does not concern; nothing is logged.
+    /** The first bound identity as a reader sees it: device, module, channel, aux and parameter
+        (kind 1), the description name (kind 2), device and description name (kinds 3 and 4).
+        "Unknown" (localised) when a needed part is missing and for kind 5. */
+    juce::String XgetFirstControlParamDescriptionName();
+    /** Kind 3 (generic) or 4 (Lua driver) with a cached generic identity: adds its protocol or
+        driver ID to the list unless the list holds it. */
+    void XdetermineGenericProtocol(juce::Array<DormekObjectID>& protocols);
+    void XdetermineLuaDriverProtocol(juce::Array<DormekObjectID>& drivers);
+    /** Kinds 1 and 5 in offline mode: the design project above the attached module; null otherwise. */
+    XComponent* XgetDSPComponentProjectObject();
+    /** Kinds 1 and 5 in offline mode: whether preset slot preset (0 to 199) of the attached module
+        holds the key of a bound identity. */
+    bool XhasPresetDefined(unsigned short preset);
+    /** Kinds 1 and 5 in offline mode with one bound identity on a DSP module: whether the module
+        keeps a 3rd-party control configuration for its key, and its name (emptied when not). */
+    bool Xhas3rdPartyConfigDefined();
+    bool Xget3rdPartyConfigName(juce::String& name);
+    /** Kinds 1 and 5: the 3rd-party data type of the cached DSP parameter definition; 0 otherwise. */
+    int Xget3rdPartyConfigDataType();
+    /** Kinds 1 and 5 with a first Dormek identity: its control string; empty otherwise. */
+    juce::String Xget3rdPartyKaltorControlTargetString();
+    /** Kinds 1 and 5 with a first Dormek identity: the text naming the cached definition's
+        precision (no definition reads as precision 0; 5 and more read empty); empty otherwise. */
+    juce::String Xget3rdPartyKaltorControlPrecision();
+    /** Kinds 1 and 5 with one bound identity on a DSP module (either data mode): asks the module's
+        parents to drop the 3rd-party control configuration of its key; their answer. */
+    bool Xremove3rdPartyConfigRequest();
+
     // ------------------------------------------------------------------ value conversion and road
     /** The display double of a device value. */
     double XconvertDSPtoDoubleDisplayValue(int value);

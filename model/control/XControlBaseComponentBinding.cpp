@@ -12,6 +12,7 @@
 #include "model/object/XAWDSPModuleDefinition.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XLuaDeviceDriverDefinition.h"
 #include "model/object/XParameterDefinition.h"
 
 namespace
@@ -222,6 +223,7 @@ void XControlBaseComponent::XcreateInitialLuaDriverControlParameter()
 {
     controlKind = DORMEK_CONTROL_LUA_DRIVER;
     auto* id = new XDSPGenericParameterID();
+    XLuaDeviceDriverDefinition::XinitializeLuaDriverParameterIDData(id);
     id->XregenerateProxyKey();
     parameterList.add(id);
     xenterKey(id->XregenerateParamKey());

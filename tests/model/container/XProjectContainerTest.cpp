@@ -1,12 +1,16 @@
 // The design project: its element as written into a real file and read back, which of several
 // preset lists, schedule lists and legacy entries a load keeps, the power-on preset row, and the
-// preset buttons on its pages following its preset list.
+// preset buttons on its pages following its preset list, and the device names it gives its widgets.
 #include <gtest/gtest.h>
+#include <vector>
 
+#include "ids/XDSP3rdPartyParameterID.h"
+#include "ids/XDSPGenericParameterID.h"
 #include "model/container/XControlSchematicContainer.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XProjectPresetContainer.h"
 #include "model/control/XControlPresetButtonComponent.h"
+#include "model/dsp/XDSPModuleComponent.h"
 #include "model/object/XPropertyDataList.h"
 #include "tests/model/container/XContainerTestSupport.h"
 #include "tests/model/control/XWidgetPageTestSupport.h"
@@ -254,4 +258,68 @@ TEST(XProjectContainer, PresetButtonsLoadedWithTheProjectFollowItsPresetListAndR
     EXPECT_EQ(project->XgetPresetList()->XgetPresetListenerCount(), 2) << "the project and the kept button";
     ASSERT_TRUE(project->XgetPresetList()->XaddProjectPresetData(4, "Day", true));
     EXPECT_EQ(button->presetName, "Night");
+}
+
+TEST(XProjectContainer, NamesItsDevicesForTheWidgetsInItAndAnUnsetDeviceReadsUnknown)
+{
+    auto project = xmakeProject();
+    auto* amp = XmakeEntry(*project, "Amp"); // a named child stands for a device model
+    ASSERT_NE(amp, nullptr);
+    project->XaddChild(amp);
+    const unsigned short ampID = amp->componentID;
+    ASSERT_NE(ampID, 0);
+    for (const auto& [device, name] : std::vector<std::pair<int, juce::String>> {
+             { 0, "" }, { ampID, "Amp" }, { ampID + 1, "" } })
+    {
+        EXPECT_EQ(project->XgetProjectDeviceName((unsigned short) device), name) << device;
+        EXPECT_EQ(project->XgetProjectDeviceModuleName((unsigned short) device, 1), "") << device;
+        EXPECT_EQ(project->XgetProjectDeviceModuleParamName((unsigned short) device, 1, 6), "") << device;
+        EXPECT_EQ(project->XgetDeviceDSPModuleName((unsigned short) device, 1), "") << device;
+    }
+
+    XControlObjectCreators::Xregister();
+    auto widget = std::unique_ptr<XControlBaseComponent>(
+        dynamic_cast<XControlBaseComponent*>(XBaseObject::XcreateObject(112015, project.get(), nullptr)));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->XgetFirstControlParamDescriptionName(), "Unknown") << "nothing bound";
+
+    widget->XcreateInitialGenericControlParameter();
+    auto* generic = widget->cachedGenericParameter;
+    generic->paramDescName = "Gain";
+    EXPECT_EQ(widget->XgetFirstControlParamDescriptionName(), "Unknown\nGain") << "device 0";
+    generic->XsetDeviceProjectPermID(ampID);
+    EXPECT_EQ(widget->XgetFirstControlParamDescriptionName(), "Amp\nGain");
+    widget->controlKind = DORMEK_CONTROL_LUA_DRIVER;
+    EXPECT_EQ(widget->XgetFirstControlParamDescriptionName(), "Amp\nGain");
+
+    // A DSP parameter names device, module, channel and aux from 1, and parameter.
+    widget->XclearAllDSPControlParameters();
+    widget->controlKind = DORMEK_CONTROL_DSP;
+    auto* dsp = new XDSPDormekParameterID();
+    dsp->XsetDeviceProjectPermID(ampID);
+    dsp->XsetDSPAuxID(2);
+    ASSERT_TRUE(widget->XaddDSPParameter(dsp));
+    EXPECT_EQ(widget->XgetFirstControlParamDescriptionName(), "Amp\n\nCh: 1 Aux: 3 - ");
+
+    // The design project above the widget's offline module.
+    XDSPModuleComponent module;
+    module.XobjectInitialize();
+    module.parent = project.get();
+    widget->dataMode = DORMEK_DATA_OFFLINE;
+    widget->xattachOfflineDSPModule(&module);
+    EXPECT_EQ(widget->XgetDSPComponentProjectObject(), project.get());
+
+    // Outside a project only a 3rd-party parameter describes itself.
+    widget.reset();
+    auto loose = std::unique_ptr<XControlBaseComponent>(
+        dynamic_cast<XControlBaseComponent*>(XBaseObject::XcreateObject(112015, nullptr, nullptr)));
+    loose->XcreateInitialGenericControlParameter();
+    loose->cachedGenericParameter->paramDescName = "Gain";
+    EXPECT_EQ(loose->XgetFirstControlParamDescriptionName(), "Unknown");
+    loose->XclearAllDSPControlParameters();
+    loose->controlKind = DORMEK_CONTROL_3RD_PARTY;
+    auto* thirdParty = new XDSP3rdPartyParameterID();
+    thirdParty->paramDescName = "Fader";
+    loose->parameterList.add(thirdParty);
+    EXPECT_EQ(loose->XgetFirstControlParamDescriptionName(), "Fader");
 }
