@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "model/component/XComponentObjectCreators.h"
 #include "model/component/XDrawingComponent.h"
 #include "model/object/XPropertyDataList.h"
 #include "tests/model/component/XComponentTestSupport.h"
@@ -176,4 +177,31 @@ TEST(XDrawingComponent, ShapesReadBackByADxfReader)
     // Arrow heads 15 long and thickness + 10 high, tips outwards at both ends of the line.
     EXPECT_EQ(juce::JSON::toString(found[0]["outline"][0]["bbox"], true), "[20, 942, 35, 958]");
     EXPECT_EQ(juce::JSON::toString(found[1]["outline"][0]["bbox"], true), "[65, 942, 80, 958]");
+}
+
+TEST(XDrawingComponent, TheFactoryBuildsEachItemWithItsSizeViewAndPasteMask)
+{
+    XComponentObjectCreators::Xregister();
+    struct XCase
+    {
+        DormekObjectID id, view;
+        int width, height;
+        juce::uint32 mask;
+    };
+    const XCase cases[] = {
+        { 112100, 501304, 60, 20, 0x01DB }, { 70010, 501304, 60, 20, 0x01DB }, { 112102, 501311, 60, 60, 0x01DB },
+        { 70016, 501314, 60, 20, 0x01DB },  { 112104, 501315, 60, 40, 0x01DB }, { 112101, 501305, 60, 60, 0x00D9 },
+        { 112016, 501307, 80, 40, 0x00D9 }, { 112022, 501323, 80, 40, 0x00D9 }, { 112023, 501324, 80, 40, 0x00D9 },
+        { 112105, 501316, 300, 200, 0x00D9 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        std::unique_ptr<XBaseObject> object(XBaseObject::XcreateObject(c.id, nullptr, nullptr));
+        auto* item = dynamic_cast<XDrawingComponent*>(object.get());
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->guiObjectID, c.view);
+        EXPECT_EQ(juce::Point<int>(item->width, item->height), juce::Point<int>(c.width, c.height));
+        EXPECT_EQ(item->pasteMask, c.mask);
+    }
 }
