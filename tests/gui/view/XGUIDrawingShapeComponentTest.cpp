@@ -142,3 +142,32 @@ TEST(XGUIDrawingShapeComponentTest, DisplayMakesTheDrawingViewsOfItsItems)
     EXPECT_NE(dynamic_cast<XGUIDrawingEllipseComponent*>(views[3]), nullptr);
     EXPECT_EQ(dynamic_cast<juce::Component*>(views[3])->getBounds(), juce::Rectangle<int>(0, 90, 60, 40));
 }
+
+TEST(XGUIDrawingShapeComponentTest, RectangleRepaintInsideTheFrameFillsOnlyThatAreaAndLeavesTheFrame)
+{
+    auto [item, view] = shape<XGUIDrawingRectangleComponent, XDrawingRectangleComponent>(
+        100, 50, XGUI_CONTROL_MODE, [](XDrawingRectangleComponent& r) {
+            r.lineThickness = 4;
+            r.fillArea = true;
+            r.componentColour = "blue";
+            r.borderColour = "red";
+        });
+    view->XobtainDataFromModel();
+    struct Case { juce::Rectangle<int> area; bool frame; };
+    const Case cases[] = { { { 0, 0, 100, 50 }, true }, { { 20, 10, 60, 30 }, false }, { { 2, 10, 60, 30 }, true } };
+    for (const auto& c : cases)
+    {
+        juce::Image picture(juce::Image::ARGB, 100, 50, true);
+        {
+            juce::Graphics g(picture);
+            g.reduceClipRegion(c.area);
+            view->paint(g);
+        }
+        EXPECT_EQ(picture.getPixelAt(50, 25), juce::Colours::blue) << c.area.toString();
+        EXPECT_EQ(picture.getPixelAt(c.area.getX() + 1, 25), c.frame ? juce::Colours::red : juce::Colours::blue)
+            << c.area.toString();
+        // Outside the repainted area nothing is filled.
+        EXPECT_EQ(picture.getPixelAt(90, 25), c.area.contains(90, 25) ? juce::Colours::blue : juce::Colour())
+            << c.area.toString();
+    }
+}
