@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include "tests/gui/view/XGUIDrawingTestSupport.h"
 #include "gui/view/XGUIDrawingLabelComponent.h"
+#include "gui/view/XSelectableDisplay.h"
 #include "model/component/XDrawingLabelComponent.h"
+#include "model/container/XNamedContainer.h"
 
 namespace
 {
@@ -87,4 +89,19 @@ TEST(XGUIDrawingLabelComponentTest, InPlaceEditCommitsThroughTheLabelTextRowOnly
     view->XperformControlThumbAction(XCONTROL_THUMB_DOUBLE_CLICK,
                                      XmakeMouseEvent(*view, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)));
     EXPECT_EQ(view->XgetLabel()->getCurrentTextEditor(), nullptr);
+}
+
+TEST(XGUIDrawingLabelComponentTest, TakesTouchesInControlModeAndLetsThemThroughInTouchMode)
+{
+    XUndoableContainer page;
+    XSelectableDisplay display(&page);
+    display.setBounds(0, 0, 300, 200);
+    display.setVisible(true);
+    auto item = XmakeDrawingItem<XDrawingLabelComponent>(10, 10, 120, 30);
+    auto view = XmakeDrawingView<XGUIDrawingLabelComponent>(item.get(), XGUI_CONTROL_MODE, false);
+    display.addAndMakeVisible(view.get());
+    EXPECT_EQ(display.getComponentAt(juce::Point<int>(60, 25)), view.get());
+    display.swipeMode = true;
+    EXPECT_EQ(display.getComponentAt(juce::Point<int>(60, 25)), &display);
+    display.removeAllChildren();
 }
