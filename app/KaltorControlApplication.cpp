@@ -16,6 +16,7 @@
 #include "model/control/XControlObjectCreators.h"
 #include "model/container/XContainerObjectCreators.h"
 #include "model/device/XDeviceObjectCreators.h"
+#include "gui/view/XViewObjectCreators.h"
 
 #include <csignal>
 #include <dlfcn.h>
@@ -75,6 +76,7 @@ void KaltorControlApplication::XregisterLayers()
     XControlObjectCreators::Xregister();
     XContainerObjectCreators::Xregister();
     XDeviceObjectCreators::Xregister();
+    XViewObjectCreators::Xregister();
     XLookAndFeel::XregisterWithSettings();
 }
 

@@ -4,6 +4,9 @@
 #include "model/component/XComponentEditingAttributes.h"
 #include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/component/XDeviceIOCard.h"
+#include "model/component/XDrawingImageComponent.h"
+#include "model/component/XDrawingLabelComponent.h"
+#include "model/component/XDrawingWebBrowserComponent.h"
 #include "model/component/XCompilablePointKinds.h"
 #include "model/component/XModulePreset.h"
 #include "model/component/XSystemIO.h"
@@ -19,6 +22,15 @@ const XClassCreator XComponentObjectCreators::C_creators[] = {
     { "XCompilableIO", &XPlainCreator<XCompilableIO>::C_creator },
     { "XCompilableLink", &XPlainCreator<XCompilableLink>::C_creator },
     { "XModulePreset", &XPlainCreator<XModulePreset>::C_creator },
+    { "XDrawingEllipseComponent", &XPlainCreator<XDrawingEllipseComponent>::C_creator },
+    { "XDrawingRectangleComponent", &XPlainCreator<XDrawingRectangleComponent>::C_creator },
+    { "XDrawingLineComponent", &XPlainCreator<XDrawingLineComponent>::C_creator },
+    { "XDrawingLabelComponent", &XPlainCreator<XDrawingLabelComponent>::C_creator },
+    { "XDrawingImageComponent", &XPlainCreator<XDrawingImageComponent>::C_creator },
+    { "XDrawingPageButtonComponent", &XPlainCreator<XDrawingPageButtonComponent>::C_creator },
+    { "XDrawingPageLogoutButtonComponent", &XPlainCreator<XDrawingPageLogoutButtonComponent>::C_creator },
+    { "XDrawingPanelLogoutButtonComponent", &XPlainCreator<XDrawingPanelLogoutButtonComponent>::C_creator },
+    { "XDrawingWebBrowserComponent", &XPlainCreator<XDrawingWebBrowserComponent>::C_creator },
     { "XSystemIO", &XPlainCreator<XSystemIO>::C_creator },
     { "XSystemLink", &XPlainCreator<XSystemLink>::C_creator },
     { "XSystemNetworkAudioIO", &XPlainCreator<XSystemNetworkAudioIO>::C_creator },

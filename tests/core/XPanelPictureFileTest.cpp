@@ -28,9 +28,10 @@ TEST(PanelPictureFile, ReadsOnlyRegularFilesInsideTheFolderUpToTheLimit)
     xwriteBytes(app.file("pics/small.png"), 5);
     ASSERT_EQ(::mkfifo(app.file("fifo.png").getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_EQ(::symlink(outside.getFullPathName().toRawUTF8(), app.file("out.png").getFullPathName().toRawUTF8()), 0);
-    // The outside file lies beside the application folder, so "../name" reaches it by climbing out.
-    ASSERT_EQ(outside.getParentDirectory(), app.get().getParentDirectory());
-    const juce::String climbOut = "../" + outside.getFileName();
+    // A file beside the folder, reached with "..": named after the folder, so test runs side by
+    // side never write or delete each other's file.
+    const juce::String beside = app.get().getFileName() + "-beside";
+    xwriteBytes(app.get().getParentDirectory().getChildFile(beside), 3);
 
     const juce::String notFound = "Image File Not Found:" + app.get().getFullPathName() + "/";
     struct Case { juce::String name; size_t size; juce::String error; };
@@ -40,7 +41,7 @@ TEST(PanelPictureFile, ReadsOnlyRegularFilesInsideTheFolderUpToTheLimit)
         { "over.png", 0, "Image File larger than 2M image size limit, size =2097153" },
         { "fifo.png", 0, notFound + "fifo.png" },
         { "out.png", 0, notFound + "out.png" },
-        { climbOut, 0, notFound + climbOut },
+        { "../" + beside, 0, notFound + "../" + beside },
         { outside.getFullPathName(), 0, notFound + outside.getFullPathName() },
         { "pics", 0, notFound + "pics" },
         { "missing.png", 0, notFound + "missing.png" },
@@ -55,6 +56,7 @@ TEST(PanelPictureFile, ReadsOnlyRegularFilesInsideTheFolderUpToTheLimit)
         EXPECT_EQ(error, c.error) << c.name;
         EXPECT_EQ(data.getSize(), read ? c.size : 3) << c.name;
     }
+    app.get().getParentDirectory().getChildFile(beside).deleteFile();
 }
 
 TEST(PanelPictureFile, DecodesTheStoredFormOnlyWithASaneCount)

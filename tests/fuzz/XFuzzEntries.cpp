@@ -37,6 +37,7 @@
 #include "net/XTCPProcessor.h"
 #include "net/XUDPServer.h"
 #include "core/XUtility.h"
+#include "core/XJPEGImage.h"
 #include "core/XXMLUtility.h"
 #include "tests/fuzz/XFuzzBrivanta.h"
 #include "model/container/PokanaLEDPanelContainer.h"
@@ -1311,6 +1312,19 @@ int xfuzzPNGImage(const uint8_t* data, size_t size)
     return 0;
 }
 
+int xfuzzJPEGImage(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const int maxSide = 16 << (data[0] & 7);
+    juce::Image image;
+    if (XJPEGImage::XdecodeJPEGImage(data + 1, size - 1, maxSide, maxSide, image) == DORMEK_IMAGE_DECODED)
+        xrequire(image.isValid() && image.getWidth() <= maxSide && image.getHeight() <= maxSide);
+    else
+        xrequire(!image.isValid());
+    return 0;
+}
+
 // ------------------------------------------------------------------------------------------------
 // The LED page of a room-control device read from a document as its embedded resource gives it,
 // with its widgets, then written out and read back.
@@ -1405,6 +1419,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "xml_file_type", xfuzzXMLFileType },
     { "lua_driver_cache", xfuzzLuaDriverCache },
     { "png_image", xfuzzPNGImage },
+    { "jpeg_image", xfuzzJPEGImage },
     { "coefficient_file", xfuzzCoefficientFile },
     { "file_request_path", xfuzzFileRequestPath },
     { "xml_led_page", xfuzzXMLLEDPage },

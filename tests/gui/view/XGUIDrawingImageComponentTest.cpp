@@ -1,0 +1,251 @@
+// The picture views: where a picture item's picture comes from (its file inside the application
+// folder, an embedded resource by its converted name, the blank picture for names outside the
+// folder and for pictures beyond the size limit), and page buttons pressed in a real window under
+// the virtual display through xdotool.
+#include <gtest/gtest.h>
+#include "tests/gui/view/XGUIDrawingTestSupport.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestWindow.h"
+#include "gui/view/XGUIDrawingImageComponent.h"
+#include "gui/view/XGUIPicture.h"
+#include "model/component/XDrawingImageComponent.h"
+#include "model/object/XObjectDefinitionLibrary.h"
+
+namespace
+{
+/** A w x h picture in the format, left half red and right half blue. */
+juce::MemoryBlock xredBluePicture(juce::ImageFileFormat&& format, int w = 40, int h = 20)
+{
+    juce::Image picture(juce::Image::RGB, w, h, true);
+    {
+        juce::Graphics g(picture);
+        g.fillAll(juce::Colours::red);
+        g.setColour(juce::Colours::blue);
+        g.fillRect(w / 2, 0, w - w / 2, h);
+    }
+    juce::MemoryOutputStream out;
+    EXPECT_TRUE(format.writeImageToStream(picture, out));
+    return out.getMemoryBlock();
+}
+
+/** The JPEG with its frame header claiming 8192 x 8192 pixels (64 Mi), cut after the scan header. */
+juce::MemoryBlock xoversizedJPEG()
+{
+    juce::JPEGImageFormat jpeg;
+    juce::MemoryBlock data = xredBluePicture(std::move(jpeg));
+    for (size_t i = 2; i + 9 < data.getSize(); ++i)
+        if ((juce::uint8) data[i] == 0xFF && (juce::uint8) data[i + 1] == 0xC0)
+        {
+            data[i + 5] = (char) 0x20, data[i + 6] = 0, data[i + 7] = (char) 0x20, data[i + 8] = 0;
+            break;
+        }
+    for (size_t i = 2; i + 3 < data.getSize(); ++i)
+        if ((juce::uint8) data[i] == 0xFF && (juce::uint8) data[i + 1] == 0xDA)
+        {
+            data.setSize(i + 2 + (((juce::uint8) data[i + 2] << 8) | (juce::uint8) data[i + 3]));
+            break;
+        }
+    return data;
+}
+
+bool xnear(juce::Colour a, juce::Colour b)
+{
+    return std::abs(a.getRed() - b.getRed()) + std::abs(a.getGreen() - b.getGreen())
+               + std::abs(a.getBlue() - b.getBlue()) < 40;
+}
+
+/** Serves the embedded resources, and one more picture as "my_logo_png"; records the names asked. */
+juce::MemoryBlock C_logo;
+juce::StringArray C_askedResources;
+const char* xtestResources(const char* name, int& size)
+{
+    C_askedResources.add(name);
+    if (juce::String(name) == "my_logo_png")
+    {
+        size = (int) C_logo.getSize();
+        return static_cast<const char*>(C_logo.getData());
+    }
+    return XObjectDefinitionLibrary::XgetEmbeddedResource(name, size);
+}
+
+/** The picture views see the application folder as root/app/pictures, so that "../../x" and an
+    absolute path name real pictures outside it. */
+class XGUIDrawingImageComponentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The log file stays in the capture's folder, which is the root.
+        root = juce::File(XSystemSetting::C_Singleton.applicationFolder);
+        XLogger::Xlog(XLOG_ERROR, "picture test starts");
+        folder = root.getChildFile("app/pictures");
+        ASSERT_TRUE(folder.createDirectory());
+        XSystemSetting::C_Singleton.applicationFolder = folder.getFullPathName();
+        juce::PNGImageFormat png;
+        outside = xredBluePicture(std::move(png));
+        ASSERT_TRUE(root.getChildFile("etc").createDirectory());
+        ASSERT_TRUE(root.getChildFile("etc/hostname").replaceWithData(outside.getData(), outside.getSize()));
+        C_logo = outside;
+        C_askedResources.clear();
+        XGUIPicture::C_resourceReader = xtestResources;
+    }
+    void TearDown() override { XGUIPicture::C_resourceReader = XObjectDefinitionLibrary::XgetEmbeddedResource; }
+
+    XTestLogCapture log;
+    juce::File root, folder;
+    juce::MemoryBlock outside;
+};
+} // namespace
+
+TEST_F(XGUIDrawingImageComponentTest, PictureComesFromTheFolderOrAResourceElseTheBlankPicture)
+{
+    juce::JPEGImageFormat jpeg;
+    const juce::MemoryBlock photo = xredBluePicture(std::move(jpeg));
+    ASSERT_TRUE(folder.getChildFile("photo.jpg").replaceWithData(photo.getData(), photo.getSize()));
+    const juce::MemoryBlock huge = xoversizedJPEG();
+    ASSERT_TRUE(folder.getChildFile("huge.jpg").replaceWithData(huge.getData(), huge.getSize()));
+    const juce::Image blank = XGUIPicture::XdecodeResource("BlankImage_png");
+    ASSERT_EQ(blank.getWidth(), 400);
+
+    struct Case
+    {
+        const char* name;
+        bool shown;                     // the red and blue picture, else the blank one
+        const juce::MemoryBlock* bytes; // what the item keeps afterwards (null: nothing)
+        bool changed;                   // the changed flag afterwards: set while nothing was found
+    };
+    const juce::String absolute = root.getChildFile("etc/hostname").getFullPathName();
+    const Case cases[] = {
+        { "photo.jpg", true, &photo, false },           // a JPEG file in the folder
+        { "my-logo.png", true, &outside, false },       // no such file: the resource my_logo_png
+        { "huge.jpg", false, &huge, false },            // header beyond 32 Mi pixels: refused undecoded
+        { "../../etc/hostname", false, nullptr, true }, // a real picture outside the folder: not read
+        { "/etc/hostname", false, nullptr, true },
+        { "missing.png", false, nullptr, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto item = XmakeDrawingItem<XDrawingImageComponent>(0, 0, 40, 20);
+        item->imageName = c.name;
+        item->imageChanged = true;
+        auto view = XmakeDrawingView<XGUIDrawingImageComponent>(item.get(), XGUI_CONTROL_MODE, false);
+        if (c.shown)
+        {
+            EXPECT_TRUE(xnear(XpaintedPixel(*view, 5, 10), juce::Colours::red)) << XpaintedPixel(*view, 5, 10).toString();
+            EXPECT_TRUE(xnear(XpaintedPixel(*view, 35, 10), juce::Colours::blue));
+        }
+        else
+            EXPECT_EQ(view->XgetPicture(), blank);
+        EXPECT_EQ(item->imageChanged, c.changed);
+        if (c.bytes != nullptr)
+            EXPECT_EQ(item->imageData, *c.bytes);
+        else
+            EXPECT_TRUE(item->imageData.isEmpty());
+    }
+    EXPECT_TRUE(C_askedResources.contains("my_logo_png"));
+    EXPECT_GE(log.count("JPEG image of 8192 x 8192 pixels is larger than"), 1);
+    EXPECT_EQ(log.count("Damaged JPEG"), 0);
+
+    // The same name given as an absolute path to the same outside picture is refused as well.
+    auto item = XmakeDrawingItem<XDrawingImageComponent>(0, 0, 40, 20);
+    item->imageName = absolute;
+    item->imageChanged = true;
+    auto view = XmakeDrawingView<XGUIDrawingImageComponent>(item.get(), XGUI_CONTROL_MODE, false);
+    EXPECT_EQ(view->XgetPicture(), blank);
+    EXPECT_TRUE(item->imageData.isEmpty());
+}
+
+TEST_F(XGUIDrawingImageComponentTest, PictureButtonWithItsBytesNeverReadsTheFile)
+{
+    // The file says red and blue; the bytes the item carries are a 2 x 2 PNG. A clear changed flag
+    // means the bytes are shown as they are.
+    ASSERT_TRUE(folder.getChildFile("button.png").replaceWithData(outside.getData(), outside.getSize()));
+    juce::PNGImageFormat png;
+    const juce::MemoryBlock small = xredBluePicture(std::move(png), 2, 2);
+    auto item = XmakeDrawingItem<XDrawingPageButtonComponent>(0, 0, 40, 20);
+    item->buttonType = XDrawingPageButtonComponent::C_imageButton;
+    item->imageName = "button.png";
+    item->imageData = small;
+    auto view = XmakeDrawingView<XGUIDrawingPageButtonComponent>(item.get(), XGUI_CONTROL_MODE, false);
+    EXPECT_EQ(view->XgetPicture().getWidth(), 2);
+    EXPECT_EQ(item->imageData, small);
+
+    // A new name asks for the file again.
+    item->imageChanged = true;
+    view->XobtainDataFromModel();
+    EXPECT_EQ(view->XgetPicture().getWidth(), 40);
+    EXPECT_EQ(item->imageData, outside);
+}
+
+namespace
+{
+struct XPageRequests : XGUIDrawingPageButtonListener
+{
+    void XpageButtonPressedHandler(const juce::String& page) override { log.add("page " + page); }
+    void XpageLogoutPressedHandler() override { log.add("page logout"); }
+    void XpanelLogoutPressedHandler() override { log.add("panel logout"); }
+    juce::StringArray log;
+};
+} // namespace
+
+TEST(XGUIDrawingPageButtonWindowTest, ReleaseAnywhereAfterAPressAsksTheModelsOwnRequest)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    XTestAppFolder app;
+    XGUIConstant::XinitializeConstant();
+
+    auto pageItem = XmakeDrawingItem<XDrawingPageButtonComponent>(10, 10, 80, 40);
+    pageItem->pageName = "Second";
+    auto panelItem = XmakeDrawingItem<XDrawingPanelLogoutButtonComponent>(110, 10, 80, 40);
+    auto pageLogoutItem = XmakeDrawingItem<XDrawingPageLogoutButtonComponent>(210, 10, 80, 40);
+    auto panelItem2 = XmakeDrawingItem<XDrawingPanelLogoutButtonComponent>(310, 10, 80, 40);
+    // Page button; a page-logout view with a panel-logout model; the two logouts on their own models.
+    auto page = XmakeDrawingView<XGUIDrawingPageButtonComponent>(pageItem.get(), XGUI_CONTROL_MODE, false);
+    auto mismatched = XmakeDrawingView<XGUIDrawingPageLogoutButtonComponent>(panelItem.get(), XGUI_CONTROL_MODE, false);
+    auto pageLogout = XmakeDrawingView<XGUIDrawingPageLogoutButtonComponent>(pageLogoutItem.get(), XGUI_CONTROL_MODE, false);
+    auto panelLogout = XmakeDrawingView<XGUIDrawingPanelLogoutButtonComponent>(panelItem2.get(), XGUI_CONTROL_MODE, false);
+
+    XPageRequests requests;
+    juce::Component window;
+    window.setSize(400, 120);
+    for (XGUIDrawingPageButtonComponent* view :
+         { page.get(), (XGUIDrawingPageButtonComponent*) mismatched.get(), (XGUIDrawingPageButtonComponent*) pageLogout.get(),
+           (XGUIDrawingPageButtonComponent*) panelLogout.get() })
+    {
+        window.addAndMakeVisible(view);
+        view->XaddPageButtonListener(&requests);
+        view->XaddPageButtonListener(&requests); // once only
+    }
+    const juce::Point<int> origin(870, 760);
+    ASSERT_TRUE(XshowTestWindow(window, origin.x, origin.y));
+
+    // Press on the page button, drag off it, release over empty window space.
+    const auto at = [&](int x, int y) { return juce::StringArray { juce::String(origin.x + x), juce::String(origin.y + y) }; };
+    juce::StringArray words { "mousemove" };
+    words.addArray(at(50, 30));
+    words.addArray({ "mousedown", "1", "mousemove" });
+    words.addArray(at(70, 60));
+    words.add("mousemove");
+    words.addArray(at(60, 100));
+    ASSERT_TRUE(Xxdotool(words));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return page->XisPressed(); }));
+    EXPECT_TRUE(requests.log.isEmpty());
+    ASSERT_TRUE(Xxdotool({ "mouseup", "1" }));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return !requests.log.isEmpty(); }));
+    EXPECT_FALSE(page->XisPressed());
+
+    for (int x : { 150, 250, 350 })
+    {
+        juce::StringArray click { "mousemove" };
+        click.addArray(at(x, 30));
+        click.addArray({ "click", "1" });
+        ASSERT_TRUE(Xxdotool(click));
+    }
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return requests.log.size() >= 3; }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    EXPECT_EQ(requests.log, juce::StringArray({ "page Second", "page logout", "panel logout" }));
+    EXPECT_FALSE(mismatched->XisPressed());
+    window.removeFromDesktop();
+}
