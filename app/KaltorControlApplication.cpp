@@ -15,6 +15,7 @@
 #include "model/dsp/XDSPObjectCreators.h"
 #include "model/control/XControlObjectCreators.h"
 #include "model/container/XContainerObjectCreators.h"
+#include "gui/view/XViewObjectCreators.h"
 
 #include <csignal>
 #include <dlfcn.h>
@@ -73,6 +74,7 @@ void KaltorControlApplication::XregisterLayers()
     XDSPObjectCreators::Xregister();
     XControlObjectCreators::Xregister();
     XContainerObjectCreators::Xregister();
+    XViewObjectCreators::Xregister();
     XLookAndFeel::XregisterWithSettings();
 }
 

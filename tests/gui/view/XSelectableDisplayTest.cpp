@@ -5,6 +5,7 @@
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XTestXML.h"
 #include "gui/view/XSelectableDisplay.h"
+#include "gui/view/XViewObjectCreators.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "model/container/XNamedContainer.h"
@@ -37,7 +38,10 @@ struct XOwnerRecorder : XSelectableDisplayListener
 class XSelectableDisplayTest : public ::testing::Test
 {
 protected:
+    /** The test's view class takes the rectangle view's place while the test runs; the real
+        view classes come back after it for the tests that follow. */
     void SetUp() override { XObjectIDTable::XregisterCreators(C_testCreators, 1); }
+    void TearDown() override { XViewObjectCreators::Xregister(); }
 
     XSizableComponent* add(int x, int y, int w, int h, int order = -1, DormekObjectID view = C_viewID)
     {
