@@ -9,6 +9,9 @@
 #include "tests/support/XTestWindow.h"
 #include "gui/view/XGUIDrawingImageComponent.h"
 #include "gui/view/XGUIPicture.h"
+#include "gui/view/XGUIDrawingWebBrowserComponent.h"
+#include "gui/view/XSelectableDisplay.h"
+#include "model/container/XNamedContainer.h"
 #include "model/component/XDrawingImageComponent.h"
 #include "model/object/XObjectDefinitionLibrary.h"
 
@@ -248,4 +251,41 @@ TEST(XGUIDrawingPageButtonWindowTest, ReleaseAnywhereAfterAPressAsksTheModelsOwn
     EXPECT_EQ(requests.log, juce::StringArray({ "page Second", "page logout", "panel logout" }));
     EXPECT_FALSE(mismatched->XisPressed());
     window.removeFromDesktop();
+}
+
+TEST(XGUIDrawingPictureViewsTest, DisplayMakesThePictureButtonAndBrowserViewsOfItsItems)
+{
+    XTestAppFolder app;
+    XUndoableContainer page;
+    int order = 0;
+    for (DormekObjectID id : { 112101, 112016, 112022, 112023, 112105 })
+    {
+        auto* item = dynamic_cast<XDrawingComponent*>(XBaseObject::XcreateObject(id, nullptr, nullptr));
+        ASSERT_NE(item, nullptr) << id;
+        item->componentID = (unsigned short) (20 + order);
+        item->displayOrder = order++;
+        page.XaddChild(item);
+    }
+    XSelectableDisplay display(&page);
+    display.XinstantiateContainerGUIComponent();
+
+    const auto& views = display.XgetChildren();
+    ASSERT_EQ(views.size(), 5);
+    EXPECT_NE(dynamic_cast<XGUIDrawingImageComponent*>(views[0]), nullptr);
+    EXPECT_EQ(typeid(*views[1]), typeid(XGUIDrawingPageButtonComponent));
+    EXPECT_NE(dynamic_cast<XGUIDrawingPageLogoutButtonComponent*>(views[2]), nullptr);
+    EXPECT_NE(dynamic_cast<XGUIDrawingPanelLogoutButtonComponent*>(views[3]), nullptr);
+    EXPECT_NE(dynamic_cast<XGUIDrawingWebBrowserComponent*>(views[4]), nullptr);
+
+    // In control mode the picture takes the pointer, except on a display in touch mode, where
+    // touches go through it to what lies under it; the page button takes them there too.
+    display.XsetGUIContainerMode(XGUI_CONTROL_MODE);
+    auto* picture = dynamic_cast<juce::Component*>(views[0]);
+    auto* button = dynamic_cast<juce::Component*>(views[1]);
+    for (bool touch : { false, true })
+    {
+        display.swipeMode = touch;
+        EXPECT_EQ(picture->hitTest(5, 5), !touch) << touch;
+        EXPECT_TRUE(button->hitTest(5, 5)) << touch;
+    }
 }
