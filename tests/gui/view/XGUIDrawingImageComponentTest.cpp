@@ -289,3 +289,33 @@ TEST(XGUIDrawingPictureViewsTest, DisplayMakesThePictureButtonAndBrowserViewsOfI
         EXPECT_TRUE(button->hitTest(5, 5)) << touch;
     }
 }
+
+TEST(XGUIDrawingPictureViewsTest, TextButtonShowsItsTextElseItsPageName)
+{
+    XTestAppFolder app;
+    // Pixels in the text colour (red on a black button) tell whether a text is drawn.
+    const auto redPixels = [](const juce::String& text, const juce::String& page, int type) {
+        auto item = XmakeDrawingItem<XDrawingPageButtonComponent>(0, 0, 80, 40);
+        item->componentColour = "black";
+        item->textColour = "red";
+        item->buttonText = text;
+        item->pageName = page;
+        item->buttonType = type;
+        auto view = XmakeDrawingView<XGUIDrawingPageButtonComponent>(item.get(), XGUI_CONTROL_MODE, false);
+        juce::Image picture(juce::Image::ARGB, 80, 40, true);
+        {
+            juce::Graphics g(picture);
+            view->paintEntireComponent(g, true);
+        }
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 80; ++x)
+                n += picture.getPixelAt(x, y).getRed() > 128 && picture.getPixelAt(x, y).getGreen() < 64 ? 1 : 0;
+        return n;
+    };
+    const int named = redPixels("Go", "", XDrawingPageButtonComponent::C_textButton);
+    EXPECT_GT(named, 0);
+    EXPECT_EQ(redPixels("", "Go", XDrawingPageButtonComponent::C_textButton), named);
+    EXPECT_EQ(redPixels("", "", XDrawingPageButtonComponent::C_textButton), 0);
+    EXPECT_EQ(redPixels("Go", "", XDrawingPageButtonComponent::C_imageButton), 0);
+}
