@@ -233,11 +233,15 @@ TEST(XGUIDrawingPageButtonWindowTest, ReleaseAnywhereAfterAPressAsksTheModelsOwn
     words.add("mousemove");
     words.addArray(at(60, 100));
     ASSERT_TRUE(Xxdotool(words));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return page->XisPressed(); }));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return page->XisPressed(); }, 10000));
     EXPECT_TRUE(requests.log.isEmpty());
+    // The pink cover over the black text button while pressed, gone after the release.
+    const auto edge = [&] { return page->createComponentSnapshot(page->getLocalBounds()).getPixelAt(6, 20); };
+    EXPECT_GT(edge().getRed(), edge().getGreen() + 15) << edge().toString();
     ASSERT_TRUE(Xxdotool({ "mouseup", "1" }));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return !requests.log.isEmpty(); }));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return !requests.log.isEmpty(); }, 10000));
     EXPECT_FALSE(page->XisPressed());
+    EXPECT_LT(edge().getRed(), 20) << edge().toString();
 
     for (int x : { 150, 250, 350 })
     {
@@ -246,7 +250,7 @@ TEST(XGUIDrawingPageButtonWindowTest, ReleaseAnywhereAfterAPressAsksTheModelsOwn
         click.addArray({ "click", "1" });
         ASSERT_TRUE(Xxdotool(click));
     }
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return requests.log.size() >= 3; }));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return requests.log.size() >= 3; }, 10000));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     EXPECT_EQ(requests.log, juce::StringArray({ "page Second", "page logout", "panel logout" }));
     EXPECT_FALSE(mismatched->XisPressed());
