@@ -45,6 +45,8 @@ public:
     juce::WebBrowserComponent* XgetWebView() const { return webView.get(); }
     /** True while the web view shows the item's page. */
     bool XisShowingPage() const { return webView != nullptr && webView->isVisible(); }
+    /** The placeholder picture. */
+    const juce::Image& XgetPicture() const { return image; }
     juce::ImageButton* XgetHomeButton() const { return homeButton.get(); }
     juce::ImageButton* XgetBackButton() const { return backButton.get(); }
     juce::ImageButton* XgetForwardButton() const { return forwardButton.get(); }

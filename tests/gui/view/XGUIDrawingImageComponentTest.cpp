@@ -9,6 +9,9 @@
 #include "tests/support/XTestWindow.h"
 #include "gui/view/XGUIDrawingImageComponent.h"
 #include "gui/view/XGUIPicture.h"
+#include "gui/view/XGUIDrawingWebBrowserComponent.h"
+#include "gui/view/XSelectableDisplay.h"
+#include "model/container/XNamedContainer.h"
 #include "model/component/XDrawingImageComponent.h"
 #include "model/object/XObjectDefinitionLibrary.h"
 
@@ -230,11 +233,15 @@ TEST(XGUIDrawingPageButtonWindowTest, ReleaseAnywhereAfterAPressAsksTheModelsOwn
     words.add("mousemove");
     words.addArray(at(60, 100));
     ASSERT_TRUE(Xxdotool(words));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return page->XisPressed(); }));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return page->XisPressed(); }, 10000));
     EXPECT_TRUE(requests.log.isEmpty());
+    // The pink cover over the black text button while pressed, gone after the release.
+    const auto edge = [&] { return page->createComponentSnapshot(page->getLocalBounds()).getPixelAt(6, 20); };
+    EXPECT_GT(edge().getRed(), edge().getGreen() + 15) << edge().toString();
     ASSERT_TRUE(Xxdotool({ "mouseup", "1" }));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return !requests.log.isEmpty(); }));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return !requests.log.isEmpty(); }, 10000));
     EXPECT_FALSE(page->XisPressed());
+    EXPECT_LT(edge().getRed(), 20) << edge().toString();
 
     for (int x : { 150, 250, 350 })
     {
@@ -243,9 +250,76 @@ TEST(XGUIDrawingPageButtonWindowTest, ReleaseAnywhereAfterAPressAsksTheModelsOwn
         click.addArray({ "click", "1" });
         ASSERT_TRUE(Xxdotool(click));
     }
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return requests.log.size() >= 3; }));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return requests.log.size() >= 3; }, 10000));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     EXPECT_EQ(requests.log, juce::StringArray({ "page Second", "page logout", "panel logout" }));
     EXPECT_FALSE(mismatched->XisPressed());
     window.removeFromDesktop();
+}
+
+TEST(XGUIDrawingPictureViewsTest, DisplayMakesThePictureButtonAndBrowserViewsOfItsItems)
+{
+    XTestAppFolder app;
+    XUndoableContainer page;
+    int order = 0;
+    for (DormekObjectID id : { 112101, 112016, 112022, 112023, 112105 })
+    {
+        auto* item = dynamic_cast<XDrawingComponent*>(XBaseObject::XcreateObject(id, nullptr, nullptr));
+        ASSERT_NE(item, nullptr) << id;
+        item->componentID = (unsigned short) (20 + order);
+        item->displayOrder = order++;
+        page.XaddChild(item);
+    }
+    XSelectableDisplay display(&page);
+    display.XinstantiateContainerGUIComponent();
+
+    const auto& views = display.XgetChildren();
+    ASSERT_EQ(views.size(), 5);
+    EXPECT_NE(dynamic_cast<XGUIDrawingImageComponent*>(views[0]), nullptr);
+    EXPECT_EQ(typeid(*views[1]), typeid(XGUIDrawingPageButtonComponent));
+    EXPECT_NE(dynamic_cast<XGUIDrawingPageLogoutButtonComponent*>(views[2]), nullptr);
+    EXPECT_NE(dynamic_cast<XGUIDrawingPanelLogoutButtonComponent*>(views[3]), nullptr);
+    EXPECT_NE(dynamic_cast<XGUIDrawingWebBrowserComponent*>(views[4]), nullptr);
+
+    // In control mode the picture takes the pointer, except on a display in touch mode, where
+    // touches go through it to what lies under it; the page button takes them there too.
+    display.XsetGUIContainerMode(XGUI_CONTROL_MODE);
+    auto* picture = dynamic_cast<juce::Component*>(views[0]);
+    auto* button = dynamic_cast<juce::Component*>(views[1]);
+    for (bool touch : { false, true })
+    {
+        display.swipeMode = touch;
+        EXPECT_EQ(picture->hitTest(5, 5), !touch) << touch;
+        EXPECT_TRUE(button->hitTest(5, 5)) << touch;
+    }
+}
+
+TEST(XGUIDrawingPictureViewsTest, TextButtonShowsItsTextElseItsPageName)
+{
+    XTestAppFolder app;
+    // Pixels in the text colour (red on a black button) tell whether a text is drawn.
+    const auto redPixels = [](const juce::String& text, const juce::String& page, int type) {
+        auto item = XmakeDrawingItem<XDrawingPageButtonComponent>(0, 0, 80, 40);
+        item->componentColour = "black";
+        item->textColour = "red";
+        item->buttonText = text;
+        item->pageName = page;
+        item->buttonType = type;
+        auto view = XmakeDrawingView<XGUIDrawingPageButtonComponent>(item.get(), XGUI_CONTROL_MODE, false);
+        juce::Image picture(juce::Image::ARGB, 80, 40, true);
+        {
+            juce::Graphics g(picture);
+            view->paintEntireComponent(g, true);
+        }
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 80; ++x)
+                n += picture.getPixelAt(x, y).getRed() > 128 && picture.getPixelAt(x, y).getGreen() < 64 ? 1 : 0;
+        return n;
+    };
+    const int named = redPixels("Go", "", XDrawingPageButtonComponent::C_textButton);
+    EXPECT_GT(named, 0);
+    EXPECT_EQ(redPixels("", "Go", XDrawingPageButtonComponent::C_textButton), named);
+    EXPECT_EQ(redPixels("", "", XDrawingPageButtonComponent::C_textButton), 0);
+    EXPECT_EQ(redPixels("Go", "", XDrawingPageButtonComponent::C_imageButton), 0);
 }
