@@ -1,4 +1,5 @@
 #include "ids/XDanteDeviceID.h"
+#include <cstring>
 
 XDanteDeviceID::XDanteDeviceID() = default;
 XDanteDeviceID::~XDanteDeviceID() = default;
@@ -19,6 +20,19 @@ void XDanteDeviceID::XcopyFromIDObject(const XDeviceID* other, bool keepPresetHa
     const auto* d = dynamic_cast<const XDanteDeviceID*>(other);
     if (d == nullptr || d == this)
         return;
+    vendor = d->vendor;
+    productType = d->productType;
+    productVersion = d->productVersion;
+    softwareVersion = d->softwareVersion;
+    firmwareVersion = d->firmwareVersion;
+    samplingRate = d->samplingRate;
+    encoding = d->encoding;
+    availableSamplingRates = d->availableSamplingRates;
+    availableEncodings = d->availableEncodings;
+    capability = d->capability;
+    preferredMaster = d->preferredMaster;
+    manufacturerIdentifier = d->manufacturerIdentifier;
+    std::memcpy(dns, d->dns, sizeof(dns));
     numberOfInputs = d->numberOfInputs;
     numberOfOutputs = d->numberOfOutputs;
     numberOfInterfaces = d->numberOfInterfaces;

@@ -1,6 +1,7 @@
 #include "proxy/XDeviceProxy.h"
 #include "ids/XBrivantaDeviceID.h"
 #include "ids/XDalmiranteDeviceID.h"
+#include "ids/XDanteDeviceID.h"
 #include "ids/XKaltorDeviceID.h"
 #include "core/XSystemSetting.h"
 #include "proxy/XProxyProcessorPool.h"
@@ -36,6 +37,8 @@ std::unique_ptr<XDeviceID> XDeviceProxy::XcopyDeviceID() const
         copy = std::make_unique<XKaltorDeviceID>();
     else if (dynamic_cast<const XDalmiranteDeviceID*>(identity.get()) != nullptr)
         copy = std::make_unique<XDalmiranteDeviceID>();
+    else if (dynamic_cast<const XDanteDeviceID*>(identity.get()) != nullptr)
+        copy = std::make_unique<XDanteDeviceID>();
     else
         copy = std::make_unique<XDeviceID>();
     copy->XcopyFromIDObject(identity.get(), false);
