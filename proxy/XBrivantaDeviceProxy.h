@@ -68,6 +68,8 @@ public:
     virtual juce::String XgetDeviceTimeZone();
     /** Stores the definition (not owned) and recomputes the firmware status. */
     virtual void XsetDeviceDefinitionCache(XKaltorDeviceDefinition* definition);
+    /** The definition of the device's model; null before one is known. */
+    XKaltorDeviceDefinition* XgetDeviceDefinitionCache() const { return definitionCache.load(); }
 
     // ------------------------------------------------------------ device operations (command threads)
     virtual bool xremoteResetDevice();

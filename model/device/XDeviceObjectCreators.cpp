@@ -2,6 +2,7 @@
 
 #include "model/device/XDeviceObjectCreators.h"
 #include "model/device/XHallvikControlDevice.h"
+#include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
 #include "model/device/XPhysicalDevice.h"
 #include "proxy/XDeviceProxy.h"
@@ -11,6 +12,20 @@ const XClassCreator XDeviceObjectCreators::C_creators[] = {
     { "XHallvikControlDevice", &XDataCreator<XHallvikControlDevice, XPhysicalDevice>::C_creator },
     { "XPhysicalDevice", &XDataCreator<XPhysicalDevice, XDeviceProxy>::C_creator },
     { "XDantePhysicalDevice", &XDataCreator<XDantePhysicalDevice, XDeviceProxy>::C_creator },
+    { "XBrivantaPhysicalDevice", &XDataCreator<XBrivantaPhysicalDevice, XDeviceProxy>::C_creator },
+    { "XBrivantaDSPPhysicalDevice", &XDataCreator<XBrivantaDSPPhysicalDevice, XDeviceProxy>::C_creator },
+    { "XBrivantaMiniPhysicalDevice", &XDataCreator<XBrivantaMiniPhysicalDevice, XDeviceProxy>::C_creator },
+    { "XBrivantaDadazPhysicalDevice", &XDataCreator<XBrivantaDadazPhysicalDevice, XDeviceProxy>::C_creator },
+    { "XBrivantaPCPhysicalDevice", &XDataCreator<XBrivantaPCPhysicalDevice, XDeviceProxy>::C_creator },
+    { "XBrivantaSMPhysicalDevice", &XDataCreator<XBrivantaSMPhysicalDevice, XDeviceProxy>::C_creator },
+    { "XKaltorDSPPhysicalDevice", &XDataCreator<XKaltorDSPPhysicalDevice, XDeviceProxy>::C_creator },
+    { "XKaltorControlPhysicalDevice", &XDataCreator<XKaltorControlPhysicalDevice, XDeviceProxy>::C_creator },
+    { "XIP232PhysicalDevice", &XDataCreator<XIP232PhysicalDevice, XDeviceProxy>::C_creator },
+    { "XPokanaPhysicalDevice", &XDataCreator<XPokanaPhysicalDevice, XDeviceProxy>::C_creator },
+    { "XPlavoPhysicalDevice", &XDataCreator<XPlavoPhysicalDevice, XDeviceProxy>::C_creator },
+    { "XKaltorQVLIOPhysicalDevice", &XDataCreator<XKaltorQVLIOPhysicalDevice, XDeviceProxy>::C_creator },
+    { "XQVLBrynaPhysicalDevice", &XDataCreator<XQVLBrynaPhysicalDevice, XDeviceProxy>::C_creator },
+    { "XDalmiranteDSPPhysicalDevice", &XDataCreator<XDalmiranteDSPPhysicalDevice, XDeviceProxy>::C_creator },
 };
 
 const int XDeviceObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));

@@ -1,0 +1,107 @@
+#pragma once
+// The registry of the physical devices: one per device proxy that a proxy source reports, created
+// with the class that matches the proxy, deleted when the proxy goes. A Dante module's proxy
+// becomes no device of its own: it is attached to its Dormek host device, and kept pending until
+// the host is known. After every change the device list file "Devices.xml" in the application
+// folder is rewritten (safe saving, readable by its owner alone, without the device passwords).
+//
+// Threads: the proxy sources call the three proxy handlers on their own threads while holding the
+// message-manager lock; the action texts arrive on the message thread. deviceMapLock guards
+// deviceMap and newDevices, macMapLock the pending maps; the two are never held together.
+
+#include <map>
+#include <juce_events/juce_events.h>
+#include "proxy/XBaseProxy.h"
+
+class XPhysicalDevice;
+class XDanteDeviceProxy;
+class XDeviceProxy;
+
+/** Told of the registry's devices; every handler has an empty default. */
+class XPhysicalDeviceListListener
+{
+public:
+    virtual ~XPhysicalDeviceListListener() = default;
+    virtual void XphysicalDeviceAddedHandler(XPhysicalDevice*) {}
+    virtual void XphysicalDeviceRemovedHandler(XPhysicalDevice*) {}
+    virtual void XphysicalDeviceUpdatedHandler(XPhysicalDevice*) {}
+};
+
+class XPhysicalDeviceManager : public XProxyListener, public juce::ActionListener, public juce::ActionBroadcaster
+{
+public:
+    /** The one registry, made on first use. */
+    static XPhysicalDeviceManager* XgetInstance();
+    /** Deletes the registry and every device it holds (application quit, tests). Message thread. */
+    static void XdeleteInstance();
+
+    /** Deletes every physical device and clears the maps. */
+    ~XPhysicalDeviceManager() override;
+
+    void XproxyAddedHandler(XBaseProxy* proxy) override;
+    /** The device of the proxy is deleted; a Dante module is first detached from its host and
+        dropped from the pending maps, so no host keeps a deleted module. */
+    void XproxyRemovedHandler(XBaseProxy* proxy) override;
+    void XproxyUpdatedHandler(XBaseProxy* proxy) override;
+    /** Identity changes of the followed proxies rewrite the file; "P" tells the list listeners of
+        the devices added since the last one. */
+    void actionListenerCallback(const juce::String& text) override;
+
+    XPhysicalDevice* XgetDevice(juce::int64 key);
+    /** Appends the key of every device whose record has exactly this model name. */
+    bool XgetDeviceListForModel(const juce::String& model, juce::Array<juce::int64>& keys);
+    /** false when a device's record has exactly this name (letter case counts). */
+    bool XcheckAvailableDeviceName(const juce::String& deviceName);
+    /** The device whose own MAC address, as upper-case dashed text, is text. */
+    XPhysicalDevice* XgetDeviceWithMacName(const juce::String& text);
+    /** The family or Dalmirante device whose Dante module MAC, as upper-case dashed text, is text. */
+    XPhysicalDevice* XgetDeviceWithDanteMac(const juce::String& text);
+    /** Attaches a pending Dante module to a newly known host; true when one was attached. */
+    bool xsearchDanteComponentForDormekDevice(XBaseProxy* proxy, XPhysicalDevice* device);
+    /** Rewrites "Devices.xml". */
+    void xupdateDeviceListXML();
+
+    void XaddDeviceListListener(XPhysicalDeviceListListener* listener) { deviceListListeners.addIfNotAlreadyThere(listener); }
+    void XremoveDeviceListListener(XPhysicalDeviceListListener* listener) { deviceListListeners.removeFirstMatchingValue(listener); }
+    void XaddDeviceRemovedListener(XPhysicalDeviceListListener* listener) { deviceRemovedListeners.addIfNotAlreadyThere(listener); }
+    void XremoveDeviceRemovedListener(XPhysicalDeviceListListener* listener) { deviceRemovedListeners.removeFirstMatchingValue(listener); }
+
+    /** The number of devices held, and of Dante modules pending. */
+    int XgetDeviceCount() const;
+    int XgetPendingDanteCount() const;
+
+    static const juce::String C_deviceListFileName; // "Devices.xml"
+    /** Product types of the Dante modules built into Dormek devices. */
+    static const juce::StringArray C_danteModuleProductTypes;
+
+    /** When true every handler ends by rewriting the file. */
+    bool writeDeviceList = true;
+
+private:
+    XPhysicalDeviceManager();
+
+    /** Creates the device of a family proxy; null (logged) when the class is unknown or the
+        model's definition is missing. isHost tells whether pending modules are searched. */
+    XPhysicalDevice* xcreateDevice(XDeviceProxy* proxy, bool& isHost);
+    /** Registers the device with its proxy and stores it under its key; false (device deleted)
+        for a known key. */
+    bool xaddDevice(XPhysicalDevice* device);
+    void xaddDanteProxy(XDanteDeviceProxy* proxy);
+    void xattachModule(XPhysicalDevice* host, XDanteDeviceProxy* module);
+    void xforgetDanteModule(XBaseProxy* proxy);
+    void xnotify(juce::Array<XPhysicalDeviceListListener*>& list, int handler, XPhysicalDevice* device);
+    void xwriteIfWanted();
+
+    juce::CriticalSection deviceMapLock;
+    juce::CriticalSection macMapLock;
+    juce::Array<XPhysicalDeviceListListener*> deviceListListeners;
+    juce::Array<XPhysicalDeviceListListener*> deviceRemovedListeners;
+    std::map<juce::int64, XPhysicalDevice*> deviceMap;
+    std::map<juce::int64, XDanteDeviceProxy*> pendingDanteByName;
+    std::map<juce::int64, XDanteDeviceProxy*> pendingDanteByMac;
+    juce::Array<XPhysicalDevice*> newDevices;
+
+    static XPhysicalDeviceManager* C_Singleton;
+
+    JUCE_DECLARE_NON_COPYABLE(XPhysicalDeviceManager)
+};
