@@ -20,8 +20,8 @@ const juce::String XBrivantaPhysicalDevice::C_dormekVendorName("Dormek");
 
 XBrivantaPhysicalDevice::XBrivantaPhysicalDevice(XDeviceProxy* deviceProxy) : XPhysicalDevice(deviceProxy)
 {
-    width = C_width;
-    height = C_height;
+    width = C_familyWidth;
+    height = C_familyHeight;
 }
 
 XBrivantaPhysicalDevice::~XBrivantaPhysicalDevice()
@@ -33,8 +33,8 @@ XBrivantaPhysicalDevice::~XBrivantaPhysicalDevice()
 void XBrivantaPhysicalDevice::XobjectInitialize()
 {
     XPhysicalDevice::XobjectInitialize();
-    width = C_width;
-    height = C_height;
+    width = C_familyWidth;
+    height = C_familyHeight;
 }
 
 XBrivantaDeviceProxy* XBrivantaPhysicalDevice::xfamilyProxy() const { return dynamic_cast<XBrivantaDeviceProxy*>(proxy); }
@@ -307,15 +307,15 @@ void XKaltorPhysicalDevice::XreadDiagnosticZipFile(const juce::String& localPath
 
 XIP232PhysicalDevice::XIP232PhysicalDevice(XDeviceProxy* deviceProxy) : XPhysicalDevice(deviceProxy)
 {
-    width = XBrivantaPhysicalDevice::C_width;
-    height = XBrivantaPhysicalDevice::C_height;
+    width = XBrivantaPhysicalDevice::C_familyWidth;
+    height = XBrivantaPhysicalDevice::C_familyHeight;
 }
 
 void XIP232PhysicalDevice::XobjectInitialize()
 {
     XPhysicalDevice::XobjectInitialize();
-    width = XBrivantaPhysicalDevice::C_width;
-    height = XBrivantaPhysicalDevice::C_height;
+    width = XBrivantaPhysicalDevice::C_familyWidth;
+    height = XBrivantaPhysicalDevice::C_familyHeight;
 }
 
 juce::String XIP232PhysicalDevice::XgetDeviceVendor() { return XIP232DeviceID::C_defaultManufacture; }

@@ -18,8 +18,8 @@ class XBrivantaPhysicalDevice : public XPhysicalDevice
 public:
     static constexpr DormekObjectID C_objectID = 320001;
     static const juce::String C_dormekVendorName; // "Dormek"
-    static constexpr int C_width = 250;
-    static constexpr int C_height = 120;
+    static constexpr int C_familyWidth = 250;
+    static constexpr int C_familyHeight = 120;
 
     explicit XBrivantaPhysicalDevice(XDeviceProxy* deviceProxy);
     ~XBrivantaPhysicalDevice() override;

@@ -10,6 +10,8 @@ const juce::Array<juce::uint64> XPhysicalDevice::C_emptyAvailableList;
 
 XPhysicalDevice::XPhysicalDevice(XDeviceProxy* deviceProxy) : proxy(deviceProxy)
 {
+    width = C_width;
+    height = C_height;
     if (proxy != nullptr)
     {
         proxy->addChangeListener(this);
@@ -42,6 +44,8 @@ void XPhysicalDevice::xstopListening(XDeviceProxy* source)
 void XPhysicalDevice::XobjectInitialize()
 {
     XNamedComponent::XobjectInitialize();
+    width = C_width;
+    height = C_height;
     if (proxy != nullptr)
         XsetName(proxy->XgetDeviceName());
 }

@@ -25,6 +25,9 @@ public:
     static const juce::Array<juce::uint64> C_emptyAvailableList;
     /** Servo state reported without a Dante proxy. */
     static constexpr int C_defaultServoState = 6;
+    /** The tile size of a device. */
+    static constexpr int C_width = 200;
+    static constexpr int C_height = 300;
 
     /** With a proxy: follows its change and action messages and takes its online flag and ready
         status. */
@@ -33,8 +36,8 @@ public:
         proxies. */
     ~XPhysicalDevice() override;
 
-    /** The named component's initialisation, then the name of the proxy's record (no unique-name
-        check). */
+    /** The named component's initialisation and the tile size, then the name of the proxy's
+        record (no unique-name check). */
     void XobjectInitialize() override;
     /** Physical devices are never copied: one log line, nothing changes. */
     void XobjectClone(XBaseObject* target, bool deep) override;
