@@ -13,7 +13,10 @@
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "proxy/XBrivantaPanelDeviceProxy.h"
 #include "proxy/XBrivantaSMDeviceProxy.h"
+#include "proxy/XBrivantaDeviceProxyManager.h"
 #include "proxy/XDalmiranteDSPDeviceProxy.h"
+#include "proxy/XDalmiranteDeviceProxyManager.h"
+#include "proxy/XKaltorDeviceProxyManager.h"
 #include "proxy/XDanteDeviceProxy.h"
 #include "proxy/XIP232DeviceProxy.h"
 #include "proxy/XKaltorControlDeviceProxy.h"
@@ -78,7 +81,39 @@ void XPhysicalDeviceManager::XdeleteInstance()
         std::lock_guard<std::mutex> guard(singletonLock);
         std::swap(manager, C_Singleton);
     }
+    if (manager != nullptr)
+        manager->XfollowProxySources(false);
     delete manager;
+}
+
+namespace
+{
+template <class M>
+void xfollow(M* source, XProxyListener* listener, bool follow)
+{
+    if (source == nullptr)
+        return;
+    if (follow)
+    {
+        source->XaddProxyAddedListener(listener);
+        source->XaddProxyRemovedListener(listener);
+    }
+    else
+    {
+        source->XremoveProxyAddedListener(listener);
+        source->XremoveProxyRemovedListener(listener);
+    }
+}
+} // namespace
+
+void XPhysicalDeviceManager::XfollowProxySources(bool follow)
+{
+    if (follow == followingSources)
+        return;
+    followingSources = follow;
+    xfollow(XBrivantaDeviceProxyManager::XgetInstance(), this, follow);
+    xfollow(XKaltorDeviceProxyManager::XgetInstance(), this, follow);
+    xfollow(XDalmiranteDeviceProxyManager::XgetInstance(), this, follow);
 }
 
 XPhysicalDeviceManager::XPhysicalDeviceManager() { addActionListener(this); }

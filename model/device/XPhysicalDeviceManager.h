@@ -32,8 +32,16 @@ class XPhysicalDeviceManager : public XProxyListener, public juce::ActionListene
 public:
     /** The one registry, made on first use. */
     static XPhysicalDeviceManager* XgetInstance();
-    /** Deletes the registry and every device it holds (application quit, tests). Message thread. */
+    /** Deletes the registry and every device it holds (application quit, tests); it stops
+        following the proxy sources first. Message thread. */
     static void XdeleteInstance();
+
+    /** Follows (or stops following) every source of device proxies: the Brivanta, Kaltor and
+        Dalmirante device-proxy managers report each proxy they add and, before deleting it, each
+        they remove. The design side calls it once its network services run; a panel that runs one
+        loaded design has no registry. Dante and IP-to-serial proxies are handed in by whoever
+        creates them. Message thread. */
+    void XfollowProxySources(bool follow);
 
     /** Deletes every physical device and clears the maps. */
     ~XPhysicalDeviceManager() override;
@@ -92,6 +100,8 @@ private:
     void xnotify(juce::Array<XPhysicalDeviceListListener*>& list, int handler, XPhysicalDevice* device);
     void xwriteIfWanted();
 
+    /** Whether the proxy sources report to this registry. Message thread. */
+    bool followingSources = false;
     juce::CriticalSection deviceMapLock;
     juce::CriticalSection macMapLock;
     juce::Array<XPhysicalDeviceListListener*> deviceListListeners;

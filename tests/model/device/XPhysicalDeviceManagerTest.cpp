@@ -278,3 +278,25 @@ TEST_F(PhysicalDeviceManager, TheDeviceListFileFollowsEveryChangeWithoutPassword
     EXPECT_FALSE(dsp->XloginToDevice("typed again", false));
     xcheck(2);
 }
+
+TEST_F(PhysicalDeviceManager, FollowingTheProxySourcesMakesAndDeletesTheDevicesOfTheirProxies)
+{
+    auto* source = XKaltorDeviceProxyManager::XgetInstance();
+    registry()->XfollowProxySources(true);
+    auto record = familyRecord<XKaltorDeviceID>(0x0700000000AA, "TK-DSP", "Followed");
+    source->XDeviceInfoReceived(0x0700000000AA, record.get(), false, false);
+    auto* device = registry()->XgetDevice(0x0700000000AA);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->name, "Followed");
+    // A model change of an offline device replaces its proxy: the old device goes, a new one comes.
+    models.add("TK-DSP2", 300007);
+    auto changed = familyRecord<XKaltorDeviceID>(0x0700000000AA, "TK-DSP2", "Followed");
+    source->XDeviceInfoReceived(0x0700000000AA, changed.get(), false, false);
+    auto* replaced = registry()->XgetDevice(0x0700000000AA);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->proxy, source->XgetDeviceProxy(0x0700000000AA));
+    XPhysicalDeviceManager::XdeleteInstance(); // stops following before it goes
+    auto later = familyRecord<XKaltorDeviceID>(0x0700000000AB, "TK-DSP", "Later");
+    source->XDeviceInfoReceived(0x0700000000AB, later.get(), false, false);
+    EXPECT_EQ(registry()->XgetDeviceCount(), 0);
+}
