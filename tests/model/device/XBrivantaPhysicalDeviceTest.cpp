@@ -4,9 +4,11 @@
 // definitions, and the USB status events.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "ids/XBrivantaDeviceID.h"
+#include "ids/XDanteDeviceID.h"
 #include "ids/XDalmiranteDeviceID.h"
 #include "ids/XKaltorDeviceID.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
@@ -282,4 +284,46 @@ TEST_F(FamilyDevice, USBEventsReachEveryStatusListenerLastAddedFirstWithOneChang
         changes.count = 0;
     }
     device.removeChangeListener(&changes);
+}
+
+TEST_F(FamilyDevice, NetworkRecordsCarryTheModulesDanteSettingsOrTheProxysMainOnes)
+{
+    auto* record = new XBrivantaDeviceID();
+    const unsigned char main[4] = { 10, 1, 1, 9 };
+    std::memcpy(record->ip, main, 4);
+    record->dante[0].ip[0] = 172;
+    record->dante[1].dhcp = 0;
+    Recording<XBrivantaDSPDeviceProxy> proxy(record);
+    XBrivantaDSPPhysicalDevice device(&proxy);
+
+    // Without a module the family proxy answers for any interface number.
+    EXPECT_EQ((*device.XgetDanteDeviceIp(1))[0], 172);
+    EXPECT_FALSE(device.XgetDanteDeviceDHCP(0)) << "the second Dante interface's flag";
+
+    // The Dante settings: the given ones, the proxy's main address, no DNS.
+    const unsigned char a1[4] = { 192, 168, 5, 1 }, a2[4] = { 192, 168, 6, 1 }, m[4] = { 255, 255, 255, 0 };
+    EXPECT_TRUE(device.XsetDeviceDanteEthernet(a1, m, a1, false, a2, m, a2, true));
+    auto ran = proxy.next();
+    auto* sent = ran.values.isEmpty() ? nullptr : dynamic_cast<XDormekNetworkConfig*>(ran.values[0].getObject());
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->ipAddress[3], 9);
+    EXPECT_EQ(sent->dnsServer[0], 0);
+    EXPECT_EQ(sent->danteIPAddress[1][2], 6);
+    EXPECT_EQ(sent->danteDHCP[1], 1);
+
+    // With a module of two interfaces the main settings carry both of its current addresses.
+    auto* danteRecord = new XDanteDeviceID();
+    danteRecord->numberOfInterfaces = 2;
+    danteRecord->dante[0].ip[0] = 11;
+    danteRecord->dante[1].ip[0] = 12;
+    XDanteDeviceProxy module(danteRecord);
+    device.XsetDanteAuxDeviceProxy(&module);
+    EXPECT_TRUE(device.XsetDeviceEthernet(main, m, main, false, nullptr));
+    ran = proxy.next();
+    sent = ran.values.isEmpty() ? nullptr : dynamic_cast<XDormekNetworkConfig*>(ran.values[0].getObject());
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->danteIPAddress[0][0], 11);
+    EXPECT_EQ(sent->danteIPAddress[1][0], 12);
+    EXPECT_EQ((*device.XgetDanteDeviceIp(1))[0], 12) << "the module answers now";
+    device.XsetDanteAuxDeviceProxy(nullptr);
 }
