@@ -358,13 +358,21 @@ void XPhysicalDeviceManager::XproxyRemovedHandler(XBaseProxy* baseProxy)
     {
         xforgetDanteModule(proxy);
         const auto key = (juce::int64) proxy->XgetDeviceKey();
-        const juce::ScopedLock sl(deviceMapLock);
-        const auto found = deviceMap.find(key);
-        if (found != deviceMap.end() && found->second->proxy == proxy)
+        XPhysicalDevice* device = nullptr;
         {
-            XPhysicalDevice* device = found->second;
-            deviceMap.erase(found);
-            newDevices.removeAllInstancesOf(device);
+            const juce::ScopedLock sl(deviceMapLock);
+            const auto found = deviceMap.find(key);
+            if (found != deviceMap.end() && found->second->proxy == proxy)
+            {
+                device = found->second;
+                deviceMap.erase(found);
+                newDevices.removeAllInstancesOf(device);
+            }
+        }
+        // Out of the map, so no look-up finds it: the listeners are told and the device deleted
+        // without the lock (its destructor tells its own status listeners).
+        if (device != nullptr)
+        {
             xnotify(deviceRemovedListeners, 1, device);
             delete device;
         }
@@ -394,10 +402,14 @@ void XPhysicalDeviceManager::actionListenerCallback(const juce::String& text)
         xwriteIfWanted();
     else if (text == table[41])
     {
-        const juce::ScopedLock sl(deviceMapLock);
-        const juce::Array<XPhysicalDevice*> added(newDevices);
-        newDevices.clearQuick();
-        newDevices.minimiseStorageOverheads();
+        // Taken under the lock, told without it. Devices are deleted only by the proxy handlers,
+        // which run under the message-manager lock, so none goes while this message-thread call runs.
+        juce::Array<XPhysicalDevice*> added;
+        {
+            const juce::ScopedLock sl(deviceMapLock);
+            added.swapWith(newDevices);
+            newDevices.minimiseStorageOverheads();
+        }
         for (auto* device : added)
             xnotify(deviceListListeners, 0, device);
     }
