@@ -180,6 +180,7 @@ TEST_F(FamilyDevice, NetworkOperationsQueueTheirCommandWithTheValuesInOrder)
     EXPECT_EQ(sent->dnsServer[0], 192);
     EXPECT_EQ(sent->ipAddress[3], 5);
     EXPECT_EQ(sent->danteIPAddress[0][0], 0) << "no module: Dante fields stay zero";
+    XProxyProcessorPool::XdeleteInstance(); // the pooled threads are done with the proxy before it goes
 }
 
 TEST_F(FamilyDevice, OperationsOfAnotherFamilyQueueNothingAndGiveTheirDefault)
@@ -326,4 +327,5 @@ TEST_F(FamilyDevice, NetworkRecordsCarryTheModulesDanteSettingsOrTheProxysMainOn
     EXPECT_EQ(sent->danteIPAddress[1][0], 12);
     EXPECT_EQ((*device.XgetDanteDeviceIp(1))[0], 12) << "the module answers now";
     device.XsetDanteAuxDeviceProxy(nullptr);
+    XProxyProcessorPool::XdeleteInstance(); // the pooled threads are done with the proxy before it goes
 }

@@ -73,7 +73,13 @@ struct Rig
         device.XobjectInitialize();
         device.addChangeListener(&changes);
     }
-    ~Rig() { device.removeChangeListener(&changes); }
+    /** The tests' recorders live shorter than the rig: they leave before the device goes. */
+    ~Rig()
+    {
+        device.removeChangeListener(&changes);
+        for (auto* listener : juce::Array<XPhysicalDeviceStatusListener*>(device.XgetStatusListeners()))
+            device.XremoveStatusListener(listener);
+    }
     /** The change messages sent since the last call. */
     int xchanges()
     {
@@ -139,12 +145,12 @@ TEST(PhysicalDevice, ProxyEventsNotifyOnlyWhenTheCopiedStateChanged)
 
 TEST(PhysicalDevice, ReadyStatusStartsFromTheProxySoAnUnchangedFirstEventIsSilent)
 {
+    juce::StringArray calls;
+    Recorder a(calls, "a");
     XDeviceProxy proxy(new XDeviceID());
     proxy.XsetDeviceDataStatus(1);
     proxy.XsetProxyOnlineStatus(true);
     XPhysicalDevice device(&proxy);
-    juce::StringArray calls;
-    Recorder a(calls, "a");
     device.XaddStatusListener(&a);
     EXPECT_EQ(device.readyStatus, 1);
     EXPECT_TRUE(device.onlineStatus);
