@@ -110,28 +110,30 @@ void XCTLCompilableComponent::XreleaseIOBuffer(int ioType, unsigned short)
         XLogger::Xlog(XLOG_ERROR, "XCTLCompilableComponent::XreleaseIOBuffer: Invalid point type!");
 }
 
-unsigned short XCTLCompilableComponent::XgetEmptyInputIOBuffer(int ioType, unsigned short&,
-                                                               unsigned short& highestLogic)
+unsigned short XCTLCompilableComponent::xfixedIOBuffer(int ioType, unsigned short& highestLogic, bool input,
+                                                       const char* refusal)
 {
     auto* sequence = C_logicIOBufferSequencePtr;
     if (!XisControlLogicPointType(ioType) || sequence == nullptr)
     {
-        XLogger::Xlog(XLOG_ERROR, "XCTLCompilableComponent::XgetEmptyInputIOBuffer: Invalid point type!");
+        XLogger::Xlog(XLOG_ERROR, refusal);
         return 0;
     }
-    return xraise(highestLogic, sequence->emptyInputID);
+    return xraise(highestLogic, input ? sequence->emptyInputID : sequence->emptyOutputID);
+}
+
+unsigned short XCTLCompilableComponent::XgetEmptyInputIOBuffer(int ioType, unsigned short&,
+                                                               unsigned short& highestLogic)
+{
+    return xfixedIOBuffer(ioType, highestLogic, true,
+                          "XCTLCompilableComponent::XgetEmptyInputIOBuffer: Invalid point type!");
 }
 
 unsigned short XCTLCompilableComponent::XgetEmptyOutputIOBuffer(int ioType, unsigned short&,
                                                                 unsigned short& highestLogic)
 {
-    auto* sequence = C_logicIOBufferSequencePtr;
-    if (!XisControlLogicPointType(ioType) || sequence == nullptr)
-    {
-        XLogger::Xlog(XLOG_ERROR, "XCTLCompilableComponent::XgetEmptyOutputIOBuffer: Invalid point type!");
-        return 0;
-    }
-    return xraise(highestLogic, sequence->emptyOutputID);
+    return xfixedIOBuffer(ioType, highestLogic, false,
+                          "XCTLCompilableComponent::XgetEmptyOutputIOBuffer: Invalid point type!");
 }
 
 //==================================================================================================
@@ -215,21 +217,35 @@ bool XCTLCompilableUserDefinedComponent::XloadPropertyAttributes(XPropertyDataLi
 
 bool XCTLCompilableUserDefinedComponent::XupdatePropertyAttributes(DormekPropertyID id, juce::var& value)
 {
-    if (XNamedComponent::XupdatePropertyAttributes(id, value))
-        return true;
-    if (id == C_inputGroupRow)
-        numInGroup = (int) value;
-    else if (id == C_outputGroupRow)
-        numOutGroup = (int) value;
-    else if (int* count = xuserCountOfRow(id))
-    {
-        if ((int) value == *count + 1)
-            return false;
-        *count = (int) value - 1;
-    }
-    else
+    int* count = xuserCountOfRow(id);
+    if (count == nullptr)
+        return XCTLCompilableComponent::XupdatePropertyAttributes(id, value);
+    // The row shows the count plus one: showing what it shows already changes nothing.
+    if ((int) value == *count + 1)
         return false;
+    *count = (int) value - 1;
     XreConstructIOPointsFromDefinition();
     XpropagateParentModifiedState(true);
     return true;
+}
+
+void XCTLCompilableComponent::xseedStates(XCTLLogicStateList& list, unsigned char parameter)
+{
+    const int channels = std::min(numInputPoints, C_maxBufferPins);
+    for (int i = 0; i < channels; ++i)
+    {
+        xaddTarget(list.targets, C_stateModType, (unsigned char) i, parameter);
+        list.states.add((bool) xcurrentValue(C_stateModType, (unsigned char) i, 0, parameter));
+    }
+}
+
+void XCTLCompilableComponent::xtakeIntegerSetting(unsigned char channel, unsigned char parameter,
+                                                  unsigned char wanted, int& setting, const juce::String& text,
+                                                  const char* where)
+{
+    const juce::ScopedLock hold(processLock);
+    if (parameter != wanted || !xacceptChannel(channel, std::min(numInputPoints, C_maxBufferPins), true, where))
+        return;
+    setting = XXMLUtility::XatoiText(text);
+    updatePending = true;
 }

@@ -7,6 +7,7 @@
 // the block base.
 
 #include "model/ctl/XCTLModuleComponent.h"
+#include "model/ctl/XCTLValueKinds.h"
 
 class XDSPModuleDefinition;
 
@@ -72,8 +73,21 @@ protected:
     /** Writes value to the slot of output index and sets its valid and changed flags; nothing for an
         output without a buffer. */
     void xwriteOutput(int index, const juce::var& value, juce::var** ioValues, bool* ioValid, bool* ioChanged) const;
+    /** Per input channel: the control string of (9, channel, 0, parameter) and the current value
+        under it as the remembered state. */
+    void xseedStates(XCTLLogicStateList& list, unsigned char parameter);
+    /** Under processLock: a value for parameter wanted of channel 255 or a channel of the block
+        becomes the text's integer in setting and asks for a pass; anything else is ignored. */
+    void xtakeIntegerSetting(unsigned char channel, unsigned char parameter, unsigned char wanted, int& setting,
+                             const juce::String& text, const char* where);
+
+    /** Modtype of the logic states the blocks report. */
+    static constexpr unsigned char C_stateModType = 9;
 
 private:
+    /** The fixed number (empty input or output) of the sequence for a control-logic pin type. */
+    static unsigned short xfixedIOBuffer(int ioType, unsigned short& highestLogic, bool input, const char* refusal);
+
     JUCE_DECLARE_NON_COPYABLE(XCTLCompilableComponent)
 };
 

@@ -3,7 +3,6 @@
 
 namespace
 {
-constexpr unsigned char C_stateModType = 9;
 constexpr unsigned char C_inStateParam = 0;
 constexpr unsigned char C_outStateParam = 1;
 } // namespace
@@ -14,13 +13,7 @@ constexpr unsigned char C_outStateParam = 1;
 void XCTLCombiningGateComponent::XinitializeProcessControl()
 {
     XcleanupProcessControl();
-    const int inputs = std::min(numInputPoints, C_maxBufferPins);
-    for (int i = 0; i < inputs; ++i)
-    {
-        const bool seed = (bool) xcurrentValue(C_stateModType, (unsigned char) i, 0, C_inStateParam);
-        xaddTarget(inStates.targets, C_stateModType, (unsigned char) i, C_inStateParam);
-        inStates.states.add(seed);
-    }
+    xseedStates(inStates, C_inStateParam);
     outStateTarget = xcontrolString(C_stateModType, C_moduleChannel, 0, C_outStateParam);
     XrequestProcess();
 }
@@ -74,14 +67,9 @@ void XCTLCombiningGateComponent::XprocessControlModule(juce::var** ioValues, boo
 void XCTLNOT____CComponent::XinitializeProcessControl()
 {
     XcleanupProcessControl();
-    const int channels = std::min(numInputPoints, C_maxBufferPins);
-    for (int i = 0; i < channels; ++i)
-    {
-        const bool seed = (bool) xcurrentValue(C_stateModType, (unsigned char) i, 0, C_inStateParam);
-        xaddTarget(inStates.targets, C_stateModType, (unsigned char) i, C_inStateParam);
-        inStates.states.add(seed);
+    xseedStates(inStates, C_inStateParam);
+    for (int i = 0; i < inStates.states.size(); ++i)
         xaddTarget(outStateTargets, C_stateModType, (unsigned char) i, C_outStateParam);
-    }
     XrequestProcess();
 }
 

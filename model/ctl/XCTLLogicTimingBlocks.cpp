@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr unsigned char C_stateModType = 9;
 constexpr unsigned char C_settingModType = 0;
 constexpr unsigned char C_persistentModType = 5;
 
@@ -36,17 +35,11 @@ bool xisOne(const juce::String& text)
 void XCTLLDELAY_CComponent::XinitializeProcessControl()
 {
     XcleanupProcessControl();
-    const int channels = std::min(numInputPoints, C_maxBufferPins);
-    for (int i = 0; i < channels; ++i)
-    {
-        const auto channel = (unsigned char) i;
-        xaddTarget(inStates.targets, C_stateModType, channel, 0);
-        inStates.states.add((bool) xcurrentValue(C_stateModType, channel, 0, 0));
-        xaddTarget(outStates.targets, C_stateModType, channel, 1);
-        outStates.states.add((bool) xcurrentValue(C_stateModType, channel, 0, 1));
-    }
-    onDueTimes.assign((size_t) channels, {});
-    offDueTimes.assign((size_t) channels, {});
+    xseedStates(inStates, 0);
+    xseedStates(outStates, 1);
+    const auto channels = (size_t) inStates.states.size();
+    onDueTimes.assign(channels, {});
+    offDueTimes.assign(channels, {});
     onTime = (int) xcurrentValue(C_settingModType, C_moduleChannel, 0, 2);
     offTime = (int) xcurrentValue(C_settingModType, C_moduleChannel, 0, 3);
     XrequestProcess();
@@ -222,12 +215,7 @@ void XCTLLTIMER_CComponent::XupdateModuleParamFromNetwork(unsigned char channel,
 void XCTLLTRIG__CComponent::XinitializeProcessControl()
 {
     XcleanupProcessControl();
-    const int inputs = std::min(numInputPoints, C_maxBufferPins);
-    for (int i = 0; i < inputs; ++i)
-    {
-        xaddTarget(inStates.targets, C_stateModType, (unsigned char) i, 0);
-        inStates.states.add((bool) xcurrentValue(C_stateModType, (unsigned char) i, 0, 0));
-    }
+    xseedStates(inStates, 0);
     outStateTarget = xcontrolString(C_stateModType, C_moduleChannel, 0, 1);
     lastOutState = (bool) xcurrentValue(C_stateModType, C_moduleChannel, 0, 1);
     pulseWidth = (int) xcurrentValue(C_settingModType, C_moduleChannel, 0, 2);
@@ -307,12 +295,7 @@ void XCTLLTRIG__CComponent::XprocessControlModule(juce::var** ioValues, bool* io
 void XCTLLTRIG__CComponent::XupdateModuleParamFromNetwork(unsigned char channel, unsigned char, unsigned char parameter,
                                                           juce::String& value)
 {
-    const juce::ScopedLock hold(processLock);
-    if (parameter != 2
-        || !xacceptChannel(channel, inStates.states.size(), true, "XCTLLTRIG__CComponent::XupdateModuleParamFromNetwork"))
-        return;
-    pulseWidth = XXMLUtility::XatoiText(value);
-    updatePending = true;
+    xtakeIntegerSetting(channel, parameter, 2, pulseWidth, value, "XCTLLTRIG__CComponent::XupdateModuleParamFromNetwork");
 }
 
 //==================================================================================================
@@ -321,17 +304,10 @@ void XCTLLTRIG__CComponent::XupdateModuleParamFromNetwork(unsigned char channel,
 void XCTLLFLICK_CComponent::XinitializeProcessControl()
 {
     XcleanupProcessControl();
-    const int channels = std::min(numInputPoints, C_maxBufferPins);
-    for (int i = 0; i < channels; ++i)
-    {
-        const auto channel = (unsigned char) i;
-        xaddTarget(inStates.targets, C_stateModType, channel, 0);
-        inStates.states.add((bool) xcurrentValue(C_stateModType, channel, 0, 0));
-        xaddTarget(outStates.targets, C_stateModType, channel, 1);
-        outStates.states.add((bool) xcurrentValue(C_stateModType, channel, 0, 1));
-        filterDeadlines.add(0);
-        pendingStates.add(false);
-    }
+    xseedStates(inStates, 0);
+    xseedStates(outStates, 1);
+    filterDeadlines.insertMultiple(0, 0, inStates.states.size());
+    pendingStates.insertMultiple(0, false, inStates.states.size());
     filterTime = (int) xcurrentValue(C_settingModType, C_moduleChannel, 0, 2);
     XrequestProcess();
 }
@@ -391,12 +367,7 @@ void XCTLLFLICK_CComponent::XprocessControlModule(juce::var** ioValues, bool* io
 void XCTLLFLICK_CComponent::XupdateModuleParamFromNetwork(unsigned char channel, unsigned char, unsigned char parameter,
                                                           juce::String& value)
 {
-    const juce::ScopedLock hold(processLock);
-    if (parameter != 2
-        || !xacceptChannel(channel, inStates.states.size(), true, "XCTLLFLICK_CComponent::XupdateModuleParamFromNetwork"))
-        return;
-    filterTime = XXMLUtility::XatoiText(value);
-    updatePending = true;
+    xtakeIntegerSetting(channel, parameter, 2, filterTime, value, "XCTLLFLICK_CComponent::XupdateModuleParamFromNetwork");
 }
 
 //==================================================================================================

@@ -6,8 +6,8 @@
 
 namespace
 {
-constexpr int C_in = 100;
-constexpr int C_out = 200;
+constexpr int C_in = XCTLBlockTest::C_firstInput;
+constexpr int C_out = XCTLBlockTest::C_firstOutput;
 
 void xsend(XCTLModuleComponent& block, unsigned char channel, unsigned char parameter, const char* text)
 {
@@ -27,25 +27,12 @@ juce::var xbytes(std::initializer_list<int> bytes)
 class XCTLFeedbackBlocksTest : public XCTLBlockTest
 {
 protected:
-    /** A one-channel block of the row with input C_in and output C_out, initialised. */
-    template <typename Block = XCTLCompilableComponent>
-    std::unique_ptr<Block> xchannel(DormekObjectID id, std::function<void(Block&)> before = {})
-    {
-        auto block = xblock<Block>(id, 1);
-        xnumber(*block, C_in, C_out);
-        if (before)
-            before(*block);
-        table.add(*block);
-        block->XinitializeProcessControl();
-        return block;
-    }
-
     XCTLTableDriver table;
 };
 
 TEST_F(XCTLFeedbackBlocksTest, TheInitialValueFillsAnEmptyOutputAndInputsLeaveOnePassLater)
 {
-    auto feedback = xchannel<XCTLLFB____CComponent>(800600, [](XCTLLFB____CComponent& block) {
+    auto feedback = xplaced<XCTLLFB____CComponent>(table, 800600, 1, [](XCTLLFB____CComponent& block) {
         juce::var one(1);
         ASSERT_TRUE(block.XsetCurrentValue(0, 0, 0, 2, one));
     });
@@ -88,10 +75,7 @@ TEST_F(XCTLFeedbackBlocksTest, NotANumberIsAlwaysNewAndNonBinaryBytesAreSkipped)
     for (const auto& c : cases)
     {
         XCTLTableDriver local;
-        auto block = xblock(c.id, 1);
-        xnumber(*block, C_in, C_out);
-        local.add(*block);
-        local.initialise();
+        auto block = xplaced(local, c.id, 1);
         local.pass(1);
         for (int k = 0; k < 2; ++k)
         {
@@ -106,7 +90,7 @@ TEST_F(XCTLFeedbackBlocksTest, NotANumberIsAlwaysNewAndNonBinaryBytesAreSkipped)
 
 TEST_F(XCTLFeedbackBlocksTest, AStoreBlockPassesNewInputsAndReportsThemTwice)
 {
-    auto store = xchannel<XCTLLSTORE_CComponent>(800603, [](XCTLLSTORE_CComponent& block) {
+    auto store = xplaced<XCTLLSTORE_CComponent>(table, 800603, 1, [](XCTLLSTORE_CComponent& block) {
         juce::var one(1);
         ASSERT_TRUE(block.XsetCurrentValue(5, 0, 0, 2, one)); // a stored state
     });
@@ -133,8 +117,8 @@ TEST_F(XCTLFeedbackBlocksTest, AStoreBlockPassesNewInputsAndReportsThemTwice)
 TEST_F(XCTLFeedbackBlocksTest, ValuesForChannelsOutsideTheBlockOrOtherParametersAreIgnored)
 {
     XTestLogCapture log;
-    auto feedback = xchannel<XCTLNFB____CComponent>(800601);
-    auto store = xchannel<XCTLBSTORE_CComponent>(800605);
+    auto feedback = xplaced<XCTLNFB____CComponent>(table, 800601, 1);
+    auto store = xplaced<XCTLBSTORE_CComponent>(table, 800605, 1);
     table.pass(1);
     for (auto* block : std::initializer_list<XCTLModuleComponent*> { feedback.get(), store.get() })
     {

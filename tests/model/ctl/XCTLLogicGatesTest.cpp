@@ -4,23 +4,13 @@
 
 namespace
 {
-constexpr int C_in = 100;
-constexpr int C_out = 200;
+constexpr int C_in = XCTLBlockTest::C_firstInput;
+constexpr int C_out = XCTLBlockTest::C_firstOutput;
 } // namespace
 
 class XCTLLogicGatesTest : public XCTLBlockTest
 {
 protected:
-    /** A gate of the row with inputs numbered from C_in and its output C_out, initialised. */
-    std::unique_ptr<XCTLCompilableComponent> xgate(DormekObjectID id, int inputs)
-    {
-        auto gate = xblock(id, inputs);
-        xnumber(*gate, C_in, C_out);
-        table.add(*gate);
-        gate->XinitializeProcessControl();
-        return gate;
-    }
-
     XCTLTableDriver table;
 };
 
@@ -29,10 +19,7 @@ TEST_F(XCTLLogicGatesTest, CombiningGatesWriteOnlyWhenAllInputsHoldValuesAndOneC
     for (DormekObjectID id : { 800100, 800101, 800103 })
     {
         XCTLTableDriver local;
-        auto gate = xblock(id, 2);
-        xnumber(*gate, C_in, C_out);
-        local.add(*gate);
-        local.initialise();
+        auto gate = xplaced(local, id, 2);
         // All valid, none changed, first pass: nothing written; a state that differs is reported.
         local.hold(C_in, true);
         local.hold(C_in + 1, false);
@@ -50,7 +37,7 @@ TEST_F(XCTLLogicGatesTest, CombiningGatesWriteOnlyWhenAllInputsHoldValuesAndOneC
 
 TEST_F(XCTLLogicGatesTest, AnInputWithoutValueBlocksTheOutputButChangedStatesAreReported)
 {
-    auto gate = xgate(800100, 2);
+    auto gate = xplaced(table, 800100, 2);
     table.set(C_in, true);
     EXPECT_EQ(table.pass(1000), juce::StringArray({ "/CTL/AND____C/12/9/0/0/0=1" }));
     EXPECT_FALSE(table.isValid(C_out));
@@ -72,10 +59,7 @@ TEST_F(XCTLLogicGatesTest, FoldsOfThreeInputs)
     for (const auto& c : cases)
     {
         XCTLTableDriver local;
-        auto gate = xblock(c.id, 3);
-        xnumber(*gate, C_in, C_out);
-        local.add(*gate);
-        local.initialise();
+        auto gate = xplaced(local, c.id, 3);
         for (int i = 0; i < 3; ++i)
             local.set(C_in + i, c.inputs[i]);
         const auto reports = local.pass(1000);
@@ -88,7 +72,7 @@ TEST_F(XCTLLogicGatesTest, FoldsOfThreeInputs)
 
 TEST_F(XCTLLogicGatesTest, NotWritesOnEveryPassInWhichItsInputChanged)
 {
-    auto gate = xgate(800102, 2);
+    auto gate = xplaced(table, 800102, 2);
     table.hold(C_in + 1, true); // valid, never changed: channel 1 stays untouched
     table.set(C_in, false);
     EXPECT_EQ(table.pass(1000), juce::StringArray({ "/CTL/NOT____C/12/9/0/0/1=1" }));

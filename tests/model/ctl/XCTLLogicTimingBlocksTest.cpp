@@ -5,8 +5,8 @@
 
 namespace
 {
-constexpr int C_in = 100;
-constexpr int C_out = 200;
+constexpr int C_in = XCTLBlockTest::C_firstInput;
+constexpr int C_out = XCTLBlockTest::C_firstOutput;
 constexpr juce::int64 C_t0 = 50000000;
 
 /** The reports of the pass under one target ending, as their values. */
@@ -29,16 +29,6 @@ void xsend(XCTLModuleComponent& block, unsigned char channel, unsigned char para
 class XCTLLogicTimingBlocksTest : public XCTLBlockTest
 {
 protected:
-    template <typename Block>
-    std::unique_ptr<Block> xtimed(DormekObjectID id, int groups = 0)
-    {
-        auto block = xblock<Block>(id, groups);
-        xnumber(*block, C_in, C_out);
-        table.add(*block);
-        block->XinitializeProcessControl();
-        return block;
-    }
-
     XCTLTableDriver table;
 };
 
@@ -66,10 +56,7 @@ TEST_F(XCTLLogicTimingBlocksTest, DelayedEventsDecideByTheirDueTimes)
     for (const auto& c : cases)
     {
         XCTLTableDriver local;
-        auto delay = xblock<XCTLLDELAY_CComponent>(800104);
-        xnumber(*delay, C_in, C_out);
-        local.add(*delay);
-        local.initialise();
+        auto delay = xplaced<XCTLLDELAY_CComponent>(local, 800104);
         xsend(*delay, 255, 2, c.onTime);
         xsend(*delay, 255, 3, c.offTime);
         for (const auto& step : c.steps)
@@ -100,10 +87,7 @@ TEST_F(XCTLLogicTimingBlocksTest, TheTimerPulsesForOnePassWhileStarted)
     for (const auto& c : cases)
     {
         XCTLTableDriver local;
-        auto timer = xblock<XCTLLTIMER_CComponent>(800105);
-        xnumber(*timer, C_in, C_out);
-        local.add(*timer);
-        local.initialise();
+        auto timer = xplaced<XCTLLTIMER_CComponent>(local, 800105);
         xsend(*timer, 255, 1, c.started);
         xsend(*timer, 255, 2, c.triggerTime);
         juce::StringArray all;
@@ -120,7 +104,7 @@ TEST_F(XCTLLogicTimingBlocksTest, TheTimerPulsesForOnePassWhileStarted)
 
 TEST_F(XCTLLogicTimingBlocksTest, RisingEdgesWithinOneWidthQueuePulsesOneWidthApart)
 {
-    auto trigger = xtimed<XCTLLTRIG__CComponent>(800106, 1);
+    auto trigger = xplaced<XCTLLTRIG__CComponent>(table, 800106, 1);
     xsend(*trigger, 255, 2, "200");
     // Three rising edges within W = 200, the first at T.
     const std::pair<juce::int64, bool> edges[] = { { 0, true }, { 10, false }, { 20, true }, { 30, false }, { 40, true } };
@@ -160,10 +144,7 @@ TEST_F(XCTLLogicTimingBlocksTest, TheFlickerFilterPassesAStateThatStayedForTheFi
     for (const auto& c : cases)
     {
         XCTLTableDriver local;
-        auto filter = xblock<XCTLLFLICK_CComponent>(800107);
-        xnumber(*filter, C_in, C_out);
-        local.add(*filter);
-        local.initialise();
+        auto filter = xplaced<XCTLLFLICK_CComponent>(local, 800107);
         xsend(*filter, 255, 2, c.filterTime);
         juce::StringArray out;
         for (const auto& [at, input] : c.steps)
@@ -179,7 +160,7 @@ TEST_F(XCTLLogicTimingBlocksTest, TheFlickerFilterPassesAStateThatStayedForTheFi
 
 TEST_F(XCTLLogicTimingBlocksTest, FlipFlopEdgesInOnePassApplyInOrder)
 {
-    auto flipFlop = xtimed<XCTLLFLIPF_CComponent>(800108);
+    auto flipFlop = xplaced<XCTLLFLIPF_CComponent>(table, 800108);
     table.set(C_in, true);     // Set
     table.set(C_in + 1, true); // Reset
     const auto reports = table.pass(C_t0);
@@ -197,7 +178,7 @@ TEST_F(XCTLLogicTimingBlocksTest, FlipFlopEdgesInOnePassApplyInOrder)
 TEST_F(XCTLLogicTimingBlocksTest, APerChannelValueForAChannelOutsideTheBlockIsIgnoredAndLoggedOnce)
 {
     XTestLogCapture log;
-    auto delay = xtimed<XCTLLDELAY_CComponent>(800104, 2);
+    auto delay = xplaced<XCTLLDELAY_CComponent>(table, 800104, 2);
     table.pass(C_t0);
     for (unsigned char channel : { 255, 2, 200 })
         xsend(*delay, channel, 1, "1");

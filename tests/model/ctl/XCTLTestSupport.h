@@ -3,6 +3,7 @@
 // numbered for a test, and written to and read back from a document through the system's reader.
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include "model/ctl/XCTLCompilableComponent.h"
 #include "model/object/XDefinitionLibraryManager.h"
@@ -13,6 +14,11 @@
 /** Loads the embedded libraries once for the suite. */
 class XCTLBlockTest : public ::testing::Test
 {
+public:
+    /** Where xplaced numbers the inputs and the outputs of a block. */
+    static constexpr int C_firstInput = 100;
+    static constexpr int C_firstOutput = 200;
+
 protected:
     static void SetUpTestSuite()
     {
@@ -44,6 +50,23 @@ protected:
             block.inputBuffers[i] = firstInput + i;
         for (int j = 0; j < block.numOutputPoints && j < XCTLCompilableComponent::C_maxBufferPins; ++j)
             block.outputBuffers[j] = firstOutput + j;
+    }
+
+    /** The block of the row with inputs numbered from 100 and outputs from 200, added to the table
+        and initialised; before (when given) runs first, as on the current values. */
+    template <typename Block = XCTLCompilableComponent>
+    static std::unique_ptr<Block> xplaced(XCTLTableDriver& table, DormekObjectID id, int groups = 0,
+                                          const std::function<void(Block&)>& before = {})
+    {
+        auto block = xblock<Block>(id, groups);
+        if (block == nullptr)
+            return nullptr;
+        xnumber(*block, C_firstInput, C_firstOutput);
+        if (before)
+            before(*block);
+        table.add(*block);
+        block->XinitializeProcessControl();
+        return block;
     }
 
     /** The block's element as written with its content, or empty when the write failed. */
