@@ -13,6 +13,7 @@
 #include "proxy/XProxyObjectCreators.h"
 #include "model/component/XComponentObjectCreators.h"
 #include "model/dsp/XDSPObjectCreators.h"
+#include "model/ctl/XCTLObjectCreators.h"
 #include "model/control/XControlObjectCreators.h"
 #include "model/container/XContainerObjectCreators.h"
 #include "model/device/XDeviceObjectCreators.h"
@@ -73,6 +74,7 @@ void KaltorControlApplication::XregisterLayers()
     XProxyObjectCreators::Xregister();
     XComponentObjectCreators::Xregister();
     XDSPObjectCreators::Xregister();
+    XCTLObjectCreators::Xregister();
     XControlObjectCreators::Xregister();
     XContainerObjectCreators::Xregister();
     XDeviceObjectCreators::Xregister();

@@ -1,4 +1,5 @@
 #include "model/container/XControlSchematicContainer.h"
+#include "model/ctl/XCTLModuleComponent.h"
 #include "core/XXMLUtility.h"
 
 const juce::String XControlSchematicContainer::C_allowedXMLNode[1] = { "COMPONENT" };
@@ -32,7 +33,8 @@ bool XControlSchematicContainer::XallowComponentPaste(unsigned int kindMask)
 
 void XControlSchematicContainer::XaddChild(XBaseObject* child)
 {
-    // Control-logic blocks take the Kaltor DSP type here once their class exists.
+    if (auto* block = dynamic_cast<XCTLModuleComponent*>(child))
+        block->dspDeviceType = 1;
     XDocumentContainer::XaddChild(child);
 }
 

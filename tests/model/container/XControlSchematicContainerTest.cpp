@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/container/XControlSchematicContainer.h"
+#include "model/ctl/XCTLModuleComponent.h"
 #include "tests/model/container/XContainerTestSupport.h"
 
 namespace
@@ -64,4 +65,14 @@ TEST(XControlSchematicContainer, CollectsEachDriverOnceAndAnswersForItsComponent
     EXPECT_EQ(design->treeKind, 3);
     EXPECT_TRUE(design->autoGrow);
     EXPECT_FALSE(design->dxfSheet);
+}
+
+TEST(XControlSchematicContainer, ABlockAddedToTheDesignRunsOnAKaltorDevice)
+{
+    auto design = xmakeDesign();
+    auto* block = dynamic_cast<XCTLModuleComponent*>(XBaseObject::XcreateObject(800100, design.get(), nullptr));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->dspDeviceType, 0);
+    design->XaddChild(block);
+    EXPECT_EQ(block->dspDeviceType, 1);
 }

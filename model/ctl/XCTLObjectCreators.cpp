@@ -1,0 +1,80 @@
+#include "model/ctl/XCTLObjectCreators.h"
+#include "model/ctl/XCTLFeedbackBlocks.h"
+#include "model/ctl/XCTLLogicGates.h"
+#include "model/ctl/XCTLLogicTimingBlocks.h"
+
+namespace
+{
+/** The creator of a kind whose own class is still to come. */
+constexpr const XObjectCreator& C_plainBlock = XPlainCreator<XCTLCompilableComponent>::C_creator;
+} // namespace
+
+const XClassCreator XCTLObjectCreators::C_creators[] = {
+    { "XCTLAND____CComponent", &XPlainCreator<XCTLAND____CComponent>::C_creator },
+    { "XCTLOR_____CComponent", &XPlainCreator<XCTLOR_____CComponent>::C_creator },
+    { "XCTLNOT____CComponent", &XPlainCreator<XCTLNOT____CComponent>::C_creator },
+    { "XCTLXOR____CComponent", &XPlainCreator<XCTLXOR____CComponent>::C_creator },
+    { "XCTLLDELAY_CComponent", &XPlainCreator<XCTLLDELAY_CComponent>::C_creator },
+    { "XCTLLTIMER_CComponent", &XPlainCreator<XCTLLTIMER_CComponent>::C_creator },
+    { "XCTLLTRIG__CComponent", &XPlainCreator<XCTLLTRIG__CComponent>::C_creator },
+    { "XCTLLFLICK_CComponent", &XPlainCreator<XCTLLFLICK_CComponent>::C_creator },
+    { "XCTLLFLIPF_CComponent", &XPlainCreator<XCTLLFLIPF_CComponent>::C_creator },
+    { "XCTLLFB____CComponent", &XPlainCreator<XCTLLFB____CComponent>::C_creator },
+    { "XCTLNFB____CComponent", &XPlainCreator<XCTLNFB____CComponent>::C_creator },
+    { "XCTLBFB____CComponent", &XPlainCreator<XCTLBFB____CComponent>::C_creator },
+    { "XCTLLSTORE_CComponent", &XPlainCreator<XCTLLSTORE_CComponent>::C_creator },
+    { "XCTLNSTORE_CComponent", &XPlainCreator<XCTLNSTORE_CComponent>::C_creator },
+    { "XCTLBSTORE_CComponent", &XPlainCreator<XCTLBSTORE_CComponent>::C_creator },
+    // Kinds whose own class is still to come.
+    { "XCTLLogicIOModuleComponent", &C_plainBlock },
+    { "XCTLNumericIOModuleComponent", &C_plainBlock },
+    { "XCTLBinaryIOModuleComponent", &C_plainBlock },
+    { "XCTLBTCPIN_CComponent", &C_plainBlock },
+    { "XCTLBUDPIN_CComponent", &C_plainBlock },
+    { "XCTLBTCPOUTCComponent", &C_plainBlock },
+    { "XCTLBUDPOUTCComponent", &C_plainBlock },
+    { "XCTLBUDPIO_CComponent", &C_plainBlock },
+    { "XCTLNCONST_CComponent", &C_plainBlock },
+    { "XCTLNRCONV_CComponent", &C_plainBlock },
+    { "XCTLNIF____CComponent", &C_plainBlock },
+    { "XCTLNDELAY_CComponent", &C_plainBlock },
+    { "XCTLNADD___CComponent", &C_plainBlock },
+    { "XCTLNSUB___CComponent", &C_plainBlock },
+    { "XCTLNMULT__CComponent", &C_plainBlock },
+    { "XCTLNDIV___CComponent", &C_plainBlock },
+    { "XCTLNINC___CComponent", &C_plainBlock },
+    { "XCTLNBUFFERCComponent", &C_plainBlock },
+    { "XCTLNINSEL_CComponent", &C_plainBlock },
+    { "XCTLNOUTSELCComponent", &C_plainBlock },
+    { "XCTLNQUEUE_CComponent", &C_plainBlock },
+    { "XCTLBCONST_CComponent", &C_plainBlock },
+    { "XCTLBEXTRA_CComponent", &C_plainBlock },
+    { "XCTLBCOMB__CComponent", &C_plainBlock },
+    { "XCTLBIF____CComponent", &C_plainBlock },
+    { "XCTLBDELAY_CComponent", &C_plainBlock },
+    { "XCTLBBUFFERCComponent", &C_plainBlock },
+    { "XCTLBINSEL_CComponent", &C_plainBlock },
+    { "XCTLBOUTSELCComponent", &C_plainBlock },
+    { "XCTLBEXVAR_CComponent", &C_plainBlock },
+    { "XCTLBQUEUE_CComponent", &C_plainBlock },
+    { "XCTLLTON___CComponent", &C_plainBlock },
+    { "XCTLLTOB___CComponent", &C_plainBlock },
+    { "XCTLNTOL___CComponent", &C_plainBlock },
+    { "XCTLNTOB___CComponent", &C_plainBlock },
+    { "XCTLNTOBS__CComponent", &C_plainBlock },
+    { "XCTLBTOL___CComponent", &C_plainBlock },
+    { "XCTLBTON___CComponent", &C_plainBlock },
+    { "XCTLBSTON__CComponent", &C_plainBlock },
+    { "XCTLUIBTN__CComponent", &C_plainBlock },
+    { "XCTLUISLID_CComponent", &C_plainBlock },
+    { "XCTLUIMBTN_CComponent", &C_plainBlock },
+    { "XCTLUIRBTN_CComponent", &C_plainBlock },
+    { "XCTLULUA___CComponent", &XPlainCreator<XCTLCompilableUserDefinedComponent>::C_creator },
+};
+
+const int XCTLObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));
+
+void XCTLObjectCreators::Xregister()
+{
+    XObjectIDTable::XregisterCreators(C_creators, C_creatorCount);
+}
