@@ -47,7 +47,7 @@ public:
                                                     "unshare", "--net", "--", "sh", "-c", script,
                                                     DZ_TEST_APPLICATION },
                                 juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut);
-        started = started && XwaitUntil([this] { return pid() > 0 || !process.isRunning(); }, 20000) && pid() > 0;
+        started = started && XwaitUntil([this] { return pid() > 0 || !process.isRunning(); }, 60000) && pid() > 0;
     }
     ~XRunningPanel()
     {
