@@ -149,6 +149,13 @@ bool XshowTestWindow(juce::Component& window, int x, int y)
     if (!XwaitForWindowMessages([&] { return window.isShowing() && window.getPeer() != nullptr; }))
         return false;
     window.toFront(true);
+    // The window takes input once it has seen the pointer arrive: move it onto the window's first
+    // pixel and wait until the window says it is over it (a slow build may map the window later
+    // than the toolkit reports it showing, and input sent before that is lost).
+    const auto corner = window.getScreenPosition();
+    if (!Xxdotool({ "mousemove", juce::String(corner.x), juce::String(corner.y) })
+        || !XwaitForWindowMessages([&] { return window.isMouseOver(true); }))
+        return false;
     juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     return true;
 }
