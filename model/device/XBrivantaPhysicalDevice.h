@@ -1,9 +1,11 @@
 #pragma once
 // The physical devices of the maker's own Brivanta and Kaltor families: log-in and password, main
 // and Dante network settings, network tests, clock, DNS server and time zone, reset and clearing of
-// user data. Each operation checks that the wrapped proxy is of the family class it needs and hands
-// it a numbered command, run later on a pooled proxy thread; with a missing or foreign proxy it
-// does nothing and gives its default. One leaf class per device kind. Message thread only.
+// user data, firmware upgrade and recovery, and what a Kaltor DSP processor or a QVL unit holds and
+// takes. Each operation checks that the wrapped proxy is of the family class it needs and hands it a
+// numbered command, run later on a pooled proxy thread (the QVL unit's settings go out at once
+// through the Kaltor service instead); with a missing or foreign proxy it does nothing and gives its
+// default. One leaf class per device kind. Message thread only.
 
 #include <functional>
 
