@@ -27,15 +27,15 @@ constexpr unsigned short C_brivantaRecoveryBootID = 0x4040;
 
 const juce::String& textOf(int entry) { return XLiteral::XgetText(entry); }
 
-/** The proxy as a P when it is online; error names the offline state otherwise. */
+/** The proxy as a P when it is online; null otherwise, and for an offline P error names that. */
 template <class P>
-P* xonlineFamily(XDeviceProxy* proxy, juce::String& error, bool& offline)
+P* xonlineFamily(XDeviceProxy* proxy, juce::String& error)
 {
     auto* family = dynamic_cast<P*>(proxy);
-    offline = family != nullptr && !family->XisProxyOnline();
-    if (offline)
-        error = textOf(C_offlineEntry);
-    return offline ? nullptr : family;
+    if (family == nullptr || family->XisProxyOnline())
+        return family;
+    error = textOf(C_offlineEntry);
+    return nullptr;
 }
 } // namespace
 
@@ -79,8 +79,7 @@ bool XBrivantaPhysicalDevice::xrefuseUpgradeType(const char* kind, int value, ju
 bool XBrivantaPhysicalDevice::XperformDeviceFirmwareUpgrade(DormekFirmwareType type, DormekKaltorFWUpgradeType,
                                                             const juce::File& file, juce::String& error)
 {
-    bool offline = false;
-    auto* family = xonlineFamily<XBrivantaDeviceProxy>(proxy, error, offline);
+    auto* family = xonlineFamily<XBrivantaDeviceProxy>(proxy, error);
     if (family == nullptr)
         return false;
     firmware = new XDormekFirmware();
@@ -132,8 +131,7 @@ bool XBrivantaPhysicalDevice::XperformDeviceUSBFirmwareRecovery(DormekKaltorReco
 bool XKaltorPhysicalDevice::XperformDeviceFirmwareUpgrade(DormekFirmwareType type, DormekKaltorFWUpgradeType,
                                                           const juce::File& file, juce::String& error)
 {
-    bool offline = false;
-    if (xonlineFamily<XKaltorDeviceProxy>(proxy, error, offline) == nullptr)
+    if (xonlineFamily<XKaltorDeviceProxy>(proxy, error) == nullptr)
         return false;
     firmware = new XKaltorFirmware();
     juce::File path(file);
@@ -151,8 +149,7 @@ bool XKaltorPhysicalDevice::XperformDeviceFirmwareUpgrade(DormekFirmwareType typ
 bool XKaltorPhysicalDevice::XperformDeviceNetworkRecovery(DormekFirmwareType type, const juce::File& file,
                                                           juce::String& error)
 {
-    bool offline = false;
-    if (xonlineFamily<XKaltorDeviceProxy>(proxy, error, offline) == nullptr)
+    if (xonlineFamily<XKaltorDeviceProxy>(proxy, error) == nullptr)
         return false;
     const auto bootID = XgetDeviceBootID();
     if ((type != DORMEK_FIRMWARE_KALTOR && type != DORMEK_FIRMWARE_RUDOR) || bootID == 0
@@ -206,8 +203,7 @@ bool XKaltorPhysicalDevice::XperformDeviceUSBFirmwareRecovery(DormekKaltorRecove
 bool XPokanaPhysicalDevice::XperformDeviceFirmwareUpgrade(DormekFirmwareType type, DormekKaltorFWUpgradeType,
                                                           const juce::File& file, juce::String& error)
 {
-    bool offline = false;
-    if (xonlineFamily<XPokanaDeviceProxy>(proxy, error, offline) == nullptr)
+    if (xonlineFamily<XPokanaDeviceProxy>(proxy, error) == nullptr)
         return false;
     firmware = new XDormekFirmware();
     juce::File path(file);
@@ -227,8 +223,7 @@ bool XKaltorDSPPhysicalDevice::XperformDeviceFirmwareUpgrade(DormekFirmwareType 
     const auto record = xkaltorRecord();
     if (bootID == 0 || record == nullptr)
         return false;
-    bool offline = false;
-    if (xonlineFamily<XKaltorDSPDeviceProxy>(proxy, error, offline) == nullptr)
+    if (xonlineFamily<XKaltorDSPDeviceProxy>(proxy, error) == nullptr)
         return false;
 
     XKaltorFirmware::Ptr image(new XKaltorFirmware());
@@ -285,8 +280,7 @@ bool XKaltorPhysicalDevice::xupgradeQVL(DormekFirmwareType type, DormekKaltorFWU
     const auto bootID = XgetDeviceBootID();
     if (dynamic_cast<P*>(proxy) == nullptr || bootID == 0 || xkaltorRecord() == nullptr)
         return false;
-    bool offline = false;
-    if (xonlineFamily<P>(proxy, error, offline) == nullptr)
+    if (xonlineFamily<P>(proxy, error) == nullptr)
         return false;
     XKaltorFirmware::Ptr image(new XKaltorFirmware());
     firmware = image.get();
