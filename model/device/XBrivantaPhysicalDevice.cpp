@@ -13,6 +13,7 @@
 #include "model/object/XKaltorDeviceDefinition.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "proxy/XDalmiranteDSPDeviceProxy.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
 #include "proxy/XIP232DeviceProxy.h"
 #include "proxy/XKaltorDeviceProxy.h"
 
@@ -303,6 +304,16 @@ bool XKaltorPhysicalDevice::XreconnectWanDevice()
 void XKaltorPhysicalDevice::XreadDiagnosticZipFile(const juce::String& localPath)
 {
     xqueue<XKaltorDeviceProxy>(PROXY_CMD_READ_DIAGNOSTIC_ARCHIVE, localPath);
+}
+
+void XKaltorDSPPhysicalDevice::XsetDeviceSamplingRate(DormekDSPSamplingRate rate)
+{
+    xqueue<XKaltorDSPDeviceProxy>(PROXY_CMD_SET_SAMPLING_RATE, (int) rate);
+}
+
+void XKaltorDSPPhysicalDevice::XreadProjectBackupFile(const juce::String& localPath)
+{
+    xqueue<XKaltorDSPDeviceProxy>(PROXY_CMD_READ_PROJECT_BACKUP, localPath);
 }
 
 XIP232PhysicalDevice::XIP232PhysicalDevice(XDeviceProxy* deviceProxy) : XPhysicalDevice(deviceProxy)
