@@ -55,6 +55,12 @@ bool XDSPModuleComponent::XupdateXMLAttribute(juce::FileOutputStream* stream, bo
            && (isValid || xwrite(stream, C_invalidModuleTag + "TRUE" + C_endQuote));
 }
 
+bool XDSPModuleComponent::XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third)
+{
+    return xwrite(stream, "\n<COMPONENT") && XCompilableComponent::XupdateXML(stream, withContent, second, third)
+           && xwrite(stream, "\n</COMPONENT>");
+}
+
 void XDSPModuleComponent::XsetNumFrequencyBands(int bands)
 {
     numFrequencyBands = bands;

@@ -26,6 +26,9 @@ public:
     /** The compilable attributes, NUM_FRQ (0 when absent, also the aux count) and INVALID (the
         module is valid unless it is exactly "TRUE"); always true. */
     bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** One COMPONENT element: the attributes, the points and, with content, the current values,
+        the presets and the editing attributes. */
+    bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override;
     /** The compilable attributes, NUM_FRQ and, for an invalid module only, INVALID="TRUE". */
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
 

@@ -1,0 +1,273 @@
+// The DSP schematic: its figures as value lists in real files read back, the system-module groups,
+// the ID look-up that falls back on the system modules, safe saving, removal with undo and while
+// loading, and the preset operations across its modules.
+#include <gtest/gtest.h>
+
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
+#include "model/container/XSchematicContainer.h"
+#include "model/dsp/XDSPCompilableComponent.h"
+#include "tests/model/container/XContainerTestSupport.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
+
+namespace
+{
+std::unique_ptr<XSchematicContainer> xmakeSchematic(DormekObjectID id = 130005)
+{
+    return std::unique_ptr<XSchematicContainer>(
+        dynamic_cast<XSchematicContainer*>(XBaseObject::XcreateObject(id, nullptr, nullptr)));
+}
+
+/** The schematic element of a file with the four system modules (groups in the order given). */
+juce::String xschematicText(const juce::String& attributes, const juce::String& groups)
+{
+    return "<DORMEK><SCHEMATIC DEF_ID=\"130005\" " + attributes + ">"
+           + "<COMPONENT DEF_ID=\"65\" COMP_ID=\"7\" NAME=\"Mixer\"/>" + groups + "</SCHEMATIC></DORMEK>";
+}
+
+const char* const C_kaltorGroups = "<hw_comp><COMPONENT DEF_ID=\"65519\" COMP_ID=\"2\" NAME=\"Analog\"/></hw_comp>"
+                                   "<SYS_COMP><COMPONENT DEF_ID=\"65518\" COMP_ID=\"3\"/></SYS_COMP>"
+                                   "<Cpu_Comp><COMPONENT DEF_ID=\"65516\" COMP_ID=\"1\" NAME=\"Cpu\"/></Cpu_Comp>"
+                                   "<SYS_COMP_CORE2><COMPONENT DEF_ID=\"65516\" COMP_ID=\"4\"/></SYS_COMP_CORE2>";
+
+bool xload(XSchematicContainer& schematic, const juce::String& text)
+{
+    auto root = XparseForTest(text);
+    return root != nullptr && schematic.XloadXML(root->getChildByName("SCHEMATIC"));
+}
+
+juce::String xattribute(const juce::String& written, const juce::String& name)
+{
+    const int start = written.indexOf(" " + name + "=\"");
+    if (start < 0)
+        return "<none>";
+    const int value = start + name.length() + 3;
+    return written.substring(value, written.indexOf(value, "\""));
+}
+
+XDSPCompilableComponent* xaddModule(XSchematicContainer& schematic)
+{
+    auto* module = dynamic_cast<XDSPCompilableComponent*>(XBaseObject::XcreateObject(65, schematic.XgetContainerObject(), nullptr));
+    schematic.XaddChild(module);
+    return module;
+}
+} // namespace
+
+TEST(XSchematicContainer, WritesOneFigurePerCoreUpToThreeAndTheCountsItHolds)
+{
+    XTestAppFolder folder;
+    struct Case { unsigned int cores; double phantom; int audioBuffers; const char* mips; const char* memory7; const char* phatom; const char* audio; };
+    const Case cases[] = {
+        { 1, -1.0, 12, "36.6633", "0.637817", "<none>", "12" },
+        { 2, 0.0, 65537, "36.6633 2.05714", "0.637817 0", "0", "1" },
+        { 0, 12.5, 0, "", "", "12.5", "0" },
+        { 5, -1.0, 65535, "36.6633 2.05714 0", "0.637817 0 0", "<none>", "65535" },
+    };
+    for (const Case& c : cases)
+    {
+        auto schematic = xmakeSchematic();
+        ASSERT_NE(schematic, nullptr);
+        schematic->numDSPCores = c.cores;
+        schematic->mipsUse[0] = 36.66331;
+        schematic->mipsUse[1] = 2.057142;
+        schematic->memoryUse[0][6] = 0.6378171;
+        schematic->phantomLoad = c.phantom;
+        schematic->audioIOBufferCount = c.audioBuffers;
+        const juce::String written = XwriteToFile(*schematic, folder.file("s.xml"));
+        EXPECT_EQ(xattribute(written, "MIPS"), c.mips) << c.cores;
+        EXPECT_EQ(xattribute(written, "Memory7"), c.memory7) << c.cores;
+        EXPECT_EQ(xattribute(written, "Memory1"), c.cores == 0 ? "" : c.cores == 1 ? "0" : c.cores == 2 ? "0 0" : "0 0 0");
+        EXPECT_EQ(xattribute(written, "Phatom"), c.phatom) << c.cores;
+        EXPECT_EQ(xattribute(written, "AUDIO_IO_BUFFER"), c.audio) << c.cores;
+        EXPECT_EQ(xattribute(written, "MODEL"), "Generic");
+        EXPECT_EQ(xattribute(written, "FILE_HASH"), XUtility::C_signatureEmptyHash);
+        EXPECT_TRUE(written.startsWith("\n<SCHEMATIC DEF_ID=\"130005\"")) << written;
+        EXPECT_TRUE(written.endsWith("\n</SCHEMATIC>")) << written;
+    }
+}
+
+TEST(XSchematicContainer, ReadsValueListsTokenByTokenAndIgnoresWhatItDoesNotOwn)
+{
+    struct Case { const char* attributes; double mips[3]; double phantom; int audio; int logic; unsigned int cores; };
+    const Case cases[] = {
+        { "MIPS=\"1.5 2 3 4\"", { 1.5, 2, 3 }, -1.0, 0, 0, 1 },
+        { "MIPS=\"7\"", { 7, 9, 9 }, -1.0, 0, 0, 1 },
+        { "MIPS=\"1  3\" Phatom=\"0\"", { 1, 0, 3 }, 0.0, 0, 0, 1 },
+        { "MIPS=\"1&#9;2e1&#10;x\" Phatom=\"-2.5e1\"", { 1, 20, 0 }, -25.0, 0, 0, 1 },
+        { "IO_BUFFER=\"40\" NUM_DSP_CORE=\"2\"", { 9, 9, 9 }, -1.0, 0, 0, 2 },
+        { "AUDIO_IO_BUFFER=\" 12x\" LOGIC_IO_BUFFER=\"-3\" MODEL=\"Other\" FILE_HASH=\"abc\"", { 9, 9, 9 }, -1.0, 12, -3, 1 },
+        { "mips=\"5\" NUM_DSP_CORE=\"0\"", { 9, 9, 9 }, -1.0, 0, 0, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        auto schematic = xmakeSchematic();
+        for (double& figure : schematic->mipsUse)
+            figure = 9;
+        schematic->phantomLoad = 50;
+        ASSERT_TRUE(xload(*schematic, xschematicText(c.attributes, ""))) << c.attributes;
+        for (int core = 0; core < 3; ++core)
+            EXPECT_EQ(schematic->mipsUse[core], c.mips[core]) << c.attributes << " core " << core;
+        EXPECT_EQ(schematic->phantomLoad, c.phantom) << c.attributes;
+        EXPECT_EQ(schematic->audioIOBufferCount, c.audio) << c.attributes;
+        EXPECT_EQ(schematic->logicIOBufferCount, c.logic) << c.attributes;
+        EXPECT_EQ(schematic->numDSPCores, c.cores) << c.attributes;
+    }
+}
+
+TEST(XSchematicContainer, LoadsGroupsInAnyOrderAndCaseAndFallsBackOnSystemModulesByID)
+{
+    XTestAppFolder folder;
+    auto schematic = xmakeSchematic();
+    ASSERT_TRUE(xload(*schematic, xschematicText("DSP_TYPE=\"1\"", C_kaltorGroups)));
+    ASSERT_NE(schematic->cpuModule, nullptr);
+    ASSERT_NE(schematic->hardwareModule, nullptr);
+    ASSERT_NE(schematic->systemModule, nullptr);
+    ASSERT_NE(schematic->core2SystemModule, nullptr);
+    EXPECT_EQ(schematic->XgetChildComponent(1), schematic->cpuModule.get());
+    EXPECT_EQ(schematic->XgetChildComponent(2), schematic->hardwareModule.get());
+    EXPECT_EQ(schematic->XgetChildComponent(3), schematic->systemModule.get());
+    EXPECT_EQ(schematic->XgetChildComponent(4), schematic->core2SystemModule.get());
+    EXPECT_EQ(schematic->XgetChildComponent(5), nullptr);
+    EXPECT_EQ(schematic->XgetChildComponentName(1), "Cpu");
+    EXPECT_EQ(schematic->XgetChildComponentName(7), "Mixer");
+    EXPECT_TRUE(schematic->XgetUndoStack().empty());
+
+    // Written groups come in the fixed order, each start tag on a new line; the file reads back
+    // into a schematic that writes the same bytes.
+    const juce::File first = folder.file("first.xml");
+    ASSERT_TRUE(schematic->XsaveSchematicXML(first, true));
+    const juce::String text = first.loadFileAsString();
+    const int cpu = text.indexOf("\n<CPU_COMP>\n<COMPONENT");
+    const int hw = text.indexOf("\n<HW_COMP>\n<COMPONENT");
+    const int sys = text.indexOf("\n<SYS_COMP>\n<COMPONENT");
+    const int core2 = text.indexOf("\n<SYS_COMP_CORE2>\n<COMPONENT");
+    EXPECT_TRUE(cpu > 0 && cpu < hw && hw < sys && sys < core2) << text;
+    auto again = xmakeSchematic();
+    ASSERT_TRUE(again->XloadSchematicXML(first));
+    const juce::File second = folder.file("second.xml");
+    ASSERT_TRUE(again->XsaveSchematicXML(second, true));
+    EXPECT_EQ(second.loadFileAsString(), text);
+
+    // Without a core-2 module: no group written, ID 4 answers nothing; a child with ID 1 wins.
+    auto brivanta = xmakeSchematic();
+    ASSERT_TRUE(xload(*brivanta, "<DORMEK><SCHEMATIC><COMPONENT DEF_ID=\"65\" COMP_ID=\"1\"/>"
+                                 "<CPU_COMP><COMPONENT DEF_ID=\"65529\" COMP_ID=\"1\"/></CPU_COMP></SCHEMATIC></DORMEK>"));
+    EXPECT_EQ(brivanta->XgetChildComponent(4), nullptr);
+    ASSERT_NE(brivanta->cpuModule, nullptr);
+    EXPECT_NE(brivanta->XgetChildComponent(1), brivanta->cpuModule.get());
+    EXPECT_EQ(brivanta->XgetChildComponent(1), brivanta->XgetChildren()[0]);
+    EXPECT_FALSE(XwriteToFile(*brivanta, folder.file("b.xml")).contains("SYS_COMP_CORE2"));
+}
+
+TEST(XSchematicContainer, ASavedFileCarriesTheSignatureFillerAndAFailedSaveLeavesTheTarget)
+{
+    XTestAppFolder folder;
+    XTestLogCapture log;
+    auto schematic = xmakeSchematic();
+    ASSERT_TRUE(xload(*schematic, xschematicText("", C_kaltorGroups)));
+    const juce::File target = folder.file("export.xml");
+
+    // Signed the way a design file is signed: the digest of the text with the filler in its place.
+    ASSERT_TRUE(schematic->XsaveSchematicXML(target, true));
+    EXPECT_FALSE(schematic->modified);
+    const juce::String text = target.loadFileAsString();
+    const juce::String digest = XUtility::XgenerateFileHashCode(target);
+    const juce::File signedFile = folder.file("signed.xml");
+    ASSERT_TRUE(signedFile.replaceWithText(text.replace(XUtility::C_signatureEmptyHash, digest), false, false, nullptr));
+    EXPECT_TRUE(XUtility::XvalidateFileSignature(signedFile));
+
+    // A directory where the temporary file goes: the target keeps its bytes.
+    schematic->numDSPCores = 2;
+    const juce::File applicationFolder(XSystemSetting::C_Singleton.applicationFolder);
+    ASSERT_TRUE(applicationFolder.getChildFile(XSchematicContainer::C_tempFileName).createDirectory());
+    EXPECT_FALSE(schematic->XsaveSchematicXML(target, true));
+    EXPECT_EQ(target.loadFileAsString(), text);
+    EXPECT_EQ(log.count("XSchematicContainer::XsaveSchematicXML: Error creating temp file"), 1);
+}
+
+TEST(XSchematicContainer, RemovalIsUndoneWithTheSameModuleAndDeletesWhileLoading)
+{
+    auto schematic = xmakeSchematic();
+    schematic->dspType = 1;
+    XDSPCompilableComponent* module = xaddModule(*schematic);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->dspDeviceType, 1);
+    EXPECT_TRUE(module->moduleListeners.contains(schematic.get()));
+
+    schematic->XremoveChild(module);
+    EXPECT_FALSE(module->moduleListeners.contains(schematic.get()));
+    EXPECT_TRUE(schematic->XgetChildren().isEmpty());
+    schematic->XperformUndoAction();
+    ASSERT_EQ(schematic->XgetChildren().size(), 1);
+    EXPECT_EQ(schematic->XgetChildren()[0], module);
+    EXPECT_TRUE(module->moduleListeners.contains(schematic.get()));
+
+    // While loading the removal deletes the module at once (the sanitizer build sees any later use).
+    schematic->loading = true;
+    schematic->XremoveChild(module);
+    schematic->loading = false;
+    EXPECT_TRUE(schematic->XgetChildren().isEmpty());
+    schematic->XperformUndoAction();
+    EXPECT_TRUE(schematic->XgetChildren().isEmpty());
+}
+
+TEST(XSchematicContainer, PresetOperationsVisitTheSystemModulesBeforeTheChildren)
+{
+    auto schematic = xmakeSchematic();
+    ASSERT_TRUE(xload(*schematic, xschematicText("", C_kaltorGroups)));
+    // A DSP module child that also carries ID 2 does not shadow the hardware module.
+    auto* module = dynamic_cast<XDSPCompilableComponent*>(schematic->XgetChildren()[0]);
+    ASSERT_NE(module, nullptr);
+    module->componentID = 2;
+
+    juce::var value(42);
+    schematic->XsetDataValueToPreset(199, 2, 1, 2, 3, 4, value);
+    ASSERT_NE(schematic->hardwareModule->presets[199], nullptr);
+    EXPECT_EQ(module->presets[199], nullptr);
+    juce::var read;
+    EXPECT_TRUE(schematic->hardwareModule->presets[199]->XgetValue(1, 2, 3, 4, read));
+    EXPECT_EQ((int) read, 42);
+    juce::var replaced(7);
+    schematic->XsetDataValueToPreset(199, 2, 1, 2, 3, 4, replaced);
+    schematic->hardwareModule->presets[199]->XgetValue(1, 2, 3, 4, read);
+    EXPECT_EQ((int) read, 7);
+
+    schematic->XsetDataValueToPreset(200, 3, 1, 2, 3, 4, value);
+    EXPECT_EQ(schematic->systemModule->extraPreset, nullptr);
+    EXPECT_TRUE(schematic->XhasPresetDefined(199));
+    EXPECT_FALSE(schematic->XhasPresetDefined(198));
+    schematic->hardwareModule->xobtainPreset(200);
+    EXPECT_FALSE(schematic->XhasPresetDefined(200));
+
+    schematic->XremovePresetValues(199);
+    EXPECT_FALSE(schematic->XhasPresetDefined(199));
+    EXPECT_TRUE(schematic->XcopyPresetValues(3, 4));
+
+    const auto order = schematic->XgetModulesInModuleOrder();
+    ASSERT_EQ(order.size(), 5);
+    EXPECT_EQ(order[0], schematic->hardwareModule.get());
+    EXPECT_EQ(order[1], schematic->systemModule.get());
+    EXPECT_EQ(order[2], schematic->core2SystemModule.get());
+    EXPECT_EQ(order[3], schematic->cpuModule.get());
+    EXPECT_EQ(order[4], module);
+}
+
+TEST(XSchematicContainer, TheDalmiranteVariantSetsPureAWOnlyForExactlyTRUE)
+{
+    XTestAppFolder folder;
+    struct Case { const char* value; bool set; };
+    for (const Case& c : { Case { "TRUE", true }, Case { "true", false }, Case { "", false } })
+    {
+        auto schematic = xmakeSchematic(130028);
+        ASSERT_NE(schematic, nullptr);
+        auto* dalmirante = dynamic_cast<XDalmiranteSchematicContainer*>(schematic.get());
+        ASSERT_NE(dalmirante, nullptr);
+        auto root = XparseForTest("<DALMIRANTE_SCHEMATIC PURE_AW=\"" + juce::String(c.value) + "\"/>");
+        ASSERT_TRUE(schematic->XloadXML(root.get()));
+        EXPECT_EQ(dalmirante->pureAW, c.set) << c.value;
+        const juce::String written = XwriteToFile(*schematic, folder.file("d.xml"));
+        EXPECT_TRUE(written.startsWith("\n<DALMIRANTE_SCHEMATIC ")) << written;
+        EXPECT_EQ(written.contains(" PURE_AW=\"TRUE\""), c.set) << written;
+    }
+}
