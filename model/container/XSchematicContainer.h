@@ -122,6 +122,32 @@ public:
     void XsetDataValueToPreset(unsigned short presetID, unsigned short componentID, unsigned char k1,
                                unsigned char k2, unsigned char k3, unsigned char k4, juce::var& value);
 
+    // ------------------------------------------------------------------ physical IO and card slots
+    /** Object ID that empties a slot. */
+    static constexpr DormekObjectID C_emptySlotCard = 9999999;
+    /** Card blocks of slots 1 to C_maxCardSlot; slot 32 holds the trigger outputs, 31, 33 and 34
+        the network interfaces. */
+    static constexpr unsigned int C_maxCardSlot = 24;
+    static constexpr unsigned int C_triggerSlot = 32;
+
+    /** Records the physical input and output counts of the signal type and hands them to the IO
+        modules of that type: a source takes the inputs, any other module the outputs. */
+    void XsetAvailablePhysicalIO(int ioType, int inputCount, int outputCount);
+    /** Fixed-IO schematics only: labels point index of the first source (behaviour 0, an output
+        point) or output (behaviour 1, an input point) IO module of the type. */
+    void XsetIOModulePointLabel(int ioType, int behavior, int index, juce::String& label);
+    /** Card-based schematics only: labels the point of the card block that holds physical point
+        index of the type and direction. */
+    void XsetPhysicalIOCardModulePointLabel(int ioType, int behavior, int index, juce::String& label);
+    /** Puts the card with channels channels into slot 1 to 24 or 32, replacing what the slot
+        held (a block of the same direction keeps its place); C_emptySlotCard empties the slot. */
+    void XreplaceCardModuleToSchematic(DormekObjectID card, unsigned int slot, unsigned int channels);
+    /** The same for the network slots 31, 33 and 34; an occupied slot only takes the new channel
+        count. Network input cards bring their output companion. */
+    void XreplaceNetworkCardModuleToSchematic(DormekObjectID card, unsigned int slot, unsigned int channels);
+    /** Empties slots 1 to 24, 31, 33, 34 and 32; the result of emptying slot 32. */
+    bool XclearAllCardModuleFromSchematic();
+
     /** The modules in module order. */
     juce::Array<XCompilableComponent*> XgetModulesInModuleOrder();
 
@@ -160,7 +186,19 @@ protected:
     bool xloadFromDocument(const void* data, size_t size, const juce::String& source, const juce::String& parseFailure,
                            const juce::String& notFound);
     /** Gives every card block among the children the schematic's hardware, system and CPU modules. */
-    virtual void xrefreshCardModuleReferences() {}
+    void xrefreshCardModuleReferences();
+    /** Removes every card block of the slot (each reset and disconnected first); true when one was
+        removed. */
+    bool xclearCardModuleFromSchematic(unsigned int slot);
+    /** The common start of placing a card: the empty-slot card empties the slot (and numbers the
+        blocks when one went), a schematic without card slots logs the refusal of operation;
+        true when the card is to be placed. */
+    bool xbeginCardChange(DormekObjectID card, unsigned int slot, const char* operation);
+    /** Creates the card block, gives it the slot, channel count, place and system modules and adds
+        it with undo; nothing when the factory makes no card block of that ID. */
+    void xplaceCard(DormekObjectID card, unsigned int slot, unsigned int channels, juce::Point<int> place);
+    /** Gives the card blocks of slots 1 to 24 their order among cards of the same kind and direction. */
+    void xreOrderCardModulesInSchematic();
 
 private:
     /** The system module field of group g (CPU, hardware, system, core-2 system). */

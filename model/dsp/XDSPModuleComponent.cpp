@@ -2,6 +2,7 @@
 #include <memory>
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
+#include "model/component/XIO.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/object/XDSPModuleDefinition.h"
@@ -59,6 +60,26 @@ bool XDSPModuleComponent::XupdateXML(juce::FileOutputStream* stream, bool withCo
 {
     return xwrite(stream, "\n<COMPONENT") && XCompilableComponent::XupdateXML(stream, withContent, second, third)
            && xwrite(stream, "\n</COMPONENT>");
+}
+
+bool XDSPModuleComponent::xsetPointLabel(juce::Array<XIO*>& points, int count, int index, juce::String& label)
+{
+    if (index < 0 || index >= count || index >= points.size() || points[index] == nullptr)
+        return false;
+    points[index]->ioLabel = label.trim().isEmpty() ? juce::String() : label;
+    return true;
+}
+
+void XDSPModuleComponent::XsetInputPointLabel(int index, juce::String& label)
+{
+    if (xsetPointLabel(inputPoints, numInputPoints, index, label))
+        sendChangeMessage();
+}
+
+void XDSPModuleComponent::XsetOutputPointLabel(int index, juce::String& label)
+{
+    if (xsetPointLabel(outputPoints, numOutputPoints, index, label))
+        sendChangeMessage();
 }
 
 void XDSPModuleComponent::XsetNumFrequencyBands(int bands)

@@ -68,6 +68,14 @@ public:
     /** False when the module was read with INVALID="TRUE". */
     bool isValid = true;
 
+    /** Label of one point, as the device reports it for its physical point (IO modules and card
+        blocks): nothing for an index out of range or an empty slot; a label of white space only
+        is stored empty; then a change message. */
+    void XsetInputPointLabel(int index, juce::String& label);
+    void XsetOutputPointLabel(int index, juce::String& label);
+
 private:
+    static bool xsetPointLabel(juce::Array<XIO*>& points, int count, int index, juce::String& label);
+
     JUCE_DECLARE_NON_COPYABLE(XDSPModuleComponent)
 };
