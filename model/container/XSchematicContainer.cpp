@@ -4,7 +4,9 @@
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
+#include "model/component/XCardConnectivityComponent.h"
 #include "model/dsp/XDSPCompilableComponent.h"
+#include "model/object/XPropertyDataList.h"
 #include "model/object/XObjectDefinitionLibrary.h"
 
 const juce::String XSchematicContainer::C_allowedXMLNode[1] = { "COMPONENT" };
@@ -136,6 +138,70 @@ bool XSchematicContainer::XupdateXMLAttribute(juce::FileOutputStream* stream, bo
     text << " MODEL=\"Generic" << C_endQuote;
     text << " " << XUtility::C_signatureHashName << "=\"" << XUtility::C_signatureEmptyHash << C_endQuote;
     return xwrite(stream, text);
+}
+
+// ------------------------------------------------------------------------------------ property rows
+
+bool XSchematicContainer::XloadPropertyAttributes(XPropertyDataList& rows, bool first, bool second)
+{
+    XDocumentContainer::XloadPropertyAttributes(rows, first, second);
+    xreGenerateSchematicResource(false, audioIOBufferCount, logicIOBufferCount);
+    const bool readOnly = !(first && second) || nonEditable;
+    if (numDSPCores != 0)
+    {
+        // Core 0 on the even rows; from two cores on, the last core (at most core 2) on the odd ones.
+        const int last = (int) juce::jmin((unsigned int) C_maxCores, numDSPCores) - 1;
+        for (int row = 0; row < (numDSPCores >= 2 ? 2 : 1); ++row)
+        {
+            const int core = row == 0 ? 0 : last;
+            rows.XaddPropertyData(44 + row, readOnly, juce::var(mipsUse[core]));
+            for (int kind = 0; kind < C_memoryKinds; ++kind)
+                rows.XaddPropertyData(46 + 2 * kind + row, readOnly, juce::var(memoryUse[core][kind]));
+        }
+    }
+    if (phantomLoad >= 0.0)
+        rows.XaddPropertyData(210, readOnly, juce::var(phantomLoad));
+    if (!allowedSamplingRates.isEmpty())
+    {
+        juce::StringArray texts;
+        juce::Array<int> values;
+        for (DormekDSPSamplingRate rate : allowedSamplingRates)
+        {
+            texts.add(rate >= 0 && rate < 3 ? XSystemSetting::C_samplingRateName[rate] : juce::String());
+            values.add((int) rate + 1);
+        }
+        rows.XsetPropertyOptions(43, texts, values);
+        rows.XaddPropertyData(43, readOnly, juce::var((int) samplingRate + 1));
+    }
+    if (dspType == 1 || dspType == 2)
+        if (auto* device = dynamic_cast<XCardConnectivityComponent*>(parent))
+            device->XloadIOCardConfigPropertyAttributes(rows, first, second);
+    return true;
+}
+
+bool XSchematicContainer::XupdatePropertyAttributes(DormekPropertyID id, juce::var& value)
+{
+    if (XDocumentContainer::XupdatePropertyAttributes(id, value))
+        return true;
+    if (id == 43)
+    {
+        const auto rate = (DormekDSPSamplingRate) ((int) value - 1);
+        if (rate == samplingRate)
+            return false;
+        samplingRate = rate;
+        resourceStale = true;
+        xreGenerateSchematicResource(true, audioIOBufferCount, logicIOBufferCount);
+        XpropagateParentModifiedState(true);
+        return true;
+    }
+    if (dspType == 1 || dspType == 2)
+        if (auto* device = dynamic_cast<XCardConnectivityComponent*>(parent))
+            if (device->XupdateIOCardConfigPropertyAttributes(id, value))
+            {
+                XpropagateParentModifiedState(true);
+                return true;
+            }
+    return false;
 }
 
 // ------------------------------------------------------------------------------------ element

@@ -63,6 +63,14 @@ public:
     /** The document attributes, then the schematic's own in their fixed order. */
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
 
+    /** The document rows, then the figures of core 0 (44, 46 to 58) and of the last core (45, 47
+        to 59), Phatom (210) when computed, the sampling rate (43) with the allowed rates as
+        choices, and a card-based parent's IO-card rows. */
+    bool XloadPropertyAttributes(XPropertyDataList& rows, bool first, bool second) override;
+    /** The document rows; row 43 takes a new sampling rate (false when unchanged); a card-based
+        parent's IO-card rows. */
+    bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
+
     /** Writes the schematic file through "temp_Schematic.xml" in the application folder and a
         move; a failure leaves the target as it was. A successful save clears the modified state. */
     bool XsaveSchematicXML(juce::File target, bool withValues);

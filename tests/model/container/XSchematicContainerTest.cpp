@@ -7,6 +7,7 @@
 #include "core/XUtility.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/dsp/XDSPCompilableComponent.h"
+#include "model/object/XPropertyDataList.h"
 #include "tests/model/container/XContainerTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
@@ -270,4 +271,48 @@ TEST(XSchematicContainer, TheDalmiranteVariantSetsPureAWOnlyForExactlyTRUE)
         EXPECT_TRUE(written.startsWith("\n<DALMIRANTE_SCHEMATIC ")) << written;
         EXPECT_EQ(written.contains(" PURE_AW=\"TRUE\""), c.set) << written;
     }
+}
+
+TEST(XSchematicContainer, RowsShowCoreZeroAndTheLastCoreAndTheSamplingRateChangesOnlyWhenNew)
+{
+    struct Case { unsigned int cores; bool core0; bool lastCore; double last; };
+    for (const Case& c : { Case { 0, false, false, 0 }, Case { 1, true, false, 0 }, Case { 2, true, true, 2 },
+                           Case { 5, true, true, 3 } })
+    {
+        auto schematic = xmakeSchematic();
+        schematic->numDSPCores = c.cores;
+        schematic->mipsUse[0] = 1;
+        schematic->mipsUse[1] = 2;
+        schematic->mipsUse[2] = 3;
+        schematic->memoryUse[2][6] = 7;
+        XPropertyDataList rows;
+        ASSERT_TRUE(schematic->XloadPropertyAttributes(rows, false, false));
+        EXPECT_EQ(rows.rows[44].present, c.core0) << c.cores;
+        EXPECT_EQ(rows.rows[58].present, c.core0) << c.cores;
+        EXPECT_EQ(rows.rows[45].present, c.lastCore) << c.cores;
+        if (c.lastCore)
+        {
+            EXPECT_EQ((double) rows.rows[45].value, c.last) << c.cores;
+            EXPECT_EQ((double) rows.rows[59].value, c.cores == 5 ? 7.0 : 0.0) << c.cores;
+        }
+        EXPECT_FALSE(rows.rows[210].present);
+        EXPECT_FALSE(rows.rows[43].present);
+    }
+
+    auto schematic = xmakeSchematic();
+    schematic->allowedSamplingRates.add(DORMEK_SAMPLING_RATE_48K, DORMEK_SAMPLING_RATE_96K);
+    schematic->phantomLoad = 0;
+    XPropertyDataList rows;
+    schematic->XloadPropertyAttributes(rows, true, true);
+    EXPECT_EQ((int) rows.rows[43].value, 1);
+    EXPECT_EQ(rows.rows[43].optionValues, juce::Array<int>({ 1, 2 }));
+    EXPECT_TRUE(rows.rows[210].present);
+    schematic->resourceStale = false;
+    juce::var same(1), faster(2);
+    EXPECT_FALSE(schematic->XupdatePropertyAttributes(43, same));
+    EXPECT_FALSE(schematic->resourceStale);
+    EXPECT_TRUE(schematic->XupdatePropertyAttributes(43, faster));
+    EXPECT_EQ(schematic->samplingRate, DORMEK_SAMPLING_RATE_96K);
+    EXPECT_TRUE(schematic->resourceStale);
+    EXPECT_TRUE(schematic->modified);
 }
