@@ -316,3 +316,39 @@ TEST(XSchematicContainer, RowsShowCoreZeroAndTheLastCoreAndTheSamplingRateChange
     EXPECT_TRUE(schematic->resourceStale);
     EXPECT_TRUE(schematic->modified);
 }
+
+TEST(XSchematicContainer, AnOfflinePresetReachesOnlyTheModulesHoldingItAndTellsTheirListeners)
+{
+    struct XHeard : XModuleComponentListener
+    {
+        void XcurrentValueUpdatedHandler(unsigned int key, bool all) override { calls.push_back({ (int) key, all }); }
+        void XnumOfFrequencyBandUpdatedHandler(unsigned int) override {}
+        void XmoduleResourceUpdateRequestHandler(XBaseObject*) override {}
+        std::vector<std::pair<int, bool>> calls;
+    };
+    auto schematic = xmakeSchematic();
+    XDSPCompilableComponent* holding = xaddModule(*schematic);
+    XDSPCompilableComponent* other = xaddModule(*schematic);
+    for (auto* module : { holding, other })
+    {
+        module->currentValueSet = std::make_unique<XModulePreset>();
+        juce::var zero(0);
+        module->currentValueSet->XsetValue(0, 0, 0, 1, zero);
+    }
+    juce::var five(5);
+    schematic->XsetDataValueToPreset(7, holding->componentID, 0, 0, 0, 1, five);
+    XHeard heardHolding, heardOther;
+    holding->XaddModuleListener(&heardHolding);
+    other->XaddModuleListener(&heardOther);
+
+    schematic->XapplyOfflinePreset(8); // no module holds it
+    EXPECT_TRUE(heardHolding.calls.empty());
+    schematic->XapplyOfflinePreset(7);
+    juce::var value;
+    EXPECT_TRUE(holding->currentValueSet->XgetValue(0, 0, 0, 1, value));
+    EXPECT_EQ((int) value, 5);
+    EXPECT_EQ(heardHolding.calls, (std::vector<std::pair<int, bool>> { { 0, true } }));
+    EXPECT_TRUE(heardOther.calls.empty());
+    holding->XremoveModuleListener(&heardHolding);
+    other->XremoveModuleListener(&heardOther);
+}
