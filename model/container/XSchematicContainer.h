@@ -156,6 +156,21 @@ public:
     /** Empties slots 1 to 24, 31, 33, 34 and 32; the result of emptying slot 32. */
     bool XclearAllCardModuleFromSchematic();
 
+    // ------------------------------------------------------------------ 3rd-party control across modules
+    /** True at the first module whose 3rd-party list holds an entry. */
+    bool Xhas3rdPartyConfigDefined();
+    /** Adds the entry counts of every module to count (not reset first). */
+    void Xcheck3rdPartyControlConfigCount(unsigned int& count);
+    /** Adds every entry name of every module to names (not cleared first). */
+    void Xregenerate3rdPartyControlNameChecker(XUniqueName& names);
+    /** The first module with the component ID adds or renames the parameter's entry; false when
+        none has the ID or the module refuses. */
+    bool Xset3rdPartyControlConfig(int parameter, unsigned short componentID, juce::String& name, XUniqueName& names,
+                                   unsigned int& count);
+    /** Component ID 0: every module removes the parameter's entry (true); otherwise the first
+        module with the ID does (its answer; false when none has the ID). */
+    bool Xremove3rdPartyControlConfig(int parameter, unsigned short componentID, XUniqueName& names, unsigned int& count);
+
     /** The modules in module order. */
     juce::Array<XCompilableComponent*> XgetModulesInModuleOrder();
 

@@ -1,8 +1,10 @@
-// The schematic's preset and current-value operations, each handed to its modules in module order.
+// The schematic's preset, current-value and 3rd-party control operations, each handed to its
+// modules in module order.
 
 #include "model/container/XSchematicContainer.h"
 
 #include "model/dsp/XDSPModuleComponent.h"
+#include "model/object/XUniqueName.h"
 
 juce::Array<XCompilableComponent*> XSchematicContainer::XgetModulesInModuleOrder()
 {
@@ -93,4 +95,66 @@ void XSchematicContainer::XsetDataValueToPreset(unsigned short presetID, unsigne
         module->presets[presetID]->XsetValue(k1, k2, k3, k4, value);
         return;
     }
+}
+
+// ------------------------------------------------------------------------------------ 3rd-party control
+
+namespace
+{
+/** The DSP modules among the modules, in module order. */
+juce::Array<XDSPModuleComponent*> xdspModules(const juce::Array<XCompilableComponent*>& modules)
+{
+    juce::Array<XDSPModuleComponent*> dsp;
+    for (XCompilableComponent* module : modules)
+        if (auto* found = dynamic_cast<XDSPModuleComponent*>(module))
+            dsp.add(found);
+    return dsp;
+}
+} // namespace
+
+bool XSchematicContainer::Xhas3rdPartyConfigDefined()
+{
+    for (XDSPModuleComponent* module : xdspModules(XgetModulesInModuleOrder()))
+        if (module->XgetNum3rdPartyConfig() > 0)
+            return true;
+    return false;
+}
+
+void XSchematicContainer::Xcheck3rdPartyControlConfigCount(unsigned int& count)
+{
+    for (XDSPModuleComponent* module : xdspModules(XgetModulesInModuleOrder()))
+        count += (unsigned int) module->XgetNum3rdPartyConfig();
+}
+
+void XSchematicContainer::Xregenerate3rdPartyControlNameChecker(XUniqueName& names)
+{
+    for (XDSPModuleComponent* module : xdspModules(XgetModulesInModuleOrder()))
+        if (module->thirdPartyList != nullptr)
+            for (const auto& entry : module->thirdPartyList->entries)
+                names.XaddName(entry.second->name);
+}
+
+bool XSchematicContainer::Xset3rdPartyControlConfig(int parameter, unsigned short componentID, juce::String& name,
+                                                    XUniqueName& names, unsigned int& count)
+{
+    for (XDSPModuleComponent* module : xdspModules(XgetModulesInModuleOrder()))
+        if (module->componentID == componentID)
+            return module->Xset3rdPartyConfig(parameter, name, names, count);
+    return false;
+}
+
+bool XSchematicContainer::Xremove3rdPartyControlConfig(int parameter, unsigned short componentID, XUniqueName& names,
+                                                       unsigned int& count)
+{
+    const auto modules = xdspModules(XgetModulesInModuleOrder());
+    if (componentID == 0)
+    {
+        for (XDSPModuleComponent* module : modules)
+            module->Xremove3rdPartyConfig(parameter, names, count);
+        return true;
+    }
+    for (XDSPModuleComponent* module : modules)
+        if (module->componentID == componentID)
+            return module->Xremove3rdPartyConfig(parameter, names, count);
+    return false;
 }

@@ -3,6 +3,7 @@
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XIO.h"
+#include "model/object/XUniqueName.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/object/XDSPModuleDefinition.h"
@@ -56,10 +57,92 @@ bool XDSPModuleComponent::XupdateXMLAttribute(juce::FileOutputStream* stream, bo
            && (isValid || xwrite(stream, C_invalidModuleTag + "TRUE" + C_endQuote));
 }
 
+bool XDSPModuleComponent::XloadXML(juce::XmlElement* element)
+{
+    if (!XCompilableComponent::XloadXML(element))
+        return false;
+    if (auto* list = element->getChildByName("DSP_3RDPARTY_LIST"))
+    {
+        thirdPartyList = std::make_unique<XDSP3rdPartyControlList>();
+        thirdPartyList->objectID = XDSP3rdPartyControlList::C_objectID;
+        thirdPartyList->parent = this;
+        thirdPartyList->XobjectInitialize();
+        return thirdPartyList->XloadXML(list);
+    }
+    return true;
+}
+
 bool XDSPModuleComponent::XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third)
 {
     return xwrite(stream, "\n<COMPONENT") && XCompilableComponent::XupdateXML(stream, withContent, second, third)
+           && (thirdPartyList == nullptr || thirdPartyList->XupdateXML(stream, withContent, second, third))
            && xwrite(stream, "\n</COMPONENT>");
+}
+
+bool XDSPModuleComponent::Xset3rdPartyConfig(int key, juce::String& name, XUniqueName& names, unsigned int& count)
+{
+    if (thirdPartyList == nullptr)
+    {
+        thirdPartyList = std::make_unique<XDSP3rdPartyControlList>();
+        thirdPartyList->objectID = XDSP3rdPartyControlList::C_objectID;
+        thirdPartyList->parent = this;
+        thirdPartyList->XobjectInitialize();
+        thirdPartyList->maxEntries = dspDeviceType == 0 ? 100 : 1000;
+    }
+    auto found = thirdPartyList->entries.find(key);
+    if (found == thirdPartyList->entries.end())
+    {
+        if (names.XisNameUsed(name) || (int) count >= thirdPartyList->maxEntries)
+            return false;
+        auto entry = std::make_unique<XDSP3rdPartyConfigData>();
+        entry->description.modType = (unsigned char) ((unsigned int) key >> 24);
+        entry->description.channelID = (unsigned char) (key >> 16);
+        entry->description.auxID = (unsigned char) (key >> 8);
+        entry->description.paramID = (unsigned char) key;
+        entry->name = name;
+        names.XaddName(name);
+        ++count;
+        thirdPartyList->entries[key] = std::move(entry);
+    }
+    else if (found->second->name != name)
+    {
+        if (names.XisNameUsed(name))
+            return false;
+        names.XreleaseName(found->second->name);
+        names.XaddName(name);
+        found->second->name = name;
+    }
+    XpropagateParentModifiedState(true);
+    return true;
+}
+
+bool XDSPModuleComponent::Xremove3rdPartyConfig(int key, XUniqueName& names, unsigned int& count)
+{
+    if (thirdPartyList == nullptr)
+        return false;
+    auto& entries = thirdPartyList->entries;
+    if (key == -1)
+    {
+        for (auto& entry : entries)
+        {
+            names.XreleaseName(entry.second->name);
+            if (count > 0)
+                --count;
+        }
+        entries.clear();
+    }
+    else
+    {
+        auto found = entries.find(key);
+        if (found == entries.end())
+            return false;
+        names.XreleaseName(found->second->name);
+        if (count > 0)
+            --count;
+        entries.erase(found);
+    }
+    XpropagateParentModifiedState(true);
+    return true;
 }
 
 bool XDSPModuleComponent::xsetPointLabel(juce::Array<XIO*>& points, int count, int index, juce::String& label)

@@ -5,7 +5,11 @@
 // compile in progress, and the paste of the module parameter copy buffer. Created by the object
 // factory from its DSP module definition and owned by its schematic; message thread only.
 
+#include <memory>
 #include "model/component/XCompilableComponent.h"
+#include "model/dsp/XDSP3rdPartyControlList.h"
+
+class XUniqueName;
 
 class XDSPModuleComponent : public XCompilableComponent
 {
@@ -26,8 +30,10 @@ public:
     /** The compilable attributes, NUM_FRQ (0 when absent, also the aux count) and INVALID (the
         module is valid unless it is exactly "TRUE"); always true. */
     bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** The compilable element, then the DSP_3RDPARTY_LIST child when there is one. */
+    bool XloadXML(juce::XmlElement* element) override;
     /** One COMPONENT element: the attributes, the points and, with content, the current values,
-        the presets and the editing attributes. */
+        the presets and the editing attributes; then the 3rd-party control list, if any. */
     bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override;
     /** The compilable attributes, NUM_FRQ and, for an invalid module only, INVALID="TRUE". */
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
@@ -58,6 +64,17 @@ public:
         (nothing changed) otherwise. */
     bool XapplyParamCopyBuffer();
 
+    // ------------------------------------------------------------------ 3rd-party control
+    /** Adds the parameter under the name (unique in names, case-insensitive) or renames its entry;
+        count is the caller's total of entries. False when the name is taken or the list is full.
+        The list is made on first use (at most 100 entries for DSP type 0, else 1000). */
+    bool Xset3rdPartyConfig(int key, juce::String& name, XUniqueName& names, unsigned int& count);
+    /** Removes the entry of the key, or every entry for key -1, releasing names and counting them
+        off count (not below 0). False without a list or an entry. */
+    bool Xremove3rdPartyConfig(int key, XUniqueName& names, unsigned int& count);
+    /** How many entries the module's 3rd-party control list holds (0 without one). */
+    int XgetNum3rdPartyConfig() const { return thirdPartyList != nullptr ? (int) thirdPartyList->entries.size() : 0; }
+
     /** Sets the band count and the aux count together. */
     void XsetNumFrequencyBands(int bands);
 
@@ -67,6 +84,8 @@ public:
     int numFrequencyBands = 0;
     /** False when the module was read with INVALID="TRUE". */
     bool isValid = true;
+    /** The parameters exposed to 3rd-party control; none until the first entry. */
+    std::unique_ptr<XDSP3rdPartyControlList> thirdPartyList;
 
     /** Label of one point, as the device reports it for its physical point (IO modules and card
         blocks): nothing for an index out of range or an empty slot; a label of white space only

@@ -1,10 +1,12 @@
 #include "model/dsp/XDSPObjectCreators.h"
+#include "model/dsp/XDSP3rdPartyControlList.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/dsp/XDSPIOModuleComponent.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
 
 const XClassCreator XDSPObjectCreators::C_creators[] = {
     { "XDSPCompilableComponent", &XPlainCreator<XDSPCompilableComponent>::C_creator },
+    { "XDSP3rdPartyControlList", &XPlainCreator<XDSP3rdPartyControlList>::C_creator },
     { "XDSPAudioIOModuleComponent", &XPlainCreator<XDSPAudioIOModuleComponent>::C_creator },
     { "XDSPNetworkIOModuleComponent", &XPlainCreator<XDSPNetworkIOModuleComponent>::C_creator },
     { "XDSPLogicIOModuleComponent", &XPlainCreator<XDSPLogicIOModuleComponent>::C_creator },

@@ -8,6 +8,7 @@
 #include "model/container/XSchematicContainer.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/object/XPropertyDataList.h"
+#include "model/object/XUniqueName.h"
 #include "tests/model/container/XContainerTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
@@ -351,4 +352,48 @@ TEST(XSchematicContainer, AnOfflinePresetReachesOnlyTheModulesHoldingItAndTellsT
     EXPECT_TRUE(heardOther.calls.empty());
     holding->XremoveModuleListener(&heardHolding);
     other->XremoveModuleListener(&heardOther);
+}
+
+TEST(XSchematicContainer, ThirdPartyEntriesAreSetRemovedCountedAndWrittenWithTheirModule)
+{
+    XTestAppFolder folder;
+    XUniqueName names;
+    unsigned int count = 0;
+    auto empty = xmakeSchematic();
+    EXPECT_TRUE(empty->Xremove3rdPartyControlConfig(0x01FF0002, 0, names, count));
+    EXPECT_FALSE(empty->Xremove3rdPartyControlConfig(0x01FF0002, 7, names, count));
+    EXPECT_FALSE(empty->Xhas3rdPartyConfigDefined());
+
+    auto schematic = xmakeSchematic();
+    ASSERT_TRUE(xload(*schematic, xschematicText("", C_kaltorGroups)));
+    juce::String gain("Lobby Gain"), mute("lobby gain"), other("Lobby Mute");
+    EXPECT_TRUE(schematic->Xset3rdPartyControlConfig(0x01FF0002, 7, gain, names, count));
+    EXPECT_FALSE(schematic->Xset3rdPartyControlConfig(0x01FF0003, 7, mute, names, count)); // name taken in any case
+    EXPECT_TRUE(schematic->Xset3rdPartyControlConfig(0x01FF0003, 2, other, names, count));
+    EXPECT_FALSE(schematic->Xset3rdPartyControlConfig(0x01FF0003, 9, other, names, count));
+    EXPECT_EQ(count, 2u);
+    EXPECT_TRUE(schematic->Xhas3rdPartyConfigDefined());
+    unsigned int total = 5;
+    schematic->Xcheck3rdPartyControlConfigCount(total);
+    EXPECT_EQ(total, 7u);
+
+    // The entry travels under its module's element and reads back with its name and key.
+    const juce::String written = XwriteToFile(*schematic, folder.file("s.xml"));
+    EXPECT_TRUE(written.contains("\n<DSP_3RDPARTY_LIST DEF_ID=\"230003\" MAX_CONFIG=\"100\">\n<DSP_3RD_PARTY MT=\"1\" C=\"255\" A=\"0\" "
+                                 "P=\"2\" N=\"Lobby Gain\"></DSP_3RD_PARTY>\n</DSP_3RDPARTY_LIST>\n</COMPONENT>"))
+        << written;
+    auto again = xmakeSchematic();
+    ASSERT_TRUE(xload(*again, "<DORMEK>" + written + "</DORMEK>"));
+    XUniqueName rebuilt;
+    again->Xregenerate3rdPartyControlNameChecker(rebuilt);
+    EXPECT_TRUE(rebuilt.XisNameUsed("Lobby Gain"));
+    EXPECT_TRUE(rebuilt.XisNameUsed("Lobby Mute"));
+
+    // Component ID 0 removes the parameter from every module that holds it.
+    EXPECT_TRUE(schematic->Xremove3rdPartyControlConfig(0x01FF0003, 0, names, count));
+    EXPECT_FALSE(names.XisNameUsed("Lobby Mute"));
+    EXPECT_EQ(count, 1u);
+    EXPECT_TRUE(schematic->Xremove3rdPartyControlConfig(-1, 7, names, count));
+    EXPECT_EQ(count, 0u);
+    EXPECT_FALSE(schematic->Xhas3rdPartyConfigDefined());
 }
