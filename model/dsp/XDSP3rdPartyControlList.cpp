@@ -1,5 +1,6 @@
 #include "model/dsp/XDSP3rdPartyControlList.h"
 
+#include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 
 const juce::String XDSP3rdPartyConfigData::C_3rdPartyNameTag(" N=\"");
@@ -23,11 +24,15 @@ void XDSP3rdPartyControlList::XobjectClone(XBaseObject* target, bool deep)
     XBaseObject::XobjectClone(target, deep);
     auto* list = dynamic_cast<XDSP3rdPartyControlList*>(target);
     if (list == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XDSP3rdPartyControlList::XobjectClone: Invalid object type!");
         return;
+    }
     list->maxEntries = maxEntries;
-    list->entries.clear();
+    // A key the target holds already keeps the target's entry.
     for (const auto& entry : entries)
-        list->entries[entry.first] = std::make_unique<XDSP3rdPartyConfigData>(*entry.second);
+        if (list->entries.count(entry.first) == 0)
+            list->entries[entry.first] = std::make_unique<XDSP3rdPartyConfigData>(*entry.second);
 }
 
 bool XDSP3rdPartyControlList::XloadXML(juce::XmlElement* element)

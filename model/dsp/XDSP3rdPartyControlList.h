@@ -33,7 +33,7 @@ public:
 
     /** No entries, maximum 100. */
     void XobjectInitialize() override;
-    /** Copies the maximum and every entry into another list. */
+    /** Copies the maximum and every entry whose key the target lacks into another list. */
     void XobjectClone(XBaseObject* target, bool deep) override;
     /** MAX_CONFIG (100 when absent), then every DSP_3RD_PARTY child (exact name) as an entry. */
     bool XloadXML(juce::XmlElement* element) override;

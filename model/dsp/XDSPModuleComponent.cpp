@@ -37,6 +37,22 @@ void XDSPModuleComponent::XobjectClone(XBaseObject* target, bool deep)
     }
     module->isValid = isValid;
     module->XsetNumFrequencyBands(numFrequencyBands);
+    module->thirdPartyList.reset();
+    if (thirdPartyList != nullptr)
+    {
+        module->thirdPartyList = xmakeThirdPartyList(*module);
+        thirdPartyList->XobjectClone(module->thirdPartyList.get(), deep);
+    }
+}
+
+std::unique_ptr<XDSP3rdPartyControlList> XDSPModuleComponent::xmakeThirdPartyList(XDSPModuleComponent& owner)
+{
+    auto list = std::make_unique<XDSP3rdPartyControlList>();
+    list->objectID = XDSP3rdPartyControlList::C_objectID;
+    list->parent = &owner;
+    list->XobjectInitialize();
+    list->maxEntries = owner.XgetDSPDeviceType() == 0 ? 100 : 1000;
+    return list;
 }
 
 bool XDSPModuleComponent::XloadXMLAttribute(juce::XmlElement* element)
@@ -63,10 +79,7 @@ bool XDSPModuleComponent::XloadXML(juce::XmlElement* element)
         return false;
     if (auto* list = element->getChildByName("DSP_3RDPARTY_LIST"))
     {
-        thirdPartyList = std::make_unique<XDSP3rdPartyControlList>();
-        thirdPartyList->objectID = XDSP3rdPartyControlList::C_objectID;
-        thirdPartyList->parent = this;
-        thirdPartyList->XobjectInitialize();
+        thirdPartyList = xmakeThirdPartyList(*this);
         return thirdPartyList->XloadXML(list);
     }
     return true;
@@ -83,11 +96,7 @@ bool XDSPModuleComponent::Xset3rdPartyConfig(int key, juce::String& name, XUniqu
 {
     if (thirdPartyList == nullptr)
     {
-        thirdPartyList = std::make_unique<XDSP3rdPartyControlList>();
-        thirdPartyList->objectID = XDSP3rdPartyControlList::C_objectID;
-        thirdPartyList->parent = this;
-        thirdPartyList->XobjectInitialize();
-        thirdPartyList->maxEntries = dspDeviceType == 0 ? 100 : 1000;
+        thirdPartyList = xmakeThirdPartyList(*this);
     }
     auto found = thirdPartyList->entries.find(key);
     if (found == thirdPartyList->entries.end())

@@ -25,7 +25,8 @@ public:
     /** Valid, no bands; the compilable initialisation; the DSP point element names; a
         multi-frequency definition's first allowed band count. */
     void XobjectInitialize() override;
-    /** The compilable part, then the valid flag and the band count (into any DSP module). */
+    /** The compilable part, then the valid flag, the band count and a copy of the 3rd-party list
+        (into any DSP module). */
     void XobjectClone(XBaseObject* target, bool deep) override;
     /** The compilable attributes, NUM_FRQ (0 when absent, also the aux count) and INVALID (the
         module is valid unless it is exactly "TRUE"); always true. */
@@ -94,6 +95,9 @@ public:
     void XsetOutputPointLabel(int index, juce::String& label);
 
 private:
+    /** A new empty 3rd-party list of owner: at most 100 entries for DSP type 0, else 1000 (a
+        loaded list then takes its MAX_CONFIG). */
+    static std::unique_ptr<XDSP3rdPartyControlList> xmakeThirdPartyList(XDSPModuleComponent& owner);
     static bool xsetPointLabel(juce::Array<XIO*>& points, int count, int index, juce::String& label);
 
     JUCE_DECLARE_NON_COPYABLE(XDSPModuleComponent)

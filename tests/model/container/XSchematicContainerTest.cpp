@@ -389,6 +389,16 @@ TEST(XSchematicContainer, ThirdPartyEntriesAreSetRemovedCountedAndWrittenWithThe
     EXPECT_TRUE(rebuilt.XisNameUsed("Lobby Gain"));
     EXPECT_TRUE(rebuilt.XisNameUsed("Lobby Mute"));
 
+    // A copy of the schematic carries the entries of its children and of its system modules.
+    auto copy = xmakeSchematic();
+    schematic->XcontainerClone(copy.get());
+    ASSERT_NE(copy->hardwareModule, nullptr);
+    EXPECT_NE(copy->hardwareModule.get(), schematic->hardwareModule.get());
+    XUniqueName cloned;
+    copy->Xregenerate3rdPartyControlNameChecker(cloned);
+    EXPECT_TRUE(cloned.XisNameUsed("Lobby Gain"));
+    EXPECT_TRUE(cloned.XisNameUsed("Lobby Mute"));
+
     // Component ID 0 removes the parameter from every module that holds it.
     EXPECT_TRUE(schematic->Xremove3rdPartyControlConfig(0x01FF0003, 0, names, count));
     EXPECT_FALSE(names.XisNameUsed("Lobby Mute"));
