@@ -13,6 +13,7 @@
 
 class XCompilableComponent;
 class XDSPModuleComponent;
+struct XDSP3rdPartyConfigData;
 class XModuleValue;
 class XUniqueName;
 
@@ -163,6 +164,10 @@ public:
     void Xcheck3rdPartyControlConfigCount(unsigned int& count);
     /** Adds every entry name of every module to names (not cleared first). */
     void Xregenerate3rdPartyControlNameChecker(XUniqueName& names);
+    /** Adds the 3rd-party rows of every module, in module order, to list in table order (see
+        XDSPModuleComponent::XfillModule3rdPartyControlConfigList); counter numbers the rows. */
+    void XfillSchematic3rdPartyControlConfigList(juce::Array<XDSP3rdPartyConfigData*>& list, int& counter,
+                                                 unsigned short deviceID, const juce::String& deviceName);
     /** The first module with the component ID adds or renames the parameter's entry; false when
         none has the ID or the module refuses. */
     bool Xset3rdPartyControlConfig(int parameter, unsigned short componentID, juce::String& name, XUniqueName& names,

@@ -134,6 +134,14 @@ void XSchematicContainer::Xregenerate3rdPartyControlNameChecker(XUniqueName& nam
                 names.XaddName(entry.second->name);
 }
 
+void XSchematicContainer::XfillSchematic3rdPartyControlConfigList(juce::Array<XDSP3rdPartyConfigData*>& list,
+                                                                  int& counter, unsigned short deviceID,
+                                                                  const juce::String& deviceName)
+{
+    for (XDSPModuleComponent* module : xdspModules(XgetModulesInModuleOrder()))
+        module->XfillModule3rdPartyControlConfigList(list, counter, deviceID, deviceName);
+}
+
 bool XSchematicContainer::Xset3rdPartyControlConfig(int parameter, unsigned short componentID, juce::String& name,
                                                     XUniqueName& names, unsigned int& count)
 {

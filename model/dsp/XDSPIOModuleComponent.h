@@ -17,8 +17,27 @@ public:
     void XobjectInitialize() override;
     /** The compilable part, then both connection counts into an IO module. */
     void XobjectClone(XBaseObject* target, bool deep) override;
+    /** The module rows; a DSP type 0 module drops the group-count rows again (its channel count
+        follows the device). Always true. */
+    bool XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second) override;
+    /** The named box; with backed points "Active Physical IO", a bar of 10 per backed point, and
+        the backed points' labels in green. Always true. */
+    bool XprintDXFAttribute(juce::FileOutputStream* stream, juce::Point<int>* origin, juce::Point<int>* size,
+                            unsigned int& handle, unsigned int colour) override;
     bool XallowDelete() override { return false; }
     bool XallowCopy() override { return false; }
+    /** A network output's input points (the device's transmit channels) need a label that no other
+        local-audio input point shows; everything else is the connectivity check. */
+    bool XtriggerConnectivityComponentCheckLabelName(bool propagate, XComponent* point, XComponent* asking,
+                                                     juce::String& label, juce::String& message) override;
+    /** A relabelled own point tells the container that the device point of the module's IO type
+        at the same index (opposite direction) bears the label; modules with hardware points pass
+        nothing on (their labels travel through the card blocks). Always true. */
+    bool XtriggerConnectivityComponentPostLabelChangeProcessing(bool propagate, XComponent* point, XComponent* asking,
+                                                               juce::String& label) override;
+
+    /** Colour of the labels of backed points in drawings. */
+    static constexpr unsigned int C_backedPointColour = 0xFF00EE33u;
 
     int XgetPhysicalInputConnection() const { return physicalInputConnections; }
     int XgetPhysicalOutputConnection() const { return physicalOutputConnections; }

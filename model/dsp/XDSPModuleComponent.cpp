@@ -1,5 +1,6 @@
 #include "model/dsp/XDSPModuleComponent.h"
 #include <memory>
+#include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XIO.h"
@@ -154,6 +155,60 @@ bool XDSPModuleComponent::Xremove3rdPartyConfig(int key, XUniqueName& names, uns
     return true;
 }
 
+void XDSPModuleComponent::XfillModule3rdPartyControlConfigList(juce::Array<XDSP3rdPartyConfigData*>& rows,
+                                                               int& rowCounter, unsigned short deviceComponentID,
+                                                               const juce::String& deviceName)
+{
+    if (thirdPartyList == nullptr)
+        return;
+    for (auto& entry : thirdPartyList->entries)
+    {
+        XDSP3rdPartyConfigData* row = entry.second.get();
+        row->rowNumber = ++rowCounter;
+        if (!row->filled)
+            xfill3rdPartyRow(*row, deviceComponentID, deviceName);
+        // After every row equal to it.
+        int low = 0;
+        int high = rows.size();
+        while (low < high)
+        {
+            const int middle = (low + high) / 2;
+            if (XDSP3rdPartyConfigComparator::compareElements(row, rows.getUnchecked(middle)) < 0)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        rows.insert(low, row);
+    }
+}
+
+void XDSPModuleComponent::xfill3rdPartyRow(XDSP3rdPartyConfigData& row, unsigned short deviceComponentID,
+                                           const juce::String& deviceName)
+{
+    row.filled = true;
+    row.deviceName = deviceName;
+    row.deviceComponentID = deviceComponentID;
+    row.moduleName = name;
+    row.moduleComponentID = componentID;
+    row.channel = row.description.channelID;
+    row.readBack = row.description.modType == 1;
+    const XDSPModuleDefinition* dsp = XgetDSPModuleDefinition();
+    if (dsp == nullptr)
+        return;
+    auto* parameter = dynamic_cast<XDSPParameterDefinition*>(dsp->XgetParameter(row.description.paramID));
+    if (parameter == nullptr)
+        return;
+    row.aux = dsp->usesAux ? (int) row.description.auxID : -1;
+    row.parameterName = parameter->name;
+    row.thirdPartyType = parameter->thirdPartyType;
+    row.maximumText = parameter->XconvertRawValueToDisplayString(parameter->maximum);
+    row.minimumText = parameter->XconvertRawValueToDisplayString(parameter->minimum);
+    row.rawMaximum = parameter->maximum;
+    row.rawMinimum = parameter->minimum;
+    row.toggle = parameter->thirdPartyToggle;
+    row.increment = parameter->thirdPartyIncrement;
+}
+
 bool XDSPModuleComponent::xsetPointLabel(juce::Array<XIO*>& points, int count, int index, juce::String& label)
 {
     if (index < 0 || index >= count || index >= points.size() || points[index] == nullptr)
@@ -172,6 +227,67 @@ void XDSPModuleComponent::XsetOutputPointLabel(int index, juce::String& label)
 {
     if (xsetPointLabel(outputPoints, numOutputPoints, index, label))
         sendChangeMessage();
+}
+
+bool XDSPModuleComponent::xcheckPhysicalPointLabel(int ioType, bool localAudioOnly, bool propagate, XComponent* point,
+                                                   XComponent* asking, juce::String& label, juce::String& message)
+{
+    auto* io = dynamic_cast<XIO*>(point);
+    if (io != nullptr && ioType == 2 && io->ioBehavior == DORMEK_IO_INPUT)
+    {
+        if (label.isEmpty())
+        {
+            message = XLiteral::XgetText(C_emptyNetworkLabelMessage);
+            return false;
+        }
+        for (int i = 0; i < numInputPoints && i < inputPoints.size(); ++i)
+        {
+            XIO* other = inputPoints[i];
+            if (other == nullptr || other == io || (localAudioOnly && other->ioPointType != 0))
+                continue;
+            if (other->XgetDisplayLabel() == label)
+            {
+                message = XLiteral::XgetText(C_duplicateNetworkLabelMessage) + label;
+                return false;
+            }
+        }
+    }
+    return XCompilableComponent::XtriggerConnectivityComponentCheckLabelName(propagate, asking, point, label, message);
+}
+
+int XDSPModuleComponent::xfindOwnPoint(XComponent* point) const
+{
+    auto* io = dynamic_cast<XIO*>(point);
+    if (io == nullptr || (io->ioBehavior != DORMEK_IO_INPUT && io->ioBehavior != DORMEK_IO_OUTPUT))
+        return -1;
+    const bool input = io->ioBehavior == DORMEK_IO_INPUT;
+    const juce::Array<XIO*>& points = input ? inputPoints : outputPoints;
+    const int count = input ? numInputPoints : numOutputPoints;
+    int position = 0;
+    for (int i = 0; i < count && i < points.size(); ++i)
+    {
+        XIO* candidate = points[i];
+        if (candidate == nullptr || candidate->ioPointType != io->ioPointType)
+            continue;
+        if (candidate == io)
+            return position;
+        ++position;
+    }
+    return -1;
+}
+
+void XDSPModuleComponent::xforwardPhysicalPointLabel(XIO& point, int index, int ioType, XComponent* asking,
+                                                     juce::String& label)
+{
+    auto* container = xparentComponent();
+    if (container == nullptr)
+        return;
+    XIO copy;
+    point.XobjectClone(&copy, false);
+    copy.ioBehavior = point.ioBehavior == DORMEK_IO_INPUT ? DORMEK_IO_OUTPUT : DORMEK_IO_INPUT;
+    copy.ioPointType = ioType;
+    copy.ioPointNum = index;
+    container->XtriggerConnectivityComponentLabelChange(false, &copy, asking, true, label);
 }
 
 void XDSPModuleComponent::XsetNumFrequencyBands(int bands)

@@ -17,6 +17,9 @@ public:
     // Attribute texts: a blank, the attribute name, an equals sign and a double quote.
     static const juce::String C_numFrequencyTag;  // NUM_FRQ
     static const juce::String C_invalidModuleTag; // INVALID
+    /** Message texts of a refused label of a network transmit channel: empty, and shown already. */
+    static constexpr int C_emptyNetworkLabelMessage = 224;
+    static constexpr int C_duplicateNetworkLabelMessage = 225;
 
     XDSPModuleComponent() = default;
     ~XDSPModuleComponent() override = default;
@@ -73,6 +76,13 @@ public:
     /** Removes the entry of the key, or every entry for key -1, releasing names and counting them
         off count (not below 0). False without a list or an entry. */
     bool Xremove3rdPartyConfig(int key, XUniqueName& names, unsigned int& count);
+    /** Adds every entry of the list to rows as a table row, each at its place by
+        XDSP3rdPartyConfigComparator (after rows equal to it): the row number is rowCounter after
+        counting it; a row filled for the first time takes the device's ID and name, the module's
+        name and ID, and the channel, aux, names, type, range texts and flags of the parameter's
+        definition. The rows are the list's own entries. Nothing without a list. */
+    void XfillModule3rdPartyControlConfigList(juce::Array<XDSP3rdPartyConfigData*>& rows, int& rowCounter,
+                                              unsigned short deviceComponentID, const juce::String& deviceName);
     /** How many entries the module's 3rd-party control list holds (0 without one). */
     int XgetNum3rdPartyConfig() const { return thirdPartyList != nullptr ? (int) thirdPartyList->entries.size() : 0; }
 
@@ -94,10 +104,29 @@ public:
     void XsetInputPointLabel(int index, juce::String& label);
     void XsetOutputPointLabel(int index, juce::String& label);
 
+protected:
+    /** The label check of a module that stands for device points of ioType. For an input point of
+        a network-audio kind (ioType 2: the device's network transmit channels) an empty label is
+        refused with message 224, and a label that another input point shows (its label, or its
+        base label when it has none) is refused with message 225 followed by the label; with
+        localAudioOnly only input points of signal type 0 are compared. Every other case is the
+        connectivity check with the point and the asking component in swapped places. */
+    bool xcheckPhysicalPointLabel(int ioType, bool localAudioOnly, bool propagate, XComponent* point,
+                                  XComponent* asking, juce::String& label, juce::String& message);
+    /** Tells the parent component that the device point of ioType behind point, at index and of the
+        opposite direction, now bears label: a copy of the point goes up as the changed point. */
+    void xforwardPhysicalPointLabel(XIO& point, int index, int ioType, XComponent* asking, juce::String& label);
+    /** The index of point among the points of its behaviour, counting only points of its signal
+        type; -1 when point is not an input or output point of this module. */
+    int xfindOwnPoint(XComponent* point) const;
+
 private:
     /** A new empty 3rd-party list of owner: at most 100 entries for DSP type 0, else 1000 (a
         loaded list then takes its MAX_CONFIG). */
     static std::unique_ptr<XDSP3rdPartyControlList> xmakeThirdPartyList(XDSPModuleComponent& owner);
+    /** Fills the row fields of entry from the device's and this module's data. */
+    void xfill3rdPartyRow(XDSP3rdPartyConfigData& entry, unsigned short deviceComponentID,
+                          const juce::String& deviceName);
     static bool xsetPointLabel(juce::Array<XIO*>& points, int count, int index, juce::String& label);
 
     JUCE_DECLARE_NON_COPYABLE(XDSPModuleComponent)

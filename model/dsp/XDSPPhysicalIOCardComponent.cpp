@@ -72,6 +72,24 @@ bool XDSPPhysicalIOCardComponent::XupdateXMLAttribute(juce::FileOutputStream* st
            && xwrite(stream, C_typeOrderTag + juce::String((unsigned int) typeOrder) + C_endQuote);
 }
 
+bool XDSPPhysicalIOCardComponent::XtriggerConnectivityComponentCheckLabelName(bool propagate, XComponent* point,
+                                                                              XComponent* asking, juce::String& label,
+                                                                              juce::String& message)
+{
+    return xcheckPhysicalPointLabel(cardIOType, false, propagate, point, asking, label, message);
+}
+
+bool XDSPPhysicalIOCardComponent::XtriggerConnectivityComponentPostLabelChangeProcessing(bool, XComponent* point,
+                                                                                         XComponent* asking,
+                                                                                         juce::String& label)
+{
+    const int position = xfindOwnPoint(point);
+    if (position >= 0)
+        xforwardPhysicalPointLabel(*dynamic_cast<XIO*>(point), typeOrder * pointsPerCard + position, cardIOType, asking,
+                                   label);
+    return true;
+}
+
 bool XDSPPhysicalIOCardComponent::XisSource()
 {
     const auto* dsp = XgetDSPModuleDefinition();

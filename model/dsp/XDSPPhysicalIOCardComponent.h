@@ -39,6 +39,15 @@ public:
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
     bool XallowDelete() override { return false; }
     bool XallowCopy() override { return false; }
+    /** A network-audio output card's input points (the device's transmit channels) need a label
+        that no other input point of the card shows; everything else is the connectivity check. */
+    bool XtriggerConnectivityComponentCheckLabelName(bool propagate, XComponent* point, XComponent* asking,
+                                                     juce::String& label, juce::String& message) override;
+    /** A relabelled own point tells the container that the device point of the card's IO type with
+        the global number type order x points per card + the point's position among the points of
+        its kind (opposite direction) bears the label. Always true. */
+    bool XtriggerConnectivityComponentPostLabelChangeProcessing(bool propagate, XComponent* point, XComponent* asking,
+                                                               juce::String& label) override;
     /** IS_SIGNAL_SOURCE / IS_SIGNAL_OUTPUT of the card's definition. */
     bool XisSource() override;
     bool XisOutput() override;
@@ -208,6 +217,15 @@ public:
     void XresetSystemModuleParameters() override;
     /** The rebuild; then the triggers beyond the point count go back to their defaults. */
     bool XreConstructIOPointsFromDefinition() override;
+    /** Trigger outputs take any label and pass none on. */
+    bool XtriggerConnectivityComponentCheckLabelName(bool, XComponent*, XComponent*, juce::String&, juce::String&) override
+    {
+        return true;
+    }
+    bool XtriggerConnectivityComponentPostLabelChangeProcessing(bool, XComponent*, XComponent*, juce::String&) override
+    {
+        return true;
+    }
 
 protected:
     const XDSPCardKind& xkind() const override;

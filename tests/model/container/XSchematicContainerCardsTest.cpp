@@ -3,11 +3,13 @@
 // points; the IO modules of a fixed-IO schematic taking their counts and labels.
 #include <gtest/gtest.h>
 
+#include "core/XLiteral.h"
 #include "core/XXMLUtility.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/dsp/XDSPIOModuleComponent.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
 #include "model/object/XDefinitionLibraryManager.h"
+#include "tests/model/dsp/XDSPLabelRecorder.h"
 #include "tests/support/XTestLogCapture.h"
 
 namespace
@@ -191,4 +193,60 @@ TEST_F(XSchematicCardsTest, AFixedIOSchematicHandsCountsAndLabelsToItsIOModules)
     schematic->XsetIOModulePointLabel(4, DORMEK_IO_OUTPUT, 4, label); // beyond the points: ignored
     EXPECT_EQ(source->outputPoints[1]->ioLabel, "Stage");
     EXPECT_EQ(sink->inputPoints[3]->ioLabel, "Stage");
+}
+
+TEST_F(XSchematicCardsTest, CardPointLabelsAreCheckedForTransmitChannelsAndPassedOnByGlobalNumber)
+{
+    XDSPLabelRecorder container;
+    auto make = [&](DormekObjectID id, unsigned int slot, int typeOrder) {
+        std::unique_ptr<XDSPPhysicalIOCardComponent> card(
+            dynamic_cast<XDSPPhysicalIOCardComponent*>(XBaseObject::XcreateObject(id, &container, nullptr)));
+        card->XsetCardSlotNumber(slot, 8);
+        card->typeOrder = typeOrder;
+        return card;
+    };
+    // The second analog output card: its input point 2 is device output 10 of system audio.
+    auto output = make(C_analogOut, 3, 1);
+    juce::var label("Foyer");
+    ASSERT_TRUE(output->inputPoints[2]->XupdatePropertyAttributes(73, label));
+    ASSERT_EQ(container.changes.size(), 1);
+    EXPECT_EQ(container.changes[0], "type 4 behaviour 1 index 10 flag 1 label Foyer");
+    // An input card's output point goes up as a device input; the trigger outputs pass nothing on.
+    auto input = make(C_analogIn, 1, 0);
+    ASSERT_TRUE(input->outputPoints[5]->XupdatePropertyAttributes(73, label));
+    EXPECT_EQ(container.changes[1], "type 4 behaviour 0 index 5 flag 1 label Foyer");
+    auto trigger = make(C_trigger, 32, 0);
+    ASSERT_TRUE(trigger->inputPoints[1]->XupdatePropertyAttributes(73, label));
+    EXPECT_EQ(container.changes.size(), 2);
+
+    // Transmit channels of the network output card need a label no other input point shows.
+    auto transmit = make(65524, 31, 0);
+    auto receive = make(C_danteIn, 31, 0);
+    transmit->inputPoints[3]->ioLabel = "Stage";
+    struct Case
+    {
+        XDSPPhysicalIOCardComponent* card;
+        XIO* point;
+        juce::String label;
+        juce::String message;
+    };
+    const Case cases[] = {
+        { transmit.get(), transmit->inputPoints[0], "", XLiteral::XgetText(224) },
+        { transmit.get(), transmit->inputPoints[0], "Stage", XLiteral::XgetText(225) + "Stage" },
+        { transmit.get(), transmit->inputPoints[0], transmit->inputPoints[1]->XgetDisplayLabel(),
+          XLiteral::XgetText(225) + transmit->inputPoints[1]->XgetDisplayLabel() },
+        { transmit.get(), transmit->inputPoints[3], "Stage", "" },
+        { receive.get(), receive->outputPoints[0], "", "" },
+        { receive.get(), receive->outputPoints[0], receive->outputPoints[1]->XgetDisplayLabel(), "" },
+        { trigger.get(), trigger->inputPoints[0], "", "" },
+    };
+    for (const Case& c : cases)
+    {
+        juce::String text = c.label;
+        juce::String message;
+        EXPECT_EQ(c.card->XtriggerConnectivityComponentCheckLabelName(false, c.point, c.point, text, message),
+                  c.message.isEmpty())
+            << c.label;
+        EXPECT_EQ(message, c.message) << c.label;
+    }
 }
