@@ -407,3 +407,46 @@ TEST(XSchematicContainer, ThirdPartyEntriesAreSetRemovedCountedAndWrittenWithThe
     EXPECT_EQ(count, 0u);
     EXPECT_FALSE(schematic->Xhas3rdPartyConfigDefined());
 }
+
+TEST(XSchematicContainer, ResourcesAndBuffersWithoutASchematicAreRefusedWithTheirLine)
+{
+    XTestLogCapture log;
+    struct Case
+    {
+        juce::String buffer; // "" stands for no data
+        bool loaded;
+        juce::String line;
+    };
+    const Case cases[] = {
+        { "", false, "XSchematicContainer->XloadContainerXMLFromDataBuffer: No data." },
+        { "<DORMEK><SCHEMATIC", false,
+          "XSchematicContainer->XloadContainerXMLFromDataBuffer: Cannot Parse XML from buffer. Buffer size:18 *** Error : " },
+        { "<DORMEK><OTHER/><DORMEK><SCHEMATIC/></DORMEK></DORMEK>", false,
+          "XSchematicContainer->XloadContainerXMLFromDataBuffer: Node NOT found:" }, // direct children only
+        { "<DORMEK><schematic DEF_ID=\"130005\" DSP_TYPE=\"1\"/></DORMEK>", true, "" },
+    };
+    for (const Case& c : cases)
+    {
+        auto schematic = xmakeSchematic();
+        const int before = log.lines().size();
+        juce::MemoryBlock bytes(c.buffer.toRawUTF8(), c.buffer.getNumBytesAsUTF8());
+        EXPECT_EQ(schematic->XloadContainerXMLFromDataBuffer(c.buffer.isEmpty() ? nullptr : (unsigned char*) bytes.getData(),
+                                                             (unsigned int) bytes.getSize()),
+                  c.loaded)
+            << c.buffer;
+        EXPECT_EQ(schematic->dspType, c.loaded ? 1 : 0);
+        const juce::StringArray lines = log.lines();
+        if (c.line.isEmpty())
+            EXPECT_EQ(lines.size(), before) << c.buffer;
+        else
+            EXPECT_TRUE(lines.size() > before && lines[before].contains(c.line)) << lines.joinIntoString("\n");
+    }
+    unsigned char byte = '<';
+    auto schematic = xmakeSchematic();
+    EXPECT_FALSE(schematic->XloadContainerXMLFromDataBuffer(&byte, 0));
+    EXPECT_FALSE(schematic->XloadContainerXMLFromResource("NoSuchSchematic_xml"));
+    EXPECT_EQ(log.count("XSchematicContainer->XloadContainerXMLFromResource: Cannot Parse XML from resource:NoSuchSchematic_xml *** Error : "), 1);
+    EXPECT_FALSE(schematic->XloadContainerXMLFromResource("DormekContainerConf_xml"));
+    EXPECT_EQ(log.count("XSchematicContainer->XloadContainerXMLFromResource: Node NOT found:"), 1);
+    EXPECT_EQ(log.count("XSchematicContainer->XloadContainerXMLFromDataBuffer: No data."), 2);
+}

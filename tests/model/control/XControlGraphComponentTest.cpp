@@ -215,3 +215,47 @@ TEST(XControlGraphComponent, ABandChangeOfARealProxyNotifiesItsTypeOnce)
     graph->xdetachAllDSPProxy();
     EXPECT_EQ(proxy->XgetUseCount(), 0);
 }
+
+TEST(XControlGraphComponent, ADeepCopyExpandsItsTypesAndReboundBandsFollowTheModuleAndDevice)
+{
+    auto graph = xmakeGraph();
+    xgraphID(*graph, 0, 3, { { 0, 2 }, { 1, 4 } });
+    graph->bandCounts[0] = 3;
+    graph->xexpandDSPParameterBasedOnBand(0);
+    const int expanded = graph->graphParameterLists[0][0].size() + graph->graphParameterLists[0][1].size();
+    ASSERT_GT(expanded, 0);
+
+    auto shallow = xmakeGraph(false);
+    graph->XobjectClone(shallow.get(), false);
+    EXPECT_EQ(shallow->bandCounts[0], 3);
+    EXPECT_TRUE(shallow->graphParameterLists[0][0].isEmpty());
+    auto deep = xmakeGraph(false);
+    graph->XobjectClone(deep.get(), true);
+    EXPECT_EQ(deep->graphParameterLists[0][0].size() + deep->graphParameterLists[0][1].size(), expanded);
+    EXPECT_NE(deep->graphParameterLists[0][0][0], graph->graphParameterLists[0][0][0]);
+
+    // Re-pointing reaches every band identity and every graph identity.
+    graph->XsetDSPParameterModuleID(21);
+    graph->XsetDSPParameterDeviceProjectID(6);
+    graph->XupdateDormekDSPParameterDSPDeviceType(DORMEK_DSP_TYPE_DALMIRANTE);
+    juce::HashMap<short, juce::int64> devices, all;
+    juce::HashMap<short, XDeviceGenericParameterID*> generic;
+    juce::HashMap<short, DormekDSPType> types;
+    devices.set(6, 0x0001000000000E02LL);
+    graph->XupdateDSPParameterPhysicalDeviceID(devices, all, generic, types);
+    EXPECT_EQ(graph->graphIDs[0]->modulePermID, 21);
+    for (int slot : { 0, 1 })
+        for (auto* band : graph->graphParameterLists[0][slot])
+        {
+            EXPECT_EQ(band->XgetModulePermID(), 21);
+            EXPECT_EQ(band->XgetDeviceProjectPermID(), 6);
+            EXPECT_EQ(band->XgetDevicePhysicalID(), 0x0001000000000E02ULL);
+            auto* dormek = dynamic_cast<XDSPDormekParameterID*>(band);
+            ASSERT_NE(dormek, nullptr);
+            EXPECT_EQ(dormek->dspType, DORMEK_DSP_TYPE_DALMIRANTE);
+        }
+    // A project ID the device map lacks leaves the band without a device.
+    devices.clear();
+    graph->XupdateDSPParameterPhysicalDeviceID(devices, all, generic, types);
+    EXPECT_EQ(graph->graphParameterLists[0][0][0]->XgetDevicePhysicalID(), 0u);
+}
