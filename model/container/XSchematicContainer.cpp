@@ -6,6 +6,7 @@
 #include "core/XXMLUtility.h"
 #include "model/component/XCardConnectivityComponent.h"
 #include "model/dsp/XDSPCompilableComponent.h"
+#include "model/object/XAWDSPModuleDefinition.h"
 #include "model/object/XPropertyDataList.h"
 #include "model/object/XObjectDefinitionLibrary.h"
 
@@ -122,7 +123,7 @@ bool XSchematicContainer::XupdateXMLAttribute(juce::FileOutputStream* stream, bo
 {
     if (!XDocumentContainer::XupdateXMLAttribute(stream, second, third))
         return false;
-    xreGenerateSchematicResource(false, audioIOBufferCount, logicIOBufferCount);
+    xrefreshResourceFigures(false);
 
     juce::String text;
     text << C_schematicDSPTypeTag << dspType << C_endQuote;
@@ -145,7 +146,7 @@ bool XSchematicContainer::XupdateXMLAttribute(juce::FileOutputStream* stream, bo
 bool XSchematicContainer::XloadPropertyAttributes(XPropertyDataList& rows, bool first, bool second)
 {
     XDocumentContainer::XloadPropertyAttributes(rows, first, second);
-    xreGenerateSchematicResource(false, audioIOBufferCount, logicIOBufferCount);
+    xrefreshResourceFigures(false);
     const bool readOnly = !(first && second) || nonEditable;
     if (numDSPCores != 0)
     {
@@ -190,7 +191,7 @@ bool XSchematicContainer::XupdatePropertyAttributes(DormekPropertyID id, juce::v
             return false;
         samplingRate = rate;
         resourceStale = true;
-        xreGenerateSchematicResource(true, audioIOBufferCount, logicIOBufferCount);
+        xrefreshResourceFigures(true);
         XpropagateParentModifiedState(true);
         return true;
     }
@@ -482,6 +483,30 @@ void XSchematicContainer::XmoduleResourceUpdateRequestHandler(XBaseObject*)
     resourceStale = true;
 }
 
+// ------------------------------------------------------------------------------------ compile hooks
+
+void XSchematicContainer::xreGenerateSchematicResource(bool, int, int, unsigned int&, unsigned int*)
+{
+}
+
+void XSchematicContainer::xrefreshResourceFigures(bool recalculate)
+{
+    unsigned int totalMIPS = 0;
+    unsigned int memoryTotals[C_memoryKinds] = {};
+    xreGenerateSchematicResource(recalculate, audioIOBufferCount, logicIOBufferCount, totalMIPS, memoryTotals);
+}
+
+bool XSchematicContainer::xcheckOverObjectPerCoreLimit(XDSPCompilableComponent* module,
+                                                       juce::HashMap<unsigned int, unsigned int>& limits)
+{
+    const XDSPModuleDefinition* definition = module != nullptr ? module->XgetDSPModuleDefinition() : nullptr;
+    if (definition == nullptr || !definition->limited || dspType < 0 || dspType >= XDSPModuleDefinition::C_familyCount
+        || definition->perCoreLimit[dspType] <= 0)
+        return false;
+    const auto id = (unsigned int) module->objectID;
+    return limits.contains(id) && limits[id] == 0;
+}
+
 // ------------------------------------------------------------------------------------ Dalmirante
 
 const juce::String XDalmiranteSchematicContainer::C_allowedXMLNode[1] = { "COMPONENT" };
@@ -499,6 +524,27 @@ bool XDalmiranteSchematicContainer::XloadXMLAttribute(juce::XmlElement* element)
     XSchematicContainer::XloadXMLAttribute(element);
     pureAW = element != nullptr && element->getStringAttribute("PURE_AW") == "TRUE";
     return true;
+}
+
+void XDalmiranteSchematicContainer::xinitialObjectPerCoreLimit()
+{
+    perCoreLimitPlaced = false;
+}
+
+bool XDalmiranteSchematicContainer::xcheckOverObjectPerCoreLimit(XDSPCompilableComponent* module,
+                                                                 juce::HashMap<unsigned int, unsigned int>& limits)
+{
+    if (pureAW)
+        return XSchematicContainer::xcheckOverObjectPerCoreLimit(module, limits);
+    if (perCoreLimitPlaced)
+    {
+        perCoreLimitPlaced = false;
+        return true;
+    }
+    // An audio-weaver module is one made from an audio-weaver definition.
+    if (module != nullptr && dynamic_cast<const XAWDSPModuleDefinition*>(module->XgetDSPModuleDefinition()) != nullptr)
+        perCoreLimitPlaced = true;
+    return XSchematicContainer::xcheckOverObjectPerCoreLimit(module, limits);
 }
 
 bool XDalmiranteSchematicContainer::XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third)

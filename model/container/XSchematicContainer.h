@@ -13,6 +13,7 @@
 
 class XCompilableComponent;
 class XDSPModuleComponent;
+class XDSPCompilableComponent;
 struct XDSP3rdPartyConfigData;
 class XModuleValue;
 class XUniqueName;
@@ -206,9 +207,20 @@ public:
     bool resourceStale = true;
 
 protected:
-    /** Takes the resource figures again before they are written or shown. The figures stay as they
-        are held until the resource computation stands on this hook. */
-    virtual void xreGenerateSchematicResource(bool, int&, int&) {}
+    /** Takes the resource figures again before they are written or shown: recalculate asks every
+        module first; the buffer counts (0 or less: the device's maxima), then the total MIPS and the
+        seven memory totals come out. The figures stay as they are held until the resource
+        computation stands on this hook. */
+    virtual void xreGenerateSchematicResource(bool recalculate, int audioBuffers, int logicBuffers,
+                                              unsigned int& totalMIPS, unsigned int* memoryTotals);
+    /** Called at the start of every per-core placement run; nothing here. */
+    virtual void xinitialObjectPerCoreLimit() {}
+    /** Whether module must start a new core: its definition is limited with a per-core limit above
+        0 for the schematic's DSP type, and limits holds its definition ID with nothing left (0). */
+    virtual bool xcheckOverObjectPerCoreLimit(XDSPCompilableComponent* module,
+                                              juce::HashMap<unsigned int, unsigned int>& limits);
+    /** The resource hook with the held buffer counts, its totals not kept. */
+    void xrefreshResourceFigures(bool recalculate);
     /** Reads the schematic element among the children of a parsed document; logName and the two
         messages begin the log lines. */
     bool xloadFromDocument(const void* data, size_t size, const juce::String& source, const juce::String& parseFailure,
@@ -255,9 +267,18 @@ public:
     /** The schematic's attributes, then PURE_AW="TRUE" when the flag is set. */
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
 
-    /** Per-core placement flag of the compiler's per-core limit check. */
+    /** Per-core placement flag of the compiler's per-core limit check: the module after an
+        audio-weaver module starts a new core. */
     bool perCoreLimitPlaced = false;
     bool pureAW = false;
+
+protected:
+    /** Clears the pending core change. */
+    void xinitialObjectPerCoreLimit() override;
+    /** Purely audio-weaver schematics: the schematic's rule. Otherwise a pending core change is
+        taken (true); an audio-weaver module sets one and answers the schematic's rule. */
+    bool xcheckOverObjectPerCoreLimit(XDSPCompilableComponent* module,
+                                      juce::HashMap<unsigned int, unsigned int>& limits) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE(XDalmiranteSchematicContainer)

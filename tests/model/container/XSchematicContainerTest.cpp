@@ -7,6 +7,7 @@
 #include "core/XUtility.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/dsp/XDSPCompilableComponent.h"
+#include "model/object/XAWDSPModuleDefinition.h"
 #include "model/object/XPropertyDataList.h"
 #include "model/object/XUniqueName.h"
 #include "tests/model/container/XContainerTestSupport.h"
@@ -449,4 +450,73 @@ TEST(XSchematicContainer, ResourcesAndBuffersWithoutASchematicAreRefusedWithThei
     EXPECT_FALSE(schematic->XloadContainerXMLFromResource("DormekContainerConf_xml"));
     EXPECT_EQ(log.count("XSchematicContainer->XloadContainerXMLFromResource: Node NOT found:"), 1);
     EXPECT_EQ(log.count("XSchematicContainer->XloadContainerXMLFromDataBuffer: No data."), 2);
+}
+
+namespace
+{
+/** The Dalmirante schematic with its per-core limit hooks in reach. */
+struct XPlacementSchematic : XDalmiranteSchematicContainer
+{
+    using XDalmiranteSchematicContainer::xcheckOverObjectPerCoreLimit;
+    using XDalmiranteSchematicContainer::xinitialObjectPerCoreLimit;
+};
+} // namespace
+
+TEST(XSchematicContainer, ALimitedModuleStartsANewCoreWhenItsLimitIsUsedUpAndTheModuleAfterAudioWeaverToo)
+{
+    XPlacementSchematic schematic;
+    schematic.dspType = 2;
+    XDSPModuleDefinition limited, unlimited, noDalmiranteLimit;
+    XAWDSPModuleDefinition weaver;
+    limited.limited = true;
+    limited.perCoreLimit[2] = 2;
+    unlimited.perCoreLimit[2] = 2;
+    noDalmiranteLimit.limited = true;
+    noDalmiranteLimit.perCoreLimit[1] = 2;
+    auto module = [](XObjectDefinition* definition, DormekObjectID id) {
+        std::unique_ptr<XDSPCompilableComponent> made(
+            dynamic_cast<XDSPCompilableComponent*>(XBaseObject::XcreateObject(65, nullptr, nullptr)));
+        made->definition = definition;
+        made->objectID = id;
+        return made;
+    };
+    auto limitedModule = module(&limited, 501);
+    auto unlimitedModule = module(&unlimited, 502);
+    auto otherFamily = module(&noDalmiranteLimit, 503);
+    auto bare = module(nullptr, 504);
+    auto weaverModule = module(&weaver, 505);
+    juce::HashMap<unsigned int, unsigned int> limits;
+    limits.set(502, 0);
+    limits.set(503, 0);
+    limits.set(504, 0);
+
+    schematic.pureAW = true; // the schematic's own rule only
+    struct Case
+    {
+        XDSPCompilableComponent* module;
+        int left; // -1: no entry
+        bool newCore;
+    };
+    const Case cases[] = {
+        { limitedModule.get(), 0, true },     { limitedModule.get(), 1, false }, { limitedModule.get(), -1, false },
+        { unlimitedModule.get(), 0, false },  { otherFamily.get(), 0, false },   { bare.get(), 0, false },
+    };
+    for (const Case& c : cases)
+    {
+        limits.remove(501);
+        if (c.left >= 0)
+            limits.set(501, (unsigned int) c.left);
+        EXPECT_EQ(schematic.xcheckOverObjectPerCoreLimit(c.module, limits), c.newCore)
+            << c.module->objectID << " " << c.left;
+    }
+
+    // Mixed designs: the module after an audio-weaver module starts a new core, once.
+    schematic.pureAW = false;
+    limits.remove(501);
+    EXPECT_FALSE(schematic.xcheckOverObjectPerCoreLimit(weaverModule.get(), limits));
+    EXPECT_TRUE(schematic.xcheckOverObjectPerCoreLimit(limitedModule.get(), limits));
+    EXPECT_FALSE(schematic.xcheckOverObjectPerCoreLimit(limitedModule.get(), limits));
+    EXPECT_FALSE(schematic.xcheckOverObjectPerCoreLimit(weaverModule.get(), limits));
+    schematic.xinitialObjectPerCoreLimit();
+    EXPECT_FALSE(schematic.xcheckOverObjectPerCoreLimit(limitedModule.get(), limits));
 }
