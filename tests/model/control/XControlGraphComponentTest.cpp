@@ -10,6 +10,7 @@
 #include "model/object/XParameterDefinition.h"
 #include "proxy/XDSPProxy.h"
 #include "proxy/XDSPProxyManager.h"
+#include "tests/model/container/XContainerTestSupport.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 
@@ -258,4 +259,28 @@ TEST(XControlGraphComponent, ADeepCopyExpandsItsTypesAndReboundBandsFollowTheMod
     devices.clear();
     graph->XupdateDSPParameterPhysicalDeviceID(devices, all, generic, types);
     EXPECT_EQ(graph->graphParameterLists[0][0][0]->XgetDevicePhysicalID(), 0u);
+}
+
+TEST(XControlGraphComponent, AGraphReadBackFromItsFileExpandsTheTypesThatHaveBands)
+{
+    XTestAppFolder folder;
+    auto graph = xmakeGraph();
+    xgraphID(*graph, 0, 3, { { 0, 2 }, { 1, 4 } });
+    xgraphID(*graph, 7, 0, { { 0, 2 } });
+    const juce::File file = folder.file("graph.xml");
+    {
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(graph->XupdateXML(&stream, true, false, false));
+    }
+    const juce::String written = file.loadFileAsString();
+    auto root = XparseForTest("<ROOT>" + written + "</ROOT>");
+    ASSERT_NE(root, nullptr) << written;
+    ASSERT_NE(root->getFirstChildElement(), nullptr);
+    auto again = xmakeGraph(false);
+    ASSERT_TRUE(again->XloadXML(root->getFirstChildElement())) << written;
+    ASSERT_NE(again->graphIDs[0], nullptr) << written;
+    EXPECT_EQ(again->bandCounts[0], 3);
+    EXPECT_EQ(again->graphParameterLists[0][0].size(), 3);
+    EXPECT_EQ(again->graphParameterLists[0][0][2]->XgetDSPParamID(), 2);
+    EXPECT_TRUE(again->graphParameterLists[7][0].isEmpty()); // no bands: not expanded
 }
