@@ -284,3 +284,32 @@ TEST(XControlGraphComponent, AGraphReadBackFromItsFileExpandsTheTypesThatHaveBan
     EXPECT_EQ(again->graphParameterLists[0][0][2]->XgetDSPParamID(), 2);
     EXPECT_TRUE(again->graphParameterLists[7][0].isEmpty()); // no bands: not expanded
 }
+
+TEST(XControlGraphComponent, ACoefficientBlockOfAProxyIsKeptAsBytesAndToldOnlyWhenItChanges)
+{
+    auto graph = xmakeGraph();
+    xgraphID(*graph, 9, 1, {}).parameterIDs[XControlGraphComponent::C_binarySlot] = 6;
+    graph->xexpandDSPParameterBasedOnBand(9);
+    ASSERT_EQ(graph->graphParameterLists[9][XControlGraphComponent::C_binarySlot].size(), 1);
+    ASSERT_TRUE(graph->xremapAllDSPProxy());
+    ASSERT_EQ(graph->graphProxyLists[9][XControlGraphComponent::C_binarySlot].size(), 1);
+    XDSPProxy* proxy = graph->graphProxyLists[9][XControlGraphComponent::C_binarySlot][0];
+
+    XGraphView view;
+    graph->XaddGraphListener(&view);
+    const unsigned char coefficients[] = { 0x01, 0x00, 0xFF, 0x7F };
+    juce::var block(juce::MemoryBlock(coefficients, sizeof(coefficients)));
+    proxy->XupdateUIObject(block);
+    proxy->XmarkHasValue();
+    graph->changeListenerCallback(proxy);
+    graph->changeListenerCallback(proxy); // the same bytes again: nobody is told
+    EXPECT_EQ(view.types, std::vector<int> { 9 });
+    EXPECT_EQ(graph->graphBinaryValues[9][0], juce::MemoryBlock(coefficients, sizeof(coefficients)));
+    juce::var shorter(juce::MemoryBlock(coefficients, 3));
+    proxy->XupdateUIObject(shorter);
+    graph->changeListenerCallback(proxy);
+    EXPECT_EQ(view.types, (std::vector<int> { 9, 9 }));
+    EXPECT_EQ(graph->graphBinaryValues[9][0].getSize(), 3u);
+    graph->XremoveGraphListener(&view);
+    graph->xdetachAllDSPProxy();
+}
