@@ -17,9 +17,6 @@ public:
     // Attribute texts: a blank, the attribute name, an equals sign and a double quote.
     static const juce::String C_numFrequencyTag;  // NUM_FRQ
     static const juce::String C_invalidModuleTag; // INVALID
-    /** Message texts of a refused label of a network transmit channel: empty, and shown already. */
-    static constexpr int C_emptyNetworkLabelMessage = 224;
-    static constexpr int C_duplicateNetworkLabelMessage = 225;
 
     XDSPModuleComponent() = default;
     ~XDSPModuleComponent() override = default;
@@ -105,6 +102,9 @@ public:
     void XsetOutputPointLabel(int index, juce::String& label);
 
 protected:
+    /** Message texts of a refused label of a network transmit channel: empty, and shown already. */
+    static constexpr int C_emptyNetworkLabelMessage = 224;
+    static constexpr int C_duplicateNetworkLabelMessage = 225;
     /** The label check of a module that stands for device points of ioType. For an input point of
         a network-audio kind (ioType 2: the device's network transmit channels) an empty label is
         refused with message 224, and a label that another input point shows (its label, or its
