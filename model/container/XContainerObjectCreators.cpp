@@ -9,6 +9,7 @@
 #include "model/container/XProjectPresetContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
 #include "model/container/XProjectThirdPartyControlContainer.h"
+#include "model/container/XSchematicContainer.h"
 
 const XClassCreator XContainerObjectCreators::C_creators[] = {
     { "XControlSchematicContainer", &XPlainCreator<XControlSchematicContainer>::C_creator },
@@ -19,6 +20,8 @@ const XClassCreator XContainerObjectCreators::C_creators[] = {
     { "XProjectScheduleComponent", &XPlainCreator<XProjectScheduleComponent>::C_creator },
     { "XProjectThirdPartyControlContainer", &XPlainCreator<XProjectThirdPartyControlContainer>::C_creator },
     { "XProjectThirdPartyControlComponent", &XPlainCreator<XProjectThirdPartyControlComponent>::C_creator },
+    { "XSchematicContainer", &XPlainCreator<XSchematicContainer>::C_creator },
+    { "XDalmiranteSchematicContainer", &XPlainCreator<XDalmiranteSchematicContainer>::C_creator },
     { "XKaltorControlPanelContainer", &XPlainCreator<XKaltorControlPanelContainer>::C_creator },
     { "XPlavoPanelContainer", &XPlainCreator<XPlavoPanelContainer>::C_creator },
     { "PokanaLEDPanelContainer", &XPlainCreator<PokanaLEDPanelContainer>::C_creator },

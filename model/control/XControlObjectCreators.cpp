@@ -2,6 +2,7 @@
 #include "model/control/XControlButtonComponent.h"
 #include "model/control/XControlDadazPanelLEDComponent.h"
 #include "model/control/XControlDialComponent.h"
+#include "model/control/XControlGraphComponent.h"
 #include "model/control/XControlLedComponent.h"
 #include "model/control/XControlMeterComponent.h"
 #include "model/control/XControlPresetButtonComponent.h"
@@ -16,6 +17,7 @@ const XClassCreator XControlObjectCreators::C_creators[] = {
     { "XControlLedComponent", &XPlainCreator<XControlLedComponent>::C_creator },
     { "XControlPresetButtonComponent", &XPlainCreator<XControlPresetButtonComponent>::C_creator },
     { "XControlDadazPanelLEDComponent", &XPlainCreator<XControlDadazPanelLEDComponent>::C_creator },
+    { "XControlGraphComponent", &XPlainCreator<XControlGraphComponent>::C_creator },
     { "XControlTextBoxComponent", &XPlainCreator<XControlTextBoxComponent>::C_creator },
     { "XControlCTLTextBoxComponent", &XPlainCreator<XControlCTLTextBoxComponent>::C_creator },
     { "XControlCTLTextEditorComponent", &XPlainCreator<XControlCTLTextEditorComponent>::C_creator },

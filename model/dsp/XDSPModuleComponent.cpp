@@ -1,7 +1,10 @@
 #include "model/dsp/XDSPModuleComponent.h"
 #include <memory>
+#include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
+#include "model/component/XIO.h"
+#include "model/object/XUniqueName.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/object/XDSPModuleDefinition.h"
@@ -35,6 +38,22 @@ void XDSPModuleComponent::XobjectClone(XBaseObject* target, bool deep)
     }
     module->isValid = isValid;
     module->XsetNumFrequencyBands(numFrequencyBands);
+    module->thirdPartyList.reset();
+    if (thirdPartyList != nullptr)
+    {
+        module->thirdPartyList = xmakeThirdPartyList(*module);
+        thirdPartyList->XobjectClone(module->thirdPartyList.get(), deep);
+    }
+}
+
+std::unique_ptr<XDSP3rdPartyControlList> XDSPModuleComponent::xmakeThirdPartyList(XDSPModuleComponent& owner)
+{
+    auto list = std::make_unique<XDSP3rdPartyControlList>();
+    list->objectID = XDSP3rdPartyControlList::C_objectID;
+    list->parent = &owner;
+    list->XobjectInitialize();
+    list->maxEntries = owner.XgetDSPDeviceType() == 0 ? 100 : 1000;
+    return list;
 }
 
 bool XDSPModuleComponent::XloadXMLAttribute(juce::XmlElement* element)
@@ -53,6 +72,222 @@ bool XDSPModuleComponent::XupdateXMLAttribute(juce::FileOutputStream* stream, bo
     return XCompilableComponent::XupdateXMLAttribute(stream, second, third)
            && xwrite(stream, C_numFrequencyTag + juce::String(numFrequencyBands) + C_endQuote)
            && (isValid || xwrite(stream, C_invalidModuleTag + "TRUE" + C_endQuote));
+}
+
+bool XDSPModuleComponent::XloadXML(juce::XmlElement* element)
+{
+    if (!XCompilableComponent::XloadXML(element))
+        return false;
+    if (auto* list = element->getChildByName("DSP_3RDPARTY_LIST"))
+    {
+        thirdPartyList = xmakeThirdPartyList(*this);
+        return thirdPartyList->XloadXML(list);
+    }
+    return true;
+}
+
+bool XDSPModuleComponent::XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third)
+{
+    return xwrite(stream, "\n<COMPONENT") && XCompilableComponent::XupdateXML(stream, withContent, second, third)
+           && (thirdPartyList == nullptr || thirdPartyList->XupdateXML(stream, withContent, second, third))
+           && xwrite(stream, "\n</COMPONENT>");
+}
+
+bool XDSPModuleComponent::Xset3rdPartyConfig(int key, juce::String& name, XUniqueName& names, unsigned int& count)
+{
+    if (thirdPartyList == nullptr)
+    {
+        thirdPartyList = xmakeThirdPartyList(*this);
+    }
+    auto found = thirdPartyList->entries.find(key);
+    if (found == thirdPartyList->entries.end())
+    {
+        if (names.XisNameUsed(name) || (int) count >= thirdPartyList->maxEntries)
+            return false;
+        auto entry = std::make_unique<XDSP3rdPartyConfigData>();
+        entry->description.modType = (unsigned char) ((unsigned int) key >> 24);
+        entry->description.channelID = (unsigned char) (key >> 16);
+        entry->description.auxID = (unsigned char) (key >> 8);
+        entry->description.paramID = (unsigned char) key;
+        entry->name = name;
+        names.XaddName(name);
+        ++count;
+        thirdPartyList->entries[key] = std::move(entry);
+    }
+    else if (found->second->name != name)
+    {
+        if (names.XisNameUsed(name))
+            return false;
+        names.XreleaseName(found->second->name);
+        names.XaddName(name);
+        found->second->name = name;
+    }
+    XpropagateParentModifiedState(true);
+    return true;
+}
+
+bool XDSPModuleComponent::Xremove3rdPartyConfig(int key, XUniqueName& names, unsigned int& count)
+{
+    if (thirdPartyList == nullptr)
+        return false;
+    auto& entries = thirdPartyList->entries;
+    if (key == -1)
+    {
+        for (auto& entry : entries)
+        {
+            names.XreleaseName(entry.second->name);
+            if (count > 0)
+                --count;
+        }
+        entries.clear();
+    }
+    else
+    {
+        auto found = entries.find(key);
+        if (found == entries.end())
+            return false;
+        names.XreleaseName(found->second->name);
+        if (count > 0)
+            --count;
+        entries.erase(found);
+    }
+    XpropagateParentModifiedState(true);
+    return true;
+}
+
+void XDSPModuleComponent::XfillModule3rdPartyControlConfigList(juce::Array<XDSP3rdPartyConfigData*>& rows,
+                                                               int& rowCounter, unsigned short deviceComponentID,
+                                                               const juce::String& deviceName)
+{
+    if (thirdPartyList == nullptr)
+        return;
+    for (auto& entry : thirdPartyList->entries)
+    {
+        XDSP3rdPartyConfigData* row = entry.second.get();
+        row->rowNumber = ++rowCounter;
+        if (!row->filled)
+            xfill3rdPartyRow(*row, deviceComponentID, deviceName);
+        // After every row equal to it.
+        int low = 0;
+        int high = rows.size();
+        while (low < high)
+        {
+            const int middle = (low + high) / 2;
+            if (XDSP3rdPartyConfigComparator::compareElements(row, rows.getUnchecked(middle)) < 0)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        rows.insert(low, row);
+    }
+}
+
+void XDSPModuleComponent::xfill3rdPartyRow(XDSP3rdPartyConfigData& row, unsigned short deviceComponentID,
+                                           const juce::String& deviceName)
+{
+    row.filled = true;
+    row.deviceName = deviceName;
+    row.deviceComponentID = deviceComponentID;
+    row.moduleName = name;
+    row.moduleComponentID = componentID;
+    row.channel = row.description.channelID;
+    row.readBack = row.description.modType == 1;
+    const XDSPModuleDefinition* dsp = XgetDSPModuleDefinition();
+    if (dsp == nullptr)
+        return;
+    auto* parameter = dynamic_cast<XDSPParameterDefinition*>(dsp->XgetParameter(row.description.paramID));
+    if (parameter == nullptr)
+        return;
+    row.aux = dsp->usesAux ? (int) row.description.auxID : -1;
+    row.parameterName = parameter->name;
+    row.thirdPartyType = parameter->thirdPartyType;
+    row.maximumText = parameter->XconvertRawValueToDisplayString(parameter->maximum);
+    row.minimumText = parameter->XconvertRawValueToDisplayString(parameter->minimum);
+    row.rawMaximum = parameter->maximum;
+    row.rawMinimum = parameter->minimum;
+    row.toggle = parameter->thirdPartyToggle;
+    row.increment = parameter->thirdPartyIncrement;
+}
+
+bool XDSPModuleComponent::xsetPointLabel(juce::Array<XIO*>& points, int count, int index, juce::String& label)
+{
+    if (index < 0 || index >= count || index >= points.size() || points[index] == nullptr)
+        return false;
+    points[index]->ioLabel = label.trim().isEmpty() ? juce::String() : label;
+    return true;
+}
+
+void XDSPModuleComponent::XsetInputPointLabel(int index, juce::String& label)
+{
+    if (xsetPointLabel(inputPoints, numInputPoints, index, label))
+        sendChangeMessage();
+}
+
+void XDSPModuleComponent::XsetOutputPointLabel(int index, juce::String& label)
+{
+    if (xsetPointLabel(outputPoints, numOutputPoints, index, label))
+        sendChangeMessage();
+}
+
+bool XDSPModuleComponent::xcheckPhysicalPointLabel(int ioType, bool localAudioOnly, bool propagate, XComponent* point,
+                                                   XComponent* asking, juce::String& label, juce::String& message)
+{
+    auto* io = dynamic_cast<XIO*>(point);
+    if (io != nullptr && ioType == 2 && io->ioBehavior == DORMEK_IO_INPUT)
+    {
+        if (label.isEmpty())
+        {
+            message = XLiteral::XgetText(C_emptyNetworkLabelMessage);
+            return false;
+        }
+        for (int i = 0; i < numInputPoints && i < inputPoints.size(); ++i)
+        {
+            XIO* other = inputPoints[i];
+            if (other == nullptr || other == io || (localAudioOnly && other->ioPointType != 0))
+                continue;
+            if (other->XgetDisplayLabel() == label)
+            {
+                message = XLiteral::XgetText(C_duplicateNetworkLabelMessage) + label;
+                return false;
+            }
+        }
+    }
+    return XCompilableComponent::XtriggerConnectivityComponentCheckLabelName(propagate, asking, point, label, message);
+}
+
+int XDSPModuleComponent::xfindOwnPoint(XComponent* point) const
+{
+    auto* io = dynamic_cast<XIO*>(point);
+    if (io == nullptr || (io->ioBehavior != DORMEK_IO_INPUT && io->ioBehavior != DORMEK_IO_OUTPUT))
+        return -1;
+    const bool input = io->ioBehavior == DORMEK_IO_INPUT;
+    const juce::Array<XIO*>& points = input ? inputPoints : outputPoints;
+    const int count = input ? numInputPoints : numOutputPoints;
+    int position = 0;
+    for (int i = 0; i < count && i < points.size(); ++i)
+    {
+        XIO* candidate = points[i];
+        if (candidate == nullptr || candidate->ioPointType != io->ioPointType)
+            continue;
+        if (candidate == io)
+            return position;
+        ++position;
+    }
+    return -1;
+}
+
+void XDSPModuleComponent::xforwardPhysicalPointLabel(XIO& point, int index, int ioType, XComponent* asking,
+                                                     juce::String& label)
+{
+    auto* container = xparentComponent();
+    if (container == nullptr)
+        return;
+    XIO copy;
+    point.XobjectClone(&copy, false);
+    copy.ioBehavior = point.ioBehavior == DORMEK_IO_INPUT ? DORMEK_IO_OUTPUT : DORMEK_IO_INPUT;
+    copy.ioPointType = ioType;
+    copy.ioPointNum = index;
+    container->XtriggerConnectivityComponentLabelChange(false, &copy, asking, true, label);
 }
 
 void XDSPModuleComponent::XsetNumFrequencyBands(int bands)

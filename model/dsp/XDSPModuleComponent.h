@@ -5,7 +5,11 @@
 // compile in progress, and the paste of the module parameter copy buffer. Created by the object
 // factory from its DSP module definition and owned by its schematic; message thread only.
 
+#include <memory>
 #include "model/component/XCompilableComponent.h"
+#include "model/dsp/XDSP3rdPartyControlList.h"
+
+class XUniqueName;
 
 class XDSPModuleComponent : public XCompilableComponent
 {
@@ -21,11 +25,17 @@ public:
     /** Valid, no bands; the compilable initialisation; the DSP point element names; a
         multi-frequency definition's first allowed band count. */
     void XobjectInitialize() override;
-    /** The compilable part, then the valid flag and the band count (into any DSP module). */
+    /** The compilable part, then the valid flag, the band count and a copy of the 3rd-party list
+        (into any DSP module). */
     void XobjectClone(XBaseObject* target, bool deep) override;
     /** The compilable attributes, NUM_FRQ (0 when absent, also the aux count) and INVALID (the
         module is valid unless it is exactly "TRUE"); always true. */
     bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** The compilable element, then the DSP_3RDPARTY_LIST child when there is one. */
+    bool XloadXML(juce::XmlElement* element) override;
+    /** One COMPONENT element: the attributes, the points and, with content, the current values,
+        the presets and the editing attributes; then the 3rd-party control list, if any. */
+    bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override;
     /** The compilable attributes, NUM_FRQ and, for an invalid module only, INVALID="TRUE". */
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
 
@@ -55,6 +65,24 @@ public:
         (nothing changed) otherwise. */
     bool XapplyParamCopyBuffer();
 
+    // ------------------------------------------------------------------ 3rd-party control
+    /** Adds the parameter under the name (unique in names, case-insensitive) or renames its entry;
+        count is the caller's total of entries. False when the name is taken or the list is full.
+        The list is made on first use (at most 100 entries for DSP type 0, else 1000). */
+    bool Xset3rdPartyConfig(int key, juce::String& name, XUniqueName& names, unsigned int& count);
+    /** Removes the entry of the key, or every entry for key -1, releasing names and counting them
+        off count (not below 0). False without a list or an entry. */
+    bool Xremove3rdPartyConfig(int key, XUniqueName& names, unsigned int& count);
+    /** Adds every entry of the list to rows as a table row, each at its place by
+        XDSP3rdPartyConfigComparator (after rows equal to it): the row number is rowCounter after
+        counting it; a row filled for the first time takes the device's ID and name, the module's
+        name and ID, and the channel, aux, names, type, range texts and flags of the parameter's
+        definition. The rows are the list's own entries. Nothing without a list. */
+    void XfillModule3rdPartyControlConfigList(juce::Array<XDSP3rdPartyConfigData*>& rows, int& rowCounter,
+                                              unsigned short deviceComponentID, const juce::String& deviceName);
+    /** How many entries the module's 3rd-party control list holds (0 without one). */
+    int XgetNum3rdPartyConfig() const { return thirdPartyList != nullptr ? (int) thirdPartyList->entries.size() : 0; }
+
     /** Sets the band count and the aux count together. */
     void XsetNumFrequencyBands(int bands);
 
@@ -64,7 +92,42 @@ public:
     int numFrequencyBands = 0;
     /** False when the module was read with INVALID="TRUE". */
     bool isValid = true;
+    /** The parameters exposed to 3rd-party control; none until the first entry. */
+    std::unique_ptr<XDSP3rdPartyControlList> thirdPartyList;
+
+    /** Label of one point, as the device reports it for its physical point (IO modules and card
+        blocks): nothing for an index out of range or an empty slot; a label of white space only
+        is stored empty; then a change message. */
+    void XsetInputPointLabel(int index, juce::String& label);
+    void XsetOutputPointLabel(int index, juce::String& label);
+
+protected:
+    /** Message texts of a refused label of a network transmit channel: empty, and shown already. */
+    static constexpr int C_emptyNetworkLabelMessage = 224;
+    static constexpr int C_duplicateNetworkLabelMessage = 225;
+    /** The label check of a module that stands for device points of ioType. For an input point of
+        a network-audio kind (ioType 2: the device's network transmit channels) an empty label is
+        refused with message 224, and a label that another input point shows (its label, or its
+        base label when it has none) is refused with message 225 followed by the label; with
+        localAudioOnly only input points of signal type 0 are compared. Every other case is the
+        connectivity check with the point and the asking component in swapped places. */
+    bool xcheckPhysicalPointLabel(int ioType, bool localAudioOnly, bool propagate, XComponent* point,
+                                  XComponent* asking, juce::String& label, juce::String& message);
+    /** Tells the parent component that the device point of ioType behind point, at index and of the
+        opposite direction, now bears label: a copy of the point goes up as the changed point. */
+    void xforwardPhysicalPointLabel(XIO& point, int index, int ioType, XComponent* asking, juce::String& label);
+    /** The index of point among the points of its behaviour, counting only points of its signal
+        type; -1 when point is not an input or output point of this module. */
+    int xfindOwnPoint(XComponent* point) const;
 
 private:
+    /** A new empty 3rd-party list of owner: at most 100 entries for DSP type 0, else 1000 (a
+        loaded list then takes its MAX_CONFIG). */
+    static std::unique_ptr<XDSP3rdPartyControlList> xmakeThirdPartyList(XDSPModuleComponent& owner);
+    /** Fills the row fields of entry from the device's and this module's data. */
+    void xfill3rdPartyRow(XDSP3rdPartyConfigData& entry, unsigned short deviceComponentID,
+                          const juce::String& deviceName);
+    static bool xsetPointLabel(juce::Array<XIO*>& points, int count, int index, juce::String& label);
+
     JUCE_DECLARE_NON_COPYABLE(XDSPModuleComponent)
 };

@@ -143,7 +143,7 @@ TEST(XCompilablePointKinds, LinksThatCannotBeMadeReadOrHeldFailTheRead)
         int logged; // "Error Adding OLD Link." lines
     };
     const XBadLink cases[] = {
-        { "<CN_LNK DEF_ID=\"123\"/>", 0 },    // no class of that ID
+        { "<CN_LNK DEF_ID=\"45\"/>", 0 },     // no class of that ID
         { "<CN_LNK DEF_ID=\"230000\"/>", 1 }, // a preset, not a link: refused by the point
     };
     for (const auto& c : cases)

@@ -87,5 +87,5 @@ TEST(XDSPComponentEditingAttributes, ADSPModuleMakesThemOnFirstUseAndReadsAndWri
         juce::FileOutputStream stream(file);
         ASSERT_TRUE(module.XupdateXML(&stream, true, false, false));
     }
-    EXPECT_TRUE(file.loadFileAsString().endsWith("\n<EDIT_ATTR DEF_ID=\"231002\" GRAPH_MAX=\"12\">\n</EDIT_ATTR>"));
+    EXPECT_TRUE(file.loadFileAsString().endsWith("\n<EDIT_ATTR DEF_ID=\"231002\" GRAPH_MAX=\"12\">\n</EDIT_ATTR>\n</COMPONENT>"));
 }

@@ -164,6 +164,32 @@ TEST(XDSPModuleComponent, BandCountAndValidFlagRoundTripThroughAFile)
     }
 }
 
+TEST(XDSPModuleComponent, WritesOneWholeComponentElementThatReadsBackWithItsValues)
+{
+    XTestAppFolder app;
+    for (bool withContent : { false, true })
+    {
+        auto module = xmodule(nullptr);
+        module->XsetNumFrequencyBands(2);
+        xgiveCurrentValues(*module, { 5 });
+        const juce::File file = app.file("module.xml");
+        file.deleteFile();
+        {
+            juce::FileOutputStream stream(file);
+            ASSERT_TRUE(module->XupdateXML(&stream, withContent, false, false));
+        }
+        const juce::String text = file.loadFileAsString();
+        EXPECT_TRUE(text.startsWith("\n<COMPONENT ")) << text;
+        EXPECT_TRUE(text.endsWith("\n</COMPONENT>")) << text;
+        auto element = XtestParseXML(text);
+        ASSERT_NE(element, nullptr) << text;
+        auto again = xmodule(nullptr);
+        ASSERT_TRUE(again->XloadXML(element.get()));
+        EXPECT_EQ(again->numFrequencyBands, 2);
+        EXPECT_EQ(again->currentValueSet != nullptr, withContent) << text;
+    }
+}
+
 TEST(XDSPModuleComponent, TheFactoryMakesCompilableModulesWithTheFirstAllowedBandCount)
 {
     auto& manager = XDefinitionLibraryManager::C_Singleton;

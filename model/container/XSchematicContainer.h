@@ -1,0 +1,285 @@
+#pragma once
+// The document of one DSP processor: its DSP modules, IO modules and card blocks with their links,
+// four system modules outside the child list (CPU, hardware, system and core-2 system, IDs 1 to 4)
+// and the processor's resource figures per DSP core. Written as SCHEMATIC inside its device's
+// element or as a standalone schematic file; presets, current values and 3rd-party entries are
+// reached across all its modules. Owned by its DSP device; message thread only, no locks.
+
+#include <juce_core/juce_core.h>
+#include <memory>
+#include "model/component/XModuleComponentListener.h"
+#include "model/container/XDocumentContainer.h"
+#include "model/object/DormekDSPSamplingRate.h"
+
+class XCompilableComponent;
+class XDSPModuleComponent;
+class XDSPCompilableComponent;
+struct XDSP3rdPartyConfigData;
+class XModuleValue;
+class XUniqueName;
+
+class XSchematicContainer : public XDocumentContainer, public XModuleComponentListener
+{
+public:
+    /** The one child element the schematic loads: "COMPONENT". */
+    static const juce::String C_allowedXMLNode[1];
+    // Attribute texts: a blank, the attribute name, an equals sign and a double quote.
+    static const juce::String C_schematicDSPTypeTag;      // DSP_TYPE
+    static const juce::String C_schematicNumOfDSPCoreTag; // NUM_DSP_CORE
+    static const juce::String C_schematicSamplingRate;    // SAMPLING_RATE
+    static const juce::String C_compileMIPSTag;           // MIPS
+    static const juce::String C_compileMemoryTags[7];     // Memory1 to Memory7
+    static const juce::String C_compileAudioIOBufferTag;  // AUDIO_IO_BUFFER
+    static const juce::String C_compileLogicIOBufferTag;  // LOGIC_IO_BUFFER
+    static const juce::String C_compilePhatomTag;         // Phatom
+    /** Group elements of the system modules, in write order: CPU, hardware, system, core-2 system. */
+    static const juce::String C_groupNames[4];
+    /** Name of the temporary file of a save, in the application folder. */
+    static const juce::String C_tempFileName; // "temp_Schematic.xml"
+
+    static constexpr int C_maxCores = 3;
+    static constexpr int C_memoryKinds = 7;
+    static constexpr int C_ioTypeCount = 21;
+    /** Object ID of the schematic's editor. */
+    static constexpr DormekObjectID C_editorObjectID = 220001;
+    static constexpr DormekSelectionPanelTreeItems C_treeKind = 2;
+    /** Component IDs of the system modules. */
+    static constexpr unsigned short C_cpuModuleID = 1;
+    static constexpr unsigned short C_hardwareModuleID = 2;
+    static constexpr unsigned short C_systemModuleID = 3;
+    static constexpr unsigned short C_core2SystemModuleID = 4;
+
+    XSchematicContainer();
+    /** Deletes the hardware, system, core-2 system and CPU modules, then the document. */
+    ~XSchematicContainer() override;
+
+    // ------------------------------------------------------------------ document and XML
+    /** Reads the attributes and children without undo entries, then the group elements of the
+        system modules (names in any letter case, in any order). */
+    bool XloadXML(juce::XmlElement* element) override;
+    /** The element: attributes, children, then one group per existing system module. */
+    bool XupdateXML(juce::FileOutputStream* stream, bool withValues, bool second, bool third) override;
+    /** The document attributes, then DSP_TYPE, NUM_DSP_CORE, SAMPLING_RATE, the eight value lists
+        and Phatom (-1 when missing); always true. */
+    bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** The document attributes, then the schematic's own in their fixed order. */
+    bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
+
+    /** The document rows, then the figures of core 0 (44, 46 to 58) and of the last core (45, 47
+        to 59), Phatom (210) when computed, the sampling rate (43) with the allowed rates as
+        choices, and a card-based parent's IO-card rows. */
+    bool XloadPropertyAttributes(XPropertyDataList& rows, bool first, bool second) override;
+    /** The document rows; row 43 takes a new sampling rate (false when unchanged); a card-based
+        parent's IO-card rows. */
+    bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
+
+    /** Writes the schematic file through "temp_Schematic.xml" in the application folder and a
+        move; a failure leaves the target as it was. A successful save clears the modified state. */
+    bool XsaveSchematicXML(juce::File target, bool withValues);
+    /** Reads the schematic element of a schematic file into this empty schematic. */
+    bool XloadSchematicXML(juce::File source);
+    bool XloadContainerXMLFromResource(const char* name) override;
+    bool XloadContainerXMLFromDataBuffer(unsigned char* data, unsigned int size) override;
+    /** Deep copy of the children, the DSP type and the system modules into target. */
+    void XcontainerClone(XBaseContainer* target) override;
+
+    // ------------------------------------------------------------------ children
+    /** A DSP module takes the schematic's DSP type and gets the schematic as listener. */
+    void XaddChild(XBaseObject* child) override;
+    /** A DSP module loses the schematic as listener before it leaves the list (a removal while
+        loading deletes it). */
+    void XremoveChild(XBaseObject* child) override;
+    using XBaseContainer::XremoveChild;
+    /** The child with the ID; else IDs 1 to 4 answer the system modules; else null. */
+    XBaseObject* XgetChildComponent(unsigned short id) override;
+    const juce::String& XgetChildComponentName(unsigned short id) override;
+    /** The document's state, then every component child and every system module. */
+    bool XpropagateChildModifiedState(bool modified) override;
+    /** The schematic bit (2) of the paste mask. */
+    bool XallowComponentPaste(unsigned int kindMask) override;
+    bool XcreateObjectEditor(XBaseObject* owner, DormekEditingPanelType& panelType,
+                             juce::Array<XBaseObject*>& editors) override;
+    XBaseObject* XcreateObjectEditorForChild(XBaseObject* owner, XBaseObject* child) override;
+
+    // ------------------------------------------------------------------ module listener
+    void XcurrentValueUpdatedHandler(unsigned int, bool) override {}
+    void XnumOfFrequencyBandUpdatedHandler(unsigned int) override {}
+    /** Marks the resource figures stale. */
+    void XmoduleResourceUpdateRequestHandler(XBaseObject* module) override;
+
+    // ------------------------------------------------------------------ presets across modules
+    // Each visits the modules in module order: hardware, system, core-2 system and CPU module
+    // (those present), then every DSP module child in child order.
+
+    /** True at the first module holding the preset; false for IDs of 200 or more. */
+    bool XhasPresetDefined(unsigned short presetID);
+    /** Stores every module's current values into the preset; false at the first module that fails. */
+    bool XsetCurrentValueToPreset(unsigned short presetID);
+    /** Copies the preset in every module; false at the first module that fails. */
+    bool XcopyPresetValues(unsigned short fromID, unsigned short toID);
+    /** Deletes the preset in every module (nothing for IDs of 200 or more). */
+    void XremovePresetValues(unsigned short presetID);
+    /** Applies the preset to the current values of each module holding it; its listeners hear
+        (0, true) and it becomes modified. */
+    void XapplyOfflinePreset(unsigned short presetID);
+    /** Rebuilds every module's current values from the live values of the device. */
+    void XsetCurrentValueFromPhysicalDevice(unsigned long long deviceID);
+    /** Appends the listable values of the preset of every module. */
+    void XfillSchematicPresetList(juce::Array<XModuleValue*>& list, unsigned short presetID,
+                                  const juce::String& deviceName);
+    /** Stores one value under the key of the four bytes into the preset of the first module with
+        the component ID, creating the preset when absent. */
+    void XsetDataValueToPreset(unsigned short presetID, unsigned short componentID, unsigned char k1,
+                               unsigned char k2, unsigned char k3, unsigned char k4, juce::var& value);
+
+    // ------------------------------------------------------------------ physical IO and card slots
+    /** Object ID that empties a slot. */
+    static constexpr DormekObjectID C_emptySlotCard = 9999999;
+    /** Card blocks of slots 1 to C_maxCardSlot; slot 32 holds the trigger outputs, 31, 33 and 34
+        the network interfaces. */
+    static constexpr unsigned int C_maxCardSlot = 24;
+    static constexpr unsigned int C_triggerSlot = 32;
+
+    /** Records the physical input and output counts of the signal type and hands them to the IO
+        modules of that type: a source takes the inputs, any other module the outputs. */
+    void XsetAvailablePhysicalIO(int ioType, int inputCount, int outputCount);
+    /** Fixed-IO schematics only: labels point index of the first source (behaviour 0, an output
+        point) or output (behaviour 1, an input point) IO module of the type. */
+    void XsetIOModulePointLabel(int ioType, int behavior, int index, juce::String& label);
+    /** Card-based schematics only: labels the point of the card block that holds physical point
+        index of the type and direction. */
+    void XsetPhysicalIOCardModulePointLabel(int ioType, int behavior, int index, juce::String& label);
+    /** Puts the card with channels channels into slot 1 to 24 or 32, replacing what the slot
+        held (a block of the same direction keeps its place); C_emptySlotCard empties the slot. */
+    void XreplaceCardModuleToSchematic(DormekObjectID card, unsigned int slot, unsigned int channels);
+    /** The same for the network slots 31, 33 and 34; an occupied slot only takes the new channel
+        count. Network input cards bring their output companion. */
+    void XreplaceNetworkCardModuleToSchematic(DormekObjectID card, unsigned int slot, unsigned int channels);
+    /** Empties slots 1 to 24, 31, 33, 34 and 32; the result of emptying slot 32. */
+    bool XclearAllCardModuleFromSchematic();
+
+    // ------------------------------------------------------------------ 3rd-party control across modules
+    /** True at the first module whose 3rd-party list holds an entry. */
+    bool Xhas3rdPartyConfigDefined();
+    /** Adds the entry counts of every module to count (not reset first). */
+    void Xcheck3rdPartyControlConfigCount(unsigned int& count);
+    /** Adds every entry name of every module to names (not cleared first). */
+    void Xregenerate3rdPartyControlNameChecker(XUniqueName& names);
+    /** Adds the 3rd-party rows of every module, in module order, to list in table order (see
+        XDSPModuleComponent::XfillModule3rdPartyControlConfigList); counter numbers the rows. */
+    void XfillSchematic3rdPartyControlConfigList(juce::Array<XDSP3rdPartyConfigData*>& list, int& counter,
+                                                 unsigned short deviceID, const juce::String& deviceName);
+    /** The first module with the component ID adds or renames the parameter's entry; false when
+        none has the ID or the module refuses. */
+    bool Xset3rdPartyControlConfig(int parameter, unsigned short componentID, juce::String& name, XUniqueName& names,
+                                   unsigned int& count);
+    /** Component ID 0: every module removes the parameter's entry (true); otherwise the first
+        module with the ID does (its answer; false when none has the ID). */
+    bool Xremove3rdPartyControlConfig(int parameter, unsigned short componentID, XUniqueName& names, unsigned int& count);
+
+    /** The modules in module order. */
+    juce::Array<XCompilableComponent*> XgetModulesInModuleOrder();
+
+    // ------------------------------------------------------------------ fields
+    juce::String elementTag { "SCHEMATIC" };
+    std::unique_ptr<XCompilableComponent> hardwareModule;
+    std::unique_ptr<XCompilableComponent> cpuModule;
+    std::unique_ptr<XCompilableComponent> systemModule;
+    std::unique_ptr<XCompilableComponent> core2SystemModule;
+    juce::String processorName;
+    int availablePhysicalInputs[C_ioTypeCount] = {};
+    int availablePhysicalOutputs[C_ioTypeCount] = {};
+    /** 0 Brivanta processor, 1 Kaltor processor, 2 Dalmirante processor. */
+    int dspType = 0;
+    unsigned int numDSPCores = 1;
+    DormekDSPSamplingRate samplingRate = (DormekDSPSamplingRate) 0;
+    juce::Array<DormekDSPSamplingRate> allowedSamplingRates;
+    unsigned int mipsCapacity = 0;
+    unsigned int memoryCapacity[C_memoryKinds] = {};
+    unsigned int deviceFigures[2] = {};
+    /** Percent of the capacity per core. */
+    double mipsUse[C_maxCores] = {};
+    double memoryUse[C_maxCores][C_memoryKinds] = {};
+    /** Load of the power-limited parameters in percent; -1 when not computed. */
+    double phantomLoad = -1.0;
+    int audioIOBufferCount = 0;
+    int logicIOBufferCount = 0;
+    bool resourceStale = true;
+
+protected:
+    /** Takes the resource figures again before they are written or shown: recalculate asks every
+        module first; the buffer counts (0 or less: the device's maxima), then the total MIPS and the
+        seven memory totals come out. The figures stay as they are held until the resource
+        computation stands on this hook. */
+    virtual void xreGenerateSchematicResource(bool recalculate, int audioBuffers, int logicBuffers,
+                                              unsigned int& totalMIPS, unsigned int* memoryTotals);
+    /** Called at the start of every per-core placement run; nothing here. */
+    virtual void xinitialObjectPerCoreLimit() {}
+    /** Whether module must start a new core: its definition is limited with a per-core limit above
+        0 for the schematic's DSP type, and limits holds its definition ID with nothing left (0). */
+    virtual bool xcheckOverObjectPerCoreLimit(XDSPCompilableComponent* module,
+                                              juce::HashMap<unsigned int, unsigned int>& limits);
+    /** The resource hook with the held buffer counts, its totals not kept. */
+    void xrefreshResourceFigures(bool recalculate);
+    /** Reads the schematic element among the children of a parsed document; logName and the two
+        messages begin the log lines. */
+    bool xloadFromDocument(const void* data, size_t size, const juce::String& source, const juce::String& parseFailure,
+                           const juce::String& notFound);
+    /** Gives every card block among the children the schematic's hardware, system and CPU modules. */
+    void xrefreshCardModuleReferences();
+    /** Removes every card block of the slot (each reset and disconnected first); true when one was
+        removed. */
+    bool xclearCardModuleFromSchematic(unsigned int slot);
+    /** The common start of placing a card: the empty-slot card empties the slot (and numbers the
+        blocks when one went), a schematic without card slots logs the refusal of operation;
+        true when the card is to be placed. */
+    bool xbeginCardChange(DormekObjectID card, unsigned int slot, const char* operation);
+    /** Creates the card block, gives it the slot, channel count, place and system modules and adds
+        it with undo; nothing when the factory makes no card block of that ID. */
+    void xplaceCard(DormekObjectID card, unsigned int slot, unsigned int channels, juce::Point<int> place);
+    /** Gives the card blocks of slots 1 to 24 their order among cards of the same kind and direction. */
+    void xreOrderCardModulesInSchematic();
+
+private:
+    /** The system module field of group g (CPU, hardware, system, core-2 system). */
+    std::unique_ptr<XCompilableComponent>& xgroupModule(int group);
+    /** The value list of the figures of as many cores as there are (at most three). */
+    juce::String xvalueList(const double* figures, int stride) const;
+    /** Reads the value list of the attribute into the figures of cores 0 to 2. */
+    static void xreadValueList(const juce::String& text, double* figures, int stride);
+
+    JUCE_DECLARE_NON_COPYABLE(XSchematicContainer)
+};
+
+/** The schematic of a Dalmirante processor: DALMIRANTE_SCHEMATIC, with the flag that tells the
+    compiler the schematic holds audio-weaver modules only. */
+class XDalmiranteSchematicContainer : public XSchematicContainer
+{
+public:
+    static const juce::String C_allowedXMLNode[1];
+    static const juce::String C_purelyAWTag; // PURE_AW
+
+    XDalmiranteSchematicContainer();
+    ~XDalmiranteSchematicContainer() override = default;
+
+    /** The schematic's attributes; PURE_AW is set for exactly "TRUE", else cleared. Always true. */
+    bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** The schematic's attributes, then PURE_AW="TRUE" when the flag is set. */
+    bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
+
+    /** Per-core placement flag of the compiler's per-core limit check: the module after an
+        audio-weaver module starts a new core. */
+    bool perCoreLimitPlaced = false;
+    bool pureAW = false;
+
+protected:
+    /** Clears the pending core change. */
+    void xinitialObjectPerCoreLimit() override;
+    /** Purely audio-weaver schematics: the schematic's rule. Otherwise a pending core change is
+        taken (true); an audio-weaver module sets one and answers the schematic's rule. */
+    bool xcheckOverObjectPerCoreLimit(XDSPCompilableComponent* module,
+                                      juce::HashMap<unsigned int, unsigned int>& limits) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE(XDalmiranteSchematicContainer)
+};

@@ -1,0 +1,205 @@
+#include "model/dsp/XDSPPhysicalIOCardComponent.h"
+
+#include "core/XLogger.h"
+#include "core/XXMLUtility.h"
+#include "model/component/XIO.h"
+#include "model/object/XDSPModuleDefinition.h"
+
+const juce::String XDSPPhysicalIOCardComponent::C_slotNumberTag(" Slot=\"");
+const juce::String XDSPPhysicalIOCardComponent::C_pointsPerCardTag(" PointsPerCard=\"");
+const juce::String XDSPPhysicalIOCardComponent::C_typeOrderTag(" TypeOrder=\"");
+const juce::String XDSPPhysicalIOCardComponent::C_nameOverrideTag(" NameOverride=\"");
+
+bool XDSPPhysicalIOCardComponent::XisInputCardObjectID(DormekObjectID id)
+{
+    switch (id)
+    {
+        case 65507: case 65509: case 65511: case 65513: case 65515: case 65521: case 65523: case 65525: case 65527:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void XDSPPhysicalIOCardComponent::XobjectInitialize()
+{
+    XDSPModuleComponent::XobjectInitialize();
+    isInputCard = XisInputCardObjectID(objectID);
+    const XDSPCardKind& kind = xkind();
+    cardTypeName = isInputCard ? kind.inputTypeName : kind.outputTypeName;
+}
+
+void XDSPPhysicalIOCardComponent::XobjectClone(XBaseObject* target, bool deep)
+{
+    XDSPModuleComponent::XobjectClone(target, deep);
+    auto* card = dynamic_cast<XDSPPhysicalIOCardComponent*>(target);
+    if (card == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XDSPPhysicalIOCardComponent::XobjectClone: Invalid object type!");
+        return;
+    }
+    card->cardIOType = cardIOType;
+    card->slotNumber = slotNumber;
+    card->ioBufferBase = ioBufferBase;
+    card->typeOrder = typeOrder;
+    card->pointsPerCard = pointsPerCard;
+    card->cardTypeName = cardTypeName;
+    card->nameOverride = nameOverride;
+    card->isInputCard = isInputCard;
+    card->hardwareModule = nullptr;
+    card->systemModule = nullptr;
+    card->cpuModule = nullptr;
+}
+
+bool XDSPPhysicalIOCardComponent::XloadXMLAttribute(juce::XmlElement* element)
+{
+    XDSPModuleComponent::XloadXMLAttribute(element);
+    if (element == nullptr)
+        return true;
+    slotNumber = (unsigned int) XXMLUtility::XatoiText(element->getStringAttribute("Slot"));
+    pointsPerCard = XXMLUtility::XatoiText(element->getStringAttribute("PointsPerCard"));
+    typeOrder = XXMLUtility::XatoiText(element->getStringAttribute("TypeOrder"));
+    nameOverride = element->getStringAttribute("NameOverride");
+    return true;
+}
+
+bool XDSPPhysicalIOCardComponent::XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third)
+{
+    return XDSPModuleComponent::XupdateXMLAttribute(stream, second, third)
+           && xwrite(stream, C_slotNumberTag + juce::String(slotNumber) + C_endQuote)
+           && xwrite(stream, C_pointsPerCardTag + juce::String((unsigned int) pointsPerCard) + C_endQuote)
+           && xwrite(stream, C_nameOverrideTag + XXMLUtility::XconvertTextForXML(nameOverride) + C_endQuote)
+           && xwrite(stream, C_typeOrderTag + juce::String((unsigned int) typeOrder) + C_endQuote);
+}
+
+bool XDSPPhysicalIOCardComponent::XtriggerConnectivityComponentCheckLabelName(bool propagate, XComponent* point,
+                                                                              XComponent* asking, juce::String& label,
+                                                                              juce::String& message)
+{
+    return xcheckPhysicalPointLabel(cardIOType, false, propagate, point, asking, label, message);
+}
+
+bool XDSPPhysicalIOCardComponent::XtriggerConnectivityComponentPostLabelChangeProcessing(bool, XComponent* point,
+                                                                                         XComponent* asking,
+                                                                                         juce::String& label)
+{
+    const int position = xfindOwnPoint(point);
+    if (position >= 0)
+        xforwardPhysicalPointLabel(*dynamic_cast<XIO*>(point), typeOrder * pointsPerCard + position, cardIOType, asking,
+                                   label);
+    return true;
+}
+
+bool XDSPPhysicalIOCardComponent::XisSource()
+{
+    const auto* dsp = XgetDSPModuleDefinition();
+    return dsp != nullptr && dsp->signalSource;
+}
+
+bool XDSPPhysicalIOCardComponent::XisOutput()
+{
+    const auto* dsp = XgetDSPModuleDefinition();
+    return dsp != nullptr && dsp->signalOutput;
+}
+
+int XDSPPhysicalIOCardComponent::XgetModuleChannelOffset()
+{
+    switch (xkind().numbering)
+    {
+        case XDSPCardKind::C_serialSlot: return (int) slotNumber - 1;
+        case XDSPCardKind::C_fromBase: return 0;
+        default: return ((int) slotNumber - 1) * pointsPerCard;
+    }
+}
+
+unsigned short XDSPPhysicalIOCardComponent::XgetKindIOBufferBase() const
+{
+    return xkind().bufferBase;
+}
+
+void XDSPPhysicalIOCardComponent::XsetCardSlotNumber(unsigned int slot, unsigned int channels)
+{
+    slotNumber = slot;
+    if ((int) channels != pointsPerCard)
+    {
+        pointsPerCard = (int) channels;
+        numInGroup = (int) channels;
+        XreConstructIOPointsFromDefinition();
+    }
+    const XDSPCardKind& kind = xkind();
+    if (kind.componentName != nullptr)
+        XsetName(kind.slotInName ? kind.componentName + juce::String(slot) : juce::String(kind.componentName));
+}
+
+unsigned short XDSPPhysicalIOCardComponent::XgetIOBufferForPhysicalPoint(int index)
+{
+    int offset = 0;
+    switch (xkind().numbering)
+    {
+        case XDSPCardKind::C_noNumbering:
+            XLogger::Xlog(XLOG_ERROR, "XDSPPhysicalIOCardComponent::XgetIOBufferForPhysicalPoint: Not handled by child.");
+            return C_noIOBuffer;
+        case XDSPCardKind::C_perCardSlot: offset = ((int) slotNumber - 1) * pointsPerCard; break;
+        case XDSPCardKind::C_fourPerSlot:
+        case XDSPCardKind::C_serialSlot: offset = 4 * ((int) slotNumber - 1); break;
+        case XDSPCardKind::C_fromBase: offset = 0; break;
+    }
+    // The sum is taken modulo 65536.
+    return (unsigned short) ((ioBufferBase + offset + index) & 0xFFFF);
+}
+
+void XDSPPhysicalIOCardComponent::xresetChannels(XCompilableComponent* module, int first, int count)
+{
+    if (module == nullptr)
+        return;
+    for (int channel = first; channel < first + count; ++channel)
+        module->XresetNoPresetValueParamToModule((unsigned char) (channel & 0xFF));
+}
+
+// ------------------------------------------------------------------------------------ leaves
+
+void XDSPAudioPhysicalIOCardComponent::XobjectInitialize()
+{
+    switch (objectID & ~1)
+    {
+        case 65526: kindRow = 0; break;
+        case 65514: kindRow = 1; break;
+        case 65512: kindRow = 2; break;
+        default: kindRow = 3; break;
+    }
+    audioCardKind = kindRow == 3 ? 0 : kindRow;
+    XDSPPhysicalIOCardComponent::XobjectInitialize();
+}
+
+void XDSPAudioPhysicalIOCardComponent::XresetSystemModuleParameters()
+{
+    if (!isInputCard || numInGroup <= 0)
+        return;
+    const int first = ((int) slotNumber - 1) * pointsPerCard;
+    for (int channel = first; channel < first + numInGroup; ++channel)
+    {
+        xresetChannels(hardwareModule, channel, 1);
+        xresetChannels(systemModule, channel, 1);
+    }
+}
+
+void XDSPLogicPhysicalIOCardComponent::XresetSystemModuleParameters()
+{
+    if (!isInputCard && numInGroup > 0)
+        xresetChannels(hardwareModule, ((int) slotNumber - 1) * pointsPerCard, numInGroup);
+}
+
+void XDSPTriggerActionIOCardComponent::XresetSystemModuleParameters()
+{
+    if (!isInputCard)
+        xresetChannels(cpuModule, 0, C_triggerCount);
+}
+
+bool XDSPTriggerActionIOCardComponent::XreConstructIOPointsFromDefinition()
+{
+    if (!XDSPPhysicalIOCardComponent::XreConstructIOPointsFromDefinition())
+        return false;
+    if (!isInputCard && numInGroup >= 0 && numInGroup < C_triggerCount)
+        xresetChannels(cpuModule, numInGroup, C_triggerCount - numInGroup);
+    return true;
+}

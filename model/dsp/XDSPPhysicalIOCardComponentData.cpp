@@ -1,0 +1,35 @@
+// Data: the card kinds of the physical IO card blocks: type names by direction, the component name a
+// card takes in its slot, and how its points are numbered.
+
+#include "model/dsp/XDSPPhysicalIOCardComponent.h"
+
+namespace
+{
+using K = XDSPCardKind;
+const K C_noKind { "", "", nullptr, false, K::C_noNumbering, 0 };
+const K C_audioKinds[4] = {
+    { "Analog In", "Analog Out", "Analog Audio Card S", true, K::C_perCardSlot, 0 },
+    { "AES/EBU In", "AES/EBU Out", "AES/EBU Card S", true, K::C_perCardSlot, 0 },
+    { "USB In", "USB Out", "USB Card S", true, K::C_perCardSlot, 0 },
+    { "Input", "Output", "Analog Audio Card S", true, K::C_perCardSlot, 0 },
+};
+const K C_controlKind { "Control In", "Control Out", "GPIO Voltage Card S", true, K::C_perCardSlot, 256 };
+const K C_logicKind { "Logic In", "Logic Out", "GPIO Card S", true, K::C_perCardSlot, 0 };
+const K C_relayKind { "Relay Out", "Relay Out", "Relay Card S", true, K::C_fourPerSlot, 0 };
+const K C_serialKind { "Serial In", "Serial Out", "Serial", false, K::C_serialSlot, 0 };
+const K C_networkKind { "Dante In", "Dante Out", "Dante Card", false, K::C_fromBase, 64 };
+const K C_networkLogicKind { "Network Logic In", "Network Logic Out", "Network Logic", false, K::C_fromBase, 64 };
+const K C_networkControlKind { "Network Control In", "Network Control Out", "Network Voltage", false, K::C_fromBase, 320 };
+const K C_triggerKind { "Trigger Action", "Trigger Action", "Action Trigger Module", false, K::C_fromBase, 128 };
+} // namespace
+
+const XDSPCardKind& XDSPPhysicalIOCardComponent::xkind() const { return C_noKind; }
+const XDSPCardKind& XDSPAudioPhysicalIOCardComponent::xkind() const { return C_audioKinds[kindRow]; }
+const XDSPCardKind& XDSPControlPhysicalIOCardComponent::xkind() const { return C_controlKind; }
+const XDSPCardKind& XDSPLogicPhysicalIOCardComponent::xkind() const { return C_logicKind; }
+const XDSPCardKind& XDSPRelayPhysicalOutputCardComponent::xkind() const { return C_relayKind; }
+const XDSPCardKind& XDSPSerialPhysicalIOCardComponent::xkind() const { return C_serialKind; }
+const XDSPCardKind& XDSPNetworkPhysicalIOCardComponent::xkind() const { return C_networkKind; }
+const XDSPCardKind& XDSPNetworkLogicPhysicalIOCardComponent::xkind() const { return C_networkLogicKind; }
+const XDSPCardKind& XDSPNetworkControlPhysicalIOCardComponent::xkind() const { return C_networkControlKind; }
+const XDSPCardKind& XDSPTriggerActionIOCardComponent::xkind() const { return C_triggerKind; }
