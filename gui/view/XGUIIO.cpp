@@ -656,7 +656,12 @@ void XGUIIO::mouseDrag(const juce::MouseEvent& e)
     if (!XprepareDrag(description))
         return;
     beginDragAutoRepeat(50);
-    startDragging(description, this, juce::ScaledImage(), false);
+    // The drag runs in the canvas: a container finds drop targets only inside itself, and this
+    // point is too small to hold any other point.
+    juce::DragAndDropContainer* dragContainer = juce::DragAndDropContainer::findParentDragContainerFor(getParentComponent());
+    if (dragContainer == nullptr)
+        dragContainer = this;
+    dragContainer->startDragging(description, this, juce::ScaledImage(), false);
 }
 
 bool XGUIIO::XprepareDrag(juce::var& description)
