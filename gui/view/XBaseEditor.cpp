@@ -24,6 +24,17 @@ XBaseEditor::~XBaseEditor()
 // ------------------------------------------------------------------------------------------------
 // Children
 
+void XBaseEditor::XinstantiateContainerGUIComponent()
+{
+    XSelectableDisplay::XinstantiateContainerGUIComponent();
+    for (auto* child : XgetChildren())
+        if (auto* block = dynamic_cast<XGUIConnectivityComponent*>(child))
+            for (auto* side : { &block->XgetInputPoints(), &block->XgetOutputPoints() })
+                for (auto* point : *side)
+                    if (point != nullptr)
+                        point->XreConnectGUIIOLinks();
+}
+
 void XBaseEditor::XaddChild(XBaseObject* object)
 {
     auto* link = dynamic_cast<XGUILink*>(object);

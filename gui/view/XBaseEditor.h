@@ -18,6 +18,10 @@ public:
 
     juce::Component* XgetThumbLayer() override { return this; }
 
+    /** The display's views of the children, then every link view attached to the point views at
+        both of its ends (after a document was loaded). */
+    void XinstantiateContainerGUIComponent() override;
+
     /** A link view is shown (not owned); any other view as the display takes it. */
     void XaddChild(XBaseObject* object) override;
     /** A link view is hidden (it stays with its point); any other view as the display removes it. */

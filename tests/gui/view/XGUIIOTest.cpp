@@ -132,3 +132,43 @@ TEST_F(XGUIIOTest, DeletingALinkInTheModelTakesItsViewOffTheCanvas)
     EXPECT_TRUE(output(a, 0)->outputLinkViews.isEmpty());
     EXPECT_EQ(input(b, 0)->inputLinkView, nullptr);
 }
+
+TEST_F(XGUIIOTest, ALoadedDocumentsWiresAttachToThePointsAtBothEnds)
+{
+    // The canvas of the fixture is made again over the loaded diagram.
+    editor.reset();
+    diagram.defaultInputs = 2;
+    diagram.defaultOutputs = 2;
+    auto root = juce::XmlDocument::parse(
+        "<TEST_DIAGRAM DEF_ID=\"130017\">"
+        "<COMPONENT DEF_ID=\"70000\" COMP_ID=\"1\" X=\"50\" Y=\"50\" WIDTH=\"120\" HEIGHT=\"150\" NUM_IN_IO=\"2\" "
+        "NUM_OUT_IO=\"2\" CH_OFFSET_DONE=\"TRUE\">"
+        "<SA_IN DEF_ID=\"280004\" PT=\"4\" NU=\"0\"></SA_IN><SA_IN DEF_ID=\"280004\" PT=\"4\" NU=\"1\"></SA_IN>"
+        "<SA_OUT DEF_ID=\"280004\" PT=\"4\" IO=\"1\" NU=\"0\"></SA_OUT>"
+        "<SA_OUT DEF_ID=\"280004\" PT=\"4\" IO=\"1\" NU=\"1\"><SA_LNK DEF_ID=\"290004\" SRCID=\"1\" DSTID=\"2\" "
+        "SRCIDX=\"1\" DSTIDX=\"1\" SX=\"170\" SY=\"100\" EX=\"400\" EY=\"250\" T=\"2\" P0X=\"200\" P0Y=\"100\" "
+        "P1X=\"200\" P1Y=\"250\"></SA_LNK></SA_OUT></COMPONENT>"
+        "<COMPONENT DEF_ID=\"70000\" COMP_ID=\"2\" X=\"400\" Y=\"200\" WIDTH=\"120\" HEIGHT=\"150\" NUM_IN_IO=\"2\" "
+        "NUM_OUT_IO=\"2\" CH_OFFSET_DONE=\"TRUE\">"
+        "<SA_IN DEF_ID=\"280004\" PT=\"4\" NU=\"0\"></SA_IN><SA_IN DEF_ID=\"280004\" PT=\"4\" NU=\"1\"></SA_IN>"
+        "<SA_OUT DEF_ID=\"280004\" PT=\"4\" IO=\"1\" NU=\"0\"></SA_OUT><SA_OUT DEF_ID=\"280004\" PT=\"4\" IO=\"1\" "
+        "NU=\"1\"></SA_OUT></COMPONENT></TEST_DIAGRAM>");
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(diagram.XloadXML(root.get()));
+    for (auto* child : diagram.XgetChildren())
+        child->guiObjectID = C_testBlockViewID;
+
+    editor = std::make_unique<XBaseEditor>(&diagram);
+    editor->XinstantiateContainerGUIComponent();
+
+    auto* source = dynamic_cast<XComponent*>(diagram.XgetChildComponent(1));
+    auto* destination = dynamic_cast<XComponent*>(diagram.XgetChildComponent(2));
+    XGUILink* link = linkView(source, 1);
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(editor->isParentOf(link));
+    EXPECT_EQ(link->XgetSourceView(), viewOf(source));
+    EXPECT_EQ(link->XgetDestinationView(), viewOf(destination));
+    EXPECT_EQ(input(destination, 1)->inputLinkView, link);
+    EXPECT_EQ(link->XgetLinkType(), 2) << "a stored route is kept";
+    EXPECT_EQ(link->XgetBendX(0), 200);
+}
