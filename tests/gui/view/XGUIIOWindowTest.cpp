@@ -58,3 +58,46 @@ TEST_F(XGUIIOWindowTest, DraggingAnOutputOntoAnInputDrawsTheRoutedWire)
     EXPECT_EQ(picture.getPixelAt(185, 85), canvas);
     editor->removeFromDesktop();
 }
+
+TEST_F(XGUIIOWindowTest, DraggingTheMiddleOfAWireSplitsItIntoADetour)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    XLoopBox* a = addBox(20, 20, 0, 1);
+    XLoopBox* b = addBox(250, 60, 1, 0);
+    XGUILink* link = draw(*a, 0, *b, 0);
+    ASSERT_NE(link, nullptr);
+    // (140, 60) right to the channel at 170, down to 100, on to (250, 100).
+    ASSERT_EQ(link->XgetLinkType(), 2);
+    ASSERT_EQ(link->XgetBendX(0), 170);
+    ASSERT_EQ(link->XgetBendY(1), 100);
+
+    const juce::Point<int> origin(870, 760);
+    editor->setBounds(origin.x, origin.y, 400, 260);
+    editor->setAlwaysOnTop(true);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    ASSERT_TRUE(XwaitForMessages([&] { return editor->isShowing() && editor->getPeer() != nullptr; }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+
+    // A press on the vertical run half way down and a drag 50 px to the right.
+    const auto from = origin + juce::Point<int>(170, 80);
+    juce::StringArray words{ "mousemove", juce::String(from.x), juce::String(from.y), "mousedown", "1" };
+    for (int step = 1; step <= 5; ++step)
+        words.addArray({ "mousemove", juce::String(from.x + 10 * step), juce::String(from.y), "sleep", "0.05" });
+    words.addArray({ "sleep", "0.2", "mouseup", "1" });
+    ASSERT_TRUE(Xxdotool(words));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return !XGUILink::C_splittingLink && link->XgetLinkType() == 3; }))
+        << "type " << link->XgetLinkType();
+
+    // The detour leaves the old run at the grab point and comes back on the end's row.
+    EXPECT_EQ(link->XgetBendCount(), 4);
+    EXPECT_EQ(juce::Point<int>(link->XgetBendX(1), link->XgetBendY(1)), juce::Point<int>(170, 80));
+    EXPECT_EQ(link->XgetBendY(2), 80);
+    EXPECT_GE(link->XgetBendX(2), 210);
+    EXPECT_EQ(link->XgetBendX(3), link->XgetBendX(2));
+    EXPECT_EQ(link->XgetBendY(3), 100);
+    XLink* model = a->XgetOutputPoint(0)->outputLinks[0];
+    EXPECT_EQ(model->linkType, 3);
+    EXPECT_EQ(model->xPoints[2], link->XgetBendX(2));
+    editor->removeFromDesktop();
+}
