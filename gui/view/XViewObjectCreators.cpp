@@ -3,6 +3,8 @@
 #include "gui/view/XGUIDrawingLabelComponent.h"
 #include "gui/view/XGUIDrawingShapeComponent.h"
 #include "gui/view/XGUIDrawingWebBrowserComponent.h"
+#include "gui/view/XGUIIO.h"
+#include "gui/view/XGUILink.h"
 
 const XClassCreator XViewObjectCreators::C_creators[] = {
     { "XGUIDrawingLabelComponent", &XDataCreator<XGUIDrawingLabelComponent, XComponent>::C_creator },
@@ -15,6 +17,8 @@ const XClassCreator XViewObjectCreators::C_creators[] = {
     { "XGUIDrawingPanelLogoutButtonComponent",
       &XDataCreator<XGUIDrawingPanelLogoutButtonComponent, XComponent>::C_creator },
     { "XGUIDrawingWebBrowserComponent", &XDataCreator<XGUIDrawingWebBrowserComponent, XComponent>::C_creator },
+    { "XGUIIO", &XDataCreator<XGUIIO, XComponent>::C_creator },
+    { "XGUILink", &XDataCreator<XGUILink, XComponent>::C_creator },
 };
 
 const int XViewObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));

@@ -194,6 +194,9 @@ public:
         the option cards outside the slots (and for points of other components). Not saved. */
     int ioSlotNumber = -1;
     unsigned int labelColour = C_defaultLabelColour;
+    /** Distance, in points, of this point from the first selected point of a drag of several
+        points; written by the point's view when the drag starts. Not saved. */
+    int ioDragOffset = 0;
 
 protected:
     /** Reads the link children of an output or in-out point whose tag is linkTag (any case): each
