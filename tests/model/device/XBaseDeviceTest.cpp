@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "ids/XDeviceID.h"
 #include "model/device/X3rdPartyDevice.h"
 #include "model/device/XPhysicalDeviceManager.h"
 #include "proxy/XProxyProcessorPool.h"
@@ -170,4 +171,21 @@ TEST_F(DeviceModelBinding, AnUnboundModelIsAThirdPartyDeviceWithTheDefaultPictur
     XPhysicalDevice* device = xdevice(0x2E01);
     ASSERT_TRUE(model->XmapPhysicalDevice(0x2E01));
     EXPECT_EQ(model->XgetDeviceImageName(), device->XgetDeviceImageName());
+}
+
+TEST_F(DeviceModelBinding, AModelLeavesTheDanteListsEvenWhenTheDanteModuleWentAwayWhileItWasBound)
+{
+    XDeviceProxy host(new XDeviceID());
+    XPhysicalDevice device(&host);
+    auto module = xdanteProxy(0x2F02, "Module");
+    device.XsetDanteAuxDeviceProxy(module.get());
+    {
+        X3rdPartyDevice model(&device);
+        model.XobjectInitialize();
+        EXPECT_EQ(xregistrations(device, model), "1/1/1");
+        device.XsetDanteAuxDeviceProxy(nullptr); // the module leaves the network
+    }
+    EXPECT_TRUE(device.XgetStatusListeners().isEmpty());
+    EXPECT_TRUE(device.XgetDanteStatusListeners().isEmpty());
+    EXPECT_TRUE(device.XgetDanteDetailListeners().isEmpty());
 }
