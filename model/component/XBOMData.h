@@ -22,4 +22,6 @@ struct XBOMData
     const juce::String* cableDescription = nullptr;
     /** Text describing the row's connection; empty while new. */
     juce::String connectionText;
+    /** The option cards of a device row ("2 x (A), 1 x (B)"); empty while new. */
+    juce::String optionText;
 };

@@ -77,6 +77,9 @@ public:
     // ------------------------------------------------------------------ operations of this class
     /** Rebuilds both point lists from the definition; this class has none (a log line, false). */
     virtual bool XreConstructIOPointsFromDefinition();
+    /** The Dante name of the device this component stands for on the network; empty here (device
+        models bound to a device answer it). */
+    virtual juce::String XgetBoundDanteDeviceName() const { return {}; }
     /** Whether linking to component would make a loop; never here. */
     virtual bool XcheckLinkLoop(XComponent* component, bool flag, unsigned int depth);
 

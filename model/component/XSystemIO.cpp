@@ -2,6 +2,7 @@
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "export/XDxfDocWriter.h"
+#include "model/component/XConnectivityComponent.h"
 #include "model/component/XLink.h"
 
 // Data: the port kinds of the system diagram.
@@ -146,6 +147,18 @@ bool XSystemNetworkAudioIO::XupdateXMLAttribute(juce::FileOutputStream* stream, 
     if (!XSystemTypedIO::XupdateXMLAttribute(stream, second, third))
         return false;
     return danteIndex == 0 || xwrite(stream, C_danteIndexTag + juce::String(danteIndex) + C_endQuote);
+}
+
+void XSystemNetworkAudioIO::XgetConnectedDanteSourceInfo(juce::String& device, juce::String& channel) const
+{
+    device = juce::String();
+    channel = juce::String();
+    const XIO* source = inputLink != nullptr ? inputLink->XgetSourcePoint() : nullptr;
+    if (source == nullptr || inputLink->srcComponent == nullptr)
+        return;
+    device = inputLink->srcComponent->XgetBoundDanteDeviceName();
+    if (device.isNotEmpty())
+        channel = source->XgetDisplayLabel();
 }
 
 // ------------------------------------------------------------------------------ XSystemDanteConnectionDetailIO

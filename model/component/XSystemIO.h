@@ -112,6 +112,10 @@ public:
     bool XloadXMLAttribute(juce::XmlElement* element) override;
     /** The point attributes, then DANTE_IDX when not 0. */
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
+    /** For a linked port: the Dante name of the device at the other end of its link and that
+        end's shown label; both empty when the port is not linked or the other end is not a device
+        bound to a Dante-capable device. */
+    void XgetConnectedDanteSourceInfo(juce::String& device, juce::String& channel) const;
 
     int danteIndex = 0;
 };

@@ -1,7 +1,10 @@
 #include "model/device/XBaseDevice.h"
+#include "core/XLogger.h"
 #include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 #include "ids/XDeviceID.h"
 #include "model/device/XPhysicalDevice.h"
+#include "model/device/XPhysicalDeviceManager.h"
 #include "proxy/XDeviceProxy.h"
 
 const juce::String XBaseDevice::C_deviceDefaultScreenName("Page 1");
@@ -12,6 +15,9 @@ const juce::String XBaseDevice::C_allowedXMLNode[C_allowedXMLNodeCount] = {
 const juce::String XBaseDevice::C_dormekVendorName("Dormek");
 const juce::String XBaseDevice::C_deviceDefaultImageName("device_default_png");
 const juce::String XBaseDevice::C_3rdPartyVendorName("Unknown");
+const juce::Array<juce::uint64> XBaseDevice::C_emptyAvailableList;
+const juce::String XBaseDevice::C_mappedDeviceIDTag(" MAPPED_DEVICE_ID=\"");
+const juce::String XBaseDevice::C_mappedControlIPTag(" MAPPED_CONTROL_IP=\"");
 
 XBaseDevice::XBaseDevice(XPhysicalDevice* device)
 {
@@ -48,19 +54,51 @@ void XBaseDevice::xregisterWith(XPhysicalDevice* device)
 void XBaseDevice::xunregisterFrom(XPhysicalDevice* device)
 {
     device->XremoveStatusListener(this);
-    if (device->XhasDanteSide())
-    {
-        device->XremoveDanteStatusListener(this);
-        device->XremoveDanteDetailListener(this);
-    }
+    // Taken out of both Dante lists whatever the device says now: a module detached since the
+    // binding must not leave the model behind in them.
+    device->XremoveDanteStatusListener(this);
+    device->XremoveDanteDetailListener(this);
 }
 
-bool XBaseDevice::XmapPhysicalDevice(juce::int64)
+bool XBaseDevice::XhasBoundDanteDevice() const
+{
+    return mappedPhysicalDevice != nullptr && mappedPhysicalDevice->XhasDanteSide();
+}
+
+juce::String XBaseDevice::XgetDeviceModel()
+{
+    if (mappedPhysicalDevice != nullptr && mappedPhysicalDevice->proxy != nullptr)
+        if (const auto record = mappedPhysicalDevice->proxy->XcopyDeviceID())
+            return record->modelName;
+    return {};
+}
+
+bool XBaseDevice::XisOnline()
+{
+    return mappedDeviceID != 0 && mappedPhysicalDevice != nullptr && mappedPhysicalDevice->proxy != nullptr
+           && mappedPhysicalDevice->proxy->XisProxyOnline();
+}
+
+bool XBaseDevice::XcheckConfigIPUsed(juce::String&, juce::String&)
+{
+    return false;
+}
+
+bool XBaseDevice::XmapPhysicalDevice(juce::int64 deviceID)
 {
     if (mappedPhysicalDevice != nullptr)
         XunMapPhysicalDevice();
-    // No registry of discovered devices stands in this system yet: no ID finds a device.
-    return false;
+    // XgetDevice holds the registry's device-map lock for the look-up alone. Devices are deleted
+    // on the message thread only (under the message-manager lock), where this runs, so the device
+    // found stays until its destroyed handler unbinds this model.
+    XPhysicalDevice* device = XPhysicalDeviceManager::XgetInstance()->XgetDevice(deviceID);
+    if (device == nullptr)
+        return false;
+    xregisterWith(device);
+    mappedDeviceID = deviceID;
+    mappedPhysicalDevice = device;
+    xmarkDesignModified();
+    return true;
 }
 
 bool XBaseDevice::XunMapPhysicalDevice()
@@ -69,10 +107,18 @@ bool XBaseDevice::XunMapPhysicalDevice()
         xunregisterFrom(mappedPhysicalDevice);
     mappedDeviceID = 0;
     mappedPhysicalDevice = nullptr;
+    xmarkDesignModified();
     return true;
 }
 
 bool XBaseDevice::XsetControlDeviceID(juce::String& text)
+{
+    xstoreControlText(text);
+    xmarkDesignModified();
+    return true;
+}
+
+void XBaseDevice::xstoreControlText(const juce::String& text)
 {
     controlDeviceText = text;
     unsigned char address[4] = {};
@@ -80,18 +126,94 @@ bool XBaseDevice::XsetControlDeviceID(juce::String& text)
     if (XUtility::XconvertStringToIPAddress(text, address))
         controlDeviceID |= ((juce::uint64) address[0] << 24) | ((juce::uint64) address[1] << 16)
                            | ((juce::uint64) address[2] << 8) | (juce::uint64) address[3];
-    return true;
 }
 
 bool XBaseDevice::XclearControlDeviceID()
 {
     controlDeviceText = juce::String();
     controlDeviceID = 0;
+    xmarkDesignModified();
     return true;
+}
+
+void XBaseDevice::xloadBindingAttributes(const juce::XmlElement& element)
+{
+    mappedDeviceID = XUtility::XreadInt64(element.getStringAttribute("MAPPED_DEVICE_ID"));
+    xstoreControlText(element.getStringAttribute("MAPPED_CONTROL_IP"));
+}
+
+bool XBaseDevice::xwriteBindingAttributes(juce::FileOutputStream* stream) const
+{
+    if (mappedDeviceID != 0 && !XXMLUtility::XappendText(stream, C_mappedDeviceIDTag + juce::String(mappedDeviceID) + "\""))
+        return false;
+    // Written escaped like every attribute text: a valid address is unchanged, and no text typed or
+    // read from a file can end the attribute early.
+    return controlDeviceText.isEmpty()
+           || XXMLUtility::XappendText(stream, C_mappedControlIPTag + XXMLUtility::XconvertTextForXML(controlDeviceText) + "\"");
 }
 
 void XBaseDevice::XdeviceDestroyedHandler(XComponent* device)
 {
     if (device != nullptr && device == static_cast<XComponent*>(mappedPhysicalDevice))
         XunMapPhysicalDevice();
+}
+
+void XBaseDevice::XupdateDanteIONamesFromPhysicalDevice(int&, int&) {}
+
+juce::String XBaseDevice::XgetDeviceImageName()
+{
+    return mappedPhysicalDevice != nullptr ? mappedPhysicalDevice->XgetDeviceImageName() : C_deviceDefaultImageName;
+}
+
+int XBaseDevice::XgetNumIOPoints(int type, int behaviour)
+{
+    return mappedPhysicalDevice != nullptr ? mappedPhysicalDevice->XgetNumIOPoints(type, behaviour) : 0;
+}
+
+void XBaseDevice::XsaveDevicePreProcessing(XDeviceIDMap&, XControlIDMap&, XGenericKeyMap&, XDSPTypeMap&) {}
+
+bool XBaseDevice::XcompileDevice(XDeviceIDMap&, XControlIDMap&, XGenericKeyMap&, XDSPTypeMap&, bool&, juce::String&,
+                                 bool&, DormekDSPNetlistModifiedType&, juce::String&, DormekResultStatus&)
+{
+    return true;
+}
+
+namespace
+{
+/** Interface 0 and 1 pass; any other number is logged under the getter's name. */
+bool xvalidInterface(int n, const char* getter)
+{
+    if (n < 2)
+        return true;
+    XLogger::Xlog(XLOG_ERROR, juce::String("XBaseDevice->") + getter + ": Invalid interface Number " + juce::String(n));
+    return false;
+}
+} // namespace
+
+std::optional<XIPAddress> XBaseDevice::XgetDanteDeviceIp(XPhysicalDevice* device, int n)
+{
+    if (device == nullptr || !xvalidInterface(n, "XgetDanteDeviceIp"))
+        return std::nullopt;
+    return device->XgetDanteDeviceIp(n);
+}
+
+std::optional<XIPAddress> XBaseDevice::XgetDanteDeviceSubnetMask(XPhysicalDevice* device, int n)
+{
+    if (device == nullptr || !xvalidInterface(n, "XgetDanteDeviceSubnetMask"))
+        return std::nullopt;
+    return device->XgetDanteDeviceSubnetMask(n);
+}
+
+std::optional<XIPAddress> XBaseDevice::XgetDanteDeviceGateway(XPhysicalDevice* device, int n)
+{
+    if (device == nullptr || !xvalidInterface(n, "XgetDanteDeviceGateway"))
+        return std::nullopt;
+    return device->XgetDanteDeviceGateway(n);
+}
+
+std::optional<bool> XBaseDevice::XgetDanteDeviceDHCP(XPhysicalDevice* device, int n)
+{
+    if (device == nullptr || !xvalidInterface(n, "XgetDanteDeviceDHCP"))
+        return std::nullopt;
+    return device->XgetDanteDeviceDHCP(n);
 }

@@ -1,6 +1,7 @@
 // Data: the creators of the device-model layer's classes, named as the object-ID table's rows name them.
 
 #include "model/device/XDeviceObjectCreators.h"
+#include "model/device/X3rdPartyDevice.h"
 #include "model/device/XHallvikControlDevice.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
@@ -10,6 +11,7 @@
 const XClassCreator XDeviceObjectCreators::C_creators[] = {
     { "XKaltorControlDevice", &XDataCreator<XKaltorControlDevice, XPhysicalDevice>::C_creator },
     { "XHallvikControlDevice", &XDataCreator<XHallvikControlDevice, XPhysicalDevice>::C_creator },
+    { "X3rdPartyDevice", &XDataCreator<X3rdPartyDevice, XPhysicalDevice>::C_creator },
     { "XPhysicalDevice", &XDataCreator<XPhysicalDevice, XDeviceProxy>::C_creator },
     { "XDantePhysicalDevice", &XDataCreator<XDantePhysicalDevice, XDeviceProxy>::C_creator },
     { "XBrivantaPhysicalDevice", &XDataCreator<XBrivantaPhysicalDevice, XDeviceProxy>::C_creator },

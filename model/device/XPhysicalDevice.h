@@ -161,6 +161,8 @@ public:
     virtual bool XhasDanteSide() const { return danteAuxProxy != nullptr; }
 
     const juce::Array<XPhysicalDeviceStatusListener*>& XgetStatusListeners() const { return statusListeners; }
+    const juce::Array<XPhysicalDanteDeviceStatusListener*>& XgetDanteStatusListeners() const { return danteStatusListeners; }
+    const juce::Array<XPhysicalDanteDeviceStatusListener*>& XgetDanteDetailListeners() const { return danteDetailListeners; }
 
     XDeviceProxy* proxy = nullptr;
     XDanteDeviceProxy* danteAuxProxy = nullptr;

@@ -1,0 +1,124 @@
+#pragma once
+// Support of the device-model tests: Dante proxies as their source hands them to the registry, a
+// Dante device that records the Dante settings a push sends it, network audio points added to a
+// device model, and a count of a model's registrations in a device's listener lists.
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "ids/XDanteDeviceID.h"
+#include "model/component/XConnectivityComponent.h"
+#include "model/component/XSystemIO.h"
+#include "model/device/XBaseDevice.h"
+#include "model/device/XDantePhysicalDevice.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "proxy/XDanteDeviceProxy.h"
+
+namespace device_model_test
+{
+/** Definitions of kind D entered into a library for one test and taken out again afterwards. */
+template <class D>
+class FixtureDefinitions
+{
+public:
+    explicit FixtureDefinitions(XObjectDefinitionLibrary& into) : library(into) {}
+    ~FixtureDefinitions()
+    {
+        for (auto* definition : added)
+            library.xremoveDefinition(definition);
+    }
+    D* add(DormekObjectID id, const juce::String& maker = {}, const juce::String& model = {})
+    {
+        auto* definition = new D();
+        definition->definitionID = id;
+        definition->name = "TEST-" + juce::String(id);
+        definition->manufacturer = maker;
+        definition->description = model;
+        if (library.xaddDefinition(definition))
+            added.push_back(definition);
+        return definition;
+    }
+
+private:
+    XObjectDefinitionLibrary& library;
+    std::vector<XObjectDefinition*> added;
+};
+
+/** A Dante device's proxy with the given ID, name and channel counts. */
+inline std::unique_ptr<XDanteDeviceProxy> xdanteProxy(juce::int64 id, const juce::String& name, int inputs = 0,
+                                                      int outputs = 0)
+{
+    auto* record = new XDanteDeviceID();
+    record->deviceID = (juce::uint64) id;
+    record->name = name;
+    record->productType = "Stage Amplifier";
+    record->numberOfInputs = inputs;
+    record->numberOfOutputs = outputs;
+    return std::make_unique<XDanteDeviceProxy>(record);
+}
+
+/** A Dante device that writes down every Dante setting it is sent and answers point counts as
+    10 x type + behaviour. */
+class RecordingDanteDevice : public XDantePhysicalDevice
+{
+public:
+    explicit RecordingDanteDevice(XDeviceProxy* proxy) : XDantePhysicalDevice(proxy) {}
+
+    int XgetNumIOPoints(int type, int behaviour) override { return 10 * type + behaviour; }
+    void XconfigSetDeviceTransmitChannelMute(unsigned int n, bool mute) override
+    {
+        calls.add((mute ? "mute " : "unmute ") + juce::String(n));
+    }
+    void XconfigSetDeviceTransmitChannelLabel(unsigned int n, const juce::String& text) override
+    {
+        calls.add("label " + juce::String(n) + "=" + text);
+    }
+    void XconfigSetDeviceReceiveChannelName(unsigned int n, const juce::String& text) override
+    {
+        calls.add("name " + juce::String(n) + "=" + text);
+    }
+    void XconfigConnectDeviceReceiveChannel(unsigned int n, const juce::String& device, const juce::String& channel) override
+    {
+        calls.add("connect " + juce::String(n) + "=" + channel + "@" + device);
+    }
+    void XconfigClearDeviceReceiveChannel(unsigned int n) override { calls.add("clear " + juce::String(n)); }
+
+    juce::StringArray calls;
+};
+
+/** Appends count network audio points of that behaviour (0 input, 1 output), labelled from the
+    texts (missing texts: empty), with Dante indices from 0. */
+inline void xaddNetworkAudioPoints(XConnectivityComponent& component, int behaviour, int count,
+                                   const juce::StringArray& labels = {})
+{
+    juce::Array<XIO*>& list = behaviour == 0 ? component.inputPoints : component.outputPoints;
+    for (int i = 0; i < count; ++i)
+    {
+        auto* point = new XSystemNetworkAudioIO();
+        point->XobjectInitialize();
+        point->ioBehavior = behaviour;
+        point->danteIndex = i;
+        point->ioPointNum = list.size();
+        point->ioLabel = labels[i];
+        point->parent = &component;
+        list.add(point);
+    }
+    (behaviour == 0 ? component.numInputPoints : component.numOutputPoints) = list.size();
+}
+
+/** How often the model stands in each of the device's three lists: "status/dante/detail". */
+inline juce::String xregistrations(const XPhysicalDevice& device, XBaseDevice& model)
+{
+    auto count = [](const auto& list, const void* listener) {
+        int n = 0;
+        for (const auto* entry : list)
+            n += (const void*) entry == listener ? 1 : 0;
+        return n;
+    };
+    return juce::String(count(device.XgetStatusListeners(), static_cast<XPhysicalDeviceStatusListener*>(&model))) + "/"
+           + juce::String(count(device.XgetDanteStatusListeners(), static_cast<XPhysicalDanteDeviceStatusListener*>(&model)))
+           + "/"
+           + juce::String(count(device.XgetDanteDetailListeners(), static_cast<XPhysicalDanteDeviceStatusListener*>(&model)));
+}
+} // namespace device_model_test
