@@ -2,6 +2,7 @@
 
 #include "model/container/XContainerObjectCreators.h"
 #include "model/container/PokanaLEDPanelContainer.h"
+#include "model/container/XControlPanelMiniContainer.h"
 #include "model/container/XControlSchematicContainer.h"
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/container/XPlavoPanelContainer.h"
@@ -22,6 +23,7 @@ const XClassCreator XContainerObjectCreators::C_creators[] = {
     { "XKaltorControlPanelContainer", &XPlainCreator<XKaltorControlPanelContainer>::C_creator },
     { "XPlavoPanelContainer", &XPlainCreator<XPlavoPanelContainer>::C_creator },
     { "PokanaLEDPanelContainer", &XPlainCreator<PokanaLEDPanelContainer>::C_creator },
+    { "XControlPanelMiniContainer", &XPlainCreator<XControlPanelMiniContainer>::C_creator },
 };
 
 const int XContainerObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));
