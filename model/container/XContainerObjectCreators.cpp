@@ -2,7 +2,13 @@
 
 #include "model/container/XContainerObjectCreators.h"
 #include "model/container/PokanaLEDPanelContainer.h"
+#include "model/container/XControlPanelCANContainer.h"
+#include "model/container/XControlPanelDadazContainer.h"
+#include "model/container/XControlPanelLuaContainer.h"
 #include "model/container/XControlPanelMiniContainer.h"
+#include "model/container/XControlPanelPCContainer.h"
+#include "model/container/XControlPanelWebContainer.h"
+#include "model/container/XExpandableControlPanelContainer.h"
 #include "model/container/XControlSchematicContainer.h"
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/container/XPlavoPanelContainer.h"
@@ -24,6 +30,12 @@ const XClassCreator XContainerObjectCreators::C_creators[] = {
     { "XPlavoPanelContainer", &XPlainCreator<XPlavoPanelContainer>::C_creator },
     { "PokanaLEDPanelContainer", &XPlainCreator<PokanaLEDPanelContainer>::C_creator },
     { "XControlPanelMiniContainer", &XPlainCreator<XControlPanelMiniContainer>::C_creator },
+    { "XControlPanelCANContainer", &XPlainCreator<XControlPanelCANContainer>::C_creator },
+    { "XControlPanelPCContainer", &XPlainCreator<XControlPanelPCContainer>::C_creator },
+    { "XControlPanelDadazContainer", &XPlainCreator<XControlPanelDadazContainer>::C_creator },
+    { "XControlPanelWebContainer", &XPlainCreator<XControlPanelWebContainer>::C_creator },
+    { "XControlPanelLuaContainer", &XPlainCreator<XControlPanelLuaContainer>::C_creator },
+    { "XExpandableControlPanelContainer", &XPlainCreator<XExpandableControlPanelContainer>::C_creator },
 };
 
 const int XContainerObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));

@@ -75,8 +75,7 @@ bool XControlPanelMiniContainer::XallowComponentPaste(unsigned int kindMask)
 
 bool XControlPanelMiniContainer::XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third)
 {
-    return xwrite(stream, "\n<" + C_elementName) && XControlPanelContainer::XupdateXML(stream, withContent, second, third)
-           && xwrite(stream, "\n</" + C_elementName + ">");
+    return xupdateElementXML(stream, C_elementName, withContent, second, third);
 }
 
 bool XControlPanelMiniContainer::XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second)
