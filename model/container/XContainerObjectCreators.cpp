@@ -2,6 +2,7 @@
 
 #include "model/container/XContainerObjectCreators.h"
 #include "model/container/PokanaLEDPanelContainer.h"
+#include "model/container/XCANControllerContainer.h"
 #include "model/container/XControlPanelCANContainer.h"
 #include "model/container/XControlPanelDadazContainer.h"
 #include "model/container/XControlPanelLuaContainer.h"
@@ -11,11 +12,13 @@
 #include "model/container/XExpandableControlPanelContainer.h"
 #include "model/container/XControlSchematicContainer.h"
 #include "model/container/XKaltorControlPanelContainer.h"
+#include "model/container/XLuaDriverContainer.h"
 #include "model/container/XPlavoPanelContainer.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XProjectPresetContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
 #include "model/container/XProjectThirdPartyControlContainer.h"
+#include "model/container/XProjectWebServerContainer.h"
 
 const XClassCreator XContainerObjectCreators::C_creators[] = {
     { "XControlSchematicContainer", &XPlainCreator<XControlSchematicContainer>::C_creator },
@@ -36,6 +39,10 @@ const XClassCreator XContainerObjectCreators::C_creators[] = {
     { "XControlPanelWebContainer", &XPlainCreator<XControlPanelWebContainer>::C_creator },
     { "XControlPanelLuaContainer", &XPlainCreator<XControlPanelLuaContainer>::C_creator },
     { "XExpandableControlPanelContainer", &XPlainCreator<XExpandableControlPanelContainer>::C_creator },
+    { "XProjectWebServerContainer", &XPlainCreator<XProjectWebServerContainer>::C_creator },
+    { "XDalmiranteWebServerContainer", &XPlainCreator<XDalmiranteWebServerContainer>::C_creator },
+    { "XCANControllerContainer", &XPlainCreator<XCANControllerContainer>::C_creator },
+    { "XLuaDriverContainer", &XPlainCreator<XLuaDriverContainer>::C_creator },
 };
 
 const int XContainerObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));
