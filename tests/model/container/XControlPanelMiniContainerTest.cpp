@@ -6,9 +6,11 @@
 #include "ids/XBrivantaPanelConfig.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "ids/XDSPGenericParameterID.h"
+#include "model/component/XComponentObjectCreators.h"
 #include "model/container/XControlPanelMiniContainer.h"
 #include "model/control/XControlDialComponent.h"
 #include "model/control/XControlMiniControlComponent.h"
+#include "model/object/XObjectDefinitionLibrary.h"
 #include "model/object/XParameterDefinition.h"
 #include "model/object/XPropertyDataList.h"
 #include "tests/model/control/XWidgetPageTestSupport.h"
@@ -200,4 +202,45 @@ TEST(MiniPage, CompileWithoutATableReportsAnInternalError)
     EXPECT_FALSE(page->XcompileMiniPanel(devices, allDevices, generic, types, nullptr, status, message));
     EXPECT_EQ(status, 2);
     EXPECT_EQ(message, "before\nInternal Error. Code=MINI0001\n");
+}
+
+TEST(MiniPage, EveryEmbeddedLayoutLoadsItsPictureAndNumberedControls)
+{
+    XComponentObjectCreators::Xregister();
+    struct Layout { const char* resource; int buttons; int dials; };
+    const Layout layouts[] = {
+        { "MiniPanelK1W_xml", 0, 1 },   { "MiniPanelK1B_xml", 0, 1 },   { "MiniPanelK4W_xml", 0, 4 },
+        { "MiniPanelK4B_xml", 0, 4 },   { "MiniPanelB4W_xml", 4, 0 },   { "MiniPanelB4B_xml", 4, 0 },
+        { "MiniPanelB4K1W_xml", 4, 1 }, { "MiniPanelB4K1B_xml", 4, 1 }, { "MiniPanelB4K1S_xml", 4, 1 },
+        { "MiniPanelB4K1C_xml", 4, 1 }, { "MiniPanelB8W_xml", 8, 0 },   { "MiniPanelB8B_xml", 8, 0 },
+    };
+    for (const Layout& layout : layouts)
+    {
+        auto page = makeMiniPage();
+        ASSERT_TRUE(page->XloadContainerXMLFromResource(layout.resource)) << layout.resource;
+        EXPECT_EQ(page->XgetContainerWidth(), 400);
+        EXPECT_EQ(page->XgetContainerHeight(), 400);
+        const auto& children = page->XgetChildren();
+        ASSERT_EQ(children.size(), 1 + layout.buttons + layout.dials) << layout.resource;
+        EXPECT_EQ(dynamic_cast<XControlBaseComponent*>(children[0]), nullptr);
+        EXPECT_EQ((int) children[0]->objectID, 112101);
+        int pictureSize = 0;
+        const juce::String picture = juce::String(layout.resource).replace("_xml", "_png");
+        EXPECT_NE(XObjectDefinitionLibrary::XgetEmbeddedResource(picture.toRawUTF8(), pictureSize), nullptr) << picture;
+        int buttons = 0;
+        for (int index = 1; index < children.size(); ++index)
+        {
+            auto* control = dynamic_cast<XControlMiniControlComponent*>(children[index]);
+            ASSERT_NE(control, nullptr) << layout.resource << " " << index;
+            EXPECT_EQ((int) control->controllerID, index - 1) << layout.resource;
+            EXPECT_TRUE(control->parameterList.isEmpty()) << layout.resource;
+            buttons += dynamic_cast<XControlMiniButtonComponent*>(control) != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(buttons, layout.buttons) << layout.resource;
+        // Unbound controls compile to one record of 0xFF each.
+        Compile compile(*page);
+        EXPECT_EQ(compile.image->dataSize, 64u * (unsigned int) (layout.buttons + layout.dials));
+        for (unsigned int index = 0; index < 15360; ++index)
+            ASSERT_EQ(compile.image->dataArea[index], 0xFF) << layout.resource;
+    }
 }
