@@ -1022,6 +1022,9 @@ int xfuzzKaltorService(const uint8_t* data, size_t size)
             juce::MemoryBlock reply;
             unsigned int replyLength = 0;
             service.XhandleTCPFrame(data[0] % 6 == 1 ? -1 : (int) (data[0] / 6), bytes, length, reply, replyLength);
+            // A reset request starts the reset thread (no delay here): let it finish before the next
+            // input, so the process never ends while it starts.
+            service.resetProcessor.waitForThreadToExit(5000);
             xrequire(replyLength <= reply.getSize());
             if (replyLength > 0)
                 xrequire(static_cast<unsigned char*>(reply.getData())[0] == 0x1B

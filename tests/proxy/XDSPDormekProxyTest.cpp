@@ -135,9 +135,9 @@ TEST_F(DormekValueProxyKaltor, AfterARefusedSetADeviceValueShows)
     ASSERT_TRUE(network.manager->XwaitForUnsubscriptions(10000));
     ASSERT_TRUE(waitFor([&] { return device.update.connections() >= 1; }));
     device.update.push(kaltor_wire::numericFrame("Update", { { id->controlString.toStdString(), "33" } }));
+    // The value, then the online and has-value flags are set by the update thread one after the other.
     ASSERT_TRUE(waitFor([&] { return (int) proxy->XgetCachedValue() == 33; }, 10000));
-    EXPECT_TRUE(proxy->XhasValue());
-    EXPECT_TRUE(proxy->XisProxyOnline());
+    EXPECT_TRUE(waitFor([&] { return proxy->XhasValue() && proxy->XisProxyOnline(); }));
     EXPECT_GE(changes.pump(), 1);
 }
 
