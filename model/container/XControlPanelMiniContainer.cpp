@@ -3,6 +3,7 @@
 #include "core/XLiteral.h"
 #include "core/XUtility.h"
 #include "ids/XBrivantaPanelConfig.h"
+#include "ids/XDSPDormekParameterID.h"
 #include "ids/XDSPParameterID.h"
 #include "model/container/XPanelResourcePage.h"
 #include "model/control/XControlMiniControlComponent.h"
@@ -121,6 +122,25 @@ bool XControlPanelMiniContainer::XcompileMiniPanel(juce::HashMap<short, juce::in
         if (control->parameterList.isEmpty())
         {
             advance();
+            continue;
+        }
+        // The device update has already replaced the list of a to-all-devices control whose first
+        // identity is a Dormek identity by one copy per device (when there is a device): each copy
+        // is written once, for its own device, and a device listed twice in the map only once.
+        if (control->toAllDevices && !deviceList.isEmpty()
+            && dynamic_cast<XDSPDormekParameterID*>(control->parameterList.getFirst()) != nullptr)
+        {
+            juce::Array<juce::uint64> written;
+            for (XDSPParameterID* id : control->parameterList)
+            {
+                if (id == nullptr || written.contains(id->XgetDevicePhysicalID()))
+                    continue;
+                if (image->writePosition >= C_tableSize)
+                    return true;
+                written.add(id->XgetDevicePhysicalID());
+                xwriteRecord(image->dataArea + image->writePosition, *control, *id, id->XgetDevicePhysicalID());
+                advance();
+            }
             continue;
         }
         const int repetitions = control->toAllDevices ? deviceList.size() : 1;

@@ -33,8 +33,9 @@ public:
 
     /** Fills image afresh from the mini controls in child order: each control's parameters are
         pointed at their devices, then one record per bound parameter (repeated per device of the
-        all-devices map for a to-all-devices control), or one record of 0xFF for an unbound
-        control, until the 15360-byte table is full. A null image sets status 2 and appends the
+        all-devices map for a to-all-devices control, unless the device update has already
+        expanded its Dormek identity into one copy per device: then each copy once), or one
+        record of 0xFF for an unbound control, until the 15360-byte table is full. A null image sets status 2 and appends the
         internal-error text with code MINI0001 to message; false. */
     bool XcompileMiniPanel(juce::HashMap<short, juce::int64>& devices, juce::HashMap<short, juce::int64>& allDevices,
                            juce::HashMap<short, XDeviceGenericParameterID*>& genericDevices,

@@ -191,6 +191,35 @@ TEST(MiniPage, CompileRangesUnboundControlsAllDevicesAndAFullTable)
     EXPECT_EQ(table.record(239)[21], 239);
 }
 
+TEST(MiniPage, CompileWritesAnExpandedAllDevicesListOncePerDevice)
+{
+    // A to-all-devices control bound to a Dormek identity is expanded by the device update into
+    // one copy per device: the compile writes those copies once, not once more per device, and a
+    // second compile of the expanded list gives the same table.
+    auto page = makeMiniPage();
+    auto* everywhere = addButton(*page);
+    everywhere->toAllDevices = true;
+    everywhere->parameterList.add(dormek(1, 7));
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        Compile compile(*page, { { 3, 30 }, { 4, 40 }, { 5, 30 }, { 6, 60 } });
+        ASSERT_TRUE(compile.result);
+        juce::Array<juce::int64> order;
+        for (juce::HashMap<short, juce::int64>::Iterator entry(compile.allDevices); entry.next();)
+            order.addIfNotAlreadyThere(entry.getValue());
+        ASSERT_EQ(compile.image->dataSize, 64u * 3) << pass;
+        for (int index = 0; index < 3; ++index)
+        {
+            EXPECT_EQ(Compile::bigEndian(compile.record(index), 8), order[index]) << pass;
+            EXPECT_EQ(compile.record(index)[21], 7) << pass;
+        }
+        for (unsigned int index = 192; index < 15360; ++index)
+            ASSERT_EQ(compile.image->dataArea[index], 0xFF) << index;
+    }
+    Compile none(*page);
+    EXPECT_EQ(none.image->dataSize, 0u); // no device: nothing, even from an earlier expansion
+}
+
 TEST(MiniPage, CompileWithoutATableReportsAnInternalError)
 {
     auto page = makeMiniPage();
