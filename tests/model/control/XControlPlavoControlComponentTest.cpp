@@ -5,6 +5,7 @@
 
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "model/control/XControlPlavoControlComponent.h"
+#include "model/object/XParameterDefinition.h"
 #include "model/object/XPropertyDataList.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/model/control/XWidgetPageTestSupport.h"
@@ -138,6 +139,22 @@ TEST(PlavoControlWidget, GenericListShowsTheOptionOfTheStepAndFallsBackElsewhere
     // The widest range does not overflow.
     auto wide = genericList(-2147483647, 2147483647, 2147483647, "a,b,c");
     EXPECT_EQ(wide->XgetDSPDisplayStirngFromDisplayRawValue(2147483647), "c");
+    // Row 27 offers the option texts, but a choice is taken only with the values of a cached
+    // definition: a generic-protocol control has none, so the choice is refused.
+    control->actionType = 2;
+    XPropertyDataList rows;
+    control->XloadPropertyAttributes(rows, true, true);
+    EXPECT_TRUE(hasRow(rows, 27));
+    juce::var mid("Mid");
+    const int before = control->targetValue;
+    EXPECT_FALSE(control->XupdatePropertyAttributes(27, mid));
+    EXPECT_EQ(control->targetValue, before);
+    XParameterDefinition definition;
+    definition.optionIDs = { 1, 2, 3 };
+    control->cachedParameterDefinition = &definition;
+    EXPECT_TRUE(control->XupdatePropertyAttributes(27, mid));
+    EXPECT_EQ(control->targetValue, 1);
+    control->cachedParameterDefinition = nullptr;
     // Other kinds use the base's texts.
     control->controlKind = DORMEK_CONTROL_DSP;
     EXPECT_TRUE(control->XgetParameterStringList().isEmpty());
