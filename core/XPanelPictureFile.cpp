@@ -36,54 +36,47 @@ bool xisPlainName(const juce::String& name)
 }
 } // namespace
 
-bool XPanelPictureFile::XreadPicture(const juce::File& folder, const juce::String& name, juce::MemoryBlock& data,
-                                     juce::String& error)
+XPanelPictureFile::XFolderFileResult XPanelPictureFile::XreadFolderFile(const juce::File& folder,
+                                                                        const juce::String& name, size_t limit,
+                                                                        juce::MemoryBlock& data, juce::int64& size)
 {
-    if (name.isEmpty())
-    {
-        error = XLiteral::XgetText(C_noNameMessage);
-        return false;
-    }
-    const juce::String shownPath = folder.getFullPathName() + "/" + name;
-    auto notFound = [&]() {
-        error = XLiteral::XgetText(C_notFoundMessage) + shownPath;
-        return false;
-    };
-    if (!xisPlainName(name))
-        return notFound();
+    if (name.isEmpty() || !xisPlainName(name))
+        return XFolderFileResult::C_notFound;
     // Links are followed only as far as they stay inside the folder.
     const juce::String root = xrealPath(folder.getFullPathName());
-    const juce::String real = xrealPath(shownPath);
+    const juce::String real = xrealPath(folder.getFullPathName() + "/" + name);
     if (root.isEmpty() || real.isEmpty() || !real.startsWith(root + "/"))
-        return notFound();
+        return XFolderFileResult::C_notFound;
 
     // Non-blocking, so that a FIFO cannot hold the open; it is refused as no regular file below.
     const int fd = ::open(real.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-    {
-        if (errno == ENOENT || errno == ELOOP)
-            return notFound();
-        error = XLiteral::XgetText(C_openFailedMessage) + shownPath;
-        return false;
-    }
+        return errno == ENOENT || errno == ELOOP ? XFolderFileResult::C_notFound : XFolderFileResult::C_failed;
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
     {
         ::close(fd);
-        return notFound();
+        return XFolderFileResult::C_notFound;
     }
-    if ((unsigned long long) status.st_size > C_maxPictureSize)
+    size = (juce::int64) status.st_size;
+    if ((unsigned long long) status.st_size > limit)
     {
         ::close(fd);
-        error = XLiteral::XgetText(C_tooLargeMessage) + juce::String((juce::int64) status.st_size);
-        return false;
+        return XFolderFileResult::C_tooLarge;
     }
-    // The size may change meanwhile: at most one byte beyond the limit is read, whatever it said.
-    juce::MemoryBlock bytes(C_maxPictureSize + 1);
+    // The size may change meanwhile: the buffer grows up to one byte beyond the limit, whatever
+    // the size said.
+    juce::MemoryBlock bytes((size_t) status.st_size + 1);
     size_t total = 0;
     bool failed = false;
-    while (total < bytes.getSize())
+    for (;;)
     {
+        if (total == bytes.getSize())
+        {
+            if (total > limit)
+                break;
+            bytes.setSize(juce::jmin(limit + 1, total * 2));
+        }
         const ssize_t got = ::read(fd, static_cast<char*>(bytes.getData()) + total, bytes.getSize() - total);
         if (got < 0 && errno == EINTR)
             continue;
@@ -95,18 +88,35 @@ bool XPanelPictureFile::XreadPicture(const juce::File& folder, const juce::Strin
     }
     ::close(fd);
     if (failed)
+        return XFolderFileResult::C_failed;
+    if (total > limit)
     {
-        error = XLiteral::XgetText(C_openFailedMessage) + shownPath;
-        return false;
-    }
-    if (total > C_maxPictureSize)
-    {
-        error = XLiteral::XgetText(C_tooLargeMessage) + juce::String((juce::int64) total);
-        return false;
+        size = (juce::int64) total;
+        return XFolderFileResult::C_tooLarge;
     }
     bytes.setSize(total);
     data = std::move(bytes);
-    return true;
+    return XFolderFileResult::C_read;
+}
+
+bool XPanelPictureFile::XreadPicture(const juce::File& folder, const juce::String& name, juce::MemoryBlock& data,
+                                     juce::String& error)
+{
+    if (name.isEmpty())
+    {
+        error = XLiteral::XgetText(C_noNameMessage);
+        return false;
+    }
+    const juce::String shownPath = folder.getFullPathName() + "/" + name;
+    juce::int64 size = 0;
+    switch (XreadFolderFile(folder, name, C_maxPictureSize, data, size))
+    {
+    case XFolderFileResult::C_read: return true;
+    case XFolderFileResult::C_notFound: error = XLiteral::XgetText(C_notFoundMessage) + shownPath; break;
+    case XFolderFileResult::C_tooLarge: error = XLiteral::XgetText(C_tooLargeMessage) + juce::String(size); break;
+    case XFolderFileResult::C_failed: error = XLiteral::XgetText(C_openFailedMessage) + shownPath; break;
+    }
+    return false;
 }
 
 bool XPanelPictureFile::XdecodePictureText(const juce::String& text, juce::MemoryBlock& data)

@@ -16,6 +16,22 @@ public:
     /** Largest picture a page holds, in bytes. */
     static constexpr size_t C_maxPictureSize = 2097152;
 
+    /** Outcome of reading a file named by a design. */
+    enum class XFolderFileResult
+    {
+        C_read,
+        C_notFound, // a name that leaves the folder, nothing there, or anything but a regular file
+        C_tooLarge, // above the limit: size tells the size seen
+        C_failed    // could not be opened or read
+    };
+
+    /** Reads the file called name inside folder into data (untouched on failure): relative names
+        without a ".." component only, links followed only while they stay inside the folder, a
+        FIFO or device never opened for a blocking read, and never more than limit + 1 bytes read
+        (a file that grows past the limit meanwhile is refused too). */
+    static XFolderFileResult XreadFolderFile(const juce::File& folder, const juce::String& name, size_t limit,
+                                             juce::MemoryBlock& data, juce::int64& size);
+
     /** Reads the picture called name inside folder into data. False, with the message in error
         and data untouched, for an empty name (message 83), a name that leaves the folder, a
         missing file or anything but a regular file (message 80 and the folder path), a file

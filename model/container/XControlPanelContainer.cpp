@@ -320,3 +320,52 @@ void XControlPanelContainer::XnotifyBackgroundChanged()
         listener->XcontainerBackgroundChangedHandler(backgroundColour, backgroundImageName);
     });
 }
+
+void XControlPanelContainer::xaddBackgroundRows(XPropertyDataList& list, bool first, bool second)
+{
+    const bool readOnly = !(first && second) || nonEditable;
+    list.XaddPropertyData(154, readOnly, juce::var(backgroundColour));
+    list.XaddPropertyData(155, readOnly, juce::var(backgroundImageName));
+}
+
+bool XControlPanelContainer::xapplyBackgroundRow(DormekPropertyID id, const juce::var& value)
+{
+    if (id == 155)
+    {
+        backgroundImageName = value.toString();
+        imageReload = backgroundImageName.isNotEmpty();
+        if (!imageReload)
+            backgroundImageData.reset();
+    }
+    else if (id == 154)
+    {
+        backgroundColour = value.toString();
+        if (backgroundColour == XUtility::C_defaultColourName)
+            backgroundColour.clear();
+    }
+    else
+    {
+        return false;
+    }
+    XnotifyBackgroundChanged();
+    XpropagateParentModifiedState(true);
+    return true;
+}
+
+bool XControlPanelContainer::xupdateElementXML(juce::FileOutputStream* stream, const juce::String& elementName,
+                                               bool withContent, bool second, bool third)
+{
+    return xwrite(stream, "\n<" + elementName) && XControlPanelContainer::XupdateXML(stream, withContent, second, third)
+           && xwrite(stream, "\n</" + elementName + ">");
+}
+
+void XControlPanelContainer::xsetPageSizes(int count, const juce::String* names, const int* widths, const int* heights)
+{
+    pageSizeCount = count;
+    pageSizeNames = names;
+    pageSizeWidths = widths;
+    pageSizeHeights = heights;
+    pageSizeFlag = true;
+    XBaseContainer::width = widths[0];
+    XBaseContainer::height = heights[0];
+}

@@ -118,6 +118,22 @@ public:
     bool timeoutHome = false;
     int timeoutTime = C_defaultTimeout;
 
+protected:
+    /** Points the page at a kind's table of sizes (and sets the list's flag); the page takes the
+        first size. */
+    void xsetPageSizes(int count, const juce::String* names, const int* widths, const int* heights);
+    /** "\n<" and the element name, the attributes and children, then the end tag: the element of
+        a page kind. False at the first failed write. */
+    bool xupdateElementXML(juce::FileOutputStream* stream, const juce::String& elementName, bool withContent,
+                           bool second, bool third);
+    /** The background rows of the page kinds that show them: 154 (colour) and 155 (image name),
+        read-only unless both flags are set and the page is editable. */
+    void xaddBackgroundRows(XPropertyDataList& list, bool first, bool second);
+    /** Applies row 155 (renames the picture: to be reloaded, or dropped with an empty name) or 154
+        (the colour; "DEFAULT" stores none); both tell the listeners and mark the page modified.
+        False for any other row. */
+    bool xapplyBackgroundRow(DormekPropertyID id, const juce::var& value);
+
 private:
     /** The factory's object of id for this page (its construction argument) on parent, with no
         view; null when the factory makes none. */

@@ -1,6 +1,5 @@
 #include "model/container/XKaltorControlPanelContainer.h"
 
-#include "core/XUtility.h"
 
 const juce::String XKaltorControlPanelContainer::C_allowSizeNames[C_sizeCount] = {
     "Pokana50 Landscape", "Pokana80 Landscape", "Pokana50 Portrait", "Pokana80 Portrait", "360 x 640",
@@ -36,34 +35,11 @@ bool XKaltorControlPanelContainer::XupdateXML(juce::FileOutputStream* stream, bo
 bool XKaltorControlPanelContainer::XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second)
 {
     XControlPanelContainer::XloadPropertyAttributes(list, first, second);
-    const bool readOnly = !(first && second) || nonEditable;
-    list.XaddPropertyData(154, readOnly, juce::var(backgroundColour));
-    list.XaddPropertyData(155, readOnly, juce::var(backgroundImageName));
+    xaddBackgroundRows(list, first, second);
     return true;
 }
 
 bool XKaltorControlPanelContainer::XupdatePropertyAttributes(DormekPropertyID id, juce::var& value)
 {
-    if (XControlPanelContainer::XupdatePropertyAttributes(id, value))
-        return true;
-    if (id == 155)
-    {
-        backgroundImageName = value.toString();
-        imageReload = backgroundImageName.isNotEmpty();
-        if (!imageReload)
-            backgroundImageData.reset();
-    }
-    else if (id == 154)
-    {
-        backgroundColour = value.toString();
-        if (backgroundColour == XUtility::C_defaultColourName)
-            backgroundColour.clear();
-    }
-    else
-    {
-        return false;
-    }
-    XnotifyBackgroundChanged();
-    XpropagateParentModifiedState(true);
-    return true;
+    return XControlPanelContainer::XupdatePropertyAttributes(id, value) || xapplyBackgroundRow(id, value);
 }

@@ -63,6 +63,14 @@ bool XControlDadazPanelLEDComponent::XupdateXMLAttribute(juce::FileOutputStream*
     return ledColour == 0 || xwriteAttribute(stream, C_ledColourTag, juce::String((unsigned int) ledColour));
 }
 
+void XControlDadazPanelLEDComponent::XupdataLEDLabelName()
+{
+    if (parameterList.isEmpty())
+        ledLabel = "Priority : " + juce::String((int) ledID + 1);
+    else
+        ledLabel = XgetFirstControlParamDescriptionName();
+}
+
 const juce::String& XControlDadazPanelLEDComponent::XgetColourName() const
 {
     return C_colourName[ledColour < C_colourCount ? ledColour : 0];

@@ -37,6 +37,10 @@ public:
         even unchanged; any other text is refused. */
     bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
 
+    /** Renews the label after a parameter was bound or cleared: "Priority : " and LED_ID + 1
+        without a bound parameter, else the first bound parameter's description. */
+    void XupdataLEDLabelName();
+
     /** The name of the LED's colour. */
     const juce::String& XgetColourName() const;
 

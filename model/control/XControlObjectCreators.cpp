@@ -1,10 +1,13 @@
 #include "model/control/XControlObjectCreators.h"
 #include "model/control/XControlButtonComponent.h"
+#include "model/control/XControlCANControlComponent.h"
 #include "model/control/XControlDadazPanelLEDComponent.h"
 #include "model/control/XControlDialComponent.h"
 #include "model/control/XControlGraphComponent.h"
 #include "model/control/XControlLedComponent.h"
 #include "model/control/XControlMeterComponent.h"
+#include "model/control/XControlMiniControlComponent.h"
+#include "model/control/XControlPlavoControlComponent.h"
 #include "model/control/XControlPresetButtonComponent.h"
 #include "model/control/XControlPresetUpdateComponent.h"
 #include "model/control/XControlTextBoxComponent.h"
@@ -21,6 +24,11 @@ const XClassCreator XControlObjectCreators::C_creators[] = {
     { "XControlTextBoxComponent", &XPlainCreator<XControlTextBoxComponent>::C_creator },
     { "XControlCTLTextBoxComponent", &XPlainCreator<XControlCTLTextBoxComponent>::C_creator },
     { "XControlCTLTextEditorComponent", &XPlainCreator<XControlCTLTextEditorComponent>::C_creator },
+    { "XControlPlavoControlComponent", &XPlainCreator<XControlPlavoControlComponent>::C_creator },
+    { "XControlMiniButtonComponent", &XPlainCreator<XControlMiniButtonComponent>::C_creator },
+    { "XControlMiniDialComponent", &XPlainCreator<XControlMiniDialComponent>::C_creator },
+    { "XControlCANButtonComponent", &XPlainCreator<XControlCANButtonComponent>::C_creator },
+    { "XControlCANDialComponent", &XPlainCreator<XControlCANDialComponent>::C_creator },
 };
 
 const int XControlObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));

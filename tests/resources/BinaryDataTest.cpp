@@ -102,6 +102,19 @@ const ImageSize C_imageSizes[] = {
     { "Error_png", 100, 100 },
     { "Lock_png", 50, 60 },
     { "Unlock_png", 50, 50 },
+    // The wall-panel pictures of the mini-panel layouts.
+    { "MiniPanelK1W_png", 400, 400 },
+    { "MiniPanelK1B_png", 400, 400 },
+    { "MiniPanelK4W_png", 400, 400 },
+    { "MiniPanelK4B_png", 400, 400 },
+    { "MiniPanelB4W_png", 400, 400 },
+    { "MiniPanelB4B_png", 400, 400 },
+    { "MiniPanelB4K1W_png", 400, 400 },
+    { "MiniPanelB4K1B_png", 400, 400 },
+    { "MiniPanelB4K1S_png", 400, 400 },
+    { "MiniPanelB4K1C_png", 400, 400 },
+    { "MiniPanelB8W_png", 400, 400 },
+    { "MiniPanelB8B_png", 400, 400 },
 };
 
 const char* const C_documentNames[] = {
@@ -110,6 +123,10 @@ const char* const C_documentNames[] = {
     "DormekDeviceModelComponentConf_xml", "DormekDSPComponentConf_xml", "DormekCTLComponentConf_xml",
     "DormekSystemComponentConf_xml", "DormekKaltorDeviceComponentConf_xml", "Dormek3rdPartyDeviceConf_xml",
     "HallvikLEDLayout_xml",
+    // The wall-panel layouts.
+    "MiniPanelK1W_xml", "MiniPanelK1B_xml", "MiniPanelK4W_xml", "MiniPanelK4B_xml", "MiniPanelB4W_xml",
+    "MiniPanelB4B_xml", "MiniPanelB4K1W_xml", "MiniPanelB4K1B_xml", "MiniPanelB4K1S_xml", "MiniPanelB4K1C_xml",
+    "MiniPanelB8W_xml", "MiniPanelB8B_xml",
 };
 
 // Names the system asks for that the set does not hold, and near misses of names it does hold.

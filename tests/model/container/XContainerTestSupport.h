@@ -52,6 +52,22 @@ inline std::unique_ptr<XProjectScheduleContainer> XmakeScheduleList()
         dynamic_cast<XProjectScheduleContainer*>(XBaseObject::XcreateObject(C_scheduleListID, nullptr, nullptr)));
 }
 
+/** A display of a page: records each background it is told as "colour|image". */
+struct XBackgroundListener : XContainerListener
+{
+    void XchildAddedHandler(XBaseObject*) override {}
+    void XchildRemovedHandler(XBaseObject*) override {}
+    void XcontainerSizeChangedHandler(int, int) override {}
+    void XcontainerBackgroundChangedHandler(juce::String& colourName, juce::String& imageName) override
+    {
+        told.add(colourName + "|" + imageName);
+    }
+    void XcontainerUndoOperationStart() override {}
+    void XcontainerUndoOperationEnd() override {}
+
+    juce::StringArray told;
+};
+
 /** The element tree of an XML text, through the system's reader. */
 inline std::unique_ptr<juce::XmlElement> XparseForTest(const juce::String& text)
 {

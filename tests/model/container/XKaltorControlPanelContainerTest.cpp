@@ -9,22 +9,6 @@
 
 namespace
 {
-/** A display of the page: records the background it is told. */
-struct BackgroundListener : XContainerListener
-{
-    void XchildAddedHandler(XBaseObject*) override {}
-    void XchildRemovedHandler(XBaseObject*) override {}
-    void XcontainerSizeChangedHandler(int, int) override {}
-    void XcontainerBackgroundChangedHandler(juce::String& colourName, juce::String& imageName) override
-    {
-        told.add(colourName + "|" + imageName);
-    }
-    void XcontainerUndoOperationStart() override {}
-    void XcontainerUndoOperationEnd() override {}
-
-    juce::StringArray told;
-};
-
 std::unique_ptr<XKaltorControlPanelContainer> xmakePage()
 {
     XContainerObjectCreators::Xregister();
@@ -63,7 +47,7 @@ TEST(KaltorControlPanelPage, BackgroundRowsStoreTellTheListenersAndMarkThePage)
     page->XsetName("Page");
     page->backgroundImageName = "old.png";
     page->backgroundImageData = juce::MemoryBlock("PNG", 3);
-    BackgroundListener display;
+    XBackgroundListener display;
     page->XaddContainerListener(&display);
 
     struct Edit { int row; const char* value; const char* colour; const char* image; bool reload; size_t data; };

@@ -2,6 +2,7 @@
 // colour beyond the eight names), the colour row and the base rows it hides.
 #include <gtest/gtest.h>
 
+#include "ids/XDSP3rdPartyParameterID.h"
 #include "model/control/XControlDadazPanelLEDComponent.h"
 #include "model/object/XPropertyDataList.h"
 #include "tests/model/control/XWidgetPageTestSupport.h"
@@ -116,4 +117,23 @@ TEST(TouchLedWidget, ACopyTakesNumberLabelAndColour)
     auto meter = widget_test::make<XControlBaseComponent>(112003);
     led->XobjectClone(meter.get(), false);
     EXPECT_EQ(log.count("XControlDadazPanelLEDComponent::XobjectClone: Invalid object type!"), 1);
+}
+
+TEST(TouchLedWidget, LabelNamesThePriorityUntilAParameterIsBound)
+{
+    auto led = widget_test::make<XControlDadazPanelLEDComponent>(C_touchLEDID);
+    struct Case { int id; const char* label; };
+    const Case cases[] = { { 0, "Priority : 1" }, { 4, "Priority : 5" }, { 7, "Priority : 8" }, { 255, "Priority : 256" } };
+    for (const Case& c : cases)
+    {
+        led->ledID = (juce::uint8) c.id;
+        led->XupdataLEDLabelName();
+        EXPECT_EQ(led->ledLabel, c.label);
+    }
+    led->controlKind = DORMEK_CONTROL_3RD_PARTY;
+    auto* id = new XDSP3rdPartyParameterID();
+    id->paramDescName = "Zone 2 level";
+    led->parameterList.add(id);
+    led->XupdataLEDLabelName();
+    EXPECT_EQ(led->ledLabel, "Zone 2 level");
 }
