@@ -18,8 +18,8 @@
 #include "model/container/XProjectPresetContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
 #include "model/container/XProjectThirdPartyControlContainer.h"
-#include "model/container/XSchematicContainer.h"
 #include "model/container/XProjectWebServerContainer.h"
+#include "model/container/XSchematicContainer.h"
 
 const XClassCreator XContainerObjectCreators::C_creators[] = {
     { "XControlSchematicContainer", &XPlainCreator<XControlSchematicContainer>::C_creator },
