@@ -244,3 +244,40 @@ TEST(XControlDisplayTest, PageButtonsReachTheListenersUntilRemoved)
     EXPECT_EQ(owner.calls, juce::StringArray({ "page Lobby", "panelLogout" })); // each listener once
     display.XremoveChild(button); // deletes the view
 }
+
+TEST(XControlDisplayTest, BackgroundPictureIsScaledToTheDesignSizeAndDrawnWhole)
+{
+    initViewConstants();
+    auto page = makeKaltorPage();
+    page->XsetContainerSize(400, 300);
+    juce::Image picture(juce::Image::ARGB, 40, 30, true);
+    juce::Graphics(picture).fillAll(juce::Colours::red);
+    {
+        juce::Graphics g(picture);
+        g.setColour(juce::Colours::blue);
+        g.fillRect(20, 15, 20, 15); // the bottom-right quarter
+    }
+    juce::MemoryOutputStream png;
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(picture, png));
+    page->backgroundImageData = png.getMemoryBlock();
+    page->backgroundImageName = "hall.png";
+    page->backgroundColour = "green";
+
+    XControlDisplay display(page.get());
+    ASSERT_TRUE(display.XgetBackgroundImage().isValid());
+    EXPECT_EQ(display.XgetBackgroundImage().getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
+    EXPECT_FALSE(display.XhasBackgroundColour()); // a picture: no colour fill
+
+    // Half the design size: the whole picture, scaled down.
+    display.setSize(200, 150);
+    const auto shot = display.createComponentSnapshot(display.getLocalBounds());
+    EXPECT_EQ(shot.getPixelAt(50, 40), juce::Colours::red);
+    EXPECT_EQ(shot.getPixelAt(150, 110), juce::Colours::blue);
+
+    // A picture the page cannot load leaves the one shown.
+    page->imageReload = true;
+    page->backgroundImageName = "missing.png";
+    juce::String colour = page->backgroundColour, name = page->backgroundImageName;
+    display.XcontainerBackgroundChangedHandler(colour, name);
+    EXPECT_EQ(display.XgetBackgroundImage().getWidth(), 400);
+}

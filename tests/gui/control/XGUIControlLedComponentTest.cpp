@@ -11,6 +11,7 @@
 #include "model/control/XControlPresetButtonComponent.h"
 #include "tests/gui/control/XControlViewTestSupport.h"
 #include "tests/gui/view/XGUIViewTestSupport.h"
+#include "tests/support/XTestWindow.h"
 
 using namespace control_test;
 using namespace control_view_test;
@@ -157,4 +158,48 @@ TEST(XGUIControlLedComponentTest, PresetButtonRecallsItsPresetOnReleaseAndFrames
     EXPECT_FALSE(view->XisPressed());
     EXPECT_EQ(preset->displayRawValue, 7);
     EXPECT_EQ(frame(), juce::Colours::red);
+}
+
+TEST(XGUIControlLedComponentTest, OfflineWidgetIsWashedAndTakesNoTouchUntilOnline)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    initViewConstants();
+    auto preset = makeModel<XControlPresetButtonComponent>(112012);
+    XParameterDefinition definition;
+    setRange(definition, 0, 1000, 1, 0, 0);
+    preset->cachedParameterDefinition = &definition;
+    preset->presetID = 9;
+    preset->width = 80;
+    preset->height = 40;
+    preset->componentColour = "black";
+    preset->onlineState = false; // its device is offline
+    auto view = std::make_unique<XGUIControlPresetButtonComponent>(preset.get());
+    view->XobjectInitialize();
+    view->XsetGUIOperatingMode(XGUI_CONTROL_MODE, false);
+    view->XinstantiateGUIChildObject();
+    juce::Component window;
+    window.setSize(120, 60);
+    view->setTopLeftPosition(20, 10);
+    window.addAndMakeVisible(view.get());
+    const juce::Point<int> origin(1000, 900);
+    ASSERT_TRUE(XshowTestWindow(window, origin.x, origin.y));
+    const auto centre = origin + view->getBounds().getCentre();
+    const auto click = [&] {
+        return Xxdotool({ "mousemove", juce::String(centre.x), juce::String(centre.y), "click", "1" });
+    };
+
+    // Washed white at 0xB2 over the black body, and a touch does nothing.
+    const auto washed = pixelAt(*view, 40, 35);
+    EXPECT_NEAR(washed.getRed(), 0xB2, 2);
+    ASSERT_TRUE(click());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    EXPECT_NE(preset->displayRawValue, 9);
+
+    // The device comes online: the wash goes and the touch recalls the preset.
+    preset->onlineState = true;
+    view->XcontrolComponentOnlineStatusChangedHandler(preset.get(), true);
+    EXPECT_EQ(pixelAt(*view, 40, 35), juce::Colours::black);
+    ASSERT_TRUE(click());
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return preset->displayRawValue == 9; }));
+    window.removeFromDesktop();
 }
