@@ -7,6 +7,7 @@
 #include "gui/toolkit/XDragAndDropData.h"
 #include "gui/view/XGUIConstant.h"
 #include "tests/gui/control/XControlViewTestSupport.h"
+#include "tests/gui/view/XGUIViewTestSupport.h"
 
 using namespace control_test;
 using namespace control_view_test;
@@ -219,4 +220,56 @@ TEST(XGUIControlComponentTest, DropOnAnEmptyWidgetTakesTheKindOfTheDraggedParame
     XGUIControlComponent thirdPartyView(thirdParty.get());
     EXPECT_FALSE(thirdPartyView.xperformDrop(&data));
     EXPECT_TRUE(thirdParty->parameterList.isEmpty());
+}
+
+TEST(XGUIControlComponentTest, EditHandleTakesAcceptableDropsAndLightsGreen)
+{
+    initViewConstants();
+    auto target = makeWidget();
+    control_test::bind(*target, kaltorParameterOn(0x10C01, 1));
+    XGUIControlComponent targetView(target.get());
+    targetView.XobjectInitialize();
+    targetView.XinstantiateGUIChildObject();
+    auto* handle = targetView.XgetEditHandle();
+    ASSERT_NE(handle, nullptr);
+
+    // The same parameter on another channel: of a similar type, not the same.
+    auto dragged = makeWidget();
+    auto otherChannel = kaltorParameterOn(0x10C01, 1);
+    otherChannel->XsetDSPChannelID(1);
+    otherChannel->XupdateDormekControlString();
+    control_test::bind(*dragged, std::move(otherChannel));
+    XGUIControlComponent draggedView(dragged.get());
+    draggedView.XobjectInitialize();
+    draggedView.XsetSelectState(true);
+    const juce::DragAndDropTarget::SourceDetails details(
+        XDragAndDropData::XmakeDescription(XDRAG_COMPONENTS, juce::Array<XBaseObject*>({ &draggedView })), &draggedView,
+        {});
+    EXPECT_TRUE(handle->isInterestedInDragSource(details));
+    EXPECT_EQ(handle->XgetColour(), juce::Colour(0xB2008000));
+    handle->itemDropped(details);
+    EXPECT_EQ(target->parameterList.size(), 2);
+    EXPECT_FALSE(handle->XgetDropHighlight());
+    EXPECT_EQ(handle->XgetColour(), juce::Colours::transparentBlack);
+
+    // The selection handle and the offline overlay take no drops.
+    targetView.XsetSelectState(true);
+    EXPECT_FALSE(targetView.XgetSelectionHandle()->isInterestedInDragSource(details));
+}
+
+TEST(XGUIControlComponentTest, CtrlPressOnAComboBoxSelectsTheWidget)
+{
+    auto widget = makeWidget();
+    XGUIControlComponent view(widget.get());
+    view.XobjectInitialize();
+    view.XsetGUIOperatingMode(XGUI_CONTROL_MODE, false);
+    XRequestRecorder recorder;
+    view.listeners.add(&recorder);
+    XControlComboBox box;
+    box.owner = &view;
+    view.addAndMakeVisible(box);
+    box.mouseDown(XmakeMouseEvent(box, juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier)));
+    EXPECT_EQ(recorder.requests, juce::StringArray({ "toggle", "start" }));
+    EXPECT_FALSE(box.isPopupActive());
+    view.listeners.remove(&recorder);
 }
