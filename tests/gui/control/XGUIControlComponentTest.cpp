@@ -6,6 +6,9 @@
 #include "gui/control/XGUIControlComponent.h"
 #include "gui/toolkit/XDragAndDropData.h"
 #include "gui/view/XGUIConstant.h"
+#include "model/container/XProjectContainer.h"
+#include "model/container/XProjectPresetContainer.h"
+#include "model/dsp/XDSPModuleComponent.h"
 #include "tests/gui/control/XControlViewTestSupport.h"
 #include "tests/gui/view/XGUIViewTestSupport.h"
 
@@ -272,4 +275,48 @@ TEST(XGUIControlComponentTest, CtrlPressOnAComboBoxSelectsTheWidget)
     EXPECT_EQ(recorder.requests, juce::StringArray({ "toggle", "start" }));
     EXPECT_FALSE(box.isPopupActive());
     view.listeners.remove(&recorder);
+}
+
+TEST(XGUIControlComponentTest, OfflineDesignOffersThePresetSlotsOfTheParameterFamily)
+{
+    std::unique_ptr<XProjectContainer> project(
+        dynamic_cast<XProjectContainer*>(XBaseObject::XcreateObject(130001, nullptr, nullptr)));
+    ASSERT_NE(project, nullptr);
+    auto* presets = project->XgetPresetList();
+    for (int i = 0; i < 70; ++i)
+        ASSERT_TRUE(presets->XaddProjectPresetData((unsigned short) i, "P" + juce::String(i), false));
+    XDSPModuleComponent module;
+    module.XobjectInitialize();
+    module.parent = project.get();
+    XParameterDefinition definition;
+    setRange(definition, 0, 100, 1, 0, 0);
+
+    const auto submenuOf = [](juce::PopupMenu& menu) {
+        juce::Array<int> ids;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (it.getItem().subMenu != nullptr)
+                ids = itemIDs(*it.getItem().subMenu);
+        return ids;
+    };
+    for (auto type : { DORMEK_DSP_TYPE_BRIVANTA, DORMEK_DSP_TYPE_KALTOR })
+    {
+        auto widget = makeWidget();
+        control_test::bind(*widget, kaltorParameterOn(0x10C01, 2, 0, type));
+        widget->cachedParameterDefinition = &definition;
+        widget->dataMode = DORMEK_DATA_OFFLINE;
+        widget->xattachOfflineDSPModule(&module);
+        XGUIControlComponent view(widget.get());
+        view.XobjectInitialize();
+        view.XsetGUIOperatingMode(XGUI_CONTROL_MODE, false);
+        juce::PopupMenu menu;
+        view.XpreparePopup(&menu);
+        const auto slots = submenuOf(menu);
+        // Brivanta: 70 slots, all named, so no "Create New Preset"; others: 200, so one is free.
+        EXPECT_EQ(view.XgetPresetCount(), type == DORMEK_DSP_TYPE_BRIVANTA ? 70 : 200);
+        EXPECT_EQ(slots.size(), type == DORMEK_DSP_TYPE_BRIVANTA ? 70 : 71);
+        EXPECT_EQ(slots.getFirst(), 200);
+        EXPECT_EQ(slots.contains(401), type != DORMEK_DSP_TYPE_BRIVANTA);
+        EXPECT_TRUE(itemIDs(menu).contains(95));
+        widget->xdetachOfflineDSPModule();
+    }
 }
