@@ -1,4 +1,5 @@
 #include "gui/view/XControlSelectThumb.h"
+#include "gui/toolkit/XDragAndDropData.h"
 #include "gui/view/XGUIConstant.h"
 
 XControlSelectThumb::XControlSelectThumb(DormekControlThumbType thumbKind, XGUISizableComponent* thumbOwner)
@@ -27,7 +28,7 @@ juce::Colour XControlSelectThumb::XgetColour() const
             return XGUIConstant::C_controlSelectedColour;
         case XCONTROL_THUMB_EDITING:
         default:
-            return XGUIConstant::C_controlEditingColour;
+            return dropHighlight ? XGUIConstant::C_controlAllowDropColour : XGUIConstant::C_controlEditingColour;
     }
 }
 
@@ -70,4 +71,49 @@ void XControlSelectThumb::mouseUp(const juce::MouseEvent& e)
 void XControlSelectThumb::mouseDoubleClick(const juce::MouseEvent& e)
 {
     xforward(XCONTROL_THUMB_DOUBLE_CLICK, e);
+}
+
+XControlSelectThumbHost* XControlSelectThumb::xdropHost() const
+{
+    if (kind != XCONTROL_THUMB_EDITING)
+        return nullptr;
+    return dynamic_cast<XControlSelectThumbHost*>(owner);
+}
+
+void XControlSelectThumb::xsetDropHighlight(bool on)
+{
+    if (dropHighlight == on)
+        return;
+    dropHighlight = on;
+    repaint();
+}
+
+bool XControlSelectThumb::isInterestedInDragSource(const SourceDetails& details)
+{
+    auto* host = xdropHost();
+    auto* data = XDragAndDropData::XfromDescription(details.description, XDRAG_COMPONENTS);
+    if (host == nullptr || data == nullptr || !host->xcheckDropOkay(data))
+        return false;
+    xsetDropHighlight(true);
+    return true;
+}
+
+void XControlSelectThumb::itemDropped(const SourceDetails& details)
+{
+    auto* host = xdropHost();
+    XDragAndDropData::Ptr data = XDragAndDropData::XfromDescription(details.description, XDRAG_COMPONENTS);
+    if (host != nullptr && data != nullptr && host->xcheckDropOkay(data.get()) && host->xperformDrop(data.get()))
+    {
+        juce::Array<XGUIComponent*> dropped;
+        if (data->XgetObjects(dropped))
+            for (auto* view : dropped)
+                if (dynamic_cast<XControlSelectThumbHost*>(view) != nullptr)
+                    view->XtriggerContainerDeSelect();
+    }
+    xsetDropHighlight(false);
+}
+
+void XControlSelectThumb::itemDragExit(const SourceDetails&)
+{
+    xsetDropHighlight(false);
 }

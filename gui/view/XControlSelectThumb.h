@@ -8,6 +8,8 @@
 
 #include "gui/view/XGUISizableComponent.h"
 
+class XDragAndDropData;
+
 /** The kind of a full-size handle: 0 offline overlay, 1 selection, 2 editing. */
 enum DormekControlThumbType
 {
@@ -16,7 +18,18 @@ enum DormekControlThumbType
     XCONTROL_THUMB_EDITING = 2,
 };
 
-class XControlSelectThumb : public juce::Component
+/** An owner view that takes dropped views on its editing handle (the control views). */
+class XControlSelectThumbHost
+{
+public:
+    virtual ~XControlSelectThumbHost() = default;
+    /** Whether the payload may be dropped on the owner. */
+    virtual bool xcheckDropOkay(XDragAndDropData* data) = 0;
+    /** Drops the payload on the owner; true when it took it. */
+    virtual bool xperformDrop(XDragAndDropData* data) = 0;
+};
+
+class XControlSelectThumb : public juce::Component, public juce::DragAndDropTarget
 {
 public:
     /** Size 0 by 0 until the owner sizes it; the four-way move cursor. The owner may be null. */
@@ -39,7 +52,19 @@ public:
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
 
+    /** Only the editing handle of an owner that takes drops: a payload the owner accepts lights
+        the handle green. */
+    bool isInterestedInDragSource(const SourceDetails& details) override;
+    /** Drops on the owner; the dropped views are deselected when it took them. */
+    void itemDropped(const SourceDetails& details) override;
+    void itemDragExit(const SourceDetails& details) override;
+    bool XgetDropHighlight() const { return dropHighlight; }
+
 private:
+    /** The owner as a drop host when this is its editing handle, else null. */
+    XControlSelectThumbHost* xdropHost() const;
+    void xsetDropHighlight(bool on);
+
     /** Kinds 1 and 2 with an owner hand the event on; kind 0 swallows it. */
     void xforward(DormekControlSelectThumbAction action, const juce::MouseEvent& e);
 
@@ -47,6 +72,7 @@ private:
     XGUISizableComponent* const owner; // not owned; owns the handle
     int thumbWidth = 0;
     int thumbHeight = 0;
+    bool dropHighlight = false;
 
     JUCE_DECLARE_NON_COPYABLE(XControlSelectThumb)
 };

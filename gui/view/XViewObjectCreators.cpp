@@ -1,4 +1,5 @@
 #include "gui/view/XViewObjectCreators.h"
+#include "gui/control/XControlViewObjectCreators.h"
 #include "gui/view/XGUIDrawingImageComponent.h"
 #include "gui/view/XGUIDrawingLabelComponent.h"
 #include "gui/view/XGUIDrawingShapeComponent.h"
@@ -22,4 +23,5 @@ const int XViewObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / size
 void XViewObjectCreators::Xregister()
 {
     XObjectIDTable::XregisterCreators(C_creators, C_creatorCount);
+    XControlViewObjectCreators::Xregister();
 }
