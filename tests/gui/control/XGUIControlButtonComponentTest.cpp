@@ -1,0 +1,216 @@
+// The button view on a real button model: what push, toggle and momentary buttons hand to the model
+// and when (the momentary timing is measured on the message loop, within 20 ms), REVERSE, the
+// read-only button, and pictures found by name only.
+#include <gtest/gtest.h>
+
+#include "gui/control/XGUIControlButtonComponent.h"
+#include "gui/view/XGUIConstant.h"
+#include "gui/view/XGUIPicture.h"
+#include "model/control/XControlButtonComponent.h"
+#include "tests/gui/view/XGUIViewTestSupport.h"
+#include "tests/support/XTestAppFolder.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+const auto C_left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+
+/** A value handed to the model, with its time from the press in ms. */
+struct Sent
+{
+    double at;
+    int value;
+};
+
+class XGUIControlButtonComponentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { XGUIConstant::XinitializeConstant(); }
+
+    XGUIControlButtonComponent& makeView(int type, int value = 0, int hold = 50, int repeat = 0, bool reverse = false)
+    {
+        model = std::make_unique<XControlButtonComponent>();
+        model->XobjectInitialize();
+        model->buttonType = type;
+        model->minValue = 0;
+        model->maxValue = 10;
+        model->stepValue = 1;
+        model->minHoldTime = hold;
+        model->repeatTime = repeat;
+        model->reverse = reverse;
+        model->width = 60;
+        model->height = 30;
+        model->forceSend = false;
+        model->displayRawValue = value;
+        view = std::make_unique<XGUIControlButtonComponent>(model.get());
+        view->XobjectInitialize();
+        view->XsetGUIOperatingMode(XGUI_CONTROL_MODE, false);
+        view->XinstantiateGUIChildObject();
+        return *view;
+    }
+
+    void down() { view->xcontrolMouseDown(XmakeMouseEvent(*view, C_left)); }
+    void up() { view->xcontrolMouseUp(XmakeMouseEvent(*view, C_left)); }
+
+    /** Presses, releases once releaseAfter ms have passed and count values were handed over, and
+        records every change of the model's value until untilMs after the press. */
+    std::vector<Sent> pressAndWatch(double releaseAfter, size_t count, double untilMs)
+    {
+        std::vector<Sent> sent;
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        int last = model->displayRawValue;
+        auto watch = [&] {
+            if (model->displayRawValue != last)
+            {
+                last = model->displayRawValue;
+                sent.push_back({ juce::Time::getMillisecondCounterHiRes() - start, last });
+            }
+        };
+        down();
+        watch();
+        bool released = false;
+        while (juce::Time::getMillisecondCounterHiRes() - start < untilMs)
+        {
+            if (!released && juce::Time::getMillisecondCounterHiRes() - start >= releaseAfter && sent.size() >= count)
+            {
+                up();
+                released = true;
+                watch();
+            }
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+            watch();
+        }
+        if (!released)
+            up();
+        return sent;
+    }
+
+    /** The values in order, each handed over within 20 ms of its time after the one before (the
+        button takes each time from the moment of the change before). Empty when they match, else
+        what differs. */
+    static juce::String differences(const std::vector<Sent>& sent, const std::vector<Sent>& expected)
+    {
+        juce::String text;
+        for (size_t i = 0; i < sent.size(); ++i)
+            text << juce::String(sent[i].at, 1) << "ms:" << sent[i].value << " ";
+        if (sent.size() != expected.size())
+            return "count differs: " + text;
+        for (size_t i = 0; i < sent.size(); ++i)
+        {
+            const double gap = i == 0 ? sent[0].at : sent[i].at - sent[i - 1].at;
+            const double expectedGap = i == 0 ? expected[0].at : expected[i].at - expected[i - 1].at;
+            if (sent[i].value != expected[i].value || std::abs(gap - expectedGap) > 20.0)
+                return "value " + juce::String((int) i) + " differs: " + text;
+        }
+        return {};
+    }
+
+    /** A momentary press watched as pressAndWatch does; a loaded machine may delay the message
+        loop's timer beyond the tolerance, so a run whose times miss it is tried again (at most
+        three runs). */
+    void expectTimes(int type, int hold, int repeat, double releaseAfter, size_t count, double untilMs,
+                     const std::vector<Sent>& expected)
+    {
+        juce::String failure;
+        for (int run = 0; run < 3; ++run)
+        {
+            makeView(type, 0, hold, repeat);
+            failure = differences(pressAndWatch(releaseAfter, count, untilMs), expected);
+            if (failure.isEmpty())
+                break;
+        }
+        EXPECT_TRUE(failure.isEmpty()) << failure;
+    }
+
+    std::unique_ptr<XControlButtonComponent> model;
+    std::unique_ptr<XGUIControlButtonComponent> view;
+};
+} // namespace
+
+TEST_F(XGUIControlButtonComponentTest, MomentaryButtonsHoldAndPulseOnTime)
+{
+    // Hold 50, repeat 300, released in the second off phase: on 0, off 250, on 300, off 550, and
+    // nothing at the release.
+    expectTimes(13, 50, 300, 0, 4, 700, { { 0, 10 }, { 250, 0 }, { 300, 10 }, { 550, 0 } });
+    EXPECT_FALSE(view->XisTimerRunning());
+
+    // Released after 10 ms with hold 50: off at 50, not at the release.
+    expectTimes(11, 50, 0, 10, 1, 150, { { 0, 10 }, { 50, 0 } });
+
+    // Hold 100, repeat 150: on 100, off 100; released during an off phase: nothing more.
+    expectTimes(13, 100, 150, 0, 4, 450, { { 0, 10 }, { 100, 0 }, { 200, 10 }, { 300, 0 } });
+}
+
+TEST_F(XGUIControlButtonComponentTest, PushAndToggleButtonsSendOnRelease)
+{
+    struct Case { int type; int value; bool reverse; bool on; int sent; };
+    const Case cases[] = {
+        { 4, 5, false, true, 0 },   // strictly between: shows on, release sends the minimum
+        { 5, 0, false, false, 10 }, // at the minimum: the maximum
+        { 10, 10, false, true, 0 },
+        { 8, 0, true, true, 10 },   // REVERSE: on at the minimum
+        { 6, 10, true, false, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        makeView(c.type, c.value, 50, 0, c.reverse);
+        EXPECT_EQ(view->XisOn(), c.on) << c.type;
+        down();
+        EXPECT_EQ(model->displayRawValue, c.value);
+        EXPECT_TRUE(view->XisPressed());
+        up();
+        EXPECT_EQ(model->displayRawValue, c.sent) << c.type;
+    }
+    // A push button sends its action value on release.
+    makeView(1, 0);
+    model->targetValue = 7;
+    down();
+    up();
+    EXPECT_EQ(model->displayRawValue, 7);
+}
+
+TEST_F(XGUIControlButtonComponentTest, ReverseMomentaryPressesTheMinimumAndReadOnlyIgnoresPresses)
+{
+    makeView(13, 10, 50, 0, true);
+    down();
+    EXPECT_EQ(model->displayRawValue, 0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(60);
+    up();
+    EXPECT_EQ(model->displayRawValue, 10);
+
+    makeView(11, 0);
+    model->nonControllable = true;
+    view->XobtainDataFromModel();
+    down();
+    EXPECT_FALSE(view->XisPressed());
+    up();
+    EXPECT_EQ(model->displayRawValue, 0);
+    EXPECT_FALSE(view->XisTimerRunning());
+}
+
+TEST_F(XGUIControlButtonComponentTest, PicturesAreFoundByNameInsideTheApplicationFolderOnly)
+{
+    XTestAppFolder folder;
+    juce::Image picture(juce::Image::ARGB, 12, 7, true);
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream(picture, png);
+    ASSERT_TRUE(folder.file("on.png").replaceWithData(png.getData(), png.getDataSize()));
+    const juce::File outside = folder.get().getParentDirectory().getChildFile("dozad-outside-off.png");
+    ASSERT_TRUE(outside.replaceWithData(png.getData(), png.getDataSize()));
+
+    makeView(8, 0);
+    model->onImageName = "on.png";
+    model->onImageChanged = true;
+    model->offImageName = "../dozad-outside-off.png"; // not inside the folder: the blank picture
+    model->offImageChanged = true;
+    view->XobtainDataFromModel();
+    outside.deleteFile();
+    EXPECT_EQ(view->XgetOnImage().getWidth(), 12);
+    EXPECT_EQ(view->XgetOnImage().getHeight(), 7);
+    const juce::Image blank = XGUIPicture::XdecodeResource(XGUIPicture::C_blankPicture);
+    ASSERT_TRUE(blank.isValid());
+    EXPECT_EQ(view->XgetOffImage().getWidth(), blank.getWidth());
+    EXPECT_TRUE(model->offImageData.isEmpty());
+}
