@@ -46,7 +46,7 @@ XControlButtonComponent* XGUIControlButtonComponent::xbuttonModel() const
     return dynamic_cast<XControlButtonComponent*>(model);
 }
 
-juce::int64 XGUIControlButtonComponent::xnow()
+juce::int64 XGUIControlButtonComponent::xnow() const
 {
     // A monotonic millisecond clock, the same for press, release and timer.
     return (juce::int64) juce::Time::getMillisecondCounterHiRes();

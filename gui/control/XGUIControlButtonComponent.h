@@ -46,9 +46,17 @@ public:
     const juce::Image& XgetOnImage() const { return onImage; }
     juce::Colour XgetOffColour() const { return offColour; }
     bool XisTimerRunning() const { return isTimerRunning(); }
+    /** The delay the running timer was started with, in ms. */
+    int XgetTimerInterval() const { return getTimerInterval(); }
+
+protected:
+    /** The momentary timing: one-shot, restarted only as the timing needs. */
+    void timerCallback() override;
+    /** The millisecond clock of the momentary timing (monotonic; the same for press, release and
+        timer). */
+    virtual juce::int64 xnow() const;
 
 private:
-    void timerCallback() override;
 
     XControlButtonComponent* xbuttonModel() const;
     /** Effective maximum (upper) or minimum, re-read from the model: MAX lowered to the
@@ -66,7 +74,6 @@ private:
     void xschedulePulse(juce::int64 now);
     void xapplyCursor();
     void xreadOffColour();
-    static juce::int64 xnow();
 
     int buttonType = 0;
     bool pressed = false;

@@ -10,12 +10,21 @@
 #include "tests/gui/view/XGUIViewTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 
-#include <cmath>
 #include <vector>
 
 namespace
 {
 const auto C_left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+
+/** A button view whose momentary timing reads a clock the test sets, and whose timer the test
+    fires itself at the times it was started for. */
+struct XClockedButtonView : XGUIControlButtonComponent
+{
+    using XGUIControlButtonComponent::XGUIControlButtonComponent;
+    juce::int64 xnow() const override { return clock; }
+    void fire() { timerCallback(); }
+    juce::int64 clock = 1000;
+};
 
 /** A value handed to the model, with its time from the press in ms. */
 struct Sent
@@ -87,10 +96,10 @@ protected:
         return sent;
     }
 
-    /** The values in order, each handed over within 20 ms of its time after the one before (the
-        button takes each time from the moment of the change before). Empty when they match, else
-        what differs. */
-    static juce::String differences(const std::vector<Sent>& sent, const std::vector<Sent>& expected)
+    /** The values in order, each handed over no earlier than its time after the one before (the
+        button takes each time from the moment of the change before) and at most lateBy ms later.
+        Empty when they match, else what differs. */
+    static juce::String differences(const std::vector<Sent>& sent, const std::vector<Sent>& expected, double lateBy)
     {
         juce::String text;
         for (size_t i = 0; i < sent.size(); ++i)
@@ -101,15 +110,16 @@ protected:
         {
             const double gap = i == 0 ? sent[0].at : sent[i].at - sent[i - 1].at;
             const double expectedGap = i == 0 ? expected[0].at : expected[i].at - expected[i - 1].at;
-            if (sent[i].value != expected[i].value || std::abs(gap - expectedGap) > 20.0)
+            if (sent[i].value != expected[i].value || gap < expectedGap - 5.0 || gap > expectedGap + lateBy)
                 return "value " + juce::String((int) i) + " differs: " + text;
         }
         return {};
     }
 
-    /** A momentary press watched as pressAndWatch does; a loaded machine may delay the message
-        loop's timer beyond the tolerance, so a run whose times miss it is tried again (at most
-        three runs). */
+    /** A momentary press watched as pressAndWatch does: within 20 ms on a quiet machine; a loaded
+        one delays the message loop's timers (seen 45 ms late under the whole suite in parallel), so
+        a run that misses 20 ms is tried again, and the last of three runs may be up to 100 ms late.
+        The exact schedule is MomentaryButtonsHoldAndPulseOnTheirSchedule. */
     void expectTimes(int type, int hold, int repeat, double releaseAfter, size_t count, double untilMs,
                      const std::vector<Sent>& expected)
     {
@@ -117,7 +127,7 @@ protected:
         for (int run = 0; run < 3; ++run)
         {
             makeView(type, 0, hold, repeat);
-            failure = differences(pressAndWatch(releaseAfter, count, untilMs), expected);
+            failure = differences(pressAndWatch(releaseAfter, count, untilMs), expected, run < 2 ? 20.0 : 100.0);
             if (failure.isEmpty())
                 break;
         }
@@ -129,18 +139,74 @@ protected:
 };
 } // namespace
 
-TEST_F(XGUIControlButtonComponentTest, MomentaryButtonsHoldAndPulseOnTime)
+TEST_F(XGUIControlButtonComponentTest, MomentaryButtonsHoldAndPulseOnTheirSchedule)
 {
-    // Hold 50, repeat 300, released in the second off phase: on 0, off 250, on 300, off 550, and
-    // nothing at the release.
+    // The timing on a clock the test moves: the timer fired exactly when it is due, the release at
+    // its time. Values handed to the model, with their time after the press.
+    struct Case { int type, hold, repeat, releaseAt; std::vector<Sent> expected; };
+    const Case cases[] = {
+        // Hold 50, repeat 300: on 0, off 250, on 300, off 550; a release in the off phase sends nothing.
+        { 13, 50, 300, 575, { { 0, 10 }, { 250, 0 }, { 300, 10 }, { 550, 0 } } },
+        // Released after 10 ms with hold 50: off at 50, not at the release.
+        { 11, 50, 0, 10, { { 0, 10 }, { 50, 0 } } },
+        // Hold 100, repeat 150: on 100, off 100.
+        { 12, 100, 150, 330, { { 0, 10 }, { 100, 0 }, { 200, 10 }, { 300, 0 } } },
+        // Released 20 ms into an on phase: off once that phase has been held 50 ms.
+        { 13, 50, 300, 320, { { 0, 10 }, { 250, 0 }, { 300, 10 }, { 350, 0 } } },
+        // Released after the hold time of an on phase: off at once.
+        { 13, 50, 300, 400, { { 0, 10 }, { 250, 0 }, { 300, 10 }, { 400, 0 } } },
+    };
+    for (const auto& c : cases)
+    {
+        makeView(c.type, 0, c.hold, c.repeat);
+        XClockedButtonView clocked(model.get());
+        clocked.XobjectInitialize();
+        clocked.XsetGUIOperatingMode(XGUI_CONTROL_MODE, false);
+        clocked.XinstantiateGUIChildObject();
+        const juce::int64 start = clocked.clock;
+        std::vector<Sent> sent;
+        int last = model->displayRawValue;
+        auto watch = [&] {
+            if (model->displayRawValue != last)
+                sent.push_back({ (double) (clocked.clock - start), last = model->displayRawValue });
+        };
+        clocked.xcontrolMouseDown(XmakeMouseEvent(clocked, C_left));
+        watch();
+        bool released = false;
+        for (int step = 0; step < 50; ++step)
+        {
+            const juce::int64 due = clocked.XisTimerRunning() ? clocked.clock + clocked.XgetTimerInterval() : -1;
+            if (!released && (due < 0 || start + c.releaseAt <= due))
+            {
+                clocked.clock = start + c.releaseAt;
+                clocked.xcontrolMouseUp(XmakeMouseEvent(clocked, C_left));
+                released = true;
+            }
+            else if (due < 0 || due > start + 1000)
+                break;
+            else
+            {
+                clocked.clock = due;
+                clocked.fire();
+            }
+            watch();
+        }
+        ASSERT_EQ(sent.size(), c.expected.size()) << c.type << " " << c.releaseAt;
+        for (size_t i = 0; i < sent.size(); ++i)
+        {
+            EXPECT_EQ(sent[i].value, c.expected[i].value) << i;
+            EXPECT_EQ(sent[i].at, c.expected[i].at) << i;
+        }
+        EXPECT_FALSE(clocked.XisTimerRunning());
+    }
+}
+
+TEST_F(XGUIControlButtonComponentTest, MomentaryButtonsHoldAndPulseOnTheMessageLoop)
+{
+    // The same on the real clock and the message loop's timer.
     expectTimes(13, 50, 300, 0, 4, 700, { { 0, 10 }, { 250, 0 }, { 300, 10 }, { 550, 0 } });
     EXPECT_FALSE(view->XisTimerRunning());
-
-    // Released after 10 ms with hold 50: off at 50, not at the release.
     expectTimes(11, 50, 0, 10, 1, 150, { { 0, 10 }, { 50, 0 } });
-
-    // Hold 100, repeat 150: on 100, off 100; released during an off phase: nothing more.
-    expectTimes(13, 100, 150, 0, 4, 450, { { 0, 10 }, { 100, 0 }, { 200, 10 }, { 300, 0 } });
 }
 
 TEST_F(XGUIControlButtonComponentTest, PushAndToggleButtonsSendOnRelease)
