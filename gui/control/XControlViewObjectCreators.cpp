@@ -1,4 +1,6 @@
 #include "gui/control/XControlViewObjectCreators.h"
+#include "gui/control/XGUIControlButtonComponent.h"
+#include "gui/control/XGUIControlDialComponent.h"
 #include "gui/control/XGUIControlLedComponent.h"
 #include "gui/control/XGUIControlMeterComponent.h"
 #include "gui/control/XGUIControlTextBoxComponent.h"
@@ -10,6 +12,8 @@ const XClassCreator XControlViewObjectCreators::C_creators[] = {
     { "XGUIControlPresetButtonComponent", &XDataCreator<XGUIControlPresetButtonComponent, XComponent>::C_creator },
     { "XGUIControlPresetUpdateComponent", &XDataCreator<XGUIControlPresetUpdateComponent, XComponent>::C_creator },
     { "XGUIControlTextBoxComponent", &XDataCreator<XGUIControlTextBoxComponent, XComponent>::C_creator },
+    { "XGUIControlDialComponent", &XDataCreator<XGUIControlDialComponent, XComponent>::C_creator },
+    { "XGUIControlButtonComponent", &XDataCreator<XGUIControlButtonComponent, XComponent>::C_creator },
 };
 
 const int XControlViewObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));

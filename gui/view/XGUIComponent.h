@@ -27,7 +27,21 @@ enum DormekThumbType
     XTHUMB_HORIZONTAL = 4,
     XTHUMB_VERTICAL = 5,
     XTHUMB_FREE_MOVE = 6,
+    // The grips of a dial view (XControlSliderThumb).
+    XTHUMB_VERTICAL_SLIDER = 7,
+    XTHUMB_HORIZONTAL_SLIDER = 8,
+    XTHUMB_ROUND_KNOB = 9,
+    XTHUMB_LEVEL_BAR = 10,
+    XTHUMB_COMPACT_BAR = 11,
+    XTHUMB_UP_ARROW = 12,
+    XTHUMB_DOWN_ARROW = 13,
+    XTHUMB_STEP_1X = 14,
+    XTHUMB_STEP_5X = 15,
+    XTHUMB_STEP_10X = 16,
     XTHUMB_POINTER = 17,
+    XTHUMB_CUSTOM_VERTICAL_SLIDER = 18,
+    XTHUMB_CUSTOM_HORIZONTAL_SLIDER = 19,
+    XTHUMB_CUSTOM_ROUND_KNOB = 20,
 };
 
 /** What happened on a thumb: 0 press, 1 release, 2 drag. */

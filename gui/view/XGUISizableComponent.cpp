@@ -514,6 +514,7 @@ juce::MouseCursor::StandardCursorType XGUIThumb::XcursorFor(DormekThumbType thum
         case XTHUMB_VERTICAL: return juce::MouseCursor::UpDownResizeCursor;
         case XTHUMB_FREE_MOVE: return juce::MouseCursor::UpDownLeftRightResizeCursor;
         case XTHUMB_POINTER: return juce::MouseCursor::PointingHandCursor;
+        default: break;
     }
     return juce::MouseCursor::NormalCursor;
 }

@@ -19,26 +19,11 @@
 #include "model/control/XControlBaseComponent.h"
 #include "model/object/XParameterDefinition.h"
 #include "proxy/XDSPProxy.h"
+#include "tests/bench/XBenchEntryProxy.h"
 
 namespace
 {
 constexpr int C_widgetCount = 1000;
-
-/** A value proxy whose network update ends at its entry: it counts the values handed to it. */
-struct EntryProxy : XDSPProxy
-{
-    XDeviceID* XgetDeviceIDCache() override { return nullptr; }
-    void XclearDeviceIDCache() override {}
-    bool XupdateNetwork(juce::var& value, bool, int) override
-    {
-        benchmark::DoNotOptimize(value);
-        ++entries;
-        return true;
-    }
-    bool xDSPWrite() override { return true; }
-    bool xDSPRead() override { return true; }
-    long long entries = 0;
-};
 
 XParameterDefinition& gainDefinition()
 {
