@@ -1,5 +1,5 @@
 // The button view on a real button model: what push, toggle and momentary buttons hand to the model
-// and when (the momentary timing is measured on the message loop, within 20 ms), REVERSE, the
+// and when (the momentary timing on a clock the test moves, and its order on the message loop), REVERSE, the
 // read-only button, and pictures found by name only.
 #include <gtest/gtest.h>
 
@@ -116,21 +116,15 @@ protected:
         return {};
     }
 
-    /** A momentary press watched as pressAndWatch does: within 20 ms on a quiet machine; a loaded
-        one delays the message loop's timers (seen 45 ms late under the whole suite in parallel), so
-        a run that misses 20 ms is tried again, and the last of three runs may be up to 100 ms late.
-        The exact schedule is MomentaryButtonsHoldAndPulseOnTheirSchedule. */
+    /** A momentary press watched as pressAndWatch does, on the message loop's own timer: the values
+        come in order, none before its time; how late a loaded machine lets a timer fire is not
+        checked (the exact schedule is MomentaryButtonsHoldAndPulseOnTheirSchedule), and the watch
+        goes on two seconds past the last value to see that nothing follows it. */
     void expectTimes(int type, int hold, int repeat, double releaseAfter, size_t count, double untilMs,
                      const std::vector<Sent>& expected)
     {
-        juce::String failure;
-        for (int run = 0; run < 3; ++run)
-        {
-            makeView(type, 0, hold, repeat);
-            failure = differences(pressAndWatch(releaseAfter, count, untilMs), expected, run < 2 ? 20.0 : 100.0);
-            if (failure.isEmpty())
-                break;
-        }
+        makeView(type, 0, hold, repeat);
+        const juce::String failure = differences(pressAndWatch(releaseAfter, count, untilMs + 2000.0), expected, 1.0e9);
         EXPECT_TRUE(failure.isEmpty()) << failure;
     }
 
