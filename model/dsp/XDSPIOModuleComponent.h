@@ -20,8 +20,8 @@ public:
     bool XallowDelete() override { return false; }
     bool XallowCopy() override { return false; }
 
-    int XgetPhysicalInputConnection() const { return physicalInputConnections; }
-    int XgetPhysicalOutputConnection() const { return physicalOutputConnections; }
+    int XgetPhysicalInputConnection() const override { return physicalInputConnections; }
+    int XgetPhysicalOutputConnection() const override { return physicalOutputConnections; }
 
     /** DormekIOType the module stands for: 2 network audio, 4 system audio, 5 system logic,
         8 system control. Fixed by the kind. */
