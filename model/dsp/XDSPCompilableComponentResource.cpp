@@ -31,14 +31,14 @@ namespace
 {
 const char* const C_resourceLog = "XDSPCompilableComponent::XcalculateModuleResource: ";
 
-/** The table entry of row family at index (from 0), or none after a log line when index lies
-    outside the row. */
+/** The table entry of the row at index (from 0), or none after the log line of missing (a text
+    and a count) when index lies outside the row. */
 template <size_t N>
-bool xtableEntry(const int (&row)[N], long long index, unsigned int& entry, const juce::String& missingLine)
+bool xtableEntry(const int (&row)[N], long long index, unsigned int& entry, const char* missing, long long count)
 {
     if (index < 0 || index >= (long long) N)
     {
-        XLogger::Xlog(XLOG_ERROR, missingLine);
+        XLogger::Xlog(XLOG_ERROR, juce::String(C_resourceLog) + missing + juce::String(count));
         return false;
     }
     entry = (unsigned int) row[index];
@@ -75,22 +75,19 @@ void XDSPCompilableComponent::XcalculateModuleResource(unsigned int mipsCapacity
 
     // The tables hold one entry per channel count 1 to 32 and per tap choice 1 to 12; a count
     // outside them (from a file or a network update) has no entry and keeps the figure.
-    const juce::String roomLine = juce::String(C_resourceLog) + "Room combiner exceed number of channels :!" + juce::String(n);
-    const juce::String firLine = juce::String(C_resourceLog) + "FIR exceed number of Frequency Band :!" + juce::String(bands);
-    const juce::String firChannelLine = juce::String(C_resourceLog) + "FIR without channels!";
     auto roomEntry = [&](const int (&table)[C_dspFamilies][C_roomCombinerChannels], unsigned int& figure)
     {
         unsigned int entry = 0;
-        if (xtableEntry(table[t], n == 0 ? -1 : (long long) n - 1, entry, roomLine))
+        if (xtableEntry(table[t], (long long) n - 1, entry, "Room combiner exceed number of channels :!", n))
             figure = entry;
     };
     auto firEntry = [&](const int (&table)[C_dspFamilies][C_firTapChoices], unsigned int& figure)
     {
         unsigned int entry = 0;
-        if (!xtableEntry(table[t], (long long) bands - 1, entry, firLine))
+        if (!xtableEntry(table[t], (long long) bands - 1, entry, "FIR exceed number of Frequency Band :!", bands))
             return;
         if (n == 0)
-            XLogger::Xlog(XLOG_ERROR, firChannelLine);
+            XLogger::Xlog(XLOG_ERROR, juce::String(C_resourceLog) + "FIR without channels!");
         else
             figure = entry * n;
     };
