@@ -378,6 +378,9 @@ TEST(XDSPCompilableComponent, ASchematicFileKeepsTheModuleAndTheSchematicKeepsIt
         ASSERT_TRUE(module->XupdatePropertyAttributes(180, tenTaps)); // asks the schematic again
         EXPECT_EQ(module->mipsFigure, 131554u);
         EXPECT_DOUBLE_EQ(module->mipsPercentage, 13.1554);
+        juce::var twoGroups(2);
+        ASSERT_TRUE(module->XupdatePropertyAttributes(10, twoGroups)); // new points, new figures
+        EXPECT_EQ(module->mipsFigure, 2 * 131554u);
 
         module->coreNumber = 1;
         module->isValid = false;
