@@ -259,16 +259,11 @@ int XDSPModuleComponent::XgetNumCoefficients() const
 
 bool XDSPModuleComponent::XupdatePropertyAttributes(DormekPropertyID id, juce::var& value)
 {
-    if (XNamedComponent::XupdatePropertyAttributes(id, value))
+    // The name rows, then the group counts (which rebuild the points).
+    if (XModuleConnectivityComponent::XupdatePropertyAttributes(id, value))
         return true;
     switch (id)
     {
-        case C_inputGroupRow:
-        case C_outputGroupRow:
-            (id == C_inputGroupRow ? numInGroup : numOutGroup) = (int) value;
-            XreConstructIOPointsFromDefinition();
-            XpropagateParentModifiedState(true);
-            return true;
         case C_bandCountRow:
         case C_roomCountRow:
         case C_tapChoiceRow:
