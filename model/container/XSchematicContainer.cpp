@@ -398,8 +398,10 @@ void XSchematicContainer::XaddChild(XBaseObject* child)
         module->dspDeviceType = dspType;
     XDocumentContainer::XaddChild(child);
     if (module != nullptr)
-        module->XaddModuleListener(this);
-    // The module's own resource use is taken by the resource computation from this flag.
+    {
+        module->XaddResourceListener(this);
+        XmoduleResourceUpdateRequestHandler(module);
+    }
     resourceStale = true;
 }
 
@@ -410,7 +412,7 @@ void XSchematicContainer::XremoveChild(XBaseObject* child)
     {
         module->XpropagateParentRemove3rdPartyControlConfigRequest(-1, 0, module->componentID);
         // Before the removal: while loading or undoing it deletes the module.
-        module->XremoveModuleListener(this);
+        module->XremoveResourceListener(this);
     }
     XDocumentContainer::XremoveChild(child);
     resourceStale = true;
@@ -478,8 +480,10 @@ XBaseObject* XSchematicContainer::XcreateObjectEditorForChild(XBaseObject* owner
     return editor;
 }
 
-void XSchematicContainer::XmoduleResourceUpdateRequestHandler(XBaseObject*)
+void XSchematicContainer::XmoduleResourceUpdateRequestHandler(XBaseObject* module)
 {
+    if (auto* compilable = dynamic_cast<XDSPCompilableComponent*>(module))
+        compilable->XcalculateModuleResource(mipsCapacity, memoryCapacity, samplingRate);
     resourceStale = true;
 }
 

@@ -84,10 +84,11 @@ public:
     void XcontainerClone(XBaseContainer* target) override;
 
     // ------------------------------------------------------------------ children
-    /** A DSP module takes the schematic's DSP type and gets the schematic as listener. */
+    /** A DSP module takes the schematic's DSP type, gets the schematic as resource listener and
+        has its resource figures computed. */
     void XaddChild(XBaseObject* child) override;
-    /** A DSP module loses the schematic as listener before it leaves the list (a removal while
-        loading deletes it). */
+    /** A DSP module loses the schematic as resource listener before it leaves the list (a removal
+        while loading deletes it). */
     void XremoveChild(XBaseObject* child) override;
     using XBaseContainer::XremoveChild;
     /** The child with the ID; else IDs 1 to 4 answer the system modules; else null. */
@@ -104,7 +105,8 @@ public:
     // ------------------------------------------------------------------ module listener
     void XcurrentValueUpdatedHandler(unsigned int, bool) override {}
     void XnumOfFrequencyBandUpdatedHandler(unsigned int) override {}
-    /** Marks the resource figures stale. */
+    /** Computes the module's resource figures for the schematic's capacities and sampling rate and
+        marks the schematic's figures stale. */
     void XmoduleResourceUpdateRequestHandler(XBaseObject* module) override;
 
     // ------------------------------------------------------------------ presets across modules

@@ -39,8 +39,8 @@ public:
     /** Colour of the labels of backed points in drawings. */
     static constexpr unsigned int C_backedPointColour = 0xFF00EE33u;
 
-    int XgetPhysicalInputConnection() const { return physicalInputConnections; }
-    int XgetPhysicalOutputConnection() const { return physicalOutputConnections; }
+    int XgetPhysicalInputConnection() const override { return physicalInputConnections; }
+    int XgetPhysicalOutputConnection() const override { return physicalOutputConnections; }
 
     /** DormekIOType the module stands for: 2 network audio, 4 system audio, 5 system logic,
         8 system control. Fixed by the kind. */

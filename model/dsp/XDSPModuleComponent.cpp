@@ -8,9 +8,13 @@
 #include "ids/XDSPDormekParameterID.h"
 #include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/object/XDSPModuleDefinition.h"
+#include "model/object/XPropertyDataList.h"
+#include "core/XLabelText.h"
 
 const juce::String XDSPModuleComponent::C_numFrequencyTag(" NUM_FRQ=\"");
 const juce::String XDSPModuleComponent::C_invalidModuleTag(" INVALID=\"");
+const int XDSPModuleComponent::C_firTapTable[C_firTapChoices]
+    = { 127, 255, 383, 511, 639, 767, 1023, 2047, 3071, 4095, 4095, 4095 };
 
 //==================================================================================================
 // Object operations
@@ -19,9 +23,11 @@ void XDSPModuleComponent::XobjectInitialize()
 {
     isValid = true;
     numFrequencyBands = 0;
+    thirdPartyList.reset();
     XCompilableComponent::XobjectInitialize();
     XsetAllowedPointTags(XComponentVocabulary::C_DSPAllowedInputIO, XComponentVocabulary::C_DSPAllowedOutputIO,
                          XComponentVocabulary::C_DSPAllowedInputOutputIO, XComponentVocabulary::C_DSPPointListLength);
+    optionFlags = 2;
     auto* dsp = XgetDSPModuleDefinition();
     if (dsp != nullptr && dsp->multiFrequency && !dsp->frequencyOptions.isEmpty())
         XsetNumFrequencyBands(dsp->frequencyOptions.getFirst());
@@ -78,10 +84,17 @@ bool XDSPModuleComponent::XloadXML(juce::XmlElement* element)
 {
     if (!XCompilableComponent::XloadXML(element))
         return false;
-    if (auto* list = element->getChildByName("DSP_3RDPARTY_LIST"))
+    for (auto* child : element->getChildIterator())
     {
+        if (!child->getTagName().equalsIgnoreCase("DSP_3RDPARTY_LIST"))
+            continue;
+        // Only the first list counts; any further one is ignored.
         thirdPartyList = xmakeThirdPartyList(*this);
-        return thirdPartyList->XloadXML(list);
+        if (thirdPartyList->XloadXML(child))
+            return true;
+        XLogger::Xlog(XLOG_ERROR, "XDSPModuleComponent->XloadXML: Error loading 3rd Party Config data!");
+        thirdPartyList.reset();
+        return false;
     }
     return true;
 }
@@ -294,6 +307,113 @@ void XDSPModuleComponent::XsetNumFrequencyBands(int bands)
 {
     numFrequencyBands = bands;
     auxCount = bands;
+}
+
+//==================================================================================================
+// Property rows
+
+namespace
+{
+/** Calls tell on every listener, the last added first; a listener that leaves during its call
+    (shortening the array) disturbs nothing. */
+template <class Tell>
+void xtellBackwards(juce::Array<XModuleComponentListener*>& listeners, Tell tell)
+{
+    for (int index = listeners.size(); --index >= 0;)
+    {
+        index = juce::jmin(index, listeners.size() - 1);
+        if (index < 0)
+            break;
+        if (auto* listener = listeners.getUnchecked(index))
+            tell(*listener);
+    }
+}
+} // namespace
+
+bool XDSPModuleComponent::XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second)
+{
+    XModuleConnectivityComponent::XloadPropertyAttributes(list, first, second);
+    const bool readOnly = !(first && second) || nonEditable;
+    const auto* dsp = XgetDSPModuleDefinition();
+    if (dsp == nullptr || dsp->definitionID == 0)
+        return true;
+    const int id = (int) dsp->definitionID;
+    if (!dsp->multiFrequency)
+    {
+        if (id == C_echoCancellerDefinitionID)
+            list.XaddPropertyData(C_modifyConfigRow, readOnly, XLabelText::XgetText(XLABEL_615_MODIFY_CONFIG));
+        return true;
+    }
+    if (id == C_firDefinitionID || id == C_customFIRDefinitionID)
+    {
+        list.XaddPropertyData(C_tapChoiceRow, readOnly, numFrequencyBands);
+        if (id == C_customFIRDefinitionID)
+        {
+            list.XaddPropertyData(C_loadCoefficientsRow, readOnly,
+                                  XLabelText::XgetText(XLABEL_846_LOAD_COEFFICIENTS));
+            list.XaddPropertyData(C_coefficientCountRow, true, XgetNumCoefficients());
+        }
+        return true;
+    }
+    const DormekPropertyID row = id == C_roomCombinerDefinitionID ? C_roomCountRow : C_bandCountRow;
+    list.XsetPropertyOptions(row, dsp->frequencyOptionTexts, dsp->frequencyOptions);
+    list.XaddPropertyData(row, readOnly, numFrequencyBands);
+    return true;
+}
+
+int XDSPModuleComponent::XgetNumCoefficients() const
+{
+    if (currentValueSet == nullptr)
+        return 0;
+    const XModuleValue* coefficients = currentValueSet->XfindValue(C_coefficientKey);
+    if (coefficients == nullptr)
+        return 0;
+    if (const juce::MemoryBlock* block = coefficients->value.getBinaryData())
+        return (int) (block->getSize() / 4);
+    return 0;
+}
+
+bool XDSPModuleComponent::XupdatePropertyAttributes(DormekPropertyID id, juce::var& value)
+{
+    // The name rows, then the group counts (which rebuild the points).
+    if (XModuleConnectivityComponent::XupdatePropertyAttributes(id, value))
+        return true;
+    switch (id)
+    {
+        case C_bandCountRow:
+        case C_roomCountRow:
+        case C_tapChoiceRow:
+            XsetNumFrequencyBands((int) value);
+            xreGenerateCurrentValueList(false, false, 0);
+            XnotifyResourceUpdateRequest();
+            if (id == C_tapChoiceRow)
+                xtellBackwards(moduleListeners, [this](XModuleComponentListener& listener)
+                               { listener.XnumOfFrequencyBandUpdatedHandler((unsigned int) numFrequencyBands); });
+            XpropagateParentModifiedState(true);
+            return true;
+        default:
+            return false;
+    }
+}
+
+//==================================================================================================
+// Resource listeners
+
+void XDSPModuleComponent::XaddResourceListener(XModuleComponentListener* listener)
+{
+    if (listener != nullptr)
+        resourceListeners.addIfNotAlreadyThere(listener);
+}
+
+void XDSPModuleComponent::XremoveResourceListener(XModuleComponentListener* listener)
+{
+    resourceListeners.removeAllInstancesOf(listener);
+}
+
+void XDSPModuleComponent::XnotifyResourceUpdateRequest()
+{
+    xtellBackwards(resourceListeners,
+                   [this](XModuleComponentListener& listener) { listener.XmoduleResourceUpdateRequestHandler(this); });
 }
 
 //==================================================================================================

@@ -17,13 +17,30 @@ public:
     // Attribute texts: a blank, the attribute name, an equals sign and a double quote.
     static const juce::String C_numFrequencyTag;  // NUM_FRQ
     static const juce::String C_invalidModuleTag; // INVALID
+    /** Taps of a FIR module per tap-count choice (entry = choice - 1). */
+    static constexpr int C_firTapChoices = 12;
+    static const int C_firTapTable[C_firTapChoices];
+    /** Definition IDs whose band count has rows of its own. */
+    static constexpr int C_firDefinitionID = 65;
+    static constexpr int C_customFIRDefinitionID = 66;
+    static constexpr int C_roomCombinerDefinitionID = 125;
+    static constexpr int C_echoCancellerDefinitionID = 151;
+    /** Property rows of the band count: the general one, the room count and the tap choice. */
+    static constexpr DormekPropertyID C_bandCountRow = 12;
+    static constexpr DormekPropertyID C_roomCountRow = 168;
+    static constexpr DormekPropertyID C_tapChoiceRow = 180;
+    static constexpr DormekPropertyID C_loadCoefficientsRow = 181;
+    static constexpr DormekPropertyID C_coefficientCountRow = 182;
+    static constexpr DormekPropertyID C_modifyConfigRow = 211;
+    /** Key of the custom FIR's binary coefficient value: mod type 0, channel 255, aux 0, parameter 6. */
+    static constexpr unsigned int C_coefficientKey = (0u << 24) | (255u << 16) | (0u << 8) | 6u;
 
     XDSPModuleComponent() = default;
     ~XDSPModuleComponent() override = default;
 
     // ------------------------------------------------------------------ object operations
-    /** Valid, no bands; the compilable initialisation; the DSP point element names; a
-        multi-frequency definition's first allowed band count. */
+    /** Valid, no bands, no 3rd-party list; the compilable initialisation; the DSP point element
+        names and option flag 2; a multi-frequency definition's first allowed band count. */
     void XobjectInitialize() override;
     /** The compilable part, then the valid flag, the band count and a copy of the 3rd-party list
         (into any DSP module). */
@@ -31,13 +48,23 @@ public:
     /** The compilable attributes, NUM_FRQ (0 when absent, also the aux count) and INVALID (the
         module is valid unless it is exactly "TRUE"); always true. */
     bool XloadXMLAttribute(juce::XmlElement* element) override;
-    /** The compilable element, then the DSP_3RDPARTY_LIST child when there is one. */
+    /** The compilable element, then the first DSP_3RDPARTY_LIST child (any letter case) when there
+        is one; a list that fails to load is logged and dropped, and the load answers false. */
     bool XloadXML(juce::XmlElement* element) override;
     /** One COMPONENT element: the attributes, the points and, with content, the current values,
         the presets and the editing attributes; then the 3rd-party control list, if any. */
     bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override;
     /** The compilable attributes, NUM_FRQ and, for an invalid module only, INVALID="TRUE". */
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
+    /** The group-count rows, then the band-count rows of the definition: 168 with the allowed counts
+        for the room combiner, 180 for the FIR modules (with 181 and the coefficient count 182 for
+        the custom FIR), 12 with the allowed counts for other multi-frequency modules, 211 for the
+        echo canceller. */
+    bool XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second) override;
+    /** Rows 10 and 11 rebuild the points; 12, 168 and 180 set the band count, rebuild the current
+        values and ask the resource listeners for new figures (180 also tells the value listeners
+        the band count). False for other rows. */
+    bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
 
     // ------------------------------------------------------------------ module kind
     /** NAME of the module's DSP module definition; empty without one. */
@@ -85,6 +112,24 @@ public:
 
     /** Sets the band count and the aux count together. */
     void XsetNumFrequencyBands(int bands);
+    /** Coefficients of a custom FIR: the byte size of its binary coefficient value divided by 4;
+        0 without one. */
+    int XgetNumCoefficients() const;
+
+    // ------------------------------------------------------------------ physical connections
+    /** How many input / output points the device backs physically: -1 (none) for a module that
+        stands for no device points. */
+    virtual int XgetPhysicalInputConnection() const { return -1; }
+    virtual int XgetPhysicalOutputConnection() const { return -1; }
+    /** The first device channel the module's points stand for: 0 here. */
+    virtual int XgetModuleChannelOffset() { return 0; }
+
+    // ------------------------------------------------------------------ resource listeners
+    /** Adds a listener asked for new resource figures (once; null is ignored). Not owned. */
+    void XaddResourceListener(XModuleComponentListener* listener);
+    void XremoveResourceListener(XModuleComponentListener* listener);
+    /** Asks every resource listener, the last added first, for this module's figures again. */
+    void XnotifyResourceUpdateRequest();
 
     // ------------------------------------------------------------------ fields
     /** NUM_FRQ: the band count chosen among the definition's allowed counts; 0 for modules that
@@ -94,6 +139,8 @@ public:
     bool isValid = true;
     /** The parameters exposed to 3rd-party control; none until the first entry. */
     std::unique_ptr<XDSP3rdPartyControlList> thirdPartyList;
+    /** Asked for new resource figures when the module's shape changes (the schematic); not owned. */
+    juce::Array<XModuleComponentListener*> resourceListeners;
 
     /** Label of one point, as the device reports it for its physical point (IO modules and card
         blocks): nothing for an index out of range or an empty slot; a label of white space only

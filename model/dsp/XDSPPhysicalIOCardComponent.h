@@ -53,7 +53,7 @@ public:
     bool XisOutput() override;
 
     /** The first channel of the card in the numbering of its kind. */
-    virtual int XgetModuleChannelOffset();
+    int XgetModuleChannelOffset() override;
     /** Sets the slot; a new channel count becomes the input group count and rebuilds the points
         from the definition. Then the card takes the component name of its kind. */
     virtual void XsetCardSlotNumber(unsigned int slot, unsigned int channels);

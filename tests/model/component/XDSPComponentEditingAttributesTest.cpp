@@ -39,6 +39,8 @@ TEST(XDSPComponentEditingAttributes, GraphSettingsAreReadInFullAndWrittenWhenNot
           " GRAPH_MAX=\"32.75\" GRAPH_SHOW_PHASE=\"1\"" },
         { " GRAPH_MAX=\"x\" GARPH_MIN=\"-12.5\" GRAPH_SHOW_MAG=\"-1z\"", 0, -12.5, -1, 0,
           " GRAPH_MAX=\"0\" GARPH_MIN=\"-12.5\" GRAPH_SHOW_MAG=\"-1\"" },
+        // Read again without graph attributes: nothing of the earlier reads is left.
+        { " Y=\"4\"", 40, -40, 0, 0, " Y=\"4\"" },
     };
     XDSPComponentEditingAttributes attributes; // one object: every read sets every field
     attributes.objectID = XDSPComponentEditingAttributes::C_objectID;

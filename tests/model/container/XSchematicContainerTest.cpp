@@ -196,15 +196,15 @@ TEST(XSchematicContainer, RemovalIsUndoneWithTheSameModuleAndDeletesWhileLoading
     XDSPCompilableComponent* module = xaddModule(*schematic);
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->dspDeviceType, 1);
-    EXPECT_TRUE(module->moduleListeners.contains(schematic.get()));
+    EXPECT_TRUE(module->resourceListeners.contains(schematic.get()));
 
     schematic->XremoveChild(module);
-    EXPECT_FALSE(module->moduleListeners.contains(schematic.get()));
+    EXPECT_FALSE(module->resourceListeners.contains(schematic.get()));
     EXPECT_TRUE(schematic->XgetChildren().isEmpty());
     schematic->XperformUndoAction();
     ASSERT_EQ(schematic->XgetChildren().size(), 1);
     EXPECT_EQ(schematic->XgetChildren()[0], module);
-    EXPECT_TRUE(module->moduleListeners.contains(schematic.get()));
+    EXPECT_TRUE(module->resourceListeners.contains(schematic.get()));
 
     // While loading the removal deletes the module at once (the sanitizer build sees any later use).
     schematic->loading = true;

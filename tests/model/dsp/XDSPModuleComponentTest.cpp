@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/dsp/XDSPCompilableComponent.h"
+#include "model/dsp/XDSPIOModuleComponent.h"
+#include "model/object/XPropertyDataList.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "model/object/XDefinitionLibraryManager.h"
 #include "model/object/XUniqueIOBufferID.h"
@@ -225,6 +227,15 @@ TEST(XDSPModuleComponent, TheFactoryMakesCompilableModulesWithTheFirstAllowedBan
     EXPECT_EQ(attributes->graphMax, 40.0);
     EXPECT_EQ(module->XcreateEditingAttributes(), attributes);
     made.reset();
+
+    // A multi-frequency definition that allows no band count leaves the count at 0.
+    auto bare = XtestParseXML(juce::String("<DEFINITION ID=\"30\" NAME=\"EQ_____0\" IS_MULTI_FREQUENCY=\"TRUE\"/>"));
+    ASSERT_TRUE(manager.dspLibrary.xloadComponentDefinition(bare.get()));
+    made.reset(XBaseObject::XcreateObject(30, nullptr, nullptr));
+    module = dynamic_cast<XDSPCompilableComponent*>(made.get());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->numFrequencyBands, 0);
+    made.reset();
     manager.XcleanupAllLibraries();
 }
 
@@ -272,4 +283,134 @@ TEST(XDSPModuleComponent, TheCopyBufferCarriesTheShapeAndPastesOnlyOntoTheSameSh
         if (c.pasted)
             EXPECT_EQ(heard.calls[0], std::make_pair(0, true));
     }
+}
+
+namespace
+{
+struct XResourceHeard : XModuleComponentListener
+{
+    void XcurrentValueUpdatedHandler(unsigned int, bool) override {}
+    void XnumOfFrequencyBandUpdatedHandler(unsigned int bands) override { bandCounts.add((int) bands); }
+    void XmoduleResourceUpdateRequestHandler(XBaseObject* module) override { asked.add(module); }
+    juce::Array<int> bandCounts;
+    juce::Array<XBaseObject*> asked;
+};
+
+std::unique_ptr<XDSPModuleDefinition> xloadedDefinition(const juce::String& text)
+{
+    auto definition = std::make_unique<XDSPModuleDefinition>();
+    definition->XloadXML(XtestParseXML(text).get());
+    return definition;
+}
+} // namespace
+
+TEST(XDSPModuleComponent, BandRowsFollowTheDefinitionAndBandEditsAskForNewFigures)
+{
+    struct XRowCase
+    {
+        const char* definition;
+        juce::Array<int> rows; // of 12, 168, 180, 181, 182, 211
+        DormekPropertyID optionRow;
+    };
+    const XRowCase cases[] = {
+        { "<DEFINITION ID=\"125\" IS_MULTI_FREQUENCY=\"TRUE\"><DSP_FREQUENCY FRQ_2=\"TRUE\" FRQ_4=\"TRUE\"/></DEFINITION>",
+          { 168 }, 168 },
+        { "<DEFINITION ID=\"65\" IS_MULTI_FREQUENCY=\"TRUE\"><DSP_FREQUENCY FRQ_2=\"TRUE\" FRQ_4=\"TRUE\"/></DEFINITION>",
+          { 180 }, 0 },
+        { "<DEFINITION ID=\"66\" IS_MULTI_FREQUENCY=\"TRUE\"/>", { 180, 181, 182 }, 0 },
+        { "<DEFINITION ID=\"30\" IS_MULTI_FREQUENCY=\"TRUE\"><DSP_FREQUENCY FRQ_2=\"TRUE\" FRQ_4=\"TRUE\"/></DEFINITION>",
+          { 12 }, 12 },
+        { "<DEFINITION ID=\"151\"/>", { 211 }, 0 },
+        { "<DEFINITION ID=\"125\"/>", {}, 0 },
+        { "<DEFINITION ID=\"0\" IS_MULTI_FREQUENCY=\"TRUE\"/>", {}, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        auto dsp = xloadedDefinition(c.definition);
+        auto module = xmodule(dsp.get());
+        module->XsetNumFrequencyBands(4);
+        module->currentValueSet = std::make_unique<XModulePreset>();
+        juce::var coefficients(juce::MemoryBlock(4096));
+        module->currentValueSet->XsetValue((int) XDSPModuleComponent::C_coefficientKey, coefficients);
+        XPropertyDataList rows;
+        EXPECT_TRUE(module->XloadPropertyAttributes(rows, true, true));
+        juce::Array<int> present;
+        for (int row : { 12, 168, 180, 181, 182, 211 })
+            if (rows.rows[row].present)
+                present.add(row);
+        EXPECT_EQ(present, c.rows) << c.definition;
+        if (c.optionRow != 0)
+        {
+            EXPECT_EQ(rows.rows[c.optionRow].optionValues, juce::Array<int>({ 2, 4 }));
+            EXPECT_EQ(rows.rows[c.optionRow].optionTexts, juce::StringArray("2", "4"));
+        }
+        for (int row : c.rows)
+            if (row != 181 && row != 211)
+                EXPECT_EQ((int) rows.rows[row].value, row == 182 ? 1024 : 4) << c.definition;
+        EXPECT_EQ(rows.rows[182].readOnly, rows.rows[182].present) << c.definition; // always read-only
+        EXPECT_FALSE(rows.rows[180].readOnly);
+        if (rows.rows[181].present)
+            EXPECT_EQ(rows.rows[181].value.toString(), "Load Coefficients");
+        if (rows.rows[211].present)
+            EXPECT_EQ(rows.rows[211].value.toString(), "Modify Config");
+    }
+
+    auto fir = xloadedDefinition("<DEFINITION ID=\"65\" IS_MULTI_FREQUENCY=\"TRUE\"/>");
+    auto module = xmodule(fir.get());
+    XResourceHeard first, last;
+    module->XaddResourceListener(&first);
+    module->XaddResourceListener(&last);
+    module->XaddModuleListener(&last);
+    struct XEditCase
+    {
+        DormekPropertyID row;
+        int value;
+        bool taken;
+        int asked; // resource requests per listener
+        juce::Array<int> bandCounts;
+    };
+    const XEditCase edits[] = { { 180, 12, true, 1, { 12 } }, { 12, 3, true, 1, {} }, { 168, 5, true, 1, {} },
+                                { 99, 7, false, 0, {} } };
+    for (const auto& e : edits)
+    {
+        first.asked.clear();
+        last.bandCounts.clear();
+        juce::var value(e.value);
+        EXPECT_EQ(module->XupdatePropertyAttributes(e.row, value), e.taken) << e.row;
+        EXPECT_EQ(first.asked.size(), e.asked) << e.row;
+        EXPECT_EQ(last.bandCounts, e.bandCounts) << e.row;
+        if (e.taken)
+        {
+            EXPECT_EQ(module->numFrequencyBands, e.value);
+            EXPECT_EQ(module->auxCount, e.value);
+            EXPECT_EQ(first.asked[0], module.get());
+        }
+    }
+    module->XremoveResourceListener(&first);
+    EXPECT_EQ(module->resourceListeners, juce::Array<XModuleComponentListener*>({ &last }));
+}
+
+TEST(XDSPModuleComponent, OnlyTheFirstThirdPartyListLoadsAndPlainModulesHaveNoPhysicalPoints)
+{
+    auto module = xmodule(nullptr);
+    auto element = XtestParseXML(juce::String(
+        "<COMPONENT DSP_TYPE=\"1\"><dsp_3rdparty_list><DSP_3RD_PARTY MT=\"1\" C=\"2\" A=\"0\" P=\"3\" N=\"First\"/>"
+        "</dsp_3rdparty_list><DSP_3RDPARTY_LIST><DSP_3RD_PARTY MT=\"4\" C=\"0\" A=\"0\" P=\"1\" N=\"Second\"/>"
+        "<DSP_3RD_PARTY MT=\"4\" C=\"0\" A=\"0\" P=\"2\" N=\"Third\"/></DSP_3RDPARTY_LIST></COMPONENT>"));
+    ASSERT_TRUE(module->XloadXML(element.get()));
+    ASSERT_EQ(module->XgetNum3rdPartyConfig(), 1);
+    EXPECT_EQ(module->thirdPartyList->entries.begin()->second->name, "First");
+    EXPECT_EQ(module->thirdPartyList->parent, module.get());
+
+    XDSPModuleComponent* asBase = module.get();
+    EXPECT_EQ(asBase->XgetPhysicalInputConnection(), -1);
+    EXPECT_EQ(asBase->XgetPhysicalOutputConnection(), -1);
+    EXPECT_EQ(asBase->XgetModuleChannelOffset(), 0);
+    EXPECT_EQ(asBase->optionFlags, 2u);
+    XDSPAudioIOModuleComponent io;
+    io.XobjectInitialize();
+    io.physicalInputConnections = 6;
+    asBase = &io;
+    EXPECT_EQ(asBase->XgetPhysicalInputConnection(), 6);
+    EXPECT_EQ(asBase->XgetPhysicalOutputConnection(), 0);
 }
