@@ -1,4 +1,7 @@
 #include "model/ctl/XCTLObjectCreators.h"
+#include "model/ctl/XCTLByteStreamBlocks.h"
+#include "model/ctl/XCTLByteStreamConvertors.h"
+#include "model/ctl/XCTLByteStreamFlowBlocks.h"
 #include "model/ctl/XCTLFeedbackBlocks.h"
 #include "model/ctl/XCTLLogicGates.h"
 #include "model/ctl/XCTLLogicTimingBlocks.h"
@@ -47,24 +50,24 @@ const XClassCreator XCTLObjectCreators::C_creators[] = {
     { "XCTLNINSEL_CComponent", &C_plainBlock },
     { "XCTLNOUTSELCComponent", &C_plainBlock },
     { "XCTLNQUEUE_CComponent", &C_plainBlock },
-    { "XCTLBCONST_CComponent", &C_plainBlock },
-    { "XCTLBEXTRA_CComponent", &C_plainBlock },
-    { "XCTLBCOMB__CComponent", &C_plainBlock },
-    { "XCTLBIF____CComponent", &C_plainBlock },
-    { "XCTLBDELAY_CComponent", &C_plainBlock },
-    { "XCTLBBUFFERCComponent", &C_plainBlock },
-    { "XCTLBINSEL_CComponent", &C_plainBlock },
-    { "XCTLBOUTSELCComponent", &C_plainBlock },
-    { "XCTLBEXVAR_CComponent", &C_plainBlock },
-    { "XCTLBQUEUE_CComponent", &C_plainBlock },
+    { "XCTLBCONST_CComponent", &XPlainCreator<XCTLBCONST_CComponent>::C_creator },
+    { "XCTLBEXTRA_CComponent", &XPlainCreator<XCTLBEXTRA_CComponent>::C_creator },
+    { "XCTLBCOMB__CComponent", &XPlainCreator<XCTLBCOMB__CComponent>::C_creator },
+    { "XCTLBIF____CComponent", &XPlainCreator<XCTLBIF____CComponent>::C_creator },
+    { "XCTLBDELAY_CComponent", &XPlainCreator<XCTLBDELAY_CComponent>::C_creator },
+    { "XCTLBBUFFERCComponent", &XPlainCreator<XCTLBBUFFERCComponent>::C_creator },
+    { "XCTLBINSEL_CComponent", &XPlainCreator<XCTLBINSEL_CComponent>::C_creator },
+    { "XCTLBOUTSELCComponent", &XPlainCreator<XCTLBOUTSELCComponent>::C_creator },
+    { "XCTLBEXVAR_CComponent", &XPlainCreator<XCTLBEXVAR_CComponent>::C_creator },
+    { "XCTLBQUEUE_CComponent", &XPlainCreator<XCTLBQUEUE_CComponent>::C_creator },
     { "XCTLLTON___CComponent", &C_plainBlock },
     { "XCTLLTOB___CComponent", &C_plainBlock },
     { "XCTLNTOL___CComponent", &C_plainBlock },
     { "XCTLNTOB___CComponent", &C_plainBlock },
     { "XCTLNTOBS__CComponent", &C_plainBlock },
-    { "XCTLBTOL___CComponent", &C_plainBlock },
-    { "XCTLBTON___CComponent", &C_plainBlock },
-    { "XCTLBSTON__CComponent", &C_plainBlock },
+    { "XCTLBTOL___CComponent", &XPlainCreator<XCTLBTOL___CComponent>::C_creator },
+    { "XCTLBTON___CComponent", &XPlainCreator<XCTLBTON___CComponent>::C_creator },
+    { "XCTLBSTON__CComponent", &XPlainCreator<XCTLBSTON__CComponent>::C_creator },
     { "XCTLUIBTN__CComponent", &C_plainBlock },
     { "XCTLUISLID_CComponent", &C_plainBlock },
     { "XCTLUIMBTN_CComponent", &C_plainBlock },
