@@ -1,36 +1,7 @@
 #include <gtest/gtest.h>
-#include "model/ctl/XCTLByteStreamBlocks.h"
-#include "tests/model/ctl/XCTLTestSupport.h"
+#include "tests/model/ctl/XCTLByteStreamTestSupport.h"
 
-namespace
-{
-constexpr int C_in = XCTLBlockTest::C_firstInput;
-constexpr int C_out = XCTLBlockTest::C_firstOutput;
-
-void xsend(XCTLModuleComponent& block, unsigned char channel, unsigned char parameter, const char* text)
-{
-    juce::String value(text);
-    block.XupdateModuleParamFromNetwork(channel, 0, parameter, value);
-}
-
-juce::var xhex(const char* text)
-{
-    return juce::var(XCTLByteStreams::XfromHex(text));
-}
-} // namespace
-
-class XCTLByteStreamBlocksTest : public XCTLBlockTest
-{
-protected:
-    /** The hex text of the byte stream in slot; "-" when the slot holds none. */
-    juce::String xslotText(int slot) const
-    {
-        const juce::MemoryBlock* bytes = table.value(slot).getBinaryData();
-        return bytes != nullptr ? XCTLByteStreams::Xtext(*bytes) : juce::String("-");
-    }
-
-    XCTLTableDriver table;
-};
+using XCTLByteStreamBlocksTest = XCTLByteStreamTest;
 
 TEST_F(XCTLByteStreamBlocksTest, AConstantIsWrittenOnceAndAgainAfterANetworkSetting)
 {

@@ -1,30 +1,8 @@
 #include <gtest/gtest.h>
-#include "model/ctl/XCTLByteStreamBlocks.h"
 #include "model/ctl/XCTLByteStreamConvertors.h"
-#include "tests/model/ctl/XCTLTestSupport.h"
+#include "tests/model/ctl/XCTLByteStreamTestSupport.h"
 
-namespace
-{
-constexpr int C_in = XCTLBlockTest::C_firstInput;
-constexpr int C_out = XCTLBlockTest::C_firstOutput;
-
-void xsend(XCTLModuleComponent& block, unsigned char channel, unsigned char parameter, const char* text)
-{
-    juce::String value(text);
-    block.XupdateModuleParamFromNetwork(channel, 0, parameter, value);
-}
-
-juce::MemoryBlock xbytes(const char* hex)
-{
-    return XCTLByteStreams::XfromHex(hex);
-}
-} // namespace
-
-class XCTLByteStreamConvertorsTest : public XCTLBlockTest
-{
-protected:
-    XCTLTableDriver table;
-};
+using XCTLByteStreamConvertorsTest = XCTLByteStreamTest;
 
 TEST_F(XCTLByteStreamConvertorsTest, BytesEqualToTheConstantGiveTrue)
 {
