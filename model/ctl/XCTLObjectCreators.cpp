@@ -2,9 +2,11 @@
 #include "model/ctl/XCTLByteStreamBlocks.h"
 #include "model/ctl/XCTLByteStreamConvertors.h"
 #include "model/ctl/XCTLByteStreamFlowBlocks.h"
+#include "model/ctl/XCTLConvertorBlocks.h"
 #include "model/ctl/XCTLFeedbackBlocks.h"
 #include "model/ctl/XCTLLogicGates.h"
 #include "model/ctl/XCTLLogicTimingBlocks.h"
+#include "model/ctl/XCTLNumericFlowBlocks.h"
 
 namespace
 {
@@ -37,19 +39,19 @@ const XClassCreator XCTLObjectCreators::C_creators[] = {
     { "XCTLBTCPOUTCComponent", &C_plainBlock },
     { "XCTLBUDPOUTCComponent", &C_plainBlock },
     { "XCTLBUDPIO_CComponent", &C_plainBlock },
-    { "XCTLNCONST_CComponent", &C_plainBlock },
-    { "XCTLNRCONV_CComponent", &C_plainBlock },
-    { "XCTLNIF____CComponent", &C_plainBlock },
-    { "XCTLNDELAY_CComponent", &C_plainBlock },
-    { "XCTLNADD___CComponent", &C_plainBlock },
-    { "XCTLNSUB___CComponent", &C_plainBlock },
-    { "XCTLNMULT__CComponent", &C_plainBlock },
-    { "XCTLNDIV___CComponent", &C_plainBlock },
-    { "XCTLNINC___CComponent", &C_plainBlock },
-    { "XCTLNBUFFERCComponent", &C_plainBlock },
-    { "XCTLNINSEL_CComponent", &C_plainBlock },
-    { "XCTLNOUTSELCComponent", &C_plainBlock },
-    { "XCTLNQUEUE_CComponent", &C_plainBlock },
+    { "XCTLNCONST_CComponent", &XPlainCreator<XCTLNCONST_CComponent>::C_creator },
+    { "XCTLNRCONV_CComponent", &XPlainCreator<XCTLNRCONV_CComponent>::C_creator },
+    { "XCTLNIF____CComponent", &XPlainCreator<XCTLNIF____CComponent>::C_creator },
+    { "XCTLNDELAY_CComponent", &XPlainCreator<XCTLNDELAY_CComponent>::C_creator },
+    { "XCTLNADD___CComponent", &XPlainCreator<XCTLNADD___CComponent>::C_creator },
+    { "XCTLNSUB___CComponent", &XPlainCreator<XCTLNSUB___CComponent>::C_creator },
+    { "XCTLNMULT__CComponent", &XPlainCreator<XCTLNMULT__CComponent>::C_creator },
+    { "XCTLNDIV___CComponent", &XPlainCreator<XCTLNDIV___CComponent>::C_creator },
+    { "XCTLNINC___CComponent", &XPlainCreator<XCTLNINC___CComponent>::C_creator },
+    { "XCTLNBUFFERCComponent", &XPlainCreator<XCTLNBUFFERCComponent>::C_creator },
+    { "XCTLNINSEL_CComponent", &XPlainCreator<XCTLNINSEL_CComponent>::C_creator },
+    { "XCTLNOUTSELCComponent", &XPlainCreator<XCTLNOUTSELCComponent>::C_creator },
+    { "XCTLNQUEUE_CComponent", &XPlainCreator<XCTLNQUEUE_CComponent>::C_creator },
     { "XCTLBCONST_CComponent", &XPlainCreator<XCTLBCONST_CComponent>::C_creator },
     { "XCTLBEXTRA_CComponent", &XPlainCreator<XCTLBEXTRA_CComponent>::C_creator },
     { "XCTLBCOMB__CComponent", &XPlainCreator<XCTLBCOMB__CComponent>::C_creator },
@@ -60,11 +62,11 @@ const XClassCreator XCTLObjectCreators::C_creators[] = {
     { "XCTLBOUTSELCComponent", &XPlainCreator<XCTLBOUTSELCComponent>::C_creator },
     { "XCTLBEXVAR_CComponent", &XPlainCreator<XCTLBEXVAR_CComponent>::C_creator },
     { "XCTLBQUEUE_CComponent", &XPlainCreator<XCTLBQUEUE_CComponent>::C_creator },
-    { "XCTLLTON___CComponent", &C_plainBlock },
-    { "XCTLLTOB___CComponent", &C_plainBlock },
-    { "XCTLNTOL___CComponent", &C_plainBlock },
-    { "XCTLNTOB___CComponent", &C_plainBlock },
-    { "XCTLNTOBS__CComponent", &C_plainBlock },
+    { "XCTLLTON___CComponent", &XPlainCreator<XCTLLTON___CComponent>::C_creator },
+    { "XCTLLTOB___CComponent", &XPlainCreator<XCTLLTOB___CComponent>::C_creator },
+    { "XCTLNTOL___CComponent", &XPlainCreator<XCTLNTOL___CComponent>::C_creator },
+    { "XCTLNTOB___CComponent", &XPlainCreator<XCTLNTOB___CComponent>::C_creator },
+    { "XCTLNTOBS__CComponent", &XPlainCreator<XCTLNTOBS__CComponent>::C_creator },
     { "XCTLBTOL___CComponent", &XPlainCreator<XCTLBTOL___CComponent>::C_creator },
     { "XCTLBTON___CComponent", &XPlainCreator<XCTLBTON___CComponent>::C_creator },
     { "XCTLBSTON__CComponent", &XPlainCreator<XCTLBSTON__CComponent>::C_creator },
