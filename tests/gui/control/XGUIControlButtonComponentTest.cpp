@@ -96,10 +96,10 @@ protected:
         return sent;
     }
 
-    /** The values in order, each handed over no earlier than its time after the one before (the
-        button takes each time from the moment of the change before) and at most lateBy ms later.
-        Empty when they match, else what differs. */
-    static juce::String differences(const std::vector<Sent>& sent, const std::vector<Sent>& expected, double lateBy)
+    /** The values in order, none handed over before its time after the press (a timer that fired
+        late may bring the next value sooner after it, never before that value's own time). Empty
+        when they match, else what differs. */
+    static juce::String differences(const std::vector<Sent>& sent, const std::vector<Sent>& expected)
     {
         juce::String text;
         for (size_t i = 0; i < sent.size(); ++i)
@@ -107,12 +107,8 @@ protected:
         if (sent.size() != expected.size())
             return "count differs: " + text;
         for (size_t i = 0; i < sent.size(); ++i)
-        {
-            const double gap = i == 0 ? sent[0].at : sent[i].at - sent[i - 1].at;
-            const double expectedGap = i == 0 ? expected[0].at : expected[i].at - expected[i - 1].at;
-            if (sent[i].value != expected[i].value || gap < expectedGap - 5.0 || gap > expectedGap + lateBy)
+            if (sent[i].value != expected[i].value || sent[i].at < expected[i].at - 5.0)
                 return "value " + juce::String((int) i) + " differs: " + text;
-        }
         return {};
     }
 
@@ -124,7 +120,7 @@ protected:
                      const std::vector<Sent>& expected)
     {
         makeView(type, 0, hold, repeat);
-        const juce::String failure = differences(pressAndWatch(releaseAfter, count, untilMs + 2000.0), expected, 1.0e9);
+        const juce::String failure = differences(pressAndWatch(releaseAfter, count, untilMs + 2000.0), expected);
         EXPECT_TRUE(failure.isEmpty()) << failure;
     }
 
