@@ -56,8 +56,14 @@ bool Xwait(const std::function<bool()>& done)
 
 bool XclickOn(juce::Component& c)
 {
+    // The pointer arrives first and the click follows once the target has seen it (a widget the
+    // sheet has just rebuilt may not take a click that comes with the pointer's first move).
+    XdrainMessages();
     const auto centre = c.getScreenBounds().getCentre();
-    return Xxdotool({ "mousemove", juce::String(centre.x), juce::String(centre.y), "click", "1" });
+    if (!Xxdotool({ "mousemove", juce::String(centre.x), juce::String(centre.y) }))
+        return false;
+    XwaitForWindowMessages([&c] { return c.isMouseOver(true); }, 3000);
+    return Xxdotool({ "click", "1" });
 }
 
 bool Xtype(const juce::String& text)
