@@ -16,7 +16,7 @@
 #include "proxy/XDeviceProxy.h"
 
 class XPhysicalDevice;
-class XGenericProtocolDescription;
+class XGenericParameterIDDescription;
 
 /** How a compile left a device's netlist: 0 unchanged, 3 reached by control address only. */
 using DormekDSPNetlistModifiedType = int;
@@ -85,7 +85,12 @@ public:
     virtual bool XisSupportConfigMapping() { return false; }
     virtual bool XisSupportControlMapping() { return false; }
     virtual XDeviceGenericParameterID* XgetGenericControlDeviceParameter() { return genericControlParameter.get(); }
-    virtual XGenericProtocolDescription* XgetGenericControlDeviceParamDescription() { return nullptr; }
+    /** The descriptions of the device attributes the device's control protocol or driver needs;
+        null here. */
+    virtual juce::OwnedArray<XGenericParameterIDDescription>* XgetGenericControlDeviceParamDescription()
+    {
+        return nullptr;
+    }
     /** Names the Dante points after the bound device's channels; nothing here. */
     virtual void XupdateDanteIONamesFromPhysicalDevice(int& receiveCount, int& transmitCount);
     virtual juce::String XgetDeviceVendor() { return C_3rdPartyVendorName; }

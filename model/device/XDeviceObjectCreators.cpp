@@ -2,6 +2,9 @@
 
 #include "model/device/XDeviceObjectCreators.h"
 #include "model/device/X3rdPartyDevice.h"
+#include "model/device/XDanteConnectionDetailDevice.h"
+#include "model/device/XDanteLuaDevice.h"
+#include "model/device/XGenericDevice.h"
 #include "model/device/XHallvikControlDevice.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
@@ -12,6 +15,10 @@ const XClassCreator XDeviceObjectCreators::C_creators[] = {
     { "XKaltorControlDevice", &XDataCreator<XKaltorControlDevice, XPhysicalDevice>::C_creator },
     { "XHallvikControlDevice", &XDataCreator<XHallvikControlDevice, XPhysicalDevice>::C_creator },
     { "X3rdPartyDevice", &XDataCreator<X3rdPartyDevice, XPhysicalDevice>::C_creator },
+    { "XDanteDevice", &XDataCreator<XDanteDevice, XPhysicalDevice>::C_creator },
+    { "XDanteConnectionDetailDevice", &XDataCreator<XDanteConnectionDetailDevice, XPhysicalDevice>::C_creator },
+    { "XDanteLuaDevice", &XDataCreator<XDanteLuaDevice, XPhysicalDevice>::C_creator },
+    { "XGenericDevice", &XDataCreator<XGenericDevice, XPhysicalDevice>::C_creator },
     { "XPhysicalDevice", &XDataCreator<XPhysicalDevice, XDeviceProxy>::C_creator },
     { "XDantePhysicalDevice", &XDataCreator<XDantePhysicalDevice, XDeviceProxy>::C_creator },
     { "XBrivantaPhysicalDevice", &XDataCreator<XBrivantaPhysicalDevice, XDeviceProxy>::C_creator },

@@ -1,6 +1,7 @@
 #pragma once
 // The classes of the device-model layer that the object factory creates from their object IDs:
-// the Kaltor control device and the room-control device, each built with the discovered device
+// the Kaltor control device, the room-control device and the 3rd-party, Dante and generic device
+// models, each built with the discovered device
 // (XPhysicalDevice) that the factory's data argument carries, and the physical devices, each built
 // with the device proxy it wraps. Registered at start-up.
 

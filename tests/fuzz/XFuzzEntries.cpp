@@ -21,6 +21,8 @@
 #include "net/XDalmiranteService.h"
 #include "model/object/XDefinitionLibraryManager.h"
 #include "model/container/XControlPanelFile.h"
+#include "model/device/XDevicePanelFile.h"
+#include "model/device/XGenericDevice.h"
 #include "net/XGenericFrameReader.h"
 #include "ids/XGenericMessage.h"
 #include "ids/XGenericMessageDescription.h"
@@ -600,6 +602,31 @@ int xfuzzXMLPanelFile(const uint8_t* data, size_t size)
             xrequire(page->XupdateXML(&stream, true, false, false));
         }
         xrequire(XXMLUtility::XparseXMLFile(file, &error, XControlPanelFile::C_maxDocumentSize) != nullptr);
+    }
+    return 0;
+}
+
+/** A third-party device's panel file: the pages its KALTOR_PANEL elements give a generic device
+    model, each written back as a document the safe reader takes. */
+int xfuzzThirdPartyPanel(const uint8_t* data, size_t size)
+{
+    auto root = XDevicePanelFile::XparsePanelDocument(data, size, "fuzz");
+    if (root == nullptr)
+        return 0;
+    XGenericDevice device(nullptr);
+    bool failed = false;
+    XBaseObject* last = XDevicePanelFile::XloadPages(device, &device, *root, "KALTOR_PANEL", "fuzz page", failed);
+    xrequire(!failed || last == nullptr);
+    const juce::File file(XSystemSetting::C_Singleton.applicationFolder + "/fuzz_device_panel.xml");
+    juce::String error;
+    for (auto* page : device.XgetChildren())
+    {
+        file.deleteFile();
+        {
+            juce::FileOutputStream stream(file);
+            xrequire(page->XupdateXML(&stream, true, false, false));
+        }
+        xrequire(XXMLUtility::XparseXMLFile(file, &error) != nullptr);
     }
     return 0;
 }
@@ -1407,6 +1434,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "xml_generic_protocol", xfuzzXMLGenericProtocol },
     { "xml_diagram_links", xfuzzXMLDiagramLinks },
     { "xml_panel_file", xfuzzXMLPanelFile },
+    { "third_party_panel", xfuzzThirdPartyPanel },
     { "address_text", xfuzzAddressText },
     { "udp_framers", xfuzzUDPFramers },
     { "tcp_framers", xfuzzTCPFramers },
