@@ -32,18 +32,8 @@ protected:
     {
         XComponentObjectCreators::Xregister();
         manager.XcleanupAllLibraries();
-        const juce::File file = juce::File(DZ_TEST_FIXTURES).getChildFile("components/connectivity_definitions.xml");
-        auto root = XXMLUtility::XparseXMLFile(file);
-        ASSERT_NE(root, nullptr);
-        for (auto* library : root->getChildWithTagNameIterator("LIBRARY"))
-        {
-            const juce::String kind = library->getStringAttribute("KIND");
-            XObjectDefinitionLibrary* target = kind == "IO_BOARD"           ? (XObjectDefinitionLibrary*) &manager.ioBoardLibrary
-                                               : kind == "KALTOR_DEVICE"    ? (XObjectDefinitionLibrary*) &manager.kaltorDeviceLibrary
-                                                                            : (XObjectDefinitionLibrary*) &manager.systemComponentLibrary;
-            for (auto* definition : library->getChildWithTagNameIterator("DEFINITION"))
-                ASSERT_TRUE(target->xloadComponentDefinition(definition)) << definition->getStringAttribute("NAME");
-        }
+        ASSERT_EQ(XloadFixtureLibraries(juce::File(DZ_TEST_FIXTURES).getChildFile("components/connectivity_definitions.xml")),
+                  "");
     }
 
     void TearDown() override { manager.XcleanupAllLibraries(); }

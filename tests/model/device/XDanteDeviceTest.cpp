@@ -207,9 +207,9 @@ TEST_F(DanteDevice, SavedDeviceKeepsItsDeviceAttributes)
     EXPECT_EQ(xpoints(*loaded, 2, 0), 3);
     EXPECT_EQ(xpoints(*loaded, 2, 1), 2);
     EXPECT_EQ(xpoints(*loaded, 9, 0), 1);
-    juce::String again;
-    saved(*loaded, "DANTE_DEVICE", &again);
-    EXPECT_EQ(again, text);
+    auto again = saved(*loaded, "DANTE_DEVICE");
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isEquivalentTo(element.get(), false)) << again->toString() << "\n" << element->toString();
 }
 
 namespace

@@ -16,6 +16,7 @@
 #include "model/object/XDefinitionLibraryManager.h"
 #include "model/object/XKaltorDeviceDefinition.h"
 #include "model/object/XLuaDeviceDriverDefinition.h"
+#include "tests/model/object/XDefinitionTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 
 class XNetworkDeviceFixture : public ::testing::Test
@@ -26,19 +27,8 @@ protected:
         XComponentObjectCreators::Xregister();
         XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
         manager.XcleanupAllLibraries();
-        const juce::File file = juce::File(DZ_TEST_FIXTURES).getChildFile("devices/network_device_definitions.xml");
-        auto root = XXMLUtility::XparseXMLFile(file);
-        ASSERT_NE(root, nullptr);
-        for (auto* library : root->getChildWithTagNameIterator("LIBRARY"))
-        {
-            const juce::String kind = library->getStringAttribute("KIND");
-            XObjectDefinitionLibrary* target = kind == "IO_BOARD"           ? (XObjectDefinitionLibrary*) &manager.ioBoardLibrary
-                                               : kind == "KALTOR_DEVICE"    ? (XObjectDefinitionLibrary*) &manager.kaltorDeviceLibrary
-                                               : kind == "LUA_DRIVER"       ? (XObjectDefinitionLibrary*) &manager.luaDeviceDriverLibrary
-                                                                            : (XObjectDefinitionLibrary*) &manager.genericProtocolLibrary;
-            for (auto* definition : library->getChildWithTagNameIterator("DEFINITION"))
-                ASSERT_TRUE(target->xloadComponentDefinition(definition)) << definition->getStringAttribute("NAME");
-        }
+        ASSERT_EQ(XloadFixtureLibraries(juce::File(DZ_TEST_FIXTURES).getChildFile("devices/network_device_definitions.xml")),
+                  "");
         ASSERT_TRUE(panelFolder().createDirectory());
     }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <juce_core/juce_core.h>
+#include "model/object/XDefinitionLibraryManager.h"
 #include "model/object/XObjectDefinition.h"
 #include "core/XXMLUtility.h"
 #include "tests/support/XTestAppFolder.h"
@@ -85,3 +86,28 @@ struct XFixtureResources
         return static_cast<const char*>(block.getData());
     }
 };
+
+/** Loads a fixture document of definitions into the manager: each LIBRARY child names by its KIND
+    the library its DEFINITION children go into (IO_BOARD, KALTOR_DEVICE, LUA_DRIVER,
+    GENERIC_PROTOCOL, else the system components). The name of the first definition refused, empty
+    when all loaded (or "<unreadable>" for a document that does not parse). */
+inline juce::String XloadFixtureLibraries(const juce::File& file)
+{
+    auto& manager = XDefinitionLibraryManager::C_Singleton;
+    auto root = XXMLUtility::XparseXMLFile(file);
+    if (root == nullptr)
+        return "<unreadable>";
+    for (auto* library : root->getChildWithTagNameIterator("LIBRARY"))
+    {
+        const juce::String kind = library->getStringAttribute("KIND");
+        XObjectDefinitionLibrary* target = kind == "IO_BOARD"          ? (XObjectDefinitionLibrary*) &manager.ioBoardLibrary
+                                           : kind == "KALTOR_DEVICE"    ? (XObjectDefinitionLibrary*) &manager.kaltorDeviceLibrary
+                                           : kind == "LUA_DRIVER"       ? (XObjectDefinitionLibrary*) &manager.luaDeviceDriverLibrary
+                                           : kind == "GENERIC_PROTOCOL" ? (XObjectDefinitionLibrary*) &manager.genericProtocolLibrary
+                                                                        : (XObjectDefinitionLibrary*) &manager.systemComponentLibrary;
+        for (auto* definition : library->getChildWithTagNameIterator("DEFINITION"))
+            if (!target->xloadComponentDefinition(definition))
+                return definition->getStringAttribute("NAME", "<unnamed>");
+    }
+    return {};
+}
