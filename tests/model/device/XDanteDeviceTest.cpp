@@ -209,6 +209,10 @@ TEST_F(DanteDevice, SavedDeviceKeepsItsDeviceAttributes)
     EXPECT_EQ(xpoints(*loaded, 9, 0), 1);
     auto again = saved(*loaded, "DANTE_DEVICE");
     ASSERT_NE(again, nullptr);
+    // Saved again it is the same element, but for the offset flag a loaded component sets.
+    EXPECT_EQ(element->getChildByName("DEV_ATTR")->getStringAttribute("V"), "Hall");
+    again->removeAttribute("CH_OFFSET_DONE");
+    element->removeAttribute("CH_OFFSET_DONE");
     EXPECT_TRUE(again->isEquivalentTo(element.get(), false)) << again->toString() << "\n" << element->toString();
 }
 
