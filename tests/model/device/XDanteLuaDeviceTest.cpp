@@ -55,6 +55,17 @@ TEST_F(DanteLuaDevice, DriverTextsAreWrittenFromTheInstalledDriverAndReadBack)
         EXPECT_EQ(loaded->luaAuthor, c.texts[1] != nullptr ? c.texts[1] : "");
         EXPECT_EQ(loaded->luaDescription, c.texts[3] != nullptr ? c.texts[3] : "");
     }
+
+    // The SIGN text of a downloaded driver is escaped like every other value.
+    XDefinitionLibraryManager::XgetLuaDeviceDriverDefinition(4600000)->signature = "k=\"v\" & <w>";
+    auto signedModel = make<XDanteLuaDevice>(4600000);
+    juce::String text;
+    auto element = saved(*signedModel, "DANTE_DEVICE", &text);
+    ASSERT_NE(element, nullptr) << text;
+    EXPECT_EQ(element->getStringAttribute("LUA_SIGN"), "k=\"v\" & <w>");
+    auto loaded = make<XDanteLuaDevice>(4600000);
+    ASSERT_TRUE(loaded->XloadXML(element.get()));
+    EXPECT_EQ(loaded->luaSign, "k=\"v\" & <w>");
 }
 
 TEST_F(DanteLuaDevice, PointsComeFromTheDefinitionWithinTheCardsLimit)
