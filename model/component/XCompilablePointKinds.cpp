@@ -1,18 +1,22 @@
 #include "model/component/XCompilablePointKinds.h"
 
 // Data: the point kinds of compilable modules.
+namespace
+{
+constexpr unsigned int C_on = XCompilableTypedIO::C_connectedColour, C_off = XCompilableTypedIO::C_unconnectedColour;
+} // namespace
 const XCompilablePointKind XLocalAudioIO::C_kind { 0, "LA_IN", "LA_OUT", "LA_INOUT", "XLocalAudioIO", 290000,
-                                                   "LA_LNK", DORMEK_POINT_MARK_RECTANGLE };
+                                                   "LA_LNK", DORMEK_POINT_MARK_RECTANGLE, C_on, C_off };
 const XCompilablePointKind XLocalLogicIO::C_kind { 1, "LL_IN", "LL_OUT", "LL_INOUT", "XLocalLogicIO", 290001,
-                                                   "LL_LNK", DORMEK_POINT_MARK_TRIANGLE };
+                                                   "LL_LNK", DORMEK_POINT_MARK_TRIANGLE, C_on, C_off };
 const XCompilablePointKind XLocalControlIO::C_kind { 6, "LC_IN", "LC_OUT", "LC_INOUT", "XLocalControlIO", 290006,
-                                                     "LC_LNK", DORMEK_POINT_MARK_CONTROL };
+                                                     "LC_LNK", DORMEK_POINT_MARK_CONTROL, C_on, C_off };
 const XCompilablePointKind XCtlLogicIO::C_kind { 17, "CL_IN", "CL_OUT", "CL_INOUT", "XCtlLogicIO", 290014,
-                                                 "CL_LNK", DORMEK_POINT_MARK_TRIANGLE };
+                                                 "CL_LNK", DORMEK_POINT_MARK_TRIANGLE, C_on, C_off };
 const XCompilablePointKind XCtlNumericIO::C_kind { 18, "CN_IN", "CN_OUT", "CN_INOUT", "XCtlNumericIO", 290015,
-                                                   "CN_LNK", DORMEK_POINT_MARK_TRIANGLE };
+                                                   "CN_LNK", DORMEK_POINT_MARK_TRIANGLE, C_on, C_off };
 const XCompilablePointKind XCtlByteStreamIO::C_kind { 19, "CB_IN", "CB_OUT", "CB_INOUT", "XCtlByteStreamIO", 290016,
-                                                      "CB_LNK", DORMEK_POINT_MARK_TRIANGLE };
+                                                      "CB_LNK", DORMEK_POINT_MARK_TRIANGLE, C_on, C_off };
 
 void XCompilableTypedIO::XobjectInitialize()
 {
@@ -47,7 +51,8 @@ bool XCompilableTypedIO::XprintDXFAttribute(juce::FileOutputStream* stream, juce
 {
     XCompilableIO::XprintDXFAttribute(stream, origin, size, handle, colour);
     if (stream != nullptr && origin != nullptr)
-        XdrawPointMark(stream, handle, *origin, kind.mark, ioBehavior, hasLink ? C_connectedColour : C_unconnectedColour);
+        XdrawPointMark(stream, handle, *origin, kind.mark, ioBehavior,
+                       hasLink ? kind.connectedColour : kind.unconnectedColour);
     return true;
 }
 

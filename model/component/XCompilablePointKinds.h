@@ -8,7 +8,8 @@
 #include "model/component/XCompilableIO.h"
 #include "model/component/XCompilableLink.h"
 
-/** What one point kind is: signal type, element names, class name (for its log line), link and mark. */
+/** What one point kind is: signal type, element names, class name (for its log line), link, mark
+    and the mark's colours (RGB) on a connected and an unconnected point. */
 struct XCompilablePointKind
 {
     int ioType;
@@ -19,13 +20,15 @@ struct XCompilablePointKind
     int linkObjectID;
     const char* linkTag;
     DormekPointMark mark;
+    unsigned int connectedColour;
+    unsigned int unconnectedColour;
 };
 
 /** A point of one kind. */
 class XCompilableTypedIO : public XCompilableIO
 {
 public:
-    /** Marks of connected and unconnected points in drawings (RGB). */
+    /** Marks of connected and unconnected local and control-logic points in drawings (RGB). */
     static constexpr unsigned int C_connectedColour = 0xFFB8C4u;
     static constexpr unsigned int C_unconnectedColour = 0x93777Bu;
 

@@ -79,6 +79,15 @@ bool XDSPIOModuleComponent::XtriggerConnectivityComponentPostLabelChangeProcessi
     for (int i = 0; i < numOutputPoints && i < outputPoints.size(); ++i)
         if (isHardware(outputPoints[i]))
             return true;
+    // The point's own number goes up as the device point's; a number read from a file that lies
+    // beyond the module's points of that direction names no device point of this module.
+    const int count = io->ioBehavior == DORMEK_IO_INPUT ? numInputPoints : numOutputPoints;
+    if (io->ioPointNum >= count)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XDSPIOModuleComponent::XtriggerConnectivityComponentPostLabelChangeProcessing: "
+                                  "Invalid point number " + juce::String(io->ioPointNum));
+        return true;
+    }
     xforwardPhysicalPointLabel(*io, io->ioPointNum, ioType, asking, label);
     return true;
 }

@@ -1,4 +1,6 @@
 #include "model/dsp/XDSPModuleComponent.h"
+
+#include <limits>
 #include <memory>
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
@@ -289,17 +291,22 @@ int XDSPModuleComponent::xfindOwnPoint(XComponent* point) const
     return -1;
 }
 
-void XDSPModuleComponent::xforwardPhysicalPointLabel(XIO& point, int index, int ioType, XComponent* asking,
+void XDSPModuleComponent::xforwardPhysicalPointLabel(XIO& point, juce::int64 index, int ioType, XComponent* asking,
                                                      juce::String& label)
 {
     auto* container = xparentComponent();
     if (container == nullptr)
         return;
+    if (index < 0 || index > std::numeric_limits<int>::max())
+    {
+        XLogger::Xlog(XLOG_ERROR, "XDSPModuleComponent::xforwardPhysicalPointLabel: Invalid point number " + juce::String(index));
+        return;
+    }
     XIO copy;
     point.XobjectClone(&copy, false);
     copy.ioBehavior = point.ioBehavior == DORMEK_IO_INPUT ? DORMEK_IO_OUTPUT : DORMEK_IO_INPUT;
     copy.ioPointType = ioType;
-    copy.ioPointNum = index;
+    copy.ioPointNum = (int) index;
     container->XtriggerConnectivityComponentLabelChange(false, &copy, asking, true, label);
 }
 

@@ -161,8 +161,9 @@ protected:
     bool xcheckPhysicalPointLabel(int ioType, bool localAudioOnly, bool propagate, XComponent* point,
                                   XComponent* asking, juce::String& label, juce::String& message);
     /** Tells the parent component that the device point of ioType behind point, at index and of the
-        opposite direction, now bears label: a copy of the point goes up as the changed point. */
-    void xforwardPhysicalPointLabel(XIO& point, int index, int ioType, XComponent* asking, juce::String& label);
+        opposite direction, now bears label: a copy of the point goes up as the changed point. An
+        index that is no point number (negative or beyond an int) is logged and goes nowhere. */
+    void xforwardPhysicalPointLabel(XIO& point, juce::int64 index, int ioType, XComponent* asking, juce::String& label);
     /** The index of point among the points of its behaviour, counting only points of its signal
         type; -1 when point is not an input or output point of this module. */
     int xfindOwnPoint(XComponent* point) const;

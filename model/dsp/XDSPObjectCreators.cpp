@@ -1,7 +1,9 @@
 #include "model/dsp/XDSPObjectCreators.h"
 #include "model/dsp/XDSP3rdPartyControlList.h"
+#include "model/dsp/XDSPActionTriggerCompilableComponent.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/dsp/XDSPIOModuleComponent.h"
+#include "model/dsp/XDSPPhysicalIO.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
 
 const XClassCreator XDSPObjectCreators::C_creators[] = {
@@ -20,6 +22,10 @@ const XClassCreator XDSPObjectCreators::C_creators[] = {
     { "XDSPControlPhysicalIOCardComponent", &XPlainCreator<XDSPControlPhysicalIOCardComponent>::C_creator },
     { "XDSPLogicPhysicalIOCardComponent", &XPlainCreator<XDSPLogicPhysicalIOCardComponent>::C_creator },
     { "XDSPNetworkPhysicalIOCardComponent", &XPlainCreator<XDSPNetworkPhysicalIOCardComponent>::C_creator },
+    { "XDSPActionTriggerCompilableComponent", &XPlainCreator<XDSPActionTriggerCompilableComponent>::C_creator },
+    { "XDSPPhysicalAudioIO", &XPlainCreator<XDSPPhysicalAudioIO>::C_creator },
+    { "XDSPPhysicalLogicIO", &XPlainCreator<XDSPPhysicalLogicIO>::C_creator },
+    { "XDSPPhysicalControlIO", &XPlainCreator<XDSPPhysicalControlIO>::C_creator },
 };
 
 const int XDSPObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));

@@ -1,6 +1,6 @@
 #pragma once
 // The classes of the DSP module layer that the object factory creates from their object IDs: the
-// compilable DSP modules (the processing modules of the DSP module library). The application
+// compilable DSP modules, the IO modules, card blocks and their hardware points. The application
 // registers this table with the factory at start-up, before anything is created.
 
 #include "model/object/XObjectIDTable.h"

@@ -85,8 +85,8 @@ bool XDSPPhysicalIOCardComponent::XtriggerConnectivityComponentPostLabelChangePr
 {
     const int position = xfindOwnPoint(point);
     if (position >= 0)
-        xforwardPhysicalPointLabel(*dynamic_cast<XIO*>(point), typeOrder * pointsPerCard + position, cardIOType, asking,
-                                   label);
+        xforwardPhysicalPointLabel(*dynamic_cast<XIO*>(point), (juce::int64) typeOrder * pointsPerCard + position,
+                                   cardIOType, asking, label);
     return true;
 }
 
@@ -102,13 +102,23 @@ bool XDSPPhysicalIOCardComponent::XisOutput()
     return dsp != nullptr && dsp->signalOutput;
 }
 
+bool XDSPPhysicalIOCardComponent::XisValidSlot(unsigned int slot)
+{
+    return (slot >= 1 && slot <= C_lastCardSlot) || (slot >= C_firstInterfaceSlot && slot <= C_lastInterfaceSlot);
+}
+
+juce::int64 XDSPPhysicalIOCardComponent::xslotChannelOffset() const
+{
+    return ((juce::int64) slotNumber - 1) * pointsPerCard;
+}
+
 int XDSPPhysicalIOCardComponent::XgetModuleChannelOffset()
 {
     switch (xkind().numbering)
     {
-        case XDSPCardKind::C_serialSlot: return (int) slotNumber - 1;
+        case XDSPCardKind::C_serialSlot: return (int) ((juce::int64) slotNumber - 1);
         case XDSPCardKind::C_fromBase: return 0;
-        default: return ((int) slotNumber - 1) * pointsPerCard;
+        default: return (int) xslotChannelOffset();
     }
 }
 
@@ -133,27 +143,41 @@ void XDSPPhysicalIOCardComponent::XsetCardSlotNumber(unsigned int slot, unsigned
 
 unsigned short XDSPPhysicalIOCardComponent::XgetIOBufferForPhysicalPoint(int index)
 {
-    int offset = 0;
-    switch (xkind().numbering)
+    const XDSPCardKind::Numbering numbering = xkind().numbering;
+    if (numbering == XDSPCardKind::C_noNumbering)
     {
-        case XDSPCardKind::C_noNumbering:
-            XLogger::Xlog(XLOG_ERROR, "XDSPPhysicalIOCardComponent::XgetIOBufferForPhysicalPoint: Not handled by child.");
-            return C_noIOBuffer;
-        case XDSPCardKind::C_perCardSlot: offset = ((int) slotNumber - 1) * pointsPerCard; break;
+        XLogger::Xlog(XLOG_ERROR, "XDSPPhysicalIOCardComponent::XgetIOBufferForPhysicalPoint: Not handled by child.");
+        return C_noIOBuffer;
+    }
+    // A card outside the device's slots has no buffers: a number taken from its slot would land on
+    // the buffers of another card.
+    if (!XisValidSlot(slotNumber))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XDSPPhysicalIOCardComponent::XgetIOBufferForPhysicalPoint: Invalid slot number "
+                                      + juce::String(slotNumber));
+        return C_noIOBuffer;
+    }
+    juce::int64 offset = 0;
+    switch (numbering)
+    {
+        case XDSPCardKind::C_perCardSlot: offset = xslotChannelOffset(); break;
         case XDSPCardKind::C_fourPerSlot:
-        case XDSPCardKind::C_serialSlot: offset = 4 * ((int) slotNumber - 1); break;
-        case XDSPCardKind::C_fromBase: offset = 0; break;
+        case XDSPCardKind::C_serialSlot: offset = 4 * ((juce::int64) slotNumber - 1); break;
+        default: break;
     }
     // The sum is taken modulo 65536.
     return (unsigned short) ((ioBufferBase + offset + index) & 0xFFFF);
 }
 
-void XDSPPhysicalIOCardComponent::xresetChannels(XCompilableComponent* module, int first, int count)
+void XDSPPhysicalIOCardComponent::xresetChannels(XCompilableComponent* module, juce::int64 first, int count)
 {
     if (module == nullptr)
         return;
-    for (int channel = first; channel < first + count; ++channel)
-        module->XresetNoPresetValueParamToModule((unsigned char) (channel & 0xFF));
+    // A channel goes to the module as a byte (modulo 256): beyond 256 channels in a row the same
+    // ones come again.
+    count = juce::jmin(count, 256);
+    for (int n = 0; n < count; ++n)
+        module->XresetNoPresetValueParamToModule((unsigned char) ((first + n) & 0xFF));
 }
 
 // ------------------------------------------------------------------------------------ leaves
@@ -175,18 +199,18 @@ void XDSPAudioPhysicalIOCardComponent::XresetSystemModuleParameters()
 {
     if (!isInputCard || numInGroup <= 0)
         return;
-    const int first = ((int) slotNumber - 1) * pointsPerCard;
-    for (int channel = first; channel < first + numInGroup; ++channel)
+    const juce::int64 first = xslotChannelOffset();
+    for (int n = 0; n < juce::jmin(numInGroup, 256); ++n)
     {
-        xresetChannels(hardwareModule, channel, 1);
-        xresetChannels(systemModule, channel, 1);
+        xresetChannels(hardwareModule, first + n, 1);
+        xresetChannels(systemModule, first + n, 1);
     }
 }
 
 void XDSPLogicPhysicalIOCardComponent::XresetSystemModuleParameters()
 {
     if (!isInputCard && numInGroup > 0)
-        xresetChannels(hardwareModule, ((int) slotNumber - 1) * pointsPerCard, numInGroup);
+        xresetChannels(hardwareModule, xslotChannelOffset(), numInGroup);
 }
 
 void XDSPTriggerActionIOCardComponent::XresetSystemModuleParameters()

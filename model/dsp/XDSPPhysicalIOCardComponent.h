@@ -18,8 +18,14 @@ public:
     static const juce::String C_pointsPerCardTag; // PointsPerCard
     static const juce::String C_typeOrderTag;     // TypeOrder
     static const juce::String C_nameOverrideTag;  // NameOverride
-    /** The answer of XgetIOBufferForPhysicalPoint for a card kind without a numbering. */
+    /** The answer of XgetIOBufferForPhysicalPoint for a card kind without a numbering or a card
+        outside the device's slots. */
     static constexpr unsigned short C_noIOBuffer = 0xFFFF;
+    /** Slots: 1 to 24 the device's card slots, 31 network audio, 32 action triggers, 33 network
+        logic, 34 network control. */
+    static constexpr unsigned int C_lastCardSlot = 24;
+    static constexpr unsigned int C_firstInterfaceSlot = 31;
+    static constexpr unsigned int C_lastInterfaceSlot = 34;
 
     explicit XDSPPhysicalIOCardComponent(int ioType = 0) : cardIOType(ioType) {}
     ~XDSPPhysicalIOCardComponent() override = default;
@@ -27,6 +33,8 @@ public:
     /** True for the object IDs of input cards (65507, 65509, ..., 65527, the odd ones of the range
         except 65517 and 65519). */
     static bool XisInputCardObjectID(DormekObjectID id);
+    /** True for slots 1 to 24 and 31 to 34. */
+    static bool XisValidSlot(unsigned int slot);
 
     /** The DSP module initialisation, the input-card flag from the object ID, then the card type
         name of the kind by that flag. */
@@ -60,8 +68,8 @@ public:
     /** Returns the per-channel settings of the card in the system modules to their defaults; the
         schematic calls it just before it removes the card. Nothing in the base. */
     virtual void XresetSystemModuleParameters() {}
-    /** The fixed IO buffer of physical point index (modulo 65536); a kind without numbering logs
-        and answers C_noIOBuffer. */
+    /** The fixed IO buffer of physical point index (modulo 65536); a kind without numbering, or a
+        card whose slot is not a device slot, logs and answers C_noIOBuffer. */
     virtual unsigned short XgetIOBufferForPhysicalPoint(int index);
 
     /** DormekIOType of the card kind: 2 network audio, 3 network logic, 4 system audio, 5 system
@@ -87,8 +95,10 @@ public:
 protected:
     /** The kind of card; the base has no names and no numbering. */
     virtual const XDSPCardKind& xkind() const;
-    /** Resets channels of the card's range on the module, when it is set. */
-    void xresetChannels(XCompilableComponent* module, int first, int count);
+    /** (slot - 1) x points per card, without overflow for any slot read from a file. */
+    juce::int64 xslotChannelOffset() const;
+    /** Resets count channels from first (each modulo 256, at most 256) on the module, when it is set. */
+    void xresetChannels(XCompilableComponent* module, juce::int64 first, int count);
 private:
 
     JUCE_DECLARE_NON_COPYABLE(XDSPPhysicalIOCardComponent)

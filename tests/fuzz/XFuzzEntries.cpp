@@ -23,6 +23,8 @@
 #include "model/container/XControlPanelFile.h"
 #include "model/device/XDevicePanelFile.h"
 #include "model/device/XGenericDevice.h"
+#include "model/container/XSchematicContainer.h"
+#include "model/dsp/XDSPPhysicalIOCardComponent.h"
 #include "net/XGenericFrameReader.h"
 #include "ids/XGenericMessage.h"
 #include "ids/XGenericMessageDescription.h"
@@ -576,6 +578,43 @@ int xfuzzXMLDiagramLinks(const uint8_t* data, size_t size)
         diagram.XperformUndoAction();
     }
     diagram.XclearContainer();
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// DSP schematic with its card blocks and their hardware points, read from a buffer as a device's
+// schematic is: every point of every card asked for its fixed IO buffer (none outside the device's
+// slots), every card's first points relabelled (the label goes on to the schematic), and the cards
+// then taken out, each resetting the settings of its channels.
+
+int xfuzzXMLDSPSchematic(const uint8_t* data, size_t size)
+{
+    auto& manager = XDefinitionLibraryManager::C_Singleton;
+    if (manager.dspLibrary.XgetDefinition(65527) == nullptr)
+        manager.XloadEmbeddedLibraries();
+    std::unique_ptr<XBaseObject> made(XBaseObject::XcreateObject(130005, nullptr, nullptr));
+    auto* schematic = dynamic_cast<XSchematicContainer*>(made.get());
+    xrequire(schematic != nullptr);
+    std::vector<unsigned char> bytes(data, data + size);
+    if (bytes.empty() || !schematic->XloadContainerXMLFromDataBuffer(bytes.data(), (unsigned int) bytes.size()))
+        return 0;
+    juce::var label("fuzz");
+    for (auto* child : schematic->XgetChildren())
+    {
+        auto* card = dynamic_cast<XDSPPhysicalIOCardComponent*>(child);
+        if (card == nullptr)
+            continue;
+        card->ioBufferBase = card->XgetKindIOBufferBase();
+        const int points = juce::jmin(256, card->numInputPoints + card->numOutputPoints);
+        for (int i = 0; i < points; ++i)
+            xrequire(card->XgetIOBufferForPhysicalPoint(i) == XDSPPhysicalIOCardComponent::C_noIOBuffer
+                     || XDSPPhysicalIOCardComponent::XisValidSlot(card->slotNumber));
+        card->XgetModuleChannelOffset();
+        for (auto* list : { &card->inputPoints, &card->outputPoints })
+            if (!list->isEmpty() && list->getFirst() != nullptr)
+                list->getFirst()->XupdatePropertyAttributes(73, label);
+    }
+    schematic->XclearAllCardModuleFromSchematic();
     return 0;
 }
 
@@ -1433,6 +1472,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "xml_definition_library", xfuzzXMLDefinitionLibrary },
     { "xml_generic_protocol", xfuzzXMLGenericProtocol },
     { "xml_diagram_links", xfuzzXMLDiagramLinks },
+    { "xml_dsp_schematic", xfuzzXMLDSPSchematic },
     { "xml_panel_file", xfuzzXMLPanelFile },
     { "third_party_panel", xfuzzThirdPartyPanel },
     { "address_text", xfuzzAddressText },

@@ -1,6 +1,6 @@
-// The six point and link kinds of compilable modules: made by the object factory, written to real
-// files under their kind's names and read back, links of the oldest form converted, and the marks
-// they draw read by an independent DXF reader.
+// The point and link kinds of compilable modules and the hardware points of DSP schematics: made by
+// the object factory, written to real files under their kind's names and read back, links of the
+// oldest form converted, and the marks they draw read by an independent DXF reader.
 #include <gtest/gtest.h>
 
 #include "export/XDxfDocWriter.h"
@@ -67,6 +67,10 @@ TEST(XCompilablePointKinds, EachKindHasItsTypeTagsAndLinks)
         { 280017, 17, 290014, { "CL_IN", "CL_OUT", "CL_INOUT" }, "CL_LNK" },
         { 280018, 18, 290015, { "CN_IN", "CN_OUT", "CN_INOUT" }, "CN_LNK" },
         { 280019, 19, 290016, { "CB_IN", "CB_OUT", "CB_INOUT" }, "CB_LNK" },
+        // hardware points join their wires with the local link of their signal kind
+        { 280014, 14, 290000, { "PA_IN", "PA_OUT", "PA_INOUT" }, "LA_LNK" },
+        { 280015, 15, 290001, { "PL_IN", "PL_OUT", "PL_INOUT" }, "LL_LNK" },
+        { 280016, 16, 290006, { "PC_IN", "PC_OUT", "PC_INOUT" }, "LC_LNK" },
     };
     for (const auto& c : cases)
         for (int behavior : { DORMEK_IO_INPUT, DORMEK_IO_OUTPUT, DORMEK_IO_INPUT_OUTPUT })
@@ -183,6 +187,12 @@ TEST(XCompilablePointKinds, MarksAreDrawnByKindBehaviourAndConnection)
         { 280006, DORMEK_IO_INPUT, false, { "R9", ">4" } },
         { 280006, DORMEK_IO_OUTPUT, false, { "<4", "R9" } },
         { 280006, DORMEK_IO_INPUT_OUTPUT, false, {} },
+        // hardware points: the same marks in their own colours
+        { 280016, DORMEK_IO_OUTPUT, false, { "<4", "R9" } },
+        { 280016, DORMEK_IO_OUTPUT, true, { "<4", "R9" } },
+        { 280016, DORMEK_IO_INPUT_OUTPUT, true, {} },
+        { 280015, DORMEK_IO_INPUT, false, { ">13" } },
+        { 280014, DORMEK_IO_INPUT_OUTPUT, true, { "R13" } },
     };
     // All points in one drawing, read once; each case's entities are told by their handles.
     XDxfDocWriter::XbeginDrawing();
@@ -218,7 +228,9 @@ TEST(XCompilablePointKinds, MarksAreDrawnByKindBehaviourAndConnection)
             const auto entity = (unsigned int) item["handle"].toString().getIntValue(); // written in decimal
             if (item["type"].toString() != "HATCH" || entity < firstHandle[n] || entity >= firstHandle[n + 1])
                 continue;
-            EXPECT_EQ((int) item["colour"], c.connected ? 0xFFB8C4 : 0x93777B) << c.point;
+            const bool hardware = c.point >= 280014 && c.point <= 280016;
+            const int colour = hardware ? (c.connected ? 0x2020A0 : 0x0C0C40) : (c.connected ? 0xFFB8C4 : 0x93777B);
+            EXPECT_EQ((int) item["colour"], colour) << c.point;
             const juce::var box = item["outline"][0]["bbox"];
             const double left = box[0], bottom = box[1], right = box[2], top = box[3];
             EXPECT_EQ(top - bottom, 6.0) << c.point;

@@ -1,15 +1,19 @@
 // The physical IO of a schematic: card blocks placed in their columns, replaced in place, refused
 // beyond the slots, numbered per kind and direction and labelled from the device's physical
-// points; the IO modules of a fixed-IO schematic taking their counts and labels.
+// points; the IO modules of a fixed-IO schematic taking their counts and labels; cards with their
+// hardware points written into a schematic file and read back.
 #include <gtest/gtest.h>
 
 #include "core/XLiteral.h"
 #include "core/XXMLUtility.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/dsp/XDSPIOModuleComponent.h"
+#include "model/dsp/XDSPPhysicalIO.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
 #include "model/object/XDefinitionLibraryManager.h"
 #include "tests/model/dsp/XDSPLabelRecorder.h"
+#include "tests/model/dsp/XEmbeddedLibraryScope.h"
+#include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
 
 namespace
@@ -248,5 +252,63 @@ TEST_F(XSchematicCardsTest, CardPointLabelsAreCheckedForTransmitChannelsAndPasse
                   c.message.isEmpty())
             << c.label;
         EXPECT_EQ(message, c.message) << c.label;
+    }
+}
+
+TEST(XSchematicContainerCards, CardsWithTheirHardwarePointsSurviveTheSchematicFile)
+{
+    XEmbeddedLibraryScope libraries;
+    ASSERT_TRUE(libraries.loaded);
+    XTestAppFolder folder;
+    auto make = [] {
+        std::unique_ptr<XSchematicContainer> made(
+            dynamic_cast<XSchematicContainer*>(XBaseObject::XcreateObject(130005, nullptr, nullptr)));
+        if (made != nullptr)
+            made->dspType = 1;
+        return made;
+    };
+    auto schematic = make();
+    ASSERT_NE(schematic, nullptr);
+    schematic->XreplaceCardModuleToSchematic(C_analogIn, 3, 8);
+    schematic->XreplaceCardModuleToSchematic(65521, 1, 8); // control input
+    schematic->XreplaceCardModuleToSchematic(C_trigger, 32, 16);
+    schematic->XreplaceNetworkCardModuleToSchematic(C_danteIn, 31, 16);
+    juce::Array<XDSPPhysicalIOCardComponent*> written;
+    for (auto* child : schematic->XgetChildren())
+        if (auto* block = dynamic_cast<XDSPPhysicalIOCardComponent*>(child))
+            written.add(block);
+    ASSERT_EQ(written.size(), 5);
+    written[0]->nameOverride = "Stage \"L\" & <R>";
+    const juce::File file = folder.file("schematic.xml");
+    ASSERT_TRUE(schematic->XsaveSchematicXML(file, true));
+
+    auto again = make();
+    ASSERT_TRUE(again->XloadSchematicXML(file)) << file.loadFileAsString();
+    juce::Array<XDSPPhysicalIOCardComponent*> read;
+    for (auto* child : again->XgetChildren())
+        if (auto* block = dynamic_cast<XDSPPhysicalIOCardComponent*>(child))
+            read.add(block);
+    ASSERT_EQ(read.size(), written.size());
+    for (int c = 0; c < read.size(); ++c)
+    {
+        XDSPPhysicalIOCardComponent& before = *written[c];
+        XDSPPhysicalIOCardComponent& after = *read[c];
+        SCOPED_TRACE(before.name.toStdString());
+        EXPECT_EQ(after.objectID, before.objectID);
+        EXPECT_EQ(after.slotNumber, before.slotNumber);
+        EXPECT_EQ(after.pointsPerCard, before.pointsPerCard);
+        EXPECT_EQ(after.typeOrder, before.typeOrder);
+        EXPECT_EQ(after.nameOverride, before.nameOverride);
+        EXPECT_EQ(after.name, before.name);
+        ASSERT_EQ(after.numInputPoints, before.numInputPoints);
+        ASSERT_EQ(after.numOutputPoints, before.numOutputPoints);
+        after.ioBufferBase = after.XgetKindIOBufferBase();
+        before.ioBufferBase = before.XgetKindIOBufferBase();
+        const juce::Array<XIO*>& points = after.isInputCard ? after.outputPoints : after.inputPoints;
+        for (int p = 0; p < points.size(); ++p)
+        {
+            EXPECT_NE(dynamic_cast<XDSPPhysicalIO*>(points[p]), nullptr) << p;
+            EXPECT_EQ(after.XgetIOBufferForPhysicalPoint(p), before.XgetIOBufferForPhysicalPoint(p)) << p;
+        }
     }
 }
