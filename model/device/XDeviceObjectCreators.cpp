@@ -3,15 +3,22 @@
 #include "model/device/XDeviceObjectCreators.h"
 #include "model/device/X3rdPartyDevice.h"
 #include "model/device/XHallvikControlDevice.h"
+#include "model/device/XBrivantaPanelDevices.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
 #include "model/device/XPhysicalDevice.h"
+#include "model/device/XPlavoDevice.h"
 #include "proxy/XDeviceProxy.h"
 
 const XClassCreator XDeviceObjectCreators::C_creators[] = {
     { "XKaltorControlDevice", &XDataCreator<XKaltorControlDevice, XPhysicalDevice>::C_creator },
     { "XHallvikControlDevice", &XDataCreator<XHallvikControlDevice, XPhysicalDevice>::C_creator },
     { "X3rdPartyDevice", &XDataCreator<X3rdPartyDevice, XPhysicalDevice>::C_creator },
+    { "XBrivantaDadazDevice", &XDataCreator<XBrivantaDadazDevice, XPhysicalDevice>::C_creator },
+    { "XBrivantaMiniDevice", &XDataCreator<XBrivantaMiniDevice, XPhysicalDevice>::C_creator },
+    { "XBrivantaPCDevice", &XDataCreator<XBrivantaPCDevice, XPhysicalDevice>::C_creator },
+    { "XPlavoDevice", &XDataCreator<XPlavoDevice, XPhysicalDevice>::C_creator },
+    { "XQVLBrynaDevice", &XDataCreator<XQVLBrynaDevice, XPhysicalDevice>::C_creator },
     { "XPhysicalDevice", &XDataCreator<XPhysicalDevice, XDeviceProxy>::C_creator },
     { "XDantePhysicalDevice", &XDataCreator<XDantePhysicalDevice, XDeviceProxy>::C_creator },
     { "XBrivantaPhysicalDevice", &XDataCreator<XBrivantaPhysicalDevice, XDeviceProxy>::C_creator },
