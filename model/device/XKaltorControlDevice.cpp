@@ -251,6 +251,7 @@ bool XKaltorControlDevice::XcompileDevice(XDeviceIDMap& deviceIDs, XControlIDMap
     XPanelDevicePush::XforEachWidget(children, xisKaltorPage,
                                      [&drivers](XControlBaseComponent& widget) { widget.XdetermineLuaDriverProtocol(drivers); });
     installedDrivers = XPanelDevicePush::XdistinctIDs(drivers);
+    online = false;
     if (target)
         XPanelDevicePush::XmarkOnline(mappedPhysicalDevice, online);
     return true;

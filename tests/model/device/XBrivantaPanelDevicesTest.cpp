@@ -230,8 +230,14 @@ TEST_F(PanelDevices, MiniPanelSendsItsTableAndItsDeviceFileAndDropsBothAfterEver
     XBrivantaPCDeviceProxy pcProxy(deviceRecord());
     XBrivantaPCPhysicalDevice pc(&pcProxy);
     auto model = xmodel<XBrivantaMiniDevice>(700110);
-    xaddPage<XControlPanelMiniContainer>(*model);
-    xaddPage<XControlPanelMiniContainer>(*model);
+    // Two unbound keys on the first page, one on the second: each page's compile starts the table
+    // afresh, so the last page's single record is what goes.
+    for (int keys : { 2, 1 })
+    {
+        auto* page = xaddPage<XControlPanelMiniContainer>(*model);
+        for (int k = 0; k < keys; ++k)
+            page->XaddChild(XBaseObject::XcreateObject(113000, page, nullptr));
+    }
     juce::Array<XPhysicalDevice*> pushed;
     juce::String message;
 
@@ -247,26 +253,38 @@ TEST_F(PanelDevices, MiniPanelSendsItsTableAndItsDeviceFileAndDropsBothAfterEver
     EXPECT_EQ(message, C_noCompiledData);
     xexpectNoDeviceFile();
 
-    // Mapped and compiled: two pages without controls leave the whole table 0xFF.
+    // Mapped and compiled: unbound keys write records of 0xFF, so the whole table stays 0xFF.
     xbind(*model, physical);
     ASSERT_TRUE(xcompile(*model).proceed);
     ASSERT_NE(model->miniPanelConfig, nullptr);
+    EXPECT_EQ(model->miniPanelConfig->dataSize, 64u);
     const auto* table = model->miniPanelConfig->dataArea;
     EXPECT_EQ(std::count(table, table + XBrivantaMiniPanelConfig::C_dataAreaSize, (unsigned char) 0xFF),
               (std::ptrdiff_t) XBrivantaMiniPanelConfig::C_dataAreaSize);
-    const Bytes expected = xdocument(*model, DORMEK_XML_MINI_PANEL, false, false, false);
+    // The simulated panel answers its design read-back in whole segments of 512 bytes: the name is
+    // lengthened until the design fills whole segments.
+    Bytes expected = xdocument(*model, DORMEK_XML_MINI_PANEL, false, false, false);
+    for (int i = 0; i < 512 && expected.size() % 512 != 0; ++i)
+    {
+        model->XsetName(model->name + "x");
+        expected = xdocument(*model, DORMEK_XML_MINI_PANEL, false, false, false);
+    }
+    ASSERT_EQ(expected.size() % 512, 0u);
     message.clear();
     ASSERT_TRUE(model->XpushProjectToPhysicalDevice(pushed, false, false, message)) << message;
     EXPECT_EQ(model->miniPanelConfig, nullptr);
     EXPECT_EQ(model->schematicImage, nullptr);
-    ASSERT_TRUE(xwaitFor([&] { return device.count(BRIVANTA_CPU_CMD_REMOTE_RESET) > 0; }));
-    EXPECT_EQ(device.snapshot().schematic, expected);
+    ASSERT_TRUE(xwaitFor([&] { return device.count(BRIVANTA_CPU_CMD_REMOTE_RESET) > 0; }))
+        << log.lines().joinIntoString("\n");
+    const auto st = device.snapshot();
+    EXPECT_EQ(st.schematic, expected);
+    EXPECT_EQ(st.miniPanel, Bytes(1024, 0xFF));
     xexpectNoDeviceFile();
 
     // Without a new compile the next push has nothing to send.
     message.clear();
     EXPECT_FALSE(model->XpushProjectToPhysicalDevice(pushed, false, false, message));
-    EXPECT_EQ(message, C_noCompiledData);
+    EXPECT_EQ(message, "Cannot obtain compiled data for Device:" + model->name + "\n");
 }
 
 TEST_F(PanelDevices, PageEditorsFollowTheDisplayOrderUpToTheFirstGap)

@@ -60,7 +60,11 @@ TEST_F(PanelDevicePush, ReadBackIsBoundedAndAlwaysRemovesTheFile)
     for (const Case c : { Case { 0, 10, true }, Case { 10, 10, true }, Case { 11, 10, false }, Case { -1, 10, false } })
     {
         const juce::File file = folder.file("device.xml");
-        if (c.size >= 0)
+        if (c.size == 0)
+        {
+            ASSERT_TRUE(file.create().wasOk());
+        }
+        else if (c.size > 0)
         {
             ASSERT_TRUE(file.replaceWithData(juce::MemoryBlock((size_t) c.size, true).getData(), (size_t) c.size));
         }
