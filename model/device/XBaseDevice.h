@@ -22,10 +22,11 @@ class XGenericParameterIDDescription;
 using DormekDSPNetlistModifiedType = int;
 
 /** Where every device model of a project is bound, keyed by the model's 16-bit project ID. */
-using XDeviceIDMap = juce::HashMap<int, juce::int64>;
-using XControlIDMap = juce::HashMap<int, juce::uint64>;
-using XGenericKeyMap = juce::HashMap<int, XDeviceGenericParameterID*>;
-using XDSPTypeMap = juce::HashMap<int, int>;
+/** The same maps that the pages' compile takes (XControlPanelContainer::XcompilePanel). */
+using XDeviceIDMap = juce::HashMap<short, juce::int64>;
+using XControlIDMap = juce::HashMap<short, juce::int64>;
+using XGenericKeyMap = juce::HashMap<short, XDeviceGenericParameterID*>;
+using XDSPTypeMap = juce::HashMap<short, DormekDSPType>;
 
 class XBaseDevice : public XBaseContainer,
                     public XPhysicalDeviceStatusListener,

@@ -1,4 +1,5 @@
 #include "model/device/XBrivantaBaseDevice.h"
+#include "model/device/XPanelDevicePush.h"
 #include "core/XLogger.h"
 #include "ids/XDeviceID.h"
 #include "model/container/XKaltorControlPanelContainer.h"
@@ -150,10 +151,7 @@ juce::String XBrivantaBaseDevice::XgetBoundDanteDeviceName() const
 
 XBaseObject* XBrivantaBaseDevice::xcreateEditor(DormekObjectID editorID, XBaseObject* listener, XBaseObject* document)
 {
-    XBaseObject* editor = XBaseObject::XcreateObject(editorID, listener, document);
-    if (editor != nullptr)
-        editor->guiObjectID = XBaseObject::C_noObjectID;
-    return editor;
+    return XPanelDevicePush::XcreateEditor(editorID, listener, document);
 }
 
 bool XBrivantaBaseDevice::XcreateObjectEditor(XBaseObject* listener, DormekEditingPanelType& panelType,
@@ -180,17 +178,10 @@ bool XBrivantaBaseDevice::XcreateObjectEditor(XBaseObject* listener, DormekEditi
         {
             panelType = 1;
             const DormekObjectID editorID = kind == XDocumentKind::pcPage ? C_pcPageEditorID : C_touchPageEditorID;
-            for (int order = 0;; ++order)
-            {
-                XBaseObject* page = nullptr;
-                for (XBaseObject* child : documents)
-                    if (child != nullptr && child->displayOrder == order)
-                        page = child;
-                if (page == nullptr)
-                    return true;
-                if (xkindOf(page) == kind)
-                    addEditor(editorID, page);
-            }
+            XPanelDevicePush::XcreateEditorsByDisplayOrder(documents, editorID, listener,
+                                                            [kind](XBaseObject* page) { return xkindOf(page) == kind; },
+                                                            editors);
+            return true;
         }
         case XDocumentKind::webPage:
         case XDocumentKind::other:

@@ -6,9 +6,11 @@
 #include "model/device/XDanteLuaDevice.h"
 #include "model/device/XGenericDevice.h"
 #include "model/device/XHallvikControlDevice.h"
+#include "model/device/XBrivantaPanelDevices.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
 #include "model/device/XPhysicalDevice.h"
+#include "model/device/XPlavoDevice.h"
 #include "proxy/XDeviceProxy.h"
 
 const XClassCreator XDeviceObjectCreators::C_creators[] = {
@@ -19,6 +21,11 @@ const XClassCreator XDeviceObjectCreators::C_creators[] = {
     { "XDanteConnectionDetailDevice", &XDataCreator<XDanteConnectionDetailDevice, XPhysicalDevice>::C_creator },
     { "XDanteLuaDevice", &XDataCreator<XDanteLuaDevice, XPhysicalDevice>::C_creator },
     { "XGenericDevice", &XDataCreator<XGenericDevice, XPhysicalDevice>::C_creator },
+    { "XBrivantaDadazDevice", &XDataCreator<XBrivantaDadazDevice, XPhysicalDevice>::C_creator },
+    { "XBrivantaMiniDevice", &XDataCreator<XBrivantaMiniDevice, XPhysicalDevice>::C_creator },
+    { "XBrivantaPCDevice", &XDataCreator<XBrivantaPCDevice, XPhysicalDevice>::C_creator },
+    { "XPlavoDevice", &XDataCreator<XPlavoDevice, XPhysicalDevice>::C_creator },
+    { "XQVLBrynaDevice", &XDataCreator<XQVLBrynaDevice, XPhysicalDevice>::C_creator },
     { "XPhysicalDevice", &XDataCreator<XPhysicalDevice, XDeviceProxy>::C_creator },
     { "XDantePhysicalDevice", &XDataCreator<XDantePhysicalDevice, XDeviceProxy>::C_creator },
     { "XBrivantaPhysicalDevice", &XDataCreator<XBrivantaPhysicalDevice, XDeviceProxy>::C_creator },

@@ -5,6 +5,11 @@
 #include "model/container/XControlPanelFile.h"
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/control/XBlankSeparatedList.h"
+#include "model/control/XControlBaseComponent.h"
+#include "model/device/XBrivantaPhysicalDevice.h"
+#include "model/device/XPanelDevicePush.h"
+#include "proxy/XKaltorControlDeviceProxy.h"
+#include "proxy/XPanelDeviceProxy.h"
 #include "model/object/XPropertyDataList.h"
 
 #include <map>
@@ -20,6 +25,21 @@ const juce::String XKaltorControlDevice::C_installedDriversTag(" INSTALLED_DRIVE
 const juce::String XKaltorControlDevice::C_dspDevicesTag(" DSP_DEVICES=\"");
 const juce::String XKaltorControlDevice::C_dspHashTag(" DSP_HASH_");
 const juce::String XKaltorControlDevice::C_exportFileName("PanelDevice.xml");
+const juce::String XKaltorControlDevice::C_deviceFileName("KaltorControlDevice.xml");
+
+namespace
+{
+bool xisKaltorPage(XBaseObject* child)
+{
+    return dynamic_cast<XKaltorControlPanelContainer*>(child) != nullptr;
+}
+
+bool xisControlTarget(XPhysicalDevice* device)
+{
+    return dynamic_cast<XKaltorControlPhysicalDevice*>(device) != nullptr
+           || dynamic_cast<XPokanaPhysicalDevice*>(device) != nullptr;
+}
+} // namespace
 
 XKaltorControlDevice::XKaltorControlDevice(XPhysicalDevice* device) : XKaltorBaseDevice(device)
 {
@@ -57,32 +77,23 @@ void XKaltorControlDevice::XobjectClone(XBaseObject* target, bool deep)
 
 bool XKaltorControlDevice::XupdateXML(juce::FileOutputStream* stream, bool first, bool second, bool third)
 {
-    return xwrite(stream, "\n<" + C_deviceTag) && XKaltorBaseDevice::XupdateXML(stream, first, second, third)
-           && xwrite(stream, "\n</" + C_deviceTag + ">");
+    return XPanelDevicePush::XwriteElement(*this, C_deviceTag, stream, first, second, third);
 }
 
 bool XKaltorControlDevice::XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third)
 {
     if (!XKaltorBaseDevice::XupdateXMLAttribute(stream, second, third))
         return false;
-    auto text = [stream](const juce::String& tag, const juce::String& value) {
-        return value.isEmpty() || xwrite(stream, tag + XXMLUtility::XconvertTextForXML(value) + C_endQuote);
-    };
-    if (!text(C_passwordTag, password) || !text(C_loadPasswordTag, loadPassword)
-        || !text(C_accessPasswordTag, accessPassword))
+    if (!XPanelDevicePush::XwriteTextAttribute(stream, C_passwordTag, password)
+        || !XPanelDevicePush::XwriteTextAttribute(stream, C_loadPasswordTag, loadPassword)
+        || !XPanelDevicePush::XwriteTextAttribute(stream, C_accessPasswordTag, accessPassword))
         return false;
     if (accessTimeout != -1 && !xwrite(stream, C_accessTimeoutTag + juce::String(accessTimeout) + C_endQuote))
         return false;
     if (displayScreenMenu && !xwrite(stream, C_displayScreenMenuTag + "TRUE" + C_endQuote))
         return false;
-    if (!installedDrivers.isEmpty())
-    {
-        juce::StringArray ids;
-        for (DormekObjectID id : installedDrivers)
-            ids.add(juce::String((juce::uint32) id));
-        if (!xwrite(stream, C_installedDriversTag + ids.joinIntoString(" ") + C_endQuote))
-            return false;
-    }
+    if (!XPanelDevicePush::XwriteIDListAttribute(stream, C_installedDriversTag, installedDrivers))
+        return false;
     if (!dspDevices.isEmpty())
     {
         juce::StringArray ids;
@@ -110,11 +121,7 @@ bool XKaltorControlDevice::XloadXMLAttribute(juce::XmlElement* element)
                         : -1;
     displayScreenMenu = element->getStringAttribute("SCREEN_MENU") == "TRUE";
 
-    installedDrivers.clearQuick();
-    const juce::String drivers = element->getStringAttribute("INSTALLED_DRIVERS");
-    if (drivers.isNotEmpty())
-        for (const auto& token : XBlankSeparatedList::Xsplit(drivers))
-            installedDrivers.add((DormekObjectID) XXMLUtility::XatoiText(token));
+    installedDrivers = XPanelDevicePush::XreadIDList(element->getStringAttribute("INSTALLED_DRIVERS"));
 
     dspDevices.clearQuick();
     dspHashes.clearQuick();
@@ -162,14 +169,7 @@ bool XKaltorControlDevice::XupdatePropertyAttributes(DormekPropertyID id, juce::
 
 XBaseObject* XKaltorControlDevice::xcreateKaltorPage()
 {
-    auto* page = new XKaltorControlPanelContainer();
-    page->objectID = XKaltorControlPanelContainer::C_objectID;
-    page->parent = this;
-    page->XobjectInitialize();
-    page->guiObjectID = C_noObjectID;
-    page->XsetName(C_deviceDefaultScreenName);
-    XaddChild(page);
-    return page;
+    return XPanelDevicePush::XaddNamedPage<XKaltorControlPanelContainer>(*this, XKaltorControlPanelContainer::C_objectID);
 }
 
 XBaseObject* XKaltorControlDevice::XcreateDefaultChild()
@@ -219,26 +219,130 @@ bool XKaltorControlDevice::XloadKaltorControlDeviceXML(juce::File file)
 
 bool XKaltorControlDevice::XexportUniversalControlDesign(juce::File file)
 {
-    // The pages go to a temporary file beside the target, readable by its owner alone, that
-    // replaces the target only once everything was written.
-    bool started = false;
-    const char* failure = nullptr;
-    const bool saved = XXMLUtility::XsafeSave(file, [this, &started, &failure](juce::FileOutputStream* stream) {
-        started = true;
-        if (!XXMLUtility::XwriteXMLHeader(stream, DORMEK_XML_CONTROL_DEVICE))
-            failure = "XKaltorControlDevice::XexportUniversalControlDesign: Error writing header";
-        else if (!XupdateContainerXML(stream, false, false, false))
-            failure = "XKaltorControlDevice::XexportUniversalControlDesign: Error writing panel XML";
-        else if (!XXMLUtility::XwriteXMLFooter(stream))
-            failure = "XKaltorControlDevice::XexportUniversalControlDesign: Error writing footer";
-        return failure == nullptr;
-    }, true);
-    if (saved)
+    return XPanelDevicePush::XsaveDeviceFile(file, "XKaltorControlDevice::XexportUniversalControlDesign",
+                                             DORMEK_XML_CONTROL_DEVICE, [this](juce::FileOutputStream* stream) {
+                                                 return XupdateContainerXML(stream, false, false, false);
+                                             });
+}
+
+// ------------------------------------------------------------------------------ compile and push
+
+bool XKaltorControlDevice::XcompileDevice(XDeviceIDMap& deviceIDs, XControlIDMap& controlIDs,
+                                          XGenericKeyMap& genericKeys, XDSPTypeMap& dspTypes, bool& proceed,
+                                          juce::String& deviceText, bool& online,
+                                          DormekDSPNetlistModifiedType& modified, juce::String& detail,
+                                          DormekResultStatus& status)
+{
+    const bool target = mappedDeviceID != 0 && xisControlTarget(mappedPhysicalDevice);
+    if (target)
+    {
+        proceed = true;
+        deviceText = XPanelDevicePush::XboundDeviceName(mappedPhysicalDevice);
+    }
+    else
+    {
+        proceed = false;
+        status = 1;
+    }
+    modified = 0;
+    if (!XPanelDevicePush::XcompilePages(children, deviceIDs, controlIDs, genericKeys, dspTypes, status, detail))
+        return false;
+    juce::Array<DormekObjectID> drivers;
+    XPanelDevicePush::XforEachWidget(children, xisKaltorPage,
+                                     [&drivers](XControlBaseComponent& widget) { widget.XdetermineLuaDriverProtocol(drivers); });
+    installedDrivers = XPanelDevicePush::XdistinctIDs(drivers);
+    online = false;
+    if (target)
+        XPanelDevicePush::XmarkOnline(mappedPhysicalDevice, online);
+    return true;
+}
+
+void XKaltorControlDevice::XsaveDevicePreProcessing(XDeviceIDMap& deviceIDs, XControlIDMap& controlIDs,
+                                                    XGenericKeyMap& genericKeys, XDSPTypeMap& dspTypes)
+{
+    DormekResultStatus status = 0;
+    juce::String detail;
+    XPanelDevicePush::XcompilePages(children, deviceIDs, controlIDs, genericKeys, dspTypes, status, detail);
+}
+
+bool XKaltorControlDevice::XvalidateDeviceForSave(DormekResultStatus& status, juce::String&)
+{
+    status = 0;
+    return true;
+}
+
+bool XKaltorControlDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*>& devices, bool, bool second,
+                                                        juce::String& message)
+{
+    if (mappedDeviceID == 0 || mappedPhysicalDevice == nullptr)
+    {
+        XPanelDevicePush::XappendNotMapped(message, name);
+        return false;
+    }
+    // The device file holds the panel's passwords: written owner-only, removed on every path.
+    if (!XPanelDevicePush::XbuildPanelConfig(*this, C_deviceFileName, "XKaltorControlDevice::XsaveKaltorControlDeviceXML",
+                                             DORMEK_XML_CONTROL_DEVICE, false, false, false, 74, panelConfig, message))
+        return false;
+    XPanelDevicePush::XaddGenericProtocols(*this, xisKaltorPage, *panelConfig);
+
+    const bool pushed = XgenericPushProjectToPhysicalDevice(name, mappedPhysicalDevice, panelConfig.get(), devices,
+                                                            XPanelDevicePush::XdriverListText(installedDrivers), message);
+    panelConfig = nullptr;
+    if (!pushed)
+        return false;
+    XKaltorBaseDevice::XpushProjectToPhysicalDevice(devices, false, second, message);
+    return true;
+}
+
+bool XKaltorControlDevice::XgenericPushProjectToPhysicalDevice(const juce::String& deviceName, XPhysicalDevice* device,
+                                                               XBrivantaPanelConfig* config,
+                                                               juce::Array<XPhysicalDevice*>& devices,
+                                                               const juce::String& driverList, juce::String& message)
+{
+    if (!xisControlTarget(device))
+    {
+        XPanelDevicePush::XappendNotMapped(message, deviceName);
+        return false;
+    }
+    if (config == nullptr)
+    {
+        XPanelDevicePush::XappendFailure(message, 68, deviceName);
+        return false;
+    }
+    devices.add(device);
+    config->XgenerateHash();
+    bool queued = false;
+    if (dynamic_cast<XKaltorControlPhysicalDevice*>(device) != nullptr)
+    {
+        if (auto* proxy = dynamic_cast<XKaltorControlDeviceProxy*>(device->proxy))
+            queued = XPanelDevicePush::XhandOver(*device, *proxy, [&] {
+                return proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN,
+                                                    juce::var(config), deviceName);
+            });
+    }
+    else if (auto* proxy = dynamic_cast<XPokanaDeviceProxy*>(device->proxy))
+        queued = XPanelDevicePush::XhandOver(*device, *proxy, [&] {
+            return proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN,
+                                                juce::var(config), driverList, deviceName);
+        });
+    if (queued)
         return true;
-    if (!started)
-        failure = "XKaltorControlDevice::XexportUniversalControlDesign: Error creating temp file";
-    else if (failure == nullptr)
-        failure = "XKaltorControlDevice::XexportUniversalControlDesign: Error copying temp file";
-    XLogger::Xlog(XLOG_ERROR, failure);
+    XPanelDevicePush::XappendFailure(message, 75, deviceName);
     return false;
+}
+
+bool XKaltorControlDevice::XcreateObjectEditor(XBaseObject* owner, DormekEditingPanelType& panelType,
+                                               juce::Array<XBaseObject*>& editors)
+{
+    panelType = 1;
+    XPanelDevicePush::XcreateEditorsByDisplayOrder(children, C_pageEditorID, owner, xisKaltorPage, editors);
+    return true;
+}
+
+XBaseObject* XKaltorControlDevice::XcreateObjectEditorForChild(XBaseObject* owner, XBaseObject* child)
+{
+    if (child != nullptr && children.contains(child) && xisKaltorPage(child))
+        return XPanelDevicePush::XcreateEditor(C_pageEditorID, owner, child);
+    XLogger::Xlog(XLOG_ERROR, "XKaltorControlDevice->XcreateObjectEditorForChild: Child not found!");
+    return nullptr;
 }

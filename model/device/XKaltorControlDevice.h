@@ -6,6 +6,7 @@
 // Message thread only; no locks.
 
 #include <juce_core/juce_core.h>
+#include "ids/XBrivantaPanelConfig.h"
 #include "model/device/XKaltorBaseDevice.h"
 
 class XKaltorControlPanelContainer;
@@ -26,6 +27,9 @@ public:
     static const juce::String C_dspHashTag; // " DSP_HASH_" (the index and =" follow)
     /** Name of the temporary file of the export, in the application folder after "temp_". */
     static const juce::String C_exportFileName; // "PanelDevice.xml"
+    /** Name part of the device file of a push, after the mapped ID and "temp_". */
+    static const juce::String C_deviceFileName; // "KaltorControlDevice.xml"
+    static constexpr DormekObjectID C_pageEditorID = 220011;
 
     explicit XKaltorControlDevice(XPhysicalDevice* device);
     ~XKaltorControlDevice() override = default;
@@ -49,6 +53,39 @@ public:
     bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
     /** One new Kaltor page "Page 1", added and returned. */
     XBaseObject* XcreateDefaultChild() override;
+
+    // ------------------------------------------------------------------ compile and push
+    /** Pushed only when bound to a Kaltor control or touch-panel device (else proceed false,
+        status 1, and the pages still compile); the pages compiled in child order (false at the
+        first failure); the installed drivers become the distinct ones the widgets need. */
+    bool XcompileDevice(XDeviceIDMap& deviceIDs, XControlIDMap& controlIDs, XGenericKeyMap& genericKeys,
+                        XDSPTypeMap& dspTypes, bool& proceed, juce::String& deviceText, bool& online,
+                        DormekDSPNetlistModifiedType& modified, juce::String& detail,
+                        DormekResultStatus& status) override;
+    /** The pages compiled in child order until the first failure; nothing reported. */
+    void XsaveDevicePreProcessing(XDeviceIDMap& deviceIDs, XControlIDMap& controlIDs, XGenericKeyMap& genericKeys,
+                                  XDSPTypeMap& dspTypes) override;
+    /** Status 0, true. */
+    bool XvalidateDeviceForSave(DormekResultStatus& status, juce::String& message) override;
+    /** The element as a document of type 3 in the panel configuration (through an owner-only
+        device file removed on every path), the widgets' generic-protocol library, then command 19
+        to the bound device; one line appended to message and false on failure. */
+    bool XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*>& devices, bool first, bool second,
+                                      juce::String& message) override;
+    /** Hands a finished configuration to a Kaltor control device (command 19 with the
+        configuration and the name) or a touch panel (with the driver list as well). */
+    static bool XgenericPushProjectToPhysicalDevice(const juce::String& deviceName, XPhysicalDevice* device,
+                                                    XBrivantaPanelConfig* config,
+                                                    juce::Array<XPhysicalDevice*>& devices,
+                                                    const juce::String& driverList, juce::String& message);
+    /** Panel type 1; one page editor per display order 0, 1, ... up to the first missing one. */
+    bool XcreateObjectEditor(XBaseObject* owner, DormekEditingPanelType& panelType,
+                             juce::Array<XBaseObject*>& editors) override;
+    /** The page editor of one of the device's pages; null (logged) for anything else. */
+    XBaseObject* XcreateObjectEditorForChild(XBaseObject* owner, XBaseObject* child) override;
+
+    /** Held only during a push. */
+    XBrivantaPanelConfig::Ptr panelConfig;
 
     /** Fills this model from the first KALTOR_CONTROL_DEVICE child (any case) of the root of a
         file. False for a missing file or folder (logged), a document that does not parse, no such

@@ -45,6 +45,7 @@
 #include "core/XXMLUtility.h"
 #include "tests/fuzz/XFuzzBrivanta.h"
 #include "model/container/PokanaLEDPanelContainer.h"
+#include "model/device/XPlavoDevice.h"
 #include "model/container/XPanelResourcePage.h"
 #include "tests/model/component/XConnectivityTestSupport.h"
 #include "model/object/XAWDSPModuleDefinition.h"
@@ -1418,6 +1419,21 @@ int xfuzzXMLLEDPage(const uint8_t* data, size_t size)
 }
 
 // ------------------------------------------------------------------------------------------------
+// The LOGO_DATA text of a wall-controller design: either a bitmap of exactly 1568 bytes comes out,
+// or the bitmap the device held stays untouched.
+
+int xfuzzLogoData(const uint8_t* data, size_t size)
+{
+    const juce::String text = juce::String::fromUTF8((const char*) data, (int) size);
+    juce::MemoryBlock bitmap("kept", 4);
+    if (XPlavoDevice::XdecodeLogoData(text, bitmap))
+        xrequire(bitmap.getSize() == (size_t) XPlavoDevice::C_logoDataSize);
+    else
+        xrequire(bitmap == juce::MemoryBlock("kept", 4));
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
 // A user's coefficient and echo-canceller files: the first byte gives the most taps, the file
 // follows. The coefficients read from the bytes and from the file agree; a configuration file is
 // taken whole.
@@ -1494,6 +1510,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "coefficient_file", xfuzzCoefficientFile },
     { "file_request_path", xfuzzFileRequestPath },
     { "xml_led_page", xfuzzXMLLEDPage },
+    { "logo_data", xfuzzLogoData },
     { nullptr, nullptr },
 };
 

@@ -26,6 +26,10 @@ struct Recording : P
     {
         return xrecord(c, { a1, a2 });
     }
+    bool XperformRemoteCommand(XProxyCommandType c, const juce::var& a1, const juce::var& a2, const juce::var& a3) override
+    {
+        return xrecord(c, { a1, a2, a3 });
+    }
     bool XperformRemoteCommand(XProxyCommandType c, const juce::var& a1, const juce::var& a2, const juce::var& a3,
                                const juce::var& a4, const juce::var& a5, const juce::var& a6, const juce::var& a7,
                                const juce::var& a8, const juce::var& a9) override

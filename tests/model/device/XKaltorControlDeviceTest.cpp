@@ -1,7 +1,9 @@
 // The Kaltor control device and the room-control device as the factory makes them: their element
 // written into real files and read back by the toolkit's own XML parser and by the device's file
-// load, the file load's choice of element, the export of the pages, and the pages by display order.
-#include <gtest/gtest.h>
+// load, the file load's choice of element, the export of the pages, and the pages by display order;
+// compile and push through a real control proxy to a simulated panel on loopback and through a
+// touch-panel proxy whose queued command is recorded.
+#include "tests/proxy/XBrivantaFamilyTestSupport.h"
 
 #include <functional>
 #include <memory>
@@ -14,6 +16,17 @@
 #include "model/object/XDefinitionLibraryManager.h"
 #include "model/object/XPropertyDataList.h"
 #include "tests/support/XTestLogCapture.h"
+#include "ids/XKaltorDeviceID.h"
+#include "model/control/XControlBaseComponent.h"
+#include "model/control/XControlObjectCreators.h"
+#include "model/device/XBrivantaPhysicalDevice.h"
+#include "model/object/XGenericProtocolDefinition.h"
+#include "model/object/XObjectIDTable.h"
+#include "proxy/XKaltorControlDeviceProxy.h"
+#include "proxy/XPanelDeviceProxy.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "tests/model/device/XPanelDeviceTestSupport.h"
+#include "tests/support/XRecordingProxy.h"
 
 namespace
 {
@@ -374,3 +387,203 @@ TEST_F(ControlDevice, PropertyRowsShowAndTakeTheDeviceSettings)
     EXPECT_FALSE(device->XupdatePropertyAttributes(201, other));
 }
 } // namespace
+
+// ------------------------------------------------------------------------------ compile and push
+
+namespace
+{
+const juce::String C_notMappedLine = "Device \"Lobby\" is NOT mapped to a physical device Yet. please map device to a physical device.\n";
+
+class ControlDevicePush : public brivanta_test::BrivantaFamilyTest
+{
+protected:
+    std::unique_ptr<XKaltorControlDevice> xlobby()
+    {
+        auto model = xmake(701012);
+        model->XsetName("Lobby");
+        model->XcreateDefaultChild();
+        model->password = "Secret7Pass";
+        return model;
+    }
+    /** A widget of that kind (generic or Lua driver) on the first page, naming protocol. */
+    static void xaddWidget(XKaltorControlDevice& model, bool lua, unsigned int protocol)
+    {
+        XControlObjectCreators::Xregister();
+        auto* widget = dynamic_cast<XControlBaseComponent*>(XBaseObject::XcreateObject(112015, nullptr, nullptr));
+        ASSERT_NE(widget, nullptr);
+        if (lua)
+            widget->XcreateInitialLuaDriverControlParameter();
+        else
+            widget->XcreateInitialGenericControlParameter();
+        widget->cachedGenericParameter->protocol = protocol;
+        dynamic_cast<XBaseContainer*>(model.XgetChildren()[0])->XaddChild(widget);
+    }
+    static bool xcompile(XKaltorControlDevice& model, bool& proceed, DormekResultStatus& status)
+    {
+        XDeviceIDMap ids;
+        XControlIDMap controls;
+        XGenericKeyMap keys;
+        XDSPTypeMap types;
+        bool online = false;
+        DormekDSPNetlistModifiedType modified = 5;
+        juce::String text, detail;
+        return model.XcompileDevice(ids, controls, keys, types, proceed, text, online, modified, detail, status);
+    }
+    static void xexpectNoDeviceFile()
+    {
+        for (const auto& name : panel_device_test::xapplicationFiles())
+            EXPECT_FALSE(name.contains("temp_")) << name;
+    }
+};
+} // namespace
+
+TEST_F(ControlDevicePush, UnmappedOrWronglyMappedDevicesAreRefusedWithoutLeavingAFile)
+{
+    auto model = xlobby();
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    bool proceed = true;
+    DormekResultStatus status = 0;
+    EXPECT_TRUE(xcompile(*model, proceed, status));
+    EXPECT_FALSE(proceed);
+    EXPECT_EQ(status, 1);
+
+    EXPECT_FALSE(model->XpushProjectToPhysicalDevice(pushed, false, false, message));
+    EXPECT_EQ(message, C_notMappedLine);
+    xexpectNoDeviceFile();
+
+    // A DSP processor: the files are written and removed, then the same line.
+    XBrivantaDSPPhysicalDevice dsp(nullptr);
+    model->mappedDeviceID = 42;
+    model->mappedPhysicalDevice = &dsp;
+    message.clear();
+    EXPECT_FALSE(model->XpushProjectToPhysicalDevice(pushed, false, false, message));
+    EXPECT_EQ(message, C_notMappedLine);
+    EXPECT_TRUE(pushed.isEmpty());
+    EXPECT_EQ(model->panelConfig, nullptr);
+    xexpectNoDeviceFile();
+    EXPECT_EQ(log.count("Secret7Pass"), 0) << "no password reaches the log";
+}
+
+TEST_F(ControlDevicePush, AKaltorPanelReceivesTheDeviceFileAndReportsTheOutcomeOnlyOnce)
+{
+    XKaltorControlDeviceProxy proxy(brivanta_test::deviceRecord());
+    XKaltorControlPhysicalDevice physical(&proxy);
+    panel_device_test::ReadyStatusListener listener;
+    physical.XaddStatusListener(&listener);
+    auto model = xlobby();
+    model->mappedDeviceID = (juce::int64) brivanta_test::deviceKey();
+    model->mappedPhysicalDevice = &physical;
+    bool proceed = false;
+    DormekResultStatus status = 0;
+    ASSERT_TRUE(xcompile(*model, proceed, status));
+    EXPECT_TRUE(proceed);
+
+    const auto expected = panel_device_test::xdocument(*model, DORMEK_XML_CONTROL_DEVICE, false, false, false);
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    ASSERT_TRUE(model->XpushProjectToPhysicalDevice(pushed, false, false, message)) << message;
+    EXPECT_EQ(physical.readyStatus, 3);
+    EXPECT_EQ(model->panelConfig, nullptr);
+    ASSERT_TRUE(panel_device_test::xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
+    EXPECT_EQ(proxy.XgetDeviceDataStatus(), 1);
+    const auto st = device.snapshot();
+    ASSERT_EQ(st.pcUploads.count("ControlPanelConfig.xml"), 1u);
+    EXPECT_EQ(st.pcUploads.at("ControlPanelConfig.xml"), expected);
+    EXPECT_EQ(st.name, "Lobby");
+    xexpectNoDeviceFile();
+    panel_device_test::xdeliver();
+    EXPECT_EQ(listener.statuses, std::vector<DormekDeviceReadyStatus>({ 1 }));
+    physical.XremoveStatusListener(&listener);
+}
+
+TEST_F(ControlDevicePush, ATouchPanelReceivesTheDistinctDriversAndOneProtocolLibraryInWidgetOrder)
+{
+    // Two protocol definitions in the generic-protocol library for this test.
+    auto* library = XDefinitionLibraryManager::C_Singleton.XgetGenericProtocolLibrary();
+    std::vector<XGenericProtocolDefinition*> added;
+    for (unsigned int id : { 2000001u, 2000002u })
+    {
+        auto* definition = new XGenericProtocolDefinition();
+        definition->definitionID = id;
+        definition->name = "TEST-" + juce::String(id);
+        ASSERT_TRUE(library->xaddDefinition(definition));
+        added.push_back(definition);
+    }
+    struct Remove
+    {
+        XObjectDefinitionLibrary* library;
+        std::vector<XGenericProtocolDefinition*>& added;
+        ~Remove()
+        {
+            for (auto* definition : added)
+                library->xremoveDefinition(definition);
+        }
+    } remove { library, added };
+    Recording<XPokanaDeviceProxy> proxy(new XKaltorDeviceID());
+    XPokanaPhysicalDevice physical(&proxy);
+    auto model = xlobby();
+    model->mappedDeviceID = 77;
+    model->mappedPhysicalDevice = &physical;
+
+    // The stored list goes as its distinct IDs; a compile would replace it.
+    model->installedDrivers = { 7, 7, 9 };
+    xaddWidget(*model, false, 2000002);
+    xaddWidget(*model, false, 2000001);
+    xaddWidget(*model, false, 2000002);
+    const auto expected = panel_device_test::xdocument(*model, DORMEK_XML_CONTROL_DEVICE, false, false, false);
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    ASSERT_TRUE(model->XpushProjectToPhysicalDevice(pushed, false, false, message)) << message;
+    const auto command = proxy.next();
+    ASSERT_EQ(command.number, 19);
+    ASSERT_EQ(command.values.size(), 3);
+    EXPECT_EQ(command.values[1].toString(), "7 9");
+    EXPECT_EQ(command.values[2].toString(), "Lobby");
+    auto* config = dynamic_cast<XBrivantaPanelConfig*>(command.values[0].getObject());
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(panel_device_test::xbytes(config->panelBuffer.get(), config->panelSize), expected);
+    auto document = XXMLUtility::XparseXML(config->genericProtocolBuffer.get(), config->genericProtocolSize, "library");
+    ASSERT_NE(document, nullptr);
+    auto* list = document->getChildByName("LIBRARY");
+    ASSERT_NE(list, nullptr);
+    juce::StringArray names;
+    for (auto* definition : list->getChildIterator())
+        names.add(definition->getStringAttribute("NAME"));
+    EXPECT_EQ(names, juce::StringArray("TEST-2000002", "TEST-2000001"));
+    EXPECT_EQ(physical.readyStatus, 3);
+    EXPECT_EQ(proxy.XgetDeviceDataStatus(), 3);
+    xexpectNoDeviceFile();
+
+    // A compile replaces the list with the drivers the widgets need.
+    xaddWidget(*model, true, 900);
+    xaddWidget(*model, true, 900);
+    bool proceed = false;
+    DormekResultStatus status = 0;
+    ASSERT_TRUE(xcompile(*model, proceed, status));
+    EXPECT_TRUE(proceed);
+    EXPECT_EQ(model->installedDrivers, juce::Array<DormekObjectID>(900));
+}
+
+TEST_F(ControlDevicePush, EditorsFollowTheDisplayOrderUpToTheFirstGap)
+{
+    struct StandIn : XBaseObject
+    {
+        explicit StandIn(XBaseObject*) {}
+    };
+    static const XClassCreator editors[] = { { "XControlPanelEditor", &XDataCreator<StandIn, XBaseObject>::C_creator } };
+    XObjectIDTable::XregisterCreators(editors, 1);
+    auto model = xmake(701012);
+    for (int order : { 0, 1, 3 })
+        dynamic_cast<XBaseObject*>(model->XcreateDefaultChild())->displayOrder = order;
+    DormekEditingPanelType type = 0;
+    juce::Array<XBaseObject*> made;
+    EXPECT_TRUE(model->XcreateObjectEditor(nullptr, type, made));
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(made.size(), 2);
+    for (auto* editor : made)
+        delete editor;
+    XKaltorControlDevice other(nullptr);
+    EXPECT_EQ(model->XcreateObjectEditorForChild(nullptr, &other), nullptr);
+    EXPECT_EQ(log.count("XKaltorControlDevice->XcreateObjectEditorForChild: Child not found!"), 1);
+}

@@ -140,7 +140,7 @@ TEST_F(XObjectFactory, RefusesEveryIdItCannotCreateWithOneLogLine)
         { 610000, C_processorLine }, { 610019, C_processorLine },
         // rows whose class is not built yet take the not-implemented path
         { 4096, C_notYetLine }, { 8192, C_notYetLine }, { 2057, C_notYetLine }, { 220001, C_notYetLine },
-        { 130012, C_notYetLine },
+        { 200000, C_notYetLine },
     };
 
     juce::StringArray expected;
