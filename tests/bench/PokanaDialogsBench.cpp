@@ -49,7 +49,7 @@ juce::File designFile()
         for (int d = 0; d < 2; ++d)
         {
             text << "<KALTOR_CONTROL_DEVICE NAME=\"Design " << d << "\" LOAD_PASSWORD=\"\">\n";
-            for (int i = 0; i < 7000; ++i)
+            for (int i = 0; i < 9200; ++i)
                 text << "  <ITEM ID=\"" << i << "\" X=\"10\" Y=\"20\" WIDTH=\"40\" HEIGHT=\"30\"/>\n";
             text << "</KALTOR_CONTROL_DEVICE>\n";
         }
