@@ -1,5 +1,4 @@
 #include "app/XControlExitDialog.h"
-#include "core/XLabelText.h"
 #include "core/XLiteral.h"
 #include "gui/toolkit/XLookAndFeel.h"
 #include "gui/view/XGUIConstant.h"
@@ -26,12 +25,7 @@ XControlExitDialog::XControlExitDialog()
     messageLabel.setText(XLiteral::XgetText(17), juce::dontSendNotification);
     messageLabel.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(messageLabel);
-    okButton.setButtonText(XLabelText::XgetText(79));
-    cancelButton.setButtonText(XLabelText::XgetText(80));
-    okButton.addListener(this);
-    cancelButton.addListener(this);
-    addAndMakeVisible(okButton);
-    addAndMakeVisible(cancelButton);
+    buttons.XaddTo(*this, this);
     setSize(480, 260);
 }
 
@@ -44,14 +38,13 @@ void XControlExitDialog::resized()
 {
     const int w = getWidth(), h = getHeight();
     messageLabel.setBounds(0, h / 2, w, 30);
-    okButton.setBounds(w / 2 - 110, h - 40, 70, 30);
-    cancelButton.setBounds(w / 2 + 40, h - 40, 70, 30);
+    buttons.XplaceIn(w, h);
 }
 
 void XControlExitDialog::buttonClicked(juce::Button* button)
 {
-    if (button == &okButton)
+    if (button == &buttons.okButton)
         XreportDialogResult(*this, 0);
-    else if (button == &cancelButton)
+    else if (button == &buttons.cancelButton)
         XreportDialogResult(*this, 1);
 }

@@ -16,8 +16,7 @@ public:
     void buttonClicked(juce::Button* button) override;
 
     juce::Label messageLabel;
-    juce::TextButton okButton;
-    juce::TextButton cancelButton;
+    XOkCancelButtons buttons;
 
 private:
     XControlExitDialog();

@@ -1,5 +1,4 @@
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
-#include "core/XLabelText.h"
 #include "gui/toolkit/XLookAndFeel.h"
 #include "gui/view/XGUIConstant.h"
 
@@ -26,12 +25,7 @@ XAsyncUserSelectionDialog::XAsyncUserSelectionDialog()
     addAndMakeVisible(titleLabel);
     optionList.setColour(juce::ComboBox::backgroundColourId, XGUIConstant::C_dialogEditorBackgroundColour);
     addAndMakeVisible(optionList);
-    okButton.setButtonText(XLabelText::XgetText(79));
-    cancelButton.setButtonText(XLabelText::XgetText(80));
-    okButton.addListener(this);
-    cancelButton.addListener(this);
-    addAndMakeVisible(okButton);
-    addAndMakeVisible(cancelButton);
+    buttons.XaddTo(*this, this);
     setSize(dialogWidth, dialogHeight);
 }
 
@@ -67,18 +61,17 @@ void XAsyncUserSelectionDialog::resized()
     const int y = (h - 3 * r - 40) / 2;
     titleLabel.setBounds(x, y, c, r);
     optionList.setBounds(x, y + 3 * r / 2, c, r);
-    okButton.setBounds(w / 2 - 110, h - 40, 70, 30);
-    cancelButton.setBounds(w / 2 + 40, h - 40, 70, 30);
+    buttons.XplaceIn(w, h);
 }
 
 void XAsyncUserSelectionDialog::buttonClicked(juce::Button* button)
 {
-    if (button == &okButton)
+    if (button == &buttons.okButton)
     {
         selectedIndex = optionList.getSelectedItemIndex();
         XreportDialogResult(*this, 0);
     }
-    else if (button == &cancelButton)
+    else if (button == &buttons.cancelButton)
     {
         selectedIndex = -1;
         XreportDialogResult(*this, 1);

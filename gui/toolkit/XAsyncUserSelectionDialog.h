@@ -28,8 +28,7 @@ public:
 
     juce::Label titleLabel;
     juce::ComboBox optionList;
-    juce::TextButton okButton;
-    juce::TextButton cancelButton;
+    XOkCancelButtons buttons;
     int dialogWidth = 400;
     int dialogHeight = 200;
     int rowHeight = 25;

@@ -1,4 +1,22 @@
 #include "gui/toolkit/XBaseDialog.h"
+#include "core/XLabelText.h"
+
+void XOkCancelButtons::XaddTo(juce::Component& dialog, juce::Button::Listener* listener)
+{
+    okButton.setButtonText(XLabelText::XgetText(79));
+    cancelButton.setButtonText(XLabelText::XgetText(80));
+    for (auto* button : { &okButton, &cancelButton })
+    {
+        button->addListener(listener);
+        dialog.addAndMakeVisible(button);
+    }
+}
+
+void XOkCancelButtons::XplaceIn(int w, int h)
+{
+    okButton.setBounds(w / 2 - 110, h - 40, 70, 30);
+    cancelButton.setBounds(w / 2 + 40, h - 40, 70, 30);
+}
 
 XBaseDialog::XBaseDialog() = default;
 

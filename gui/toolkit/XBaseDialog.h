@@ -36,6 +36,19 @@ public:
     virtual void XdialogButtonPressedHandler(int dialogID, int button) = 0;
 };
 
+/** The "Ok" (label 79) and "Cancel" (label 80) pair of the small dialogs, 70 x 30 at
+    (w/2 − 110, h − 40) and (w/2 + 40, h − 40). */
+struct XOkCancelButtons
+{
+    /** Texts set, the listener added, both shown in dialog. */
+    void XaddTo(juce::Component& dialog, juce::Button::Listener* listener);
+    /** Places both in a dialog of w x h. */
+    void XplaceIn(int w, int h);
+
+    juce::TextButton okButton;
+    juce::TextButton cancelButton;
+};
+
 class XBaseDialog : public XDialogScreenListener
 {
 public:

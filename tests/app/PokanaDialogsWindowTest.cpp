@@ -179,7 +179,7 @@ TEST(PokanaDialogsWindowTest, TouchDialogsAnswerRealInputAndLookAsPictured)
     XexpectPicture(area, "ExitLandscape"); // black text on the dialog colour, not on black
     area.show(exitQuestion, 480, 800);
     XexpectPicture(area, "ExitPortrait");
-    ASSERT_TRUE(XclickOn(exitQuestion.cancelButton));
+    ASSERT_TRUE(XclickOn(exitQuestion.buttons.cancelButton));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return owner.results.size() == 4; }));
     EXPECT_EQ(owner.results[3], "10,1");
 

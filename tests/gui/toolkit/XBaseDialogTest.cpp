@@ -17,7 +17,7 @@ struct XResultLog : XDialogButtonListener
     juce::String name;
 };
 
-struct XSelection : ::testing::Test
+struct XAsyncUserSelectionDialogTest : ::testing::Test
 {
     void TearDown() override { XAsyncUserSelectionDialog::XdeleteInstance(); }
     XAsyncUserSelectionDialog& dialog = *XAsyncUserSelectionDialog::XgetInstance();
@@ -57,7 +57,7 @@ TEST(XBaseDialogTest, ADialogInsideAModalWindowNeverCallsItsListeners)
     EXPECT_TRUE(calls.isEmpty());
 }
 
-TEST_F(XSelection, EmptyOptionsGetNoItemAndTheIndexIsThePositionAmongTheItemsShown)
+TEST_F(XAsyncUserSelectionDialogTest, EmptyOptionsGetNoItemAndTheIndexIsThePositionAmongTheItemsShown)
 {
     dialog.XsetOptionList("Pick", { "A", "", "C" }, 2);
     ASSERT_EQ(dialog.optionList.getNumItems(), 2);
@@ -71,9 +71,9 @@ TEST_F(XSelection, EmptyOptionsGetNoItemAndTheIndexIsThePositionAmongTheItemsSho
     dialog.dialogID = 4;
     dialog.XaddDialogButtonListener(&owner);
     dialog.optionList.setSelectedId(3, juce::dontSendNotification);
-    dialog.buttonClicked(&dialog.okButton);
+    dialog.buttonClicked(&dialog.buttons.okButton);
     EXPECT_EQ(dialog.selectedIndex, 1);
-    dialog.buttonClicked(&dialog.cancelButton);
+    dialog.buttonClicked(&dialog.buttons.cancelButton);
     EXPECT_EQ(dialog.selectedIndex, -1);
     EXPECT_EQ(calls, juce::StringArray({ "owner 4,0", "owner 4,1" }));
 
@@ -83,11 +83,11 @@ TEST_F(XSelection, EmptyOptionsGetNoItemAndTheIndexIsThePositionAmongTheItemsSho
     EXPECT_EQ(dialog.optionList.getNumItems(), 2);
     EXPECT_EQ(dialog.optionList.getText(), "X");
     dialog.XsetOptionList("None", {}, 0);
-    dialog.buttonClicked(&dialog.okButton);
+    dialog.buttonClicked(&dialog.buttons.okButton);
     EXPECT_EQ(dialog.selectedIndex, -1);
 }
 
-TEST_F(XSelection, TheColumnIsSixtyNarrowerBelow460AndAt400Above)
+TEST_F(XAsyncUserSelectionDialogTest, TheColumnIsSixtyNarrowerBelow460AndAt400Above)
 {
     const struct
     {
@@ -99,6 +99,6 @@ TEST_F(XSelection, TheColumnIsSixtyNarrowerBelow460AndAt400Above)
         EXPECT_EQ(dialog.titleLabel.getBounds(), juce::Rectangle<int>(c.x, 42, c.column, 25)) << c.width;
         EXPECT_EQ(dialog.optionList.getBounds(), juce::Rectangle<int>(c.x, 79, c.column, 25)) << c.width;
     }
-    EXPECT_EQ(dialog.okButton.getBounds(), juce::Rectangle<int>(190, 160, 70, 30));
-    EXPECT_EQ(dialog.cancelButton.getBounds(), juce::Rectangle<int>(340, 160, 70, 30));
+    EXPECT_EQ(dialog.buttons.okButton.getBounds(), juce::Rectangle<int>(190, 160, 70, 30));
+    EXPECT_EQ(dialog.buttons.cancelButton.getBounds(), juce::Rectangle<int>(340, 160, 70, 30));
 }
