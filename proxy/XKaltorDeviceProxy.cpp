@@ -435,6 +435,11 @@ bool XKaltorDeviceProxy::xreadDeviceFileToLocalFile(const juce::String& deviceFi
     if (!XKaltorService::XreadDeviceFile(copy.get(), fileName, data.get(), size))
         return false;
     const juce::File local(localPath);
+    if (!local.getParentDirectory().isDirectory())
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorDeviceProxy->xreadDeviceFileToLocalFile: error creating File:" + localPath);
+        return false;
+    }
     juce::MemoryBlock unzipped;
     const bool useUnzipped = unzip && XUtility::XisZipData(data.get(), size)
                              && XUtility::XunzipMemoryToMemory(data.get(), size, unzipped);
