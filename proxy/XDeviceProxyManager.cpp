@@ -53,6 +53,20 @@ int XDeviceProxyRegistry<TProxy>::XgetDeviceProxyCount()
 }
 
 template <class TProxy>
+std::vector<TProxy*> XDeviceProxyRegistry<TProxy>::XholdDeviceProxies(const std::function<bool(TProxy*)>& keep)
+{
+    std::vector<TProxy*> held;
+    const juce::ScopedLock guard(managerLock);
+    for (typename juce::HashMap<juce::int64, TProxy*>::Iterator entry(proxyMap); entry.next();)
+        if (auto* proxy = entry.getValue(); proxy != nullptr && keep(proxy))
+        {
+            proxy->XholdForCommand();
+            held.push_back(proxy);
+        }
+    return held;
+}
+
+template <class TProxy>
 TProxy* XDeviceProxyRegistry<TProxy>::xfindAndHold(long long key)
 {
     const juce::ScopedLock guard(managerLock);

@@ -32,6 +32,10 @@ public:
     /** The proxy under key held as a command holds it, or null: it is not deleted before the
         caller lets it go with XreleaseAfterCommand(). */
     TProxy* XholdDeviceProxy(long long key) { return xfindAndHold(key); }
+    /** Every proxy that keep accepts, in map order, each held as a command holds it: none is
+        deleted before the caller lets it go with XreleaseAfterCommand(). keep runs under the lock
+        and must not call out. */
+    std::vector<TProxy*> XholdDeviceProxies(const std::function<bool(TProxy*)>& keep);
     /** Number of proxies in the key map. */
     int XgetDeviceProxyCount();
     /** Unlinks the key's proxy, tells the removed-listeners and deletes it after its last command. */

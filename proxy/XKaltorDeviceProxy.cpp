@@ -11,6 +11,7 @@
 #include "core/XLogger.h"
 #include "model/object/XSystemComponentDefinition.h"
 #include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 
 #include <cstring>
 
@@ -434,23 +435,20 @@ bool XKaltorDeviceProxy::xreadDeviceFileToLocalFile(const juce::String& deviceFi
     if (!XKaltorService::XreadDeviceFile(copy.get(), fileName, data.get(), size))
         return false;
     const juce::File local(localPath);
-    if (local.existsAsFile() && !local.deleteFile())
+    if (!local.getParentDirectory().isDirectory())
     {
-        XLogger::Xlog(XLOG_ERROR, "XKaltorDeviceProxy->xreadDeviceFileToLocalFile: error removing old File:" + localPath);
+        XLogger::Xlog(XLOG_ERROR, "XKaltorDeviceProxy->xreadDeviceFileToLocalFile: error creating File:" + localPath);
         return false;
     }
     juce::MemoryBlock unzipped;
     const bool useUnzipped = unzip && XUtility::XisZipData(data.get(), size)
                              && XUtility::XunzipMemoryToMemory(data.get(), size, unzipped);
-    juce::FileOutputStream stream(local, 32768);
-    if (!stream.openedOk())
-    {
-        XLogger::Xlog(XLOG_ERROR, "XKaltorDeviceProxy->xreadDeviceFileToLocalFile: error creating File:" + localPath);
-        return false;
-    }
-    const bool written = useUnzipped ? stream.write(unzipped.getData(), unzipped.getSize()) : stream.write(data.get(), size);
-    stream.flush();
-    if (!written || stream.getStatus().failed())
+    // Written beside the target and moved over it once complete, so that a reader polling for the
+    // file never meets it half written; a failure leaves the old file as it was.
+    const bool written = XXMLUtility::XsafeSave(local, [&](juce::FileOutputStream* stream) {
+        return useUnzipped ? stream->write(unzipped.getData(), unzipped.getSize()) : stream->write(data.get(), size);
+    }, false);
+    if (!written)
     {
         XLogger::Xlog(XLOG_ERROR, "XKaltorDeviceProxy->xreadDeviceFileToLocalFile: error writing File:" + localPath);
         return false;

@@ -4,8 +4,10 @@ XWorkAreaWindow::XWorkAreaWindow() = default;
 
 XWorkAreaWindow::~XWorkAreaWindow() = default;
 
-void XWorkAreaWindow::paint(juce::Graphics&)
+void XWorkAreaWindow::paint(juce::Graphics& g)
 {
+    if (backgroundFill)
+        g.fillAll(backgroundColour);
 }
 
 void XWorkAreaWindow::mouseDrag(const juce::MouseEvent&)

@@ -584,3 +584,26 @@ TEST_F(KaltorDSPOnDevice, ASchematicSizeTheReplyDoesNotFillOrNoBufferHoldsIsRefu
     EXPECT_EQ(model.count("Download /Dev/Schematic"), downloads);
     EXPECT_EQ(log.count("XKaltorDSPDeviceProxy->xcheckDSPDeviceOnlineAction: error reading Schematic Data from Device!"), 2);
 }
+
+// The copy is written beside its name and moved over it, so that no temporary file stays behind.
+TEST_F(KaltorDSPOnDevice, AFetchedDeviceFileReplacesTheLocalCopyWholeAndAFailedOneKeepsIt)
+{
+    const auto local = appFile("77PokanaConfig.xml");
+    ASSERT_TRUE(local.replaceWithText("old copy"));
+    const std::string design(200000, 'd');
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.files[XKaltorDSPDeviceProxy::C_pokanaConfigFileName.toStdString()] = design;
+    }
+    EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_PANEL_CONFIG, local.getFullPathName()));
+    EXPECT_EQ(local.loadFileAsString().toStdString(), design);
+    EXPECT_FALSE(local.getSiblingFile("temp_" + local.getFileName()).exists());
+
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.files.clear();
+    }
+    EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_PANEL_CONFIG, local.getFullPathName()));
+    EXPECT_EQ(local.loadFileAsString().toStdString(), design);
+    EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_PANEL_CONFIG, juce::var("relative.xml")));
+}
