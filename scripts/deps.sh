@@ -13,7 +13,7 @@ packages=(
   libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils iproute2 util-linux zip unzip python3 python3-ezdxf openssl libpng-dev libjpeg-dev
-  zlib1g-dev locales
+  zlib1g-dev locales imagemagick
   libpugixml-dev libspng-dev
 )
 if [[ ${DOZAD_DEPS_FUZZ:-} == 1 ]]; then

@@ -141,7 +141,7 @@ TEST_F(ModuleDeviceModel, BindingAttributesAreEscapedAndReadBackWithoutBinding)
     model->mappedDeviceID = -12;
     juce::String address("1.2.3.4\" ROGUE=\"1");
     model->XsetControlDeviceID(address);
-    juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("brvattr", ".xml");
+    juce::File file = juce::File::createTempFile(".xml");
     {
         juce::FileOutputStream stream(file);
         ASSERT_TRUE(XXMLUtility::XappendText(&stream, "<DEVICE"));

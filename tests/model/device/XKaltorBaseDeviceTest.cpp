@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         registry()->writeDeviceList = false;
-        dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("carddevice", "");
+        dir = juce::File::createTempFile("carddevice");
         ASSERT_TRUE(dir.createDirectory());
     }
     void TearDown() override

@@ -51,7 +51,7 @@ protected:
 
     void SetUp() override
     {
-        dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("controldevice", "");
+        dir = juce::File::createTempFile("controldevice");
         ASSERT_TRUE(dir.createDirectory());
     }
     void TearDown() override { dir.deleteRecursively(); }
