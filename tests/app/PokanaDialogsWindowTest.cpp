@@ -83,11 +83,17 @@ struct XTouchLooks
 
 bool XclickOn(juce::Component& c, juce::Point<int> at)
 {
+    // On a busy machine the display can take a while to see a move (or a resized window): the
+    // pointer is moved, off the spot first, until the target has seen it, and only then pressed.
     XwaitForWindowMessages([] { return false; }, 50);
     const auto p = c.localPointToGlobal(at);
-    if (!Xxdotool({ "mousemove", juce::String(p.x), juce::String(p.y) }))
-        return false;
-    XwaitForWindowMessages([&c] { return c.isMouseOver(true); }, 3000);
+    for (int attempt = 0; attempt < 3 && !c.isMouseOver(true); ++attempt)
+    {
+        if (!Xxdotool({ "mousemove", juce::String(p.x + 1), juce::String(p.y + 1) })
+            || !Xxdotool({ "mousemove", juce::String(p.x), juce::String(p.y) }))
+            return false;
+        XwaitForWindowMessages([&c] { return c.isMouseOver(true); }, 5000);
+    }
     return Xxdotool({ "click", "1" });
 }
 
