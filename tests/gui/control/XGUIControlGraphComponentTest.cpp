@@ -304,6 +304,20 @@ TEST(XGUIControlGraphComponent, TheSwitchesShowTheirCurvesAndMoveTheZeroLine)
     EXPECT_EQ(attributes->showMagnitude, DORMEK_BOOLEAN_FALSE);
     EXPECT_EQ(attributes->showPhase, DORMEK_BOOLEAN_TRUE);
     EXPECT_EQ(attributes->graphMin, -80.0);
+
+    // A stored scale whose top equals its bottom divides nothing by zero: handles stay in the plot.
+    view.XgetMagnitudeSwitch().setToggleState(true, juce::sendNotificationSync);
+    attributes->graphMax = attributes->graphMin = 0.0;
+    f.present(DORMEK_GRAPH_PEQ, 1);
+    view.setSize(460, 450);
+    view.XobtainDataFromModel();
+    view.paint(g);
+    auto* thumb = view.XgetThumb(DORMEK_GRAPH_PEQ, 0);
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_GE(thumb->centreY, 20);
+    EXPECT_LE(thumb->centreY, 420);
+    for (int p = 0; p < view.XgetPlotWidth(); ++p)
+        ASSERT_TRUE(std::isfinite(view.XgetFinalMagnitude()[p])) << p;
 }
 
 TEST(XGUIControlGraphComponent, ANarrowViewHasNoPlotAndAResizeLeavesFlatCurves)
