@@ -584,6 +584,30 @@ bool XGUIControlComponent::xisToggleOrMomentaryButton(const XControlBaseComponen
     }
 }
 
+bool XGUIControlComponent::xcheckDraggedControls(XDragAndDropData* data,
+                                                 const std::function<bool(XControlBaseComponent&)>& suitable) const
+{
+    auto* widget = XgetControlModel();
+    if (widget == nullptr || data == nullptr || data->XgetKind() != XDRAG_COMPONENTS)
+        return false;
+    juce::Array<XGUIControlComponent*> dragged;
+    if (!data->XgetObjects(dragged))
+        return false;
+    XControlBaseComponent* reference = widget->parameterList.isEmpty() ? nullptr : widget;
+    for (auto* view : dragged)
+    {
+        auto* other = view->XgetControlModel();
+        if (other == nullptr || (suitable != nullptr && !suitable(*other)))
+            return false;
+        if (reference == nullptr)
+            reference = other;
+        else if (!reference->parameterList.isEmpty() && !other->parameterList.isEmpty()
+                 && !reference->parameterList.getFirst()->XisSimilarModuleParamType(other->parameterList.getFirst()))
+            return false;
+    }
+    return true;
+}
+
 XProjectPreset* XGUIControlComponent::xdraggedPreset(XDragAndDropData* data)
 {
     juce::Array<XProjectPreset*> presets;

@@ -9,6 +9,8 @@
 // Values go out only through the model's XupdateNetworkDSPValue and come in only through the
 // model's notifications. Owned by its display; message thread only.
 
+#include <functional>
+
 #include "gui/toolkit/XModalDialog.h"
 #include "gui/view/XControlSelectThumb.h"
 #include "gui/view/XGUIDragableComponent.h"
@@ -129,6 +131,11 @@ protected:
     virtual void xclearControl() {}
     /** A button widget of a toggling (4, 5, 6, 8, 10) or momentary on/off (11, 12, 13) type. */
     static bool xisToggleOrMomentaryButton(const XControlBaseComponent& widget);
+    /** A drag of control views whose models are all suitable (when a test is given) and all of
+        one parameter kind with this widget's first parameter (or, without one, with the first
+        dragged model's); an empty list passes. Other kinds of drag are refused. */
+    bool xcheckDraggedControls(XDragAndDropData* data,
+                               const std::function<bool(XControlBaseComponent&)>& suitable = nullptr) const;
     /** The preset carried by a preset drag, or null. */
     static XProjectPreset* xdraggedPreset(XDragAndDropData* data);
     /** Binds a preset recall ("CPU____0", module type 7, parameter 0 of the device's preset module)

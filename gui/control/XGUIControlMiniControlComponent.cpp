@@ -52,25 +52,7 @@ int XGUIControlPhysicalComponent::xminiControlType(XControlBaseComponent& dragge
 
 bool XGUIControlPhysicalComponent::xcheckControlDrop(XDragAndDropData* data) const
 {
-    auto* widget = XgetControlModel();
-    if (widget == nullptr || data == nullptr || data->XgetKind() != XDRAG_COMPONENTS)
-        return false;
-    juce::Array<XGUIControlComponent*> dragged;
-    if (!data->XgetObjects(dragged))
-        return false;
-    XControlBaseComponent* reference = widget->parameterList.isEmpty() ? nullptr : widget;
-    for (auto* view : dragged)
-    {
-        auto* other = view->XgetControlModel();
-        if (other == nullptr || !xisSuitable(*other))
-            return false;
-        if (reference == nullptr)
-            reference = other;
-        else if (!reference->parameterList.isEmpty()
-                 && !reference->parameterList.getFirst()->XisSimilarModuleParamType(other->parameterList.getFirst()))
-            return false;
-    }
-    return true;
+    return xcheckDraggedControls(data, [this](XControlBaseComponent& dragged) { return xisSuitable(dragged); });
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -282,24 +282,7 @@ bool XGUIControlPlavoComponent::xcheckDropOkay(XDragAndDropData* data)
         return false;
     if (data->XgetKind() == XDRAG_PRESET)
         return xdraggedPreset(data) != nullptr && widget->parameterList.isEmpty();
-    if (data->XgetKind() != XDRAG_COMPONENTS)
-        return false;
-    juce::Array<XGUIControlComponent*> dragged;
-    if (!data->XgetObjects(dragged))
-        return false;
-    XControlBaseComponent* reference = widget->parameterList.isEmpty() ? nullptr : widget;
-    for (auto* view : dragged)
-    {
-        auto* other = view->XgetControlModel();
-        if (other == nullptr)
-            return false;
-        if (reference == nullptr)
-            reference = other;
-        if (!reference->parameterList.isEmpty() && !other->parameterList.isEmpty()
-            && !reference->parameterList.getFirst()->XisSimilarModuleParamType(other->parameterList.getFirst()))
-            return false;
-    }
-    return true;
+    return xcheckDraggedControls(data);
 }
 
 void XGUIControlPlavoComponent::xtakeOverDragged(XControlPlavoControlComponent& item, XControlBaseComponent& dragged)
