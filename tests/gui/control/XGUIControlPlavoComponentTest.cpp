@@ -1,16 +1,21 @@
 // The wall-controller item view: labels rendered into the controller's 128 x 24 bitmap (length
 // limits), image files converted into it centred, with a bitmap worked out here pixel by pixel,
 // too large pictures refused with the size message, and the preset drop that makes an action
-// item; the mini and CAN panel views beside it: their fill before and after a preset drop.
+// item; the mini and CAN panel views beside it: their fill before and after a preset drop, and which
+// dragged controls they take.
 #include <gtest/gtest.h>
 
+#include "gui/control/XGUIControlDialComponent.h"
 #include "gui/control/XGUIControlMiniControlComponent.h"
 #include "gui/control/XGUIControlPlavoComponent.h"
 #include "gui/toolkit/XDragAndDropData.h"
 #include "gui/view/XGUIConstant.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "model/container/XProjectPresetContainer.h"
+#include "model/control/XControlCANControlComponent.h"
+#include "model/control/XControlDialComponent.h"
 #include "model/control/XControlMiniControlComponent.h"
+#include "model/object/XParameterDefinition.h"
 #include "model/control/XControlPlavoControlComponent.h"
 #include "tests/gui/control/XControlViewTestSupport.h"
 #include "tests/model/component/XComponentTestSupport.h"
@@ -195,4 +200,51 @@ TEST(XGUIControlMiniButtonComponent, APresetDropTurnsThePinkButtonGreenWithAPres
     view.XsetGUIOperatingMode(XGUI_CONTROL_MODE, false);
     view.XpreparePopup(&controlMenu);
     EXPECT_FALSE(control_view_test::itemIDs(controlMenu).contains(XGUIControlComponent::C_itemClearControl));
+}
+
+TEST(XGUIControlMiniButtonComponent, DroppedControlsMustSuitThePhysicalControlAndShareOneParameterKind)
+{
+    // Dragged dials on Brivanta (DSP type 0) or Kaltor (1) parameters whose definitions name a
+    // mini-control type: 1 dial, 2 button, 3 both.
+    control_view_test::initViewConstants();
+    struct Dragged
+    {
+        Dragged(int miniType, DormekDSPType dspType, int paramID)
+        {
+            definition.miniControlType = miniType;
+            dial.XobjectInitialize();
+            dial.cachedParameterDefinition = &definition;
+            control_test::bind(dial, control_view_test::kaltorParameterOn(0x0001000000000D01LL, paramID, 0, dspType));
+            view = std::make_unique<XGUIControlDialComponent>(&dial);
+        }
+        XDSPParameterDefinition definition;
+        XControlDialComponent dial;
+        std::unique_ptr<XGUIControlDialComponent> view;
+    };
+    Dragged dialOnly(1, DORMEK_DSP_TYPE_BRIVANTA, 2), both(3, DORMEK_DSP_TYPE_BRIVANTA, 2), kaltor(3, DORMEK_DSP_TYPE_KALTOR, 2),
+        otherKind(3, DORMEK_DSP_TYPE_BRIVANTA, 9);
+    XControlMiniButtonComponent buttonModel;
+    XControlMiniDialComponent dialModel;
+    XControlCANButtonComponent canModel;
+    buttonModel.XobjectInitialize();
+    dialModel.XobjectInitialize();
+    canModel.XobjectInitialize();
+    XGUIControlMiniButtonComponent button(&buttonModel);
+    XGUIControlMiniDialComponent dial(&dialModel);
+    XGUIControlCANButtonComponent can(&canModel);
+
+    struct Case { XGUIControlComponent* target; std::vector<Dragged*> dragged; bool accepted; };
+    const Case cases[] = {
+        { &dial, { &dialOnly }, true },   { &button, { &dialOnly }, false }, { &button, { &both }, true },
+        { &dial, { &both }, true },       { &button, {}, true },             { &button, { &kaltor }, false },
+        { &can, { &both }, false },       { &button, { &both, &otherKind }, false }, // two parameter kinds at once
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        juce::Array<XBaseObject*> objects;
+        for (auto* d : cases[i].dragged)
+            objects.add(d->view.get());
+        XDragAndDropData::Ptr drop(new XDragAndDropData(XDRAG_COMPONENTS, objects));
+        EXPECT_EQ(cases[i].target->xcheckDropOkay(drop.get()), cases[i].accepted) << i;
+    }
 }
