@@ -7,17 +7,20 @@
 #include "gui/view/XSelectableDisplay.h"
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "ids/XDSPDalmiranteParameterID.h"
+#include "ids/XDSPDormekParameterID.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "model/component/XMessageBox.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XProjectPresetContainer.h"
 #include "model/control/XControlBaseComponent.h"
+#include "model/control/XControlButtonComponent.h"
 #include "model/object/XParameterDefinition.h"
 
 namespace
 {
 // Label and message table entries.
 constexpr int C_labelNativeString = 659;
+constexpr int C_labelClearControl = 283;
 constexpr int C_labelSaveToPreset = 247;
 constexpr int C_labelNewPreset = 299;
 constexpr int C_labelRemoveFromPreset = 242;
@@ -284,6 +287,12 @@ bool XGUIControlComponent::XpreparePopup(juce::PopupMenu* menu)
     auto* widget = XgetControlModel();
     if (widget == nullptr || menu == nullptr)
         return true;
+    if (operatingMode != XGUI_CONTROL_MODE && xoffersClearControl())
+    {
+        menu->addSeparator();
+        menu->addItem(C_itemClearControl, XLabelText::XgetText(C_labelClearControl), !widget->parameterList.isEmpty());
+        menu->addSeparator();
+    }
     if (operatingMode == XGUI_CONTROL_MODE)
     {
         if (widget->dataMode == DORMEK_DATA_ONLINE)
@@ -377,6 +386,13 @@ void XGUIControlComponent::XperformPopupAction(int itemID)
     auto* widget = XgetControlModel();
     switch (itemID)
     {
+        case C_itemClearControl:
+            if (xoffersClearControl())
+            {
+                xclearControl();
+                repaint();
+            }
+            return;
         case C_itemDelete:
             listeners.call([](XGUIComponentListener& l) { l.XguiComponentDeleteRequestHandler(); });
             return;
@@ -554,6 +570,70 @@ int XGUIControlComponent::xdropOne(XControlBaseComponent& target, XControlBaseCo
     target.XupdateDSPParameterCache();
     target.XpropagateParentModifiedState(true);
     return added || passedOver ? 0 : -1;
+}
+
+bool XGUIControlComponent::xisToggleOrMomentaryButton(const XControlBaseComponent& widget)
+{
+    const auto* button = dynamic_cast<const XControlButtonComponent*>(&widget);
+    if (button == nullptr)
+        return false;
+    switch (button->buttonType)
+    {
+        case 4: case 5: case 6: case 8: case 10: case 11: case 12: case 13: return true;
+        default: return false;
+    }
+}
+
+bool XGUIControlComponent::xcheckDraggedControls(XDragAndDropData* data,
+                                                 const std::function<bool(XControlBaseComponent&)>& suitable) const
+{
+    auto* widget = XgetControlModel();
+    if (widget == nullptr || data == nullptr || data->XgetKind() != XDRAG_COMPONENTS)
+        return false;
+    juce::Array<XGUIControlComponent*> dragged;
+    if (!data->XgetObjects(dragged))
+        return false;
+    XControlBaseComponent* reference = widget->parameterList.isEmpty() ? nullptr : widget;
+    for (auto* view : dragged)
+    {
+        auto* other = view->XgetControlModel();
+        if (other == nullptr || (suitable != nullptr && !suitable(*other)))
+            return false;
+        if (reference == nullptr)
+            reference = other;
+        else if (!reference->parameterList.isEmpty() && !other->parameterList.isEmpty()
+                 && !reference->parameterList.getFirst()->XisSimilarModuleParamType(other->parameterList.getFirst()))
+            return false;
+    }
+    return true;
+}
+
+XProjectPreset* XGUIControlComponent::xdraggedPreset(XDragAndDropData* data)
+{
+    juce::Array<XProjectPreset*> presets;
+    if (data == nullptr || data->XgetKind() != XDRAG_PRESET || !data->XgetObjects(presets) || presets.isEmpty())
+        return nullptr;
+    return presets.getFirst();
+}
+
+bool XGUIControlComponent::xbindPresetRecall(XControlBaseComponent& widget, const XProjectPreset& preset)
+{
+    if (!widget.parameterList.isEmpty())
+        return false;
+    auto recall = std::make_unique<XDSPDormekParameterID>();
+    recall->XsetDeviceProjectPermID(0);
+    recall->XsetModulePermID(1);
+    recall->XsetModuleDefinitionName(XControlBaseComponent::C_brivantaPresetModuleDefName());
+    recall->XsetDSPModType(7);
+    recall->XsetDSPChannelID(255);
+    recall->XsetDSPAuxID(0);
+    recall->XsetDSPParamID(0);
+    if (!widget.XaddDSPParameter(recall.get()))
+        return false;
+    recall.release(); // the widget owns it now
+    widget.toAllDevices = true;
+    widget.targetValue = preset.presetID;
+    return true;
 }
 
 bool XGUIControlComponent::xperformDrop(XDragAndDropData* data)

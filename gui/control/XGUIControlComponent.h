@@ -9,6 +9,8 @@
 // Values go out only through the model's XupdateNetworkDSPValue and come in only through the
 // model's notifications. Owned by its display; message thread only.
 
+#include <functional>
+
 #include "gui/toolkit/XModalDialog.h"
 #include "gui/view/XControlSelectThumb.h"
 #include "gui/view/XGUIDragableComponent.h"
@@ -17,6 +19,7 @@
 class XControlBaseComponent;
 class XDragAndDropData;
 class XProjectContainer;
+class XProjectPreset;
 
 class XGUIControlComponent : public XGUIDragableComponent,
                              public XControlComponentListener,
@@ -29,6 +32,7 @@ public:
     /** Pop-up item IDs. */
     enum
     {
+        C_itemClearControl = 90,
         C_itemDelete = 40,
         C_itemCopy = 41,
         C_itemMoveToTop = 42,
@@ -121,6 +125,23 @@ protected:
     bool xloadDetailConfigRows(XPropertyDataList& list, bool first, bool second, bool thirdPartyToo);
     /** The model's edit first; row 146 has no dialog to open yet. */
     bool xupdateDetailConfigRow(DormekPropertyID id, juce::var& value, bool thirdPartyToo);
+    /** Views of physical or wall-panel controls offer "Clear Control" in edit mode. */
+    virtual bool xoffersClearControl() const { return false; }
+    /** "Clear Control" chosen: unbinds the widget (and resets what the view shows of it). */
+    virtual void xclearControl() {}
+    /** A button widget of a toggling (4, 5, 6, 8, 10) or momentary on/off (11, 12, 13) type. */
+    static bool xisToggleOrMomentaryButton(const XControlBaseComponent& widget);
+    /** A drag of control views whose models are all suitable (when a test is given) and all of
+        one parameter kind with this widget's first parameter (or, without one, with the first
+        dragged model's); an empty list passes. Other kinds of drag are refused. */
+    bool xcheckDraggedControls(XDragAndDropData* data,
+                               const std::function<bool(XControlBaseComponent&)>& suitable = nullptr) const;
+    /** The preset carried by a preset drag, or null. */
+    static XProjectPreset* xdraggedPreset(XDragAndDropData* data);
+    /** Binds a preset recall ("CPU____0", module type 7, parameter 0 of the device's preset module)
+        to a widget without parameters: it then goes to all devices with the preset's number as its
+        value. False, with the widget unchanged, when it has a parameter or refuses the identity. */
+    static bool xbindPresetRecall(XControlBaseComponent& widget, const XProjectPreset& preset);
     /** The number of views selected on the holding display (0 when none holds the view). */
     int xselectedCountOnDisplay() const;
 

@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int C_labelClearControl = 283;
 constexpr juce::uint8 C_amberIndex = 6;
 
 /** The dragged widget of a drop of exactly one control view, or null. */
@@ -112,34 +111,14 @@ juce::Colour XGUIControlDadazPanelLEDComponent::XgetKeyColour() const
                                             XGUIConstant::C_componentDefaultBodyColour);
 }
 
-bool XGUIControlDadazPanelLEDComponent::XpreparePopup(juce::PopupMenu* menu)
+void XGUIControlDadazPanelLEDComponent::xclearControl()
 {
-    auto* widget = XgetControlModel();
-    if (menu != nullptr && operatingMode != XGUI_CONTROL_MODE)
-    {
-        menu->addSeparator();
-        menu->addItem(C_itemClearControl, XLabelText::XgetText(C_labelClearControl),
-                      widget != nullptr && !widget->parameterList.isEmpty());
-        menu->addSeparator();
-    }
-    XGUIControlComponent::XpreparePopup(menu);
-    return true;
-}
-
-void XGUIControlDadazPanelLEDComponent::XperformPopupAction(int itemID)
-{
-    if (itemID != C_itemClearControl)
-    {
-        XGUIControlComponent::XperformPopupAction(itemID);
-        return;
-    }
     if (auto* key = dynamic_cast<XControlDadazPanelLEDComponent*>(model))
     {
         key->XclearAllDSPControlParameters();
         key->XclearDynamicDisplayNames();
         key->XupdataLEDLabelName();
     }
-    repaint();
 }
 
 void XGUIControlDadazPanelLEDComponent::paint(juce::Graphics& g)

@@ -41,16 +41,15 @@ private:
 class XGUIControlDadazPanelLEDComponent : public XGUIControlComponent
 {
 public:
-    /** Pop-up item that unbinds the key's parameter. */
-    static constexpr int C_itemClearControl = 90;
     /** The colour drawn for the "Amber" entry of the key colours, which the named colours lack. */
     static const juce::Colour C_amberColour;
 
     using XGUIControlComponent::XGUIControlComponent;
 
-    /** Outside control mode "Clear Control" (enabled while a parameter is bound), then the base's. */
-    bool XpreparePopup(juce::PopupMenu* menu) override;
-    void XperformPopupAction(int itemID) override;
+    /** "Clear Control" in edit mode (enabled while a parameter is bound). */
+    bool xoffersClearControl() const override { return true; }
+    /** Unbinds the key, resets its range and renews its label. */
+    void xclearControl() override;
     void paint(juce::Graphics& g) override;
     /** Only one dropped toggle or momentary button onto a key without a parameter. */
     bool xcheckDropOkay(XDragAndDropData* data) override;

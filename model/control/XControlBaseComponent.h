@@ -242,6 +242,12 @@ public:
     void XupdateNetworkDSPValue(int raw);
     /** A new text value from a text view. */
     void XupdateNetworkDSPValue(juce::String& text);
+    /** A new real number from a text view (DSP and Dalmirante kinds with a definition, generic and
+        Lua-driver kinds with a generic identity). */
+    void XupdateNetworkDSPValue(double number);
+    /** A new byte string from a text view (DSP and Dalmirante kinds with a definition); it travels
+        as binary data. */
+    void XupdateNetworkDSPValue(const juce::MemoryBlock& bytes);
 
     // ------------------------------------------------------------------ listeners
     /** Adds a view (once); null is ignored. */

@@ -109,6 +109,49 @@ void XControlBaseComponent::XupdateNetworkDSPValue(juce::String& text)
     xsendCurrentValue(currentValue);
 }
 
+void XControlBaseComponent::XupdateNetworkDSPValue(double number)
+{
+    const bool heldNumber = currentValue.isInt() || currentValue.isInt64() || currentValue.isDouble();
+    if (heldNumber && !std::isnan(number) && !std::isnan((double) currentValue) && (double) currentValue == number && !forceSend)
+        return;
+    const bool dspKind = controlKind == DORMEK_CONTROL_DSP || controlKind == DORMEK_CONTROL_DALMIRANTE;
+    const bool genericKind = controlKind == DORMEK_CONTROL_GENERIC || controlKind == DORMEK_CONTROL_LUA_DRIVER;
+    const juce::String* unit = nullptr;
+    if (dspKind && cachedParameterDefinition != nullptr)
+        unit = &cachedParameterDefinition->unit;
+    else if (auto* generic = genericKind ? xcachedGeneric() : nullptr)
+        unit = &generic->displayUnit;
+    if (unit == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR,
+                      "XControlBaseComponent->XupdateNetworkDSPValue: Double type not supported other than Generic parameter");
+        return;
+    }
+    displayRawValue = (int) juce::jlimit(-2147483648.0, 2147483647.0, std::trunc(std::isnan(number) ? 0.0 : number));
+    currentValue = number;
+    displayValue = roundedDisplayValue = number;
+    displayString = showUnit ? currentValue.toString() + *unit : currentValue.toString();
+    xsendCurrentValue(currentValue);
+}
+
+void XControlBaseComponent::XupdateNetworkDSPValue(const juce::MemoryBlock& bytes)
+{
+    if (const auto* held = currentValue.getBinaryData(); held != nullptr && *held == bytes && !forceSend)
+        return;
+    const bool dspKind = controlKind == DORMEK_CONTROL_DSP || controlKind == DORMEK_CONTROL_DALMIRANTE;
+    if (!dspKind || cachedParameterDefinition == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR,
+                      "XControlBaseComponent->XupdateNetworkDSPValue: String type not supported other than Generic parameter");
+        return;
+    }
+    displayRawValue = 0;
+    currentValue = juce::var(bytes);
+    displayValue = roundedDisplayValue = 0.0;
+    displayString = XUtility::XconvertMemoryBlockToDisplayString(bytes);
+    xsendCurrentValue(currentValue);
+}
+
 void XControlBaseComponent::xsendCurrentValue(const juce::var& offlineValue)
 {
     if (dataMode == DORMEK_DATA_ONLINE)
