@@ -121,6 +121,12 @@ TEST(XSystemLink, CableTextsAreWrittenEscapedOnlyWhenSetAndReadBackByCase)
     auto cable = xmake<XSystemLink>(290004);
     const juce::String empty = XwriteTestObject(*cable, app.file("c.xml"));
     EXPECT_EQ(empty, "\n<SA_LNK DEF_ID=\"290004\">\n</SA_LNK>");
+    auto emptyBack = xmake<XSystemLink>(290004);
+    emptyBack->cableType = "stale";
+    ASSERT_TRUE(emptyBack->XloadXML(XtestParseXML(empty).get()));
+    EXPECT_EQ(emptyBack->cableID + emptyBack->cableType + emptyBack->cableLength + emptyBack->cableDescription
+                  + emptyBack->cableColour,
+              juce::String());
 
     cable->cableID = "C-1";
     cable->cableType = "XLR <3>";
@@ -143,6 +149,8 @@ TEST(XSystemLink, CableTextsAreWrittenEscapedOnlyWhenSetAndReadBackByCase)
     auto other = xmake<XSystemLink>(290009);
     cable->XobjectClone(other.get(), false);
     EXPECT_EQ(other->cableLength, "5 m");
+    EXPECT_EQ(other->cableID + "|" + other->cableType + "|" + other->cableDescription + "|" + other->cableColour,
+              "C-1|XLR <3>|\"stage\" & 'desk'|red");
 }
 
 TEST(XSystemLink, ColourEditsAndTheDrawnLabel)
