@@ -1035,6 +1035,7 @@ void XCardConnectivityComponent::xreOrderIOPointsIndex()
             run = point->ioPointType == previousType ? run + 1 : 0;
             previousType = point->ioPointType;
             point->ioGroupIndex = run;
+            point->ioPinIndex = run;
             if (auto* audio = dynamic_cast<XSystemNetworkAudioIO*>(point))
                 audio->danteIndex = dante++;
         }

@@ -9,6 +9,7 @@
 #include "model/component/XDrawingWebBrowserComponent.h"
 #include "model/component/XCompilablePointKinds.h"
 #include "model/component/XModulePreset.h"
+#include "model/component/XSystemComponent.h"
 #include "model/component/XSystemIO.h"
 #include "model/component/XSystemLink.h"
 #include "model/object/XSystemComponentDefinition.h"
@@ -31,6 +32,7 @@ const XClassCreator XComponentObjectCreators::C_creators[] = {
     { "XDrawingPageLogoutButtonComponent", &XPlainCreator<XDrawingPageLogoutButtonComponent>::C_creator },
     { "XDrawingPanelLogoutButtonComponent", &XPlainCreator<XDrawingPanelLogoutButtonComponent>::C_creator },
     { "XDrawingWebBrowserComponent", &XPlainCreator<XDrawingWebBrowserComponent>::C_creator },
+    { "XSystemComponent", &XPlainCreator<XSystemComponent>::C_creator },
     { "XSystemIO", &XPlainCreator<XSystemIO>::C_creator },
     { "XSystemLink", &XPlainCreator<XSystemLink>::C_creator },
     { "XSystemNetworkAudioIO", &XPlainCreator<XSystemNetworkAudioIO>::C_creator },

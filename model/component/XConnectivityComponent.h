@@ -80,6 +80,11 @@ public:
     /** The Dante name of the device this component stands for on the network; empty here (device
         models bound to a device answer it). */
     virtual juce::String XgetBoundDanteDeviceName() const { return {}; }
+    /** Whether the component is a device model placed in a design: the ports' connection queries
+        answer only for cables that come from one. Not here. */
+    virtual bool XisDeviceModel() const { return false; }
+    /** The 64-bit ID of the network device the device model is mapped to; 0 here. */
+    virtual juce::uint64 XgetMappedDeviceID() const { return 0; }
     /** Whether linking to component would make a loop; never here. */
     virtual bool XcheckLinkLoop(XComponent* component, bool flag, unsigned int depth);
 

@@ -193,6 +193,9 @@ public:
     /** Card slot the point comes from on a card-based device: 1 to 24, -1 for the master card and
         the option cards outside the slots (and for points of other components). Not saved. */
     int ioSlotNumber = -1;
+    /** Running number, from 0, of the point within its run of consecutive points of one type on
+        its side; card-based device models set it when they order their points. Not saved. */
+    int ioPinIndex = 0;
     unsigned int labelColour = C_defaultLabelColour;
     /** Distance, in points, of this point from the first selected point of a drag of several
         points; written by the point's view when the drag starts. Not saved. */

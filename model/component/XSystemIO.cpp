@@ -4,6 +4,8 @@
 #include "export/XDxfDocWriter.h"
 #include "model/component/XConnectivityComponent.h"
 #include "model/component/XLink.h"
+#include "model/component/XSystemLink.h"
+#include <cstring>
 
 // Data: the port kinds of the system diagram.
 namespace
@@ -95,6 +97,22 @@ bool XSystemTypedIO::XupdateXML(juce::FileOutputStream* stream, bool withContent
     return xwrite(stream, (kind.endTagOnNewLine ? "\n</" : "</") + element + ">");
 }
 
+const XSystemTypedIO* XSystemTypedIO::xfarDevicePort(const XConnectivityComponent*& device) const
+{
+    device = nullptr;
+    if (ioBehavior != DORMEK_IO_INPUT || inputLink == nullptr)
+        return nullptr;
+    const auto* cable = dynamic_cast<const XSystemTypedLink*>(inputLink);
+    if (cable == nullptr || std::strcmp(cable->element, kind.cableElement) != 0 || cable->srcComponent == nullptr)
+        return nullptr;
+    // The source point lies on the input side for an in-out cable, else on the output side.
+    const auto* far = dynamic_cast<const XSystemTypedIO*>(cable->XgetSourcePoint());
+    if (far == nullptr || &far->kind != &kind || !cable->srcComponent->XisDeviceModel())
+        return nullptr;
+    device = cable->srcComponent;
+    return far;
+}
+
 bool XSystemTypedIO::XprintDXFAttribute(juce::FileOutputStream* stream, juce::Point<int>* origin,
                                         juce::Point<int>* size, unsigned int& handle, unsigned int colour)
 {
@@ -153,12 +171,26 @@ void XSystemNetworkAudioIO::XgetConnectedDanteSourceInfo(juce::String& device, j
 {
     device = juce::String();
     channel = juce::String();
-    const XIO* source = inputLink != nullptr ? inputLink->XgetSourcePoint() : nullptr;
-    if (source == nullptr || inputLink->srcComponent == nullptr)
+    const XConnectivityComponent* model = nullptr;
+    const XSystemTypedIO* far = xfarDevicePort(model);
+    if (far == nullptr)
         return;
-    device = inputLink->srcComponent->XgetBoundDanteDeviceName();
-    if (device.isNotEmpty())
-        channel = source->XgetDisplayLabel();
+    device = model->XgetBoundDanteDeviceName();
+    channel = far->XgetDisplayLabel();
+}
+
+// ------------------------------------------------------------------------------ XSystemNetworkPinIO
+
+void XSystemNetworkPinIO::XgetConnectedNetworkGPIOInfo(unsigned long long& deviceID, int& pin) const
+{
+    deviceID = 0;
+    pin = 0;
+    const XConnectivityComponent* model = nullptr;
+    const XSystemTypedIO* far = xfarDevicePort(model);
+    if (far == nullptr)
+        return;
+    deviceID = model->XgetMappedDeviceID();
+    pin = far->ioPinIndex;
 }
 
 // ------------------------------------------------------------------------------ XSystemDanteConnectionDetailIO

@@ -7,6 +7,8 @@
 
 #include "model/component/XIO.h"
 
+class XConnectivityComponent;
+
 /** How a port kind marks itself in drawings next to its label. */
 enum DormekSystemPortMark : int
 {
@@ -73,8 +75,28 @@ public:
 
     const XSystemPortKind& kind;
 
+protected:
+    /** For the connection queries: the port of this same kind at the source end of this input
+        port's cable, when that cable is of this kind's cable class and comes from a device model
+        (which is stored in device); null otherwise, also when the cable's source index lies
+        outside its side. */
+    const XSystemTypedIO* xfarDevicePort(const XConnectivityComponent*& device) const;
+
 private:
     JUCE_DECLARE_NON_COPYABLE(XSystemTypedIO)
+};
+
+/** A network logic or network control port: a device model that pushes its design asks it which
+    device and pin drive it. */
+class XSystemNetworkPinIO : public XSystemTypedIO
+{
+public:
+    explicit XSystemNetworkPinIO(const XSystemPortKind& portKind) : XSystemTypedIO(portKind) {}
+
+    /** The mapped device ID of the device model at the source end of this input port's cable and
+        the pin index of the port there; 0 and 0 when the port is no input, has no cable of its
+        kind, or the source is no port of its kind on a device model. */
+    void XgetConnectedNetworkGPIOInfo(unsigned long long& deviceID, int& pin) const;
 };
 
 #define DZ_SYSTEM_PORT_CLASS(NAME)                                                                                     \
@@ -88,14 +110,24 @@ private:
 DZ_SYSTEM_PORT_CLASS(XSystemAudioIO)
 DZ_SYSTEM_PORT_CLASS(XSystemLogicIO)
 DZ_SYSTEM_PORT_CLASS(XSystemControlIO)
-DZ_SYSTEM_PORT_CLASS(XSystemNetworkLogicIO)
-DZ_SYSTEM_PORT_CLASS(XSystemNetworkControlIO)
 DZ_SYSTEM_PORT_CLASS(XSystemEthernetIO)
 DZ_SYSTEM_PORT_CLASS(XSystemRS232IO)
 DZ_SYSTEM_PORT_CLASS(XSystemRS485IO)
 DZ_SYSTEM_PORT_CLASS(XSystemPotIO)
 DZ_SYSTEM_PORT_CLASS(XSystemUSBIO)
 #undef DZ_SYSTEM_PORT_CLASS
+
+#define DZ_SYSTEM_PIN_PORT_CLASS(NAME)                                                                                 \
+    class NAME : public XSystemNetworkPinIO                                                                            \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        static const XSystemPortKind C_kind;                                                                           \
+        NAME() : XSystemNetworkPinIO(C_kind) {}                                                                        \
+    };
+
+DZ_SYSTEM_PIN_PORT_CLASS(XSystemNetworkLogicIO)
+DZ_SYSTEM_PIN_PORT_CLASS(XSystemNetworkControlIO)
+#undef DZ_SYSTEM_PIN_PORT_CLASS
 
 /** The network audio port: numbered among the network audio ports of its side (DANTE_IDX). */
 class XSystemNetworkAudioIO : public XSystemTypedIO
@@ -112,9 +144,9 @@ public:
     bool XloadXMLAttribute(juce::XmlElement* element) override;
     /** The point attributes, then DANTE_IDX when not 0. */
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
-    /** For a linked port: the Dante name of the device at the other end of its link and that
-        end's shown label; both empty when the port is not linked or the other end is not a device
-        bound to a Dante-capable device. */
+    /** For an input port fed by a network audio cable from a network audio port of a device
+        model: the Dante name of the device the model is bound to (empty when bound to none) and
+        the far port's label, or its base label when that is empty. Both empty otherwise. */
     void XgetConnectedDanteSourceInfo(juce::String& device, juce::String& channel) const;
 
     int danteIndex = 0;

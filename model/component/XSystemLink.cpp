@@ -10,6 +10,7 @@ const juce::String XSystemLink::C_cableTypeTag(" CABLE_TYPE=\"");
 const juce::String XSystemLink::C_cableLengthTag(" CABLE_LENGTH=\"");
 const juce::String XSystemLink::C_cableDescTag(" CABLE_DESC=\"");
 const juce::String XSystemLink::C_cableColorTag(" CABLE_COLOR=\"");
+const juce::String XSystemLink::C_genericElementName("LNK");
 
 namespace
 {
@@ -58,6 +59,13 @@ bool XSystemLink::XloadXMLAttribute(juce::XmlElement* element)
     cableDescription = element->getStringAttribute("CABLE_DESC");
     cableColour = element->getStringAttribute("CABLE_COLOR");
     return true;
+}
+
+bool XSystemLink::XupdateXML(juce::FileOutputStream* stream, bool, bool second, bool third)
+{
+    // The link base writes no element name; a generic cable saved without one would leave the
+    // diagram unreadable.
+    return xwriteNamedElement(stream, C_genericElementName, second, third);
 }
 
 bool XSystemLink::XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third)

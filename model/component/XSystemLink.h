@@ -18,6 +18,8 @@ public:
     static const juce::String C_cableColorTag;  // CABLE_COLOR
     /** Line colour of a cable without a colour of its own (ARGB). */
     static constexpr unsigned int C_defaultCableColour = 0xFF2020A0u;
+    /** Element of the generic cable. */
+    static const juce::String C_genericElementName; // LNK
 
     XSystemLink() = default;
     ~XSystemLink() override = default;
@@ -28,6 +30,8 @@ public:
     void XobjectClone(XBaseObject* target, bool deep) override;
     /** The link attributes, then CABLE, CABLE_TYPE, CABLE_LENGTH, CABLE_DESC, CABLE_COLOR. */
     bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** The generic cable's element, "LNK", as the generic port reads its cables back. */
+    bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override;
     /** The link attributes, then each cable text that is not empty, escaped. */
     bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
     /** The link rows, then rows 34, 38, 39, 40, 41. */

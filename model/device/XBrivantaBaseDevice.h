@@ -44,6 +44,8 @@ public:
                                                      juce::String& name, juce::String& result) override;
     unsigned short XgetAssociatedDeviceProjectID() override { return componentID; }
     juce::String XgetBoundDanteDeviceName() const override;
+    bool XisDeviceModel() const override { return true; }
+    juce::uint64 XgetMappedDeviceID() const override { return (juce::uint64) mappedDeviceID; }
 
     // ------------------------------------------------------------------ documents
     /** One editor for a schematic or mini panel, one per page for page documents (display orders

@@ -47,6 +47,8 @@ public:
     bool XtriggerConnectivityComponentPostLabelChangeProcessing(bool, XComponent*, XComponent*, juce::String&) override { return true; }
     unsigned short XgetAssociatedDeviceProjectID() override { return componentID; }
     juce::String XgetBoundDanteDeviceName() const override;
+    bool XisDeviceModel() const override { return true; }
+    juce::uint64 XgetMappedDeviceID() const override { return (juce::uint64) mappedDeviceID; }
 
     // ------------------------------------------------------------------ device side
     unsigned short XgetDeviceProjectPermID() override { return componentID; }

@@ -563,8 +563,9 @@ int xfuzzXMLGenericProtocol(const uint8_t* data, size_t size)
 }
 
 // ------------------------------------------------------------------------------------------------
-// Boxes with their points and links read from a diagram element, the links reconnected by ID;
-// then the first box deleted and given back by an undo, and the diagram cleared.
+// Boxes (test boxes, or equipment boxes) with their points and links read from a diagram element,
+// the links reconnected by ID; then the first box deleted and given back by an undo, and the
+// diagram cleared.
 
 int xfuzzXMLDiagramLinks(const uint8_t* data, size_t size)
 {
@@ -572,6 +573,8 @@ int xfuzzXMLDiagramLinks(const uint8_t* data, size_t size)
     if (root == nullptr)
         return 0;
     XTestDiagram diagram;
+    // A root marked EQUIPMENT holds equipment boxes made by the factory from their DEF_ID.
+    diagram.equipmentBoxes = root->hasAttribute("EQUIPMENT");
     diagram.XloadXML(root.get());
     if (!diagram.XgetChildren().isEmpty())
     {

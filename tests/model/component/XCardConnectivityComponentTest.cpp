@@ -89,6 +89,7 @@ TEST_F(XCardConnectivityComponentTest, PointsOfTheMasterAndOptionCardsAreNumbere
     {
         EXPECT_EQ(device->inputPoints[i]->ioPointNum, i);
         EXPECT_EQ(device->inputPoints[i]->ioGroupIndex, runs[i]);
+        EXPECT_EQ(device->inputPoints[i]->ioPinIndex, runs[i]);
         EXPECT_EQ(device->inputPoints[i]->ioSlotNumber, -1);
     }
     EXPECT_EQ(labels(device->inputPoints), juce::StringArray({ "Audio 1", "Audio 2", "Dante 1", "Dante 2", "Logic 1" }));

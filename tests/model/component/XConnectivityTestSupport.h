@@ -9,6 +9,7 @@
 #include <vector>
 #include "model/component/XConnectivityComponent.h"
 #include "model/component/XLink.h"
+#include "model/component/XSystemComponent.h"
 #include "model/component/XSystemIO.h"
 #include "model/component/XSystemLink.h"
 #include "model/container/XNamedContainer.h"
@@ -82,8 +83,9 @@ private:
 };
 
 /** An undoable diagram of boxes, written as TEST_DIAGRAM with COMPONENT children. The boxes are
-    made directly (the factory row of equipment boxes is not the tests' to fill); the rest of the
-    load, including reconnecting the links, is the container's own. */
+    test boxes made directly or, with equipmentBoxes set, equipment boxes made by the object factory
+    from their DEF_ID; the rest of the load, including reconnecting the links, is the container's
+    own. */
 class XTestDiagram : public XUndoableContainer
 {
 public:
@@ -103,6 +105,17 @@ public:
         {
             if (child->getTagName() != "COMPONENT")
                 continue;
+            if (equipmentBoxes)
+            {
+                const int id = child->getIntAttribute("DEF_ID");
+                std::unique_ptr<XBaseObject> made(XBaseObject::XcreateObject(id, this, nullptr));
+                auto* component = dynamic_cast<XSystemComponent*>(made.get());
+                if (component == nullptr || !component->XloadXML(child))
+                    return false;
+                made.release();
+                XaddChild(component);
+                continue;
+            }
             auto box = std::make_unique<XTestBox>();
             box->objectID = C_testBoxID;
             box->parent = this;
@@ -122,6 +135,8 @@ public:
                && XupdateContainerXML(stream, withContent, second, third) && xwrite(stream, "\n</TEST_DIAGRAM>");
     }
 
+    /** Loaded boxes are equipment boxes of the factory rather than test boxes. */
+    bool equipmentBoxes = false;
     /** Point counts of the definition of loaded boxes. */
     int defaultInputs = 2;
     int defaultOutputs = 2;

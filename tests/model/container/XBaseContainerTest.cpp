@@ -4,6 +4,7 @@
 #include "model/component/XComponentEditingAttributes.h"
 #include "model/component/XDrawingComponent.h"
 #include "model/component/XDrawingImageComponent.h"
+#include "model/component/XSystemComponent.h"
 #include "model/container/XBaseContainer.h"
 #include "tests/model/container/XContainerTestSupport.h"
 
@@ -177,9 +178,8 @@ TEST(XBaseContainer, LoadTakesExactTagsAndReadsEditingAttributesInAnyCase)
 
 TEST(XBaseContainer, DanteItemsAreRequestedUnderTheirOwnIDs)
 {
-    // The Dante I/O items are not built yet: the factory's line names the ID it was asked for, and
-    // the load stops there. Any other name keeps the definition ID, whose picture and ellipse
-    // items are built.
+    // The Dante I/O names turn 70015 and 70016 into the equipment boxes 70019 and 70020; any other
+    // name keeps the definition ID, whose picture and ellipse items are built.
     struct Case
     {
         const char* defID;
@@ -189,10 +189,11 @@ TEST(XBaseContainer, DanteItemsAreRequestedUnderTheirOwnIDs)
     };
     const auto picture = [](XBaseObject* o) { return dynamic_cast<XDrawingImageComponent*>(o) != nullptr; };
     const auto ellipse = [](XBaseObject* o) { return dynamic_cast<XDrawingEllipseComponent*>(o) != nullptr; };
+    const auto box = [](XBaseObject* o) { return dynamic_cast<XSystemComponent*>(o) != nullptr; };
     const Case cases[] = {
-        { "70015", "SYSTEM_DANTE_IO_RECEIVER", 70020, nullptr },
-        { "70016", "SYSTEM_DANTE_IO_TRANSMITTER", 70019, nullptr },
-        { "70015", "SYSTEM_DANTE_IO_TRANSMITTER", 70019, nullptr },
+        { "70015", "SYSTEM_DANTE_IO_RECEIVER", 70020, box },
+        { "70016", "SYSTEM_DANTE_IO_TRANSMITTER", 70019, box },
+        { "70015", "SYSTEM_DANTE_IO_TRANSMITTER", 70019, box },
         { "70015", "OTHER", 70015, picture },
         { "70017", "SYSTEM_DANTE_IO_RECEIVER", 70017, ellipse },
     };
@@ -202,17 +203,10 @@ TEST(XBaseContainer, DanteItemsAreRequestedUnderTheirOwnIDs)
         XTestPage page;
         auto element = XparseForTest(juce::String("<TEST_PAGE><COMPONENT DEF_ID=\"") + c.defID + "\" DEF_NAME=\""
                                      + c.defName + "\"/></TEST_PAGE>");
-        if (c.isBuiltItem != nullptr)
-        {
-            EXPECT_TRUE(page.XloadContainerXML(element.get())) << c.defID << " " << c.defName;
-            ASSERT_EQ(page.XgetChildren().size(), 1) << c.defID << " " << c.defName;
-            EXPECT_TRUE(c.isBuiltItem(page.XgetChildren()[0])) << c.defID << " " << c.defName;
-            continue;
-        }
-        EXPECT_FALSE(page.XloadContainerXML(element.get()));
-        EXPECT_EQ(folder.logMessages(),
-                  juce::StringArray("XBaseObject->XcreateObject: Not Yet Implemented object ID " + juce::String(c.requested)))
-            << c.defID << " " << c.defName;
+        EXPECT_TRUE(page.XloadContainerXML(element.get())) << c.defID << " " << c.defName;
+        ASSERT_EQ(page.XgetChildren().size(), 1) << c.defID << " " << c.defName;
+        EXPECT_TRUE(c.isBuiltItem(page.XgetChildren()[0])) << c.defID << " " << c.defName;
+        EXPECT_EQ(page.XgetChildren()[0]->objectID, c.requested) << c.defID << " " << c.defName;
     }
 }
 
