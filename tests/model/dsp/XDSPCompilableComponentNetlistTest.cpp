@@ -472,3 +472,53 @@ TEST(XDSPCompilableComponentNetlist, ThirdPartyListRegistryAndCount)
     kaltor.count = 100;
     EXPECT_TRUE(kaltor.name(xkey(0, 0, 0, 4), "First"));
 }
+
+TEST(XDSPCompilableComponentNetlist, PhysicalIOModulesPairEachPointWithItsDeviceSide)
+{
+    struct Case
+    {
+        const char* what;
+        int dspType;
+        bool networkIO;
+        int type;
+        std::vector<unsigned short> points; // after the four header words
+    };
+    const Case cases[] = {
+        { "network I/O, audio: 64 + repetition after inputs and before outputs", 1, true, 0, { 10, 64, 64, 20, 10, 65, 65, 20 } },
+        { "network I/O, control: 320 + repetition", 2, true, 6, { 0x800A, 320, 320, 0x8014, 0x800A, 321, 321, 0x8014 } },
+        { "not wired to a card: the allocators' unconnected buffers", 1, false, 0, { 10, 9001, 9000, 20, 10, 9001, 9000, 20 } },
+        { "not wired to a card, logic", 1, false, 1, { 0x800A, 0x8000 | 7001, 0x8000 | 7000, 0x8014, 0x800A, 0x8000 | 7001,
+                                                       0x8000 | 7000, 0x8014 } },
+    };
+    for (const Case& c : cases)
+    {
+        XNetlistFixture f;
+        f.definition.physicalIO = true;
+        f.definition.ioCardNetworkIO = c.networkIO;
+        XdeclareTestPoints(f.definition, 1, c.type, 0, 1);
+        XdeclareTestPoints(f.definition, 1, c.type, 1, 1);
+        XTestDSPModule* module = XaddTestModule(f.schematic, f.definition, c.dspType, 2, 0, 2, 2);
+        for (auto* point : module->inputPoints)
+        {
+            dynamic_cast<XCompilableIO*>(point)->ioPointType = c.type;
+            dynamic_cast<XCompilableIO*>(point)->ioBuffer = 10;
+        }
+        for (auto* point : module->outputPoints)
+        {
+            dynamic_cast<XCompilableIO*>(point)->ioPointType = c.type;
+            dynamic_cast<XCompilableIO*>(point)->ioBuffer = 20;
+        }
+        XPlainAudioIDs audio;
+        XPlainLogicIDs logic;
+        XCompilableComponent::C_audioIOBufferSequencePtr = &audio;
+        XCompilableComponent::C_logicIOBufferSequencePtr = &logic;
+        XDSPKaltorNetlist netlist;
+        netlist.XinitializeNetlistHeader(5, 1);
+        module->XwriteNetlistData(&netlist, false, f.audioMap, f.logicMap);
+        XCompilableComponent::C_audioIOBufferSequencePtr = nullptr;
+        XCompilableComponent::C_logicIOBufferSequencePtr = nullptr;
+        std::vector<unsigned short> expected = { 0x42, 2, 2, 0 };
+        expected.insert(expected.end(), c.points.begin(), c.points.end());
+        EXPECT_EQ(XreadCoreWords(netlist, 0), expected) << c.what;
+    }
+}

@@ -8,32 +8,6 @@
 
 namespace
 {
-/** Plain audio buffer numbering: general buffers from 1, empty input 9000, empty output 9001. */
-class XPlainAudioIDs : public XUniqueAudioIOBufferID
-{
-public:
-    XPlainAudioIDs()
-    {
-        firstGeneralID = 1;
-        emptyInputID = 9000;
-        emptyOutputID = 9001;
-    }
-    unsigned short XgetNextAnalogInputID() override { return 0; }
-    unsigned short XgetNextNetworkInputID() override { return 0; }
-    unsigned short XgetNextAnalogOutputID() override { return 0; }
-    unsigned short XgetNextNetworkOutputID() override { return 0; }
-};
-
-class XPlainLogicIDs : public XUniqueLogicIOBufferID
-{
-public:
-    unsigned short XgetNextLogicInputID() override { return 0; }
-    unsigned short XgetNextControlInputID() override { return 0; }
-    unsigned short XgetNextLogicOutputID() override { return 0; }
-    unsigned short XgetNextControlOutputID() override { return 0; }
-    unsigned short XgetNextTriggerOutputID() override { return 0; }
-};
-
 /** A feedback module of channels channels placed on the schematic's page. */
 XDSPFeedbackModuleComponent* xaddFeedback(XTestDSPSchematic& schematic, XDSPModuleDefinition& definition, int channels)
 {

@@ -10,6 +10,39 @@
 #include "model/object/XDSPModuleDefinition.h"
 #include "tests/model/dsp/XDSPCompileTestSupport.h"
 
+/** Plain buffer numbering: general buffers from 1; unconnected audio inputs read 9000 and outputs
+    write 9001, logic ones 7000 and 7001. */
+class XPlainAudioIDs : public XUniqueAudioIOBufferID
+{
+public:
+    XPlainAudioIDs()
+    {
+        firstGeneralID = 1;
+        emptyInputID = 9000;
+        emptyOutputID = 9001;
+    }
+    unsigned short XgetNextAnalogInputID() override { return 0; }
+    unsigned short XgetNextNetworkInputID() override { return 0; }
+    unsigned short XgetNextAnalogOutputID() override { return 0; }
+    unsigned short XgetNextNetworkOutputID() override { return 0; }
+};
+
+class XPlainLogicIDs : public XUniqueLogicIOBufferID
+{
+public:
+    XPlainLogicIDs()
+    {
+        firstGeneralID = 1;
+        emptyInputID = 7000;
+        emptyOutputID = 7001;
+    }
+    unsigned short XgetNextLogicInputID() override { return 0; }
+    unsigned short XgetNextControlInputID() override { return 0; }
+    unsigned short XgetNextLogicOutputID() override { return 0; }
+    unsigned short XgetNextControlOutputID() override { return 0; }
+    unsigned short XgetNextTriggerOutputID() override { return 0; }
+};
+
 /** One parameter of a test definition. */
 struct XTestParameter
 {
