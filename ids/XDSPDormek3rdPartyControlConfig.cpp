@@ -58,3 +58,26 @@ XDSPBrivanta3rdPartyControlConfig::XDSPBrivanta3rdPartyControlConfig()
     : XDSPDormek3rdPartyControlConfig(C_maxConfig, C_bufferLength)
 {
 }
+
+unsigned char* XDSPDormek3rdPartyControlConfig::xnextRecord(unsigned int countBytes, unsigned int recordSize)
+{
+    const unsigned int count = XgetNumOfConfig();
+    const unsigned int offset = countBytes + count * recordSize;
+    if ((int) count >= maxConfig || offset + recordSize > bufferLength)
+        return nullptr;
+    const unsigned int raised = count + 1;
+    if (countBytes == 2)
+        buffer[0] = (unsigned char) (raised >> 8);
+    buffer[countBytes - 1] = (unsigned char) raised;
+    return buffer + offset;
+}
+
+unsigned char* XDSPKaltor3rdPartyControlConfig::XappendConfigRecord()
+{
+    return xnextRecord(2, C_recordSize);
+}
+
+unsigned char* XDSPBrivanta3rdPartyControlConfig::XappendConfigRecord()
+{
+    return xnextRecord(1, C_recordSize);
+}

@@ -20,6 +20,9 @@ public:
     virtual void XinitializeBuffer();
     /** The count field (8-bit in the base and Brivanta layout). */
     virtual unsigned short XgetNumOfConfig();
+    /** The next record's bytes, the count raised by one; null (count unchanged) when the table
+        holds its maximum or the record would not fit. The base has no record layout: null. */
+    virtual unsigned char* XappendConfigRecord() { return nullptr; }
     /** MD5 over all buffer-length bytes. */
     juce::String XgenerateHash();
     bool XwriteToCacheFile();
@@ -32,6 +35,8 @@ public:
 
 protected:
     XDSPDormek3rdPartyControlConfig(int maxConfig, unsigned int bufferLength);
+    /** The record after countBytes of count and count records of recordSize, or null when full. */
+    unsigned char* xnextRecord(unsigned int countBytes, unsigned int recordSize);
 
     const int maxConfig;
     juce::HeapBlock<unsigned char> buffer;
@@ -48,6 +53,7 @@ public:
     XDSPKaltor3rdPartyControlConfig();
     void XinitializeBuffer() override;
     unsigned short XgetNumOfConfig() override;
+    unsigned char* XappendConfigRecord() override;
 };
 
 class XDSPBrivanta3rdPartyControlConfig : public XDSPDormek3rdPartyControlConfig
@@ -58,4 +64,5 @@ public:
     static constexpr unsigned int C_recordSize = 64;
 
     XDSPBrivanta3rdPartyControlConfig();
+    unsigned char* XappendConfigRecord() override;
 };

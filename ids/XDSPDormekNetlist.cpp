@@ -97,6 +97,15 @@ void XDSPDormekNetlist::XwriteBinaryDataArray(unsigned int core, unsigned short 
     writePos[core] = (unsigned short) (writePos[core] + 2);
 }
 
+bool XDSPDormekNetlist::XwriteModuleIDs(unsigned short permID, unsigned short dynamicID)
+{
+    if (!sectionsReady || buffer == nullptr || permIDEntryCount >= permIDEntries || dynamicIDEntryCount >= permIDEntries)
+        return false;
+    xwrite16(buffer + permIDSection + 2u * permIDEntryCount++, permID);
+    xwrite16(buffer + dynamicIDSection + 2u * dynamicIDEntryCount++, dynamicID);
+    return true;
+}
+
 void XDSPDormekNetlist::xsetHeaderField(const char* setter, unsigned int core, unsigned int offset,
                                         unsigned int width, uint32_t value)
 {
@@ -495,6 +504,37 @@ bool XDSPBrivantaNetlist::XobtainParamIDFromIndex(const unsigned int& index, XDS
     if (it != moduleNameMap.end())
         id.XsetModuleDefinitionName(it->second);
     id.XregenerateProxyKey();
+    return true;
+}
+
+bool XDSPBrivantaNetlist::XwriteParameterEntry(unsigned short permID, unsigned char modType, unsigned char channel,
+                                               unsigned char aux, unsigned char paramID, int value)
+{
+    // The six tables fill together; the largest count bounds them all.
+    const unsigned short used = juce::jmax(juce::jmax(moduleNumberCount, modTypeCount, channelNumberCount),
+                                           juce::jmax(auxNumberCount, parameterNumberCount, defaultValueCount));
+    if (!sectionsReady || buffer == nullptr || used >= C_maxParamIndex)
+        return false;
+    xwrite16(buffer + C_moduleNumberSection + 2u * moduleNumberCount++, permID);
+    buffer[C_modTypeSection + modTypeCount++] = modType;
+    xwrite16(buffer + C_channelNumberSection + 2u * channelNumberCount++, channel);
+    xwrite16(buffer + C_auxNumberSection + 2u * auxNumberCount++, aux);
+    xwrite16(buffer + C_parameterNumberSection + 2u * parameterNumberCount++, paramID);
+    const auto v = (uint32_t) value;
+    unsigned char* p = buffer + C_defaultValueSection + 4u * defaultValueCount++;
+    for (int i = 0; i < 4; ++i)
+        p[i] = (unsigned char) (v >> (8 * (3 - i)));
+    return true;
+}
+
+bool XDSPBrivantaNetlist::XwriteModuleName(const juce::String& name)
+{
+    constexpr unsigned int nameSize = 8, tableSize = C_networkConfigSection - C_moduleNameSection;
+    if (!sectionsReady || buffer == nullptr || moduleNameOffset + nameSize > tableSize)
+        return false;
+    XUtility::XfillCharArrayWithString(reinterpret_cast<char*>(buffer + C_moduleNameSection + moduleNameOffset),
+                                       (int) nameSize, name);
+    moduleNameOffset = (unsigned short) (moduleNameOffset + nameSize);
     return true;
 }
 

@@ -55,6 +55,10 @@ public:
         the core-area size and writes nothing. */
     void XwriteBinaryDataArray(unsigned int core, unsigned short value);
 
+    /** Appends a module's component ID and dynamic ID (big-endian 16-bit each) to the perm ID and
+        dynamic ID lists; false when the header is not ready or either list is full. */
+    bool XwriteModuleIDs(unsigned short permID, unsigned short dynamicID);
+
     /** Restores the netlist from a block of memory (bytes, length): the one reader of netlist bytes
         from outside, also behind the cache-file load. */
     bool XloadFromMemoryBuffer(const void* bytes, size_t length);
@@ -232,6 +236,12 @@ public:
     /** Fills the identity of the parameter with the index from the tables; false for an index of
         4094 or more (logged) or one that no parameter has. */
     bool XobtainParamIDFromIndex(const unsigned int& index, XDSPDormekParameterID& id);
+    /** Appends one parameter to the six parallel tables (component ID, mod type, channel, aux,
+        parameter ID, value, all big-endian); false when the tables hold C_maxParamIndex entries. */
+    bool XwriteParameterEntry(unsigned short permID, unsigned char modType, unsigned char channel,
+                              unsigned char aux, unsigned char paramID, int value);
+    /** Appends an 8-byte module name to the name table; false when the table is full. */
+    bool XwriteModuleName(const juce::String& name);
 
     unsigned short moduleNumberCount = 0, channelNumberCount = 0, auxNumberCount = 0, parameterNumberCount = 0,
                    modTypeCount = 0, defaultValueCount = 0;

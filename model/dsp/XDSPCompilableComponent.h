@@ -10,6 +10,12 @@
 #include "model/dsp/XDSPModuleComponent.h"
 #include "model/object/DormekDSPSamplingRate.h"
 
+class XDSPDormekNetlist;
+class XDSPDormekPreset;
+class XDSPDormek3rdPartyControlConfig;
+class XDSPParameterDefinition;
+class XParameterDefinition;
+
 class XDSPCompilableComponent : public XDSPModuleComponent
 {
 public:
@@ -94,6 +100,41 @@ public:
     virtual void XreMapOtherIOBuffers(juce::HashMap<short, short>& audioMap, unsigned short& nextAudio,
                                       juce::HashMap<short, short>& logicMap, unsigned short& nextLogic);
 
+    // ------------------------------------------------------------------ device images
+    /** Parameter and read-back limits of one netlist, by DSP family (Brivanta; Kaltor, Dalmirante). */
+    static constexpr unsigned int C_brivantaParameterLimit = 4094;
+    static constexpr unsigned int C_brivantaReadBackLimit = 1024;
+    static constexpr unsigned int C_parameterLimit = 16384;
+    static constexpr unsigned int C_readBackLimit = 2048;
+    /** Bytes of a 3rd-party name and control-string field. */
+    static constexpr int C_thirdPartyNameSize = 33;
+    static constexpr int C_thirdPartyControlSize = 64;
+
+    /** Appends the module record to the data array of the module's core: definition ID, input,
+        output and band counts, the point words group by group (buffers renumbered above 4095 when
+        remap is on), the pairing words of physical I/O modules and a padding word up to a multiple
+        of 4 bytes. Returns the core's write position after it; 0 (logged) without a netlist. */
+    virtual unsigned short XwriteNetlistData(XDSPDormekNetlist* netlist, bool remap, juce::HashMap<short, short>& audioMap,
+                                             juce::HashMap<short, short>& logicMap);
+    /** Writes one parameter target per value the device loads, expanded over channels and aux
+        indices by each parameter's duplicate policy, in the netlist's family form; then the
+        module's component and dynamic IDs (and its name on Brivanta). The counters run over the
+        whole netlist: false when a limit is passed, a section is full or the family does not
+        match. */
+    virtual bool XwriteNetlistParam(unsigned int& parameterCount, unsigned int& readBackCount, XDSPDormekNetlist* netlist);
+    /** Writes the values of preset presetNumber in the image's family form (Brivanta: a disabled
+        position for a value the preset lacks). False when the module has no definition, there is
+        no image or a Brivanta or Kaltor slot is full. */
+    bool XwritePresetData(unsigned short presetNumber, XDSPDormekPreset* image);
+    /** Appends one record per 3rd-party entry; true without entries. False without definition or
+        image, for an entry without its parameter, a full table or an image of no known layout. */
+    bool Xwrite3rdPartyControlConfigData(XDSPDormek3rdPartyControlConfig* image);
+    /** prefix + name + "/Ch" + (channel + 1), "/" + AUX_NAME + (aux + 1) when the module uses aux,
+        then "/" + the parameter's NAME. */
+    static juce::String xgenerateAliasString(const juce::String& prefix, const juce::String& name, unsigned char channel,
+                                             unsigned char aux, const XDSPModuleDefinition* module,
+                                             const XDSPParameterDefinition* parameter);
+
     /** I/O pins of a module with the given point counts: each side counts the other's points when
         it has none, plus one. */
     static int XgetIOPinCount(int inputs, int outputs);
@@ -101,6 +142,8 @@ public:
     // ------------------------------------------------------------------ fields
     /** CORE: the DSP core the module runs on, from 0. */
     int coreNumber = 0;
+    /** The 16-bit number the compiler gives the module in the netlist; compile data, not saved. */
+    unsigned short dynamicID = 0;
     /** Hardware counts the device model writes into its hardware module; 0 otherwise. */
     unsigned short micPreampChannels = 0;
     unsigned short hardwareLogicOutputs = 0;
@@ -111,7 +154,21 @@ public:
     double mipsPercentage = 0.0;
     double memoryPercentages[C_memoryKinds] = {};
 
+protected:
+    /** The word of a point with buffer b: logic and control points carry 0x8000; with remap on, a
+        buffer above 4095 is replaced by its map entry (0, or 0x8000 for logic, without one). */
+    static unsigned short xpointWord(bool audio, unsigned short buffer, bool remap, juce::HashMap<short, short>& audioMap,
+                                     juce::HashMap<short, short>& logicMap);
+    /** Channels of the parameter expansion: Brivanta follows the physical connections. */
+    int xparameterChannels() const;
+    /** The integer value of a key: the current value, else the parameter's DEFAULT. */
+    int xintegerValue(unsigned int key, const XParameterDefinition& parameter);
+
 private:
+    /** The pairing word of a physical I/O module's point (after an input word, before an output
+        word); false when the DSP type has none. */
+    bool xpairingWord(const XDSPModuleDefinition& definition, bool afterInput, int pointType, int index, int repetition,
+                      unsigned short& word);
     /** Renumbers the linked output buffers; crossCoreOnly keeps those that reach another core. */
     void xreMapOutputBuffers(bool crossCoreOnly, juce::HashMap<short, short>& audioMap, unsigned short& nextAudio,
                              juce::HashMap<short, short>& logicMap, unsigned short& nextLogic);

@@ -1,7 +1,9 @@
 #include "model/dsp/XDSPObjectCreators.h"
+#include "model/dsp/XAWDSPModuleComponent.h"
 #include "model/dsp/XDSP3rdPartyControlList.h"
 #include "model/dsp/XDSPActionTriggerCompilableComponent.h"
 #include "model/dsp/XDSPCompilableComponent.h"
+#include "model/dsp/XDSPFeedbackModuleComponent.h"
 #include "model/dsp/XDSPIOModuleComponent.h"
 #include "model/dsp/XDSPPhysicalIO.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
@@ -23,6 +25,8 @@ const XClassCreator XDSPObjectCreators::C_creators[] = {
     { "XDSPLogicPhysicalIOCardComponent", &XPlainCreator<XDSPLogicPhysicalIOCardComponent>::C_creator },
     { "XDSPNetworkPhysicalIOCardComponent", &XPlainCreator<XDSPNetworkPhysicalIOCardComponent>::C_creator },
     { "XDSPActionTriggerCompilableComponent", &XPlainCreator<XDSPActionTriggerCompilableComponent>::C_creator },
+    { "XDSPFeedbackModuleComponent", &XPlainCreator<XDSPFeedbackModuleComponent>::C_creator },
+    { "XAWDSPModuleComponent", &XPlainCreator<XAWDSPModuleComponent>::C_creator },
     { "XDSPPhysicalAudioIO", &XPlainCreator<XDSPPhysicalAudioIO>::C_creator },
     { "XDSPPhysicalLogicIO", &XPlainCreator<XDSPPhysicalLogicIO>::C_creator },
     { "XDSPPhysicalControlIO", &XPlainCreator<XDSPPhysicalControlIO>::C_creator },
