@@ -3,7 +3,10 @@
 // pushes comes out on "Read".
 #include <gtest/gtest.h>
 #include "model/ctl/XCTLIOModuleComponent.h"
+#include "model/control/XControlBaseComponent.h"
+#include "model/object/XParameterDefinition.h"
 #include "proxy/XDSPProxy.h"
+#include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/model/ctl/XCTLTestSupport.h"
 #include "tests/proxy/XValueProxyNetworkSupport.h"
 #include "tests/proxy/XValueProxyTestSupport.h"
@@ -201,4 +204,52 @@ TEST_F(XCTLIOModuleComponentTest, TheBridgeHoldsItsProxyUntilCleanup)
     table.set(C_in, true);
     EXPECT_TRUE(table.pass(1).isEmpty());
     EXPECT_FALSE(table.isValid(C_out));
+}
+
+TEST_F(XCTLIOModuleComponentTest, RangesComeFromTheDroppedControl)
+{
+    auto widget = control_test::makeWidget();
+    ASSERT_NE(widget, nullptr);
+    XParameterDefinition definition;
+    auto logic = xblock<XCTLLogicIOModuleComponent>(C_logicBridge);
+    auto numeric = xblock<XCTLNumericIOModuleComponent>(C_numericBridge);
+    auto bytes = xblock<XCTLBinaryIOModuleComponent>(C_byteBridge);
+    for (XCTLIOModuleComponent* bridge : { (XCTLIOModuleComponent*) logic.get(), (XCTLIOModuleComponent*) numeric.get(),
+                                           (XCTLIOModuleComponent*) bytes.get() })
+    {
+        EXPECT_FALSE(bridge->XcheckDSPRange(nullptr));
+        EXPECT_FALSE(bridge->XupdateDSPRange(nullptr));
+    }
+
+    // Without a definition: the widget's own range, which must span exactly 1 for the logic bridge.
+    widget->minValue = 0;
+    widget->maxValue = 1;
+    widget->stepValue = 1;
+    EXPECT_TRUE(logic->XcheckDSPRange(widget.get()));
+    ASSERT_TRUE(logic->XupdateDSPRange(widget.get()));
+    EXPECT_EQ(logic->dspMax, 1);
+    EXPECT_EQ(logic->dspMin, 0);
+    widget->maxValue = 2;
+    EXPECT_FALSE(logic->XcheckDSPRange(widget.get()));
+    EXPECT_FALSE(logic->XupdateDSPRange(widget.get()));
+    EXPECT_TRUE(numeric->XcheckDSPRange(widget.get()));
+
+    // With a definition: the narrower of the two ranges, the definition's step when the widget's
+    // is unset, the device range of the definition.
+    control_test::setRange(definition, -100, 200, 5, 0, 0);
+    widget->cachedParameterDefinition = &definition;
+    widget->minValue = -50;
+    widget->maxValue = 300;
+    widget->stepValue = XControlBaseComponent::C_unsetStep;
+    EXPECT_FALSE(logic->XupdateDSPRange(widget.get()));
+    ASSERT_TRUE(numeric->XupdateDSPRange(widget.get()));
+    EXPECT_EQ(numeric->uiMax, widget->XconvertDisplayRawValueToDisplayDouble(200));
+    EXPECT_EQ(numeric->uiMin, widget->XconvertDisplayRawValueToDisplayDouble(-50));
+    EXPECT_EQ(numeric->uiStep, widget->XconvertDisplayRawValueToDisplayDouble(5));
+    EXPECT_EQ(numeric->dspMax, 200);
+    EXPECT_EQ(numeric->dspMin, -100);
+    // A byte bridge suits any control and copies nothing.
+    EXPECT_TRUE(bytes->XupdateDSPRange(widget.get()));
+    EXPECT_EQ(bytes->dspMax, XCTLIOModuleComponent::C_defaultDSPMax);
+    widget->cachedParameterDefinition = nullptr;
 }
