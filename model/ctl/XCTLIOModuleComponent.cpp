@@ -130,6 +130,22 @@ void XCTLIOModuleComponent::xsend(const juce::var& value)
     valueProxy->XupdateNetwork(copy, false);
 }
 
+void XCTLIOModuleComponent::xshowDeviceValue(const juce::var& value, bool differs, const juce::String& text,
+                                             juce::var** ioValues, bool* ioValid, bool* ioChanged,
+                                             juce::Array<juce::String*>& reportTargets, juce::StringArray& reportValues)
+{
+    const int read = xoutputSlot(C_readPin);
+    if (read < 0)
+        return;
+    *ioValues[read] = value;
+    if (!ioValid[read] || differs)
+    {
+        ioChanged[read] = true;
+        xreport(reportTargets, reportValues, &stateTarget, text);
+    }
+    ioValid[read] = true;
+}
+
 void XCTLIOModuleComponent::xbuildStateTarget()
 {
     stateTarget = xcontrolString(C_valueModType, C_moduleChannel, 0, C_valueParameter);
@@ -169,17 +185,8 @@ void XCTLLogicIOModuleComponent::XprocessControlModule(juce::var** ioValues, boo
             const bool state = (int) valueProxy->XgetCachedValue() != dspMin;
             const bool previous = lastValue;
             lastValue = state;
-            const int read = xoutputSlot(C_readPin);
-            if (read >= 0)
-            {
-                *ioValues[read] = state;
-                if (!ioValid[read] || state != previous)
-                {
-                    ioChanged[read] = true;
-                    xreport(reportTargets, reportValues, &stateTarget, xboolText(state));
-                }
-                ioValid[read] = true;
-            }
+            xshowDeviceValue(state, state != previous, xboolText(state), ioValues, ioValid, ioChanged, reportTargets,
+                             reportValues);
             xsend(state ? dspMax : dspMin);
         }
     }
@@ -268,17 +275,8 @@ void XCTLNumericIOModuleComponent::XprocessControlModule(juce::var** ioValues, b
         {
             const double previous = lastValue;
             lastValue = XfromDeviceValue((int) valueProxy->XgetCachedValue());
-            const int read = xoutputSlot(C_readPin);
-            if (read >= 0)
-            {
-                *ioValues[read] = lastValue;
-                if (!ioValid[read] || XCTLNumericKind::Xdiffers(lastValue, previous))
-                {
-                    ioChanged[read] = true;
-                    xreport(reportTargets, reportValues, &stateTarget, juce::String(lastValue));
-                }
-                ioValid[read] = true;
-            }
+            xshowDeviceValue(lastValue, XCTLNumericKind::Xdiffers(lastValue, previous), juce::String(lastValue), ioValues,
+                             ioValid, ioChanged, reportTargets, reportValues);
             xsend(XtoDeviceValue(lastValue));
         }
     }

@@ -67,6 +67,11 @@ protected:
     int xchangedControlSlot(bool* ioValid, bool* ioChanged) const;
     /** Hands value to the proxy when it is online. */
     void xsend(const juce::var& value);
+    /** The device's value onto "Read": its changed flag set and stateTarget reported (with text)
+        when the slot held no value yet or the value differs; valid in any case. */
+    void xshowDeviceValue(const juce::var& value, bool differs, const juce::String& text, juce::var** ioValues,
+                          bool* ioValid, bool* ioChanged, juce::Array<juce::String*>& reportTargets,
+                          juce::StringArray& reportValues);
     /** Builds the control string of the one reported parameter (9, 255, 0, 0). */
     void xbuildStateTarget();
 
