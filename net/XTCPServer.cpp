@@ -242,7 +242,8 @@ int XTCPServer::xcountOpenConnections() const
 
 void XTCPServer::XtimerCallback()
 {
-    if (idleLimitMilliseconds <= 0)
+    const int idleLimit = idleLimitMilliseconds.load();
+    if (idleLimit <= 0)
         return;
     // Held through the removals and their listener calls: a stop or a send on another thread must
     // not see the array change under it. Handing a processor over does not wait for it.
@@ -255,7 +256,7 @@ void XTCPServer::XtimerCallback()
             continue;
         }
         auto* processor = processors.getUnchecked(index);
-        if (processor->XcheckAndCloseIdleProcessor(idleLimitMilliseconds))
+        if (processor->XcheckAndCloseIdleProcessor(idleLimit))
             xremoveProcessor(processor);
     }
 }

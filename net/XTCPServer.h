@@ -67,8 +67,9 @@ public:
     /** Guards the processor array. */
     juce::CriticalSection processorLock;
     std::atomic<bool> stopRequested { true };
-    /** Set by the owner before starting the thread; 0 or less: the tick does nothing. */
-    int idleLimitMilliseconds = 10000;
+    /** Set by the owner, also while the thread runs (read on the network tick); 0 or less: the
+        tick does nothing. */
+    std::atomic<int> idleLimitMilliseconds { 10000 };
     /** Most connections open at once (processors not yet stopped); from the settings at
         construction, the owner may change it before starting the thread. */
     int maxConnections = 0;

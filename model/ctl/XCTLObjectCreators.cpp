@@ -4,15 +4,13 @@
 #include "model/ctl/XCTLByteStreamFlowBlocks.h"
 #include "model/ctl/XCTLConvertorBlocks.h"
 #include "model/ctl/XCTLFeedbackBlocks.h"
+#include "model/ctl/XCTLIOModuleComponent.h"
 #include "model/ctl/XCTLLogicGates.h"
 #include "model/ctl/XCTLLogicTimingBlocks.h"
+#include "model/ctl/XCTLLuaBlock.h"
+#include "model/ctl/XCTLNetworkClientBlocks.h"
 #include "model/ctl/XCTLNumericFlowBlocks.h"
-
-namespace
-{
-/** The creator of a kind whose own class is still to come. */
-constexpr const XObjectCreator& C_plainBlock = XPlainCreator<XCTLCompilableComponent>::C_creator;
-} // namespace
+#include "model/ctl/XCTLUserInterfaceBlocks.h"
 
 const XClassCreator XCTLObjectCreators::C_creators[] = {
     { "XCTLAND____CComponent", &XPlainCreator<XCTLAND____CComponent>::C_creator },
@@ -30,15 +28,14 @@ const XClassCreator XCTLObjectCreators::C_creators[] = {
     { "XCTLLSTORE_CComponent", &XPlainCreator<XCTLLSTORE_CComponent>::C_creator },
     { "XCTLNSTORE_CComponent", &XPlainCreator<XCTLNSTORE_CComponent>::C_creator },
     { "XCTLBSTORE_CComponent", &XPlainCreator<XCTLBSTORE_CComponent>::C_creator },
-    // Kinds whose own class is still to come.
-    { "XCTLLogicIOModuleComponent", &C_plainBlock },
-    { "XCTLNumericIOModuleComponent", &C_plainBlock },
-    { "XCTLBinaryIOModuleComponent", &C_plainBlock },
-    { "XCTLBTCPIN_CComponent", &C_plainBlock },
-    { "XCTLBUDPIN_CComponent", &C_plainBlock },
-    { "XCTLBTCPOUTCComponent", &C_plainBlock },
-    { "XCTLBUDPOUTCComponent", &C_plainBlock },
-    { "XCTLBUDPIO_CComponent", &C_plainBlock },
+    { "XCTLLogicIOModuleComponent", &XPlainCreator<XCTLLogicIOModuleComponent>::C_creator },
+    { "XCTLNumericIOModuleComponent", &XPlainCreator<XCTLNumericIOModuleComponent>::C_creator },
+    { "XCTLBinaryIOModuleComponent", &XPlainCreator<XCTLBinaryIOModuleComponent>::C_creator },
+    { "XCTLBTCPIN_CComponent", &XPlainCreator<XCTLBTCPIN_CComponent>::C_creator },
+    { "XCTLBUDPIN_CComponent", &XPlainCreator<XCTLBUDPIN_CComponent>::C_creator },
+    { "XCTLBTCPOUTCComponent", &XPlainCreator<XCTLBTCPOUTCComponent>::C_creator },
+    { "XCTLBUDPOUTCComponent", &XPlainCreator<XCTLBUDPOUTCComponent>::C_creator },
+    { "XCTLBUDPIO_CComponent", &XPlainCreator<XCTLBUDPIO_CComponent>::C_creator },
     { "XCTLNCONST_CComponent", &XPlainCreator<XCTLNCONST_CComponent>::C_creator },
     { "XCTLNRCONV_CComponent", &XPlainCreator<XCTLNRCONV_CComponent>::C_creator },
     { "XCTLNIF____CComponent", &XPlainCreator<XCTLNIF____CComponent>::C_creator },
@@ -70,11 +67,11 @@ const XClassCreator XCTLObjectCreators::C_creators[] = {
     { "XCTLBTOL___CComponent", &XPlainCreator<XCTLBTOL___CComponent>::C_creator },
     { "XCTLBTON___CComponent", &XPlainCreator<XCTLBTON___CComponent>::C_creator },
     { "XCTLBSTON__CComponent", &XPlainCreator<XCTLBSTON__CComponent>::C_creator },
-    { "XCTLUIBTN__CComponent", &C_plainBlock },
-    { "XCTLUISLID_CComponent", &C_plainBlock },
-    { "XCTLUIMBTN_CComponent", &C_plainBlock },
-    { "XCTLUIRBTN_CComponent", &C_plainBlock },
-    { "XCTLULUA___CComponent", &XPlainCreator<XCTLCompilableUserDefinedComponent>::C_creator },
+    { "XCTLUIBTN__CComponent", &XPlainCreator<XCTLUIBTN__CComponent>::C_creator },
+    { "XCTLUISLID_CComponent", &XPlainCreator<XCTLUISLID_CComponent>::C_creator },
+    { "XCTLUIMBTN_CComponent", &XPlainCreator<XCTLUIMBTN_CComponent>::C_creator },
+    { "XCTLUIRBTN_CComponent", &XPlainCreator<XCTLUIRBTN_CComponent>::C_creator },
+    { "XCTLULUA___CComponent", &XPlainCreator<XCTLULUA___CComponent>::C_creator },
 };
 
 const int XCTLObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));

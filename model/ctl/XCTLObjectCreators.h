@@ -1,8 +1,6 @@
 #pragma once
 // The classes of the control-logic layer that the object factory creates from their object IDs: the
-// blocks of the block library. Kinds whose own class is still to come are created as plain
-// compilable blocks (they load, save, number their pins and answer the base run-time rules). The
-// application registers this table with the factory at start-up, before anything is created.
+// blocks of the block library, each of its own class. The application registers this table with the factory at start-up, before anything is created.
 
 #include "model/object/XObjectIDTable.h"
 

@@ -5,8 +5,12 @@
 #include "ids/XDSPGenericParameterID.h"
 #include "model/component/XCompilableIO.h"
 #include "model/ctl/XCTLFeedbackBlocks.h"
+#include "model/ctl/XCTLIOModuleComponent.h"
 #include "model/ctl/XCTLLogicGates.h"
 #include "model/ctl/XCTLLogicTimingBlocks.h"
+#include "model/ctl/XCTLLuaBlock.h"
+#include "model/ctl/XCTLNetworkClientBlocks.h"
+#include "model/ctl/XCTLUserInterfaceBlocks.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "tests/model/ctl/XCTLTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
@@ -169,7 +173,13 @@ TEST_F(XCTLModuleComponentTest, EveryLibraryRowBuildsItsBlock)
         { 800108, [](XBaseObject* o) { return dynamic_cast<XCTLLFLIPF_CComponent*>(o) != nullptr; } },
         { 800602, [](XBaseObject* o) { return dynamic_cast<XCTLBFB____CComponent*>(o) != nullptr; } },
         { 800603, [](XBaseObject* o) { return dynamic_cast<XCTLLSTORE_CComponent*>(o) != nullptr; } },
-        { 800800, [](XBaseObject* o) { return dynamic_cast<XCTLCompilableUserDefinedComponent*>(o) != nullptr; } },
+        { 800000, [](XBaseObject* o) { return dynamic_cast<XCTLLogicIOModuleComponent*>(o) != nullptr; } },
+        { 800006, [](XBaseObject* o) { return dynamic_cast<XCTLBinaryIOModuleComponent*>(o) != nullptr; } },
+        { 800002, [](XBaseObject* o) { return dynamic_cast<XCTLBTCPIN_CComponent*>(o) != nullptr; } },
+        { 800007, [](XBaseObject* o) { return dynamic_cast<XCTLBUDPIO_CComponent*>(o) != nullptr; } },
+        { 800701, [](XBaseObject* o) { return dynamic_cast<XCTLUISLID_CComponent*>(o) != nullptr; } },
+        { 800702, [](XBaseObject* o) { return dynamic_cast<XCTLUIMBTN_CComponent*>(o) != nullptr; } },
+        { 800800, [](XBaseObject* o) { return dynamic_cast<XCTLULUA___CComponent*>(o) != nullptr; } },
     };
     for (const auto& kind : kinds)
     {
