@@ -3,6 +3,7 @@
 #include "model/device/XDeviceObjectCreators.h"
 #include "model/device/X3rdPartyDevice.h"
 #include "model/device/XHallvikControlDevice.h"
+#include "model/device/XKaltorDSPDevice.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
 #include "model/device/XPhysicalDevice.h"
@@ -11,6 +12,8 @@
 const XClassCreator XDeviceObjectCreators::C_creators[] = {
     { "XKaltorControlDevice", &XDataCreator<XKaltorControlDevice, XPhysicalDevice>::C_creator },
     { "XHallvikControlDevice", &XDataCreator<XHallvikControlDevice, XPhysicalDevice>::C_creator },
+    { "XKaltorDSPDevice", &XDataCreator<XKaltorDSPDevice, XPhysicalDevice>::C_creator },
+    { "XKaltorQVLIODevice", &XDataCreator<XKaltorQVLIODevice, XPhysicalDevice>::C_creator },
     { "X3rdPartyDevice", &XDataCreator<X3rdPartyDevice, XPhysicalDevice>::C_creator },
     { "XPhysicalDevice", &XDataCreator<XPhysicalDevice, XDeviceProxy>::C_creator },
     { "XDantePhysicalDevice", &XDataCreator<XDantePhysicalDevice, XDeviceProxy>::C_creator },

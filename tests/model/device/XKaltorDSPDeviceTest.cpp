@@ -1,0 +1,257 @@
+// The Kaltor DSP device as the factory makes it: its element written into real files and read back
+// by the toolkit's parser and by the device, the embedded control device named by DEF_ID, the
+// associated control devices inside a real project, the project-role rows and the schematic side.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/XXMLUtility.h"
+#include "model/container/XProjectContainer.h"
+#include "model/device/XKaltorControlDevice.h"
+#include "model/device/XKaltorDSPDevice.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "tests/model/component/XComponentTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
+
+namespace
+{
+template <class T = XKaltorDSPDevice>
+std::unique_ptr<T> xmake(DormekObjectID id, XBaseObject* parent = nullptr)
+{
+    return std::unique_ptr<T>(dynamic_cast<T*>(XBaseObject::XcreateObject(id, parent, nullptr)));
+}
+
+class KaltorDSPDeviceModel : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
+        XDefinitionLibraryManager::C_Singleton.XloadEmbeddedLibraries();
+    }
+    static void TearDownTestSuite() { XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries(); }
+
+    void SetUp() override
+    {
+        dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("dspdevice", "");
+        ASSERT_TRUE(dir.createDirectory());
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+
+    /** The device's element written into a real file and read back by the toolkit's parser. */
+    std::unique_ptr<juce::XmlElement> xroundTrip(XKaltorDSPDevice& device)
+    {
+        juce::File file = dir.getChildFile("device.xml");
+        file.deleteFile();
+        {
+            juce::FileOutputStream stream(file);
+            EXPECT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE));
+            EXPECT_TRUE(device.XupdateXML(&stream, false, false, false));
+            EXPECT_TRUE(XXMLUtility::XwriteXMLFooter(&stream));
+        }
+        auto root = juce::parseXML(file);
+        EXPECT_NE(root, nullptr);
+        auto* element = root != nullptr ? root->getChildByName("KALTOR_DSP_DEVICE") : nullptr;
+        return element != nullptr ? std::make_unique<juce::XmlElement>(*element) : nullptr;
+    }
+
+    static std::unique_ptr<juce::XmlElement> xelement(const juce::String& text)
+    {
+        return juce::parseXML(text);
+    }
+
+    juce::File dir;
+};
+
+TEST_F(KaltorDSPDeviceModel, FactoryMakesBothModels)
+{
+    auto dsp = xmake(701008);
+    ASSERT_NE(dsp, nullptr);
+    EXPECT_EQ(dsp->guiObjectID, 400008);
+    EXPECT_TRUE(dsp->newlyCreated);
+    EXPECT_TRUE(dsp->XisDSPDevice());
+    EXPECT_EQ(juce::StringArray(dsp->acceptedTags, dsp->acceptedTagCount).joinIntoString(","), "SCHEMATIC");
+    auto qvl = xmake<XKaltorQVLIODevice>(701023);
+    ASSERT_NE(qvl, nullptr);
+    EXPECT_EQ(qvl->guiObjectID, 400014);
+}
+
+TEST_F(KaltorDSPDeviceModel, WritesPokanaIDsWithoutTheEmbeddedEntryAndOnlyOptionsThatAreOn)
+{
+    struct Case
+    {
+        juce::Array<juce::uint16> ids;
+        const char* written; // nullptr: no attribute
+    };
+    for (const Case& c : { Case { { 65535 }, nullptr }, Case { { 3, 65535, 7 }, "3 7" }, Case { {}, nullptr } })
+    {
+        auto device = xmake(701008);
+        device->associatedControlDeviceIDList = c.ids;
+        device->scheduleOption = true;
+        auto element = xroundTrip(*device);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->hasAttribute("POKANA_ID"), c.written != nullptr);
+        if (c.written != nullptr)
+            EXPECT_EQ(element->getStringAttribute("POKANA_ID"), c.written);
+        EXPECT_EQ(element->getStringAttribute("SCHEDULE_OPTION"), "TRUE");
+        EXPECT_FALSE(element->hasAttribute("WEB_OPTION"));
+        EXPECT_FALSE(element->hasAttribute("CONTROLLER_OPTION"));
+    }
+}
+
+TEST_F(KaltorDSPDeviceModel, ReadsPokanaIDsAndOptionsAsWritten)
+{
+    struct Case
+    {
+        const char* attributes;
+        juce::Array<juce::uint16> ids;
+        bool schedule;
+    };
+    const Case cases[] = {
+        { "POKANA_ID=\"3  7\" SCHEDULE_OPTION=\"TRUE\"", { 3, 7 }, true },
+        { "POKANA_ID=\"3&#9;7\"", { 3, 7 }, false },
+        { "POKANA_ID=\"  3 7  \" SCHEDULE_OPTION=\"true\"", { 3, 7 }, false },
+        { "POKANA_ID=\"ab 5\"", { 0, 5 }, false },
+        { "POKANA_ID=\"70000\"", { 4464 }, false },
+    };
+    for (const auto& c : cases)
+    {
+        auto device = xmake(701008);
+        auto element = xelement(juce::String("<KALTOR_DSP_DEVICE DEF_ID=\"701008\" ") + c.attributes + "/>");
+        ASSERT_TRUE(device->XloadXMLAttribute(element.get()));
+        EXPECT_EQ(device->associatedControlDeviceIDList, c.ids) << c.attributes;
+        EXPECT_EQ(device->scheduleOption, c.schedule) << c.attributes;
+        EXPECT_FALSE(device->newlyCreated);
+    }
+}
+
+TEST_F(KaltorDSPDeviceModel, EmbeddedControlDeviceComesFromItsDefIDAndOnlyTheFirstIsTaken)
+{
+    {
+        auto device = xmake(701008);
+        auto element = xelement("<KALTOR_DSP_DEVICE DEF_ID=\"701008\" POKANA_ID=\"5 9\">"
+                                "<KALTOR_CONTROL_DEVICE DEF_ID=\"701012\" PASSWORD=\"one\"/>"
+                                "<KALTOR_CONTROL_DEVICE DEF_ID=\"701012\" PASSWORD=\"two\"/></KALTOR_DSP_DEVICE>");
+        ASSERT_TRUE(device->XloadXML(element.get()));
+        ASSERT_NE(device->embeddedControlDevice, nullptr);
+        EXPECT_EQ(device->embeddedControlDevice->password, "one");
+        EXPECT_EQ(device->associatedControlDeviceIDList, juce::Array<juce::uint16>({ 65535, 5, 9 }));
+        // The embedded device survives a write and a read.
+        auto back = xroundTrip(*device);
+        auto loaded = xmake(701008);
+        ASSERT_TRUE(loaded->XloadXML(back.get()));
+        ASSERT_NE(loaded->embeddedControlDevice, nullptr);
+        EXPECT_EQ(loaded->associatedControlDeviceIDList, juce::Array<juce::uint16>({ 65535, 5, 9 }));
+    }
+    // A DEF_ID whose object is no control device fails the load and leaves no embedded device.
+    for (const char* id : { "701008", "130005", "123" })
+    {
+        XTestLogCapture log;
+        auto device = xmake(701008);
+        auto element = xelement(juce::String("<KALTOR_DSP_DEVICE DEF_ID=\"701008\" POKANA_ID=\"5 65535 9\">"
+                                             "<KALTOR_CONTROL_DEVICE DEF_ID=\"") + id + "\"/></KALTOR_DSP_DEVICE>");
+        EXPECT_FALSE(device->XloadXML(element.get())) << id;
+        EXPECT_EQ(device->embeddedControlDevice, nullptr);
+        EXPECT_EQ(device->associatedControlDeviceIDList, juce::Array<juce::uint16>({ 5, 9 }));
+    }
+}
+
+class SiteManager : public XKaltorDSPDevice
+{
+public:
+    SiteManager() : XKaltorDSPDevice(nullptr) {}
+    bool XisSiteManagerDevice() override { return true; }
+};
+
+TEST_F(KaltorDSPDeviceModel, AssociationsFollowTheProject)
+{
+    XProjectContainer project;
+    auto* dsp = xmake(701008, &project).release();
+    project.XaddChild(dsp);
+    auto* panel = xmake<XKaltorControlDevice>(701012, &project).release();
+    project.XaddChild(panel);
+    const juce::uint16 panelID = panel->componentID;
+
+    dsp->associatedControlDeviceIDList = { 65535, panelID, 9 };
+    dsp->embeddedControlDevice = xmake<XKaltorControlDevice>(701012, dsp);
+    dsp->XreGenerateAssociatedControlDeviceObject();
+    EXPECT_EQ(dsp->XgetAssociatedControlDeviceList(),
+              juce::Array<XBaseDevice*>({ dsp->embeddedControlDevice.get(), panel, nullptr }));
+
+    // A second add changes nothing.
+    dsp->XaddAssociatedControlDevice(panel);
+    EXPECT_EQ(dsp->associatedControlDeviceIDList.size(), 3);
+
+    // Removing the panel from the project takes it out of the lists first.
+    project.XremoveChild(panel);
+    EXPECT_FALSE(dsp->associatedControlDeviceList.contains(panel));
+    EXPECT_FALSE(dsp->associatedControlDeviceIDList.contains(panelID));
+
+    // A parent that is no container keeps the list.
+    auto lone = xmake(701008);
+    lone->associatedControlDeviceList.add(nullptr);
+    lone->XreGenerateAssociatedControlDeviceObject();
+    EXPECT_EQ(lone->associatedControlDeviceList.size(), 1);
+}
+
+TEST_F(KaltorDSPDeviceModel, SchedulerRowSwitchesTheRoleAcrossTheProject)
+{
+    XProjectContainer project;
+    auto* first = xmake(701008, &project).release();
+    auto* second = xmake(701008, &project).release();
+    project.XaddChild(first);
+    project.XaddChild(second);
+    first->scheduleOption = true;
+    juce::var enable("Enable as Master"), disable("Disable");
+    {
+        XRecordingMessageBoxPresenter boxes(true);
+        EXPECT_TRUE(second->XupdatePropertyAttributes(166, enable));
+        EXPECT_FALSE(first->scheduleOption);
+        EXPECT_TRUE(second->scheduleOption);
+        ASSERT_EQ(boxes.boxes.size(), 1u); // the question of message 282
+        EXPECT_FALSE(second->XupdatePropertyAttributes(166, enable));
+        EXPECT_TRUE(second->XupdatePropertyAttributes(166, disable));
+        EXPECT_FALSE(second->scheduleOption);
+    }
+    auto* manager = new SiteManager();
+    manager->parent = &project;
+    project.XaddChild(manager);
+    XRecordingMessageBoxPresenter boxes(true);
+    EXPECT_FALSE(first->XupdatePropertyAttributes(166, enable));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].message.startsWith("Project already contain Site Manager device"));
+    EXPECT_FALSE(first->scheduleOption);
+}
+
+TEST_F(KaltorDSPDeviceModel, DefaultSchematicWithoutItsResourceFailsWithTheLogLine)
+{
+    struct Case { DormekObjectID id; const char* line; };
+    for (const Case c : { Case { 701008, "XKaltorDSPDevice::XcreateDefaultChild: Error creating child schematic" },
+                          Case { 701023, "XKaltorQVLIODevice::XcreateDefaultChild: Error creating child schematic" } })
+    {
+        XTestLogCapture log;
+        auto device = xmake(c.id);
+        EXPECT_EQ(device->XcreateDefaultChild(), nullptr);
+        EXPECT_EQ(log.count(c.line), 1) << c.id;
+        EXPECT_TRUE(device->XgetChildren().isEmpty());
+    }
+}
+
+TEST_F(KaltorDSPDeviceModel, SchematicOperationsWithoutASchematic)
+{
+    auto device = xmake(701008);
+    EXPECT_TRUE(device->XactivateDevicePreset(true, 3, "Evening"));
+    EXPECT_EQ(device->XgetDSPModuleName(5), "");
+    double maximum = 7.0, minimum = -7.0;
+    int rawMaximum = 1, rawMinimum = 2;
+    juce::String unit("dB");
+    device->XgetDSPModuleParameterRange(5, 1, maximum, minimum, rawMaximum, rawMinimum, unit);
+    EXPECT_EQ(maximum, 7.0);
+    EXPECT_EQ(unit, "dB");
+    device->thirdPartyNameChecker.XaddName("Lobby");
+    juce::String taken("Lobby"), free("Hall");
+    EXPECT_FALSE(device->Xcheck3rdPartyControlConfigName(taken));
+    EXPECT_TRUE(device->Xcheck3rdPartyControlConfigName(free));
+    EXPECT_EQ(device->XgetComponentSamplingRate(), 0);
+}
+} // namespace
