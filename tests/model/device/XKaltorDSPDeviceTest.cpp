@@ -7,6 +7,7 @@
 
 #include "core/XXMLUtility.h"
 #include "model/container/XProjectContainer.h"
+#include "model/container/XSchematicContainer.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
 #include "model/object/XDefinitionLibraryManager.h"
@@ -223,10 +224,12 @@ TEST_F(KaltorDSPDeviceModel, SchedulerRowSwitchesTheRoleAcrossTheProject)
     EXPECT_FALSE(first->scheduleOption);
 }
 
-TEST_F(KaltorDSPDeviceModel, DefaultSchematicWithoutItsResourceFailsWithTheLogLine)
+TEST_F(KaltorDSPDeviceModel, DefaultSchematicWithoutResourceOrDefinitionFailsWithTheLogLine)
 {
     struct Case { DormekObjectID id; const char* line; };
-    for (const Case c : { Case { 701008, "XKaltorDSPDevice::XcreateDefaultChild: Error creating child schematic" },
+    // 701009 names an absent resource, 701027 has no definition in the libraries.
+    for (const Case c : { Case { 701009, "XKaltorDSPDevice::XcreateDefaultChild: Error creating child schematic" },
+                          Case { 701027, "XKaltorDSPDevice::XcreateDefaultChild: Error creating child schematic" },
                           Case { 701023, "XKaltorQVLIODevice::XcreateDefaultChild: Error creating child schematic" } })
     {
         XTestLogCapture log;
@@ -253,5 +256,32 @@ TEST_F(KaltorDSPDeviceModel, SchematicOperationsWithoutASchematic)
     EXPECT_FALSE(device->Xcheck3rdPartyControlConfigName(taken));
     EXPECT_TRUE(device->Xcheck3rdPartyControlConfigName(free));
     EXPECT_EQ(device->XgetComponentSamplingRate(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(KaltorDSPDeviceModel, NewDeviceGetsTheAuthoredSchematicWithItsSystemModulesAndTriggerCard)
+{
+    auto device = xmake(701008);
+    auto* child = device->XcreateDefaultChild();
+    ASSERT_NE(child, nullptr);
+    auto* schematic = device->XgetFirstSchematic();
+    ASSERT_EQ(static_cast<XBaseObject*>(schematic), child);
+    EXPECT_NE(schematic->cpuModule, nullptr);
+    EXPECT_NE(schematic->hardwareModule, nullptr);
+    EXPECT_NE(schematic->systemModule, nullptr);
+    EXPECT_NE(schematic->core2SystemModule, nullptr);
+    EXPECT_EQ(schematic->dspType, 1);
+    EXPECT_EQ(schematic->numDSPCores, 1u); // the model's processor is not in the libraries
+    // Six card blocks of the resource, then the action-trigger card of slot 32.
+    juce::Array<int> slots;
+    for (XBaseObject* module : schematic->XgetChildren())
+        slots.add(module->objectID == XKaltorDSPDevice::C_actionTriggerCardModule ? 32 : (int) module->componentID);
+    EXPECT_EQ(slots, juce::Array<int>({ 5, 6, 7, 8, 9, 10, 32 }));
+
+    // Emptying slot 3 takes its block out of the schematic.
+    device->xpostCardSlotChangedAction(3, 9999999, 0);
+    EXPECT_EQ(schematic->XgetChildComponent(7), nullptr);
 }
 } // namespace
