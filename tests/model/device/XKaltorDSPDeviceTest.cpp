@@ -7,12 +7,15 @@
 
 #include "core/XXMLUtility.h"
 #include "model/container/XProjectContainer.h"
+#include "model/component/XSizableComponent.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
 #include "model/object/XDefinitionLibraryManager.h"
 #include "tests/model/component/XComponentTestSupport.h"
+#include "tests/support/XTestDxf.h"
 #include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestTools.h"
 
 namespace
 {
@@ -283,5 +286,68 @@ TEST_F(KaltorDSPDeviceModel, NewDeviceGetsTheAuthoredSchematicWithItsSystemModul
     // Emptying slot 3 takes its block out of the schematic.
     device->xpostCardSlotChangedAction(3, 9999999, 0);
     EXPECT_EQ(schematic->XgetChildComponent(7), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(KaltorDSPDeviceModel, RoleBadgesReadBackByADxfReader)
+{
+    XTestAppFolder app;
+    juce::String output;
+    if (!XrunTestPython("import ezdxf", {}, app.get(), output))
+        GTEST_SKIP() << "python3-ezdxf is not installed (scripts/deps.sh installs it)";
+
+    struct Case
+    {
+        bool controller, scheduler;
+        int width;
+        juce::StringArray badges; // text and the top edge above the lower edge, in drawing order
+    };
+    const Case cases[] = {
+        { true, true, 200, { "Project Controller@29", "Project Scheduler@46" } },
+        { false, true, 200, { "Project Scheduler@29" } },
+        { false, false, 200, {} },
+        { true, false, 11, { "Project Controller@29" } },
+    };
+    for (const auto& c : cases)
+    {
+        auto device = xmake(701008);
+        device->x = 100;
+        device->y = 50;
+        device->XSizableComponent::width = c.width;
+        device->XSizableComponent::height = 60;
+        device->controllerOption = c.controller;
+        device->scheduleOption = c.scheduler;
+        XDxfDocWriter::XbeginDrawing();
+        const juce::File file = app.file("entities.dxf");
+        file.deleteFile();
+        unsigned int handle = 1;
+        juce::Point<int> origin(0, 1000), size(3000, 2000);
+        {
+            juce::FileOutputStream stream(file);
+            ASSERT_TRUE(device->XprintDXFAttribute(&stream, &origin, &size, handle, 0xFF000000));
+        }
+        app.file("drawing.dxf").replaceWithText(XwrapTestDrawing(file.loadFileAsString(), XDxfDocWriter::XgetImageList()));
+        ASSERT_TRUE(XrunTestPython(C_dxfReader, { "drawing.dxf" }, app.get(), output)) << output;
+        const juce::var found = juce::JSON::parse(output);
+        ASSERT_TRUE(found.isArray()) << output;
+        const int lower = 1000 - (50 + 60);
+        const int left = 100 + (c.width - 90) / 2; // -39 for a width of 11
+        juce::StringArray badges;
+        for (int i = 1; i < found.size(); ++i)
+        {
+            const juce::String text = found[i]["text"].toString();
+            if (found[i]["type"].toString() != "MTEXT" || !text.startsWith("Project "))
+                continue;
+            const juce::var box = found[i - 1]["outline"][0]["bbox"]; // the badge's fill, written before its text
+            EXPECT_EQ((int) found[i - 1]["colour"], 0x808080);
+            EXPECT_EQ((int) box[0], left);
+            EXPECT_EQ((int) box[2], left + 90);
+            EXPECT_EQ((int) box[3] - (int) box[1], 15);
+            badges.add(text + "@" + juce::String((int) box[3] - lower));
+        }
+        EXPECT_EQ(badges, c.badges) << c.width;
+    }
 }
 } // namespace
