@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "core/XXMLUtility.h"
+#include "model/component/XIO.h"
+#include "model/container/XCANControllerContainer.h"
 #include "model/container/XProjectContainer.h"
 #include "model/component/XSizableComponent.h"
 #include "model/container/XSchematicContainer.h"
@@ -349,5 +351,90 @@ TEST_F(KaltorDSPDeviceModel, RoleBadgesReadBackByADxfReader)
         }
         EXPECT_EQ(badges, c.badges) << c.width;
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(KaltorDSPDeviceModel, LabelsTravelBetweenDevicePointsAndTheSchematicByOrdinal)
+{
+    auto device = xmake(701008);
+    ASSERT_NE(device->XcreateDefaultChild(), nullptr);
+    for (XIO* point : device->inputPoints)
+        delete point;
+    device->inputPoints.clear();
+    // Inputs of types A, B, A, A: the last one is the third A (ordinal 2).
+    for (int type : { 4, 5, 4, 4 })
+    {
+        auto* point = new XIO();
+        point->ioPointType = type;
+        point->ioBehavior = DORMEK_IO_INPUT;
+        point->ioPointNum = device->inputPoints.size();
+        device->inputPoints.add(point);
+    }
+    juce::String label("Lectern");
+    EXPECT_TRUE(device->XtriggerConnectivityComponentPostLabelChangeProcessing(false, device->inputPoints[3], nullptr,
+                                                                               label));
+    // Slot 1's card block stands for the type-A inputs 0 to 3.
+    auto* block = dynamic_cast<XConnectivityComponent*>(device->XgetFirstSchematic()->XgetChildComponent(5));
+    ASSERT_NE(block, nullptr);
+    ASSERT_GT(block->outputPoints.size(), 2);
+    EXPECT_EQ(block->outputPoints[2]->ioLabel, "Lectern");
+
+    // From the schematic side: the type-A point of ordinal 2 is input 3; ordinal 3 finds none.
+    XIO schematicSide;
+    schematicSide.ioPointType = 4;
+    schematicSide.ioBehavior = DORMEK_IO_INPUT;
+    struct Case { int ordinal; const char* label; bool found; const char* stored; };
+    for (const Case c : { Case { 2, " Desk ", true, " Desk " }, Case { 2, "   ", true, "" }, Case { 3, "X", false, "" } })
+    {
+        schematicSide.ioPointNum = c.ordinal;
+        juce::String text(c.label);
+        EXPECT_EQ(device->XtriggerConnectivityComponentLabelChange(false, &schematicSide, nullptr, true, text), c.found);
+        if (c.found)
+            EXPECT_EQ(device->inputPoints[3]->ioLabel, c.stored);
+    }
+}
+
+TEST_F(KaltorDSPDeviceModel, ModifiedStateReachesSchematicAndPanelPagesButNotTheCANController)
+{
+    auto device = xmake(701008);
+    ASSERT_NE(device->XcreateDefaultChild(), nullptr);
+    device->embeddedControlDevice = xmake<XKaltorControlDevice>(701012, device.get());
+    ASSERT_NE(device->embeddedControlDevice->XcreateDefaultChild(), nullptr);
+    device->canController = std::make_unique<XCANControllerContainer>();
+    device->XpropagateChildModifiedState(true);
+    EXPECT_TRUE(device->XgetFirstSchematic()->modified);
+    auto* page = dynamic_cast<XComponent*>(device->embeddedControlDevice->XgetChildren().getFirst());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->modified);
+    EXPECT_FALSE(device->canController->modified);
+}
+
+TEST_F(KaltorDSPDeviceModel, CopyTakesOptionsAndAFreshEmbeddedControlDeviceInsideTheProject)
+{
+    XProjectContainer project;
+    auto* source = xmake(701008, &project).release();
+    project.XaddChild(source);
+    auto* panel = xmake<XKaltorControlDevice>(701012, &project).release();
+    project.XaddChild(panel);
+    source->controllerOption = true;
+    source->embeddedControlDevice = xmake<XKaltorControlDevice>(701012, source);
+    source->embeddedControlDevice->password = "p";
+    source->associatedControlDeviceIDList = { panel->componentID };
+
+    auto copy = xmake(701008, &project);
+    source->XobjectClone(copy.get(), true);
+    EXPECT_TRUE(copy->controllerOption);
+    ASSERT_NE(copy->embeddedControlDevice, nullptr);
+    EXPECT_NE(copy->embeddedControlDevice.get(), source->embeddedControlDevice.get());
+    EXPECT_EQ(copy->embeddedControlDevice->password, "p");
+    EXPECT_EQ(copy->associatedControlDeviceIDList, juce::Array<juce::uint16>({ 65535 }));
+    // The source, a child of the project, had its objects rebuilt.
+    EXPECT_EQ(source->XgetAssociatedControlDeviceList(), juce::Array<XBaseDevice*>({ panel }));
+
+    // A removed panel leaves the lists before the project lets it go; no freed pointer stays.
+    project.XremoveChild(panel);
+    EXPECT_FALSE(source->XgetAssociatedControlDeviceList().contains(panel));
 }
 } // namespace
