@@ -13,6 +13,7 @@
 #include "model/device/XHallvikControlDevice.h"
 #include "model/object/XDefinitionLibraryManager.h"
 #include "model/object/XPropertyDataList.h"
+#include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 
 namespace
@@ -22,27 +23,12 @@ const char* const C_missingFileLine = "XKaltorControlDevice::XloadKaltorControlD
 template <class T = XKaltorControlDevice>
 std::unique_ptr<T> xmake(DormekObjectID id)
 {
-    return std::unique_ptr<T>(dynamic_cast<T*>(XBaseObject::XcreateObject(id, nullptr, nullptr)));
+    return device_model_test::XmakeDeviceModel<T>(id);
 }
 
-class ControlDevice : public ::testing::Test
+class ControlDevice : public device_model_test::EmbeddedLibraryTest
 {
 protected:
-    /** The embedded definition libraries, as start-up loads them (the room model's layout is named there). */
-    static void SetUpTestSuite()
-    {
-        XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
-        XDefinitionLibraryManager::C_Singleton.XloadEmbeddedLibraries();
-    }
-    static void TearDownTestSuite() { XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries(); }
-
-    void SetUp() override
-    {
-        dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("controldevice", "");
-        ASSERT_TRUE(dir.createDirectory());
-    }
-    void TearDown() override { dir.deleteRecursively(); }
-
     /** Writes the device's element under a header of type 3, with text before and after it. */
     juce::File xwrite(XKaltorControlDevice& device, const juce::String& before = {}, const juce::String& after = {})
     {
@@ -66,7 +52,6 @@ protected:
         return element != nullptr ? std::make_unique<juce::XmlElement>(*element) : nullptr;
     }
 
-    juce::File dir;
 };
 
 TEST_F(ControlDevice, FactoryMakesTheRoomControlModelForItsIdAndThePlainModelForTheOthers)

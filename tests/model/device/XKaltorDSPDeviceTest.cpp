@@ -16,6 +16,7 @@
 #include "model/object/XDefinitionLibraryManager.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/support/XTestDxf.h"
+#include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XTestTools.h"
 
@@ -24,26 +25,12 @@ namespace
 template <class T = XKaltorDSPDevice>
 std::unique_ptr<T> xmake(DormekObjectID id, XBaseObject* parent = nullptr)
 {
-    return std::unique_ptr<T>(dynamic_cast<T*>(XBaseObject::XcreateObject(id, parent, nullptr)));
+    return device_model_test::XmakeDeviceModel<T>(id, parent);
 }
 
-class KaltorDSPDeviceModel : public ::testing::Test
+class KaltorDSPDeviceModel : public device_model_test::EmbeddedLibraryTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
-        XDefinitionLibraryManager::C_Singleton.XloadEmbeddedLibraries();
-    }
-    static void TearDownTestSuite() { XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries(); }
-
-    void SetUp() override
-    {
-        dir = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("dspdevice", "");
-        ASSERT_TRUE(dir.createDirectory());
-    }
-    void TearDown() override { dir.deleteRecursively(); }
-
     /** The device's element written into a real file and read back by the toolkit's parser. */
     std::unique_ptr<juce::XmlElement> xroundTrip(XKaltorDSPDevice& device)
     {
@@ -66,7 +53,6 @@ protected:
         return juce::parseXML(text);
     }
 
-    juce::File dir;
 };
 
 TEST_F(KaltorDSPDeviceModel, FactoryMakesBothModels)
