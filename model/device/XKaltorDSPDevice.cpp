@@ -291,6 +291,12 @@ bool XKaltorDSPDevice::XupdatePropertyAttributes(DormekPropertyID id, juce::var&
     return true;
 }
 
+juce::String XKaltorDSPDevice::XgetDeviceVendor()
+{
+    const auto* model = xdeviceDefinition();
+    return model != nullptr ? model->manufacturer : C_dormekVendorName;
+}
+
 bool XKaltorDSPDevice::XhasProjectOption(int option)
 {
     return option == C_schedulerOption ? scheduleOption : option == C_controllerOption && controllerOption;

@@ -83,6 +83,8 @@ public:
     bool XprintDXFAttribute(juce::FileOutputStream* stream, juce::Point<int>* origin, juce::Point<int>* second,
                             unsigned int& handle, unsigned int colour) override;
     bool XisDSPDevice() override { return true; }
+    /** The MANUFACTURER of the Kaltor device definition, else "Dormek". */
+    juce::String XgetDeviceVendor() override;
 
     // ------------------------------------------------------------------ project member
     bool XhasProjectOption(int option) override;

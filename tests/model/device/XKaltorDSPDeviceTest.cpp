@@ -12,8 +12,11 @@
 #include "model/component/XSizableComponent.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XKaltorControlDevice.h"
+#include "model/dsp/XDSPPhysicalIOCardComponent.h"
 #include "model/device/XKaltorDSPDevice.h"
 #include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "model/object/XSystemComponentDefinition.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/support/XTestDxf.h"
 #include "tests/model/device/XDeviceModelTestSupport.h"
@@ -62,6 +65,7 @@ TEST_F(KaltorDSPDeviceModel, FactoryMakesBothModels)
     EXPECT_EQ(dsp->guiObjectID, 400008);
     EXPECT_TRUE(dsp->newlyCreated);
     EXPECT_TRUE(dsp->XisDSPDevice());
+    EXPECT_EQ(dsp->XgetDeviceVendor(), "Dormek");
     EXPECT_EQ(juce::StringArray(dsp->acceptedTags, dsp->acceptedTagCount).joinIntoString(","), "SCHEMATIC");
     auto qvl = xmake<XKaltorQVLIODevice>(701023);
     ASSERT_NE(qvl, nullptr);
@@ -422,5 +426,41 @@ TEST_F(KaltorDSPDeviceModel, CopyTakesOptionsAndAFreshEmbeddedControlDeviceInsid
     // A removed panel leaves the lists before the project lets it go; no freed pointer stays.
     project.XremoveChild(panel);
     EXPECT_FALSE(source->XgetAssociatedControlDeviceList().contains(panel));
+}
+} // namespace
+
+namespace
+{
+TEST_F(KaltorDSPDeviceModel, BuiltInNetworkAudioCardIsClampedAndPlacedUnlessTheArchitectureIsFixed)
+{
+    using device_model_test::FixtureDefinitions;
+    auto& manager = XDefinitionLibraryManager::C_Singleton;
+    FixtureDefinitions<XIOBoardDefinition> boards(manager.ioBoardLibrary);
+    auto* card = boards.add(640900);
+    card->cardModuleID = 65525;
+    card->minNumOfPoints = 2;
+    card->numOfPoints = 16;
+    ASSERT_EQ(manager.XgetDefinition(juce::String("TEST-640900")), card);
+
+    for (bool fixed : { false, true })
+    {
+        FixtureDefinitions<XKaltorDeviceDefinition> models(manager.kaltorDeviceLibrary);
+        auto* model = models.add(701027);
+        model->child = "KaltorDSP24_Schematic_xml";
+        model->danteOptionAvailable = false;
+        model->danteDefaultCard[0] = "TEST-640900";
+        model->fixedArchitecture = fixed;
+        model->dspDeviceType = 1;
+        auto device = xmake(701027);
+        ASSERT_NE(device, nullptr);
+        device->dantePointCount = 40;
+        ASSERT_NE(device->XcreateDefaultChild(), nullptr);
+        EXPECT_EQ(device->dantePointCount, 16) << fixed;
+        bool placed = false;
+        for (XBaseObject* child : device->XgetFirstSchematic()->XgetChildren())
+            if (auto* block = dynamic_cast<XDSPPhysicalIOCardComponent*>(child))
+                placed = placed || block->slotNumber == 31;
+        EXPECT_EQ(placed, !fixed);
+    }
 }
 } // namespace
