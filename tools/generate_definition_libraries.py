@@ -27,7 +27,9 @@ A table may describe one page layout instead of a library:
 
   PAGE <resource file name> TAG [KEY=VALUE ...]
       the document holds one TAG element with these attributes under its root (no LIBRARY);
-      the CHILD lines that follow are its children, and it takes no DEF lines
+      the CHILD lines that follow are its children, and it takes no DEF lines; the pseudo
+      attribute XML_TYPE=n sets the header's document type (4 when absent), and a CHILD tag
+      written GROUP/TAG puts the child into a GROUP element (consecutive ones share it)
 
 In values, the two characters backslash and n stand for a line feed and backslash and r for a
 carriage return (written as character references, so that they survive attribute normalisation).
@@ -49,7 +51,7 @@ PARAMETER_TAG = {"DSP": "DSP_PARAMETER", "CTL": "CTL_PARAMETER", "AW": "AW_DSP_P
 FAMILY_TAG = {"B": "DSP_BRIVANTA_MIPS", "K": "DSP_KALTOR_MIPS", "D": "DSP_DALMIRANTE_MIPS"}
 
 HEADER = ('<?xml version="1.0" encoding="utf-8" ?>\n')
-DORMEK_HEADER = ('<DORMEK>\n  <DORMEK_HEADER XML_TYPE="4" XML_CONSOLE_APP="KaltorConsole" '
+DORMEK_HEADER = ('<DORMEK>\n  <DORMEK_HEADER XML_TYPE="%s" XML_CONSOLE_APP="KaltorConsole" '
                  'XML_APP_VERSION="4.11.1" XML_OEM_ID="9" XML_MOD_TIME="2026-12-13 08:00:00"></DORMEK_HEADER>\n')
 
 
@@ -162,9 +164,23 @@ def render(comment, common, definitions, page=None):
     if comment:
         text += "<!--\n" + "".join("  " + line.replace("--", "- -") + "\n" for line in comment) + "-->\n"
     if page is not None:
-        children = [element(tag, attrs, "    ") for tag, attrs in page.children]
-        return text + DORMEK_HEADER + element(page.tag, page.attributes, "  ", children) + "</DORMEK>\n"
-    text += DORMEK_HEADER + "  <LIBRARY>\n"
+        header_type = dict(page.attributes).get("XML_TYPE", "4")
+        attributes = [(k, v) for k, v in page.attributes if k != "XML_TYPE"]
+        children, groups = [], []
+        for tag, attrs in page.children:
+            if "/" in tag:
+                group, tag = tag.split("/", 1)
+                if not groups or groups[-1][0] != group or groups[-1][1] != len(children) - 1:
+                    groups.append([group, len(children), []])
+                    children.append(None)
+                groups[-1][2].append(element(tag, attrs, "      "))
+            else:
+                children.append(element(tag, attrs, "    "))
+        for group, index, inner in groups:
+            children[index] = element(group, [], "    ", inner)
+        return (text + DORMEK_HEADER % header_type + element(page.tag, attributes, "  ", children)
+                + "</DORMEK>\n")
+    text += DORMEK_HEADER % "4" + "  <LIBRARY>\n"
     for definition in definitions:
         keys = [key for key, _ in definition.attributes]
         attributes = definition.attributes + [(k, v) for k, v in common if k not in keys]

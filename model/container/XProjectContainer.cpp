@@ -3,6 +3,7 @@
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "model/container/XControlSchematicContainer.h"
+#include "model/container/XProjectMember.h"
 #include "model/container/XProjectPresetContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
 #include "model/object/XPropertyDataList.h"
@@ -115,8 +116,36 @@ bool XProjectContainer::XloadXML(juce::XmlElement* element)
         if (!controllerDesign->XloadXML(design))
             return false;
     }
+    for (XBaseObject* child : XgetChildren())
+        if (auto* member = dynamic_cast<XProjectMember*>(child))
+            member->XprojectLoaded();
     XpropagateChildModifiedState(false);
     return true;
+}
+
+void XProjectContainer::XremoveChild(XBaseObject* child)
+{
+    // Devices that list the leaving child drop it while it is still whole.
+    for (XBaseObject* other : XgetChildren())
+        if (auto* member = dynamic_cast<XProjectMember*>(other))
+            member->XprojectChildLeaving(child);
+    XDocumentContainer::XremoveChild(child);
+}
+
+bool XProjectContainer::XcheckSiteManagerDeviceExists()
+{
+    for (XBaseObject* child : XgetChildren())
+        if (auto* member = dynamic_cast<XProjectMember*>(child); member != nullptr && member->XisSiteManagerDevice())
+            return true;
+    return false;
+}
+
+bool XProjectContainer::XcheckProjectOptionComponentExists(int option)
+{
+    for (XBaseObject* child : XgetChildren())
+        if (auto* member = dynamic_cast<XProjectMember*>(child); member != nullptr && member->XhasProjectOption(option))
+            return true;
+    return false;
 }
 
 bool XProjectContainer::xloadLegacyPresets(juce::XmlElement& element)

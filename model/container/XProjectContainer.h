@@ -71,6 +71,14 @@ public:
     /** The named container's state, then the preset list, schedule list and controller design. */
     bool XpropagateChildModifiedState(bool modified) override;
 
+    /** Every child that lists others (a DSP device's associated panels) lets go of child first. */
+    void XremoveChild(XBaseObject* child) override;
+    using XDocumentContainer::XremoveChild;
+    /** True when a child is a site manager. */
+    bool XcheckSiteManagerDeviceExists();
+    /** True when a child holds the project role (0 scheduler master, 1 controller master). */
+    bool XcheckProjectOptionComponentExists(int option);
+
     // ------------------------------------------------------------------------------- rows
     /** The document rows; with project type 1 also the power-on preset row. */
     bool XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second) override;

@@ -7,6 +7,7 @@
 #include "model/device/XGenericDevice.h"
 #include "model/device/XHallvikControlDevice.h"
 #include "model/device/XBrivantaPanelDevices.h"
+#include "model/device/XKaltorDSPDevice.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
 #include "model/device/XPhysicalDevice.h"
@@ -16,6 +17,8 @@
 const XClassCreator XDeviceObjectCreators::C_creators[] = {
     { "XKaltorControlDevice", &XDataCreator<XKaltorControlDevice, XPhysicalDevice>::C_creator },
     { "XHallvikControlDevice", &XDataCreator<XHallvikControlDevice, XPhysicalDevice>::C_creator },
+    { "XKaltorDSPDevice", &XDataCreator<XKaltorDSPDevice, XPhysicalDevice>::C_creator },
+    { "XKaltorQVLIODevice", &XDataCreator<XKaltorQVLIODevice, XPhysicalDevice>::C_creator },
     { "X3rdPartyDevice", &XDataCreator<X3rdPartyDevice, XPhysicalDevice>::C_creator },
     { "XDanteDevice", &XDataCreator<XDanteDevice, XPhysicalDevice>::C_creator },
     { "XDanteConnectionDetailDevice", &XDataCreator<XDanteConnectionDetailDevice, XPhysicalDevice>::C_creator },

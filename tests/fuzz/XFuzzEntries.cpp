@@ -47,6 +47,9 @@
 #include "model/container/PokanaLEDPanelContainer.h"
 #include "model/device/XPlavoDevice.h"
 #include "model/container/XPanelResourcePage.h"
+#include "model/container/XProjectContainer.h"
+#include "model/device/XKaltorControlDevice.h"
+#include "model/device/XKaltorDSPDevice.h"
 #include "tests/model/component/XConnectivityTestSupport.h"
 #include "model/object/XAWDSPModuleDefinition.h"
 #include "net/XBrivantaService.h"
@@ -619,6 +622,34 @@ int xfuzzXMLDSPSchematic(const uint8_t* data, size_t size)
                 list->getFirst()->XupdatePropertyAttributes(73, label);
     }
     schematic->XclearAllCardModuleFromSchematic();
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Design project with DSP devices: the PROJECT element of a document read into a project (the
+// embedded control devices by DEF_ID, the associated panels resolved), every child then removed
+// (the DSP devices drop each leaving panel first) and every association walked.
+
+int xfuzzXMLDSPDeviceProject(const uint8_t* data, size_t size)
+{
+    auto& manager = XDefinitionLibraryManager::C_Singleton;
+    if (manager.dspLibrary.XgetDefinition(65527) == nullptr)
+        manager.XloadEmbeddedLibraries();
+    auto root = XXMLUtility::XparseXML(data, size, "fuzz");
+    auto* element = root != nullptr ? root->getChildByName("PROJECT") : nullptr;
+    if (element == nullptr)
+        return 0;
+    XProjectContainer project;
+    project.XloadXML(element);
+    while (!project.XgetChildren().isEmpty())
+    {
+        for (auto* child : project.XgetChildren())
+            if (auto* dsp = dynamic_cast<XKaltorDSPDevice*>(child))
+                for (auto* device : dsp->XgetAssociatedControlDeviceList())
+                    if (device != nullptr)
+                        xrequire(device == static_cast<XBaseDevice*>(dsp->embeddedControlDevice.get()) || project.XgetChildren().contains(dynamic_cast<XBaseObject*>(device)));
+        project.XremoveChild(project.XgetChildren().getLast());
+    }
     return 0;
 }
 
@@ -1492,6 +1523,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "xml_generic_protocol", xfuzzXMLGenericProtocol },
     { "xml_diagram_links", xfuzzXMLDiagramLinks },
     { "xml_dsp_schematic", xfuzzXMLDSPSchematic },
+    { "xml_dsp_device_project", xfuzzXMLDSPDeviceProject },
     { "xml_panel_file", xfuzzXMLPanelFile },
     { "third_party_panel", xfuzzThirdPartyPanel },
     { "address_text", xfuzzAddressText },

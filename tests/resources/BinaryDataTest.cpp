@@ -122,7 +122,7 @@ const char* const C_documentNames[] = {
     "Dormek3rdPartyControlComponentConf_xml", "DormekGenericControlComponentConf_xml",
     "DormekDeviceModelComponentConf_xml", "DormekDSPComponentConf_xml", "DormekCTLComponentConf_xml",
     "DormekSystemComponentConf_xml", "DormekKaltorDeviceComponentConf_xml", "Dormek3rdPartyDeviceConf_xml",
-    "HallvikLEDLayout_xml",
+    "HallvikLEDLayout_xml", "KaltorDSP24_Schematic_xml",
     // The wall-panel layouts.
     "MiniPanelK1W_xml", "MiniPanelK1B_xml", "MiniPanelK4W_xml", "MiniPanelK4B_xml", "MiniPanelB4W_xml",
     "MiniPanelB4B_xml", "MiniPanelB4K1W_xml", "MiniPanelB4K1B_xml", "MiniPanelB4K1S_xml", "MiniPanelB4K1C_xml",

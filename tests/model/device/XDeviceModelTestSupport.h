@@ -17,6 +17,35 @@
 
 namespace device_model_test
 {
+/** A test of device models made by the factory: the embedded definition libraries as start-up loads
+    them, for the whole suite, and an empty temporary folder for each test. */
+class EmbeddedLibraryTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
+        XDefinitionLibraryManager::C_Singleton.XloadEmbeddedLibraries();
+    }
+    static void TearDownTestSuite() { XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries(); }
+
+    void SetUp() override
+    {
+        dir = juce::File::createTempFile("devicemodel");
+        ASSERT_TRUE(dir.createDirectory());
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+
+    juce::File dir;
+};
+
+/** The device model the factory makes for id, or null when it makes none of that class. */
+template <class T>
+std::unique_ptr<T> XmakeDeviceModel(DormekObjectID id, XBaseObject* parent = nullptr)
+{
+    return std::unique_ptr<T>(dynamic_cast<T*>(XBaseObject::XcreateObject(id, parent, nullptr)));
+}
+
 /** Definitions of kind D entered into a library for one test and taken out again afterwards. */
 template <class D>
 class FixtureDefinitions

@@ -15,6 +15,7 @@
 #include "model/device/XHallvikControlDevice.h"
 #include "model/object/XDefinitionLibraryManager.h"
 #include "model/object/XPropertyDataList.h"
+#include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 #include "ids/XKaltorDeviceID.h"
 #include "model/control/XControlBaseComponent.h"
@@ -35,27 +36,12 @@ const char* const C_missingFileLine = "XKaltorControlDevice::XloadKaltorControlD
 template <class T = XKaltorControlDevice>
 std::unique_ptr<T> xmake(DormekObjectID id)
 {
-    return std::unique_ptr<T>(dynamic_cast<T*>(XBaseObject::XcreateObject(id, nullptr, nullptr)));
+    return device_model_test::XmakeDeviceModel<T>(id);
 }
 
-class ControlDevice : public ::testing::Test
+class ControlDevice : public device_model_test::EmbeddedLibraryTest
 {
 protected:
-    /** The embedded definition libraries, as start-up loads them (the room model's layout is named there). */
-    static void SetUpTestSuite()
-    {
-        XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
-        XDefinitionLibraryManager::C_Singleton.XloadEmbeddedLibraries();
-    }
-    static void TearDownTestSuite() { XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries(); }
-
-    void SetUp() override
-    {
-        dir = juce::File::createTempFile("controldevice");
-        ASSERT_TRUE(dir.createDirectory());
-    }
-    void TearDown() override { dir.deleteRecursively(); }
-
     /** Writes the device's element under a header of type 3, with text before and after it. */
     juce::File xwrite(XKaltorControlDevice& device, const juce::String& before = {}, const juce::String& after = {})
     {
@@ -79,7 +65,6 @@ protected:
         return element != nullptr ? std::make_unique<juce::XmlElement>(*element) : nullptr;
     }
 
-    juce::File dir;
 };
 
 TEST_F(ControlDevice, FactoryMakesTheRoomControlModelForItsIdAndThePlainModelForTheOthers)
@@ -96,9 +81,9 @@ TEST_F(ControlDevice, FactoryMakesTheRoomControlModelForItsIdAndThePlainModelFor
         EXPECT_NE(device->XgetUniqueNameRegistry(), nullptr);
     }
     XTestLogCapture log;
-    EXPECT_EQ(XBaseObject::XcreateObject(701008, nullptr, nullptr), nullptr);
+    EXPECT_EQ(XBaseObject::XcreateObject(701500, nullptr, nullptr), nullptr);
     EXPECT_EQ(XBaseObject::XcreateObject(700040, nullptr, nullptr), nullptr);
-    EXPECT_EQ(log.count("XBaseObject->XcreateObject: Not Yet Implemented object ID 701008"), 1);
+    EXPECT_EQ(log.count("XBaseObject->XcreateObject: Not Yet Implemented object ID 701500"), 1);
     EXPECT_EQ(log.count("XBaseObject->XcreateObject: Unknown object ID 700040"), 1);
 }
 

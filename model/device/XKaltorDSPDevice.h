@@ -1,0 +1,197 @@
+#pragma once
+// The model of a Kaltor DSP processor placed in a design: a card-based device whose first document
+// is its DSP schematic, kept in step with its cards, points and labels. It owns an embedded control
+// device (the panel pages the processor serves to its touch panels) and, where the model has CAN,
+// a CAN controller; it keeps the list of the project's control devices associated with it and the
+// project roles (web interface, scheduler master, controller master). The QVL I/O unit is the same
+// model with a smaller default schematic. Written as KALTOR_DSP_DEVICE. Message thread only; no locks.
+
+#include <memory>
+#include <juce_core/juce_core.h>
+#include "model/container/XProjectMember.h"
+#include "model/device/XDSPBaseDevice.h"
+#include "model/device/XKaltorBaseDevice.h"
+#include "model/object/XUniqueName.h"
+
+class XCANControllerContainer;
+class XKaltorControlDevice;
+class XProjectContainer;
+class XSchematicContainer;
+
+class XKaltorDSPDevice : public XKaltorBaseDevice, public XDSPBaseDevice, public XProjectMember
+{
+public:
+    static const juce::String C_deviceTag; // "KALTOR_DSP_DEVICE"
+    // Attribute texts: a blank, the attribute name, an equals sign and a double quote.
+    static const juce::String C_webOptionTag;
+    static const juce::String C_scheduleOptionTag;
+    static const juce::String C_controllerOptionTag;
+    static const juce::String C_pokanaAssocTag;
+    static const juce::String C_allowedXMLNode[1]; // "SCHEMATIC"
+    /** The entry of the embedded control device in the associated ID list. */
+    static constexpr juce::uint16 C_embeddedControlDeviceID = 65535;
+    static constexpr DormekObjectID C_schematicObjectID = 130005;
+    static constexpr DormekObjectID C_actionTriggerCardModule = 65520;
+    static constexpr unsigned int C_actionTriggerSlot = 32;
+    static constexpr unsigned int C_actionTriggerPoints = 8;
+    static constexpr unsigned int C_danteSlot = 31;
+    static constexpr unsigned int C_networkLogicSlot = 33;
+    static constexpr unsigned int C_networkControlSlot = 34;
+    static constexpr DormekPropertyID C_schedulerRow = 166;
+    static constexpr DormekPropertyID C_controllerRow = 167;
+    static constexpr int C_disableLabel = 269;
+    static constexpr int C_enableAsMasterLabel = 721;
+    static constexpr int C_siteManagerMessage = 286;
+    static constexpr int C_switchSchedulerMessage = 282;
+    static constexpr int C_switchControllerMessage = 283;
+    static constexpr int C_proxyActivatePresetCommand = 21;
+    /** DXF badges of the project roles: size, fill and text colours, distance of the first and the
+        second badge's top edge above the component's lower edge. */
+    static constexpr int C_badgeWidth = 90;
+    static constexpr int C_badgeHeight = 15;
+    static constexpr unsigned int C_badgeFill = 0x808080;
+    static constexpr unsigned int C_badgeText = 0x0A0A0A;
+    static constexpr int C_firstBadgeOffset = 29;
+    static constexpr int C_secondBadgeOffset = 46;
+
+    explicit XKaltorDSPDevice(XPhysicalDevice* device);
+    /** The embedded control device and the CAN controller go first, then the bases. */
+    ~XKaltorDSPDevice() override;
+
+    // ------------------------------------------------------------------ object (XKaltorDSPDevice.cpp)
+    /** Options off, newly created, lists emptied, embedded device and CAN controller deleted; the
+        card-based initialisation; a new CAN controller when the model has CAN. */
+    void XobjectInitialize() override;
+    /** Card-based copy, then the options, the embedded control device and the CAN controller; the
+        associations of the project's DSP devices are rebuilt. */
+    void XobjectClone(XBaseObject* target, bool deep) override;
+    void XcontainerClone(XBaseContainer* target) override;
+    /** Card-based reader; the 3rd-party state; the first KALTOR_CONTROL_DEVICE (whose DEF_ID must
+        name a Kaltor control device); the 65535 entry; the CAN controller rebuilt from the element. */
+    bool XloadXML(juce::XmlElement* element) override;
+    /** Card-based attributes, the three options ("TRUE" exactly) and POKANA_ID. Always true. */
+    bool XloadXMLAttribute(juce::XmlElement* element) override;
+    /** Tag, card-based element, embedded control device, CAN controller, end tag. */
+    bool XupdateXML(juce::FileOutputStream* stream, bool first, bool second, bool third) override;
+    /** Card-based attributes, options that are on, POKANA_ID without the 65535 entry when not empty. */
+    bool XupdateXMLAttribute(juce::FileOutputStream* stream, bool second, bool third) override;
+    /** Card-based rows, then 166 (SCHEDULER) and 167 (CONTROLLER). */
+    bool XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second) override;
+    /** Card rows first; 166 and 167 switch the role, at most one device of the project holding it. */
+    bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
+    /** The card-based text, then the role badges near the lower edge. Always true. */
+    bool XprintDXFAttribute(juce::FileOutputStream* stream, juce::Point<int>* origin, juce::Point<int>* second,
+                            unsigned int& handle, unsigned int colour) override;
+    bool XisDSPDevice() override { return true; }
+    /** The MANUFACTURER of the Kaltor device definition, else "Dormek". */
+    juce::String XgetDeviceVendor() override;
+
+    // ------------------------------------------------------------------ project member
+    bool XhasProjectOption(int option) override;
+    /** A control device leaving the project leaves the association lists first. */
+    void XprojectChildLeaving(XBaseObject* child) override;
+    void XprojectLoaded() override { XreGenerateAssociatedControlDeviceObject(); }
+
+    // ------------------------------------------------------------------ cards and schematic (XKaltorDSPDeviceCards.cpp)
+    int XgetComponentSamplingRate() override;
+    void xpostCardSlotChangedAction(unsigned int slot, DormekObjectID cardModuleID, int count) override;
+    void xpostDanteCardSlotChangedAction(DormekObjectID cardModuleID, int count) override;
+    void xpostNetworkLogicCardSlotChangedAction(DormekObjectID cardModuleID, int count) override;
+    void xpostNetworkControlCardSlotChangedAction(DormekObjectID cardModuleID, int count) override;
+    bool xconstructCardPoints(XDeviceIOCard* card, unsigned int requested, int slot,
+                              DormekIOCardAvailableType position, DormekIOType type, DormekIOBehavior behavior,
+                              juce::Array<XIO*>& existing, juce::Array<XIO*>& newList, int& cursor,
+                              int& count) override;
+    bool XtriggerConnectivityComponentLabelChange(bool propagate, XComponent* point, XComponent* origin,
+                                                  bool byOrdinal, juce::String& label) override;
+    bool XtriggerConnectivityComponentPostLabelChangeProcessing(bool propagate, XComponent* point,
+                                                                XComponent* origin, juce::String& label) override;
+    /** The component's state, then every component child and the embedded control device. */
+    bool XpropagateChildModifiedState(bool modified) override;
+    bool XcreateObjectEditor(XBaseObject* parent, DormekEditingPanelType& panelType,
+                             juce::Array<XBaseObject*>& editors) override;
+    XBaseObject* XcreateObjectEditorForChild(XBaseObject* parent, XBaseObject* child) override;
+    /** The schematic of the definition's CHILD resource with the built-in network and trigger
+        cards; null (logged) on failure. */
+    XBaseObject* XcreateDefaultChild() override;
+    /** Brings every schematic child in line with the device model (panel name, system modules,
+        DSP type, cores, resources). */
+    void xupdateSchematicPhysicalIO();
+    /** The first child when it is a schematic. */
+    XSchematicContainer* XgetFirstSchematic() const;
+
+    // 3rd-party requests from the schematic's modules go to the project with this device's ID.
+    bool XpropagateParentCheck3rdPartyControlConfigNameRequest(unsigned short deviceID, juce::String& name) override;
+    bool XpropagateParentCheck3rdPartyControlConfigCountRequest(unsigned short deviceID) override;
+    bool XpropagateParentSet3rdPartyControlConfigRequest(int entry, unsigned short deviceID, unsigned short moduleID,
+                                                         juce::String& text) override;
+    bool XpropagateParentRemove3rdPartyControlConfigRequest(int entry, unsigned short deviceID,
+                                                            unsigned short moduleID) override;
+
+    // ------------------------------------------------------------------ associations (XKaltorDSPDeviceAssociation.cpp)
+    void XreGenerateAssociatedControlDeviceObject();
+    juce::Array<XBaseDevice*> XgetAssociatedControlDeviceList() const { return associatedControlDeviceList; }
+    juce::Array<juce::uint16> XgetAssociatedControlDeviceIDList() const { return associatedControlDeviceIDList; }
+    void XaddAssociatedControlDevice(XBaseDevice* device);
+    void XremoveAssoicatedControlDevice(XBaseDevice* device);
+
+    // ------------------------------------------------------------------ schematic operations (XKaltorDSPDeviceSchematic.cpp)
+    juce::String XgetDSPModuleName(unsigned short moduleID) override;
+    juce::String XgetDSPModuleParamName(unsigned short moduleID, unsigned char paramID) override;
+    void XgetDSPModuleParameterRange(unsigned short moduleID, unsigned char paramID, double& maximum,
+                                     double& minimum, int& rawMaximum, int& rawMinimum, juce::String& unit) override;
+    bool XactivateDevicePreset(bool online, unsigned short presetID, juce::String presetName) override;
+    bool XhasPresetDefined(unsigned short presetID) override;
+    bool Xhas3rdPartyConfigDefined() override;
+    bool XsetCurrentValueToPreset(unsigned short presetID) override;
+    bool XcopyPresetValues(unsigned short fromID, unsigned short toID) override;
+    bool XremovePresetValues(unsigned short presetID) override;
+    bool Xcheck3rdPartyControlConfigName(juce::String& name) override;
+    void Xcheck3rdPartyControlConfigCount(unsigned int& count) override;
+    void Xregenerate3rdPartyControlNameChecker() override;
+    void XfillDevice3rdPartyControlConfigList(juce::Array<XDSP3rdPartyConfigData*>& list) override;
+    void XfillDevicePresetList(juce::Array<XModuleValue*>& list, unsigned short presetID) override;
+    int Xget3rdPartyControlConfigCount() override { return (int) thirdPartyControlConfigCount; }
+    bool Xset3rdPartyControlConfig(int parameter, unsigned short moduleID, juce::String& name) override;
+    bool Xremove3rdPartyControlConfig(int parameter, unsigned short moduleID) override;
+    /** Every child that is a schematic, in child order. */
+    juce::Array<XSchematicContainer*> XgetSchematics() const;
+
+    // ------------------------------------------------------------------ fields
+    bool webOption = false;
+    bool scheduleOption = false;
+    bool controllerOption = false;
+    bool newlyCreated = true;
+    juce::Array<juce::uint16> associatedControlDeviceIDList;
+    /** Not owned; null where an ID resolves to no device. */
+    juce::Array<XBaseDevice*> associatedControlDeviceList;
+    std::unique_ptr<XKaltorControlDevice> embeddedControlDevice;
+    std::unique_ptr<XCANControllerContainer> canController;
+    XUniqueName thirdPartyNameChecker;
+    juce::uint32 thirdPartyControlConfigCount = 0;
+
+protected:
+    /** The default schematic: steps shared by both models, then the network and trigger cards
+        when withNetworkCards. logPrefix names the class in the error line. */
+    XBaseObject* xcreateDefaultSchematic(bool withNetworkCards, const char* logPrefix);
+    /** 65535 in front of the ID list when there is an embedded control device, else taken out. */
+    void xaddDefaultControlDeviceToAssociateList();
+    /** A new CAN controller of this device (not in the factory's care: no view). */
+    std::unique_ptr<XCANControllerContainer> xmakeCANController();
+    /** The nearest project above this device; null without one. */
+    XProjectContainer* xfindProject() const;
+    /** Points the embedded control device's pages at this device. */
+    void xretargetEmbeddedPages();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE(XKaltorDSPDevice)
+};
+
+/** The QVL I/O unit: a Kaltor DSP device whose default schematic has no network-logic, network-
+    control or trigger card. */
+class XKaltorQVLIODevice : public XKaltorDSPDevice
+{
+public:
+    explicit XKaltorQVLIODevice(XPhysicalDevice* device) : XKaltorDSPDevice(device) {}
+    XBaseObject* XcreateDefaultChild() override;
+};

@@ -1,0 +1,468 @@
+// A Kaltor DSP device and its schematic: the card, label and state hooks that keep the schematic in
+// step with the device, the default schematic of a new device, and the schematic operations of a
+// DSP-holding device (module names, presets, 3rd-party control configurations).
+
+#include "model/device/XKaltorDSPDevice.h"
+#include "core/XLogger.h"
+#include "model/component/XIO.h"
+#include "model/container/XSchematicContainer.h"
+#include "model/device/XBrivantaPhysicalDevice.h"
+#include "model/device/XKaltorControlDevice.h"
+#include "model/dsp/XDSPCompilableComponent.h"
+#include "model/dsp/XDSPModuleComponent.h"
+#include "model/object/XDSPModuleDefinition.h"
+#include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XDeviceModelDefinition.h"
+#include "model/object/XKaltorDeviceDefinition.h"
+#include "model/object/XParameterDefinition.h"
+#include "model/object/XSystemComponentDefinition.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
+
+namespace
+{
+const XIOBoardDefinition* xfindCard(const juce::String& name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    return dynamic_cast<const XIOBoardDefinition*>(XDefinitionLibraryManager::C_Singleton.XgetDefinition(name));
+}
+
+/** count brought into the card's point range (unsigned comparison). */
+juce::uint32 xclamp(juce::uint32 count, const XIOBoardDefinition& card)
+{
+    if (count < card.minNumOfPoints)
+        return card.minNumOfPoints;
+    return count > card.numOfPoints ? card.numOfPoints : count;
+}
+} // namespace
+
+XSchematicContainer* XKaltorDSPDevice::XgetFirstSchematic() const
+{
+    return children.isEmpty() ? nullptr : dynamic_cast<XSchematicContainer*>(children.getFirst());
+}
+
+juce::Array<XSchematicContainer*> XKaltorDSPDevice::XgetSchematics() const
+{
+    juce::Array<XSchematicContainer*> schematics;
+    for (XBaseObject* child : children)
+        if (auto* schematic = dynamic_cast<XSchematicContainer*>(child))
+            schematics.add(schematic);
+    return schematics;
+}
+
+// ---------------------------------------------------------------------------------------- cards
+
+int XKaltorDSPDevice::XgetComponentSamplingRate()
+{
+    const auto schematics = XgetSchematics();
+    return schematics.isEmpty() ? 0 : (int) schematics.getFirst()->samplingRate;
+}
+
+void XKaltorDSPDevice::xpostCardSlotChangedAction(unsigned int slot, DormekObjectID cardModuleID, int count)
+{
+    if (auto* schematic = XgetFirstSchematic())
+        schematic->XreplaceCardModuleToSchematic(cardModuleID, slot, (unsigned int) count);
+}
+
+namespace
+{
+void xnetworkCard(XKaltorDSPDevice& device, const XKaltorDeviceDefinition* model, DormekObjectID card,
+                  unsigned int slot, int count)
+{
+    auto* schematic = device.XgetFirstSchematic();
+    if (model != nullptr && !model->fixedArchitecture && schematic != nullptr)
+        schematic->XreplaceNetworkCardModuleToSchematic(card, slot, (unsigned int) count);
+}
+} // namespace
+
+void XKaltorDSPDevice::xpostDanteCardSlotChangedAction(DormekObjectID cardModuleID, int count)
+{
+    xnetworkCard(*this, xdeviceDefinition(), cardModuleID, C_danteSlot, count);
+}
+
+void XKaltorDSPDevice::xpostNetworkLogicCardSlotChangedAction(DormekObjectID cardModuleID, int count)
+{
+    xnetworkCard(*this, xdeviceDefinition(), cardModuleID, C_networkLogicSlot, count);
+}
+
+void XKaltorDSPDevice::xpostNetworkControlCardSlotChangedAction(DormekObjectID cardModuleID, int count)
+{
+    xnetworkCard(*this, xdeviceDefinition(), cardModuleID, C_networkControlSlot, count);
+}
+
+bool XKaltorDSPDevice::xconstructCardPoints(XDeviceIOCard* card, unsigned int requested, int slot,
+                                            DormekIOCardAvailableType position, DormekIOType type,
+                                            DormekIOBehavior behavior, juce::Array<XIO*>& existing,
+                                            juce::Array<XIO*>& newList, int& cursor, int& count)
+{
+    XKaltorBaseDevice::xconstructCardPoints(card, requested, slot, position, type, behavior, existing, newList,
+                                            cursor, count);
+    xupdateSchematicPhysicalIO();
+    return true;
+}
+
+void XKaltorDSPDevice::xupdateSchematicPhysicalIO()
+{
+    const auto* model = xdeviceDefinition();
+    if (model == nullptr)
+        return;
+    const auto* processor = model->processorDefinition;
+    for (XSchematicContainer* schematic : XgetSchematics())
+    {
+        if (auto* hardware = dynamic_cast<XDSPCompilableComponent*>(schematic->hardwareModule.get()))
+        {
+            hardware->micPreampChannels = model->maxHWMicPreChannels;
+            hardware->hardwareLogicOutputs = model->maxHWLogicOutChannels;
+        }
+        schematic->dspType = model->dspDeviceType;
+        for (auto* module : { schematic->hardwareModule.get(), schematic->systemModule.get(),
+                              schematic->core2SystemModule.get(), schematic->cpuModule.get() })
+            if (module != nullptr)
+                module->dspDeviceType = model->dspDeviceType;
+        for (XBaseObject* child : schematic->XgetChildren())
+            if (auto* module = dynamic_cast<XDSPModuleComponent*>(child))
+                module->dspDeviceType = model->dspDeviceType;
+        schematic->numDSPCores = processor != nullptr ? (unsigned int) processor->dspCores : 1u;
+        schematic->mipsCapacity = processor != nullptr ? (unsigned int) processor->maxMIPS : 0u;
+        for (int i = 0; i < XSchematicContainer::C_memoryKinds; ++i)
+            schematic->memoryCapacity[i] = processor != nullptr ? (unsigned int) processor->maxMemory[i] : 0u;
+        schematic->deviceFigures[0] = processor != nullptr ? processor->maxAudioIO : 0u;
+        schematic->deviceFigures[1] = processor != nullptr ? processor->maxNetworkIO : 0u;
+        schematic->allowedSamplingRates = model->XgetSamplingRates();
+        schematic->resourceStale = true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------- labels
+
+namespace
+{
+/** Points of the list with the behaviour and type of point that stand before it. */
+int xordinalOf(const juce::Array<XIO*>& points, const XIO& point)
+{
+    int ordinal = 0;
+    for (XIO* other : points)
+    {
+        if (other == &point)
+            return ordinal;
+        if (other != nullptr && other->ioBehavior == point.ioBehavior && other->ioPointType == point.ioPointType)
+            ++ordinal;
+    }
+    return -1;
+}
+} // namespace
+
+bool XKaltorDSPDevice::XtriggerConnectivityComponentLabelChange(bool, XComponent* point, XComponent*, bool byOrdinal,
+                                                                juce::String& label)
+{
+    auto* io = dynamic_cast<XIO*>(point);
+    if (io == nullptr || (io->ioBehavior != DORMEK_IO_INPUT && io->ioBehavior != DORMEK_IO_OUTPUT))
+        return false;
+    const auto& points = io->ioBehavior == DORMEK_IO_INPUT ? inputPoints : outputPoints;
+    XIO* target = nullptr;
+    if (!byOrdinal)
+        target = points[io->ioPointNum];
+    else
+    {
+        int ordinal = 0;
+        for (XIO* candidate : points)
+            if (candidate != nullptr && candidate->ioBehavior == io->ioBehavior
+                && candidate->ioPointType == io->ioPointType && ordinal++ == io->ioPointNum)
+            {
+                target = candidate;
+                break;
+            }
+    }
+    if (target == nullptr)
+        return false;
+    target->ioLabel = label.trim().isEmpty() ? juce::String() : label;
+    sendChangeMessage();
+    return true;
+}
+
+bool XKaltorDSPDevice::XtriggerConnectivityComponentPostLabelChangeProcessing(bool, XComponent* point, XComponent*,
+                                                                              juce::String& label)
+{
+    auto* io = dynamic_cast<XIO*>(point);
+    auto* schematic = XgetFirstSchematic();
+    if (io == nullptr || schematic == nullptr)
+        return true;
+    const auto& points = io->ioBehavior == DORMEK_IO_INPUT ? inputPoints : outputPoints;
+    if (io->ioBehavior != DORMEK_IO_INPUT && io->ioBehavior != DORMEK_IO_OUTPUT)
+        return true;
+    const int ordinal = xordinalOf(points, *io);
+    if (ordinal >= 0)
+        schematic->XsetPhysicalIOCardModulePointLabel(io->ioPointType, io->ioBehavior, ordinal, label);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------- parent and children
+
+namespace
+{
+XComponent* xcomponentParent(XBaseObject* parent) { return dynamic_cast<XComponent*>(parent); }
+} // namespace
+
+bool XKaltorDSPDevice::XpropagateParentCheck3rdPartyControlConfigNameRequest(unsigned short, juce::String& name)
+{
+    auto* up = xcomponentParent(parent);
+    return up != nullptr && up->XpropagateParentCheck3rdPartyControlConfigNameRequest(componentID, name);
+}
+
+bool XKaltorDSPDevice::XpropagateParentCheck3rdPartyControlConfigCountRequest(unsigned short)
+{
+    auto* up = xcomponentParent(parent);
+    return up != nullptr && up->XpropagateParentCheck3rdPartyControlConfigCountRequest(componentID);
+}
+
+bool XKaltorDSPDevice::XpropagateParentSet3rdPartyControlConfigRequest(int entry, unsigned short,
+                                                                       unsigned short moduleID, juce::String& text)
+{
+    auto* up = xcomponentParent(parent);
+    return up != nullptr && up->XpropagateParentSet3rdPartyControlConfigRequest(entry, componentID, moduleID, text);
+}
+
+bool XKaltorDSPDevice::XpropagateParentRemove3rdPartyControlConfigRequest(int entry, unsigned short,
+                                                                          unsigned short moduleID)
+{
+    auto* up = xcomponentParent(parent);
+    return up != nullptr && up->XpropagateParentRemove3rdPartyControlConfigRequest(entry, componentID, moduleID);
+}
+
+bool XKaltorDSPDevice::XpropagateChildModifiedState(bool modified)
+{
+    XCardConnectivityComponent::XpropagateChildModifiedState(modified);
+    for (XBaseObject* child : children)
+        if (auto* component = dynamic_cast<XComponent*>(child))
+            component->XpropagateChildModifiedState(modified);
+    if (embeddedControlDevice != nullptr)
+        embeddedControlDevice->XpropagateChildModifiedState(modified);
+    return true;
+}
+
+bool XKaltorDSPDevice::XcreateObjectEditor(XBaseObject*, DormekEditingPanelType& panelType, juce::Array<XBaseObject*>&)
+{
+    // The schematic editor belongs to the design tool, which is not part of this build.
+    panelType = 0;
+    if (XgetFirstSchematic() == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorDSPDevice::XcreateObjectEditor: Not able to obtain schematic for device");
+        return false;
+    }
+    XLogger::Xlog(XLOG_ERROR, "XKaltorDSPDevice::XcreateObjectEditor: no schematic editor available");
+    return false;
+}
+
+XBaseObject* XKaltorDSPDevice::XcreateObjectEditorForChild(XBaseObject*, XBaseObject* child)
+{
+    if (!children.contains(child) || dynamic_cast<XSchematicContainer*>(child) == nullptr)
+        XLogger::Xlog(XLOG_ERROR, "XKaltorDSPDevice->XcreateObjectEditorForChild: Child not found!");
+    else
+        XLogger::Xlog(XLOG_ERROR, "XKaltorDSPDevice->XcreateObjectEditorForChild: no schematic editor available");
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------- default child
+
+XBaseObject* XKaltorDSPDevice::XcreateDefaultChild()
+{
+    return xcreateDefaultSchematic(true, "XKaltorDSPDevice::XcreateDefaultChild");
+}
+
+XBaseObject* XKaltorQVLIODevice::XcreateDefaultChild()
+{
+    return xcreateDefaultSchematic(false, "XKaltorQVLIODevice::XcreateDefaultChild");
+}
+
+XBaseObject* XKaltorDSPDevice::xcreateDefaultSchematic(bool withNetworkCards, const char* logPrefix)
+{
+    auto fail = [logPrefix]() -> XBaseObject* {
+        XLogger::Xlog(XLOG_ERROR, juce::String(logPrefix) + ": Error creating child schematic");
+        return nullptr;
+    };
+    std::unique_ptr<XBaseObject> made(XBaseObject::XcreateObject(C_schematicObjectID, this, nullptr));
+    auto* schematic = dynamic_cast<XSchematicContainer*>(made.get());
+    const auto* model = xdeviceDefinition();
+    if (schematic == nullptr || model == nullptr || model->child.isEmpty()
+        || !schematic->XloadContainerXMLFromResource(model->child.toRawUTF8()))
+        return fail();
+    XaddChild(made.release());
+    xupdateSchematicPhysicalIO();
+
+    if (!model->danteOptionAvailable)
+    {
+        int rate = XgetComponentSamplingRate();
+        if (rate < 0 || rate > 2)
+            rate = 0;
+        if (const auto* card = xfindCard(model->danteDefaultCard[rate]))
+        {
+            dantePointCount = (int) xclamp((juce::uint32) dantePointCount, *card);
+            if (!model->fixedArchitecture)
+                schematic->XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID, C_danteSlot,
+                                                                (unsigned int) dantePointCount);
+        }
+    }
+    if (!withNetworkCards)
+        return schematic;
+    if (!model->fixedArchitecture && model->networkGPIOAvailable)
+    {
+        if (const auto* card = xfindCard(model->networkLogicType))
+        {
+            networkLogicPointCount = (int) xclamp((juce::uint32) networkLogicPointCount, *card);
+            schematic->XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID, C_networkLogicSlot,
+                                                            (unsigned int) networkLogicPointCount);
+        }
+        if (const auto* card = xfindCard(model->networkVoltageType))
+        {
+            networkControlPointCount = (int) xclamp((juce::uint32) networkControlPointCount, *card);
+            schematic->XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID,
+                                                            C_networkControlSlot,
+                                                            (unsigned int) networkControlPointCount);
+        }
+    }
+    if (!model->fixedModules && model->presetTrigger)
+        schematic->XreplaceCardModuleToSchematic(C_actionTriggerCardModule, C_actionTriggerSlot,
+                                                 C_actionTriggerPoints);
+    return schematic;
+}
+
+// ---------------------------------------------------------------------------------------- schematic operations
+
+juce::String XKaltorDSPDevice::XgetDSPModuleName(unsigned short moduleID)
+{
+    auto* schematic = XgetFirstSchematic();
+    return schematic != nullptr && schematic->XgetChildComponent(moduleID) != nullptr
+               ? schematic->XgetChildComponentName(moduleID)
+               : juce::String();
+}
+
+namespace
+{
+XDSPModuleComponent* xmodule(XSchematicContainer* schematic, unsigned short moduleID)
+{
+    return schematic != nullptr ? dynamic_cast<XDSPModuleComponent*>(schematic->XgetChildComponent(moduleID))
+                                : nullptr;
+}
+} // namespace
+
+juce::String XKaltorDSPDevice::XgetDSPModuleParamName(unsigned short moduleID, unsigned char paramID)
+{
+    auto* module = xmodule(XgetFirstSchematic(), moduleID);
+    const auto* moduleDefinition = module != nullptr ? module->XgetDSPModuleDefinition() : nullptr;
+    const auto* parameter = moduleDefinition != nullptr ? moduleDefinition->XgetParameter(paramID) : nullptr;
+    return parameter != nullptr ? parameter->name : juce::String();
+}
+
+void XKaltorDSPDevice::XgetDSPModuleParameterRange(unsigned short moduleID, unsigned char paramID, double& maximum,
+                                                   double& minimum, int& rawMaximum, int& rawMinimum,
+                                                   juce::String& unit)
+{
+    if (auto* module = xmodule(XgetFirstSchematic(), moduleID))
+        module->XgetModuleParameterRange(paramID, maximum, minimum, rawMaximum, rawMinimum, unit);
+}
+
+bool XKaltorDSPDevice::XactivateDevicePreset(bool online, unsigned short presetID, juce::String presetName)
+{
+    if (!online)
+    {
+        for (auto* schematic : XgetSchematics())
+            schematic->XapplyOfflinePreset(presetID);
+        return true;
+    }
+    auto* processor = dynamic_cast<XKaltorDSPPhysicalDevice*>(mappedPhysicalDevice);
+    if (processor == nullptr)
+        return true;
+    auto* proxy = dynamic_cast<XKaltorDSPDeviceProxy*>(processor->proxy);
+    if (proxy == nullptr)
+        return false;
+    return proxy->XprocessRemoteCommand((XProxyProcessingMode) 0, (XProxyCommandType) C_proxyActivatePresetCommand,
+                                        juce::var((int) presetID), juce::var(presetName));
+}
+
+bool XKaltorDSPDevice::XhasPresetDefined(unsigned short presetID)
+{
+    for (auto* schematic : XgetSchematics())
+        if (schematic->XhasPresetDefined(presetID))
+            return true;
+    return false;
+}
+
+bool XKaltorDSPDevice::Xhas3rdPartyConfigDefined()
+{
+    for (auto* schematic : XgetSchematics())
+        if (schematic->Xhas3rdPartyConfigDefined())
+            return true;
+    return false;
+}
+
+bool XKaltorDSPDevice::XsetCurrentValueToPreset(unsigned short presetID)
+{
+    for (auto* schematic : XgetSchematics())
+        if (!schematic->XsetCurrentValueToPreset(presetID))
+            return false;
+    return true;
+}
+
+bool XKaltorDSPDevice::XcopyPresetValues(unsigned short fromID, unsigned short toID)
+{
+    for (auto* schematic : XgetSchematics())
+        if (!schematic->XcopyPresetValues(fromID, toID))
+            return false;
+    return true;
+}
+
+bool XKaltorDSPDevice::XremovePresetValues(unsigned short presetID)
+{
+    for (auto* schematic : XgetSchematics())
+        schematic->XremovePresetValues(presetID);
+    return true;
+}
+
+bool XKaltorDSPDevice::Xcheck3rdPartyControlConfigName(juce::String& name)
+{
+    return !thirdPartyNameChecker.XisNameUsed(name);
+}
+
+void XKaltorDSPDevice::Xcheck3rdPartyControlConfigCount(unsigned int& count)
+{
+    for (auto* schematic : XgetSchematics())
+        schematic->Xcheck3rdPartyControlConfigCount(count);
+}
+
+void XKaltorDSPDevice::Xregenerate3rdPartyControlNameChecker()
+{
+    thirdPartyNameChecker.XclearAllNames();
+    for (auto* schematic : XgetSchematics())
+        schematic->Xregenerate3rdPartyControlNameChecker(thirdPartyNameChecker);
+}
+
+void XKaltorDSPDevice::XfillDevice3rdPartyControlConfigList(juce::Array<XDSP3rdPartyConfigData*>& list)
+{
+    int counter = 0;
+    for (auto* schematic : XgetSchematics())
+        schematic->XfillSchematic3rdPartyControlConfigList(list, counter, componentID, name);
+}
+
+void XKaltorDSPDevice::XfillDevicePresetList(juce::Array<XModuleValue*>& list, unsigned short presetID)
+{
+    for (auto* schematic : XgetSchematics())
+        schematic->XfillSchematicPresetList(list, presetID, name);
+}
+
+bool XKaltorDSPDevice::Xset3rdPartyControlConfig(int parameter, unsigned short moduleID, juce::String& text)
+{
+    for (auto* schematic : XgetSchematics())
+        if (!schematic->Xset3rdPartyControlConfig(parameter, moduleID, text, thirdPartyNameChecker,
+                                                  thirdPartyControlConfigCount))
+            return false;
+    return true;
+}
+
+bool XKaltorDSPDevice::Xremove3rdPartyControlConfig(int parameter, unsigned short moduleID)
+{
+    for (auto* schematic : XgetSchematics())
+        if (!schematic->Xremove3rdPartyControlConfig(parameter, moduleID, thirdPartyNameChecker,
+                                                     thirdPartyControlConfigCount))
+            return false;
+    return true;
+}
