@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "proxy/XBaseProxy.h"
+#include "tests/support/XProxyCommandWait.h"
 
 /** A real family proxy whose pooled commands are recorded instead of sent to a device. */
 template <class P>
@@ -15,6 +16,8 @@ struct Recording : P
 {
     using P::P;
     using P::XperformRemoteCommand;
+    /** The processor may still hold the proxy after the recorded command returned. */
+    ~Recording() override { XwaitForProxyCommands(*this); }
     struct Command
     {
         int number;

@@ -3,6 +3,7 @@
 // the failures of unbound, wrongly bound and uncompiled devices; the editors by display order; no
 // intermediate file left in the application folder.
 #include "tests/proxy/XBrivantaFamilyTestSupport.h"
+#include "tests/support/XProxyCommandWait.h"
 
 #include "model/container/XControlPanelDadazContainer.h"
 #include "model/container/XControlPanelMiniContainer.h"
@@ -125,6 +126,7 @@ TEST_F(PanelDevices, FactoryMakesEachPanelModelWithItsOwnPages)
 TEST_F(PanelDevices, TouchPanelPushSendsItsDeviceFileAndAnEmptyPictureSet)
 {
     XBrivantaDadazDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
     XBrivantaDadazPhysicalDevice physical(&proxy);
     ReadyStatusListener listener;
     physical.XaddStatusListener(&listener);
@@ -182,6 +184,7 @@ TEST_F(PanelDevices, TouchPanelPushSendsItsDeviceFileAndAnEmptyPictureSet)
 TEST_F(PanelDevices, PCPanelPushNeedsACompileAndSendsItsPagesWithAnEmptyPictureSet)
 {
     XBrivantaPCDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
     XBrivantaPCPhysicalDevice physical(&proxy);
     XBrivantaMiniDeviceProxy miniProxy(deviceRecord());
     XBrivantaMiniPhysicalDevice mini(&miniProxy);
@@ -226,6 +229,7 @@ TEST_F(PanelDevices, PCPanelPushNeedsACompileAndSendsItsPagesWithAnEmptyPictureS
 TEST_F(PanelDevices, MiniPanelSendsItsTableAndItsDeviceFileAndDropsBothAfterEveryPush)
 {
     XBrivantaMiniDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
     XBrivantaMiniPhysicalDevice physical(&proxy);
     XBrivantaPCDeviceProxy pcProxy(deviceRecord());
     XBrivantaPCPhysicalDevice pc(&pcProxy);

@@ -4,6 +4,7 @@
 // compile and push through a real control proxy to a simulated panel on loopback and through a
 // touch-panel proxy whose queued command is recorded.
 #include "tests/proxy/XBrivantaFamilyTestSupport.h"
+#include "tests/support/XProxyCommandWait.h"
 
 #include <functional>
 #include <memory>
@@ -453,6 +454,7 @@ TEST_F(ControlDevicePush, UnmappedOrWronglyMappedDevicesAreRefusedWithoutLeaving
 TEST_F(ControlDevicePush, AKaltorPanelReceivesTheDeviceFileAndReportsTheOutcomeOnlyOnce)
 {
     XKaltorControlDeviceProxy proxy(brivanta_test::deviceRecord());
+    XProxyCommandWait idle(proxy);
     XKaltorControlPhysicalDevice physical(&proxy);
     panel_device_test::ReadyStatusListener listener;
     physical.XaddStatusListener(&listener);
