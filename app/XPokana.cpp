@@ -1,4 +1,6 @@
 #include "app/XPokana.h"
+#include "gui/control/XControlDisplay.h"
+#include "model/device/XKaltorControlDevice.h"
 #include "core/XLabelText.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
@@ -68,9 +70,12 @@ XPokana::XPokana()
 XPokana::~XPokana()
 {
     stopTimer();
-    // The page displays go first once panels are loaded; then the network, each service thread
-    // within 10000 ms. The application's shutdown deletes the singletons afterwards.
+    // The page displays go first; then the network, each service thread within 10000 ms, and the
+    // design. The application's shutdown deletes the singletons afterwards.
+    xdiscardPages();
     xstopNetworkServices();
+    XcleanupLEDProxyList();
+    controlDevice.reset();
 }
 
 void XPokana::XcheckAndPrepareToExitApplication()
