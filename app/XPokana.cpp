@@ -1,4 +1,5 @@
 #include "app/XPokana.h"
+#include "app/PokanaPasswordDialog.h"
 #include "gui/control/XControlDisplay.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "core/XLabelText.h"
@@ -72,6 +73,11 @@ XPokana::~XPokana()
     stopTimer();
     // The page displays go first; then the network, each service thread within 10000 ms, and the
     // design. The application's shutdown deletes the singletons afterwards.
+    if (auto* dialog = PokanaPasswordDialog::C_Singleton)
+    {
+        dialog->XremoveDialogButtonListener(this);
+        removeChildComponent(dialog);
+    }
     xdiscardPages();
     xstopNetworkServices();
     XcleanupLEDProxyList();

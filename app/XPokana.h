@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "gui/control/XControlPanelPageChangeListener.h"
+#include "gui/toolkit/XBaseDialog.h"
 #include "net/XKaltorServiceListener.h"
 
 class XControlDadazPanelLEDComponent;
@@ -39,6 +40,7 @@ private:
 
 class XPokana : public XKaltorControlCommandListener,
                 public XControlPanelPageChangeListener,
+                public XDialogButtonListener,
                 public juce::ChangeListener,
                 public juce::Component,
                 private juce::Timer
@@ -81,6 +83,10 @@ public:
     bool XloadControlPanelFromConfig();
     /** Detaches from every LED value proxy (one use count each) and empties the LED lists. */
     void XcleanupLEDProxyList();
+
+    /** The answers of the dialogs shown over the pages; so far the panel access password (8).
+        Message thread. */
+    void XdialogButtonPressedHandler(int dialogID, int button) override;
 
     // ---------------------------------------------------------------- XControlPanelPageChangeListener
     void XpageChangeRequestHandler(const juce::String& pageName) override;
@@ -222,6 +228,9 @@ private:
     /** Shows the page: the shown one leaves (unsubscribed), the new one covers the component and
         subscribes. -1 shows none. */
     void xshowPage(int index);
+    /** The panel locked: the shown page hidden and unsubscribed, the access password asked for
+        with the literal entry's text over the whole component (dialog 8). */
+    void xaskForPanelAccess(int literal);
 
     // ---------------------------------------------------------------- network (XPokanaNetwork.cpp)
     /** Brivanta, Kaltor, 3rd-party and generic services, proxy managers, value-proxy manager. */

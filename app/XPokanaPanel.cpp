@@ -1,5 +1,6 @@
 // The panel file turned into running pages, and taken down again.
 #include "app/XPokana.h"
+#include "app/PokanaPasswordDialog.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
@@ -25,6 +26,9 @@ namespace
 constexpr int C_invalidProjectLiteral = 2;
 constexpr int C_loadErrorLiteral = 19;
 constexpr int C_registrationErrorLiteral = 232;
+constexpr int C_accessPasswordLiteral = 487;
+constexpr int C_wrongAccessPasswordLiteral = 488;
+constexpr int C_accessDialogID = 8;
 constexpr DormekObjectID C_controlDeviceObjectID = 701046;
 constexpr DormekObjectID C_pageDisplayObjectID = 215000;
 constexpr unsigned int C_noDefinitionID = 9999999;
@@ -122,7 +126,15 @@ bool XPokana::XloadControlPanelFromConfig()
                 if (auto* widget = dynamic_cast<XControlBaseComponent*>(child))
                     widget->XforceUpdateDisplayString();
     xbuildLEDProxyList();
-    xshowPage(first);
+    if (controlDevice->accessPassword.isEmpty())
+        xshowPage(first);
+    else
+    {
+        // A design with an access password always opens locked; no page is usable until it is given.
+        currentPage = first;
+        pendingPage = first;
+        xaskForPanelAccess(C_accessPasswordLiteral);
+    }
     changeListenerCallback(nullptr);
     return true;
 }
@@ -280,9 +292,58 @@ void XPokana::XpageChangeRequestHandler(const juce::String& pageName)
         if (auto* page = dynamic_cast<XNamedComponent*>(pageDisplays[i]->XgetModelContainer()))
             if (page->name == pageName && (pagePasswords[i].isEmpty() || pagePasswords[i] == pageLogins[i]))
             {
+                if (controlDevice != nullptr && controlDevice->accessPassword.isNotEmpty() && !panelAccessGranted)
+                {
+                    pendingPage = i;
+                    xaskForPanelAccess(C_accessPasswordLiteral);
+                    return;
+                }
                 xshowPage(i);
                 return;
             }
+}
+
+void XPokana::xaskForPanelAccess(int literal)
+{
+    auto* dialog = PokanaPasswordDialog::XgetInstance();
+    PokanaPasswordDialog::XsetMessage(XLiteral::XgetText(literal), false);
+    if (juce::isPositiveAndBelow(currentPage, pageDisplays.size()))
+    {
+        auto* shown = pageDisplays[currentPage];
+        shown->XcheckControlDisplayKaltorSubscriptionState(false, true);
+        if (shown->getParentComponent() == this)
+            removeChildComponent(shown);
+    }
+    dialog->dialogID = C_accessDialogID;
+    dialog->XaddDialogButtonListener(this);
+    dialog->setBounds(getLocalBounds());
+    activeDialog = dialog;
+    addAndMakeVisible(dialog);
+    dialogShown = true;
+}
+
+void XPokana::XdialogButtonPressedHandler(int dialogID, int button)
+{
+    if (dialogID != C_accessDialogID || controlDevice == nullptr)
+        return;
+    auto* dialog = PokanaPasswordDialog::XgetInstance();
+    removeChildComponent(dialog);
+    activeDialog = nullptr;
+    dialogShown = false;
+    // Cancel leaves the panel locked and its pages hidden: the next page request asks again.
+    if (button != 0)
+        return;
+    const juce::String entry = PokanaPasswordDialog::C_passwordScreen != nullptr
+                                   ? PokanaPasswordDialog::C_passwordScreen->XgetEntry()
+                                   : juce::String();
+    if (entry != controlDevice->accessPassword)
+    {
+        xaskForPanelAccess(C_wrongAccessPasswordLiteral);
+        return;
+    }
+    panelAccessGranted = true;
+    accessCountdown = controlDevice->accessTimeout;
+    xshowPage(pendingPage);
 }
 
 void XPokana::XpageLogoutRequestHandler() {}

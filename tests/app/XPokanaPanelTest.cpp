@@ -2,6 +2,7 @@
 // order across a gap, LED pages, files that do not load, the first page shown, reloads.
 #include "tests/app/XPokanaTestSupport.h"
 
+#include "app/PokanaPasswordDialog.h"
 #include "core/XLiteral.h"
 #include "core/XXMLUtility.h"
 #include "gui/control/XControlDisplay.h"
@@ -32,13 +33,15 @@ class XPokanaPanelTest : public XPokanaTest
 {
 protected:
     /** Writes the design as the design side does: header type given, the control device's element. */
-    void writePanel(const std::vector<XPageSpec>& specs, DormekXMLType type = DORMEK_XML_CONTROL_DEVICE)
+    void writePanel(const std::vector<XPageSpec>& specs, DormekXMLType type = DORMEK_XML_CONTROL_DEVICE,
+                    const juce::String& accessPassword = {})
     {
         std::unique_ptr<XKaltorControlDevice> device(
             dynamic_cast<XKaltorControlDevice*>(XBaseObject::XcreateObject(701046, nullptr, nullptr)));
         ASSERT_NE(device, nullptr);
         // A new room-control model comes with its LED page; the design here names every child.
         device->XclearContainer();
+        device->accessPassword = accessPassword;
         for (const auto& spec : specs)
         {
             XBaseObject* child = nullptr;
@@ -208,6 +211,49 @@ TEST_F(XPokanaPanelTest, EachAddressOfTheGenericWidgetsIsRegisteredOnceByItsFirs
             EXPECT_TRUE(panel->shownWarnings[0].startsWith(XLiteral::XgetText(232) + "\n\n"));
         }
     }
+}
+
+TEST_F(XPokanaPanelTest, TheAccessPasswordCoversThePanelUntilItIsGivenAndCancelLeavesItLocked)
+{
+    startPanel();
+    writePanel({ { 0, "A" }, { 1, "B" } }, DORMEK_XML_CONTROL_DEVICE, "1234");
+    ASSERT_TRUE(panel->XloadControlPanelFromConfig());
+    auto* dialog = PokanaPasswordDialog::XgetInstance();
+    const auto pagesOnPanel = [this] {
+        int n = 0;
+        for (auto* display : panel->pageDisplays)
+            n += display->getParentComponent() == panel.get() ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(dialog->getParentComponent(), panel.get());
+    EXPECT_EQ(dialog->getBounds(), panel->getLocalBounds());
+    EXPECT_EQ(dialog->dialogID, 8);
+    EXPECT_EQ(pagesOnPanel(), 0);
+
+    // Cancel: still locked, no page usable; a page request asks again.
+    dialog->XdialogScreenActionHandler(XSCREEN_ACTION_CANCEL);
+    EXPECT_EQ(dialog->getParentComponent(), nullptr);
+    EXPECT_EQ(pagesOnPanel(), 0);
+    EXPECT_FALSE(panel->panelAccessGranted);
+    panel->XpageChangeRequestHandler("B");
+    EXPECT_EQ(dialog->getParentComponent(), panel.get());
+    EXPECT_EQ(pagesOnPanel(), 0);
+
+    // A wrong text asks again with literal 488; the entry is emptied after each answer.
+    PokanaPasswordDialog::C_passwordScreen->passwordEditor.setText("123");
+    dialog->XdialogScreenActionHandler(XSCREEN_ACTION_CONFIRM);
+    EXPECT_EQ(dialog->getParentComponent(), panel.get());
+    EXPECT_EQ(pagesOnPanel(), 0);
+    EXPECT_TRUE(PokanaPasswordDialog::C_passwordScreen->XgetEntry().isEmpty());
+    EXPECT_EQ(PokanaPasswordDialog::C_passwordScreen->message.getText(), XLiteral::XgetText(488));
+
+    // The right one shows the requested page.
+    PokanaPasswordDialog::C_passwordScreen->passwordEditor.setText("1234");
+    dialog->XdialogScreenActionHandler(XSCREEN_ACTION_CONFIRM);
+    EXPECT_TRUE(panel->panelAccessGranted);
+    EXPECT_EQ(dialog->getParentComponent(), nullptr);
+    EXPECT_EQ(shownPage(), "B");
+    EXPECT_EQ(logCount("1234"), 0);
 }
 
 TEST_F(XPokanaPanelTest, AnUploadedDesignIsShownByTheMainLoopAndAReloadReplacesIt)
