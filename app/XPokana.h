@@ -228,6 +228,8 @@ private:
     /** Shows the page: the shown one leaves (unsubscribed), the new one covers the component and
         subscribes. -1 shows none. */
     void xshowPage(int index);
+    /** The shown page leaves the component, unsubscribed; currentPage is kept. */
+    void xhideShownPage();
     /** The panel locked: the shown page hidden and unsubscribed, the access password asked for
         with the literal entry's text over the whole component (dialog 8). */
     void xaskForPanelAccess(int literal);

@@ -66,6 +66,13 @@ XAddressedDevices xcollectAddressedDevices(const juce::OwnedArray<XControlDispla
 bool XPokana::XloadControlPanelFromConfig()
 {
     ++panelLoads;
+    // An access question of the old design goes with it.
+    if (auto* dialog = PokanaPasswordDialog::C_Singleton; dialog != nullptr && dialog->getParentComponent() == this)
+    {
+        removeChildComponent(dialog);
+        activeDialog = nullptr;
+        dialogShown = false;
+    }
     if (controlDevice != nullptr)
     {
         xdiscardPages();
@@ -267,7 +274,7 @@ void XPokana::XcleanupLEDProxyList()
     ledColours.clear();
 }
 
-void XPokana::xshowPage(int index)
+void XPokana::xhideShownPage()
 {
     if (juce::isPositiveAndBelow(currentPage, pageDisplays.size()))
     {
@@ -276,6 +283,11 @@ void XPokana::xshowPage(int index)
         if (shown->getParentComponent() == this)
             removeChildComponent(shown);
     }
+}
+
+void XPokana::xshowPage(int index)
+{
+    xhideShownPage();
     currentPage = juce::isPositiveAndBelow(index, pageDisplays.size()) ? index : -1;
     if (currentPage < 0)
         return;
@@ -307,13 +319,7 @@ void XPokana::xaskForPanelAccess(int literal)
 {
     auto* dialog = PokanaPasswordDialog::XgetInstance();
     PokanaPasswordDialog::XsetMessage(XLiteral::XgetText(literal), false);
-    if (juce::isPositiveAndBelow(currentPage, pageDisplays.size()))
-    {
-        auto* shown = pageDisplays[currentPage];
-        shown->XcheckControlDisplayKaltorSubscriptionState(false, true);
-        if (shown->getParentComponent() == this)
-            removeChildComponent(shown);
-    }
+    xhideShownPage();
     dialog->dialogID = C_accessDialogID;
     dialog->XaddDialogButtonListener(this);
     dialog->setBounds(getLocalBounds());

@@ -254,6 +254,15 @@ TEST_F(XPokanaPanelTest, TheAccessPasswordCoversThePanelUntilItIsGivenAndCancelL
     EXPECT_EQ(dialog->getParentComponent(), nullptr);
     EXPECT_EQ(shownPage(), "B");
     EXPECT_EQ(logCount("1234"), 0);
+
+    // A reload to a design without one takes a pending question away.
+    writePanel({ { 0, "A" } }, DORMEK_XML_CONTROL_DEVICE, "1234");
+    ASSERT_TRUE(panel->XloadControlPanelFromConfig());
+    ASSERT_EQ(dialog->getParentComponent(), panel.get());
+    writePanel({ { 0, "A" } });
+    ASSERT_TRUE(panel->XloadControlPanelFromConfig());
+    EXPECT_EQ(dialog->getParentComponent(), nullptr);
+    EXPECT_EQ(shownPage(), "A");
 }
 
 TEST_F(XPokanaPanelTest, AnUploadedDesignIsShownByTheMainLoopAndAReloadReplacesIt)
