@@ -1,4 +1,7 @@
 #include "app/XPokana.h"
+#include "app/PokanaPasswordDialog.h"
+#include "gui/control/XControlDisplay.h"
+#include "model/device/XKaltorControlDevice.h"
 #include "core/XLabelText.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
@@ -68,9 +71,17 @@ XPokana::XPokana()
 XPokana::~XPokana()
 {
     stopTimer();
-    // The page displays go first once panels are loaded; then the network, each service thread
-    // within 10000 ms. The application's shutdown deletes the singletons afterwards.
+    // The page displays go first; then the network, each service thread within 10000 ms, and the
+    // design. The application's shutdown deletes the singletons afterwards.
+    if (auto* dialog = PokanaPasswordDialog::C_Singleton)
+    {
+        dialog->XremoveDialogButtonListener(this);
+        removeChildComponent(dialog);
+    }
+    xdiscardPages();
     xstopNetworkServices();
+    XcleanupLEDProxyList();
+    controlDevice.reset();
 }
 
 void XPokana::XcheckAndPrepareToExitApplication()

@@ -13,9 +13,16 @@
 #include <atomic>
 #include <functional>
 
+#include "gui/control/XControlPanelPageChangeListener.h"
+#include "gui/toolkit/XBaseDialog.h"
 #include "net/XKaltorServiceListener.h"
 
+class XControlDadazPanelLEDComponent;
+class XControlDisplay;
+class XDSPGenericParameterID;
 class XDSPProxy;
+class XControlPanelContainer;
+class XKaltorControlDevice;
 
 /** A warning over the panel: its text and an "OK" button that takes it away. Owned by the main
     component; message thread. */
@@ -32,6 +39,8 @@ private:
 };
 
 class XPokana : public XKaltorControlCommandListener,
+                public XControlPanelPageChangeListener,
+                public XDialogButtonListener,
                 public juce::ChangeListener,
                 public juce::Component,
                 private juce::Timer
@@ -65,9 +74,24 @@ public:
 
     /** Covers the window with the shutdown message; the caller then quits. Message thread. */
     void XcheckAndPrepareToExitApplication();
-    /** Loads the panel file; false (the no-panel hint) while the panel loader is not part of the
-        application. Message thread. */
+    /** (Re)loads the panel file "ControlPanelConfig.xml" of the application folder: the old
+        design torn down, the generic protocols and Lua drivers of the addressed devices started,
+        one page display per page in ascending display order (a gap skipped and logged once), the
+        LED proxies collected and the first page without a password shown. True when a design was
+        loaded (also one without pages); false when the file is missing or does not load.
+        Message thread. */
     bool XloadControlPanelFromConfig();
+    /** Detaches from every LED value proxy (one use count each) and empties the LED lists. */
+    void XcleanupLEDProxyList();
+
+    /** The answers of the dialogs shown over the pages; so far the panel access password (8).
+        Message thread. */
+    void XdialogButtonPressedHandler(int dialogID, int button) override;
+
+    // ---------------------------------------------------------------- XControlPanelPageChangeListener
+    void XpageChangeRequestHandler(const juce::String& pageName) override;
+    void XpageLogoutRequestHandler() override;
+    void XpanelLogoutRequestHandler() override;
 
     /** The operating system's suspend and resume (Linux delivers neither; tests call them).
         Message thread. */
@@ -127,6 +151,10 @@ public:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     /** The dialog shown over the page; not owned; null when none. */
     juce::Component* activeDialog = nullptr;
+    /** The loaded design; null before the first load. */
+    std::unique_ptr<XKaltorControlDevice> controlDevice;
+    /** One page display per page, in page order. */
+    juce::OwnedArray<XControlDisplay> pageDisplays;
     juce::Array<bool> pageVisited;
     juce::StringArray pagePasswords;
     juce::StringArray pageLogins;
@@ -146,7 +174,10 @@ public:
     bool dialogShown = false;
     int networkRetryCount = 0;
     juce::Image splashLogo;
-    /** Value proxies of the panel's LEDs (not owned); empty until a panel is loaded. */
+    /** The touch-panel LEDs of the design's LED pages (not owned). */
+    juce::Array<XControlDadazPanelLEDComponent*> ledComponents;
+    /** Value proxies of the panel's LEDs (not owned, one use count held on each); empty until a
+        panel is loaded. */
     juce::Array<XDSPProxy*> ledProxies;
     juce::Array<juce::uint8> ledColours;
 
@@ -156,6 +187,8 @@ public:
     std::atomic<int> panelLoads { 0 };
     /** The text of the last warning shown, for tests. Message thread. */
     juce::String lastWarningText;
+    /** Every warning shown since the start, in order, for tests. Message thread. */
+    juce::StringArray shownWarnings;
     /** The warning shown over the panel until its button is pressed; null when none. */
     std::unique_ptr<juce::Component> warningWindow;
     /** Whether the network services were started (torn down by the destructor only then). */
@@ -173,6 +206,33 @@ private:
     void xcontinueWith(int expectedState, int state, int delayMilliseconds);
     int xperiodicDelay() const;
     void xshowWarning(const juce::String& text);
+
+    // ---------------------------------------------------------------- panel (XPokanaPanel.cpp)
+    /** The page displays of the loaded design unsubscribed, detached and deleted; page lists empty. */
+    void xdiscardPages();
+    /** The generic-protocol service restarted with the custom definitions read again. */
+    void xrestartGenericProtocolService();
+    /** Builds the page display of one page and appends it to the page lists. */
+    void xaddPageDisplay(XControlPanelContainer* page);
+    /** Registers one device per distinct address of the widgets of that kind (3 generic protocol,
+        4 Lua driver); the alert of literal 232 after a failed registration. */
+    void xregisterGenericProtocols(juce::String& messages);
+    void xregisterLuaDeviceDrivers(juce::String& messages);
+    /** Starts one device (address, definition ID, device key, messages); false on failure. */
+    using XDeviceRegistration = std::function<bool(juce::String&, unsigned int, XDSPGenericParameterID*, juce::String&)>;
+    /** The walk both use: one registration per distinct address, "0.0.0.0" and no definition
+        skipped, a failure logged with failureLine and the ID, one alert after the walk. */
+    void xregisterAddressedDevices(int kind, const juce::String& failureLine, juce::String& messages,
+                                   const XDeviceRegistration& registerDevice);
+    void xbuildLEDProxyList();
+    /** Shows the page: the shown one leaves (unsubscribed), the new one covers the component and
+        subscribes. -1 shows none. */
+    void xshowPage(int index);
+    /** The shown page leaves the component, unsubscribed; currentPage is kept. */
+    void xhideShownPage();
+    /** The panel locked: the shown page hidden and unsubscribed, the access password asked for
+        with the literal entry's text over the whole component (dialog 8). */
+    void xaskForPanelAccess(int literal);
 
     // ---------------------------------------------------------------- network (XPokanaNetwork.cpp)
     /** Brivanta, Kaltor, 3rd-party and generic services, proxy managers, value-proxy manager. */

@@ -155,12 +155,6 @@ void XPokana::xnetworkStartStep()
     xcontinueWith(C_stateNone, C_statePeriodic, xperiodicDelay());
 }
 
-bool XPokana::XloadControlPanelFromConfig()
-{
-    ++panelLoads;
-    return false;
-}
-
 void XPokana::xreloadStep()
 {
     activeDialog = nullptr;
@@ -185,6 +179,7 @@ void XPokana::xperiodicStep()
 void XPokana::xshowWarning(const juce::String& text)
 {
     lastWarningText = text;
+    shownWarnings.add(text);
     XLogger::Xlog(XLOG_ERROR, "XPokana::xshowWarning: " + text.replace("\n", " "));
     // Shown inside the panel, over the page, as the touch dialogs are: the panel is the one
     // window of its screen.

@@ -179,10 +179,11 @@ XBaseObject* XKaltorControlDevice::XcreateDefaultChild()
 
 juce::Array<XKaltorControlPanelContainer*> XKaltorControlDevice::XgetPagesInDisplayOrder() const
 {
+    // Every child holds its place in the order (an LED page too), so that only a missing order
+    // counts as a gap; only the Kaltor pages are returned.
     std::multimap<int, XKaltorControlPanelContainer*> byOrder;
     for (XBaseObject* child : children)
-        if (auto* page = dynamic_cast<XKaltorControlPanelContainer*>(child))
-            byOrder.emplace(page->displayOrder, page);
+        byOrder.emplace(child->displayOrder, dynamic_cast<XKaltorControlPanelContainer*>(child));
     juce::Array<XKaltorControlPanelContainer*> pages;
     int expected = 0;
     bool gapLogged = false;
@@ -194,7 +195,8 @@ juce::Array<XKaltorControlPanelContainer*> XKaltorControlDevice::XgetPagesInDisp
                                           + juce::String(expected));
             gapLogged = true;
         }
-        pages.add(page);
+        if (page != nullptr)
+            pages.add(page);
         expected = order + 1;
     }
     return pages;

@@ -96,7 +96,8 @@ public:
     bool XexportUniversalControlDesign(juce::File file);
 
     /** The Kaltor pages in ascending display order; a gap in the orders is skipped (one log line
-        names the first missing order), not an end. */
+        names the first missing order), not an end. Other children (LED pages) hold their order
+        without being returned. */
     juce::Array<XKaltorControlPanelContainer*> XgetPagesInDisplayOrder() const;
 
     juce::String password;

@@ -335,6 +335,29 @@ TEST_F(ControlDevice, PagesFollowTheirDisplayOrderAcrossAGap)
     EXPECT_EQ(pages[2]->displayOrder, 3);
     EXPECT_EQ(log.count("display order 2"), 1);
 }
+
+TEST_F(ControlDevice, AnLEDPageHoldsItsOrderWithoutBeingAPage)
+{
+    auto device = xmake(701046);
+    auto* led = XBaseObject::XcreateObject(PokanaLEDPanelContainer::C_objectID, device.get(), nullptr);
+    led->displayOrder = 0;
+    device->XaddChild(led);
+    for (int order : { 2, 1 })
+    {
+        auto* page = device->XcreateDefaultChild();
+        page->displayOrder = order;
+    }
+    const juce::File file = xwrite(*device);
+
+    XTestLogCapture log;
+    auto loaded = xmake(701046);
+    ASSERT_TRUE(loaded->XloadKaltorControlDeviceXML(file));
+    const auto pages = loaded->XgetPagesInDisplayOrder();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0]->displayOrder, 1);
+    EXPECT_EQ(pages[1]->displayOrder, 2);
+    EXPECT_EQ(log.count("display order"), 0);
+}
 } // namespace
 
 namespace
