@@ -9,7 +9,10 @@
 #include <memory>
 #include "model/component/XModuleComponentListener.h"
 #include "model/container/XDocumentContainer.h"
+#include "model/container/XSchematicIOBufferAllocators.h"
 #include "model/object/DormekDSPSamplingRate.h"
+
+using DormekResultStatus = int;
 
 class XCompilableComponent;
 class XDSPModuleComponent;
@@ -17,6 +20,7 @@ class XDSPCompilableComponent;
 struct XDSP3rdPartyConfigData;
 class XModuleValue;
 class XUniqueName;
+class XBaseDevice;
 
 class XSchematicContainer : public XDocumentContainer, public XModuleComponentListener
 {
@@ -182,6 +186,22 @@ public:
     /** The modules in module order. */
     juce::Array<XCompilableComponent*> XgetModulesInModuleOrder();
 
+    // ------------------------------------------------------------------ compile
+    /** The first half of a compile and the whole of a validation: resets and counts the
+        compilable modules, gives them hop counts, sequences them hop by hop (child order within a
+        hop) with their buffers, raises the marks above the device's fixed buffers, numbers the
+        system modules and stores the buffer counts; on more than one core, renumbers the buffers
+        crossing cores first. The allocators must be installed (XSchematicIOBufferAllocators) and
+        the marks and maps primed. False with status 2 and a user text for a missing device, a DSP
+        type without allocators, missing allocators, an exhausted allocator or a loop without a
+        feedback module. */
+    bool xpreCompileSchematic(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
+                              unsigned short& moduleCount, unsigned short& pinCount, unsigned short& audioMark,
+                              unsigned short& logicMark, unsigned short& interCoreAudioMark,
+                              unsigned short& interCoreLogicMark, bool& multiCore,
+                              juce::HashMap<short, short>& audioMap, juce::HashMap<short, short>& logicMap,
+                              bool report, DormekResultStatus& status, juce::String& message);
+
     // ------------------------------------------------------------------ fields
     juce::String elementTag { "SCHEMATIC" };
     std::unique_ptr<XCompilableComponent> hardwareModule;
@@ -204,6 +224,8 @@ public:
     double memoryUse[C_maxCores][C_memoryKinds] = {};
     /** Load of the power-limited parameters in percent; -1 when not computed. */
     double phantomLoad = -1.0;
+    /** The device's I/O counts for the buffer layout, set by the device model before a compile. */
+    XDeviceIOFigures deviceIOFigures;
     int audioIOBufferCount = 0;
     int logicIOBufferCount = 0;
     bool resourceStale = true;

@@ -1,0 +1,134 @@
+// The pre-compile of a schematic: processing order, I/O buffers and the multi-core renumbering.
+
+#include "model/container/XSchematicContainer.h"
+
+#include "core/XLiteral.h"
+#include "core/XLogger.h"
+#include "model/component/XCompilableIO.h"
+#include "model/dsp/XDSPCompilableComponent.h"
+
+namespace
+{
+constexpr int C_internalErrorText = 71;
+constexpr unsigned short C_noBuffer = 0xFFFF;
+
+/** Fixed module numbers of the CPU, hardware, system and core-2 system modules (0: not set). */
+struct XSystemModuleNumbers
+{
+    unsigned short cpu, hardware, system, core2System;
+};
+const XSystemModuleNumbers C_brivantaSystemNumbers { 0x0202, 0x0201, 0x01FF, 0 };
+const XSystemModuleNumbers C_kaltorSystemNumbers { 0x0402, 0x0401, 0x03FF, 0x13FF };
+
+bool xfail(DormekResultStatus& status, juce::String& message, const char* log, const char* code)
+{
+    XLogger::Xlog(XLOG_ERROR, log);
+    message += XLiteral::XgetText(C_internalErrorText) + code + "\n";
+    status = 2;
+    return false;
+}
+
+bool xhasConnectedInput(const XCompilableComponent& module)
+{
+    for (auto* point : module.inputPoints)
+        if (auto* input = dynamic_cast<XCompilableIO*>(point); input != nullptr && input->hasLink)
+            return true;
+    return false;
+}
+
+void xsetModuleNumber(XCompilableComponent* module, unsigned short number)
+{
+    if (auto* dsp = dynamic_cast<XDSPCompilableComponent*>(module); dsp != nullptr && number != 0)
+        dsp->dynamicID = number;
+}
+} // namespace
+
+bool XSchematicContainer::xpreCompileSchematic(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
+                                               unsigned short& moduleCount, unsigned short& pinCount,
+                                               unsigned short& audioMark, unsigned short& logicMark,
+                                               unsigned short& interCoreAudioMark, unsigned short& interCoreLogicMark,
+                                               bool& multiCore, juce::HashMap<short, short>& audioMap,
+                                               juce::HashMap<short, short>& logicMap, bool /*report*/,
+                                               DormekResultStatus& status, juce::String& message)
+{
+    if (device == nullptr)
+        return xfail(status, message, "XSchematicContainer::xpreCompileSchematic: Null device passed in. Abort!",
+                     "SCH0001");
+    // A type without an allocator family, or a run without installed allocators, never reaches a
+    // buffer operation.
+    if (!XSchematicIOBufferAllocators::XisKnownDSPType(dspType)
+        || XCompilableComponent::C_audioIOBufferSequencePtr == nullptr
+        || XCompilableComponent::C_logicIOBufferSequencePtr == nullptr)
+        return xfail(status, message,
+                     "XSchematicContainer::xpreCompileSchematic: No IO buffer allocator for the DSP type. Abort!",
+                     "SCH0004");
+
+    const unsigned short audioMarkAtEntry = audioMark, logicMarkAtEntry = logicMark;
+    moduleCount = 0;
+    pinCount = 0;
+    juce::Array<XDSPCompilableComponent*> modules;
+    for (auto* child : children)
+        if (auto* module = dynamic_cast<XDSPCompilableComponent*>(child))
+            modules.add(module);
+
+    for (auto* module : modules)
+        module->XcompileInitialization(moduleCount, pinCount);
+    for (auto* module : modules)
+        if (module->XisSource() || !xhasConnectedInput(*module))
+            module->XcompileObject();
+    for (auto* module : modules)
+        if (module->XisFeedback() || module->XisOutput())
+            module->hopCount = moduleCount;
+
+    int placed = 0;
+    for (int hop = 1; hop <= (int) moduleCount && placed < (int) moduleCount; ++hop)
+        for (auto* module : modules)
+            module->XfillInSequenceArray(hop, sequence, placed, audioMark, logicMark);
+
+    const auto fixedAudio = (unsigned short) (deviceIOFigures.audio + deviceIOFigures.networkAudio);
+    const auto fixedLogic = (unsigned short) (deviceIOFigures.logic + deviceIOFigures.control + deviceIOFigures.trigger);
+    if (fixedAudio >= audioMark)
+        audioMark = (unsigned short) (fixedAudio + 1);
+    if (fixedLogic >= logicMark)
+        logicMark = (unsigned short) (fixedLogic + 1);
+
+    if (placed != (int) moduleCount || placed != sequence.size())
+    {
+        XCompilableComponent::C_audioIOBufferSequencePtr = nullptr;
+        XCompilableComponent::C_logicIOBufferSequencePtr = nullptr;
+        return xfail(status, message, "XSchematicContainer::xpreCompileSchematic: Invalid Sequence!", "SCH0002");
+    }
+    // An exhausted allocator answers the no-buffer ID; outputs must never be compiled onto it.
+    if (audioMark == C_noBuffer || logicMark == C_noBuffer)
+    {
+        XCompilableComponent::C_audioIOBufferSequencePtr = nullptr;
+        XCompilableComponent::C_logicIOBufferSequencePtr = nullptr;
+        return xfail(status, message, "XSchematicContainer::xpreCompileSchematic: IO buffers exhausted!", "SCH0005");
+    }
+
+    const auto& numbers = dspType == 0 ? C_brivantaSystemNumbers : C_kaltorSystemNumbers;
+    xsetModuleNumber(cpuModule.get(), numbers.cpu);
+    xsetModuleNumber(hardwareModule.get(), numbers.hardware);
+    xsetModuleNumber(systemModule.get(), numbers.system);
+    xsetModuleNumber(core2SystemModule.get(), numbers.core2System);
+    audioIOBufferCount = dspType == 0 ? audioMark + 1 : audioMark - 4095;
+    logicIOBufferCount = dspType == 0 ? logicMark + 1 : logicMark - 4095;
+
+    message = {};
+
+    multiCore = false;
+    interCoreAudioMark = audioMark;
+    interCoreLogicMark = logicMark;
+    if (numDSPCores > 1)
+    {
+        multiCore = true;
+        unsigned short nextAudio = audioMarkAtEntry, nextLogic = logicMarkAtEntry;
+        for (auto* module : sequence)
+            module->XreMapInterCoreIOBuffers(audioMap, nextAudio, logicMap, nextLogic);
+        interCoreAudioMark = (unsigned short) (nextAudio - 1);
+        interCoreLogicMark = (unsigned short) (nextLogic - 1);
+        for (auto* module : sequence)
+            module->XreMapOtherIOBuffers(audioMap, nextAudio, logicMap, nextLogic);
+    }
+    return true;
+}
