@@ -187,6 +187,16 @@ public:
     juce::Array<XCompilableComponent*> XgetModulesInModuleOrder();
 
     // ------------------------------------------------------------------ compile
+    /** Writes the fixed buffer position of every physical I/O card child by its card class
+        (network control 320, control 256, trigger action 128, network audio and logic 64, others 0);
+        other children are left alone. */
+    void xupdatePhysicalIOCardIOBufferPosition();
+    /** The processor's resources from the device model: maximum MIPS of one core, the seven memory
+        capacities the pointer addresses, the maximum audio and network I/O and the allowed sampling
+        rates (copied unless they are this schematic's own list). A current rate not in a non-empty
+        list becomes the list's first. The resource report is then recomputed. */
+    void XsetDeviceResource(unsigned int maxMIPS, unsigned int* memory, unsigned int maxAudioIO,
+                            unsigned int maxNetworkIO, juce::Array<DormekDSPSamplingRate>& rates);
     /** The first half of a compile and the whole of a validation: resets and counts the
         compilable modules, gives them hop counts, sequences them hop by hop (child order within a
         hop) with their buffers, raises the marks above the device's fixed buffers, numbers the

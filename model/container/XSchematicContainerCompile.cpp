@@ -6,6 +6,7 @@
 #include "core/XLogger.h"
 #include "model/component/XCompilableIO.h"
 #include "model/dsp/XDSPCompilableComponent.h"
+#include "model/dsp/XDSPPhysicalIOCardComponent.h"
 
 namespace
 {
@@ -41,7 +42,58 @@ void xsetModuleNumber(XCompilableComponent* module, unsigned short number)
     if (auto* dsp = dynamic_cast<XDSPCompilableComponent*>(module); dsp != nullptr && number != 0)
         dsp->dynamicID = number;
 }
+template <class Card>
+bool xis(XBaseObject* child)
+{
+    return dynamic_cast<Card*>(child) != nullptr;
+}
+
+/** Buffer position of each physical I/O card class, in test order. */
+struct XCardBufferPosition
+{
+    bool (*matches)(XBaseObject*);
+    unsigned short position;
+};
+const XCardBufferPosition C_cardBufferPositions[] = {
+    { xis<XDSPAudioPhysicalIOCardComponent>, 0 },
+    { xis<XDSPNetworkPhysicalIOCardComponent>, 64 },
+    { xis<XDSPNetworkLogicPhysicalIOCardComponent>, 64 },
+    { xis<XDSPNetworkControlPhysicalIOCardComponent>, 320 },
+    { xis<XDSPLogicPhysicalIOCardComponent>, 0 },
+    { xis<XDSPRelayPhysicalOutputCardComponent>, 0 },
+    { xis<XDSPTriggerActionIOCardComponent>, 128 },
+    { xis<XDSPControlPhysicalIOCardComponent>, 256 },
+    { xis<XDSPSerialPhysicalIOCardComponent>, 0 },
+};
 } // namespace
+
+void XSchematicContainer::xupdatePhysicalIOCardIOBufferPosition()
+{
+    for (auto* child : children)
+        for (const auto& row : C_cardBufferPositions)
+            if (row.matches(child))
+            {
+                static_cast<XDSPPhysicalIOCardComponent*>(child)->ioBufferBase = row.position;
+                break;
+            }
+}
+
+void XSchematicContainer::XsetDeviceResource(unsigned int maxMIPS, unsigned int* memory, unsigned int maxAudioIO,
+                                             unsigned int maxNetworkIO, juce::Array<DormekDSPSamplingRate>& rates)
+{
+    mipsCapacity = maxMIPS;
+    if (memory != nullptr)
+        std::copy(memory, memory + C_memoryKinds, memoryCapacity);
+    if (&rates != &allowedSamplingRates)
+        allowedSamplingRates = rates;
+    if (!allowedSamplingRates.isEmpty() && !allowedSamplingRates.contains(samplingRate))
+        samplingRate = allowedSamplingRates.getFirst();
+    deviceFigures[0] = maxAudioIO;
+    deviceFigures[1] = maxNetworkIO;
+    unsigned int totalMIPS = 0;
+    unsigned int memoryTotals[C_memoryKinds] = {};
+    xreGenerateSchematicResource(true, 0, 0, totalMIPS, memoryTotals);
+}
 
 bool XSchematicContainer::xpreCompileSchematic(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
                                                unsigned short& moduleCount, unsigned short& pinCount,

@@ -6,6 +6,7 @@
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBaseDevice.h"
 #include "model/dsp/XDSPFeedbackModuleComponent.h"
+#include "model/dsp/XDSPPhysicalIOCardComponent.h"
 #include "tests/model/dsp/XDSPCompileTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 
@@ -252,4 +253,43 @@ TEST(XSchematicContainerCompile, AllocatorsStartTheMarksOfTheirFamily)
         }
     }
     EXPECT_FALSE(allocators.Xinstall(5, audio, logic, audioMap, logicMap));
+}
+
+TEST(XSchematicContainerCompile, PhysicalCardsTakeTheBufferPositionOfTheirClass)
+{
+    XSchematicContainer schematic;
+    const std::pair<XDSPPhysicalIOCardComponent*, int> cards[] = {
+        { new XDSPAudioPhysicalIOCardComponent(), 0 },         { new XDSPNetworkPhysicalIOCardComponent(), 64 },
+        { new XDSPNetworkLogicPhysicalIOCardComponent(), 64 }, { new XDSPNetworkControlPhysicalIOCardComponent(), 320 },
+        { new XDSPLogicPhysicalIOCardComponent(), 0 },         { new XDSPRelayPhysicalOutputCardComponent(), 0 },
+        { new XDSPTriggerActionIOCardComponent(), 128 },       { new XDSPControlPhysicalIOCardComponent(), 256 },
+        { new XDSPSerialPhysicalIOCardComponent(), 0 },
+    };
+    for (const auto& [card, position] : cards)
+    {
+        card->ioBufferBase = 999;
+        schematic.XaddChild(card);
+    }
+    schematic.xupdatePhysicalIOCardIOBufferPosition();
+    for (const auto& [card, position] : cards)
+        EXPECT_EQ(card->ioBufferBase, position) << card->cardIOType;
+}
+
+TEST(XSchematicContainerCompile, DeviceResourcesKeepTheRateOnlyWhenTheListAllowsIt)
+{
+    XSchematicContainer schematic;
+    schematic.samplingRate = (DormekDSPSamplingRate) 1;
+    unsigned int memory[7] = { 1, 2, 3, 4, 5, 6, 7 };
+    juce::Array<DormekDSPSamplingRate> empty;
+    schematic.XsetDeviceResource(400, memory, 16, 32, empty);
+    EXPECT_EQ(schematic.samplingRate, 1);
+    EXPECT_EQ(schematic.mipsCapacity, 400u);
+    EXPECT_EQ(schematic.memoryCapacity[6], 7u);
+    EXPECT_EQ(schematic.deviceFigures[1], 32u);
+    juce::Array<DormekDSPSamplingRate> rates { (DormekDSPSamplingRate) 2, (DormekDSPSamplingRate) 0 };
+    schematic.XsetDeviceResource(400, memory, 16, 32, rates);
+    EXPECT_EQ(schematic.samplingRate, 2);
+    EXPECT_EQ(schematic.allowedSamplingRates, rates);
+    schematic.XsetDeviceResource(400, memory, 16, 32, schematic.allowedSamplingRates);
+    EXPECT_EQ(schematic.allowedSamplingRates, rates);
 }
