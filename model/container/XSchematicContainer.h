@@ -21,6 +21,7 @@ struct XDSP3rdPartyConfigData;
 class XModuleValue;
 class XUniqueName;
 class XBaseDevice;
+class XPhysicalDevice;
 
 class XSchematicContainer : public XDocumentContainer, public XModuleComponentListener
 {
@@ -186,7 +187,17 @@ public:
     /** The modules in module order. */
     juce::Array<XCompilableComponent*> XgetModulesInModuleOrder();
 
-    // ------------------------------------------------------------------ compile
+    // ------------------------------------------------------------------ validation and compile
+    /** Installs the allocators of the DSP type exactly as a compile does and runs the pre-compile
+        without resource reports; its result, status and message. A DSP type without allocators
+        fails with status 2. */
+    bool XvalidateSchematic(XBaseDevice* device, DormekResultStatus& status, juce::String& message);
+    /** Checks every DSP module against the schematic's processor and, for Kaltor and Dalmirante
+        types, its sampling rate; one line per failing module is appended to message. False for a
+        missing device or any failing module. */
+    bool XvalidateDSPModules(XBaseDevice* device, XPhysicalDevice* physicalDevice, juce::String& message);
+    /** The same checks against the given processor, with the sampling rate tested for every type. */
+    bool XreValidateDSPModule(const juce::String& processor, juce::String& message);
     /** Writes the fixed buffer position of every physical I/O card child by its card class
         (network control 320, control 256, trigger action 128, network audio and logic 64, others 0);
         other children are left alone. */
@@ -275,6 +286,8 @@ protected:
     void xreOrderCardModulesInSchematic();
 
 private:
+    /** The module checks of both validations; testRate decides the sampling-rate test. */
+    bool xvalidateModules(const juce::String& processor, bool testRate, juce::String& message);
     /** The system module field of group g (CPU, hardware, system, core-2 system). */
     std::unique_ptr<XCompilableComponent>& xgroupModule(int group);
     /** The value list of the figures of as many cores as there are (at most three). */

@@ -4,13 +4,19 @@
 
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
+#include "core/XSystemSetting.h"
 #include "model/component/XCompilableIO.h"
 #include "model/dsp/XDSPCompilableComponent.h"
+#include "model/dsp/XDSPModuleComponent.h"
+#include "model/object/XDSPModuleDefinition.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
 
 namespace
 {
 constexpr int C_internalErrorText = 71;
+constexpr int C_moduleTypeText = 122;
+constexpr int C_notSupportedByModelText = 123;
+constexpr int C_notSupportedForRateText = 373;
 constexpr unsigned short C_noBuffer = 0xFFFF;
 
 /** Fixed module numbers of the CPU, hardware, system and core-2 system modules (0: not set). */
@@ -183,4 +189,65 @@ bool XSchematicContainer::xpreCompileSchematic(XBaseDevice* device, juce::Array<
             module->XreMapOtherIOBuffers(audioMap, nextAudio, logicMap, nextLogic);
     }
     return true;
+}
+
+bool XSchematicContainer::XvalidateSchematic(XBaseDevice* device, DormekResultStatus& status, juce::String& message)
+{
+    XSchematicIOBufferAllocators allocators(deviceIOFigures);
+    xupdatePhysicalIOCardIOBufferPosition();
+    unsigned short audioMark = 0, logicMark = 0, interCoreAudioMark = 0, interCoreLogicMark = 0;
+    unsigned short moduleCount = 0, pinCount = 0;
+    juce::HashMap<short, short> audioMap, logicMap;
+    juce::Array<XDSPCompilableComponent*> sequence;
+    bool multiCore = false;
+    // An unknown type leaves the pointers clear; the pre-compile refuses it.
+    allocators.Xinstall(dspType, audioMark, logicMark, audioMap, logicMap);
+    return xpreCompileSchematic(device, sequence, moduleCount, pinCount, audioMark, logicMark, interCoreAudioMark,
+                                interCoreLogicMark, multiCore, audioMap, logicMap, false, status, message);
+}
+
+bool XSchematicContainer::XvalidateDSPModules(XBaseDevice* device, XPhysicalDevice*, juce::String& message)
+{
+    DormekResultStatus unused = 0; // this check reports through its message only
+    if (device == nullptr)
+        return xfail(unused, message,
+                     "XSchematicContainer::XvalidateDSPModules: Null device passed in. Abort!", "SCH0007");
+    return xvalidateModules(processorName, dspType == 1 || dspType == 2, message);
+}
+
+bool XSchematicContainer::XreValidateDSPModule(const juce::String& processor, juce::String& message)
+{
+    return xvalidateModules(processor, true, message);
+}
+
+bool XSchematicContainer::xvalidateModules(const juce::String& processor, bool testRate, juce::String& message)
+{
+    bool valid = true;
+    for (auto* child : children)
+    {
+        auto* module = dynamic_cast<XDSPModuleComponent*>(child);
+        if (module == nullptr)
+            continue;
+        module->isValid = true;
+        const XDSPModuleDefinition* definition = module->XgetDSPModuleDefinition();
+        const juce::String start = "\"" + module->name + "\"" + " -- " + XLiteral::XgetText(C_moduleTypeText) + "\""
+                                   + (definition != nullptr ? definition->description : juce::String()) + "\"";
+        if (definition == nullptr || !definition->XisModuleSupportByProcessor(processor))
+        {
+            if (definition != nullptr)
+                module->isValid = false;
+            message += start + XLiteral::XgetText(C_notSupportedByModelText) + "\n";
+            valid = false;
+            continue;
+        }
+        const int rate = (int) samplingRate;
+        if (testRate && !definition->XisModuleSupportSamplingRate(samplingRate))
+        {
+            module->isValid = false;
+            message += start + XLiteral::XgetText(C_notSupportedForRateText)
+                       + (rate >= 0 && rate < 3 ? XSystemSetting::C_samplingRateName[rate] : juce::String()) + "\n";
+            valid = false;
+        }
+    }
+    return valid;
 }

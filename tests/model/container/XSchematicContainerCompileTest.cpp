@@ -293,3 +293,70 @@ TEST(XSchematicContainerCompile, DeviceResourcesKeepTheRateOnlyWhenTheListAllows
     schematic.XsetDeviceResource(400, memory, 16, 32, schematic.allowedSamplingRates);
     EXPECT_EQ(schematic.allowedSamplingRates, rates);
 }
+
+TEST(XSchematicContainerCompile, ModuleChecksListEveryFailingModuleAndTestRatesByType)
+{
+    const juce::String noModel = " is not supported by device model \n";
+    const juce::String noRate = " is not supported for device sampling rate : 192KHz\n";
+    for (int type : { 0, 1 })
+    {
+        XPreCompileFixture f(type);
+        XDSPModuleDefinition otherCore, noHighRate;
+        otherCore.description = "Mixer";
+        otherCore.supportedProcessors = "(CORE-Y)";
+        noHighRate.description = "Delay";
+        noHighRate.excludedSamplingRates = "2";
+        const std::pair<XDSPModuleDefinition*, const char*> rows[] = {
+            { &otherCore, "M1" }, { &otherCore, "M2" }, { &noHighRate, "D1" }, { nullptr, "U1" }
+        };
+        juce::Array<XDSPCompilableComponent*> made;
+        for (const auto& [definition, name] : rows)
+        {
+            auto* module = f.add(definition != nullptr ? *definition : f.definitions.plain, 0, 1);
+            module->definition = definition;
+            module->name = name;
+            made.add(module);
+        }
+        f.modules.page.processorName = "CORE-X";
+        f.modules.page.samplingRate = (DormekDSPSamplingRate) 2;
+        juce::String message;
+        EXPECT_FALSE(f.modules.page.XvalidateDSPModules(&f.device, nullptr, message));
+        juce::String expected = "\"M1\" -- DSP module type \"Mixer\"" + noModel + "\"M2\" -- DSP module type \"Mixer\""
+                                + noModel;
+        if (type == 1)
+            expected += "\"D1\" -- DSP module type \"Delay\"" + noRate;
+        expected += "\"U1\" -- DSP module type \"\"" + noModel;
+        EXPECT_EQ(message, expected) << type;
+        EXPECT_FALSE(made[0]->isValid);
+        EXPECT_FALSE(made[1]->isValid);
+        EXPECT_EQ(made[2]->isValid, type == 0);
+        EXPECT_TRUE(made[3]->isValid);
+
+        // The re-validation tests the rate whatever the type.
+        juce::String again;
+        EXPECT_FALSE(f.modules.page.XreValidateDSPModule("CORE-Y", again));
+        EXPECT_TRUE(again.contains("\"D1\" -- DSP module type \"Delay\"" + noRate)) << again;
+        EXPECT_FALSE(again.contains("M1")) << again;
+    }
+    juce::String none;
+    XSchematicContainer schematic;
+    EXPECT_FALSE(schematic.XvalidateDSPModules(nullptr, nullptr, none));
+    EXPECT_EQ(none, "Internal Error. Code=SCH0007\n");
+}
+
+TEST(XSchematicContainerCompile, ValidationRunsThePreCompileAndRefusesUnknownTypes)
+{
+    for (int type : { 0, 1, 5 })
+    {
+        XPreCompileFixture f(type);
+        auto* source = f.add(f.definitions.source, 0, 1);
+        auto* output = f.add(f.definitions.output, 1, 0);
+        XTestDSPSchematic::link(*source, 0, *output, 0);
+        DormekResultStatus status = 0;
+        juce::String message;
+        EXPECT_EQ(f.modules.page.XvalidateSchematic(&f.device, status, message), type != 5) << type;
+        EXPECT_EQ(status, type == 5 ? 2 : 0);
+        EXPECT_EQ(output->hopCount, type == 5 ? -1 : 2) << type;
+        EXPECT_EQ(XCompilableComponent::C_audioIOBufferSequencePtr, nullptr);
+    }
+}
