@@ -9,7 +9,10 @@
 #include <memory>
 #include "model/component/XModuleComponentListener.h"
 #include "model/container/XDocumentContainer.h"
+#include "model/container/XSchematicIOBufferAllocators.h"
 #include "model/object/DormekDSPSamplingRate.h"
+
+using DormekResultStatus = int;
 
 class XCompilableComponent;
 class XDSPModuleComponent;
@@ -17,6 +20,8 @@ class XDSPCompilableComponent;
 struct XDSP3rdPartyConfigData;
 class XModuleValue;
 class XUniqueName;
+class XBaseDevice;
+class XPhysicalDevice;
 
 class XSchematicContainer : public XDocumentContainer, public XModuleComponentListener
 {
@@ -182,6 +187,42 @@ public:
     /** The modules in module order. */
     juce::Array<XCompilableComponent*> XgetModulesInModuleOrder();
 
+    // ------------------------------------------------------------------ validation and compile
+    /** Installs the allocators of the DSP type exactly as a compile does and runs the pre-compile
+        without resource reports; its result, status and message. A DSP type without allocators
+        fails with status 2. */
+    bool XvalidateSchematic(XBaseDevice* device, DormekResultStatus& status, juce::String& message);
+    /** Checks every DSP module against the schematic's processor and, for Kaltor and Dalmirante
+        types, its sampling rate; one line per failing module is appended to message. False for a
+        missing device or any failing module. */
+    bool XvalidateDSPModules(XBaseDevice* device, XPhysicalDevice* physicalDevice, juce::String& message);
+    /** The same checks against the given processor, with the sampling rate tested for every type. */
+    bool XreValidateDSPModule(const juce::String& processor, juce::String& message);
+    /** Writes the fixed buffer position of every physical I/O card child by its card class
+        (network control 320, control 256, trigger action 128, network audio and logic 64, others 0);
+        other children are left alone. */
+    void xupdatePhysicalIOCardIOBufferPosition();
+    /** The processor's resources from the device model: maximum MIPS of one core, the seven memory
+        capacities the pointer addresses, the maximum audio and network I/O and the allowed sampling
+        rates (copied unless they are this schematic's own list). A current rate not in a non-empty
+        list becomes the list's first. The resource report is then recomputed. */
+    void XsetDeviceResource(unsigned int maxMIPS, unsigned int* memory, unsigned int maxAudioIO,
+                            unsigned int maxNetworkIO, juce::Array<DormekDSPSamplingRate>& rates);
+    /** The first half of a compile and the whole of a validation: resets and counts the
+        compilable modules, gives them hop counts, sequences them hop by hop (child order within a
+        hop) with their buffers, raises the marks above the device's fixed buffers, numbers the
+        system modules and stores the buffer counts; on more than one core, renumbers the buffers
+        crossing cores first. The allocators must be installed (XSchematicIOBufferAllocators) and
+        the marks and maps primed. False with status 2 and a user text for a missing device, a DSP
+        type without allocators, missing allocators, an exhausted allocator or a loop without a
+        feedback module. */
+    bool xpreCompileSchematic(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
+                              unsigned short& moduleCount, unsigned short& pinCount, unsigned short& audioMark,
+                              unsigned short& logicMark, unsigned short& interCoreAudioMark,
+                              unsigned short& interCoreLogicMark, bool& multiCore,
+                              juce::HashMap<short, short>& audioMap, juce::HashMap<short, short>& logicMap,
+                              bool report, DormekResultStatus& status, juce::String& message);
+
     // ------------------------------------------------------------------ fields
     juce::String elementTag { "SCHEMATIC" };
     std::unique_ptr<XCompilableComponent> hardwareModule;
@@ -204,6 +245,8 @@ public:
     double memoryUse[C_maxCores][C_memoryKinds] = {};
     /** Load of the power-limited parameters in percent; -1 when not computed. */
     double phantomLoad = -1.0;
+    /** The device's I/O counts for the buffer layout, set by the device model before a compile. */
+    XDeviceIOFigures deviceIOFigures;
     int audioIOBufferCount = 0;
     int logicIOBufferCount = 0;
     bool resourceStale = true;
@@ -243,6 +286,8 @@ protected:
     void xreOrderCardModulesInSchematic();
 
 private:
+    /** The module checks of both validations; testRate decides the sampling-rate test. */
+    bool xvalidateModules(const juce::String& processor, bool testRate, juce::String& message);
     /** The system module field of group g (CPU, hardware, system, core-2 system). */
     std::unique_ptr<XCompilableComponent>& xgroupModule(int group);
     /** The value list of the figures of as many cores as there are (at most three). */

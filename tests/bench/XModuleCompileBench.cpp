@@ -3,10 +3,14 @@
 // with buffers handed out, passed over the links and given back), beside a plain topological sort
 // (Kahn) of the same graph held as index lists. Two shapes: a chain (each module feeds the next)
 // and a 32-wide tree (each module's one output feeds up to 32 modules).
+// The schematic's own pre-compile (order, buffers and the renumbering of three cores) runs on the
+// same shapes.
 // Run: build/tests/dozad_bench --benchmark_filter=ModuleCompile
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <vector>
+#include "model/container/XSchematicContainer.h"
+#include "model/device/XBaseDevice.h"
 #include "tests/model/dsp/XDSPCompileTestSupport.h"
 
 namespace
@@ -16,9 +20,10 @@ constexpr int C_treeWidth = 32;
 
 /** A schematic of C_moduleCount modules of one shape, the module feeding module i given by
     feeder(i), and the same graph as successor lists for the plain sort. */
-struct XBenchSchematic
+template <class Page>
+struct XBenchShape
 {
-    explicit XBenchSchematic(int (*feeder)(int)) : successors((size_t) C_moduleCount)
+    explicit XBenchShape(int (*feeder)(int)) : successors((size_t) C_moduleCount)
     {
         for (int i = 0; i < C_moduleCount; ++i)
             schematic.add(i == 0 ? kinds.source : kinds.plain, i == 0 ? 0 : 1, 1);
@@ -32,9 +37,11 @@ struct XBenchSchematic
     }
 
     XTestDSPDefinitions kinds;
-    XTestDSPSchematic schematic;
+    XTestDSPModulesOn<Page> schematic;
     std::vector<std::vector<int>> successors;
 };
+using XBenchSchematic = XBenchShape<XTestPage>;
+using XBenchDSPSchematic = XBenchShape<XSchematicContainer>;
 
 int xchainFeeder(int i)
 {
@@ -50,6 +57,18 @@ XBenchSchematic& xshape(bool tree)
 {
     static XBenchSchematic chain(&xchainFeeder);
     static XBenchSchematic wide(&xtreeFeeder);
+    return tree ? wide : chain;
+}
+
+XBenchDSPSchematic& xschematicShape(bool tree)
+{
+    static XBenchDSPSchematic chain(&xchainFeeder);
+    static XBenchDSPSchematic wide(&xtreeFeeder);
+    for (auto* shape : { &chain, &wide })
+    {
+        shape->schematic.page.dspType = 1;
+        shape->schematic.page.numDSPCores = 3;
+    }
     return tree ? wide : chain;
 }
 
@@ -106,3 +125,28 @@ static void BM_ModuleCompileTopologicalSort(benchmark::State& state)
     state.counters["modules"] = (double) ordered;
 }
 BENCHMARK(BM_ModuleCompileTopologicalSort)->ArgName("tree")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+static void BM_ModuleCompileSchematicPreCompile(benchmark::State& state)
+{
+    XBenchDSPSchematic& shape = xschematicShape(state.range(0) != 0);
+    XBaseDevice device(nullptr);
+    int sequenced = 0;
+    for (auto _ : state)
+    {
+        XSchematicIOBufferAllocators allocators(shape.schematic.page.deviceIOFigures);
+        unsigned short moduleCount = 0, pins = 0, audio = 0, logic = 0, interAudio = 0, interLogic = 0;
+        juce::HashMap<short, short> audioMap, logicMap;
+        juce::Array<XDSPCompilableComponent*> sequence;
+        bool multiCore = false;
+        DormekResultStatus status = 0;
+        juce::String message;
+        allocators.Xinstall(1, audio, logic, audioMap, logicMap);
+        if (!shape.schematic.page.xpreCompileSchematic(&device, sequence, moduleCount, pins, audio, logic, interAudio,
+                                                       interLogic, multiCore, audioMap, logicMap, false, status,
+                                                       message))
+            std::abort();
+        sequenced = sequence.size();
+    }
+    state.counters["modules"] = sequenced;
+}
+BENCHMARK(BM_ModuleCompileSchematicPreCompile)->ArgName("tree")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include "model/component/XCompilableIO.h"
 #include "model/component/XCompilableLink.h"
 #include "model/dsp/XDSPCompilableComponent.h"
+#include "model/dsp/XDSPFeedbackModuleComponent.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "model/object/XUniqueIOBufferID.h"
 #include "tests/model/container/XContainerTestSupport.h"
@@ -46,8 +47,9 @@ struct XTestDSPDefinitions
     XDSPModuleDefinition plain, source, output;
 };
 
-/** A page of DSP modules in placement order. */
-class XTestDSPSchematic
+/** A page (or a schematic) of DSP modules in placement order. */
+template <class Page>
+class XTestDSPModulesOn
 {
 public:
     /** A module of the definition with the given numbers of audio inputs and outputs, placed on the
@@ -76,7 +78,7 @@ public:
             source.componentID, output, destination.componentID, input));
     }
 
-    XTestPage page;
+    Page page;
     juce::Array<XDSPCompilableComponent*> modules;
 
 private:
@@ -95,6 +97,35 @@ private:
         }
     }
 };
+
+using XTestDSPSchematic = XTestDSPModulesOn<XTestPage>;
+
+/** A feedback module of channels channels placed on the schematic's page. */
+template <class Page>
+inline XDSPFeedbackModuleComponent* xaddFeedback(XTestDSPModulesOn<Page>& schematic, XDSPModuleDefinition& definition, int channels)
+{
+    auto* module = new XDSPFeedbackModuleComponent();
+    module->objectID = 1;
+    module->parent = &schematic.page;
+    module->XobjectInitialize();
+    module->definition = &definition;
+    for (int i = 0; i < channels; ++i)
+        for (int behavior : { DORMEK_IO_INPUT, DORMEK_IO_OUTPUT })
+        {
+            auto* point = new XTestCompilableAudioIO();
+            point->objectID = 80001;
+            point->parent = module;
+            point->XobjectInitialize();
+            point->ioBehavior = behavior;
+            point->ioPointNum = i;
+            (behavior == DORMEK_IO_INPUT ? module->inputPoints : module->outputPoints).add(point);
+        }
+    module->numInputPoints = module->numOutputPoints = module->numInGroup = channels;
+    schematic.page.XaddChild(module);
+    module->XupdateParentContainer(&schematic.page);
+    schematic.modules.add(module);
+    return module;
+}
 
 /** What the preparation of one compile gave. */
 struct XTestCompileResult

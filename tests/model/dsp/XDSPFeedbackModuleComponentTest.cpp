@@ -8,32 +8,6 @@
 
 namespace
 {
-/** A feedback module of channels channels placed on the schematic's page. */
-XDSPFeedbackModuleComponent* xaddFeedback(XTestDSPSchematic& schematic, XDSPModuleDefinition& definition, int channels)
-{
-    auto* module = new XDSPFeedbackModuleComponent();
-    module->objectID = 1;
-    module->parent = &schematic.page;
-    module->XobjectInitialize();
-    module->definition = &definition;
-    for (int i = 0; i < channels; ++i)
-        for (int behavior : { DORMEK_IO_INPUT, DORMEK_IO_OUTPUT })
-        {
-            auto* point = new XTestCompilableAudioIO();
-            point->objectID = 80001;
-            point->parent = module;
-            point->XobjectInitialize();
-            point->ioBehavior = behavior;
-            point->ioPointNum = i;
-            (behavior == DORMEK_IO_INPUT ? module->inputPoints : module->outputPoints).add(point);
-        }
-    module->numInputPoints = module->numOutputPoints = module->numInGroup = channels;
-    schematic.page.XaddChild(module);
-    module->XupdateParentContainer(&schematic.page);
-    schematic.modules.add(module);
-    return module;
-}
-
 struct XLoopFixture
 {
     XLoopFixture()

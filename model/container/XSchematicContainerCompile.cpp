@@ -1,0 +1,253 @@
+// The pre-compile of a schematic: processing order, I/O buffers and the multi-core renumbering.
+
+#include "model/container/XSchematicContainer.h"
+
+#include "core/XLiteral.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "model/component/XCompilableIO.h"
+#include "model/dsp/XDSPCompilableComponent.h"
+#include "model/dsp/XDSPModuleComponent.h"
+#include "model/object/XDSPModuleDefinition.h"
+#include "model/dsp/XDSPPhysicalIOCardComponent.h"
+
+namespace
+{
+constexpr int C_internalErrorText = 71;
+constexpr int C_moduleTypeText = 122;
+constexpr int C_notSupportedByModelText = 123;
+constexpr int C_notSupportedForRateText = 373;
+constexpr unsigned short C_noBuffer = 0xFFFF;
+
+/** Fixed module numbers of the CPU, hardware, system and core-2 system modules (0: not set). */
+struct XSystemModuleNumbers
+{
+    unsigned short cpu, hardware, system, core2System;
+};
+const XSystemModuleNumbers C_brivantaSystemNumbers { 0x0202, 0x0201, 0x01FF, 0 };
+const XSystemModuleNumbers C_kaltorSystemNumbers { 0x0402, 0x0401, 0x03FF, 0x13FF };
+
+bool xfail(DormekResultStatus& status, juce::String& message, const char* log, const char* code)
+{
+    XLogger::Xlog(XLOG_ERROR, log);
+    message += XLiteral::XgetText(C_internalErrorText) + code + "\n";
+    status = 2;
+    return false;
+}
+
+bool xhasConnectedInput(const XCompilableComponent& module)
+{
+    for (auto* point : module.inputPoints)
+        if (auto* input = dynamic_cast<XCompilableIO*>(point); input != nullptr && input->hasLink)
+            return true;
+    return false;
+}
+
+void xsetModuleNumber(XCompilableComponent* module, unsigned short number)
+{
+    if (auto* dsp = dynamic_cast<XDSPCompilableComponent*>(module); dsp != nullptr && number != 0)
+        dsp->dynamicID = number;
+}
+template <class Card>
+bool xis(XBaseObject* child)
+{
+    return dynamic_cast<Card*>(child) != nullptr;
+}
+
+/** Buffer position of each physical I/O card class, in test order. */
+struct XCardBufferPosition
+{
+    bool (*matches)(XBaseObject*);
+    unsigned short position;
+};
+const XCardBufferPosition C_cardBufferPositions[] = {
+    { xis<XDSPAudioPhysicalIOCardComponent>, 0 },
+    { xis<XDSPNetworkPhysicalIOCardComponent>, 64 },
+    { xis<XDSPNetworkLogicPhysicalIOCardComponent>, 64 },
+    { xis<XDSPNetworkControlPhysicalIOCardComponent>, 320 },
+    { xis<XDSPLogicPhysicalIOCardComponent>, 0 },
+    { xis<XDSPRelayPhysicalOutputCardComponent>, 0 },
+    { xis<XDSPTriggerActionIOCardComponent>, 128 },
+    { xis<XDSPControlPhysicalIOCardComponent>, 256 },
+    { xis<XDSPSerialPhysicalIOCardComponent>, 0 },
+};
+} // namespace
+
+void XSchematicContainer::xupdatePhysicalIOCardIOBufferPosition()
+{
+    for (auto* child : children)
+        for (const auto& row : C_cardBufferPositions)
+            if (row.matches(child))
+            {
+                static_cast<XDSPPhysicalIOCardComponent*>(child)->ioBufferBase = row.position;
+                break;
+            }
+}
+
+void XSchematicContainer::XsetDeviceResource(unsigned int maxMIPS, unsigned int* memory, unsigned int maxAudioIO,
+                                             unsigned int maxNetworkIO, juce::Array<DormekDSPSamplingRate>& rates)
+{
+    mipsCapacity = maxMIPS;
+    if (memory != nullptr)
+        std::copy(memory, memory + C_memoryKinds, memoryCapacity);
+    if (&rates != &allowedSamplingRates)
+        allowedSamplingRates = rates;
+    if (!allowedSamplingRates.isEmpty() && !allowedSamplingRates.contains(samplingRate))
+        samplingRate = allowedSamplingRates.getFirst();
+    deviceFigures[0] = maxAudioIO;
+    deviceFigures[1] = maxNetworkIO;
+    unsigned int totalMIPS = 0;
+    unsigned int memoryTotals[C_memoryKinds] = {};
+    xreGenerateSchematicResource(true, 0, 0, totalMIPS, memoryTotals);
+}
+
+bool XSchematicContainer::xpreCompileSchematic(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
+                                               unsigned short& moduleCount, unsigned short& pinCount,
+                                               unsigned short& audioMark, unsigned short& logicMark,
+                                               unsigned short& interCoreAudioMark, unsigned short& interCoreLogicMark,
+                                               bool& multiCore, juce::HashMap<short, short>& audioMap,
+                                               juce::HashMap<short, short>& logicMap, bool /*report*/,
+                                               DormekResultStatus& status, juce::String& message)
+{
+    if (device == nullptr)
+        return xfail(status, message, "XSchematicContainer::xpreCompileSchematic: Null device passed in. Abort!",
+                     "SCH0001");
+    // A type without an allocator family, or a run without installed allocators, never reaches a
+    // buffer operation.
+    if (!XSchematicIOBufferAllocators::XisKnownDSPType(dspType)
+        || XCompilableComponent::C_audioIOBufferSequencePtr == nullptr
+        || XCompilableComponent::C_logicIOBufferSequencePtr == nullptr)
+        return xfail(status, message,
+                     "XSchematicContainer::xpreCompileSchematic: No IO buffer allocator for the DSP type. Abort!",
+                     "SCH0004");
+
+    const unsigned short audioMarkAtEntry = audioMark, logicMarkAtEntry = logicMark;
+    moduleCount = 0;
+    pinCount = 0;
+    juce::Array<XDSPCompilableComponent*> modules;
+    for (auto* child : children)
+        if (auto* module = dynamic_cast<XDSPCompilableComponent*>(child))
+            modules.add(module);
+
+    for (auto* module : modules)
+        module->XcompileInitialization(moduleCount, pinCount);
+    for (auto* module : modules)
+        if (module->XisSource() || !xhasConnectedInput(*module))
+            module->XcompileObject();
+    for (auto* module : modules)
+        if (module->XisFeedback() || module->XisOutput())
+            module->hopCount = moduleCount;
+
+    int placed = 0;
+    for (int hop = 1; hop <= (int) moduleCount && placed < (int) moduleCount; ++hop)
+        for (auto* module : modules)
+            module->XfillInSequenceArray(hop, sequence, placed, audioMark, logicMark);
+
+    const auto fixedAudio = (unsigned short) (deviceIOFigures.audio + deviceIOFigures.networkAudio);
+    const auto fixedLogic = (unsigned short) (deviceIOFigures.logic + deviceIOFigures.control + deviceIOFigures.trigger);
+    if (fixedAudio >= audioMark)
+        audioMark = (unsigned short) (fixedAudio + 1);
+    if (fixedLogic >= logicMark)
+        logicMark = (unsigned short) (fixedLogic + 1);
+
+    if (placed != (int) moduleCount || placed != sequence.size())
+    {
+        XCompilableComponent::C_audioIOBufferSequencePtr = nullptr;
+        XCompilableComponent::C_logicIOBufferSequencePtr = nullptr;
+        return xfail(status, message, "XSchematicContainer::xpreCompileSchematic: Invalid Sequence!", "SCH0002");
+    }
+    // An exhausted allocator answers the no-buffer ID; outputs must never be compiled onto it.
+    if (audioMark == C_noBuffer || logicMark == C_noBuffer)
+    {
+        XCompilableComponent::C_audioIOBufferSequencePtr = nullptr;
+        XCompilableComponent::C_logicIOBufferSequencePtr = nullptr;
+        return xfail(status, message, "XSchematicContainer::xpreCompileSchematic: IO buffers exhausted!", "SCH0005");
+    }
+
+    const auto& numbers = dspType == 0 ? C_brivantaSystemNumbers : C_kaltorSystemNumbers;
+    xsetModuleNumber(cpuModule.get(), numbers.cpu);
+    xsetModuleNumber(hardwareModule.get(), numbers.hardware);
+    xsetModuleNumber(systemModule.get(), numbers.system);
+    xsetModuleNumber(core2SystemModule.get(), numbers.core2System);
+    audioIOBufferCount = dspType == 0 ? audioMark + 1 : audioMark - 4095;
+    logicIOBufferCount = dspType == 0 ? logicMark + 1 : logicMark - 4095;
+
+    message = {};
+
+    multiCore = false;
+    interCoreAudioMark = audioMark;
+    interCoreLogicMark = logicMark;
+    if (numDSPCores > 1)
+    {
+        multiCore = true;
+        unsigned short nextAudio = audioMarkAtEntry, nextLogic = logicMarkAtEntry;
+        for (auto* module : sequence)
+            module->XreMapInterCoreIOBuffers(audioMap, nextAudio, logicMap, nextLogic);
+        interCoreAudioMark = (unsigned short) (nextAudio - 1);
+        interCoreLogicMark = (unsigned short) (nextLogic - 1);
+        for (auto* module : sequence)
+            module->XreMapOtherIOBuffers(audioMap, nextAudio, logicMap, nextLogic);
+    }
+    return true;
+}
+
+bool XSchematicContainer::XvalidateSchematic(XBaseDevice* device, DormekResultStatus& status, juce::String& message)
+{
+    XSchematicIOBufferAllocators allocators(deviceIOFigures);
+    xupdatePhysicalIOCardIOBufferPosition();
+    unsigned short audioMark = 0, logicMark = 0, interCoreAudioMark = 0, interCoreLogicMark = 0;
+    unsigned short moduleCount = 0, pinCount = 0;
+    juce::HashMap<short, short> audioMap, logicMap;
+    juce::Array<XDSPCompilableComponent*> sequence;
+    bool multiCore = false;
+    // An unknown type leaves the pointers clear; the pre-compile refuses it.
+    allocators.Xinstall(dspType, audioMark, logicMark, audioMap, logicMap);
+    return xpreCompileSchematic(device, sequence, moduleCount, pinCount, audioMark, logicMark, interCoreAudioMark,
+                                interCoreLogicMark, multiCore, audioMap, logicMap, false, status, message);
+}
+
+bool XSchematicContainer::XvalidateDSPModules(XBaseDevice* device, XPhysicalDevice*, juce::String& message)
+{
+    DormekResultStatus unused = 0; // this check reports through its message only
+    if (device == nullptr)
+        return xfail(unused, message,
+                     "XSchematicContainer::XvalidateDSPModules: Null device passed in. Abort!", "SCH0007");
+    return xvalidateModules(processorName, dspType == 1 || dspType == 2, message);
+}
+
+bool XSchematicContainer::XreValidateDSPModule(const juce::String& processor, juce::String& message)
+{
+    return xvalidateModules(processor, true, message);
+}
+
+bool XSchematicContainer::xvalidateModules(const juce::String& processor, bool testRate, juce::String& message)
+{
+    bool valid = true;
+    for (auto* child : children)
+    {
+        auto* module = dynamic_cast<XDSPModuleComponent*>(child);
+        if (module == nullptr)
+            continue;
+        module->isValid = true;
+        const XDSPModuleDefinition* definition = module->XgetDSPModuleDefinition();
+        const juce::String start = "\"" + module->name + "\"" + " -- " + XLiteral::XgetText(C_moduleTypeText) + "\""
+                                   + (definition != nullptr ? definition->description : juce::String()) + "\"";
+        if (definition == nullptr || !definition->XisModuleSupportByProcessor(processor))
+        {
+            if (definition != nullptr)
+                module->isValid = false;
+            message += start + XLiteral::XgetText(C_notSupportedByModelText) + "\n";
+            valid = false;
+            continue;
+        }
+        const int rate = (int) samplingRate;
+        if (testRate && !definition->XisModuleSupportSamplingRate(samplingRate))
+        {
+            module->isValid = false;
+            message += start + XLiteral::XgetText(C_notSupportedForRateText)
+                       + (rate >= 0 && rate < 3 ? XSystemSetting::C_samplingRateName[rate] : juce::String()) + "\n";
+            valid = false;
+        }
+    }
+    return valid;
+}
