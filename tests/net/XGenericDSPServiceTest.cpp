@@ -669,10 +669,16 @@ TEST_F(XGenericDSPServiceTest, UDPDevicesWithoutServerEachKeepTheirPeriodicMessa
     ASSERT_TRUE(registerDevice(*two));
     std::string datagram;
     int from = 0;
-    ASSERT_TRUE(xreceiveFrom(first, datagram, from, 10000));
-    EXPECT_EQ(xhex(datagram), "02 50 00 00 0d");
-    ASSERT_TRUE(xreceiveFrom(second, datagram, from, 10000));
-    EXPECT_EQ(xhex(datagram), "02 50 00 00 0d");
+    // The peers' ports are ephemeral: one just given up by a test running beside this one may
+    // still get that test's periodic datagrams for a moment, which are passed over.
+    const auto periodicArrives = [&](XDatagramPeer& peer) {
+        while (xreceiveFrom(peer, datagram, from, 10000))
+            if (xhex(datagram) == "02 50 00 00 0d")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(periodicArrives(first));
+    EXPECT_TRUE(periodicArrives(second));
 
     // A command without a server goes through the UDP client.
     auto identity = xparameter(*two, 1);
