@@ -489,10 +489,6 @@ void XSchematicContainer::XmoduleResourceUpdateRequestHandler(XBaseObject* modul
 
 // ------------------------------------------------------------------------------------ compile hooks
 
-void XSchematicContainer::xreGenerateSchematicResource(bool, int, int, unsigned int&, unsigned int*)
-{
-}
-
 void XSchematicContainer::xrefreshResourceFigures(bool recalculate)
 {
     unsigned int totalMIPS = 0;

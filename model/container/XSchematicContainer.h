@@ -205,17 +205,20 @@ public:
     /** The processor's resources from the device model: maximum MIPS of one core, the seven memory
         capacities the pointer addresses, the maximum audio and network I/O and the allowed sampling
         rates (copied unless they are this schematic's own list). A current rate not in a non-empty
-        list becomes the list's first. The resource report is then recomputed. */
+        list becomes the list's first. The resource report is then recomputed for the new figures. */
     void XsetDeviceResource(unsigned int maxMIPS, unsigned int* memory, unsigned int maxAudioIO,
                             unsigned int maxNetworkIO, juce::Array<DormekDSPSamplingRate>& rates);
     /** The first half of a compile and the whole of a validation: resets and counts the
         compilable modules, gives them hop counts, sequences them hop by hop (child order within a
         hop) with their buffers, raises the marks above the device's fixed buffers, numbers the
-        system modules and stores the buffer counts; on more than one core, renumbers the buffers
-        crossing cores first. The allocators must be installed (XSchematicIOBufferAllocators) and
-        the marks and maps primed. False with status 2 and a user text for a missing device, a DSP
-        type without allocators, missing allocators, an exhausted allocator or a loop without a
-        feedback module. */
+        system modules, stores the buffer counts and places the modules on the cores; on more than
+        one core, renumbers the buffers crossing cores first and charges them to every core. With
+        report, a design over the processor's MIPS or memory is questioned or refused through
+        message boxes. The allocators must be installed (XSchematicIOBufferAllocators) and the marks
+        and maps primed. False with status 2 and a user text for a missing device, a DSP type
+        without allocators, missing allocators, an exhausted allocator, a loop without a feedback
+        module, a limited module with no room left on the last core, or (with report) a refused
+        design. */
     bool xpreCompileSchematic(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
                               unsigned short& moduleCount, unsigned short& pinCount, unsigned short& audioMark,
                               unsigned short& logicMark, unsigned short& interCoreAudioMark,
@@ -245,6 +248,10 @@ public:
     double memoryUse[C_maxCores][C_memoryKinds] = {};
     /** Load of the power-limited parameters in percent; -1 when not computed. */
     double phantomLoad = -1.0;
+    /** The number of power-limited parameters the device may switch on (MAX_PHANTOM of a Kaltor
+        family device's definition), set by the device model before a compile; 0 for any other
+        device, which leaves the load uncomputed. */
+    unsigned int limitedPowerCapacity = 0;
     /** The device's I/O counts for the buffer layout, set by the device model before a compile. */
     XDeviceIOFigures deviceIOFigures;
     int audioIOBufferCount = 0;
@@ -252,12 +259,25 @@ public:
     bool resourceStale = true;
 
 protected:
-    /** Takes the resource figures again before they are written or shown: recalculate asks every
-        module first; the buffer counts (0 or less: the device's maxima), then the total MIPS and the
-        seven memory totals come out. The figures stay as they are held until the resource
-        computation stands on this hook. */
+    /** The resource report, only while it is out of date: the totals of every DSP module's
+        figures (recalculate asks every module to compute them first), each module on core 0 with
+        the per-core limits and shared groups followed in child order, and every core's percentages
+        as the average over the cores. audioBuffers and logicBuffers of 0 or less stand for the
+        device's audio and network maxima and no logic buffers. The total MIPS (the reserve of every
+        core included) and the seven memory totals come out. */
     virtual void xreGenerateSchematicResource(bool recalculate, int audioBuffers, int logicBuffers,
                                               unsigned int& totalMIPS, unsigned int* memoryTotals);
+    /** The MIPS and seven memory figures module is charged on the current core (recalculate asks it
+        to compute them first): a MIPS group already paid for costs no MIPS; a memory group costs its
+        base figures once, then nothing for those kinds. */
+    void xobtainComponentResource(XDSPCompilableComponent* module, bool recalculate, unsigned int& mips,
+                                  unsigned int* memory, juce::Array<unsigned int>& mipsGroups,
+                                  juce::Array<unsigned int>& memoryGroups);
+    /** Books module on the current core: one instance less left of a limited definition, its MIPS
+        and memory groups marked as paid for. Nothing for a module without a definition. */
+    void xassignObjectPerCoreLimit(XDSPCompilableComponent* module, juce::Array<unsigned int>& mipsGroups,
+                                   juce::Array<unsigned int>& memoryGroups,
+                                   juce::HashMap<unsigned int, unsigned int>& limits);
     /** Called at the start of every per-core placement run; nothing here. */
     virtual void xinitialObjectPerCoreLimit() {}
     /** Whether module must start a new core: its definition is limited with a per-core limit above
@@ -286,6 +306,20 @@ protected:
     void xreOrderCardModulesInSchematic();
 
 private:
+    /** Places the modules of the sequence on the cores in sequence order (pre-compile step 11),
+        giving each its core and module number and each core its percentages; the message is
+        emptied first. True when a limited module found no room on the last core (the message
+        then says which). */
+    bool xplaceModulesOnCores(const juce::Array<XDSPCompilableComponent*>& sequence, juce::String& message);
+    /** The end of a pre-compile: the inter-core MIPS surcharge, with report the MIPS and memory
+        checks with their boxes, the placement error and the limited-power load. */
+    bool xcheckDesignResources(bool report, unsigned short interCoreAudioMark, unsigned short audioMarkAtEntry,
+                               bool placementError, DormekResultStatus& status, juce::String& message);
+    /** The capacity of memory kind k left for modules: data memory A less the buffer memory
+        (when the processor gives one; it may come out at or below 0). */
+    long long xmoduleMemoryCapacity(int kind, long long bufferMemory) const;
+    /** The core's percentages of its MIPS and memory, capacities of 0 skipped. */
+    void xfinishCore(unsigned int core, unsigned int mips, const unsigned int* memory, long long bufferMemory);
     /** The module checks of both validations; testRate decides the sampling-rate test. */
     bool xvalidateModules(const juce::String& processor, bool testRate, juce::String& message);
     /** The system module field of group g (CPU, hardware, system, core-2 system). */

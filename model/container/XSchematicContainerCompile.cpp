@@ -1,4 +1,5 @@
-// The pre-compile of a schematic: processing order, I/O buffers and the multi-core renumbering.
+// The pre-compile of a schematic: processing order, I/O buffers, core placement (in
+// XSchematicContainerPlacement.cpp) and the multi-core renumbering.
 
 #include "model/container/XSchematicContainer.h"
 
@@ -96,6 +97,8 @@ void XSchematicContainer::XsetDeviceResource(unsigned int maxMIPS, unsigned int*
         samplingRate = allowedSamplingRates.getFirst();
     deviceFigures[0] = maxAudioIO;
     deviceFigures[1] = maxNetworkIO;
+    // New capacities or a new rate make the held percentages those of another processor.
+    resourceStale = true;
     unsigned int totalMIPS = 0;
     unsigned int memoryTotals[C_memoryKinds] = {};
     xreGenerateSchematicResource(true, 0, 0, totalMIPS, memoryTotals);
@@ -106,7 +109,7 @@ bool XSchematicContainer::xpreCompileSchematic(XBaseDevice* device, juce::Array<
                                                unsigned short& audioMark, unsigned short& logicMark,
                                                unsigned short& interCoreAudioMark, unsigned short& interCoreLogicMark,
                                                bool& multiCore, juce::HashMap<short, short>& audioMap,
-                                               juce::HashMap<short, short>& logicMap, bool /*report*/,
+                                               juce::HashMap<short, short>& logicMap, bool report,
                                                DormekResultStatus& status, juce::String& message)
 {
     if (device == nullptr)
@@ -172,7 +175,7 @@ bool XSchematicContainer::xpreCompileSchematic(XBaseDevice* device, juce::Array<
     audioIOBufferCount = dspType == 0 ? audioMark + 1 : audioMark - 4095;
     logicIOBufferCount = dspType == 0 ? logicMark + 1 : logicMark - 4095;
 
-    message = {};
+    const bool placementError = xplaceModulesOnCores(sequence, message);
 
     multiCore = false;
     interCoreAudioMark = audioMark;
@@ -188,7 +191,7 @@ bool XSchematicContainer::xpreCompileSchematic(XBaseDevice* device, juce::Array<
         for (auto* module : sequence)
             module->XreMapOtherIOBuffers(audioMap, nextAudio, logicMap, nextLogic);
     }
-    return true;
+    return xcheckDesignResources(report, interCoreAudioMark, audioMarkAtEntry, placementError, status, message);
 }
 
 bool XSchematicContainer::XvalidateSchematic(XBaseDevice* device, DormekResultStatus& status, juce::String& message)

@@ -3,8 +3,8 @@
 // with buffers handed out, passed over the links and given back), beside a plain topological sort
 // (Kahn) of the same graph held as index lists. Two shapes: a chain (each module feeds the next)
 // and a 32-wide tree (each module's one output feeds up to 32 modules).
-// The schematic's own pre-compile (order, buffers and the renumbering of three cores) runs on the
-// same shapes.
+// The schematic's own pre-compile (order, buffers, placement on three cores and the renumbering)
+// runs on the same shapes.
 // Run: build/tests/dozad_bench --benchmark_filter=ModuleCompile
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -68,6 +68,9 @@ XBenchDSPSchematic& xschematicShape(bool tree)
     {
         shape->schematic.page.dspType = 1;
         shape->schematic.page.numDSPCores = 3;
+        // 200 MIPS a module on cores of 100,000: the placement spreads the modules over the cores.
+        shape->schematic.page.mipsCapacity = 100000;
+        shape->kinds.plain.mipsBase[1] = 200;
     }
     return tree ? wide : chain;
 }

@@ -217,13 +217,13 @@ TEST(XSchematicContainerCompile, MultiCoreMarksFollowTheCoreCount)
     {
         XPreCompileFixture f(1, cores);
         auto* source = f.add(f.definitions.source, 0, 1);
-        auto* output = f.add(f.definitions.output, 1, 0);
-        XTestDSPSchematic::link(*source, 0, *output, 0);
+        auto* sink = f.add(f.definitions.plain, 1, 0);
+        XTestDSPSchematic::link(*source, 0, *sink, 0);
         ASSERT_TRUE(f.run()) << f.message;
         EXPECT_EQ(f.multiCore, cores > 1);
         if (cores == 1)
             EXPECT_EQ(f.interCoreAudioMark, f.audioMark);
-        else // every module on core 0: nothing crosses
+        else // both on core 0: nothing crosses
             EXPECT_EQ(f.interCoreAudioMark, f.entryAudioMark - 1);
     }
 }

@@ -310,12 +310,17 @@ TEST(XSchematicContainer, RowsShowCoreZeroAndTheLastCoreAndTheSamplingRateChange
     EXPECT_EQ(rows.rows[43].optionValues, juce::Array<int>({ 1, 2 }));
     EXPECT_TRUE(rows.rows[210].present);
     schematic->resourceStale = false;
+    schematic->mipsCapacity = 1000;
+    schematic->mipsUse[0] = 99;
     juce::var same(1), faster(2);
     EXPECT_FALSE(schematic->XupdatePropertyAttributes(43, same));
     EXPECT_FALSE(schematic->resourceStale);
+    EXPECT_EQ(schematic->mipsUse[0], 99);
     EXPECT_TRUE(schematic->XupdatePropertyAttributes(43, faster));
     EXPECT_EQ(schematic->samplingRate, DORMEK_SAMPLING_RATE_96K);
-    EXPECT_TRUE(schematic->resourceStale);
+    // The report is computed again at once: no modules, the Brivanta reserve of 129 MIPS.
+    EXPECT_FALSE(schematic->resourceStale);
+    EXPECT_DOUBLE_EQ(schematic->mipsUse[0], 12.9);
     EXPECT_TRUE(schematic->modified);
 }
 

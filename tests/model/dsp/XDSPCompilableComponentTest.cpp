@@ -382,6 +382,9 @@ TEST(XDSPCompilableComponent, ASchematicFileKeepsTheModuleAndTheSchematicKeepsIt
         ASSERT_TRUE(module->XupdatePropertyAttributes(10, twoGroups)); // new points, new figures
         EXPECT_EQ(module->mipsFigure, 2 * 131554u);
 
+        // As a placement leaves it: the report is current (one out of date would put the module
+        // back on core 0 before it is written).
+        schematic->resourceStale = false;
         module->coreNumber = 1;
         module->isValid = false;
         module->memoryPercentages[1] = 2.5;
