@@ -71,6 +71,8 @@ XBenchDSPSchematic& xschematicShape(bool tree)
         // 200 MIPS a module on cores of 100,000: the placement spreads the modules over the cores.
         shape->schematic.page.mipsCapacity = 100000;
         shape->kinds.plain.mipsBase[1] = 200;
+        for (auto* module : shape->schematic.modules)
+            module->dspDeviceType = 1; // added before the schematic had its type
     }
     return tree ? wide : chain;
 }
@@ -151,5 +153,9 @@ static void BM_ModuleCompileSchematicPreCompile(benchmark::State& state)
         sequenced = sequence.size();
     }
     state.counters["modules"] = sequenced;
+    int cores = 0;
+    for (auto* module : shape.schematic.modules)
+        cores = juce::jmax(cores, module->coreNumber + 1);
+    state.counters["cores"] = cores;
 }
 BENCHMARK(BM_ModuleCompileSchematicPreCompile)->ArgName("tree")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
