@@ -229,18 +229,36 @@ TEST(XSchematicContainerPlacement, GroupsPayTheirSharedFiguresOncePerCore)
     }
 }
 
-TEST(XSchematicContainerPlacement, ACoreAboveTheEvenShareHandsTheNextModuleToTheNextCore)
+TEST(XSchematicContainerPlacement, ACoreAboveTheEvenShareHandsTheNextModuleOnOnlyWhenTheMemoryLeftFits)
 {
     // Five modules of 200 MIPS on two cores of 1000: the even share is 650 with the reserve of 150.
-    XPlacementFixture<> f(C_kaltor, 2, 1000);
-    XDSPModuleDefinition module;
-    xsetMIPS(module, 200);
-    for (int i = 0; i < 5; ++i)
-        f.add(module);
-    ASSERT_TRUE(f.run(false)) << f.message;
-    EXPECT_EQ(xplaces(f), (std::vector<std::pair<int, int>> { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 1, 4096 }, { 1, 4097 } }));
-    EXPECT_DOUBLE_EQ(f.schematic().mipsUse[0], 75.0); // nothing crosses: no surcharge
-    EXPECT_DOUBLE_EQ(f.schematic().mipsUse[1], 55.0);
+    // External memory the processor gives no capacity for never fits the next core: no spreading,
+    // and the MIPS rule is not asked either.
+    struct Case
+    {
+        int externalMemory;
+        std::vector<int> cores;
+        double mips[2];
+    };
+    for (const Case& c : { Case { 0, { 0, 0, 0, 1, 1 }, { 75, 55 } }, Case { 2, { 0, 0, 0, 0, 0 }, { 115, (double) 0.15f } } })
+    {
+        XPlacementFixture<> f(C_kaltor, 2, 1000);
+        XDSPModuleDefinition module;
+        xsetMIPS(module, 200);
+        module.memoryBase[C_kaltor][6] = c.externalMemory;
+        for (int i = 0; i < 5; ++i)
+            f.add(module);
+        ASSERT_TRUE(f.run(false)) << f.message;
+        std::vector<int> cores;
+        for (const auto& place : xplaces(f))
+            cores.push_back(place.first);
+        EXPECT_EQ(cores, c.cores) << c.externalMemory;
+        if (c.externalMemory == 0)
+            EXPECT_EQ(xplaces(f)[3].second, 4096);
+        EXPECT_DOUBLE_EQ(f.schematic().mipsUse[0], c.mips[0]); // nothing crosses: no surcharge
+        // A core nothing was placed on keeps the reserve fraction it was given before placing.
+        EXPECT_DOUBLE_EQ(f.schematic().mipsUse[1], c.mips[1]);
+    }
 }
 
 TEST(XSchematicContainerPlacement, MIPSOverTheThresholdIsRefusedAndAboveTheMaximumQuestioned)
