@@ -21,17 +21,26 @@ public:
     int XgetLinkObjectID() override { return C_compilableLinkObjectID; }
 };
 
-/** A DSP module that counts how often it is asked to compile. */
-class XTestDSPModule : public XDSPCompilableComponent
+/** Where the test modules note each visit of the compile walk, in order, while it is set. */
+inline juce::Array<const XCompilableComponent*>* XtestCompileVisits = nullptr;
+
+/** A module kind whose compile-walk visits are counted and noted. */
+template <class Module>
+class XTestVisitedModule : public Module
 {
 public:
-    bool XcompileObject() override
+    XCompilableComponent::XHopStep XcompileHopCount() override
     {
         ++compileCalls;
-        return XDSPCompilableComponent::XcompileObject();
+        if (XtestCompileVisits != nullptr)
+            XtestCompileVisits->add(this);
+        return Module::XcompileHopCount();
     }
     int compileCalls = 0;
 };
+
+/** A DSP module that counts how often the compile walk visits it. */
+using XTestDSPModule = XTestVisitedModule<XDSPCompilableComponent>;
 
 /** The three kinds of module definition a test needs. */
 struct XTestDSPDefinitions
@@ -104,7 +113,7 @@ using XTestDSPSchematic = XTestDSPModulesOn<XTestPage>;
 template <class Page>
 inline XDSPFeedbackModuleComponent* xaddFeedback(XTestDSPModulesOn<Page>& schematic, XDSPModuleDefinition& definition, int channels)
 {
-    auto* module = new XDSPFeedbackModuleComponent();
+    auto* module = new XTestVisitedModule<XDSPFeedbackModuleComponent>();
     module->objectID = 1;
     module->parent = &schematic.page;
     module->XobjectInitialize();
