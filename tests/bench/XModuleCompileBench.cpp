@@ -5,7 +5,9 @@
 // and a 32-wide tree (each module's one output feeds up to 32 modules).
 // The schematic's own pre-compile (order, buffers and the renumbering of three cores) runs on the
 // same shapes, and on long chains up to the longest a schematic holds (component IDs and the module
-// count are 16-bit: 65,534 modules), beside the plain sort of the same chains.
+// count are 16-bit: 65,534 modules), beside the plain sort of the same chains. Setting up the
+// longest chain takes minutes (every added module resizes the document over all its children);
+// only the pre-compile is timed.
 // Run: build/tests/dozad_bench --benchmark_filter=ModuleCompile
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -14,8 +14,8 @@ namespace
 using XHopStep = XCompilableComponent::XHopStep;
 
 // ------------------------------------------------------------------ the recursive walk
-// Each module visit calls itself for the destinations, the way the walk reads in words: the
-// reference the work list must match visit for visit.
+// Each module visit calls the walk again for its destinations: the plain form of the walk, which
+// the work list must match visit for visit.
 bool xrecursiveCompile(XCompilableComponent& module);
 
 bool xrecursiveDestinations(XCompilableIO& output, juce::Array<unsigned short>& compiledIDs)
@@ -50,34 +50,10 @@ bool xrecursiveCompile(XCompilableComponent& module)
 }
 
 // ------------------------------------------------------------------ graphs
-/** A module of a graph: kind 'S' source, 'P' plain, 'O' output, 'F' feedback (channels = inputs). */
-struct XModuleShape
-{
-    char kind;
-    int inputs, outputs;
-};
-struct XLinkShape
-{
-    int from, output, to, input;
-};
-
-/** A graph built on a page, with what one hop walk over it left. */
+/** A graph built on a page, and the state one hop walk over it leaves. */
 struct XWalkGraph
 {
-    XWalkGraph(const std::vector<XModuleShape>& modules, const std::vector<XLinkShape>& links)
-    {
-        feedback.name = "AFB____0";
-        feedback.signalSource = feedback.signalOutput = true;
-        for (const auto& m : modules)
-        {
-            if (m.kind == 'F')
-                xaddFeedback(page, feedback, m.inputs);
-            else
-                page.add(m.kind == 'S' ? kinds.source : m.kind == 'O' ? kinds.output : kinds.plain, m.inputs, m.outputs);
-        }
-        for (const auto& l : links)
-            linked &= XTestDSPSchematic::link(*page.modules[l.from], l.output, *page.modules[l.to], l.input) != nullptr;
-    }
+    explicit XWalkGraph(const XTestGraphShape& shape) : linked(XbuildTestGraph(page, kinds, shape)) {}
 
     /** Resets the modules, then walks from every source and every module without linked inputs, in
         page order, with the work list or the recursion; the state it leaves, as text. */
@@ -121,9 +97,8 @@ struct XWalkGraph
     }
 
     XTestDSPDefinitions kinds;
-    XDSPModuleDefinition feedback;
     XTestDSPSchematic page;
-    bool linked = true;
+    bool linked;
 };
 } // namespace
 
@@ -132,59 +107,58 @@ TEST(XCompilableComponentCompile, HopsAndVisitsFollowADepthFirstWalkAsTheRecursi
     struct XGraphCase
     {
         const char* name;
-        std::vector<XModuleShape> modules;
-        std::vector<XLinkShape> links;
+        XTestGraphShape shape;
         std::vector<int> hops;
         std::vector<int> visits; // module indices in visiting order
     };
     const XGraphCase cases[] = {
         // S feeds A and B, both feed C: C is reached from A while B has no hop and finished from B.
         { "diamond",
-          { { 'S', 0, 2 }, { 'P', 1, 1 }, { 'P', 1, 1 }, { 'P', 2, 1 } },
-          { { 0, 0, 1, 0 }, { 0, 1, 2, 0 }, { 1, 0, 3, 0 }, { 2, 0, 3, 1 } },
+          { { { 'S', 0, 2 }, { 'P', 1, 1 }, { 'P', 1, 1 }, { 'P', 2, 1 } },
+            { { 0, 0, 1, 0 }, { 0, 1, 2, 0 }, { 1, 0, 3, 0 }, { 2, 0, 3, 1 } } },
           { 1, 2, 2, 3 },
           { 0, 1, 3, 2, 3 } },
         // Z is reached straight from S first and again at the end of the long road S, X, Y.
         { "two roads of different length",
-          { { 'S', 0, 2 }, { 'P', 1, 1 }, { 'P', 1, 1 }, { 'P', 2, 0 } },
-          { { 0, 0, 3, 0 }, { 0, 1, 1, 0 }, { 1, 0, 2, 0 }, { 2, 0, 3, 1 } },
+          { { { 'S', 0, 2 }, { 'P', 1, 1 }, { 'P', 1, 1 }, { 'P', 2, 0 } },
+            { { 0, 0, 3, 0 }, { 0, 1, 1, 0 }, { 1, 0, 2, 0 }, { 2, 0, 3, 1 } } },
           { 1, 2, 3, 4 },
           { 0, 3, 1, 2, 3 } },
         // The loop A, F, A runs through the feedback module: F starts at hop 1 whatever feeds it.
         { "feedback loop",
-          { { 'S', 0, 1 }, { 'P', 2, 1 }, { 'F', 1, 1 } },
-          { { 0, 0, 1, 0 }, { 1, 0, 2, 0 }, { 2, 0, 1, 1 } },
+          { { { 'S', 0, 1 }, { 'P', 2, 1 }, { 'F', 1, 1 } },
+            { { 0, 0, 1, 0 }, { 1, 0, 2, 0 }, { 2, 0, 1, 1 } } },
           { 1, 2, 1 },
           { 0, 1, 2, 1, 2 } },
         // One output with three links, their three modules into D: D is visited from each.
         { "fan-out",
-          { { 'S', 0, 1 }, { 'P', 1, 1 }, { 'P', 1, 1 }, { 'P', 1, 1 }, { 'P', 3, 0 } },
-          { { 0, 0, 1, 0 }, { 0, 0, 2, 0 }, { 0, 0, 3, 0 }, { 1, 0, 4, 0 }, { 2, 0, 4, 1 }, { 3, 0, 4, 2 } },
+          { { { 'S', 0, 1 }, { 'P', 1, 1 }, { 'P', 1, 1 }, { 'P', 1, 1 }, { 'P', 3, 0 } },
+            { { 0, 0, 1, 0 }, { 0, 0, 2, 0 }, { 0, 0, 3, 0 }, { 1, 0, 4, 0 }, { 2, 0, 4, 1 }, { 3, 0, 4, 2 } } },
           { 1, 2, 2, 2, 3 },
           { 0, 1, 4, 2, 4, 3, 4 } },
         // Two outputs into the same module: one visit per module walk, the second output answers
         // for it without a visit.
         { "two outputs into one module",
-          { { 'S', 0, 2 }, { 'P', 2, 1 }, { 'O', 1, 0 } },
-          { { 0, 0, 1, 0 }, { 0, 1, 1, 1 }, { 1, 0, 2, 0 } },
+          { { { 'S', 0, 2 }, { 'P', 2, 1 }, { 'O', 1, 0 } },
+            { { 0, 0, 1, 0 }, { 0, 1, 1, 1 }, { 1, 0, 2, 0 } } },
           { 1, 2, 3 },
           { 0, 1, 2 } },
         // A and B feed each other without a feedback module: both wait for ever.
         { "loop without feedback",
-          { { 'S', 0, 1 }, { 'P', 2, 1 }, { 'P', 1, 1 } },
-          { { 0, 0, 1, 0 }, { 1, 0, 2, 0 }, { 2, 0, 1, 1 } },
+          { { { 'S', 0, 1 }, { 'P', 2, 1 }, { 'P', 1, 1 } },
+            { { 0, 0, 1, 0 }, { 1, 0, 2, 0 }, { 2, 0, 1, 1 } } },
           { 1, -1, -1 },
           { 0, 1 } },
         // A module without linked inputs starts a walk of its own that meets the source's walk.
         { "two starts",
-          { { 'P', 1, 1 }, { 'S', 0, 1 }, { 'P', 2, 1 }, { 'P', 1, 0 } },
-          { { 0, 0, 2, 0 }, { 1, 0, 2, 1 }, { 2, 0, 3, 0 } },
+          { { { 'P', 1, 1 }, { 'S', 0, 1 }, { 'P', 2, 1 }, { 'P', 1, 0 } },
+            { { 0, 0, 2, 0 }, { 1, 0, 2, 1 }, { 2, 0, 3, 0 } } },
           { 1, 1, 2, 3 },
           { 0, 2, 1, 2, 3 } },
     };
     for (const auto& c : cases)
     {
-        XWalkGraph graph(c.modules, c.links);
+        XWalkGraph graph(c.shape);
         ASSERT_TRUE(graph.linked) << c.name;
         const juce::String recursive = graph.walk(true);
         const juce::String walked = graph.walk(false);
@@ -199,41 +173,13 @@ TEST(XCompilableComponentCompile, HopsAndVisitsFollowADepthFirstWalkAsTheRecursi
 
 TEST(XCompilableComponentCompile, SeededRandomGraphsWalkExactlyAsTheRecursiveWalk)
 {
-    // Forward links make chains, diamonds and fan-out; a few backward links make loops, some of
-    // them through feedback modules. Each input takes at most one link.
+    // Chains, diamonds, fan-out, several links into one module and loops, some through feedback.
     int loops = 0, complete = 0;
     for (int seed = 1; seed <= 150; ++seed)
     {
-        juce::Random random(seed);
-        const int count = 4 + random.nextInt(14);
-        std::vector<XModuleShape> modules;
-        for (int i = 0; i < count; ++i)
-        {
-            const int pick = random.nextInt(10);
-            const char kind = i == 0 || pick == 0 ? 'S' : pick == 1 ? 'F' : pick == 2 ? 'O' : 'P';
-            const int inputs = kind == 'S' ? 0 : 1 + random.nextInt(3);
-            modules.push_back({ kind, inputs, kind == 'F' ? inputs : kind == 'O' ? random.nextInt(2) : 1 + random.nextInt(2) });
-        }
-        std::vector<XLinkShape> links;
-        std::vector<std::vector<bool>> taken;
-        for (const auto& m : modules)
-            taken.emplace_back((size_t) m.inputs, false);
-        for (int from = 0; from < count; ++from)
-            for (int output = 0; output < modules[(size_t) from].outputs; ++output)
-                for (int n = 1 + random.nextInt(3); n > 0; --n)
-                {
-                    const bool backward = random.nextInt(12) == 0;
-                    const int to = backward ? random.nextInt(from + 1) : from + 1 + random.nextInt(juce::jmax(1, count - from - 1));
-                    if (to >= count || modules[(size_t) to].inputs == 0)
-                        continue;
-                    const int input = random.nextInt(modules[(size_t) to].inputs);
-                    if (taken[(size_t) to][(size_t) input])
-                        continue;
-                    taken[(size_t) to][(size_t) input] = true;
-                    links.push_back({ from, output, to, input });
-                    loops += backward ? 1 : 0;
-                }
-        XWalkGraph graph(modules, links);
+        const XTestGraphShape shape = XrandomTestGraph(seed);
+        loops += shape.backwardLinks;
+        XWalkGraph graph(shape);
         ASSERT_TRUE(graph.linked) << "seed " << seed;
         const juce::String recursive = graph.walk(true);
         EXPECT_EQ(graph.walk(false), recursive) << "seed " << seed;

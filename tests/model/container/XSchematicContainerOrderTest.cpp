@@ -1,9 +1,12 @@
-// A schematic file holding one long chain of DSP modules: written, read back through the safe
-// reader and pre-compiled on a thread with a small stack, where a call per module in the hop walk
-// would overflow it. The order, hops and the two buffers the chain takes turn about are checked.
+// The processing order of a pre-compile on large and on irregular schematics. A schematic file
+// holding one long chain of DSP modules: written, read back through the safe reader and
+// pre-compiled on a thread with a small stack, where a call per module in the hop walk would
+// overflow it; the order, hops and the two buffers the chain takes turn about are checked.
 // (Reading a file costs time that grows with the square of its modules, as every added child
 // resizes the document over all children: the chain is kept at a few thousand modules, and the
-// longest chain a schematic holds is pre-compiled in the benchmark.)
+// longest chain a schematic holds is pre-compiled in the benchmark.) Seeded random schematics:
+// the pre-compile, which asks only the modules of each hop, places and buffers them as asking
+// every module at every hop does.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +16,7 @@
 #include "model/device/XBaseDevice.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/object/XDefinitionLibraryManager.h"
+#include "tests/model/dsp/XDSPCompileTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestXML.h"
 
@@ -107,7 +111,7 @@ unsigned short xoutputBuffer(XBaseObject* module)
 }
 } // namespace
 
-TEST(XSchematicContainerLongChain, AChainReadBackFromAFilePreCompilesOnASmallStack)
+TEST(XSchematicContainerOrder, AChainReadBackFromAFilePreCompilesOnASmallStack)
 {
     constexpr int C_chain = 3000;
     XTestAppFolder folder;
@@ -139,4 +143,37 @@ TEST(XSchematicContainerLongChain, AChainReadBackFromAFilePreCompilesOnASmallSta
     for (int i : { 0, 1, 2, 1499, C_chain - 2 })
         EXPECT_EQ(xoutputBuffer(children[i]), 0x1002 + i % 2) << i;
     EXPECT_EQ(thread.audioMark, 0x1003);
+}
+
+TEST(XSchematicContainerOrder, RandomSchematicsAreSequencedAsWhenEveryModuleIsAskedAtEveryHop)
+{
+    int valid = 0;
+    for (int seed = 1; seed <= 120; ++seed)
+    {
+        XTestDSPDefinitions kinds;
+        XTestDSPModulesOn<XSchematicContainer> modules;
+        modules.page.dspType = 1;
+        ASSERT_TRUE(XbuildTestGraph(modules, kinds, XrandomTestGraph(seed))) << "seed " << seed;
+
+        XPreCompileThread run(modules.page, 0);
+        run.run(); // on this thread
+        const juce::Array<XDSPCompilableComponent*> sequence = run.sequence;
+        juce::Array<int> buffers;
+        for (auto* module : modules.modules)
+            for (auto* point : module->outputPoints)
+                buffers.add(dynamic_cast<XCompilableIO*>(point)->ioBuffer);
+
+        XUniqueKaltorAudioIOBufferID audio;
+        XUniqueKaltorLogicIOBufferID logic;
+        const XTestCompileResult everyHop = XprepareTestCompile(modules.modules, audio, logic);
+        EXPECT_EQ(sequence, everyHop.sequence) << "seed " << seed;
+        EXPECT_EQ(run.ok.load(), everyHop.valid) << "seed " << seed;
+        int k = 0;
+        for (auto* module : modules.modules)
+            for (auto* point : module->outputPoints)
+                EXPECT_EQ(buffers[k++], dynamic_cast<XCompilableIO*>(point)->ioBuffer) << "seed " << seed;
+        valid += everyHop.valid ? 1 : 0;
+    }
+    EXPECT_GT(valid, 40);
+    EXPECT_LT(valid, 120);
 }
