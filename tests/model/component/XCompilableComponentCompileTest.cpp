@@ -221,3 +221,28 @@ TEST(XCompilableComponentCompile, ALongChainCompilesOnASmallStack)
     for (auto* module : page.modules)
         ASSERT_TRUE(module->compiled);
 }
+
+TEST(XCompilableComponentCompile, AnOutputCompilesItsDestinationsOnceAndAnswersForThoseThatWait)
+{
+    // S feeds A and B from one output; B also waits for C, which nothing has ordered yet.
+    XWalkGraph graph({ { { 'S', 0, 1 }, { 'P', 1, 0 }, { 'P', 2, 0 }, { 'P', 1, 1 } },
+                       { { 0, 0, 1, 0 }, { 0, 0, 2, 0 }, { 3, 0, 2, 1 } } });
+    ASSERT_TRUE(graph.linked);
+    unsigned short count = 0, pins = 0;
+    for (auto* module : graph.page.modules)
+        module->XcompileInitialization(count, pins);
+    auto* source = graph.page.modules[0];
+    auto* output = dynamic_cast<XCompilableIO*>(source->outputPoints[0]);
+    output->XsetOutputHopCount(1);
+
+    juce::Array<unsigned short> compiledIDs;
+    EXPECT_FALSE(output->XcompileDestinationObject(compiledIDs)); // B waits for C
+    EXPECT_FALSE(output->destinationsCompiled);
+    EXPECT_EQ(compiledIDs.size(), 2);
+    EXPECT_EQ(graph.hops(), juce::Array<int>({ -1, 2, -1, -1 }));
+
+    // Asked again within the same module walk, the destinations already reached are passed over.
+    EXPECT_TRUE(output->XcompileDestinationObject(compiledIDs));
+    EXPECT_TRUE(output->destinationsCompiled);
+    EXPECT_TRUE(output->XcompileDestinationObject(compiledIDs)); // compiled before: at once
+}
