@@ -91,8 +91,23 @@ public:
 
     /** Gives the module its hop count (one more than the highest hop count of its linked inputs;
         1 for a source or a module without linked inputs) and passes it downstream, compiling each
-        module reached. False while this module, or one downstream, waits for an input. */
-    virtual bool XcompileObject();
+        module reached. False while this module, or one downstream, waits for an input. The walk
+        downstream keeps its own work list (one entry per module being walked), so a chain of any
+        length compiles without deepening the call stack; modules are visited in the order of a
+        depth-first walk over the linked outputs and their links. */
+    bool XcompileObject();
+
+    /** What one visit of the compile walk leaves to do (XcompileHopCount). */
+    enum class XHopStep
+    {
+        waiting,        ///< an input has no hop count yet: the visit answers false
+        finished,       ///< compiled before, or nothing downstream: the visit answers true
+        pushDownstream, ///< hop count set and passed to the outputs: the destinations come next
+    };
+    /** One visit of the compile walk: a compiled module is finished; otherwise the module takes
+        its hop count from its linked inputs (or waits for them), gives it to its linked outputs
+        and is marked compiled. Module kinds with their own ordering override it. */
+    virtual XHopStep XcompileHopCount();
     /** When the module's hop count is hop: buffers for its points (fixed ones for unlinked points,
         fresh ones for linked outputs, handed over their links), then gives back what upstream no
         longer needs. A module not yet ready for assignment is logged. */

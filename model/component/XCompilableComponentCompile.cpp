@@ -2,6 +2,8 @@
 // handed out in hop order and travel over the links, and a buffer goes back to its allocator as
 // soon as every module it feeds has taken it.
 
+#include <vector>
+
 #include "core/XLogger.h"
 #include "model/component/XCompilableComponent.h"
 #include "model/component/XCompilableIO.h"
@@ -30,12 +32,49 @@ XCompilableIO* xlinkedInputAt(XCompilableComponent& module, int index, const cha
         XLogger::Xlog(XLOG_ERROR, badPointLine);
     return point;
 }
+
+/** A module of the compile walk whose linked outputs are being gone through. */
+struct XCompileWalkEntry
+{
+    XCompilableComponent* module;
+    /** The destinations this module's walk has reached, shared by all its outputs. */
+    juce::Array<unsigned short> compiledIDs {};
+    /** The output point being walked (index and point), and its next link. */
+    int output = -1;
+    XCompilableIO* point = nullptr;
+    int link = 0;
+};
+
+/** The next destination module of the entry's walk, or null when its outputs are done. A finished
+    point whose destinations did not all answer true leaves the module not compiled. */
+XCompilableComponent* xnextDestination(XCompileWalkEntry& entry)
+{
+    for (;;)
+    {
+        if (entry.point != nullptr)
+        {
+            if (XCompilableComponent* destination = entry.point->XnextDestinationObject(entry.link, entry.compiledIDs))
+                return destination;
+            if (!entry.point->destinationsCompiled)
+                entry.module->compiled = false;
+            entry.point = nullptr;
+        }
+        if (++entry.output >= entry.module->outputPoints.size())
+            return nullptr;
+        XCompilableIO* point = xlinkedPoint(entry.module->outputPoints[entry.output]);
+        if (point != nullptr && point->XbeginDestinationCompile())
+        {
+            entry.point = point;
+            entry.link = 0;
+        }
+    }
+}
 } // namespace
 
-bool XCompilableComponent::XcompileObject()
+XCompilableComponent::XHopStep XCompilableComponent::XcompileHopCount()
 {
     if (compiled)
-        return true;
+        return XHopStep::finished;
     if (XisSource())
     {
         inputHopKnown = true;
@@ -55,7 +94,7 @@ bool XCompilableComponent::XcompileObject()
             {
                 // Wrong behaviour (logged by the point) or the feeding module is not ordered yet.
                 inputHopKnown = false;
-                return false;
+                return XHopStep::waiting;
             }
             highestInputHopCount = juce::jmax(highestInputHopCount, hop);
         }
@@ -64,20 +103,45 @@ bool XCompilableComponent::XcompileObject()
     if (outputPoints.isEmpty())
     {
         compiled = true;
-        return true;
+        return XHopStep::finished;
     }
     for (auto* point : outputPoints)
         if (XCompilableIO* output = xlinkedPoint(point))
             output->XsetOutputHopCount(hopCount);
     compiled = true;
-    juce::Array<unsigned short> compiledIDs;
-    for (auto* point : outputPoints)
+    return XHopStep::pushDownstream;
+}
+
+bool XCompilableComponent::XcompileObject()
+{
+    const XHopStep first = XcompileHopCount();
+    if (first != XHopStep::pushDownstream)
+        return first == XHopStep::finished;
+    // The depth-first walk over linked outputs and links, one entry per module whose outputs are
+    // being walked; a module's answer goes to the point of the entry below it, as a call would
+    // return it. Pushing an entry where the walk would call keeps the visiting order and results.
+    std::vector<XCompileWalkEntry> walk;
+    walk.push_back(XCompileWalkEntry { this });
+    for (;;)
     {
-        XCompilableIO* output = xlinkedPoint(point);
-        if (output != nullptr && !output->XcompileDestinationObject(compiledIDs))
-            compiled = false;
+        XCompileWalkEntry& entry = walk.back();
+        XCompilableComponent* destination = xnextDestination(entry);
+        if (destination == nullptr)
+        {
+            const bool answer = entry.module->compiled;
+            walk.pop_back();
+            if (walk.empty())
+                return answer;
+            if (!answer)
+                walk.back().point->destinationsCompiled = false;
+            continue;
+        }
+        const XHopStep step = destination->XcompileHopCount();
+        if (step == XHopStep::waiting)
+            entry.point->destinationsCompiled = false;
+        else if (step == XHopStep::pushDownstream)
+            walk.push_back(XCompileWalkEntry { destination }); // entry is not used past this point
     }
-    return compiled;
 }
 
 void XCompilableComponent::XassignIOBuffer(int hop, unsigned short& highestAudioBuffer,

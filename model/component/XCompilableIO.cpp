@@ -42,28 +42,39 @@ bool XCompilableIO::XgetInputHopCount(int& hop) const
 
 bool XCompilableIO::XcompileDestinationObject(juce::Array<unsigned short>& compiledIDs)
 {
-    if (destinationsCompiled)
+    if (!XbeginDestinationCompile())
         return true;
+    int link = 0;
+    while (XCompilableComponent* destination = XnextDestinationObject(link, compiledIDs))
+        if (!destination->XcompileObject())
+            destinationsCompiled = false;
+    return destinationsCompiled;
+}
+
+bool XCompilableIO::XbeginDestinationCompile()
+{
+    if (destinationsCompiled)
+        return false;
     destinationsCompiled = true;
-    for (auto* link : outputLinks)
+    return true;
+}
+
+XCompilableComponent* XCompilableIO::XnextDestinationObject(int& link, juce::Array<unsigned short>& compiledIDs)
+{
+    while (link < outputLinks.size())
     {
-        auto* compilable = dynamic_cast<XCompilableLink*>(link);
+        auto* compilable = dynamic_cast<XCompilableLink*>(outputLinks[link++]);
         if (compilable == nullptr)
             continue;
         // One module compile reaches each destination once, however many links lead there.
         if (compiledIDs.contains(compilable->dstCompID))
             continue;
         compiledIDs.add(compilable->dstCompID);
-        auto* destination = dynamic_cast<XCompilableComponent*>(compilable->dstComponent);
-        if (destination == nullptr)
-        {
-            XLogger::Xlog(XLOG_ERROR, "XCompilableLink::XcompileDestinationObject: Non compilable destionation object");
-            continue;
-        }
-        if (!destination->XcompileObject())
-            destinationsCompiled = false;
+        if (auto* destination = dynamic_cast<XCompilableComponent*>(compilable->dstComponent))
+            return destination;
+        XLogger::Xlog(XLOG_ERROR, "XCompilableLink::XcompileDestinationObject: Non compilable destionation object");
     }
-    return destinationsCompiled;
+    return nullptr;
 }
 
 void XCompilableIO::XassignPointAndLinkIOBuffer(unsigned short buffer)

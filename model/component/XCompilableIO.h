@@ -7,6 +7,8 @@
 #include <juce_core/juce_core.h>
 #include "model/component/XIO.h"
 
+class XCompilableComponent;
+
 class XCompilableIO : public XIO
 {
 public:
@@ -29,6 +31,14 @@ public:
         the destinations one module compile has reached; each reached ID is added). True when the
         destinations answered true, or when they were compiled before. */
     bool XcompileDestinationObject(juce::Array<unsigned short>& compiledIDs);
+    /** The two steps of that walk, for the module compile that keeps its own work list. Begins the
+        walk: false (the point answers true) when its destinations were compiled before; otherwise
+        they are marked compiled until a destination answers false. */
+    bool XbeginDestinationCompile();
+    /** The destination module of the next compilable link from link on that is not yet in
+        compiledIDs (its ID is added, link moves past it); null when no link is left. A destination
+        that is not a compilable module is logged and passed over. */
+    XCompilableComponent* XnextDestinationObject(int& link, juce::Array<unsigned short>& compiledIDs);
     /** Gives the point the buffer (held, not released); an output also hands it over each of its
         compilable links to the input it reaches. */
     void XassignPointAndLinkIOBuffer(unsigned short buffer);

@@ -3,6 +3,8 @@
 
 #include "model/container/XSchematicContainer.h"
 
+#include <vector>
+
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
@@ -49,6 +51,29 @@ void xsetModuleNumber(XCompilableComponent* module, unsigned short number)
     if (auto* dsp = dynamic_cast<XDSPCompilableComponent*>(module); dsp != nullptr && number != 0)
         dsp->dynamicID = number;
 }
+/** Step 7: for hop 1, 2, ... up to the module count, and while fewer modules than that are placed,
+    every module of the hop is placed, in child order. Only hop 1 places a module whose hop count
+    is another (the output half of a feedback module), so hop 1 asks every module and each later
+    hop only the modules with that hop count: the same placements in the same order, without
+    asking every module at every hop of a long chain. */
+void xfillSequence(const juce::Array<XDSPCompilableComponent*>& modules, unsigned short moduleCount,
+                   juce::Array<XDSPCompilableComponent*>& sequence, int& placed, unsigned short& audioMark,
+                   unsigned short& logicMark)
+{
+    const int count = moduleCount;
+    if (count == 0)
+        return;
+    for (auto* module : modules)
+        module->XfillInSequenceArray(1, sequence, placed, audioMark, logicMark);
+    std::vector<std::vector<XDSPCompilableComponent*>> byHop((size_t) count + 1);
+    for (auto* module : modules)
+        if (module->hopCount >= 2 && module->hopCount <= count)
+            byHop[(size_t) module->hopCount].push_back(module);
+    for (int hop = 2; hop <= count && placed < count; ++hop)
+        for (auto* module : byHop[(size_t) hop])
+            module->XfillInSequenceArray(hop, sequence, placed, audioMark, logicMark);
+}
+
 template <class Card>
 bool xis(XBaseObject* child)
 {
@@ -142,9 +167,7 @@ bool XSchematicContainer::xpreCompileSchematic(XBaseDevice* device, juce::Array<
             module->hopCount = moduleCount;
 
     int placed = 0;
-    for (int hop = 1; hop <= (int) moduleCount && placed < (int) moduleCount; ++hop)
-        for (auto* module : modules)
-            module->XfillInSequenceArray(hop, sequence, placed, audioMark, logicMark);
+    xfillSequence(modules, moduleCount, sequence, placed, audioMark, logicMark);
 
     const auto fixedAudio = (unsigned short) (deviceIOFigures.audio + deviceIOFigures.networkAudio);
     const auto fixedLogic = (unsigned short) (deviceIOFigures.logic + deviceIOFigures.control + deviceIOFigures.trigger);

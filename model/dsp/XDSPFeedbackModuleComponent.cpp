@@ -19,10 +19,10 @@ bool XDSPFeedbackModuleComponent::XcheckLinkLoop(XComponent*, bool, unsigned int
     return true;
 }
 
-bool XDSPFeedbackModuleComponent::XcompileObject()
+XCompilableComponent::XHopStep XDSPFeedbackModuleComponent::XcompileHopCount()
 {
     if (compiled)
-        return true;
+        return XHopStep::finished;
     if (XisSource())
     {
         highestInputHopCount = 0;
@@ -38,7 +38,7 @@ bool XDSPFeedbackModuleComponent::XcompileObject()
                 continue;
             int hop = 0;
             if (!input->XgetInputHopCount(hop))
-                return false;
+                return XHopStep::waiting;
             highestInputHopCount = juce::jmax(highestInputHopCount, hop);
         }
         inputHopKnown = true;
@@ -48,11 +48,7 @@ bool XDSPFeedbackModuleComponent::XcompileObject()
     for (auto* point : outputPoints)
         if (XCompilableIO* output = xlinked(point))
             output->XsetOutputHopCount(1);
-    juce::Array<unsigned short> compiledIDs;
-    for (auto* point : outputPoints)
-        if (XCompilableIO* output = xlinked(point); output != nullptr && !output->XcompileDestinationObject(compiledIDs))
-            compiled = false;
-    return compiled;
+    return XHopStep::pushDownstream;
 }
 
 void XDSPFeedbackModuleComponent::XassignIOBuffer(int hop, unsigned short& highestAudioBuffer,

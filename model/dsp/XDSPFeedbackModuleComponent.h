@@ -25,9 +25,9 @@ public:
 
     /** A loop through this module is never reported: true at once. */
     bool XcheckLinkLoop(XComponent* start, bool flag, unsigned int stamp) override;
-    /** Hop 1 for the module and its linked outputs, then the destinations are compiled; true when
-        compiled (at once when already compiled). */
-    bool XcompileObject() override;
+    /** Hop 1 for the module and its linked outputs (once its linked inputs have hop counts), so
+        that the destinations are compiled next; finished at once when already compiled. */
+    XHopStep XcompileHopCount() override;
     /** Hop 1: output buffers (a fresh one for a linked output, the empty one otherwise). Its own
         last hop: the empty input buffer for unlinked inputs. Nothing is released. */
     void XassignIOBuffer(int hop, unsigned short& highestAudioBuffer, unsigned short& highestLogicBuffer) override;

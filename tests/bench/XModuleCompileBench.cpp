@@ -4,10 +4,15 @@
 // (Kahn) of the same graph held as index lists. Two shapes: a chain (each module feeds the next)
 // and a 32-wide tree (each module's one output feeds up to 32 modules).
 // The schematic's own pre-compile (order, buffers, placement on three cores and the renumbering)
-// runs on the same shapes.
+// runs on the same shapes, and on long chains up to the longest a schematic holds (component IDs
+// and the module count are 16-bit: 65,534 modules), beside the plain sort of the same chains.
+// Setting up the longest chain takes minutes (every added module resizes the document over all its
+// children); only the pre-compile is timed.
 // Run: build/tests/dozad_bench --benchmark_filter=ModuleCompile
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <vector>
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBaseDevice.h"
@@ -23,11 +28,11 @@ constexpr int C_treeWidth = 32;
 template <class Page>
 struct XBenchShape
 {
-    explicit XBenchShape(int (*feeder)(int)) : successors((size_t) C_moduleCount)
+    explicit XBenchShape(int (*feeder)(int), int count = C_moduleCount) : successors((size_t) count)
     {
-        for (int i = 0; i < C_moduleCount; ++i)
+        for (int i = 0; i < count; ++i)
             schematic.add(i == 0 ? kinds.source : kinds.plain, i == 0 ? 0 : 1, 1);
-        for (int i = 1; i < C_moduleCount; ++i)
+        for (int i = 1; i < count; ++i)
         {
             const int from = feeder(i);
             if (XTestDSPSchematic::link(*schematic.modules[from], 0, *schematic.modules[i], 0) == nullptr)
@@ -75,6 +80,20 @@ XBenchDSPSchematic& xschematicShape(bool tree)
             module->dspDeviceType = 1; // added before the schematic had its type
     }
     return tree ? wide : chain;
+}
+
+/** A chain of count modules on a three-core Kaltor schematic, built once per length. */
+XBenchDSPSchematic& xlongChain(int count)
+{
+    static std::map<int, std::unique_ptr<XBenchDSPSchematic>> chains;
+    auto& chain = chains[count];
+    if (chain == nullptr)
+    {
+        chain = std::make_unique<XBenchDSPSchematic>(&xchainFeeder, count);
+        chain->schematic.page.dspType = 1;
+        chain->schematic.page.numDSPCores = 3;
+    }
+    return *chain;
 }
 
 /** Kahn's topological sort of the successor lists. */
@@ -131,9 +150,9 @@ static void BM_ModuleCompileTopologicalSort(benchmark::State& state)
 }
 BENCHMARK(BM_ModuleCompileTopologicalSort)->ArgName("tree")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-static void BM_ModuleCompileSchematicPreCompile(benchmark::State& state)
+/** Pre-compiles the schematic of the shape once per iteration; aborts on failure. */
+static void xrunPreCompile(benchmark::State& state, XBenchDSPSchematic& shape)
 {
-    XBenchDSPSchematic& shape = xschematicShape(state.range(0) != 0);
     XBaseDevice device(nullptr);
     int sequenced = 0;
     for (auto _ : state)
@@ -158,4 +177,41 @@ static void BM_ModuleCompileSchematicPreCompile(benchmark::State& state)
         cores = juce::jmax(cores, module->coreNumber + 1);
     state.counters["cores"] = cores;
 }
+
+static void BM_ModuleCompileSchematicPreCompile(benchmark::State& state)
+{
+    xrunPreCompile(state, xschematicShape(state.range(0) != 0));
+}
 BENCHMARK(BM_ModuleCompileSchematicPreCompile)->ArgName("tree")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+static void BM_ModuleCompileLongChainPreCompile(benchmark::State& state)
+{
+    xrunPreCompile(state, xlongChain((int) state.range(0)));
+}
+BENCHMARK(BM_ModuleCompileLongChainPreCompile)->ArgName("modules")->Arg(10000)->Arg(65534)->Unit(benchmark::kMillisecond);
+
+static void BM_ModuleCompileLongChainTopologicalSort(benchmark::State& state)
+{
+    const auto& successors = xlongChain((int) state.range(0)).successors;
+    for (auto _ : state)
+    {
+        std::vector<int> order = xtopologicalOrder(successors);
+        benchmark::DoNotOptimize(order.data());
+    }
+}
+BENCHMARK(BM_ModuleCompileLongChainTopologicalSort)->ArgName("modules")->Arg(10000)->Arg(65534)->Unit(benchmark::kMillisecond);
+
+// The ordering driven over the modules as before the per-hop lists: every module asked at every
+// hop, the cost that grows with modules x hops on a chain.
+static void BM_ModuleCompileLongChainEveryModuleEveryHop(benchmark::State& state)
+{
+    XBenchDSPSchematic& shape = xlongChain((int) state.range(0));
+    for (auto _ : state)
+    {
+        XUniqueKaltorAudioIOBufferID audio;
+        XUniqueKaltorLogicIOBufferID logic;
+        if (!XprepareTestCompile(shape.schematic.modules, audio, logic).valid)
+            std::abort();
+    }
+}
+BENCHMARK(BM_ModuleCompileLongChainEveryModuleEveryHop)->ArgName("modules")->Arg(10000)->Unit(benchmark::kMillisecond);

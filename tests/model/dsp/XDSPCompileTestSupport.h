@@ -5,6 +5,7 @@
 // hop with buffer assignment), driven here over the modules in page order.
 
 #include <memory>
+#include <vector>
 #include "model/component/XCompilableIO.h"
 #include "model/component/XCompilableLink.h"
 #include "model/dsp/XDSPCompilableComponent.h"
@@ -21,19 +22,28 @@ public:
     int XgetLinkObjectID() override { return C_compilableLinkObjectID; }
 };
 
-/** A DSP module that counts how often it is asked to compile. */
-class XTestDSPModule : public XDSPCompilableComponent
+/** Where the test modules note each visit of the compile walk, in order, while it is set. */
+inline juce::Array<const XCompilableComponent*>* XtestCompileVisits = nullptr;
+
+/** A module kind whose compile-walk visits are counted and noted. */
+template <class Module>
+class XTestVisitedModule : public Module
 {
 public:
-    bool XcompileObject() override
+    XCompilableComponent::XHopStep XcompileHopCount() override
     {
         ++compileCalls;
-        return XDSPCompilableComponent::XcompileObject();
+        if (XtestCompileVisits != nullptr)
+            XtestCompileVisits->add(this);
+        return Module::XcompileHopCount();
     }
     int compileCalls = 0;
 };
 
-/** The three kinds of module definition a test needs. */
+/** A DSP module that counts how often the compile walk visits it. */
+using XTestDSPModule = XTestVisitedModule<XDSPCompilableComponent>;
+
+/** The kinds of module definition a test needs. */
 struct XTestDSPDefinitions
 {
     XTestDSPDefinitions()
@@ -43,8 +53,10 @@ struct XTestDSPDefinitions
         source.signalSource = true;
         output.name = "OUTPUT__";
         output.signalOutput = true;
+        feedback.name = "AFB____0";
+        feedback.signalSource = feedback.signalOutput = true;
     }
-    XDSPModuleDefinition plain, source, output;
+    XDSPModuleDefinition plain, source, output, feedback;
 };
 
 /** A page (or a schematic) of DSP modules in placement order. */
@@ -104,7 +116,7 @@ using XTestDSPSchematic = XTestDSPModulesOn<XTestPage>;
 template <class Page>
 inline XDSPFeedbackModuleComponent* xaddFeedback(XTestDSPModulesOn<Page>& schematic, XDSPModuleDefinition& definition, int channels)
 {
-    auto* module = new XDSPFeedbackModuleComponent();
+    auto* module = new XTestVisitedModule<XDSPFeedbackModuleComponent>();
     module->objectID = 1;
     module->parent = &schematic.page;
     module->XobjectInitialize();
@@ -175,4 +187,80 @@ inline XTestCompileResult XprepareTestCompile(const juce::Array<XDSPCompilableCo
     XCompilableComponent::C_audioIOBufferSequencePtr = nullptr;
     XCompilableComponent::C_logicIOBufferSequencePtr = nullptr;
     return result;
+}
+
+/** A module of a test graph: kind 'S' source, 'P' plain, 'O' output or 'F' feedback (whose
+    channels are its inputs), with its numbers of audio inputs and outputs. */
+struct XTestModuleShape
+{
+    char kind;
+    int inputs, outputs;
+};
+/** A link of a test graph: output `output` of module `from` to input `input` of module `to`. */
+struct XTestLinkShape
+{
+    int from, output, to, input;
+};
+struct XTestGraphShape
+{
+    std::vector<XTestModuleShape> modules;
+    std::vector<XTestLinkShape> links;
+    /** Links to a module placed earlier (or to the module itself): they close loops. */
+    int backwardLinks = 0;
+};
+
+/** A seeded graph of 4 to 17 modules, the first a source: forward links make chains, diamonds and
+    fan-out, a few backward links make loops, some of them through feedback modules. Each input
+    takes at most one link. */
+inline XTestGraphShape XrandomTestGraph(int seed)
+{
+    juce::Random random(seed);
+    XTestGraphShape shape;
+    const int count = 4 + random.nextInt(14);
+    for (int i = 0; i < count; ++i)
+    {
+        const int pick = random.nextInt(10);
+        const char kind = i == 0 || pick == 0 ? 'S' : pick == 1 ? 'F' : pick == 2 ? 'O' : 'P';
+        const int inputs = kind == 'S' ? 0 : 1 + random.nextInt(3);
+        shape.modules.push_back(
+            { kind, inputs, kind == 'F' ? inputs : kind == 'O' ? random.nextInt(2) : 1 + random.nextInt(2) });
+    }
+    std::vector<std::vector<bool>> taken;
+    for (const auto& m : shape.modules)
+        taken.emplace_back((size_t) m.inputs, false);
+    for (int from = 0; from < count; ++from)
+        for (int output = 0; output < shape.modules[(size_t) from].outputs; ++output)
+            for (int n = 1 + random.nextInt(3); n > 0; --n)
+            {
+                const bool backward = random.nextInt(12) == 0;
+                const int to = backward ? random.nextInt(from + 1)
+                                        : from + 1 + random.nextInt(juce::jmax(1, count - from - 1));
+                if (to >= count || shape.modules[(size_t) to].inputs == 0)
+                    continue;
+                const int input = random.nextInt(shape.modules[(size_t) to].inputs);
+                if (taken[(size_t) to][(size_t) input])
+                    continue;
+                taken[(size_t) to][(size_t) input] = true;
+                shape.links.push_back({ from, output, to, input });
+                shape.backwardLinks += backward ? 1 : 0;
+            }
+    return shape;
+}
+
+/** Places the modules and links of the shape on the schematic; false when a link was refused. */
+template <class Page>
+inline bool XbuildTestGraph(XTestDSPModulesOn<Page>& schematic, XTestDSPDefinitions& kinds, const XTestGraphShape& shape)
+{
+    for (const auto& m : shape.modules)
+    {
+        if (m.kind == 'F')
+            xaddFeedback(schematic, kinds.feedback, m.inputs);
+        else
+            schematic.add(m.kind == 'S' ? kinds.source : m.kind == 'O' ? kinds.output : kinds.plain, m.inputs, m.outputs);
+    }
+    bool linked = true;
+    for (const auto& l : shape.links)
+        linked &= XTestDSPModulesOn<Page>::link(*schematic.modules[l.from], l.output, *schematic.modules[l.to], l.input)
+                  != nullptr;
+    return linked;
 }
