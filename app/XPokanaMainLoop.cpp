@@ -4,6 +4,7 @@
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
+#include "gui/control/XControlDisplay.h"
 #include "ids/XKaltorDeviceID.h"
 #include "model/object/XDefinitionLibraryManager.h"
 #include "model/object/XObjectDefinitionLibrary.h"
@@ -48,27 +49,27 @@ void XPokana::timerCallback()
     {
         case C_stateStartUp:
             xstartUpPass();
-            return;
+            break;
         case C_stateNetworkStart:
             xnetworkStartStep();
-            return;
+            break;
         case C_stateQuit:
             if (auto* app = juce::JUCEApplicationBase::getInstance())
                 app->systemRequestedQuit();
-            return;
+            break;
         case C_stateReload:
             xreloadStep();
-            return;
+            break;
         case C_stateIdentifyOn:
             identifyLabel.setVisible(true);
             addAndMakeVisible(identifyLabel);
             identifyLabel.toFront(false);
             xcontinueWith(C_stateNone, C_stateIdentifyBlink, 1000);
-            return;
+            break;
         case C_stateIdentifyOff:
             removeChildComponent(&identifyLabel);
             xcontinueWith(C_stateNone, C_statePeriodic, xperiodicDelay());
-            return;
+            break;
         case C_stateIdentifyBlink:
         {
             const bool before = identifyBlinkPhase;
@@ -76,16 +77,21 @@ void XPokana::timerCallback()
             const auto alpha = (juce::uint8) (before ? 0x80 : 0xCC);
             identifyLabel.setColour(juce::Label::backgroundColourId, juce::Colour(C_blinkColour).withAlpha(alpha));
             xcontinueWith(C_stateNone, C_stateIdentifyBlink, 1000);
-            return;
+            break;
         }
         default:
             xperiodicStep();
-            return;
+            break;
     }
+    xcarryOutRememberedExit();
 }
 
 void XPokana::xstartUpPass()
 {
+    xhideMenuBar();
+    menuBar = std::make_unique<XPokanaMenuBar>();
+    menuBar->XaddListener(this);
+    resized();
     auto& s = XSystemSetting::C_Singleton;
     // First run: the licence is taken as shown. The About dialog that shows it joins with the
     // touch dialogs; until then start-up goes on at once.
@@ -157,8 +163,10 @@ void XPokana::xnetworkStartStep()
 
 void XPokana::xreloadStep()
 {
-    activeDialog = nullptr;
+    xdismissActiveDialog();
+    xrestoreControlScreens();
     dialogShown = false;
+    xenableMenuButtons(true);
     // A design run while identifying ends the identify.
     removeChildComponent(&identifyLabel);
     XloadControlPanelFromConfig();
@@ -171,8 +179,10 @@ void XPokana::xreloadStep()
 
 void XPokana::xperiodicStep()
 {
+    if (periodicIntervalMs > 0 && juce::isPositiveAndBelow(currentPage, pageDisplays.size()))
+        pageDisplays[currentPage]->XsynchronizeAll3rdPartyControlWithRemoteDSPValue();
     periodicIntervalMs = XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead * 1000;
-    // The page time-outs and the panel's auto-lock run here once pages are loaded.
+    xrunPageTimeouts(xperiodicDelay());
     xcontinueWith(C_statePeriodic, C_statePeriodic, xperiodicDelay());
 }
 
