@@ -8,6 +8,7 @@
 #include "app/PokanaScreenSelectionDialog.h"
 #include "app/XControlExitDialog.h"
 #include "core/XLabelText.h"
+#include "core/XUtility.h"
 
 namespace pokana_test
 {
@@ -139,5 +140,24 @@ TEST_F(XPokanaDialogsTest, ExitAsksFirstAndQuitsOnlyFromAnIdleMainLoop)
     }));
     EXPECT_TRUE(panel->networkStarted) << "the network start (state 2) ran first";
     EXPECT_FALSE(panel->exitRequested);
+}
+
+TEST_F(XPokanaDialogsTest, TheChosenNetworkAddressBecomesTheOwnIdentityWithItsMacAddress)
+{
+    juce::StringArray addresses, macs;
+    XUtility::XgetSystemFilteredIPAddressList(addresses);
+    XUtility::XgetSystemFilteredMacAddressList(macs);
+    if (addresses.isEmpty())
+        GTEST_SKIP() << "no network address in this namespace";
+    panel = std::make_unique<XPokana>();
+
+    // The last address chosen: its own MAC address (the first one when the list is shorter).
+    XSystemSetting::C_Singleton.lastUsedMAC = "no-such-mac";
+    panel->XdialogButtonPressedHandler(5, addresses.size());
+    EXPECT_EQ(XSystemSetting::C_Singleton.lastUsedIP, addresses[addresses.size() - 1]);
+    const juce::String expected = macs.isEmpty() ? juce::String("00-00-00-00-00-66")
+                                                 : macs[addresses.size() - 1 < macs.size() ? addresses.size() - 1 : 0];
+    EXPECT_EQ(XSystemSetting::C_Singleton.lastUsedMAC, expected);
+    EXPECT_EQ(panel->XgetNextTimerState(), XPokana::C_stateNetworkStart);
 }
 } // namespace pokana_test

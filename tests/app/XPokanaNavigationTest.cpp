@@ -77,6 +77,8 @@ TEST_F(XPokanaNavigationTest, SwipesTurnPagesWithoutWrappingAndOnlyWhileTheMenuB
     ASSERT_EQ(shownPage(), "A");
     ASSERT_NE(panel->menuBar, nullptr);
     EXPECT_EQ(panel->menuBar->pageCount, 3);
+    EXPECT_TRUE(panel->menuBar->screensButton.isVisible()) << "SCREEN_MENU is on";
+    EXPECT_FALSE(panel->menuBar->networkConfigButton.isShowing()) << "not in this brand";
 
     const struct
     {
