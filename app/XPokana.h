@@ -150,7 +150,9 @@ public:
     void XdisplaySwipeRequest(DormekSwipeType swipe) override;
     void XdisplayZoomChangeRequest(float) override {}
 
-    /** The operating system's suspend and resume (Linux delivers neither; tests call them).
+    /** The operating system's suspend and resume (Linux delivers neither; tests call them): the
+        servers and clients stopped and started again; suspend forgets the logins of password
+        pages that log out on time-out, and resume moves off a shown page that lost its login.
         Message thread. */
     void XsuspendNetwork();
     void XresumeNetwork();
@@ -303,6 +305,13 @@ private:
     /** The home time-out: page 0 when unlocked, else the next unlocked page, else the screen
         selection; never a page with a password that is not logged in. */
     void xreturnHome();
+    /** The next unlocked page after the shown one; with none, the page hidden, no page shown and
+        the screen selection waiting for a login. */
+    void xshowNextUnlockedPage();
+    /** Suspend: the logins (and visits) of password pages that log out on time-out are forgotten. */
+    void xforgetTimeoutLogins();
+    /** Resume: a shown page whose login was forgotten gives way to the next unlocked page. */
+    void xcheckShownPageLock();
     /** The panel locked until the access password is given; the page waits as pendingPage. */
     void xaskForPanelAccess(int page);
     /** The password dialog over the pages with the message and dialog ID; the page hidden. */

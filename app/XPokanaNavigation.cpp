@@ -190,6 +190,14 @@ void XPokana::XlogoutShownPage()
     xenableMenuButtons(false);
     if (currentPage >= 0)
         pageLogins.set(currentPage, {});
+    xshowNextUnlockedPage();
+    // The screen selection that now waits for a login keeps the buttons disabled.
+    if (activeDialog == nullptr)
+        xenableMenuButtons(true);
+}
+
+void XPokana::xshowNextUnlockedPage()
+{
     const int next = xsearchNextUnlockedPage(currentPage + 1);
     if (next >= 0)
         xchangePage(next);
@@ -199,9 +207,22 @@ void XPokana::XlogoutShownPage()
         currentPage = -1;
         xwaitForAnyPageLogin();
     }
-    // The screen selection that now waits for a login keeps the buttons disabled.
-    if (activeDialog == nullptr)
-        xenableMenuButtons(true);
+}
+
+void XPokana::xforgetTimeoutLogins()
+{
+    for (int i = 0; i < pageDisplays.size(); ++i)
+        if (auto* settings = xpageSettings(i); settings != nullptr && settings->password.isNotEmpty() && settings->timeoutLogout)
+        {
+            pageVisited.set(i, false);
+            pageLogins.set(i, {});
+        }
+}
+
+void XPokana::xcheckShownPageLock()
+{
+    if (currentPage < pageDisplays.size() && !xisPageUnlocked(currentPage))
+        xshowNextUnlockedPage();
 }
 
 void XPokana::XpanelLogoutRequestHandler()

@@ -311,4 +311,35 @@ TEST_F(XPokanaNavigationTest, TheAccessPasswordLocksEveryPageAndTheAutoLockTakes
     EXPECT_EQ(shownPage(), "A");
     EXPECT_EQ(logCount("1234"), 0);
 }
+
+TEST_F(XPokanaNavigationTest, ASuspendForgetsTheLoginsOfTimeOutPagesAndTheResumeMovesOn)
+{
+    startPanel();
+    XPageSpec timed { 1, "B", "b" };
+    timed.timeoutLogout = true;
+    load({ { 0, "A" }, timed, { 2, "C", "c" }, { 3, "D" } });
+    panel->XmenuPageChangeHandler(2);
+    answer("c");
+    panel->XmenuPageChangeHandler(1);
+    answer("b");
+    ASSERT_EQ(shownPage(), "B");
+    panel->XsuspendNetwork();
+    EXPECT_TRUE(panel->pageLogins[1].isEmpty());
+    EXPECT_FALSE(panel->pageVisited[1]);
+    EXPECT_EQ(panel->pageLogins[2], "c") << "no time-out, the login stays";
+    panel->XresumeNetwork();
+    EXPECT_EQ(shownPage(), "C");
+
+    // With no page open after it and none before: the page goes and a login is waited for.
+    load({ timed });
+    ASSERT_TRUE(selectionWaits());
+    panel->XdialogButtonPressedHandler(3, 1);
+    answer("b");
+    ASSERT_EQ(shownPage(), "B");
+    panel->XsuspendNetwork();
+    panel->XresumeNetwork();
+    EXPECT_EQ(panel->currentPage, -1);
+    EXPECT_EQ(pagesOnPanel(), 0);
+    EXPECT_TRUE(selectionWaits());
+}
 } // namespace pokana_test
