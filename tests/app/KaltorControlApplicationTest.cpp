@@ -6,7 +6,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/KaltorControlApplication.h"
+#include "app/PokanaPasswordDialog.h"
 #include "app/XPokana.h"
+#include "lua/XLuaDeviceDriverManager.h"
+#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "proxy/XDSPGenericProxy.h"
+#include "proxy/XKaltorDeviceProxyManager.h"
+#include "tests/app/XPokanaTestSupport.h"
 #include "core/XLabelText.h"
 #include "core/XSystemSetting.h"
 #include "tests/support/XLoopbackPeer.h"
@@ -263,4 +269,41 @@ TEST(KaltorControlApplication, TheSplashPlacesTitleAndVersion)
         EXPECT_EQ(countNear(shot, { 0, 260, 800, 60 }, juce::Colour(0xFF5DAF33)), 0);
     }
     KaltorControlApplication::XreleaseLookAndFeels();
+}
+
+namespace
+{
+class KaltorControlApplicationTeardown : public pokana_test::XPokanaTest
+{
+};
+} // namespace
+
+TEST_F(KaltorControlApplicationTeardown, TheManagersGoAfterThePanelWithTheirProxiesAndDrivers)
+{
+    startPanel();
+    const long long key = 0xABCD123456789ALL;
+    bool duplicate, isNew, requestInfo;
+    XKaltorDeviceProxyManager::XgetInstance()->XDeviceHeartBeatReceived((unsigned long long) key, duplicate, isNew,
+                                                                         requestInfo);
+    XKaltorDeviceProxyManager::XgetInstance()->XNewDeviceHeartBeatReceived((unsigned long long) key, "KLT-DSP-24",
+                                                                            "10.1.2.3", "10.1.2.254",
+                                                                            "255.255.255.0", false);
+    ASSERT_NE(XKaltorDeviceProxyManager::XgetInstance()->XgetDeviceProxy(key), nullptr);
+    XLuaDeviceDriverDefinition driver;
+    driver.script = "function LuaDriverInitialization(id) XStartTimer(id, 50) end";
+    juce::String address = "10.35.0.1", error;
+    ASSERT_TRUE(XLuaDeviceDriverManager::XgetInstance()->XregisterLuaDeviceDriverProcessing(address, &driver, nullptr, error));
+    PokanaPasswordDialog::XgetInstance();
+
+    panel.reset();
+    KaltorControlApplication::XdeleteSingletons();
+    EXPECT_EQ(XLuaDeviceDriverManager::C_Singleton, nullptr);
+    EXPECT_EQ(XDSPGenericProxy::XgetLuaDeviceDriverWriter(), nullptr);
+    EXPECT_EQ(XDSPProxyManager::C_Singleton.load(), nullptr);
+    EXPECT_EQ(PokanaPasswordDialog::C_Singleton, nullptr);
+    EXPECT_EQ(XSystemSetting::C_Singleton.systemDevice, nullptr);
+    EXPECT_EQ(XSystemSetting::C_Singleton.designLookAndFeel, nullptr);
+    // A later use finds a new, empty manager: the old one went with its proxy.
+    EXPECT_EQ(XKaltorDeviceProxyManager::XgetInstance()->XgetDeviceProxyCount(), 0);
+    XKaltorDeviceProxyManager::XdeleteInstance();
 }
