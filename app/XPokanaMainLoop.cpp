@@ -1,5 +1,6 @@
 // The main loop of the touch panel: one step per timer event on the message thread.
 #include "app/XPokana.h"
+#include "app/PokanaScreenSelectionDialog.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
@@ -13,6 +14,7 @@
 namespace
 {
 constexpr int C_defaultPeriodMilliseconds = 10000;
+constexpr int C_selectAddressLiteral = 27; // "Select the IP address you would like to use for\nthis application."
 } // namespace
 
 void XPokana::XstartMainLoop(int state, int delayMilliseconds)
@@ -124,14 +126,21 @@ void XPokana::xstartUpPass()
         return;
     }
 
-    // One address, or the one used last; with several others the network selection dialog
-    // chooses once the touch dialogs exist: until then the first address is taken.
-    juce::String chosen = addresses[0];
+    // One address, or the one used last; with several others the operator chooses (dialog 5),
+    // and the answer goes on with the start (the loop waits, its timer stopped).
+    juce::String chosen = addresses.size() == 1 ? addresses[0] : juce::String();
     for (const auto& address : addresses)
         if (address.equalsIgnoreCase(s.lastUsedIP))
             chosen = address;
-    if (addresses.size() > 1 && !chosen.equalsIgnoreCase(s.lastUsedIP))
-        XLogger::Xlog(XLOG_ERROR, "XPokana::timerCallback: Several network addresses, taking " + chosen);
+    if (chosen.isEmpty())
+    {
+        auto* selection = PokanaNetworkSelectionDialog::XgetInstance();
+        PokanaNetworkSelectionDialog::XsetSelectionStringArray(XLiteral::XgetText(C_selectAddressLiteral), addresses);
+        xshowDialogOverPages(*selection, *selection, C_dialogNetworkSelection, getLocalBounds());
+        splashShown = false;
+        repaint();
+        return;
+    }
 
     juce::StringArray macs;
     XUtility::XgetSystemFilteredMacAddressList(macs);

@@ -238,6 +238,31 @@ TEST(KaltorControlApplication, ATakenControlPortIsReportedAndTheOtherServersStar
     panel.process.kill();
 }
 
+TEST(KaltorControlApplication, WithTwoAddressesTheStartWaitsForTheOperatorsChoice)
+{
+    if (std::getenv("DISPLAY") == nullptr || !haveOwnNetworks())
+        GTEST_SKIP() << "needs the test run's display and network namespaces";
+    XRunningPanel panel("ip addr add 198.51.100.3/24 dev dz0;");
+    ASSERT_TRUE(panel.started);
+    const juce::String window = panel.window();
+    ASSERT_TRUE(window.isNotEmpty());
+    // The network selection over the window: its white prompt where the splash has none.
+    juce::Image shot;
+    ASSERT_TRUE(XwaitUntil([&] {
+        shot = panel.screenshot(window);
+        return shot.isValid() && countNear(shot, { 0, 240, 400, 30 }, juce::Colours::white) > 100;
+    }, 30000));
+    // Nothing is started until an address is chosen (the network start would follow 1000 ms after
+    // the start-up pass).
+    juce::Thread::sleep(3000);
+    EXPECT_TRUE(panel.ports("tcp").empty());
+    EXPECT_FALSE(panel.log().contains("Several network addresses"));
+
+    ASSERT_TRUE(panel.close(window));
+    ASSERT_TRUE(panel.process.waitForProcessToFinish(60000));
+    EXPECT_EQ(panel.process.getExitCode(), 0u) << panel.process.readAllProcessOutput();
+}
+
 TEST(KaltorControlApplication, ClosingTheWindowShowsTheShutdownMessage)
 {
     XScopedHome home("dozad-close");
