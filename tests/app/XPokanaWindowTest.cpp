@@ -125,6 +125,19 @@ TEST_F(XPokanaWindowTest, SwipesPasswordsAndTheMenuBarFromRealInput)
     ASSERT_TRUE(XclickWhenSeen(bar.lockButton));
     ASSERT_TRUE(waitForPage("C"));
     EXPECT_TRUE(panel->pageLogins[1].isEmpty());
+
+    // A design with an access password: the question covers the panel; after Cancel no page is
+    // there to use, and a tap on the bare panel still brings the bar.
+    writePanel({ { 0, "A" } }, DORMEK_XML_CONTROL_DEVICE, "1234");
+    ASSERT_TRUE(panel->XloadControlPanelFromConfig());
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return passwordAsked(); }));
+    EXPECT_EQ(PokanaPasswordDialog::C_Singleton->getBounds(), panel->getLocalBounds());
+    ASSERT_TRUE(XclickWhenSeen(PokanaPasswordDialog::C_passwordScreen->cancelButton));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return !passwordAsked(); }));
+    EXPECT_EQ(pageOnPanel(), "<none>");
+    ASSERT_TRUE(XclickWhenSeen(*panel, { 400, 200 }));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return barShown(); }));
+    EXPECT_EQ(pageOnPanel(), "<none>");
     panel->removeFromDesktop();
 }
 } // namespace pokana_test
