@@ -15,8 +15,13 @@
 #include "tests/app/XPokanaTestSupport.h"
 #include "core/XLabelText.h"
 #include "core/XSystemSetting.h"
+#include "core/XXMLUtility.h"
+#include "model/component/XNamedComponent.h"
+#include "model/container/XControlPanelContainer.h"
+#include "model/device/XKaltorControlDevice.h"
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XScopedHome.h"
+#include "tests/support/XTestWindow.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -88,11 +93,13 @@ public:
         return found;
     }
 
-    /** The window's X id, 0 when none appeared. */
+    /** The X id of this panel's window (not another test's panel on the same display), empty when
+        none appeared. */
     juce::String window() const
     {
         juce::ChildProcess search;
-        if (!search.start(juce::StringArray { "xdotool", "search", "--sync", "--onlyvisible", "--name", "^ZMO Dozad$" }))
+        if (!search.start(juce::StringArray { "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                                              juce::String(pid()), "--name", "^ZMO Dozad$" }))
             return {};
         return search.readAllProcessOutput().trim().upToFirstOccurrenceOf("\n", false, false);
     }
@@ -331,4 +338,55 @@ TEST_F(KaltorControlApplicationTeardown, TheManagersGoAfterThePanelWithTheirProx
     // A later use finds a new, empty manager: the old one went with its proxy.
     EXPECT_EQ(XKaltorDeviceProxyManager::XgetInstance()->XgetDeviceProxyCount(), 0);
     XKaltorDeviceProxyManager::XdeleteInstance();
+}
+
+TEST(KaltorControlApplication, ADesignWithAGapInItsPageOrderShowsItsFirstPage)
+{
+    if (!haveOwnNetworks())
+        GTEST_SKIP() << "needs network namespaces";
+    // On a display of its own: a screenshot shows what is on top, and no other panel may be there.
+    DZ_RUN_AS_WINDOW_TEST();
+    // The design as the design side writes it: pages of display order 3, 0 and 1 (none of order 2),
+    // each in its own colour.
+    const juce::TemporaryFile design(".xml");
+    {
+        std::unique_ptr<XKaltorControlDevice> device(
+            dynamic_cast<XKaltorControlDevice*>(XBaseObject::XcreateObject(701046, nullptr, nullptr)));
+        ASSERT_NE(device, nullptr);
+        device->XclearContainer();
+        const std::pair<int, const char*> pages[] = { { 3, "blue" }, { 0, "red" }, { 1, "green" } };
+        for (const auto& [order, colour] : pages)
+        {
+            auto* page = dynamic_cast<XControlPanelContainer*>(device->XcreateDefaultChild());
+            ASSERT_NE(page, nullptr);
+            page->displayOrder = order;
+            page->backgroundColour = colour;
+            dynamic_cast<XNamedComponent*>(page)->name = colour;
+        }
+        juce::FileOutputStream stream(design.getFile());
+        ASSERT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE));
+        ASSERT_TRUE(device->XupdateXML(&stream, false, false, false));
+        ASSERT_TRUE(XXMLUtility::XwriteXMLFooter(&stream));
+    }
+    XRunningPanel panel("cp '" + design.getFile().getFullPathName() + "' \"$HOME/.config/ZMODadaz/"
+                        + XPokana::C_panelFileName + "\";");
+    ASSERT_TRUE(panel.started);
+    const juce::String window = panel.window();
+    ASSERT_TRUE(window.isNotEmpty());
+    juce::Image shot;
+    ASSERT_TRUE(XwaitUntil([&] {
+        shot = panel.screenshot(window);
+        return shot.isValid() && countNear(shot, shot.getBounds(), juce::Colours::red) > 800 * 470;
+    }, 60000)) << panel.log();
+    juce::String message;
+    EXPECT_TRUE(XmatchesReferencePicture(shot, "tests/app/PanelFirstPageAcrossAGap.png", 400, message)) << message;
+    int gapLines = 0;
+    for (const auto& line : juce::StringArray::fromLines(panel.log()))
+        gapLines += line.contains("No page of display order") ? 1 : 0;
+    EXPECT_EQ(gapLines, 1) << panel.log();
+    ASSERT_TRUE(panel.close(window));
+    ASSERT_TRUE(panel.process.waitForProcessToFinish(60000));
+    const juce::String output = panel.process.readAllProcessOutput();
+    EXPECT_EQ(panel.process.getExitCode(), 0u) << output;
+    EXPECT_FALSE(output.contains("AddressSanitizer") || output.contains("runtime error")) << output;
 }
