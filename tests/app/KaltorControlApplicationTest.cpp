@@ -247,8 +247,10 @@ TEST(KaltorControlApplication, ATakenControlPortIsReportedAndTheOtherServersStar
 
 TEST(KaltorControlApplication, WithTwoAddressesTheStartWaitsForTheOperatorsChoice)
 {
-    if (std::getenv("DISPLAY") == nullptr || !haveOwnNetworks())
-        GTEST_SKIP() << "needs the test run's display and network namespaces";
+    if (!haveOwnNetworks())
+        GTEST_SKIP() << "needs network namespaces";
+    // On a display of its own: a screenshot shows what is on top, and no other panel may be there.
+    DZ_RUN_AS_WINDOW_TEST();
     XRunningPanel panel("ip addr add 198.51.100.3/24 dev dz0;");
     ASSERT_TRUE(panel.started);
     const juce::String window = panel.window();
