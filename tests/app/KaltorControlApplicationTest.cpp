@@ -140,6 +140,19 @@ public:
         return calls;
     }
 
+    /** Screenshots of the window until one satisfies wanted; that one, or the last when none did
+        within the limit. */
+    juce::Image awaitScreenshot(const juce::String& windowID, const std::function<bool(const juce::Image&)>& wanted,
+                                int limitMilliseconds, bool& found) const
+    {
+        juce::Image shot;
+        found = XwaitUntil([&] {
+            shot = screenshot(windowID);
+            return shot.isValid() && wanted(shot);
+        }, limitMilliseconds);
+        return shot;
+    }
+
     /** Asks the window to close as a window manager would (WM_DELETE_WINDOW). */
     bool close(const juce::String& windowID) const
     {
@@ -207,11 +220,11 @@ TEST(KaltorControlApplication, ThePanelListensShowsItsHintAndClosesCleanly)
     // No panel file: the hint in white under the black.
     const juce::String window = panel.window();
     ASSERT_TRUE(window.isNotEmpty());
-    juce::Image shot;
-    ASSERT_TRUE(XwaitUntil([&] {
-        shot = panel.screenshot(window);
-        return shot.isValid() && countNear(shot, { 0, 250, shot.getWidth(), 60 }, juce::Colours::white) > 200;
-    }, 20000));
+    bool found = false;
+    const juce::Image shot = panel.awaitScreenshot(window, [](const juce::Image& s) {
+        return countNear(s, { 0, 250, s.getWidth(), 60 }, juce::Colours::white) > 200;
+    }, 20000, found);
+    ASSERT_TRUE(found);
     EXPECT_EQ(shot.getWidth(), 800);
     EXPECT_EQ(countNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::white), 0);
     EXPECT_GT(countNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::black), 800 * 190);
@@ -256,11 +269,10 @@ TEST(KaltorControlApplication, WithTwoAddressesTheStartWaitsForTheOperatorsChoic
     const juce::String window = panel.window();
     ASSERT_TRUE(window.isNotEmpty());
     // The network selection over the window: its white prompt where the splash has none.
-    juce::Image shot;
-    ASSERT_TRUE(XwaitUntil([&] {
-        shot = panel.screenshot(window);
-        return shot.isValid() && countNear(shot, { 0, 240, 400, 30 }, juce::Colours::white) > 100;
-    }, 30000));
+    bool found = false;
+    panel.awaitScreenshot(window, [](const juce::Image& s) { return countNear(s, { 0, 240, 400, 30 }, juce::Colours::white) > 100; },
+                          30000, found);
+    ASSERT_TRUE(found);
     // Nothing is started until an address is chosen (the network start would follow 1000 ms after
     // the start-up pass).
     juce::Thread::sleep(3000);
@@ -375,11 +387,11 @@ TEST(KaltorControlApplication, ADesignWithAGapInItsPageOrderShowsItsFirstPage)
     ASSERT_TRUE(panel.started);
     const juce::String window = panel.window();
     ASSERT_TRUE(window.isNotEmpty());
-    juce::Image shot;
-    ASSERT_TRUE(XwaitUntil([&] {
-        shot = panel.screenshot(window);
-        return shot.isValid() && countNear(shot, shot.getBounds(), juce::Colours::red) > 800 * 470;
-    }, 60000)) << panel.log();
+    bool found = false;
+    const juce::Image shot = panel.awaitScreenshot(window, [](const juce::Image& s) {
+        return countNear(s, s.getBounds(), juce::Colours::red) > 800 * 470;
+    }, 60000, found);
+    ASSERT_TRUE(found) << panel.log();
     juce::String message;
     EXPECT_TRUE(XmatchesReferencePicture(shot, "tests/app/PanelFirstPageAcrossAGap.png", 400, message)) << message;
     int gapLines = 0;
