@@ -14,6 +14,7 @@
 #include "proxy/XKaltorDeviceProxyManager.h"
 #include "tests/app/XPokanaTestSupport.h"
 #include "core/XLabelText.h"
+#include "core/XLiteral.h"
 #include "core/XSystemSetting.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XNamedComponent.h"
@@ -175,6 +176,39 @@ public:
     juce::ChildProcess process;
     bool started = false;
 };
+
+/** One page of a design written for the application: display order, colour (also its name) and
+    page password. */
+struct XColouredPage
+{
+    int order;
+    const char* colour;
+    juce::String password = {};
+};
+
+/** Writes the design as the design side writes it; false when it could not be written. */
+bool XwriteColouredDesign(const juce::File& file, std::initializer_list<XColouredPage> pages)
+{
+    std::unique_ptr<XKaltorControlDevice> device(
+        dynamic_cast<XKaltorControlDevice*>(XBaseObject::XcreateObject(701046, nullptr, nullptr)));
+    if (device == nullptr)
+        return false;
+    device->XclearContainer();
+    for (const auto& spec : pages)
+    {
+        auto* page = dynamic_cast<XControlPanelContainer*>(device->XcreateDefaultChild());
+        if (page == nullptr)
+            return false;
+        page->displayOrder = spec.order;
+        page->backgroundColour = spec.colour;
+        page->password = spec.password;
+        dynamic_cast<XNamedComponent*>(page)->name = spec.colour;
+    }
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    return XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE) && device->XupdateXML(&stream, false, false, false)
+           && XXMLUtility::XwriteXMLFooter(&stream);
+}
 
 /** Pixels of about the colour inside the area. */
 int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
@@ -360,28 +394,9 @@ TEST(KaltorControlApplication, ADesignWithAGapInItsPageOrderShowsItsFirstPage)
         GTEST_SKIP() << "needs network namespaces";
     // On a display of its own: a screenshot shows what is on top, and no other panel may be there.
     DZ_RUN_AS_WINDOW_TEST();
-    // The design as the design side writes it: pages of display order 3, 0 and 1 (none of order 2),
-    // each in its own colour.
+    // Pages of display order 3, 0 and 1 (none of order 2), each in its own colour.
     const juce::TemporaryFile design(".xml");
-    {
-        std::unique_ptr<XKaltorControlDevice> device(
-            dynamic_cast<XKaltorControlDevice*>(XBaseObject::XcreateObject(701046, nullptr, nullptr)));
-        ASSERT_NE(device, nullptr);
-        device->XclearContainer();
-        const std::pair<int, const char*> pages[] = { { 3, "blue" }, { 0, "red" }, { 1, "green" } };
-        for (const auto& [order, colour] : pages)
-        {
-            auto* page = dynamic_cast<XControlPanelContainer*>(device->XcreateDefaultChild());
-            ASSERT_NE(page, nullptr);
-            page->displayOrder = order;
-            page->backgroundColour = colour;
-            dynamic_cast<XNamedComponent*>(page)->name = colour;
-        }
-        juce::FileOutputStream stream(design.getFile());
-        ASSERT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE));
-        ASSERT_TRUE(device->XupdateXML(&stream, false, false, false));
-        ASSERT_TRUE(XXMLUtility::XwriteXMLFooter(&stream));
-    }
+    ASSERT_TRUE(XwriteColouredDesign(design.getFile(), { { 3, "blue" }, { 0, "red" }, { 1, "green" } }));
     XRunningPanel panel("cp '" + design.getFile().getFullPathName() + "' \"$HOME/.config/ZMODadaz/"
                         + XPokana::C_panelFileName + "\";");
     ASSERT_TRUE(panel.started);
@@ -403,4 +418,73 @@ TEST(KaltorControlApplication, ADesignWithAGapInItsPageOrderShowsItsFirstPage)
     const juce::String output = panel.process.readAllProcessOutput();
     EXPECT_EQ(panel.process.getExitCode(), 0u) << output;
     EXPECT_FALSE(output.contains("AddressSanitizer") || output.contains("runtime error")) << output;
+}
+
+TEST(KaltorControlApplication, SwipesAndATypedPagePasswordTurnThePagesOfTheRunningPanel)
+{
+    if (!haveOwnNetworks())
+        GTEST_SKIP() << "needs network namespaces";
+    DZ_RUN_AS_WINDOW_TEST();
+    // Where the password screen puts its field on an 800 x 480 panel (the application's own layout).
+    juce::Point<int> field;
+    {
+        XScopedHome home("dozad-field");
+        KaltorControlApplication::XprepareStartUp();
+        auto* dialog = PokanaPasswordDialog::XgetInstance();
+        PokanaPasswordDialog::XsetMessage(XLiteral::XgetText(28), false);
+        dialog->setBounds(0, 0, 800, 480);
+        auto& editor = PokanaPasswordDialog::C_passwordScreen->passwordEditor;
+        field = dialog->getLocalPoint(&editor, editor.getLocalBounds().getCentre());
+        PokanaPasswordDialog::XdeleteInstance();
+        KaltorControlApplication::XreleaseLookAndFeels();
+    }
+    const juce::TemporaryFile design(".xml");
+    ASSERT_TRUE(XwriteColouredDesign(design.getFile(), { { 0, "red" }, { 1, "green", "42" }, { 2, "blue" } }));
+    XRunningPanel panel("cp '" + design.getFile().getFullPathName() + "' \"$HOME/.config/ZMODadaz/"
+                        + XPokana::C_panelFileName + "\";");
+    ASSERT_TRUE(panel.started);
+    const juce::String window = panel.window();
+    ASSERT_TRUE(window.isNotEmpty());
+    const auto shows = [&](const std::function<bool(const juce::Image&)>& wanted) {
+        bool found = false;
+        panel.awaitScreenshot(window, wanted, 30000, found);
+        return found;
+    };
+    const auto filled = [](juce::Colour colour) {
+        return [colour](const juce::Image& s) { return countNear(s, { 0, 0, 800, 370 }, colour) > 800 * 360; };
+    };
+    const auto at = [&](int x, int y) { return juce::StringArray { "mousemove", "--window", window, juce::String(x), juce::String(y) }; };
+    // The pointer arrives first; press, two moves and release follow.
+    const auto drag = [&](int dx, int dy) {
+        if (!Xxdotool(at(400, 240)))
+            return false;
+        juce::Thread::sleep(300);
+        auto words = juce::StringArray { "mousedown", "1" };
+        words.addArray(at(400 + dx / 2, 240 + dy / 2));
+        words.addArray(at(400 + dx, 240 + dy));
+        words.addArray({ "mouseup", "1" });
+        return Xxdotool(words);
+    };
+    ASSERT_TRUE(shows(filled(juce::Colours::red))) << panel.log();
+
+    // A 50 px leftward swipe: the next page has a password, which is asked for and typed.
+    ASSERT_TRUE(drag(-50, 0));
+    ASSERT_TRUE(shows([](const juce::Image& s) { return countNear(s, s.getBounds(), juce::Colours::red) == 0; }));
+    auto click = at(field.x, field.y);
+    click.addArray({ "click", "1" });
+    ASSERT_TRUE(Xxdotool(click));
+    juce::Thread::sleep(300);
+    ASSERT_TRUE(Xxdotool({ "type", "--delay", "40", "--", "42" }));
+    ASSERT_TRUE(Xxdotool({ "key", "Return" }));
+    ASSERT_TRUE(shows(filled(juce::Colours::green)));
+
+    // On to the last page; an upward swipe brings the black menu bar over its bottom.
+    ASSERT_TRUE(drag(-50, 0));
+    ASSERT_TRUE(shows(filled(juce::Colours::blue)));
+    ASSERT_TRUE(drag(0, -80));
+    ASSERT_TRUE(shows([](const juce::Image& s) { return countNear(s, { 0, 385, 800, 90 }, juce::Colours::black) > 600 * 90; }));
+
+    ASSERT_TRUE(panel.close(window));
+    ASSERT_TRUE(panel.process.waitForProcessToFinish(60000));
+    EXPECT_EQ(panel.process.getExitCode(), 0u) << panel.process.readAllProcessOutput();
 }
