@@ -1,5 +1,17 @@
 #include "app/KaltorControlApplication.h"
+#include "app/PokanaAboutDialog.h"
+#include "app/PokanaConfigDialog.h"
+#include "app/PokanaNetworkConfigDialog.h"
+#include "app/PokanaPasswordDialog.h"
+#include "app/PokanaScreenSelectionDialog.h"
+#include "app/XControlExitDialog.h"
 #include "app/XPokana.h"
+#include "gui/toolkit/XAsyncUserSelectionDialog.h"
+#include "gui/toolkit/XMouseMoveEventFilter.h"
+#include "gui/view/XGUIConstant.h"
+#include "lua/XLuaDeviceDriverManager.h"
+#include "proxy/XBrivantaDeviceProxyManager.h"
+#include "proxy/XKaltorDeviceProxyManager.h"
 #include "gui/toolkit/XLookAndFeel.h"
 #include "gui/toolkit/PokanaLookAndFeel.h"
 #include "core/XOem.h"
@@ -133,13 +145,38 @@ void KaltorControlApplication::initialise(const juce::String&)
 void KaltorControlApplication::shutdown()
 {
     mainWindow.reset();
-    // The pool waits for every running command before the value proxies they use are deleted.
+    XdeleteSingletons();
+}
+
+void KaltorControlApplication::XdeleteSingletons()
+{
+    // The pool waits for every running command before the proxies they use are deleted; the
+    // device proxies go before the value proxies, which look their devices up while they live.
     XProxyProcessorPool::XdeleteInstance();
+    XBrivantaDeviceProxyManager::XdeleteInstance();
+    XKaltorDeviceProxyManager::XdeleteInstance();
     XDSPProxyManager::XdeleteInstance();
+    XLuaDeviceDriverManager::XdeleteInstance();
     // No network thread may outlive the application: the tick first, then the clean-up thread.
     XNetworkTimerManager::XshutdownInstance();
     XNetworkThreadCleanupManager::XshutdownInstance();
+
+    XGUIConstant::XreleaseConstant();
+    XAsyncUserSelectionDialog::XdeleteInstance();
+    XControlExitDialog::XdeleteInstance();
+    PokanaAboutDialog::XdeleteInstance();
+    PokanaNetworkSelectionDialog::XdeleteInstance();
+    PokanaConfigDialog::XdeleteInstance();
+    PokanaNetworkConfigDialog::XdeleteInstance();
+    PokanaPasswordDialog::XdeleteInstance();
+    PokanaScreenSelectionDialog::XdeleteInstance();
+    {
+        auto& settings = XSystemSetting::C_Singleton;
+        const juce::ScopedLock guard(settings.systemDeviceLock);
+        settings.systemDevice.reset();
+    }
     XreleaseLookAndFeels();
+    XMouseMoveEventFilter::XdeleteInstance();
 }
 
 bool KaltorControlApplication::XhasDisplay()

@@ -42,6 +42,14 @@ public:
     static void XprepareStartUp();
     /** Releases the look and feels the settings own (the default one first). */
     static void XreleaseLookAndFeels();
+    /** The end of the teardown that the main component's destructor begins (it stops the services
+        and deletes the design): deletes, each when it exists, the proxy processor pool, the
+        Brivanta and Kaltor device-proxy managers, the value-proxy manager and the Lua driver
+        manager; ends the network tick and the thread clean-up; frees the shared view resources;
+        deletes the touch dialogs, the own device identity, the look and feels and the mouse-move
+        filter. The services themselves are static objects: stopped by then, never deleted.
+        Message thread, after the main window is gone. */
+    static void XdeleteSingletons();
     /** Whether the display the environment names can be opened; the framework's windowing
         cannot start without one. Any thread, before the framework starts. */
     static bool XhasDisplay();

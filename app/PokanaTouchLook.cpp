@@ -29,9 +29,11 @@ void PokanaTouchLook::XapplyListLook(juce::ComboBox& list)
     list.setJustificationType(juce::Justification::centred);
 }
 
-void PokanaTouchLook::XsetImageButtonPicture(juce::ImageButton& button, const juce::String& resourceName)
+void PokanaTouchLook::XsetImageButtonPicture(juce::ImageButton& button, const juce::String& resourceName,
+                                             float idleOpacity, float activeOpacity)
 {
     const juce::Image picture = XGUIPicture::XdecodeResource(resourceName);
-    button.setImages(false, true, true, picture, 1.0f, juce::Colours::transparentBlack, picture, 0.8f,
-                     juce::Colours::transparentBlack, picture, 0.8f, juce::Colours::transparentBlack);
+    button.setImages(false, true, true, picture, idleOpacity, juce::Colours::transparentBlack, picture,
+                     activeOpacity, juce::Colours::transparentBlack, picture, activeOpacity,
+                     juce::Colours::transparentBlack);
 }

@@ -28,7 +28,8 @@ public:
                                 juce::Justification justification);
     /** A drop-down list in the touch look with centred text. */
     static void XapplyListLook(juce::ComboBox& list);
-    /** An image button showing the embedded picture at full opacity, at 0.8 while the pointer is
-        over it or it is pressed. */
-    static void XsetImageButtonPicture(juce::ImageButton& button, const juce::String& resourceName);
+    /** An image button showing the embedded picture at the idle opacity (full by default), at the
+        active one (0.8 by default) while the pointer is over it or it is pressed. */
+    static void XsetImageButtonPicture(juce::ImageButton& button, const juce::String& resourceName,
+                                       float idleOpacity = 1.0f, float activeOpacity = 0.8f);
 };

@@ -73,11 +73,11 @@ XPokana::~XPokana()
     stopTimer();
     // The page displays go first; then the network, each service thread within 10000 ms, and the
     // design. The application's shutdown deletes the singletons afterwards.
+    xdismissActiveDialog();
     if (auto* dialog = PokanaPasswordDialog::C_Singleton)
-    {
         dialog->XremoveDialogButtonListener(this);
-        removeChildComponent(dialog);
-    }
+    if (menuBar != nullptr)
+        menuBar->XremoveListener(this);
     xdiscardPages();
     xstopNetworkServices();
     XcleanupLEDProxyList();
@@ -158,7 +158,16 @@ void XPokana::resized()
 {
     const int w = getWidth(), h = getHeight();
     menuBarHeight = h >= 1100 ? 150 : 100;
-    juce::ignoreUnused(C_pageSizeLabel); // the menu bar's page-size text, once the menu bar exists
+    if (menuBar != nullptr)
+    {
+        menuBar->barHeight = menuBarHeight;
+        menuBar->pageWidth = w;
+        menuBar->pageHeight = h;
+        menuBar->infoText = XLabelText::XgetText(C_pageSizeLabel) + juce::String(w) + " x " + juce::String(h);
+        menuBar->setBounds(0, h - menuBarHeight, w, menuBarHeight);
+    }
+    if (juce::isPositiveAndBelow(currentPage, pageDisplays.size()))
+        pageDisplays[currentPage]->setBounds(0, 0, w, h);
     identifyLabel.setBounds(0, 0, w, h);
     messageLabel.setBounds(0, 0, w, h);
     if (activeDialog != nullptr)
@@ -174,7 +183,8 @@ void XPokana::resized()
 
 void XPokana::mouseDown(const juce::MouseEvent&)
 {
-    // A press on the background is a swipe of type 0: it shows the menu bar once pages exist.
+    // A press on the background, outside any page, shows the menu bar as an upward swipe does.
+    XdisplaySwipeRequest(XSWIPE_UP);
 }
 
 void XPokana::changeListenerCallback(juce::ChangeBroadcaster*)

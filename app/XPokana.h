@@ -13,8 +13,10 @@
 #include <atomic>
 #include <functional>
 
+#include "app/XPokanaMenuBar.h"
 #include "gui/control/XControlPanelPageChangeListener.h"
 #include "gui/toolkit/XBaseDialog.h"
+#include "gui/view/XSelectableDisplay.h"
 #include "net/XKaltorServiceListener.h"
 
 class XControlDadazPanelLEDComponent;
@@ -40,6 +42,8 @@ private:
 
 class XPokana : public XKaltorControlCommandListener,
                 public XControlPanelPageChangeListener,
+                public XSelectableDisplayListener,
+                public XControlMenuBarListener,
                 public XDialogButtonListener,
                 public juce::ChangeListener,
                 public juce::Component,
@@ -84,16 +88,71 @@ public:
     /** Detaches from every LED value proxy (one use count each) and empties the LED lists. */
     void XcleanupLEDProxyList();
 
-    /** The answers of the dialogs shown over the pages; so far the panel access password (8).
-        Message thread. */
+    /** Dialog IDs of the dialogs shown over the pages. */
+    enum XDialogID
+    {
+        C_dialogConfiguration = 1,
+        C_dialogNetworkConfiguration = 2,
+        C_dialogScreenSelection = 3,
+        C_dialogAbout = 4,
+        C_dialogNetworkSelection = 5,
+        C_dialogPagePassword = 6,
+        C_dialogConfigurationPassword = 7,
+        C_dialogAccessPassword = 8,
+        C_dialogNetworkConfigurationPassword = 9,
+        C_dialogExit = 10,
+        C_dialogFirstRunAbout = 11
+    };
+
+    /** The answer of a dialog shown over the pages (XPokanaDialogs.cpp): the dialog taken away,
+        the page and the menu-bar buttons given back, then the page changed, a page logged in, the
+        panel unlocked, the next dialog opened, the network address chosen, the panel reloaded or
+        the application quit. IDs other than 1 to 11 are ignored. Message thread. */
     void XdialogButtonPressedHandler(int dialogID, int button) override;
 
+    // ---------------------------------------------------------------- page navigation (XPokanaNavigation.cpp)
+    /** Shows the page in place of the shown one, without a password check; while the panel is
+        locked (access password set, not granted) the access password is asked for it instead.
+        An index outside the pages is logged and refused. */
+    void xchangePage(int page);
+    /** The next unlocked page from first on, wrapping to the start but never returning first − 1;
+        −1 when none. */
+    int xsearchNextUnlockedPage(int first) const;
+    /** Opens the screen selection (dialog 3) above the menu-bar area when no dialog is shown and
+        pages exist. */
+    void xwaitForAnyPageLogin();
+    /** The shown page unsubscribed and taken off the component; currentPage is kept. */
+    void xhideControlScreens();
+    /** The shown page back after a dialog (not while the panel is locked), the menu bar in front
+        when it is on the component. */
+    void xrestoreControlScreens();
+    /** A page request that honours the panel lock and the page password. */
+    void XmenuPageChangeHandler(int page) override;
+    /** A menu-bar button (XPokanaDialogs.cpp): exit, configuration, network configuration, About,
+        screens, logout or hide. */
+    void XmenuButtonActionHandler(DormekControlMenuButtonID button) override;
+    /** The shown page logged out; the next unlocked page shown, else the screen selection waits
+        for a login. The page-logout button, menu button 5 and the logout time-out. */
+    void XlogoutShownPage();
+
     // ---------------------------------------------------------------- XControlPanelPageChangeListener
+    /** The first page of that exact name is requested; no match, nothing happens. */
     void XpageChangeRequestHandler(const juce::String& pageName) override;
     void XpageLogoutRequestHandler() override;
+    /** The panel access revoked and asked for again, with or without an access password. */
     void XpanelLogoutRequestHandler() override;
 
-    /** The operating system's suspend and resume (Linux delivers neither; tests call them).
+    // ---------------------------------------------------------------- XSelectableDisplayListener (shown page)
+    void XdisplaySelectedRequest(XBaseContainer*) override {}
+    void XdisplayPresetModifiedRequest(unsigned short) override {}
+    /** Up shows the menu bar, down hides it; left and right change page while it is hidden, no
+        wrap-around. */
+    void XdisplaySwipeRequest(DormekSwipeType swipe) override;
+    void XdisplayZoomChangeRequest(float) override {}
+
+    /** The operating system's suspend and resume (Linux delivers neither; tests call them): the
+        servers and clients stopped and started again; suspend forgets the logins of password
+        pages that log out on time-out, and resume moves off a shown page that lost its login.
         Message thread. */
     void XsuspendNetwork();
     void XresumeNetwork();
@@ -146,9 +205,15 @@ public:
     static constexpr juce::uint32 C_statusNameChange = 256;
     static constexpr juce::uint32 C_identifyColour = 0xFF32CD32;
     static constexpr juce::uint32 C_blinkColour = 0xFFA52A2A;
+    /** Literal entries of the password questions. */
+    static constexpr int C_accessPasswordLiteral = 487;      // "Please enter password to access the panel"
+    static constexpr int C_wrongAccessPasswordLiteral = 488; // "Incorrect access password. Please retry."
+    static constexpr int C_pagePasswordLiteral = 28;         // "Please enter password to unlock screen."
 
     // ---------------------------------------------------------------- fields (message thread unless said)
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    /** The menu bar, made by the first start-up pass; null before. */
+    std::unique_ptr<XPokanaMenuBar> menuBar;
     /** The dialog shown over the page; not owned; null when none. */
     juce::Component* activeDialog = nullptr;
     /** The loaded design; null before the first load. */
@@ -193,6 +258,8 @@ public:
     std::unique_ptr<juce::Component> warningWindow;
     /** Whether the network services were started (torn down by the destructor only then). */
     bool networkStarted = false;
+    /** Exit was confirmed while the main loop was busy: it quits on reaching state 0, 7 or 8. */
+    bool exitRequested = false;
 
 private:
     // ---------------------------------------------------------------- main loop (XPokanaMainLoop.cpp)
@@ -225,14 +292,61 @@ private:
     void xregisterAddressedDevices(int kind, const juce::String& failureLine, juce::String& messages,
                                    const XDeviceRegistration& registerDevice);
     void xbuildLEDProxyList();
-    /** Shows the page: the shown one leaves (unsubscribed), the new one covers the component and
-        subscribes. -1 shows none. */
-    void xshowPage(int index);
-    /** The shown page leaves the component, unsubscribed; currentPage is kept. */
-    void xhideShownPage();
-    /** The panel locked: the shown page hidden and unsubscribed, the access password asked for
-        with the literal entry's text over the whole component (dialog 8). */
-    void xaskForPanelAccess(int literal);
+
+    // ---------------------------------------------------------------- navigation (XPokanaNavigation.cpp)
+    /** Page i has no password or its login equals it (an index outside the lists: unlocked). */
+    bool xisPageUnlocked(int page) const;
+    /** A design's access password is set and has not been given: no page is usable. */
+    bool xisPanelLocked() const;
+    /** The page settings of page i; null outside the pages. */
+    XControlPanelContainer* xpageSettings(int page) const;
+    /** The page time-outs and the auto-lock of one periodic step of stepMilliseconds. */
+    void xrunPageTimeouts(int stepMilliseconds);
+    /** The home time-out: page 0 when unlocked, else the next unlocked page, else the screen
+        selection; never a page with a password that is not logged in. */
+    void xreturnHome();
+    /** The next unlocked page after the shown one; with none, the page hidden, no page shown and
+        the screen selection waiting for a login. */
+    void xshowNextUnlockedPage();
+    /** Suspend: the logins (and visits) of password pages that log out on time-out are forgotten. */
+    void xforgetTimeoutLogins();
+    /** Resume: a shown page whose login was forgotten gives way to the next unlocked page. */
+    void xcheckShownPageLock();
+    /** The panel locked until the access password is given; the page waits as pendingPage. */
+    void xaskForPanelAccess(int page);
+    /** The password dialog over the pages with the message and dialog ID; the page hidden. */
+    void xaskForPassword(const juce::String& message, int dialogID);
+    /** A dialog over the pages: the page hidden, the menu-bar buttons disabled, the dialog's ID and
+        listener set, the component at bounds and on top. */
+    void xshowDialogOverPages(XBaseDialog& dialog, juce::Component& component, int dialogID,
+                              juce::Rectangle<int> bounds);
+
+    // ---------------------------------------------------------------- menu bar (XPokanaNavigation.cpp)
+    /** The bar counts as shown while it is on the component. */
+    bool xisMenuBarShown() const;
+    /** The bar on top of the page, marked shown, its auto-hide time started. */
+    void xshowMenuBar();
+    /** The bar marked hidden, its time stopped and taken off the component; nothing when it is
+        not on the component. */
+    void xhideMenuBar();
+    void xenableMenuButtons(bool enabled);
+    /** The bar's page count, current page −1 and screens button (shown when screens). */
+    void xsetMenuBarPages(int count, bool screens);
+
+    // ---------------------------------------------------------------- dialogs (XPokanaDialogs.cpp)
+    /** The dialog taken away: listener removed, off the component, no active dialog. */
+    void xcloseDialog(XBaseDialog& dialog, juce::Component& component);
+    /** The page back and the menu-bar buttons enabled. */
+    void xgiveBack();
+    /** The dialog shown over the pages, if any, taken away without an answer. */
+    void xdismissActiveDialog();
+    void xanswerNetworkSelection(int button);
+    /** A confirmed page or access password. */
+    void xanswerPagePassword(const juce::String& entry);
+    void xanswerAccessPassword(const juce::String& entry);
+    void xanswerExit(int button);
+    /** After a step: a remembered exit goes ahead once the loop is in state 0, 7 or 8. */
+    void xcarryOutRememberedExit();
 
     // ---------------------------------------------------------------- network (XPokanaNetwork.cpp)
     /** Brivanta, Kaltor, 3rd-party and generic services, proxy managers, value-proxy manager. */

@@ -1,9 +1,11 @@
 // The main loop of the touch panel: one step per timer event on the message thread.
 #include "app/XPokana.h"
+#include "app/PokanaScreenSelectionDialog.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
+#include "gui/control/XControlDisplay.h"
 #include "ids/XKaltorDeviceID.h"
 #include "model/object/XDefinitionLibraryManager.h"
 #include "model/object/XObjectDefinitionLibrary.h"
@@ -12,6 +14,7 @@
 namespace
 {
 constexpr int C_defaultPeriodMilliseconds = 10000;
+constexpr int C_selectAddressLiteral = 27; // "Select the IP address you would like to use for\nthis application."
 } // namespace
 
 void XPokana::XstartMainLoop(int state, int delayMilliseconds)
@@ -48,27 +51,27 @@ void XPokana::timerCallback()
     {
         case C_stateStartUp:
             xstartUpPass();
-            return;
+            break;
         case C_stateNetworkStart:
             xnetworkStartStep();
-            return;
+            break;
         case C_stateQuit:
             if (auto* app = juce::JUCEApplicationBase::getInstance())
                 app->systemRequestedQuit();
-            return;
+            break;
         case C_stateReload:
             xreloadStep();
-            return;
+            break;
         case C_stateIdentifyOn:
             identifyLabel.setVisible(true);
             addAndMakeVisible(identifyLabel);
             identifyLabel.toFront(false);
             xcontinueWith(C_stateNone, C_stateIdentifyBlink, 1000);
-            return;
+            break;
         case C_stateIdentifyOff:
             removeChildComponent(&identifyLabel);
             xcontinueWith(C_stateNone, C_statePeriodic, xperiodicDelay());
-            return;
+            break;
         case C_stateIdentifyBlink:
         {
             const bool before = identifyBlinkPhase;
@@ -76,16 +79,21 @@ void XPokana::timerCallback()
             const auto alpha = (juce::uint8) (before ? 0x80 : 0xCC);
             identifyLabel.setColour(juce::Label::backgroundColourId, juce::Colour(C_blinkColour).withAlpha(alpha));
             xcontinueWith(C_stateNone, C_stateIdentifyBlink, 1000);
-            return;
+            break;
         }
         default:
             xperiodicStep();
-            return;
+            break;
     }
+    xcarryOutRememberedExit();
 }
 
 void XPokana::xstartUpPass()
 {
+    xhideMenuBar();
+    menuBar = std::make_unique<XPokanaMenuBar>();
+    menuBar->XaddListener(this);
+    resized();
     auto& s = XSystemSetting::C_Singleton;
     // First run: the licence is taken as shown. The About dialog that shows it joins with the
     // touch dialogs; until then start-up goes on at once.
@@ -118,14 +126,21 @@ void XPokana::xstartUpPass()
         return;
     }
 
-    // One address, or the one used last; with several others the network selection dialog
-    // chooses once the touch dialogs exist: until then the first address is taken.
-    juce::String chosen = addresses[0];
+    // One address, or the one used last; with several others the operator chooses (dialog 5),
+    // and the answer goes on with the start (the loop waits, its timer stopped).
+    juce::String chosen = addresses.size() == 1 ? addresses[0] : juce::String();
     for (const auto& address : addresses)
         if (address.equalsIgnoreCase(s.lastUsedIP))
             chosen = address;
-    if (addresses.size() > 1 && !chosen.equalsIgnoreCase(s.lastUsedIP))
-        XLogger::Xlog(XLOG_ERROR, "XPokana::timerCallback: Several network addresses, taking " + chosen);
+    if (chosen.isEmpty())
+    {
+        auto* selection = PokanaNetworkSelectionDialog::XgetInstance();
+        PokanaNetworkSelectionDialog::XsetSelectionStringArray(XLiteral::XgetText(C_selectAddressLiteral), addresses);
+        xshowDialogOverPages(*selection, *selection, C_dialogNetworkSelection, getLocalBounds());
+        splashShown = false;
+        repaint();
+        return;
+    }
 
     juce::StringArray macs;
     XUtility::XgetSystemFilteredMacAddressList(macs);
@@ -157,8 +172,10 @@ void XPokana::xnetworkStartStep()
 
 void XPokana::xreloadStep()
 {
-    activeDialog = nullptr;
+    xdismissActiveDialog();
+    xrestoreControlScreens();
     dialogShown = false;
+    xenableMenuButtons(true);
     // A design run while identifying ends the identify.
     removeChildComponent(&identifyLabel);
     XloadControlPanelFromConfig();
@@ -171,8 +188,10 @@ void XPokana::xreloadStep()
 
 void XPokana::xperiodicStep()
 {
+    if (periodicIntervalMs > 0 && juce::isPositiveAndBelow(currentPage, pageDisplays.size()))
+        pageDisplays[currentPage]->XsynchronizeAll3rdPartyControlWithRemoteDSPValue();
     periodicIntervalMs = XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead * 1000;
-    // The page time-outs and the panel's auto-lock run here once pages are loaded.
+    xrunPageTimeouts(xperiodicDelay());
     xcontinueWith(C_statePeriodic, C_statePeriodic, xperiodicDelay());
 }
 

@@ -96,6 +96,7 @@ void XPokana::xstopNetworkServices()
 
 void XPokana::XsuspendNetwork()
 {
+    xforgetTimeoutLogins();
     if (!networkStarted)
         return;
     XBrivantaService::C_Singleton.XsuspendService();
@@ -120,4 +121,5 @@ void XPokana::XresumeNetwork()
     // the panel slept. Kaltor devices send their changes themselves and are not asked.
     if (auto* brivanta = XBrivantaDeviceProxyManager::XgetInstance())
         brivanta->XreadAllValuesOfDevices(XDSPProxyManager::XgetInstance()->XgetDeviceKeys());
+    xcheckShownPageLock();
 }

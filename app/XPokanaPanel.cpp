@@ -26,9 +26,6 @@ namespace
 constexpr int C_invalidProjectLiteral = 2;
 constexpr int C_loadErrorLiteral = 19;
 constexpr int C_registrationErrorLiteral = 232;
-constexpr int C_accessPasswordLiteral = 487;
-constexpr int C_wrongAccessPasswordLiteral = 488;
-constexpr int C_accessDialogID = 8;
 constexpr DormekObjectID C_controlDeviceObjectID = 701046;
 constexpr DormekObjectID C_pageDisplayObjectID = 215000;
 constexpr unsigned int C_noDefinitionID = 9999999;
@@ -66,13 +63,9 @@ XAddressedDevices xcollectAddressedDevices(const juce::OwnedArray<XControlDispla
 bool XPokana::XloadControlPanelFromConfig()
 {
     ++panelLoads;
-    // An access question of the old design goes with it.
-    if (auto* dialog = PokanaPasswordDialog::C_Singleton; dialog != nullptr && dialog->getParentComponent() == this)
-    {
-        removeChildComponent(dialog);
-        activeDialog = nullptr;
-        dialogShown = false;
-    }
+    // A question about the old design (a password, the screen selection with its pictures) goes
+    // with it.
+    xdismissActiveDialog();
     if (controlDevice != nullptr)
     {
         xdiscardPages();
@@ -81,6 +74,7 @@ bool XPokana::XloadControlPanelFromConfig()
     }
     xrestartGenericProtocolService();
     XLuaDeviceDriverManager::XgetInstance()->XclearAllLuaDeviceDriverProcessing();
+    xsetMenuBarPages(0, false);
 
     const juce::String folder = XSystemSetting::C_Singleton.applicationFolder;
     if (folder.isEmpty())
@@ -111,7 +105,10 @@ bool XPokana::XloadControlPanelFromConfig()
     for (auto* page : controlDevice->XgetPagesInDisplayOrder())
         xaddPageDisplay(page);
     if (pageDisplays.isEmpty())
+    {
+        xsetMenuBarPages(0, false);
         return true;
+    }
 
     juce::String messages;
     xregisterGenericProtocols(messages);
@@ -121,11 +118,13 @@ bool XPokana::XloadControlPanelFromConfig()
     juce::String report;
     XDefinitionLibraryManager::XreloadDeviceAndDriverFromLocallyInstalledList(installed, report);
     xregisterLuaDeviceDrivers(messages);
+    xsetMenuBarPages(pageDisplays.size(), controlDevice->displayScreenMenu);
 
     int first = -1;
     for (int i = 0; i < pageDisplays.size() && first < 0; ++i)
-        if (pagePasswords[i].isEmpty() || pagePasswords[i] == pageLogins[i])
+        if (xisPageUnlocked(i))
             first = i;
+    currentPage = first;
 
     for (auto* display : pageDisplays)
         if (auto* page = display->XgetModelContainer())
@@ -134,13 +133,17 @@ bool XPokana::XloadControlPanelFromConfig()
                     widget->XforceUpdateDisplayString();
     xbuildLEDProxyList();
     if (controlDevice->accessPassword.isEmpty())
-        xshowPage(first);
+    {
+        if (first >= 0)
+            XmenuPageChangeHandler(first);
+        else
+            xwaitForAnyPageLogin();
+    }
     else
     {
         // A design with an access password always opens locked; no page is usable until it is given.
-        currentPage = first;
-        pendingPage = first;
-        xaskForPanelAccess(C_accessPasswordLiteral);
+        panelAccessGranted = false;
+        xaskForPanelAccess(first);
     }
     changeListenerCallback(nullptr);
     return true;
@@ -273,85 +276,3 @@ void XPokana::XcleanupLEDProxyList()
     ledProxies.clear();
     ledColours.clear();
 }
-
-void XPokana::xhideShownPage()
-{
-    if (juce::isPositiveAndBelow(currentPage, pageDisplays.size()))
-    {
-        auto* shown = pageDisplays[currentPage];
-        shown->XcheckControlDisplayKaltorSubscriptionState(false, true);
-        if (shown->getParentComponent() == this)
-            removeChildComponent(shown);
-    }
-}
-
-void XPokana::xshowPage(int index)
-{
-    xhideShownPage();
-    currentPage = juce::isPositiveAndBelow(index, pageDisplays.size()) ? index : -1;
-    if (currentPage < 0)
-        return;
-    auto* display = pageDisplays[currentPage];
-    pageVisited.set(currentPage, true);
-    display->setBounds(getLocalBounds());
-    addAndMakeVisible(display, 0);
-    display->XcheckControlDisplayKaltorSubscriptionState(true, true);
-}
-
-void XPokana::XpageChangeRequestHandler(const juce::String& pageName)
-{
-    for (int i = 0; i < pageDisplays.size(); ++i)
-        if (auto* page = dynamic_cast<XNamedComponent*>(pageDisplays[i]->XgetModelContainer()))
-            if (page->name == pageName && (pagePasswords[i].isEmpty() || pagePasswords[i] == pageLogins[i]))
-            {
-                if (controlDevice != nullptr && controlDevice->accessPassword.isNotEmpty() && !panelAccessGranted)
-                {
-                    pendingPage = i;
-                    xaskForPanelAccess(C_accessPasswordLiteral);
-                    return;
-                }
-                xshowPage(i);
-                return;
-            }
-}
-
-void XPokana::xaskForPanelAccess(int literal)
-{
-    auto* dialog = PokanaPasswordDialog::XgetInstance();
-    PokanaPasswordDialog::XsetMessage(XLiteral::XgetText(literal), false);
-    xhideShownPage();
-    dialog->dialogID = C_accessDialogID;
-    dialog->XaddDialogButtonListener(this);
-    dialog->setBounds(getLocalBounds());
-    activeDialog = dialog;
-    addAndMakeVisible(dialog);
-    dialogShown = true;
-}
-
-void XPokana::XdialogButtonPressedHandler(int dialogID, int button)
-{
-    if (dialogID != C_accessDialogID || controlDevice == nullptr)
-        return;
-    auto* dialog = PokanaPasswordDialog::XgetInstance();
-    removeChildComponent(dialog);
-    activeDialog = nullptr;
-    dialogShown = false;
-    // Cancel leaves the panel locked and its pages hidden: the next page request asks again.
-    if (button != 0)
-        return;
-    const juce::String entry = PokanaPasswordDialog::C_passwordScreen != nullptr
-                                   ? PokanaPasswordDialog::C_passwordScreen->XgetEntry()
-                                   : juce::String();
-    if (entry != controlDevice->accessPassword)
-    {
-        xaskForPanelAccess(C_wrongAccessPasswordLiteral);
-        return;
-    }
-    panelAccessGranted = true;
-    accessCountdown = controlDevice->accessTimeout;
-    xshowPage(pendingPage);
-}
-
-void XPokana::XpageLogoutRequestHandler() {}
-
-void XPokana::XpanelLogoutRequestHandler() {}

@@ -62,6 +62,36 @@ XLuaDeviceDriverManager* XLuaDeviceDriverManager::XgetInstance()
     return C_Singleton;
 }
 
+void XLuaDeviceDriverManager::XdeleteInstance()
+{
+    XLuaDeviceDriverManager* manager = nullptr;
+    {
+        const juce::ScopedLock guard(xsingletonLock());
+        manager = C_Singleton;
+    }
+    if (manager == nullptr)
+        return;
+    manager->XclearAllLuaDeviceDriverProcessing();
+    size_t stuck = 0;
+    {
+        const juce::ScopedLock guard(manager->managerLock);
+        stuck = manager->abandoned.size();
+    }
+    if (stuck != 0)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XLuaDeviceDriverManager::XdeleteInstance: drivers still running, manager left to the exit : "
+                                      + juce::String((int) stuck));
+        return;
+    }
+    {
+        const juce::ScopedLock guard(xsingletonLock());
+        C_Singleton = nullptr;
+        if (XDSPGenericProxy::XgetLuaDeviceDriverWriter() == manager)
+            XDSPGenericProxy::XsetLuaDeviceDriverWriter(nullptr);
+    }
+    delete manager;
+}
+
 XLuaDeviceDriverManager::~XLuaDeviceDriverManager()
 {
     XclearAllLuaDeviceDriverProcessing();

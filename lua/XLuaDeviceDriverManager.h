@@ -29,6 +29,11 @@ public:
     /** The singleton, created on first call; it installs itself as the writer of the Lua-driver
         value proxies. */
     static XLuaDeviceDriverManager* XgetInstance();
+    /** At exit: clears every driver, then deletes the singleton and takes it away as the value
+        proxies' writer. A driver stuck in its script (abandoned by the clearing) may still call
+        the manager: the manager is then kept, with a log line, and left to the exit. Message
+        thread, after the value-proxy manager has left the listeners. */
+    static void XdeleteInstance();
 
     /** Starts a driver for the device: false with the error text replaced when the address is not
         an IPv4 address, is 0.0.0.0 or has a driver already; true otherwise, also when the script

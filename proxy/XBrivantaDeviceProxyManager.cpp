@@ -21,6 +21,11 @@ XBrivantaDeviceProxyManager* XBrivantaDeviceProxyManager::XgetInstance()
     return C_Singleton.get();
 }
 
+void XBrivantaDeviceProxyManager::XdeleteInstance()
+{
+    C_Singleton.reset();
+}
+
 void XBrivantaDeviceProxyManager::xrequestDeviceInfo()
 {
     XBrivantaService::XsendDeviceInfoRequest();

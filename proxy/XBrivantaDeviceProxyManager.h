@@ -15,6 +15,9 @@ public:
     ~XBrivantaDeviceProxyManager() override;
 
     static XBrivantaDeviceProxyManager* XgetInstance();
+    /** Deletes the singleton, if there is one, with every proxy it holds (each once its last command
+        has returned). At exit, after the services that feed it have stopped. Message thread. */
+    static void XdeleteInstance();
 
     void XDeviceHeartBeatReceived(juce::uint64 key, juce::uint16 statusFlags) override;
     void XDeviceLocalProgressUpdate(juce::uint64 key, bool start, bool step, const juce::String& text,

@@ -24,6 +24,11 @@ XKaltorDeviceProxyManager* XKaltorDeviceProxyManager::XgetInstance()
     return C_Singleton.get();
 }
 
+void XKaltorDeviceProxyManager::XdeleteInstance()
+{
+    C_Singleton.reset();
+}
+
 juce::int64 XKaltorDeviceProxyManager::xnowMilliseconds()
 {
     timeval now {};

@@ -16,6 +16,9 @@ public:
     ~XKaltorDeviceProxyManager() override;
 
     static XKaltorDeviceProxyManager* XgetInstance();
+    /** Deletes the singleton, if there is one, with every proxy it holds (each once its last command
+        has returned). At exit, after the services that feed it have stopped. Message thread. */
+    static void XdeleteInstance();
 
     void XDeviceHeartBeatReceived(unsigned long long key, bool& duplicate, bool& isNew, bool& requestInfo) override;
     void XNewDeviceHeartBeatReceived(unsigned long long key, const juce::String& model, const juce::String& ip,

@@ -6,11 +6,23 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/KaltorControlApplication.h"
+#include "app/PokanaPasswordDialog.h"
 #include "app/XPokana.h"
+#include "lua/XLuaDeviceDriverManager.h"
+#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "proxy/XDSPGenericProxy.h"
+#include "proxy/XKaltorDeviceProxyManager.h"
+#include "tests/app/XPokanaTestSupport.h"
 #include "core/XLabelText.h"
+#include "core/XLiteral.h"
 #include "core/XSystemSetting.h"
+#include "core/XXMLUtility.h"
+#include "model/component/XNamedComponent.h"
+#include "model/container/XControlPanelContainer.h"
+#include "model/device/XKaltorControlDevice.h"
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XScopedHome.h"
+#include "tests/support/XTestWindow.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -82,11 +94,13 @@ public:
         return found;
     }
 
-    /** The window's X id, 0 when none appeared. */
+    /** The X id of this panel's window (not another test's panel on the same display), empty when
+        none appeared. */
     juce::String window() const
     {
         juce::ChildProcess search;
-        if (!search.start(juce::StringArray { "xdotool", "search", "--sync", "--onlyvisible", "--name", "^ZMO Dozad$" }))
+        if (!search.start(juce::StringArray { "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                                              juce::String(pid()), "--name", "^ZMO Dozad$" }))
             return {};
         return search.readAllProcessOutput().trim().upToFirstOccurrenceOf("\n", false, false);
     }
@@ -127,6 +141,19 @@ public:
         return calls;
     }
 
+    /** Screenshots of the window until one satisfies wanted; that one, or the last when none did
+        within the limit. */
+    juce::Image awaitScreenshot(const juce::String& windowID, const std::function<bool(const juce::Image&)>& wanted,
+                                int limitMilliseconds, bool& found) const
+    {
+        juce::Image shot;
+        found = XwaitUntil([&] {
+            shot = screenshot(windowID);
+            return shot.isValid() && wanted(shot);
+        }, limitMilliseconds);
+        return shot;
+    }
+
     /** Asks the window to close as a window manager would (WM_DELETE_WINDOW). */
     bool close(const juce::String& windowID) const
     {
@@ -149,6 +176,39 @@ public:
     juce::ChildProcess process;
     bool started = false;
 };
+
+/** One page of a design written for the application: display order, colour (also its name) and
+    page password. */
+struct XColouredPage
+{
+    int order;
+    const char* colour;
+    juce::String password = {};
+};
+
+/** Writes the design as the design side writes it; false when it could not be written. */
+bool XwriteColouredDesign(const juce::File& file, std::initializer_list<XColouredPage> pages)
+{
+    std::unique_ptr<XKaltorControlDevice> device(
+        dynamic_cast<XKaltorControlDevice*>(XBaseObject::XcreateObject(701046, nullptr, nullptr)));
+    if (device == nullptr)
+        return false;
+    device->XclearContainer();
+    for (const auto& spec : pages)
+    {
+        auto* page = dynamic_cast<XControlPanelContainer*>(device->XcreateDefaultChild());
+        if (page == nullptr)
+            return false;
+        page->displayOrder = spec.order;
+        page->backgroundColour = spec.colour;
+        page->password = spec.password;
+        dynamic_cast<XNamedComponent*>(page)->name = spec.colour;
+    }
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    return XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE) && device->XupdateXML(&stream, false, false, false)
+           && XXMLUtility::XwriteXMLFooter(&stream);
+}
 
 /** Pixels of about the colour inside the area. */
 int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
@@ -194,11 +254,11 @@ TEST(KaltorControlApplication, ThePanelListensShowsItsHintAndClosesCleanly)
     // No panel file: the hint in white under the black.
     const juce::String window = panel.window();
     ASSERT_TRUE(window.isNotEmpty());
-    juce::Image shot;
-    ASSERT_TRUE(XwaitUntil([&] {
-        shot = panel.screenshot(window);
-        return shot.isValid() && countNear(shot, { 0, 250, shot.getWidth(), 60 }, juce::Colours::white) > 200;
-    }, 20000));
+    bool found = false;
+    const juce::Image shot = panel.awaitScreenshot(window, [](const juce::Image& s) {
+        return countNear(s, { 0, 250, s.getWidth(), 60 }, juce::Colours::white) > 200;
+    }, 20000, found);
+    ASSERT_TRUE(found);
     EXPECT_EQ(shot.getWidth(), 800);
     EXPECT_EQ(countNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::white), 0);
     EXPECT_GT(countNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::black), 800 * 190);
@@ -232,6 +292,32 @@ TEST(KaltorControlApplication, ATakenControlPortIsReportedAndTheOtherServersStar
     panel.process.kill();
 }
 
+TEST(KaltorControlApplication, WithTwoAddressesTheStartWaitsForTheOperatorsChoice)
+{
+    if (!haveOwnNetworks())
+        GTEST_SKIP() << "needs network namespaces";
+    // On a display of its own: a screenshot shows what is on top, and no other panel may be there.
+    DZ_RUN_AS_WINDOW_TEST();
+    XRunningPanel panel("ip addr add 198.51.100.3/24 dev dz0;");
+    ASSERT_TRUE(panel.started);
+    const juce::String window = panel.window();
+    ASSERT_TRUE(window.isNotEmpty());
+    // The network selection over the window: its white prompt where the splash has none.
+    bool found = false;
+    panel.awaitScreenshot(window, [](const juce::Image& s) { return countNear(s, { 0, 240, 400, 30 }, juce::Colours::white) > 100; },
+                          30000, found);
+    ASSERT_TRUE(found);
+    // Nothing is started until an address is chosen (the network start would follow 1000 ms after
+    // the start-up pass).
+    juce::Thread::sleep(3000);
+    EXPECT_TRUE(panel.ports("tcp").empty());
+    EXPECT_FALSE(panel.log().contains("Several network addresses"));
+
+    ASSERT_TRUE(panel.close(window));
+    ASSERT_TRUE(panel.process.waitForProcessToFinish(60000));
+    EXPECT_EQ(panel.process.getExitCode(), 0u) << panel.process.readAllProcessOutput();
+}
+
 TEST(KaltorControlApplication, ClosingTheWindowShowsTheShutdownMessage)
 {
     XScopedHome home("dozad-close");
@@ -263,4 +349,142 @@ TEST(KaltorControlApplication, TheSplashPlacesTitleAndVersion)
         EXPECT_EQ(countNear(shot, { 0, 260, 800, 60 }, juce::Colour(0xFF5DAF33)), 0);
     }
     KaltorControlApplication::XreleaseLookAndFeels();
+}
+
+namespace
+{
+class KaltorControlApplicationTeardown : public pokana_test::XPokanaTest
+{
+};
+} // namespace
+
+TEST_F(KaltorControlApplicationTeardown, TheManagersGoAfterThePanelWithTheirProxiesAndDrivers)
+{
+    startPanel();
+    const long long key = 0xABCD123456789ALL;
+    bool duplicate, isNew, requestInfo;
+    XKaltorDeviceProxyManager::XgetInstance()->XDeviceHeartBeatReceived((unsigned long long) key, duplicate, isNew,
+                                                                         requestInfo);
+    XKaltorDeviceProxyManager::XgetInstance()->XNewDeviceHeartBeatReceived((unsigned long long) key, "KLT-DSP-24",
+                                                                            "10.1.2.3", "10.1.2.254",
+                                                                            "255.255.255.0", false);
+    ASSERT_NE(XKaltorDeviceProxyManager::XgetInstance()->XgetDeviceProxy(key), nullptr);
+    XLuaDeviceDriverDefinition driver;
+    driver.script = "function LuaDriverInitialization(id) XStartTimer(id, 50) end";
+    juce::String address = "10.35.0.1", error;
+    ASSERT_TRUE(XLuaDeviceDriverManager::XgetInstance()->XregisterLuaDeviceDriverProcessing(address, &driver, nullptr, error));
+    PokanaPasswordDialog::XgetInstance();
+
+    panel.reset();
+    KaltorControlApplication::XdeleteSingletons();
+    EXPECT_EQ(XLuaDeviceDriverManager::C_Singleton, nullptr);
+    EXPECT_EQ(XDSPGenericProxy::XgetLuaDeviceDriverWriter(), nullptr);
+    EXPECT_EQ(XDSPProxyManager::C_Singleton.load(), nullptr);
+    EXPECT_EQ(PokanaPasswordDialog::C_Singleton, nullptr);
+    EXPECT_EQ(XSystemSetting::C_Singleton.systemDevice, nullptr);
+    EXPECT_EQ(XSystemSetting::C_Singleton.designLookAndFeel, nullptr);
+    // A later use finds a new, empty manager: the old one went with its proxy.
+    EXPECT_EQ(XKaltorDeviceProxyManager::XgetInstance()->XgetDeviceProxyCount(), 0);
+    XKaltorDeviceProxyManager::XdeleteInstance();
+}
+
+TEST(KaltorControlApplication, ADesignWithAGapInItsPageOrderShowsItsFirstPage)
+{
+    if (!haveOwnNetworks())
+        GTEST_SKIP() << "needs network namespaces";
+    // On a display of its own: a screenshot shows what is on top, and no other panel may be there.
+    DZ_RUN_AS_WINDOW_TEST();
+    // Pages of display order 3, 0 and 1 (none of order 2), each in its own colour.
+    const juce::TemporaryFile design(".xml");
+    ASSERT_TRUE(XwriteColouredDesign(design.getFile(), { { 3, "blue" }, { 0, "red" }, { 1, "green" } }));
+    XRunningPanel panel("cp '" + design.getFile().getFullPathName() + "' \"$HOME/.config/ZMODadaz/"
+                        + XPokana::C_panelFileName + "\";");
+    ASSERT_TRUE(panel.started);
+    const juce::String window = panel.window();
+    ASSERT_TRUE(window.isNotEmpty());
+    bool found = false;
+    const juce::Image shot = panel.awaitScreenshot(window, [](const juce::Image& s) {
+        return countNear(s, s.getBounds(), juce::Colours::red) > 800 * 470;
+    }, 60000, found);
+    ASSERT_TRUE(found) << panel.log();
+    juce::String message;
+    EXPECT_TRUE(XmatchesReferencePicture(shot, "tests/app/PanelFirstPageAcrossAGap.png", 400, message)) << message;
+    int gapLines = 0;
+    for (const auto& line : juce::StringArray::fromLines(panel.log()))
+        gapLines += line.contains("No page of display order") ? 1 : 0;
+    EXPECT_EQ(gapLines, 1) << panel.log();
+    ASSERT_TRUE(panel.close(window));
+    ASSERT_TRUE(panel.process.waitForProcessToFinish(60000));
+    const juce::String output = panel.process.readAllProcessOutput();
+    EXPECT_EQ(panel.process.getExitCode(), 0u) << output;
+    EXPECT_FALSE(output.contains("AddressSanitizer") || output.contains("runtime error")) << output;
+}
+
+TEST(KaltorControlApplication, SwipesAndATypedPagePasswordTurnThePagesOfTheRunningPanel)
+{
+    if (!haveOwnNetworks())
+        GTEST_SKIP() << "needs network namespaces";
+    DZ_RUN_AS_WINDOW_TEST();
+    // Where the password screen puts its field on an 800 x 480 panel (the application's own layout).
+    juce::Point<int> field;
+    {
+        XScopedHome home("dozad-field");
+        KaltorControlApplication::XprepareStartUp();
+        auto* dialog = PokanaPasswordDialog::XgetInstance();
+        PokanaPasswordDialog::XsetMessage(XLiteral::XgetText(28), false);
+        dialog->setBounds(0, 0, 800, 480);
+        auto& editor = PokanaPasswordDialog::C_passwordScreen->passwordEditor;
+        field = dialog->getLocalPoint(&editor, editor.getLocalBounds().getCentre());
+        PokanaPasswordDialog::XdeleteInstance();
+        KaltorControlApplication::XreleaseLookAndFeels();
+    }
+    const juce::TemporaryFile design(".xml");
+    ASSERT_TRUE(XwriteColouredDesign(design.getFile(), { { 0, "red" }, { 1, "green", "42" }, { 2, "blue" } }));
+    XRunningPanel panel("cp '" + design.getFile().getFullPathName() + "' \"$HOME/.config/ZMODadaz/"
+                        + XPokana::C_panelFileName + "\";");
+    ASSERT_TRUE(panel.started);
+    const juce::String window = panel.window();
+    ASSERT_TRUE(window.isNotEmpty());
+    const auto shows = [&](const std::function<bool(const juce::Image&)>& wanted) {
+        bool found = false;
+        panel.awaitScreenshot(window, wanted, 30000, found);
+        return found;
+    };
+    const auto filled = [](juce::Colour colour) {
+        return [colour](const juce::Image& s) { return countNear(s, { 0, 0, 800, 370 }, colour) > 800 * 360; };
+    };
+    const auto at = [&](int x, int y) { return juce::StringArray { "mousemove", "--window", window, juce::String(x), juce::String(y) }; };
+    // The pointer arrives first; press, two moves and release follow.
+    const auto drag = [&](int dx, int dy) {
+        if (!Xxdotool(at(400, 240)))
+            return false;
+        juce::Thread::sleep(300);
+        auto words = juce::StringArray { "mousedown", "1" };
+        words.addArray(at(400 + dx / 2, 240 + dy / 2));
+        words.addArray(at(400 + dx, 240 + dy));
+        words.addArray({ "mouseup", "1" });
+        return Xxdotool(words);
+    };
+    ASSERT_TRUE(shows(filled(juce::Colours::red))) << panel.log();
+
+    // A 50 px leftward swipe: the next page has a password, which is asked for and typed.
+    ASSERT_TRUE(drag(-50, 0));
+    ASSERT_TRUE(shows([](const juce::Image& s) { return countNear(s, s.getBounds(), juce::Colours::red) == 0; }));
+    auto click = at(field.x, field.y);
+    click.addArray({ "click", "1" });
+    ASSERT_TRUE(Xxdotool(click));
+    juce::Thread::sleep(300);
+    ASSERT_TRUE(Xxdotool({ "type", "--delay", "40", "--", "42" }));
+    ASSERT_TRUE(Xxdotool({ "key", "Return" }));
+    ASSERT_TRUE(shows(filled(juce::Colours::green)));
+
+    // On to the last page; an upward swipe brings the black menu bar over its bottom.
+    ASSERT_TRUE(drag(-50, 0));
+    ASSERT_TRUE(shows(filled(juce::Colours::blue)));
+    ASSERT_TRUE(drag(0, -80));
+    ASSERT_TRUE(shows([](const juce::Image& s) { return countNear(s, { 0, 385, 800, 90 }, juce::Colours::black) > 600 * 90; }));
+
+    ASSERT_TRUE(panel.close(window));
+    ASSERT_TRUE(panel.process.waitForProcessToFinish(60000));
+    EXPECT_EQ(panel.process.getExitCode(), 0u) << panel.process.readAllProcessOutput();
 }

@@ -81,27 +81,6 @@ struct XTouchLooks
     bool had = false;
 };
 
-bool XclickOn(juce::Component& c, juce::Point<int> at)
-{
-    // On a busy machine the display can take a while to see a move (or a resized window): the
-    // pointer is moved, off the spot first, until the target has seen it, and only then pressed.
-    XwaitForWindowMessages([] { return false; }, 50);
-    const auto p = c.localPointToGlobal(at);
-    for (int attempt = 0; attempt < 3 && !c.isMouseOver(true); ++attempt)
-    {
-        if (!Xxdotool({ "mousemove", juce::String(p.x + 1), juce::String(p.y + 1) })
-            || !Xxdotool({ "mousemove", juce::String(p.x), juce::String(p.y) }))
-            return false;
-        XwaitForWindowMessages([&c] { return c.isMouseOver(true); }, 5000);
-    }
-    return Xxdotool({ "click", "1" });
-}
-
-bool XclickOn(juce::Component& c)
-{
-    return XclickOn(c, c.getLocalBounds().getCentre());
-}
-
 /** Compares the area's picture with the reference of that name beside this test. */
 void XexpectPicture(juce::Component& area, const juce::String& name)
 {
@@ -137,7 +116,7 @@ TEST(PokanaDialogsWindowTest, TouchDialogsAnswerRealInputAndLookAsPictured)
     area.show(password, 800, 480);
     juce::String readByOwner;
     owner.onResult = [&] { readByOwner = entry.XgetEntry(); };
-    ASSERT_TRUE(XclickOn(entry.passwordEditor));
+    ASSERT_TRUE(XclickWhenSeen(entry.passwordEditor));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return entry.passwordEditor.hasKeyboardFocus(false); }, 3000));
     ASSERT_TRUE(Xxdotool({ "type", "--delay", "40", "--", "pw 42" }));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return entry.XgetEntry() == "pw 42"; }, 5000)) << entry.XgetEntry();
@@ -173,7 +152,7 @@ TEST(PokanaDialogsWindowTest, TouchDialogsAnswerRealInputAndLookAsPictured)
     EXPECT_EQ(aboutScreen.okButton.getBounds(), juce::Rectangle<int>(48, 591, 384, 55));
     EXPECT_EQ(aboutScreen.versionArea.getPosition(), juce::Point<int>(65, 723));
     XexpectPicture(area, "AboutPortrait");
-    ASSERT_TRUE(XclickOn(aboutScreen.okButton));
+    ASSERT_TRUE(XclickWhenSeen(aboutScreen.okButton));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return owner.results.size() == 3; }));
     EXPECT_EQ(owner.results[2], "11,0");
 
@@ -185,7 +164,7 @@ TEST(PokanaDialogsWindowTest, TouchDialogsAnswerRealInputAndLookAsPictured)
     XexpectPicture(area, "ExitLandscape"); // black text on the dialog colour, not on black
     area.show(exitQuestion, 480, 800);
     XexpectPicture(area, "ExitPortrait");
-    ASSERT_TRUE(XclickOn(exitQuestion.buttons.cancelButton));
+    ASSERT_TRUE(XclickWhenSeen(exitQuestion.buttons.cancelButton));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return owner.results.size() == 4; }));
     EXPECT_EQ(owner.results[3], "10,1");
 
@@ -219,7 +198,7 @@ TEST(PokanaDialogsWindowTest, TouchDialogsAnswerRealInputAndLookAsPictured)
     EXPECT_EQ(pictures[2]->getBounds(), juce::Rectangle<int>(380, 20, 160, 96).withPosition(20, 136));
     XexpectPicture(area, "ScreenSelectionLandscape");
     auto& third = *PokanaScreenSelectionDialog::C_selectionScreen->thumbs[2];
-    ASSERT_TRUE(XclickOn(third, third.getLocalBounds().getCentre()));
+    ASSERT_TRUE(XclickWhenSeen(third, third.getLocalBounds().getCentre()));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return owner.results.size() == 5; }));
     XwaitForWindowMessages([] { return false; }, 200);
     EXPECT_EQ(owner.results.size(), 5) << "the release reports nothing";
@@ -244,7 +223,7 @@ TEST(PokanaDialogsWindowTest, TouchDialogsAnswerRealInputAndLookAsPictured)
     EXPECT_EQ(networkScreen.messageLabel.getBounds(), juce::Rectangle<int>(15, 105, 269, 60));
     EXPECT_EQ(networkScreen.addressList.getBounds(), juce::Rectangle<int>(15, 170, 269, 40));
     EXPECT_EQ(networkScreen.doneButton.getBounds(), juce::Rectangle<int>(344, 90, 70, 70));
-    ASSERT_TRUE(XclickOn(networkScreen.doneButton));
+    ASSERT_TRUE(XclickWhenSeen(networkScreen.doneButton));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return owner.results.size() == 6; }));
     EXPECT_EQ(owner.results[5], "5,1");
     area.show(network, 800, 480);

@@ -7,45 +7,12 @@
 #include <juce_events/juce_events.h>
 #include <memory>
 
-#include "core/XXMLUtility.h"
 #include "model/container/XControlPanelFile.h"
-#include "model/container/XKaltorControlPanelContainer.h"
-#include "model/device/XHallvikControlDevice.h"
+#include "tests/bench/XBenchPanelFile.h"
 
-namespace
-{
-constexpr int C_pages = 50;
-constexpr int C_widgetsPerPage = 20;
-
-std::unique_ptr<XHallvikControlDevice> xmakeRoomModel()
-{
-    return std::unique_ptr<XHallvikControlDevice>(
-        dynamic_cast<XHallvikControlDevice*>(XBaseObject::XcreateObject(701046, nullptr, nullptr)));
-}
-
-/** The benchmark file, written once per run from a model of 50 pages. */
-const juce::File& xdeviceFile()
-{
-    static const juce::TemporaryFile temporary(".xml");
-    static const bool written = [] {
-        auto device = xmakeRoomModel();
-        for (int p = 0; p < C_pages; ++p)
-        {
-            auto* page = dynamic_cast<XKaltorControlPanelContainer*>(
-                XBaseObject::XcreateObject(XKaltorControlPanelContainer::C_objectID, device.get(), nullptr));
-            page->XsetName("Page " + juce::String(p));
-            for (int w = 0; w < C_widgetsPerPage; ++w)
-                page->XaddChild(XBaseObject::XcreateObject(112015, page, nullptr));
-            device->XaddChild(page);
-        }
-        juce::FileOutputStream stream(temporary.getFile());
-        return XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE)
-               && device->XupdateXML(&stream, false, false, false) && XXMLUtility::XwriteXMLFooter(&stream);
-    }();
-    juce::ignoreUnused(written);
-    return temporary.getFile();
-}
-} // namespace
+using bench_panel::C_pages;
+using bench_panel::xdeviceFile;
+using bench_panel::xmakeRoomModel;
 
 static void ControlDeviceFile_LoadIntoRoomModel(benchmark::State& state)
 {

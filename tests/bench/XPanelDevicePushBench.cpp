@@ -15,12 +15,10 @@
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "proxy/XKaltorControlDeviceProxy.h"
+#include "tests/bench/XBenchPanelFile.h"
 
 namespace
 {
-constexpr int C_pages = 50;
-constexpr int C_widgetsPerPage = 20;
-
 /** A control proxy whose upload returns at once. */
 struct QuietControlProxy : XKaltorControlDeviceProxy
 {
@@ -33,15 +31,7 @@ std::unique_ptr<XKaltorControlDevice> xdesign()
 {
     auto device = std::unique_ptr<XKaltorControlDevice>(
         dynamic_cast<XKaltorControlDevice*>(XBaseObject::XcreateObject(701012, nullptr, nullptr)));
-    for (int p = 0; p < C_pages; ++p)
-    {
-        auto* page = dynamic_cast<XKaltorControlPanelContainer*>(
-            XBaseObject::XcreateObject(XKaltorControlPanelContainer::C_objectID, device.get(), nullptr));
-        page->XsetName("Page " + juce::String(p));
-        for (int w = 0; w < C_widgetsPerPage; ++w)
-            page->XaddChild(XBaseObject::XcreateObject(112015, page, nullptr));
-        device->XaddChild(page);
-    }
+    bench_panel::xaddPages(*device);
     device->password = "1234";
     return device;
 }

@@ -1,7 +1,8 @@
 // The panel as a Kaltor device: a GetStr round trip and a 2.5 MB upload through the Kaltor service
 // and the main component (against a plain TCP echo and a plain socket copy of the same frames),
-// and the application binary's start to its first heartbeat on the wire (against its start to its
-// window). The start needs an address and a display:
+// and the application binary's start to its first heartbeat on the wire and to its first page
+// painted (a one-page design in the fresh HOME, watched by screenshots of the window) against its
+// start to its window. The start needs an address and a display:
 //   xvfb-run -a unshare -r --net -- sh -c 'ip link set lo up; ip link add dz0 type veth peer name dz1;
 //     ip addr add 198.51.100.2/24 broadcast 198.51.100.255 dev dz0; ip link set dz0 up; ip link set dz1 up;
 //     ip route add default dev dz0; build/tests/dozad_bench --benchmark_filter=Panel'
@@ -13,7 +14,10 @@
 #include "app/KaltorControlApplication.h"
 #include "app/XPokana.h"
 #include "core/XSystemSetting.h"
+#include "core/XXMLUtility.h"
 #include "ids/XKaltorDeviceID.h"
+#include "model/container/XControlPanelContainer.h"
+#include "model/device/XKaltorControlDevice.h"
 #include "net/XKaltorMessage.h"
 #include "net/XKaltorService.h"
 #include "tests/bench/XBenchFramePeer.h"
@@ -143,12 +147,15 @@ BENCHMARK(PanelPlainCopy2500000)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 
 namespace
 {
-/** Starts the application binary with a fresh HOME and waits for what the probe reports; the
-    seconds it took, or a negative value. */
-double timeStart(const std::function<bool(juce::ChildProcess&)>& started)
+/** Starts the application binary with a fresh HOME (prepared first when asked) and waits for
+    what the probe reports; the seconds it took, or a negative value. */
+double timeStart(const std::function<bool(juce::ChildProcess&)>& started,
+                 const std::function<void(const juce::File& home)>& prepare = {})
 {
     const juce::File home = juce::File::createTempFile("dozad-bench-home");
     home.createDirectory();
+    if (prepare)
+        prepare(home);
     const juce::File binary = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
                                   .getParentDirectory()
                                   .getParentDirectory()
@@ -188,16 +195,83 @@ static void PanelStartToFirstHeartbeat(benchmark::State& state)
 }
 BENCHMARK(PanelStartToFirstHeartbeat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
+namespace
+{
+/** The X id of the application's window once it shows; empty when it did not. */
+juce::String findWindow()
+{
+    juce::ChildProcess search;
+    if (!search.start(juce::StringArray { "xdotool", "search", "--sync", "--onlyvisible", "--name", "^ZMO Dozad$" }))
+        return {};
+    const juce::String id = search.readAllProcessOutput().trim().upToFirstOccurrenceOf("\n", false, false);
+    return search.waitForProcessToFinish(60000) && search.getExitCode() == 0 ? id : juce::String();
+}
+
+/** Whether most of the window's picture is red (one screenshot, taken by the display's tools). */
+bool windowIsRed(const juce::String& window, const juce::File& picture)
+{
+    juce::ChildProcess import;
+    if (!import.start(juce::StringArray { "import", "-window", window, "png:" + picture.getFullPathName() })
+        || !import.waitForProcessToFinish(20000))
+        return false;
+    const juce::Image shot = juce::ImageFileFormat::loadFrom(picture);
+    if (!shot.isValid())
+        return false;
+    int red = 0;
+    for (int y = 0; y < shot.getHeight(); y += 8)
+        for (int x = 0; x < shot.getWidth(); x += 8)
+            red += shot.getPixelAt(x, y).getARGB() == 0xFFFF0000 ? 1 : 0;
+    return red * 64 > shot.getWidth() * shot.getHeight() * 9 / 10;
+}
+
+/** A design of one red page as the application's panel file in the fresh HOME. */
+void writeRedPage(const juce::File& home)
+{
+    std::unique_ptr<XKaltorControlDevice> device(
+        dynamic_cast<XKaltorControlDevice*>(XBaseObject::XcreateObject(701046, nullptr, nullptr)));
+    if (device == nullptr)
+        return;
+    device->XclearContainer();
+    if (auto* page = dynamic_cast<XControlPanelContainer*>(device->XcreateDefaultChild()))
+        page->backgroundColour = "red";
+    const juce::File file = home.getChildFile(".config/ZMODadaz").getChildFile(XPokana::C_panelFileName);
+    file.getParentDirectory().createDirectory();
+    juce::FileOutputStream stream(file);
+    XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE) && device->XupdateXML(&stream, false, false, false)
+        && XXMLUtility::XwriteXMLFooter(&stream);
+}
+} // namespace
+
+static void PanelStartToFirstPagePainted(benchmark::State& state)
+{
+    const juce::File picture = juce::File::createTempFile(".png");
+    for (auto _ : state)
+    {
+        const double seconds = timeStart(
+            [&picture](juce::ChildProcess&) {
+                const juce::String window = findWindow();
+                if (window.isEmpty())
+                    return false;
+                const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+                while (juce::Time::getMillisecondCounter() < deadline)
+                    if (windowIsRed(window, picture))
+                        return true;
+                return false;
+            },
+            writeRedPage);
+        if (seconds < 0)
+            state.SkipWithError("no page painted (needs an address and a display)");
+        state.SetIterationTime(seconds);
+    }
+    picture.deleteFile();
+}
+BENCHMARK(PanelStartToFirstPagePainted)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
 static void PanelStartToEmptyWindow(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        const double seconds = timeStart([](juce::ChildProcess&) {
-            juce::ChildProcess search;
-            return search.start(juce::StringArray { "xdotool", "search", "--sync", "--onlyvisible", "--name",
-                                                    "^ZMO Dozad$" })
-                   && search.waitForProcessToFinish(60000) && search.getExitCode() == 0;
-        });
+        const double seconds = timeStart([](juce::ChildProcess&) { return findWindow().isNotEmpty(); });
         if (seconds < 0)
             state.SkipWithError("no window (needs a display)");
         state.SetIterationTime(seconds);

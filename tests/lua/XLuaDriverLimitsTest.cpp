@@ -7,6 +7,7 @@
 #include "tests/lua/XLuaDriverTestSupport.h"
 #include "core/XUtility.h"
 #include "lua/XLuaDeviceDriverProcessor.h"
+#include "proxy/XDSPGenericProxy.h"
 #include "tests/support/XDatagramPeer.h"
 #include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XTestLogCapture.h"
@@ -75,6 +76,30 @@ const char* const C_neighbourScript = R"(
     ticks = 0
     function LuaDriverInitialization(id) driver = id; XStartTimer(id, 50) end
     function LuaTimerCallback() ticks = ticks + 1; XConsoleLog(driver, 'neighbour ' .. ticks .. '\n') end)";
+
+/** A stuck holder of the global Lua lock, from its start until release() (or 5 s at most). */
+struct XLockHolder
+{
+    XLockHolder()
+        : thread([this] {
+              const juce::GenericScopedLock<XLuaScriptLock> lock(XLuaDeviceDriverManager::C_luaSingleThreadLock);
+              held = true;
+              XwaitUntil([this] { return letGo.load(); }, 5000);
+          })
+    {
+    }
+    ~XLockHolder() { release(); }
+    /** Waits until the lock is held. */
+    bool holding() { return XwaitUntil([this] { return held.load(); }); }
+    void release()
+    {
+        letGo = true;
+        if (thread.joinable())
+            thread.join();
+    }
+    std::atomic<bool> held { false }, letGo { false };
+    std::thread thread;
+};
 
 /** Saves the runtime's limits and puts them back. */
 struct XSavedLimits
@@ -247,21 +272,14 @@ TEST_F(XLuaDriverLimitsTest, AThreadHoldingTheLockHoldsUpStartAndClearingOnlyUpT
     XTestLogCapture log;
     XLuaDeviceDriverManager::C_startLockWaitMilliseconds = 200;
     XLuaDeviceDriverManager::C_clearLockWaitMilliseconds = 200;
-    // A stuck holder of the global lock (it lets go after a while, or when released).
-    std::atomic<bool> holding { false }, release { false };
-    std::thread holder([&] {
-        const juce::GenericScopedLock<XLuaScriptLock> lock(XLuaDeviceDriverManager::C_luaSingleThreadLock);
-        holding = true;
-        XwaitUntil([&] { return release.load(); }, 5000);
-    });
-    ASSERT_TRUE(XwaitUntil([&] { return holding.load(); }));
+    XLockHolder holder;
+    ASSERT_TRUE(holder.holding());
     EXPECT_TRUE(start("10.32.0.1", "function LuaDriverInitialization(id) XConsoleLog(id, 'ran anyway\\n') end"));
     EXPECT_EQ(log.count("XLuaDeviceDriverProcessor->XstartProcessor: the global Lua lock was not free within 200 ms"), 1);
     manager->XclearAllLuaDeviceDriverProcessing();
     EXPECT_EQ(manager->XgetNumberOfDrivers(), 0);
     EXPECT_EQ(log.count("XLuaDeviceDriverManager::XclearAllLuaDeviceDriverProcessing: the global Lua lock was not free"), 1);
-    release = true;
-    holder.join();
+    holder.release();
     EXPECT_FALSE(console.seen("ran anyway"));
 
     // Once the lock is free, the next clearing deletes what was left and drivers start again.
@@ -361,4 +379,37 @@ TEST_F(XLuaDriverCapsTest, CapsRefuseTheObjectBeyondThemWithAConsoleLine)
         if (juce::String(row.code).contains("/0'"))
             ASSERT_TRUE(XwaitUntil([&] { return silent.accepted.load() >= 1; }, 10000)); // the first is in hand
     }
+}
+
+TEST_F(XLuaDriverLimitsTest, AtExitTheManagerGoesWithItsDriversButStaysWhileADriverIsStuck)
+{
+    XTestLogCapture log;
+    XLuaDeviceDriverManager::C_clearLockWaitMilliseconds = 200;
+    ASSERT_TRUE(start("10.34.0.1", "function LuaDriverInitialization(id) XConsoleLog(id, 'up\\n') end"));
+    ASSERT_TRUE(waitFor("up\n"));
+
+    // A holder of the global lock stands for a script stuck in a library call: the driver cannot
+    // be deleted under it, and the manager, which such a script may still call, is kept.
+    XLockHolder holder;
+    ASSERT_TRUE(holder.holding());
+    XLuaDeviceDriverManager::XdeleteInstance();
+    holder.release();
+    EXPECT_EQ(XLuaDeviceDriverManager::C_Singleton, manager);
+    EXPECT_EQ(XDSPGenericProxy::XgetLuaDeviceDriverWriter(), manager);
+    EXPECT_EQ(log.count("XLuaDeviceDriverManager::XdeleteInstance: drivers still running, manager left to the exit : 1"), 1);
+
+    // Once nothing holds it, the manager goes with its drivers, and with it the writer of the
+    // value proxies; a later use makes a new, empty one.
+    // (The stopped driver's thread ends on its own a moment after the lock is free.)
+    manager->XremoveListener(&console);
+    EXPECT_TRUE(XwaitUntil([] {
+        XLuaDeviceDriverManager::XdeleteInstance();
+        return XLuaDeviceDriverManager::C_Singleton == nullptr;
+    }));
+    EXPECT_EQ(XDSPGenericProxy::XgetLuaDeviceDriverWriter(), nullptr);
+    XLuaDeviceDriverManager::XdeleteInstance(); // none left: nothing happens
+    manager = XLuaDeviceDriverManager::XgetInstance();
+    manager->XaddListener(&console);
+    EXPECT_EQ(manager->XgetNumberOfDrivers(), 0);
+    EXPECT_EQ(XDSPGenericProxy::XgetLuaDeviceDriverWriter(), manager);
 }

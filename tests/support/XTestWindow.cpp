@@ -160,6 +160,22 @@ bool XshowTestWindow(juce::Component& window, int x, int y)
     return true;
 }
 
+bool XclickWhenSeen(juce::Component& c, juce::Point<int> at)
+{
+    XwaitForWindowMessages([] { return false; }, 50);
+    const auto p = c.localPointToGlobal(at);
+    for (int attempt = 0; attempt < 3 && !c.isMouseOver(true); ++attempt)
+    {
+        if (!Xxdotool({ "mousemove", juce::String(p.x + 1), juce::String(p.y + 1) })
+            || !Xxdotool({ "mousemove", juce::String(p.x), juce::String(p.y) }))
+            return false;
+        XwaitForWindowMessages([&c] { return c.isMouseOver(true); }, 5000);
+    }
+    return Xxdotool({ "click", "1" });
+}
+
+bool XclickWhenSeen(juce::Component& c) { return XclickWhenSeen(c, c.getLocalBounds().getCentre()); }
+
 bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& reference, int maxDiffering,
                               juce::String& message)
 {

@@ -46,6 +46,12 @@ bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs = 1
     until it shows and has the keyboard focus; false when it did not show. */
 bool XshowTestWindow(juce::Component& window, int x, int y);
 
+/** Clicks on the component at the local point (its centre without one): the pointer is moved,
+    off the spot first, until the component has seen it (a busy display can take a while), and only
+    then pressed. False when xdotool failed. */
+bool XclickWhenSeen(juce::Component& c, juce::Point<int> at);
+bool XclickWhenSeen(juce::Component& c);
+
 /** Compares picture with the reference PNG (path relative to the source root) channel by channel
     with a tolerance of 16 and allows at most maxDiffering differing pixels. With DZ_RENEW_PICTURES
     set, writes the picture as the new reference first. message says what differs. */

@@ -1,0 +1,96 @@
+// The touch panel's design at run time: the main component's load of a 50-page design (the old
+// design torn down, 50 page displays with their views built, the first page shown) against the
+// safe reader's bare parse of the same file (ControlDeviceFile_BareParseBaseline of
+// XKaltorControlDeviceBench); and a page change asked for by a page button (the shown page
+// unsubscribed and taken away, the next one put up and subscribed) against swapping two plain
+// components. The widgets are preset buttons, which subscribe to nothing, so the page change
+// times the subscription walk, not a device's answer. No sockets are opened:
+//   build/tests/dozad_bench --benchmark_filter='PanelDesign|ControlDeviceFile_BareParse|PanelPageChange'
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+#include "app/XPokana.h"
+#include "core/XSystemSetting.h"
+#include "tests/bench/XBenchPanelFile.h"
+
+namespace
+{
+/** A main component with the 50-page design as its panel file, in a temporary application folder;
+    no network is started. */
+struct XPanelWithDesign
+{
+    XPanelWithDesign()
+    {
+        folder = juce::File::createTempFile("dozad-bench-design");
+        folder.createDirectory();
+        if (!XSystemSetting::C_classInitialized)
+            XSystemSetting::XsingletonInitialization();
+        previousFolder = XSystemSetting::C_Singleton.applicationFolder;
+        XSystemSetting::C_Singleton.applicationFolder = folder.getFullPathName();
+        bench_panel::xdeviceFile().copyFileTo(folder.getChildFile(XPokana::C_panelFileName));
+        panel = std::make_unique<XPokana>();
+        panel->setSize(800, 480);
+    }
+    ~XPanelWithDesign()
+    {
+        panel.reset();
+        XSystemSetting::C_Singleton.applicationFolder = previousFolder;
+        folder.deleteRecursively();
+    }
+    bool load() { return panel->XloadControlPanelFromConfig() && panel->pageDisplays.size() == bench_panel::C_pages; }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::File folder;
+    juce::String previousFolder;
+    std::unique_ptr<XPokana> panel;
+};
+} // namespace
+
+static void PanelDesignLoad50Pages(benchmark::State& state)
+{
+    XPanelWithDesign design;
+    for (auto _ : state)
+        if (!design.load())
+            state.SkipWithError("the design did not load");
+}
+BENCHMARK(PanelDesignLoad50Pages)->Unit(benchmark::kMillisecond);
+
+static void PanelPageChangeByPageButton(benchmark::State& state)
+{
+    XPanelWithDesign design;
+    if (!design.load())
+    {
+        state.SkipWithError("the design did not load");
+        return;
+    }
+    const juce::String names[] = { "Page 1", "Page 2" };
+    int next = 0;
+    for (auto _ : state)
+    {
+        design.panel->XpageChangeRequestHandler(names[next]);
+        if (design.panel->currentPage != next + 1)
+            state.SkipWithError("the page did not change");
+        next = 1 - next;
+    }
+}
+BENCHMARK(PanelPageChangeByPageButton)->Unit(benchmark::kMicrosecond);
+
+static void PanelPageChangePlainComponentBaseline(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::Component parent, pages[2];
+    parent.setSize(800, 480);
+    for (auto& page : pages)
+        page.setBounds(parent.getLocalBounds());
+    int next = 0;
+    for (auto _ : state)
+    {
+        parent.removeChildComponent(&pages[1 - next]);
+        pages[next].setVisible(true);
+        parent.addAndMakeVisible(pages[next]);
+        benchmark::DoNotOptimize(parent.getNumChildComponents());
+        next = 1 - next;
+    }
+}
+BENCHMARK(PanelPageChangePlainComponentBaseline)->Unit(benchmark::kMicrosecond);
