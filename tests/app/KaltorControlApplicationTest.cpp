@@ -99,20 +99,51 @@ public:
     juce::String window() const
     {
         juce::ChildProcess search;
-        if (!search.start(juce::StringArray { "xdotool", "search", "--sync", "--onlyvisible", "--pid",
+        if (!search.start(juce::StringArray { "timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
                                               juce::String(pid()), "--name", "^ZMO Dozad$" }))
             return {};
         return search.readAllProcessOutput().trim().upToFirstOccurrenceOf("\n", false, false);
     }
 
+    /** The window's pixels as the display holds them, read on the test's own connection; empty when
+        the window is not viewable. No screen grab: other clients of the display go on meanwhile. */
     juce::Image screenshot(const juce::String& windowID) const
     {
-        const juce::File shot = home.getChildFile("shot.png");
-        juce::ChildProcess import;
-        if (!import.start(juce::StringArray { "import", "-window", windowID, "png:" + shot.getFullPathName() }))
+        const XDisplayCalls& calls = x11();
+        if (display == nullptr || calls.getImage == nullptr)
             return {};
-        import.waitForProcessToFinish(20000);
-        return juce::ImageFileFormat::loadFrom(shot);
+        const Window target = (Window) windowID.getLargeIntValue();
+        // A window that goes away meanwhile must not end the test through the default error handler.
+        auto* previous = calls.setErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        juce::Image shot;
+        XWindowAttributes attributes {};
+        if (calls.getWindowAttributes(display, target, &attributes) != 0 && attributes.map_state == IsViewable
+            && attributes.width > 0 && attributes.height > 0)
+            if (XImage* image = calls.getImage(display, target, 0, 0, (unsigned) attributes.width,
+                                               (unsigned) attributes.height, AllPlanes, ZPixmap))
+            {
+                shot = juce::Image(juce::Image::RGB, image->width, image->height, false);
+                const auto channel = [](unsigned long pixel, unsigned long mask) {
+                    if (mask == 0)
+                        return (juce::uint8) 0;
+                    int shift = 0;
+                    while (((mask >> shift) & 1) == 0)
+                        ++shift;
+                    const unsigned long top = mask >> shift;
+                    return (juce::uint8) (((pixel & mask) >> shift) * 255 / top);
+                };
+                for (int y = 0; y < image->height; ++y)
+                    for (int x = 0; x < image->width; ++x)
+                    {
+                        const unsigned long pixel = image->f.get_pixel(image, x, y);
+                        shot.setPixelAt(x, y, juce::Colour(channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                                                           channel(pixel, image->blue_mask)));
+                    }
+                image->f.destroy_image(image);
+            }
+        calls.sync(display, False);
+        calls.setErrorHandler(previous);
+        return shot;
     }
 
     /** The display functions, from the client library the framework loads. */
@@ -123,6 +154,10 @@ public:
         Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
         int (*flush)(Display*) = nullptr;
         int (*closeDisplay)(Display*) = nullptr;
+        Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
+        XImage* (*getImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+        XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
+        int (*sync)(Display*, Bool) = nullptr;
     };
     static const XDisplayCalls& x11()
     {
@@ -135,6 +170,10 @@ public:
                 c.sendEvent = reinterpret_cast<decltype(c.sendEvent)>(dlsym(library, "XSendEvent"));
                 c.flush = reinterpret_cast<decltype(c.flush)>(dlsym(library, "XFlush"));
                 c.closeDisplay = reinterpret_cast<decltype(c.closeDisplay)>(dlsym(library, "XCloseDisplay"));
+                c.getWindowAttributes = reinterpret_cast<decltype(c.getWindowAttributes)>(dlsym(library, "XGetWindowAttributes"));
+                c.getImage = reinterpret_cast<decltype(c.getImage)>(dlsym(library, "XGetImage"));
+                c.setErrorHandler = reinterpret_cast<decltype(c.setErrorHandler)>(dlsym(library, "XSetErrorHandler"));
+                c.sync = reinterpret_cast<decltype(c.sync)>(dlsym(library, "XSync"));
             }
             return c;
         }();
