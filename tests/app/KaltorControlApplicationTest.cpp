@@ -193,6 +193,22 @@ public:
         return shot;
     }
 
+    /** Closes the window as a window manager would and waits for the end; empty when the
+        application ended with status 0 and no sanitizer report, else what went wrong. */
+    juce::String closeWithFault(const juce::String& windowID)
+    {
+        if (!close(windowID))
+            return "the close request could not be sent";
+        if (!process.waitForProcessToFinish(60000))
+            return "the application did not end";
+        const juce::String output = process.readAllProcessOutput();
+        if (process.getExitCode() != 0)
+            return "exit status " + juce::String(process.getExitCode()) + ": " + output;
+        if (output.contains("AddressSanitizer") || output.contains("runtime error"))
+            return output;
+        return {};
+    }
+
     /** Asks the window to close as a window manager would (WM_DELETE_WINDOW). */
     bool close(const juce::String& windowID) const
     {
@@ -302,11 +318,7 @@ TEST(KaltorControlApplication, ThePanelListensShowsItsHintAndClosesCleanly)
     EXPECT_EQ(countNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::white), 0);
     EXPECT_GT(countNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::black), 800 * 190);
 
-    ASSERT_TRUE(panel.close(window));
-    ASSERT_TRUE(panel.process.waitForProcessToFinish(60000));
-    const juce::String output = panel.process.readAllProcessOutput();
-    EXPECT_EQ(panel.process.getExitCode(), 0u) << output;
-    EXPECT_FALSE(output.contains("AddressSanitizer") || output.contains("runtime error")) << output;
+    EXPECT_EQ(panel.closeWithFault(window), "");
 }
 
 TEST(KaltorControlApplication, ATakenControlPortIsReportedAndTheOtherServersStart)
@@ -352,9 +364,7 @@ TEST(KaltorControlApplication, WithTwoAddressesTheStartWaitsForTheOperatorsChoic
     EXPECT_TRUE(panel.ports("tcp").empty());
     EXPECT_FALSE(panel.log().contains("Several network addresses"));
 
-    ASSERT_TRUE(panel.close(window));
-    ASSERT_TRUE(panel.process.waitForProcessToFinish(60000));
-    EXPECT_EQ(panel.process.getExitCode(), 0u) << panel.process.readAllProcessOutput();
+    EXPECT_EQ(panel.closeWithFault(window), "");
 }
 
 TEST(KaltorControlApplication, ClosingTheWindowShowsTheShutdownMessage)
@@ -452,11 +462,7 @@ TEST(KaltorControlApplication, ADesignWithAGapInItsPageOrderShowsItsFirstPage)
     for (const auto& line : juce::StringArray::fromLines(panel.log()))
         gapLines += line.contains("No page of display order") ? 1 : 0;
     EXPECT_EQ(gapLines, 1) << panel.log();
-    ASSERT_TRUE(panel.close(window));
-    ASSERT_TRUE(panel.process.waitForProcessToFinish(60000));
-    const juce::String output = panel.process.readAllProcessOutput();
-    EXPECT_EQ(panel.process.getExitCode(), 0u) << output;
-    EXPECT_FALSE(output.contains("AddressSanitizer") || output.contains("runtime error")) << output;
+    EXPECT_EQ(panel.closeWithFault(window), "");
 }
 
 TEST(KaltorControlApplication, SwipesAndATypedPagePasswordTurnThePagesOfTheRunningPanel)
@@ -523,7 +529,5 @@ TEST(KaltorControlApplication, SwipesAndATypedPagePasswordTurnThePagesOfTheRunni
     ASSERT_TRUE(drag(0, -80));
     ASSERT_TRUE(shows([](const juce::Image& s) { return countNear(s, { 0, 385, 800, 90 }, juce::Colours::black) > 600 * 90; }));
 
-    ASSERT_TRUE(panel.close(window));
-    ASSERT_TRUE(panel.process.waitForProcessToFinish(60000));
-    EXPECT_EQ(panel.process.getExitCode(), 0u) << panel.process.readAllProcessOutput();
+    EXPECT_EQ(panel.closeWithFault(window), "");
 }

@@ -203,6 +203,24 @@ TEST(XPokanaMenuBarTest, AShownBarAsksToBeHiddenWhenItsTimeRunsOutAndAHiddenOneD
     EXPECT_EQ(XPokanaMenuBar::C_hideDelayMs, 10000);
 }
 
+TEST(XPokanaMenuBarTest, APressRestartsTheHideTime)
+{
+    juce::StringArray record;
+    XRecordingListener owner("owner", record);
+    juce::Component page;
+    XPokanaMenuBar bar;
+    bar.hideDelayMs = 2000;
+    bar.XaddListener(&owner);
+    bar.XshowOver(page);
+    pumpMessagesUntil([] { return false; }, 1200);
+    bar.buttonClicked(&bar.configButton);
+    // 2400 ms after showing but 1200 ms after the press: not yet.
+    pumpMessagesUntil([] { return false; }, 1200);
+    EXPECT_EQ(record, juce::StringArray({ "owner:1" }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return record.size() == 2; }, 10000));
+    EXPECT_EQ(record[1], "owner:6");
+}
+
 TEST(XPokanaMenuBarTest, TheCurrentPageIsKeptOnlyWithinThePageCount)
 {
     XTestLogCapture log;
