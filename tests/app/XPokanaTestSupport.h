@@ -105,10 +105,10 @@ protected:
     void TearDown() override
     {
         panel.reset();
-        XProxyProcessorPool::XdeleteInstance();
-        XDSPProxyManager::XdeleteInstance();
+        // As the application ends: no dialog or manager singleton is left to static destruction,
+        // which runs after the framework's own statics are gone.
+        KaltorControlApplication::XdeleteSingletons();
         XLogger::XsetLogToFile(false);
-        KaltorControlApplication::XreleaseLookAndFeels();
         home.reset();
     }
 
