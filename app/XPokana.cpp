@@ -154,6 +154,21 @@ void XPokana::paint(juce::Graphics& g)
     g.drawFittedText(XLabelText::XgetText(C_noPanelLabel), 0, textY, w, 60, juce::Justification::centredTop, 3);
 }
 
+void XPokana::xfitPageDisplay(XControlDisplay& display)
+{
+    const int w = getWidth(), h = getHeight();
+    const int pageW = display.XgetContainerWidth(), pageH = display.XgetContainerHeight();
+    if (pageW <= 0 || pageH <= 0 || w <= 0 || h <= 0)
+    {
+        display.setTransform({});
+        display.setBounds(0, 0, w, h);
+        return;
+    }
+    const double scale = juce::jmin((double) w / pageW, (double) h / pageH);
+    display.setTransform(juce::AffineTransform::scale((float) scale));
+    display.setBounds(0, 0, (int) (w / scale), (int) (h / scale));
+}
+
 void XPokana::resized()
 {
     const int w = getWidth(), h = getHeight();
@@ -166,8 +181,8 @@ void XPokana::resized()
         menuBar->infoText = XLabelText::XgetText(C_pageSizeLabel) + juce::String(w) + " x " + juce::String(h);
         menuBar->setBounds(0, h - menuBarHeight, w, menuBarHeight);
     }
-    if (juce::isPositiveAndBelow(currentPage, pageDisplays.size()))
-        pageDisplays[currentPage]->setBounds(0, 0, w, h);
+    for (auto* display : pageDisplays)
+        xfitPageDisplay(*display);
     identifyLabel.setBounds(0, 0, w, h);
     messageLabel.setBounds(0, 0, w, h);
     if (activeDialog != nullptr)

@@ -273,6 +273,11 @@ private:
     void xcontinueWith(int expectedState, int state, int delayMilliseconds);
     int xperiodicDelay() const;
     void xshowWarning(const juce::String& text);
+    /** Scales the page display to the component keeping the page's proportions: by the smaller
+        of width / page width and height / page height, its bounds the component's size in page
+        units, so that the page fills one direction. A page without a size gets the component's
+        bounds unscaled. */
+    void xfitPageDisplay(XControlDisplay& display);
 
     // ---------------------------------------------------------------- panel (XPokanaPanel.cpp)
     /** The page displays of the loaded design unsubscribed, detached and deleted; page lists empty. */

@@ -79,7 +79,7 @@ void XPokana::xchangePage(int page)
     }
     currentPage = page;
     auto* display = pageDisplays[page];
-    display->setBounds(getLocalBounds());
+    xfitPageDisplay(*display);
     display->setVisible(true);
     // Under the dialogs, the menu bar and the messages, which stay in front of every page.
     if (display->getParentComponent() != this)
@@ -155,7 +155,7 @@ void XPokana::xrestoreControlScreens()
     const bool usable = !xisPanelLocked();
     if (usable)
     {
-        display->setBounds(getLocalBounds());
+        xfitPageDisplay(*display);
         display->setVisible(true);
         if (display->getParentComponent() != this)
             addChildComponent(display, 0);

@@ -254,6 +254,7 @@ bool XwriteColouredDesign(const juce::File& file, std::initializer_list<XColoure
         auto* page = dynamic_cast<XControlPanelContainer*>(device->XcreateDefaultChild());
         if (page == nullptr)
             return false;
+        page->XloadContainerSize(800, 480);
         page->displayOrder = spec.order;
         page->backgroundColour = spec.colour;
         page->password = spec.password;

@@ -48,6 +48,42 @@ TEST_F(XPokanaPanelTest, PagesFollowTheirOrderAcrossAGapAndTheFirstOpenPageIsSho
     }
 }
 
+TEST_F(XPokanaPanelTest, EveryPageIsScaledToThePanelKeepingItsProportions)
+{
+    XPageSpec sized { 0, "A" }, unsized { 1, "Z" };
+    unsized.pageWidth = unsized.pageHeight = 0;
+    startPanel();
+    writePanel({ sized, unsized });
+    ASSERT_TRUE(panel->XloadControlPanelFromConfig());
+    ASSERT_EQ(panel->pageDisplays.size(), 2);
+    struct Case
+    {
+        int panelW, panelH, page;
+        float scale;
+        juce::Rectangle<int> bounds;
+    };
+    const Case cases[] = {
+        { 800, 480, 0, 1.0f, { 0, 0, 800, 480 } },
+        { 1600, 600, 0, 1.25f, { 0, 0, 1280, 480 } }, // fills the height
+        { 400, 480, 0, 0.5f, { 0, 0, 800, 960 } },    // fills the width
+        { 1600, 600, 1, 1.0f, { 0, 0, 1600, 600 } },  // a page without a size is not scaled
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.panelW) + " x " + juce::String(c.panelH) + ", page " + juce::String(c.page));
+        panel->setSize(c.panelW, c.panelH);
+        auto* display = panel->pageDisplays[c.page];
+        EXPECT_EQ(display->getTransform(), juce::AffineTransform::scale(c.scale));
+        EXPECT_EQ(display->getBounds(), c.bounds);
+    }
+    // The shown page keeps its fit when it is shown again.
+    panel->setSize(1600, 600);
+    panel->xchangePage(1);
+    panel->xchangePage(0);
+    EXPECT_EQ(shownPage(), "A");
+    EXPECT_EQ(panel->pageDisplays[0]->getBounds(), juce::Rectangle<int>(0, 0, 1280, 480));
+}
+
 TEST_F(XPokanaPanelTest, AFileThatDoesNotLoadLeavesNoPagesAndTellsWhy)
 {
     startPanel();

@@ -32,6 +32,9 @@ struct XPageSpec
     bool timeoutLogout = false;
     bool timeoutHome = false;
     int timeoutTime = 120;
+    /** The page size of the design: the panel's own size, so that nothing scales. */
+    int pageWidth = 800;
+    int pageHeight = 480;
 };
 
 class XPokanaPanelTest : public XPokanaTest
@@ -83,6 +86,7 @@ protected:
                     dynamic_cast<XBaseContainer*>(child)->XaddChild(widget);
                 }
             }
+            dynamic_cast<XBaseContainer*>(child)->XloadContainerSize(spec.pageWidth, spec.pageHeight);
             dynamic_cast<XNamedComponent*>(child)->name = spec.name;
         }
         const juce::File file = appFolder().getChildFile(XPokana::C_panelFileName);
@@ -105,13 +109,29 @@ protected:
         return names;
     }
 
+    /** The display is scaled alike in both directions, its page fills the panel in one direction
+        and stays inside it in the other, and the display covers the whole panel. */
+    void expectFitted(XControlDisplay& display) const
+    {
+        const int w = panel->getWidth(), h = panel->getHeight();
+        const float s = display.getTransform().mat00;
+        EXPECT_EQ(display.getTransform(), juce::AffineTransform::scale(s));
+        EXPECT_EQ(display.getPosition(), juce::Point<int>());
+        const float pageW = (float) display.XgetContainerWidth() * s, pageH = (float) display.XgetContainerHeight() * s;
+        EXPECT_TRUE(std::abs(pageW - (float) w) < 0.01f || std::abs(pageH - (float) h) < 0.01f) << pageW << " x " << pageH;
+        EXPECT_LE(pageW, (float) w + 0.01f);
+        EXPECT_LE(pageH, (float) h + 0.01f);
+        EXPECT_NEAR((float) display.getWidth() * s, (float) w, s);
+        EXPECT_NEAR((float) display.getHeight() * s, (float) h, s);
+    }
+
     juce::String shownPage() const
     {
         if (!juce::isPositiveAndBelow(panel->currentPage, panel->pageDisplays.size()))
             return "<none>";
         auto* display = panel->pageDisplays[panel->currentPage];
         EXPECT_EQ(display->getParentComponent(), panel.get());
-        EXPECT_EQ(display->getBounds(), panel->getLocalBounds());
+        expectFitted(*display);
         return dynamic_cast<XNamedComponent*>(display->XgetModelContainer())->name;
     }
 };
