@@ -152,9 +152,16 @@ bool XshowTestWindow(juce::Component& window, int x, int y)
     // The window takes input once it has seen the pointer arrive: move it onto the window's first
     // pixel and wait until the window says it is over it (a slow build may map the window later
     // than the toolkit reports it showing, and input sent before that is lost).
+    // A pointer already standing there when the window maps makes no motion: nudge it and retry.
     const auto corner = window.getScreenPosition();
-    if (!Xxdotool({ "mousemove", juce::String(corner.x), juce::String(corner.y) })
-        || !XwaitForWindowMessages([&] { return window.isMouseOver(true); }))
+    for (int attempt = 0; attempt < 3 && !window.isMouseOver(true); ++attempt)
+    {
+        if (!Xxdotool({ "mousemove", juce::String(corner.x + 1), juce::String(corner.y + 1) })
+            || !Xxdotool({ "mousemove", juce::String(corner.x), juce::String(corner.y) }))
+            return false;
+        XwaitForWindowMessages([&] { return window.isMouseOver(true); }, 5000);
+    }
+    if (!window.isMouseOver(true))
         return false;
     juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     return true;
