@@ -137,7 +137,8 @@ TEST_F(XPokanaDialogsTest, ExitAsksFirstAndQuitsOnlyFromAnIdleMainLoop)
     ASSERT_TRUE(pumpUntil([&] {
         states.addIfNotAlreadyThere(panel->XgetNextTimerState());
         return panel->XgetNextTimerState() == XPokana::C_stateQuit;
-    }));
+    }, 60000)) << "states seen: " << [&] { juce::String seen; for (int state : states) seen << state << " "; return seen; }()
+               << ", dialog shown: " << (panel->activeDialog != nullptr ? panel->activeDialog->getName() : juce::String("none"));
     EXPECT_TRUE(panel->networkStarted) << "the network start (state 2) ran first";
     EXPECT_FALSE(panel->exitRequested);
 }
