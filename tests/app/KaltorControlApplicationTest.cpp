@@ -249,16 +249,16 @@ bool XwriteColouredDesign(const juce::File& file, std::initializer_list<XColoure
     if (device == nullptr)
         return false;
     device->XclearContainer();
-    for (const auto& spec : pages)
+    for (const auto& wanted : pages)
     {
         auto* page = dynamic_cast<XControlPanelContainer*>(device->XcreateDefaultChild());
         if (page == nullptr)
             return false;
         page->XloadContainerSize(800, 480);
-        page->displayOrder = spec.order;
-        page->backgroundColour = spec.colour;
-        page->password = spec.password;
-        dynamic_cast<XNamedComponent*>(page)->name = spec.colour;
+        page->displayOrder = wanted.order;
+        page->backgroundColour = wanted.colour;
+        page->password = wanted.password;
+        dynamic_cast<XNamedComponent*>(page)->name = wanted.colour;
     }
     file.deleteFile();
     juce::FileOutputStream stream(file);

@@ -19,7 +19,7 @@ protected:
         XPokanaPanelTest::TearDown();
     }
 
-    void load(const std::vector<XPageSpec>& design, const juce::String& accessPassword = {})
+    void load(const std::vector<XPageWanted>& design, const juce::String& accessPassword = {})
     {
         writePanel(design, DORMEK_XML_CONTROL_DEVICE, accessPassword);
         ASSERT_TRUE(panel->XloadControlPanelFromConfig());
@@ -155,7 +155,7 @@ TEST_F(XPokanaNavigationTest, APagePasswordIsAskedUntilGivenAndTheLoginLastsUnti
 TEST_F(XPokanaNavigationTest, AnAutoLogoutPageAsksAgainOnceLeft)
 {
     startPanel();
-    XPageSpec locked { 1, "B", "pw" };
+    XPageWanted locked { 1, "B", "pw" };
     locked.autoLogout = true;
     load({ { 0, "A" }, locked, { 2, "C" } });
     panel->XmenuPageChangeHandler(1);
@@ -208,22 +208,22 @@ TEST_F(XPokanaNavigationTest, TimeOutsReturnHomeOrLogOutButNeverShowALockedPage)
     struct Case
     {
         const char* what;
-        std::vector<XPageSpec> design;
+        std::vector<XPageWanted> design;
         int enter;       // page entered (its password given when it has one)
         int ticksBefore; // ticks with the page still shown
         const char* after;
         bool waits;      // the screen selection waits for a login instead
     };
-    XPageSpec home { 1, "B" };
+    XPageWanted home { 1, "B" };
     home.timeoutHome = true;
-    XPageSpec both { 1, "B", "b" };
+    XPageWanted both { 1, "B", "b" };
     both.timeoutHome = both.timeoutLogout = true;
-    XPageSpec logout { 1, "B", "b" };
+    XPageWanted logout { 1, "B", "b" };
     logout.timeoutLogout = true;
     logout.timeoutTime = 10;
-    XPageSpec homeFrom2 { 2, "C" };
+    XPageWanted homeFrom2 { 2, "C" };
     homeFrom2.timeoutHome = true;
-    XPageSpec home0 { 0, "A" };
+    XPageWanted home0 { 0, "A" };
     home0.timeoutHome = true;
     const Case cases[] = {
         { "home on the 24th tick", { { 0, "A" }, home }, 1, 23, "A", false },
@@ -251,7 +251,7 @@ TEST_F(XPokanaNavigationTest, TimeOutsReturnHomeOrLogOutButNeverShowALockedPage)
             EXPECT_EQ(panel->pageLogins[1], "b");
     }
     // A locked home page and the shown page the only open one: it stays.
-    XPageSpec lockedHome { 1, "B", "b" };
+    XPageWanted lockedHome { 1, "B", "b" };
     lockedHome.timeoutHome = true;
     load({ { 0, "A", "a" }, lockedHome });
     panel->XmenuPageChangeHandler(1);
@@ -315,7 +315,7 @@ TEST_F(XPokanaNavigationTest, TheAccessPasswordLocksEveryPageAndTheAutoLockTakes
 TEST_F(XPokanaNavigationTest, ASuspendForgetsTheLoginsOfTimeOutPagesAndTheResumeMovesOn)
 {
     startPanel();
-    XPageSpec timed { 1, "B", "b" };
+    XPageWanted timed { 1, "B", "b" };
     timed.timeoutLogout = true;
     load({ { 0, "A" }, timed, { 2, "C", "c" }, { 3, "D" } });
     panel->XmenuPageChangeHandler(2);

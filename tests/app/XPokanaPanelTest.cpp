@@ -13,7 +13,7 @@ TEST_F(XPokanaPanelTest, PagesFollowTheirOrderAcrossAGapAndTheFirstOpenPageIsSho
     struct Case
     {
         const char* what;
-        std::vector<XPageSpec> design;
+        std::vector<XPageWanted> design;
         const char* pages;
         const char* shown;
         int gapLines;
@@ -50,7 +50,7 @@ TEST_F(XPokanaPanelTest, PagesFollowTheirOrderAcrossAGapAndTheFirstOpenPageIsSho
 
 TEST_F(XPokanaPanelTest, EveryPageIsScaledToThePanelKeepingItsProportions)
 {
-    XPageSpec sized { 0, "A" }, unsized { 1, "Z" };
+    XPageWanted sized { 0, "A" }, unsized { 1, "Z" };
     unsized.pageWidth = unsized.pageHeight = 0;
     startPanel();
     writePanel({ sized, unsized });
@@ -116,7 +116,7 @@ TEST_F(XPokanaPanelTest, EachAddressOfTheGenericWidgetsIsRegisteredOnceByItsFirs
     struct Case
     {
         const char* what;
-        std::vector<XPageSpec> design;
+        std::vector<XPageWanted> design;
         std::vector<unsigned int> triedProtocols;
     };
     const Case cases[] = {

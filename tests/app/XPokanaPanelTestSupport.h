@@ -19,7 +19,7 @@ namespace pokana_test
 {
 /** One child of the design: an LED page (with one LED) or a Kaltor page, its display order, name
     and password. */
-struct XPageSpec
+struct XPageWanted
 {
     int order;
     juce::String name;
@@ -41,7 +41,7 @@ class XPokanaPanelTest : public XPokanaTest
 {
 protected:
     /** Writes the design as the design side does: header type given, the control device's element. */
-    void writePanel(const std::vector<XPageSpec>& specs, DormekXMLType type = DORMEK_XML_CONTROL_DEVICE,
+    void writePanel(const std::vector<XPageWanted>& pages, DormekXMLType type = DORMEK_XML_CONTROL_DEVICE,
                     const juce::String& accessPassword = {})
     {
         std::unique_ptr<XKaltorControlDevice> device(
@@ -52,13 +52,13 @@ protected:
         device->accessPassword = accessPassword;
         if (designSettings)
             designSettings(*device);
-        for (const auto& spec : specs)
+        for (const auto& wanted : pages)
         {
             XBaseObject* child = nullptr;
-            if (spec.led)
+            if (wanted.led)
             {
                 child = XBaseObject::XcreateObject(PokanaLEDPanelContainer::C_objectID, device.get(), nullptr);
-                child->displayOrder = spec.order;
+                child->displayOrder = wanted.order;
                 device->XaddChild(child);
                 auto* page = dynamic_cast<XBaseContainer*>(child);
                 page->XaddChild(XBaseObject::XcreateObject(113006, child, nullptr));
@@ -66,14 +66,14 @@ protected:
             else
             {
                 child = device->XcreateDefaultChild();
-                child->displayOrder = spec.order;
+                child->displayOrder = wanted.order;
                 auto* settings = dynamic_cast<XControlPanelContainer*>(child);
-                settings->password = spec.password;
-                settings->autoLogout = spec.autoLogout;
-                settings->timeoutLogout = spec.timeoutLogout;
-                settings->timeoutHome = spec.timeoutHome;
-                settings->timeoutTime = spec.timeoutTime;
-                for (const auto& [address, protocol] : spec.generic)
+                settings->password = wanted.password;
+                settings->autoLogout = wanted.autoLogout;
+                settings->timeoutLogout = wanted.timeoutLogout;
+                settings->timeoutHome = wanted.timeoutHome;
+                settings->timeoutTime = wanted.timeoutTime;
+                for (const auto& [address, protocol] : wanted.generic)
                 {
                     auto* widget = dynamic_cast<XControlBaseComponent*>(XBaseObject::XcreateObject(112015, child, nullptr));
                     ASSERT_NE(widget, nullptr);
@@ -86,8 +86,8 @@ protected:
                     dynamic_cast<XBaseContainer*>(child)->XaddChild(widget);
                 }
             }
-            dynamic_cast<XBaseContainer*>(child)->XloadContainerSize(spec.pageWidth, spec.pageHeight);
-            dynamic_cast<XNamedComponent*>(child)->name = spec.name;
+            dynamic_cast<XBaseContainer*>(child)->XloadContainerSize(wanted.pageWidth, wanted.pageHeight);
+            dynamic_cast<XNamedComponent*>(child)->name = wanted.name;
         }
         const juce::File file = appFolder().getChildFile(XPokana::C_panelFileName);
         file.deleteFile();
