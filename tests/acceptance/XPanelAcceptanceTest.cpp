@@ -58,11 +58,108 @@ struct XAcceptanceRun
         return panel.awaitScreenshot(window, wanted, limitMs, found);
     }
 
+    /** Puts the design up as the design tool does (upload, deletion, name, Run). */
+    bool putDesign(const XAcceptanceDesign& design)
+    {
+        return connected && tool.putDesign(XacceptanceDesignXML(design), "Lobby");
+    }
+
+    /** A touch at the window's point: the pointer arrives first, then press and release. */
+    bool touch(int x, int y)
+    {
+        if (!Xxdotool(at(x, y)))
+            return false;
+        juce::Thread::sleep(300);
+        return Xxdotool({ "click", "1" });
+    }
+
+    /** A swipe by (dx, dy) in two moves, from an empty spot of page 0 (a widget would take it). */
+    bool swipe(int dx, int dy)
+    {
+        const int x = 200, y = 300;
+        if (!Xxdotool(at(x, y)))
+            return false;
+        juce::Thread::sleep(300);
+        auto words = juce::StringArray { "mousedown", "1" };
+        words.addArray(at(x + dx / 2, y + dy / 2));
+        words.addArray(at(x + dx, y + dy));
+        words.addArray({ "mouseup", "1" });
+        return Xxdotool(words);
+    }
+
+    /** Types the text into the password field and confirms it with Return. */
+    bool typePassword(const juce::String& text)
+    {
+        return touch(C_passwordField.x, C_passwordField.y) && Xxdotool({ "type", "--delay", "40", "--", text })
+               && Xxdotool({ "key", "Return" });
+    }
+
+    juce::StringArray at(int x, int y) const
+    {
+        return { "mousemove", "--window", window, juce::String(x), juce::String(y) };
+    }
+
+    /** Waits until the window shows what wanted accepts. */
+    bool shows(const std::function<bool(const juce::Image&)>& wanted, int limitMs = 30000)
+    {
+        bool found = false;
+        lastShot = shot(wanted, found, limitMs);
+        return found;
+    }
+
     XRunningPanel panel;
     XAcceptanceDesignTool tool;
     juce::String window;
     bool connected = false;
+    juce::Image lastShot;
+
+    /** Where the password screen puts its field, OK and CANCEL on an 800 x 480 panel (as in the
+        application's own picture tests/app/PasswordLandscape.png). */
+    static constexpr juce::Point<int> C_passwordField { 260, 180 }, C_passwordOk { 660, 193 },
+                                      C_passwordCancel { 660, 257 };
 };
+
+/** Pixels clearly green inside the area (the password screen's buttons and frame). */
+int greenish(const juce::Image& image, juce::Rectangle<int> area)
+{
+    int n = 0;
+    area = area.getIntersection(image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            n += p.getGreen() > p.getRed() + 20 && p.getGreen() > p.getBlue() + 20 ? 1 : 0;
+        }
+    return n;
+}
+
+/** The password screen is up (its two green buttons). */
+bool passwordScreen(const juce::Image& s)
+{
+    return greenish(s, { 540, 165, 240, 110 }) > 8000;
+}
+
+/** Page 0 is shown: its label's white text and the slider's box. */
+bool firstPage(const juce::Image& s)
+{
+    return !passwordScreen(s) && XcountPixelsNear(s, { 40, 30, 320, 40 }, juce::Colours::white) > 50;
+}
+
+/** An empty black page (page 1) without the password screen. */
+bool emptyPage(const juce::Image& s)
+{
+    return !passwordScreen(s) && XcountPixelsNear(s, { 0, 0, 800, 380 }, juce::Colours::black) > 800 * 375;
+}
+
+/** Pixels that differ between two pictures inside the area. */
+int differing(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            n += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+    return n;
+}
 
 /** Milliseconds between two heard moments. */
 long long between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
@@ -259,4 +356,95 @@ TEST(XPanelAcceptance, ClosingThePanelShowsTheShutdownMessageAndEndsWithStatusZe
     EXPECT_TRUE(shown);
     juce::String output;
     EXPECT_EQ(run.panel.waitForExit(60000, output), 0) << output;
+}
+
+TEST(XPanelAcceptance, ALockedPageAsksForItsPasswordAndTimesOutToTheFirstPage)
+{
+    DZ_NEEDS_OWN_NETWORKS();
+    DZ_RUN_AS_WINDOW_TEST();
+    XAcceptanceRun run;
+    ASSERT_TRUE(run.window.isNotEmpty()) << run.panel.log();
+    XAcceptanceDesign design;
+    design.deviceID = C_absentDevice;
+    ASSERT_TRUE(run.putDesign(design)) << run.tool.lastReply.word;
+    ASSERT_TRUE(run.shows(firstPage)) << run.panel.log();
+
+    // A leftward swipe: page 1 asks for its password.
+    ASSERT_TRUE(run.swipe(-120, 0));
+    ASSERT_TRUE(run.shows(passwordScreen));
+    const juce::Image asked = run.lastShot;
+    juce::String message;
+    EXPECT_TRUE(XmatchesReferencePicture(asked, "tests/acceptance/PagePasswordAsked.png", 400, message)) << message;
+
+    // A wrong text keeps the screen up with its message changed to the refusal.
+    ASSERT_TRUE(run.typePassword("1111"));
+    ASSERT_TRUE(run.shows([&](const juce::Image& s) {
+        return passwordScreen(s) && differing(s, asked, { 80, 115, 360, 40 }) > 100;
+    }));
+    EXPECT_TRUE(XmatchesReferencePicture(run.lastShot, "tests/acceptance/PagePasswordIncorrect.png", 400, message))
+        << message;
+
+    // The right one opens page 1.
+    ASSERT_TRUE(run.typePassword(design.pagePassword));
+    ASSERT_TRUE(run.shows(emptyPage)) << run.panel.log();
+    const auto opened = std::chrono::steady_clock::now();
+    // Its menu bar, brought by an upward swipe, has the lock button (fourth of five: 80 px apart
+    // from x = 220 at y = 400).
+    ASSERT_TRUE(run.swipe(0, -80));
+    ASSERT_TRUE(run.shows([](const juce::Image& s) {
+        return XcountPixelsNear(s, { 460, 400, 40, 40 }, juce::Colours::black) < 1400;
+    }, 2500));
+    EXPECT_TRUE(XmatchesReferencePicture(run.lastShot, "tests/acceptance/PageOneWithLock.png", 400, message)) << message;
+
+    // Untouched for its time-out (3 s), it gives way to page 0.
+    ASSERT_TRUE(run.shows(firstPage, 20000)) << run.panel.log();
+    EXPECT_GE(between(opened, std::chrono::steady_clock::now()), 2000);
+    EXPECT_EQ(run.panel.closeWithFault(run.window), "");
+}
+
+TEST(XPanelAcceptance, TheAccessPasswordGuardsThePanelAndLocksItAgainAfterItsTimeOut)
+{
+    DZ_NEEDS_OWN_NETWORKS();
+    DZ_RUN_AS_WINDOW_TEST();
+    XAcceptanceRun run;
+    ASSERT_TRUE(run.window.isNotEmpty()) << run.panel.log();
+    XAcceptanceDesign design;
+    design.deviceID = C_absentDevice;
+    design.accessPassword = "1357";
+    design.accessTimeoutMs = 3000;
+    ASSERT_TRUE(run.putDesign(design)) << run.tool.lastReply.word;
+
+    // The access screen covers everything as soon as the design is loaded.
+    ASSERT_TRUE(run.shows(passwordScreen)) << run.panel.log();
+    juce::String message;
+    EXPECT_TRUE(XmatchesReferencePicture(run.lastShot, "tests/acceptance/AccessPasswordAsked.png", 400, message))
+        << message;
+
+    // Cancel: no page comes to use, not even after a swipe.
+    ASSERT_TRUE(run.touch(XAcceptanceRun::C_passwordCancel.x, XAcceptanceRun::C_passwordCancel.y));
+    juce::Thread::sleep(1500);
+    ASSERT_TRUE(run.swipe(-120, 0));
+    juce::Thread::sleep(1500);
+    const juce::Image cancelled = run.panel.screenshot(run.window);
+    EXPECT_FALSE(firstPage(cancelled));
+    EXPECT_FALSE(passwordScreen(cancelled));
+
+    // The operator's way back: the background brings the menu bar, its screens button the page
+    // choice (on an 800 x 480 panel the bar's buttons sit 80 px apart from x = 260 at y = 400,
+    // the screens button third; the first page's picture at the top left of the choice), and
+    // choosing page 0 asks for the access password.
+    ASSERT_TRUE(run.touch(200, 300));
+    ASSERT_TRUE(run.shows([](const juce::Image& s) {
+        return XcountPixelsNear(s, { 420, 400, 40, 40 }, juce::Colours::black) < 1400;
+    })) << run.panel.log();
+    ASSERT_TRUE(run.touch(440, 420));
+    ASSERT_TRUE(run.shows([](const juce::Image& s) { return greenish(s, { 520, 210, 245, 40 }) > 5000; }));
+    ASSERT_TRUE(run.touch(100, 68));
+    ASSERT_TRUE(run.shows(passwordScreen));
+    ASSERT_TRUE(run.typePassword(design.accessPassword));
+    ASSERT_TRUE(run.shows(firstPage)) << run.panel.log();
+    const auto opened = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run.shows(passwordScreen, 20000)) << run.panel.log();
+    EXPECT_GE(between(opened, std::chrono::steady_clock::now()), 2000);
+    EXPECT_EQ(run.panel.closeWithFault(run.window), "");
 }
