@@ -104,6 +104,28 @@ TEST_F(XPokanaDialogsTest, AboutAndScreenSelectionGiveThePageBackOrChangeIt)
     EXPECT_EQ(shownPage(), "B");
 }
 
+// A locked panel keeps its page hidden after a cancelled access password: choosing that same page
+// from the screen selection is the operator's way back to the access password, not a dead end.
+TEST_F(XPokanaDialogsTest, ChoosingTheHiddenPageOfALockedPanelAsksForTheAccessPassword)
+{
+    startPanel();
+    writePanel({ { 0, "A" }, { 1, "B" } }, DORMEK_XML_CONTROL_DEVICE, "1357");
+    ASSERT_TRUE(panel->XloadControlPanelFromConfig());
+    auto* password = PokanaPasswordDialog::XgetInstance();
+    ASSERT_TRUE(over(password, 8));
+    password->XdialogScreenActionHandler(XSCREEN_ACTION_CANCEL);
+    EXPECT_EQ(panel->activeDialog, nullptr);
+    EXPECT_FALSE(panel->panelAccessGranted);
+
+    panel->XmenuButtonActionHandler(XMENU_BUTTON_SCREENS);
+    ASSERT_TRUE(over(PokanaScreenSelectionDialog::C_Singleton, 3));
+    panel->XdialogButtonPressedHandler(3, panel->currentPage + 1);
+    ASSERT_TRUE(over(password, 8));
+    answerPassword("1357");
+    EXPECT_TRUE(panel->panelAccessGranted);
+    EXPECT_EQ(shownPage(), "A");
+}
+
 TEST_F(XPokanaDialogsTest, ExitAsksFirstAndQuitsOnlyFromAnIdleMainLoop)
 {
     startPanel();

@@ -4,6 +4,7 @@
 
 #include "app/PokanaPasswordDialog.h"
 #include "core/XLiteral.h"
+#include "gui/view/XGUIConstant.h"
 
 namespace pokana_test
 {
@@ -46,6 +47,15 @@ TEST_F(XPokanaPanelTest, PagesFollowTheirOrderAcrossAGapAndTheFirstOpenPageIsSho
             onPanel += display->getParentComponent() == panel.get() ? 1 : 0;
         EXPECT_EQ(onPanel, panel->currentPage >= 0 ? 1 : 0);
     }
+}
+
+// The views' shared colours are there before the first page is built: an offline widget is covered
+// in the cover's white, not in the transparent black that the colours hold before start-up.
+TEST_F(XPokanaPanelTest, TheStartUpPreparesTheViewsSharedColoursBeforeThePages)
+{
+    EXPECT_TRUE(XGUIConstant::C_controlOffLineColour.isTransparent());
+    startPanel();
+    EXPECT_EQ(XGUIConstant::C_controlOffLineColour, juce::Colour(0xb2ffffffu));
 }
 
 TEST_F(XPokanaPanelTest, EveryPageIsScaledToThePanelKeepingItsProportions)
