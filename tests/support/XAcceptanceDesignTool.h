@@ -28,7 +28,8 @@ public:
 
     /** Starts hearing heartbeats on UDP port 19153 (shared with the panel's own socket there). */
     bool listenForHeartbeats(int port = 19153);
-    /** Every heartbeat heard so far, in arrival order. */
+    /** Every heartbeat heard so far, in arrival order: the panel's, and those of any device in the
+        same network. */
     std::vector<XAcceptanceHeard> heartbeats();
 
     /** Connects to the panel's control port. */
