@@ -1,12 +1,12 @@
 #pragma once
-// Panel designs of the acceptance scenarios, written as XML text the way the design tool writes
+// Panel designs of the acceptance tests, written as XML text the way the design tool writes
 // the panel file: a Kaltor control device with its pages, page 0 holding a label, a vertical slider
 // bound to a DSP parameter of the Kaltor device and a meter of module type 1 on the same device.
 
 #include <cstdint>
 #include <string>
 
-/** What the design binds and asks for; the defaults are those of the scenarios. */
+/** What the design binds and asks for; the defaults are those the acceptance tests use. */
 struct XAcceptanceDesign
 {
     /** The 64-bit physical ID of the Kaltor DSP device the widgets are bound to. */
