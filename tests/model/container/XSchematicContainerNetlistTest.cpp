@@ -352,6 +352,42 @@ TEST(XSchematicContainerNetlist, SystemModuleParametersComeFirstInTheirOrderThen
     EXPECT_EQ(xread16(perm + 12), 0xFFFFu);
 }
 
+TEST(XSchematicContainerNetlist, AWrittenNetlistReadsBackThroughItsOwnReader)
+{
+    XNetlistGenerationFixture f(1, 2);
+    XDSPModuleDefinition withParameter;
+    withParameter.name = "ONEPAR__";
+    XaddTestParameters(withParameter, { { 1, 1, 0, 4 } });
+    auto* first = f.add(withParameter, 0, 1, 1);
+    auto* second = f.add(withParameter, 1, 1, 1);
+    first->componentID = 30;
+    first->dynamicID = 0x0402;
+    second->componentID = 40;
+    second->dynamicID = 0x0403;
+    f.system(f.modules.page.cpuModule)->componentID = 1;
+    f.system(f.modules.page.hardwareModule)->componentID = 2;
+    f.system(f.modules.page.systemModule)->componentID = 3;
+    auto netlist = xnetlist(1, 2);
+    ASSERT_TRUE(f.generate(netlist.get(), 2)) << f.message;
+    f.modules.page.xcloseSchematicNetlist(netlist.get());
+    // A device's netlist is taken as written: the sections up to the end of the parameter text.
+    const unsigned int length = netlist->parameterSection + static_cast<XDSPKaltorNetlist&>(*netlist).parameterTargetLength;
+    XDSPKaltorNetlist back;
+    back.XinitializeNetlistHeader(77, 2);
+    ASSERT_TRUE(back.XloadFromMemoryBuffer(netlist->XgetBuffer(), length));
+    EXPECT_EQ(back.XgetNumOfModule(0), 1);
+    EXPECT_EQ(back.XgetNumOfModule(1), 1);
+    unsigned short dynamicID = 0;
+    ASSERT_TRUE(back.XgetDynamicID(40, dynamicID));
+    EXPECT_EQ(dynamicID, 0x0403);
+    ASSERT_TRUE(back.XgetDynamicID(30, dynamicID));
+    EXPECT_EQ(dynamicID, 0x0402);
+    back.parameterTargetLength = static_cast<XDSPKaltorNetlist&>(*netlist).parameterTargetLength;
+    EXPECT_EQ(XreadKaltorTargets(back), XreadKaltorTargets(static_cast<XDSPKaltorNetlist&>(*netlist)));
+    EXPECT_EQ(XreadKaltorTargets(back).size(), 2);
+    EXPECT_EQ(0, std::memcmp(back.XgetBuffer(), netlist->XgetBuffer(), 2 * C_kaltorSection)) << "the core sections";
+}
+
 //==================================================================================================
 // Action triggers
 
