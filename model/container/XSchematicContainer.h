@@ -22,6 +22,11 @@ class XModuleValue;
 class XUniqueName;
 class XBaseDevice;
 class XPhysicalDevice;
+// Netlist generation
+class XDSPDormekNetlist;
+class XDSPDormekPreset;
+class XDSPDormek3rdPartyControlConfig;
+class XProjectContainer;
 
 class XSchematicContainer : public XDocumentContainer, public XModuleComponentListener
 {
@@ -225,6 +230,54 @@ public:
                               unsigned short& interCoreLogicMark, bool& multiCore,
                               juce::HashMap<short, short>& audioMap, juce::HashMap<short, short>& logicMap,
                               bool report, DormekResultStatus& status, juce::String& message);
+
+    // ------------------------------------------------------------------ Netlist generation
+    /** Section write limits, parameter, meter and I/O-pin limits of one DSP type. */
+    struct XNetlistLimits
+    {
+        unsigned int sectionWriteLimit, parameterLimit, meterLimit, ioPinLimit;
+    };
+    /** The limits of DSP types 0 (Brivanta), 1 (Kaltor) and 2 (Dalmirante); any other type takes
+        the last row. */
+    static const XNetlistLimits C_netlistLimits[4];
+    static const XNetlistLimits& XgetNetlistLimits(int dspType);
+    /** Number of core sections a netlist of the family holds: 1 for a Brivanta netlist (or, without
+        a netlist, DSP type 0), otherwise 3. */
+    static unsigned int XgetNetlistCoreSections(const XDSPDormekNetlist* netlist, int dspType);
+
+    /** Writes the module records of the sequence into their core sections, the parameters of the
+        system modules, the action-trigger table (Kaltor CPU module), the parameters of the modules
+        of byID and the core headers. The inter-core logic mark and the device are not read. A core
+        count above the family's sections is refused before anything is written. False with status
+        2 and one user text appended for a record reaching the section write limit, a refused
+        parameter write, an action-trigger failure or a core of more than 1536 I/O pins. */
+    virtual bool xgenerateSchematicNetlist(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
+                                           juce::Array<XDSPCompilableComponent*>& byID, XDSPDormekNetlist* netlist,
+                                           unsigned int coreCount, unsigned short audioMark, unsigned short logicMark,
+                                           unsigned short& interCoreAudioMark, unsigned short& interCoreLogicMark,
+                                           bool multiCore, juce::HashMap<short, short>& audioMap,
+                                           juce::HashMap<short, short>& logicMap, DormekResultStatus& status,
+                                           juce::String& message);
+    /** What follows a successful netlist generation: the preset data, the 3rd-party configuration
+        and the closing netlist steps; false (status 2, text appended) when presets or 3rd-party
+        entries fail, the netlist then left unfinished. */
+    bool xgenerateSchematicDeviceData(juce::Array<XDSPCompilableComponent*>& byID, XDSPDormekNetlist* netlist,
+                                      XDSPDormekPreset* preset, XDSPDormek3rdPartyControlConfig* thirdParty,
+                                      DormekResultStatus& status, juce::String& message);
+    /** Every preset ID below 70 (DSP type 0) or 200 that the project names writes its values, system
+        modules first, then byID in order. No project: nothing. A named ID whose slot the image has
+        not enabled is skipped with a log line. False (status 2, text appended) when a module fails. */
+    bool xgeneratePresetData(juce::Array<XDSPCompilableComponent*>& byID, XDSPDormekPreset* preset,
+                             DormekResultStatus& status, juce::String& message);
+    /** The 3rd-party entries of the system modules, then of byID in order; false (status 2, text
+        appended) when a module fails. */
+    bool xgenerate3rdPartyConfigData(juce::Array<XDSPCompilableComponent*>& byID,
+                                     XDSPDormek3rdPartyControlConfig* thirdParty, DormekResultStatus& status,
+                                     juce::String& message);
+    /** The closing steps: size words, hash and, with LOG_DSP_DEBUG on, the debug dumps. */
+    void xcloseSchematicNetlist(XDSPDormekNetlist* netlist);
+    /** The first project among the schematic's parents, or null. */
+    XProjectContainer* xfindProject() const;
 
     // ------------------------------------------------------------------ fields
     juce::String elementTag { "SCHEMATIC" };
