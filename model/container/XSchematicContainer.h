@@ -279,6 +279,37 @@ public:
     /** The first project among the schematic's parents, or null. */
     XProjectContainer* xfindProject() const;
 
+    // ------------------------------------------------------------------ Compile driver
+    /** Compiles the schematic into the device's netlist, preset image and 3rd-party configuration
+        (allocated and header-initialised by the device model, owned by the caller): the buffer
+        allocators of the DSP type over the schematic's device I/O figures, the card buffer
+        positions, the pre-compile with resource reports, the module list by component ID, the
+        netlist generation, then the presets, the 3rd-party entries and the closing netlist steps.
+        The allocator pointers are clear again on every way out. True with the status untouched;
+        false with status 2 and a text in message (a missing device or netlist: internal error
+        SCH0003, nothing else touched). */
+    bool XcompileSchematic(XBaseDevice* device, XDSPDormekNetlist* netlist, XDSPDormekPreset* preset,
+                           XDSPDormek3rdPartyControlConfig* thirdParty, DormekResultStatus& status,
+                           juce::String& message);
+    /** The modules of the sequence in ascending order of their component IDs; a module whose ID is
+        already listed (a feedback module stands twice) goes right after it. */
+    static juce::Array<XDSPCompilableComponent*> XsortByComponentID(const juce::Array<XDSPCompilableComponent*>& sequence);
+    /** What one pre-compile hands on: the sequence, the counts, the buffer marks, the multi-core
+        flag and the remap maps. */
+    struct XPreCompileRun
+    {
+        juce::Array<XDSPCompilableComponent*> sequence;
+        unsigned short moduleCount = 0, pinCount = 0, audioMark = 0, logicMark = 0;
+        unsigned short interCoreAudioMark = 0, interCoreLogicMark = 0;
+        bool multiCore = false;
+        juce::HashMap<short, short> audioMap, logicMap;
+    };
+    /** The first steps of a compile and the whole of a validation: the card buffer positions, the
+        allocators of the DSP type installed with the marks and maps primed, then the pre-compile
+        with or without resource reports. */
+    bool xrunPreCompile(XBaseDevice* device, XSchematicIOBufferAllocators& allocators, XPreCompileRun& run,
+                        bool report, DormekResultStatus& status, juce::String& message);
+
     // ------------------------------------------------------------------ fields
     juce::String elementTag { "SCHEMATIC" };
     std::unique_ptr<XCompilableComponent> hardwareModule;
@@ -405,6 +436,25 @@ public:
         audio-weaver module starts a new core. */
     bool perCoreLimitPlaced = false;
     bool pureAW = false;
+
+    // ------------------------------------------------------------------ Compile driver
+    /** The common generation, then the path of the audio-weaver design that the first audio-weaver
+        module of the sequence runs ("AWSchematicStore" in the application folder, the module's
+        definition name and ".awb"; empty without such a module) into the Dalmirante netlist.
+        False with status 2 and an internal error (SCH0009) for a netlist that is not a Dalmirante
+        netlist, and (SCH0010) for a definition name that is no plain file name inside that folder. */
+    bool xgenerateSchematicNetlist(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
+                                   juce::Array<XDSPCompilableComponent*>& byID, XDSPDormekNetlist* netlist,
+                                   unsigned int coreCount, unsigned short audioMark, unsigned short logicMark,
+                                   unsigned short& interCoreAudioMark, unsigned short& interCoreLogicMark,
+                                   bool multiCore, juce::HashMap<short, short>& audioMap,
+                                   juce::HashMap<short, short>& logicMap, DormekResultStatus& status,
+                                   juce::String& message) override;
+    /** The path of the design file of the audio-weaver definition name: the application folder,
+        "/", "AWSchematicStore", "/", the name and ".awb". False (path untouched) for a name that is
+        empty, holds a separator, ".." or a control character, or whose file would not lie directly
+        in the store folder. */
+    static bool XgetAWDesignPath(const juce::String& definitionName, juce::String& path);
 
 protected:
     /** Clears the pending core change. */
