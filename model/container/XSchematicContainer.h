@@ -441,8 +441,8 @@ public:
     /** The common generation, then the path of the audio-weaver design that the first audio-weaver
         module of the sequence runs ("AWSchematicStore" in the application folder, the module's
         definition name and ".awb"; empty without such a module) into the Dalmirante netlist.
-        False with status 2 and an internal error (SCH0009) for a netlist that is not a Dalmirante
-        netlist, and (SCH0010) for a definition name that is no plain file name inside that folder. */
+        False with status 2 and an internal error (SCH0010) for a netlist that is not a Dalmirante
+        netlist, and (SCH0011) for a definition name that is no plain file name inside that folder. */
     bool xgenerateSchematicNetlist(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
                                    juce::Array<XDSPCompilableComponent*>& byID, XDSPDormekNetlist* netlist,
                                    unsigned int coreCount, unsigned short audioMark, unsigned short logicMark,

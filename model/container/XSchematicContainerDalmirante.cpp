@@ -51,7 +51,7 @@ bool XDalmiranteSchematicContainer::xgenerateSchematicNetlist(
         return xfailDalmirante(status, message,
                                "XDalmiranteSchematicContainer::xgenerateSchematicNetlist: No Dalmirante netlist passed "
                                "in. Abort!",
-                               "SCH0009");
+                               "SCH0010");
     if (!XSchematicContainer::xgenerateSchematicNetlist(device, sequence, byID, netlist, coreCount, audioMark, logicMark,
                                                         interCoreAudioMark, interCoreLogicMark, multiCore, audioMap,
                                                         logicMap, status, message))
@@ -68,7 +68,7 @@ bool XDalmiranteSchematicContainer::xgenerateSchematicNetlist(
             return xfailDalmirante(status, message,
                                    "XDalmiranteSchematicContainer::xgenerateSchematicNetlist: Invalid audio-weaver "
                                    "design name: " + name.quoted(),
-                                   "SCH0010");
+                                   "SCH0011");
         dalmirante->awFilePath = design;
         break;
     }

@@ -71,9 +71,12 @@ struct XCompileBenchSchematic
         }
     }
 
-    /** Fresh images as the device model prepares them before a compile. */
+    /** Fresh images as the device model makes them before a compile: a netlist is written once. */
     void prepareImages()
     {
+        netlist = new XDSPKaltorNetlist();
+        preset = new XDSPKaltorPreset();
+        thirdParty = new XDSPKaltor3rdPartyControlConfig();
         netlist->XinitializeNetlistHeader(0x5A, 3);
         preset->XinitializePresetHeader(0x5A);
         for (unsigned short id = 0; id < C_presets; ++id)
@@ -81,10 +84,11 @@ struct XCompileBenchSchematic
         thirdParty->XinitializeBuffer();
     }
 
+    /** The compile's result; its message is kept for the report of a failure. */
     bool compile()
     {
         DormekResultStatus status = 0;
-        juce::String message;
+        message = {};
         return schematic.page.XcompileSchematic(&device, netlist.get(), preset.get(), thirdParty.get(), status,
                                                 message);
     }
@@ -96,6 +100,7 @@ struct XCompileBenchSchematic
     XDSPKaltorNetlist::Ptr netlist { new XDSPKaltorNetlist() };
     XDSPKaltorPreset::Ptr preset { new XDSPKaltorPreset() };
     XDSPDormek3rdPartyControlConfig::Ptr thirdParty { new XDSPKaltor3rdPartyControlConfig() };
+    juce::String message;
 };
 
 XCompileBenchSchematic& xbenchSchematic()
@@ -114,9 +119,12 @@ static void BM_SchematicCompileWhole(benchmark::State& state)
         bench.prepareImages();
         state.ResumeTiming();
         if (!bench.compile())
-            std::abort();
+        {
+            state.SkipWithError(("the compile failed: " + bench.message).toRawUTF8());
+            break;
+        }
     }
-    state.counters["parameters"] = (double) bench.netlist->parameterTargetLength;
+    state.counters["parameterBytes"] = (double) bench.netlist->parameterTargetLength;
     int cores = 0;
     for (auto* module : bench.schematic.modules)
         cores = juce::jmax(cores, module->coreNumber + 1);
@@ -132,7 +140,10 @@ static void BM_SchematicCompilePreCompileOnly(benchmark::State& state)
         DormekResultStatus status = 0;
         juce::String message;
         if (!bench.schematic.page.XvalidateSchematic(&bench.device, status, message))
-            std::abort();
+        {
+            state.SkipWithError(("the pre-compile failed: " + message).toRawUTF8());
+            break;
+        }
     }
 }
 BENCHMARK(BM_SchematicCompilePreCompileOnly)->Unit(benchmark::kMillisecond);
@@ -144,7 +155,10 @@ static void BM_SchematicCompileCopyImages(benchmark::State& state)
     auto& bench = xbenchSchematic();
     bench.prepareImages();
     if (!bench.compile())
-        std::abort();
+    {
+        state.SkipWithError(("the compile failed: " + bench.message).toRawUTF8());
+        return;
+    }
     std::vector<unsigned char> netlistCopy(bench.netlist->XgetUsedLength());
     std::vector<std::vector<unsigned char>> presetCopies(C_presets);
     std::vector<unsigned char> thirdPartyCopy(bench.thirdParty->XgetBufferLength());

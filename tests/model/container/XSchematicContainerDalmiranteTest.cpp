@@ -92,7 +92,7 @@ TEST(XSchematicContainerDalmirante, AWrongNetlistOrADesignNameOutsideTheStoreFai
         XTestLogCapture log;
         EXPECT_FALSE(f.compile()) << name;
         EXPECT_EQ(f.status, 2) << name;
-        EXPECT_EQ(f.message, "Internal Error. Code=SCH0010\n") << name;
+        EXPECT_EQ(f.message, "Internal Error. Code=SCH0011\n") << name;
         EXPECT_EQ(f.netlist->awFilePath, "") << name;
         EXPECT_EQ(log.count("XDalmiranteSchematicContainer::xgenerateSchematicNetlist: Invalid audio-weaver design"), 1);
     }
@@ -107,6 +107,6 @@ TEST(XSchematicContainerDalmirante, AWrongNetlistOrADesignNameOutsideTheStoreFai
     kaltor->XinitializeNetlistHeader(0x77, 1);
     EXPECT_FALSE(f.compile(kaltor.get()));
     EXPECT_EQ(f.status, 2);
-    EXPECT_EQ(f.message, "Internal Error. Code=SCH0009\n");
+    EXPECT_EQ(f.message, "Internal Error. Code=SCH0010\n");
     EXPECT_EQ(kaltor->XgetNetlistPos(0), 24); // nothing written
 }
