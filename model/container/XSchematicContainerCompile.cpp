@@ -1,5 +1,6 @@
-// The pre-compile of a schematic: processing order, I/O buffers, core placement (in
-// XSchematicContainerPlacement.cpp) and the multi-core renumbering.
+// The compile driver of a schematic and its pre-compile: processing order, I/O buffers, core
+// placement (in XSchematicContainerPlacement.cpp) and the multi-core renumbering. The netlist,
+// preset and 3rd-party writes follow in XSchematicContainerNetlist.cpp.
 
 #include "model/container/XSchematicContainer.h"
 
