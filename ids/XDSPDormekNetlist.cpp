@@ -687,3 +687,41 @@ void XDSPBrivantaNetlist::XdumpParamSection()
         xappendDump(file, piece);
     }
 }
+
+//==================================================================================================
+// Compile support: core section dump and action-trigger table
+
+void XDSPDormekNetlist::XdumpCoreSection(unsigned int core) const
+{
+    if (buffer == nullptr || core >= coreCount || core >= C_maxCore)
+        return;
+    const juce::File file = xstartDumpFile(("DSP_debug_" + std::to_string(core) + ".txt").c_str());
+    const unsigned char* section = buffer + core * coreAreaSize;
+    std::string text;
+    text.reserve(coreAreaSize / 4 * 12);
+    char line[16];
+    for (unsigned int offset = 0; offset + 4 <= coreAreaSize; offset += 4)
+    {
+        std::snprintf(line, sizeof(line), "0x%02x%02x%02x%02x,\n", section[offset], section[offset + 1],
+                      section[offset + 2], section[offset + 3]);
+        text += line;
+    }
+    xappendDump(file, text);
+}
+
+bool XDSPDormekNetlist::XhasActionTriggerSection() const
+{
+    return sectionsReady && buffer != nullptr && actionTriggerSection != 0
+           && actionTriggerSection + C_actionTriggerEntries * C_actionTriggerEntrySize <= capacity;
+}
+
+bool XDSPDormekNetlist::XwriteActionTrigger(unsigned int channel, unsigned short value)
+{
+    if (channel >= C_actionTriggerEntries || !XhasActionTriggerSection())
+        return false;
+    unsigned char* entry = buffer + actionTriggerSection + channel * C_actionTriggerEntrySize;
+    entry[0] = 1;
+    xwrite16(entry + 1, value);
+    std::memset(entry + 3, 0xFF, C_actionTriggerEntrySize - 3);
+    return true;
+}

@@ -38,6 +38,19 @@ public:
     /** Debug output of the parameter sections to a text file in the application folder. */
     virtual void XdumpParamSection() = 0;
 
+    // Compile support: the core section dump and the action-trigger table.
+    /** Debug output of core section core: "DSP_debug_" + core + ".txt" in the application folder
+        started afresh, one line "0x%02x%02x%02x%02x," per 4 bytes of the whole section, CR LF line
+        ends. Nothing for a core the netlist does not hold. */
+    void XdumpCoreSection(unsigned int core) const;
+    /** Whether the image holds the 64-entry action-trigger table (Kaltor layout, initialised). */
+    bool XhasActionTriggerSection() const;
+    /** Entry channel of the action-trigger table := 1, the value (big-endian 16-bit) and 253 bytes
+        0xFF; false (nothing written) for a channel above 63 or without the table. */
+    bool XwriteActionTrigger(unsigned int channel, unsigned short value);
+    static constexpr unsigned int C_actionTriggerEntries = 64;
+    static constexpr unsigned int C_actionTriggerEntrySize = 256;
+
     void XsetHeaderNumOfModule(unsigned int core, unsigned short value);
     void XsetHeaderNumOfAudioIOBuffer(unsigned int core, unsigned short value);
     void XsetHeaderNumOfIOPin(unsigned int core, unsigned short value);

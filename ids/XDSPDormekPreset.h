@@ -27,6 +27,8 @@ public:
     virtual bool XenablePreset(unsigned short slot, const juce::String& name, bool noMute) = 0;
     /** The family's test of whether the slot holds a preset. */
     virtual bool XhasPreset(unsigned short slot);
+    /** Whether the slot has been enabled (its record exists); false for a slot outside the image. */
+    bool XisPresetEnabled(unsigned short slot) const { return slot < slotCount && slots[slot] != nullptr; }
     /** Computes, stores and returns the slot's hash text. */
     virtual juce::String XgenerateHash(unsigned short slot) = 0;
     virtual juce::String XgetPresetName(unsigned short slot) = 0;

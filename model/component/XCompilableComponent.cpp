@@ -308,7 +308,6 @@ void XCompilableComponent::xreGenerateCurrentValueList(bool reset, bool fromProx
 
     for (int channel = 0; channel <= channels; ++channel)
     {
-        const bool moduleRound = channel == channels;
         for (int aux = 0; aux < auxRange; ++aux)
         {
             for (auto id : dsp->parameterOrder)
@@ -318,17 +317,9 @@ void XCompilableComponent::xreGenerateCurrentValueList(bool reset, bool fromProx
                     continue;
                 if (parameter->nonCurrentValue)
                     continue;
-                int channelByte = -1;
-                switch (parameter->duplicatePolicy)
-                {
-                    case 1: channelByte = moduleRound && aux == 0 ? 0xFF : -1; break;
-                    case 2: channelByte = !moduleRound && aux == 0 ? channel : -1; break;
-                    case 3: channelByte = moduleRound ? 0xFF : -1; break;
-                    case 4: channelByte = moduleRound ? 0 : -1; break;
-                    case 5: channelByte = !moduleRound ? channel : -1; break;
-                    default: break;
-                }
-                if (channelByte < 0)
+                unsigned char channelByte = 0;
+                if (!XParameterDefinition::XpolicyChannel(parameter->duplicatePolicy, channel, aux, channels,
+                                                          channelByte))
                     continue;
                 const unsigned int key = XModuleValue::XmakeParamKey(parameter->modType, (unsigned char) channelByte,
                                                                      (unsigned char) aux, (unsigned char) id);

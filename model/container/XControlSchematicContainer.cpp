@@ -1,6 +1,19 @@
 #include "model/container/XControlSchematicContainer.h"
-#include "model/ctl/XCTLModuleComponent.h"
+#include "model/ctl/XCTLCompilableComponent.h"
+#include "core/XLiteral.h"
+#include "core/XLogger.h"
 #include "core/XXMLUtility.h"
+
+namespace
+{
+constexpr int C_parameterCountText = 65;
+constexpr int C_meterCountText = 66;
+constexpr int C_internalErrorText = 71;
+constexpr int C_reachedMaximumText = 164;
+/** The count above which a failure is reported as the parameter or meter count, and the maximum
+    the message names. */
+constexpr unsigned int C_reportedMaximum = 100;
+} // namespace
 
 const juce::String XControlSchematicContainer::C_allowedXMLNode[1] = { "COMPONENT" };
 const juce::String XControlSchematicContainer::C_maxIOBufferTag(" MAX_IO_BUF=\"");
@@ -92,4 +105,37 @@ void XControlSchematicContainer::XgetListOfLocallyInstalledLuaDriverID(juce::Arr
 {
     for (unsigned int id : installedDrivers)
         drivers.addIfNotAlreadyThere(id);
+}
+
+bool XControlSchematicContainer::XgenerateNetlistParam(unsigned int& parameterCount, unsigned int& meterCount, int,
+                                                       int, XDSPDormekNetlist* netlist, DormekResultStatus& status,
+                                                       juce::String& message)
+{
+    for (auto* child : children)
+    {
+        auto* block = dynamic_cast<XCTLCompilableComponent*>(child);
+        if (block == nullptr || block->XwriteNetlistParam(parameterCount, meterCount, netlist))
+            continue;
+        const juce::String maximum = XLiteral::XgetText(C_reachedMaximumText) + juce::String(C_reportedMaximum) + "\n";
+        if (parameterCount > C_reportedMaximum)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XControlSchematicContainer::XgenerateNetlistParam: Parameter count exceed system "
+                                      "limit. Count is:" + juce::String(parameterCount));
+            message += XLiteral::XgetText(C_parameterCountText) + juce::String(parameterCount) + "\n" + maximum;
+        }
+        else if (meterCount > C_reportedMaximum)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XControlSchematicContainer::XgenerateNetlistParam: Meter count exceed system "
+                                      "limit. Count is:" + juce::String(meterCount));
+            message += XLiteral::XgetText(C_meterCountText) + juce::String(meterCount) + "\n" + maximum;
+        }
+        else
+        {
+            XLogger::Xlog(XLOG_ERROR, "XControlSchematicContainer::XgenerateNetlistParam: Unknown compile error!");
+            message += XLiteral::XgetText(C_internalErrorText) + "SCH0006\n";
+        }
+        status = 2;
+        return false;
+    }
+    return true;
 }

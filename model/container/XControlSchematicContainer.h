@@ -7,6 +7,9 @@
 #include <juce_core/juce_core.h>
 #include "model/container/XDocumentContainer.h"
 
+using DormekResultStatus = int;
+class XDSPDormekNetlist;
+
 class XControlSchematicContainer : public XDocumentContainer
 {
 public:
@@ -46,6 +49,15 @@ public:
 
     /** Appends the installed driver IDs that drivers does not hold yet, in list order. */
     void XgetListOfLocallyInstalledLuaDriverID(juce::Array<unsigned int>& drivers) const;
+
+    /** Writes the parameters of every control-logic block, in child order, as parameter targets
+        into the Kaltor netlist of the device that runs the design (other children are skipped),
+        counting on parameterCount and meterCount from their values. The two integers are not
+        read. On the first block that fails: status 2, one text appended to message (the parameter
+        or meter count when above 100, else internal error SCH0006) and false; the counters keep
+        their values. True for a design without blocks, counters untouched. */
+    bool XgenerateNetlistParam(unsigned int& parameterCount, unsigned int& meterCount, int, int,
+                               XDSPDormekNetlist* netlist, DormekResultStatus& status, juce::String& message);
 
     int maxIOBuffer = 0;
     juce::Array<unsigned int> installedDrivers;

@@ -22,6 +22,11 @@ class XModuleValue;
 class XUniqueName;
 class XBaseDevice;
 class XPhysicalDevice;
+// Netlist generation
+class XDSPDormekNetlist;
+class XDSPDormekPreset;
+class XDSPDormek3rdPartyControlConfig;
+class XProjectContainer;
 
 class XSchematicContainer : public XDocumentContainer, public XModuleComponentListener
 {
@@ -226,6 +231,85 @@ public:
                               juce::HashMap<short, short>& audioMap, juce::HashMap<short, short>& logicMap,
                               bool report, DormekResultStatus& status, juce::String& message);
 
+    // ------------------------------------------------------------------ Netlist generation
+    /** Section write limits, parameter, meter and I/O-pin limits of one DSP type. */
+    struct XNetlistLimits
+    {
+        unsigned int sectionWriteLimit, parameterLimit, meterLimit, ioPinLimit;
+    };
+    /** The limits of DSP types 0 (Brivanta), 1 (Kaltor) and 2 (Dalmirante); any other type takes
+        the last row. */
+    static const XNetlistLimits C_netlistLimits[4];
+    static const XNetlistLimits& XgetNetlistLimits(int dspType);
+    /** Number of core sections a netlist of the family holds: 1 for a Brivanta netlist (or, without
+        a netlist, DSP type 0), otherwise 3. */
+    static unsigned int XgetNetlistCoreSections(const XDSPDormekNetlist* netlist, int dspType);
+
+    /** Writes the module records of the sequence into their core sections, the parameters of the
+        system modules, the action-trigger table (Kaltor CPU module), the parameters of the modules
+        of byID and the core headers. The inter-core logic mark and the device are not read. A core
+        count above the family's sections is refused before anything is written. False with status
+        2 and one user text appended for a record reaching the section write limit, a refused
+        parameter write, an action-trigger failure or a core of more than 1536 I/O pins. */
+    virtual bool xgenerateSchematicNetlist(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
+                                           juce::Array<XDSPCompilableComponent*>& byID, XDSPDormekNetlist* netlist,
+                                           unsigned int coreCount, unsigned short audioMark, unsigned short logicMark,
+                                           unsigned short& interCoreAudioMark, unsigned short& interCoreLogicMark,
+                                           bool multiCore, juce::HashMap<short, short>& audioMap,
+                                           juce::HashMap<short, short>& logicMap, DormekResultStatus& status,
+                                           juce::String& message);
+    /** What follows a successful netlist generation: the preset data, the 3rd-party configuration
+        and the closing netlist steps; false (status 2, text appended) when presets or 3rd-party
+        entries fail, the netlist then left unfinished. */
+    bool xgenerateSchematicDeviceData(juce::Array<XDSPCompilableComponent*>& byID, XDSPDormekNetlist* netlist,
+                                      XDSPDormekPreset* preset, XDSPDormek3rdPartyControlConfig* thirdParty,
+                                      DormekResultStatus& status, juce::String& message);
+    /** Every preset ID below 70 (DSP type 0) or 200 that the project names writes its values, system
+        modules first, then byID in order. No project: nothing. A named ID whose slot the image has
+        not enabled is skipped with a log line. False (status 2, text appended) when a module fails. */
+    bool xgeneratePresetData(juce::Array<XDSPCompilableComponent*>& byID, XDSPDormekPreset* preset,
+                             DormekResultStatus& status, juce::String& message);
+    /** The 3rd-party entries of the system modules, then of byID in order; false (status 2, text
+        appended) when a module fails. */
+    bool xgenerate3rdPartyConfigData(juce::Array<XDSPCompilableComponent*>& byID,
+                                     XDSPDormek3rdPartyControlConfig* thirdParty, DormekResultStatus& status,
+                                     juce::String& message);
+    /** The closing steps: size words, hash and, with LOG_DSP_DEBUG on, the debug dumps. */
+    void xcloseSchematicNetlist(XDSPDormekNetlist* netlist);
+    /** The first project among the schematic's parents, or null. */
+    XProjectContainer* xfindProject() const;
+
+    // ------------------------------------------------------------------ Compile driver
+    /** Compiles the schematic into the device's netlist, preset image and 3rd-party configuration
+        (allocated and header-initialised by the device model, owned by the caller): the buffer
+        allocators of the DSP type over the schematic's device I/O figures, the card buffer
+        positions, the pre-compile with resource reports, the module list by component ID, the
+        netlist generation, then the presets, the 3rd-party entries and the closing netlist steps.
+        The allocator pointers are clear again on every way out. True with the status untouched;
+        false with status 2 and a text in message (a missing device or netlist: internal error
+        SCH0003, nothing else touched). */
+    bool XcompileSchematic(XBaseDevice* device, XDSPDormekNetlist* netlist, XDSPDormekPreset* preset,
+                           XDSPDormek3rdPartyControlConfig* thirdParty, DormekResultStatus& status,
+                           juce::String& message);
+    /** The modules of the sequence in ascending order of their component IDs; a module whose ID is
+        already listed (a feedback module stands twice) goes right after it. */
+    static juce::Array<XDSPCompilableComponent*> XsortByComponentID(const juce::Array<XDSPCompilableComponent*>& sequence);
+    /** What one pre-compile hands on: the sequence, the counts, the buffer marks, the multi-core
+        flag and the remap maps. */
+    struct XPreCompileRun
+    {
+        juce::Array<XDSPCompilableComponent*> sequence;
+        unsigned short moduleCount = 0, pinCount = 0, audioMark = 0, logicMark = 0;
+        unsigned short interCoreAudioMark = 0, interCoreLogicMark = 0;
+        bool multiCore = false;
+        juce::HashMap<short, short> audioMap, logicMap;
+    };
+    /** The first steps of a compile and the whole of a validation: the card buffer positions, the
+        allocators of the DSP type installed with the marks and maps primed, then the pre-compile
+        with or without resource reports. */
+    bool xrunPreCompile(XBaseDevice* device, XSchematicIOBufferAllocators& allocators, XPreCompileRun& run,
+                        bool report, DormekResultStatus& status, juce::String& message);
+
     // ------------------------------------------------------------------ fields
     juce::String elementTag { "SCHEMATIC" };
     std::unique_ptr<XCompilableComponent> hardwareModule;
@@ -352,6 +436,25 @@ public:
         audio-weaver module starts a new core. */
     bool perCoreLimitPlaced = false;
     bool pureAW = false;
+
+    // ------------------------------------------------------------------ Compile driver
+    /** The common generation, then the path of the audio-weaver design that the first audio-weaver
+        module of the sequence runs ("AWSchematicStore" in the application folder, the module's
+        definition name and ".awb"; empty without such a module) into the Dalmirante netlist.
+        False with status 2 and an internal error (SCH0010) for a netlist that is not a Dalmirante
+        netlist, and (SCH0011) for a definition name that is no plain file name inside that folder. */
+    bool xgenerateSchematicNetlist(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
+                                   juce::Array<XDSPCompilableComponent*>& byID, XDSPDormekNetlist* netlist,
+                                   unsigned int coreCount, unsigned short audioMark, unsigned short logicMark,
+                                   unsigned short& interCoreAudioMark, unsigned short& interCoreLogicMark,
+                                   bool multiCore, juce::HashMap<short, short>& audioMap,
+                                   juce::HashMap<short, short>& logicMap, DormekResultStatus& status,
+                                   juce::String& message) override;
+    /** The path of the design file of the audio-weaver definition name: the application folder,
+        "/", "AWSchematicStore", "/", the name and ".awb". False (path untouched) for a name that is
+        empty, holds a separator, ".." or a control character, or whose file would not lie directly
+        in the store folder. */
+    static bool XgetAWDesignPath(const juce::String& definitionName, juce::String& path);
 
 protected:
     /** Clears the pending core change. */

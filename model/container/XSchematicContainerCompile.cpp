@@ -1,5 +1,6 @@
-// The pre-compile of a schematic: processing order, I/O buffers, core placement (in
-// XSchematicContainerPlacement.cpp) and the multi-core renumbering.
+// The compile driver of a schematic and its pre-compile: processing order, I/O buffers, core
+// placement (in XSchematicContainerPlacement.cpp) and the multi-core renumbering. The netlist,
+// preset and 3rd-party writes follow in XSchematicContainerNetlist.cpp.
 
 #include "model/container/XSchematicContainer.h"
 
@@ -13,6 +14,7 @@
 #include "model/dsp/XDSPModuleComponent.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
+#include "model/container/XSortedInsert.h"
 
 namespace
 {
@@ -217,19 +219,55 @@ bool XSchematicContainer::xpreCompileSchematic(XBaseDevice* device, juce::Array<
     return xcheckDesignResources(report, interCoreAudioMark, audioMarkAtEntry, placementError, status, message);
 }
 
+bool XSchematicContainer::XcompileSchematic(XBaseDevice* device, XDSPDormekNetlist* netlist, XDSPDormekPreset* preset,
+                                            XDSPDormek3rdPartyControlConfig* thirdParty, DormekResultStatus& status,
+                                            juce::String& message)
+{
+    if (device == nullptr || netlist == nullptr)
+        return xfail(status, message, "XSchematicContainer::XcompileSchematic: Null device or netlist passed in. Abort!",
+                     "SCH0003");
+    // The allocators clear the compile-wide pointers when they go, on every way out below.
+    XSchematicIOBufferAllocators allocators(deviceIOFigures);
+    XPreCompileRun run;
+    if (!xrunPreCompile(device, allocators, run, true, status, message))
+        return false;
+    juce::Array<XDSPCompilableComponent*> byID = XsortByComponentID(run.sequence);
+    if (!xgenerateSchematicNetlist(device, run.sequence, byID, netlist, numDSPCores, run.audioMark, run.logicMark,
+                                   run.interCoreAudioMark, run.interCoreLogicMark, run.multiCore, run.audioMap,
+                                   run.logicMap, status, message))
+        return false;
+    return xgenerateSchematicDeviceData(byID, netlist, preset, thirdParty, status, message);
+}
+
+bool XSchematicContainer::xrunPreCompile(XBaseDevice* device, XSchematicIOBufferAllocators& allocators,
+                                         XPreCompileRun& run, bool report, DormekResultStatus& status,
+                                         juce::String& message)
+{
+    xupdatePhysicalIOCardIOBufferPosition();
+    // An unknown type leaves the pointers clear; the pre-compile refuses it.
+    allocators.Xinstall(dspType, run.audioMark, run.logicMark, run.audioMap, run.logicMap);
+    return xpreCompileSchematic(device, run.sequence, run.moduleCount, run.pinCount, run.audioMark, run.logicMark,
+                                run.interCoreAudioMark, run.interCoreLogicMark, run.multiCore, run.audioMap,
+                                run.logicMap, report, status, message);
+}
+
+juce::Array<XDSPCompilableComponent*> XSchematicContainer::XsortByComponentID(
+    const juce::Array<XDSPCompilableComponent*>& sequence)
+{
+    juce::Array<XDSPCompilableComponent*> byID;
+    byID.ensureStorageAllocated(sequence.size());
+    for (auto* module : sequence)
+        XinsertSorted(byID, module, [](const XDSPCompilableComponent* a, const XDSPCompilableComponent* b) {
+            return XcompareOrder(a->componentID, b->componentID);
+        });
+    return byID;
+}
+
 bool XSchematicContainer::XvalidateSchematic(XBaseDevice* device, DormekResultStatus& status, juce::String& message)
 {
     XSchematicIOBufferAllocators allocators(deviceIOFigures);
-    xupdatePhysicalIOCardIOBufferPosition();
-    unsigned short audioMark = 0, logicMark = 0, interCoreAudioMark = 0, interCoreLogicMark = 0;
-    unsigned short moduleCount = 0, pinCount = 0;
-    juce::HashMap<short, short> audioMap, logicMap;
-    juce::Array<XDSPCompilableComponent*> sequence;
-    bool multiCore = false;
-    // An unknown type leaves the pointers clear; the pre-compile refuses it.
-    allocators.Xinstall(dspType, audioMark, logicMark, audioMap, logicMap);
-    return xpreCompileSchematic(device, sequence, moduleCount, pinCount, audioMark, logicMark, interCoreAudioMark,
-                                interCoreLogicMark, multiCore, audioMap, logicMap, false, status, message);
+    XPreCompileRun run;
+    return xrunPreCompile(device, allocators, run, false, status, message);
 }
 
 bool XSchematicContainer::XvalidateDSPModules(XBaseDevice* device, XPhysicalDevice*, juce::String& message)

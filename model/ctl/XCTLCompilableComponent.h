@@ -10,6 +10,7 @@
 #include "model/ctl/XCTLValueKinds.h"
 
 class XDSPModuleDefinition;
+class XDSPDormekNetlist;
 
 class XCTLCompilableComponent : public XCTLModuleComponent
 {
@@ -50,6 +51,19 @@ public:
 
     /** updatePending, or the changed flag of any input's buffer. */
     bool XneedToProcessModule(bool* ioChanged) override;
+
+    /** Appends the block's parameters with their current values (the definition's default where
+        none is held; an empty text becomes one blank) as parameter targets of a Kaltor netlist, in
+        passes channel 0 to the channel count (the last pass is the module pass), aux 0 to the aux
+        count - 1 and parameter IDs in library order, each parameter in the passes and with the
+        channel byte of its duplicate policy. parameterCount counts every parameter and meterCount
+        every parameter of the meter mod types 1, 5 and 9. False when the netlist is not a Kaltor
+        netlist or the block has no definition (logged), when a parameter comes while
+        parameterCount already stands above 16384 or a meter while meterCount stands above 2048,
+        or when the netlist has no room. */
+    bool XwriteNetlistParam(unsigned int& parameterCount, unsigned int& meterCount, XDSPDormekNetlist* netlist);
+    static constexpr unsigned int C_parameterLimit = 16384;
+    static constexpr unsigned int C_meterLimit = 2048;
 
     /** I/O buffer number of input pin i / output pin j (IN_BUF_i / OUT_BUF_j); 0 = none. */
     int inputBuffers[C_maxBufferPins] = {};

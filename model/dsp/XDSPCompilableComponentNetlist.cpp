@@ -21,23 +21,6 @@ namespace
 constexpr int C_recordPointTypes[] = { 0, 1, 6 };
 constexpr unsigned short C_logicFlag = 0x8000;
 constexpr unsigned short C_firstRemappedBuffer = 0x1000;
-constexpr unsigned char C_moduleChannel = 255;
-
-/** The channel byte of a parameter in pass (b, c) of C channels by its duplicate policy; false when
-    the policy does not write it there. */
-bool xpolicyChannel(int policy, int b, int c, int channels, unsigned char& channel)
-{
-    const bool modulePass = b == channels;
-    switch (policy)
-    {
-        case 1: channel = C_moduleChannel; return modulePass && c == 0;        // MODULE
-        case 2: channel = (unsigned char) b; return !modulePass && c == 0;    // CHANNEL
-        case 3: channel = C_moduleChannel; return modulePass;                 // AUX
-        case 4: channel = 0; return modulePass;                               // AUX_CHNL0
-        case 5: channel = (unsigned char) b; return !modulePass;              // CHANNEL_AUX
-        default: return false;
-    }
-}
 
 /** Calls write for every value of the parameter expansion, b = 0 to channels (the last pass is the
     module level), c = 0 to auxCount - 1, over the definition's parameters in order, with the channel
@@ -59,7 +42,7 @@ bool xforEachValue(const XDSPModuleDefinition& definition, int channels, int aux
                 }
                 unsigned char channel = 0;
                 if (parameter->nonCurrentValue || skip(*parameter, b)
-                    || !xpolicyChannel(parameter->duplicatePolicy, b, c, channels, channel))
+                    || !XParameterDefinition::XpolicyChannel(parameter->duplicatePolicy, b, c, channels, channel))
                     continue;
                 if (!write(*parameter, channel, (unsigned char) c, (unsigned char) id))
                     return false;

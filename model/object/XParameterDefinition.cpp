@@ -86,6 +86,21 @@ unsigned int XParameterDefinition::XloadXML(juce::XmlElement* element)
     return result;
 }
 
+bool XParameterDefinition::XpolicyChannel(int policy, int pass, int aux, int channels, unsigned char& channel)
+{
+    constexpr unsigned char moduleChannel = 255;
+    const bool modulePass = pass == channels;
+    switch (policy)
+    {
+        case 1: channel = moduleChannel; return modulePass && aux == 0;     // MODULE
+        case 2: channel = (unsigned char) pass; return !modulePass && aux == 0; // CHANNEL
+        case 3: channel = moduleChannel; return modulePass;                 // AUX
+        case 4: channel = 0; return modulePass;                             // AUX_CHNL0
+        case 5: channel = (unsigned char) pass; return !modulePass;         // CHANNEL_AUX
+        default: return false;
+    }
+}
+
 void XParameterDefinition::xbuildOptions(juce::XmlElement* element)
 {
     if (mapString)

@@ -33,6 +33,13 @@ public:
         "AUX_CHNL0", "CHANNEL_AUX". */
     static const juce::String C_policyString[6];
 
+    /** Whether a parameter of the duplicate policy is written in pass (pass, aux) of a module with
+        channels channels (pass channels is the module pass), and with which channel byte: MODULE
+        once in the module pass (255), CHANNEL once per channel pass (the channel), AUX once per aux
+        of the module pass (255), AUX_CHNL0 the same with channel 0, CHANNEL_AUX every aux of every
+        channel pass; any other policy never. */
+    static bool XpolicyChannel(int policy, int pass, int aux, int channels, unsigned char& channel);
+
     DormekValueDataType valueType = X_VALUE_TYPE_INT;
     juce::var defaultValue { 0 };
     int maximum = 0;
