@@ -6,6 +6,7 @@
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 #include "gui/control/XControlDisplay.h"
+#include "gui/view/XGUIConstant.h"
 #include "ids/XKaltorDeviceID.h"
 #include "model/object/XDefinitionLibraryManager.h"
 #include "model/object/XObjectDefinitionLibrary.h"
@@ -105,6 +106,8 @@ void XPokana::xstartUpPass()
 
     if (networkRetryCount == 0)
     {
+        // The shared colours, shapes and images of the views, before anything is drawn with them.
+        XGUIConstant::XinitializeConstant();
         auto& libraries = XDefinitionLibraryManager::C_Singleton;
         if (libraries.XloadEmbeddedLibraries())
             XObjectDefinitionLibrary::XloadLibraryConfigFile();

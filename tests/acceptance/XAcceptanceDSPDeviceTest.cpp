@@ -88,15 +88,17 @@ TEST(XAcceptanceDSPDevice, AnnouncesItselfAndAnswersWhatAPanelAsksWhenItComesOnl
     ASSERT_TRUE(control.request(request("Download", { { "/Dev/Netlist", "" } }), reply));
     EXPECT_EQ(reply.valueOf("/Dev/Netlist").size(), size);
 
-    // Set keeps the value; Get and the current-value block give it back; unknown targets stay out.
+    // Set keeps the value; Get and the current-value block give it back; a parameter never set
+    // reads 0, a target that is no parameter stays out.
     ASSERT_TRUE(control.request(request("Set", { { "/DSP/1/2/3", "17" } }), reply));
     EXPECT_EQ(reply.word, "Ok");
     EXPECT_EQ(device.value("/DSP/1/2/3"), "17");
-    ASSERT_TRUE(control.request(request("Get", { { "/DSP/1/2/3", "" }, { "/DSP/9/9/9", "" } }), reply));
-    ASSERT_EQ(reply.segments.size(), 1u);
+    ASSERT_TRUE(control.request(request("Get", { { "/DSP/1/2/3", "" }, { "/DSP/9/9/9", "" }, { "/Nope", "" } }), reply));
+    ASSERT_EQ(reply.segments.size(), 2u);
     EXPECT_EQ(reply.valueOf("/DSP/1/2/3"), "17");
+    EXPECT_EQ(reply.valueOf("/DSP/9/9/9"), "0");
     ASSERT_TRUE(control.request(request("Download", { { "/Dev/CurrentValue", "" } }), reply));
-    EXPECT_EQ(reply.valueOf("/Dev/CurrentValue"), "/DSP/1/2/3:17\r");
+    EXPECT_EQ(reply.valueOf("/Dev/CurrentValue"), "/DSP/1/2/3:17;/DSP/9/9/9:0\r");
     std::string keepAlive;
     ASSERT_TRUE(control.send(request("KeepAlive")) && control.receiveBytes(keepAlive));
     ASSERT_TRUE(XacceptanceDecode(keepAlive, reply));
@@ -125,8 +127,16 @@ TEST(XAcceptanceDSPDevice, PushesUpdatesOnItsUpdateConnectionAndFallsSilentOnReq
     ASSERT_TRUE(device.waitForWord("Subscribe", 5000));
     EXPECT_EQ(device.subscriptions(), (std::set<std::string> { "/DSP/1/2/3", "/DSP/4/5/6" }));
 
-    ASSERT_TRUE(device.pushUpdate("/DSP/4/5/6", "-12"));
+    // The subscription brings the current values at once (the one pushed before anyone listened
+    // is kept), 0 for a parameter never set.
     XAcceptanceFrame frame;
+    ASSERT_TRUE(update.receive(frame));
+    EXPECT_EQ(frame.word, "Update");
+    EXPECT_EQ(frame.valueOf("/DSP/1/2/3"), "1");
+    EXPECT_EQ(frame.valueOf("/DSP/4/5/6"), "0");
+    EXPECT_EQ(frame.segments.size(), 2u);
+
+    ASSERT_TRUE(device.pushUpdate("/DSP/4/5/6", "-12"));
     ASSERT_TRUE(update.receive(frame));
     EXPECT_EQ(frame.word, "Update");
     EXPECT_EQ(frame.valueOf("/DSP/4/5/6"), "-12");

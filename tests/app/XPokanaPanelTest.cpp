@@ -4,6 +4,7 @@
 
 #include "app/PokanaPasswordDialog.h"
 #include "core/XLiteral.h"
+#include "gui/view/XGUIConstant.h"
 
 namespace pokana_test
 {
@@ -46,6 +47,15 @@ TEST_F(XPokanaPanelTest, PagesFollowTheirOrderAcrossAGapAndTheFirstOpenPageIsSho
             onPanel += display->getParentComponent() == panel.get() ? 1 : 0;
         EXPECT_EQ(onPanel, panel->currentPage >= 0 ? 1 : 0);
     }
+}
+
+TEST_F(XPokanaPanelTest, StartUpGivesTheViewsTheirSharedColoursBeforeAnyPageIsDrawn)
+{
+    // Before start-up every shared colour is transparent: an offline widget would not be washed.
+    XGUIConstant::XreleaseConstant();
+    XGUIConstant::C_controlOffLineColour = juce::Colour();
+    startPanel();
+    EXPECT_EQ(XGUIConstant::C_controlOffLineColour, juce::Colour(0xb2ffffffu));
 }
 
 TEST_F(XPokanaPanelTest, EveryPageIsScaledToThePanelKeepingItsProportions)

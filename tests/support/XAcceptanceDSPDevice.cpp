@@ -304,13 +304,12 @@ std::string XAcceptanceDSPDevice::answer(const std::string& request)
             else if (key == "/Dev/Schematic/Hash") text = schematicHash;
             else if (key == "/Dev/Schematic/Size") text = std::to_string(schematic.size());
             else if (key == "/Dev/Scheduler/Enable" || key == "/Dev/Controller/Enable") text = "0";
+            else if (values.count(key) != 0)
+                text = values[key];
+            else if (key.rfind("/DSP/", 0) == 0 || key.rfind("/CTL/", 0) == 0)
+                text = values[key] = "0"; // every parameter of the device has a value
             else
-            {
-                auto found = values.find(key);
-                if (found == values.end())
-                    continue;
-                text = found->second;
-            }
+                continue;
             answered.emplace_back(key, text);
         }
         return XacceptanceEncode(frameOf("Ok", answered), kind);
@@ -351,6 +350,18 @@ std::string XAcceptanceDSPDevice::answer(const std::string& request)
     if (word == "GetFileInfo" || word == "DownloadFile")
         return errorFrame(); // the device keeps no files
     return XacceptanceEncode(frameOf("Ok"), kind);
+}
+
+std::string XAcceptanceDSPDevice::subscribedValues(const XAcceptanceFrame& subscribe)
+{
+    std::vector<XAcceptanceSegment> current;
+    std::lock_guard<std::mutex> guard(stateLock);
+    for (const auto& segment : subscribe.segments)
+    {
+        auto found = values.find(segment.first);
+        current.emplace_back(segment.first, found == values.end() ? (values[segment.first] = "0") : found->second);
+    }
+    return current.empty() ? std::string() : XacceptanceEncode(frameOf("Update", current), XAcceptanceKind::numeric);
 }
 
 // ---------------------------------------------------------------- threads
@@ -465,9 +476,10 @@ void XAcceptanceDSPDevice::connectionLoop(XConnection* connection)
                 continue;
             std::string reply = answer(bytes);
             // The update connection carries subscriptions and keep-alives; only keep-alives get
-            // an answer there.
+            // an answer there. A subscription is followed by an Update of the subscribed values,
+            // as a device streams its levels.
             if (connection->channel == "update" && frame.word != "KeepAlive")
-                reply.clear();
+                reply = frame.word == "Subscribe" ? subscribedValues(frame) : std::string();
             if (!reply.empty() && !sendOn(connection, reply))
                 break;
         }

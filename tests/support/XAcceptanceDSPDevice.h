@@ -4,7 +4,8 @@
 // second, listens on control and update ports of its own (never the panel's 19150 to 19152),
 // answers what a panel asks of a device coming online (device information, keep-alive, clock,
 // hashes and sizes, its design blocks, current values), Get and Set (keeping the values), records
-// subscriptions, pushes Update frames and logs every frame it receives with its arrival time.
+// subscriptions (answering each with an Update of the values it names), pushes Update frames and
+// logs every frame it receives with its arrival time.
 // Its sockets may live in another process's network namespace (the panel's). Owned by one test;
 // its threads (heartbeat, two listeners, one per connection) end with stop() or the destructor.
 // Every member may be called from any thread.
@@ -106,6 +107,8 @@ private:
     std::string heartbeat() const;
     std::string deviceInformation() const;
     std::string currentValueBlock() const;
+    /** An Update of the values a Subscribe names (0 for a parameter never set); empty for none. */
+    std::string subscribedValues(const XAcceptanceFrame& subscribe);
     void heartbeatLoop();
     void listenLoop(int listener, const std::string& channel);
     void connectionLoop(XConnection* connection);
