@@ -95,7 +95,9 @@ void XPokana::XdialogButtonPressedHandler(int dialogID, int button)
                 if (currentPage < 0)
                     xwaitForAnyPageLogin();
             }
-            else if (button - 1 != currentPage)
+            // The page already shown needs no change, unless a locked panel keeps it hidden:
+            // then choosing it is the way to the access password.
+            else if (button - 1 != currentPage || xisPanelLocked())
                 XmenuPageChangeHandler(button - 1);
             return;
         }

@@ -106,7 +106,7 @@ void XPokana::xstartUpPass()
 
     if (networkRetryCount == 0)
     {
-        // The shared colours, shapes and images of the views, before anything is drawn with them.
+        // The views' shared colours, shapes and images, before any view is made.
         XGUIConstant::XinitializeConstant();
         auto& libraries = XDefinitionLibraryManager::C_Singleton;
         if (libraries.XloadEmbeddedLibraries())

@@ -22,215 +22,13 @@
 #include "model/device/XKaltorControlDevice.h"
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XScopedHome.h"
+#include "tests/support/XRunningPanel.h"
 #include "tests/support/XTestWindow.h"
 
-#include <X11/Xlib.h>
-#include <dlfcn.h>
 #include <set>
 
 namespace
 {
-/** The application in its own network namespace; the commands run before it (as sh) are given. */
-class XRunningPanel
-{
-public:
-    explicit XRunningPanel(const juce::String& before = {})
-    {
-        // The framework asks for the window-manager atoms only if they exist; on a virtual display
-        // without a window manager nobody has made them yet. Made here, as a window manager would,
-        // on a connection kept open (the display forgets its atoms when its last client leaves).
-        display = x11().open(nullptr);
-        if (display != nullptr)
-            for (const char* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS" })
-                x11().atom(display, name, False);
-        home = juce::File::createTempFile("dozad-panel-home");
-        home.getChildFile(".config/ZMODadaz").createDirectory();
-        // File logging on, so that the start's log lines can be read.
-        home.getChildFile(".config/ZMODadaz/Settings.xml")
-            .replaceWithText("<DORMEK><SYSTEM_SETTINGS LOG_TO_FILE=\"TRUE\" FULL_PARAM_READ=\"TRUE\" "
-                             "DSP_3RD_PARTY_PERIODIC_READ=\"5\"/></DORMEK>");
-        const juce::String script =
-            "set -e; ip link set lo up; ip link add dz0 type veth peer name dz1; "
-            "ip addr add 198.51.100.2/24 broadcast 198.51.100.255 dev dz0; ip link set dz1 up; ip link set dz0 up; "
-            "ip route add default dev dz0; "
-            + before + " echo $$ > '" + pidFile().getFullPathName() + "'; exec \"$0\"";
-        started = process.start(juce::StringArray { "env", "HOME=" + home.getFullPathName(),
-                                                    "XDG_CONFIG_HOME=" + home.getFullPathName() + "/.config",
-                                                    "unshare", "--net", "--", "sh", "-c", script,
-                                                    DZ_TEST_APPLICATION },
-                                juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut);
-        started = started && XwaitUntil([this] { return pid() > 0 || !process.isRunning(); }, 60000) && pid() > 0;
-    }
-    ~XRunningPanel()
-    {
-        if (process.isRunning())
-            process.kill();
-        if (display != nullptr)
-            x11().closeDisplay(display);
-        home.deleteRecursively();
-    }
-
-    juce::File pidFile() const { return home.getChildFile("pid"); }
-    int pid() const { return pidFile().loadFileAsString().trim().getIntValue(); }
-    juce::String log() const { return home.getChildFile(".config/ZMODadaz/KaltorSystem.log").loadFileAsString(); }
-
-    /** Ports bound in the panel's network: TCP listeners or UDP sockets. */
-    std::set<int> ports(const char* table) const
-    {
-        std::set<int> found;
-        juce::StringArray lines;
-        lines.addLines(juce::File("/proc/" + juce::String(pid()) + "/net/" + table).loadFileAsString());
-        for (int i = 1; i < lines.size(); ++i)
-        {
-            juce::StringArray fields;
-            fields.addTokens(lines[i], " ", "");
-            fields.removeEmptyStrings();
-            if (fields.size() < 4)
-                continue;
-            if (juce::String(table) == "tcp" && fields[3] != "0A")
-                continue;
-            found.insert(fields[1].fromFirstOccurrenceOf(":", false, false).getHexValue32());
-        }
-        return found;
-    }
-
-    /** The X id of this panel's window (not another test's panel on the same display), empty when
-        none appeared. */
-    juce::String window() const
-    {
-        juce::ChildProcess search;
-        if (!search.start(juce::StringArray { "timeout", "60", "xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                                              juce::String(pid()), "--name", "^ZMO Dozad$" }))
-            return {};
-        return search.readAllProcessOutput().trim().upToFirstOccurrenceOf("\n", false, false);
-    }
-
-    /** The window's pixels as the display holds them, read on the test's own connection; empty when
-        the window is not viewable. No screen grab: other clients of the display go on meanwhile. */
-    juce::Image screenshot(const juce::String& windowID) const
-    {
-        const XDisplayCalls& calls = x11();
-        if (display == nullptr || calls.getImage == nullptr)
-            return {};
-        const Window target = (Window) windowID.getLargeIntValue();
-        // A window that goes away meanwhile must not end the test through the default error handler.
-        auto* previous = calls.setErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        juce::Image shot;
-        XWindowAttributes attributes {};
-        if (calls.getWindowAttributes(display, target, &attributes) != 0 && attributes.map_state == IsViewable
-            && attributes.width > 0 && attributes.height > 0)
-            if (XImage* image = calls.getImage(display, target, 0, 0, (unsigned) attributes.width,
-                                               (unsigned) attributes.height, AllPlanes, ZPixmap))
-            {
-                shot = juce::Image(juce::Image::RGB, image->width, image->height, false);
-                const auto channel = [](unsigned long pixel, unsigned long mask) {
-                    if (mask == 0)
-                        return (juce::uint8) 0;
-                    int shift = 0;
-                    while (((mask >> shift) & 1) == 0)
-                        ++shift;
-                    const unsigned long top = mask >> shift;
-                    return (juce::uint8) (((pixel & mask) >> shift) * 255 / top);
-                };
-                for (int y = 0; y < image->height; ++y)
-                    for (int x = 0; x < image->width; ++x)
-                    {
-                        const unsigned long pixel = image->f.get_pixel(image, x, y);
-                        shot.setPixelAt(x, y, juce::Colour(channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                                                           channel(pixel, image->blue_mask)));
-                    }
-                image->f.destroy_image(image);
-            }
-        calls.sync(display, False);
-        calls.setErrorHandler(previous);
-        return shot;
-    }
-
-    /** The display functions, from the client library the framework loads. */
-    struct XDisplayCalls
-    {
-        Display* (*open)(const char*) = nullptr;
-        Atom (*atom)(Display*, const char*, Bool) = nullptr;
-        Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
-        int (*flush)(Display*) = nullptr;
-        int (*closeDisplay)(Display*) = nullptr;
-        Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
-        XImage* (*getImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
-        XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
-        int (*sync)(Display*, Bool) = nullptr;
-    };
-    static const XDisplayCalls& x11()
-    {
-        static const XDisplayCalls calls = [] {
-            XDisplayCalls c;
-            if (void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
-            {
-                c.open = reinterpret_cast<decltype(c.open)>(dlsym(library, "XOpenDisplay"));
-                c.atom = reinterpret_cast<decltype(c.atom)>(dlsym(library, "XInternAtom"));
-                c.sendEvent = reinterpret_cast<decltype(c.sendEvent)>(dlsym(library, "XSendEvent"));
-                c.flush = reinterpret_cast<decltype(c.flush)>(dlsym(library, "XFlush"));
-                c.closeDisplay = reinterpret_cast<decltype(c.closeDisplay)>(dlsym(library, "XCloseDisplay"));
-                c.getWindowAttributes = reinterpret_cast<decltype(c.getWindowAttributes)>(dlsym(library, "XGetWindowAttributes"));
-                c.getImage = reinterpret_cast<decltype(c.getImage)>(dlsym(library, "XGetImage"));
-                c.setErrorHandler = reinterpret_cast<decltype(c.setErrorHandler)>(dlsym(library, "XSetErrorHandler"));
-                c.sync = reinterpret_cast<decltype(c.sync)>(dlsym(library, "XSync"));
-            }
-            return c;
-        }();
-        return calls;
-    }
-
-    /** Screenshots of the window until one satisfies wanted; that one, or the last when none did
-        within the limit. */
-    juce::Image awaitScreenshot(const juce::String& windowID, const std::function<bool(const juce::Image&)>& wanted,
-                                int limitMilliseconds, bool& found) const
-    {
-        juce::Image shot;
-        found = XwaitUntil([&] {
-            shot = screenshot(windowID);
-            return shot.isValid() && wanted(shot);
-        }, limitMilliseconds);
-        return shot;
-    }
-
-    /** Closes the window as a window manager would and waits for the end; empty when the
-        application ended with status 0 and no sanitizer report, else what went wrong. */
-    juce::String closeWithFault(const juce::String& windowID)
-    {
-        if (!close(windowID))
-            return "the close request could not be sent";
-        if (!process.waitForProcessToFinish(60000))
-            return "the application did not end";
-        const juce::String output = process.readAllProcessOutput();
-        if (process.getExitCode() != 0)
-            return "exit status " + juce::String(process.getExitCode()) + ": " + output;
-        if (output.contains("AddressSanitizer") || output.contains("runtime error"))
-            return output;
-        return {};
-    }
-
-    /** Asks the window to close as a window manager would (WM_DELETE_WINDOW). */
-    bool close(const juce::String& windowID) const
-    {
-        if (display == nullptr)
-            return false;
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = (Window) windowID.getLargeIntValue();
-        event.xclient.message_type = x11().atom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) x11().atom(display, "WM_DELETE_WINDOW", False);
-        event.xclient.data.l[1] = CurrentTime;
-        const bool sent = x11().sendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0;
-        x11().flush(display);
-        return sent;
-    }
-
-    Display* display = nullptr;
-    juce::File home;
-    juce::ChildProcess process;
-    bool started = false;
-};
 
 /** One page of a design written for the application: display order, colour (also its name) and
     page password. */
@@ -266,33 +64,11 @@ bool XwriteColouredDesign(const juce::File& file, std::initializer_list<XColoure
            && XXMLUtility::XwriteXMLFooter(&stream);
 }
 
-/** Pixels of about the colour inside the area. */
-int countNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
-{
-    int n = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = image.getPixelAt(x, y);
-            if (std::abs(p.getRed() - colour.getRed()) + std::abs(p.getGreen() - colour.getGreen())
-                    + std::abs(p.getBlue() - colour.getBlue())
-                < 60)
-                ++n;
-        }
-    return n;
-}
-
-bool haveOwnNetworks()
-{
-    juce::ChildProcess probe;
-    return probe.start(juce::StringArray { "unshare", "--net", "--", "true" }) && probe.waitForProcessToFinish(10000)
-           && probe.getExitCode() == 0;
-}
 } // namespace
 
 TEST(KaltorControlApplication, ThePanelListensShowsItsHintAndClosesCleanly)
 {
-    if (std::getenv("DISPLAY") == nullptr || !haveOwnNetworks())
+    if (std::getenv("DISPLAY") == nullptr || !XhaveOwnNetworks())
         GTEST_SKIP() << "needs the test run's display and network namespaces";
     XRunningPanel panel;
     ASSERT_TRUE(panel.started);
@@ -312,19 +88,19 @@ TEST(KaltorControlApplication, ThePanelListensShowsItsHintAndClosesCleanly)
     ASSERT_TRUE(window.isNotEmpty());
     bool found = false;
     const juce::Image shot = panel.awaitScreenshot(window, [](const juce::Image& s) {
-        return countNear(s, { 0, 250, s.getWidth(), 60 }, juce::Colours::white) > 200;
+        return XcountPixelsNear(s, { 0, 250, s.getWidth(), 60 }, juce::Colours::white) > 200;
     }, 20000, found);
     ASSERT_TRUE(found);
     EXPECT_EQ(shot.getWidth(), 800);
-    EXPECT_EQ(countNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::white), 0);
-    EXPECT_GT(countNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::black), 800 * 190);
+    EXPECT_EQ(XcountPixelsNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::white), 0);
+    EXPECT_GT(XcountPixelsNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::black), 800 * 190);
 
     EXPECT_EQ(panel.closeWithFault(window), "");
 }
 
 TEST(KaltorControlApplication, ATakenControlPortIsReportedAndTheOtherServersStart)
 {
-    if (std::getenv("DISPLAY") == nullptr || !haveOwnNetworks())
+    if (std::getenv("DISPLAY") == nullptr || !XhaveOwnNetworks())
         GTEST_SKIP() << "needs the test run's display and network namespaces";
     XRunningPanel panel("python3 -c 'import socket,time; s=socket.socket(); s.bind((\"0.0.0.0\",19150)); "
                         "s.listen(); time.sleep(600)' & "
@@ -346,7 +122,7 @@ TEST(KaltorControlApplication, ATakenControlPortIsReportedAndTheOtherServersStar
 
 TEST(KaltorControlApplication, WithTwoAddressesTheStartWaitsForTheOperatorsChoice)
 {
-    if (!haveOwnNetworks())
+    if (!XhaveOwnNetworks())
         GTEST_SKIP() << "needs network namespaces";
     // On a display of its own: a screenshot shows what is on top, and no other panel may be there.
     DZ_RUN_AS_WINDOW_TEST();
@@ -356,7 +132,7 @@ TEST(KaltorControlApplication, WithTwoAddressesTheStartWaitsForTheOperatorsChoic
     ASSERT_TRUE(window.isNotEmpty());
     // The network selection over the window: its white prompt where the splash has none.
     bool found = false;
-    panel.awaitScreenshot(window, [](const juce::Image& s) { return countNear(s, { 0, 240, 400, 30 }, juce::Colours::white) > 100; },
+    panel.awaitScreenshot(window, [](const juce::Image& s) { return XcountPixelsNear(s, { 0, 240, 400, 30 }, juce::Colours::white) > 100; },
                           30000, found);
     ASSERT_TRUE(found);
     // Nothing is started until an address is chosen (the network start would follow 1000 ms after
@@ -393,10 +169,10 @@ TEST(KaltorControlApplication, TheSplashPlacesTitleAndVersion)
         const juce::Image shot = panel.createComponentSnapshot(panel.getLocalBounds());
         // 800 x 480: logo 240 x 56 (empty), title at y = 480 * 0.37 + 56, version at 480 * 0.67.
         const juce::Rectangle<int> title(225, 233, 350, 25), version(225, 321, 350, 25);
-        EXPECT_GT(countNear(shot, title, juce::Colour(0xFF5DAF33)), 30);
-        EXPECT_GT(countNear(shot, version, juce::Colours::white), 20);
-        EXPECT_EQ(countNear(shot, { 0, 0, 800, 230 }, juce::Colours::white), 0);
-        EXPECT_EQ(countNear(shot, { 0, 260, 800, 60 }, juce::Colour(0xFF5DAF33)), 0);
+        EXPECT_GT(XcountPixelsNear(shot, title, juce::Colour(0xFF5DAF33)), 30);
+        EXPECT_GT(XcountPixelsNear(shot, version, juce::Colours::white), 20);
+        EXPECT_EQ(XcountPixelsNear(shot, { 0, 0, 800, 230 }, juce::Colours::white), 0);
+        EXPECT_EQ(XcountPixelsNear(shot, { 0, 260, 800, 60 }, juce::Colour(0xFF5DAF33)), 0);
     }
     KaltorControlApplication::XreleaseLookAndFeels();
 }
@@ -440,7 +216,7 @@ TEST_F(KaltorControlApplicationTeardown, TheManagersGoAfterThePanelWithTheirProx
 
 TEST(KaltorControlApplication, ADesignWithAGapInItsPageOrderShowsItsFirstPage)
 {
-    if (!haveOwnNetworks())
+    if (!XhaveOwnNetworks())
         GTEST_SKIP() << "needs network namespaces";
     // On a display of its own: a screenshot shows what is on top, and no other panel may be there.
     DZ_RUN_AS_WINDOW_TEST();
@@ -454,7 +230,7 @@ TEST(KaltorControlApplication, ADesignWithAGapInItsPageOrderShowsItsFirstPage)
     ASSERT_TRUE(window.isNotEmpty());
     bool found = false;
     const juce::Image shot = panel.awaitScreenshot(window, [](const juce::Image& s) {
-        return countNear(s, s.getBounds(), juce::Colours::red) > 800 * 470;
+        return XcountPixelsNear(s, s.getBounds(), juce::Colours::red) > 800 * 470;
     }, 60000, found);
     ASSERT_TRUE(found) << panel.log();
     juce::String message;
@@ -468,7 +244,7 @@ TEST(KaltorControlApplication, ADesignWithAGapInItsPageOrderShowsItsFirstPage)
 
 TEST(KaltorControlApplication, SwipesAndATypedPagePasswordTurnThePagesOfTheRunningPanel)
 {
-    if (!haveOwnNetworks())
+    if (!XhaveOwnNetworks())
         GTEST_SKIP() << "needs network namespaces";
     DZ_RUN_AS_WINDOW_TEST();
     // Where the password screen puts its field on an 800 x 480 panel (the application's own layout).
@@ -497,7 +273,7 @@ TEST(KaltorControlApplication, SwipesAndATypedPagePasswordTurnThePagesOfTheRunni
         return found;
     };
     const auto filled = [](juce::Colour colour) {
-        return [colour](const juce::Image& s) { return countNear(s, { 0, 0, 800, 370 }, colour) > 800 * 360; };
+        return [colour](const juce::Image& s) { return XcountPixelsNear(s, { 0, 0, 800, 370 }, colour) > 800 * 360; };
     };
     const auto at = [&](int x, int y) { return juce::StringArray { "mousemove", "--window", window, juce::String(x), juce::String(y) }; };
     // The pointer arrives first; press, two moves and release follow.
@@ -515,7 +291,7 @@ TEST(KaltorControlApplication, SwipesAndATypedPagePasswordTurnThePagesOfTheRunni
 
     // A 50 px leftward swipe: the next page has a password, which is asked for and typed.
     ASSERT_TRUE(drag(-50, 0));
-    ASSERT_TRUE(shows([](const juce::Image& s) { return countNear(s, s.getBounds(), juce::Colours::red) == 0; }));
+    ASSERT_TRUE(shows([](const juce::Image& s) { return XcountPixelsNear(s, s.getBounds(), juce::Colours::red) == 0; }));
     auto click = at(field.x, field.y);
     click.addArray({ "click", "1" });
     ASSERT_TRUE(Xxdotool(click));
@@ -528,7 +304,7 @@ TEST(KaltorControlApplication, SwipesAndATypedPagePasswordTurnThePagesOfTheRunni
     ASSERT_TRUE(drag(-50, 0));
     ASSERT_TRUE(shows(filled(juce::Colours::blue)));
     ASSERT_TRUE(drag(0, -80));
-    ASSERT_TRUE(shows([](const juce::Image& s) { return countNear(s, { 0, 385, 800, 90 }, juce::Colours::black) > 600 * 90; }));
+    ASSERT_TRUE(shows([](const juce::Image& s) { return XcountPixelsNear(s, { 0, 385, 800, 90 }, juce::Colours::black) > 600 * 90; }));
 
     EXPECT_EQ(panel.closeWithFault(window), "");
 }
