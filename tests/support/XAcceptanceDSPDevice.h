@@ -84,7 +84,8 @@ public:
     std::vector<XReceived> received() const;
     /** Received frames of the command word. */
     std::vector<XReceived> receivedOf(const std::string& word) const;
-    /** Waits until the predicate over the received frames holds; false after timeoutMs. */
+    /** Waits until the predicate over the received frames holds; false after timeoutMs. The
+        predicate runs under the log's lock: it reads the frames it is given, never the device. */
     bool waitFor(const std::function<bool(const std::vector<XReceived>&)>& holds, int timeoutMs) const;
     /** Waits until a frame of the word has arrived since the given count of frames. */
     bool waitForWord(const std::string& word, int timeoutMs, size_t after = 0) const;
