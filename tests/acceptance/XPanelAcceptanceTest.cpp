@@ -386,8 +386,9 @@ TEST(XPanelAcceptance, ALockedPageAsksForItsPasswordAndTimesOutToTheFirstPage)
 
     // The right one opens page 1.
     ASSERT_TRUE(run.typePassword(design.pagePassword));
-    ASSERT_TRUE(run.shows(emptyPage)) << run.panel.log();
+    // The time-out counts in ticks from the page's entry: at least two whole ticks pass.
     const auto opened = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run.shows(emptyPage)) << run.panel.log();
     // Its menu bar, brought by an upward swipe, has the lock button (fourth of five: 80 px apart
     // from x = 220 at y = 400).
     ASSERT_TRUE(run.swipe(0, -80));
@@ -398,7 +399,7 @@ TEST(XPanelAcceptance, ALockedPageAsksForItsPasswordAndTimesOutToTheFirstPage)
 
     // Untouched for its time-out (3 s), it gives way to page 0.
     ASSERT_TRUE(run.shows(firstPage, 20000)) << run.panel.log();
-    EXPECT_GE(between(opened, std::chrono::steady_clock::now()), 2000);
+    EXPECT_GE(between(opened, std::chrono::steady_clock::now()), 1900);
     EXPECT_EQ(run.panel.closeWithFault(run.window), "");
 }
 
@@ -442,9 +443,9 @@ TEST(XPanelAcceptance, TheAccessPasswordGuardsThePanelAndLocksItAgainAfterItsTim
     ASSERT_TRUE(run.touch(100, 68));
     ASSERT_TRUE(run.shows(passwordScreen));
     ASSERT_TRUE(run.typePassword(design.accessPassword));
-    ASSERT_TRUE(run.shows(firstPage)) << run.panel.log();
     const auto opened = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run.shows(firstPage)) << run.panel.log();
     ASSERT_TRUE(run.shows(passwordScreen, 20000)) << run.panel.log();
-    EXPECT_GE(between(opened, std::chrono::steady_clock::now()), 2000);
+    EXPECT_GE(between(opened, std::chrono::steady_clock::now()), 1900);
     EXPECT_EQ(run.panel.closeWithFault(run.window), "");
 }

@@ -19,6 +19,8 @@ struct XAcceptanceDesign
     int timeoutHomeSeconds = 3;
     /** Pages in all (page 0 with the widgets, page 1 locked, then plain pages). */
     int pages = 2;
+    /** The text of page 0's label. */
+    std::string label = "Lobby Volume";
 };
 
 /** The slider's DSP identity: module "GAIN____", module permanent ID 7, parameter 2, module type 0;
@@ -36,6 +38,7 @@ const int C_meterParameter = 1;
 const int C_sliderBounds[4] = { 360, 90, 80, 320 };
 const int C_meterBounds[4] = { 560, 90, 40, 320 };
 const int C_labelBounds[4] = { 40, 30, 320, 40 };
+/** The label text of the default design. */
 const char* const C_labelText = "Lobby Volume";
 } // namespace acceptance_design
 
@@ -69,7 +72,7 @@ inline std::string XacceptanceDesignXML(const XAcceptanceDesign& design)
 
     xml += page(0, "Main", "");
     xml += "<COMPONENT DEF_ID=\"112100\" COMP_ID=\"1\" DISPLAY_ORDER=\"0\"" + bounds(C_labelBounds)
-           + " COMP_COLOR=\"black\" BORDER_COLOR=\"darkslategrey\" TEXT_COLOR=\"white\" LABEL_TEXT=\"" + C_labelText
+           + " COMP_COLOR=\"black\" BORDER_COLOR=\"darkslategrey\" TEXT_COLOR=\"white\" LABEL_TEXT=\"" + design.label
            + "\">\n</COMPONENT>\n";
     // A widget bound to one DSP parameter of the device.
     const auto bound = [&](int definition, int id, const int b[4], const std::string& extra, const char* module,
