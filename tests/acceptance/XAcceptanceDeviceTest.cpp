@@ -8,7 +8,7 @@
 
 #include "tests/support/XAcceptanceDSPDevice.h"
 #include "tests/support/XAcceptanceDesignTool.h"
-#include "tests/support/XAcceptanceDesigns.h"
+#include "tests/support/XAcceptanceDeviceDesign.h"
 #include "tests/support/XRunningPanel.h"
 #include "tests/support/XTestWindow.h"
 
@@ -18,16 +18,6 @@ namespace
 {
 using namespace acceptance_design;
 
-const std::string C_deviceMac = "02-44-5A-00-00-24";
-constexpr uint64_t C_deviceID = 0x02445A000024ULL;
-/** The module both widgets are bound to here: a parameter of the embedded library (a pan, -100 to
-    100 in steps of 1), so that the widgets can show what the device reports; a widget bound to a
-    module the library does not define sends its values but cannot show any. */
-const char* const C_libraryModule = "LrMix__0";
-constexpr int C_libraryParameter = 2;
-/** The slider's and the meter's control strings, as the panel writes them for the design. */
-const std::string C_sliderTarget = "/DSP/LrMix__0/7/0/0/0/2";
-const std::string C_meterTarget = "/DSP/LrMix__0/8/1/0/0/2";
 /** The slider's body, inside its frame; the thumb's centre at value 0 and the pixels per unit. */
 const juce::Rectangle<int> C_sliderBody { C_sliderBounds[0] + 6, C_sliderBounds[1] + 6, C_sliderBounds[2] - 12,
                                           C_sliderBounds[3] - 12 };
@@ -47,6 +37,14 @@ bool clear(const juce::Image& shot)
            > C_sliderBody.getWidth() * C_sliderBody.getHeight() * 3 / 4;
 }
 
+/** The whole page clear of the wash: the slider, and the meter once it has its first level. */
+bool pageClear(const juce::Image& shot)
+{
+    const juce::Rectangle<int> meter(C_meterBounds[0] + 4, C_meterBounds[1] + 4, C_meterBounds[2] - 8,
+                                     C_meterBounds[3] - 8);
+    return clear(shot) && XcountPixelsNear(shot, meter, C_washed) < meter.getWidth() * meter.getHeight() / 10;
+}
+
 /** The thumb's centre line: the row of the slider's body with the most light pixels away from its
     rail. */
 int thumbRow(const juce::Image& shot)
@@ -61,33 +59,6 @@ int thumbRow(const juce::Image& shot)
             best = y, bestCount = light;
     }
     return best;
-}
-
-XAcceptanceDesign design()
-{
-    XAcceptanceDesign d;
-    d.deviceID = C_deviceID;
-    return d;
-}
-
-/** The acceptance design with both widgets bound to the library module. */
-std::string deviceDesignXML(const XAcceptanceDesign& d = design())
-{
-    std::string xml = XacceptanceDesignXML(d);
-    const auto rebind = [&xml](const std::string& module, int parameter) {
-        const std::string from = "MN=\"" + module + "\"";
-        const size_t at = xml.find(from);
-        if (at == std::string::npos)
-            return;
-        xml.replace(at, from.size(), "MN=\"" + std::string(C_libraryModule) + "\"");
-        const std::string oldParameter = " P=\"" + std::to_string(parameter) + "\"";
-        const size_t p = xml.find(oldParameter, at);
-        if (p != std::string::npos)
-            xml.replace(p, oldParameter.size(), " P=\"" + std::to_string(C_libraryParameter) + "\"");
-    };
-    rebind(C_sliderModule, C_sliderParameter);
-    rebind(C_meterModule, C_meterParameter);
-    return xml;
 }
 
 /** The panel running the acceptance design, and the device in its network (started on demand). */
@@ -122,6 +93,16 @@ protected:
         device = std::make_unique<XAcceptanceDSPDevice>(who);
         device->setValue(C_meterTarget, "-60");
         ASSERT_TRUE(device->start());
+    }
+
+    /** The panel and the device, the page shown clear of the wash. */
+    void startOnline()
+    {
+        ASSERT_NO_FATAL_FAILURE(startPanel(XacceptanceDeviceDesignXML()));
+        ASSERT_NO_FATAL_FAILURE(startDevice());
+        bool found = false;
+        await(pageClear, 30000, found);
+        ASSERT_TRUE(found) << panel->log();
     }
 
     /** Waits for a screenshot that satisfies wanted; that one (check found). */
@@ -171,13 +152,13 @@ protected:
 TEST_F(XPanelWithDevice, ThePageIsWashedUntilTheDeviceIsOnlineAndThenClears)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    startPanel(deviceDesignXML());
+    startPanel(XacceptanceDeviceDesignXML());
     bool found = false;
     await(washed, 30000, found);
     ASSERT_TRUE(found) << "the slider of an absent device is not washed\n" << panel->log();
 
     startDevice();
-    const juce::Image shot = await(clear, 30000, found);
+    const juce::Image shot = await(pageClear, 30000, found);
     ASSERT_TRUE(found) << "the slider did not clear once the device was online\n" << panel->log();
     // The device was asked for its information and for the slider's value, and heard about the
     // meter on its update connection.
@@ -197,7 +178,7 @@ TEST_F(XPanelWithDevice, ThePageIsWashedUntilTheDeviceIsOnlineAndThenClears)
 TEST_F(XPanelWithDevice, ASliderDragSetsTheDeviceAndTheDeviceUpdatesMoveTheSliderAndLightTheMeter)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    startPanel(deviceDesignXML());
+    startPanel(XacceptanceDeviceDesignXML());
     startDevice();
     bool found = false;
     await([](const juce::Image& s) { return clear(s) && thumbRow(s) >= C_thumbAtZero - 3; }, 30000, found);
@@ -271,15 +252,12 @@ TEST_F(XPanelWithDevice, ASliderDragSetsTheDeviceAndTheDeviceUpdatesMoveTheSlide
 TEST_F(XPanelWithDevice, AnUploadBrokenOffHalfWayThenRunLeavesTheRunningDesign)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    startPanel(deviceDesignXML());
-    startDevice();
+    ASSERT_NO_FATAL_FAILURE(startOnline());
     bool found = false;
-    await(clear, 30000, found);
-    ASSERT_TRUE(found) << panel->log();
     ASSERT_TRUE(device->waitForWord("Subscribe", 10000));
 
     // Another design (another label), made longer than four chunks by a comment.
-    std::string other = deviceDesignXML();
+    std::string other = XacceptanceDeviceDesignXML();
     other.replace(other.find(C_labelText), std::strlen(C_labelText), "Broken Upload");
     other.insert(other.find("<DORMEK>"), "<!-- " + std::string(4 * 65536, 'x') + " -->\n");
     const size_t chunk = 65536;
@@ -305,7 +283,7 @@ TEST_F(XPanelWithDevice, AnUploadBrokenOffHalfWayThenRunLeavesTheRunningDesign)
         },
         15000))
         << "the design was not run again\n" << panel->log();
-    const juce::Image after = await(clear, 15000, found);
+    const juce::Image after = await(pageClear, 15000, found);
     ASSERT_TRUE(found);
     juce::String message;
     EXPECT_TRUE(XmatchesReferencePicture(after, "tests/acceptance/PageWithDeviceOnline.png", 400, message)) << message;
@@ -316,11 +294,8 @@ TEST_F(XPanelWithDevice, AnUploadBrokenOffHalfWayThenRunLeavesTheRunningDesign)
 TEST_F(XPanelWithDevice, ASilencedDeviceIsWashedWithinTheOfflineTimeAndClearsWhenItReturns)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    startPanel(deviceDesignXML());
-    startDevice();
+    ASSERT_NO_FATAL_FAILURE(startOnline());
     bool found = false;
-    await(clear, 30000, found);
-    ASSERT_TRUE(found) << panel->log();
 
     // No heartbeat and no answer: offline after the offline tolerance of 3 network ticks past the
     // last heartbeat, so washed within a few seconds.
