@@ -1,7 +1,7 @@
 #pragma once
 // The acceptance design as the device tests run it: the widgets of page 0 bound to the simulated
 // DSP device (XAcceptanceDSPDevice) under its MAC, and to a module parameter of the embedded
-// library, so that what the device reports can be shown. Shared by the device scenarios and the
+// library, so that what the device reports can be shown. Shared by the device acceptance tests and the
 // device benchmarks.
 
 #include "tests/support/XAcceptanceDesigns.h"
