@@ -224,7 +224,9 @@ TEST_F(XPanelWithDevice, ASliderDragSetsTheDeviceAndTheDeviceUpdatesMoveTheSlide
     EXPECT_NEAR(last, expected, 3);
     EXPECT_EQ(device->value(C_sliderTarget), std::to_string(last));
 
-    // The device moves the slider to 80: the thumb follows and nothing is written back.
+    // The device moves the slider to 80: the thumb follows and nothing is written back. The finger
+    // is away from the slider, so that the thumb is drawn untouched.
+    ASSERT_TRUE(Xxdotool({ "mousemove", "--window", window, "720", "450" }));
     const size_t setsBefore = device->receivedOf("Set").size();
     ASSERT_TRUE(device->pushUpdate(C_sliderTarget, "80"));
     const int row80 = C_thumbAtZero - (int) std::lround(80 * C_pixelsPerUnit);

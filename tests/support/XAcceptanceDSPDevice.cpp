@@ -177,11 +177,12 @@ bool XAcceptanceDSPDevice::pushUpdate(const std::string& target, const std::stri
 
 // ---------------------------------------------------------------- the log
 
-void XAcceptanceDSPDevice::record(const std::string& channel, const std::string& bytes, const XAcceptanceFrame& frame)
+void XAcceptanceDSPDevice::record(const std::string& channel, const std::string& bytes, const XAcceptanceFrame& frame,
+                                  std::chrono::steady_clock::time_point arrived)
 {
     {
         std::lock_guard<std::mutex> guard(logLock);
-        log.push_back({ std::chrono::steady_clock::now(), channel, bytes, frame });
+        log.push_back({ arrived, channel, bytes, frame });
     }
     frameArrived.notify_all();
 }
@@ -469,12 +470,17 @@ void XAcceptanceDSPDevice::connectionLoop(XConnection* connection)
             if (esc == std::string::npos)
                 continue; // bytes before a frame's start belong to no frame
             bytes.erase(0, esc);
+            const auto arrived = std::chrono::steady_clock::now();
             XAcceptanceFrame frame;
             XacceptanceDecode(bytes, frame);
-            record(connection->channel, bytes, frame);
             if (silenced.load())
+            {
+                record(connection->channel, bytes, frame, arrived);
                 continue;
+            }
+            // Logged once handled, so that a test that saw the frame sees its effect too.
             std::string reply = answer(bytes);
+            record(connection->channel, bytes, frame, arrived);
             // The update connection carries subscriptions and keep-alives; only keep-alives get
             // an answer there. A subscription is followed by an Update of the subscribed values,
             // as a device streams its levels.

@@ -113,7 +113,8 @@ private:
     void heartbeatLoop();
     void listenLoop(int listener, const std::string& channel);
     void connectionLoop(XConnection* connection);
-    void record(const std::string& channel, const std::string& bytes, const XAcceptanceFrame& frame);
+    void record(const std::string& channel, const std::string& bytes, const XAcceptanceFrame& frame,
+                std::chrono::steady_clock::time_point arrived);
     bool sendOn(XConnection* connection, const std::string& bytes);
     int openListener(std::atomic<int>& port);
     void reapFinished();
