@@ -49,11 +49,11 @@ TEST_F(XPokanaPanelTest, PagesFollowTheirOrderAcrossAGapAndTheFirstOpenPageIsSho
     }
 }
 
-// The views' shared colours are there before the first page is built: an offline widget is covered
-// in the cover's white, not in the transparent black that the colours hold before start-up.
-TEST_F(XPokanaPanelTest, TheStartUpPreparesTheViewsSharedColoursBeforeThePages)
+TEST_F(XPokanaPanelTest, StartUpGivesTheViewsTheirSharedColoursBeforeAnyPageIsDrawn)
 {
-    EXPECT_TRUE(XGUIConstant::C_controlOffLineColour.isTransparent());
+    // Before start-up every shared colour is transparent: an offline widget would not be washed.
+    XGUIConstant::XreleaseConstant();
+    XGUIConstant::C_controlOffLineColour = juce::Colour();
     startPanel();
     EXPECT_EQ(XGUIConstant::C_controlOffLineColour, juce::Colour(0xb2ffffffu));
 }

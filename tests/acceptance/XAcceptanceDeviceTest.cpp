@@ -1,0 +1,314 @@
+// The running panel with a Kaltor DSP device on its network, as an operator and the device see it:
+// the page clears once the device is online, a slider drag becomes Set frames, the device's
+// Update frames move the slider and light the meter, a broken upload leaves the design that runs,
+// and a device that falls silent is washed out and back. The application binary runs in a network
+// of its own; the simulated device (its own wire codec) joins that network, announces itself to
+// the panel's heartbeat port and serves its own control and update ports.
+#include <gtest/gtest.h>
+
+#include "tests/support/XAcceptanceDSPDevice.h"
+#include "tests/support/XAcceptanceDesignTool.h"
+#include "tests/support/XAcceptanceDeviceDesign.h"
+#include "tests/support/XRunningPanel.h"
+#include "tests/support/XTestWindow.h"
+
+#include <cmath>
+
+namespace
+{
+using namespace acceptance_design;
+
+/** The slider's body, inside its frame; the thumb's centre at value 0 and the pixels per unit. */
+const juce::Rectangle<int> C_sliderBody { C_sliderBounds[0] + 6, C_sliderBounds[1] + 6, C_sliderBounds[2] - 12,
+                                          C_sliderBounds[3] - 12 };
+constexpr int C_thumbAtZero = 372;
+constexpr double C_pixelsPerUnit = 8.0 / 3.0;
+/** The wash over an offline widget: white at 0xB2 over its black body. */
+const juce::Colour C_washed { 0xb2, 0xb2, 0xb2 };
+
+bool washed(const juce::Image& shot)
+{
+    return XcountPixelsNear(shot, C_sliderBody, C_washed) > C_sliderBody.getWidth() * C_sliderBody.getHeight() * 3 / 4;
+}
+
+bool clear(const juce::Image& shot)
+{
+    return XcountPixelsNear(shot, C_sliderBody, juce::Colours::black)
+           > C_sliderBody.getWidth() * C_sliderBody.getHeight() * 3 / 4;
+}
+
+/** The whole page clear of the wash: the slider, and the meter once it has its first level. */
+bool pageClear(const juce::Image& shot)
+{
+    const juce::Rectangle<int> meter(C_meterBounds[0] + 4, C_meterBounds[1] + 4, C_meterBounds[2] - 8,
+                                     C_meterBounds[3] - 8);
+    return clear(shot) && XcountPixelsNear(shot, meter, C_washed) < meter.getWidth() * meter.getHeight() / 10;
+}
+
+/** The thumb's centre line: the row of the slider's body with the most light pixels away from its
+    rail. */
+int thumbRow(const juce::Image& shot)
+{
+    int best = -1, bestCount = 0;
+    for (int y = C_sliderBody.getY(); y < C_sliderBody.getBottom(); ++y)
+    {
+        int light = 0;
+        for (int x = C_sliderBody.getX() + 14; x < C_sliderBody.getCentreX() - 4; ++x)
+            light += shot.getPixelAt(x, y).getBrightness() > 0.7f ? 1 : 0;
+        if (light > bestCount)
+            best = y, bestCount = light;
+    }
+    return best;
+}
+
+/** The panel running the acceptance design, and the device in its network (started on demand). */
+class XPanelWithDevice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!XhaveOwnNetworks())
+            GTEST_SKIP() << "needs network namespaces";
+    }
+
+    /** Starts the panel with the design as its panel file and finds its window. */
+    void startPanel(const std::string& xml)
+    {
+        designFile = std::make_unique<juce::TemporaryFile>(".xml");
+        ASSERT_TRUE(designFile->getFile().replaceWithText(xml));
+        panel = std::make_unique<XRunningPanel>("cp '" + designFile->getFile().getFullPathName()
+                                                    + "' \"$HOME/.config/ZMODadaz/ControlPanelConfig.xml\";",
+                                                XacceptanceSettingsXML());
+        ASSERT_TRUE(panel->started);
+        window = panel->window();
+        ASSERT_TRUE(window.isNotEmpty()) << panel->log();
+    }
+
+    /** The device, announcing itself inside the panel's network. */
+    void startDevice()
+    {
+        XAcceptanceDSPDevice::XIdentity who;
+        who.mac = C_deviceMac;
+        who.namespacePid = panel->pid();
+        device = std::make_unique<XAcceptanceDSPDevice>(who);
+        device->setValue(C_meterTarget, "-60");
+        ASSERT_TRUE(device->start());
+    }
+
+    /** The panel and the device, the page shown clear of the wash. */
+    void startOnline()
+    {
+        ASSERT_NO_FATAL_FAILURE(startPanel(XacceptanceDeviceDesignXML()));
+        ASSERT_NO_FATAL_FAILURE(startDevice());
+        bool found = false;
+        await(pageClear, 30000, found);
+        ASSERT_TRUE(found) << panel->log();
+    }
+
+    /** Waits for a screenshot that satisfies wanted; that one (check found). */
+    juce::Image await(const std::function<bool(const juce::Image&)>& wanted, int limitMs, bool& found)
+    {
+        return panel->awaitScreenshot(window, wanted, limitMs, found);
+    }
+
+    /** A touch that presses at from, moves in steps of about 20 px (pausing as a finger does) and
+        lifts at to. The pointer arrives first and the press waits until it is there. */
+    bool drag(juce::Point<int> from, juce::Point<int> to)
+    {
+        const auto at = [&](juce::Point<int> p) {
+            return juce::StringArray { "mousemove", "--window", window, juce::String(p.x), juce::String(p.y) };
+        };
+        if (!Xxdotool(at(from)))
+            return false;
+        juce::Thread::sleep(300);
+        if (!Xxdotool({ "mousedown", "1" }))
+            return false;
+        const int steps = juce::jmax(1, (int) (from.getDistanceFrom(to) / 20));
+        for (int i = 1; i <= steps; ++i)
+        {
+            juce::Thread::sleep(120);
+            if (!Xxdotool(at(from + (to - from) * i / steps)))
+                return false;
+        }
+        juce::Thread::sleep(120);
+        return Xxdotool({ "mouseup", "1" });
+    }
+
+    void TearDown() override
+    {
+        if (device != nullptr)
+            device->stop();
+        if (panel != nullptr && window.isNotEmpty())
+            EXPECT_EQ(panel->closeWithFault(window), "");
+    }
+
+    std::unique_ptr<juce::TemporaryFile> designFile;
+    std::unique_ptr<XRunningPanel> panel;
+    std::unique_ptr<XAcceptanceDSPDevice> device;
+    juce::String window;
+};
+} // namespace
+
+TEST_F(XPanelWithDevice, ThePageIsWashedUntilTheDeviceIsOnlineAndThenClears)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    startPanel(XacceptanceDeviceDesignXML());
+    bool found = false;
+    await(washed, 30000, found);
+    ASSERT_TRUE(found) << "the slider of an absent device is not washed\n" << panel->log();
+
+    startDevice();
+    const juce::Image shot = await(pageClear, 30000, found);
+    ASSERT_TRUE(found) << "the slider did not clear once the device was online\n" << panel->log();
+    // The device was asked for its information and for the slider's value, and heard about the
+    // meter on its update connection.
+    EXPECT_FALSE(device->receivedOf("DevInfo").empty());
+    EXPECT_TRUE(device->waitFor(
+        [](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
+            for (const auto& entry : frames)
+                if (entry.frame.word == "Get" && entry.frame.has(C_sliderTarget))
+                    return true;
+            return false;
+        },
+        10000));
+    juce::String message;
+    EXPECT_TRUE(XmatchesReferencePicture(shot, "tests/acceptance/PageWithDeviceOnline.png", 400, message)) << message;
+}
+
+TEST_F(XPanelWithDevice, ASliderDragSetsTheDeviceAndTheDeviceUpdatesMoveTheSliderAndLightTheMeter)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    startPanel(XacceptanceDeviceDesignXML());
+    startDevice();
+    bool found = false;
+    await([](const juce::Image& s) { return clear(s) && thumbRow(s) >= C_thumbAtZero - 3; }, 30000, found);
+    ASSERT_TRUE(found) << panel->log();
+
+    // One subscription, for the meter alone (the slider's value is read, not subscribed).
+    ASSERT_TRUE(device->waitForWord("Subscribe", 10000));
+    juce::Thread::sleep(1000);
+    const auto subscriptions = device->receivedOf("Subscribe");
+    ASSERT_EQ(subscriptions.size(), 1u);
+    ASSERT_EQ(subscriptions[0].frame.segments.size(), 1u);
+    EXPECT_EQ(subscriptions[0].frame.segments[0].first, C_meterTarget);
+    EXPECT_EQ(subscriptions[0].channel, "update");
+
+    // A drag up from the thumb: Set frames for the slider's target while it moves, the last one
+    // the value where the finger lifted.
+    const size_t before = device->received().size();
+    const int releaseRow = 200;
+    ASSERT_TRUE(drag({ 400, C_thumbAtZero }, { 400, releaseRow }));
+    const int expected = (int) std::lround((C_thumbAtZero - releaseRow) / C_pixelsPerUnit);
+    ASSERT_TRUE(device->waitFor(
+        [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
+            for (size_t i = frames.size(); i-- > before;)
+                if (frames[i].frame.word == "Set")
+                    return std::abs(std::stoi(frames[i].frame.valueOf(C_sliderTarget)) - expected) <= 3;
+            return false;
+        },
+        10000))
+        << "expected a last Set near " << expected;
+    juce::Thread::sleep(1000); // no write is still on its way
+    std::vector<XAcceptanceFrame> sets;
+    for (const auto& entry : device->receivedOf("Set"))
+        sets.push_back(entry.frame);
+    ASSERT_GE(sets.size(), 2u) << "a drag of many steps wrote only once";
+    for (const auto& set : sets)
+    {
+        ASSERT_EQ(set.segments.size(), 1u);
+        EXPECT_EQ(set.segments[0].first, C_sliderTarget);
+    }
+    for (size_t i = 1; i < sets.size(); ++i)
+        EXPECT_GE(std::stoi(sets[i].valueOf(C_sliderTarget)), std::stoi(sets[i - 1].valueOf(C_sliderTarget)));
+    const int last = std::stoi(sets.back().valueOf(C_sliderTarget));
+    EXPECT_NEAR(last, expected, 3);
+    EXPECT_EQ(device->value(C_sliderTarget), std::to_string(last));
+
+    // The device moves the slider to 80: the thumb follows and nothing is written back. The finger
+    // is away from the slider, so that the thumb is drawn untouched.
+    ASSERT_TRUE(Xxdotool({ "mousemove", "--window", window, "720", "450" }));
+    const size_t setsBefore = device->receivedOf("Set").size();
+    ASSERT_TRUE(device->pushUpdate(C_sliderTarget, "80"));
+    const int row80 = C_thumbAtZero - (int) std::lround(80 * C_pixelsPerUnit);
+    const juce::Image moved = await([&](const juce::Image& s) { return std::abs(thumbRow(s) - row80) <= 3; }, 10000, found);
+    ASSERT_TRUE(found) << "the slider did not follow the device's update: thumb at " << thumbRow(moved);
+    juce::Thread::sleep(1500);
+    EXPECT_EQ(device->receivedOf("Set").size(), setsBefore) << "an update from the device was written back";
+
+    // Meter levels from the device light its segments from the bottom up.
+    const juce::Rectangle<int> meter(C_meterBounds[0], C_meterBounds[1], C_meterBounds[2], C_meterBounds[3]);
+    const juce::Image dark = panel->screenshot(window);
+    ASSERT_TRUE(device->pushUpdate(C_meterTarget, "-20"));
+    const juce::Image lit = await([&](const juce::Image& s) {
+        int changed = 0;
+        for (int y = meter.getY(); y < meter.getBottom(); ++y)
+            for (int x = meter.getX(); x < meter.getRight(); ++x)
+                changed += s.getPixelAt(x, y) != dark.getPixelAt(x, y) ? 1 : 0;
+        return changed > 200;
+    }, 10000, found);
+    ASSERT_TRUE(found) << "the meter did not show the device's level";
+    juce::String message;
+    EXPECT_TRUE(XmatchesReferencePicture(lit, "tests/acceptance/PageAfterDeviceUpdates.png", 400, message)) << message;
+}
+
+TEST_F(XPanelWithDevice, AnUploadBrokenOffHalfWayThenRunLeavesTheRunningDesign)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    ASSERT_NO_FATAL_FAILURE(startOnline());
+    bool found = false;
+    ASSERT_TRUE(device->waitForWord("Subscribe", 10000));
+
+    // Another design (another label), made longer than four chunks by a comment.
+    std::string other = XacceptanceDeviceDesignXML();
+    other.replace(other.find(C_labelText), std::strlen(C_labelText), "Broken Upload");
+    other.insert(other.find("<DORMEK>"), "<!-- " + std::string(4 * 65536, 'x') + " -->\n");
+    const size_t chunk = 65536;
+    const int chunks = (int) ((other.size() + chunk - 1) / chunk);
+    {
+        // The design tool is gone half-way through the transfer.
+        XAcceptanceDesignTool tool(panel->pid());
+        ASSERT_TRUE(tool.connect("127.0.0.1"));
+        ASSERT_TRUE(tool.upload("/./ControlPanelConfig.xml", other, chunk, chunks / 2));
+    }
+
+    // Run: the panel loads its panel file again (the page subscribes anew) and shows what ran.
+    const size_t subscribes = device->receivedOf("Subscribe").size();
+    XAcceptanceDesignTool tool(panel->pid());
+    ASSERT_TRUE(tool.connect("127.0.0.1"));
+    ASSERT_TRUE(tool.runDesign());
+    EXPECT_TRUE(device->waitFor(
+        [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
+            size_t n = 0;
+            for (const auto& entry : frames)
+                n += entry.frame.word == "Subscribe" ? 1 : 0;
+            return n > subscribes;
+        },
+        15000))
+        << "the design was not run again\n" << panel->log();
+    const juce::Image after = await(pageClear, 15000, found);
+    ASSERT_TRUE(found);
+    juce::String message;
+    EXPECT_TRUE(XmatchesReferencePicture(after, "tests/acceptance/PageWithDeviceOnline.png", 400, message)) << message;
+    EXPECT_EQ(panel->appFolder().getChildFile("ControlPanelConfig.xml").loadFileAsString(),
+              designFile->getFile().loadFileAsString());
+}
+
+TEST_F(XPanelWithDevice, ASilencedDeviceIsWashedWithinTheOfflineTimeAndClearsWhenItReturns)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    ASSERT_NO_FATAL_FAILURE(startOnline());
+    bool found = false;
+
+    // No heartbeat and no answer: offline after the offline tolerance of 3 network ticks past the
+    // last heartbeat, so washed within a few seconds.
+    device->setSilenced(true);
+    const auto silenced = std::chrono::steady_clock::now();
+    await(washed, 15000, found);
+    ASSERT_TRUE(found) << "a silent device's slider was not washed\n" << panel->log();
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - silenced).count();
+    EXPECT_LE(seconds, 3 + 1 + 2.5) << "washed only after " << seconds << " s";
+
+    device->setSilenced(false);
+    await(clear, 30000, found);
+    ASSERT_TRUE(found) << "the slider did not clear when the device returned\n" << panel->log();
+}
