@@ -279,6 +279,8 @@ TEST(XMessageBoxWindowTest, TextBoxConfirmsWithReturnCancelsWithEscapeAndMasksPa
     }));
     EXPECT_EQ(box->getName(), "Information");
     const juce::Component::SafePointer<juce::Component> watched(box);
+    // Keys reach the box once it has seen the pointer (a busy display maps it late).
+    EXPECT_TRUE(XpointWhenSeen(*box, { box->getWidth() / 2, 10 }));
     EXPECT_TRUE(Xxdotool({ "windowfocus", "--sync", juce::String((juce::pointer_sized_int) box->getPeer()->getNativeHandle()),
                            "key", "Return" }));
     EXPECT_TRUE(XwaitForWindowMessages([&] { return watched == nullptr || !watched->isShowing(); }));
