@@ -32,6 +32,9 @@ fi
 
 # Leaks that third-party libraries leave at exit are not the system's.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0}
+# Undefined behaviour inside third-party code, each named with its reason; any other report stops
+# the program.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/ubsan.supp:print_suppressions=0:halt_on_error=1:print_stacktrace=1}
 # Races inside uninstrumented third-party libraries, each named with its reason.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/tsan.supp:print_suppressions=0}
 

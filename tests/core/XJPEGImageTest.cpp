@@ -39,7 +39,8 @@ int xfindMarker(const juce::MemoryBlock& data, juce::uint8 kind)
 DormekImageDecodeResult xdecode(const juce::MemoryBlock& data, juce::Image& image, int maxSide = 65535)
 {
     std::unique_ptr<char[]> exact(new char[juce::jmax((size_t) 1, data.getSize())]);
-    std::memcpy(exact.get(), data.getData(), data.getSize());
+    if (data.getSize() > 0) // an empty block has no data to copy from
+        std::memcpy(exact.get(), data.getData(), data.getSize());
     return XJPEGImage::XdecodeJPEGImage(exact.get(), data.getSize(), maxSide, maxSide, image);
 }
 } // namespace

@@ -167,7 +167,11 @@ bool XshowTestWindow(juce::Component& window, int x, int y)
     return true;
 }
 
-bool XclickWhenSeen(juce::Component& c, juce::Point<int> at)
+namespace
+{
+/** Moves the pointer onto the local point, off the spot first, until the component has seen it
+    (three tries); false only when xdotool failed. */
+bool xpointAt(juce::Component& c, juce::Point<int> at)
 {
     XwaitForWindowMessages([] { return false; }, 50);
     const auto p = c.localPointToGlobal(at);
@@ -178,8 +182,13 @@ bool XclickWhenSeen(juce::Component& c, juce::Point<int> at)
             return false;
         XwaitForWindowMessages([&c] { return c.isMouseOver(true); }, 5000);
     }
-    return Xxdotool({ "click", "1" });
+    return true;
 }
+} // namespace
+
+bool XpointWhenSeen(juce::Component& c, juce::Point<int> at) { return xpointAt(c, at) && c.isMouseOver(true); }
+
+bool XclickWhenSeen(juce::Component& c, juce::Point<int> at) { return xpointAt(c, at) && Xxdotool({ "click", "1" }); }
 
 bool XclickWhenSeen(juce::Component& c) { return XclickWhenSeen(c, c.getLocalBounds().getCentre()); }
 

@@ -46,6 +46,11 @@ bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs = 1
     until it shows and has the keyboard focus; false when it did not show. */
 bool XshowTestWindow(juce::Component& window, int x, int y);
 
+/** Moves the pointer onto the component at the local point, off the spot first, until the
+    component has seen it (a window's keys are lost before that); false when xdotool failed or it
+    was not seen. */
+bool XpointWhenSeen(juce::Component& c, juce::Point<int> at);
+
 /** Clicks on the component at the local point (its centre without one): the pointer is moved,
     off the spot first, until the component has seen it (a busy display can take a while), and only
     then pressed. False when xdotool failed. */

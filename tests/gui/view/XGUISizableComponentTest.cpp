@@ -37,7 +37,7 @@ TEST(XGUISizableComponentTest, ThumbDragsBecomeMoveAndResizeRequests)
         { XTHUMB_TOP_LEFT, XTHUMB_PRESS, "start" },
         { XTHUMB_BOTTOM_RIGHT, XTHUMB_RELEASE, "end" },
         { XTHUMB_FREE_MOVE, XTHUMB_DRAG, "" },          // not a corner: logged, nothing sent
-        { XTHUMB_TOP_LEFT, (DormekThumbAction) 5, "" }, // no such action
+        { XTHUMB_TOP_LEFT, (DormekThumbAction) 3, "" }, // no such action (the largest the type holds)
     };
     auto model = XmakeSizableModel(0, 0, 100, 100);
     XTestSizableView view(model.get());

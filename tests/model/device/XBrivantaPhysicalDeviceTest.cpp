@@ -207,10 +207,11 @@ TEST_F(FamilyDevice, DesignLoadQueuesTheFullCommandAndMarksTheDeviceLoading)
 
 TEST_F(FamilyDevice, USBEventsReachEveryStatusListenerLastAddedFirstWithOneChangeMessage)
 {
-    XBrivantaDSPDeviceProxy proxy(new XBrivantaDeviceID());
-    XBrivantaDSPPhysicalDevice device(&proxy);
+    // The listeners outlive the device: going, it tells every listener still registered.
     juce::StringArray calls;
     USBRecorder a(calls, "a"), b(calls, "b");
+    XBrivantaDSPDeviceProxy proxy(new XBrivantaDeviceID());
+    XBrivantaDSPPhysicalDevice device(&proxy);
     device.XaddStatusListener(&a);
     device.XaddStatusListener(&b);
     struct Counter : juce::ChangeListener

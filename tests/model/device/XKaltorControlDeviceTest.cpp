@@ -448,6 +448,8 @@ protected:
 
 TEST_F(ControlDevicePush, UnmappedOrWronglyMappedDevicesAreRefusedWithoutLeavingAFile)
 {
+    // The device outlives the model bound to it, which leaves the device's lists as it goes.
+    XBrivantaDSPPhysicalDevice dsp(nullptr);
     auto model = xlobby();
     juce::Array<XPhysicalDevice*> pushed;
     juce::String message;
@@ -462,7 +464,6 @@ TEST_F(ControlDevicePush, UnmappedOrWronglyMappedDevicesAreRefusedWithoutLeaving
     xexpectNoDeviceFile();
 
     // A DSP processor: the files are written and removed, then the same line.
-    XBrivantaDSPPhysicalDevice dsp(nullptr);
     model->mappedDeviceID = 42;
     model->mappedPhysicalDevice = &dsp;
     message.clear();
