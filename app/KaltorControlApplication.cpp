@@ -5,6 +5,7 @@
 #include "app/PokanaPasswordDialog.h"
 #include "app/PokanaScreenSelectionDialog.h"
 #include "app/XControlExitDialog.h"
+#include "app/XDisplayEventWake.h"
 #include "app/XPokana.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
 #include "gui/toolkit/XMouseMoveEventFilter.h"
@@ -56,6 +57,9 @@ void KaltorControlApplication::MainWindow::closeButtonPressed()
     panel->XcheckAndPrepareToExitApplication();
     startTimer(50);
 }
+
+KaltorControlApplication::KaltorControlApplication() = default;
+KaltorControlApplication::~KaltorControlApplication() = default;
 
 XPokana* KaltorControlApplication::XgetPanel() const
 {
@@ -139,11 +143,13 @@ void KaltorControlApplication::initialise(const juce::String&)
     window->setContentOwned(panel.release(), true);
     window->centreWithSize(window->getWidth(), window->getHeight());
     window->setVisible(true);
+    displayWake = std::make_unique<XDisplayEventWake>(*window);
     mainWindow = std::move(window);
 }
 
 void KaltorControlApplication::shutdown()
 {
+    displayWake.reset();
     mainWindow.reset();
     XdeleteSingletons();
 }

@@ -5,11 +5,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class XPokana;
+class XDisplayEventWake;
 
 class KaltorControlApplication : public juce::JUCEApplication
 {
 public:
-    KaltorControlApplication() = default;
+    KaltorControlApplication();
+    ~KaltorControlApplication() override;
 
     const juce::String getApplicationName() override { return C_applicationTitle; }
     const juce::String getApplicationVersion() override { return C_applicationVersion; }
@@ -74,4 +76,5 @@ public:
 
 private:
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<XDisplayEventWake> displayWake;
 };

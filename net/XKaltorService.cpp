@@ -662,19 +662,17 @@ bool XKaltorService::xudpSendBroadcastCommandToSpecificInterfaces(XKaltorMessage
 
 // ---------------------------------------------------------------- device-information fetches
 
-void XKaltorService::xqueueDeviceInfoFetch(const XKaltorDeviceInfoFetch& fetch)
+bool XKaltorService::xqueueDeviceInfoFetch(const XKaltorDeviceInfoFetch& fetch)
 {
-    {
-        const juce::ScopedLock sl(fetchLock);
-        if (fetchers.isEmpty() || fetchesInProgress.contains(fetch.deviceID)
-            || fetchQueue.size() >= C_deviceInfoQueueLimit)
-            return;
-        fetchesInProgress.add(fetch.deviceID);
-        fetchQueue.add(fetch);
-        // Wakes one idle thread; the others find the queue empty and wait again.
-        for (auto* fetcher : fetchers)
-            fetcher->notify();
-    }
+    const juce::ScopedLock sl(fetchLock);
+    if (fetchers.isEmpty() || fetchesInProgress.contains(fetch.deviceID) || fetchQueue.size() >= C_deviceInfoQueueLimit)
+        return false;
+    fetchesInProgress.add(fetch.deviceID);
+    fetchQueue.add(fetch);
+    // Wakes one idle thread; the others find the queue empty and wait again.
+    for (auto* fetcher : fetchers)
+        fetcher->notify();
+    return true;
 }
 
 bool XKaltorService::xtakeDeviceInfoFetch(XKaltorDeviceInfoFetch& fetch)
@@ -719,6 +717,9 @@ void XKaltorService::xrunDeviceInfoFetch(const XKaltorDeviceInfoFetch& fetch)
                                                       fetch.dhcp);
         });
     }
+    deviceServiceListeners.XcallEach([&fetch](XKaltorDeviceServiceListener& listener) {
+        listener.XupdateDeviceOnlineCount(fetch.deviceID, fetch.status);
+    });
 
     const juce::ScopedLock sl(fetchLock);
     fetchesInProgress.removeValue(fetch.deviceID);

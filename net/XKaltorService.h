@@ -116,6 +116,9 @@ struct XKaltorDeviceInfoFetch
     juce::String gateway;
     juce::String subnetMask;
     bool dhcp = false;
+    /** The heartbeat's status flags, reported with the device's online count once the fetch has
+        ended. */
+    unsigned int status = 0;
 };
 
 /** A thread "Kaltor Device Info Fetch" that takes queued device-information fetches from the
@@ -478,11 +481,14 @@ private:
     /** True when the "/Int/DestMac" data addresses this application (its own MAC text or the
         broadcast MAC text, byte for byte). */
     bool xisAddressedHere(const unsigned char* data, unsigned int length) const;
-    /** Queues a device-information fetch unless one for the device is queued or running. */
-    void xqueueDeviceInfoFetch(const XKaltorDeviceInfoFetch& fetch);
+    /** Queues a device-information fetch unless one for the device is queued or running; true
+        when queued. */
+    bool xqueueDeviceInfoFetch(const XKaltorDeviceInfoFetch& fetch);
     /** The next queued fetch, marked running; false when none waits. Fetch threads. */
     bool xtakeDeviceInfoFetch(XKaltorDeviceInfoFetch& fetch);
-    /** Runs one fetch and forgets the device's running mark. Fetch threads. */
+    /** Runs one fetch, reports the device's online count with the heartbeat's status (as the
+        heartbeat would have after an exchange of its own) and forgets the device's running mark.
+        Fetch threads. */
     void xrunDeviceInfoFetch(const XKaltorDeviceInfoFetch& fetch);
 
     // ---------------------------------------------------------------- TCP frames

@@ -156,6 +156,10 @@ void XKaltorService::xhandleHeartBeat(unsigned char* frame, unsigned int length)
     if (duplicate)
         return;
 
+    // Set when a fetch thread takes over the rest of this heartbeat: the device is reported alive
+    // only after its information has been handled, so that a new device's proxy knows the ports it
+    // is to be reached on before it goes online.
+    bool reportedByFetch = false;
     if (newDevice || deviceInfoNeeded)
     {
         juce::String gateway, subnetMask, model;
@@ -185,9 +189,12 @@ void XKaltorService::xhandleHeartBeat(unsigned char* frame, unsigned int length)
             // The exchange runs on a fetch thread: a device that does not answer must not hold this
             // processor for the 55000 ms of its reply wait.
             if (!connected)
-                xqueueDeviceInfoFetch({ deviceID, ipAddress, controlPort, gateway, subnetMask, dhcp });
+                reportedByFetch =
+                    xqueueDeviceInfoFetch({ deviceID, ipAddress, controlPort, gateway, subnetMask, dhcp, status });
         }
     }
+    if (reportedByFetch)
+        return;
 
     deviceServiceListeners.XcallEach([&](XKaltorDeviceServiceListener& listener) {
         listener.XupdateDeviceOnlineCount(deviceID, status);

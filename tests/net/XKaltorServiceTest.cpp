@@ -113,7 +113,12 @@ public:
         add("online " + macText(id) + " " + std::to_string(status));
     }
     void XDeviceLocalProgressUpdate(unsigned long long, bool, bool, const juce::String&, double) override {}
-    void XDeviceInfoReceived(unsigned long long, XDeviceID*, bool, bool) override {}
+    void XDeviceInfoReceived(unsigned long long id, XDeviceID* record, bool online, bool) override
+    {
+        const auto* kaltor = dynamic_cast<XKaltorDeviceID*>(record);
+        add("info " + macText(id) + " port " + std::to_string(kaltor != nullptr ? (int) kaltor->controlPort : -1)
+            + (online ? " online" : ""));
+    }
     void XDevicePresetRecalled(unsigned long long) override {}
     void XDeviceNetlistRenewed(unsigned long long) override {}
     void XConfigReLoadReceived() override {}
@@ -635,8 +640,8 @@ TEST_F(KaltorService, ADeviceInformationFetchNeverHoldsTheDatagramReaderAndIsNot
     devices.infoNeededAnswer = true;
     const std::string beat = heartbeat(otherMac, broadcastMac, silentDevice.getBoundPort(), "127.0.0.1");
     datagram(beat);
-    // The reader returned and reported the device alive while the request is still unanswered.
-    EXPECT_EQ(devices.count("online " + otherMac), 1);
+    // The reader returned; the device is reported alive once its information is in, not before.
+    EXPECT_EQ(devices.count("online " + otherMac), 0);
     acceptor.join();
     ASSERT_NE(accepted, nullptr);
     XLoopbackPeer device(accepted.release());
@@ -647,13 +652,53 @@ TEST_F(KaltorService, ADeviceInformationFetchNeverHoldsTheDatagramReaderAndIsNot
     // Heartbeats while it waits queue nothing more for the device.
     datagram(beat);
     datagram(beat);
-    EXPECT_EQ(devices.count("online " + otherMac), 3);
+    EXPECT_EQ(devices.count("online " + otherMac), 2);
     EXPECT_EQ(service.XgetDeviceInfoFetchesInProgress(), 1);
 
-    // The device goes away: the fetch fails, the heartbeat's addresses are handed on instead.
+    // The device goes away: the fetch fails, the heartbeat's addresses are handed on instead, and
+    // the first heartbeat's device is reported alive after them.
     device.close();
     ASSERT_TRUE(XwaitUntil([&] { return devices.count("failed " + otherMac + " 127.0.0.1") == 1; }, 10000));
     ASSERT_TRUE(XwaitUntil([&] { return service.XgetDeviceInfoFetchesInProgress() == 0; }));
+    const auto calls = devices.calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "failed " + otherMac + " 127.0.0.1");
+    EXPECT_EQ(calls.back(), "online " + otherMac + " 0");
+}
+
+TEST_F(KaltorService, ANewDeviceIsReportedAliveOnlyAfterItsInformationNamedItsPorts)
+{
+    start();
+    juce::StreamingSocket deviceControl;
+    ASSERT_TRUE(deviceControl.createListener(0, "127.0.0.1"));
+    juce::StreamingSocket deviceUpdate;
+    ASSERT_TRUE(deviceUpdate.createListener(0, "127.0.0.1"));
+    const int controlPort = deviceControl.getBoundPort();
+    std::unique_ptr<juce::StreamingSocket> accepted;
+    std::thread acceptor([&] { accepted.reset(deviceControl.waitForNextConnection()); });
+
+    devices.newDeviceAnswer = true;
+    devices.infoNeededAnswer = true;
+    datagram(heartbeat(otherMac, broadcastMac, controlPort, "127.0.0.1", 6));
+    acceptor.join();
+    ASSERT_NE(accepted, nullptr);
+    XLoopbackPeer device(accepted.release());
+    ASSERT_FALSE(device.read(1, 5000).empty());
+    EXPECT_EQ(devices.count("online " + otherMac), 0);
+    ASSERT_TRUE(device.send(stringFrame("Ok", { { "/Int/SrcMac", otherMac }, { "/Int/DestMac", ownMac },
+                                                { "/Sys/Ip", "127.0.0.1" }, { "/Sys/CtrlPort", std::to_string(controlPort) },
+                                                { "/Sys/UpdatePort", std::to_string(deviceUpdate.getBoundPort()) },
+                                                { "/Dev/Model", "Kaltor-DSP" }, { "/Sys/Mac", otherMac } })));
+
+    // The proxies learn the device's ports first; the heartbeat's online count, with its status,
+    // follows.
+    ASSERT_TRUE(XwaitUntil([&] { return devices.count("online " + otherMac) == 1; }, 10000));
+    const auto calls = devices.calls();
+    const std::vector<std::string> expected { "heartbeat " + otherMac,
+                                              "new " + otherMac + " Kaltor-DSP 127.0.0.1 10.0.0.1 255.255.255.0 dhcp",
+                                              "info " + otherMac + " port " + std::to_string(controlPort) + " online",
+                                              "online " + otherMac + " 6" };
+    EXPECT_EQ(calls, expected);
 }
 
 TEST_F(KaltorService, AUDPTestRequestIsAnsweredByTheResponseBroadcast)

@@ -208,13 +208,26 @@ public:
         if (!close(windowID))
             return "the close request could not be sent";
         if (!process.waitForProcessToFinish(60000))
-            return "the application did not end";
+            return "the application did not end; its threads:\n" + threadStacks();
         const juce::String output = process.readAllProcessOutput();
         if (process.getExitCode() != 0)
             return "exit status " + juce::String(process.getExitCode()) + ": " + output;
         if (output.contains("AddressSanitizer") || output.contains("runtime error"))
             return output;
         return {};
+    }
+
+    /** Where each thread of the application stands (the debugger's backtraces), or why that
+        could not be found: the evidence a test gives when the application does not end. */
+    juce::String threadStacks() const
+    {
+        juce::ChildProcess debugger;
+        if (!debugger.start(juce::StringArray { "gdb", "-nx", "-batch", "-p", juce::String(pid()), "-ex",
+                                                "thread apply all bt 30" }))
+            return "(no debugger)";
+        const juce::String text = debugger.readAllProcessOutput();
+        debugger.waitForProcessToFinish(60000);
+        return text;
     }
 
     /** Asks the window to close as a window manager would (WM_DELETE_WINDOW). */

@@ -1,0 +1,41 @@
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "app/XDisplayEventWake.h"
+
+XDisplayEventWake::XDisplayEventWake(juce::Component& watched) : window(&watched)
+{
+    startTimer(C_checkMilliseconds);
+}
+
+XDisplayEventWake::~XDisplayEventWake()
+{
+    stopTimer();
+}
+
+void XDisplayEventWake::timerCallback()
+{
+    XwakeIfEventsWait();
+}
+
+bool XDisplayEventWake::XwakeIfEventsWait()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    if (system == nullptr || peer == nullptr)
+        return false;
+    ::Display* display = system->getDisplay();
+    if (display == nullptr)
+        return false;
+    auto* x11 = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    // Only what the client library holds already: no read from the connection, no round trip.
+    if (x11->xEventsQueued(display, QueuedAlready) <= 0)
+        return false;
+    XEvent wake {};
+    wake.xclient.type = ClientMessage;
+    wake.xclient.window = (::Window) peer->getNativeHandle();
+    wake.xclient.message_type = x11->xInternAtom(display, "ZMO_DOZAD_WAKE", False);
+    wake.xclient.format = 32;
+    x11->xSendEvent(display, wake.xclient.window, False, NoEventMask, &wake);
+    x11->xFlush(display);
+    return true;
+}
