@@ -5,6 +5,7 @@
 //
 // (How a window test runs: tests/support/XTestWindow.h.)
 #include "tests/app/XPokanaPanelTestSupport.h"
+#include "app/XDisplayEventWake.h"
 
 #include "core/XLabelText.h"
 #include "tests/support/XTestWindow.h"
@@ -73,6 +74,8 @@ TEST_F(XPokanaWindowTest, SwipesPasswordsAndTheMenuBarFromRealInput)
     ASSERT_EQ(panel->getWidth(), 800);
     ASSERT_EQ(panel->getHeight(), 480);
     ASSERT_TRUE(XshowTestWindow(*panel, 20, 20));
+    // As in the application: no input waits unseen in the display library's queue.
+    XDisplayEventWake wake(*panel);
     ASSERT_TRUE(waitForPage("A"));
 
     // A leftward swipe to the locked page asks; a wrong text asks again, the right one shows it.
