@@ -8,6 +8,7 @@
 #include "core/XSystemSetting.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XCompilableComponent.h"
+#include "model/component/XCompileFailure.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "model/object/XObjectDefinitionLibrary.h"
 
@@ -17,14 +18,8 @@ const juce::String C_paramElementName("DSP_PARAMETER");
 const juce::String C_paramFileName("DSPParameter.xml");
 
 // Entries of the message table.
-constexpr int C_internalErrorText = 71;
 constexpr int C_wrongFileTypeText = 291;
 constexpr int C_notFittingText = 292;
-
-juce::String xinternalError(const char* code)
-{
-    return XLiteral::XgetText(C_internalErrorText) + code + "\n";
-}
 
 bool xwriteText(juce::FileOutputStream& stream, const juce::String& text)
 {
@@ -62,7 +57,7 @@ bool XCompilableComponent::XexportCurrentValueToFile(juce::File target, juce::St
     auto* dsp = XgetDSPModuleDefinition();
     if (dsp == nullptr || currentValueSet == nullptr)
     {
-        error = xinternalError("DSP0009");
+        error = XinternalErrorText("DSP0009");
         return false;
     }
     const juce::File temp(XSystemSetting::C_Singleton.applicationFolder + "/temp_" + C_paramFileName);
@@ -71,7 +66,7 @@ bool XCompilableComponent::XexportCurrentValueToFile(juce::File target, juce::St
     temp.create();
     if (!temp.existsAsFile())
     {
-        error = xinternalError("DSP0009");
+        error = XinternalErrorText("DSP0009");
         return false;
     }
 
@@ -106,13 +101,13 @@ bool XCompilableComponent::XexportCurrentValueToFile(juce::File target, juce::St
     }
     if (failure != nullptr)
     {
-        error = xinternalError(failure);
+        error = XinternalErrorText(failure);
         return false;
     }
     if (!xmoveOnto(temp, target))
     {
         XLogger::Xlog(XLOG_ERROR, "XCompilableComponent::XexportCurrentValueToFile: Error copying temp file");
-        error = xinternalError("DSP0008");
+        error = XinternalErrorText("DSP0008");
         return false;
     }
     return true;
@@ -123,7 +118,7 @@ bool XCompilableComponent::XimportCurrentValueFromFile(juce::File file, juce::St
     if (XgetDSPModuleDefinition() == nullptr || currentValueSet == nullptr || file.getFullPathName().isEmpty()
         || !file.existsAsFile())
     {
-        error = xinternalError("DSP0010");
+        error = XinternalErrorText("DSP0010");
         return false;
     }
     juce::String consoleApp, appVersion;
@@ -137,7 +132,7 @@ bool XCompilableComponent::XimportCurrentValueFromFile(juce::File file, juce::St
     const auto root = XXMLUtility::XparseXMLFile(file, &notADocument);
     if (root == nullptr)
     {
-        error = xinternalError("DSP0010");
+        error = XinternalErrorText("DSP0010");
         return false;
     }
     return xtakeCurrentValuesFromDocument(*root, error);
@@ -147,7 +142,7 @@ void XCompilableComponent::XimportCurrentValueFromResource(juce::String& resourc
 {
     if (XgetDSPModuleDefinition() == nullptr || currentValueSet == nullptr)
     {
-        error = xinternalError("DSP0010");
+        error = XinternalErrorText("DSP0010");
         return;
     }
     int size = 0;
@@ -191,6 +186,6 @@ bool XCompilableComponent::xtakeCurrentValuesFromDocument(const juce::XmlElement
             }
         }
     }
-    error = xinternalError("DSP0010");
+    error = XinternalErrorText("DSP0010");
     return false;
 }

@@ -1,4 +1,5 @@
 #include "model/container/XControlSchematicContainer.h"
+#include "model/component/XCompileFailure.h"
 #include "model/ctl/XCTLCompilableComponent.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
@@ -8,7 +9,6 @@ namespace
 {
 constexpr int C_parameterCountText = 65;
 constexpr int C_meterCountText = 66;
-constexpr int C_internalErrorText = 71;
 constexpr int C_reachedMaximumText = 164;
 /** The count above which a failure is reported as the parameter or meter count, and the maximum
     the message names. */
@@ -132,7 +132,7 @@ bool XControlSchematicContainer::XgenerateNetlistParam(unsigned int& parameterCo
         else
         {
             XLogger::Xlog(XLOG_ERROR, "XControlSchematicContainer::XgenerateNetlistParam: Unknown compile error!");
-            message += XLiteral::XgetText(C_internalErrorText) + "SCH0006\n";
+            message += XinternalErrorText("SCH0006");
         }
         status = 2;
         return false;

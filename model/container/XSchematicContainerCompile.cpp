@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/XLiteral.h"
-#include "core/XLogger.h"
 #include "core/XSystemSetting.h"
+#include "model/component/XCompileFailure.h"
 #include "model/component/XCompilableIO.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/dsp/XDSPModuleComponent.h"
@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr int C_internalErrorText = 71;
 constexpr int C_moduleTypeText = 122;
 constexpr int C_notSupportedByModelText = 123;
 constexpr int C_notSupportedForRateText = 373;
@@ -31,14 +30,6 @@ struct XSystemModuleNumbers
 };
 const XSystemModuleNumbers C_brivantaSystemNumbers { 0x0202, 0x0201, 0x01FF, 0 };
 const XSystemModuleNumbers C_kaltorSystemNumbers { 0x0402, 0x0401, 0x03FF, 0x13FF };
-
-bool xfail(DormekResultStatus& status, juce::String& message, const char* log, const char* code)
-{
-    XLogger::Xlog(XLOG_ERROR, log);
-    message += XLiteral::XgetText(C_internalErrorText) + code + "\n";
-    status = 2;
-    return false;
-}
 
 bool xhasConnectedInput(const XCompilableComponent& module)
 {
@@ -140,16 +131,17 @@ bool XSchematicContainer::xpreCompileSchematic(XBaseDevice* device, juce::Array<
                                                DormekResultStatus& status, juce::String& message)
 {
     if (device == nullptr)
-        return xfail(status, message, "XSchematicContainer::xpreCompileSchematic: Null device passed in. Abort!",
-                     "SCH0001");
+        return XfailCompileInternal(status, message,
+                                    "XSchematicContainer::xpreCompileSchematic: Null device passed in. Abort!",
+                                    "SCH0001");
     // A type without an allocator family, or a run without installed allocators, never reaches a
     // buffer operation.
     if (!XSchematicIOBufferAllocators::XisKnownDSPType(dspType)
         || XCompilableComponent::C_audioIOBufferSequencePtr == nullptr
         || XCompilableComponent::C_logicIOBufferSequencePtr == nullptr)
-        return xfail(status, message,
-                     "XSchematicContainer::xpreCompileSchematic: No IO buffer allocator for the DSP type. Abort!",
-                     "SCH0004");
+        return XfailCompileInternal(status, message,
+            "XSchematicContainer::xpreCompileSchematic: No IO buffer allocator for the DSP type. Abort!",
+            "SCH0004");
 
     const unsigned short audioMarkAtEntry = audioMark, logicMarkAtEntry = logicMark;
     moduleCount = 0;
@@ -182,14 +174,18 @@ bool XSchematicContainer::xpreCompileSchematic(XBaseDevice* device, juce::Array<
     {
         XCompilableComponent::C_audioIOBufferSequencePtr = nullptr;
         XCompilableComponent::C_logicIOBufferSequencePtr = nullptr;
-        return xfail(status, message, "XSchematicContainer::xpreCompileSchematic: Invalid Sequence!", "SCH0002");
+        return XfailCompileInternal(status, message,
+                                    "XSchematicContainer::xpreCompileSchematic: Invalid Sequence!",
+                                    "SCH0002");
     }
     // An exhausted allocator answers the no-buffer ID; outputs must never be compiled onto it.
     if (audioMark == C_noBuffer || logicMark == C_noBuffer)
     {
         XCompilableComponent::C_audioIOBufferSequencePtr = nullptr;
         XCompilableComponent::C_logicIOBufferSequencePtr = nullptr;
-        return xfail(status, message, "XSchematicContainer::xpreCompileSchematic: IO buffers exhausted!", "SCH0005");
+        return XfailCompileInternal(status, message,
+                                    "XSchematicContainer::xpreCompileSchematic: IO buffers exhausted!",
+                                    "SCH0005");
     }
 
     const auto& numbers = dspType == 0 ? C_brivantaSystemNumbers : C_kaltorSystemNumbers;
@@ -224,8 +220,9 @@ bool XSchematicContainer::XcompileSchematic(XBaseDevice* device, XDSPDormekNetli
                                             juce::String& message)
 {
     if (device == nullptr || netlist == nullptr)
-        return xfail(status, message, "XSchematicContainer::XcompileSchematic: Null device or netlist passed in. Abort!",
-                     "SCH0003");
+        return XfailCompileInternal(status, message,
+                                    "XSchematicContainer::XcompileSchematic: Null device or netlist passed in. Abort!",
+                                    "SCH0003");
     // The allocators clear the compile-wide pointers when they go, on every way out below.
     XSchematicIOBufferAllocators allocators(deviceIOFigures);
     XPreCompileRun run;
@@ -274,8 +271,9 @@ bool XSchematicContainer::XvalidateDSPModules(XBaseDevice* device, XPhysicalDevi
 {
     DormekResultStatus unused = 0; // this check reports through its message only
     if (device == nullptr)
-        return xfail(unused, message,
-                     "XSchematicContainer::XvalidateDSPModules: Null device passed in. Abort!", "SCH0007");
+        return XfailCompileInternal(unused, message,
+                                    "XSchematicContainer::XvalidateDSPModules: Null device passed in. Abort!",
+                                    "SCH0007");
     return xvalidateModules(processorName, dspType == 1 || dspType == 2, message);
 }
 

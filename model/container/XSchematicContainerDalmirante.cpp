@@ -2,24 +2,14 @@
 // of its audio-weaver module lies. The parameter list itself is filled by the module parameter
 // writes of the common generation.
 #include "model/container/XSchematicContainer.h"
-#include "core/XLiteral.h"
-#include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "ids/XDSPDormekNetlist.h"
+#include "model/component/XCompileFailure.h"
 #include "model/dsp/XAWDSPModuleComponent.h"
 #include "model/object/XAWDSPModuleDefinition.h"
 
 namespace
 {
-constexpr int C_internalErrorText = 71;
-
-bool xfailDalmirante(DormekResultStatus& status, juce::String& message, const juce::String& log, const char* code)
-{
-    XLogger::Xlog(XLOG_ERROR, log);
-    message += XLiteral::XgetText(C_internalErrorText) + code + "\n";
-    status = 2;
-    return false;
-}
 } // namespace
 
 bool XDalmiranteSchematicContainer::XgetAWDesignPath(const juce::String& definitionName, juce::String& path)
@@ -48,10 +38,9 @@ bool XDalmiranteSchematicContainer::xgenerateSchematicNetlist(
     // A compile that ends here must say why, like every other failed compile.
     auto* dalmirante = dynamic_cast<XDSPDalmiranteNetlist*>(netlist);
     if (dalmirante == nullptr)
-        return xfailDalmirante(status, message,
-                               "XDalmiranteSchematicContainer::xgenerateSchematicNetlist: No Dalmirante netlist passed "
-                               "in. Abort!",
-                               "SCH0010");
+        return XfailCompileInternal(status, message,
+            "XDalmiranteSchematicContainer::xgenerateSchematicNetlist: No Dalmirante netlist passed in. Abort!",
+            "SCH0010");
     if (!XSchematicContainer::xgenerateSchematicNetlist(device, sequence, byID, netlist, coreCount, audioMark, logicMark,
                                                         interCoreAudioMark, interCoreLogicMark, multiCore, audioMap,
                                                         logicMap, status, message))
@@ -65,10 +54,10 @@ bool XDalmiranteSchematicContainer::xgenerateSchematicNetlist(
         const juce::String name = audioWeaver->XgetModuleDefinitionName();
         juce::String design;
         if (!XgetAWDesignPath(name, design))
-            return xfailDalmirante(status, message,
-                                   "XDalmiranteSchematicContainer::xgenerateSchematicNetlist: Invalid audio-weaver "
-                                   "design name: " + name.quoted(),
-                                   "SCH0011");
+            return XfailCompileInternal(status, message,
+                "XDalmiranteSchematicContainer::xgenerateSchematicNetlist: Invalid audio-weaver design name: "
+                    + name.quoted(),
+                "SCH0011");
         dalmirante->awFilePath = design;
         break;
     }

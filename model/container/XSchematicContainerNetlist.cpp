@@ -3,6 +3,7 @@
 // the closing steps of the netlist.
 
 #include "model/container/XSchematicContainer.h"
+#include "model/component/XCompileFailure.h"
 
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
@@ -22,7 +23,6 @@ namespace
 constexpr int C_netlistOverflowText = 64;
 constexpr int C_parameterCountText = 65;
 constexpr int C_meterCountText = 66;
-constexpr int C_internalErrorText = 71;
 constexpr int C_presetFailureText = 94;
 constexpr int C_thirdPartyFailureText = 157;
 constexpr int C_reachedMaximumText = 164;
@@ -33,19 +33,6 @@ constexpr unsigned int C_brivantaPresetIDs = 70;
 constexpr unsigned int C_presetIDs = 200;
 
 /** Status 2, the log line and the user text: every failure of the netlist steps. */
-bool xfail(DormekResultStatus& status, juce::String& message, const juce::String& log, const juce::String& text)
-{
-    XLogger::Xlog(XLOG_ERROR, log);
-    message += text;
-    status = 2;
-    return false;
-}
-
-juce::String xinternalError(const char* code)
-{
-    return XLiteral::XgetText(C_internalErrorText) + code + "\n";
-}
-
 /** The user text of a count over its limit: the count text, the count, the maximum. */
 juce::String xoverLimit(int textEntry, unsigned int count, unsigned int limit)
 {
@@ -97,9 +84,9 @@ bool XSchematicContainer::xgenerateSchematicNetlist(XBaseDevice*, juce::Array<XD
     // Every write below lands in a core section the family has: a larger count is refused first.
     const unsigned int sections = XgetNetlistCoreSections(netlist, dspType);
     if (coreCount > sections)
-        return xfail(status, message,
-                     juce::String(logName) + "Number of DSP cores exceeds the netlist sections:" + juce::String(coreCount),
-                     xinternalError("SCH0009"));
+        return XfailCompile(status, message,
+            juce::String(logName) + "Number of DSP cores exceeds the netlist sections:" + juce::String(coreCount),
+            XinternalErrorText("SCH0009"));
 
     const XNetlistLimits& limits = XgetNetlistLimits(dspType);
     // One tally per possible core: a feedback module counts its second half on entry 2 whatever
@@ -114,21 +101,24 @@ bool XSchematicContainer::xgenerateSchematicNetlist(XBaseDevice*, juce::Array<XD
             continue;
         module->XupdateModuleCountAndIOPin(moduleCounts, pinCounts, C_maxCores);
         if (module->XwriteNetlistData(netlist, multiCore, audioMap, logicMap) >= limits.sectionWriteLimit)
-            return xfail(status, message, juce::String(logName) + "Netlist overflow",
-                         XLiteral::XgetText(C_netlistOverflowText) + "\n");
+            return XfailCompile(status, message,
+                                juce::String(logName) + "Netlist overflow",
+                                XLiteral::XgetText(C_netlistOverflowText) + "\n");
     }
 
     unsigned int parameterCount = 0, meterCount = 0;
     auto parameterFailure = [&](const char* code) {
         if (parameterCount > limits.parameterLimit)
-            return xfail(status, message,
-                         juce::String(logName) + "Parameter count exceed system limit. Count is:" + juce::String(parameterCount),
-                         xoverLimit(C_parameterCountText, parameterCount, limits.parameterLimit));
+            return XfailCompile(status, message,
+                juce::String(logName) + "Parameter count exceed system limit. Count is:" + juce::String(parameterCount),
+                xoverLimit(C_parameterCountText, parameterCount, limits.parameterLimit));
         if (meterCount > limits.meterLimit)
-            return xfail(status, message,
-                         juce::String(logName) + "Meter count exceed system limit. Count is:" + juce::String(meterCount),
-                         xoverLimit(C_meterCountText, meterCount, limits.meterLimit));
-        return xfail(status, message, juce::String(logName) + "Unknown compile error!", xinternalError(code));
+            return XfailCompile(status, message,
+                juce::String(logName) + "Meter count exceed system limit. Count is:" + juce::String(meterCount),
+                xoverLimit(C_meterCountText, meterCount, limits.meterLimit));
+        return XfailCompile(status, message,
+                            juce::String(logName) + "Unknown compile error!",
+                            XinternalErrorText(code));
     };
 
     // The parameters of the system modules: CPU, hardware, system, core-2 system.
@@ -143,7 +133,7 @@ bool XSchematicContainer::xgenerateSchematicNetlist(XBaseDevice*, juce::Array<XD
     {
         const juce::String triggerFailure = juce::String(logName) + "error generating action trigger parameter!";
         if (dynamic_cast<XDSPKaltorNetlist*>(netlist) == nullptr)
-            return xfail(status, message, triggerFailure, xinternalError("SCH0008"));
+            return XfailCompile(status, message, triggerFailure, XinternalErrorText("SCH0008"));
         if (triggers->numInGroup > 0 && triggers->currentValueSet != nullptr)
         {
             // Values are keyed by an 8-bit channel: no channel beyond 255 can hold a trigger.
@@ -159,7 +149,7 @@ bool XSchematicContainer::xgenerateSchematicNetlist(XBaseDevice*, juce::Array<XD
                     || (int) inUse != XDSPActionTriggerCompilableComponent::C_presetTrigger)
                     continue;
                 if (!netlist->XwriteActionTrigger((unsigned int) c, (unsigned short) (int) value))
-                    return xfail(status, message, triggerFailure, xinternalError("SCH0008"));
+                    return XfailCompile(status, message, triggerFailure, XinternalErrorText("SCH0008"));
             }
         }
     }
@@ -174,9 +164,9 @@ bool XSchematicContainer::xgenerateSchematicNetlist(XBaseDevice*, juce::Array<XD
 
     for (unsigned int core = 0; core < coreCount; ++core)
         if (pinCounts[core] > limits.ioPinLimit)
-            return xfail(status, message,
-                         juce::String(logName) + "Maximum # of IO pin has reached per core limit!",
-                         xoverLimit(C_ioPinCountText, pinCounts[core], limits.ioPinLimit));
+            return XfailCompile(status, message,
+                                juce::String(logName) + "Maximum # of IO pin has reached per core limit!",
+                                xoverLimit(C_ioPinCountText, pinCounts[core], limits.ioPinLimit));
 
     // Core headers: buffer counts from the family's first buffer ID up to the marks.
     const unsigned int offset = dspType == 1 || dspType == 2 ? C_kaltorBufferCountOffset : 0;
@@ -241,13 +231,14 @@ bool XSchematicContainer::xgeneratePresetData(juce::Array<XDSPCompilableComponen
         for (int group = 0; group < 4; ++group)
             if (auto* system = dynamic_cast<XDSPCompilableComponent*>(xgroupModule(group).get()))
                 if (!system->XwritePresetData((unsigned short) id, preset))
-                    return xfail(status, message,
-                                 "XSchematicContainer::xgeneratePresetData: Error generating system module preset",
-                                 failure);
+                    return XfailCompile(status, message,
+                        "XSchematicContainer::xgeneratePresetData: Error generating system module preset",
+                        failure);
         for (auto* module : byID)
             if (module != nullptr && !module->XwritePresetData((unsigned short) id, preset))
-                return xfail(status, message,
-                             "XSchematicContainer::xgeneratePresetData: Error generating DSP  module preset", failure);
+                return XfailCompile(status, message,
+                                    "XSchematicContainer::xgeneratePresetData: Error generating DSP  module preset",
+                                    failure);
     }
     return true;
 }
@@ -260,13 +251,14 @@ bool XSchematicContainer::xgenerate3rdPartyConfigData(juce::Array<XDSPCompilable
     for (int group = 0; group < 4; ++group)
         if (auto* system = dynamic_cast<XDSPCompilableComponent*>(xgroupModule(group).get()))
             if (!system->Xwrite3rdPartyControlConfigData(thirdParty))
-                return xfail(status, message,
-                             "XSchematicContainer::xgenerate3rdPartyConfigData: Error generating system module config",
-                             failure);
+                return XfailCompile(status, message,
+                    "XSchematicContainer::xgenerate3rdPartyConfigData: Error generating system module config",
+                    failure);
     for (auto* module : byID)
         if (module != nullptr && !module->Xwrite3rdPartyControlConfigData(thirdParty))
-            return xfail(status, message,
-                         "XSchematicContainer::xgenerate3rdPartyConfigData: Error generating DSP  module config", failure);
+            return XfailCompile(status, message,
+                                "XSchematicContainer::xgenerate3rdPartyConfigData: Error generating DSP  module config",
+                                failure);
     return true;
 }
 
