@@ -1,7 +1,7 @@
 #pragma once
-// The schematic operations of every device model that holds DSP schematics: module and parameter
-// names and ranges, presets across the schematics, and the device-wide 3rd-party control
-// configurations. No data; message thread only.
+// The schematic operations of every device model that holds DSP schematics: export and import of
+// the design, module and parameter names and ranges, presets across the schematics, and the
+// device-wide 3rd-party control configurations. No data; message thread only.
 
 #include <juce_core/juce_core.h>
 
@@ -12,6 +12,12 @@ class XDSPBaseDevice
 {
 public:
     virtual ~XDSPBaseDevice() = default;
+
+    /** Saves the device's design into file. */
+    virtual bool XexportSchematic(juce::File& file) = 0;
+    /** Replaces the device's design by the one in file; on failure message holds the reason and the
+        device is unchanged. */
+    virtual bool XimportSchematic(juce::File& file, juce::String& message) = 0;
 
     virtual juce::String XgetDSPModuleName(unsigned short moduleID) = 0;
     virtual juce::String XgetDSPModuleParamName(unsigned short moduleID, unsigned char paramID) = 0;

@@ -135,6 +135,10 @@ public:
     void XaddAssociatedControlDevice(XBaseDevice* device);
     void XremoveAssoicatedControlDevice(XBaseDevice* device);
 
+    // ------------------------------------------------------------------ design file (XKaltorDSPDeviceDesignFile.cpp)
+    bool XexportSchematic(juce::File& file) override;
+    bool XimportSchematic(juce::File& file, juce::String& message) override;
+
     // ------------------------------------------------------------------ schematic operations (XKaltorDSPDeviceSchematic.cpp)
     juce::String XgetDSPModuleName(unsigned short moduleID) override;
     juce::String XgetDSPModuleParamName(unsigned short moduleID, unsigned char paramID) override;
