@@ -313,18 +313,33 @@ unsigned char* XKaltorNetlistSideBlocks::XcreateGenericProtocolBuffer(unsigned i
     return genericProtocolBuffer.get();
 }
 
-void XKaltorNetlistSideBlocks::XsetNetworkLogicConfig(int index, uint64_t id, int pointIndex)
+namespace
 {
-    if (index < 0 || index >= C_networkEntries)
+/** Entry index of a 64-entry network block := device ID and point index, both big-endian; a bad
+    index is logged under the setter's name and writes nothing. */
+void xsetNetworkEntry(unsigned char* block, const char* setter, int index, uint64_t id, int pointIndex)
+{
+    if (index < 0 || index >= XKaltorNetlistSideBlocks::C_networkEntries)
     {
-        XLogger::Xlog(XLOG_ERROR, "XDSPKaltorNetlist->XsetNetworkLogicConfig: Invalid Index : " + juce::String(index));
+        XLogger::Xlog(XLOG_ERROR, juce::String("XDSPKaltorNetlist->") + setter + ": Invalid Index : " + juce::String(index));
         return;
     }
-    unsigned char* entry = networkLogicConfig + 12 * index;
+    unsigned char* entry = block + 12 * index;
     for (int i = 0; i < 8; ++i)
         entry[i] = (unsigned char) (id >> (8 * (7 - i)));
     for (int i = 0; i < 4; ++i)
         entry[8 + i] = (unsigned char) ((uint32_t) pointIndex >> (8 * (3 - i)));
+}
+} // namespace
+
+void XKaltorNetlistSideBlocks::XsetNetworkLogicConfig(int index, uint64_t id, int pointIndex)
+{
+    xsetNetworkEntry(networkLogicConfig, "XsetNetworkLogicConfig", index, id, pointIndex);
+}
+
+void XKaltorNetlistSideBlocks::XsetNetworkControlConfig(int index, uint64_t id, int pointIndex)
+{
+    xsetNetworkEntry(networkVoltageConfig, "XsetNetworkControlConfig", index, id, pointIndex);
 }
 
 //==================================================================================================

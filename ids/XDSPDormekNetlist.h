@@ -167,7 +167,9 @@ struct XKaltorNetlistSideBlocks
     unsigned int networkVoltageSize = C_networkBlockSize;
     unsigned char networkLogicConfig[C_networkBlockSize] = {};
     unsigned char networkVoltageConfig[C_networkBlockSize] = {};
-    /** The design runs the scheduler or the controller: their files go with the design. */
+    /** The design runs the web interface, the scheduler or the controller: their files go with
+        the design. */
+    bool webEnabled = false;
     bool schedulerEnabled = false;
     bool controllerEnabled = false;
 
@@ -175,6 +177,8 @@ struct XKaltorNetlistSideBlocks
     unsigned char* XcreateGenericProtocolBuffer(unsigned int size);
     /** Entry index of the network logic block := device ID (64-bit) and point index (32-bit). */
     void XsetNetworkLogicConfig(int index, uint64_t deviceID, int pointIndex);
+    /** Entry index of the network control block := device ID (64-bit) and point index (32-bit). */
+    void XsetNetworkControlConfig(int index, uint64_t deviceID, int pointIndex);
     /** Card count and every card entry := 0. */
     void xresetCards();
 };

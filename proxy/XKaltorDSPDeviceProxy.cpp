@@ -233,6 +233,21 @@ bool XKaltorDSPDeviceProxy::xuploadThroughGate(const juce::var* arguments, bool 
     auto* schematic = dynamic_cast<XDSPDormekSchematic*>(arguments[1].getObject());
     auto* preset = dynamic_cast<XDSPDormekPreset*>(arguments[2].getObject());
     auto* config = dynamic_cast<XDSPDormek3rdPartyControlConfig*>(arguments[3].getObject());
+    // The touch-panel configuration file holds the panels' codes: it does not outlive the command
+    // that uploads it, whatever the outcome.
+    struct XRemovedOnExit
+    {
+        juce::File file;
+        ~XRemovedOnExit()
+        {
+            if (file.getFullPathName().isNotEmpty())
+                file.deleteFile();
+        }
+    } panelFile;
+    if ((bool) arguments[4])
+        if (const auto record = XcopyDeviceID())
+            panelFile.file = juce::File(XSystemSetting::C_Singleton.applicationFolder)
+                                 .getChildFile(juce::String(record->deviceID) + "temp_PokanaConfig.xml");
     if (netlist == nullptr || schematic == nullptr || preset == nullptr || config == nullptr)
         return false;
 

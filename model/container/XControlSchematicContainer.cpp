@@ -1,6 +1,8 @@
 #include "model/container/XControlSchematicContainer.h"
 #include "model/component/XCompileFailure.h"
 #include "model/ctl/XCTLCompilableComponent.h"
+#include "model/ctl/XCTLIOModuleComponent.h"
+#include "ids/XDSPGenericParameterID.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
@@ -99,6 +101,14 @@ bool XControlSchematicContainer::XupdateXMLAttribute(juce::FileOutputStream* str
     for (unsigned int id : installedDrivers)
         ids.add(juce::String(id));
     return xwrite(stream, C_installedDriversTag + ids.joinIntoString(" ") + C_endQuote);
+}
+
+void XControlSchematicContainer::XdetermineGenericProtocol(juce::Array<DormekObjectID>& protocols) const
+{
+    for (auto* child : children)
+        if (auto* block = dynamic_cast<XCTLIOModuleComponent*>(child))
+            if (auto* parameter = dynamic_cast<XDSPGenericParameterID*>(block->boundParameter.get()))
+                protocols.addIfNotAlreadyThere((DormekObjectID) parameter->protocol);
 }
 
 void XControlSchematicContainer::XgetListOfLocallyInstalledLuaDriverID(juce::Array<unsigned int>& drivers) const

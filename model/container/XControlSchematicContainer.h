@@ -47,6 +47,9 @@ public:
     /** 0xFFFE, whatever holds the design. */
     unsigned short XgetAssociatedDeviceProjectID() override { return C_designProjectID; }
 
+    /** Appends the protocol ID of every IO block bound to a generic-protocol parameter, in child
+        order, unless protocols holds it already; the list is not emptied first. */
+    void XdetermineGenericProtocol(juce::Array<DormekObjectID>& protocols) const;
     /** Appends the installed driver IDs that drivers does not hold yet, in list order. */
     void XgetListOfLocallyInstalledLuaDriverID(juce::Array<unsigned int>& drivers) const;
 

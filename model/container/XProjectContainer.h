@@ -121,6 +121,9 @@ public:
     /** Opaque and possibly secret: kept byte for byte, never logged or shown. */
     juce::String key;
     unsigned short powerOnPreset = C_noPreset;
+    /** The name of the project's backup that a design download hands to the processor; set at
+        run time, empty after construction and never saved with the project. */
+    juce::String backupName;
 
 private:
     /** Loads the PROJECT_PRESET entries standing directly in the project element. */

@@ -8,6 +8,10 @@
 
 #include <memory>
 #include <juce_core/juce_core.h>
+#include "ids/XDSPDormek3rdPartyControlConfig.h"
+#include "ids/XDSPDormekNetlist.h"
+#include "ids/XDSPDormekPreset.h"
+#include "ids/XDSPDormekSchematic.h"
 #include "model/container/XProjectMember.h"
 #include "model/device/XDSPBaseDevice.h"
 #include "model/device/XKaltorBaseDevice.h"
@@ -134,6 +138,64 @@ public:
     juce::Array<juce::uint16> XgetAssociatedControlDeviceIDList() const { return associatedControlDeviceIDList; }
     void XaddAssociatedControlDevice(XBaseDevice* device);
     void XremoveAssoicatedControlDevice(XBaseDevice* device);
+
+    // ------------------------------------------------------------------ compile and push
+    // (XKaltorDSPDeviceCompile.cpp, XKaltorDSPDevicePush.cpp)
+    /** Name part of the touch-panel configuration file of the associated control devices. */
+    static const juce::String C_pokanaConfigFileName;  // "PokanaConfig.xml"
+    /** Name part of the schematic file a compile writes only to read it back. */
+    static const juce::String C_schematicTempFileName; // "Schematic.xml"
+    /** Entries of each network port table of the netlist. */
+    static constexpr int C_networkPortEntries = XKaltorNetlistSideBlocks::C_networkEntries;
+    /** Slot entry of the netlist's card list that holds no card. */
+    static constexpr juce::uint32 C_emptyCardEntry = 9999999;
+
+    /** Compiles the schematic, the project's presets, the controller design and the associated
+        control devices into the four images and, with the processor online, sets modified to 1
+        (same), 2 (design, touch-panel file or a preset differ) or 4 (sampling rate differs). Not
+        bound to a Kaltor DSP processor: proceed false, status 1, true, nothing touched. A failure
+        past the image creation releases the images. */
+    bool XcompileDevice(XDeviceIDMap& deviceIDs, XControlIDMap& projectGroup, XGenericKeyMap& genericKeys,
+                        XDSPTypeMap& dspTypes, bool& proceed, juce::String& deviceText, bool& online,
+                        DormekDSPNetlistModifiedType& modified, juce::String& message,
+                        DormekResultStatus& status) override;
+    /** The compile steps shared with the Dalmirante model: module check, schematic compile, the
+        schematic copy read back into its image, and the touch-panel configuration file of the
+        associated control devices (written through safe saving, owner-only; it holds the panels'
+        codes) with its MD5 in touchConfigHash (empty without associated devices). */
+    static bool XgenericCompileDSPDevice(XBaseDevice* device, juce::Array<XBaseObject*>& children,
+                                         juce::String& deviceName, XPhysicalDevice* physicalDevice,
+                                         XDSPDormekNetlist* netlist, XDSPDormekPreset* preset,
+                                         XDSPDormekSchematic* schematic, XDSPDormek3rdPartyControlConfig* thirdParty,
+                                         juce::Array<XBaseDevice*>& associated, juce::String& touchConfigHash,
+                                         DormekResultStatus& status, juce::String& message);
+    /** The touch-panel configuration file of the processor: the ID of its device record in signed
+        decimal ("0" without a proxy or record), "temp_" and C_pokanaConfigFileName. */
+    static juce::File XgetPokanaConfigFile(XPhysicalDevice* physicalDevice);
+    /** The option-card list of a Kaltor netlist: the definition's hard-coded list (none above 24
+        values) or, for configurable cards, each slot's card definition ID (9999999 for none). */
+    void xgenerateDeviceCardConfigInfo(XDSPDormekNetlist* netlist);
+    /** SAMPLING_RATE of the first schematic child; 0 without one. */
+    int XgetSchematicSamplingRate();
+    /** Validates every schematic child in child order; false at the first that fails. */
+    bool XvalidateDeviceForSave(DormekResultStatus& status, juce::String& message) override;
+    /** With the bound processor online, every schematic child takes its current values from it.
+        Always true. */
+    bool XretreveDataFromPhysicalDevice(DormekResultStatus& status, juce::String& message) override;
+    /** Completes the netlist (network port tables, generic protocols, Lua drivers) and queues the
+        download command (14 with first, else 13) on the processor's proxy; the images are released
+        on every path past the binding check, and so is the touch-panel file when the push fails.
+        True when the command was queued. */
+    bool XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*>& devices, bool first, bool second,
+                                      juce::String& message) override;
+
+    /** The images of the last compile, held until the next push; null otherwise. */
+    XDSPDormekNetlist::Ptr compiledNetlist;
+    XDSPDormekPreset::Ptr compiledPreset;
+    XDSPDormekSchematic::Ptr compiledSchematic;
+    XDSPDormek3rdPartyControlConfig::Ptr compiled3rdPartyControlConfig;
+    /** Lets go of the four compiled images. */
+    void XreleaseCompiledImages();
 
     // ------------------------------------------------------------------ design file (XKaltorDSPDeviceDesignFile.cpp)
     bool XexportSchematic(juce::File& file) override;

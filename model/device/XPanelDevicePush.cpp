@@ -176,6 +176,16 @@ void XPanelDevicePush::XfillGenericProtocols(XBrivantaPanelConfig& config, const
     config.XclearGenericProtocolBuffer();
     if (protocols.isEmpty())
         return;
+    juce::MemoryBlock bytes;
+    if (XbuildGenericProtocolLibrary(file, protocols, bytes) && bytes.getSize() > 0)
+        std::memcpy(config.XcreatePanelGenericProtocolBuffer((unsigned int) bytes.getSize()), bytes.getData(),
+                    bytes.getSize());
+}
+
+bool XPanelDevicePush::XbuildGenericProtocolLibrary(const juce::File& file, const juce::Array<DormekObjectID>& protocols,
+                                                    juce::MemoryBlock& bytes)
+{
+    bytes.reset();
     auto& manager = XDefinitionLibraryManager::C_Singleton;
     const bool saved = XXMLUtility::XsafeSave(file, [&](juce::FileOutputStream* stream) {
         manager.XexportGenericProtocolXMLHeader(stream);
@@ -187,11 +197,11 @@ void XPanelDevicePush::XfillGenericProtocols(XBrivantaPanelConfig& config, const
         manager.XexportGenericProtocolXMLFooter(stream);
         return true;
     }, true);
-    juce::MemoryBlock bytes;
-    if (saved && XreadBackAndDelete(file, bytes) && bytes.getSize() > 0)
-        std::memcpy(config.XcreatePanelGenericProtocolBuffer((unsigned int) bytes.getSize()), bytes.getData(),
-                    bytes.getSize());
+    const bool read = saved && XreadBackAndDelete(file, bytes);
     file.deleteFile();
+    if (!read)
+        bytes.reset();
+    return read;
 }
 
 juce::Array<DormekObjectID> XPanelDevicePush::XdistinctIDs(const juce::Array<DormekObjectID>& ids)

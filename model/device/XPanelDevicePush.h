@@ -83,6 +83,11 @@ public:
         buffer and deletes the file. A file that cannot be written leaves the buffer empty. */
     static void XfillGenericProtocols(XBrivantaPanelConfig& config, const juce::File& file,
                                       const juce::Array<DormekObjectID>& protocols);
+    /** The library of the protocols (header, each known definition in list order, footer) written
+        to file through safe saving, read back whole into bytes and the file deleted; false, with
+        bytes empty and no file left, when it could not be written or read. */
+    static bool XbuildGenericProtocolLibrary(const juce::File& file, const juce::Array<DormekObjectID>& protocols,
+                                             juce::MemoryBlock& bytes);
     /** The distinct IDs in first-seen order. */
     static juce::Array<DormekObjectID> XdistinctIDs(const juce::Array<DormekObjectID>& ids);
     /** The distinct IDs as unsigned decimal numbers joined by single blanks. */

@@ -49,17 +49,7 @@ struct XCompileBenchSchematic
         for (int i = 0; i < C_modules; ++i)
         {
             auto* module = schematic.add(i == 0 ? kinds.source : kinds.plain, i == 0 ? 0 : 1, 1);
-            module->dspDeviceType = 1;
-            module->currentValueSet = std::make_unique<XModulePreset>();
-            for (int preset = 0; preset < C_presets; ++preset)
-            {
-                module->presets[preset] = std::make_unique<XModulePreset>();
-                for (int p = 1; p <= C_parametersPerModule; ++p)
-                {
-                    juce::var value(i + p + preset);
-                    module->presets[preset]->XsetValue(0, 255, 0, (unsigned char) p, value);
-                }
-            }
+            XfillKaltorBenchModule(*module, C_presets, C_parametersPerModule, i);
             if (i > 0 && XTestDSPSchematic::link(*schematic.modules[i - 1], 0, *module, 0) == nullptr)
                 std::abort();
         }

@@ -17,16 +17,19 @@
 
 namespace device_model_test
 {
+/** The embedded definition libraries as start-up loads them, whatever was loaded before. */
+inline void XloadEmbeddedLibrariesAfresh()
+{
+    XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
+    XDefinitionLibraryManager::C_Singleton.XloadEmbeddedLibraries();
+}
+
 /** A test of device models made by the factory: the embedded definition libraries as start-up loads
     them, for the whole suite, and an empty temporary folder for each test. */
 class EmbeddedLibraryTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
-        XDefinitionLibraryManager::C_Singleton.XloadEmbeddedLibraries();
-    }
+    static void SetUpTestSuite() { XloadEmbeddedLibrariesAfresh(); }
     static void TearDownTestSuite() { XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries(); }
 
     void SetUp() override

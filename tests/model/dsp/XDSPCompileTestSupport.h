@@ -68,18 +68,26 @@ public:
         page (which gives it its component ID). */
     XTestDSPModule* add(XDSPModuleDefinition& definition, int inputs, int outputs)
     {
+        auto* module = addOn(page, definition, inputs, outputs);
+        modules.add(module);
+        return module;
+    }
+
+    /** The same module placed on any page or schematic (which owns it from then on). */
+    template <class Container>
+    static XTestDSPModule* addOn(Container& onPage, XDSPModuleDefinition& definition, int inputs, int outputs)
+    {
         auto* module = new XTestDSPModule();
         module->objectID = 1;
-        module->parent = &page;
+        module->parent = &onPage;
         module->XobjectInitialize();
         module->definition = &definition; // initialisation looks the definition up by object ID
         xaddPoints(*module, module->inputPoints, inputs, DORMEK_IO_INPUT);
         xaddPoints(*module, module->outputPoints, outputs, DORMEK_IO_OUTPUT);
         module->numInputPoints = inputs;
         module->numOutputPoints = outputs;
-        page.XaddChild(module);
-        module->XupdateParentContainer(&page);
-        modules.add(module);
+        onPage.XaddChild(module);
+        module->XupdateParentContainer(&onPage);
         return module;
     }
 

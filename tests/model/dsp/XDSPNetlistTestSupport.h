@@ -71,6 +71,23 @@ inline void XaddTestParameters(XDSPModuleDefinition& definition, std::initialize
     }
 }
 
+/** A Kaltor module with empty current values and, in presets 0 to presets - 1, module parameters 1
+    to parameters valued seed + parameter + preset (the compile benchmarks' chains). */
+inline void XfillKaltorBenchModule(XDSPCompilableComponent& module, int presets, int parameters, int seed)
+{
+    module.dspDeviceType = 1;
+    module.currentValueSet = std::make_unique<XModulePreset>();
+    for (int preset = 0; preset < presets; ++preset)
+    {
+        module.presets[preset] = std::make_unique<XModulePreset>();
+        for (int p = 1; p <= parameters; ++p)
+        {
+            juce::var value(seed + p + preset);
+            module.presets[preset]->XsetValue(0, 255, 0, (unsigned char) p, value);
+        }
+    }
+}
+
 /** Declares count points of the group, type and direction (0 input, 1 output) in the definition. */
 inline void XdeclareTestPoints(XDSPModuleDefinition& definition, int group, int type, int direction, int count)
 {
