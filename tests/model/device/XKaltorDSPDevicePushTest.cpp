@@ -8,6 +8,10 @@
 #include "model/component/XLink.h"
 #include "model/component/XSystemIO.h"
 #include "model/container/XControlSchematicContainer.h"
+#include "model/ctl/XCTLIOModuleComponent.h"
+#include "model/object/XGenericProtocolDefinition.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "ids/XDSPGenericParameterID.h"
 #include "model/device/XPanelDevicePush.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "ids/XBrivantaDeviceID.h"
@@ -222,4 +226,61 @@ TEST_F(KaltorDSPPush, FailuresReleaseTheImagesAndTheTouchPanelFile)
     }
     device->mappedPhysicalDevice = physical.get();
     device->associatedControlDeviceList.clear();
+}
+
+TEST_F(KaltorDSPPush, TheNetlistCarriesTheLibraryOfTheProtocolsTheControllerDesignUses)
+{
+    auto* library = XDefinitionLibraryManager::C_Singleton.XgetGenericProtocolLibrary();
+    std::vector<XGenericProtocolDefinition*> added;
+    for (unsigned int id : { 2000001u, 2000002u })
+    {
+        auto* definition = new XGenericProtocolDefinition();
+        definition->definitionID = id;
+        definition->name = "TEST-" + juce::String(id);
+        ASSERT_TRUE(library->xaddDefinition(definition));
+        added.push_back(definition);
+    }
+    struct Remove
+    {
+        XObjectDefinitionLibrary* library;
+        std::vector<XGenericProtocolDefinition*>& added;
+        ~Remove()
+        {
+            for (auto* definition : added)
+                library->xremoveDefinition(definition);
+        }
+    } remove { library, added };
+
+    device->controllerOption = true;
+    ASSERT_TRUE(compile(0).result);
+    // IO blocks bound to generic parameters of protocols 2000002, 2000001, 2000002 and 2000003 (no
+    // such definition), and one bound to a parameter of the processor itself.
+    auto* design = project->XgetControllerDesign();
+    for (unsigned int protocol : { 2000002u, 2000001u, 2000002u, 2000003u, 0u })
+    {
+        auto* block = new XCTLNumericIOModuleComponent();
+        if (protocol != 0)
+        {
+            auto parameter = std::make_unique<XDSPGenericParameterID>();
+            parameter->protocol = protocol;
+            block->boundParameter = std::move(parameter);
+        }
+        else
+            block->boundParameter = std::make_unique<XDSPDormekParameterID>();
+        design->XaddChild(block);
+    }
+    auto netlist = device->compiledNetlist;
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    ASSERT_TRUE(pushAndWait(pushed, message)) << message;
+    auto& blocks = dynamic_cast<XDSPKaltorNetlist&>(*netlist);
+    auto document = XXMLUtility::XparseXML(blocks.genericProtocolBuffer.get(), blocks.genericProtocolSize, "library");
+    ASSERT_NE(document, nullptr);
+    auto* list = document->getChildByName("LIBRARY");
+    ASSERT_NE(list, nullptr);
+    juce::StringArray names;
+    for (auto* definition : list->getChildIterator())
+        names.add(definition->getStringAttribute("NAME"));
+    EXPECT_EQ(names, juce::StringArray("TEST-2000002", "TEST-2000001"));
+    EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().joinIntoString(", ");
 }
