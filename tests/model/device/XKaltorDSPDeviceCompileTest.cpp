@@ -5,6 +5,7 @@
 #include "tests/model/device/XKaltorDSPDesignTestSupport.h"
 
 #include "model/object/XKaltorDeviceDefinition.h"
+#include "tests/model/dsp/XDSPCompileTestSupport.h"
 
 using kaltor_design_test::KaltorDSPDesign;
 
@@ -245,4 +246,22 @@ TEST_F(KaltorDSPDesign, AFailingCompileReleasesTheImagesAndThePushThenLacksThem)
     EXPECT_FALSE(device->XpushProjectToPhysicalDevice(pushed, false, false, message));
     EXPECT_EQ(message, "Cannot obtain compiled data for Device:Hall DSP\n");
     EXPECT_TRUE(pushed.isEmpty());
+}
+
+TEST_F(KaltorDSPDesign, AModuleTheProcessorDoesNotRunIsNamedAndNothingIsCompiled)
+{
+    XDSPModuleDefinition otherCore;
+    otherCore.description = "Mixer";
+    otherCore.supportedProcessors = "(CORE-Y)";
+    auto* module = XTestDSPModulesOn<XSchematicContainer>::addOn(*device->XgetSchematics().getFirst(), otherCore, 0, 1);
+    module->name = "M1";
+    const auto compiled = compile(0);
+    EXPECT_FALSE(compiled.result);
+    EXPECT_EQ(compiled.status, 0);
+    EXPECT_EQ(compiled.message, "Detected some DSP modules are not supported in device: \"Hall DSP\"\n\n"
+                                "\"M1\" -- DSP module type \"Mixer\" is not supported by device model \n"
+                                "\nPlease remove these modules before loading design to device.");
+    EXPECT_EQ(device->compiledNetlist, nullptr);
+    EXPECT_EQ(device->compiledSchematic, nullptr);
+    device->XgetSchematics().getFirst()->XremoveChild(module);
 }
