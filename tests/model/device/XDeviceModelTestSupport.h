@@ -4,6 +4,7 @@
 // device model, and a count of a model's registrations in a device's listener lists.
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "model/component/XSystemIO.h"
 #include "model/device/XBaseDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
+#include "core/XXMLUtility.h"
 #include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XGenericProtocolDefinition.h"
 #include "proxy/XDanteDeviceProxy.h"
 
 namespace device_model_test
@@ -41,6 +44,49 @@ protected:
 
     juce::File dir;
 };
+
+/** Generic-protocol definitions named "TEST-" and their ID in the library for one test; taken out
+    again by the destructor. */
+class XTestGenericProtocols
+{
+public:
+    explicit XTestGenericProtocols(std::initializer_list<unsigned int> ids)
+        : library(XDefinitionLibraryManager::C_Singleton.XgetGenericProtocolLibrary())
+    {
+        for (unsigned int id : ids)
+        {
+            auto* definition = new XGenericProtocolDefinition();
+            definition->definitionID = id;
+            definition->name = "TEST-" + juce::String(id);
+            if (library->xaddDefinition(definition))
+                added.push_back(definition);
+        }
+    }
+    ~XTestGenericProtocols()
+    {
+        for (auto* definition : added)
+            library->xremoveDefinition(definition);
+    }
+    size_t size() const { return added.size(); }
+
+private:
+    XObjectDefinitionLibrary* library;
+    std::vector<XGenericProtocolDefinition*> added;
+};
+
+/** The NAME of every definition in the LIBRARY element of a generic-protocol library document, read
+    by the safe reader; one entry "(none)" when the bytes hold no such document. */
+inline juce::StringArray XlibraryProtocolNames(const void* bytes, size_t size)
+{
+    auto document = XXMLUtility::XparseXML(bytes, size, "library");
+    auto* list = document != nullptr ? document->getChildByName("LIBRARY") : nullptr;
+    if (list == nullptr)
+        return { "(none)" };
+    juce::StringArray names;
+    for (auto* definition : list->getChildIterator())
+        names.add(definition->getStringAttribute("NAME"));
+    return names;
+}
 
 /** The device model the factory makes for id, or null when it makes none of that class. */
 template <class T>

@@ -511,26 +511,8 @@ TEST_F(ControlDevicePush, AKaltorPanelReceivesTheDeviceFileAndReportsTheOutcomeO
 TEST_F(ControlDevicePush, ATouchPanelReceivesTheDistinctDriversAndOneProtocolLibraryInWidgetOrder)
 {
     // Two protocol definitions in the generic-protocol library for this test.
-    auto* library = XDefinitionLibraryManager::C_Singleton.XgetGenericProtocolLibrary();
-    std::vector<XGenericProtocolDefinition*> added;
-    for (unsigned int id : { 2000001u, 2000002u })
-    {
-        auto* definition = new XGenericProtocolDefinition();
-        definition->definitionID = id;
-        definition->name = "TEST-" + juce::String(id);
-        ASSERT_TRUE(library->xaddDefinition(definition));
-        added.push_back(definition);
-    }
-    struct Remove
-    {
-        XObjectDefinitionLibrary* library;
-        std::vector<XGenericProtocolDefinition*>& added;
-        ~Remove()
-        {
-            for (auto* definition : added)
-                library->xremoveDefinition(definition);
-        }
-    } remove { library, added };
+    device_model_test::XTestGenericProtocols protocols { 2000001u, 2000002u };
+    ASSERT_EQ(protocols.size(), 2u);
     Recording<XPokanaDeviceProxy> proxy(new XKaltorDeviceID());
     XPokanaPhysicalDevice physical(&proxy);
     auto model = xlobby();
@@ -554,14 +536,8 @@ TEST_F(ControlDevicePush, ATouchPanelReceivesTheDistinctDriversAndOneProtocolLib
     auto* config = dynamic_cast<XBrivantaPanelConfig*>(command.values[0].getObject());
     ASSERT_NE(config, nullptr);
     EXPECT_EQ(panel_device_test::xbytes(config->panelBuffer.get(), config->panelSize), expected);
-    auto document = XXMLUtility::XparseXML(config->genericProtocolBuffer.get(), config->genericProtocolSize, "library");
-    ASSERT_NE(document, nullptr);
-    auto* list = document->getChildByName("LIBRARY");
-    ASSERT_NE(list, nullptr);
-    juce::StringArray names;
-    for (auto* definition : list->getChildIterator())
-        names.add(definition->getStringAttribute("NAME"));
-    EXPECT_EQ(names, juce::StringArray("TEST-2000002", "TEST-2000001"));
+    EXPECT_EQ(device_model_test::XlibraryProtocolNames(config->genericProtocolBuffer.get(), config->genericProtocolSize),
+              juce::StringArray("TEST-2000002", "TEST-2000001"));
     EXPECT_EQ(physical.readyStatus, 3);
     EXPECT_EQ(proxy.XgetDeviceDataStatus(), 3);
     xexpectNoDeviceFile();

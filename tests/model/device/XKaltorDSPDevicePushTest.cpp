@@ -230,26 +230,8 @@ TEST_F(KaltorDSPPush, FailuresReleaseTheImagesAndTheTouchPanelFile)
 
 TEST_F(KaltorDSPPush, TheNetlistCarriesTheLibraryOfTheProtocolsTheControllerDesignUses)
 {
-    auto* library = XDefinitionLibraryManager::C_Singleton.XgetGenericProtocolLibrary();
-    std::vector<XGenericProtocolDefinition*> added;
-    for (unsigned int id : { 2000001u, 2000002u })
-    {
-        auto* definition = new XGenericProtocolDefinition();
-        definition->definitionID = id;
-        definition->name = "TEST-" + juce::String(id);
-        ASSERT_TRUE(library->xaddDefinition(definition));
-        added.push_back(definition);
-    }
-    struct Remove
-    {
-        XObjectDefinitionLibrary* library;
-        std::vector<XGenericProtocolDefinition*>& added;
-        ~Remove()
-        {
-            for (auto* definition : added)
-                library->xremoveDefinition(definition);
-        }
-    } remove { library, added };
+    device_model_test::XTestGenericProtocols protocols { 2000001u, 2000002u };
+    ASSERT_EQ(protocols.size(), 2u);
 
     device->controllerOption = true;
     ASSERT_TRUE(compile(0).result);
@@ -274,13 +256,7 @@ TEST_F(KaltorDSPPush, TheNetlistCarriesTheLibraryOfTheProtocolsTheControllerDesi
     juce::String message;
     ASSERT_TRUE(pushAndWait(pushed, message)) << message;
     auto& blocks = dynamic_cast<XDSPKaltorNetlist&>(*netlist);
-    auto document = XXMLUtility::XparseXML(blocks.genericProtocolBuffer.get(), blocks.genericProtocolSize, "library");
-    ASSERT_NE(document, nullptr);
-    auto* list = document->getChildByName("LIBRARY");
-    ASSERT_NE(list, nullptr);
-    juce::StringArray names;
-    for (auto* definition : list->getChildIterator())
-        names.add(definition->getStringAttribute("NAME"));
-    EXPECT_EQ(names, juce::StringArray("TEST-2000002", "TEST-2000001"));
+    EXPECT_EQ(device_model_test::XlibraryProtocolNames(blocks.genericProtocolBuffer.get(), blocks.genericProtocolSize),
+              juce::StringArray("TEST-2000002", "TEST-2000001"));
     EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().joinIntoString(", ");
 }
