@@ -18,25 +18,18 @@
 #include "model/object/XKaltorDeviceDefinition.h"
 #include "model/object/XSystemComponentDefinition.h"
 #include "tests/model/component/XComponentTestSupport.h"
+#include "tests/model/device/XDesignFileTestSupport.h"
 #include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/support/XReadOnlyFolder.h"
 #include "tests/support/XTestLogCapture.h"
 
 namespace
 {
+using design_file_test::XcardSlots;
+using design_file_test::XreadBack;
 using device_model_test::FixtureDefinitions;
 
 constexpr DormekObjectID C_model = 701027;
-
-/** The slots of the schematic's card blocks, each once. */
-std::set<unsigned int> xcardSlots(XSchematicContainer& schematic)
-{
-    std::set<unsigned int> slots;
-    for (XBaseObject* child : schematic.XgetChildren())
-        if (auto* block = dynamic_cast<XDSPPhysicalIOCardComponent*>(child))
-            slots.insert(block->slotNumber);
-    return slots;
-}
 
 class KaltorDSPDesignFile : public device_model_test::EmbeddedLibraryTest
 {
@@ -71,15 +64,6 @@ protected:
         return device;
     }
 
-    /** The design file read back by a new schematic's own loader. */
-    std::unique_ptr<XSchematicContainer> xreadBack(const juce::File& file)
-    {
-        std::unique_ptr<XSchematicContainer> schematic(
-            dynamic_cast<XSchematicContainer*>(XBaseObject::XcreateObject(130005, nullptr, nullptr)));
-        EXPECT_TRUE(schematic != nullptr && schematic->XloadSchematicXML(file));
-        return schematic;
-    }
-
     juce::File design() const { return dir.getChildFile("design.xml"); }
 
     XDefinitionLibraryManager& manager = XDefinitionLibraryManager::C_Singleton;
@@ -97,11 +81,11 @@ TEST_F(KaltorDSPDesignFile, CardModulesStayInTheExportOnlyWithAFixedCardListAndT
     {
         model->ioCardHardcoded = fixed;
         auto device = xdevice();
-        ASSERT_EQ(xcardSlots(*device->XgetFirstSchematic()), authored);
+        ASSERT_EQ(XcardSlots(*device->XgetFirstSchematic()), authored);
         juce::File file = design();
         ASSERT_TRUE(device->XexportSchematic(file)) << fixed;
-        EXPECT_EQ(xcardSlots(*xreadBack(file)), fixed ? authored : std::set<unsigned int>()) << fixed;
-        EXPECT_EQ(xcardSlots(*device->XgetFirstSchematic()), authored) << "the device keeps its cards";
+        EXPECT_EQ(XcardSlots(*XreadBack(file)), fixed ? authored : std::set<unsigned int>()) << fixed;
+        EXPECT_EQ(XcardSlots(*device->XgetFirstSchematic()), authored) << "the device keeps its cards";
         EXPECT_FALSE(dir.getChildFile("temp_design.xml").exists());
     }
 
@@ -120,7 +104,7 @@ TEST_F(KaltorDSPDesignFile, CardModulesStayInTheExportOnlyWithAFixedCardListAndT
     ASSERT_TRUE(target->XimportSchematic(file, message));
     EXPECT_EQ(message, "untouched");
     ASSERT_EQ(target->XgetChildren().size(), 1);
-    EXPECT_EQ(xcardSlots(*target->XgetFirstSchematic()), std::set<unsigned int>({ 1, 5, 31, 32, 33, 34 }));
+    EXPECT_EQ(XcardSlots(*target->XgetFirstSchematic()), std::set<unsigned int>({ 1, 5, 31, 32, 33, 34 }));
     EXPECT_EQ(target->XgetFirstSchematic()->dspType, 1);
 }
 
@@ -161,7 +145,7 @@ TEST_F(KaltorDSPDesignFile, ADesignOfAnotherRateTakesTheDeviceRate)
     source->XgetFirstSchematic()->samplingRate = (DormekDSPSamplingRate) 1;
     juce::File file = design();
     ASSERT_TRUE(source->XexportSchematic(file));
-    EXPECT_EQ((int) xreadBack(file)->samplingRate, 1) << "the file tells the rate it was made for";
+    EXPECT_EQ((int) XreadBack(file)->samplingRate, 1) << "the file tells the rate it was made for";
 
     XRecordingMessageBoxPresenter boxes;
     auto target = xdevice();
