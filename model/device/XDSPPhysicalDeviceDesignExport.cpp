@@ -126,25 +126,11 @@ void XKaltorDSPPhysicalDevice::XreadPresetSlotPairs(unsigned char* record, size_
     }
 }
 
-bool XKaltorDSPPhysicalDevice::XexportDeviceSchamaticAndPresetToFile(const juce::File& file)
+namespace
 {
-    auto* kaltor = dynamic_cast<XKaltorDSPDeviceProxy*>(proxy);
-    auto container = kaltor != nullptr ? xnewSchematic() : nullptr;
-    if (container == nullptr)
-    {
-        XLogger::Xlog(XLOG_ERROR, C_kaltorPrefix + C_createFailure);
-        return false;
-    }
-    auto& copy = kaltor->XgetSchematicImage();
-    auto& presets = kaltor->XgetPresetImage();
-    if (copy.XgetBuffer() == nullptr || copy.XgetBufferSize() == 0)
-    {
-        XLogger::Xlog(XLOG_ERROR, C_kaltorPrefix + C_noImageFailure);
-        return false;
-    }
-    if (!xloadRunningDesign(*container, copy, xrecordID(*kaltor), C_kaltorPrefix))
-        return false;
-
+/** Every preset of the image into the container, pair by pair. */
+void xreadKaltorPresets(XSchematicContainer& container, XDSPKaltorPreset& presets)
+{
     XDSPDormekParameterID identity;
     identity.dspType = DORMEK_DSP_TYPE_KALTOR;
     identity.XregenerateProxyKey();
@@ -160,16 +146,44 @@ bool XKaltorDSPPhysicalDevice::XexportDeviceSchamaticAndPresetToFile(const juce:
         }
         unsigned int length = 0;
         unsigned char* record = presets.XgetEntirePresetBuffer(preset, &length);
-        XreadPresetSlotPairs(record, length, presets.XgetFillSize(preset), [&](const juce::String& target, int value) {
-            identity.XsetDevicePhysicalID(presets.deviceID);
-            juce::String text(target);
-            if (!identity.XdecodeParameterFromControlString(text))
-                XLogger::Xlog(XLOG_ERROR, "XDSPKaltorPreset->XobtainParamIDAndDateFromBuffer: Cannot decode target : "
-                                              + target);
-            identity.XregenerateProxyKey();
-            xstoreValue(*container, preset, identity, value);
-        });
+        XKaltorDSPPhysicalDevice::XreadPresetSlotPairs(
+            record, length, presets.XgetFillSize(preset), [&](const juce::String& target, int value) {
+                identity.XsetDevicePhysicalID(presets.deviceID);
+                juce::String text(target);
+                if (!identity.XdecodeParameterFromControlString(text))
+                    XLogger::Xlog(XLOG_ERROR, "XDSPKaltorPreset->XobtainParamIDAndDateFromBuffer: Cannot decode target : "
+                                                  + target);
+                identity.XregenerateProxyKey();
+                xstoreValue(container, preset, identity, value);
+            });
     }
+}
+} // namespace
+
+bool XKaltorDSPPhysicalDevice::XexportDeviceSchamaticAndPresetToFile(const juce::File& file)
+{
+    auto* kaltor = dynamic_cast<XKaltorDSPDeviceProxy*>(proxy);
+    auto container = kaltor != nullptr ? xnewSchematic() : nullptr;
+    if (container == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, C_kaltorPrefix + C_createFailure);
+        return false;
+    }
+    bool obtained = false, read = false;
+    const auto deviceID = xrecordID(*kaltor);
+    // While an online read of the device runs, the proxy is replacing these images: nothing to take.
+    kaltor->XreadImages([&](XDSPDormekSchematic& copy, XDSPKaltorPreset& presets) {
+        obtained = copy.XgetBuffer() != nullptr && copy.XgetBufferSize() > 0;
+        if (obtained && xloadRunningDesign(*container, copy, deviceID, C_kaltorPrefix))
+        {
+            xreadKaltorPresets(*container, presets);
+            read = true;
+        }
+    });
+    if (!obtained)
+        XLogger::Xlog(XLOG_ERROR, C_kaltorPrefix + C_noImageFailure);
+    if (!read)
+        return false;
 
     const auto* model = kaltor->XgetDeviceDefinitionCache();
     if (model != nullptr && !model->ioCardHardcoded)

@@ -48,6 +48,15 @@ std::vector<unsigned char> xrecord(const std::string& pairs, size_t extra = 0)
     return record;
 }
 
+/** A Kaltor DSP proxy whose online-action flag the test holds, as an online read of the device does. */
+class BusyKaltorProxy : public XKaltorDSPDeviceProxy
+{
+public:
+    using XKaltorDSPDeviceProxy::XKaltorDSPDeviceProxy;
+    using XKaltorDSPDeviceProxy::xbeginOnlineAction;
+    using XKaltorDSPDeviceProxy::xendOnlineAction;
+};
+
 class DSPDesignExport : public device_model_test::EmbeddedLibraryTest
 {
 protected:
@@ -147,6 +156,17 @@ TEST_F(DSPDesignExport, KaltorExportFailuresLeaveTheFileUntouched)
         EXPECT_EQ(log.count(C_kaltor + c.line), 1) << c.name;
         EXPECT_EQ(file.loadFileAsString(), "old") << c.name;
     }
+
+    // While an online read of the device runs, the images it is replacing are not read.
+    XTestLogCapture log;
+    BusyKaltorProxy busy(new XKaltorDeviceID());
+    ASSERT_TRUE(busy.XgetSchematicImage().XloadFromMemoryBuffer(xschematicCopy().getData(), xschematicCopy().getSize()));
+    ASSERT_TRUE(busy.xbeginOnlineAction());
+    XKaltorDSPPhysicalDevice device(&busy);
+    EXPECT_FALSE(device.XexportDeviceSchamaticAndPresetToFile(file));
+    EXPECT_EQ(log.count(C_kaltor + "cannot obtain device schematic or preset data. operation aborted!"), 1);
+    busy.xendOnlineAction();
+    EXPECT_TRUE(device.XexportDeviceSchamaticAndPresetToFile(file)) << "once the read has ended";
 }
 
 TEST_F(DSPDesignExport, PresetSlotReaderStaysWithinTheRecordedLengthAndTheRecord)
