@@ -10,6 +10,7 @@
 #include <juce_core/juce_core.h>
 #include "model/container/XProjectMember.h"
 #include "model/device/XDSPBaseDevice.h"
+#include "model/device/XDSPDeviceSchematics.h"
 #include "model/device/XKaltorBaseDevice.h"
 #include "model/object/XUniqueName.h"
 
@@ -160,6 +161,8 @@ public:
     bool Xremove3rdPartyControlConfig(int parameter, unsigned short moduleID) override;
     /** Every child that is a schematic, in child order. */
     juce::Array<XSchematicContainer*> XgetSchematics() const;
+    /** The schematic operations' view over this device's children and 3rd-party fields. */
+    XDSPDeviceSchematics xschematics();
 
     // ------------------------------------------------------------------ fields
     bool webOption = false;
