@@ -267,23 +267,6 @@ bool XProjectContainer::XupdatePropertyAttributes(DormekPropertyID id, juce::var
     return true;
 }
 
-void XProjectContainer::XregenerateMissingPresetEntry()
-{
-    if (presetList == nullptr)
-        return;
-    for (unsigned short id = 0; id < C_presetIDCount; ++id)
-    {
-        if (presetList->XgetProjectPreset(id) != nullptr)
-            continue;
-        for (XBaseObject* child : children)
-            if (auto* member = dynamic_cast<XProjectMember*>(child); member != nullptr && member->XhasPresetDefined(id))
-            {
-                presetList->XaddProjectPresetData(id, "Preset " + juce::String(id + 1), true);
-                break;
-            }
-    }
-}
-
 void XProjectContainer::XpresetModified(XBaseObject* source)
 {
     auto* list = dynamic_cast<XProjectPresetContainer*>(source);

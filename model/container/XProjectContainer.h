@@ -39,8 +39,6 @@ public:
     static constexpr DormekPropertyID C_powerOnPresetRow = 113;
     static constexpr DormekObjectID C_presetListObjectID = 78100;
     static constexpr DormekObjectID C_presetObjectID = 78101;
-    /** Preset IDs a device design may use: 0 to 199. */
-    static constexpr unsigned short C_presetIDCount = 200;
     static constexpr DormekObjectID C_scheduleListObjectID = 130017;
     static constexpr DormekObjectID C_controllerDesignObjectID = 130022;
     static constexpr DormekObjectID C_editorObjectID = 220000;
@@ -94,9 +92,6 @@ public:
     void XpresetModified(XBaseObject* source) override;
     /** Registers a listener with the preset list. */
     void XaddPresetListener(XProjectPresetContainerListener* listener) override;
-    /** Adds "Preset n+1" (no-mute) for every preset ID n below 200 that a device of the project
-        uses and the preset list lacks; nothing without a preset list. */
-    void XregenerateMissingPresetEntry();
 
     // ------------------------------------------------------------------------------- widget names
     /** The name of the child device with that project ID; empty for 0 or an ID no child has. */

@@ -2,7 +2,7 @@
 // What the design project asks of the device models among its children without knowing their
 // classes: whether a child is a site manager, whether it holds one of the project-wide roles, and
 // the notices the project sends when a child is about to leave it and when a whole project has
-// loaded, and whether a device's design uses a preset. Device models implement what applies to them; message thread only.
+// loaded. Device models implement what applies to them; message thread only.
 
 class XBaseObject;
 
@@ -19,8 +19,6 @@ public:
     virtual bool XisSiteManagerDevice() { return false; }
     /** True when this device holds the role (C_schedulerOption or C_controllerOption). */
     virtual bool XhasProjectOption(int) { return false; }
-    /** True when the device's design holds values for preset presetID (a DSP device model). */
-    virtual bool XhasPresetDefined(unsigned short) { return false; }
     /** The project is about to remove child (another child, or this one); it is still whole. */
     virtual void XprojectChildLeaving(XBaseObject*) {}
     /** Every child of the project has been read. */

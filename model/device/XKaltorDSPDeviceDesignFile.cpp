@@ -4,12 +4,12 @@
 // adapted to the device's cards and sampling rate. Message thread only.
 
 #include "model/device/XKaltorDSPDevice.h"
-#include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "model/component/XMessageBox.h"
 #include "model/container/XControlPanelContainer.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XSchematicContainer.h"
+#include "model/device/XDSPDeviceSchematics.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XPanelDevicePush.h"
 #include "model/object/XDefinitionLibraryManager.h"
@@ -18,9 +18,6 @@
 
 namespace
 {
-constexpr int C_loadFailedMessage = 140;
-constexpr int C_designLoadFailedMessage = 260;
-constexpr int C_wrongDSPTypeMessage = 261;
 constexpr int C_kaltorDSPType = 1;
 constexpr DormekObjectID C_controlDeviceObjectID = 701012;
 
@@ -54,47 +51,29 @@ bool XKaltorDSPDevice::XexportSchematic(juce::File& file)
 
     // Owner-only safe saving beside the target: the embedded control device may hold panel codes,
     // and a failed write leaves the previous file whole.
-    const auto* control = embeddedControlDevice.get();
+    auto* control = embeddedControlDevice.get();
     return XPanelDevicePush::XsaveDeviceFile(
         file, "XKaltorDSPDevice::XexportSchematic", DORMEK_XML_SCHEMATIC,
         [copy, control](juce::FileOutputStream* stream) {
             return copy->XupdateXML(stream, true, false, false)
                    && (control == nullptr
-                       || const_cast<XKaltorControlDevice*>(control)->XupdateXML(stream, true, false, false));
+                       || control->XupdateXML(stream, true, false, false));
         },
         ": Error writing schematic XML");
 }
 
 bool XKaltorDSPDevice::XimportSchematic(juce::File& file, juce::String& message)
 {
+    // The schematic of the file in place of the device's children (a refused file leaves them),
+    // brought in line with the device, and the project's missing preset entries added.
     const auto* model = xdeviceDefinition();
-    std::unique_ptr<XBaseObject> made(model != nullptr ? XBaseObject::XcreateObject(C_schematicObjectID, this, nullptr)
-                                                       : nullptr);
-    auto* schematic = dynamic_cast<XSchematicContainer*>(made.get());
-    if (schematic == nullptr)
-    {
-        message = XLiteral::XgetText(C_loadFailedMessage);
-        return false;
-    }
     const int rate = XgetComponentSamplingRate();
-    if (!schematic->XloadSchematicXML(file))
-    {
-        message = XLiteral::XgetText(C_designLoadFailedMessage);
+    if (!XDSPDeviceSchematics::XimportSchematic(*this, file, message,
+                                                model != nullptr ? std::optional<int>(C_kaltorDSPType) : std::nullopt,
+                                                [this] { xupdateSchematicPhysicalIO(); }))
         return false;
-    }
-    if (schematic->dspType != C_kaltorDSPType)
-    {
-        message = XLiteral::XgetText(C_wrongDSPTypeMessage);
-        return false;
-    }
-
-    while (!children.isEmpty())
-        XremoveChild(children.getLast());
-    XaddChild(made.release());
-    xupdateSchematicPhysicalIO();
+    auto* schematic = XgetFirstSchematic();
     auto* project = xfindProject();
-    if (project != nullptr)
-        project->XregenerateMissingPresetEntry();
 
     if (!model->ioCardHardcoded)
     {
