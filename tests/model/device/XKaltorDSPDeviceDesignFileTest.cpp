@@ -247,3 +247,38 @@ TEST_F(KaltorDSPDesignFile, FailedExportsLeaveTheOldTargetWholeAndNoTemporaryFil
     EXPECT_FALSE(dir.getChildFile("temp_design.xml").exists());
     EXPECT_EQ(log.count("XKaltorDSPDevice::XexportSchematic: Error creating temp file"), 1);
 }
+
+TEST_F(KaltorDSPDesignFile, DanteModuleComesFromTheDevicesOptionOrTheModelsDefaultBoardForItsRate)
+{
+    juce::File file = design();
+    ASSERT_TRUE(xdevice()->XexportSchematic(file));
+    struct Case
+    {
+        const char* name;
+        bool optionAvailable;
+        const char* optionName;
+        const char* defaultBoard; // for rate index 0
+        bool fixedArchitecture;
+        bool danteModule;
+    };
+    const Case cases[] = {
+        { "the device's option card", true, "TEST-640900", "", false, true },
+        { "no option card chosen", true, "", "TEST-640900", false, false },
+        { "the model's default board", false, "TEST-640900", "TEST-640900", false, true },
+        { "no default board for the rate", false, "TEST-640900", "", false, false },
+        { "fixed architecture", true, "TEST-640900", "", true, false },
+    };
+    for (const auto& c : cases)
+    {
+        model->danteOptionAvailable = c.optionAvailable;
+        model->danteDefaultCard[0] = c.defaultBoard;
+        model->fixedArchitecture = c.fixedArchitecture;
+        auto target = xdevice();
+        target->danteOptionName = c.optionName;
+        target->dantePointCount = 8;
+        juce::String message;
+        ASSERT_TRUE(target->XimportSchematic(file, message)) << c.name;
+        EXPECT_EQ(XcardSlots(*target->XgetFirstSchematic()).count(XKaltorDSPDevice::C_danteSlot), c.danteModule ? 1u : 0u)
+            << c.name;
+    }
+}
