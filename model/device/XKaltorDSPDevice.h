@@ -139,6 +139,9 @@ public:
     // ------------------------------------------------------------------ design file (XKaltorDSPDeviceDesignFile.cpp)
     bool XexportSchematic(juce::File& file) override;
     bool XimportSchematic(juce::File& file, juce::String& message) override;
+    /** The model's network-logic and network-control boards (network GPIO and a free architecture;
+        the device's counts brought into each board's range) and its trigger module into schematic. */
+    void xplaceNetworkAndTriggerCards(XSchematicContainer& schematic);
 
     // ------------------------------------------------------------------ schematic operations (XKaltorDSPDeviceSchematic.cpp)
     juce::String XgetDSPModuleName(unsigned short moduleID) override;

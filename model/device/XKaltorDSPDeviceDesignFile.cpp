@@ -88,19 +88,7 @@ bool XKaltorDSPDevice::XimportSchematic(juce::File& file, juce::String& message)
             schematic->XreplaceNetworkCardModuleToSchematic(
                 (DormekObjectID) card->cardModuleID, C_danteSlot,
                 model->danteOptionAvailable ? (unsigned int) dantePointCount : card->numOfPoints);
-        if (model->networkGPIOAvailable && !model->fixedArchitecture)
-        {
-            if (const auto* card = xboard(model->networkLogicType))
-                schematic->XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID, C_networkLogicSlot,
-                                                                (unsigned int) networkLogicPointCount);
-            if (const auto* card = xboard(model->networkVoltageType))
-                schematic->XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID,
-                                                                C_networkControlSlot,
-                                                                (unsigned int) networkControlPointCount);
-        }
-        if (!model->fixedModules && model->presetTrigger)
-            schematic->XreplaceCardModuleToSchematic(C_actionTriggerCardModule, C_actionTriggerSlot,
-                                                     C_actionTriggerPoints);
+        xplaceNetworkAndTriggerCards(*schematic);
     }
 
     if ((int) schematic->samplingRate != rate)

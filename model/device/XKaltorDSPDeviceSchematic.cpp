@@ -304,26 +304,32 @@ XBaseObject* XKaltorDSPDevice::xcreateDefaultSchematic(bool withNetworkCards, co
     }
     if (!withNetworkCards)
         return schematic;
+    xplaceNetworkAndTriggerCards(*schematic);
+    return schematic;
+}
+
+void XKaltorDSPDevice::xplaceNetworkAndTriggerCards(XSchematicContainer& schematic)
+{
+    const auto* model = xdeviceDefinition();
+    if (model == nullptr)
+        return;
     if (!model->fixedArchitecture && model->networkGPIOAvailable)
     {
         if (const auto* card = xfindCard(model->networkLogicType))
         {
             networkLogicPointCount = (int) xclamp((juce::uint32) networkLogicPointCount, *card);
-            schematic->XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID, C_networkLogicSlot,
-                                                            (unsigned int) networkLogicPointCount);
+            schematic.XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID, C_networkLogicSlot,
+                                                           (unsigned int) networkLogicPointCount);
         }
         if (const auto* card = xfindCard(model->networkVoltageType))
         {
             networkControlPointCount = (int) xclamp((juce::uint32) networkControlPointCount, *card);
-            schematic->XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID,
-                                                            C_networkControlSlot,
-                                                            (unsigned int) networkControlPointCount);
+            schematic.XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID, C_networkControlSlot,
+                                                           (unsigned int) networkControlPointCount);
         }
     }
     if (!model->fixedModules && model->presetTrigger)
-        schematic->XreplaceCardModuleToSchematic(C_actionTriggerCardModule, C_actionTriggerSlot,
-                                                 C_actionTriggerPoints);
-    return schematic;
+        schematic.XreplaceCardModuleToSchematic(C_actionTriggerCardModule, C_actionTriggerSlot, C_actionTriggerPoints);
 }
 
 // ---------------------------------------------------------------------------------------- schematic operations
