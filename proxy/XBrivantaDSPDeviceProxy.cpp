@@ -88,6 +88,13 @@ juce::String XBrivantaDSPDeviceProxy::XgetNetlistHash() const
     return netlistImage->XgetHash();
 }
 
+void XBrivantaDSPDeviceProxy::XreadImages(
+    const std::function<void(XDSPBrivantaNetlist&, XDSPBrivantaPreset&, XDSPDormekSchematic&)>& read)
+{
+    const juce::ScopedLock sl(imageLock);
+    read(*netlistImage, *presetImage, *schematicImage);
+}
+
 juce::String XBrivantaDSPDeviceProxy::XgetSchematicHash() const
 {
     const juce::ScopedLock sl(imageLock);

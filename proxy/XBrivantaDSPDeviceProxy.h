@@ -8,6 +8,7 @@
 // thread and only queues command 15.
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "proxy/XBrivantaDeviceProxy.h"
@@ -59,6 +60,9 @@ public:
     juce::String XgetPresetHash(unsigned short slot) const;
     bool XhasPreset(unsigned short slot) const;
     int XgetHeldValueProxyCount() const;
+    /** Runs read on the netlist, preset and schematic images under the image lock (a command
+        thread replacing an image waits meanwhile). */
+    void XreadImages(const std::function<void(XDSPBrivantaNetlist&, XDSPBrivantaPreset&, XDSPDormekSchematic&)>& read);
 
     /** 0 full read, 1 partial read; set once at start-up from FULL_PARAM_READ (0 when on). */
     static int C_proxyBehaviour;

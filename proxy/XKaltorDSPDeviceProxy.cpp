@@ -98,6 +98,16 @@ void XKaltorDSPDeviceProxy::xendOnlineAction()
     onlineActionBusy = false;
 }
 
+bool XKaltorDSPDeviceProxy::XreadImages(const std::function<void(XDSPDormekSchematic&, XDSPKaltorPreset&)>& read)
+{
+    // Only the online actions replace the images: holding their flag keeps them still.
+    const XOnlineActionScope onlineAction(*this);
+    if (!onlineAction.XisHeld())
+        return false;
+    read(*schematicImage, *presetImage);
+    return true;
+}
+
 unsigned short XKaltorDSPDeviceProxy::xdefinitionBootID() const
 {
     auto* definition = definitionCache.load();

@@ -8,6 +8,7 @@
 // calls XtimerCallback; heartbeats call XsetDeviceIDStatusFlag on the service threads.
 
 #include <atomic>
+#include <functional>
 
 #include "ids/XDSPDormek3rdPartyControlConfig.h"
 #include "ids/XDSPDormekNetlist.h"
@@ -85,6 +86,10 @@ public:
     XDSPDormekSchematic& XgetSchematicImage() { return *schematicImage; }
     XDSPKaltorPreset& XgetPresetImage() { return *presetImage; }
     XDSPKaltor3rdPartyControlConfig& XgetThirdPartyImage() { return *thirdPartyImage; }
+    /** Runs read on the schematic and preset images while no online action of the device runs
+        (those replace the images; one that starts meanwhile finds the device busy, and an upload's
+        verification waits). False, read not run, while an online action runs. */
+    bool XreadImages(const std::function<void(XDSPDormekSchematic&, XDSPKaltorPreset&)>& read);
     int XgetSyncPhase() const { return syncPhase.load(); }
     void XsetSyncPhase(int phase) { syncPhase = phase; }
     bool XisPanelConfigurationPresent() const { return panelConfigurationPresent.load(); }

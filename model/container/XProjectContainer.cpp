@@ -274,6 +274,24 @@ void XProjectContainer::XpresetModified(XBaseObject* source)
         powerOnPreset = C_noPreset;
 }
 
+void XProjectContainer::XregenerateMissingPresetEntry(
+    const std::function<bool(XBaseObject& child, unsigned short presetID)>& definesPreset)
+{
+    if (presetList == nullptr || !definesPreset)
+        return;
+    for (unsigned short id = 0; id < XProjectPresetContainer::C_presetCount; ++id)
+    {
+        if (presetList->XgetProjectPreset(id) != nullptr)
+            continue;
+        for (XBaseObject* child : children)
+            if (child != nullptr && definesPreset(*child, id))
+            {
+                presetList->XaddProjectPresetData(id, "Preset " + juce::String((int) id + 1), true);
+                break;
+            }
+    }
+}
+
 void XProjectContainer::XaddPresetListener(XProjectPresetContainerListener* listener)
 {
     presetList->XaddPresetListener(listener);

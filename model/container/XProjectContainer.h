@@ -6,6 +6,7 @@
 // design tool's session or the application; message thread only, no locks.
 
 #include <juce_core/juce_core.h>
+#include <functional>
 #include <memory>
 #include "model/container/XDocumentContainer.h"
 #include "model/control/XControlProjectNames.h"
@@ -108,6 +109,11 @@ public:
     juce::String XgetTitleBlockAuthor() const override { return author; }
 
     XProjectPresetContainer* XgetPresetList() const { return presetList.get(); }
+    /** Adds a preset entry ("Preset " and the number counted from 1, no-mute set) for every preset
+        ID below 200 that the list lacks and one of the devices defines: definesPreset is asked of
+        the children in list order until one answers true. Nothing without a preset list. The
+        device layer supplies the question (see XDSPDeviceSchematics::XregenerateProjectPresets). */
+    void XregenerateMissingPresetEntry(const std::function<bool(XBaseObject& child, unsigned short presetID)>& definesPreset);
     XProjectScheduleContainer* XgetScheduleList() const { return scheduleList.get(); }
     XControlSchematicContainer* XgetControllerDesign() const { return controllerDesign.get(); }
 

@@ -18,6 +18,9 @@
 #include "model/object/DormekDSPSamplingRate.h"
 
 class XBrivantaDeviceProxy;
+class XDSPBrivantaNetlist;
+class XDSPBrivantaPreset;
+class XDSPDormekSchematic;
 class XKaltorDeviceDefinition;
 class XIP232DeviceID;
 
@@ -149,6 +152,15 @@ public:
     juce::String XgetPhysicalDeviceSchematicHash();
     juce::String XgetPhysicalDevicePresetHash(juce::uint16 preset);
     bool XrecallDevicePreset(juce::uint16 preset, const juce::String& presetName);
+
+    /** The design the device runs (its schematic copy with the current values and presets 0 to 69
+        of the proxy's images) as a schematic file; false after a log line when the proxy, an image
+        or the save fails, the file then left as it was. */
+    bool XexportDeviceSchamaticAndPresetToFile(const juce::File& file);
+    /** The same from the images given: the netlist names the parameters, whose values come from
+        the preset image; deviceID is the device's for the current values. */
+    static bool XexportImagesToFile(XDSPBrivantaNetlist& netlist, XDSPBrivantaPreset& presets,
+                                    XDSPDormekSchematic& schematic, juce::uint64 deviceID, const juce::File& file);
 };
 
 #define DZ_PHYSICAL_LEAF(Class, Base, objectID, viewID)                                    \
@@ -211,6 +223,18 @@ public:
     void XsetDeviceSamplingRate(DormekDSPSamplingRate rate);
     /** Command 37: the proxy reads the device's project backup file into localPath. */
     void XreadProjectBackupFile(const juce::String& localPath);
+    /** The design the device runs (its schematic copy with the current values and every preset of
+        the proxy's images, without option cards unless the model's card list is fixed) as a
+        schematic file; false after a log line when the proxy, an image or the save fails, the file
+        then left as it was. A preset whose pairs cannot be read is logged and left out. */
+    bool XexportDeviceSchamaticAndPresetToFile(const juce::File& file);
+    /** The one reader of a Kaltor preset slot record from the device: record holds length bytes, an
+        80-byte header and then (target, value) pairs, of which the slot's recorded length fills
+        recordedLength bytes. take gets each pair's target and value (decimal text, 0 when empty)
+        until the pairs end; nothing is read past either length. A recorded length beyond the
+        record gives the "BufferIndex out of range" line and no pair. */
+    static void XreadPresetSlotPairs(unsigned char* record, size_t length, int recordedLength,
+                                     const std::function<void(const juce::String& target, int value)>& take);
 
     /** Only firmware type 4. Upgrade types 0 and 3 (".xfw" parts) need CPU version 4.1.0 and a main
         board that takes network upgrades, 1 a CPU package, 2 a combined package or a CPU package,

@@ -14,6 +14,7 @@
 #include "ids/XDSPDormekSchematic.h"
 #include "model/container/XProjectMember.h"
 #include "model/device/XDSPBaseDevice.h"
+#include "model/device/XDSPDeviceSchematics.h"
 #include "model/device/XKaltorBaseDevice.h"
 #include "model/object/XUniqueName.h"
 
@@ -200,6 +201,9 @@ public:
     // ------------------------------------------------------------------ design file (XKaltorDSPDeviceDesignFile.cpp)
     bool XexportSchematic(juce::File& file) override;
     bool XimportSchematic(juce::File& file, juce::String& message) override;
+    /** The model's network-logic and network-control boards (network GPIO and a free architecture;
+        the device's counts brought into each board's range) and its trigger module into schematic. */
+    void xplaceNetworkAndTriggerCards(XSchematicContainer& schematic);
 
     // ------------------------------------------------------------------ schematic operations (XKaltorDSPDeviceSchematic.cpp)
     juce::String XgetDSPModuleName(unsigned short moduleID) override;
@@ -222,6 +226,8 @@ public:
     bool Xremove3rdPartyControlConfig(int parameter, unsigned short moduleID) override;
     /** Every child that is a schematic, in child order. */
     juce::Array<XSchematicContainer*> XgetSchematics() const;
+    /** The schematic operations' view over this device's children and 3rd-party fields. */
+    XDSPDeviceSchematics xschematics();
 
     // ------------------------------------------------------------------ fields
     bool webOption = false;

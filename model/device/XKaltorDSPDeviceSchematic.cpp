@@ -304,71 +304,62 @@ XBaseObject* XKaltorDSPDevice::xcreateDefaultSchematic(bool withNetworkCards, co
     }
     if (!withNetworkCards)
         return schematic;
+    xplaceNetworkAndTriggerCards(*schematic);
+    return schematic;
+}
+
+void XKaltorDSPDevice::xplaceNetworkAndTriggerCards(XSchematicContainer& schematic)
+{
+    const auto* model = xdeviceDefinition();
+    if (model == nullptr)
+        return;
     if (!model->fixedArchitecture && model->networkGPIOAvailable)
     {
         if (const auto* card = xfindCard(model->networkLogicType))
         {
             networkLogicPointCount = (int) xclamp((juce::uint32) networkLogicPointCount, *card);
-            schematic->XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID, C_networkLogicSlot,
-                                                            (unsigned int) networkLogicPointCount);
+            schematic.XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID, C_networkLogicSlot,
+                                                           (unsigned int) networkLogicPointCount);
         }
         if (const auto* card = xfindCard(model->networkVoltageType))
         {
             networkControlPointCount = (int) xclamp((juce::uint32) networkControlPointCount, *card);
-            schematic->XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID,
-                                                            C_networkControlSlot,
-                                                            (unsigned int) networkControlPointCount);
+            schematic.XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID, C_networkControlSlot,
+                                                           (unsigned int) networkControlPointCount);
         }
     }
     if (!model->fixedModules && model->presetTrigger)
-        schematic->XreplaceCardModuleToSchematic(C_actionTriggerCardModule, C_actionTriggerSlot,
-                                                 C_actionTriggerPoints);
-    return schematic;
+        schematic.XreplaceCardModuleToSchematic(C_actionTriggerCardModule, C_actionTriggerSlot, C_actionTriggerPoints);
 }
 
 // ---------------------------------------------------------------------------------------- schematic operations
 
-juce::String XKaltorDSPDevice::XgetDSPModuleName(unsigned short moduleID)
+XDSPDeviceSchematics XKaltorDSPDevice::xschematics()
 {
-    auto* schematic = XgetFirstSchematic();
-    return schematic != nullptr && schematic->XgetChildComponent(moduleID) != nullptr
-               ? schematic->XgetChildComponentName(moduleID)
-               : juce::String();
+    return XDSPDeviceSchematics(children, thirdPartyNameChecker, thirdPartyControlConfigCount);
 }
 
-namespace
+juce::String XKaltorDSPDevice::XgetDSPModuleName(unsigned short moduleID)
 {
-XDSPModuleComponent* xmodule(XSchematicContainer* schematic, unsigned short moduleID)
-{
-    return schematic != nullptr ? dynamic_cast<XDSPModuleComponent*>(schematic->XgetChildComponent(moduleID))
-                                : nullptr;
+    return xschematics().XgetDSPModuleName(moduleID);
 }
-} // namespace
 
 juce::String XKaltorDSPDevice::XgetDSPModuleParamName(unsigned short moduleID, unsigned char paramID)
 {
-    auto* module = xmodule(XgetFirstSchematic(), moduleID);
-    const auto* moduleDefinition = module != nullptr ? module->XgetDSPModuleDefinition() : nullptr;
-    const auto* parameter = moduleDefinition != nullptr ? moduleDefinition->XgetParameter(paramID) : nullptr;
-    return parameter != nullptr ? parameter->name : juce::String();
+    return xschematics().XgetDSPModuleParamName(moduleID, paramID);
 }
 
 void XKaltorDSPDevice::XgetDSPModuleParameterRange(unsigned short moduleID, unsigned char paramID, double& maximum,
                                                    double& minimum, int& rawMaximum, int& rawMinimum,
                                                    juce::String& unit)
 {
-    if (auto* module = xmodule(XgetFirstSchematic(), moduleID))
-        module->XgetModuleParameterRange(paramID, maximum, minimum, rawMaximum, rawMinimum, unit);
+    xschematics().XgetDSPModuleParameterRange(moduleID, paramID, maximum, minimum, rawMaximum, rawMinimum, unit);
 }
 
 bool XKaltorDSPDevice::XactivateDevicePreset(bool online, unsigned short presetID, juce::String presetName)
 {
     if (!online)
-    {
-        for (auto* schematic : XgetSchematics())
-            schematic->XapplyOfflinePreset(presetID);
-        return true;
-    }
+        return xschematics().XactivateOfflinePreset(presetID);
     auto* processor = dynamic_cast<XKaltorDSPPhysicalDevice*>(mappedPhysicalDevice);
     if (processor == nullptr)
         return true;
@@ -379,90 +370,53 @@ bool XKaltorDSPDevice::XactivateDevicePreset(bool online, unsigned short presetI
                                         juce::var((int) presetID), juce::var(presetName));
 }
 
-bool XKaltorDSPDevice::XhasPresetDefined(unsigned short presetID)
-{
-    for (auto* schematic : XgetSchematics())
-        if (schematic->XhasPresetDefined(presetID))
-            return true;
-    return false;
-}
+bool XKaltorDSPDevice::XhasPresetDefined(unsigned short presetID) { return xschematics().XhasPresetDefined(presetID); }
 
-bool XKaltorDSPDevice::Xhas3rdPartyConfigDefined()
-{
-    for (auto* schematic : XgetSchematics())
-        if (schematic->Xhas3rdPartyConfigDefined())
-            return true;
-    return false;
-}
+bool XKaltorDSPDevice::Xhas3rdPartyConfigDefined() { return xschematics().Xhas3rdPartyConfigDefined(); }
 
 bool XKaltorDSPDevice::XsetCurrentValueToPreset(unsigned short presetID)
 {
-    for (auto* schematic : XgetSchematics())
-        if (!schematic->XsetCurrentValueToPreset(presetID))
-            return false;
-    return true;
+    return xschematics().XsetCurrentValueToPreset(presetID);
 }
 
 bool XKaltorDSPDevice::XcopyPresetValues(unsigned short fromID, unsigned short toID)
 {
-    for (auto* schematic : XgetSchematics())
-        if (!schematic->XcopyPresetValues(fromID, toID))
-            return false;
-    return true;
+    return xschematics().XcopyPresetValues(fromID, toID);
 }
 
 bool XKaltorDSPDevice::XremovePresetValues(unsigned short presetID)
 {
-    for (auto* schematic : XgetSchematics())
-        schematic->XremovePresetValues(presetID);
-    return true;
+    return xschematics().XremovePresetValues(presetID);
 }
 
 bool XKaltorDSPDevice::Xcheck3rdPartyControlConfigName(juce::String& name)
 {
-    return !thirdPartyNameChecker.XisNameUsed(name);
+    return xschematics().Xcheck3rdPartyControlConfigName(name);
 }
 
 void XKaltorDSPDevice::Xcheck3rdPartyControlConfigCount(unsigned int& count)
 {
-    for (auto* schematic : XgetSchematics())
-        schematic->Xcheck3rdPartyControlConfigCount(count);
+    xschematics().Xcheck3rdPartyControlConfigCount(count);
 }
 
-void XKaltorDSPDevice::Xregenerate3rdPartyControlNameChecker()
-{
-    thirdPartyNameChecker.XclearAllNames();
-    for (auto* schematic : XgetSchematics())
-        schematic->Xregenerate3rdPartyControlNameChecker(thirdPartyNameChecker);
-}
+void XKaltorDSPDevice::Xregenerate3rdPartyControlNameChecker() { xschematics().Xregenerate3rdPartyControlNameChecker(); }
 
 void XKaltorDSPDevice::XfillDevice3rdPartyControlConfigList(juce::Array<XDSP3rdPartyConfigData*>& list)
 {
-    int counter = 0;
-    for (auto* schematic : XgetSchematics())
-        schematic->XfillSchematic3rdPartyControlConfigList(list, counter, componentID, name);
+    xschematics().XfillDevice3rdPartyControlConfigList(list, componentID, name);
 }
 
 void XKaltorDSPDevice::XfillDevicePresetList(juce::Array<XModuleValue*>& list, unsigned short presetID)
 {
-    for (auto* schematic : XgetSchematics())
-        schematic->XfillSchematicPresetList(list, presetID, name);
+    xschematics().XfillDevicePresetList(list, presetID, name);
 }
 
 bool XKaltorDSPDevice::Xset3rdPartyControlConfig(int parameter, unsigned short moduleID, juce::String& text)
 {
-    for (auto* schematic : XgetSchematics())
-        if (!schematic->Xset3rdPartyControlConfig(parameter, moduleID, text, thirdPartyNameChecker,
-                                                  thirdPartyControlConfigCount))
-            return false;
-    return true;
+    return xschematics().Xset3rdPartyControlConfig(parameter, moduleID, text);
 }
 
 bool XKaltorDSPDevice::Xremove3rdPartyControlConfig(int parameter, unsigned short moduleID)
 {
-    for (auto* schematic : XgetSchematics())
-        if (!schematic->Xremove3rdPartyControlConfig(parameter, moduleID, thirdPartyNameChecker,
-                                                     thirdPartyControlConfigCount))
-            return false;
-    return true;
+    return xschematics().Xremove3rdPartyControlConfig(parameter, moduleID);
 }

@@ -37,7 +37,8 @@ void XPanelDevicePush::XappendNotMapped(juce::String& message, const juce::Strin
 }
 
 bool XPanelDevicePush::XsaveDeviceFile(const juce::File& target, const char* logPrefix, DormekXMLType type,
-                                       const std::function<bool(juce::FileOutputStream*)>& writeElement)
+                                       const std::function<bool(juce::FileOutputStream*)>& writeElement,
+                                       const char* elementFailure)
 {
     // The temporary file beside the target is created owner-only and replaces the target only once
     // everything was written; on failure neither remains.
@@ -48,7 +49,7 @@ bool XPanelDevicePush::XsaveDeviceFile(const juce::File& target, const char* log
         if (!XXMLUtility::XwriteXMLHeader(stream, type))
             failure = ": Error writing header";
         else if (!writeElement(stream))
-            failure = ": Error writing panel XML";
+            failure = elementFailure;
         else if (!XXMLUtility::XwriteXMLFooter(stream))
             failure = ": Error writing footer";
         return failure == nullptr;

@@ -39,9 +39,11 @@ public:
     /** The save step: the common header of that type, the element (writeElement) and the footer
         into target through safe saving, owner-only; a failed save leaves the target as it was and no
         temporary file. Logs the prefix followed by ": Error creating temp file", ": Error writing
-        header", ": Error writing panel XML", ": Error writing footer" or ": Error copying temp file". */
+        header", elementFailure (": Error writing panel XML"), ": Error writing footer" or ": Error
+        copying temp file". */
     static bool XsaveDeviceFile(const juce::File& target, const char* logPrefix, DormekXMLType type,
-                                const std::function<bool(juce::FileOutputStream*)>& writeElement);
+                                const std::function<bool(juce::FileOutputStream*)>& writeElement,
+                                const char* elementFailure = ": Error writing panel XML");
     /** Reads the whole file into bytes when it holds at most limit bytes, then deletes it (also
         when the read fails). False for a missing, unreadable or larger file. */
     static bool XreadBackAndDelete(const juce::File& file, juce::MemoryBlock& bytes,

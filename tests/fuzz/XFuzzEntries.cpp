@@ -50,6 +50,7 @@
 #include "model/container/XProjectContainer.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
+#include "model/device/XBrivantaPhysicalDevice.h"
 #include "tests/model/component/XConnectivityTestSupport.h"
 #include "model/object/XAWDSPModuleDefinition.h"
 #include "net/XBrivantaService.h"
@@ -1508,6 +1509,25 @@ int xfuzzFileRequestPath(const uint8_t* data, size_t size)
 }
 } // namespace
 
+// ------------------------------------------------------------------------------------------------
+// Kaltor preset slot records from the device: four bytes of recorded length (big-endian, signed),
+// then the record (80-byte header and pairs) in a heap block of exactly its size.
+
+int xfuzzKaltorPresetSlot(const uint8_t* data, size_t size)
+{
+    if (size < 4)
+        return 0;
+    const auto recorded = (int) (((uint32_t) data[0] << 24) | ((uint32_t) data[1] << 16) | ((uint32_t) data[2] << 8) | data[3]);
+    auto record = xexactCopy(data + 4, size - 4);
+    size_t pairs = 0;
+    XKaltorDSPPhysicalDevice::XreadPresetSlotPairs(record.get(), size - 4, recorded, [&](const juce::String& target, int) {
+        // Every pair handed over has a target, and there are no more pairs than bytes.
+        xrequire(target.isNotEmpty());
+        xrequire(++pairs <= size);
+    });
+    return 0;
+}
+
 const XFuzzEntry C_fuzzEntries[] = {
     { "kaltor_frame", xfuzzKaltorFrame },
     { "control_string", xfuzzControlString },
@@ -1546,6 +1566,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "file_request_path", xfuzzFileRequestPath },
     { "xml_led_page", xfuzzXMLLEDPage },
     { "logo_data", xfuzzLogoData },
+    { "kaltor_preset_slot", xfuzzKaltorPresetSlot },
     { nullptr, nullptr },
 };
 

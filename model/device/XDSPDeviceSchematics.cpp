@@ -1,0 +1,220 @@
+#include "model/device/XDSPDeviceSchematics.h"
+#include "model/container/XProjectContainer.h"
+#include "model/container/XSchematicContainer.h"
+#include "model/device/XBaseDevice.h"
+#include "model/device/XDSPBaseDevice.h"
+#include "model/dsp/XDSPModuleComponent.h"
+#include "model/object/XDSPModuleDefinition.h"
+#include "model/object/XParameterDefinition.h"
+#include "model/object/XUniqueName.h"
+
+const juce::String XDSPDeviceSchematics::C_importCreateFailed = "Error loading design from file. Please retry.";
+const juce::String XDSPDeviceSchematics::C_importLoadFailed = "Error Loading in design for device. Please retry.";
+const juce::String XDSPDeviceSchematics::C_importTypeRefused =
+    "The device design is NOT suitable for this type of device. Please select a matching design for this device.";
+
+XDSPDeviceSchematics::XDSPDeviceSchematics(const juce::Array<XBaseObject*>& children_, XUniqueName& names,
+                                           juce::uint32& count)
+    : children(children_), thirdPartyNames(names), thirdPartyCount(count)
+{
+}
+
+XSchematicContainer* XDSPDeviceSchematics::XgetFirstSchematic() const
+{
+    return children.isEmpty() ? nullptr : dynamic_cast<XSchematicContainer*>(children.getFirst());
+}
+
+juce::Array<XSchematicContainer*> XDSPDeviceSchematics::XgetSchematics() const
+{
+    juce::Array<XSchematicContainer*> schematics;
+    for (XBaseObject* child : children)
+        if (auto* schematic = dynamic_cast<XSchematicContainer*>(child))
+            schematics.add(schematic);
+    return schematics;
+}
+
+bool XDSPDeviceSchematics::XexportSchematic(juce::File& file) const
+{
+    auto* schematic = XgetFirstSchematic();
+    return schematic != nullptr && schematic->XsaveSchematicXML(file, true);
+}
+
+juce::String XDSPDeviceSchematics::XgetDSPModuleName(unsigned short moduleID) const
+{
+    auto* schematic = XgetFirstSchematic();
+    return schematic != nullptr && schematic->XgetChildComponent(moduleID) != nullptr
+               ? schematic->XgetChildComponentName(moduleID)
+               : juce::String();
+}
+
+namespace
+{
+XDSPModuleComponent* xmodule(XSchematicContainer* schematic, unsigned short moduleID)
+{
+    return schematic != nullptr ? dynamic_cast<XDSPModuleComponent*>(schematic->XgetChildComponent(moduleID))
+                                : nullptr;
+}
+} // namespace
+
+juce::String XDSPDeviceSchematics::XgetDSPModuleParamName(unsigned short moduleID, unsigned char paramID) const
+{
+    auto* module = xmodule(XgetFirstSchematic(), moduleID);
+    const auto* moduleDefinition = module != nullptr ? module->XgetDSPModuleDefinition() : nullptr;
+    const auto* parameter = moduleDefinition != nullptr ? moduleDefinition->XgetParameter(paramID) : nullptr;
+    return parameter != nullptr ? parameter->name : juce::String();
+}
+
+void XDSPDeviceSchematics::XgetDSPModuleParameterRange(unsigned short moduleID, unsigned char paramID,
+                                                       double& maximum, double& minimum, int& rawMaximum,
+                                                       int& rawMinimum, juce::String& unit) const
+{
+    if (auto* module = xmodule(XgetFirstSchematic(), moduleID))
+        module->XgetModuleParameterRange(paramID, maximum, minimum, rawMaximum, rawMinimum, unit);
+}
+
+bool XDSPDeviceSchematics::XactivateOfflinePreset(unsigned short presetID) const
+{
+    for (auto* schematic : XgetSchematics())
+        schematic->XapplyOfflinePreset(presetID);
+    return true;
+}
+
+bool XDSPDeviceSchematics::XhasPresetDefined(unsigned short presetID) const
+{
+    for (auto* schematic : XgetSchematics())
+        if (schematic->XhasPresetDefined(presetID))
+            return true;
+    return false;
+}
+
+bool XDSPDeviceSchematics::Xhas3rdPartyConfigDefined() const
+{
+    for (auto* schematic : XgetSchematics())
+        if (schematic->Xhas3rdPartyConfigDefined())
+            return true;
+    return false;
+}
+
+bool XDSPDeviceSchematics::XsetCurrentValueToPreset(unsigned short presetID) const
+{
+    for (auto* schematic : XgetSchematics())
+        if (!schematic->XsetCurrentValueToPreset(presetID))
+            return false;
+    return true;
+}
+
+bool XDSPDeviceSchematics::XcopyPresetValues(unsigned short fromID, unsigned short toID) const
+{
+    for (auto* schematic : XgetSchematics())
+        if (!schematic->XcopyPresetValues(fromID, toID))
+            return false;
+    return true;
+}
+
+bool XDSPDeviceSchematics::XremovePresetValues(unsigned short presetID) const
+{
+    for (auto* schematic : XgetSchematics())
+        schematic->XremovePresetValues(presetID);
+    return true;
+}
+
+bool XDSPDeviceSchematics::Xcheck3rdPartyControlConfigName(const juce::String& name) const
+{
+    return !thirdPartyNames.XisNameUsed(name);
+}
+
+void XDSPDeviceSchematics::Xcheck3rdPartyControlConfigCount(unsigned int& count) const
+{
+    for (auto* schematic : XgetSchematics())
+        schematic->Xcheck3rdPartyControlConfigCount(count);
+}
+
+void XDSPDeviceSchematics::Xregenerate3rdPartyControlNameChecker() const
+{
+    thirdPartyNames.XclearAllNames();
+    for (auto* schematic : XgetSchematics())
+        schematic->Xregenerate3rdPartyControlNameChecker(thirdPartyNames);
+}
+
+void XDSPDeviceSchematics::XfillDevice3rdPartyControlConfigList(juce::Array<XDSP3rdPartyConfigData*>& list,
+                                                                unsigned short deviceID,
+                                                                const juce::String& deviceName) const
+{
+    int counter = 0;
+    for (auto* schematic : XgetSchematics())
+        schematic->XfillSchematic3rdPartyControlConfigList(list, counter, deviceID, deviceName);
+}
+
+void XDSPDeviceSchematics::XfillDevicePresetList(juce::Array<XModuleValue*>& list, unsigned short presetID,
+                                                 const juce::String& deviceName) const
+{
+    for (auto* schematic : XgetSchematics())
+        schematic->XfillSchematicPresetList(list, presetID, deviceName);
+}
+
+bool XDSPDeviceSchematics::Xset3rdPartyControlConfig(int parameter, unsigned short moduleID, juce::String& name) const
+{
+    for (auto* schematic : XgetSchematics())
+        if (!schematic->Xset3rdPartyControlConfig(parameter, moduleID, name, thirdPartyNames, thirdPartyCount))
+            return false;
+    return true;
+}
+
+bool XDSPDeviceSchematics::Xremove3rdPartyControlConfig(int parameter, unsigned short moduleID) const
+{
+    for (auto* schematic : XgetSchematics())
+        if (!schematic->Xremove3rdPartyControlConfig(parameter, moduleID, thirdPartyNames, thirdPartyCount))
+            return false;
+    return true;
+}
+
+bool XDSPDeviceSchematics::XimportSchematic(XBaseDevice& device, juce::File& file, juce::String& message,
+                                            std::optional<int> acceptedDSPType,
+                                            const std::function<void()>& updatePhysicalIO)
+{
+    auto* self = dynamic_cast<XBaseObject*>(&device);
+    std::unique_ptr<XBaseObject> made(self != nullptr ? XBaseObject::XcreateObject(C_schematicObjectID, self, nullptr)
+                                                      : nullptr);
+    auto* schematic = dynamic_cast<XSchematicContainer*>(made.get());
+    if (schematic == nullptr)
+    {
+        message = C_importCreateFailed;
+        return false;
+    }
+    if (!schematic->XloadSchematicXML(file))
+    {
+        message = C_importLoadFailed;
+        return false;
+    }
+    if (!acceptedDSPType.has_value())
+    {
+        message = C_importCreateFailed;
+        return false;
+    }
+    if (schematic->dspType != *acceptedDSPType)
+    {
+        message = C_importTypeRefused;
+        return false;
+    }
+    const juce::Array<XBaseObject*> old = device.XgetChildren();
+    for (XBaseObject* child : old)
+        device.XremoveChild(child);
+    device.XaddChild(made.release());
+    if (updatePhysicalIO)
+        updatePhysicalIO();
+    XregenerateProjectPresets(*self);
+    return true;
+}
+
+void XDSPDeviceSchematics::XregenerateProjectPresets(XBaseObject& device)
+{
+    for (XBaseObject* up = device.parent; up != nullptr; up = up->parent)
+        if (auto* project = dynamic_cast<XProjectContainer*>(up))
+        {
+            project->XregenerateMissingPresetEntry([](XBaseObject& child, unsigned short presetID) {
+                auto* dsp = dynamic_cast<XDSPBaseDevice*>(&child);
+                return dsp != nullptr && dsp->XhasPresetDefined(presetID);
+            });
+            return;
+        }
+}
