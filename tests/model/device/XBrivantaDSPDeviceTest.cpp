@@ -19,11 +19,13 @@
 #include "model/object/XDeviceModelDefinition.h"
 #include "model/object/XKaltorDeviceDefinition.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
+#include "proxy/XBrivantaPanelDeviceProxy.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
 #include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/model/device/XPanelDeviceTestSupport.h"
 #include "tests/model/dsp/XDSPNetlistTestSupport.h"
 #include "tests/model/dsp/XEmbeddedLibraryScope.h"
+#include "core/XXMLUtility.h"
 
 #include <memory>
 
@@ -361,6 +363,29 @@ TEST_F(BrivantaDSPDevice, CompileAndPushFailuresAppendTheirLineAndLeaveNoTempora
     EXPECT_EQ(message, "Cannot obtain compiled data for Device:Main DSP\n");
     EXPECT_TRUE(pushed.isEmpty());
 
+    // Compiled, but the processor's proxy is of no DSP kind: nothing queued, the target stays listed.
+    {
+        XBrivantaDadazDeviceProxy panelProxy(deviceRecord());
+        XProxyCommandWait panelIdle(panelProxy);
+        XBrivantaDSPPhysicalDevice wrongProxy(&panelProxy);
+        dsp->mappedPhysicalDevice = &wrongProxy;
+        juce::Array<XBaseObject*> children = dsp->XgetChildren();
+        juce::String name = C_name;
+        XDSPBrivantaNetlist::Ptr netlist(new XDSPBrivantaNetlist());
+        XDSPBrivantaPreset::Ptr presets(new XDSPBrivantaPreset());
+        XDSPDormekSchematic::Ptr copy(new XDSPDormekSchematic());
+        XDSPDormek3rdPartyControlConfig::Ptr thirdParty(new XDSPBrivanta3rdPartyControlConfig());
+        message.clear();
+        EXPECT_FALSE(XBrivantaDSPDevice::XgenericPushProjectToPhysicalDevice(name, children, &wrongProxy, netlist.get(),
+                                                                             presets.get(), copy.get(), thirdParty.get(),
+                                                                             pushed, false, message));
+        EXPECT_EQ(message, "Error Loading Netlist to Device:Main DSP\n");
+        ASSERT_EQ(pushed.size(), 1);
+        EXPECT_EQ(pushed[0], &wrongProxy);
+        EXPECT_NE(wrongProxy.readyStatus, 3);
+        dsp->mappedPhysicalDevice = &physical;
+    }
+
     // A module the processor does not run: the module's line between the two texts, status untouched.
     ASSERT_TRUE(stale.replaceWithText("stale"));
     const Compiled unsupported = compile();
@@ -413,6 +438,7 @@ TEST_F(BrivantaDSPDevice, ImportTakesOnlyItsOwnDSPTypeAndAddsTheProjectPresetsIt
     ASSERT_TRUE(broken.replaceWithText("<DORMEK><SCHEMATIC DEF_ID=\"130005\"><COMPONENT"));
 
     auto* old = addSchematic();
+    auto* second = addSchematic();
     struct Case
     {
         juce::File* file;
@@ -425,8 +451,9 @@ TEST_F(BrivantaDSPDevice, ImportTakesOnlyItsOwnDSPTypeAndAddsTheProjectPresetsIt
         juce::String message("earlier text");
         EXPECT_FALSE(dsp->XimportSchematic(*c.file, message));
         EXPECT_EQ(message, c.message);
-        ASSERT_EQ(dsp->XgetChildren().size(), 1);
+        ASSERT_EQ(dsp->XgetChildren().size(), 2);
         EXPECT_EQ(dsp->XgetChildren()[0], old);
+        EXPECT_EQ(dsp->XgetChildren()[1], second);
     }
     EXPECT_EQ(presetList().XgetProjectPreset(3), nullptr);
 
@@ -516,4 +543,22 @@ TEST_F(BrivantaDSPDevice, DefaultSchematicComesFromTheDefinitionsResourceOrIsLog
     EXPECT_EQ(dsp->XgetChildren()[0], child);
     EXPECT_EQ(child->dspType, 0); // the dsp's own type, whatever the resource says
     EXPECT_EQ(child->availablePhysicalInputs[4], 4);
+}
+
+TEST_F(BrivantaDSPDevice, ElementIsWrittenAsBrivantaDeviceAroundItsSchematic)
+{
+    addSchematic();
+    const juce::File file = appFolder().getChildFile("design.xml");
+    {
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE));
+        ASSERT_TRUE(dsp->XupdateXML(&stream, true, false, false));
+        ASSERT_TRUE(XXMLUtility::XwriteXMLFooter(&stream));
+    }
+    auto root = XXMLUtility::XparseXMLFile(file);
+    ASSERT_NE(root, nullptr);
+    auto* element = root->getChildByName("BRIVANTA_DEVICE");
+    ASSERT_NE(element, nullptr);
+    ASSERT_NE(element->getChildByName("SCHEMATIC"), nullptr);
+    EXPECT_EQ(element->getStringAttribute("NAME"), C_name);
 }
