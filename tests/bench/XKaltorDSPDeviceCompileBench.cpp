@@ -78,7 +78,7 @@ struct XBenchDesign
         XDSPCompilableComponent* previous = nullptr;
         for (int i = 0; i < C_modules; ++i)
         {
-            auto* module = XTestDSPModulesOn<XSchematicContainer>::addOn(*schematic, i == 0 ? kinds.source : kinds.plain,
+            auto* module = XaddTestDSPModule(*schematic, i == 0 ? kinds.source : kinds.plain,
                                                                         i == 0 ? 0 : 1, 1);
             XfillKaltorBenchModule(*module, C_presets, C_parametersPerModule, i);
             if (previous != nullptr && XTestDSPSchematic::link(*previous, 0, *module, 0) == nullptr)

@@ -253,7 +253,7 @@ TEST_F(KaltorDSPDesign, AModuleTheProcessorDoesNotRunIsNamedAndNothingIsCompiled
     XDSPModuleDefinition otherCore;
     otherCore.description = "Mixer";
     otherCore.supportedProcessors = "(CORE-Y)";
-    auto* module = XTestDSPModulesOn<XSchematicContainer>::addOn(*device->XgetSchematics().getFirst(), otherCore, 0, 1);
+    auto* module = XaddTestDSPModule(*device->XgetSchematics().getFirst(), otherCore, 0, 1);
     module->name = "M1";
     const auto compiled = compile(0);
     EXPECT_FALSE(compiled.result);
