@@ -8,6 +8,7 @@
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XKaltorControlDevice.h"
+#include "model/device/XDSPDeviceSchematics.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/dsp/XDSPModuleComponent.h"
 #include "model/object/XDSPModuleDefinition.h"
@@ -135,47 +136,11 @@ void XKaltorDSPDevice::xupdateSchematicPhysicalIO()
 
 // ---------------------------------------------------------------------------------------- labels
 
-namespace
-{
-/** Points of the list with the behaviour and type of point that stand before it. */
-int xordinalOf(const juce::Array<XIO*>& points, const XIO& point)
-{
-    int ordinal = 0;
-    for (XIO* other : points)
-    {
-        if (other == &point)
-            return ordinal;
-        if (other != nullptr && other->ioBehavior == point.ioBehavior && other->ioPointType == point.ioPointType)
-            ++ordinal;
-    }
-    return -1;
-}
-} // namespace
-
 bool XKaltorDSPDevice::XtriggerConnectivityComponentLabelChange(bool, XComponent* point, XComponent*, bool byOrdinal,
                                                                 juce::String& label)
 {
-    auto* io = dynamic_cast<XIO*>(point);
-    if (io == nullptr || (io->ioBehavior != DORMEK_IO_INPUT && io->ioBehavior != DORMEK_IO_OUTPUT))
+    if (!XDSPDeviceSchematics::XrelabelDevicePoint(inputPoints, outputPoints, point, byOrdinal, label))
         return false;
-    const auto& points = io->ioBehavior == DORMEK_IO_INPUT ? inputPoints : outputPoints;
-    XIO* target = nullptr;
-    if (!byOrdinal)
-        target = points[io->ioPointNum];
-    else
-    {
-        int ordinal = 0;
-        for (XIO* candidate : points)
-            if (candidate != nullptr && candidate->ioBehavior == io->ioBehavior
-                && candidate->ioPointType == io->ioPointType && ordinal++ == io->ioPointNum)
-            {
-                target = candidate;
-                break;
-            }
-    }
-    if (target == nullptr)
-        return false;
-    target->ioLabel = label.trim().isEmpty() ? juce::String() : label;
     sendChangeMessage();
     return true;
 }
@@ -183,16 +148,13 @@ bool XKaltorDSPDevice::XtriggerConnectivityComponentLabelChange(bool, XComponent
 bool XKaltorDSPDevice::XtriggerConnectivityComponentPostLabelChangeProcessing(bool, XComponent* point, XComponent*,
                                                                               juce::String& label)
 {
-    auto* io = dynamic_cast<XIO*>(point);
     auto* schematic = XgetFirstSchematic();
-    if (io == nullptr || schematic == nullptr)
-        return true;
-    const auto& points = io->ioBehavior == DORMEK_IO_INPUT ? inputPoints : outputPoints;
-    if (io->ioBehavior != DORMEK_IO_INPUT && io->ioBehavior != DORMEK_IO_OUTPUT)
-        return true;
-    const int ordinal = xordinalOf(points, *io);
-    if (ordinal >= 0)
+    const int ordinal = XDSPDeviceSchematics::XtypeOrdinal(inputPoints, outputPoints, point);
+    if (schematic != nullptr && ordinal >= 0)
+    {
+        auto* io = static_cast<XIO*>(point);
         schematic->XsetPhysicalIOCardModulePointLabel(io->ioPointType, io->ioBehavior, ordinal, label);
+    }
     return true;
 }
 
