@@ -16,11 +16,15 @@
 #include "model/container/XControlPanelPCContainer.h"
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/container/XProjectContainer.h"
+#include "model/container/XProjectPresetContainer.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBrivantaPanelDevices.h"
 #include "model/device/XBrvConsoleDevice.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XPanelDevicePush.h"
+#include "model/dsp/XDSPCompilableComponent.h"
+#include "model/object/XObjectDefinitionLibrary.h"
+#include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "model/object/XDefinitionLibraryManager.h"
 #include "proxy/XBrivantaPanelDeviceProxy.h"
 #include "tests/model/device/XDeviceModelTestSupport.h"
@@ -506,4 +510,109 @@ TEST_F(ConsoleDevice, ElementReadsBackThroughTheSafeReaderWithItsDocuments)
     EXPECT_NE(dynamic_cast<XControlPanelPCContainer*>(copy->XgetChildren()[0]), nullptr);
     EXPECT_EQ(copy->mappedDeviceID, 0x1234);
     EXPECT_EQ(copy->mappedPhysicalDevice, nullptr);
+}
+
+namespace
+{
+/** A DSP module of the embedded library added to the schematic. */
+XDSPCompilableComponent* xaddModule(XSchematicContainer& schematic)
+{
+    auto* module = dynamic_cast<XDSPCompilableComponent*>(XBaseObject::XcreateObject(65, &schematic, nullptr));
+    EXPECT_NE(module, nullptr);
+    schematic.XaddChild(module);
+    return module;
+}
+} // namespace
+
+TEST_F(ConsoleDevice, ImportTakesOnlyBrivantaDesignsAndReplacesEveryDocument)
+{
+    // A design of another processor family (DSP type 1), as its file holds it.
+    int size = 0;
+    const char* kaltorDesign = XObjectDefinitionLibrary::XgetEmbeddedResource("KaltorDSP24_Schematic_xml", size);
+    ASSERT_NE(kaltorDesign, nullptr);
+    const juce::File foreign = appFolder().getChildFile("foreign.xml");
+    ASSERT_TRUE(foreign.replaceWithData(kaltorDesign, (size_t) size));
+
+    auto* model = console(C_dspConsole);
+    auto* old = dynamic_cast<XSchematicContainer*>(model->XcreateDefaultChild());
+    ASSERT_NE(old, nullptr);
+    juce::String message("before");
+    juce::File file = foreign;
+    EXPECT_FALSE(model->XimportSchematic(file, message));
+    EXPECT_EQ(message, "The device design is NOT suitable for this type of device. Please select a matching "
+                       "design for this device.");
+    ASSERT_EQ(model->XgetChildren().size(), 1);
+    EXPECT_EQ(model->XgetChildren()[0], old);
+
+    // A Brivanta design holding preset 5, written by another console's export.
+    auto* source = console(C_dspConsole);
+    auto* design = dynamic_cast<XSchematicContainer*>(source->XcreateDefaultChild());
+    ASSERT_NE(design, nullptr);
+    juce::var value(3);
+    design->XsetDataValueToPreset(5, XSchematicContainer::C_hardwareModuleID, 0, 0, 0, 1, value);
+    ASSERT_TRUE(source->XhasPresetDefined(5));
+    juce::File exported = appFolder().getChildFile("brivanta.xml");
+    ASSERT_TRUE(source->XexportSchematic(exported));
+    source->XremovePresetValues(5); // the preset now lives in the file alone
+
+    auto* extra = XBaseObject::XcreateObject(XKaltorControlPanelContainer::C_objectID, model, nullptr);
+    model->XaddChild(extra);
+    EXPECT_EQ(project.XgetPresetList()->XgetProjectPreset(5), nullptr);
+    message = "before";
+    ASSERT_TRUE(model->XimportSchematic(exported, message));
+    EXPECT_EQ(message, "before");
+    ASSERT_EQ(model->XgetChildren().size(), 1);
+    auto* imported = dynamic_cast<XSchematicContainer*>(model->XgetChildren()[0]);
+    ASSERT_NE(imported, nullptr);
+    EXPECT_NE(imported, old);
+    EXPECT_EQ(imported->dspType, 0);
+    EXPECT_EQ(imported->availablePhysicalInputs[4], 8);
+    EXPECT_TRUE(model->XhasPresetDefined(5));
+    ASSERT_NE(project.XgetPresetList()->XgetProjectPreset(5), nullptr);
+    EXPECT_EQ(*project.XgetPresetList()->XgetPresetNameEntry(5), "Preset 6");
+}
+
+TEST_F(ConsoleDevice, AThirdPartyNameIsTakenUntilItsConfigurationGoes)
+{
+    auto* model = console(C_dspConsole);
+    auto* schematic = dynamic_cast<XSchematicContainer*>(model->XcreateDefaultChild());
+    ASSERT_NE(schematic, nullptr);
+    auto* module = xaddModule(*schematic);
+    ASSERT_NE(module, nullptr);
+    juce::String name("Lobby Gain");
+    EXPECT_TRUE(model->Xcheck3rdPartyControlConfigName(name));
+    ASSERT_TRUE(model->Xset3rdPartyControlConfig(0x01000000, module->componentID, name));
+    EXPECT_FALSE(model->Xcheck3rdPartyControlConfigName(name));
+    EXPECT_EQ(model->Xget3rdPartyControlConfigCount(), 1);
+    EXPECT_TRUE(model->Xhas3rdPartyConfigDefined());
+    juce::Array<XDSP3rdPartyConfigData*> list;
+    model->XfillDevice3rdPartyControlConfigList(list);
+    ASSERT_EQ(list.size(), 1); // the module's own row
+    EXPECT_EQ(list[0]->name, name);
+
+    ASSERT_TRUE(model->Xremove3rdPartyControlConfig(0x01000000, module->componentID));
+    EXPECT_TRUE(model->Xcheck3rdPartyControlConfigName(name));
+    EXPECT_EQ(model->Xget3rdPartyControlConfigCount(), 0);
+}
+
+TEST_F(ConsoleDevice, AnOfflinePresetChangesTheDesignAloneAndAnOnlineOneRecallsItOnTheDevice)
+{
+    XBrivantaDSPDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaDSPPhysicalDevice physical(&proxy);
+    auto* model = console(C_dspConsole);
+    auto* schematic = dynamic_cast<XSchematicContainer*>(model->XcreateDefaultChild());
+    ASSERT_NE(schematic, nullptr);
+    const Binding binding(*model, physical);
+    juce::var value(3);
+    schematic->XsetDataValueToPreset(4, XSchematicContainer::C_hardwareModuleID, 0, 0, 0, 1, value);
+    schematic->hardwareModule->XpropagateChildModifiedState(false);
+
+    EXPECT_TRUE(model->XactivateDevicePreset(false, 4, "Evening"));
+    EXPECT_TRUE(schematic->hardwareModule->modified);
+    juce::Thread::sleep(200);
+    EXPECT_EQ(device.count(BRIVANTA_CPU_CMD_RECALL_PRESET), 0u);
+
+    EXPECT_TRUE(model->XactivateDevicePreset(true, 4, "Evening"));
+    EXPECT_TRUE(xwaitFor([&] { return device.count(BRIVANTA_CPU_CMD_RECALL_PRESET) == 1; }));
 }
