@@ -2,22 +2,245 @@
 // to the bound processor's proxy as one load command.
 
 #include "model/device/XBrivantaDSPDevice.h"
-#include "core/XLogger.h"
+#include "core/XLiteral.h"
+#include "model/component/XCompileFailure.h"
+#include "model/container/XProjectContainer.h"
+#include "model/container/XProjectPresetContainer.h"
+#include "model/container/XSchematicContainer.h"
+#include "model/device/XBrivantaPhysicalDevice.h"
+#include "model/device/XPanelDevicePush.h"
+#include "proxy/XBrivantaDSPDeviceProxy.h"
 
-bool XBrivantaDSPDevice::XgenericCompileDSPDevice(XBaseDevice*, juce::Array<XBaseObject*>&, juce::String&,
-                                                  XPhysicalDevice*, XDSPDormekNetlist*, XDSPDormekPreset*,
-                                                  XDSPDormekSchematic*, XDSPDormek3rdPartyControlConfig*,
-                                                  DormekResultStatus&, juce::String&)
+namespace
 {
-    XLogger::Xlog(XLOG_ERROR, "XBrivantaDSPDevice::XgenericCompileDSPDevice: not available");
+// Entries of the message table.
+constexpr int C_loadFailedText = 67;       // "Error Loading Netlist to Device:"
+constexpr int C_noCompiledDataText = 68;   // "Cannot obtain compiled data for Device:"
+constexpr int C_noDesignText = 69;         // "Cannot locate design for Device:"
+constexpr int C_saveFailedText = 70;       // "Cannot save design for Device:"
+constexpr int C_unsupportedModulesText = 125;
+constexpr int C_removeModulesText = 126;
+
+const juce::String C_tempSchematicName("Schematic.xml");
+
+XSchematicContainer* xfirstSchematic(const juce::Array<XBaseObject*>& children)
+{
+    for (XBaseObject* child : children)
+        if (auto* schematic = dynamic_cast<XSchematicContainer*>(child))
+            return schematic;
+    return nullptr;
+}
+
+juce::String xfailureText(int entry, const juce::String& name) { return XLiteral::XgetText(entry) + name + "\n"; }
+
+/** Removes the temporary schematic file when the compile leaves, whichever way. */
+struct XTemporaryFile
+{
+    explicit XTemporaryFile(juce::File f) : file(std::move(f)) {}
+    ~XTemporaryFile() { file.deleteFile(); }
+    juce::File file;
+};
+} // namespace
+
+juce::String XBrivantaDSPDevice::XnotMappedText(const juce::String& name)
+{
+    juce::String text;
+    XPanelDevicePush::XappendNotMapped(text, name);
+    return text;
+}
+
+bool XBrivantaDSPDevice::XgenericCompileDSPDevice(XBaseDevice* device, juce::Array<XBaseObject*>& children,
+                                                  juce::String& name, XPhysicalDevice* target,
+                                                  XDSPDormekNetlist* netlistImage, XDSPDormekPreset* presetImage,
+                                                  XDSPDormekSchematic* schematicCopy,
+                                                  XDSPDormek3rdPartyControlConfig* thirdPartyImage,
+                                                  DormekResultStatus& status, juce::String& message)
+{
+    auto* processor = dynamic_cast<XBrivantaDSPPhysicalDevice*>(target);
+    if (processor == nullptr)
+    {
+        XPanelDevicePush::XappendNotMapped(message, name);
+        return false;
+    }
+    const juce::int64 deviceID = processor->proxy != nullptr ? (juce::int64) processor->proxy->XgetDeviceKey() : 0;
+    // A file a broken earlier run left behind goes too, on every way out.
+    XTemporaryFile temporary(XPanelDevicePush::XdeviceFile(deviceID, C_tempSchematicName));
+
+    auto* schematic = xfirstSchematic(children);
+    if (schematic == nullptr)
+        return XfailCompile(status, message, "XBrivantaDSPDevice::XgenericCompileDSPDevice: no schematic for " + name,
+                            xfailureText(C_noDesignText, name));
+    if (schematicCopy == nullptr)
+        return XfailCompileInternal(status, message, "XBrivantaDSPDevice::XgenericCompileDSPDevice: no schematic image",
+                                    "DSP0001");
+
+    // The compile reads the processor's figures from the schematic: the device model fills them.
+    if (device != nullptr)
+    {
+        schematic->processorName = device->XgetDevicePhysicalProcessorName();
+        schematic->deviceIOFigures = { device->XgetDeviceMaxAudioIO(),   device->XgetDeviceMaxNetworkAudioIO(),
+                                       device->XgetDeviceMaxLogicIO(),   device->XgetDeviceMaxControlIO(),
+                                       device->XgetDeviceMaxTriggerIO(), device->XgetDeviceMaxReservedIO() };
+        schematic->limitedPowerCapacity = 0;
+    }
+
+    juce::String unsupported;
+    if (!schematic->XvalidateDSPModules(device, target, unsupported))
+    {
+        message = XLiteral::XgetText(C_unsupportedModulesText) + "\"" + name + "\"\n\n" + message + unsupported
+                  + XLiteral::XgetText(C_removeModulesText);
+        return false;
+    }
+    if (!schematic->XcompileSchematic(device, netlistImage, presetImage, thirdPartyImage, status, message))
+        return false;
+
+    const juce::File& file = temporary.file;
+    file.deleteFile();
+    if (!schematic->XsaveSchematicXML(file, false))
+    {
+        file.deleteFile();
+        return XfailCompile(status, message, "XBrivantaDSPDevice::XgenericCompileDSPDevice: cannot save " + file.getFullPathName(),
+                            xfailureText(C_saveFailedText, name));
+    }
+    if (!file.existsAsFile())
+        return XfailCompileInternal(status, message, "XBrivantaDSPDevice::XgenericCompileDSPDevice: no schematic file",
+                                    "DSP0001");
+    // Read back within what the device's proxy accepts; the file is removed whatever happens.
+    juce::MemoryBlock bytes;
+    if (!XPanelDevicePush::XreadBackAndDelete(file, bytes, (juce::int64) XBrivantaDSPDeviceProxy::C_maxSchematicSize)
+        || bytes.getSize() == 0)
+        return XfailCompile(status, message, "XBrivantaDSPDevice::XgenericCompileDSPDevice: cannot read back the schematic of " + name,
+                            xfailureText(C_noCompiledDataText, name));
+    std::memcpy(schematicCopy->XcreateSchematicBuffer((unsigned int) bytes.getSize()), bytes.getData(), bytes.getSize());
+    schematicCopy->XgenerateHash();
+    return true;
+}
+
+bool XBrivantaDSPDevice::XgenericPushProjectToPhysicalDevice(juce::String& name, juce::Array<XBaseObject*>& children,
+                                                             XPhysicalDevice* target, XDSPDormekNetlist* netlistImage,
+                                                             XDSPDormekPreset* presetImage,
+                                                             XDSPDormekSchematic* schematicCopy,
+                                                             XDSPDormek3rdPartyControlConfig* thirdPartyImage,
+                                                             juce::Array<XPhysicalDevice*>& pushed, bool force,
+                                                             juce::String& message)
+{
+    auto* processor = dynamic_cast<XBrivantaDSPPhysicalDevice*>(target);
+    if (processor == nullptr)
+    {
+        XPanelDevicePush::XappendNotMapped(message, name);
+        return false;
+    }
+    if (netlistImage == nullptr || presetImage == nullptr || schematicCopy == nullptr || thirdPartyImage == nullptr)
+    {
+        XPanelDevicePush::XappendFailure(message, C_noCompiledDataText, name);
+        return false;
+    }
+    if (xfirstSchematic(children) == nullptr)
+    {
+        XPanelDevicePush::XappendFailure(message, C_noDesignText, name);
+        return false;
+    }
+    pushed.add(target);
+    auto* proxy = dynamic_cast<XBrivantaDSPDeviceProxy*>(processor->proxy);
+    const auto command = (XProxyCommandType) (force ? C_forcedLoadCommand : C_loadCommand);
+    if (proxy != nullptr && XPanelDevicePush::XhandOver(*processor, *proxy, [&] {
+            return proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, command, juce::var(netlistImage),
+                                                juce::var(schematicCopy), juce::var(presetImage),
+                                                juce::var(thirdPartyImage), juce::var(name));
+        }))
+        return true;
+    XPanelDevicePush::XappendFailure(message, C_loadFailedText, name);
     return false;
 }
 
-bool XBrivantaDSPDevice::XgenericPushProjectToPhysicalDevice(juce::String&, juce::Array<XBaseObject*>&,
-                                                             XPhysicalDevice*, XDSPDormekNetlist*, XDSPDormekPreset*,
-                                                             XDSPDormekSchematic*, XDSPDormek3rdPartyControlConfig*,
-                                                             juce::Array<XPhysicalDevice*>&, bool, juce::String&)
+bool XBrivantaDSPDevice::XcompileDevice(XDeviceIDMap&, XControlIDMap&, XGenericKeyMap&, XDSPTypeMap&, bool& proceed,
+                                        juce::String& deviceText, bool& online,
+                                        DormekDSPNetlistModifiedType& modified, juce::String& detail,
+                                        DormekResultStatus& status)
 {
-    XLogger::Xlog(XLOG_ERROR, "XBrivantaDSPDevice::XgenericPushProjectToPhysicalDevice: not available");
-    return false;
+    auto* processor = dynamic_cast<XBrivantaDSPPhysicalDevice*>(mappedPhysicalDevice);
+    if (mappedDeviceID == 0 || processor == nullptr)
+    {
+        proceed = false;
+        status = 1;
+        return true;
+    }
+    proceed = true;
+    deviceText = XPanelDevicePush::XboundDeviceName(processor);
+
+    XProjectContainer* project = nullptr;
+    for (XBaseObject* up = parent; up != nullptr && project == nullptr; up = up->parent)
+        project = dynamic_cast<XProjectContainer*>(up);
+    auto* presets = project != nullptr ? project->XgetPresetList() : nullptr;
+    if (presets == nullptr)
+    {
+        status = 2;
+        return false;
+    }
+
+    const auto id = (uint64_t) mappedDeviceID;
+    netlist = new XDSPBrivantaNetlist();
+    netlist->XinitializeNetlistHeader(id, 1);
+    preset = new XDSPBrivantaPreset();
+    preset->XinitializePresetHeader(id);
+    schematicImage = new XDSPDormekSchematic();
+    schematicImage->XsetDeviceID(id, {}, XgetDeviceProjectPermID());
+    thirdPartyConfig = new XDSPBrivanta3rdPartyControlConfig();
+    thirdPartyConfig->XinitializeBuffer();
+    thirdPartyConfig->deviceID = id;
+
+    for (unsigned short n = 0; n < C_presetCount; ++n)
+    {
+        const juce::String* presetName = presets->XgetPresetNameEntry(n);
+        auto* entry = presets->XgetProjectPreset(n);
+        if (presetName != nullptr && presetName->isNotEmpty() && entry != nullptr)
+            preset->XenablePreset(n, *presetName, entry->noMute);
+    }
+
+    if (!XgenericCompileDSPDevice(this, children, name, processor, netlist.get(), preset.get(), schematicImage.get(),
+                                  thirdPartyConfig.get(), status, detail))
+    {
+        xreleaseImages();
+        return false;
+    }
+    bool reachable = false;
+    XPanelDevicePush::XmarkOnline(processor, reachable);
+    if (!reachable)
+        return true;
+    online = true;
+    if (netlist->XgetHash() != processor->XgetPhysicalDeviceNetlistHash()
+        || schematicImage->XgetHash() != processor->XgetPhysicalDeviceSchematicHash())
+    {
+        modified = 2;
+        return true;
+    }
+    preset->XgenerateAllHash();
+    modified = 1;
+    for (unsigned short n = 0; n < C_presetCount; ++n)
+        if (preset->XgetHash(n) != processor->XgetPhysicalDevicePresetHash(n))
+        {
+            modified = 2;
+            break;
+        }
+    return true;
+}
+
+bool XBrivantaDSPDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*>& pushed, bool force, bool second,
+                                                      juce::String& message)
+{
+    if (mappedDeviceID == 0 || mappedPhysicalDevice == nullptr)
+    {
+        xreleaseImages();
+        XPanelDevicePush::XappendNotMapped(message, name);
+        return false;
+    }
+    const bool handedOver = XgenericPushProjectToPhysicalDevice(name, children, mappedPhysicalDevice, netlist.get(),
+                                                                preset.get(), schematicImage.get(),
+                                                                thirdPartyConfig.get(), pushed, force, message);
+    xreleaseImages();
+    if (!handedOver)
+        return false;
+    juce::String ignored;
+    XBrivantaDevice::XpushProjectToPhysicalDevice(pushed, false, second, ignored);
+    return true;
 }

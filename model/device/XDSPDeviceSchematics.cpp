@@ -1,4 +1,5 @@
 #include "model/device/XDSPDeviceSchematics.h"
+#include "model/component/XIO.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBaseDevice.h"
@@ -217,4 +218,48 @@ void XDSPDeviceSchematics::XregenerateProjectPresets(XBaseObject& device)
             });
             return;
         }
+}
+
+bool XDSPDeviceSchematics::XrelabelDevicePoint(const juce::Array<XIO*>& inputs, const juce::Array<XIO*>& outputs,
+                                               XComponent* point, bool byOrdinal, const juce::String& label)
+{
+    auto* io = dynamic_cast<XIO*>(point);
+    if (io == nullptr || (io->ioBehavior != DORMEK_IO_INPUT && io->ioBehavior != DORMEK_IO_OUTPUT))
+        return false;
+    const auto& points = io->ioBehavior == DORMEK_IO_INPUT ? inputs : outputs;
+    XIO* target = nullptr;
+    if (!byOrdinal)
+        target = points[io->ioPointNum];
+    else
+    {
+        int ordinal = 0;
+        for (XIO* candidate : points)
+            if (candidate != nullptr && candidate->ioBehavior == io->ioBehavior
+                && candidate->ioPointType == io->ioPointType && ordinal++ == io->ioPointNum)
+            {
+                target = candidate;
+                break;
+            }
+    }
+    if (target == nullptr)
+        return false;
+    target->ioLabel = label.trim().isEmpty() ? juce::String() : label;
+    return true;
+}
+
+int XDSPDeviceSchematics::XtypeOrdinal(const juce::Array<XIO*>& inputs, const juce::Array<XIO*>& outputs,
+                                       XComponent* point)
+{
+    auto* io = dynamic_cast<XIO*>(point);
+    if (io == nullptr || (io->ioBehavior != DORMEK_IO_INPUT && io->ioBehavior != DORMEK_IO_OUTPUT))
+        return -1;
+    int ordinal = 0;
+    for (XIO* other : io->ioBehavior == DORMEK_IO_INPUT ? inputs : outputs)
+    {
+        if (other == io)
+            return ordinal;
+        if (other != nullptr && other->ioBehavior == io->ioBehavior && other->ioPointType == io->ioPointType)
+            ++ordinal;
+    }
+    return -1;
 }

@@ -11,6 +11,8 @@
 
 class XBaseDevice;
 class XBaseObject;
+class XComponent;
+class XIO;
 class XModuleValue;
 class XSchematicContainer;
 class XUniqueName;
@@ -74,6 +76,15 @@ public:
         message is untouched. */
     static bool XimportSchematic(XBaseDevice& device, juce::File& file, juce::String& message,
                                  std::optional<int> acceptedDSPType, const std::function<void()>& updatePhysicalIO);
+    /** The device point a relabelled point names: of inputs (behaviour 0) or outputs (1), by its
+        position among the points of its IO type (byOrdinal) or by its list position. Its label
+        becomes label, or the empty text when label is blank. False when there is no such point. */
+    static bool XrelabelDevicePoint(const juce::Array<XIO*>& inputs, const juce::Array<XIO*>& outputs,
+                                    XComponent* point, bool byOrdinal, const juce::String& label);
+    /** The position of point among the points of its list with its behaviour and IO type; -1 when
+        it is not an input or output point of the lists. */
+    static int XtypeOrdinal(const juce::Array<XIO*>& inputs, const juce::Array<XIO*>& outputs, XComponent* point);
+
     /** Lets the project above device (if any) add the preset entries its DSP devices use. */
     static void XregenerateProjectPresets(XBaseObject& device);
 

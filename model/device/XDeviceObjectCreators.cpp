@@ -6,6 +6,7 @@
 #include "model/device/XDanteLuaDevice.h"
 #include "model/device/XGenericDevice.h"
 #include "model/device/XHallvikControlDevice.h"
+#include "model/device/XBrivantaDSPDevice.h"
 #include "model/device/XBrivantaPanelDevices.h"
 #include "model/device/XBrvConsoleDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
@@ -20,6 +21,7 @@ const XClassCreator XDeviceObjectCreators::C_creators[] = {
     { "XHallvikControlDevice", &XDataCreator<XHallvikControlDevice, XPhysicalDevice>::C_creator },
     { "XKaltorDSPDevice", &XDataCreator<XKaltorDSPDevice, XPhysicalDevice>::C_creator },
     { "XKaltorQVLIODevice", &XDataCreator<XKaltorQVLIODevice, XPhysicalDevice>::C_creator },
+    { "XBrivantaDSPDevice", &XDataCreator<XBrivantaDSPDevice, XPhysicalDevice>::C_creator },
     { "X3rdPartyDevice", &XDataCreator<X3rdPartyDevice, XPhysicalDevice>::C_creator },
     { "XDanteDevice", &XDataCreator<XDanteDevice, XPhysicalDevice>::C_creator },
     { "XDanteConnectionDetailDevice", &XDataCreator<XDanteConnectionDetailDevice, XPhysicalDevice>::C_creator },
