@@ -269,7 +269,7 @@ bool XBrvConsoleDevice::xcompilePanels(int type, XDeviceIDMap& deviceIDs, XContr
         miniPanelConfig = new XBrivantaMiniPanelConfig();
         miniPanelConfig->deviceID = deviceID;
         schematicImage = new XDSPDormekSchematic();
-        schematicImage->XsetDeviceID(deviceID, {}, XDSPDormekSchematic::C_defaultProjectPermID);
+        schematicImage->XsetDeviceID(deviceID, {}, XgetDeviceProjectPermID());
         if (XBrivantaMiniDevice::XgenericCompileMiniDevice(deviceIDs, controlIDs, genericKeys, dspTypes, children, name,
                                                            mappedPhysicalDevice, miniPanelConfig.get(), status, detail))
             return true;

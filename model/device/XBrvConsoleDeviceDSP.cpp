@@ -11,7 +11,6 @@
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBrivantaDSPDevice.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
-#include "model/device/XDeviceModelShared.h"
 #include "model/device/XDSPDeviceSchematics.h"
 #include "model/device/XPanelDevicePush.h"
 #include "model/dsp/XDSPCompilableComponent.h"
@@ -92,7 +91,7 @@ bool XBrvConsoleDevice::xcompileDSP(juce::String& detail, bool& online, DormekDS
     preset = new XDSPBrivantaPreset();
     preset->XinitializePresetHeader(deviceID);
     schematicImage = new XDSPDormekSchematic();
-    schematicImage->XsetDeviceID(deviceID, {}, XDSPDormekSchematic::C_defaultProjectPermID);
+    schematicImage->XsetDeviceID(deviceID, {}, XgetDeviceProjectPermID());
     thirdPartyConfig = new XDSPBrivanta3rdPartyControlConfig();
     thirdPartyConfig->deviceID = deviceID;
     for (unsigned short n = 0; n < C_projectPresets; ++n)
@@ -167,7 +166,7 @@ bool XBrvConsoleDevice::XpropagateParentRemove3rdPartyControlConfigRequest(int p
 bool XBrvConsoleDevice::XtriggerConnectivityComponentLabelChange(bool, XComponent* point, XComponent*,
                                                                  bool byTypeIndex, juce::String& label)
 {
-    if (!XisDSPDevice() || !XDeviceModelShared::XrelabelPoint(*this, point, byTypeIndex, label))
+    if (!XisDSPDevice() || !XDSPDeviceSchematics::XrelabelDevicePoint(inputPoints, outputPoints, point, byTypeIndex, label))
         return false;
     sendChangeMessage();
     return true;
@@ -176,15 +175,16 @@ bool XBrvConsoleDevice::XtriggerConnectivityComponentLabelChange(bool, XComponen
 bool XBrvConsoleDevice::XtriggerConnectivityComponentPostLabelChangeProcessing(bool, XComponent* point, XComponent*,
                                                                                juce::String& label)
 {
-    auto* io = dynamic_cast<XIO*>(point);
+    if (!XisDSPDevice())
+        return false;
     auto* schematic = xdsp().XgetFirstSchematic();
-    if (io != nullptr && schematic != nullptr)
+    const int ordinal = XDSPDeviceSchematics::XtypeOrdinal(inputPoints, outputPoints, point);
+    if (schematic != nullptr && ordinal >= 0)
     {
-        const int ordinal = XDeviceModelShared::XpointOrdinal(*this, *io);
-        if (ordinal >= 0)
-            schematic->XsetIOModulePointLabel(io->ioPointType, io->ioBehavior, ordinal, label);
+        auto* io = static_cast<XIO*>(point);
+        schematic->XsetIOModulePointLabel(io->ioPointType, io->ioBehavior, ordinal, label);
     }
-    return XisDSPDevice();
+    return true;
 }
 
 // ------------------------------------------------------------------------------ schematic operations

@@ -2,7 +2,6 @@
 #include "core/XLiteral.h"
 #include "export/XDxfDocWriter.h"
 #include "model/component/XConnectivityComponent.h"
-#include "model/component/XIO.h"
 #include "model/component/XSystemIO.h"
 #include "model/device/XPhysicalDevice.h"
 #include "model/object/XPropertyDataList.h"
@@ -168,46 +167,4 @@ void XDeviceModelShared::XwritePicture(juce::FileOutputStream* stream, unsigned 
     if (ImageInfo* picture = XDxfDocWriter::XaddImage(imageName, handle))
         XDxfDocWriter::XwriteImage(stream, handle, juce::Point<int>(box.x + origin.x + 3, origin.y - box.y - 19),
                                    box.width - 4, box.height, *picture);
-}
-
-bool XDeviceModelShared::XrelabelPoint(XConnectivityComponent& device, XComponent* point, bool byTypeIndex,
-                                       const juce::String& label)
-{
-    auto* io = dynamic_cast<XIO*>(point);
-    if (io == nullptr || (io->ioBehavior != DORMEK_IO_INPUT && io->ioBehavior != DORMEK_IO_OUTPUT))
-        return false;
-    const auto& points = io->ioBehavior == DORMEK_IO_INPUT ? device.inputPoints : device.outputPoints;
-    XIO* target = nullptr;
-    if (!byTypeIndex)
-        target = points[io->ioPointNum];
-    else
-    {
-        int ordinal = 0;
-        for (XIO* candidate : points)
-            if (candidate != nullptr && candidate->ioPointType == io->ioPointType && ordinal++ == io->ioPointNum)
-            {
-                target = candidate;
-                break;
-            }
-    }
-    if (target == nullptr)
-        return false;
-    target->ioLabel = label.trim().isEmpty() ? juce::String() : label;
-    return true;
-}
-
-int XDeviceModelShared::XpointOrdinal(const XConnectivityComponent& device, const XIO& point)
-{
-    if (point.ioBehavior != DORMEK_IO_INPUT && point.ioBehavior != DORMEK_IO_OUTPUT)
-        return -1;
-    const auto& points = point.ioBehavior == DORMEK_IO_INPUT ? device.inputPoints : device.outputPoints;
-    int ordinal = 0;
-    for (const XIO* other : points)
-    {
-        if (other == &point)
-            return ordinal;
-        if (other != nullptr && other->ioBehavior == point.ioBehavior && other->ioPointType == point.ioPointType)
-            ++ordinal;
-    }
-    return -1;
 }

@@ -12,7 +12,6 @@ class XBaseDevice;
 class XPhysicalDevice;
 class XComponent;
 class XConnectivityComponent;
-class XIO;
 class XPropertyDataList;
 class XSizableComponent;
 
@@ -51,16 +50,6 @@ public:
         override when that is not empty. */
     static void XsetBOMMaker(XBOMData& row, const juce::String* manufacturer, const juce::String* model,
                              const juce::String& overrideManufacturer, const juce::String& overrideModel);
-    /** The device's own point that a schematic point names takes label (the empty text when label
-        holds blanks only). point must be an input or output point; with byTypeIndex the target is
-        the point of the same list whose type is point's and whose place among the points of that
-        type is point's index, else the list's point at that index. False, nothing changed, when
-        there is no such point. */
-    static bool XrelabelPoint(XConnectivityComponent& device, XComponent* point, bool byTypeIndex,
-                              const juce::String& label);
-    /** How many points of the same behaviour and type stand before point in the device's list of
-        its behaviour; -1 when point is not an input or output point of that list. */
-    static int XpointOrdinal(const XConnectivityComponent& device, const XIO& point);
     /** The device picture of a drawing: at (x + origin x + 3, origin y - y - 19), as wide as the
         box less 4. */
     static void XwritePicture(juce::FileOutputStream* stream, unsigned int& handle, const juce::Point<int>& origin,
