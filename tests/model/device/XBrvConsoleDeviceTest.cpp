@@ -616,3 +616,55 @@ TEST_F(ConsoleDevice, AnOfflinePresetChangesTheDesignAloneAndAnOnlineOneRecallsI
     EXPECT_TRUE(model->XactivateDevicePreset(true, 4, "Evening"));
     EXPECT_TRUE(xwaitFor([&] { return device.count(BRIVANTA_CPU_CMD_RECALL_PRESET) == 1; }));
 }
+
+TEST_F(ConsoleDevice, MiniConsoleSendsItsTableAndItsPageAsTheMiniPanelElement)
+{
+    XBrivantaMiniDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaMiniPhysicalDevice physical(&proxy);
+    auto* model = console(C_miniConsole);
+    ASSERT_NE(model->XcreateDefaultChild(), nullptr);
+    const Binding binding(*model, physical);
+    const Compiled compiled = compile(*model);
+    ASSERT_TRUE(compiled.result && compiled.proceed) << compiled.detail;
+    ASSERT_NE(model->miniPanelConfig, nullptr);
+    ASSERT_NE(model->schematicImage, nullptr);
+
+    // The document the push writes: the common header of type 6 around BRVPANEL_MINI_DEVICE. The
+    // simulated panel answers its design read-back in whole segments of 512 bytes: the name is
+    // lengthened until the document fills whole segments.
+    auto document = [&] {
+        const juce::File file = appFolder().getChildFile("expected.xml");
+        file.deleteFile();
+        {
+            juce::FileOutputStream stream(file);
+            EXPECT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_MINI_PANEL));
+            EXPECT_TRUE(model->XupdateXMLWithNodeName(&stream, XBrivantaMiniDevice::C_deviceTag, false, false, true));
+            EXPECT_TRUE(XXMLUtility::XwriteXMLFooter(&stream));
+        }
+        juce::MemoryBlock block;
+        file.loadFileAsData(block);
+        file.deleteFile();
+        return xbytes(block.getData(), block.getSize());
+    };
+    Bytes expected = document();
+    for (int i = 0; i < 512 && expected.size() % 512 != 0; ++i)
+    {
+        model->XsetName(model->name + "x");
+        expected = document();
+    }
+    ASSERT_EQ(expected.size() % 512, 0u);
+    const juce::String text(juce::CharPointer_UTF8((const char*) expected.data()), expected.size());
+    EXPECT_TRUE(text.contains("<BRVPANEL_MINI_DEVICE")) << text;
+    EXPECT_TRUE(text.contains("<MINI_PANEL")) << text;
+
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    ASSERT_TRUE(model->XpushProjectToPhysicalDevice(pushed, false, false, message)) << message;
+    EXPECT_EQ(model->miniPanelConfig, nullptr);
+    EXPECT_EQ(model->schematicImage, nullptr);
+    ASSERT_TRUE(xwaitFor([&] { return device.count(BRIVANTA_CPU_CMD_REMOTE_RESET) > 0; }))
+        << log.lines().joinIntoString("\n");
+    EXPECT_EQ(device.snapshot().schematic, expected);
+    expectNoDeviceFile();
+}
