@@ -20,6 +20,8 @@
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBrivantaPanelDevices.h"
 #include "model/device/XBrvConsoleDevice.h"
+#include "model/device/XKaltorControlDevice.h"
+#include "proxy/XKaltorControlDeviceProxy.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XPanelDevicePush.h"
 #include "model/dsp/XDSPCompilableComponent.h"
@@ -307,7 +309,7 @@ TEST_F(ConsoleDevice, ValidationAnswersByType)
     }
 }
 
-TEST_F(ConsoleDevice, TouchAndPCConsolesSendTheirPanelElementAsTheirPanelModelExpects)
+TEST_F(ConsoleDevice, PanelConsolesSendTheirPanelElementAsTheirPanelModelExpects)
 {
     struct Case
     {
@@ -319,6 +321,8 @@ TEST_F(ConsoleDevice, TouchAndPCConsolesSendTheirPanelElementAsTheirPanelModelEx
     const Case cases[] = {
         { C_touchConsole, XBrivantaDadazDevice::C_deviceTag, "DadazPanel.xml", XBrivantaDadazDevice::C_deviceFileName },
         { C_pcConsole, XBrivantaPCDevice::C_deviceTag, "PCPanel.xml", XBrivantaPCDevice::C_deviceFileName },
+        { C_kaltorConsole, XKaltorControlDevice::C_deviceTag, "ControlPanelConfig.xml",
+          XKaltorControlDevice::C_deviceFileName },
     };
     for (const auto& c : cases)
     {
@@ -329,11 +333,17 @@ TEST_F(ConsoleDevice, TouchAndPCConsolesSendTheirPanelElementAsTheirPanelModelEx
             proxy = std::make_unique<XBrivantaDadazDeviceProxy>(deviceRecord());
             physical = std::make_unique<XBrivantaDadazPhysicalDevice>(proxy.get());
         }
-        else
+        else if (c.id == C_pcConsole)
         {
             proxy = std::make_unique<XBrivantaPCDeviceProxy>(deviceRecord());
             physical = std::make_unique<XBrivantaPCPhysicalDevice>(proxy.get());
         }
+        else
+        {
+            proxy = std::make_unique<XKaltorControlDeviceProxy>(deviceRecord());
+            physical = std::make_unique<XKaltorControlPhysicalDevice>(proxy.get());
+        }
+        const bool withPictures = c.id != C_kaltorConsole;
         XProxyCommandWait idle(*proxy);
         auto* model = console(c.id);
         ASSERT_NE(model->XcreateDefaultChild(), nullptr);
@@ -348,8 +358,9 @@ TEST_F(ConsoleDevice, TouchAndPCConsolesSendTheirPanelElementAsTheirPanelModelEx
         const Compiled compiled = compile(*model);
         ASSERT_TRUE(compiled.result && compiled.proceed) << compiled.detail;
         ASSERT_NE(model->panelConfig, nullptr);
-        ASSERT_NE(model->panelImageConfig, nullptr);
-        EXPECT_EQ(model->panelImageConfig->images.size(), 0);
+        ASSERT_EQ(model->panelImageConfig != nullptr, withPictures);
+        if (withPictures)
+            EXPECT_EQ(model->panelImageConfig->images.size(), 0);
         EXPECT_EQ(compiled.modified, 7) << "not written";
 
         // The device file: the common header of type 3 around the panel model's element, the
@@ -358,7 +369,7 @@ TEST_F(ConsoleDevice, TouchAndPCConsolesSendTheirPanelElementAsTheirPanelModelEx
         {
             juce::FileOutputStream stream(expectedFile);
             ASSERT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE));
-            ASSERT_TRUE(model->XupdateXMLWithNodeName(&stream, c.tag, c.id == C_touchConsole, false, true));
+            ASSERT_TRUE(model->XupdateXMLWithNodeName(&stream, c.tag, c.id != C_pcConsole, false, true));
             ASSERT_TRUE(XXMLUtility::XwriteXMLFooter(&stream));
         }
         juce::MemoryBlock expectedBlock;
@@ -368,6 +379,7 @@ TEST_F(ConsoleDevice, TouchAndPCConsolesSendTheirPanelElementAsTheirPanelModelEx
         ASSERT_NE(root, nullptr);
         ASSERT_NE(root->getChildByName(c.tag), nullptr) << c.tag;
         EXPECT_EQ(root->getChildByName(c.tag)->getChildByName("DADAZ_PANEL") != nullptr, c.id == C_touchConsole);
+        EXPECT_EQ(root->getChildByName(c.tag)->getChildByName("KALTOR_PANEL") != nullptr, c.id == C_kaltorConsole);
         expectedFile.deleteFile();
 
         message.clear();
