@@ -17,6 +17,8 @@
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XProjectPresetContainer.h"
+#include "model/container/XProjectScheduleContainer.h"
+#include "model/container/XProjectWebServerContainer.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBrivantaPanelDevices.h"
 #include "model/device/XBrvConsoleDevice.h"
@@ -423,11 +425,19 @@ TEST_F(ConsoleDevice, TypesWithoutADesignRunOnlyTheDanteStep)
     }
 }
 
-TEST_F(ConsoleDevice, SiteManagerIsNeitherCompiledNorPushedYet)
+TEST_F(ConsoleDevice, SiteManagerHasItsDocumentsButIsNeitherCompiledNorPushedYet)
 {
     XBrivantaDadazDeviceProxy proxy(deviceRecord());
     XBrivantaSMPhysicalDevice physical(&proxy);
     auto* model = console(C_siteConsole);
+    // Its documents: the web server with its own first page, the 3rd-party control list, the scheduler.
+    XBaseObject* first = model->XcreateDefaultChild();
+    ASSERT_EQ(model->XgetChildren().size(), 3);
+    EXPECT_EQ(first, model->XgetChildren()[0]);
+    EXPECT_NE(dynamic_cast<XProjectWebServerContainer*>(first), nullptr);
+    EXPECT_FALSE(dynamic_cast<XBaseContainer*>(first)->XgetChildren().isEmpty());
+    EXPECT_EQ(model->XgetChildren()[1]->objectID, 130016);
+    EXPECT_NE(dynamic_cast<XProjectScheduleContainer*>(model->XgetChildren()[2]), nullptr);
     const Binding binding(*model, physical);
     const Compiled c = compile(*model);
     EXPECT_FALSE(c.result);
