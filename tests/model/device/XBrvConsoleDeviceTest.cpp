@@ -5,6 +5,7 @@
 // the document the push wrote), the failures without a definition, the Dante step of the types
 // that send nothing, the point labels and the element read back through the safe reader.
 #include "tests/proxy/XBrivantaFamilyTestSupport.h"
+#include "tests/proxy/XBrivantaDSPTestSupport.h"
 #include "tests/support/XProxyCommandWait.h"
 
 #include <memory>
@@ -29,7 +30,11 @@
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/object/XObjectDefinitionLibrary.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
+#include "proxy/XProxyProcessorPool.h"
+#include "tests/model/dsp/XDSPCompileTestSupport.h"
+#include "tests/model/dsp/XDSPNetlistTestSupport.h"
 #include "model/object/XDefinitionLibraryManager.h"
+#include "model/object/XKaltorDeviceDefinition.h"
 #include "proxy/XBrivantaPanelDeviceProxy.h"
 #include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/model/device/XPanelDeviceTestSupport.h"
@@ -688,5 +693,232 @@ TEST_F(ConsoleDevice, MiniConsoleSendsItsTableAndItsPageAsTheMiniPanelElement)
     ASSERT_TRUE(xwaitFor([&] { return device.count(BRIVANTA_CPU_CMD_REMOTE_RESET) > 0; }))
         << log.lines().joinIntoString("\n");
     EXPECT_EQ(device.snapshot().schematic, expected);
+    expectNoDeviceFile();
+}
+
+// ------------------------------------------------------------------------------ DSP type over the wire
+
+namespace
+{
+/** A module of the definition with audio inputs and outputs, placed on the schematic (which owns
+    it and gives it its component ID). */
+XTestDSPModule* xplaceModule(XSchematicContainer& schematic, XDSPModuleDefinition& definition, int inputs, int outputs)
+{
+    auto* module = new XTestDSPModule();
+    module->objectID = 1;
+    module->parent = &schematic;
+    module->XobjectInitialize();
+    module->definition = &definition; // initialisation looks the definition up by object ID
+    for (int behaviour : { DORMEK_IO_INPUT, DORMEK_IO_OUTPUT })
+    {
+        auto& points = behaviour == DORMEK_IO_INPUT ? module->inputPoints : module->outputPoints;
+        for (int i = 0; i < (behaviour == DORMEK_IO_INPUT ? inputs : outputs); ++i)
+        {
+            auto* point = new XTestCompilableAudioIO();
+            point->objectID = 80001;
+            point->parent = module;
+            point->XobjectInitialize();
+            point->ioPointType = DORMEK_IO_LOCAL_AUDIO;
+            point->ioBehavior = behaviour;
+            point->ioPointNum = i;
+            points.add(point);
+        }
+    }
+    module->numInputPoints = inputs;
+    module->numOutputPoints = outputs;
+    schematic.XaddChild(module);
+    module->XupdateParentContainer(&schematic);
+    return module;
+}
+} // namespace
+
+namespace
+{
+/** A console of the DSP type inside the project holding one schematic source -> gain -> output,
+    the gain with values in presets 0, 5 and 70, the project naming presets 0, 5 and 70. */
+class DSPConsole : public ConsoleDevice
+{
+protected:
+    void SetUp() override
+    {
+        ConsoleDevice::SetUp();
+        source.name = "SOURCE__";
+        source.signalSource = true;
+        XdeclareTestPoints(source, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_OUTPUT, 1);
+        gain.name = "GAIN____";
+        XdeclareTestPoints(gain, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_INPUT, 1);
+        XdeclareTestPoints(gain, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_OUTPUT, 1);
+        XaddTestParameters(gain, { { 1, 1, 0, 5 }, { 2, 1, 0, -3 } });
+        output.name = "OUTPUT__";
+        output.signalOutput = true;
+        XdeclareTestPoints(output, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_INPUT, 1);
+        for (const auto& [id, name] : { std::pair<int, const char*> { 0, "Morning" }, { 5, "Evening" }, { 70, "Late" } })
+            project.XgetPresetList()->XaddProjectPresetData((unsigned short) id, name, true);
+
+        model = console(C_dspConsole);
+        schematic = dynamic_cast<XSchematicContainer*>(XBaseObject::XcreateObject(130005, model, nullptr));
+        ASSERT_NE(schematic, nullptr);
+        model->XaddChild(schematic);
+        model->xupdateSchematicPhysicalIO();
+        auto* first = xplaceModule(*schematic, source, 0, 1);
+        gainModule = xplaceModule(*schematic, gain, 1, 1);
+        auto* third = xplaceModule(*schematic, output, 1, 0);
+        gainModule->XsetName("Gain");
+        for (auto* module : { first, gainModule, third })
+        {
+            module->dspDeviceType = 0;
+            module->currentValueSet = std::make_unique<XModulePreset>();
+        }
+        XTestDSPModulesOn<XTestDSPSchematic>::link(*first, 0, *gainModule, 0);
+        XTestDSPModulesOn<XTestDSPSchematic>::link(*gainModule, 0, *third, 0);
+        for (int n : { 0, 5, 70 })
+        {
+            gainModule->presets[n] = std::make_unique<XModulePreset>();
+            juce::var value(n + 11);
+            gainModule->presets[n]->XsetValue(0, 0, 0, 1, value);
+        }
+    }
+    void TearDown() override
+    {
+        XProxyProcessorPool::XdeleteInstance(); // every queued command has returned
+        ConsoleDevice::TearDown();
+    }
+
+    XDSPModuleDefinition source, gain, output;
+    XBrvConsoleDevice* model = nullptr;
+    XSchematicContainer* schematic = nullptr;
+    XTestDSPModule* gainModule = nullptr;
+};
+} // namespace
+
+TEST_F(DSPConsole, CompiledImagesReachTheProcessorAndOnlyNetlistAndSchematicDecideModified)
+{
+    XBrivantaDSPDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    proxy.onlineRetryPauseMilliseconds = 10;
+    XKaltorDeviceDefinition kind; // as the proxy manager gives it the device's definition
+    proxy.XsetDeviceDefinitionCache(&kind);
+    XBrivantaDSPPhysicalDevice physical(&proxy);
+    const Binding binding(*model, physical);
+    device.edit([](SimulatedDevice::State& s) { s.currentValues = valueBlock(8); }); // read after every load
+
+    // The simulated processor answers the read-back of a schematic in whole segments of 512
+    // bytes: the schematic's name is lengthened until its copy fills whole segments.
+    ASSERT_TRUE(compile(*model).result);
+    const unsigned int rest = (unsigned int) model->schematicImage->XgetBufferSize() % 512;
+    if (rest != 0)
+        schematic->XsetName(schematic->name + juce::String::repeatedString("x", (int) (512 - rest)));
+
+    // Offline: compiled, nothing compared; named project presets below 70 only.
+    const Compiled offline = compile(*model);
+    ASSERT_TRUE(offline.result) << offline.detail;
+    EXPECT_TRUE(offline.proceed);
+    EXPECT_FALSE(offline.online);
+    EXPECT_EQ(offline.modified, 7);
+    ASSERT_NE(model->netlist, nullptr);
+    for (unsigned short n : { 0, 5 })
+        EXPECT_TRUE(model->preset->XisPresetEnabled(n)) << n;
+    for (unsigned short n : { 1, 69, 70, 199 })
+        EXPECT_FALSE(model->preset->XisPresetEnabled(n)) << n;
+    expectNoDeviceFile();
+
+    // Command 13: the processor ends up holding exactly the compiled images.
+    ASSERT_EQ(model->schematicImage->XgetBufferSize() % 512, 0u);
+    XDSPBrivantaNetlist::Ptr netlist = model->netlist;
+    XDSPDormekSchematic::Ptr schematicCopy = model->schematicImage;
+    XDSPBrivantaPreset::Ptr presets = model->preset;
+    const Bytes schematicBytes = xbytes(schematicCopy->XgetBuffer(), schematicCopy->XgetBufferSize());
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    ASSERT_TRUE(model->XpushProjectToPhysicalDevice(pushed, false, false, message)) << message;
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(physical.readyStatus, 3);
+    ASSERT_EQ(pushed.size(), 1);
+    EXPECT_EQ(model->netlist, nullptr);
+    EXPECT_EQ(model->thirdPartyConfig, nullptr);
+    ASSERT_TRUE(XwaitForProxyCommands(proxy));
+    ASSERT_EQ(proxy.XgetDeviceDataStatus(), 1) << log.lines().joinIntoString("\n");
+    {
+        const auto st = device.snapshot();
+        EXPECT_EQ(st.name, "Console");
+        EXPECT_EQ(st.schematic, schematicBytes);
+        ASSERT_GE(st.netlist.size(), (size_t) XDSPBrivantaNetlist::C_coreAreaSize);
+        EXPECT_EQ(Bytes(st.netlist.begin(), st.netlist.begin() + XDSPBrivantaNetlist::C_coreAreaSize),
+                  xbytes(netlist->XgetBuffer(), XDSPBrivantaNetlist::C_coreAreaSize));
+        for (unsigned short n : { 0, 5 })
+        {
+            unsigned int size = 0;
+            const unsigned char* record = presets->XgetFilledPresetBuffer(n, &size);
+            ASSERT_EQ(st.presets.count(n), 1u) << n;
+            ASSERT_GE(st.presets.at(n).size(), (size_t) size) << n;
+            EXPECT_EQ(Bytes(st.presets.at(n).begin(), st.presets.at(n).begin() + size), xbytes(record, size)) << n;
+        }
+        EXPECT_EQ(st.presets.count(70), 0u);
+    }
+    expectNoDeviceFile();
+
+    // Online with this design, and still so with one preset differing on the processor: 1.
+    ASSERT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE));
+    proxy.XsetDeviceOnlineStatus(true);
+    device.edit([](SimulatedDevice::State& s) { s.presetHashOverride[5] = "0123456789abcdef0123456789abcdef"; });
+    ASSERT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE));
+    ASSERT_NE(physical.XgetPhysicalDevicePresetHash(5), presets->XgetHash(5));
+    const Compiled same = compile(*model);
+    ASSERT_TRUE(same.result) << same.detail;
+    EXPECT_TRUE(same.online);
+    EXPECT_EQ(same.modified, 1);
+
+    // Not forced: the netlist the processor has stays where it is.
+    const size_t loadsBefore = device.count(BRIVANTA_CPU_CMD_NETLIST_LOAD_BEGIN);
+    message.clear();
+    ASSERT_TRUE(model->XpushProjectToPhysicalDevice(pushed, false, false, message)) << message;
+    EXPECT_EQ(physical.readyStatus, 3);
+    ASSERT_TRUE(XwaitForProxyCommands(proxy));
+    EXPECT_EQ(device.count(BRIVANTA_CPU_CMD_NETLIST_LOAD_BEGIN), loadsBefore);
+
+    // Forced (command 14): the whole design goes again.
+    ASSERT_TRUE(compile(*model).result);
+    message.clear();
+    ASSERT_TRUE(model->XpushProjectToPhysicalDevice(pushed, true, false, message)) << message;
+    EXPECT_EQ(physical.readyStatus, 3);
+    ASSERT_TRUE(XwaitForProxyCommands(proxy));
+    EXPECT_EQ(device.count(BRIVANTA_CPU_CMD_NETLIST_LOAD_BEGIN), loadsBefore + 1);
+
+    // Another design: the schematic differs from the processor's, 2.
+    gainModule->XsetName("Gaim"); // same length: the read-back still fills whole segments
+    ASSERT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE));
+    const Compiled changed = compile(*model);
+    ASSERT_TRUE(changed.result) << changed.detail;
+    EXPECT_EQ(changed.modified, 2);
+    expectNoDeviceFile();
+}
+
+TEST_F(DSPConsole, ABoundDeviceOfAnotherKindFailsTheCompileAndNoDesignLeavesNoFile)
+{
+    XBrivantaDadazDeviceProxy touchProxy(deviceRecord());
+    XBrivantaDadazPhysicalDevice touch(&touchProxy);
+    {
+        const Binding binding(*model, touch);
+        const Compiled c = compile(*model);
+        EXPECT_FALSE(c.result);
+        EXPECT_TRUE(c.proceed);
+        EXPECT_EQ(c.status, 2);
+        EXPECT_EQ(model->netlist, nullptr);
+    }
+    // Without a schematic the shared compile names the console.
+    XBrivantaDSPDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaDSPPhysicalDevice physical(&proxy);
+    auto* empty = console(C_dspConsole);
+    const Binding binding(*empty, physical);
+    const Compiled c = compile(*empty);
+    EXPECT_FALSE(c.result);
+    EXPECT_EQ(c.status, 2);
+    EXPECT_EQ(c.detail, "Cannot locate design for Device:Console\n");
+    EXPECT_EQ(empty->netlist, nullptr);
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    EXPECT_FALSE(empty->XpushProjectToPhysicalDevice(pushed, false, false, message));
+    EXPECT_EQ(message, C_noCompiledData);
     expectNoDeviceFile();
 }
