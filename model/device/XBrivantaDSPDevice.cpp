@@ -15,6 +15,11 @@ XBrivantaDSPDevice::XBrivantaDSPDevice(XPhysicalDevice* device) : XBrivantaDevic
 {
     acceptedTags = C_allowedXMLNode;
     acceptedTagCount = 1;
+}
+
+void XBrivantaDSPDevice::XobjectInitialize()
+{
+    XBrivantaDevice::XobjectInitialize();
     XSizableComponent::width = C_componentWidth;
     XSizableComponent::height = C_componentHeight;
 }

@@ -36,6 +36,8 @@ public:
     ~XBrivantaDSPDevice() override;
 
     // ------------------------------------------------------------------ object and XML (XBrivantaDSPDevice.cpp)
+    /** The card-based initialisation, then the component size of 250 by 120. */
+    void XobjectInitialize() override;
     /** Card-based load; on success the binding of a stored ID, the schematic brought in line with
         the device, the 3rd-party count and names rebuilt. */
     bool XloadXML(juce::XmlElement* element) override;

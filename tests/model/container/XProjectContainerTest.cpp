@@ -323,3 +323,32 @@ TEST(XProjectContainer, NamesItsDevicesForTheWidgetsInItAndAnUnsetDeviceReadsUnk
     loose->parameterList.add(thirdParty);
     EXPECT_EQ(loose->XgetFirstControlParamDescriptionName(), "Fader");
 }
+
+TEST(XProjectContainer, MissingPresetEntriesAreAddedForWhatADeviceDefinesAndTheListLacks)
+{
+    auto project = xmakeProject();
+    auto* first = XmakeEntry(*project, "First");
+    auto* second = XmakeEntry(*project, "Second");
+    project->XaddChild(first);
+    project->XaddChild(second);
+    ASSERT_TRUE(project->XgetPresetList()->XaddProjectPresetData(4, "Kept", false));
+    // The first device defines preset 0, the second 4 and 199; each ID is asked until one answers.
+    std::vector<std::pair<juce::String, int>> asked;
+    project->XregenerateMissingPresetEntry([&](XBaseObject& child, unsigned short id) {
+        const juce::String name = dynamic_cast<XNamedComponent&>(child).name;
+        asked.emplace_back(name, (int) id);
+        return (name == "First" && id == 0) || (name == "Second" && (id == 4 || id == 199));
+    });
+    auto* list = project->XgetPresetList();
+    ASSERT_NE(list->XgetProjectPreset(0), nullptr);
+    EXPECT_EQ(list->XgetProjectPreset(0)->name, "Preset 1");
+    EXPECT_TRUE(list->XgetProjectPreset(0)->noMute);
+    EXPECT_EQ(list->XgetProjectPreset(4)->name, "Kept");
+    EXPECT_FALSE(list->XgetProjectPreset(4)->noMute);
+    ASSERT_NE(list->XgetProjectPreset(199), nullptr);
+    EXPECT_EQ(list->XgetProjectPreset(199)->name, "Preset 200");
+    EXPECT_EQ(list->XgetChildren().size(), 3);
+    // ID 0: the first answered; ID 4: in the list, nobody asked; every other ID: both asked.
+    EXPECT_EQ(asked.size(), (size_t) (1 + 2 * 198));
+    EXPECT_EQ(asked.front(), std::make_pair(juce::String("First"), 0));
+}

@@ -59,6 +59,41 @@ struct XTestDSPDefinitions
     XDSPModuleDefinition plain, source, output, feedback;
 };
 
+/** count compilable audio points of the direction on the module. */
+inline void XaddTestAudioPoints(XCompilableComponent& module, juce::Array<XIO*>& points, int count, int behavior)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        auto* point = new XTestCompilableAudioIO();
+        point->objectID = 80001;
+        point->parent = &module;
+        point->XobjectInitialize();
+        point->ioPointType = DORMEK_IO_LOCAL_AUDIO;
+        point->ioBehavior = behavior;
+        point->ioPointNum = i;
+        points.add(point);
+    }
+}
+
+/** A module of the definition with the given numbers of audio inputs and outputs, placed on the
+    page or schematic (which owns it and gives it its component ID). */
+template <class Page>
+XTestDSPModule* XaddTestDSPModule(Page& page, XDSPModuleDefinition& definition, int inputs, int outputs)
+{
+    auto* module = new XTestDSPModule();
+    module->objectID = 1;
+    module->parent = &page;
+    module->XobjectInitialize();
+    module->definition = &definition; // initialisation looks the definition up by object ID
+    XaddTestAudioPoints(*module, module->inputPoints, inputs, DORMEK_IO_INPUT);
+    XaddTestAudioPoints(*module, module->outputPoints, outputs, DORMEK_IO_OUTPUT);
+    module->numInputPoints = inputs;
+    module->numOutputPoints = outputs;
+    page.XaddChild(module);
+    module->XupdateParentContainer(&page);
+    return module;
+}
+
 /** A page (or a schematic) of DSP modules in placement order. */
 template <class Page>
 class XTestDSPModulesOn
@@ -68,17 +103,7 @@ public:
         page (which gives it its component ID). */
     XTestDSPModule* add(XDSPModuleDefinition& definition, int inputs, int outputs)
     {
-        auto* module = new XTestDSPModule();
-        module->objectID = 1;
-        module->parent = &page;
-        module->XobjectInitialize();
-        module->definition = &definition; // initialisation looks the definition up by object ID
-        xaddPoints(*module, module->inputPoints, inputs, DORMEK_IO_INPUT);
-        xaddPoints(*module, module->outputPoints, outputs, DORMEK_IO_OUTPUT);
-        module->numInputPoints = inputs;
-        module->numOutputPoints = outputs;
-        page.XaddChild(module);
-        module->XupdateParentContainer(&page);
+        auto* module = XaddTestDSPModule(page, definition, inputs, outputs);
         modules.add(module);
         return module;
     }
@@ -92,22 +117,6 @@ public:
 
     Page page;
     juce::Array<XDSPCompilableComponent*> modules;
-
-private:
-    static void xaddPoints(XCompilableComponent& module, juce::Array<XIO*>& points, int count, int behavior)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            auto* point = new XTestCompilableAudioIO();
-            point->objectID = 80001;
-            point->parent = &module;
-            point->XobjectInitialize();
-            point->ioPointType = DORMEK_IO_LOCAL_AUDIO;
-            point->ioBehavior = behavior;
-            point->ioPointNum = i;
-            points.add(point);
-        }
-    }
 };
 
 using XTestDSPSchematic = XTestDSPModulesOn<XTestPage>;
