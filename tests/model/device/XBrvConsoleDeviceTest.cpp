@@ -108,6 +108,42 @@ protected:
         ~Binding() { model.mappedPhysicalDevice = nullptr; }
         XBaseDevice& model;
     };
+    /** The common header of that type, what write writes and the footer, as a real file holds them. */
+    Bytes document(DormekXMLType type, const std::function<bool(juce::FileOutputStream*)>& write)
+    {
+        const juce::File file = appFolder().getChildFile("document.xml");
+        file.deleteFile();
+        {
+            juce::FileOutputStream stream(file);
+            EXPECT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, type) && write(&stream)
+                        && XXMLUtility::XwriteXMLFooter(&stream));
+        }
+        juce::MemoryBlock block;
+        file.loadFileAsData(block);
+        file.deleteFile();
+        return xbytes(block.getData(), block.getSize());
+    }
+    /** The document read back by the safe reader. */
+    static std::unique_ptr<juce::XmlElement> parsed(const Bytes& bytes)
+    {
+        return XXMLUtility::XparseXML(bytes.data(), bytes.size(), "document");
+    }
+
+    /** A compile failing with status 2 and the detail, then a push without compiled data. */
+    static void expectCompileFailureThenNoData(XBrvConsoleDevice& model, const juce::String& detail)
+    {
+        const Compiled c = compile(model);
+        EXPECT_FALSE(c.result);
+        EXPECT_EQ(c.status, 2);
+        EXPECT_EQ(c.detail, detail);
+        EXPECT_TRUE(model.netlist == nullptr && model.webFileList == nullptr);
+        juce::Array<XPhysicalDevice*> pushed;
+        juce::String message;
+        EXPECT_FALSE(model.XpushProjectToPhysicalDevice(pushed, false, false, message));
+        EXPECT_EQ(message, C_noCompiledData);
+        EXPECT_TRUE(pushed.isEmpty());
+    }
+
     /** No intermediate file of a push in the application folder. */
     static void expectNoDeviceFile()
     {
@@ -372,22 +408,14 @@ TEST_F(ConsoleDevice, PanelConsolesSendTheirPanelElementAsTheirPanelModelExpects
 
         // The device file: the common header of type 3 around the panel model's element, the
         // console's body written with the flags false, first, true.
-        const juce::File expectedFile = appFolder().getChildFile("expected.xml");
-        {
-            juce::FileOutputStream stream(expectedFile);
-            ASSERT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE));
-            ASSERT_TRUE(model->XupdateXMLWithNodeName(&stream, c.tag, c.id != C_pcConsole, false, true));
-            ASSERT_TRUE(XXMLUtility::XwriteXMLFooter(&stream));
-        }
-        juce::MemoryBlock expectedBlock;
-        expectedFile.loadFileAsData(expectedBlock);
-        const Bytes expected = xbytes(expectedBlock.getData(), expectedBlock.getSize());
-        auto root = XXMLUtility::XparseXMLFile(expectedFile);
+        const Bytes expected = document(DORMEK_XML_CONTROL_DEVICE, [&](juce::FileOutputStream* stream) {
+            return model->XupdateXMLWithNodeName(stream, c.tag, c.id != C_pcConsole, false, true);
+        });
+        auto root = parsed(expected);
         ASSERT_NE(root, nullptr);
         ASSERT_NE(root->getChildByName(c.tag), nullptr) << c.tag;
         EXPECT_EQ(root->getChildByName(c.tag)->getChildByName("DADAZ_PANEL") != nullptr, c.id == C_touchConsole);
         EXPECT_EQ(root->getChildByName(c.tag)->getChildByName("KALTOR_PANEL") != nullptr, c.id == C_kaltorConsole);
-        expectedFile.deleteFile();
 
         message.clear();
         ASSERT_TRUE(model->XpushProjectToPhysicalDevice(pushed, false, false, message)) << message;
@@ -444,16 +472,7 @@ TEST_F(ConsoleDevice, SiteManagerHasItsDocumentsButIsNeitherCompiledNorPushedYet
     EXPECT_EQ(model->XgetChildren()[1]->objectID, 130016);
     EXPECT_NE(dynamic_cast<XProjectScheduleContainer*>(model->XgetChildren()[2]), nullptr);
     const Binding binding(*model, physical);
-    const Compiled c = compile(*model);
-    EXPECT_FALSE(c.result);
-    EXPECT_EQ(c.status, 2);
-    EXPECT_EQ(c.detail, "Internal Error. Code=COM0001\n");
-    EXPECT_EQ(model->webFileList, nullptr);
-    juce::Array<XPhysicalDevice*> pushed;
-    juce::String message;
-    EXPECT_FALSE(model->XpushProjectToPhysicalDevice(pushed, false, false, message));
-    EXPECT_EQ(message, C_noCompiledData);
-    EXPECT_TRUE(pushed.isEmpty());
+    expectCompileFailureThenNoData(*model, "Internal Error. Code=COM0001\n");
 }
 
 TEST_F(ConsoleDevice, RelabellingAPointIsForTheDSPTypeAndBlanksClearTheLabel)
@@ -516,14 +535,9 @@ TEST_F(ConsoleDevice, ElementReadsBackThroughTheSafeReaderWithItsDocuments)
     auto* model = console(C_pcConsole);
     ASSERT_NE(model->XcreateDefaultChild(), nullptr);
     model->mappedDeviceID = 0x1234;
-    const juce::File file = appFolder().getChildFile("console.xml");
-    {
-        juce::FileOutputStream stream(file);
-        ASSERT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE));
-        ASSERT_TRUE(model->XupdateXML(&stream, true, false, false));
-        ASSERT_TRUE(XXMLUtility::XwriteXMLFooter(&stream));
-    }
-    auto root = XXMLUtility::XparseXMLFile(file);
+    auto root = parsed(document(DORMEK_XML_CONTROL_DEVICE, [&](juce::FileOutputStream* stream) {
+        return model->XupdateXML(stream, true, false, false);
+    }));
     ASSERT_NE(root, nullptr);
     auto* element = root->getChildByName("BRVCONSOLE_DEVICE");
     ASSERT_NE(element, nullptr);
@@ -660,25 +674,16 @@ TEST_F(ConsoleDevice, MiniConsoleSendsItsTableAndItsPageAsTheMiniPanelElement)
     // The document the push writes: the common header of type 6 around BRVPANEL_MINI_DEVICE. The
     // simulated panel answers its design read-back in whole segments of 512 bytes: the name is
     // lengthened until the document fills whole segments.
-    auto document = [&] {
-        const juce::File file = appFolder().getChildFile("expected.xml");
-        file.deleteFile();
-        {
-            juce::FileOutputStream stream(file);
-            EXPECT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_MINI_PANEL));
-            EXPECT_TRUE(model->XupdateXMLWithNodeName(&stream, XBrivantaMiniDevice::C_deviceTag, false, false, true));
-            EXPECT_TRUE(XXMLUtility::XwriteXMLFooter(&stream));
-        }
-        juce::MemoryBlock block;
-        file.loadFileAsData(block);
-        file.deleteFile();
-        return xbytes(block.getData(), block.getSize());
+    auto miniDocument = [&] {
+        return document(DORMEK_XML_MINI_PANEL, [&](juce::FileOutputStream* stream) {
+            return model->XupdateXMLWithNodeName(stream, XBrivantaMiniDevice::C_deviceTag, false, false, true);
+        });
     };
-    Bytes expected = document();
+    Bytes expected = miniDocument();
     for (int i = 0; i < 512 && expected.size() % 512 != 0; ++i)
     {
         model->XsetName(model->name + "x");
-        expected = document();
+        expected = miniDocument();
     }
     ASSERT_EQ(expected.size() % 512, 0u);
     const juce::String text(juce::CharPointer_UTF8((const char*) expected.data()), expected.size());
@@ -697,40 +702,6 @@ TEST_F(ConsoleDevice, MiniConsoleSendsItsTableAndItsPageAsTheMiniPanelElement)
 }
 
 // ------------------------------------------------------------------------------ DSP type over the wire
-
-namespace
-{
-/** A module of the definition with audio inputs and outputs, placed on the schematic (which owns
-    it and gives it its component ID). */
-XTestDSPModule* xplaceModule(XSchematicContainer& schematic, XDSPModuleDefinition& definition, int inputs, int outputs)
-{
-    auto* module = new XTestDSPModule();
-    module->objectID = 1;
-    module->parent = &schematic;
-    module->XobjectInitialize();
-    module->definition = &definition; // initialisation looks the definition up by object ID
-    for (int behaviour : { DORMEK_IO_INPUT, DORMEK_IO_OUTPUT })
-    {
-        auto& points = behaviour == DORMEK_IO_INPUT ? module->inputPoints : module->outputPoints;
-        for (int i = 0; i < (behaviour == DORMEK_IO_INPUT ? inputs : outputs); ++i)
-        {
-            auto* point = new XTestCompilableAudioIO();
-            point->objectID = 80001;
-            point->parent = module;
-            point->XobjectInitialize();
-            point->ioPointType = DORMEK_IO_LOCAL_AUDIO;
-            point->ioBehavior = behaviour;
-            point->ioPointNum = i;
-            points.add(point);
-        }
-    }
-    module->numInputPoints = inputs;
-    module->numOutputPoints = outputs;
-    schematic.XaddChild(module);
-    module->XupdateParentContainer(&schematic);
-    return module;
-}
-} // namespace
 
 namespace
 {
@@ -760,9 +731,9 @@ protected:
         ASSERT_NE(schematic, nullptr);
         model->XaddChild(schematic);
         model->xupdateSchematicPhysicalIO();
-        auto* first = xplaceModule(*schematic, source, 0, 1);
-        gainModule = xplaceModule(*schematic, gain, 1, 1);
-        auto* third = xplaceModule(*schematic, output, 1, 0);
+        auto* first = XaddTestDSPModule(*schematic, source, 0, 1);
+        gainModule = XaddTestDSPModule(*schematic, gain, 1, 1);
+        auto* third = XaddTestDSPModule(*schematic, output, 1, 0);
         gainModule->XsetName("Gain");
         for (auto* module : { first, gainModule, third })
         {
@@ -911,14 +882,6 @@ TEST_F(DSPConsole, ABoundDeviceOfAnotherKindFailsTheCompileAndNoDesignLeavesNoFi
     XBrivantaDSPPhysicalDevice physical(&proxy);
     auto* empty = console(C_dspConsole);
     const Binding binding(*empty, physical);
-    const Compiled c = compile(*empty);
-    EXPECT_FALSE(c.result);
-    EXPECT_EQ(c.status, 2);
-    EXPECT_EQ(c.detail, "Cannot locate design for Device:Console\n");
-    EXPECT_EQ(empty->netlist, nullptr);
-    juce::Array<XPhysicalDevice*> pushed;
-    juce::String message;
-    EXPECT_FALSE(empty->XpushProjectToPhysicalDevice(pushed, false, false, message));
-    EXPECT_EQ(message, C_noCompiledData);
+    expectCompileFailureThenNoData(*empty, "Cannot locate design for Device:Console\n");
     expectNoDeviceFile();
 }
