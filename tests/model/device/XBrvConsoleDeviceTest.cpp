@@ -832,8 +832,12 @@ TEST_F(DSPConsole, CompiledImagesReachTheProcessorAndOnlyNetlistAndSchematicDeci
     ASSERT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE));
     proxy.XsetDeviceOnlineStatus(true);
     device.edit([](SimulatedDevice::State& s) { s.presetHashOverride[5] = "0123456789abcdef0123456789abcdef"; });
-    ASSERT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE));
-    ASSERT_NE(physical.XgetPhysicalDevicePresetHash(5), presets->XgetHash(5));
+    // An online read already running (the proxy's own, once online) makes a second one return at
+    // once: read again until the processor's report arrived.
+    ASSERT_TRUE(xwaitFor([&] {
+        proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE);
+        return physical.XgetPhysicalDevicePresetHash(5) != presets->XgetHash(5);
+    }));
     const Compiled same = compile(*model);
     ASSERT_TRUE(same.result) << same.detail;
     EXPECT_TRUE(same.online);
