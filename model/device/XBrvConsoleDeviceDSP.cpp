@@ -4,7 +4,6 @@
 // Every operation here answers its "not available" value for the other compile types.
 
 #include "model/device/XBrvConsoleDevice.h"
-#include "model/component/XCompileFailure.h"
 #include "model/component/XIO.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XProjectPresetContainer.h"
@@ -19,8 +18,6 @@
 
 namespace
 {
-constexpr unsigned short C_projectPresets = 70; // presets 0 to 69 go into the preset image
-
 XComponent* xcomponentParent(XBaseObject* parent)
 {
     return dynamic_cast<XComponent*>(parent);
@@ -94,7 +91,7 @@ bool XBrvConsoleDevice::xcompileDSP(juce::String& detail, bool& online, DormekDS
     schematicImage->XsetDeviceID(deviceID, {}, XgetDeviceProjectPermID());
     thirdPartyConfig = new XDSPBrivanta3rdPartyControlConfig();
     thirdPartyConfig->deviceID = deviceID;
-    for (unsigned short n = 0; n < C_projectPresets; ++n)
+    for (unsigned short n = 0; n < XBrivantaDSPDevice::C_presetCount; ++n)
     {
         const juce::String* presetName = presets->XgetPresetNameEntry(n);
         const auto* projectPreset = presets->XgetProjectPreset(n);
