@@ -156,10 +156,15 @@ bool XPanelDevicePush::XbuildPanelConfig(XKaltorBaseDevice& model, const juce::S
         XappendFailure(message, built == 1 ? saveFailureEntry : 68, model.name);
         return false;
     }
-    if (bytes.getSize() > 0)
-        std::memcpy(config->XcreatePanelConfigBuffer((unsigned int) bytes.getSize()), bytes.getData(), bytes.getSize());
-    config->XgenerateHash();
+    XsetPanelBytes(*config, bytes);
     return true;
+}
+
+void XPanelDevicePush::XsetPanelBytes(XBrivantaPanelConfig& config, const juce::MemoryBlock& bytes)
+{
+    if (bytes.getSize() > 0)
+        std::memcpy(config.XcreatePanelConfigBuffer((unsigned int) bytes.getSize()), bytes.getData(), bytes.getSize());
+    config.XgenerateHash();
 }
 
 void XPanelDevicePush::XaddGenericProtocols(XKaltorBaseDevice& model, const std::function<bool(XBaseObject*)>& isPage,
@@ -282,15 +287,20 @@ bool XPanelDevicePush::XcompilePages(const juce::Array<XBaseObject*>& children, 
 XBaseObject* XPanelDevicePush::XcreateDefaultPageFromResource(XKaltorBaseDevice& device, DormekObjectID pageID,
                                                               const XKaltorDeviceDefinition* definition)
 {
-    XBaseObject* page = XBaseObject::XcreateObject(pageID, &device, nullptr);
+    return XcreateDefaultPageFromResource(device, device, pageID, definition != nullptr ? definition->child : juce::String());
+}
+
+XBaseObject* XPanelDevicePush::XcreateDefaultPageFromResource(XBaseObject& owner, XBaseContainer& into,
+                                                              DormekObjectID pageID, const juce::String& resource)
+{
+    XBaseObject* page = XBaseObject::XcreateObject(pageID, &owner, nullptr);
     auto* container = dynamic_cast<XBaseContainer*>(page);
-    if (container == nullptr || definition == nullptr || definition->child.isEmpty()
-        || !container->XloadContainerXMLFromResource(definition->child.toRawUTF8()))
+    if (container == nullptr || resource.isEmpty() || !container->XloadContainerXMLFromResource(resource.toRawUTF8()))
     {
         delete page;
         return nullptr;
     }
-    device.XaddChild(page);
+    into.XaddChild(page);
     return page;
 }
 

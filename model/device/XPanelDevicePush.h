@@ -75,6 +75,8 @@ public:
     static bool XbuildPanelConfig(XKaltorBaseDevice& model, const juce::String& fileName, const char* logPrefix,
                                   DormekXMLType type, bool first, bool second, bool third, int saveFailureEntry,
                                   juce::ReferenceCountedObjectPtr<XBrivantaPanelConfig>& config, juce::String& message);
+    /** The configuration's panel buffer replaced by bytes, then hashed. */
+    static void XsetPanelBytes(XBrivantaPanelConfig& config, const juce::MemoryBlock& bytes);
     /** The generic protocols the widgets of the model's pages name, as the configuration's library
         (through the generic-protocol file of the mapped ID). */
     static void XaddGenericProtocols(XKaltorBaseDevice& model, const std::function<bool(XBaseObject*)>& isPage,
@@ -121,9 +123,13 @@ public:
         that fails. */
     static XBaseObject* XcreateDefaultPageFromResource(XKaltorBaseDevice& device, DormekObjectID pageID,
                                                        const XKaltorDeviceDefinition* definition);
+    /** The same for any device model (owner and into are the model's object and container sides)
+        and a resource name; an empty name fails. */
+    static XBaseObject* XcreateDefaultPageFromResource(XBaseObject& owner, XBaseContainer& into, DormekObjectID pageID,
+                                                       const juce::String& resource);
     /** A new page of class Page (object ID pageID, no view) named "Page 1", added to device. */
-    template <class Page>
-    static Page* XaddNamedPage(XKaltorBaseDevice& device, DormekObjectID pageID)
+    template <class Page, class Device>
+    static Page* XaddNamedPage(Device& device, DormekObjectID pageID)
     {
         auto* page = new Page();
         page->objectID = pageID;

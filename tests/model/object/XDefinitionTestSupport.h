@@ -88,9 +88,9 @@ struct XFixtureResources
 };
 
 /** Loads a fixture document of definitions into the manager: each LIBRARY child names by its KIND
-    the library its DEFINITION children go into (IO_BOARD, KALTOR_DEVICE, LUA_DRIVER,
-    GENERIC_PROTOCOL, else the system components). The name of the first definition refused, empty
-    when all loaded (or "<unreadable>" for a document that does not parse). */
+    the library its DEFINITION children go into (IO_BOARD, KALTOR_DEVICE, BRIVANTA_DEVICE,
+    LUA_DRIVER, GENERIC_PROTOCOL, else the system components). The name of the first definition
+    refused, empty when all loaded (or "<unreadable>" for a document that does not parse). */
 inline juce::String XloadFixtureLibraries(const juce::File& file)
 {
     auto& manager = XDefinitionLibraryManager::C_Singleton;
@@ -104,6 +104,7 @@ inline juce::String XloadFixtureLibraries(const juce::File& file)
                                            : kind == "KALTOR_DEVICE"    ? (XObjectDefinitionLibrary*) &manager.kaltorDeviceLibrary
                                            : kind == "LUA_DRIVER"       ? (XObjectDefinitionLibrary*) &manager.luaDeviceDriverLibrary
                                            : kind == "GENERIC_PROTOCOL" ? (XObjectDefinitionLibrary*) &manager.genericProtocolLibrary
+                                           : kind == "BRIVANTA_DEVICE"  ? (XObjectDefinitionLibrary*) &manager.brivantaDeviceLibrary
                                                                         : (XObjectDefinitionLibrary*) &manager.systemComponentLibrary;
         for (auto* definition : library->getChildWithTagNameIterator("DEFINITION"))
             if (!target->xloadComponentDefinition(definition))

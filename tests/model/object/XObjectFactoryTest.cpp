@@ -139,7 +139,7 @@ TEST_F(XObjectFactory, RefusesEveryIdItCannotCreateWithOneLogLine)
         // DSP processor objects
         { 610000, C_processorLine }, { 610019, C_processorLine },
         // rows whose class is not built yet take the not-implemented path
-        { 220001, C_notYetLine }, { 200000, C_notYetLine },
+        { 220001, C_notYetLine },
     };
 
     juce::StringArray expected;
