@@ -71,35 +71,25 @@ bool XBrivantaDSPDevice::XupdateXMLAttribute(juce::FileOutputStream* stream, boo
 
 // ---------------------------------------------------------------------------------------- parent requests
 
-namespace
-{
-XComponent* xcomponentParent(XBaseObject* parent) { return dynamic_cast<XComponent*>(parent); }
-} // namespace
-
 bool XBrivantaDSPDevice::XpropagateParentCheck3rdPartyControlConfigNameRequest(unsigned short, juce::String& text)
 {
-    auto* up = xcomponentParent(parent);
-    return up != nullptr && up->XpropagateParentCheck3rdPartyControlConfigNameRequest(componentID, text);
+    return XDSPDeviceSchematics::XforwardCheckNameRequest(parent, componentID, text);
 }
 
 bool XBrivantaDSPDevice::XpropagateParentCheck3rdPartyControlConfigCountRequest(unsigned short)
 {
-    auto* up = xcomponentParent(parent);
-    return up != nullptr && up->XpropagateParentCheck3rdPartyControlConfigCountRequest(componentID);
+    return XDSPDeviceSchematics::XforwardCheckCountRequest(parent, componentID);
 }
 
-bool XBrivantaDSPDevice::XpropagateParentSet3rdPartyControlConfigRequest(int entry, unsigned short,
-                                                                         unsigned short moduleID, juce::String& text)
+bool XBrivantaDSPDevice::XpropagateParentSet3rdPartyControlConfigRequest(int entry, unsigned short, unsigned short moduleID,
+                                                                         juce::String& text)
 {
-    auto* up = xcomponentParent(parent);
-    return up != nullptr && up->XpropagateParentSet3rdPartyControlConfigRequest(entry, componentID, moduleID, text);
+    return XDSPDeviceSchematics::XforwardSetRequest(parent, entry, componentID, moduleID, text);
 }
 
-bool XBrivantaDSPDevice::XpropagateParentRemove3rdPartyControlConfigRequest(int entry, unsigned short,
-                                                                            unsigned short moduleID)
+bool XBrivantaDSPDevice::XpropagateParentRemove3rdPartyControlConfigRequest(int entry, unsigned short, unsigned short moduleID)
 {
-    auto* up = xcomponentParent(parent);
-    return up != nullptr && up->XpropagateParentRemove3rdPartyControlConfigRequest(entry, componentID, moduleID);
+    return XDSPDeviceSchematics::XforwardRemoveRequest(parent, entry, componentID, moduleID);
 }
 
 // ---------------------------------------------------------------------------------------- labels

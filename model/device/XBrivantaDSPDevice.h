@@ -15,6 +15,7 @@
 #include "model/device/XDSPDeviceSchematics.h"
 #include "model/object/XUniqueName.h"
 
+class XProjectPresetContainer;
 class XSchematicContainer;
 
 class XBrivantaDSPDevice : public XBrivantaDevice, public XDSPBaseDevice
@@ -98,6 +99,13 @@ public:
                                                     XDSPDormek3rdPartyControlConfig* thirdParty,
                                                     juce::Array<XPhysicalDevice*>& pushed, bool force,
                                                     juce::String& message);
+    /** Fresh images of a compile for the device ID (replacing the references): the netlist header
+        with one core, the preset header with the project's named presets 0 to 69 enabled, the
+        schematic image with the device's project ID, an empty 3rd-party configuration. */
+    static void XcreateCompileImages(juce::uint64 deviceID, unsigned short projectID,
+                                     const XProjectPresetContainer& presets, XDSPBrivantaNetlist::Ptr& netlist,
+                                     XDSPBrivantaPreset::Ptr& preset, XDSPDormekSchematic::Ptr& schematic,
+                                     juce::ReferenceCountedObjectPtr<XDSPBrivanta3rdPartyControlConfig>& thirdParty);
     /** "Device \"<name>\" is NOT mapped to a physical device Yet. please map device to a physical device." */
     static juce::String XnotMappedText(const juce::String& name);
 

@@ -153,6 +153,31 @@ bool XBrivantaDSPDevice::XgenericPushProjectToPhysicalDevice(juce::String& name,
     return false;
 }
 
+void XBrivantaDSPDevice::XcreateCompileImages(juce::uint64 deviceID, unsigned short projectID,
+                                              const XProjectPresetContainer& presets,
+                                              XDSPBrivantaNetlist::Ptr& netlist, XDSPBrivantaPreset::Ptr& preset,
+                                              XDSPDormekSchematic::Ptr& schematic,
+                                              juce::ReferenceCountedObjectPtr<XDSPBrivanta3rdPartyControlConfig>& thirdParty)
+{
+    netlist = new XDSPBrivantaNetlist();
+    netlist->XinitializeNetlistHeader(deviceID, 1);
+    preset = new XDSPBrivantaPreset();
+    preset->XinitializePresetHeader(deviceID);
+    schematic = new XDSPDormekSchematic();
+    schematic->XsetDeviceID(deviceID, {}, projectID);
+    thirdParty = new XDSPBrivanta3rdPartyControlConfig();
+    thirdParty->XinitializeBuffer();
+    thirdParty->deviceID = deviceID;
+
+    for (unsigned short n = 0; n < C_presetCount; ++n)
+    {
+        const juce::String* presetName = presets.XgetPresetNameEntry(n);
+        const auto* entry = presets.XgetProjectPreset(n);
+        if (presetName != nullptr && presetName->isNotEmpty() && entry != nullptr)
+            preset->XenablePreset(n, *presetName, entry->noMute);
+    }
+}
+
 bool XBrivantaDSPDevice::XcompileDevice(XDeviceIDMap&, XControlIDMap&, XGenericKeyMap&, XDSPTypeMap&, bool& proceed,
                                         juce::String& deviceText, bool& online,
                                         DormekDSPNetlistModifiedType& modified, juce::String& detail,
@@ -178,24 +203,8 @@ bool XBrivantaDSPDevice::XcompileDevice(XDeviceIDMap&, XControlIDMap&, XGenericK
         return false;
     }
 
-    const auto id = (uint64_t) mappedDeviceID;
-    netlist = new XDSPBrivantaNetlist();
-    netlist->XinitializeNetlistHeader(id, 1);
-    preset = new XDSPBrivantaPreset();
-    preset->XinitializePresetHeader(id);
-    schematicImage = new XDSPDormekSchematic();
-    schematicImage->XsetDeviceID(id, {}, XgetDeviceProjectPermID());
-    thirdPartyConfig = new XDSPBrivanta3rdPartyControlConfig();
-    thirdPartyConfig->XinitializeBuffer();
-    thirdPartyConfig->deviceID = id;
-
-    for (unsigned short n = 0; n < C_presetCount; ++n)
-    {
-        const juce::String* presetName = presets->XgetPresetNameEntry(n);
-        auto* entry = presets->XgetProjectPreset(n);
-        if (presetName != nullptr && presetName->isNotEmpty() && entry != nullptr)
-            preset->XenablePreset(n, *presetName, entry->noMute);
-    }
+    XcreateCompileImages((juce::uint64) mappedDeviceID, XgetDeviceProjectPermID(), *presets, netlist, preset,
+                         schematicImage, thirdPartyConfig);
 
     if (!XgenericCompileDSPDevice(this, children, name, processor, netlist.get(), preset.get(), schematicImage.get(),
                                   thirdPartyConfig.get(), status, detail))

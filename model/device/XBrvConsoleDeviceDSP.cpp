@@ -16,14 +16,6 @@
 #include "model/dsp/XDSPModuleComponent.h"
 #include "model/object/XKaltorDeviceDefinition.h"
 
-namespace
-{
-XComponent* xcomponentParent(XBaseObject* parent)
-{
-    return dynamic_cast<XComponent*>(parent);
-}
-} // namespace
-
 XProjectContainer* XBrvConsoleDevice::xproject() const
 {
     for (XBaseObject* object = parent; object != nullptr; object = object->parent)
@@ -82,22 +74,8 @@ bool XBrvConsoleDevice::xcompileDSP(juce::String& detail, bool& online, DormekDS
         status = 2;
         return false;
     }
-    const auto deviceID = (uint64_t) mappedDeviceID;
-    netlist = new XDSPBrivantaNetlist();
-    netlist->XinitializeNetlistHeader(deviceID, 1);
-    preset = new XDSPBrivantaPreset();
-    preset->XinitializePresetHeader(deviceID);
-    schematicImage = new XDSPDormekSchematic();
-    schematicImage->XsetDeviceID(deviceID, {}, XgetDeviceProjectPermID());
-    thirdPartyConfig = new XDSPBrivanta3rdPartyControlConfig();
-    thirdPartyConfig->deviceID = deviceID;
-    for (unsigned short n = 0; n < XBrivantaDSPDevice::C_presetCount; ++n)
-    {
-        const juce::String* presetName = presets->XgetPresetNameEntry(n);
-        const auto* projectPreset = presets->XgetProjectPreset(n);
-        if (presetName != nullptr && presetName->isNotEmpty() && projectPreset != nullptr)
-            preset->XenablePreset(n, *presetName, projectPreset->noMute);
-    }
+    XBrivantaDSPDevice::XcreateCompileImages((juce::uint64) mappedDeviceID, XgetDeviceProjectPermID(), *presets,
+                                             netlist, preset, schematicImage, thirdPartyConfig);
     if (!XBrivantaDSPDevice::XgenericCompileDSPDevice(this, children, name, target, netlist.get(), preset.get(),
                                                       schematicImage.get(), thirdPartyConfig.get(), status, detail))
     {
@@ -132,30 +110,23 @@ bool XBrvConsoleDevice::xpushDSP(juce::Array<XPhysicalDevice*>& pushed, bool for
 
 bool XBrvConsoleDevice::XpropagateParentCheck3rdPartyControlConfigNameRequest(unsigned short, juce::String& name)
 {
-    auto* up = xcomponentParent(parent);
-    return XisDSPDevice() && up != nullptr && up->XpropagateParentCheck3rdPartyControlConfigNameRequest(componentID, name);
+    return XisDSPDevice() && XDSPDeviceSchematics::XforwardCheckNameRequest(parent, componentID, name);
 }
 
 bool XBrvConsoleDevice::XpropagateParentCheck3rdPartyControlConfigCountRequest(unsigned short)
 {
-    auto* up = xcomponentParent(parent);
-    return XisDSPDevice() && up != nullptr && up->XpropagateParentCheck3rdPartyControlConfigCountRequest(componentID);
+    return XisDSPDevice() && XDSPDeviceSchematics::XforwardCheckCountRequest(parent, componentID);
 }
 
-bool XBrvConsoleDevice::XpropagateParentSet3rdPartyControlConfigRequest(int parameter, unsigned short,
-                                                                        unsigned short module, juce::String& name)
+bool XBrvConsoleDevice::XpropagateParentSet3rdPartyControlConfigRequest(int parameter, unsigned short, unsigned short module,
+                                                                        juce::String& name)
 {
-    auto* up = xcomponentParent(parent);
-    return XisDSPDevice() && up != nullptr
-           && up->XpropagateParentSet3rdPartyControlConfigRequest(parameter, componentID, module, name);
+    return XisDSPDevice() && XDSPDeviceSchematics::XforwardSetRequest(parent, parameter, componentID, module, name);
 }
 
-bool XBrvConsoleDevice::XpropagateParentRemove3rdPartyControlConfigRequest(int parameter, unsigned short,
-                                                                           unsigned short module)
+bool XBrvConsoleDevice::XpropagateParentRemove3rdPartyControlConfigRequest(int parameter, unsigned short, unsigned short module)
 {
-    auto* up = xcomponentParent(parent);
-    return XisDSPDevice() && up != nullptr
-           && up->XpropagateParentRemove3rdPartyControlConfigRequest(parameter, componentID, module);
+    return XisDSPDevice() && XDSPDeviceSchematics::XforwardRemoveRequest(parent, parameter, componentID, module);
 }
 
 // ------------------------------------------------------------------------------ point labels

@@ -263,3 +263,29 @@ int XDSPDeviceSchematics::XtypeOrdinal(const juce::Array<XIO*>& inputs, const ju
     }
     return -1;
 }
+
+bool XDSPDeviceSchematics::XforwardCheckNameRequest(XBaseObject* parent, unsigned short deviceID, juce::String& name)
+{
+    auto* up = dynamic_cast<XComponent*>(parent);
+    return up != nullptr && up->XpropagateParentCheck3rdPartyControlConfigNameRequest(deviceID, name);
+}
+
+bool XDSPDeviceSchematics::XforwardCheckCountRequest(XBaseObject* parent, unsigned short deviceID)
+{
+    auto* up = dynamic_cast<XComponent*>(parent);
+    return up != nullptr && up->XpropagateParentCheck3rdPartyControlConfigCountRequest(deviceID);
+}
+
+bool XDSPDeviceSchematics::XforwardSetRequest(XBaseObject* parent, int entry, unsigned short deviceID,
+                                              unsigned short moduleID, juce::String& name)
+{
+    auto* up = dynamic_cast<XComponent*>(parent);
+    return up != nullptr && up->XpropagateParentSet3rdPartyControlConfigRequest(entry, deviceID, moduleID, name);
+}
+
+bool XDSPDeviceSchematics::XforwardRemoveRequest(XBaseObject* parent, int entry, unsigned short deviceID,
+                                                 unsigned short moduleID)
+{
+    auto* up = dynamic_cast<XComponent*>(parent);
+    return up != nullptr && up->XpropagateParentRemove3rdPartyControlConfigRequest(entry, deviceID, moduleID);
+}

@@ -85,6 +85,15 @@ public:
         it is not an input or output point of the lists. */
     static int XtypeOrdinal(const juce::Array<XIO*>& inputs, const juce::Array<XIO*>& outputs, XComponent* point);
 
+    /** A device's 3rd-party requests go up to its parent component under the device's component ID;
+        false without a parent component. */
+    static bool XforwardCheckNameRequest(XBaseObject* parent, unsigned short deviceID, juce::String& name);
+    static bool XforwardCheckCountRequest(XBaseObject* parent, unsigned short deviceID);
+    static bool XforwardSetRequest(XBaseObject* parent, int entry, unsigned short deviceID, unsigned short moduleID,
+                                   juce::String& name);
+    static bool XforwardRemoveRequest(XBaseObject* parent, int entry, unsigned short deviceID,
+                                      unsigned short moduleID);
+
     /** Lets the project above device (if any) add the preset entries its DSP devices use. */
     static void XregenerateProjectPresets(XBaseObject& device);
 

@@ -160,35 +160,25 @@ bool XKaltorDSPDevice::XtriggerConnectivityComponentPostLabelChangeProcessing(bo
 
 // ---------------------------------------------------------------------------------------- parent and children
 
-namespace
-{
-XComponent* xcomponentParent(XBaseObject* parent) { return dynamic_cast<XComponent*>(parent); }
-} // namespace
-
 bool XKaltorDSPDevice::XpropagateParentCheck3rdPartyControlConfigNameRequest(unsigned short, juce::String& name)
 {
-    auto* up = xcomponentParent(parent);
-    return up != nullptr && up->XpropagateParentCheck3rdPartyControlConfigNameRequest(componentID, name);
+    return XDSPDeviceSchematics::XforwardCheckNameRequest(parent, componentID, name);
 }
 
 bool XKaltorDSPDevice::XpropagateParentCheck3rdPartyControlConfigCountRequest(unsigned short)
 {
-    auto* up = xcomponentParent(parent);
-    return up != nullptr && up->XpropagateParentCheck3rdPartyControlConfigCountRequest(componentID);
+    return XDSPDeviceSchematics::XforwardCheckCountRequest(parent, componentID);
 }
 
-bool XKaltorDSPDevice::XpropagateParentSet3rdPartyControlConfigRequest(int entry, unsigned short,
-                                                                       unsigned short moduleID, juce::String& text)
+bool XKaltorDSPDevice::XpropagateParentSet3rdPartyControlConfigRequest(int entry, unsigned short, unsigned short moduleID,
+                                                                       juce::String& text)
 {
-    auto* up = xcomponentParent(parent);
-    return up != nullptr && up->XpropagateParentSet3rdPartyControlConfigRequest(entry, componentID, moduleID, text);
+    return XDSPDeviceSchematics::XforwardSetRequest(parent, entry, componentID, moduleID, text);
 }
 
-bool XKaltorDSPDevice::XpropagateParentRemove3rdPartyControlConfigRequest(int entry, unsigned short,
-                                                                          unsigned short moduleID)
+bool XKaltorDSPDevice::XpropagateParentRemove3rdPartyControlConfigRequest(int entry, unsigned short, unsigned short moduleID)
 {
-    auto* up = xcomponentParent(parent);
-    return up != nullptr && up->XpropagateParentRemove3rdPartyControlConfigRequest(entry, componentID, moduleID);
+    return XDSPDeviceSchematics::XforwardRemoveRequest(parent, entry, componentID, moduleID);
 }
 
 bool XKaltorDSPDevice::XpropagateChildModifiedState(bool modified)

@@ -74,16 +74,7 @@ protected:
         presetList().XaddProjectPresetData(5, "Evening", false);
         presetList().XaddProjectPresetData(70, "Late", true);
         presetList().XaddProjectPresetData(199, "Last", true);
-        source.name = "SOURCE__";
-        source.signalSource = true;
-        XdeclareTestPoints(source, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_OUTPUT, 1);
-        gain.name = "GAIN____";
-        XdeclareTestPoints(gain, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_INPUT, 1);
-        XdeclareTestPoints(gain, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_OUTPUT, 1);
-        XaddTestParameters(gain, { { 1, 1, 0, 5 }, { 2, 1, 0, -3 } });
-        output.name = "OUTPUT__";
-        output.signalOutput = true;
-        XdeclareTestPoints(output, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_INPUT, 1);
+        XdeclareTestChain(source, gain, output);
     }
 
     void TearDown() override
@@ -323,6 +314,8 @@ TEST_F(BrivantaDSPDevice, CompiledImagesReachTheProcessorByteForByteAndItsHashes
     ASSERT_TRUE(proxy.xcheckDSPDeviceOnlineAction(false, false, true));
     EXPECT_EQ(physical.XgetPhysicalDevicePresetHash(5).toStdString(),
               SimulatedDevice::presetHash(device.snapshot().presets[5]));
+    // No heartbeat reaches the proxy here: on a slow run its off-line countdown may have run out.
+    proxy.XsetDeviceOnlineStatus(true);
     const Compiled presetDiffers = compile();
     ASSERT_TRUE(presetDiffers.result);
     EXPECT_EQ(presetDiffers.modified, 2);

@@ -713,16 +713,7 @@ protected:
     void SetUp() override
     {
         ConsoleDevice::SetUp();
-        source.name = "SOURCE__";
-        source.signalSource = true;
-        XdeclareTestPoints(source, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_OUTPUT, 1);
-        gain.name = "GAIN____";
-        XdeclareTestPoints(gain, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_INPUT, 1);
-        XdeclareTestPoints(gain, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_OUTPUT, 1);
-        XaddTestParameters(gain, { { 1, 1, 0, 5 }, { 2, 1, 0, -3 } });
-        output.name = "OUTPUT__";
-        output.signalOutput = true;
-        XdeclareTestPoints(output, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_INPUT, 1);
+        XdeclareTestChain(source, gain, output);
         for (const auto& [id, name] : { std::pair<int, const char*> { 0, "Morning" }, { 5, "Evening" }, { 70, "Late" } })
             project.XgetPresetList()->XaddProjectPresetData((unsigned short) id, name, true);
 

@@ -96,6 +96,22 @@ inline void XdeclareTestPoints(XDSPModuleDefinition& definition, int group, int 
     definition.typesUsed[type] = true;
 }
 
+/** The definitions of a chain source -> gain -> output: "SOURCE__" with one output, "GAIN____" with
+    one input, one output and parameters 1 (5) and 2 (-3), "OUTPUT__" with one input. */
+inline void XdeclareTestChain(XDSPModuleDefinition& source, XDSPModuleDefinition& gain, XDSPModuleDefinition& output)
+{
+    source.name = "SOURCE__";
+    source.signalSource = true;
+    XdeclareTestPoints(source, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_OUTPUT, 1);
+    gain.name = "GAIN____";
+    XdeclareTestPoints(gain, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_INPUT, 1);
+    XdeclareTestPoints(gain, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_OUTPUT, 1);
+    XaddTestParameters(gain, { { 1, 1, 0, 5 }, { 2, 1, 0, -3 } });
+    output.name = "OUTPUT__";
+    output.signalOutput = true;
+    XdeclareTestPoints(output, 0, DORMEK_IO_LOCAL_AUDIO, DORMEK_IO_INPUT, 1);
+}
+
 /** A module of the definition on the page: DSP type, component ID 7, group counts, current values. */
 inline XTestDSPModule* XaddTestModule(XTestDSPSchematic& schematic, XDSPModuleDefinition& definition, int dspType,
                                       int inGroups, int outGroups, int inputs = 0, int outputs = 0)
