@@ -28,6 +28,8 @@
 #include "core/XXMLUtility.h"
 
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 using namespace brivanta_test;
 using namespace panel_device_test;
@@ -81,10 +83,28 @@ protected:
     {
         project.reset();
         XProxyProcessorPool::XdeleteInstance(); // every queued command has returned
+        physicals.clear();
+        proxies.clear();
         BrivantaFamilyTest::TearDown();
     }
 
+    /** A proxy or physical device of the test, kept until the project (whose devices stay bound to
+        it) has gone. */
+    template <class T>
+    T& keep(std::unique_ptr<T> object)
+    {
+        T& kept = *object;
+        if constexpr (std::is_base_of_v<XPhysicalDevice, T>)
+            physicals.push_back(std::move(object));
+        else
+            proxies.push_back(std::move(object));
+        return kept;
+    }
+
     XProjectPresetContainer& presetList() { return *project->XgetPresetList(); }
+
+    std::vector<std::unique_ptr<XBaseProxy>> proxies;
+    std::vector<std::unique_ptr<XPhysicalDevice>> physicals; // cleared first: they stop listening to their proxies
 
     /** A schematic child of the dsp holding source -> gain -> output, with values in presets
         0, 5 and 70; the gain's definition is limited to processor when one is named. */
@@ -186,10 +206,10 @@ TEST_F(BrivantaDSPDevice, FactoryMakesTheModelOfEachRangeWithOneSchematicTag)
 TEST_F(BrivantaDSPDevice, UnboundOrForeignBoundDeviceIsLeftOutOfTheCompile)
 {
     addSchematic();
-    XKaltorDSPDeviceProxy kaltorProxy(new XKaltorDeviceID());
-    XKaltorDSPPhysicalDevice kaltor(&kaltorProxy);
-    XBrivantaDSPDeviceProxy brivantaProxy(deviceRecord());
-    XBrivantaDSPPhysicalDevice bound(&brivantaProxy);
+    auto& kaltorProxy = keep(std::make_unique<XKaltorDSPDeviceProxy>(new XKaltorDeviceID()));
+    auto& kaltor = keep(std::make_unique<XKaltorDSPPhysicalDevice>(&kaltorProxy));
+    auto& brivantaProxy = keep(std::make_unique<XBrivantaDSPDeviceProxy>(deviceRecord()));
+    auto& bound = keep(std::make_unique<XBrivantaDSPPhysicalDevice>(&brivantaProxy));
     struct Case
     {
         const char* what;
@@ -227,12 +247,12 @@ TEST_F(BrivantaDSPDevice, UnboundOrForeignBoundDeviceIsLeftOutOfTheCompile)
 TEST_F(BrivantaDSPDevice, CompiledImagesReachTheProcessorByteForByteAndItsHashesDecideModified)
 {
     addSchematic();
-    XBrivantaDSPDeviceProxy proxy(deviceRecord());
+    auto& proxy = keep(std::make_unique<XBrivantaDSPDeviceProxy>(deviceRecord()));
     XProxyCommandWait idle(proxy);
     proxy.onlineRetryPauseMilliseconds = 10;
     proxy.XsetDeviceDefinitionCache(model); // as the proxy manager does when it makes the proxy
     device.edit([](SimulatedDevice::State& s) { s.currentValues = valueBlock(4); }); // values readable
-    XBrivantaDSPPhysicalDevice physical(&proxy);
+    auto& physical = keep(std::make_unique<XBrivantaDSPPhysicalDevice>(&proxy));
     bind(physical);
 
     // Offline: compiled, nothing compared. The simulated processor answers a read of a last
@@ -333,9 +353,9 @@ TEST_F(BrivantaDSPDevice, CompiledImagesReachTheProcessorByteForByteAndItsHashes
 
 TEST_F(BrivantaDSPDevice, CompileAndPushFailuresAppendTheirLineAndLeaveNoTemporaryFile)
 {
-    XBrivantaDSPDeviceProxy proxy(deviceRecord());
+    auto& proxy = keep(std::make_unique<XBrivantaDSPDeviceProxy>(deviceRecord()));
     XProxyCommandWait idle(proxy);
-    XBrivantaDSPPhysicalDevice physical(&proxy);
+    auto& physical = keep(std::make_unique<XBrivantaDSPPhysicalDevice>(&proxy));
     bind(physical);
     const juce::File stale = XPanelDevicePush::XdeviceFile((juce::int64) deviceKey(), "Schematic.xml");
 
@@ -358,9 +378,9 @@ TEST_F(BrivantaDSPDevice, CompileAndPushFailuresAppendTheirLineAndLeaveNoTempora
 
     // Compiled, but the processor's proxy is of no DSP kind: nothing queued, the target stays listed.
     {
-        XBrivantaDadazDeviceProxy panelProxy(deviceRecord());
+        auto& panelProxy = keep(std::make_unique<XBrivantaDadazDeviceProxy>(deviceRecord()));
         XProxyCommandWait panelIdle(panelProxy);
-        XBrivantaDSPPhysicalDevice wrongProxy(&panelProxy);
+        auto& wrongProxy = keep(std::make_unique<XBrivantaDSPPhysicalDevice>(&panelProxy));
         dsp->mappedPhysicalDevice = &wrongProxy;
         juce::Array<XBaseObject*> children = dsp->XgetChildren();
         juce::String name = C_name;
@@ -493,9 +513,9 @@ TEST_F(BrivantaDSPDevice, SchematicOperationsReachTheSchematicAndThe3rdPartyName
     EXPECT_FALSE(dsp->XhasPresetDefined(6));
 
     // Offline preset: the design's current values change, the processor hears nothing.
-    XBrivantaDSPDeviceProxy proxy(deviceRecord());
+    auto& proxy = keep(std::make_unique<XBrivantaDSPDeviceProxy>(deviceRecord()));
     XProxyCommandWait idle(proxy);
-    XBrivantaDSPPhysicalDevice physical(&proxy);
+    auto& physical = keep(std::make_unique<XBrivantaDSPPhysicalDevice>(&proxy));
     bind(physical);
     const size_t before = device.commands().size();
     EXPECT_TRUE(dsp->XactivateDevicePreset(false, 5, "Evening"));

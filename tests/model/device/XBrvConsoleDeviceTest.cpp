@@ -369,8 +369,8 @@ TEST_F(ConsoleDevice, PanelConsolesSendTheirPanelElementAsTheirPanelModelExpects
     };
     for (const auto& c : cases)
     {
+        std::unique_ptr<XDeviceProxy> proxy; // outlives the physical device, which stops listening to it
         std::unique_ptr<XBrivantaPhysicalDevice> physical;
-        std::unique_ptr<XDeviceProxy> proxy;
         if (c.id == C_touchConsole)
         {
             proxy = std::make_unique<XBrivantaDadazDeviceProxy>(deviceRecord());
