@@ -274,6 +274,14 @@ void XProjectContainer::XpresetModified(XBaseObject* source)
         powerOnPreset = C_noPreset;
 }
 
+XProjectContainer* XProjectContainer::XfindAbove(const XBaseObject& object)
+{
+    for (XBaseObject* up = object.parent; up != nullptr; up = up->parent)
+        if (auto* project = dynamic_cast<XProjectContainer*>(up))
+            return project;
+    return nullptr;
+}
+
 void XProjectContainer::XregenerateMissingPresetEntry(
     const std::function<bool(XBaseObject& child, unsigned short presetID)>& definesPreset)
 {

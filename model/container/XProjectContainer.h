@@ -24,6 +24,8 @@ class XProjectContainer : public XDocumentContainer,
 public:
     /** The child elements loaded as device models, in this order. */
     static const juce::String C_allowedXMLNode[15];
+    /** The nearest project above object (its parent, the parent's parent, ...); null without one. */
+    static XProjectContainer* XfindAbove(const XBaseObject& object);
     static const juce::String C_companyNameTag;    // " COMPANY_NAME=\""
     static const juce::String C_projectTypeTag;    // " PROJECT_TYPE=\""
     static const juce::String C_projectIDTag;      // " PROJECT_ID=\""

@@ -62,10 +62,7 @@ unsigned int XSchematicContainer::XgetNetlistCoreSections(const XDSPDormekNetlis
 
 XProjectContainer* XSchematicContainer::xfindProject() const
 {
-    for (XBaseObject* object = parent; object != nullptr; object = object->parent)
-        if (auto* project = dynamic_cast<XProjectContainer*>(object))
-            return project;
-    return nullptr;
+    return XProjectContainer::XfindAbove(*this);
 }
 
 //==================================================================================================

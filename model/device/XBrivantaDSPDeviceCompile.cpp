@@ -193,9 +193,7 @@ bool XBrivantaDSPDevice::XcompileDevice(XDeviceIDMap&, XControlIDMap&, XGenericK
     proceed = true;
     deviceText = XPanelDevicePush::XboundDeviceName(processor);
 
-    XProjectContainer* project = nullptr;
-    for (XBaseObject* up = parent; up != nullptr && project == nullptr; up = up->parent)
-        project = dynamic_cast<XProjectContainer*>(up);
+    XProjectContainer* project = XProjectContainer::XfindAbove(*this);
     auto* presets = project != nullptr ? project->XgetPresetList() : nullptr;
     if (presets == nullptr)
     {

@@ -18,10 +18,7 @@
 
 XProjectContainer* XBrvConsoleDevice::xproject() const
 {
-    for (XBaseObject* object = parent; object != nullptr; object = object->parent)
-        if (auto* project = dynamic_cast<XProjectContainer*>(object))
-            return project;
-    return nullptr;
+    return XProjectContainer::XfindAbove(*this);
 }
 
 XDSPDeviceSchematics XBrvConsoleDevice::xdsp()

@@ -209,15 +209,11 @@ bool XDSPDeviceSchematics::XimportSchematic(XBaseDevice& device, juce::File& fil
 
 void XDSPDeviceSchematics::XregenerateProjectPresets(XBaseObject& device)
 {
-    for (XBaseObject* up = device.parent; up != nullptr; up = up->parent)
-        if (auto* project = dynamic_cast<XProjectContainer*>(up))
-        {
-            project->XregenerateMissingPresetEntry([](XBaseObject& child, unsigned short presetID) {
-                auto* dsp = dynamic_cast<XDSPBaseDevice*>(&child);
-                return dsp != nullptr && dsp->XhasPresetDefined(presetID);
-            });
-            return;
-        }
+    if (auto* project = XProjectContainer::XfindAbove(device))
+        project->XregenerateMissingPresetEntry([](XBaseObject& child, unsigned short presetID) {
+            auto* dsp = dynamic_cast<XDSPBaseDevice*>(&child);
+            return dsp != nullptr && dsp->XhasPresetDefined(presetID);
+        });
 }
 
 bool XDSPDeviceSchematics::XrelabelDevicePoint(const juce::Array<XIO*>& inputs, const juce::Array<XIO*>& outputs,

@@ -60,10 +60,7 @@ std::unique_ptr<XCANControllerContainer> XKaltorDSPDevice::xmakeCANController()
 
 XProjectContainer* XKaltorDSPDevice::xfindProject() const
 {
-    for (XBaseObject* object = parent; object != nullptr; object = object->parent)
-        if (auto* project = dynamic_cast<XProjectContainer*>(object))
-            return project;
-    return nullptr;
+    return XProjectContainer::XfindAbove(*this);
 }
 
 void XKaltorDSPDevice::xretargetEmbeddedPages()
