@@ -137,24 +137,8 @@ protected:
         return schematic;
     }
 
-    struct Compiled
-    {
-        bool result = false, proceed = false, online = false;
-        DormekDSPNetlistModifiedType modified = 7;
-        DormekResultStatus status = 0;
-        juce::String text, detail;
-    };
-    Compiled compile()
-    {
-        XDeviceIDMap ids;
-        XControlIDMap controls;
-        XGenericKeyMap keys;
-        XDSPTypeMap types;
-        Compiled c;
-        c.result = dsp->XcompileDevice(ids, controls, keys, types, c.proceed, c.text, c.online, c.modified, c.detail,
-                                          c.status);
-        return c;
-    }
+    using Compiled = device_model_test::XCompiledDevice;
+    Compiled compile() { return device_model_test::XcompileTestDevice(*dsp); }
 
     void bind(XPhysicalDevice& physical)
     {

@@ -79,24 +79,8 @@ protected:
         return model;
     }
 
-    struct Compiled
-    {
-        bool result = false, proceed = false, online = false;
-        DormekDSPNetlistModifiedType modified = 7;
-        DormekResultStatus status = 0;
-        juce::String text, detail;
-    };
-    static Compiled compile(XBaseDevice& model)
-    {
-        XDeviceIDMap ids;
-        XControlIDMap controls;
-        XGenericKeyMap keys;
-        XDSPTypeMap types;
-        Compiled c;
-        c.result = model.XcompileDevice(ids, controls, keys, types, c.proceed, c.text, c.online, c.modified, c.detail,
-                                        c.status);
-        return c;
-    }
+    using Compiled = device_model_test::XCompiledDevice;
+    static Compiled compile(XBaseDevice& model) { return device_model_test::XcompileTestDevice(model); }
     /** The model bound to the device until the binding goes (before the device does). */
     struct Binding
     {

@@ -20,6 +20,28 @@
 
 namespace device_model_test
 {
+/** What one compile of a device model answered; modified stays 7 where the model leaves it. */
+struct XCompiledDevice
+{
+    bool result = false, proceed = false, online = false;
+    DormekDSPNetlistModifiedType modified = 7;
+    DormekResultStatus status = 0;
+    juce::String text, detail;
+};
+
+/** The model's compile with empty maps. */
+inline XCompiledDevice XcompileTestDevice(XBaseDevice& model)
+{
+    XDeviceIDMap ids;
+    XControlIDMap controls;
+    XGenericKeyMap keys;
+    XDSPTypeMap types;
+    XCompiledDevice c;
+    c.result = model.XcompileDevice(ids, controls, keys, types, c.proceed, c.text, c.online, c.modified, c.detail,
+                                    c.status);
+    return c;
+}
+
 /** The embedded definition libraries as start-up loads them, whatever was loaded before. */
 inline void XloadEmbeddedLibrariesAfresh()
 {
