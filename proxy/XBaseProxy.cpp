@@ -230,6 +230,7 @@ void XBaseProxy::XreleaseAfterCommand()
 
 void XBaseProxy::XdeleteWhenIdle()
 {
+    xleaveBeforeDeletion();
     {
         std::lock_guard<std::mutex> guard(commandHoldLock);
         if (pendingCommands > 0)

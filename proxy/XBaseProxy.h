@@ -112,6 +112,10 @@ public:
 protected:
     std::atomic<bool> proxyOnline { false };
 
+    /** Given up for deletion (XdeleteWhenIdle): whatever still calls the proxy from another thread
+        lets go of it here, before any part of it is destroyed. */
+    virtual void xleaveBeforeDeletion() {}
+
 private:
     bool xqueue(XProxyProcessingMode mode, XProxyCommandType command, const juce::var* arguments, int arity);
     bool xunknown(XProxyCommandType command, int arity);

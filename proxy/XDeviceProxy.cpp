@@ -18,6 +18,11 @@ XDeviceProxy::~XDeviceProxy()
     XNetworkTimerManager::XremoveFromExistingTick(this);
 }
 
+void XDeviceProxy::xleaveBeforeDeletion()
+{
+    XNetworkTimerManager::XremoveFromExistingTick(this);
+}
+
 void XDeviceProxy::XobjectInitialize()
 {
     XBaseProxy::XobjectInitialize();

@@ -120,6 +120,8 @@ public:
     std::atomic<bool> progressActive { false };
 
 protected:
+    /** Off the network tick, whose thread would otherwise call the proxy while it is destroyed. */
+    void xleaveBeforeDeletion() override;
     /** Guards the identity and the progress counts; held only for short copies and stores. */
     mutable juce::CriticalSection identityLock;
     /** Owned; never null. Read and written only under identityLock. */

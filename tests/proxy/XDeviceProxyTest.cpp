@@ -9,6 +9,7 @@
 #include "ids/XBrivantaDeviceID.h"
 #include "proxy/XBrivantaDeviceProxy.h"
 #include "net/XBrivantaService.h"
+#include "net/XNetworkTimerManager.h"
 #include "model/object/XDeviceModelDefinition.h"
 #include "model/object/XKaltorDeviceDefinition.h"
 #include "core/XSystemSetting.h"
@@ -60,8 +61,15 @@ struct RecordingBrivantaProxy : XBrivantaDeviceProxy
         return recorded();
     }
 
+    void XtimerCallback() override
+    {
+        ++ticks;
+        XBrivantaDeviceProxy::XtimerCallback();
+    }
+
     std::mutex lock;
     std::vector<int> actions;
+    std::atomic<int> ticks { 0 };
     Gate* offlineGate = nullptr;
     std::atomic<bool> offlineStarted { false };
     std::atomic<bool>* destroyed = nullptr;
@@ -196,6 +204,33 @@ TEST(DeviceProxy, AProxyRemovedDuringItsOfflineCommandIsDeletedAfterIt)
     EXPECT_FALSE(destroyed.load());
     gate.open();
     EXPECT_TRUE(waitFor([&] { return destroyed.load(); }));
+}
+
+TEST(DeviceProxy, AProxyGivenUpForDeletionLeavesTheNetworkTickAtOnce)
+{
+    // The tick's thread must not call a proxy that is being destroyed: an online proxy given up
+    // while a command still holds it is off the tick before that command returns.
+    Tolerance tolerance(100);
+    auto* timer = XNetworkTimerManager::XgetInstance();
+    ASSERT_NE(timer, nullptr);
+    std::atomic<bool> destroyed { false };
+    auto* proxy = new RecordingBrivantaProxy();
+    proxy->destroyed = &destroyed;
+    proxy->XsetDeviceOnlineStatus(true);
+    proxy->settle(1);
+    ASSERT_TRUE(waitFor([&] {
+        timer->timerCallback(); // ticks reach listeners once the watchdog runs
+        return proxy->ticks.load() > 0;
+    }));
+
+    proxy->XholdForCommand();
+    proxy->XdeleteWhenIdle();
+    ASSERT_FALSE(destroyed.load());
+    const int seen = proxy->ticks.load();
+    timer->timerCallback();
+    EXPECT_EQ(proxy->ticks.load(), seen);
+    proxy->XreleaseAfterCommand();
+    EXPECT_TRUE(destroyed.load());
 }
 
 TEST(DeviceProxy, ProgressOfFourStepsShowsEachQuarterAndThenClears)
