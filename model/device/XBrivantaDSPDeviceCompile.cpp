@@ -17,19 +17,10 @@ namespace
 constexpr int C_loadFailedText = 67;       // "Error Loading Netlist to Device:"
 constexpr int C_noCompiledDataText = 68;   // "Cannot obtain compiled data for Device:"
 constexpr int C_noDesignText = 69;         // "Cannot locate design for Device:"
-constexpr int C_saveFailedText = 70;       // "Cannot save design for Device:"
 constexpr int C_unsupportedModulesText = 125;
 constexpr int C_removeModulesText = 126;
 
 const juce::String C_tempSchematicName("Schematic.xml");
-
-XSchematicContainer* xfirstSchematic(const juce::Array<XBaseObject*>& children)
-{
-    for (XBaseObject* child : children)
-        if (auto* schematic = dynamic_cast<XSchematicContainer*>(child))
-            return schematic;
-    return nullptr;
-}
 
 juce::String xfailureText(int entry, const juce::String& name) { return XLiteral::XgetText(entry) + name + "\n"; }
 
@@ -66,7 +57,7 @@ bool XBrivantaDSPDevice::XgenericCompileDSPDevice(XBaseDevice* device, juce::Arr
     // A file a broken earlier run left behind goes too, on every way out.
     XTemporaryFile temporary(XPanelDevicePush::XdeviceFile(deviceID, C_tempSchematicName));
 
-    auto* schematic = xfirstSchematic(children);
+    auto* schematic = XDSPDeviceSchematics::XfirstSchematicChild(children);
     if (schematic == nullptr)
         return XfailCompile(status, message, "XBrivantaDSPDevice::XgenericCompileDSPDevice: no schematic for " + name,
                             xfailureText(C_noDesignText, name));
@@ -74,15 +65,10 @@ bool XBrivantaDSPDevice::XgenericCompileDSPDevice(XBaseDevice* device, juce::Arr
         return XfailCompileInternal(status, message, "XBrivantaDSPDevice::XgenericCompileDSPDevice: no schematic image",
                                     "DSP0001");
 
-    // The compile reads the processor's figures from the schematic: the device model fills them.
+    // The compile reads the processor's figures from the schematic: the device model fills them
+    // (no limited-power capacity outside the Kaltor family).
     if (device != nullptr)
-    {
-        schematic->processorName = device->XgetDevicePhysicalProcessorName();
-        schematic->deviceIOFigures = { device->XgetDeviceMaxAudioIO(),   device->XgetDeviceMaxNetworkAudioIO(),
-                                       device->XgetDeviceMaxLogicIO(),   device->XgetDeviceMaxControlIO(),
-                                       device->XgetDeviceMaxTriggerIO(), device->XgetDeviceMaxReservedIO() };
-        schematic->limitedPowerCapacity = 0;
-    }
+        XDSPDeviceSchematics::XprepareForCompile(*schematic, *device, 0);
 
     juce::String unsupported;
     if (!schematic->XvalidateDSPModules(device, target, unsupported))
@@ -94,26 +80,11 @@ bool XBrivantaDSPDevice::XgenericCompileDSPDevice(XBaseDevice* device, juce::Arr
     if (!schematic->XcompileSchematic(device, netlistImage, presetImage, thirdPartyImage, status, message))
         return false;
 
-    const juce::File& file = temporary.file;
-    file.deleteFile();
-    if (!schematic->XsaveSchematicXML(file, false))
-    {
-        file.deleteFile();
-        return XfailCompile(status, message, "XBrivantaDSPDevice::XgenericCompileDSPDevice: cannot save " + file.getFullPathName(),
-                            xfailureText(C_saveFailedText, name));
-    }
-    if (!file.existsAsFile())
-        return XfailCompileInternal(status, message, "XBrivantaDSPDevice::XgenericCompileDSPDevice: no schematic file",
-                                    "DSP0001");
-    // Read back within what the device's proxy accepts; the file is removed whatever happens.
-    juce::MemoryBlock bytes;
-    if (!XPanelDevicePush::XreadBackAndDelete(file, bytes, (juce::int64) XBrivantaDSPDeviceProxy::C_maxSchematicSize)
-        || bytes.getSize() == 0)
-        return XfailCompile(status, message, "XBrivantaDSPDevice::XgenericCompileDSPDevice: cannot read back the schematic of " + name,
-                            xfailureText(C_noCompiledDataText, name));
-    std::memcpy(schematicCopy->XcreateSchematicBuffer((unsigned int) bytes.getSize()), bytes.getData(), bytes.getSize());
-    schematicCopy->XgenerateHash();
-    return true;
+    // Read back within what the device's proxy accepts.
+    return XDSPDeviceSchematics::XcaptureSchematicCopy(*schematic, temporary.file,
+                                                       (juce::int64) XBrivantaDSPDeviceProxy::C_maxSchematicSize,
+                                                       *schematicCopy, name,
+                                                       "XBrivantaDSPDevice::XgenericCompileDSPDevice", status, message);
 }
 
 bool XBrivantaDSPDevice::XgenericPushProjectToPhysicalDevice(juce::String& name, juce::Array<XBaseObject*>& children,
@@ -135,7 +106,7 @@ bool XBrivantaDSPDevice::XgenericPushProjectToPhysicalDevice(juce::String& name,
         XPanelDevicePush::XappendFailure(message, C_noCompiledDataText, name);
         return false;
     }
-    if (xfirstSchematic(children) == nullptr)
+    if (XDSPDeviceSchematics::XfirstSchematicChild(children) == nullptr)
     {
         XPanelDevicePush::XappendFailure(message, C_noDesignText, name);
         return false;

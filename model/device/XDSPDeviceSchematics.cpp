@@ -1,13 +1,17 @@
 #include "model/device/XDSPDeviceSchematics.h"
+#include "ids/XDSPDormekSchematic.h"
+#include "model/component/XCompileFailure.h"
 #include "model/component/XIO.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBaseDevice.h"
 #include "model/device/XDSPBaseDevice.h"
+#include "model/device/XPanelDevicePush.h"
 #include "model/dsp/XDSPModuleComponent.h"
 #include "model/object/XDSPModuleDefinition.h"
 #include "model/object/XParameterDefinition.h"
 #include "model/object/XUniqueName.h"
+#include "core/XLiteral.h"
 
 const juce::String XDSPDeviceSchematics::C_importCreateFailed = "Error loading design from file. Please retry.";
 const juce::String XDSPDeviceSchematics::C_importLoadFailed = "Error Loading in design for device. Please retry.";
@@ -284,4 +288,56 @@ bool XDSPDeviceSchematics::XforwardRemoveRequest(XBaseObject* parent, int entry,
 {
     auto* up = dynamic_cast<XComponent*>(parent);
     return up != nullptr && up->XpropagateParentRemove3rdPartyControlConfigRequest(entry, deviceID, moduleID);
+}
+
+XSchematicContainer* XDSPDeviceSchematics::XfirstSchematicChild(const juce::Array<XBaseObject*>& children)
+{
+    for (XBaseObject* child : children)
+        if (auto* schematic = dynamic_cast<XSchematicContainer*>(child))
+            return schematic;
+    return nullptr;
+}
+
+void XDSPDeviceSchematics::XprepareForCompile(XSchematicContainer& schematic, XBaseDevice& device,
+                                              unsigned int limitedPowerCapacity)
+{
+    schematic.processorName = device.XgetDevicePhysicalProcessorName();
+    schematic.deviceIOFigures.audio = device.XgetDeviceMaxAudioIO();
+    schematic.deviceIOFigures.networkAudio = device.XgetDeviceMaxNetworkAudioIO();
+    schematic.deviceIOFigures.logic = device.XgetDeviceMaxLogicIO();
+    schematic.deviceIOFigures.control = device.XgetDeviceMaxControlIO();
+    schematic.deviceIOFigures.trigger = device.XgetDeviceMaxTriggerIO();
+    schematic.deviceIOFigures.reserved = device.XgetDeviceMaxReservedIO();
+    schematic.limitedPowerCapacity = limitedPowerCapacity;
+}
+
+namespace
+{
+constexpr int C_noCompiledDataText = 68; // "Cannot obtain compiled data for Device:"
+constexpr int C_saveFailedText = 70;     // "Cannot save design for Device:"
+
+juce::String xfailureText(int entry, const juce::String& name) { return XLiteral::XgetText(entry) + name + "\n"; }
+} // namespace
+
+bool XDSPDeviceSchematics::XcaptureSchematicCopy(XSchematicContainer& schematic, const juce::File& file,
+                                                 juce::int64 limit, XDSPDormekSchematic& image,
+                                                 const juce::String& deviceName, const juce::String& logPrefix,
+                                                 int& status, juce::String& message)
+{
+    file.deleteFile();
+    if (!schematic.XsaveSchematicXML(file, false))
+    {
+        file.deleteFile();
+        return XfailCompile(status, message, logPrefix + ": cannot save " + file.getFullPathName(),
+                            xfailureText(C_saveFailedText, deviceName));
+    }
+    if (!file.existsAsFile())
+        return XfailCompileInternal(status, message, logPrefix + ": Schematic temp file not found. Abort!", "DSP0001");
+    juce::MemoryBlock bytes;
+    if (!XPanelDevicePush::XreadBackAndDelete(file, bytes, limit) || bytes.getSize() == 0
+        || !image.XloadFromMemoryBuffer(bytes.getData(), bytes.getSize()))
+        return XfailCompile(status, message, logPrefix + ": cannot read back the schematic of " + deviceName,
+                            xfailureText(C_noCompiledDataText, deviceName));
+    image.XgenerateHash();
+    return true;
 }

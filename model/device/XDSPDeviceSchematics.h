@@ -12,6 +12,7 @@
 class XBaseDevice;
 class XBaseObject;
 class XComponent;
+class XDSPDormekSchematic;
 class XIO;
 class XModuleValue;
 class XSchematicContainer;
@@ -93,6 +94,20 @@ public:
                                    juce::String& name);
     static bool XforwardRemoveRequest(XBaseObject* parent, int entry, unsigned short deviceID,
                                       unsigned short moduleID);
+
+    /** The first child that is a schematic (other children may stand before it); null without one. */
+    static XSchematicContainer* XfirstSchematicChild(const juce::Array<XBaseObject*>& children);
+    /** What the compile driver reads from the schematic rather than from the device: the processor's
+        name, the device's I/O figures and its limited-power capacity. */
+    static void XprepareForCompile(XSchematicContainer& schematic, XBaseDevice& device,
+                                   unsigned int limitedPowerCapacity);
+    /** The schematic copy a processor keeps: the schematic saved into file (an old one removed
+        first) and read back, at most limit bytes, into image with its hash; the file is gone
+        afterwards whatever happens. A failure logs under logPrefix, appends its text for
+        deviceName, sets status 2 and returns false. */
+    static bool XcaptureSchematicCopy(XSchematicContainer& schematic, const juce::File& file, juce::int64 limit,
+                                      XDSPDormekSchematic& image, const juce::String& deviceName,
+                                      const juce::String& logPrefix, int& status, juce::String& message);
 
     /** Lets the project above device (if any) add the preset entries its DSP devices use. */
     static void XregenerateProjectPresets(XBaseObject& device);

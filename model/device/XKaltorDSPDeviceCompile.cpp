@@ -4,6 +4,7 @@
 // read-back of current values. Message thread only.
 
 #include "model/device/XKaltorDSPDevice.h"
+#include "model/device/XDSPDeviceSchematics.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
@@ -31,8 +32,6 @@ constexpr const char* C_genericCompileLog = "XKaltorDSPDevice::XgenericCompileDS
 constexpr int C_notSupportedModulesText = 125;
 constexpr int C_removeModulesText = 126;
 constexpr int C_cannotLocateDesignText = 69;
-constexpr int C_cannotSaveDesignText = 70;
-constexpr int C_cannotObtainCompiledDataText = 68;
 
 /** The processor's ID as its device record gives it, signed decimal; "0" without proxy or record. */
 juce::String xrecordIDText(XPhysicalDevice* physicalDevice)
@@ -47,29 +46,6 @@ juce::File xrecordFile(XPhysicalDevice* physicalDevice, const juce::String& name
 {
     return juce::File(XSystemSetting::C_Singleton.applicationFolder)
         .getChildFile(xrecordIDText(physicalDevice) + "temp_" + namePart);
-}
-
-/** The first child that is a schematic, or null. */
-XSchematicContainer* xfirstSchematic(const juce::Array<XBaseObject*>& children)
-{
-    for (XBaseObject* child : children)
-        if (auto* schematic = dynamic_cast<XSchematicContainer*>(child))
-            return schematic;
-    return nullptr;
-}
-
-/** What the compile driver reads from the schematic rather than from the device: the processor's
-    name, the device's I/O counts for the buffer layout and its limited-power capacity. */
-void xprepareSchematic(XSchematicContainer& schematic, XBaseDevice& device, unsigned int limitedPowerCapacity)
-{
-    schematic.processorName = device.XgetDevicePhysicalProcessorName();
-    schematic.deviceIOFigures.audio = device.XgetDeviceMaxAudioIO();
-    schematic.deviceIOFigures.networkAudio = device.XgetDeviceMaxNetworkAudioIO();
-    schematic.deviceIOFigures.logic = device.XgetDeviceMaxLogicIO();
-    schematic.deviceIOFigures.control = device.XgetDeviceMaxControlIO();
-    schematic.deviceIOFigures.trigger = device.XgetDeviceMaxTriggerIO();
-    schematic.deviceIOFigures.reserved = device.XgetDeviceMaxReservedIO();
-    schematic.limitedPowerCapacity = limitedPowerCapacity;
 }
 
 bool xisOnline(XPhysicalDevice& physicalDevice)
@@ -93,7 +69,7 @@ void XKaltorDSPDevice::XreleaseCompiledImages()
 
 int XKaltorDSPDevice::XgetSchematicSamplingRate()
 {
-    auto* schematic = xfirstSchematic(children);
+    auto* schematic = XDSPDeviceSchematics::XfirstSchematicChild(children);
     return schematic != nullptr ? (int) schematic->samplingRate : 0;
 }
 
@@ -227,7 +203,7 @@ bool XKaltorDSPDevice::XgenericCompileDSPDevice(XBaseDevice* device, juce::Array
         return false;
     }
     const juce::File schematicFile = xrecordFile(physicalDevice, C_schematicTempFileName);
-    XSchematicContainer* design = xfirstSchematic(children);
+    XSchematicContainer* design = XDSPDeviceSchematics::XfirstSchematicChild(children);
     if (design == nullptr)
     {
         XPanelDevicePush::XappendFailure(message, C_cannotLocateDesignText, deviceName);
@@ -237,7 +213,7 @@ bool XKaltorDSPDevice::XgenericCompileDSPDevice(XBaseDevice* device, juce::Array
     auto* kaltorDevice = dynamic_cast<XKaltorDSPDevice*>(device);
     const XKaltorDeviceDefinition* model = kaltorDevice != nullptr ? kaltorDevice->xdeviceDefinition() : nullptr;
     if (device != nullptr)
-        xprepareSchematic(*design, *device, model != nullptr ? model->maxPhantom : 0u);
+        XDSPDeviceSchematics::XprepareForCompile(*design, *device, model != nullptr ? model->maxPhantom : 0u);
 
     juce::String moduleList;
     if (!design->XvalidateDSPModules(device, physicalDevice, moduleList))
@@ -250,28 +226,9 @@ bool XKaltorDSPDevice::XgenericCompileDSPDevice(XBaseDevice* device, juce::Array
         return false;
 
     // The schematic copy the processor keeps: saved, read back within bounds, removed.
-    schematicFile.deleteFile();
-    if (!design->XsaveSchematicXML(schematicFile, false))
-    {
-        schematicFile.deleteFile();
-        XPanelDevicePush::XappendFailure(message, C_cannotSaveDesignText, deviceName);
-        status = 2;
+    if (!XDSPDeviceSchematics::XcaptureSchematicCopy(*design, schematicFile, XKaltorDSPDeviceProxy::C_maxSchematicSize,
+                                                     *schematic, deviceName, C_genericCompileLog, status, message))
         return false;
-    }
-    if (!schematicFile.existsAsFile())
-        return XfailCompileInternal(status, message,
-                                    juce::String(C_genericCompileLog) + ": Schematic temp file not found. Abort!",
-                                    "DSP0001");
-    juce::MemoryBlock bytes;
-    if (!XPanelDevicePush::XreadBackAndDelete(schematicFile, bytes, XKaltorDSPDeviceProxy::C_maxSchematicSize))
-    {
-        schematicFile.deleteFile();
-        XPanelDevicePush::XappendFailure(message, C_cannotObtainCompiledDataText, deviceName);
-        status = 2;
-        return false;
-    }
-    schematic->XloadFromMemoryBuffer(bytes.getData(), bytes.getSize());
-    schematic->XgenerateHash();
     touchConfigHash = juce::String();
 
     // The touch-panel configuration holds the associated panels' codes: an old copy goes first,
