@@ -8,8 +8,8 @@
 #include "gui/control/XControlDisplay.h"
 #include "gui/view/XGUIConstant.h"
 #include "ids/XKaltorDeviceID.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XObjectDefinitionLibrary.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XObjectDefinitionLibrary.h"
 #include "net/XBrivantaService.h"
 
 namespace

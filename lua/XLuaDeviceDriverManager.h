@@ -13,7 +13,7 @@
 
 #include "proxy/XLuaDeviceDriverListener.h"
 #include "lua/XLuaScriptLock.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 
 struct lua_State;
 class XDeviceGenericParameterID;

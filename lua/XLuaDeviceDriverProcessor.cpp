@@ -4,7 +4,7 @@
 #include "ids/XDSPGenericParameterID.h"
 #include "proxy/XDSPProxy.h"
 #include "core/XLogger.h"
-#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "object/XLuaDeviceDriverDefinition.h"
 #include "lua/XLuaDeviceDriverManager.h"
 #include "lua/XLuaDriverTexts.h"
 #include "lua/XLuaScriptValues.h"

@@ -23,7 +23,7 @@
 #include "lua/XLuaSandbox.h"
 #include "net/XNetworkThread.h"
 #include "net/XURLConnectionListener.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 
 class XLuaDeviceDriverDefinition;
 class XTCPLuaServer;

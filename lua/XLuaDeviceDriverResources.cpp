@@ -8,7 +8,7 @@
 #include "ids/XDSPGenericParameterID.h"
 #include "proxy/XDSPProxy.h"
 #include "net/XKaltorService.h"
-#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "object/XLuaDeviceDriverDefinition.h"
 #include "lua/XLuaDeviceDriverManager.h"
 #include "lua/XLuaDriverTexts.h"
 #include "net/XNetworkTimerManager.h"

@@ -17,7 +17,7 @@
 #include "net/XNetworkThread.h"
 #include "net/XServerListener.h"
 #include "net/XTCPServer.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 
 class XKaltor3rdPartyControlService : public XNetworkThread, public XServerListener
 {

@@ -28,7 +28,7 @@
 #include "net/XServerListener.h"
 #include "net/XServiceClients.h"
 #include "net/XTCPKaltorClient.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 
 class XDeviceID;
 class XKaltorDeviceID;

@@ -15,7 +15,7 @@
 #include "net/XNetworkThread.h"
 #include "net/XNetworkTimerManager.h"
 #include "net/XServerListener.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 
 class XLuaNetworkListener;
 

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "model/object/XBaseObject.h"
+#include "object/XBaseObject.h"
 #include "proxy/XProxyCommandType.h"
 
 class XBaseProxy : public XBaseObject, public juce::ChangeBroadcaster, public juce::ActionBroadcaster

@@ -5,7 +5,7 @@
 #include "ids/XBrivantaDeviceID.h"
 #include "net/XBrivantaCPUDataLoadMessage.h"
 #include "net/XBrivantaService.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 

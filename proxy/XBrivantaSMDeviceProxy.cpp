@@ -3,7 +3,7 @@
 #include "ids/XBrivantaDeviceID.h"
 #include "net/XBrivantaService.h"
 #include "ids/XDeviceImageCache.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 

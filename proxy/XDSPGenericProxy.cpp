@@ -5,10 +5,10 @@
 
 #include "ids/XDSPGenericParameterID.h"
 #include "proxy/XDSPProxyManager.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 #include "net/XGenericDSPService.h"
 #include "ids/XGenericMessage.h"
-#include "model/object/XGenericProtocolDefinition.h"
+#include "object/XGenericProtocolDefinition.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 

@@ -8,8 +8,8 @@
 #include "ids/XDalmiranteDeviceID.h"
 #include "net/XDalmiranteMessage.h"
 #include "net/XDalmiranteService.h"
-#include "model/object/XDeviceModelDefinition.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XDeviceModelDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 

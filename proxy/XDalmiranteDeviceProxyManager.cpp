@@ -1,7 +1,7 @@
 #include "proxy/XDalmiranteDeviceProxyManager.h"
 
 #include "ids/XDalmiranteDeviceID.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 
 std::unique_ptr<XDalmiranteDeviceProxyManager> XDalmiranteDeviceProxyManager::C_Singleton;
 juce::CriticalSection XDalmiranteDeviceProxyManager::C_createLock;

@@ -3,8 +3,8 @@
 #include <juce_events/juce_events.h>
 
 #include "proxy/XDSPProxyManager.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 

@@ -4,9 +4,9 @@
 // synchronisation, the design upload and the firmware staging have their own sources.
 #include "proxy/XKaltorDSPDeviceProxy.h"
 
-#include "model/object/XDeviceModelDefinition.h"
+#include "object/XDeviceModelDefinition.h"
 #include "net/XKaltorServiceSegments.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "ids/XKaltorDeviceID.h"
 #include "net/XKaltorService.h"
 #include "core/XLogger.h"

@@ -16,7 +16,7 @@
 #include "ids/XDSPDormekPreset.h"
 #include "ids/XDSPDormekSchematic.h"
 #include "proxy/XKaltorDeviceProxy.h"
-#include "model/object/DormekDSPSamplingRate.h"
+#include "object/DormekDSPSamplingRate.h"
 
 class XDSPParameterID;
 class XDSPDormekParameterID;

@@ -8,7 +8,7 @@
 #include "net/XKaltorService.h"
 #include "core/XLabelText.h"
 #include "core/XLogger.h"
-#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "object/XLuaDeviceDriverDefinition.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 

@@ -2,8 +2,8 @@
 
 #include <sys/time.h>
 
-#include "model/object/XDeviceModelDefinition.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XDeviceModelDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "ids/XKaltorDeviceID.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
 #include "proxy/XKaltorDeviceProxy.h"

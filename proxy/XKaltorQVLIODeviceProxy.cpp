@@ -4,15 +4,15 @@
 // device-proxy manager's thread.
 #include "proxy/XKaltorQVLIODeviceProxy.h"
 
-#include "model/object/XDeviceModelDefinition.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XDeviceModelDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "ids/XKaltorDeviceID.h"
 #include "ids/XKaltorFirmware.h"
 #include "proxy/XKaltorFirmwareStaging.h"
 #include "net/XKaltorService.h"
 #include "net/XKaltorServiceSegments.h"
 #include "core/XLogger.h"
-#include "model/object/XObjectDefinitionLibrary.h"
+#include "object/XObjectDefinitionLibrary.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "ids/XKaltorDeviceID.h"
 #include "net/XKaltorService.h"
 #include "core/XLogger.h"
-#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "object/XLuaDeviceDriverDefinition.h"
 #include "core/XUtility.h"
 
 #include <memory>

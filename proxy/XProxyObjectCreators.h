@@ -3,7 +3,7 @@
 // device proxies (300000-300016) and the parameter value proxies (310001-310005). The application
 // registers this table with the factory at start-up, before anything is created.
 
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 
 class XProxyObjectCreators
 {

@@ -1,6 +1,6 @@
 #include "proxy/XQVLBrynaDeviceProxy.h"
 
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "ids/XKaltorFirmware.h"
 #include "proxy/XKaltorFirmwareStaging.h"
 

@@ -7,7 +7,7 @@
 #include "gui/toolkit/XLookAndFeel.h"
 #include "gui/view/XGUIConstant.h"
 #include "model/control/XControlGraphComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // models; each is made from the model (its data argument). Registered with the other view classes
 // (XViewObjectCreators::Xregister).
 
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 
 class XControlViewObjectCreators
 {

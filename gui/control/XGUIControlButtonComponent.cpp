@@ -3,7 +3,7 @@
 #include "gui/view/XGUIConstant.h"
 #include "gui/view/XGUIPicture.h"
 #include "model/control/XControlButtonComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 
 namespace
 {

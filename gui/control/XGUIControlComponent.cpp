@@ -14,7 +14,7 @@
 #include "model/container/XProjectPresetContainer.h"
 #include "model/control/XControlBaseComponent.h"
 #include "model/control/XControlButtonComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "model/control/XControlDadazPanelLEDComponent.h"
 #include "model/control/XControlLedComponent.h"
 #include "model/control/XControlPresetButtonComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 
 namespace
 {

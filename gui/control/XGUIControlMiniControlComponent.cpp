@@ -8,7 +8,7 @@
 #include "model/control/XControlButtonComponent.h"
 #include "model/control/XControlCANControlComponent.h"
 #include "model/control/XControlMiniControlComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "model/control/XControlButtonComponent.h"
 #include "model/control/XControlDialComponent.h"
 #include "model/control/XControlPlavoControlComponent.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 namespace
 {

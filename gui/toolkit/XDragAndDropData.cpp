@@ -1,5 +1,5 @@
 #include "gui/toolkit/XDragAndDropData.h"
-#include "model/object/XBaseObject.h"
+#include "object/XBaseObject.h"
 
 XDragAndDropData::XDragAndDropData(XDragAndDropType dragKind, const juce::Array<XBaseObject*>& objects)
     : kind(dragKind)

@@ -4,7 +4,7 @@
 #include "model/component/XCardConnectivityComponent.h"
 #include "model/component/XDeviceIOCard.h"
 #include "model/component/XMessageBox.h"
-#include "model/object/XSystemComponentDefinition.h"
+#include "object/XSystemComponentDefinition.h"
 
 const juce::String XGUICardConnectivityComponent::C_emptyCardLabel = "Empty";
 

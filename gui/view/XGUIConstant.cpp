@@ -1,5 +1,5 @@
 #include "gui/view/XGUIConstant.h"
-#include "model/object/XObjectDefinitionLibrary.h"
+#include "object/XObjectDefinitionLibrary.h"
 
 #include <initializer_list>
 

@@ -1,7 +1,7 @@
 #include "gui/view/XGUIPicture.h"
 #include "core/XJPEGImage.h"
 #include "core/XUtility.h"
-#include "model/object/XObjectDefinitionLibrary.h"
+#include "object/XObjectDefinitionLibrary.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 

@@ -4,7 +4,7 @@
 #include "model/component/XCompilableComponent.h"
 #include "model/component/XNamedComponent.h"
 #include "model/control/XControlBaseComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "model/container/XNamedContainer.h"
 
 #include <map>

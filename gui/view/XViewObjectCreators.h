@@ -3,7 +3,7 @@
 // is made from the model (its data argument). The application registers this table with the
 // factory at start-up, before any display makes its views.
 
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 
 class XViewObjectCreators
 {

@@ -8,9 +8,9 @@
 #include "model/component/XIO.h"
 #include "model/component/XSystemIO.h"
 #include "model/component/XMessageBox.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XKaltorDeviceDefinition.h"
-#include "model/object/XSystemComponentDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XKaltorDeviceDefinition.h"
+#include "object/XSystemComponentDefinition.h"
 
 const juce::String XCardConnectivityComponent::C_cardNameTag(" CARD_NAME_");
 const juce::String XCardConnectivityComponent::C_danteOptionNameTag(" DANTE_OPTION_NAME=\"");

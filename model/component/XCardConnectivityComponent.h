@@ -8,7 +8,7 @@
 #include <memory>
 #include "model/component/XConnectivityComponent.h"
 #include "model/component/XDeviceIOCard.h"
-#include "model/object/DormekDSPSamplingRate.h"
+#include "object/DormekDSPSamplingRate.h"
 
 class XIOBoardDefinition;
 class XKaltorDeviceDefinition;

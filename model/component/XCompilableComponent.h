@@ -12,7 +12,7 @@
 #include "model/component/XModuleComponentListener.h"
 #include "model/component/XModuleConnectivityComponent.h"
 #include "model/component/XModulePreset.h"
-#include "model/object/XUniqueIOBufferID.h"
+#include "object/XUniqueIOBufferID.h"
 #include "core/DormekValueDataType.h"
 
 class XCompilableComponent : public XModuleConnectivityComponent

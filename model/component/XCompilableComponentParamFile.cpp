@@ -9,8 +9,8 @@
 #include "core/XXMLUtility.h"
 #include "model/component/XCompilableComponent.h"
 #include "model/component/XCompileFailure.h"
-#include "model/object/XDSPModuleDefinition.h"
-#include "model/object/XObjectDefinitionLibrary.h"
+#include "object/XDSPModuleDefinition.h"
+#include "object/XObjectDefinitionLibrary.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XComponentContainer.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XObjectDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XObjectDefinition.h"
 
 const juce::String XComponent::C_blackColourName("black");
 const juce::String XComponent::C_whiteColourName("white");

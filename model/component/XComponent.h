@@ -8,7 +8,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
-#include "model/object/XBaseObject.h"
+#include "object/XBaseObject.h"
 #include "model/component/XBOMData.h"
 
 class XObjectDefinition;

@@ -3,7 +3,7 @@
 // view, saved as the owner's child element EDIT_ATTR. Owned by its module or container (at most
 // one each); message thread only.
 
-#include "model/object/XBaseObject.h"
+#include "object/XBaseObject.h"
 
 class XComponentEditingAttributes : public XBaseObject
 {

@@ -12,7 +12,7 @@
 #include "model/component/XSystemComponent.h"
 #include "model/component/XSystemIO.h"
 #include "model/component/XSystemLink.h"
-#include "model/object/XSystemComponentDefinition.h"
+#include "object/XSystemComponentDefinition.h"
 
 const XClassCreator XComponentObjectCreators::C_creators[] = {
     { "XComponentEditingAttributes", &XPlainCreator<XComponentEditingAttributes>::C_creator },

@@ -5,7 +5,7 @@
 // card-based devices (600000-600042, 600100-600143, 601000-601105). The application
 // registers this table with the factory at start-up, before anything is created.
 
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 
 class XComponentObjectCreators
 {

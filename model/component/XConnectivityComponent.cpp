@@ -4,7 +4,7 @@
 #include "model/component/XComponentContainer.h"
 #include "model/component/XLink.h"
 #include "model/component/XSystemIO.h"
-#include "model/object/XConnectivityObjectDefinition.h"
+#include "object/XConnectivityObjectDefinition.h"
 
 #include <memory>
 

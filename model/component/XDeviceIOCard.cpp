@@ -3,7 +3,7 @@
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XComponentVocabulary.h"
-#include "model/object/XSystemComponentDefinition.h"
+#include "object/XSystemComponentDefinition.h"
 
 const juce::String XDeviceIOCard::C_elementName("DEVICE_IO_CARD");
 const juce::String XDeviceIOCard::C_typePrefix("TYPE_");

@@ -5,7 +5,7 @@
 // counts are saved as the DEVICE_IO_CARD element. Message thread only.
 
 #include <juce_core/juce_core.h>
-#include "model/object/XBaseObject.h"
+#include "object/XBaseObject.h"
 
 class XIOBoardDefinition;
 

@@ -5,8 +5,8 @@
 #include "model/component/XComponentContainer.h"
 #include "core/XXMLUtility.h"
 #include "export/XDxfDocWriter.h"
-#include "model/object/XObjectDefinitionLibrary.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XObjectDefinitionLibrary.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XDrawingComponent::C_elementName("COMPONENT");
 const juce::String XDrawingComponent::C_lineThicknessTag(" LINE_THICKNESS=\"");

@@ -1,6 +1,6 @@
 #include "model/component/XDrawingImageComponent.h"
 #include "export/XDxfDocWriter.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XDrawingPageButtonComponent::C_buttonTypeTag(" BUTTON_TYPE=\"");
 const juce::String XDrawingPageButtonComponent::C_pageNameTag(" PAGE_NAME=\"");

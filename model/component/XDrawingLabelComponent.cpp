@@ -1,6 +1,6 @@
 #include "model/component/XDrawingLabelComponent.h"
 #include "export/XDxfDocWriter.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XDrawingLabelComponent::C_labelTextTag(" LABEL_TEXT=\"");
 const juce::String XDrawingLabelComponent::C_dynamicLabelTextTag(" DYNAMIC_LABEL_TEXT=\"");

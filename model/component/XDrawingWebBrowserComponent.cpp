@@ -1,5 +1,5 @@
 #include "model/component/XDrawingWebBrowserComponent.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XDrawingWebBrowserComponent::C_webURLTag(" WEB_URL=\"");
 const juce::String XDrawingWebBrowserComponent::C_webMenuTag(" WEB_MENU=\"");

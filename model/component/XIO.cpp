@@ -6,7 +6,7 @@
 #include "model/component/XConnectivityComponent.h"
 #include "model/component/XLink.h"
 #include "model/component/XMessageBox.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "model/component/XConnectivityComponent.h"
 #include "model/component/XIO.h"
 #include "model/component/XMessageBox.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XLink::C_linkBehaviorTag(" B=\"");
 const juce::String XLink::C_linkSourceCompIDTag(" SRCID=\"");

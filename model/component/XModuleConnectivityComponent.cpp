@@ -3,7 +3,7 @@
 #include "core/XXMLUtility.h"
 #include "model/component/XIO.h"
 #include "model/component/XSystemIO.h"
-#include "model/object/XConnectivityObjectDefinition.h"
+#include "object/XConnectivityObjectDefinition.h"
 
 const juce::String XModuleConnectivityComponent::C_numInGroupTag(" NUM_IN=\"");
 const juce::String XModuleConnectivityComponent::C_numOutGroupTag(" NUM_OUT=\"");

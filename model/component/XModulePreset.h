@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "model/component/XModuleValue.h"
-#include "model/object/XBaseObject.h"
+#include "object/XBaseObject.h"
 
 class XModulePreset : public XBaseObject
 {

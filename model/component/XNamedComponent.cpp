@@ -6,7 +6,7 @@
 #include "export/XDxfDocWriter.h"
 #include "model/component/XComponentContainer.h"
 #include "model/component/XMessageBox.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 
 const juce::String XNamedComponent::C_compNameTag(" NAME=\"");
 

@@ -2,8 +2,8 @@
 #include "core/XLogger.h"
 #include "export/XDxfDocWriter.h"
 #include "model/component/XBOMData.h"
-#include "model/object/XPropertyDataList.h"
-#include "model/object/XSystemComponentDefinition.h"
+#include "object/XPropertyDataList.h"
+#include "object/XSystemComponentDefinition.h"
 
 const juce::String XSystemComponent::C_elementName("COMPONENT");
 

@@ -3,7 +3,7 @@
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 #include "export/XDxfDocWriter.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XSystemLink::C_cableIDTag(" CABLE=\"");
 const juce::String XSystemLink::C_cableTypeTag(" CABLE_TYPE=\"");

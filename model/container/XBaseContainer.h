@@ -10,8 +10,8 @@
 #include <juce_graphics/juce_graphics.h>
 #include <memory>
 #include "model/component/XComponentContainer.h"
-#include "model/object/XBaseObject.h"
-#include "model/object/XUniqueName.h"
+#include "object/XBaseObject.h"
+#include "object/XUniqueName.h"
 
 class XComponent;
 class XContainerEditingAttributes;

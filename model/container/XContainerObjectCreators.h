@@ -4,7 +4,7 @@
 // (130020). The application registers this table with the factory at start-up, before anything is
 // created.
 
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 
 class XContainerObjectCreators
 {

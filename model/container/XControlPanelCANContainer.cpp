@@ -2,7 +2,7 @@
 
 #include "core/XXMLUtility.h"
 #include "model/container/XPanelResourcePage.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XControlPanelCANContainer::C_allowedXMLNode[1] = { "COMPONENT" };
 const juce::String XControlPanelCANContainer::C_elementName("CAN_PANEL");

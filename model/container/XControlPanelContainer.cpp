@@ -8,8 +8,8 @@
 #include "ids/XBrivantaPanelConfig.h"
 #include "core/XPanelPictureFile.h"
 #include "model/control/XControlBaseComponent.h"
-#include "model/object/XKaltorDeviceDefinition.h"
-#include "model/object/XObjectDefinitionLibrary.h"
+#include "object/XKaltorDeviceDefinition.h"
+#include "object/XObjectDefinitionLibrary.h"
 
 namespace
 {

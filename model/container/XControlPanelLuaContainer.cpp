@@ -1,6 +1,6 @@
 #include "model/container/XControlPanelLuaContainer.h"
 
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XControlPanelLuaContainer::C_elementName("LUA_PANEL");
 const juce::String XControlPanelLuaContainer::C_allowSizeNames[C_sizeCount] = {

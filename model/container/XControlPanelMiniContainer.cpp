@@ -7,8 +7,8 @@
 #include "ids/XDSPParameterID.h"
 #include "model/container/XPanelResourcePage.h"
 #include "model/control/XControlMiniControlComponent.h"
-#include "model/object/XParameterDefinition.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XParameterDefinition.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XControlPanelMiniContainer::C_allowedXMLNode[1] = { "COMPONENT" };
 const juce::String XControlPanelMiniContainer::C_elementName("MINI_PANEL");

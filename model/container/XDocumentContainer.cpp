@@ -3,7 +3,7 @@
 #include "core/XXMLUtility.h"
 #include "export/XDxfDocWriter.h"
 #include "model/component/XSizableComponent.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 namespace
 {

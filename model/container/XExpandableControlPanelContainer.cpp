@@ -5,8 +5,8 @@
 #include "core/XSystemSetting.h"
 #include "core/XXMLUtility.h"
 #include "model/container/XPanelResourcePage.h"
-#include "model/object/XAWDSPModuleDefinition.h"
-#include "model/object/XObjectDefinitionLibrary.h"
+#include "object/XAWDSPModuleDefinition.h"
+#include "object/XObjectDefinitionLibrary.h"
 
 const juce::String XExpandableControlPanelContainer::C_elementName("EXPANABLE_PANEL");
 

@@ -2,7 +2,7 @@
 
 #include "core/XLogger.h"
 #include "model/container/XControlPanelLuaContainer.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XLuaDriverContainer::C_allowedXMLNode[1] = { "LUA_PANEL" };
 

@@ -6,7 +6,7 @@
 // its document; message thread only, no locks.
 
 #include "model/container/XNamedContainer.h"
-#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "object/XLuaDeviceDriverDefinition.h"
 
 class XLuaDriverContainer : public XNamedContainer
 {

@@ -3,7 +3,7 @@
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "model/container/XControlPanelContainer.h"
-#include "model/object/XObjectDefinitionLibrary.h"
+#include "object/XObjectDefinitionLibrary.h"
 
 bool XPanelResourcePage::XloadPageFromDocument(XControlPanelContainer& page, const char* logName,
                                                const juce::String& elementName, const char* resourceName,

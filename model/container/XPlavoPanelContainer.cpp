@@ -1,7 +1,7 @@
 #include "model/container/XPlavoPanelContainer.h"
 
 #include "model/container/XPanelResourcePage.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XPlavoPanelContainer::C_allowedXMLNode[1] = { "COMPONENT" };
 const juce::String XPlavoPanelContainer::C_elementName("PLAVO_PANEL");

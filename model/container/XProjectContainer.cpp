@@ -6,7 +6,7 @@
 #include "model/container/XProjectMember.h"
 #include "model/container/XProjectPresetContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 namespace
 {

@@ -6,9 +6,9 @@
 #include "core/XXMLUtility.h"
 #include "model/component/XCardConnectivityComponent.h"
 #include "model/dsp/XDSPCompilableComponent.h"
-#include "model/object/XAWDSPModuleDefinition.h"
-#include "model/object/XPropertyDataList.h"
-#include "model/object/XObjectDefinitionLibrary.h"
+#include "object/XAWDSPModuleDefinition.h"
+#include "object/XPropertyDataList.h"
+#include "object/XObjectDefinitionLibrary.h"
 
 const juce::String XSchematicContainer::C_allowedXMLNode[1] = { "COMPONENT" };
 const juce::String XSchematicContainer::C_schematicDSPTypeTag(" DSP_TYPE=\"");

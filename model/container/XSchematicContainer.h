@@ -10,7 +10,7 @@
 #include "model/component/XModuleComponentListener.h"
 #include "model/container/XDocumentContainer.h"
 #include "model/container/XSchematicIOBufferAllocators.h"
-#include "model/object/DormekDSPSamplingRate.h"
+#include "object/DormekDSPSamplingRate.h"
 
 using DormekResultStatus = int;
 

@@ -7,7 +7,7 @@
 #include "core/XLogger.h"
 #include "model/dsp/XDSPIOModuleComponent.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 
 namespace
 {

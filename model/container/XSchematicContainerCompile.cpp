@@ -12,7 +12,7 @@
 #include "model/component/XCompilableIO.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
 #include "model/container/XSortedInsert.h"
 

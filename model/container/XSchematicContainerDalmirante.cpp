@@ -6,7 +6,7 @@
 #include "ids/XDSPDormekNetlist.h"
 #include "model/component/XCompileFailure.h"
 #include "model/dsp/XAWDSPModuleComponent.h"
-#include "model/object/XAWDSPModuleDefinition.h"
+#include "object/XAWDSPModuleDefinition.h"
 
 namespace
 {

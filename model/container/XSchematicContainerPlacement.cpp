@@ -13,7 +13,7 @@
 #include "core/XUtility.h"
 #include "model/component/XMessageBox.h"
 #include "model/dsp/XDSPCompilableComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 
 namespace
 {

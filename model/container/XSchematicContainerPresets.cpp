@@ -4,7 +4,7 @@
 #include "model/container/XSchematicContainer.h"
 
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 
 juce::Array<XCompilableComponent*> XSchematicContainer::XgetModulesInModuleOrder()
 {

@@ -6,7 +6,7 @@
 // way out of a compile leaves no allocator behind. Message thread only.
 
 #include <juce_core/juce_core.h>
-#include "model/object/XUniqueIOBufferID.h"
+#include "object/XUniqueIOBufferID.h"
 
 /** The device's I/O counts the buffer layout depends on (XBaseDevice::XgetDeviceMax...IO). */
 struct XDeviceIOFigures

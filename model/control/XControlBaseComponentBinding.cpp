@@ -9,11 +9,11 @@
 #include "ids/XDSPDalmiranteParameterID.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "ids/XDeviceGenericParameterID.h"
-#include "model/object/XAWDSPModuleDefinition.h"
-#include "model/object/XDSPModuleDefinition.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XLuaDeviceDriverDefinition.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XAWDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XLuaDeviceDriverDefinition.h"
+#include "object/XParameterDefinition.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "ids/XDSPGenericParameterID.h"
 #include "model/control/XControlProjectNames.h"
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include "model/component/XMessageBox.h"
 #include "model/control/XControlBaseComponent.h"
 #include "model/control/XControlProjectNames.h"
-#include "model/object/XParameterDefinition.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XParameterDefinition.h"
+#include "object/XPropertyDataList.h"
 
 namespace
 {

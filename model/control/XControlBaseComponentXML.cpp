@@ -10,9 +10,9 @@
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "ids/XDSPDalmiranteParameterID.h"
 #include "ids/XDSPGenericParameterID.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XGenericProtocolDefinition.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XGenericProtocolDefinition.h"
+#include "object/XParameterDefinition.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include "core/XPanelPictureFile.h"
 #include "core/XSystemSetting.h"
 #include "core/XXMLUtility.h"
-#include "model/object/XParameterDefinition.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XParameterDefinition.h"
+#include "object/XPropertyDataList.h"
 
 #if DZ_HAVE_RESOURCES
  #include "BinaryData.h"

@@ -1,7 +1,7 @@
 #include "model/control/XControlCANControlComponent.h"
 
 #include "core/XLogger.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XControlCANControlComponent::C_canControlIDTag(" CONTROL_ID=\"");
 

@@ -2,7 +2,7 @@
 
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XControlDadazPanelLEDComponent::C_ledIDTag(" LED_ID=\"");
 const juce::String XControlDadazPanelLEDComponent::C_ledLabelTag(" LED_LABEL=\"");

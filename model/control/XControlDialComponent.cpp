@@ -5,8 +5,8 @@
 
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
-#include "model/object/XParameterDefinition.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XParameterDefinition.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XControlDialComponent::C_dialTypeTag(" DIAL_TYPE=\"");
 const juce::String XControlDialComponent::C_maxLabelTag(" MAX_LABEL=\"");

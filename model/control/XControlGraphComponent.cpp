@@ -6,7 +6,7 @@
 #include "model/component/XCompilableComponent.h"
 #include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/component/XModuleValue.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "proxy/XDSPProxy.h"
 #include "proxy/XDSPProxyManager.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XControlLedComponent::C_ledThresholdTag(" THRESHOLD=\"");
 const juce::String XControlLedComponent::C_ledledColorTag(" LED_COLOR=\"");

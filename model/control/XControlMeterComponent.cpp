@@ -2,7 +2,7 @@
 
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XControlMeterComponent::C_numLEDTag(" NUM_LED=\"");
 const juce::String XControlMeterComponent::C_meterTypeTag(" METER_TYPE=\"");

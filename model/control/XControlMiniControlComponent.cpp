@@ -3,8 +3,8 @@
 #include "core/XLabelText.h"
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
-#include "model/object/XParameterDefinition.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XParameterDefinition.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XControlMiniControlComponent::C_miniControlIDTag(" CONTROLLER_ID=\"");
 const juce::String XControlMiniControlComponent::C_miniLabelTag(" MINI_LABEL=\"");

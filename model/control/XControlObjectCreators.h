@@ -2,7 +2,7 @@
 // The widget models that the object factory creates from their object IDs. The application
 // registers this table with the factory at start-up, before anything is created.
 
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 
 class XControlObjectCreators
 {

@@ -5,8 +5,8 @@
 #include "core/XPanelPictureFile.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XMessageBox.h"
-#include "model/object/XParameterDefinition.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XParameterDefinition.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XControlPlavoControlComponent::C_plavoControlIDTag(" CONTROLLER_ID=\"");
 const juce::String XControlPlavoControlComponent::C_plavoLabelTag(" PLAVO_LABEL=\"");

@@ -2,7 +2,7 @@
 
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XControlPresetButtonComponent::C_presetButtonNameTag(" PRESET_NAME=\"");
 const juce::String XControlPresetButtonComponent::C_presetButtonIDTag(" PRESET_ID=\"");

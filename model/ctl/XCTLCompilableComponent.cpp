@@ -2,8 +2,8 @@
 #include <algorithm>
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
-#include "model/object/XDSPModuleDefinition.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XDSPModuleDefinition.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XCTLCompilableComponent::C_dynamicIDTag(" DYNAMIC_ID=\"");
 const juce::String XCTLCompilableComponent::C_inBufferTag(" IN_BUF_");

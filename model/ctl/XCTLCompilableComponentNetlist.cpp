@@ -4,8 +4,8 @@
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 #include "ids/XDSPDormekNetlist.h"
-#include "model/object/XDSPModuleDefinition.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XDSPModuleDefinition.h"
+#include "object/XParameterDefinition.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 #include "model/control/XControlBaseComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "proxy/XDSPProxy.h"
 #include "proxy/XDSPProxyManager.h"
 

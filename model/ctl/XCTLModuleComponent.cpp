@@ -6,9 +6,9 @@
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "ids/XDSPGenericParameterID.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XGenericProtocolDefinition.h"
-#include "model/object/XObjectDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XGenericProtocolDefinition.h"
+#include "object/XObjectDefinition.h"
 
 const juce::String XCTLModuleComponent::C_compileModIDTag(" COMPILED_ID=\"");
 const juce::MemoryBlock XCTLModuleComponent::C_emptyMemoryBlock;

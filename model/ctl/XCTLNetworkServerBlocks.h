@@ -7,7 +7,7 @@
 
 #include <deque>
 #include "model/ctl/XCTLCompilableComponent.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 #include "net/XServerListener.h"
 
 class XTCPServer;

@@ -2,7 +2,7 @@
 // The classes of the control-logic layer that the object factory creates from their object IDs: the
 // blocks of the block library, each of its own class. The application registers this table with the factory at start-up, before anything is created.
 
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 
 class XCTLObjectCreators
 {

@@ -5,10 +5,10 @@
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/device/XDeviceModelShared.h"
 #include "model/device/XPhysicalDevice.h"
-#include "model/object/XKaltorDeviceDefinition.h"
-#include "model/object/XObjectIDTable.h"
-#include "model/object/XPropertyDataList.h"
-#include "model/object/XSystemComponentDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
+#include "object/XObjectIDTable.h"
+#include "object/XPropertyDataList.h"
+#include "object/XSystemComponentDefinition.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XPanelDevicePush.h"
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XDeviceModelDefinition.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XDeviceModelDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 
 const juce::String XBrivantaDSPDevice::C_deviceTag("BRIVANTA_DEVICE");
 const juce::String XBrivantaDSPDevice::C_allowedXMLNode[1] = { "SCHEMATIC" };

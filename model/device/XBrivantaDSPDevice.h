@@ -13,7 +13,7 @@
 #include "model/device/XBrivantaBaseDevice.h"
 #include "model/device/XDSPBaseDevice.h"
 #include "model/device/XDSPDeviceSchematics.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 
 class XProjectPresetContainer;
 class XSchematicContainer;

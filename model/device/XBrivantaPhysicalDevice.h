@@ -15,7 +15,7 @@
 #include "ids/XKaltorFirmware.h"
 #include "ids/XKaltorRecoveryFirmware.h"
 #include "model/device/XPhysicalDevice.h"
-#include "model/object/DormekDSPSamplingRate.h"
+#include "object/DormekDSPSamplingRate.h"
 
 class XBrivantaDeviceProxy;
 class XDSPBrivantaNetlist;

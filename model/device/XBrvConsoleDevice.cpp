@@ -15,7 +15,7 @@
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XPanelDevicePush.h"
 #include "model/device/XPhysicalDevice.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 
 const juce::String XBrvConsoleDevice::C_deviceTag("BRVCONSOLE_DEVICE");
 

@@ -14,7 +14,7 @@
 #include "ids/XDSPDormekSchematic.h"
 #include "model/device/XBrivantaBaseDevice.h"
 #include "model/device/XDSPBaseDevice.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 
 class XDSPDeviceSchematics;
 class XProjectContainer;

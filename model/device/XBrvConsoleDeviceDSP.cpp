@@ -14,7 +14,7 @@
 #include "model/device/XPanelDevicePush.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 
 XProjectContainer* XBrvConsoleDevice::xproject() const
 {

@@ -8,9 +8,9 @@
 #include "model/device/XDSPBaseDevice.h"
 #include "model/device/XPanelDevicePush.h"
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
-#include "model/object/XParameterDefinition.h"
-#include "model/object/XUniqueName.h"
+#include "object/XDSPModuleDefinition.h"
+#include "object/XParameterDefinition.h"
+#include "object/XUniqueName.h"
 #include "core/XLiteral.h"
 
 const juce::String XDSPDeviceSchematics::C_importCreateFailed = "Error loading design from file. Please retry.";

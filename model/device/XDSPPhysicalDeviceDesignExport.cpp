@@ -13,7 +13,7 @@
 #include "ids/XDSPDormekPreset.h"
 #include "ids/XDSPDormekSchematic.h"
 #include "model/container/XSchematicContainer.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
 

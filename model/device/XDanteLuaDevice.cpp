@@ -3,9 +3,9 @@
 #include "ids/XDSPGenericParameterID.h"
 #include "model/container/XControlPanelContainer.h"
 #include "model/control/XControlBaseComponent.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XKaltorDeviceDefinition.h"
-#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XKaltorDeviceDefinition.h"
+#include "object/XLuaDeviceDriverDefinition.h"
 
 namespace
 {

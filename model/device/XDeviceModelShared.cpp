@@ -4,7 +4,7 @@
 #include "model/component/XConnectivityComponent.h"
 #include "model/component/XSystemIO.h"
 #include "model/device/XPhysicalDevice.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 namespace
 {

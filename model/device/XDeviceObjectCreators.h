@@ -5,7 +5,7 @@
 // (XPhysicalDevice) that the factory's data argument carries, and the physical devices, each built
 // with the device proxy it wraps. Registered at start-up.
 
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 
 class XDeviceObjectCreators
 {

@@ -1,6 +1,6 @@
 #include "model/device/XGenericDevice.h"
 #include "model/device/XDevicePanelFile.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 
 const juce::String XGenericDevice::C_deviceTag("GENERIC_DEVICE");
 

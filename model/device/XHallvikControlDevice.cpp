@@ -1,6 +1,6 @@
 #include "model/device/XHallvikControlDevice.h"
 #include "model/container/PokanaLEDPanelContainer.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 
 #include <memory>
 

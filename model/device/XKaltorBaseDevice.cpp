@@ -6,10 +6,10 @@
 #include "ids/XDeviceID.h"
 #include "model/device/XDeviceModelShared.h"
 #include "model/device/XPhysicalDevice.h"
-#include "model/object/XDeviceModelDefinition.h"
-#include "model/object/XKaltorDeviceDefinition.h"
-#include "model/object/XPropertyDataList.h"
-#include "model/object/XSystemComponentDefinition.h"
+#include "object/XDeviceModelDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
+#include "object/XPropertyDataList.h"
+#include "object/XSystemComponentDefinition.h"
 #include "proxy/XDeviceProxy.h"
 
 const juce::StringArray XKaltorBaseDevice::C_emptyStringArray;

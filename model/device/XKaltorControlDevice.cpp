@@ -10,7 +10,7 @@
 #include "model/device/XPanelDevicePush.h"
 #include "proxy/XKaltorControlDeviceProxy.h"
 #include "proxy/XPanelDeviceProxy.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 #include <map>
 

@@ -9,8 +9,8 @@
 #include "model/container/XControlPanelContainer.h"
 #include "model/container/XProjectContainer.h"
 #include "model/device/XKaltorControlDevice.h"
-#include "model/object/XKaltorDeviceDefinition.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XKaltorDeviceDefinition.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XKaltorDSPDevice::C_deviceTag("KALTOR_DSP_DEVICE");
 const juce::String XKaltorDSPDevice::C_webOptionTag(" WEB_OPTION=\"");

@@ -16,7 +16,7 @@
 #include "model/device/XDSPBaseDevice.h"
 #include "model/device/XDSPDeviceSchematics.h"
 #include "model/device/XKaltorBaseDevice.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 
 class XCANControllerContainer;
 class XKaltorControlDevice;

@@ -19,8 +19,8 @@
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XPanelDevicePush.h"
-#include "model/object/XDeviceModelDefinition.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XDeviceModelDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
 
 const juce::String XKaltorDSPDevice::C_pokanaConfigFileName { "PokanaConfig.xml" };

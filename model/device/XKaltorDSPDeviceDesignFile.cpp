@@ -12,9 +12,9 @@
 #include "model/device/XDSPDeviceSchematics.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XPanelDevicePush.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XKaltorDeviceDefinition.h"
-#include "model/object/XSystemComponentDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XKaltorDeviceDefinition.h"
+#include "object/XSystemComponentDefinition.h"
 
 namespace
 {

@@ -11,12 +11,12 @@
 #include "model/device/XDSPDeviceSchematics.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XDeviceModelDefinition.h"
-#include "model/object/XKaltorDeviceDefinition.h"
-#include "model/object/XParameterDefinition.h"
-#include "model/object/XSystemComponentDefinition.h"
+#include "object/XDSPModuleDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XDeviceModelDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
+#include "object/XParameterDefinition.h"
+#include "object/XSystemComponentDefinition.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
 
 namespace

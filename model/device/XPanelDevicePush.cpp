@@ -7,9 +7,9 @@
 #include "model/control/XBlankSeparatedList.h"
 #include "model/control/XControlBaseComponent.h"
 #include "model/device/XPhysicalDevice.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XGenericProtocolDefinition.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XGenericProtocolDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "proxy/XDeviceProxy.h"
 
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "model/control/XControlBaseComponent.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XPanelDevicePush.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "proxy/XPanelDeviceProxy.h"
 
 

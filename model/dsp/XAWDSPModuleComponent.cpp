@@ -3,8 +3,8 @@
 #include "core/XXMLUtility.h"
 #include "ids/XDSPDalmiranteParameterID.h"
 #include "ids/XDSPDormekNetlist.h"
-#include "model/object/XAWDSPModuleDefinition.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XAWDSPModuleDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
 
 const juce::String XAWDSPModuleComponent::C_numChannelTag(" NUM_CH=\"");
 const juce::String XAWDSPModuleComponent::C_aliasText("AliasTest");

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 #include "ids/XDSPModuleDescription.h"
-#include "model/object/XBaseObject.h"
+#include "object/XBaseObject.h"
 
 /** One entry: the user's name and the four key bytes of the parameter. The row fields are filled
     only when the entry is shown in a 3rd-party control table (XDSPModuleComponent::

@@ -4,8 +4,8 @@
 #include "model/component/XCompilableLink.h"
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
-#include "model/object/XDSPModuleDefinition.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XDSPModuleDefinition.h"
+#include "object/XPropertyDataList.h"
 
 const juce::String XDSPCompilableComponent::C_compileCoreTag(" CORE=\"");
 const juce::String XDSPCompilableComponent::C_compileMIPSTag(" MIPS=\"");

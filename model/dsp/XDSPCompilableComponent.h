@@ -8,7 +8,7 @@
 // only.
 
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/DormekDSPSamplingRate.h"
+#include "object/DormekDSPSamplingRate.h"
 
 class XDSPDormekNetlist;
 class XDSPDormekPreset;

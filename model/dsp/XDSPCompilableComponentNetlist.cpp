@@ -12,8 +12,8 @@
 #include "model/component/XCompilableLink.h"
 #include "model/dsp/XDSPPhysicalIO.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
-#include "model/object/XUniqueIOBufferID.h"
+#include "object/XDSPModuleDefinition.h"
+#include "object/XUniqueIOBufferID.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "core/XLogger.h"
 #include "model/dsp/XDSPCompilableComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 
 const int XDSPCompilableComponent::C_roomCombinerMIPs[C_dspFamilies][C_roomCombinerChannels] = {
       { 0, 3515, 5213, 7175, 9401, 11891, 14645, 17663, 20945, 24491, 28301, 32375, 36713, 41315, 46181, 51311, 57600, 63000, 69000, 75600, 82200, 88800, 96000, 103800, 111000, 118800, 127200, 135600, 144600, 153600, 162600, 172200 },

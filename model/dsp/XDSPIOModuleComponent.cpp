@@ -4,7 +4,7 @@
 #include "export/XDxfDocWriter.h"
 #include "model/component/XIO.h"
 #include "model/component/XModuleConnectivityComponent.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 void XDSPIOModuleComponent::XobjectInitialize()
 {

@@ -6,11 +6,11 @@
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XIO.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "model/component/XDSPComponentEditingAttributes.h"
-#include "model/object/XDSPModuleDefinition.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XDSPModuleDefinition.h"
+#include "object/XPropertyDataList.h"
 #include "core/XLabelText.h"
 
 const juce::String XDSPModuleComponent::C_numFrequencyTag(" NUM_FRQ=\"");

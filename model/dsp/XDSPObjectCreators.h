@@ -3,7 +3,7 @@
 // compilable DSP modules, the IO modules, card blocks and their hardware points. The application
 // registers this table with the factory at start-up, before anything is created.
 
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 
 class XDSPObjectCreators
 {

@@ -3,7 +3,7 @@
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XIO.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 
 const juce::String XDSPPhysicalIOCardComponent::C_slotNumberTag(" Slot=\"");
 const juce::String XDSPPhysicalIOCardComponent::C_pointsPerCardTag(" PointsPerCard=\"");

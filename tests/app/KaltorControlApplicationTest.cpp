@@ -9,7 +9,7 @@
 #include "app/PokanaPasswordDialog.h"
 #include "app/XPokana.h"
 #include "lua/XLuaDeviceDriverManager.h"
-#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "object/XLuaDeviceDriverDefinition.h"
 #include "proxy/XDSPGenericProxy.h"
 #include "proxy/XKaltorDeviceProxyManager.h"
 #include "tests/app/XPokanaTestSupport.h"

@@ -11,7 +11,7 @@
 #include "gui/control/XControlDisplay.h"
 #include "gui/view/XViewObjectCreators.h"
 #include "model/container/XKaltorControlPanelContainer.h"
-#include "model/object/XBaseObject.h"
+#include "object/XBaseObject.h"
 
 namespace
 {

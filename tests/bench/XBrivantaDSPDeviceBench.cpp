@@ -17,9 +17,9 @@
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBrivantaDSPDevice.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XDeviceModelDefinition.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XDeviceModelDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "tests/model/dsp/XDSPNetlistTestSupport.h"
 

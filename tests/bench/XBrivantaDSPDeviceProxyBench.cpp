@@ -8,7 +8,7 @@
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "net/XBrivantaService.h"
 #include "proxy/XDSPProxyManager.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/proxy/XBrivantaDSPTestSupport.h"
 #include "tests/proxy/XBrivantaDeviceRecord.h"

@@ -8,7 +8,7 @@
 
 #include "ids/XKaltorDeviceID.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
 #include "proxy/XProxyProcessorPool.h"
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 #include "model/ctl/XCTLByteStreamFlowBlocks.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 
 namespace
 {

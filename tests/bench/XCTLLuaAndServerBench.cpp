@@ -16,7 +16,7 @@
 #include "model/ctl/XCTLFeedbackBlocks.h"
 #include "model/ctl/XCTLLuaBlock.h"
 #include "model/ctl/XCTLNetworkServerBlocks.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 #include "tests/support/XLoopbackSockets.h"
 
 namespace

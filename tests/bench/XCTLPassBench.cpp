@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 #include "model/ctl/XCTLCompilableComponent.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 
 namespace
 {

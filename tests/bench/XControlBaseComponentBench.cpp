@@ -17,7 +17,7 @@
 
 #include "model/control/XControlObjectCreators.h"
 #include "model/control/XControlBaseComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "proxy/XDSPProxy.h"
 #include "tests/bench/XBenchEntryProxy.h"
 

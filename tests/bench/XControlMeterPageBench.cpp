@@ -14,7 +14,7 @@
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/control/XControlMeterComponent.h"
 #include "model/control/XControlObjectCreators.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 
 namespace
 {

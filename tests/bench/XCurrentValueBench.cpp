@@ -7,7 +7,7 @@
 #include <memory>
 #include "core/XXMLUtility.h"
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 
 namespace
 {

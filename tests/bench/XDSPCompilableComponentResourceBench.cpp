@@ -7,8 +7,8 @@
 #include <vector>
 #include "model/container/XSchematicContainer.h"
 #include "model/dsp/XDSPCompilableComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDSPModuleDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "model/component/XModuleConnectivityComponent.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 
 namespace
 {

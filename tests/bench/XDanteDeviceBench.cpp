@@ -14,7 +14,7 @@
 #include "model/component/XSystemIO.h"
 #include "model/device/XDanteDevice.h"
 #include "model/device/XPhysicalDeviceManager.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 #include "proxy/XDanteDeviceProxy.h"
 
 namespace

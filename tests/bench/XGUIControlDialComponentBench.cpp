@@ -13,7 +13,7 @@
 
 #include "gui/control/XGUIControlDialComponent.h"
 #include "model/control/XControlDialComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "tests/bench/XBenchEntryProxy.h"
 
 namespace

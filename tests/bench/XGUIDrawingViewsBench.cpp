@@ -10,7 +10,7 @@
 #include "model/component/XDrawingImageComponent.h"
 #include "model/component/XDrawingLabelComponent.h"
 #include "model/container/XNamedContainer.h"
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 
 namespace
 {

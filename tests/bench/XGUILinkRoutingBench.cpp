@@ -10,7 +10,7 @@
 #include "gui/view/XGUIIO.h"
 #include "gui/view/XGUILink.h"
 #include "gui/view/XViewObjectCreators.h"
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 #include "tests/model/component/XConnectivityTestSupport.h"
 
 namespace

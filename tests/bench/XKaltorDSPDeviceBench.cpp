@@ -12,7 +12,7 @@
 #include "model/container/XProjectContainer.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 
 namespace
 {

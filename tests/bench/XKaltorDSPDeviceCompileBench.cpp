@@ -18,7 +18,7 @@
 #include "model/ctl/XCTLCompilableComponent.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/model/dsp/XDSPNetlistTestSupport.h"

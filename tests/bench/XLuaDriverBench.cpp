@@ -20,7 +20,7 @@
 #include "ids/XDSPGenericParameterID.h"
 #include "proxy/XDSPProxy.h"
 #include "proxy/XDSPProxyManager.h"
-#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "object/XLuaDeviceDriverDefinition.h"
 #include "lua/XLuaDeviceDriverManager.h"
 #include "net/XLuaNetworkListener.h"
 #include "net/XTCPServer.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include "core/XXMLUtility.h"
 #include "model/component/XModuleConnectivityComponent.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 
 namespace
 {

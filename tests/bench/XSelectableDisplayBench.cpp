@@ -6,7 +6,7 @@
 
 #include "gui/view/XSelectableDisplay.h"
 #include "model/container/XNamedContainer.h"
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 
 namespace
 {

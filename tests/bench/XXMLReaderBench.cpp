@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XObjectDefinitionLibrary.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XObjectDefinitionLibrary.h"
 #include "core/XXMLUtility.h"
 
 namespace

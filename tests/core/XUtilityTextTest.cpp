@@ -1,7 +1,7 @@
 // The one conversion of outside bytes into text, checked against Python's UTF-8 decoder, and the
 // reader of 64-bit IDs.
 #include <gtest/gtest.h>
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 #include "core/XUtility.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestTools.h"

@@ -2,8 +2,8 @@
 // line or read safely, the bounds hold, and well-formed documents read as an independent parser
 // (Python's) reads them.
 #include <gtest/gtest.h>
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XObjectDefinitionLibrary.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XObjectDefinitionLibrary.h"
 #include "core/XSystemSetting.h"
 #include "core/XXMLUtility.h"
 #include "tests/support/XTestLogCapture.h"

@@ -8,7 +8,7 @@
 #include <juce_events/juce_events.h>
 
 #include "ids/XDeviceGenericParameterID.h"
-#include "model/object/XLuaDeviceDriverDefinition.h"
+#include "object/XLuaDeviceDriverDefinition.h"
 #include "lua/XLuaDeviceDriverManager.h"
 #include "tests/support/XLoopbackPeer.h"
 

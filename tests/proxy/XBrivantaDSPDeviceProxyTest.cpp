@@ -11,7 +11,7 @@
 #include "proxy/XBrivantaDeviceProxyManager.h"
 #include "tests/proxy/XDeviceProxyManagerTestSupport.h"
 #include "proxy/XDSPProxyManager.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/proxy/XBrivantaDSPTestSupport.h"
 

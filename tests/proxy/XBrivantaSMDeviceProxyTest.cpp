@@ -4,7 +4,7 @@
 #include "tests/proxy/XBrivantaFamilyTestSupport.h"
 
 #include "proxy/XBrivantaSMDeviceProxy.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 
 using namespace brivanta_test;
 

@@ -10,7 +10,7 @@
 #include "ids/XDSPGenericParameterID.h"
 #include "proxy/XDSPGenericProxy.h"
 #include "proxy/XDSPProxyManager.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 #include "tests/proxy/XValueProxyNetworkSupport.h"
 #include "tests/proxy/XValueProxyTestSupport.h"
 #include "tests/support/XTestAppFolder.h"

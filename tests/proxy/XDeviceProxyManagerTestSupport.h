@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "proxy/XBaseProxy.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XDeviceModelDefinition.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XDeviceModelDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 
 namespace proxy_test
 {

@@ -7,7 +7,7 @@
 #include "proxy/XDSPProxyManager.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
 #include "proxy/XKaltorDeviceProxyManager.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "ids/XKaltorDeviceID.h"
 #include "ids/XKaltorFirmware.h"
 #include "net/XKaltorService.h"

@@ -12,7 +12,7 @@
 #include "ids/XDSPDormekPreset.h"
 #include "ids/XDSPDormekSchematic.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "ids/XKaltorDeviceID.h"
 #include "ids/XKaltorFirmware.h"
 #include "net/XKaltorService.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 #include "proxy/XProxyObjectCreators.h"
 
 // The proxy layer's creators and the table's rows name the same classes: a creator under a name

@@ -6,7 +6,7 @@
 
 #include "gui/control/XGUIControlCTLTextEditorComponent.h"
 #include "model/control/XControlTextBoxComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "tests/gui/control/XControlViewTestSupport.h"
 #include "tests/support/XTestWindow.h"
 

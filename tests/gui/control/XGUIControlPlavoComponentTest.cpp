@@ -15,7 +15,7 @@
 #include "model/control/XControlCANControlComponent.h"
 #include "model/control/XControlDialComponent.h"
 #include "model/control/XControlMiniControlComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "model/control/XControlPlavoControlComponent.h"
 #include "tests/gui/control/XControlViewTestSupport.h"
 #include "tests/model/component/XComponentTestSupport.h"

@@ -8,7 +8,7 @@
 #include "gui/control/XGUIControlGraphComponent.h"
 #include "model/control/XControlGraphComponent.h"
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "tests/gui/control/XControlViewTestSupport.h"
 
 namespace graph_view_test

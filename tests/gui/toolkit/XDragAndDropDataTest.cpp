@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "gui/toolkit/XDragAndDropData.h"
-#include "model/object/XBaseObject.h"
+#include "object/XBaseObject.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "tests/gui/view/XGUIViewTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 
 TEST(XGUIComponentTest, ViewFollowsItsModelAndOutlivesItQuietly)
 {

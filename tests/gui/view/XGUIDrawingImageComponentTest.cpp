@@ -13,7 +13,7 @@
 #include "gui/view/XSelectableDisplay.h"
 #include "model/container/XNamedContainer.h"
 #include "model/component/XDrawingImageComponent.h"
-#include "model/object/XObjectDefinitionLibrary.h"
+#include "object/XObjectDefinitionLibrary.h"
 
 namespace
 {

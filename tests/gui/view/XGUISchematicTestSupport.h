@@ -13,7 +13,7 @@
 #include "gui/view/XGUILink.h"
 #include "gui/view/XViewObjectCreators.h"
 #include "model/component/XMessageBox.h"
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 #include "tests/model/component/XConnectivityTestSupport.h"
 
 /** View row of system blocks, whose place the test block view takes. */

@@ -7,9 +7,9 @@
 #include "gui/view/XSelectableDisplay.h"
 #include "gui/view/XViewObjectCreators.h"
 #include "ids/XDSPDormekParameterID.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 #include "model/container/XNamedContainer.h"
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 
 namespace
 {

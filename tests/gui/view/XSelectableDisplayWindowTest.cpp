@@ -8,7 +8,7 @@
 #include "tests/support/XTestWindow.h"
 #include "gui/view/XSelectableDisplay.h"
 #include "model/container/XNamedContainer.h"
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "core/XLiteral.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XCompilableComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 #include "tests/model/component/XCompilableTestSupport.h"
 #include "tests/model/component/XCompilableValueTestSupport.h"
 #include "tests/support/XTestAppFolder.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "model/component/XCompilableComponent.h"
 #include "tests/model/component/XCompilableTestSupport.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "proxy/XDSPProxy.h"
 #include "proxy/XDSPProxyManager.h"

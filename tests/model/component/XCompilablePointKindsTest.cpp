@@ -6,7 +6,7 @@
 #include "export/XDxfDocWriter.h"
 #include "model/component/XCompilablePointKinds.h"
 #include "model/component/XModuleConnectivityComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestDxf.h"
 #include "tests/support/XTestLogCapture.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "model/component/XComponent.h"
 #include "tests/model/component/XComponentTestSupport.h"
-#include "tests/model/object/XModelTestSupport.h"
+#include "tests/object/XModelTestSupport.h"
 
 namespace
 {

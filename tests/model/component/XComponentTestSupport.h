@@ -9,7 +9,7 @@
 #include "model/component/XComponentContainer.h"
 #include "model/component/XMessageBox.h"
 #include "model/component/XNamedComponent.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 #include "tests/support/XTestXML.h"
 
 /** A named component that is also a container of named components, the way the named containers

@@ -13,7 +13,7 @@
 #include "model/component/XSystemIO.h"
 #include "model/component/XSystemLink.h"
 #include "model/container/XNamedContainer.h"
-#include "model/object/XConnectivityObjectDefinition.h"
+#include "object/XConnectivityObjectDefinition.h"
 #include "tests/support/XTestXML.h"
 
 /** Object IDs the tests use. */

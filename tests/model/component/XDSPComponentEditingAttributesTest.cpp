@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include "model/dsp/XDSPModuleComponent.h"
 #include "model/component/XDSPComponentEditingAttributes.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestXML.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include "model/component/XComponentObjectCreators.h"
 #include "model/component/XDrawingComponent.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/component/XComponentTestSupport.h"
-#include "tests/model/object/XModelTestSupport.h"
+#include "tests/object/XModelTestSupport.h"
 #include "tests/support/XTestDrawingItems.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "model/component/XDrawingImageComponent.h"
-#include "model/object/XObjectDefinitionLibrary.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XObjectDefinitionLibrary.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/support/XTestDrawingItems.h"
 

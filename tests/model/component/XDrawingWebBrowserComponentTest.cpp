@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "model/component/XDrawingWebBrowserComponent.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/support/XTestDrawingItems.h"
 

@@ -11,9 +11,9 @@
 #include "model/component/XComponentObjectCreators.h"
 #include "model/component/XModuleConnectivityComponent.h"
 #include "model/container/XNamedContainer.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 #include "tests/model/component/XComponentTestSupport.h"
-#include "tests/model/object/XDefinitionTestSupport.h"
+#include "tests/object/XDefinitionTestSupport.h"
 
 /** Definition IDs of the fixture documents. */
 constexpr DormekObjectID C_channelMixerID = 76001;  // "Ch. In" per input group

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "model/component/XNamedComponent.h"
-#include "model/object/XObjectDefinition.h"
+#include "object/XObjectDefinition.h"
 #include "tests/model/component/XComponentTestSupport.h"
-#include "tests/model/object/XModelTestSupport.h"
+#include "tests/object/XModelTestSupport.h"
 
 TEST(XNamedComponent, RenamesFollowTheContainersRegistry)
 {

@@ -10,7 +10,7 @@
 #include "model/component/XSystemComponent.h"
 #include "model/component/XSystemIO.h"
 #include "model/component/XSystemLink.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/component/XConnectivityTestSupport.h"
 #include "tests/model/dsp/XEmbeddedLibraryScope.h"
 #include "tests/support/XTestAppFolder.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include "model/container/XNamedContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
-#include "tests/model/object/XModelTestSupport.h"
+#include "tests/object/XModelTestSupport.h"
 #include "tests/support/XTestXML.h"
 
 /** An undoable container that loads COMPONENT children, written as a TEST_PAGE element. */

@@ -4,7 +4,7 @@
 
 #include "model/container/XContainerObjectCreators.h"
 #include "model/container/XControlPanelCANContainer.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/container/XContainerTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 

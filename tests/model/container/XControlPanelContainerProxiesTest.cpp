@@ -6,7 +6,7 @@
 
 #include "model/container/XContainerObjectCreators.h"
 #include "model/container/XKaltorControlPanelContainer.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "proxy/XDSPProxyManager.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/proxy/XValueProxyNetworkSupport.h"

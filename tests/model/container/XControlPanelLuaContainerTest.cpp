@@ -4,7 +4,7 @@
 
 #include "model/container/XContainerObjectCreators.h"
 #include "model/container/XControlPanelLuaContainer.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/container/XContainerTestSupport.h"
 
 TEST(LuaDriverPage, RowsAndBackgroundEdits)

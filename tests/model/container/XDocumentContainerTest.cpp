@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/container/XDocumentContainer.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/container/XContainerTestSupport.h"
 
 namespace

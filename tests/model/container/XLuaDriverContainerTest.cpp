@@ -7,7 +7,7 @@
 #include "model/container/XContainerObjectCreators.h"
 #include "model/container/XControlPanelLuaContainer.h"
 #include "model/container/XLuaDriverContainer.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/container/XContainerTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 

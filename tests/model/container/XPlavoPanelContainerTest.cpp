@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/container/XPlavoPanelContainer.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/control/XWidgetPageTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 

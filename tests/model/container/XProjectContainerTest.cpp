@@ -11,7 +11,7 @@
 #include "model/container/XProjectPresetContainer.h"
 #include "model/control/XControlPresetButtonComponent.h"
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/container/XContainerTestSupport.h"
 #include "tests/model/control/XWidgetPageTestSupport.h"
 #include "tests/support/XTestDxf.h"

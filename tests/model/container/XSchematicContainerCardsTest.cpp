@@ -10,7 +10,7 @@
 #include "model/dsp/XDSPIOModuleComponent.h"
 #include "model/dsp/XDSPPhysicalIO.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 #include "tests/model/dsp/XDSPLabelRecorder.h"
 #include "tests/model/dsp/XEmbeddedLibraryScope.h"
 #include "tests/support/XTestAppFolder.h"

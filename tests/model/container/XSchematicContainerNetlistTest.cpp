@@ -15,7 +15,7 @@
 #include "model/container/XProjectPresetContainer.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/dsp/XDSPActionTriggerCompilableComponent.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 #include "tests/model/dsp/XDSPNetlistTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 

@@ -15,7 +15,7 @@
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBaseDevice.h"
 #include "model/dsp/XDSPCompilableComponent.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 #include "tests/model/dsp/XDSPCompileTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestXML.h"

@@ -7,7 +7,7 @@
 #include "core/XSystemSetting.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBaseDevice.h"
-#include "model/object/XAWDSPModuleDefinition.h"
+#include "object/XAWDSPModuleDefinition.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/model/dsp/XDSPCompileTestSupport.h"
 #include "tests/support/XTestAppFolder.h"

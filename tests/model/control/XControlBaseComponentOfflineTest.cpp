@@ -6,7 +6,7 @@
 
 #include "ids/XDSPDormekParameterID.h"
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 #include "tests/model/component/XCompilableValueTestSupport.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/support/XTestLogCapture.h"

@@ -4,7 +4,7 @@
 // the use counts a widget leaves behind. Also run under the thread sanitizer.
 #include <gtest/gtest.h>
 
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "proxy/XDSPProxyManager.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/proxy/XValueProxyNetworkSupport.h"

@@ -9,8 +9,8 @@
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XParameterDefinition.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/support/XTestXML.h"
 

@@ -8,7 +8,7 @@
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "model/control/XControlProjectNames.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "ids/XDSPDormekParameterID.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "ids/XGenericValueTable.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "tests/ids/XGenericTestSupport.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/support/XTestLogCapture.h"

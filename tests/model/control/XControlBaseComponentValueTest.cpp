@@ -9,7 +9,7 @@
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "ids/XGenericValueTable.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "tests/ids/XGenericTestSupport.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/support/XTestLogCapture.h"

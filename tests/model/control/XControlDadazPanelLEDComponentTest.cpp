@@ -4,7 +4,7 @@
 
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "model/control/XControlDadazPanelLEDComponent.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/control/XWidgetPageTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"

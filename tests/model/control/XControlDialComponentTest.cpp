@@ -6,7 +6,7 @@
 
 #include "ids/XDSPGenericParameterID.h"
 #include "model/control/XControlDialComponent.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/control/XControlPageTestSupport.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/support/XTestAppFolder.h"

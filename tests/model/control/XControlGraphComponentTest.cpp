@@ -7,7 +7,7 @@
 #include "model/component/XDSPComponentEditingAttributes.h"
 #include "model/control/XControlGraphComponent.h"
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "proxy/XDSPProxy.h"
 #include "proxy/XDSPProxyManager.h"
 #include "tests/model/container/XContainerTestSupport.h"

@@ -5,7 +5,7 @@
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "model/control/XControlCANControlComponent.h"
 #include "model/control/XControlMiniControlComponent.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/control/XWidgetPageTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"

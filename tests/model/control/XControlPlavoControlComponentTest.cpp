@@ -5,8 +5,8 @@
 
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "model/control/XControlPlavoControlComponent.h"
-#include "model/object/XParameterDefinition.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XParameterDefinition.h"
+#include "object/XPropertyDataList.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/model/control/XWidgetPageTestSupport.h"
 #include "tests/support/XTestAppFolder.h"

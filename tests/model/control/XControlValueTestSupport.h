@@ -11,7 +11,7 @@
 #include "tests/model/component/XCompilableTestSupport.h"
 #include "model/control/XControlBaseComponent.h"
 #include "model/control/XControlObjectCreators.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 
 namespace control_test
 {

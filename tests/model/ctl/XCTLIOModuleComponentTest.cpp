@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include "model/ctl/XCTLIOModuleComponent.h"
 #include "model/control/XControlBaseComponent.h"
-#include "model/object/XParameterDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "proxy/XDSPProxy.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/model/ctl/XCTLTestSupport.h"

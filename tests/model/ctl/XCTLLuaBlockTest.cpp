@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include "lua/XLuaDeviceDriverManager.h"
 #include "model/ctl/XCTLLuaBlock.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 #include "tests/model/ctl/XCTLTestSupport.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "model/ctl/XCTLLuaBlock.h"
 #include "model/ctl/XCTLNetworkClientBlocks.h"
 #include "model/ctl/XCTLUserInterfaceBlocks.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 #include "tests/model/ctl/XCTLTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 #include "model/ctl/XCTLCompilableComponent.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 #include "tests/support/XCTLTableDriver.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestXML.h"

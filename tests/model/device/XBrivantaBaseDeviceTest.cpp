@@ -11,9 +11,9 @@
 #include "core/XXMLUtility.h"
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/device/XBrivantaBaseDevice.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XKaltorDeviceDefinition.h"
-#include "model/object/XObjectIDTable.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XKaltorDeviceDefinition.h"
+#include "object/XObjectIDTable.h"
 #include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 

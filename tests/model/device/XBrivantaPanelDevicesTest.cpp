@@ -10,7 +10,7 @@
 #include "model/container/XControlPanelPCContainer.h"
 #include "model/device/XBrivantaPanelDevices.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
-#include "model/object/XObjectIDTable.h"
+#include "object/XObjectIDTable.h"
 #include "proxy/XBrivantaPanelDeviceProxy.h"
 #include "tests/model/device/XPanelDeviceTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "ids/XBrivantaDeviceID.h"
 #include "ids/XKaltorDeviceID.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
 #include "proxy/XKaltorQVLIODeviceProxy.h"

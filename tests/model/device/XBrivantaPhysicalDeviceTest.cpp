@@ -12,7 +12,7 @@
 #include "ids/XDalmiranteDeviceID.h"
 #include "ids/XKaltorDeviceID.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "proxy/XDalmiranteDSPDeviceProxy.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"

@@ -28,17 +28,17 @@
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XPanelDevicePush.h"
 #include "model/dsp/XDSPCompilableComponent.h"
-#include "model/object/XObjectDefinitionLibrary.h"
+#include "object/XObjectDefinitionLibrary.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/model/dsp/XDSPCompileTestSupport.h"
 #include "tests/model/dsp/XDSPNetlistTestSupport.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "proxy/XBrivantaPanelDeviceProxy.h"
 #include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/model/device/XPanelDeviceTestSupport.h"
-#include "tests/model/object/XDefinitionTestSupport.h"
+#include "tests/object/XDefinitionTestSupport.h"
 
 using namespace brivanta_test;
 using namespace panel_device_test;

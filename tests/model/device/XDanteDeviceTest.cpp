@@ -16,7 +16,7 @@
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/device/XDanteConnectionDetailDevice.h"
 #include "model/device/XDanteDevice.h"
-#include "model/object/XGenericProtocolDefinition.h"
+#include "object/XGenericProtocolDefinition.h"
 #include "net/XGenericDSPService.h"
 #include "proxy/XDanteDeviceProxy.h"
 #include "tests/model/device/XNetworkDeviceTestSupport.h"

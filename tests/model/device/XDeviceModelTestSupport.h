@@ -14,8 +14,8 @@
 #include "model/device/XBaseDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
 #include "core/XXMLUtility.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XGenericProtocolDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XGenericProtocolDefinition.h"
 #include "proxy/XDanteDeviceProxy.h"
 
 namespace device_model_test

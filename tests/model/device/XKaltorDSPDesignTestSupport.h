@@ -17,7 +17,7 @@
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 #include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/proxy/XKaltorDSPTestSupport.h"
 #include "tests/support/XProxyCommandWait.h"

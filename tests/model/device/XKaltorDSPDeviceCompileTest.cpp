@@ -4,7 +4,7 @@
 // list, and the validation before a save.
 #include "tests/model/device/XKaltorDSPDesignTestSupport.h"
 
-#include "model/object/XKaltorDeviceDefinition.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "tests/model/dsp/XDSPCompileTestSupport.h"
 
 using kaltor_design_test::KaltorDSPDesign;

@@ -9,7 +9,7 @@
 #include "model/component/XSystemIO.h"
 #include "model/container/XControlSchematicContainer.h"
 #include "model/ctl/XCTLIOModuleComponent.h"
-#include "model/object/XGenericProtocolDefinition.h"
+#include "object/XGenericProtocolDefinition.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "model/device/XPanelDevicePush.h"

@@ -13,10 +13,10 @@
 #include "model/device/XBaseDevice.h"
 #include "model/device/XDevicePanelFile.h"
 #include "model/device/XPhysicalDeviceManager.h"
-#include "model/object/XDefinitionLibraryManager.h"
-#include "model/object/XKaltorDeviceDefinition.h"
-#include "model/object/XLuaDeviceDriverDefinition.h"
-#include "tests/model/object/XDefinitionTestSupport.h"
+#include "object/XDefinitionLibraryManager.h"
+#include "object/XKaltorDeviceDefinition.h"
+#include "object/XLuaDeviceDriverDefinition.h"
+#include "tests/object/XDefinitionTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 
 class XNetworkDeviceFixture : public ::testing::Test

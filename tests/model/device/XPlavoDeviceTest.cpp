@@ -11,7 +11,7 @@
 #include "model/component/XMessageBox.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XPlavoDevice.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 #include "proxy/XPanelDeviceProxy.h"
 #include "tests/model/device/XPanelDeviceTestSupport.h"
 #include "tests/support/XRecordingProxy.h"
@@ -24,7 +24,7 @@ namespace
 {
 const juce::String C_notMappedLine = "Device \"Wall\" is NOT mapped to a physical device Yet. please map device to a physical device.\n";
 
-std::unique_ptr<XPlavoDevice> xwall(DormekObjectID id = 701021)
+std::unique_ptr<XPlavoDevice> xmakePlavoDevice(DormekObjectID id = 701021)
 {
     auto model = std::unique_ptr<XPlavoDevice>(dynamic_cast<XPlavoDevice*>(XBaseObject::XcreateObject(id, nullptr, nullptr)));
     EXPECT_NE(model, nullptr);
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(WallController, WritesTheLogoOnlyOnceChosenAndReadsTheSameBitmapBack)
 {
-    auto model = xwall();
+    auto model = xmakePlavoDevice();
     auto element = xroundTrip(*model);
     ASSERT_NE(element, nullptr);
     EXPECT_FALSE(element->hasAttribute("LOGO"));
@@ -90,7 +90,7 @@ TEST_F(WallController, WritesTheLogoOnlyOnceChosenAndReadsTheSameBitmapBack)
     ASSERT_NE(element, nullptr);
     EXPECT_TRUE(element->getStringAttribute("LOGO_DATA").startsWith("1568."));
     element->setAttribute("INSTALLED_DRIVERS", "5 5 8");
-    auto reader = xwall();
+    auto reader = xmakePlavoDevice();
     EXPECT_TRUE(reader->XloadXMLAttribute(element.get()));
     EXPECT_EQ(reader->logoData, xlogo());
     EXPECT_EQ(reader->logoName, "logo.png");
@@ -109,7 +109,7 @@ TEST_F(WallController, ALogoOfAnyOtherSizeLeavesTheBitmapAsItWas)
     };
     for (const auto& value : values)
     {
-        auto model = xwall();
+        auto model = xmakePlavoDevice();
         model->logoData = xlogo();
         juce::XmlElement element("PLAVO_DEVICE");
         element.setAttribute("LOGO_DATA", value);
@@ -133,7 +133,7 @@ TEST_F(WallController, CodesAreEmptyOrFourDigitsAndOthersAreRefusedWithTheWarnin
                           Case { "12a4", false }, Case { "12 4", false } })
         for (DormekPropertyID id : { 69, 70 })
         {
-            auto model = xwall();
+            auto model = xmakePlavoDevice();
             model->password = model->ctrlPassword = "5555";
             juce::var value(c.code);
             boxes.boxes.clear();
@@ -148,13 +148,13 @@ TEST_F(WallController, CodesAreEmptyOrFourDigitsAndOthersAreRefusedWithTheWarnin
 
 TEST_F(WallController, CloningCopiesCodesAndLogoButNotTheDrivers)
 {
-    auto source = xwall();
+    auto source = xmakePlavoDevice();
     source->password = "1111";
     source->ctrlPassword = "2222";
     source->logoName = "a.png";
     source->logoData = xlogo();
     source->installedDrivers = { 4 };
-    auto target = xwall();
+    auto target = xmakePlavoDevice();
     source->XobjectClone(target.get(), false);
     EXPECT_EQ(target->password, "1111");
     EXPECT_EQ(target->ctrlPassword, "2222");
@@ -167,7 +167,7 @@ TEST_F(WallController, TheDefinitionsMissingDefaultLayoutGivesNoPage)
 {
     XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
     XDefinitionLibraryManager::C_Singleton.XloadEmbeddedLibraries();
-    auto model = xwall();
+    auto model = xmakePlavoDevice();
     EXPECT_EQ(model->XcreateDefaultChild(), nullptr);
     EXPECT_TRUE(model->XgetChildren().isEmpty());
     EXPECT_EQ(log.count("XPlavoDevice::XcreateDefaultChild: Error creating child Plavo panel"), 1);
@@ -176,7 +176,7 @@ TEST_F(WallController, TheDefinitionsMissingDefaultLayoutGivesNoPage)
 
 TEST_F(WallController, PushHandsTheWallDocumentAndTheDistinctDriversToTheController)
 {
-    auto model = xwall();
+    auto model = xmakePlavoDevice();
     model->password = "4321";
     model->installedDrivers = { 5, 5, 8 };
     juce::Array<XPhysicalDevice*> pushed;

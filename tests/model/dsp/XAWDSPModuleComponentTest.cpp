@@ -4,10 +4,10 @@
 
 #include "ids/XDSPParameterID.h"
 #include "model/dsp/XAWDSPModuleComponent.h"
-#include "model/object/XAWDSPModuleDefinition.h"
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XAWDSPModuleDefinition.h"
+#include "object/XDefinitionLibraryManager.h"
 #include "tests/model/dsp/XDSPNetlistTestSupport.h"
-#include "tests/model/object/XDefinitionTestSupport.h"
+#include "tests/object/XDefinitionTestSupport.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "model/container/XSchematicContainer.h"
 #include "model/dsp/XDSPModuleComponent.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 #include "tests/model/container/XContainerTestSupport.h"
 #include "tests/model/dsp/XEmbeddedLibraryScope.h"
 #include "tests/support/XTestAppFolder.h"

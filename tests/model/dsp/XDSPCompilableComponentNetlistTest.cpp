@@ -5,7 +5,7 @@
 
 #include "ids/XDSPDormek3rdPartyControlConfig.h"
 #include "ids/XDSPDormekPreset.h"
-#include "model/object/XUniqueName.h"
+#include "object/XUniqueName.h"
 #include "tests/model/dsp/XDSPNetlistTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include "model/dsp/XDSPCompilableComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XTestXML.h"
 

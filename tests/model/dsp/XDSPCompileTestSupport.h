@@ -10,8 +10,8 @@
 #include "model/component/XCompilableLink.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/dsp/XDSPFeedbackModuleComponent.h"
-#include "model/object/XDSPModuleDefinition.h"
-#include "model/object/XUniqueIOBufferID.h"
+#include "object/XDSPModuleDefinition.h"
+#include "object/XUniqueIOBufferID.h"
 #include "tests/model/container/XContainerTestSupport.h"
 
 /** A compilable audio point whose drawn links are compilable links. */

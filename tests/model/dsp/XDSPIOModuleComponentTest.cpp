@@ -8,7 +8,7 @@
 #include "model/component/XIO.h"
 #include "model/dsp/XDSPIOModuleComponent.h"
 #include "model/dsp/XDSPPhysicalIO.h"
-#include "model/object/XPropertyDataList.h"
+#include "object/XPropertyDataList.h"
 #include "export/XDxfDocWriter.h"
 #include "tests/model/dsp/XDSPLabelRecorder.h"
 #include "tests/model/dsp/XEmbeddedLibraryScope.h"

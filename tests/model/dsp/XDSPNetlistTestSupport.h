@@ -7,7 +7,7 @@
 #include <vector>
 #include "ids/XDSPDormekNetlist.h"
 #include "model/component/XModulePreset.h"
-#include "model/object/XDSPModuleDefinition.h"
+#include "object/XDSPModuleDefinition.h"
 #include "tests/model/dsp/XDSPCompileTestSupport.h"
 
 /** Plain buffer numbering: general buffers from 1; unconnected audio inputs read 9000 and outputs

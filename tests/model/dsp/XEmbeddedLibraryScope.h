@@ -2,7 +2,7 @@
 // Loads the embedded definition libraries, as start-up does, for the life of one test and empties
 // them afterwards.
 
-#include "model/object/XDefinitionLibraryManager.h"
+#include "object/XDefinitionLibraryManager.h"
 
 class XEmbeddedLibraryScope
 {
