@@ -48,6 +48,10 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     /** Knobs take only points inside their circle; other kinds every point. */
     bool hitTest(int x, int y) override;
+    /** Keeps the place the owner gave: a drawable would shrink itself to its (empty) shape whenever
+        the page it lies on moves into a window, leaving knobs, bars and arrows with no area to draw
+        or touch. */
+    void parentHierarchyChanged() override {}
 
     /** Fraction drawn by knobs and bars, set by the owner (0 at the top of the knob's travel). */
     float position = 0.0f;

@@ -752,7 +752,9 @@ void XGUIControlDialComponent::XperformThumbAction(DormekThumbType kind, DormekT
                 }
                 p = juce::jlimit(0.0, T, p);
                 const double covered = fromTop ? T - p : p;
-                xsend((int) ((double) minimum + (double) range * covered / T));
+                // The share of the range is truncated on its own, then added to the minimum: on a
+                // range below zero the sum would otherwise truncate toward zero, one step too high.
+                xsend(minimum + (int) ((double) range * covered / T));
             };
             switch (kind)
             {

@@ -111,10 +111,16 @@ public:
         With an area, only that part of the window is read. */
     juce::Image screenshot(const juce::String& windowID, juce::Rectangle<int> area = {}) const
     {
+        return XreadWindowPixels(display, (Window) windowID.getLargeIntValue(), area);
+    }
+
+    /** The pixels of the window (or of the area of it) as the display holds them, read on the
+        connection; empty when the window is not viewable. */
+    static juce::Image XreadWindowPixels(Display* display, Window target, juce::Rectangle<int> area = {})
+    {
         const XDisplayCalls& calls = x11();
         if (display == nullptr || calls.getImage == nullptr)
             return {};
-        const Window target = (Window) windowID.getLargeIntValue();
         // A window that goes away meanwhile must not end the test through the default error handler.
         auto* previous = calls.setErrorHandler([](Display*, XErrorEvent*) { return 0; });
         juce::Image shot;
