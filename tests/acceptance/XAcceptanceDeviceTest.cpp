@@ -1,7 +1,8 @@
 // The running panel with a Kaltor DSP device on its network, as an operator and the device see it:
 // the page clears once the device is online, a slider drag becomes Set frames, the device's
 // Update frames move the slider and light the meter, a broken upload leaves the design that runs,
-// and a device that falls silent is washed out and back. The application binary runs in a network
+// a device that falls silent is washed out and back, and a round dial that a design tool puts up
+// turns by a drag of its knob. The application binary runs in a network
 // of its own; the simulated device (its own wire codec) joins that network, announces itself to
 // the panel's heartbeat port and serves its own control and update ports.
 #include <gtest/gtest.h>
@@ -311,4 +312,51 @@ TEST_F(XPanelWithDevice, ASilencedDeviceIsWashedWithinTheOfflineTimeAndClearsWhe
     device->setSilenced(false);
     await(clear, 30000, found);
     ASSERT_TRUE(found) << "the slider did not clear when the device returned\n" << panel->log();
+}
+
+TEST_F(XPanelWithDevice, ADesignToolPutsUpARoundDialWhoseKnobDragSetsTheDevice)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    ASSERT_NO_FATAL_FAILURE(startOnline());
+
+    // The design tool replaces the design by one whose widget is a round dial, and runs it.
+    std::string design = XacceptanceDeviceDesignXML();
+    const std::string slider = "DIAL_TYPE=\"2\"";
+    design.replace(design.find(slider), slider.size(), "DIAL_TYPE=\"1\"");
+    XAcceptanceDesignTool tool(panel->pid());
+    ASSERT_TRUE(tool.connect("127.0.0.1"));
+    ASSERT_TRUE(tool.putDesign(design, "Lobby")) << tool.lastReply.word;
+
+    // The knob (74 px, inside the widget's frame) shows with its green indicator, clear of the wash.
+    const juce::Rectangle<int> knob(C_sliderBounds[0] + 3, C_sliderBounds[1] + 3, 74, 74);
+    bool found = false;
+    const juce::Image shot = await([&](const juce::Image& s) {
+        return XcountPixelsNear(s, knob, juce::Colours::green) > 20 && XcountPixelsNear(s, knob, C_washed) == 0;
+    }, 30000, found);
+    ASSERT_TRUE(found) << "no knob on the page\n" << panel->log();
+    juce::String message;
+    EXPECT_TRUE(XmatchesReferencePicture(shot, "tests/acceptance/PageWithRoundDial.png", 400, message)) << message;
+
+    // A drag up by 100 px turns it from 0 by 100 of the 295 px of its rail over the range 0 to 100.
+    const size_t before = device->receivedOf("Set").size();
+    ASSERT_TRUE(drag(knob.getCentre(), knob.getCentre() - juce::Point<int>(0, 100)));
+    const int expected = 100 * 100 / 295;
+    ASSERT_TRUE(device->waitFor(
+        [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
+            for (size_t i = frames.size(); i-- > 0;)
+                if (frames[i].frame.word == "Set")
+                    return std::abs(std::stoi(frames[i].frame.valueOf(C_sliderTarget)) - expected) <= 1;
+            return false;
+        },
+        10000))
+        << "expected a last Set near " << expected << "\n" << panel->log();
+    juce::Thread::sleep(1000); // no write is still on its way
+    const auto sets = device->receivedOf("Set");
+    ASSERT_GE(sets.size(), before + 2) << "a drag of many steps wrote only once";
+    for (size_t i = before; i < sets.size(); ++i)
+    {
+        ASSERT_EQ(sets[i].frame.segments.size(), 1u);
+        EXPECT_EQ(sets[i].frame.segments[0].first, C_sliderTarget);
+    }
+    EXPECT_NEAR(std::stoi(device->value(C_sliderTarget)), expected, 1);
 }
