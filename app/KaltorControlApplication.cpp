@@ -106,6 +106,7 @@ void KaltorControlApplication::XprepareStartUp()
     if (!XSystemSetting::C_classInitialized)
         XSystemSetting::XsingletonInitialization();
     XSystemSetting::XinitializeApplication(C_applicationFolderName, C_applicationTitle, true, false);
+    XPokana::XremoveUnfinishedUploads(juce::File(XSystemSetting::C_Singleton.applicationFolder));
     juce::LookAndFeel::setDefaultLookAndFeel(XSystemSetting::C_Singleton.designLookAndFeel.get());
     // Before any device comes online: full value reads of both DSP families unless FULL_PARAM_READ
     // is off.

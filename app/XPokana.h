@@ -184,6 +184,10 @@ public:
         request paths. Any thread. */
     static bool XresolveFileTarget(const unsigned char* path, unsigned int length, const juce::File& folder,
                                    juce::File& resolved);
+    /** Removes every regular "temp_" file in the folder and its sub-folders (links not
+        followed): what uploads that never finished left behind. False, with a log line, when one
+        stays. Start-up, before the services start. */
+    static bool XremoveUnfinishedUploads(const juce::File& folder);
 
     // ---------------------------------------------------------------- framework
     void timerCallback() override;

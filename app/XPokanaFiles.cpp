@@ -1,6 +1,7 @@
 // File requests of a design tool: information, chunked upload and download, deletion of files in
-// the application folder. Connection threads of the Kaltor control server; each request stands
-// alone (an upload's state is its "temp_" file).
+// the application folder, except the panel's own settings and identity. Connection threads of the
+// Kaltor control server; each request stands alone (an upload's state is its "temp_" file, which
+// the start-up sweeps away when the upload never finished).
 #include "app/XPokana.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
@@ -53,6 +54,49 @@ bool isRegularFile(const juce::File& file)
 {
     struct stat status {};
     return statusOf(file, status) && S_ISREG(status.st_mode);
+}
+
+/** Whether the resolved file is one of the panel's own files: its settings (with the pinned keys
+    of its HTTPS peers) and its identity, or the temporary copies their saves move into place.
+    Compared as files: the same file by device and inode, or, where it does not exist yet, the
+    same name in the folder in any case, as a file system that ignores case would match it. */
+bool isPanelOwnFile(const juce::File& file)
+{
+    const std::string root = canonical(applicationFolder().getFullPathName().toStdString());
+    struct stat target {};
+    const bool exists = ::stat(file.getFullPathName().toRawUTF8(), &target) == 0;
+    const bool inRoot = file.getParentDirectory().getFullPathName().toStdString() == root;
+    for (const char* own : { XSystemSetting::C_settingsFileName, XSystemSetting::C_systemDeviceFileName })
+    {
+        for (const juce::String& name : { juce::String(own), juce::String(C_tempPrefix) + own })
+        {
+            if (inRoot && file.getFileName().equalsIgnoreCase(name))
+                return true;
+            struct stat status {};
+            if (exists && ::stat((root + "/" + name.toStdString()).c_str(), &status) == 0
+                && status.st_dev == target.st_dev && status.st_ino == target.st_ino)
+                return true;
+        }
+    }
+    return false;
+}
+
+enum class RequestTarget
+{
+    usable,
+    outside, // no path a peer may name
+    own      // one of the panel's own files
+};
+
+/** The file a request names and whether the peer may touch it. */
+RequestTarget requestTarget(const unsigned char* path, unsigned int length, juce::File& file)
+{
+    if (!XPokana::XresolveFileTarget(path, length, applicationFolder(), file))
+        return RequestTarget::outside;
+    if (!isPanelOwnFile(file))
+        return RequestTarget::usable;
+    XLogger::Xlog(XLOG_WARNING, "XPokana: File request for the panel's own file refused: " + file.getFullPathName());
+    return RequestTarget::own;
 }
 
 /** A request answered with a code other than 0: the reply becomes "Error" with "/Int/Error" and
@@ -134,11 +178,13 @@ int uploadChunk(const juce::File& target, const unsigned char* data, unsigned in
     }
     else
     {
+        // Without an upload under way, a chunk after the last one repeats or skips: a file that
+        // stands already keeps its content.
         if (!statusOf(temp, status) || !S_ISREG(status.st_mode))
-            return C_codeMissing;
+            return isRegularFile(target) ? C_codeMismatch : C_codeMissing;
         if ((juce::uint64) status.st_size != start)
             return C_codeMismatch;
-        handle = ::open(tempPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        handle = ::open(tempPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     }
     if (handle < 0)
         return C_codeMissing;
@@ -207,7 +253,7 @@ void XPokana::XProcessFileInfoRequest(unsigned char* target, unsigned int target
     if (dynamic_cast<XKaltorStringMessage*>(reply) == nullptr)
         return;
     juce::File file;
-    if (!XresolveFileTarget(target, targetLength, applicationFolder(), file) || !isRegularFile(file))
+    if (requestTarget(target, targetLength, file) != RequestTarget::usable || !isRegularFile(file))
     {
         answerWithCode(reply, C_codeMissing);
         return;
@@ -236,7 +282,7 @@ void XPokana::XProcessFileUploadRequest(unsigned char* target, unsigned int path
         return;
     }
     juce::File file;
-    if (!XresolveFileTarget(target, pathLength, applicationFolder(), file))
+    if (requestTarget(target, pathLength, file) != RequestTarget::usable)
     {
         answerWithCode(reply, C_codeMissing);
         return;
@@ -254,13 +300,16 @@ void XPokana::XProcessFileDownloadRequest(unsigned char* target, unsigned int pa
         return;
     }
     juce::File file;
-    if (!XresolveFileTarget(target, pathLength, applicationFolder(), file))
+    const RequestTarget kind = requestTarget(target, pathLength, file);
+    if (kind != RequestTarget::usable)
     {
-        answerWithCode(reply, C_codeMismatch);
+        answerWithCode(reply, kind == RequestTarget::own ? C_codeMissing : C_codeMismatch);
         return;
     }
     const unsigned int start = offsets[0], end = offsets[1], total = offsets[2];
-    const int handle = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Opened without waiting: a FIFO or a device there is no file to send and must not hold the
+    // connection's thread; only a regular file is read.
+    const int handle = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat status {};
     juce::HeapBlock<unsigned char> chunk(juce::jmax(1u, end - start));
     const bool read = handle >= 0 && ::fstat(handle, &status) == 0 && S_ISREG(status.st_mode)
@@ -288,11 +337,35 @@ void XPokana::XProcessFileDeleteRequest(unsigned char* target, unsigned int targ
         return;
     }
     juce::File file;
-    if (!XresolveFileTarget(target, targetLength, applicationFolder(), file) || !isRegularFile(file))
+    if (requestTarget(target, targetLength, file) != RequestTarget::usable || !isRegularFile(file))
     {
         answerWithCode(reply, C_codeMissing);
         return;
     }
     ::unlink(file.getFullPathName().toRawUTF8());
     answerWithCode(reply, C_codeDone);
+}
+
+bool XPokana::XremoveUnfinishedUploads(const juce::File& folder)
+{
+    bool removedAll = true;
+    int removed = 0;
+    // Links are not followed: only what lies in the folder itself is swept.
+    for (const juce::File& file :
+         folder.findChildFiles(juce::File::findFiles, true, juce::String(C_tempPrefix) + "*", juce::File::FollowSymlinks::no))
+    {
+        if (!isRegularFile(file))
+            continue;
+        if (::unlink(file.getFullPathName().toRawUTF8()) == 0)
+            ++removed;
+        else
+            removedAll = false;
+    }
+    if (!removedAll)
+        XLogger::Xlog(XLOG_ERROR, "XPokana::XremoveUnfinishedUploads: Cannot remove every unfinished upload in "
+                                      + folder.getFullPathName());
+    else if (removed > 0)
+        XLogger::Xlog(XLOG_INFO, "XPokana::XremoveUnfinishedUploads: Removed " + juce::String(removed)
+                                     + " unfinished uploads");
+    return removedAll;
 }

@@ -217,6 +217,11 @@ private:
         when the servers, clients and sockets the driver would hold after the operation exceed one
         of its caps. */
     bool xrefuseOverCap(const char* operation, int servers, int clients, int sockets);
+    /** True, with the failure text, address, port and the reserved-port text on the console,
+        when a datagram to the address and port would reach the panel's own services (or a name
+        on a panel port does not resolve); otherwise reached is where to send it: the address
+        itself, or for a panel port its checked numeric form. */
+    bool xrefusePanelDestination(const char* failureText, const juce::String& address, int port, juce::String& reached);
     int xcountServers() const;
     int xcountClients() const;
     int xcountSockets() const;

@@ -4,31 +4,19 @@
 // any more) and ended on the thread clean-up, so the script never waits for one of its threads.
 #include "lua/XLuaDeviceDriverProcessor.h"
 
-#include "net/XBrivantaService.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "proxy/XDSPProxy.h"
-#include "net/XKaltorService.h"
 #include "object/XLuaDeviceDriverDefinition.h"
 #include "lua/XLuaDeviceDriverManager.h"
 #include "lua/XLuaDriverTexts.h"
 #include "net/XNetworkTimerManager.h"
+#include "net/XPanelServiceGuard.h"
 #include "net/XTCPControllerClient.h"
 #include "net/XTCPServer.h"
 #include "net/XUDPClient.h"
 #include "net/XUDPServer.h"
 #include "net/XURLClientConnection.h"
 #include "net/XURLCurlClientConnection.h"
-
-namespace
-{
-/** A port the panel's own services listen on (the control, update, group and datagram ports of
-    one protocol, the device ports of the other), which no driver's server may take. */
-bool xisPanelPort(int port)
-{
-    return (port >= XKaltorService::C_controlPort && port <= XKaltorService::C_udpPort)
-           || (port >= XBrivantaService::C_deviceTCPPort && port <= XBrivantaService::C_broadcastUDPPort);
-}
-} // namespace
 
 // ------------------------------------------------------------------------------------------------ tables
 
@@ -187,6 +175,15 @@ bool XLuaDeviceDriverProcessor::xrefuseOverCap(const char* operation, int server
     return false;
 }
 
+bool XLuaDeviceDriverProcessor::xrefusePanelDestination(const char* failureText, const juce::String& address, int port,
+                                                        juce::String& reached)
+{
+    if (XPanelServiceGuard::XresolveOutsidePanel(address, port, true, reached))
+        return false;
+    XConsoleLog(juce::String(failureText) + address + ":" + juce::String(port) + XLuaDriverText::C_reservedPort);
+    return true;
+}
+
 // ------------------------------------------------------------------------------------------------ clean-up
 
 void XLuaDeviceDriverProcessor::xcleanupAllServersAndClients()
@@ -235,10 +232,10 @@ void XLuaDeviceDriverProcessor::xcleanupAllServersAndClients()
 
 int XLuaDeviceDriverProcessor::XTCPServerSetup(int port, int idleMilliseconds)
 {
-    if (port < 1 || port > 65535 || xisPanelPort(port))
+    if (port < 1 || port > 65535 || XPanelServiceGuard::XisServicePort(port))
     {
         XConsoleLog(juce::String(XLuaDriverText::C_tcpServerSetupPort) + juce::String(port)
-                    + (xisPanelPort(port) ? XLuaDriverText::C_reservedPort : ""));
+                    + (XPanelServiceGuard::XisServicePort(port) ? XLuaDriverText::C_reservedPort : ""));
         return 0;
     }
     if (xrefuseOverCap("XTCPServerSetup", xcountServers() + 1, xcountClients(), xcountSockets() + 1))
@@ -281,9 +278,13 @@ bool XLuaDeviceDriverProcessor::XTCPServerReplyMessage(int serverID, int connect
 
 int XLuaDeviceDriverProcessor::XTCPClientSetup(const juce::String& address, int port, int idleMilliseconds)
 {
-    if (port < 1 || port > 65535 || address.isEmpty())
+    // The panel's own services are refused here when the address is numeric, and for a name when
+    // the client resolves it to connect.
+    const bool panel = XPanelServiceGuard::XisServicePort(port) && XPanelServiceGuard::XisOwnAddress(address);
+    if (port < 1 || port > 65535 || address.isEmpty() || panel)
     {
-        XConsoleLog(juce::String(XLuaDriverText::C_tcpClientInvalid) + address + ":" + juce::String(port));
+        XConsoleLog(juce::String(XLuaDriverText::C_tcpClientInvalid) + address + ":" + juce::String(port)
+                    + (panel ? XLuaDriverText::C_reservedPort : ""));
         return 0;
     }
     if (xrefuseOverCap("XTCPClientSetup", xcountServers(), xcountClients() + 1, xcountSockets() + 1))
@@ -326,10 +327,10 @@ bool XLuaDeviceDriverProcessor::XTCPClientSendMessage(int clientID, const void* 
 
 int XLuaDeviceDriverProcessor::XUDPServerSetup(int port)
 {
-    if (port < 1 || port > 65535 || xisPanelPort(port))
+    if (port < 1 || port > 65535 || XPanelServiceGuard::XisServicePort(port))
     {
         XConsoleLog(juce::String(XLuaDriverText::C_udpServerPort) + juce::String(port)
-                    + (xisPanelPort(port) ? XLuaDriverText::C_reservedPort : ""));
+                    + (XPanelServiceGuard::XisServicePort(port) ? XLuaDriverText::C_reservedPort : ""));
         return 0;
     }
     if (xrefuseOverCap("XUDPServerSetup", xcountServers() + 1, xcountClients(), xcountSockets() + 1))
@@ -363,9 +364,10 @@ bool XLuaDeviceDriverProcessor::XUDPServerSendMessage(int serverID, const juce::
                                                       const void* data, int length)
 {
     auto* server = xfind(udpServers, serverID, XLuaDriverText::C_udpSendMissing, XLuaDriverText::C_udpSendNull);
-    if (server == nullptr)
+    juce::String reached;
+    if (server == nullptr || xrefusePanelDestination(XLuaDriverText::C_udpServerSendFailed, address, port, reached))
         return false;
-    if (length < 0 || !server->XsendMessage(address, port, const_cast<void*>(data), (unsigned int) length))
+    if (length < 0 || !server->XsendMessage(reached, port, const_cast<void*>(data), (unsigned int) length))
     {
         XConsoleLog(juce::String(XLuaDriverText::C_udpServerSendFailed) + address + ":" + juce::String(port));
         return false;
@@ -376,6 +378,9 @@ bool XLuaDeviceDriverProcessor::XUDPServerSendMessage(int serverID, const juce::
 bool XLuaDeviceDriverProcessor::XUDPClientSendMessage(const juce::String& address, int remotePort, int localPort,
                                                       const void* data, int length)
 {
+    juce::String reached;
+    if (xrefusePanelDestination(XLuaDriverText::C_udpClientSendFailed, address, remotePort, reached))
+        return false;
     if (udpClient == nullptr)
     {
         udpClient = std::make_unique<XUDPClient>();
@@ -383,10 +388,10 @@ bool XLuaDeviceDriverProcessor::XUDPClientSendMessage(const juce::String& addres
         const juce::ScopedLock guard(udpClient->clientLock);
         udpClient->running = true;
     }
-    const int newSockets = udpClient->XholdsSocketFor(address, remotePort, localPort) ? 0 : 1;
+    const int newSockets = udpClient->XholdsSocketFor(reached, remotePort, localPort) ? 0 : 1;
     if (xrefuseOverCap("XUDPClientSendMessage", xcountServers(), xcountClients(), xcountSockets() + newSockets))
         return false;
-    if (length < 0 || !udpClient->XsendMessage(address, remotePort, localPort, const_cast<void*>(data), (unsigned int) length))
+    if (length < 0 || !udpClient->XsendMessage(reached, remotePort, localPort, const_cast<void*>(data), (unsigned int) length))
     {
         XConsoleLog(juce::String(XLuaDriverText::C_udpClientSendFailed) + address + ":" + juce::String(remotePort));
         return false;

@@ -2,6 +2,7 @@
 
 #include "ids/XGenericProtocolDescription.h"
 #include "core/XLogger.h"
+#include "net/XPanelServiceGuard.h"
 
 namespace
 {
@@ -106,7 +107,16 @@ XTCPLuaClient::~XTCPLuaClient()
 XTCPReaderClientConnection* XTCPLuaClient::xcreateConnection(const juce::String& ipAddress, int port,
                                                              XGenericProtocolDescription*)
 {
-    return new XTCPControllerClientConnection(ipAddress, port);
+    // A driver never reaches the panel's own services; the connection goes to the very address
+    // that was checked, so a name cannot resolve elsewhere between the check and the connect.
+    juce::String reached;
+    if (!XPanelServiceGuard::XresolveOutsidePanel(ipAddress, port, false, reached))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPLuaClient->xcreateConnection: Refused connection to the panel's own service at "
+                                      + ipAddress + ":" + juce::String(port));
+        return nullptr;
+    }
+    return new XTCPControllerClientConnection(reached, port);
 }
 
 void XTCPLuaClient::XgenericMessageHandler(DormekControlTransportType, juce::String&, int, const unsigned char* data,

@@ -83,6 +83,8 @@ public:
     juce::Array<XLuaNetworkListener*> luaListeners;
 
 protected:
+    /** Refuses (null, with a log line) the panel's own services on any of this machine's
+        addresses, a name resolved first; connects to the checked numeric address. */
     XTCPReaderClientConnection* xcreateConnection(const juce::String& ipAddress, int port,
                                                   XGenericProtocolDescription* description) override;
 };

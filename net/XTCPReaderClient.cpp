@@ -271,11 +271,12 @@ XTCPReaderClientConnection* XTCPReaderClientPool::xlookUp(const juce::String& ip
             return nullptr;
         connection = xcreateConnection(ipAddress, port, description);
         created = true;
-        if (!connection->active)
+        if (connection == nullptr || !connection->active)
         {
             if (!holdOff.contains(key))
                 holdOff.set(key, C_holdOffTicks);
-            xhandOver(connection); // never started: the clean-up only deletes it
+            if (connection != nullptr)
+                xhandOver(connection); // never started: the clean-up only deletes it
             return nullptr;
         }
         connections.set(key, connection);

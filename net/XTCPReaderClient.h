@@ -150,7 +150,8 @@ protected:
         to the thread clean-up. Null when not running, or without a usable connection. */
     XTCPReaderClientConnection* xlookUp(const juce::String& ipAddress, int port, bool closeWhenIdle, bool create,
                                         bool& created, XGenericProtocolDescription* description);
-    /** A new, unstarted connection of the pool's kind. */
+    /** A new, unstarted connection of the pool's kind; null when the pool refuses the address
+        and port (then held off like a failed connect). */
     virtual XTCPReaderClientConnection* xcreateConnection(const juce::String& ipAddress, int port,
                                                           XGenericProtocolDescription* description) = 0;
     /** Closes the pool's way in for connections (waiting for deliveries in progress); first thing

@@ -136,6 +136,35 @@ TEST_F(StartUpTest, CleanAccountGetsFolderAndSubFoldersButNoSettingsFile)
     EXPECT_EQ(KaltorControlApplication::XinitialContentSize(), juce::Rectangle<int>(800, 480));
 }
 
+TEST_F(StartUpTest, UploadsThatNeverFinishedAreRemovedAndEverythingElseStays)
+{
+    const juce::File outside = home.getChildFile("outside");
+    const juce::StringArray stale { "temp_ControlPanelConfig.xml", "ConfigXML/temp_CustomGenericProtocolConf.xml",
+                                    "LuaDriverCache/temp_driver.lua", "LuaDriverCache/deep/er/temp_x" };
+    const juce::StringArray kept { "ControlPanelConfig.xml", "LuaDriverCache/driver.lua", "LuaDriverCache/contemp_y",
+                                   "LuaDriverCache/temp_folder/inside.lua" };
+    auto write = [](const juce::File& file, const char* text) {
+        return file.getParentDirectory().createDirectory() && file.replaceWithText(text);
+    };
+    for (const auto& name : stale)
+        ASSERT_TRUE(write(appFolder().getChildFile(name), "unfinished"));
+    for (const auto& name : kept)
+        ASSERT_TRUE(write(appFolder().getChildFile(name), "whole"));
+    // Nothing is swept beyond the folder: a link out of it is not followed, nor is a link itself removed.
+    ASSERT_TRUE(write(outside.getChildFile("temp_mine"), "not the panel's"));
+    ASSERT_TRUE(outside.createSymbolicLink(appFolder().getChildFile("LuaDriverCache/link"), true));
+    ASSERT_TRUE(outside.getChildFile("temp_mine").createSymbolicLink(appFolder().getChildFile("temp_link"), true));
+
+    KaltorControlApplication::XprepareStartUp();
+
+    for (const auto& name : stale)
+        EXPECT_FALSE(appFolder().getChildFile(name).exists()) << name;
+    for (const auto& name : kept)
+        EXPECT_EQ(appFolder().getChildFile(name).loadFileAsString(), "whole") << name;
+    EXPECT_EQ(outside.getChildFile("temp_mine").loadFileAsString(), "not the panel's");
+    EXPECT_TRUE(appFolder().getChildFile("temp_link").isSymbolicLink());
+}
+
 TEST_F(StartUpTest, SettingsFileIsReadEvenUnderAForeignRoot)
 {
     appFolder().createDirectory();

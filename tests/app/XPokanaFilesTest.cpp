@@ -59,6 +59,9 @@ TEST_F(XPokanaTest, AnUploadInThreeChunksArrivesWholeAndARepeatedChunkChangesNot
     EXPECT_FALSE(target.exists()) << "no partial file stands under the target's name";
     EXPECT_EQ(request(peer, upload(path, bytes, 2 * mib, total, total)).word, "Ok");
 
+    // Chunks after the last one repeat (or skip): the whole file stays as it arrived.
+    EXPECT_TRUE(request(peer, upload(path, bytes, 2 * mib, total, total)).isError(9));
+    EXPECT_TRUE(request(peer, upload(path, bytes, mib, 2 * mib, total)).isError(9));
     ASSERT_EQ(target.getSize(), (juce::int64) total);
     const XReply info = request(peer, fileRequest("GetFileInfo", path));
     EXPECT_EQ(info.value("/CPU/File/Info/size"), "2500000");
@@ -130,6 +133,66 @@ TEST_F(XPokanaTest, PathsOutsideTheApplicationFolderAreRefusedAndLeftAlone)
     EXPECT_EQ(outside.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
     EXPECT_FALSE(home->getChildFile(".config/temp_probe").exists());
     EXPECT_FALSE(juce::File("/etc/temp_passwd").exists());
+}
+
+TEST_F(XPokanaTest, ThePanelsOwnSettingsAndIdentityAreNeitherReadNorReplacedNorDeleted)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    const juce::File settings = appFolder().getChildFile("Settings.xml");
+    const juce::File identity = appFolder().getChildFile("SystemDevice.xml");
+    for (const auto& file : { settings, identity })
+        if (!file.existsAsFile())
+            ASSERT_TRUE(file.replaceWithText("<" + file.getFileNameWithoutExtension() + " kept=\"1\"/>"));
+    const juce::String settingsBefore = settings.loadFileAsString(), identityBefore = identity.loadFileAsString();
+    // Other names of the same files: a link and a hard link in the folder (as a tool on the panel
+    // might leave them), and names a case-blind file system would match.
+    ASSERT_EQ(::symlink("Settings.xml", appFolder().getChildFile("settings-link").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ(::link(identity.getFullPathName().toRawUTF8(),
+                     appFolder().getChildFile("identity-copy").getFullPathName().toRawUTF8()), 0);
+
+    const std::string paths[] = {
+        "/./Settings.xml",  "/./SystemDevice.xml",  "/././Settings.xml",     "/.//SystemDevice.xml",
+        "/./SETTINGS.XML",  "/./systemdevice.xml",  "/./settings-link",      "/./identity-copy",
+        "/./temp_Settings.xml", "/./ConfigXML/./../Settings.xml",
+    };
+    const std::string replacement(40, 'x');
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(request(peer, fileRequest("GetFileInfo", path)).isError(8));
+        const int refusal = path.find("..") == std::string::npos ? 8 : 9; // ".." names nothing at all
+        EXPECT_TRUE(request(peer, download(path, 0, 4, (unsigned) settings.getSize())).isError(refusal));
+        EXPECT_TRUE(request(peer, upload(path, replacement, 0, 40, 40)).isError(8));
+        EXPECT_TRUE(request(peer, upload(path, replacement, 0, 20, 40)).isError(8));
+        EXPECT_TRUE(request(peer, fileRequest("DeleteFile", path)).isError(8));
+    }
+    EXPECT_EQ(settings.loadFileAsString(), settingsBefore);
+    EXPECT_EQ(identity.loadFileAsString(), identityBefore);
+    EXPECT_FALSE(appFolder().getChildFile("SETTINGS.XML").exists());
+    EXPECT_FALSE(appFolder().getChildFile("temp_Settings.xml").exists());
+    EXPECT_FALSE(appFolder().getChildFile("temp_SystemDevice.xml").exists());
+
+    // A panel design and a driver still go through, on the same connection.
+    EXPECT_EQ(request(peer, upload("/./ControlPanelConfig.xml", replacement, 0, 40, 40)).word, "Ok");
+    EXPECT_EQ(request(peer, upload("/./LuaDriverCache/d.lua", replacement, 0, 40, 40)).word, "Ok");
+    EXPECT_EQ(binaryOf(exchange(peer, download("/./ControlPanelConfig.xml", 0, 40, 40))).second, replacement);
+}
+
+TEST_F(XPokanaTest, AFifoIsNoFileAndNeverHoldsTheConnection)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    const juce::File fifo = appFolder().getChildFile("ControlPanelConfig.xml");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    // No writer ever opens the FIFO: a read of it would wait for one for ever.
+    EXPECT_TRUE(request(peer, download("/./ControlPanelConfig.xml", 0, 4, 4)).isError(9));
+    EXPECT_TRUE(request(peer, fileRequest("GetFileInfo", "/./ControlPanelConfig.xml")).isError(8));
+    EXPECT_TRUE(request(peer, fileRequest("DeleteFile", "/./ControlPanelConfig.xml")).isError(8));
+    struct stat status {};
+    ASSERT_EQ(::lstat(fifo.getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST(XPokanaFileTarget, OnlyPathsInsideTheFolderResolve)

@@ -166,3 +166,87 @@ TEST_F(XLuaUDPTest, ClientSendsFromOnePooledSocket)
     EXPECT_EQ(run(send.replace("%s", "string.rep('c', 2049)")), "false");
     EXPECT_TRUE(console.seen("XUDPClientSendMessage: Error sending UDP message to remote 127.0.0.1:" + juce::String(peer.port)));
 }
+
+namespace
+{
+/** A listener on the loopback address at the given port, or -1 when the port is taken (then
+    something else listens there, as the panel would). */
+int xlistenAt(int port)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    const int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons((uint16_t) port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(listener, 4) != 0)
+    {
+        ::close(listener);
+        return -1;
+    }
+    return listener;
+}
+
+/** The addresses by which a client reaches this machine: loopback and the any-address in their
+    forms, and the address of an interface of the machine (found by the toolkit). */
+juce::StringArray xownAddresses()
+{
+    juce::StringArray addresses { "127.0.0.1", "127.1", "127.9.8.7", "2130706433", "0.0.0.0", "::1", "::",
+                                  "::ffff:127.0.0.1" };
+    for (const auto& address : juce::IPAddress::getAllAddresses(true))
+        if (!address.isNull() && address.toString() != "127.0.0.1" && address.toString() != "::1")
+            addresses.addIfNotAlreadyThere(address.toString());
+    return addresses;
+}
+} // namespace
+
+using XLuaPanelPortTest = XLuaDriverHarness;
+
+TEST_F(XLuaPanelPortTest, ClientsNeverReachThePanelsOwnServicesOnAnyOfItsAddresses)
+{
+    const juce::StringArray addresses = xownAddresses();
+    ASSERT_GT(addresses.size(), 8) << "no interface address besides loopback";
+    for (int port : { 19150, 19151, 19152, 19153, 10001, 10006 })
+    {
+        for (const auto& address : addresses)
+        {
+            SCOPED_TRACE((address + " " + juce::String(port)).toStdString());
+            const juce::String to = "'" + address + "', " + juce::String(port);
+            EXPECT_EQ(run("return XTCPClientSetup(driver, " + to + ", 0)"), "0.0");
+            EXPECT_TRUE(console.seen("XTCPClientSetup: Invalid TCP IP and Port : " + address + ":" + juce::String(port)
+                                     + " (port used by the panel)"));
+            if (address.containsChar(':'))
+                continue; // datagrams go out on IPv4 alone
+            EXPECT_EQ(run("return XUDPClientSendMessage(driver, " + to + ", 0, 'x')"), "false");
+            EXPECT_TRUE(console.seen("XUDPClientSendMessage: Error sending UDP message to remote " + address + ":"
+                                     + juce::String(port) + " (port used by the panel)"));
+        }
+    }
+    EXPECT_EQ(run("return XUDPClientSendMessage(driver, '255.255.255.255', 19153, 0, 'x')"), "false");
+
+    // A server of the driver sends nowhere the panel listens either.
+    ASSERT_EQ(run("return XUDPServerSetup(driver, " + juce::String(xfreePort()) + ")"), "1.0");
+    EXPECT_EQ(run("return XUDPServerSendMessage(driver, 1, '127.0.0.1', 19153, 'x')"), "false");
+    EXPECT_TRUE(console.seen("XUDPServerSendMessage: Error sending UDP message to remote 127.0.0.1:19153 (port used by the panel)"));
+}
+
+TEST_F(XLuaPanelPortTest, ANameThatResolvesToThePanelIsRefusedWhenTheClientConnects)
+{
+    // Something listens where the panel's control port is, as the running panel does: only the
+    // refusal keeps the client from it.
+    const int listener = xlistenAt(19150);
+    ASSERT_EQ(run("return XTCPClientSetup(driver, 'localhost', 19150, 0)"), "1.0");
+    EXPECT_EQ(run("return XTCPClientSendMessage(driver, 1, 'SetStr')"), "false");
+    EXPECT_EQ(run("return XTCPClientIsConnected(driver, 1)"), "false");
+    if (listener >= 0)
+    {
+        EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "a connection arrived";
+        ::close(listener);
+    }
+    EXPECT_EQ(run("return XUDPClientSendMessage(driver, 'localhost', 19153, 0, 'x')"), "false");
+    EXPECT_TRUE(console.seen("XUDPClientSendMessage: Error sending UDP message to remote localhost:19153 (port used by the panel)"));
+
+    // Another machine's service on such a port stays open to drivers.
+    EXPECT_EQ(run("return XTCPClientSetup(driver, '192.0.2.7', 19150, 0)"), "2.0");
+}
