@@ -61,7 +61,7 @@ XPokana::XPokana()
         XSystemSetting::XsingletonInitialization();
     auto& s = XSystemSetting::C_Singleton;
     identifyLabel.setColour(juce::Label::backgroundColourId, juce::Colour(C_identifyColour).withAlpha((juce::uint8) 0x80));
-    periodicIntervalMs = s.dsp3rdPartyPeriodicRead * 1000;
+    periodicIntervalMs = xsettingMilliseconds(s.dsp3rdPartyPeriodicRead, "DSP_3RD_PARTY_PERIODIC_READ");
     const bool savedSize = s.lastControlWidth != 0 && s.lastControlHeight != 0;
     setSize(savedSize ? s.lastControlWidth : 800, savedSize ? s.lastControlHeight : 480);
     tooltipWindow = std::make_unique<juce::TooltipWindow>(this);

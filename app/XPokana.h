@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <atomic>
 #include <functional>
+#include <limits>
 
 #include "app/XPokanaMenuBar.h"
 #include "gui/control/XControlPanelPageChangeListener.h"
@@ -188,6 +189,9 @@ public:
         followed): what uploads that never finished left behind. False, with a log line, when one
         stays. Start-up, before the services start. */
     static bool XremoveUnfinishedUploads(const juce::File& folder);
+    /** Seconds read from a design or the settings, in milliseconds: a value below 0 counts as 0
+        and one above C_longestTimeSeconds as that (clamped tells). Any thread. */
+    static int XclampedMilliseconds(int seconds, bool& clamped);
 
     // ---------------------------------------------------------------- framework
     void timerCallback() override;
@@ -203,6 +207,9 @@ public:
     /** Start-up passes without an address before the panel goes on without network. */
     static constexpr int C_networkRetryLimit = 30;
     static constexpr int C_networkRetryMilliseconds = 2000;
+    /** Longest time, in seconds, that a design or the settings may give (its milliseconds fit an
+        int). */
+    static constexpr int C_longestTimeSeconds = std::numeric_limits<int>::max() / 1000;
     /** Status-flag bits of the own identity. */
     static constexpr juce::uint32 C_statusIdentify = 2;
     static constexpr juce::uint32 C_statusReloadPending = 128;
@@ -238,6 +245,8 @@ public:
     int logoutCountdownMs = -1;
     int homeCountdownMs = -1;
     int accessCountdown = -1;
+    /** Time the identify steps counted since the last periodic step of the time-outs. */
+    int identifyElapsedMs = 0;
     bool splashShown = true;
     bool panelLoadFailed = false;
     bool dialogShown = false;
@@ -264,6 +273,8 @@ public:
     bool networkStarted = false;
     /** Exit was confirmed while the main loop was busy: it quits on reaching state 0, 7 or 8. */
     bool exitRequested = false;
+    /** Names of the times already logged as clamped (each logged once). */
+    juce::StringArray clampedTimeNames;
 
 private:
     // ---------------------------------------------------------------- main loop (XPokanaMainLoop.cpp)
@@ -276,6 +287,11 @@ private:
         the step (its own timer start is then on its way to the message thread). */
     void xcontinueWith(int expectedState, int state, int delayMilliseconds);
     int xperiodicDelay() const;
+    /** The identify steps' share of the periodic duties: the time-outs and the auto-lock counted
+        on by the time elapsed, one periodic step per period. */
+    void xcountIdentifyTime(int elapsedMilliseconds);
+    /** XclampedMilliseconds of the named setting; a clamped value is logged the first time. */
+    int xsettingMilliseconds(int seconds, const char* name);
     void xshowWarning(const juce::String& text);
     /** Scales the page display to the component keeping the page's proportions: by the smaller
         of width / page width and height / page height, its bounds the component's size in page
@@ -358,9 +374,14 @@ private:
     void xcarryOutRememberedExit();
 
     // ---------------------------------------------------------------- network (XPokanaNetwork.cpp)
-    /** Brivanta, Kaltor, 3rd-party and generic services, proxy managers, value-proxy manager. */
+    /** Brivanta, Kaltor, 3rd-party and generic services, proxy managers, the Dalmirante and VO232
+        discovery, value-proxy manager. */
     void xstartNetworkServices();
     void xstopNetworkServices();
+    /** The Dalmirante service thread and the VO232 service started; stopped again on suspend and
+        at the end. */
+    void xstartDiscovery();
+    void xstopDiscovery();
     /** The warning listing the ports that did not open (literal entries 116 and 117). */
     static juce::String xfailedPortsText(const juce::Array<int>& failedPorts);
 

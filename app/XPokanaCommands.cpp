@@ -214,7 +214,11 @@ void XPokana::XProcessTCPCommandTarget(DormekKaltorCommandID command, unsigned c
                 const juce::File panel(s.applicationFolder + "/" + C_panelFileName);
                 if (panel.existsAsFile())
                     panel.deleteFile();
-                xclaimMainLoop({}, C_stateReload, 50);
+                // Whatever the loop does, but a quit already scheduled from the exit dialog
+                // stays: the application is going away.
+                xclaimMainLoop({ C_stateNone, C_stateStartUp, C_stateNetworkStart, C_stateReload, C_stateIdentifyOn,
+                                 C_stateIdentifyOff, C_stateIdentifyBlink, C_statePeriodic },
+                               C_stateReload, 50);
                 reply->replyErrorCode = C_codeDone;
             }
             else if (id == DORMEK_TARGET_DEV_NETLIST_RUN)

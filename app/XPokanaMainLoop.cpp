@@ -1,5 +1,6 @@
 // The main loop of the touch panel: one step per timer event on the message thread.
 #include "app/XPokana.h"
+#include "app/PokanaAboutDialog.h"
 #include "app/PokanaScreenSelectionDialog.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
@@ -16,6 +17,7 @@ namespace
 {
 constexpr int C_defaultPeriodMilliseconds = 10000;
 constexpr int C_selectAddressLiteral = 27; // "Select the IP address you would like to use for\nthis application."
+constexpr int C_blinkMilliseconds = 1000;
 } // namespace
 
 void XPokana::XstartMainLoop(int state, int delayMilliseconds)
@@ -67,7 +69,7 @@ void XPokana::timerCallback()
             identifyLabel.setVisible(true);
             addAndMakeVisible(identifyLabel);
             identifyLabel.toFront(false);
-            xcontinueWith(C_stateNone, C_stateIdentifyBlink, 1000);
+            xcontinueWith(C_stateNone, C_stateIdentifyBlink, C_blinkMilliseconds);
             break;
         case C_stateIdentifyOff:
             removeChildComponent(&identifyLabel);
@@ -79,7 +81,8 @@ void XPokana::timerCallback()
             identifyBlinkPhase = !identifyBlinkPhase;
             const auto alpha = (juce::uint8) (before ? 0x80 : 0xCC);
             identifyLabel.setColour(juce::Label::backgroundColourId, juce::Colour(C_blinkColour).withAlpha(alpha));
-            xcontinueWith(C_stateNone, C_stateIdentifyBlink, 1000);
+            xcountIdentifyTime(C_blinkMilliseconds);
+            xcontinueWith(C_stateNone, C_stateIdentifyBlink, C_blinkMilliseconds);
             break;
         }
         default:
@@ -96,12 +99,16 @@ void XPokana::xstartUpPass()
     menuBar->XaddListener(this);
     resized();
     auto& s = XSystemSetting::C_Singleton;
-    // First run: the licence is taken as shown. The About dialog that shows it joins with the
-    // touch dialogs; until then start-up goes on at once.
+    // First run: the About dialog, before any library is loaded; the licence counts as taken from
+    // now on. The loop waits, its timer stopped, until the dialog's answer (dialog 11) runs this
+    // pass again.
     if (s.eulaVersion != 1)
     {
         s.eulaVersion = 1;
         XSystemSetting::XsaveSystemXML();
+        auto* about = PokanaAboutDialog::XgetInstance();
+        xshowDialogOverPages(*about, *about, C_dialogFirstRunAbout, getLocalBounds());
+        return;
     }
 
     if (networkRetryCount == 0)
@@ -193,9 +200,44 @@ void XPokana::xperiodicStep()
 {
     if (periodicIntervalMs > 0 && juce::isPositiveAndBelow(currentPage, pageDisplays.size()))
         pageDisplays[currentPage]->XsynchronizeAll3rdPartyControlWithRemoteDSPValue();
-    periodicIntervalMs = XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead * 1000;
+    periodicIntervalMs = xsettingMilliseconds(XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead,
+                                              "DSP_3RD_PARTY_PERIODIC_READ");
+    identifyElapsedMs = 0;
     xrunPageTimeouts(xperiodicDelay());
     xcontinueWith(C_statePeriodic, C_statePeriodic, xperiodicDelay());
+}
+
+void XPokana::xcountIdentifyTime(int elapsedMilliseconds)
+{
+    // While identifying, the periodic step does not run; its time-outs and the auto-lock go on
+    // counting here, one periodic step for each period that has passed.
+    identifyElapsedMs += elapsedMilliseconds;
+    const int period = xperiodicDelay();
+    while (identifyElapsedMs >= period)
+    {
+        identifyElapsedMs -= period;
+        xrunPageTimeouts(period);
+    }
+}
+
+int XPokana::XclampedMilliseconds(int seconds, bool& clamped)
+{
+    const int limited = juce::jlimit(0, C_longestTimeSeconds, seconds);
+    clamped = limited != seconds;
+    return limited * 1000;
+}
+
+int XPokana::xsettingMilliseconds(int seconds, const char* name)
+{
+    bool clamped = false;
+    const int milliseconds = XclampedMilliseconds(seconds, clamped);
+    if (clamped && !clampedTimeNames.contains(name))
+    {
+        clampedTimeNames.add(name);
+        XLogger::Xlog(XLOG_ERROR, juce::String("XPokana: ") + name + " of " + juce::String(seconds)
+                                      + " s is out of range; " + juce::String(milliseconds / 1000) + " s is used");
+    }
+    return milliseconds;
 }
 
 void XPokana::xshowWarning(const juce::String& text)

@@ -87,9 +87,9 @@ void XPokana::xchangePage(int page)
     if (auto* settings = xpageSettings(page))
     {
         if (settings->timeoutLogout)
-            logoutCountdownMs = settings->timeoutTime * 1000;
+            logoutCountdownMs = xsettingMilliseconds(settings->timeoutTime, "TIMEOUT_TIME");
         if (settings->timeoutHome)
-            homeCountdownMs = settings->timeoutTime * 1000;
+            homeCountdownMs = xsettingMilliseconds(settings->timeoutTime, "TIMEOUT_TIME");
     }
     display->displayListeners.add(this);
     display->XcheckControlDisplayKaltorSubscriptionState(true, true);

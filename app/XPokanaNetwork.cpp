@@ -5,10 +5,13 @@
 #include "lua/XLuaDeviceDriverManager.h"
 #include "net/X3rdPartyService.h"
 #include "net/XBrivantaService.h"
+#include "net/XDalmiranteService.h"
 #include "net/XGenericDSPService.h"
+#include "net/XIP232Service.h"
 #include "net/XKaltorService.h"
 #include "proxy/XBrivantaDeviceProxyManager.h"
 #include "proxy/XDSPProxyManager.h"
+#include "proxy/XDalmiranteDeviceProxyManager.h"
 #include "proxy/XKaltorDeviceProxyManager.h"
 
 namespace
@@ -50,6 +53,9 @@ void XPokana::xstartNetworkServices()
     brivanta.XaddDeviceServiceListener(XBrivantaDeviceProxyManager::XgetInstance());
     kaltor.XaddDeviceServiceListener(XKaltorDeviceProxyManager::XgetInstance());
 
+    XDalmiranteService::C_Singleton.XaddDeviceServiceListener(XDalmiranteDeviceProxyManager::XgetInstance());
+    xstartDiscovery();
+
     auto* values = XDSPProxyManager::XgetInstance();
     values->XattachToNetwork();
     XLuaDeviceDriverManager::XgetInstance()->XaddListener(values);
@@ -66,6 +72,7 @@ void XPokana::xstopNetworkServices()
     auto& kaltor = XKaltorService::C_Singleton;
     brivanta.XremoveDeviceServiceListener(XBrivantaDeviceProxyManager::XgetInstance());
     kaltor.XremoveDeviceServiceListener(XKaltorDeviceProxyManager::XgetInstance());
+    XDalmiranteService::C_Singleton.XremoveDeviceServiceListener(XDalmiranteDeviceProxyManager::XgetInstance());
     if (auto* values = XDSPProxyManager::C_Singleton.load())
     {
         values->XdetachFromNetwork();
@@ -92,6 +99,25 @@ void XPokana::xstopNetworkServices()
     XGenericDSPService::XclearAllGenericProtocolProcessing();
     generic.XstopThread(C_serviceStopMilliseconds);
     XGenericDSPService::XstopClient();
+
+    xstopDiscovery();
+}
+
+void XPokana::xstartDiscovery()
+{
+    // Dalmirante devices announced on the network get their heartbeats, event streams and
+    // information reads from the service thread's passes, and so reach their proxies.
+    XDalmiranteService::C_Singleton.startThread();
+    // The VO232 discovery; the gateways' answers are read on a reply port of the system's choice.
+    XIP232Service::C_Singleton.XstartService(0);
+}
+
+void XPokana::xstopDiscovery()
+{
+    auto& dalmirante = XDalmiranteService::C_Singleton;
+    dalmirante.stopRequested = true;
+    dalmirante.XstopThread(C_serviceStopMilliseconds);
+    XIP232Service::C_Singleton.XstopService();
 }
 
 void XPokana::XsuspendNetwork()
@@ -105,6 +131,7 @@ void XPokana::XsuspendNetwork()
     kaltor.XstopClient();
     X3rdPartyService::XstopClient();
     XGenericDSPService::XstopClient();
+    xstopDiscovery();
 }
 
 void XPokana::XresumeNetwork()
@@ -117,6 +144,7 @@ void XPokana::XresumeNetwork()
     kaltor.XresumeServers();
     X3rdPartyService::XstartClient();
     XGenericDSPService::XstartClient();
+    xstartDiscovery();
     // Brivanta devices with value proxies read all their values again: they may have changed while
     // the panel slept. Kaltor devices send their changes themselves and are not asked.
     if (auto* brivanta = XBrivantaDeviceProxyManager::XgetInstance())

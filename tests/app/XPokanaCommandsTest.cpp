@@ -1,5 +1,6 @@
 // Remote commands to the running panel over its control connection, written from the wire format.
 #include "tests/app/XPokanaTestSupport.h"
+#include "app/XControlExitDialog.h"
 
 #include <thread>
 
@@ -151,6 +152,24 @@ TEST_F(XPokanaTest, ClearDataDeletesThePanelFileAndReloads)
     EXPECT_EQ(request(peer, text("Run", "/Dev/ClearData")).word, "Ok");
     EXPECT_FALSE(design.exists());
     EXPECT_TRUE(pumpUntil([&] { return panel->panelLoads.load() == loadsBefore + 1; }));
+}
+
+TEST_F(XPokanaTest, ClearDataLeavesAQuitFromTheExitDialogScheduled)
+{
+    startPanel();
+    panel->XmenuButtonActionHandler(XMENU_BUTTON_EXIT);
+    auto* exitDialog = XControlExitDialog::XgetInstance();
+    exitDialog->buttonClicked(&exitDialog->buttons.okButton);
+    ASSERT_EQ(panel->XgetNextTimerState(), XPokana::C_stateQuit);
+    const int loadsBefore = panel->panelLoads.load();
+
+    // Answered on the connection's thread, before the quit step can run.
+    XLoopbackPeer peer(controlPort);
+    ASSERT_TRUE(peer.send(text("Run", "/Dev/ClearData")));
+    EXPECT_EQ(readReply(readFrame(peer)).word, "Ok");
+    EXPECT_EQ(panel->XgetNextTimerState(), XPokana::C_stateQuit);
+    ASSERT_TRUE(pumpUntil([this] { return panel->XgetNextTimerState() == XPokana::C_stateNone; }));
+    EXPECT_EQ(panel->panelLoads.load(), loadsBefore);
 }
 
 TEST_F(XPokanaTest, IdentityChangesOnTwoConnectionsMeetTheServiceUnderOneLock)

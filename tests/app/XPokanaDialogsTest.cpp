@@ -165,6 +165,28 @@ TEST_F(XPokanaDialogsTest, ExitAsksFirstAndQuitsOnlyFromAnIdleMainLoop)
     EXPECT_FALSE(panel->exitRequested);
 }
 
+TEST_F(XPokanaDialogsTest, AFirstStartShowsAboutAndItsAnswerGoesOnWithTheStart)
+{
+    // The settings of the fresh HOME as they are, the licence not yet taken.
+    KaltorControlApplication::XreleaseLookAndFeels();
+    XSystemSetting::XsingletonInitialization();
+    KaltorControlApplication::XprepareStartUp();
+    ASSERT_NE(XSystemSetting::C_Singleton.eulaVersion, 1);
+
+    panel = std::make_unique<XPokana>();
+    panel->XstartMainLoop(XPokana::C_stateStartUp, 0);
+    ASSERT_TRUE(pumpUntil([this] { return over(PokanaAboutDialog::C_Singleton, 11); }));
+    EXPECT_EQ(panel->XgetNextTimerState(), XPokana::C_stateNone) << "the start waits for the answer";
+    EXPECT_FALSE(panel->networkStarted);
+    EXPECT_TRUE(appFolder().getChildFile(XSystemSetting::C_settingsFileName).loadFileAsString().contains("EULA_VERSIOIN=\"1\""));
+
+    PokanaAboutDialog::C_aboutScreen->buttonClicked(&PokanaAboutDialog::C_aboutScreen->okButton);
+    EXPECT_EQ(panel->activeDialog, nullptr);
+    ASSERT_TRUE(pumpUntil([this] { return panel->XgetNextTimerState() == XPokana::C_statePeriodic; }));
+    EXPECT_TRUE(panel->networkStarted);
+    EXPECT_EQ(PokanaAboutDialog::C_Singleton->getParentComponent(), nullptr) << "shown once";
+}
+
 TEST_F(XPokanaDialogsTest, TheChosenNetworkAddressBecomesTheOwnIdentityWithItsMacAddress)
 {
     juce::StringArray addresses, macs;

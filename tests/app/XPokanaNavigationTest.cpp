@@ -312,6 +312,78 @@ TEST_F(XPokanaNavigationTest, TheAccessPasswordLocksEveryPageAndTheAutoLockTakes
     EXPECT_EQ(logCount("1234"), 0);
 }
 
+TEST_F(XPokanaNavigationTest, TheAutoLockGoesOnCountingWhileAPeerKeepsIdentifyOn)
+{
+    startPanel();
+    designSettings = [](XKaltorControlDevice& device) { device.accessTimeout = 8000; };
+    load({ { 0, "A" } }, "1234");
+    XLoopbackPeer peer(controlPort);
+    ASSERT_EQ(request(peer, kaltor_wire::numericFrame("Set", { { "/Dev/Flash", "1" } })).word, "Ok");
+    ASSERT_TRUE(pumpUntil([this] { return panel->XgetNextTimerState() == XPokana::C_stateIdentifyBlink; }));
+    answer("1234");
+    ASSERT_EQ(shownPage(), "A");
+
+    // The blink steps, one second each, run here; the period is 5 s.
+    panel->periodicIntervalMs = 5000;
+    for (int second = 1; second <= 10; ++second)
+    {
+        ASSERT_EQ(passwordAsked(), 0) << "after " << second - 1 << " s";
+        ASSERT_EQ(panel->XgetNextTimerState(), XPokana::C_stateIdentifyBlink);
+        panel->timerCallback();
+    }
+    EXPECT_EQ(passwordAsked(), 8);
+    EXPECT_FALSE(panel->panelAccessGranted);
+    EXPECT_EQ(panel->XgetNextTimerState(), XPokana::C_stateIdentifyBlink) << "the identify goes on";
+}
+
+TEST(XPokanaTimes, SecondsBecomeMillisecondsWithinTheLongestTime)
+{
+    constexpr int longest = XPokana::C_longestTimeSeconds;
+    const struct
+    {
+        int seconds;
+        int milliseconds;
+        bool clamped;
+    } cases[] = {
+        { 120, 120000, false },
+        { 0, 0, false },
+        { longest, longest * 1000, false },
+        { longest + 1, longest * 1000, true },
+        { std::numeric_limits<int>::max(), longest * 1000, true },
+        { -5, 0, true },
+        { std::numeric_limits<int>::min(), 0, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seconds);
+        bool clamped = !c.clamped;
+        EXPECT_EQ(XPokana::XclampedMilliseconds(c.seconds, clamped), c.milliseconds);
+        EXPECT_EQ(clamped, c.clamped);
+    }
+}
+
+TEST_F(XPokanaNavigationTest, TimesOutOfRangeAreClampedAndLoggedOnce)
+{
+    startPanel();
+    XPageWanted endless { 1, "B" };
+    endless.timeoutHome = true;
+    endless.timeoutTime = std::numeric_limits<int>::max();
+    load({ { 0, "A" }, endless });
+    panel->XmenuPageChangeHandler(1);
+    panel->XmenuPageChangeHandler(0);
+    panel->XmenuPageChangeHandler(1);
+    EXPECT_EQ(panel->homeCountdownMs, XPokana::C_longestTimeSeconds * 1000);
+
+    // A negative period counts as none (10 s); the longest period ends the longest time-out.
+    ticks(2, std::numeric_limits<int>::min());
+    EXPECT_EQ(panel->homeCountdownMs, XPokana::C_longestTimeSeconds * 1000 - 20000);
+    ticks(1, std::numeric_limits<int>::max());
+    EXPECT_EQ(panel->periodicIntervalMs, XPokana::C_longestTimeSeconds * 1000);
+    EXPECT_EQ(shownPage(), "A");
+    EXPECT_EQ(logCount("TIMEOUT_TIME of 2147483647 s is out of range"), 1);
+    EXPECT_EQ(logCount("DSP_3RD_PARTY_PERIODIC_READ of "), 1);
+}
+
 TEST_F(XPokanaNavigationTest, ASuspendForgetsTheLoginsOfTimeOutPagesAndTheResumeMovesOn)
 {
     startPanel();

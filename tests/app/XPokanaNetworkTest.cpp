@@ -1,8 +1,16 @@
-// The main loop's start of the panel and its network: ports, warnings, suspend and resume, and the
-// start without any network address.
+// The main loop's start of the panel and its network: ports, warnings, suspend and resume, the
+// Dalmirante and VO232 discovery, and the start without any network address.
 #include "tests/app/XPokanaTestSupport.h"
 #include "core/XUtility.h"
+#include "ids/XDSPDalmiranteParameterID.h"
+#include "ids/XIP232DeviceID.h"
 #include "lua/XLuaDeviceDriverManager.h"
+#include "net/XDalmiranteMessage.h"
+#include "net/XIP232Service.h"
+#include "proxy/XDSPDalmiranteProxy.h"
+#include "proxy/XDalmiranteDeviceProxyManager.h"
+#include "tests/proxy/XDeviceProxyManagerTestSupport.h"
+#include "tests/support/XDalmiranteDeviceTest.h"
 
 #include <sched.h>
 
@@ -94,4 +102,103 @@ TEST_F(XPokanaTest, AResizeIsSaved)
     KaltorControlApplication::XreleaseLookAndFeels();
     KaltorControlApplication::XprepareStartUp();
     EXPECT_EQ(KaltorControlApplication::XinitialContentSize(), juce::Rectangle<int>(1024, 1100));
+}
+
+namespace
+{
+// The running panel beside a Dalmirante device on loopback.
+class XPokanaDalmiranteTest : public XPokanaTest, protected XDalmiranteTestDevice
+{
+protected:
+    void SetUp() override
+    {
+        XPokanaTest::SetUp();
+        XstartDevice();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        XProxyProcessorPool::XdeleteInstance(); // every write has returned
+        XDalmiranteDeviceProxyManager::XgetInstance()->xremoveDeviceProxy((long long) device.deviceID);
+        XstopDevice();
+        XPokanaTest::TearDown();
+    }
+    proxy_test::TestModels models;
+};
+
+struct XRecordedGateways : public XIP232DeviceServiceListener
+{
+    void XDeviceInfoReceived(unsigned long long id, XIP232DeviceID*, bool) override { ids.add(id); }
+    /** Filled on the reply server's threads; read once the wait is over. */
+    juce::Array<unsigned long long, juce::CriticalSection> ids;
+};
+} // namespace
+
+TEST_F(XPokanaDalmiranteTest, AnAnnouncedDalmiranteDeviceIsFoundAndAWidgetBoundToItWrites)
+{
+    startPanel();
+    // The device's record as its information brings it: known to the registry, offline.
+    models.add("DALM-PANEL", 300016);
+    device.modelName = "DALM-PANEL";
+    auto* devices = XDalmiranteDeviceProxyManager::XgetInstance();
+    devices->XDeviceInfoReceived(device.deviceID, &device, false);
+    auto* found = devices->XgetDeviceProxy((long long) device.deviceID);
+    ASSERT_NE(found, nullptr);
+    ASSERT_FALSE(found->XisProxyOnline());
+
+    // Announced on the network for as long as the test waits: the panel's service thread gives it
+    // its heartbeat and event stream, and its proxy goes online.
+    const juce::String key = juce::String::toHexString((juce::int64) device.deviceID).paddedLeft('0', 12);
+    juce::String description = "Dalmirante-";
+    for (int i = 0; i < 12; i += 2)
+        description << key.substring(i, i + 2) << (i < 10 ? ":" : "@");
+    description << host;
+    ASSERT_TRUE(pumpUntil([&] {
+        XDalmiranteService::C_Singleton.XupdateDiscoveredService({ description, host, juce::Time::currentTimeMillis() });
+        return found->XisProxyOnline();
+    }, 60000));
+    EXPECT_GE(countRequests("GET", "/sse"), 1);
+
+    // A widget's value proxy on that device writes the set action.
+    XDSPDalmiranteParameterID id;
+    juce::String control = "/awdsp/Gain1/gain/0";
+    id.XdecodeParameterFromControlString(control);
+    id.XsetDevicePhysicalID(device.deviceID);
+    id.XregenerateProxyKey();
+    auto* proxy = XDSPProxyManager::XgetInstance()->XholdDSPProxyObject((long long) device.deviceID, &id);
+    ASSERT_NE(dynamic_cast<XDSPDalmiranteProxy*>(proxy), nullptr);
+    juce::var value(-6);
+    ASSERT_TRUE(proxy->XupdateNetwork(value, false));
+    const juce::String body = XDalmiranteMessage::XcreateSetActionBody(id.controlString, "-6");
+    EXPECT_TRUE(pumpUntil([&] {
+        for (const auto& request : requests())
+            if (request["path"].toString() == "/api" && request["body"].toString() == body)
+                return true;
+        return false;
+    }));
+}
+
+TEST_F(XPokanaTest, AVO232AnswerIsReadWhileTheNetworkRunsAndNotAfterTheEnd)
+{
+    startPanel();
+    auto& vo232 = XIP232Service::C_Singleton;
+    XRecordedGateways gateways;
+    vo232.XaddDeviceListener(&gateways);
+    // A gateway's answer: its MAC address first, then its settings (all zero here).
+    std::string answer("\x00\x1d\xc1\x12\x34\x56", 6);
+    answer.resize(XIP232Service::C_minimumAnswerLength, '\0');
+    XDatagramPeer gateway;
+    ASSERT_GT(vo232.XgetReplyPort(), 0);
+    ASSERT_TRUE(gateway.sendTo(answer, vo232.XgetReplyPort()));
+    EXPECT_TRUE(pumpUntil([&] { return gateways.ids.size() == 1; }));
+    EXPECT_EQ(gateways.ids[0], 0x001dc1123456ull);
+
+    panel->XsuspendNetwork();
+    EXPECT_EQ(vo232.XgetReplyPort(), 0);
+    panel->XresumeNetwork();
+    EXPECT_GT(vo232.XgetReplyPort(), 0);
+    panel.reset();
+    EXPECT_EQ(vo232.XgetReplyPort(), 0);
+    EXPECT_FALSE(XDalmiranteService::C_Singleton.isThreadRunning());
+    vo232.XremoveDeviceListener(&gateways);
 }

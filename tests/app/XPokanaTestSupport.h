@@ -92,6 +92,8 @@ protected:
         KaltorControlApplication::XprepareStartUp();
         XLogger::XresetForNewRun();
         XLogger::XsetLogToFile(true);
+        // The licence taken on an earlier run: start-up goes on without the first-run About.
+        XSystemSetting::C_Singleton.eulaVersion = 1;
 
         auto& kaltor = XKaltorService::C_Singleton;
         kaltor.controlServerPort = kaltor.updateServerPort = kaltor.groupServerPort = kaltor.udpServerPort = 0;

@@ -16,10 +16,11 @@
 
 // One Dalmirante device on port 443 of an address of 127.27.0.0/16 chosen for the test (tests run
 // side by side), its key pinned at first contact, its requests read back from the peer's log.
-class XDalmiranteDeviceTest : public ::testing::Test
+// Started by XstartDevice (started tells), ended by XstopDevice.
+class XDalmiranteTestDevice
 {
 protected:
-    void SetUp() override
+    void XstartDevice()
     {
         XSystemSetting::XloadPinnedPublicKeysText({});
         XSystemSetting::XsetDalmiranteLogonData({});
@@ -35,7 +36,7 @@ protected:
         device.ipText = host;
         device.deviceID = 0x001dc1000000ull + (random() & 0xffffff);
     }
-    void TearDown() override
+    void XstopDevice()
     {
         XDalmiranteService::XdisconnectRemoteDevice(&device);
         peer.stop();
@@ -91,4 +92,12 @@ protected:
     juce::String host;
     bool started = false;
     XDalmiranteDeviceID device;
+};
+
+// A test of its own with the device.
+class XDalmiranteDeviceTest : public ::testing::Test, protected XDalmiranteTestDevice
+{
+protected:
+    void SetUp() override { XstartDevice(); }
+    void TearDown() override { XstopDevice(); }
 };

@@ -16,7 +16,8 @@
 #include <set>
 
 /** The application in its own network namespace; the commands run before it (as sh) are given,
-    and the text of its Settings.xml (the default: file logging on, full parameter reads). */
+    and the text of its Settings.xml (the default: the licence accepted, file logging on, full
+    parameter reads). */
 class XRunningPanel
 {
 public:
@@ -35,7 +36,7 @@ public:
         home.getChildFile(".config/ZMODadaz/Settings.xml")
             .replaceWithText(settings.isNotEmpty() ? settings
                                                    : juce::String("<DORMEK><SYSTEM_SETTINGS LOG_TO_FILE=\"TRUE\" "
-                                                                  "FULL_PARAM_READ=\"TRUE\" "
+                                                                  "EULA_VERSIOIN=\"1\" FULL_PARAM_READ=\"TRUE\" "
                                                                   "DSP_3RD_PARTY_PERIODIC_READ=\"5\"/></DORMEK>"));
         const juce::String script =
             "set -e; ip link set lo up; ip link add dz0 type veth peer name dz1; "
