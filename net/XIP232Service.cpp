@@ -69,7 +69,7 @@ bool XIP232Service::XstartService(int replyPort)
         return false;
     }
     bool bound = false;
-    auto server = std::make_unique<XUDPIP232Server>(replyPort, bound);
+    auto server = std::make_unique<XUDPIP232Server>(replyPort, bound, true); // it sends the broadcasts too
     if (!bound)
     {
         xlog("XIP232Service->XstartService: Cannot open the reply port " + juce::String(replyPort));
@@ -192,7 +192,12 @@ bool XIP232Service::xbroadcast(const unsigned char* bytes, unsigned int length, 
 {
     const juce::ScopedLock guard(serviceLock);
     haveClient = udpClient != nullptr;
-    return haveClient && udpClient->XsendMessage(C_broadcastIP, C_discoveryPort, 0, (void*) bytes, length);
+    if (!haveClient)
+        return false;
+    // A gateway answers to the address and port the request came from: the reply server's.
+    if (replyServer != nullptr)
+        return replyServer->XsendMessage(C_broadcastIP, C_discoveryPort, (void*) bytes, length);
+    return udpClient->XsendMessage(C_broadcastIP, C_discoveryPort, 0, (void*) bytes, length);
 }
 
 bool XIP232Service::xsendDiscoveryMessage()

@@ -91,8 +91,9 @@ protected:
 private:
     /** Broadcasts one discovery request, with its log lines on failure. */
     bool xsendDiscoveryMessage();
-    /** Broadcasts the bytes to port 1500 from the UDP client; false without a client or when the
-        send fails. Under serviceLock. */
+    /** Broadcasts the bytes to port 1500 from the reply server's port, so that the gateways'
+        answers to where the request came from are read (from the UDP client's port without a reply
+        server); false without a client or when the send fails. Under serviceLock. */
     bool xbroadcast(const unsigned char* bytes, unsigned int length, bool& haveClient);
 
     /** Guards the client and server pointers (held during a send, at most the send's 3000 ms) and

@@ -29,13 +29,13 @@ const char* const XUDPIP232Server::C_serverName = "VO232_UDP";
 
 // ------------------------------------------------------------------------------------------------ XUDPServer
 
-XUDPServer::XUDPServer(int serverPort, bool& ok)
+XUDPServer::XUDPServer(int serverPort, bool& ok, bool allowBroadcast)
     : XNetworkThread("UDP Server Thread :" + juce::String(serverPort)),
       port(serverPort),
       gate(new XUDPServerGate(this))
 {
     const juce::ScopedLock guard(serverLock);
-    socket = std::make_unique<XDatagramSocket>(false);
+    socket = std::make_unique<XDatagramSocket>(allowBroadcast);
     ok = socket->XisOpen() && socket->Xbind(port);
     if (ok && port == 0)
         port = socket->XgetBoundPort();

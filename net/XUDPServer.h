@@ -24,11 +24,11 @@ class XLuaNetworkListener;
 class XUDPServer : public XNetworkThread, public XServerProcessListener, public XNetworkTimerListener
 {
 public:
-    /** Names the thread "UDP Server Thread :" and the port, creates a datagram socket without
-        broadcast permission, with address reuse, and binds it to the port (0: one the system
-        chooses, stored in port) on every local address; ok tells whether it is bound. Does not start the thread.
-        Owner's thread. */
-    XUDPServer(int port, bool& ok);
+    /** Names the thread "UDP Server Thread :" and the port, creates a datagram socket with
+        address reuse (and broadcast permission only when asked), and binds it to the port (0: one
+        the system chooses, stored in port) on every local address; ok tells whether it is bound.
+        Does not start the thread. Owner's thread. */
+    XUDPServer(int port, bool& ok, bool allowBroadcast = false);
     /** Refuses further deliveries (waiting for those in progress), hands processors still held to
         the thread clean-up and closes the socket. The owner has stopped the thread. */
     ~XUDPServer() override;

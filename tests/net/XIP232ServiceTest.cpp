@@ -1,6 +1,6 @@
 // The VO232 service: gateway answers read as the worked values give them, configuration datagrams
 // built byte for byte, and, on the test namespace's own network, the discovery and configuration
-// broadcasts to port 1500 and an answer on the reply port reaching the listeners.
+// broadcasts to port 1500 from the reply port, and an answer there reaching the listeners.
 #include <gtest/gtest.h>
 
 #include "net/XDatagramSocket.h"
@@ -172,16 +172,24 @@ TEST(XIP232Service, ConfigurationAndDiscoveryAreBroadcastToPort1500AndAnAnswerRe
     XSystemSetting::XsetVO232ConfigurationCode({});
 }
 
-TEST(XIP232Service, TheThreadBroadcastsADiscoveryRequestEveryTenSeconds)
+TEST(XIP232Service, TheThreadBroadcastsADiscoveryRequestAndAnAnswerToWhereItCameFromIsRead)
 {
     if (!haveContainedInterface())
         GTEST_SKIP() << "no contained interface for broadcasts";
     XDatagramPeer gateway(XIP232Service::C_discoveryPort);
     ASSERT_TRUE(gateway.bound);
     XIP232Service service;
+    RecordingGatewayListener listener;
+    service.XaddDeviceListener(&listener);
     ASSERT_TRUE(service.XstartService(0));
     std::string request;
-    ASSERT_TRUE(receiveMatching(gateway, [](const std::string& b) { return b == C_discovery; }, request));
+    int from = 0;
+    ASSERT_TRUE(receiveMatching(gateway, [](const std::string& b) { return b == C_discovery; }, request, 30000, &from));
+    // The gateway answers to the port the request came from.
+    EXPECT_EQ(from, service.XgetReplyPort());
+    ASSERT_TRUE(gateway.sendTo(answerBytes(), from));
+    ASSERT_TRUE(XwaitUntil([&] { return listener.count() == 1; }, C_eventWait));
+    EXPECT_EQ(listener.ids[0], 0x001dc1123456ull);
     service.XstopService();
     EXPECT_FALSE(service.isThreadRunning());
 }

@@ -43,8 +43,9 @@ public:
                == (ssize_t) bytes.size();
     }
 
-    /** The next datagram within the time, or false. */
-    bool receive(std::string& bytes, int timeoutMilliseconds = 3000, std::string* sender = nullptr)
+    /** The next datagram within the time, or false; where it came from when asked. */
+    bool receive(std::string& bytes, int timeoutMilliseconds = 3000, std::string* sender = nullptr,
+                 int* senderPort = nullptr)
     {
         pollfd entry { handle, POLLIN, 0 };
         if (::poll(&entry, 1, timeoutMilliseconds) != 1)
@@ -63,6 +64,8 @@ public:
             ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof(text));
             *sender = text;
         }
+        if (senderPort != nullptr)
+            *senderPort = ntohs(from.sin_port);
         return true;
     }
 

@@ -21,11 +21,11 @@ inline bool haveContainedInterface()
 /** Waits (30 s at most) for a datagram on the peer that satisfies the test (other tests may
     broadcast to the same port meanwhile). */
 inline bool receiveMatching(XDatagramPeer& peer, const std::function<bool(const std::string&)>& wanted,
-                            std::string& bytes, int limitMilliseconds = 30000)
+                            std::string& bytes, int limitMilliseconds = 30000, int* senderPort = nullptr)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMilliseconds;
     while (juce::Time::getMillisecondCounter() < deadline)
-        if (peer.receive(bytes, 1000) && wanted(bytes))
+        if (peer.receive(bytes, 1000, nullptr, senderPort) && wanted(bytes))
             return true;
     return false;
 }
