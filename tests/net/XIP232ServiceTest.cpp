@@ -184,9 +184,11 @@ TEST(XIP232Service, TheThreadBroadcastsADiscoveryRequestAndAnAnswerToWhereItCame
     ASSERT_TRUE(service.XstartService(0));
     std::string request;
     int from = 0;
-    ASSERT_TRUE(receiveMatching(gateway, [](const std::string& b) { return b == C_discovery; }, request, 30000, &from));
-    // The gateway answers to the port the request came from.
-    EXPECT_EQ(from, service.XgetReplyPort());
+    // Other services of tests beside this one broadcast to the same port: this service's request
+    // is the one that comes from its reply port, where the gateway answers.
+    ASSERT_TRUE(receiveMatching(
+        gateway, [&](const std::string& b) { return b == C_discovery && from == service.XgetReplyPort(); }, request,
+        30000, &from));
     ASSERT_TRUE(gateway.sendTo(answerBytes(), from));
     ASSERT_TRUE(XwaitUntil([&] { return listener.count() == 1; }, C_eventWait));
     EXPECT_EQ(listener.ids[0], 0x001dc1123456ull);
