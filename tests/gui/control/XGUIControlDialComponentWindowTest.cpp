@@ -105,9 +105,11 @@ const std::vector<XDialCase>& dialCases()
     return cases;
 }
 
-/** The gesture on the screen, the dial's area starting at origin; pauses as a finger does, past the
-    drag filter's 40 ms before lifting and past the double-press time after. */
-bool perform(const XGesture& gesture, juce::Point<int> origin)
+/** The gesture on the screen, the dial's area starting at origin; pauses as a finger does. A drag
+    lifts only once sent() holds (or after a while): a report still waiting in the drag filter when
+    the finger lifts is dropped, and a slow machine may not have delivered the last one yet. Taps
+    and picks wait past the double-press time after. */
+bool perform(const XGesture& gesture, juce::Point<int> origin, const std::function<bool()>& sent)
 {
     const auto at = origin + gesture.at;
     juce::StringArray words { "mousemove", juce::String(at.x), juce::String(at.y), "sleep", "0.2" };
@@ -117,20 +119,20 @@ bool perform(const XGesture& gesture, juce::Point<int> origin)
         for (int step = 1; step <= 8; ++step)
             words.addArray({ "mousemove", juce::String(at.x + gesture.by.x * step / 8),
                              juce::String(at.y + gesture.by.y * step / 8), "sleep", "0.03" });
-        words.addArray({ "sleep", "0.2", "mouseup", "1" });
+        if (!Xxdotool(words))
+            return false;
+        XwaitForWindowMessages(sent, 5000);
+        return Xxdotool({ "mouseup", "1", "sleep", "0.6" });
     }
-    else
+    words.addArray({ "click", "1", "sleep", "0.6" });
+    for (auto next : gesture.thenAt)
     {
-        words.addArray({ "click", "1", "sleep", "0.6" });
-        for (auto next : gesture.thenAt)
-        {
-            next += origin;
-            words.addArray({ "mousemove", juce::String(next.x), juce::String(next.y), "sleep", "0.2", "click", "1" });
-        }
-        if (gesture.kind == XGesture::pick)
-            for (const auto& key : gesture.keys)
-                words.addArray({ "key", key, "sleep", "0.2" });
+        next += origin;
+        words.addArray({ "mousemove", juce::String(next.x), juce::String(next.y), "sleep", "0.2", "click", "1" });
     }
+    if (gesture.kind == XGesture::pick)
+        for (const auto& key : gesture.keys)
+            words.addArray({ "key", key, "sleep", "0.2" });
     words.addArray({ "sleep", "0.6" });
     return Xxdotool(words);
 }
@@ -193,8 +195,9 @@ TEST(XGUIControlDialComponentWindowTest, EveryDialKindDrawsItsGripAndSendsTheVal
     for (size_t i = 0; i < dialCases().size(); ++i)
     {
         const auto& c = dialCases()[i];
-        ASSERT_TRUE(perform(c.gesture, origin + c.bounds.getPosition())) << c.name;
-        XwaitForWindowMessages([&] { return dials[i]->displayRawValue == c.sent; }, 3000);
+        const auto sent = [&] { return dials[i]->displayRawValue == c.sent; };
+        ASSERT_TRUE(perform(c.gesture, origin + c.bounds.getPosition(), sent)) << c.name;
+        XwaitForWindowMessages(sent, 3000);
         EXPECT_EQ(dials[i]->displayRawValue, c.sent) << c.name;
     }
     display.removeFromDesktop();
