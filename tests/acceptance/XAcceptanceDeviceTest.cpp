@@ -327,11 +327,13 @@ TEST_F(XPanelWithDevice, ADesignToolPutsUpARoundDialWhoseKnobDragSetsTheDevice)
     ASSERT_TRUE(tool.connect("127.0.0.1"));
     ASSERT_TRUE(tool.putDesign(design, "Lobby")) << tool.lastReply.word;
 
-    // The knob (74 px, inside the widget's frame) shows with its green indicator, clear of the wash.
+    // The knob (74 px, inside the widget's frame) shows with its green indicator, and the page is
+    // clear of the wash once the meter has its level again.
     const juce::Rectangle<int> knob(C_sliderBounds[0] + 3, C_sliderBounds[1] + 3, 74, 74);
     bool found = false;
     const juce::Image shot = await([&](const juce::Image& s) {
-        return XcountPixelsNear(s, knob, juce::Colours::green) > 20 && XcountPixelsNear(s, knob, C_washed) == 0;
+        return XcountPixelsNear(s, knob, juce::Colours::green) > 20 && XcountPixelsNear(s, knob, C_washed) == 0
+               && pageClear(s);
     }, 30000, found);
     ASSERT_TRUE(found) << "no knob on the page\n" << panel->log();
     juce::String message;
