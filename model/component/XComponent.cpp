@@ -39,18 +39,13 @@ XComponent::XComponent() = default;
 
 XComponent::~XComponent()
 {
-    // Last first; a listener may take itself (or others) out during its call, so the index is
-    // clamped to the list before every call.
-    for (int i = destroyedListeners.size() - 1; i >= 0; --i)
+    // Last first. Each listener leaves the list before its call, so one that takes itself or
+    // others out during the call neither shifts the walk nor is told twice.
+    while (! destroyedListeners.isEmpty())
     {
-        if (i >= destroyedListeners.size())
-            i = destroyedListeners.size() - 1;
-        if (i < 0)
-            break;
-        if (auto* listener = destroyedListeners.getUnchecked(i))
+        if (auto* listener = destroyedListeners.removeAndReturn(destroyedListeners.size() - 1))
             listener->XcomponentDestroyedHandler(this);
     }
-    destroyedListeners.clear();
 }
 
 // ------------------------------------------------------------------------------ root operations

@@ -164,6 +164,21 @@ TEST(XComponent, DestroyedListenersAreToldOnceEvenWhenTheyLeaveDuringTheCall)
     EXPECT_EQ(first.seenID, 9);
 }
 
+TEST(XComponent, DestroyedListenerThatRemovesAnEarlierOneStaysToldOnce)
+{
+    XDestroyedRecorder first, removed, current;
+    current.removeOther = &removed; // stays in the list itself
+    {
+        auto component = XmakeTestComponent<XComponent>();
+        component->XaddDestroyedListener(&first);
+        component->XaddDestroyedListener(&removed);
+        component->XaddDestroyedListener(&current);
+    }
+    EXPECT_EQ(current.calls, 1);
+    EXPECT_EQ(removed.calls, 0);
+    EXPECT_EQ(first.calls, 1);
+}
+
 TEST(XComponent, ActionsAndCloneOntoAnotherKindAreLogged)
 {
     XLoggingAppFolder app;
