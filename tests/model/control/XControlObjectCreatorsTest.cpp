@@ -1,5 +1,5 @@
-// The widget rows of the object factory: every widget definition names its class and view ID; the
-// classes whose creators are registered are made, initialised, with that view ID.
+// The widget rows of the object factory: every widget definition names its class and view ID, and
+// every such class has a registered creator that makes it, initialised, with that view ID.
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -54,8 +54,7 @@ TEST(WidgetConstruction, EveryWidgetDefinitionNamesItsClassAndView)
             ASSERT_NE(entry->className, nullptr) << id;
             EXPECT_STREQ(entry->className, row.className) << id;
             EXPECT_EQ((int) entry->guiObjectID, row.view) << id;
-            if (XObjectIDTable::XfindCreator(row.className) == nullptr)
-                continue; // the class has not landed yet
+            ASSERT_NE(XObjectIDTable::XfindCreator(row.className), nullptr) << row.className;
             std::unique_ptr<XBaseObject> object(XBaseObject::XcreateObject((DormekObjectID) id, nullptr, nullptr));
             auto* widget = dynamic_cast<XControlBaseComponent*>(object.get());
             ASSERT_NE(widget, nullptr) << id;
