@@ -813,6 +813,7 @@ TEST_F(DSPConsole, CompiledImagesReachTheProcessorAndOnlyNetlistAndSchematicDeci
         proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE);
         return physical.XgetPhysicalDevicePresetHash(5) != presets->XgetHash(5);
     }));
+    proxy.XsetDeviceOnlineStatus(true); // nor here, however long the read above took
     const Compiled same = compile(*model);
     ASSERT_TRUE(same.result) << same.detail;
     EXPECT_TRUE(same.online);
@@ -837,6 +838,8 @@ TEST_F(DSPConsole, CompiledImagesReachTheProcessorAndOnlyNetlistAndSchematicDeci
     // Another design: the schematic differs from the processor's, 2.
     gainModule->XsetName("Gaim"); // same length: the read-back still fills whole segments
     ASSERT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE));
+    // No heartbeat reaches the proxy here: on a slow run its off-line countdown may have run out.
+    proxy.XsetDeviceOnlineStatus(true);
     const Compiled changed = compile(*model);
     ASSERT_TRUE(changed.result) << changed.detail;
     EXPECT_EQ(changed.modified, 2);
