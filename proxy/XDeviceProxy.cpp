@@ -2,6 +2,7 @@
 #include "ids/XBrivantaDeviceID.h"
 #include "ids/XDalmiranteDeviceID.h"
 #include "ids/XDanteDeviceID.h"
+#include "ids/XIP232DeviceID.h"
 #include "ids/XKaltorDeviceID.h"
 #include "core/XSystemSetting.h"
 #include "proxy/XProxyProcessorPool.h"
@@ -36,7 +37,9 @@ std::unique_ptr<XDeviceID> XDeviceProxy::XcopyDeviceID() const
 {
     const juce::ScopedLock sl(identityLock);
     std::unique_ptr<XDeviceID> copy;
-    if (dynamic_cast<const XBrivantaDeviceID*>(identity.get()) != nullptr)
+    if (dynamic_cast<const XIP232DeviceID*>(identity.get()) != nullptr)
+        copy = std::make_unique<XIP232DeviceID>();
+    else if (dynamic_cast<const XBrivantaDeviceID*>(identity.get()) != nullptr)
         copy = std::make_unique<XBrivantaDeviceID>();
     else if (dynamic_cast<const XKaltorDeviceID*>(identity.get()) != nullptr)
         copy = std::make_unique<XKaltorDeviceID>();

@@ -11,11 +11,13 @@
 #include "core/XXMLUtility.h"
 #include "ids/XBrivantaDeviceID.h"
 #include "ids/XDanteDeviceID.h"
+#include "ids/XIP232DeviceID.h"
 #include "ids/XKaltorDeviceID.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
 #include "model/device/XPhysicalDeviceManager.h"
 #include "proxy/XBrivantaDeviceProxyManager.h"
+#include "proxy/XIP232DeviceProxy.h"
 #include "proxy/XKaltorDeviceProxyManager.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/proxy/XDeviceProxyManagerTestSupport.h"
@@ -277,6 +279,39 @@ TEST_F(PhysicalDeviceManager, TheDeviceListFileFollowsEveryChangeWithoutPassword
     xlistFile().deleteFile();
     EXPECT_FALSE(dsp->XloginToDevice("typed again", false));
     xcheck(2);
+}
+
+TEST_F(PhysicalDeviceManager, TheDeviceListFileKeepsAGatewaysSerialSettings)
+{
+    auto* record = new XIP232DeviceID();
+    record->deviceID = 0x001dc1aabbccull;
+    record->name = "Projector link";
+    record->versionNumber = 0x23;
+    const unsigned char target[4] = { 10, 1, 2, 3 };
+    std::memcpy(record->targetIP, target, 4);
+    record->targetPort = 4001;
+    record->devicePort = 5002;
+    record->mode = 1;
+    record->baudRate = 9600;
+    record->serialParameters = 7;
+    record->identifier = 42;
+    record->identifierType = 1;
+    std::unique_ptr<XBaseObject> proxy(XBaseObject::XcreateObject(300010, nullptr, record));
+    ASSERT_NE(dynamic_cast<XIP232DeviceProxy*>(proxy.get()), nullptr);
+    registry()->XproxyAddedHandler(static_cast<XIP232DeviceProxy*>(proxy.get()));
+    ASSERT_NE(registry()->XgetDevice(0x001dc1aabbcc), nullptr);
+
+    auto root = XXMLUtility::XparseXMLFile(xlistFile());
+    ASSERT_NE(root, nullptr);
+    auto* list = root->getChildByName("DEVICES");
+    ASSERT_NE(list, nullptr);
+    auto* element = list->getChildByName("DEVICE_VO232");
+    ASSERT_NE(element, nullptr);
+    XIP232DeviceID readBack;
+    ASSERT_TRUE(readBack.XloadDeviceIDXMLAttribute(element));
+    EXPECT_TRUE(readBack.XisTheSameID(record));
+    EXPECT_EQ(readBack.name, "Projector link");
+    registry()->XproxyRemovedHandler(static_cast<XIP232DeviceProxy*>(proxy.get()));
 }
 
 TEST_F(PhysicalDeviceManager, FollowingTheProxySourcesMakesAndDeletesTheDevicesOfTheirProxies)
