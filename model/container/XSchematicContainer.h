@@ -317,6 +317,8 @@ public:
     std::unique_ptr<XCompilableComponent> systemModule;
     std::unique_ptr<XCompilableComponent> core2SystemModule;
     juce::String processorName;
+    /** Title of the hardware module's panel, from the device model; not saved. */
+    juce::String hardwarePanelName;
     int availablePhysicalInputs[C_ioTypeCount] = {};
     int availablePhysicalOutputs[C_ioTypeCount] = {};
     /** 0 Brivanta processor, 1 Kaltor processor, 2 Dalmirante processor. */

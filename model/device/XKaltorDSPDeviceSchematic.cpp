@@ -108,13 +108,25 @@ void XKaltorDSPDevice::xupdateSchematicPhysicalIO()
     if (model == nullptr)
         return;
     const auto* processor = model->processorDefinition;
+    // A system module's channel count is its input-group count; its points follow it.
+    const auto setChannels = [](XCompilableComponent* module, int channels) {
+        if (module == nullptr)
+            return;
+        module->numInGroup = channels;
+        module->XreConstructIOPointsFromDefinition();
+    };
     for (XSchematicContainer* schematic : XgetSchematics())
     {
+        schematic->hardwarePanelName = model->hwPanelName;
+        setChannels(schematic->hardwareModule.get(), model->maxHWChannels);
         if (auto* hardware = dynamic_cast<XDSPCompilableComponent*>(schematic->hardwareModule.get()))
         {
             hardware->micPreampChannels = model->maxHWMicPreChannels;
             hardware->hardwareLogicOutputs = model->maxHWLogicOutChannels;
         }
+        setChannels(schematic->systemModule.get(), model->maxSysChannels);
+        setChannels(schematic->core2SystemModule.get(), model->maxSysChannels);
+        setChannels(schematic->cpuModule.get(), model->maxCPUChannels);
         schematic->dspType = model->dspDeviceType;
         for (auto* module : { schematic->hardwareModule.get(), schematic->systemModule.get(),
                               schematic->core2SystemModule.get(), schematic->cpuModule.get() })
