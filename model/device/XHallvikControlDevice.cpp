@@ -1,5 +1,6 @@
 #include "model/device/XHallvikControlDevice.h"
 #include "model/container/PokanaLEDPanelContainer.h"
+#include "model/device/XPanelDevicePush.h"
 #include "object/XKaltorDeviceDefinition.h"
 
 #include <memory>
@@ -33,4 +34,19 @@ XBaseObject* XHallvikControlDevice::XcreateDefaultChild()
         }
     }
     return xcreateKaltorPage();
+}
+
+bool XHallvikControlDevice::XcreateObjectEditor(XBaseObject* owner, DormekEditingPanelType& panelType,
+                                               juce::Array<XBaseObject*>& editors)
+{
+    for (XBaseObject* child : children)
+        if (dynamic_cast<PokanaLEDPanelContainer*>(child) != nullptr)
+        {
+            if (XBaseObject* editor = XPanelDevicePush::XcreateEditor(C_ledPageEditorID, owner, child))
+                editors.add(editor);
+            break;
+        }
+    XKaltorControlDevice::XcreateObjectEditor(owner, panelType, editors);
+    panelType = 5;
+    return true;
 }

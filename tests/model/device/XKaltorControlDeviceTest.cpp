@@ -263,6 +263,37 @@ TEST_F(ControlDevice, RoomControlModelTakesTheLedPageThatThePlainModelRefuses)
     }
 }
 
+TEST_F(ControlDevice, RoomControlEditorsPutTheFirstLedPageBeforeThePagesWithPanelType5)
+{
+    /** Stands in for an editor class: remembers the document it was made for. */
+    struct StandIn : XBaseObject
+    {
+        explicit StandIn(XBaseObject* edited) : document(edited) {}
+        XBaseObject* document;
+    };
+    static const XClassCreator editors[] = { { "XControlPanelEditor", &XDataCreator<StandIn, XBaseObject>::C_creator },
+                                             { "PokanaLEDPanelEditor", &XDataCreator<StandIn, XBaseObject>::C_creator } };
+    XObjectIDTable::XregisterCreators(editors, 2);
+    auto room = xmake(701046);
+    room->XcreateDefaultChild()->displayOrder = 0;
+    room->XcreateDefaultChild()->displayOrder = 1;
+    auto* secondLed = XBaseObject::XcreateObject(PokanaLEDPanelContainer::C_objectID, nullptr, nullptr);
+    secondLed->displayOrder = 7; // out of the pages' way
+    room->XaddChild(secondLed);
+    ASSERT_EQ(room->XgetChildren().size(), 4); // LED page, two pages, a second LED page
+
+    DormekEditingPanelType type = 0;
+    juce::OwnedArray<XBaseObject> made;
+    juce::Array<XBaseObject*> list;
+    EXPECT_TRUE(room->XcreateObjectEditor(nullptr, type, list));
+    made.addArray(list);
+    EXPECT_EQ(type, 5);
+    ASSERT_EQ(made.size(), 3);
+    const auto& children = room->XgetChildren();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(dynamic_cast<StandIn*>(made[i])->document, children[i]) << i;
+}
+
 TEST_F(ControlDevice, NewRoomControlModelTakesItsLedPageFromTheLayoutItsDefinitionNames)
 {
     auto names = [](XKaltorControlDevice& device) {
