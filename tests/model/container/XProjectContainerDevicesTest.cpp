@@ -1,12 +1,17 @@
 // The design project with Kaltor DSP devices as the factory makes them (default schematic of the
 // embedded library): the module and parameter names it answers for them, the 3rd-party requests a
-// module sends up through its device and the project roles a placed device takes.
+// module sends up through its device, the project roles a placed device takes, and a widget bound
+// to the schedule or controller device that compiles to the device holding the role.
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "ids/XDSPDormekParameterID.h"
+#include "model/container/XControlSchematicContainer.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XSchematicContainer.h"
+#include "model/control/XControlBaseComponent.h"
+#include "model/control/XControlObjectCreators.h"
 #include "model/device/XKaltorDSPDevice.h"
 #include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/model/dsp/XDSPCompileTestSupport.h"
@@ -159,5 +164,43 @@ TEST_F(ProjectWithKaltorDSP, TheFirstPlacedDeviceTakesBothRolesAndNeitherASecond
     project->XaddChild(loaded);
     EXPECT_TRUE(loaded->controllerOption);
     EXPECT_FALSE(loaded->scheduleOption);
+}
+
+TEST_F(ProjectWithKaltorDSP, AWidgetOnTheScheduleOrControllerDeviceCompilesToTheDeviceHoldingTheRole)
+{
+    XKaltorDSPDevice* first = place();
+    XKaltorDSPDevice* second = place();
+    ASSERT_NE(second, nullptr);
+    // The controller role moves to the second device.
+    first->controllerOption = false;
+    second->controllerOption = true;
+
+    XControlObjectCreators::Xregister();
+    std::unique_ptr<XControlBaseComponent> widget(dynamic_cast<XControlBaseComponent*>(
+        XBaseObject::XcreateObject(112015, project->XgetControllerDesign()->XgetContainerObject(), nullptr)));
+    ASSERT_NE(widget, nullptr);
+    widget->XclearAllDSPControlParameters();
+    widget->controlKind = DORMEK_CONTROL_DSP;
+    auto* scheduled = new XDSPDormekParameterID();
+    scheduled->XsetDeviceProjectPermID(0xFFFF);
+    auto* controlled = new XDSPDormekParameterID();
+    controlled->XsetDeviceProjectPermID(0xFFFE);
+    widget->parameterList.add(scheduled);
+    widget->parameterList.add(controlled);
+
+    juce::HashMap<short, juce::int64> devices, allDevices;
+    devices.set((short) first->componentID, 1111);
+    devices.set((short) second->componentID, 2222);
+    devices.set(0, 999);
+    juce::HashMap<short, XDeviceGenericParameterID*> generic;
+    juce::HashMap<short, DormekDSPType> types;
+    widget->XupdateDSPParameterPhysicalDeviceID(devices, allDevices, generic, types);
+    EXPECT_EQ(scheduled->XgetDevicePhysicalID(), 1111u);
+    EXPECT_EQ(controlled->XgetDevicePhysicalID(), 2222u);
+
+    // Nobody holds the scheduler role: project ID 0.
+    first->scheduleOption = false;
+    widget->XupdateDSPParameterPhysicalDeviceID(devices, allDevices, generic, types);
+    EXPECT_EQ(scheduled->XgetDevicePhysicalID(), 999u);
 }
 } // namespace
