@@ -132,6 +132,24 @@ void XProjectContainer::XremoveChild(XBaseObject* child)
     XDocumentContainer::XremoveChild(child);
 }
 
+void XProjectContainer::XaddChild(XBaseObject* child)
+{
+    XDocumentContainer::XaddChild(child);
+    auto* member = dynamic_cast<XProjectMember*>(child);
+    if (member == nullptr || !member->XisNewProjectMember())
+        return;
+    for (int option : { XProjectMember::C_schedulerOption, XProjectMember::C_controllerOption })
+    {
+        if (!member->XoffersProjectOption(option))
+            continue;
+        const bool taken = XcheckProjectOptionComponentExists(option)
+                           || (option == XProjectMember::C_schedulerOption && XcheckSiteManagerDeviceExists());
+        member->XsetProjectOption(option, !taken);
+        if (auto* component = dynamic_cast<XComponent*>(child))
+            component->XpropagateParentModifiedState(true);
+    }
+}
+
 bool XProjectContainer::XcheckSiteManagerDeviceExists()
 {
     for (XBaseObject* child : XgetChildren())
@@ -144,6 +162,66 @@ bool XProjectContainer::XcheckProjectOptionComponentExists(int option)
 {
     for (XBaseObject* child : XgetChildren())
         if (auto* member = dynamic_cast<XProjectMember*>(child); member != nullptr && member->XhasProjectOption(option))
+            return true;
+    return false;
+}
+
+unsigned short XProjectContainer::XgetProjectOptionDeviceID(int option)
+{
+    for (XBaseObject* child : XgetChildren())
+        if (auto* member = dynamic_cast<XProjectMember*>(child); member != nullptr && member->XhasProjectOption(option))
+            if (auto* component = dynamic_cast<XComponent*>(child))
+                return component->componentID;
+    return 0;
+}
+
+// ------------------------------------------------------------------------------- device requests
+
+XProjectMember* XProjectContainer::xrequestTarget(unsigned short deviceID)
+{
+    for (XBaseObject* child : XgetChildren())
+    {
+        auto* member = dynamic_cast<XProjectMember*>(child);
+        auto* component = dynamic_cast<XComponent*>(child);
+        if (member != nullptr && component != nullptr && member->XtakesProject3rdPartyRequests()
+            && component->componentID == deviceID)
+            return member;
+    }
+    return nullptr;
+}
+
+bool XProjectContainer::XpropagateParentCheck3rdPartyControlConfigNameRequest(unsigned short deviceID,
+                                                                              juce::String& name)
+{
+    auto* device = xrequestTarget(deviceID);
+    return device != nullptr && device->XcheckProject3rdPartyName(name);
+}
+
+bool XProjectContainer::XpropagateParentCheck3rdPartyControlConfigCountRequest(unsigned short deviceID)
+{
+    auto* device = xrequestTarget(deviceID);
+    return device != nullptr && device->XgetProject3rdPartyCount() > 0;
+}
+
+bool XProjectContainer::XpropagateParentSet3rdPartyControlConfigRequest(int parameter, unsigned short deviceID,
+                                                                        unsigned short moduleID, juce::String& name)
+{
+    auto* device = xrequestTarget(deviceID);
+    return device != nullptr && device->XsetProject3rdParty(parameter, moduleID, name);
+}
+
+bool XProjectContainer::XpropagateParentRemove3rdPartyControlConfigRequest(int parameter, unsigned short deviceID,
+                                                                           unsigned short moduleID)
+{
+    auto* device = xrequestTarget(deviceID);
+    return device != nullptr && device->XremoveProject3rdParty(parameter, moduleID);
+}
+
+bool XProjectContainer::XpropagateParentCheckConfigIPUsedRequest(juce::String& address, juce::String& message)
+{
+    for (XBaseObject* child : XgetChildren())
+        if (auto* member = dynamic_cast<XProjectMember*>(child);
+            member != nullptr && member->XcheckProjectConfigIPUsed(address, message))
             return true;
     return false;
 }
@@ -312,18 +390,33 @@ juce::String XProjectContainer::XgetProjectDeviceName(unsigned short deviceProje
     return deviceProjectID == 0 ? juce::String() : XgetChildComponentName(deviceProjectID);
 }
 
-// The project holds no DSP device models yet: no child keeps module or parameter names.
-juce::String XProjectContainer::XgetProjectDeviceModuleName(unsigned short, unsigned short)
+XProjectMember* XProjectContainer::xmemberWithID(unsigned short deviceID)
 {
-    return {};
+    return dynamic_cast<XProjectMember*>(XgetChildComponent(deviceID));
 }
 
-juce::String XProjectContainer::XgetProjectDeviceModuleParamName(unsigned short, unsigned short, unsigned char)
+juce::String XProjectContainer::XgetProjectDeviceModuleName(unsigned short deviceProjectID, unsigned short moduleID)
 {
-    return {};
+    auto* device = xmemberWithID(deviceProjectID);
+    return device != nullptr ? device->XgetProjectModuleName(moduleID) : juce::String();
 }
 
-juce::String XProjectContainer::XgetDeviceDSPModuleName(unsigned short, unsigned short)
+juce::String XProjectContainer::XgetProjectDeviceModuleParamName(unsigned short deviceProjectID,
+                                                                 unsigned short moduleID, unsigned char paramID)
 {
-    return {};
+    auto* device = xmemberWithID(deviceProjectID);
+    return device != nullptr ? device->XgetProjectModuleParamName(moduleID, paramID) : juce::String();
+}
+
+juce::String XProjectContainer::XgetDeviceDSPModuleName(unsigned short deviceProjectID, unsigned short moduleID)
+{
+    return XgetProjectDeviceModuleName(deviceProjectID, moduleID);
+}
+
+void XProjectContainer::XgetProjectDeviceModuleParamRange(unsigned short deviceProjectID, unsigned short moduleID,
+                                                          unsigned char paramID, double& maximum, double& minimum,
+                                                          int& rawMaximum, int& rawMinimum, juce::String& unit)
+{
+    if (auto* device = xmemberWithID(deviceProjectID))
+        device->XgetProjectModuleParamRange(moduleID, paramID, maximum, minimum, rawMaximum, rawMinimum, unit);
 }

@@ -13,6 +13,7 @@
 #include "model/control/XProjectPresetContainerListener.h"
 
 class XControlSchematicContainer;
+class XProjectMember;
 class XProjectPresetContainer;
 class XProjectScheduleContainer;
 
@@ -74,6 +75,10 @@ public:
     /** The named container's state, then the preset list, schedule list and controller design. */
     bool XpropagateChildModifiedState(bool modified) override;
 
+    /** The document's add; a device placed new then takes each role its model supports when no
+        child (itself included) holds it yet and, for the scheduler, no site manager is in the
+        project, and loses it otherwise: the first capable device gets the roles, a copy does not. */
+    void XaddChild(XBaseObject* child) override;
     /** Every child that lists others (a DSP device's associated panels) lets go of child first. */
     void XremoveChild(XBaseObject* child) override;
     using XDocumentContainer::XremoveChild;
@@ -81,6 +86,21 @@ public:
     bool XcheckSiteManagerDeviceExists();
     /** True when a child holds the project role (0 scheduler master, 1 controller master). */
     bool XcheckProjectOptionComponentExists(int option);
+    /** The project ID of the first child holding the role; 0 when none does. */
+    unsigned short XgetProjectOptionDeviceID(int option) override;
+
+    // ------------------------------------------------------------------------------- device requests
+    // The 3rd-party requests a DSP device sends up with its own ID go to the first DSP device of
+    // that ID; false (count none) when the project has none.
+    bool XpropagateParentCheck3rdPartyControlConfigNameRequest(unsigned short deviceID, juce::String& name) override;
+    /** True when the device holds any 3rd-party configuration. */
+    bool XpropagateParentCheck3rdPartyControlConfigCountRequest(unsigned short deviceID) override;
+    bool XpropagateParentSet3rdPartyControlConfigRequest(int parameter, unsigned short deviceID,
+                                                         unsigned short moduleID, juce::String& name) override;
+    bool XpropagateParentRemove3rdPartyControlConfigRequest(int parameter, unsigned short deviceID,
+                                                            unsigned short moduleID) override;
+    /** True as soon as a child that maps control addresses uses address. */
+    bool XpropagateParentCheckConfigIPUsedRequest(juce::String& address, juce::String& message) override;
 
     // ------------------------------------------------------------------------------- rows
     /** The document rows; with project type 1 also the power-on preset row. */
@@ -98,12 +118,17 @@ public:
     // ------------------------------------------------------------------------------- widget names
     /** The name of the child device with that project ID; empty for 0 or an ID no child has. */
     juce::String XgetProjectDeviceName(unsigned short deviceProjectID) override;
-    /** Module and parameter names come from the DSP device models of the project; a child that is
-        none (so far every child) names nothing: empty. */
+    /** Module and parameter names come from the DSP and console device models of the project; an
+        ID no child has, or a child that names no modules, gives the empty name. */
     juce::String XgetProjectDeviceModuleName(unsigned short deviceProjectID, unsigned short moduleID) override;
     juce::String XgetProjectDeviceModuleParamName(unsigned short deviceProjectID, unsigned short moduleID,
                                                   unsigned char paramID) override;
     juce::String XgetDeviceDSPModuleName(unsigned short deviceProjectID, unsigned short moduleID) override;
+    /** The parameter's range as that device defines it; the outputs stay as they are for an ID no
+        child has or a child that names no modules. */
+    void XgetProjectDeviceModuleParamRange(unsigned short deviceProjectID, unsigned short moduleID,
+                                           unsigned char paramID, double& maximum, double& minimum,
+                                           int& rawMaximum, int& rawMinimum, juce::String& unit);
 
     // ------------------------------------------------------------------------------- title block
     juce::String XgetTitleBlockCompanyName() const override { return companyName; }
@@ -134,6 +159,10 @@ public:
     juce::String backupName;
 
 private:
+    /** The first child taking 3rd-party requests whose ID is deviceID; null when none does. */
+    XProjectMember* xrequestTarget(unsigned short deviceID);
+    /** The child of that ID as a project member; null when none is. */
+    XProjectMember* xmemberWithID(unsigned short deviceID);
     /** Loads the PROJECT_PRESET entries standing directly in the project element. */
     bool xloadLegacyPresets(juce::XmlElement& element);
 

@@ -9,6 +9,7 @@
 #include "ids/XDSPDalmiranteParameterID.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "ids/XDeviceGenericParameterID.h"
+#include "model/control/XControlProjectNames.h"
 #include "object/XAWDSPModuleDefinition.h"
 #include "object/XDSPModuleDefinition.h"
 #include "object/XDefinitionLibraryManager.h"
@@ -34,12 +35,14 @@ XDSPParameterID* xfirstIdentity(const juce::Array<XDSPParameterID*>& list)
 }
 
 /** Project ID of the first device of the project that takes schedules (0xFFFF) or acts as
-    controller (0xFFFE). The device models of a project are not part of this build yet, so no device
-    qualifies and the answer is 0. */
-unsigned short xchosenDeviceProjectID(XComponent* project, unsigned short)
+    controller (0xFFFE); 0 when no device holds the role or the project answers no such question. */
+unsigned short xchosenDeviceProjectID(XComponent* project, unsigned short deviceProjectID)
 {
-    juce::ignoreUnused(project);
-    return 0;
+    auto* names = dynamic_cast<XControlProjectNames*>(project);
+    if (names == nullptr)
+        return 0;
+    return names->XgetProjectOptionDeviceID(deviceProjectID == 0xFFFF ? XControlProjectNames::C_schedulerOption
+                                                                       : XControlProjectNames::C_controllerOption);
 }
 } // namespace
 

@@ -1,14 +1,22 @@
 #pragma once
-// The names a widget's property rows show for its bound DSP parameters: the device, module and
-// parameter names that only the enclosing design project knows. The project document implements
-// this interface; a widget finds it by walking up its enclosing containers. Message thread only.
+// What a widget asks of the enclosing design project: the device, module and parameter names its
+// property rows show for its bound DSP parameters, and which device holds a project-wide role. The
+// project document implements this interface; a widget finds it by walking up its enclosing
+// containers. Message thread only.
 
 #include <juce_core/juce_core.h>
 
 class XControlProjectNames
 {
 public:
+    /** The project-wide roles: scheduler master and controller master. */
+    static constexpr int C_schedulerOption = 0;
+    static constexpr int C_controllerOption = 1;
+
     virtual ~XControlProjectNames() = default;
+
+    /** The project ID of the device holding the role; 0 when none does. */
+    virtual unsigned short XgetProjectOptionDeviceID(int) { return 0; }
 
     /** The name of the project's device with that project ID; empty for 0 or an unknown ID. */
     virtual juce::String XgetProjectDeviceName(unsigned short deviceProjectID) = 0;

@@ -3,6 +3,7 @@
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 #include "ids/XDeviceID.h"
+#include "model/device/XDSPBaseDevice.h"
 #include "model/device/XPhysicalDevice.h"
 #include "model/device/XPhysicalDeviceManager.h"
 #include "proxy/XDeviceProxy.h"
@@ -82,6 +83,62 @@ bool XBaseDevice::XisOnline()
 bool XBaseDevice::XcheckConfigIPUsed(juce::String&, juce::String&)
 {
     return false;
+}
+
+// ---------------------------------------------------------------------- what the project asks
+
+bool XBaseDevice::XtakesProject3rdPartyRequests()
+{
+    return XisDSPDevice() && dynamic_cast<XDSPBaseDevice*>(this) != nullptr;
+}
+
+bool XBaseDevice::XcheckProject3rdPartyName(juce::String& name)
+{
+    auto* dsp = dynamic_cast<XDSPBaseDevice*>(this);
+    return dsp != nullptr && dsp->Xcheck3rdPartyControlConfigName(name);
+}
+
+int XBaseDevice::XgetProject3rdPartyCount()
+{
+    auto* dsp = dynamic_cast<XDSPBaseDevice*>(this);
+    return dsp != nullptr ? dsp->Xget3rdPartyControlConfigCount() : 0;
+}
+
+bool XBaseDevice::XsetProject3rdParty(int parameter, unsigned short moduleID, juce::String& name)
+{
+    auto* dsp = dynamic_cast<XDSPBaseDevice*>(this);
+    return dsp != nullptr && dsp->Xset3rdPartyControlConfig(parameter, moduleID, name);
+}
+
+bool XBaseDevice::XremoveProject3rdParty(int parameter, unsigned short moduleID)
+{
+    auto* dsp = dynamic_cast<XDSPBaseDevice*>(this);
+    return dsp != nullptr && dsp->Xremove3rdPartyControlConfig(parameter, moduleID);
+}
+
+bool XBaseDevice::XcheckProjectConfigIPUsed(juce::String& address, juce::String& message)
+{
+    return XisSupportControlMapping() && XcheckConfigIPUsed(address, message);
+}
+
+juce::String XBaseDevice::XgetProjectModuleName(unsigned short moduleID)
+{
+    auto* dsp = dynamic_cast<XDSPBaseDevice*>(this);
+    return dsp != nullptr ? dsp->XgetDSPModuleName(moduleID) : juce::String();
+}
+
+juce::String XBaseDevice::XgetProjectModuleParamName(unsigned short moduleID, unsigned char paramID)
+{
+    auto* dsp = dynamic_cast<XDSPBaseDevice*>(this);
+    return dsp != nullptr ? dsp->XgetDSPModuleParamName(moduleID, paramID) : juce::String();
+}
+
+void XBaseDevice::XgetProjectModuleParamRange(unsigned short moduleID, unsigned char paramID, double& maximum,
+                                              double& minimum, int& rawMaximum, int& rawMinimum,
+                                              juce::String& unit)
+{
+    if (auto* dsp = dynamic_cast<XDSPBaseDevice*>(this))
+        dsp->XgetDSPModuleParameterRange(moduleID, paramID, maximum, minimum, rawMaximum, rawMinimum, unit);
 }
 
 bool XBaseDevice::XmapPhysicalDevice(juce::int64 deviceID)

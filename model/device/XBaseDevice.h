@@ -13,6 +13,7 @@
 #include "model/container/XBaseContainer.h"
 #include "model/device/XPhysicalDeviceStatusListener.h"
 #include "model/container/XControlPanelContainer.h"
+#include "model/container/XProjectMember.h"
 #include "proxy/XDeviceProxy.h"
 
 class XPhysicalDevice;
@@ -30,7 +31,8 @@ using XDSPTypeMap = juce::HashMap<short, DormekDSPType>;
 
 class XBaseDevice : public XBaseContainer,
                     public XPhysicalDeviceStatusListener,
-                    public XPhysicalDanteDeviceStatusListener
+                    public XPhysicalDanteDeviceStatusListener,
+                    public XProjectMember
 {
 public:
     /** Name of a device's first panel page. */
@@ -65,6 +67,24 @@ public:
     virtual bool XisOnline();
     /** Whether address is this device's control address (message then says so); false here. */
     virtual bool XcheckConfigIPUsed(juce::String& address, juce::String& message);
+
+    // ------------------------------------------------------------------ what the project asks
+    /** A DSP device model (XisDSPDevice) with the schematic operations takes the 3rd-party
+        requests; the four hand them to those operations. */
+    bool XtakesProject3rdPartyRequests() override;
+    bool XcheckProject3rdPartyName(juce::String& name) override;
+    int XgetProject3rdPartyCount() override;
+    bool XsetProject3rdParty(int parameter, unsigned short moduleID, juce::String& name) override;
+    bool XremoveProject3rdParty(int parameter, unsigned short moduleID) override;
+    /** XcheckConfigIPUsed, for a device that supports control mapping; false otherwise. */
+    bool XcheckProjectConfigIPUsed(juce::String& address, juce::String& message) override;
+    /** The module names and ranges of a device with the schematic operations (Kaltor DSP,
+        Brivanta DSP and console device models); empty and unchanged for the others. */
+    juce::String XgetProjectModuleName(unsigned short moduleID) override;
+    juce::String XgetProjectModuleParamName(unsigned short moduleID, unsigned char paramID) override;
+    void XgetProjectModuleParamRange(unsigned short moduleID, unsigned char paramID, double& maximum,
+                                     double& minimum, int& rawMaximum, int& rawMinimum,
+                                     juce::String& unit) override;
     virtual int XgetNetworkViewGUIObjectID() { return C_defaultNetworkViewObjectID; }
 
     // ------------------------------------------------------------------ binding

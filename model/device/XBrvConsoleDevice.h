@@ -44,6 +44,8 @@ public:
 
     /** The definition's compile type; 0 without a Brivanta device definition. */
     int XgetCompileType() const;
+    /** A console of the site-manager compile type is the project's site master. */
+    bool XisSiteManagerDevice() override { return XgetCompileType() == C_compileSiteManager; }
 
     // ------------------------------------------------------------------ XML
     /** The connectivity load; on success the binding, the schematic adapted to the definition and

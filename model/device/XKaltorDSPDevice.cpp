@@ -299,6 +299,20 @@ bool XKaltorDSPDevice::XhasProjectOption(int option)
     return option == C_schedulerOption ? scheduleOption : option == C_controllerOption && controllerOption;
 }
 
+bool XKaltorDSPDevice::XoffersProjectOption(int option)
+{
+    const auto* model = xdeviceDefinition();
+    return model != nullptr && (option == C_schedulerOption ? model->scheduler : option == C_controllerOption && model->controller);
+}
+
+void XKaltorDSPDevice::XsetProjectOption(int option, bool on)
+{
+    if (option == C_schedulerOption)
+        scheduleOption = on;
+    else if (option == C_controllerOption)
+        controllerOption = on;
+}
+
 // ---------------------------------------------------------------------------------------- DXF
 
 bool XKaltorDSPDevice::XprintDXFAttribute(juce::FileOutputStream* stream, juce::Point<int>* origin,

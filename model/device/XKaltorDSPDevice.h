@@ -12,7 +12,6 @@
 #include "ids/XDSPDormekNetlist.h"
 #include "ids/XDSPDormekPreset.h"
 #include "ids/XDSPDormekSchematic.h"
-#include "model/container/XProjectMember.h"
 #include "model/device/XDSPBaseDevice.h"
 #include "model/device/XDSPDeviceSchematics.h"
 #include "model/device/XKaltorBaseDevice.h"
@@ -23,7 +22,7 @@ class XKaltorControlDevice;
 class XProjectContainer;
 class XSchematicContainer;
 
-class XKaltorDSPDevice : public XKaltorBaseDevice, public XDSPBaseDevice, public XProjectMember
+class XKaltorDSPDevice : public XKaltorBaseDevice, public XDSPBaseDevice
 {
 public:
     static const juce::String C_deviceTag; // "KALTOR_DSP_DEVICE"
@@ -93,6 +92,11 @@ public:
 
     // ------------------------------------------------------------------ project member
     bool XhasProjectOption(int option) override;
+    /** Placed new (newlyCreated): the project hands it the roles. */
+    bool XisNewProjectMember() override { return newlyCreated; }
+    /** The role is one the Kaltor device definition offers (SCHEDULER or CONTROLLER). */
+    bool XoffersProjectOption(int option) override;
+    void XsetProjectOption(int option, bool on) override;
     /** A control device leaving the project leaves the association lists first. */
     void XprojectChildLeaving(XBaseObject* child) override;
     void XprojectLoaded() override { XreGenerateAssociatedControlDeviceObject(); }

@@ -24,6 +24,7 @@
 #include "model/device/XBrivantaPanelDevices.h"
 #include "model/device/XBrvConsoleDevice.h"
 #include "model/device/XKaltorControlDevice.h"
+#include "model/device/XKaltorDSPDevice.h"
 #include "proxy/XKaltorControlDeviceProxy.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XPanelDevicePush.h"
@@ -457,6 +458,22 @@ TEST_F(ConsoleDevice, SiteManagerHasItsDocumentsButIsNeitherCompiledNorPushedYet
     EXPECT_NE(dynamic_cast<XProjectScheduleContainer*>(model->XgetChildren()[2]), nullptr);
     const Binding binding(*model, physical);
     expectCompileFailureThenNoData(*model, "Internal Error. Code=COM0001\n");
+}
+
+TEST_F(ConsoleDevice, OnlyASiteManagerConsoleIsTheProjectsSiteMasterAndKeepsTheSchedulerFromKaltorDevices)
+{
+    console(C_dspConsole);
+    console(C_touchConsole);
+    EXPECT_FALSE(project.XcheckSiteManagerDeviceExists());
+    console(C_siteConsole);
+    EXPECT_TRUE(project.XcheckSiteManagerDeviceExists());
+
+    // A Kaltor DSP device placed afterwards takes the controller role but not the scheduler.
+    auto* kaltor = dynamic_cast<XKaltorDSPDevice*>(XBaseObject::XcreateObject(701008, &project, nullptr));
+    ASSERT_NE(kaltor, nullptr);
+    project.XaddChild(kaltor);
+    EXPECT_FALSE(kaltor->scheduleOption);
+    EXPECT_TRUE(kaltor->controllerOption);
 }
 
 TEST_F(ConsoleDevice, RelabellingAPointIsForTheDSPTypeAndBlanksClearTheLabel)

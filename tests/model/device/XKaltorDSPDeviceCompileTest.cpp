@@ -74,7 +74,9 @@ TEST_F(KaltorDSPDesign, TheDownloadedDesignComparesEqualUntilTheRateDiffers)
     EXPECT_EQ(schematic->XgetProjectGroupID(), juce::Array<juce::int64>({ 12345 }));
     EXPECT_EQ(schematic->XgetHash().length(), 32);
     EXPECT_EQ(device->compiledPreset->XgetPresetName(0), "Morning");
-    EXPECT_EQ(dynamic_cast<XDSPKaltorNetlist&>(*netlist).controllerEnabled, false);
+    // The project's only device took the controller role when it was placed.
+    EXPECT_TRUE(device->controllerOption);
+    EXPECT_EQ(dynamic_cast<XDSPKaltorNetlist&>(*netlist).controllerEnabled, true);
 
     // Online against the running design: the netlist differs.
     readProcessor();
