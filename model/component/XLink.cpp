@@ -31,10 +31,12 @@ constexpr DormekPropertyID C_destinationLabelRow = 36;
 constexpr DormekPropertyID C_bothLabelsRow = 37;
 constexpr DormekPropertyID C_tagNameRow = 199;
 
-/** The container side of the link's container, or null. */
+/** The container side of the link's containing component, or null. A copied link keeps its
+    source point as parent, so the containing component the copy was moved to counts, not the
+    parent chain. */
 XComponentContainer* xcontainerOf(XLink& link)
 {
-    return dynamic_cast<XComponentContainer*>(link.XgetContainerComponent());
+    return dynamic_cast<XComponentContainer*>(link.parentContainer);
 }
 
 int xnumber(const juce::XmlElement& element, const char* name)

@@ -407,8 +407,17 @@ void XBaseContainer::XcontainerClone(XBaseContainer* target)
         target->XaddChild(copy);
     }
 
-    if (target->XgetContainerComponentSide() == nullptr)
+    // The copied points and cables came over still naming this container; they move to the target.
+    if (XComponent* targetComponent = target->XgetContainerComponentSide())
+    {
+        for (XBaseObject* child : target->children)
+            if (auto* component = dynamic_cast<XConnectivityComponent*>(child))
+                component->XupdateParentContainer(targetComponent);
+    }
+    else
+    {
         XLogger::Xlog(XLOG_ERROR, "XBaseContainer::XupdateChildParentContainer: Invalid parent container object!");
+    }
     target->XreConnectChildComponentLinks();
 }
 

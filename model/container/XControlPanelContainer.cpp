@@ -7,7 +7,11 @@
 #include "core/XXMLUtility.h"
 #include "ids/XBrivantaPanelConfig.h"
 #include "core/XPanelPictureFile.h"
+#include "model/component/XDrawingImageComponent.h"
+#include "model/container/XLuaDriverContainer.h"
+#include "model/container/XProjectWebServerContainer.h"
 #include "model/control/XControlBaseComponent.h"
+#include "model/control/XControlButtonComponent.h"
 #include "object/XKaltorDeviceDefinition.h"
 #include "object/XObjectDefinitionLibrary.h"
 
@@ -15,6 +19,7 @@ namespace
 {
 constexpr int C_notFoundMessage = 80;
 constexpr int C_noNameMessage = 83;
+constexpr int C_emptyImageMessage = 84;
 
 /** "TRUE" only, with its letter case. */
 bool xflag(const juce::XmlElement& element, const char* name)
@@ -27,6 +32,42 @@ bool xisBuiltInPicture(const juce::String& name)
 {
     int size = 0;
     return XObjectDefinitionLibrary::XgetEmbeddedResource(name.toRawUTF8(), size) != nullptr;
+}
+
+/** Gives one picture to the image list: it is renamed to its entry and becomes a system image. */
+void xenterImage(XBrivantaPanelImageConfig& images, juce::MemoryBlock& data, juce::String& name, bool& system)
+{
+    name = images.XsetNextImage(&data);
+    system = true;
+}
+
+/** A named picture whose bytes are missing: status 1 unless another status was set, and a line. */
+void xreportEmptyImage(const juce::String& name, DormekResultStatus& status, juce::String& error)
+{
+    if (status == 0)
+        status = 1;
+    error << XLiteral::XgetText(C_emptyImageMessage) << name << "\n";
+}
+
+/** A picture item or page button: its bytes are entered unless it names a picture it lacks; an
+    item with neither name nor bytes enters an empty picture. */
+void xenterItemImage(XBrivantaPanelImageConfig& images, juce::MemoryBlock& data, juce::String& name, bool& system,
+                     DormekResultStatus& status, juce::String& error)
+{
+    if (name.isEmpty() || data.getSize() > 0)
+        xenterImage(images, data, name, system);
+    else
+        xreportEmptyImage(name, status, error);
+}
+
+/** A button picture: entered when it has bytes, reported when it is named without any. */
+void xenterButtonImage(XBrivantaPanelImageConfig& images, juce::MemoryBlock& data, juce::String& name, bool& system,
+                       DormekResultStatus& status, juce::String& error)
+{
+    if (data.getSize() > 0)
+        xenterImage(images, data, name, system);
+    else if (name.isNotEmpty())
+        xreportEmptyImage(name, status, error);
 }
 } // namespace
 
@@ -274,23 +315,40 @@ bool XControlPanelContainer::XloadBackgroundImageDataFromFile(const juce::String
 bool XControlPanelContainer::XisSupportKaltorControlElement(XBaseObject* owner)
 {
     auto* component = dynamic_cast<XComponent*>(owner);
-    if (component == nullptr || component->definition == nullptr)
-        return false;
-    if (auto* brivanta = dynamic_cast<XBrivantaDeviceDefinition*>(component->definition))
+    auto* definition = component != nullptr ? component->definition : nullptr;
+    if (auto* brivanta = dynamic_cast<XBrivantaDeviceDefinition*>(definition))
         return brivanta->kaltorControl;
-    if (auto* kaltor = dynamic_cast<XKaltorDeviceDefinition*>(component->definition))
+    if (auto* kaltor = dynamic_cast<XKaltorDeviceDefinition*>(definition))
         return kaltor->kaltorControl;
-    return false;
+    return dynamic_cast<XLuaDriverContainer*>(owner) != nullptr
+           || dynamic_cast<XProjectWebServerContainer*>(owner) != nullptr;
 }
 
-void XControlPanelContainer::XgenerateImageList(XBrivantaPanelImageConfig* images, DormekResultStatus&, juce::String&)
+void XControlPanelContainer::XgenerateImageList(XBrivantaPanelImageConfig* images, DormekResultStatus& status,
+                                                juce::String& error)
 {
     if (images == nullptr)
         return;
     if (backgroundImageName.isNotEmpty() && backgroundImageData.getSize() > 0 && !imageReload)
+        xenterImage(*images, backgroundImageData, backgroundImageName, imageLocation);
+
+    for (XBaseObject* child : children)
     {
-        backgroundImageName = images->XsetNextImage(&backgroundImageData);
-        imageLocation = true;
+        if (auto* picture = dynamic_cast<XDrawingImageComponent*>(child))
+        {
+            xenterItemImage(*images, picture->imageData, picture->imageName, picture->systemImage, status, error);
+        }
+        else if (auto* button = dynamic_cast<XControlButtonComponent*>(child))
+        {
+            xenterButtonImage(*images, button->offImageData, button->offImageName, button->offImageSystem, status,
+                              error);
+            xenterButtonImage(*images, button->onImageData, button->onImageName, button->onImageSystem, status, error);
+        }
+        else if (auto* pageButton = dynamic_cast<XDrawingPageButtonComponent*>(child))
+        {
+            xenterItemImage(*images, pageButton->imageData, pageButton->imageName, pageButton->systemImage, status,
+                            error);
+        }
     }
 }
 

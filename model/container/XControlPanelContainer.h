@@ -94,10 +94,13 @@ public:
     bool XloadBackgroundImageDataFromFile(const juce::String& name, juce::String& error);
 
     /** Whether the pages of owner may hold Kaltor-family controls: the KALTOR_CTL flag of a
-        Brivanta or Kaltor device definition; false for anything else and for null. */
+        Brivanta or Kaltor device definition; otherwise true for a Lua-driver or web-server
+        container, false for anything else and for null. */
     static bool XisSupportKaltorControlElement(XBaseObject* owner);
-    /** Enters the page's pictures into the image list (each entry a copy); an entered picture is
-        renamed to its name in the list and becomes a system image. */
+    /** Enters the page's pictures into the image list (each entry a copy): the background, then
+        the pictures of the picture items, image buttons (off, then on) and page buttons in child
+        order. An entered picture is renamed to its name in the list and becomes a system image; a
+        named picture without bytes is left out and reported in status (1) and error. */
     void XgenerateImageList(XBrivantaPanelImageConfig* images, DormekResultStatus& status, juce::String& error);
     /** Points the DSP-type 1 and 2 Dormek parameters of every DSP widget at another device. */
     void XupdateKaltorControlObjectTargetDeviceID(unsigned short deviceProjectID, juce::int64 deviceID);

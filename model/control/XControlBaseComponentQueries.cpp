@@ -51,12 +51,17 @@ XDSPModuleComponent* xsingleBindingModule(const XControlBaseComponent& widget)
     return dynamic_cast<XDSPModuleComponent*>(widget.offlineModule);
 }
 
-/** The name of the module's 3rd-party control configuration for the key. DSP modules keep no
-    3rd-party control configurations in this build, so none is found. */
+/** The name of the module's 3rd-party control configuration for the key; false when the module
+    keeps none for it. */
 bool xfindThirdPartyConfig(XDSPModuleComponent& module, int key, juce::String& name)
 {
-    juce::ignoreUnused(module, key, name);
-    return false;
+    if (module.thirdPartyList == nullptr)
+        return false;
+    const auto found = module.thirdPartyList->entries.find(key);
+    if (found == module.thirdPartyList->entries.end() || found->second == nullptr)
+        return false;
+    name = found->second->name;
+    return true;
 }
 
 void xaddProtocolOnce(const XControlBaseComponent& widget, int kind, juce::Array<DormekObjectID>& list)

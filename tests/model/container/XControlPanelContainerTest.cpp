@@ -1,7 +1,8 @@
 // Control-panel pages written to real files and read back through the system's XML reader: the page
 // attributes with their order and write conditions, the pictures (stored, loaded by name inside the
-// application folder, entered into an image list), the property rows, the copy and the
-// re-targeting of the widgets' parameters.
+// application folder, entered into an image list with the pictures of items and buttons), the
+// property rows, the owners that allow Kaltor controls, the copy and the re-targeting of the
+// widgets' parameters.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +10,11 @@
 #include "core/XUtility.h"
 #include "ids/XBrivantaPanelConfig.h"
 #include "ids/XDSPGenericParameterID.h"
+#include "model/component/XComponentObjectCreators.h"
+#include "model/component/XDrawingImageComponent.h"
 #include "model/container/XContainerObjectCreators.h"
 #include "model/container/XKaltorControlPanelContainer.h"
+#include "model/control/XControlButtonComponent.h"
 #include "core/XPanelPictureFile.h"
 #include "tests/model/container/XContainerTestSupport.h"
 #include "tests/model/control/XControlValueTestSupport.h"
@@ -298,6 +302,64 @@ TEST_F(ControlPanelPage, ACopyAndTheImageListKeepTheirOwnPictureBytes)
     copy->XgenerateImageList(&images, status, error);
     EXPECT_EQ(copy->backgroundImageName, "PanelImage_2.img");
     EXPECT_TRUE(copy->imageLocation);
+}
+
+TEST_F(ControlPanelPage, ATouchPageEntersItsItemAndButtonPicturesAndReportsANamedOneWithoutBytes)
+{
+    XComponentObjectCreators::Xregister();
+    XControlObjectCreators::Xregister();
+    std::unique_ptr<XControlPanelContainer> page(
+        dynamic_cast<XControlPanelContainer*>(XBaseObject::XcreateObject(130003, nullptr, nullptr)));
+    ASSERT_NE(page, nullptr);
+    const auto add = [&](DormekObjectID id) {
+        XBaseObject* child = XBaseObject::XcreateObject(id, page.get(), nullptr);
+        page->XaddChild(child);
+        return child;
+    };
+    auto* picture = dynamic_cast<XDrawingImageComponent*>(add(70015));
+    auto* button = dynamic_cast<XControlButtonComponent*>(add(112005));
+    auto* pageButton = dynamic_cast<XDrawingPageButtonComponent*>(add(112016));
+    ASSERT_TRUE(picture != nullptr && button != nullptr && pageButton != nullptr);
+    picture->imageName = "logo.png";
+    picture->imageData = juce::MemoryBlock("LOGO", 4);
+    picture->systemImage = false;
+    button->offImageName = "off.png";
+    button->offImageData = juce::MemoryBlock("OFF", 3);
+    button->onImageName = "on.png"; // named, but its bytes were never read
+    pageButton->imageData = juce::MemoryBlock("NEXT", 4);
+
+    XBrivantaPanelImageConfig images;
+    DormekResultStatus status = 0;
+    juce::String error("earlier\n");
+    page->XgenerateImageList(&images, status, error);
+    ASSERT_EQ(images.images.size(), 3);
+    EXPECT_EQ(images.images[0]->toString(), "LOGO");
+    EXPECT_EQ(images.images[1]->toString(), "OFF");
+    EXPECT_EQ(images.images[2]->toString(), "NEXT");
+    EXPECT_EQ(picture->imageName, "PanelImage_1.img");
+    EXPECT_TRUE(picture->systemImage);
+    EXPECT_EQ(button->offImageName, "PanelImage_2.img");
+    EXPECT_EQ(pageButton->imageName, "PanelImage_3.img");
+    EXPECT_EQ(button->onImageName, "on.png");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(error, "earlier\nEmpty Image detected. Image name:on.png\n");
+
+    // A status set earlier stays as it was.
+    status = 4;
+    page->XgenerateImageList(&images, status, error);
+    EXPECT_EQ(status, 4);
+}
+
+TEST_F(ControlPanelPage, KaltorControlsAreAllowedOnLuaDriverAndWebServerPagesOnly)
+{
+    const std::pair<DormekObjectID, bool> owners[] = { { 130026, true }, { 130014, true }, { 130003, false } };
+    for (const auto& [id, allowed] : owners)
+    {
+        std::unique_ptr<XBaseObject> owner(XBaseObject::XcreateObject(id, nullptr, nullptr));
+        ASSERT_NE(owner, nullptr) << id;
+        EXPECT_EQ(XControlPanelContainer::XisSupportKaltorControlElement(owner.get()), allowed) << id;
+    }
+    EXPECT_FALSE(XControlPanelContainer::XisSupportKaltorControlElement(nullptr));
 }
 
 TEST_F(ControlPanelPage, RetargetingMovesOnlyKaltorAndDalmiranteParametersOfDSPWidgets)

@@ -7,6 +7,7 @@
 // longest chain a schematic holds is pre-compiled in the benchmark.) Seeded random schematics:
 // the pre-compile, which asks only the modules of each hop, places and buffers them as asking
 // every module at every hop does.
+// A copy of a chain: its links join the copied modules and leave the original chain alone.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -176,4 +177,33 @@ TEST(XSchematicContainerOrder, RandomSchematicsAreSequencedAsWhenEveryModuleIsAs
     }
     EXPECT_GT(valid, 40);
     EXPECT_LT(valid, 120);
+}
+
+TEST(XSchematicContainerOrder, ACopyOfAChainJoinsItsLinksToTheCopiedModulesOnly)
+{
+    XTestAppFolder folder;
+    XChainDefinitions definitions;
+    ASSERT_TRUE(definitions.loaded);
+    const juce::File file = folder.file("chain.xml");
+    ASSERT_TRUE(xwriteChain(file, 3));
+    auto schematic = xmakeSchematic();
+    ASSERT_TRUE(schematic->XloadSchematicXML(file));
+
+    auto copy = xmakeSchematic();
+    schematic->XcontainerClone(copy.get());
+    for (unsigned short id : { 1, 2 })
+    {
+        auto* source = dynamic_cast<XCompilableComponent*>(copy->XgetChildComponent(id));
+        auto* destination = dynamic_cast<XCompilableComponent*>(copy->XgetChildComponent(id + 1));
+        ASSERT_TRUE(source != nullptr && destination != nullptr) << id;
+        ASSERT_EQ(source->outputPoints[0]->outputLinks.size(), 1) << id;
+        XLink* link = source->outputPoints[0]->outputLinks[0];
+        // Modules, points and links of the copy belong to the copy, and the copied link reaches
+        // the copied module; the original keeps its own link.
+        for (XComponent* part : { (XComponent*) source, (XComponent*) source->outputPoints[0], (XComponent*) link })
+            EXPECT_EQ(part->parentContainer, copy->XgetContainerComponentSide()) << id;
+        EXPECT_EQ(destination->inputPoints[0]->inputLink, link) << id;
+        auto* original = dynamic_cast<XCompilableComponent*>(schematic->XgetChildComponent(id + 1));
+        EXPECT_NE(original->inputPoints[0]->inputLink, link) << id;
+    }
 }

@@ -1,8 +1,8 @@
 // The questions asked about a widget's binding: which kinds may bind DSP parameters, the module
-// presets and the 3rd-party configuration request of a real DSP module behind an offline widget,
-// the texts of the cached definition, the protocols collected for a compile, the key of a new Lua
-// driver parameter, and that unbinding leaves no cached identity behind (also run under the address
-// sanitizer).
+// presets, the 3rd-party configuration with its name and its removal request of a real DSP module
+// behind an offline widget, the texts of the cached definition, the protocols collected for a
+// compile, the key of a new Lua driver parameter, and that unbinding leaves no cached identity
+// behind (also run under the address sanitizer).
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "model/dsp/XDSPModuleComponent.h"
 #include "object/XDefinitionLibraryManager.h"
 #include "object/XParameterDefinition.h"
+#include "object/XUniqueName.h"
 #include "tests/model/control/XControlValueTestSupport.h"
 #include "tests/support/XTestXML.h"
 
@@ -142,6 +143,36 @@ TEST(XControlBaseComponentQueries, ModulePresetsAndTheConfigurationRequestGoToTh
     EXPECT_EQ(widget->XgetDSPComponentProjectObject(), nullptr) << "no project above the module";
     widget.reset();
     EXPECT_TRUE(module.moduleListeners.isEmpty());
+}
+
+TEST(XControlBaseComponentQueries, AModuleHoldingAConfigurationOffersChangeAndRemoveUnderItsName)
+{
+    // The pop-up offers "Change ..." with the configuration's name and "Remove" exactly when these
+    // two answers hold; only the key of the widget's own parameter counts.
+    XRemovalListeningParent device;
+    XDesignModule module;
+    module.parent = &device;
+    auto widget = makeWidget();
+    widget->dataMode = DORMEK_DATA_OFFLINE;
+    auto* id = bind(*widget, xdormek(6, 1));
+    widget->xattachOfflineDSPModule(&module);
+
+    XUniqueName names;
+    unsigned int count = 0;
+    juce::String other("Trim"), own("Lobby gain");
+    ASSERT_TRUE(module.Xset3rdPartyConfig(xdormek(7)->XgenerateParamKey(), other, names, count));
+    juce::String name;
+    EXPECT_FALSE(widget->Xhas3rdPartyConfigDefined());
+    EXPECT_FALSE(widget->Xget3rdPartyConfigName(name));
+
+    ASSERT_TRUE(module.Xset3rdPartyConfig(id->XgenerateParamKey(), own, names, count));
+    EXPECT_TRUE(widget->Xhas3rdPartyConfigDefined());
+    EXPECT_TRUE(widget->Xget3rdPartyConfigName(name));
+    EXPECT_EQ(name, "Lobby gain");
+
+    widget->dataMode = DORMEK_DATA_ONLINE;
+    EXPECT_FALSE(widget->Xhas3rdPartyConfigDefined()) << "online";
+    widget.reset();
 }
 
 TEST(XControlBaseComponentQueries, TheCachedDefinitionNamesItsPrecisionAndThirdPartyType)
