@@ -37,6 +37,12 @@ bool XDrawingComponent::XupdateXML(juce::FileOutputStream* stream, bool withCont
     return xwrite(stream, "\n</" + C_elementName + ">");
 }
 
+bool XDrawingComponent::XprintDXFAttribute(juce::FileOutputStream*, juce::Point<int>*, juce::Point<int>*,
+                                           unsigned int&, unsigned int)
+{
+    return true;
+}
+
 void XDrawingComponent::xinitialiseDrawing(int defaultWidth, int defaultHeight, juce::uint32 mask)
 {
     XExpandableComponent::XobjectInitialize();

@@ -29,6 +29,10 @@ public:
     /** A line feed and "<COMPONENT", the attributes and ">", then (for a container) its content,
         then a line feed and the closing tag; false at the first failed write. */
     bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override;
+    /** Nothing: a drawing item draws only what its own class draws, so page buttons, logout buttons
+        and web browsers leave no trace in a drawing. Always true. */
+    bool XprintDXFAttribute(juce::FileOutputStream* stream, juce::Point<int>* origin, juce::Point<int>* size,
+                            unsigned int& handle, unsigned int colour) override;
 
     /** Set by the item's initialisation; not saved. */
     juce::uint32 pasteMask = 0;

@@ -219,17 +219,26 @@ bool XSizableComponent::XprintDXFAttribute(juce::FileOutputStream* stream, juce:
     if (stream == nullptr || origin == nullptr)
         return true;
     const juce::Point<int> anchor(origin->x + x, origin->y - y);
-    const unsigned int outline = XcolourForDXF(borderColour);
-    unsigned int fill = 0x00808080u;
     if (auto* container = xownContainer())
     {
-        if (container->XisDXFSheet())
-            return true;
-        fill = 0x00C0C0C0u;
+        if (!container->XisDXFSheet())
+            xprintDXFFilledBox(stream, anchor, handle, 0x00C0C0C0u);
+        return true;
     }
-    XDxfDocWriter::XwriteFillRectangle(stream, handle, anchor, width, height, 5, fill);
-    XDxfDocWriter::XwriteRectangle(stream, handle, anchor, width, height, 5, outline);
+    xprintDXFBox(stream, anchor, handle);
     return true;
+}
+
+void XSizableComponent::xprintDXFBox(juce::FileOutputStream* stream, juce::Point<int> anchor, unsigned int& handle)
+{
+    xprintDXFFilledBox(stream, anchor, handle, 0x00808080u);
+}
+
+void XSizableComponent::xprintDXFFilledBox(juce::FileOutputStream* stream, juce::Point<int> anchor,
+                                           unsigned int& handle, unsigned int fill)
+{
+    XDxfDocWriter::XwriteFillRectangle(stream, handle, anchor, width, height, 5, fill);
+    XDxfDocWriter::XwriteRectangle(stream, handle, anchor, width, height, 5, XcolourForDXF(borderColour));
 }
 
 void XSizableComponent::XtriggerSizableComponentDataModelUpdatedCallback()

@@ -52,7 +52,8 @@ public:
     /** The box, then (for a container printing as a drawing) the children. */
     bool XprintDXF(juce::FileOutputStream* stream, juce::Point<int>* origin, juce::Point<int>* size,
                    unsigned int& handle) override;
-    /** The component's box: a filled rounded rectangle and its outline in the border colour. */
+    /** The component's box: a filled rounded rectangle and its outline in the border colour; a
+        container printing as a drawing draws none. */
     bool XprintDXFAttribute(juce::FileOutputStream* stream, juce::Point<int>* origin, juce::Point<int>* size,
                             unsigned int& handle, unsigned int colour) override;
     /** Sends this component's change message; goes no further up. */
@@ -89,6 +90,12 @@ public:
 protected:
     /** The container side of this object, when it is also a container. */
     XComponentContainer* xownContainer();
+    /** The box of a component that is no container, its top-left corner at anchor (y upwards): a
+        grey fill and the outline. Modules and card blocks draw theirs in colours of their own. */
+    virtual void xprintDXFBox(juce::FileOutputStream* stream, juce::Point<int> anchor, unsigned int& handle);
+    /** The box filled with fill (corner radius 5), then its outline in the border colour. */
+    void xprintDXFFilledBox(juce::FileOutputStream* stream, juce::Point<int> anchor, unsigned int& handle,
+                            unsigned int fill);
 
 private:
     JUCE_DECLARE_NON_COPYABLE(XSizableComponent)

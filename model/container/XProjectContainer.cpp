@@ -136,6 +136,8 @@ void XProjectContainer::XaddChild(XBaseObject* child)
 {
     XDocumentContainer::XaddChild(child);
     auto* member = dynamic_cast<XProjectMember*>(child);
+    // TODO(XBrivantaSMDevice): a Brivanta site master placed after Kaltor DSP devices takes the
+    // scheduler role away from every one of them.
     if (member == nullptr || !member->XisNewProjectMember())
         return;
     for (int option : { XProjectMember::C_schedulerOption, XProjectMember::C_controllerOption })

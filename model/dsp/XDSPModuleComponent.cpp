@@ -542,3 +542,8 @@ bool XDSPModuleComponent::XapplyParamCopyBuffer()
         owner->XpropagateParentModifiedState(true);
     return true;
 }
+
+void XDSPModuleComponent::xprintDXFBox(juce::FileOutputStream* stream, juce::Point<int> anchor, unsigned int& handle)
+{
+    xprintDXFFilledBox(stream, anchor, handle, isValid ? C_dxfModuleColour : C_dxfInvalidModuleColour);
+}

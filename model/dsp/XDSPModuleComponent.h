@@ -149,6 +149,12 @@ public:
     void XsetOutputPointLabel(int index, juce::String& label);
 
 protected:
+    /** Fill colours of a module's box in a drawing: a valid module, one read as invalid. */
+    static constexpr unsigned int C_dxfModuleColour = 0x00555555u;
+    static constexpr unsigned int C_dxfInvalidModuleColour = 0x005A0A0Au;
+    /** The box in dark grey, or dark red for an invalid module. */
+    void xprintDXFBox(juce::FileOutputStream* stream, juce::Point<int> anchor, unsigned int& handle) override;
+
     /** Message texts of a refused label of a network transmit channel: empty, and shown already. */
     static constexpr int C_emptyNetworkLabelMessage = 224;
     static constexpr int C_duplicateNetworkLabelMessage = 225;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "model/component/XComponentObjectCreators.h"
 #include "model/component/XDrawingComponent.h"
+#include "model/component/XDrawingImageComponent.h"
+#include "model/component/XDrawingWebBrowserComponent.h"
 #include "object/XPropertyDataList.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/object/XModelTestSupport.h"
@@ -203,5 +205,28 @@ TEST(XDrawingComponent, TheFactoryBuildsEachItemWithItsSizeViewAndPasteMask)
         EXPECT_EQ(item->guiObjectID, c.view);
         EXPECT_EQ(juce::Point<int>(item->width, item->height), juce::Point<int>(c.width, c.height));
         EXPECT_EQ(item->pasteMask, c.mask);
+    }
+}
+
+TEST(XDrawingComponent, PageButtonsLogoutButtonsAndWebBrowsersLeaveNoTraceInADrawing)
+{
+    XTestAppFolder app;
+    std::unique_ptr<XDrawingComponent> items[] = {
+        XmakeTestComponent<XDrawingPageButtonComponent>(112016),
+        XmakeTestComponent<XDrawingPageLogoutButtonComponent>(112022),
+        XmakeTestComponent<XDrawingPanelLogoutButtonComponent>(112023),
+        XmakeTestComponent<XDrawingWebBrowserComponent>(112105),
+    };
+    for (auto& item : items)
+    {
+        SCOPED_TRACE((int) item->objectID);
+        item->x = 20;
+        item->y = 40;
+        juce::String why;
+        const juce::var found = XprintTestDrawingItem(*item, app, 1, why);
+        if (why.startsWith("python3-ezdxf"))
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(found.isArray()) << why;
+        EXPECT_EQ(XtestDxfTypes(found), "");
     }
 }

@@ -1,11 +1,14 @@
 // The physical IO of a schematic: card blocks placed in their columns, replaced in place, refused
 // beyond the slots, numbered per kind and direction and labelled from the device's physical
 // points; the IO modules of a fixed-IO schematic taking their counts and labels; cards with their
-// hardware points written into a schematic file and read back.
+// hardware points written into a schematic file and read back; the schematic's drawing, read by an
+// independent DXF reader, showing its modules in their colours and no trace of a page button.
 #include <gtest/gtest.h>
 
 #include "core/XLiteral.h"
 #include "core/XXMLUtility.h"
+#include "export/XDxfDocWriter.h"
+#include "model/component/XDrawingImageComponent.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/dsp/XDSPIOModuleComponent.h"
 #include "model/dsp/XDSPPhysicalIO.h"
@@ -14,7 +17,9 @@
 #include "tests/model/dsp/XDSPLabelRecorder.h"
 #include "tests/model/dsp/XEmbeddedLibraryScope.h"
 #include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestDxf.h"
 #include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestTools.h"
 
 namespace
 {
@@ -311,4 +316,64 @@ TEST(XSchematicContainerCards, CardsWithTheirHardwarePointsSurviveTheSchematicFi
             EXPECT_EQ(after.XgetIOBufferForPhysicalPoint(p), before.XgetIOBufferForPhysicalPoint(p)) << p;
         }
     }
+}
+
+TEST_F(XSchematicCardsTest, ADrawingShowsModulesInTheirColoursAndNoPageButton)
+{
+    XTestAppFolder app;
+    juce::String output;
+    if (!XrunTestPython("import ezdxf", {}, app.get(), output))
+        GTEST_SKIP() << "python3-ezdxf is not installed (scripts/deps.sh installs it)";
+    auto addChild = [&](XComponent* child, int x, int y) {
+        auto* sizable = dynamic_cast<XSizableComponent*>(child);
+        sizable->x = x;
+        sizable->y = y;
+        sizable->width = 100;
+        sizable->height = 60;
+        schematic->XaddChild(child);
+        return sizable;
+    };
+    auto* module = dynamic_cast<XDSPModuleComponent*>(XBaseObject::XcreateObject(3, schematic.get(), nullptr));
+    auto* invalid = dynamic_cast<XDSPModuleComponent*>(XBaseObject::XcreateObject(4, schematic.get(), nullptr));
+    auto* button = dynamic_cast<XDrawingPageButtonComponent*>(XBaseObject::XcreateObject(112016, schematic.get(), nullptr));
+    ASSERT_TRUE(module != nullptr && invalid != nullptr && button != nullptr);
+    invalid->isValid = false;
+    addChild(module, 500, 300);
+    addChild(invalid, 700, 300);
+    addChild(button, 900, 300);
+
+    XDxfDocWriter::XbeginDrawing();
+    const juce::File file = app.file("entities.dxf");
+    juce::Point<int> origin(0, 0), size(4000, 4000);
+    {
+        juce::FileOutputStream stream(file);
+        unsigned int handle = 0x100;
+        ASSERT_TRUE(schematic->XprintDXF(&stream, &origin, &size, handle));
+    }
+    app.file("drawing.dxf").replaceWithText(XwrapTestDrawing(file.loadFileAsString(), XDxfDocWriter::XgetImageList()));
+    ASSERT_TRUE(XrunTestPython(C_dxfReader, { "drawing.dxf" }, app.get(), output)) << output;
+    const juce::var found = juce::JSON::parse(output);
+    ASSERT_TRUE(found.isArray()) << output;
+    const int top = origin.y; // the sheet moves the origin of its children to its top edge
+    // An entry of a list in the reader's answer; nothing where the list or the entry is missing.
+    const auto at = [](const juce::var& list, int index) {
+        return list.isArray() && index < list.size() ? list[index] : juce::var();
+    };
+
+    // The fill of each box, found by the outline of its rectangle.
+    auto box = [&](const XSizableComponent& c) {
+        return juce::JSON::toString(juce::Array<juce::var> { c.x, top - c.y - c.height, c.x + c.width, top - c.y }, true);
+    };
+    auto fillOf = [&](const XSizableComponent& c) {
+        for (int i = 0; i < found.size(); ++i)
+            if (found[i]["type"].toString() == "HATCH"
+                && juce::JSON::toString(at(found[i]["outline"], 0)["bbox"], true) == box(c))
+                return juce::String::toHexString((int) found[i]["colour"] & 0xFFFFFF);
+        return juce::String("none");
+    };
+    EXPECT_EQ(fillOf(*module), "555555");
+    EXPECT_EQ(fillOf(*invalid), "5a0a0a");
+    EXPECT_EQ(fillOf(*button), "none");
+    for (int i = 0; i < found.size(); ++i)
+        EXPECT_NE(juce::JSON::toString(at(found[i]["outline"], 0)["bbox"], true), box(*button)) << i;
 }
