@@ -2,6 +2,7 @@
 
 #include "core/XLogger.h"
 #include "core/XXMLUtility.h"
+#include "export/XDxfDocWriter.h"
 #include "model/component/XIO.h"
 #include "object/XDSPModuleDefinition.h"
 
@@ -125,6 +126,37 @@ int XDSPPhysicalIOCardComponent::XgetModuleChannelOffset()
 unsigned short XDSPPhysicalIOCardComponent::XgetKindIOBufferBase() const
 {
     return xkind().bufferBase;
+}
+
+juce::String XDSPPhysicalIOCardComponent::XgetDXFSlotLabel() const
+{
+    switch (slotNumber)
+    {
+        case 31: return "Dante";
+        case 32: return "Action Trigger";
+        case 33: return "Netowrk Logic";
+        case 34: return "Netowrk Voltage";
+        default: return "S" + juce::String(slotNumber);
+    }
+}
+
+unsigned int XDSPPhysicalIOCardComponent::xdxfColour() const
+{
+    if (slotNumber == 32)
+        return 0x00C0C0FFu;
+    const XDSPCardKind& kind = xkind();
+    return isInputCard ? kind.inputColour : kind.outputColour;
+}
+
+void XDSPPhysicalIOCardComponent::xprintDXFBox(juce::FileOutputStream* stream, juce::Point<int> anchor,
+                                               unsigned int& handle)
+{
+    xprintDXFFilledBox(stream, anchor, handle, xdxfColour());
+    // The label of a card that takes signals in stands clear of its input points on the left.
+    const auto* dsp = XgetDSPModuleDefinition();
+    const int left = dsp != nullptr && !dsp->signalSource ? (int) (anchor.x + 22.5) : anchor.x;
+    XDxfDocWriter::XwriteString(stream, handle, XgetDXFSlotLabel(), juce::Point<int>(left, anchor.y - 15), width - 15,
+                                height - 15, (float) (fontSize - 4), DXF_ALIGN_MIDDLE_CENTRE, 0x00FFFFFFu);
 }
 
 void XDSPPhysicalIOCardComponent::XsetCardSlotNumber(unsigned int slot, unsigned int channels)

@@ -91,8 +91,16 @@ public:
 
     /** The first IO buffer of the card's kind. */
     unsigned short XgetKindIOBufferBase() const;
+    /** What a drawing writes in the card's box: "Dante", "Action Trigger", "Netowrk Logic" and
+        "Netowrk Voltage" for the interface slots 31 to 34, else "S" and the slot number. */
+    juce::String XgetDXFSlotLabel() const;
 
 protected:
+    /** The box in the colour of the card's kind and direction (the action triggers' slot has one of
+        its own), then the slot label in white, set off from the points of an output card. */
+    void xprintDXFBox(juce::FileOutputStream* stream, juce::Point<int> anchor, unsigned int& handle) override;
+    /** The fill colour of the card's box in a drawing. */
+    unsigned int xdxfColour() const;
     /** The kind of card; the base has no names and no numbering. */
     virtual const XDSPCardKind& xkind() const;
     /** (slot - 1) x points per card, without overflow for any slot read from a file. */
@@ -123,6 +131,9 @@ struct XDSPCardKind
     Numbering numbering;
     /** First IO buffer of the kind, which the compiler gives the card before each compile. */
     unsigned short bufferBase;
+    /** Fill colours (ARGB) of the card's box in a drawing, by direction. */
+    unsigned int inputColour;
+    unsigned int outputColour;
 };
 
 /** Analog, AES/EBU and USB audio cards. */

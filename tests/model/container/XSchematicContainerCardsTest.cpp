@@ -2,7 +2,8 @@
 // beyond the slots, numbered per kind and direction and labelled from the device's physical
 // points; the IO modules of a fixed-IO schematic taking their counts and labels; cards with their
 // hardware points written into a schematic file and read back; the schematic's drawing, read by an
-// independent DXF reader, showing its modules in their colours and no trace of a page button.
+// independent DXF reader, showing modules and card blocks in their colours, the cards with their
+// slot labels, and no trace of a page button.
 #include <gtest/gtest.h>
 
 #include "core/XLiteral.h"
@@ -318,12 +319,38 @@ TEST(XSchematicContainerCards, CardsWithTheirHardwarePointsSurviveTheSchematicFi
     }
 }
 
-TEST_F(XSchematicCardsTest, ADrawingShowsModulesInTheirColoursAndNoPageButton)
+TEST_F(XSchematicCardsTest, ADrawingShowsModulesAndCardsInTheirColoursWithSlotLabelsAndNoPageButton)
 {
     XTestAppFolder app;
     juce::String output;
     if (!XrunTestPython("import ezdxf", {}, app.get(), output))
         GTEST_SKIP() << "python3-ezdxf is not installed (scripts/deps.sh installs it)";
+    schematic->XreplaceCardModuleToSchematic(C_analogIn, 1, 8);
+    schematic->XreplaceCardModuleToSchematic(C_analogOut, 2, 8);
+    schematic->XreplaceCardModuleToSchematic(C_relayOut, 3, 8);
+    schematic->XreplaceCardModuleToSchematic(C_serialIn, 4, 8);
+    schematic->XreplaceNetworkCardModuleToSchematic(C_danteIn, 31, 16);
+    schematic->XreplaceCardModuleToSchematic(C_trigger, 32, 8);
+    struct Case
+    {
+        XDSPPhysicalIOCardComponent* card;
+        const char* fill;
+        const char* label;
+    };
+    const Case cases[] = {
+        { card(1, true), "60a060", "S1" },
+        { card(2, false), "8273ff", "S2" },
+        { card(3, false), "d06a3e", "S3" },
+        { card(4, true), "e4cd05", "S4" },
+        { card(31, true), "c0c0ff", "Dante" },
+        { card(32, false), "c0c0ff", "Action Trigger" },
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(c.card, nullptr) << c.label;
+        c.card->width = 120; // blocks as large as a drawn schematic shows them
+        c.card->height = 80;
+    }
     auto addChild = [&](XComponent* child, int x, int y) {
         auto* sizable = dynamic_cast<XSizableComponent*>(child);
         sizable->x = x;
@@ -371,6 +398,25 @@ TEST_F(XSchematicCardsTest, ADrawingShowsModulesInTheirColoursAndNoPageButton)
                 return juce::String::toHexString((int) found[i]["colour"] & 0xFFFFFF);
         return juce::String("none");
     };
+    // The white texts whose insertion point lies inside the box.
+    auto textsOf = [&](const XSizableComponent& c) {
+        juce::StringArray texts;
+        for (int i = 0; i < found.size(); ++i)
+        {
+            const juce::var& item = found[i];
+            const double ix = at(item["insert"], 0), iy = at(item["insert"], 1);
+            if (item["type"].toString() == "MTEXT" && ((int) item["colour"] & 0xFFFFFF) == 0xFFFFFF
+                && ix >= c.x && ix <= c.x + c.width && iy <= top - c.y && iy >= top - c.y - c.height)
+                texts.add(item["text"].toString());
+        }
+        return texts;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(fillOf(*c.card), c.fill);
+        EXPECT_TRUE(textsOf(*c.card).contains(c.label)) << textsOf(*c.card).joinIntoString("|");
+    }
     EXPECT_EQ(fillOf(*module), "555555");
     EXPECT_EQ(fillOf(*invalid), "5a0a0a");
     EXPECT_EQ(fillOf(*button), "none");
