@@ -28,7 +28,9 @@ TEST_F(XGUIIOWindowTest, DraggingAnOutputOntoAnInputDrawsTheRoutedWire)
     // Output 0 of A sits at (122, 55) in the canvas, input 1 of B at (253, 105); both 15 x 10.
     const auto from = origin + juce::Point<int>(129, 60);
     const auto to = origin + juce::Point<int>(260, 110);
-    juce::StringArray words{ "mousemove", juce::String(from.x), juce::String(from.y), "mousedown", "1" };
+    // A press before the window has seen the pointer would miss the port on a busy display.
+    ASSERT_TRUE(XpointWhenSeen(*editor, from - origin));
+    juce::StringArray words{ "mousedown", "1" };
     for (int step = 1; step <= 8; ++step)
     {
         const auto p = from + (to - from) * step / 8;
@@ -81,7 +83,8 @@ TEST_F(XGUIIOWindowTest, DraggingTheMiddleOfAWireSplitsItIntoADetour)
 
     // A press on the vertical run half way down and a drag 50 px to the right.
     const auto from = origin + juce::Point<int>(170, 80);
-    juce::StringArray words{ "mousemove", juce::String(from.x), juce::String(from.y), "mousedown", "1" };
+    ASSERT_TRUE(XpointWhenSeen(*editor, from - origin));
+    juce::StringArray words{ "mousedown", "1" };
     for (int step = 1; step <= 5; ++step)
         words.addArray({ "mousemove", juce::String(from.x + 10 * step), juce::String(from.y), "sleep", "0.05" });
     words.addArray({ "sleep", "0.2", "mouseup", "1" });
