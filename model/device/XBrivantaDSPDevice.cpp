@@ -127,14 +127,10 @@ void XBrivantaDSPDevice::xupdateSchematicPhysicalIO()
     const int dspType = XgetDSPDeviceType();
     for (XSchematicContainer* schematic : xschematics().XgetSchematics())
     {
-        schematic->dspType = dspType;
-        for (auto* module : { schematic->hardwareModule.get(), schematic->systemModule.get(),
-                              schematic->core2SystemModule.get(), schematic->cpuModule.get() })
-            if (module != nullptr)
-                module->dspDeviceType = dspType;
-        for (XBaseObject* child : schematic->XgetChildren())
-            if (auto* module = dynamic_cast<XDSPModuleComponent*>(child))
-                module->dspDeviceType = dspType;
+        XDSPDeviceSchematics::XapplySystemChannels(*schematic, model->hwPanelName, model->maxHWChannels,
+                                                   model->maxSysChannels, model->maxCPUChannels,
+                                                   model->maxHWMicPreChannels, model->maxHWLogicOutChannels);
+        XDSPDeviceSchematics::XapplyDSPType(*schematic, dspType);
         schematic->numDSPCores = processor != nullptr ? (unsigned int) processor->dspCores : 1u;
         if (dspType == 0)
         {

@@ -35,15 +35,10 @@ void XBrvConsoleDevice::xupdateSchematicPhysicalIO()
         return;
     for (XSchematicContainer* schematic : xdsp().XgetSchematics())
     {
-        schematic->dspType = device->dspDeviceType;
+        XDSPDeviceSchematics::XapplySystemChannels(*schematic, device->hwPanelName, device->maxHWChannels,
+                                                   device->maxSysChannels, device->maxCPUChannels);
+        XDSPDeviceSchematics::XapplyDSPType(*schematic, device->dspDeviceType);
         schematic->numDSPCores = 1;
-        for (auto* module : { schematic->hardwareModule.get(), schematic->systemModule.get(),
-                              schematic->core2SystemModule.get(), schematic->cpuModule.get() })
-            if (auto* dsp = dynamic_cast<XDSPCompilableComponent*>(module))
-                dsp->dspDeviceType = device->dspDeviceType;
-        for (XBaseObject* child : schematic->XgetChildren())
-            if (auto* module = dynamic_cast<XDSPModuleComponent*>(child))
-                module->dspDeviceType = device->dspDeviceType;
         if (device->dspDeviceType == 0)
         {
             schematic->XsetAvailablePhysicalIO(4, device->numIn, device->numOut);

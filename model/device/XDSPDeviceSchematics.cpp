@@ -7,6 +7,7 @@
 #include "model/device/XBaseDevice.h"
 #include "model/device/XDSPBaseDevice.h"
 #include "model/device/XPanelDevicePush.h"
+#include "model/dsp/XDSPCompilableComponent.h"
 #include "model/dsp/XDSPModuleComponent.h"
 #include "object/XDSPModuleDefinition.h"
 #include "object/XParameterDefinition.h"
@@ -288,6 +289,45 @@ bool XDSPDeviceSchematics::XforwardRemoveRequest(XBaseObject* parent, int entry,
 {
     auto* up = dynamic_cast<XComponent*>(parent);
     return up != nullptr && up->XpropagateParentRemove3rdPartyControlConfigRequest(entry, deviceID, moduleID);
+}
+
+void XDSPDeviceSchematics::XapplySystemChannels(XSchematicContainer& schematic, const juce::String& hardwarePanelName,
+                                                unsigned short hardwareChannels, unsigned short systemChannels,
+                                                unsigned short cpuChannels,
+                                                std::optional<unsigned short> micPreampChannels,
+                                                std::optional<unsigned short> logicOutputs)
+{
+    // A fixed module's channel count is its input-group count; its points follow it.
+    const auto setChannels = [](XCompilableComponent* module, int channels) {
+        if (module == nullptr)
+            return;
+        module->numInGroup = channels;
+        module->XreConstructIOPointsFromDefinition();
+    };
+    schematic.hardwarePanelName = hardwarePanelName;
+    setChannels(schematic.hardwareModule.get(), hardwareChannels);
+    if (auto* hardware = dynamic_cast<XDSPCompilableComponent*>(schematic.hardwareModule.get()))
+    {
+        if (micPreampChannels)
+            hardware->micPreampChannels = *micPreampChannels;
+        if (logicOutputs)
+            hardware->hardwareLogicOutputs = *logicOutputs;
+    }
+    setChannels(schematic.systemModule.get(), systemChannels);
+    setChannels(schematic.core2SystemModule.get(), systemChannels);
+    setChannels(schematic.cpuModule.get(), cpuChannels);
+}
+
+void XDSPDeviceSchematics::XapplyDSPType(XSchematicContainer& schematic, int dspType)
+{
+    schematic.dspType = dspType;
+    for (auto* module : { schematic.hardwareModule.get(), schematic.systemModule.get(),
+                          schematic.core2SystemModule.get(), schematic.cpuModule.get() })
+        if (module != nullptr)
+            module->dspDeviceType = dspType;
+    for (XBaseObject* child : schematic.XgetChildren())
+        if (auto* module = dynamic_cast<XDSPModuleComponent*>(child))
+            module->dspDeviceType = dspType;
 }
 
 XSchematicContainer* XDSPDeviceSchematics::XfirstSchematicChild(const juce::Array<XBaseObject*>& children)

@@ -95,6 +95,17 @@ public:
     static bool XforwardRemoveRequest(XBaseObject* parent, int entry, unsigned short deviceID,
                                       unsigned short moduleID);
 
+    /** What a device definition gives a schematic's fixed modules: the hardware panel name, then
+        the channel counts of the hardware, the two system and the CPU modules, each of which
+        rebuilds its points. The hardware module's microphone-preamp and logic-output counts are
+        set when given, after its points are rebuilt. */
+    static void XapplySystemChannels(XSchematicContainer& schematic, const juce::String& hardwarePanelName,
+                                     unsigned short hardwareChannels, unsigned short systemChannels,
+                                     unsigned short cpuChannels, std::optional<unsigned short> micPreampChannels = {},
+                                     std::optional<unsigned short> logicOutputs = {});
+    /** The DSP type of the schematic, its four fixed modules and every DSP module in it. */
+    static void XapplyDSPType(XSchematicContainer& schematic, int dspType);
+
     /** The first child that is a schematic (other children may stand before it); null without one. */
     static XSchematicContainer* XfirstSchematicChild(const juce::Array<XBaseObject*>& children);
     /** What the compile driver reads from the schematic rather than from the device: the processor's

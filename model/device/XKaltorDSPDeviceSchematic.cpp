@@ -108,33 +108,12 @@ void XKaltorDSPDevice::xupdateSchematicPhysicalIO()
     if (model == nullptr)
         return;
     const auto* processor = model->processorDefinition;
-    // A system module's channel count is its input-group count; its points follow it.
-    const auto setChannels = [](XCompilableComponent* module, int channels) {
-        if (module == nullptr)
-            return;
-        module->numInGroup = channels;
-        module->XreConstructIOPointsFromDefinition();
-    };
     for (XSchematicContainer* schematic : XgetSchematics())
     {
-        schematic->hardwarePanelName = model->hwPanelName;
-        setChannels(schematic->hardwareModule.get(), model->maxHWChannels);
-        if (auto* hardware = dynamic_cast<XDSPCompilableComponent*>(schematic->hardwareModule.get()))
-        {
-            hardware->micPreampChannels = model->maxHWMicPreChannels;
-            hardware->hardwareLogicOutputs = model->maxHWLogicOutChannels;
-        }
-        setChannels(schematic->systemModule.get(), model->maxSysChannels);
-        setChannels(schematic->core2SystemModule.get(), model->maxSysChannels);
-        setChannels(schematic->cpuModule.get(), model->maxCPUChannels);
-        schematic->dspType = model->dspDeviceType;
-        for (auto* module : { schematic->hardwareModule.get(), schematic->systemModule.get(),
-                              schematic->core2SystemModule.get(), schematic->cpuModule.get() })
-            if (module != nullptr)
-                module->dspDeviceType = model->dspDeviceType;
-        for (XBaseObject* child : schematic->XgetChildren())
-            if (auto* module = dynamic_cast<XDSPModuleComponent*>(child))
-                module->dspDeviceType = model->dspDeviceType;
+        XDSPDeviceSchematics::XapplySystemChannels(*schematic, model->hwPanelName, model->maxHWChannels,
+                                                   model->maxSysChannels, model->maxCPUChannels,
+                                                   model->maxHWMicPreChannels, model->maxHWLogicOutChannels);
+        XDSPDeviceSchematics::XapplyDSPType(*schematic, model->dspDeviceType);
         schematic->numDSPCores = processor != nullptr ? (unsigned int) processor->dspCores : 1u;
         schematic->mipsCapacity = processor != nullptr ? (unsigned int) processor->maxMIPS : 0u;
         for (int i = 0; i < XSchematicContainer::C_memoryKinds; ++i)

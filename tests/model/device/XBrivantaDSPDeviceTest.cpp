@@ -13,6 +13,7 @@
 #include "model/device/XBrivantaDSPDevice.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XPanelDevicePush.h"
+#include "model/dsp/XDSPCompilableComponent.h"
 #include "ids/XKaltorDeviceID.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "object/XDefinitionLibraryManager.h"
@@ -540,6 +541,25 @@ TEST_F(BrivantaDSPDevice, DefaultSchematicComesFromTheDefinitionsResourceOrIsLog
     EXPECT_EQ(dsp->XgetChildren()[0], child);
     EXPECT_EQ(child->dspType, 0); // the dsp's own type, whatever the resource says
     EXPECT_EQ(child->availablePhysicalInputs[4], 4);
+}
+
+TEST_F(BrivantaDSPDevice, RefreshGivesTheSchematicItsPanelNameAndTheFixedModulesTheirChannels)
+{
+    model->child = "KaltorDSP24_Schematic_xml";
+    model->hwPanelName = "Rack I/O";
+    model->maxHWChannels = 12;
+    model->maxSysChannels = 10;
+    model->maxCPUChannels = 6;
+    model->maxHWMicPreChannels = 4;
+    model->maxHWLogicOutChannels = 2;
+    auto* schematic = dynamic_cast<XSchematicContainer*>(dsp->XcreateDefaultChild());
+    ASSERT_NE(schematic, nullptr);
+    device_model_test::XexpectRefreshGivesSystemChannels(*schematic, [&] { dsp->xupdateSchematicPhysicalIO(); },
+                                                         "Rack I/O", { 12, 10, 10, 6 });
+    auto* hardware = dynamic_cast<XDSPCompilableComponent*>(schematic->hardwareModule.get());
+    ASSERT_NE(hardware, nullptr);
+    EXPECT_EQ(hardware->micPreampChannels, 4);
+    EXPECT_EQ(hardware->hardwareLogicOutputs, 2);
 }
 
 TEST_F(BrivantaDSPDevice, ElementIsWrittenAsBrivantaDeviceAroundItsSchematic)

@@ -262,6 +262,8 @@ TEST_F(ConsoleDevice, EachTypeStartsWithItsOwnDocuments)
     EXPECT_EQ(schematic->memoryCapacity[1], 32768u);
     EXPECT_EQ(schematic->deviceFigures[0], 64u);
     EXPECT_EQ(schematic->deviceFigures[1], 32u);
+    device_model_test::XexpectRefreshGivesSystemChannels(*schematic, [&] { dsp->xupdateSchematicPhysicalIO(); },
+                                                         "Console I/O", { 12, 10, 10, 6 });
 }
 
 TEST_F(ConsoleDevice, UnmappedConsolesCompileNothingAndCannotBePushed)

@@ -4,6 +4,8 @@
 // device model, and a count of a model's registrations in a device's listener lists.
 
 #include <gtest/gtest.h>
+#include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "ids/XDanteDeviceID.h"
 #include "model/component/XConnectivityComponent.h"
 #include "model/component/XSystemIO.h"
+#include "model/component/XCompilableComponent.h"
+#include "model/container/XSchematicContainer.h"
 #include "model/device/XBaseDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
 #include "core/XXMLUtility.h"
@@ -20,6 +24,35 @@
 
 namespace device_model_test
 {
+/** A device's schematic refresh gives the fixed modules what its definition says: with each
+    module narrowed to one channel and the panel name blanked, refresh() must bring back panelName and
+    the channel counts of the hardware, system, second-core system and CPU modules, each module
+    with more points than its one channel had. */
+inline void XexpectRefreshGivesSystemChannels(XSchematicContainer& schematic, const std::function<void()>& refresh,
+                                              const juce::String& panelName, const std::array<int, 4>& channels)
+{
+    const std::array<XCompilableComponent*, 4> modules { schematic.hardwareModule.get(), schematic.systemModule.get(),
+                                                         schematic.core2SystemModule.get(),
+                                                         schematic.cpuModule.get() };
+    std::array<int, 4> narrowPoints {};
+    for (size_t i = 0; i < modules.size(); ++i)
+    {
+        ASSERT_NE(modules[i], nullptr) << i;
+        modules[i]->numInGroup = 1;
+        modules[i]->XreConstructIOPointsFromDefinition();
+        narrowPoints[i] = modules[i]->inputPoints.size() + modules[i]->outputPoints.size();
+    }
+    schematic.hardwarePanelName = {};
+
+    refresh();
+    EXPECT_EQ(schematic.hardwarePanelName, panelName);
+    for (size_t i = 0; i < modules.size(); ++i)
+    {
+        EXPECT_EQ(modules[i]->numInGroup, channels[i]) << i;
+        EXPECT_GT(modules[i]->inputPoints.size() + modules[i]->outputPoints.size(), narrowPoints[i]) << i;
+    }
+}
+
 /** What one compile of a device model answered; modified stays 7 where the model leaves it. */
 struct XCompiledDevice
 {

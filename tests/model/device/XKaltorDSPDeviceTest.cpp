@@ -287,28 +287,8 @@ TEST_F(KaltorDSPDeviceModel, RefreshGivesTheSchematicItsPanelNameAndTheSystemMod
 {
     auto device = xmake(701008);
     ASSERT_NE(device->XcreateDefaultChild(), nullptr);
-    auto* schematic = device->XgetFirstSchematic();
-    struct Row { XCompilableComponent* module; int channels; };
-    const Row rows[] = { { schematic->hardwareModule.get(), 24 }, { schematic->systemModule.get(), 24 },
-                         { schematic->core2SystemModule.get(), 24 }, { schematic->cpuModule.get(), 16 } };
-    // Narrowed to one channel each, with the points of one channel.
-    juce::Array<int> narrowPoints;
-    for (const Row& row : rows)
-    {
-        ASSERT_NE(row.module, nullptr);
-        row.module->numInGroup = 1;
-        row.module->XreConstructIOPointsFromDefinition();
-        narrowPoints.add(row.module->inputPoints.size() + row.module->outputPoints.size());
-    }
-    schematic->hardwarePanelName = {};
-
-    device->xupdateSchematicPhysicalIO();
-    EXPECT_EQ(schematic->hardwarePanelName, "Hardware");
-    for (int i = 0; i < 4; ++i)
-    {
-        EXPECT_EQ(rows[i].module->numInGroup, rows[i].channels) << i;
-        EXPECT_GT(rows[i].module->inputPoints.size() + rows[i].module->outputPoints.size(), narrowPoints[i]) << i;
-    }
+    device_model_test::XexpectRefreshGivesSystemChannels(
+        *device->XgetFirstSchematic(), [&] { device->xupdateSchematicPhysicalIO(); }, "Hardware", { 24, 24, 24, 16 });
 }
 
 TEST_F(KaltorDSPDeviceModel, RoleBadgesReadBackByADxfReader)
