@@ -120,6 +120,8 @@ XPhysicalDeviceManager::XPhysicalDeviceManager() { addActionListener(this); }
 
 XPhysicalDeviceManager::~XPhysicalDeviceManager()
 {
+    // A change still waiting for its write is written while the devices are whole.
+    XflushDeviceList();
     {
         const juce::ScopedLock sl(deviceMapLock);
         for (auto& [key, device] : deviceMap)
@@ -506,7 +508,17 @@ int XPhysicalDeviceManager::XgetPendingDanteCount() const
 void XPhysicalDeviceManager::xwriteIfWanted()
 {
     if (writeDeviceList)
-        xupdateDeviceListXML();
+        triggerAsyncUpdate();
+}
+
+void XPhysicalDeviceManager::handleAsyncUpdate()
+{
+    xupdateDeviceListXML();
+}
+
+void XPhysicalDeviceManager::XflushDeviceList()
+{
+    handleUpdateNowIfNeeded();
 }
 
 void XPhysicalDeviceManager::xupdateDeviceListXML()

@@ -2,8 +2,9 @@
 // The registry of the physical devices: one per device proxy that a proxy source reports, created
 // with the class that matches the proxy, deleted when the proxy goes. A Dante module's proxy
 // becomes no device of its own: it is attached to its Dormek host device, and kept pending until
-// the host is known. After every change the device list file "Devices.xml" in the application
-// folder is rewritten (safe saving, readable by its owner alone, without the device passwords).
+// the host is known. The device list file "Devices.xml" in the application folder follows the
+// changes (safe saving, readable by its owner alone, without the device passwords): a burst of
+// changes is written once, on the message thread, when the burst has passed.
 //
 // Threads: the proxy sources call the three proxy handlers on their own threads while holding the
 // message-manager lock; the action texts arrive on the message thread. deviceMapLock guards
@@ -27,7 +28,10 @@ public:
     virtual void XphysicalDeviceUpdatedHandler(XPhysicalDevice*) {}
 };
 
-class XPhysicalDeviceManager : public XProxyListener, public juce::ActionListener, public juce::ActionBroadcaster
+class XPhysicalDeviceManager : public XProxyListener,
+                               public juce::ActionListener,
+                               public juce::ActionBroadcaster,
+                               private juce::AsyncUpdater
 {
 public:
     /** The one registry, made on first use. */
@@ -68,6 +72,9 @@ public:
     bool xsearchDanteComponentForDormekDevice(XBaseProxy* proxy, XPhysicalDevice* device);
     /** Rewrites "Devices.xml". */
     void xupdateDeviceListXML();
+    /** Writes the device list now when a change is waiting for its write. Message thread, or a
+        thread holding the message-manager lock. */
+    void XflushDeviceList();
 
     void XaddDeviceListListener(XPhysicalDeviceListListener* listener) { deviceListListeners.addIfNotAlreadyThere(listener); }
     void XremoveDeviceListListener(XPhysicalDeviceListListener* listener) { deviceListListeners.removeFirstMatchingValue(listener); }
@@ -82,7 +89,7 @@ public:
     /** Product types of the Dante modules built into Dormek devices. */
     static const juce::StringArray C_danteModuleProductTypes;
 
-    /** When true every handler ends by rewriting the file. */
+    /** When true every handler ends by asking for the file to be written. */
     bool writeDeviceList = true;
 
 private:
@@ -98,7 +105,10 @@ private:
     void xattachModule(XPhysicalDevice* host, XDanteDeviceProxy* module);
     void xforgetDanteModule(XBaseProxy* proxy);
     void xnotify(juce::Array<XPhysicalDeviceListListener*>& list, int handler, XPhysicalDevice* device);
+    /** Asks for the file to be written once the current burst of changes has passed. */
     void xwriteIfWanted();
+    /** The waiting write. */
+    void handleAsyncUpdate() override;
 
     /** Whether the proxy sources report to this registry. Message thread. */
     bool followingSources = false;

@@ -1,6 +1,6 @@
-// 1,000 device proxies added to the physical-device registry and removed again, the device list
-// file rewritten after every change, against inserting and erasing the same keys in a plain map and
-// writing the list once. The file lives in a temporary application folder. Run (no sockets):
+// 1,000 device proxies added to the physical-device registry and removed again in one burst, the
+// device list file written when the burst has passed, against inserting and erasing the same keys in
+// a plain map and writing the list once. The file lives in a temporary application folder. Run (no sockets):
 //   build/tests/dozad_bench --benchmark_filter=PhysicalDeviceRegistry
 #include <benchmark/benchmark.h>
 
@@ -54,7 +54,7 @@ std::vector<std::unique_ptr<XDanteDeviceProxy>> xmakeProxies()
 }
 } // namespace
 
-static void PhysicalDeviceRegistry_AddRemoveWithFileRewrites(benchmark::State& state)
+static void PhysicalDeviceRegistry_AddRemoveBurst(benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     BenchFolder folder;
@@ -71,7 +71,7 @@ static void PhysicalDeviceRegistry_AddRemoveWithFileRewrites(benchmark::State& s
         XPhysicalDeviceManager::XdeleteInstance();
     }
 }
-BENCHMARK(PhysicalDeviceRegistry_AddRemoveWithFileRewrites)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PhysicalDeviceRegistry_AddRemoveBurst)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 static void PhysicalDeviceRegistry_PlainMapAndOneWriteBaseline(benchmark::State& state)
 {

@@ -1,4 +1,5 @@
 #include "tests/support/XTestWindow.h"
+#include "tests/support/XWindowManagerAtoms.h"
 #include "tests/support/XTestTools.h"
 
 #include <fcntl.h>
@@ -81,11 +82,7 @@ bool XrunWindowTestChild(const juce::String& testName, juce::String& output)
         output = "no display";
         return false;
     }
-    // Only the atoms the toolkit needs to put a window up. More would change what it does: with
-    // _NET_ACTIVE_WINDOW, for example, it asks a window manager (there is none) for the focus.
-    for (const char* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
-                              "_NET_WM_STATE_HIDDEN", "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS" })
+    for (const char* atom : C_windowManagerAtoms)
         if (!XrunTestTool({ "xprop", "-root", "-f", "DZ_TEST_ATOM", "32a", "-set", "DZ_TEST_ATOM", atom }, xtoolFolder(),
                           output))
         {

@@ -250,6 +250,7 @@ TEST_F(PhysicalDeviceManager, NewDevicesAreAnnouncedInAddingOrderToEveryListList
 TEST_F(PhysicalDeviceManager, TheDeviceListFileFollowsEveryChangeWithoutPasswordsForItsOwnerAlone)
 {
     const auto xcheck = [this](int devices) {
+        registry()->XflushDeviceList();
         const juce::File file = xlistFile();
         auto root = XXMLUtility::XparseXMLFile(file);
         ASSERT_NE(root, nullptr);
@@ -281,6 +282,26 @@ TEST_F(PhysicalDeviceManager, TheDeviceListFileFollowsEveryChangeWithoutPassword
     xcheck(2);
 }
 
+TEST_F(PhysicalDeviceManager, ABurstOfChangesIsWrittenOnceWhenTheMessageLoopComesRound)
+{
+    xlistFile().deleteFile();
+    for (int i = 0; i < 20; ++i)
+        xkaltorDSP(0x070000000100 + i);
+    registry()->XproxyRemovedHandler(registry()->XgetDevice(0x070000000100)->proxy);
+    EXPECT_FALSE(xlistFile().exists()) << "written before the burst had passed";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    auto root = XXMLUtility::XparseXMLFile(xlistFile());
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->getChildByName("DEVICES"), nullptr);
+    EXPECT_EQ(root->getChildByName("DEVICES")->getNumChildElements(), 19);
+
+    // Nothing is left waiting: the file, once gone, stays gone.
+    xlistFile().deleteFile();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_FALSE(xlistFile().exists());
+}
+
 TEST_F(PhysicalDeviceManager, TheDeviceListFileKeepsAGatewaysSerialSettings)
 {
     auto* record = new XIP232DeviceID();
@@ -301,6 +322,7 @@ TEST_F(PhysicalDeviceManager, TheDeviceListFileKeepsAGatewaysSerialSettings)
     registry()->XproxyAddedHandler(static_cast<XIP232DeviceProxy*>(proxy.get()));
     ASSERT_NE(registry()->XgetDevice(0x001dc1aabbcc), nullptr);
 
+    registry()->XflushDeviceList();
     auto root = XXMLUtility::XparseXMLFile(xlistFile());
     ASSERT_NE(root, nullptr);
     auto* list = root->getChildByName("DEVICES");

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark: in a private network namespace (nothing sent can leave the
+# machine), under a virtual display of its own (the page benchmarks put windows up). Extra
+# arguments go to the benchmark program, for example
+#   bash scripts/bench.sh --benchmark_filter=MeterPage --benchmark_repetitions=5
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=$(bash scripts/build.sh)
+if [[ $(id -u) -eq 0 ]]; then userns=(); else userns=(-r); fi
+exec xvfb-run -a -s "-screen 0 1280x1024x24" unshare "${userns[@]}" --net -- \
+  sh -c 'ip link set lo up && exec "$0" "$@"' "$build_dir/tests/dozad_bench" "$@"
