@@ -29,6 +29,11 @@ void xmakeWindowManagerAtoms()
 int main(int argc, char** argv)
 {
     xmakeWindowManagerAtoms();
+    // One toolkit for the whole run: the benchmarks' own initialisers only count it up and down,
+    // so the display connection is not closed and opened again between them (the toolkit keeps
+    // its cursors across that, and freeing one on the next connection is an X error that ends the
+    // program).
+    juce::ScopedJuceInitialiser_GUI toolkit;
     KaltorControlApplication::XregisterLayers();
     // No message loop runs here, so the network tick could never fire: it is marked as shut down
     // before anything starts it, and no watchdog waits for ticks that cannot come. Benchmarks
