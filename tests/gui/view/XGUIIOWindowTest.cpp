@@ -53,8 +53,8 @@ TEST_F(XGUIIOWindowTest, DraggingAnOutputOntoAnInputDrawsTheRoutedWire)
     // Output 0 of A sits at (122, 55) in the canvas, input 1 of B at (253, 105); both 15 x 10.
     const auto from = origin + juce::Point<int>(129, 60);
     const auto to = origin + juce::Point<int>(260, 110);
-    // A press before the window has seen the pointer would miss the port on a busy display.
-    ASSERT_TRUE(XpointWhenSeen(*editor, from - origin));
+    // A press before the port has seen the pointer would miss it on a busy display.
+    ASSERT_TRUE(XpointWhenSeen(*output(a, 0), from - origin - juce::Point<int>(122, 55)));
     ASSERT_TRUE(dragOnScreen(from, to));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return a->XgetOutputPoint(0)->outputLinks.size() == 1; }))
         << "the drop drew no wire";
