@@ -69,8 +69,8 @@ void XGUIControlCTLTextEditorComponent::xshowModelText()
     auto* widget = XgetControlModel();
     if (widget == nullptr)
         return;
-    // The replacement fires the change notifications; the pending state is cleared after it.
-    document.replaceAllContent(widget->currentValue.toString().replace(XUtility::C_escapedCr, XUtility::C_cr));
+    // The replacement counts as a change; the pending state is cleared after it.
+    xreplaceDocument(widget->currentValue.toString().replace(XUtility::C_escapedCr, XUtility::C_cr));
     xsetSubmitIdle();
 }
 
@@ -131,10 +131,22 @@ void XGUIControlCTLTextEditorComponent::xsendText()
     xsetSubmitIdle();
 }
 
+void XGUIControlCTLTextEditorComponent::xreplaceDocument(const juce::String& text)
+{
+    // The document replaces its content by removing the old text and then inserting the new, two
+    // changes of which only the second is the script: sent after the first, an empty script would
+    // be stored and the module marked modified. So the whole replacement counts as one change.
+    {
+        const juce::ScopedValueSetter<bool> replacing(replacingDocument, true);
+        document.replaceAllContent(text);
+    }
+    xdocumentChanged();
+}
+
 void XGUIControlCTLTextEditorComponent::xdocumentChanged()
 {
     auto* widget = xeditorModel();
-    if (widget == nullptr)
+    if (widget == nullptr || replacingDocument)
         return;
     if (widget->dataMode == DORMEK_DATA_ONLINE)
     {
@@ -207,7 +219,7 @@ bool XGUIControlCTLTextEditorComponent::xloadScriptFile(const juce::File& file)
     juce::MemoryBlock bytes;
     if (!file.loadFileAsData(bytes) || bytes.isEmpty())
         return false;
-    document.replaceAllContent(bytes.toString());
+    xreplaceDocument(bytes.toString());
     return true;
 }
 

@@ -57,6 +57,8 @@ private:
     void xshowModelText();
     void xsetSubmitIdle();
     void xdocumentChanged();
+    /** Replaces the document's content as one change. */
+    void xreplaceDocument(const juce::String& text);
     /** Opens the chooser (open or save) and hands the chosen file to the action. */
     void xchooseFile(bool save);
 
@@ -67,6 +69,8 @@ private:
     juce::TextButton saveButton { "Save script to file..." };
     bool loadFromFile = true;
     bool changesPending = false;
+    /** Set while the document's content is being replaced. */
+    bool replacingDocument = false;
     std::unique_ptr<juce::FileChooser> chooser;
     /** Cleared when the view goes, so a chooser finishing later finds no view. */
     std::shared_ptr<XGUIControlCTLTextEditorComponent*> self;

@@ -231,9 +231,17 @@ void XGUIControlComponent::XcontrolComponentValueChangedHandler(XBaseObject*)
         repaint();
 }
 
+void XGUIControlComponent::xawaitDialogResult(int dialogID)
+{
+    awaitedDialogID = dialogID;
+    XModalDialog::XaddDialogResultListener(this);
+}
+
 void XGUIControlComponent::XmodalDialogResultCallback(int dialogID, int result)
 {
-    XModalDialog::C_callbackListener.remove(this);
+    if (awaitedDialogID == 0 || !XModalDialog::XtakeOwnResult(this, dialogID, awaitedDialogID))
+        return;
+    awaitedDialogID = 0;
     if (dialogID == C_dialogNewPreset && result >= 0 && result < 200)
     {
         const auto preset = (unsigned short) result;

@@ -87,7 +87,12 @@ public:
     void XcontrolComponentOnlineStatusChangedHandler(XBaseObject* widget, bool usable) override;
     /** Repaints the whole view while it shows. */
     void XcontrolComponentValueChangedHandler(XBaseObject* widget) override;
+    /** Acts only on the result of the dialog this view opened last (see xawaitDialogResult); a
+        result of another dialog leaves the view waiting for its own. */
     void XmodalDialogResultCallback(int dialogID, int result) override;
+    /** Registers for the result of the dialog with dialogID, which the view is about to show;
+        the registration serves that one result. */
+    void xawaitDialogResult(int dialogID);
 
     /** Brings the offline overlay (control mode), the edit handle (edit mode) and the selection
         handle (when selected) to the front, each when it exists. */
@@ -157,6 +162,8 @@ protected:
     std::unique_ptr<XControlSelectThumb> offlineOverlay;
     std::unique_ptr<XControlSelectThumb> editHandle;
     std::unique_ptr<XControlSelectThumb> selectionHandle;
+    /** The dialog whose result the view waits for; 0 for none. */
+    int awaitedDialogID = 0;
 
 private:
     void xbuildOfflinePopup(juce::PopupMenu& menu, XControlBaseComponent& widget);

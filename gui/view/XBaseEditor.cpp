@@ -3,6 +3,7 @@
 #include "gui/view/XGUIConnectivityComponent.h"
 #include "gui/view/XGUIIO.h"
 #include "gui/view/XGUILink.h"
+#include "model/component/XNamedComponent.h"
 
 XBaseEditor::XBaseEditor(XBaseContainer* modelContainer) : XSelectableDisplay(modelContainer)
 {
@@ -17,8 +18,6 @@ XBaseEditor::~XBaseEditor()
         removeChildComponent(link);
     }
     shownLinks.clear();
-    pointSelection.clear();
-    linkSelection.clear();
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -27,12 +26,40 @@ XBaseEditor::~XBaseEditor()
 void XBaseEditor::XinstantiateContainerGUIComponent()
 {
     XSelectableDisplay::XinstantiateContainerGUIComponent();
+    // Only once every view exists can a link find the views at both of its ends.
     for (auto* child : XgetChildren())
         if (auto* block = dynamic_cast<XGUIConnectivityComponent*>(child))
-            for (auto* side : { &block->XgetInputPoints(), &block->XgetOutputPoints() })
-                for (auto* point : *side)
-                    if (point != nullptr)
-                        point->XreConnectGUIIOLinks();
+            xreConnectBlockLinks(*block);
+}
+
+bool XBaseEditor::xreConnectBlockLinks(XGUIConnectivityComponent& block)
+{
+    bool all = true;
+    auto reConnect = [&all](const juce::Array<XGUIIO*>& points, const juce::String& failure)
+    {
+        for (int k = 0; k < points.size(); ++k)
+            if (points[k] != nullptr && !points[k]->XreConnectGUIIOLinks())
+            {
+                XLogger::Xlog(XLOG_ERROR, failure + juce::String(k));
+                all = false;
+            }
+    };
+    reConnect(block.XgetOutputPoints(),
+              "XGUIConnectivityComponent::XreConnectGUIComponentLinks: Error conencting GUI Output Point index:");
+    reConnect(block.XgetInputPoints(),
+              "XGUIConnectivityComponent::XreConnectGUIComponentLinks: Error conencting Input Point index:");
+    if (!all)
+    {
+        juce::String name;
+        if (auto* named = dynamic_cast<XNamedComponent*>(block.XgetModel()))
+            name = named->name;
+        else
+            XLogger::Xlog(XLOG_ERROR, "XGUINamedComponent::XgetComponentName : Null data model");
+        XLogger::Xlog(XLOG_ERROR, "XSelectableDisplay::XreConnectGUIChildComponentLinks: Error connecting component ID:"
+                                      + juce::String(static_cast<XBaseObject&>(block).componentID)
+                                      + " Component Name:" + name);
+    }
+    return all;
 }
 
 void XBaseEditor::XaddChild(XBaseObject* object)
@@ -49,7 +76,13 @@ void XBaseEditor::XaddChild(XBaseObject* object)
     if (!link->listeners.contains(this))
         link->listeners.add(this);
     if (autoSelectNewViews)
+    {
+        // A link an undo or a drop brings back is selected as a whole, both ends with it.
+        link->XmarkFullySelected();
+        link->listeners.call([link](XGUIComponentListener& l) { l.XguiLinkStartEndSelectRequestHandler(link); });
+        link->listeners.call([link](XGUIComponentListener& l) { l.XguiLinkStartEndSelectRequestHandler(link); });
         XguiLinkMultipleSelectRequestHandler(link);
+    }
 }
 
 void XBaseEditor::XremoveChild(XBaseObject* object)
@@ -66,128 +99,12 @@ void XBaseEditor::XremoveChild(XBaseObject* object)
     link->listeners.remove(this);
     shownLinks.removeAllInstancesOf(link);
     linkSelection.removeAllInstancesOf(link);
-}
-
-// ------------------------------------------------------------------------------------------------
-// Point and link selection
-
-void XBaseEditor::xclearPointSelection()
-{
-    const auto points = pointSelection;
-    pointSelection.clear();
-    for (auto* point : points)
-        point->XsetSelectState(false);
-}
-
-void XBaseEditor::xclearLinkSelection()
-{
-    const auto links = linkSelection;
-    linkSelection.clear();
-    for (auto* link : links)
-        link->XsetSelectState(false);
+    linkEndPoints.removeAllInstancesOf(link);
 }
 
 void XBaseEditor::XdeSelectEverything()
 {
     xdeSelectAll();
-    xclearPointSelection();
-    xclearLinkSelection();
-}
-
-void XBaseEditor::XguiIODeSelectRequestHandler(XBaseObject* object)
-{
-    if (auto* point = dynamic_cast<XGUIIO*>(object))
-    {
-        pointSelection.removeAllInstancesOf(point);
-        point->XsetSelectState(false);
-    }
-}
-
-void XBaseEditor::XguiIOSingleSelectRequestHandler(XBaseObject* object)
-{
-    auto* point = dynamic_cast<XGUIIO*>(object);
-    if (point == nullptr)
-        return;
-    xdeSelectAll();
-    xclearLinkSelection();
-    for (auto* other : juce::Array<XGUIIO*>(pointSelection))
-        if (other != point)
-            XguiIODeSelectRequestHandler(other);
-    XguiIOMultipleSelectRequestHandler(point);
-}
-
-void XBaseEditor::XguiIOMultipleSelectRequestHandler(XBaseObject* object)
-{
-    if (auto* point = dynamic_cast<XGUIIO*>(object))
-    {
-        pointSelection.addIfNotAlreadyThere(point);
-        point->XsetSelectState(true);
-    }
-}
-
-void XBaseEditor::XguiIOToggleSelectRequestHandler(XBaseObject* object)
-{
-    if (auto* point = dynamic_cast<XGUIIO*>(object))
-    {
-        if (pointSelection.contains(point))
-            XguiIODeSelectRequestHandler(point);
-        else
-            XguiIOMultipleSelectRequestHandler(point);
-    }
-}
-
-void XBaseEditor::XguiLinkDeSelectRequestHandler(XBaseObject* object)
-{
-    if (auto* link = dynamic_cast<XGUILink*>(object))
-    {
-        linkSelection.removeAllInstancesOf(link);
-        link->XsetSelectState(false);
-    }
-}
-
-void XBaseEditor::XguiLinkSingleSelectRequestHandler(XBaseObject* object)
-{
-    auto* link = dynamic_cast<XGUILink*>(object);
-    if (link == nullptr)
-        return;
-    xdeSelectAll();
-    xclearPointSelection();
-    for (auto* other : juce::Array<XGUILink*>(linkSelection))
-        if (other != link)
-            XguiLinkDeSelectRequestHandler(other);
-    XguiLinkMultipleSelectRequestHandler(link);
-}
-
-void XBaseEditor::XguiLinkMultipleSelectRequestHandler(XBaseObject* object)
-{
-    if (auto* link = dynamic_cast<XGUILink*>(object))
-    {
-        linkSelection.addIfNotAlreadyThere(link);
-        link->XsetSelectState(true);
-    }
-}
-
-void XBaseEditor::XguiLinkToggleSelectRequestHandler(XBaseObject* object)
-{
-    if (auto* link = dynamic_cast<XGUILink*>(object))
-    {
-        if (linkSelection.contains(link))
-            XguiLinkDeSelectRequestHandler(link);
-        else
-            XguiLinkMultipleSelectRequestHandler(link);
-    }
-}
-
-void XBaseEditor::XguiComponentClearIOSelectionHandler(XBaseObject* object)
-{
-    if (auto* point = dynamic_cast<XGUIIO*>(object))
-        pointSelection.removeAllInstancesOf(point);
-}
-
-void XBaseEditor::XguiComponentClearLinkSelectionHandler(XBaseObject* object)
-{
-    if (auto* link = dynamic_cast<XGUILink*>(object))
-        linkSelection.removeAllInstancesOf(link);
 }
 
 // ------------------------------------------------------------------------------------------------

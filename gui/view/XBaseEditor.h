@@ -1,12 +1,12 @@
 #pragma once
 // The editing canvas of the design editors: a selectable display whose views show their thumbs and
-// the views of their links, with the point and link selections beside the component selection and
-// the moves of the selection that the views request. The editors build their own behaviour on it.
-// Link views stay owned by their source point views: the canvas only shows them. Message thread
-// only.
+// the views of their links, with the moves of the selection that the views request. The editors
+// build their own behaviour on it. Link views stay owned by their source point views: the canvas
+// only shows them. Message thread only.
 
 #include "gui/view/XSelectableDisplay.h"
 
+class XGUIConnectivityComponent;
 class XGUIIO;
 class XGUILink;
 
@@ -28,16 +28,6 @@ public:
     void XremoveChild(XBaseObject* object) override;
     using XSelectableDisplay::XremoveChild;
 
-    void XguiIODeSelectRequestHandler(XBaseObject* point) override;
-    void XguiIOSingleSelectRequestHandler(XBaseObject* point) override;
-    void XguiIOMultipleSelectRequestHandler(XBaseObject* point) override;
-    void XguiIOToggleSelectRequestHandler(XBaseObject* point) override;
-    void XguiLinkDeSelectRequestHandler(XBaseObject* link) override;
-    void XguiLinkSingleSelectRequestHandler(XBaseObject* link) override;
-    void XguiLinkMultipleSelectRequestHandler(XBaseObject* link) override;
-    void XguiLinkToggleSelectRequestHandler(XBaseObject* link) override;
-    void XguiComponentClearIOSelectionHandler(XBaseObject* point) override;
-    void XguiComponentClearLinkSelectionHandler(XBaseObject* link) override;
     /** Moves of the selection: its links' bend points and its component views, applied at once
         in steps of 10. */
     void XguiComponentStartMoveResizeRequestHandler() override;
@@ -47,18 +37,15 @@ public:
     /** Deselects components, points and links. */
     void XdeSelectEverything();
 
-    const juce::Array<XGUIIO*>& XgetPointSelection() const { return pointSelection; }
-    const juce::Array<XGUILink*>& XgetLinkSelection() const { return linkSelection; }
     int XgetSelectedLinkCount() const { return linkSelection.size(); }
 
 protected:
-    void xclearPointSelection();
-    void xclearLinkSelection();
+    /** Reconnects the links at every point view of the block (outputs, then inputs); false, with
+        a line naming the block, when one failed. */
+    bool xreConnectBlockLinks(XGUIConnectivityComponent& block);
     /** Link views attached at a point of a selected component view. */
     juce::Array<XGUILink*> xattachedLinks() const;
 
-    juce::Array<XGUIIO*> pointSelection;
-    juce::Array<XGUILink*> linkSelection;
     /** Link views currently shown on the canvas (not owned). */
     juce::Array<XGUILink*> shownLinks;
     bool moveStarted = false;

@@ -88,10 +88,19 @@ void XControlSelectThumb::xsetDropHighlight(bool on)
     repaint();
 }
 
+namespace
+{
+/** The payload of a drag of any kind: which kinds the owner takes is for its own check. */
+XDragAndDropData* xpayloadOf(const juce::DragAndDropTarget::SourceDetails& details)
+{
+    return dynamic_cast<XDragAndDropData*>(details.description.getObject());
+}
+} // namespace
+
 bool XControlSelectThumb::isInterestedInDragSource(const SourceDetails& details)
 {
     auto* host = xdropHost();
-    auto* data = XDragAndDropData::XfromDescription(details.description, XDRAG_COMPONENTS);
+    auto* data = xpayloadOf(details);
     if (host == nullptr || data == nullptr || !host->xcheckDropOkay(data))
         return false;
     xsetDropHighlight(true);
@@ -101,8 +110,9 @@ bool XControlSelectThumb::isInterestedInDragSource(const SourceDetails& details)
 void XControlSelectThumb::itemDropped(const SourceDetails& details)
 {
     auto* host = xdropHost();
-    XDragAndDropData::Ptr data = XDragAndDropData::XfromDescription(details.description, XDRAG_COMPONENTS);
-    if (host != nullptr && data != nullptr && host->xcheckDropOkay(data.get()) && host->xperformDrop(data.get()))
+    XDragAndDropData::Ptr data = xpayloadOf(details);
+    if (host != nullptr && data != nullptr && host->xcheckDropOkay(data.get()) && host->xperformDrop(data.get())
+        && data->XgetKind() == XDRAG_COMPONENTS)
     {
         juce::Array<XGUIComponent*> dropped;
         if (data->XgetObjects(dropped))

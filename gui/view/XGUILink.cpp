@@ -190,6 +190,13 @@ void XGUILink::XsetSelectState(bool selected)
     xsetThumbVisible(selected);
 }
 
+void XGUILink::XmarkFullySelected()
+{
+    for (int i = 0; i < bendCount; ++i)
+        bendSelected[i] = true;
+    startSelected = endSelected = true;
+}
+
 void XGUILink::XcalculateBoundingBox(int& minX, int& minY, int& maxX, int& maxY, int&, int&, int&, int&)
 {
     if (startSelected)

@@ -42,6 +42,9 @@ public:
     void XrefreshGUIObject() override;
     XComponent* XgetGUIContainerComponent() override;
     void XsetSelectState(bool selected) override;
+    /** Marks every bend point, the start and the end selected (the select state is the
+        canvas's to set). */
+    void XmarkFullySelected();
     void XcalculateBoundingBox(int& minX, int& minY, int& maxX, int& maxY, int& growW, int& growH, int& shrinkW,
                                int& shrinkH) override;
     bool XcheckMultipleSelect(int left, int top, int right, int bottom, bool insideOnly) override;

@@ -1,5 +1,7 @@
 #include "gui/view/XSelectableDisplay.h"
 #include "gui/view/XGUIConstant.h"
+#include "gui/view/XGUIIO.h"
+#include "gui/view/XGUILink.h"
 #include "core/XLogger.h"
 #include "model/component/XCompilableComponent.h"
 #include "model/component/XNamedComponent.h"
@@ -55,6 +57,9 @@ XSelectableDisplay::~XSelectableDisplay()
         XMouseMoveEventFilter::XgetInstance()->XremoveMouseFilterListener(this);
     modelContainer = nullptr;
     componentSelection.clear();
+    pointSelection.clear();
+    linkSelection.clear();
+    linkEndPoints.clear();
     // The views leave the window part now; the container part deletes them after.
     removeAllChildren();
 }
@@ -374,13 +379,26 @@ void XSelectableDisplay::xselectByRectangle(int dx, int dy)
             view->XcheckMultipleSelect(left, top, right, bottom, enclosedOnly);
 }
 
-void XSelectableDisplay::xdeSelectAll()
+namespace
 {
-    const auto selected = componentSelection;
+/** Deselects every view of a selection list in order, then empties it. */
+template <class View>
+void xdeSelectList(juce::Array<View*>& list)
+{
+    const auto selected = list;
     for (auto* view : selected)
         if (view != nullptr)
             view->XsetSelectState(false);
-    componentSelection.clear();
+    list.clear();
+}
+} // namespace
+
+void XSelectableDisplay::xdeSelectAll()
+{
+    xdeSelectList(componentSelection);
+    xdeSelectList(pointSelection);
+    xdeSelectList(linkSelection);
+    linkEndPoints.clear();
 }
 
 void XSelectableDisplay::XguiAutoSelectNewlyCreatedComponentRequestHandler(bool on)
@@ -415,72 +433,182 @@ void XSelectableDisplay::XguiContainerMultiObjectUndo(bool start)
     }
 }
 
-void XSelectableDisplay::XguiComponentDeSelectRequestHandler(XBaseObject* object)
+// The same four requests work on each of the three selection lists. The view's state changes
+// before the list does, so a view reacting to its new state finds the list as it was.
+
+template <class View>
+void XSelectableDisplay::xdeSelectIn(juce::Array<View*>& list, XBaseObject* object, const char* failure)
 {
-    auto* view = dynamic_cast<XGUISizableComponent*>(object);
+    auto* view = dynamic_cast<View*>(object);
     if (view == nullptr)
     {
-        XLogger::Xlog(XLOG_ERROR, "XBaseEditor::XguiComponentDeSelectRequestHandler: Trying to handle non-GUI object. Skipped!");
+        XLogger::Xlog(XLOG_ERROR, failure);
         return;
     }
-    if (!componentSelection.contains(view))
+    if (!list.contains(view))
         return;
     view->XsetSelectState(false);
-    componentSelection.removeAllInstancesOf(view);
+    list.removeAllInstancesOf(view);
+}
+
+template <class View>
+void XSelectableDisplay::xsingleSelectIn(juce::Array<View*>& list, XBaseObject* object)
+{
+    // A press on a view that is already selected keeps the others, so they can be dragged along.
+    auto* view = dynamic_cast<View*>(object);
+    if (view == nullptr || list.contains(view))
+        return;
+    xdeSelectAll();
+    view->XsetSelectState(true);
+    list.add(view);
+    xsetDisplaySelected();
+}
+
+template <class View>
+void XSelectableDisplay::xmultipleSelectIn(juce::Array<View*>& list, XBaseObject* object, const char* failure)
+{
+    auto* view = dynamic_cast<View*>(object);
+    if (view == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, failure);
+        return;
+    }
+    if (list.contains(view))
+        return;
+    view->XsetSelectState(true);
+    list.add(view);
+}
+
+template <class View>
+void XSelectableDisplay::xtoggleSelectIn(juce::Array<View*>& list, XBaseObject* object, const char* failure)
+{
+    auto* view = dynamic_cast<View*>(object);
+    if (view == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, failure);
+        return;
+    }
+    const bool selected = list.contains(view);
+    view->XsetSelectState(!selected);
+    if (selected)
+        list.removeAllInstancesOf(view);
+    else
+        list.add(view);
+    xsetDisplaySelected();
+}
+
+void XSelectableDisplay::XguiComponentDeSelectRequestHandler(XBaseObject* object)
+{
+    xdeSelectIn(componentSelection, object,
+                "XBaseEditor::XguiComponentDeSelectRequestHandler: Trying to handle non-GUI object. Skipped!");
 }
 
 void XSelectableDisplay::XguiComponentSingleSelectRequestHandler(XBaseObject* object)
 {
-    auto* view = dynamic_cast<XGUISizableComponent*>(object);
-    if (view == nullptr || componentSelection.contains(view))
-        return;
-    xdeSelectAll();
-    view->XsetSelectState(true);
-    componentSelection.add(view);
-    xsetDisplaySelected();
+    xsingleSelectIn(componentSelection, object);
 }
 
 void XSelectableDisplay::XguiComponentMultipleSelectRequestHandler(XBaseObject* object)
 {
-    auto* view = dynamic_cast<XGUISizableComponent*>(object);
-    if (view == nullptr)
-    {
-        XLogger::Xlog(XLOG_ERROR,
+    xmultipleSelectIn(componentSelection, object,
                       "XBaseEditor::XguiComponentMultipleSelectRequestHandler: Trying to handle non-GUI object. Skipped!");
-        return;
-    }
-    if (componentSelection.contains(view))
-        return;
-    view->XsetSelectState(true);
-    componentSelection.add(view);
 }
 
 void XSelectableDisplay::XguiComponentToggleSelectRequestHandler(XBaseObject* object)
 {
-    auto* view = dynamic_cast<XGUISizableComponent*>(object);
-    if (view == nullptr)
+    xtoggleSelectIn(componentSelection, object,
+                    "XBaseEditor::XguiComponentToggleSelectRequestHandler: Trying to handle non-GUI object. Skipped!");
+}
+
+void XSelectableDisplay::XguiIODeSelectRequestHandler(XBaseObject* object)
+{
+    xdeSelectIn(pointSelection, object,
+                "XBaseEditor::XguiIODeSelectRequestHandler: Trying to handle non-GUI object. Skipped!");
+}
+
+void XSelectableDisplay::XguiIOSingleSelectRequestHandler(XBaseObject* object)
+{
+    xsingleSelectIn(pointSelection, object);
+}
+
+void XSelectableDisplay::XguiIOMultipleSelectRequestHandler(XBaseObject* object)
+{
+    xmultipleSelectIn(pointSelection, object,
+                      "XBaseEditor::XguiIOMultipleSelectRequestHandler: Trying to handle non-GUI object. Skipped!");
+}
+
+void XSelectableDisplay::XguiIOToggleSelectRequestHandler(XBaseObject* object)
+{
+    xtoggleSelectIn(pointSelection, object,
+                    "XBaseEditor::XguiIOToggleSelectRequestHandler: Trying to handle non-GUI object. Skipped!");
+}
+
+void XSelectableDisplay::XguiLinkDeSelectRequestHandler(XBaseObject* object)
+{
+    xdeSelectIn(linkSelection, object,
+                "XBaseEditor::XguiLinkDeSelectRequestHandler: Trying to handle non-GUI object. Skipped!");
+}
+
+void XSelectableDisplay::XguiLinkSingleSelectRequestHandler(XBaseObject* object)
+{
+    xsingleSelectIn(linkSelection, object);
+}
+
+void XSelectableDisplay::XguiLinkMultipleSelectRequestHandler(XBaseObject* object)
+{
+    xmultipleSelectIn(linkSelection, object,
+                      "XBaseEditor::XguiLinkMultipleSelectRequestHandler: Trying to handle non-GUI object. Skipped!");
+}
+
+void XSelectableDisplay::XguiLinkToggleSelectRequestHandler(XBaseObject* object)
+{
+    xtoggleSelectIn(linkSelection, object,
+                    "XBaseEditor::XguiLinkToggleSelectRequestHandler: Trying to handle non-GUI object. Skipped!");
+}
+
+void XSelectableDisplay::XguiLinkStartEndSelectRequestHandler(XBaseObject* object)
+{
+    auto* link = dynamic_cast<XGUILink*>(object);
+    if (link == nullptr)
     {
         XLogger::Xlog(XLOG_ERROR,
-                      "XBaseEditor::XguiComponentToggleSelectRequestHandler: Trying to handle non-GUI object. Skipped!");
+                      "XBaseEditor::XguiLinkStartEndSelectRequestHandler: Trying to handle non-GUI object. Skipped!");
         return;
     }
-    if (componentSelection.contains(view))
+    linkEndPoints.addIfNotAlreadyThere(link);
+}
+
+void XSelectableDisplay::XguiLinkStartEndDeSelectRequestHandler(XBaseObject* object)
+{
+    auto* link = dynamic_cast<XGUILink*>(object);
+    if (link == nullptr)
     {
-        view->XsetSelectState(false);
-        componentSelection.removeAllInstancesOf(view);
+        XLogger::Xlog(XLOG_ERROR,
+                      "XBaseEditor::XguiLinkStartEndDeSelectRequestHandler: Trying to handle non-GUI object. Skipped!");
+        return;
     }
-    else
-    {
-        view->XsetSelectState(true);
-        componentSelection.add(view);
-    }
-    xsetDisplaySelected();
+    linkEndPoints.removeAllInstancesOf(link);
 }
 
 void XSelectableDisplay::XguiComponentClearSelectionHandler(XBaseObject* object)
 {
     if (auto* view = dynamic_cast<XGUISizableComponent*>(object))
         componentSelection.removeAllInstancesOf(view);
+}
+
+void XSelectableDisplay::XguiComponentClearIOSelectionHandler(XBaseObject* object)
+{
+    if (auto* point = dynamic_cast<XGUIIO*>(object))
+        pointSelection.removeAllInstancesOf(point);
+}
+
+void XSelectableDisplay::XguiComponentClearLinkSelectionHandler(XBaseObject* object)
+{
+    if (auto* link = dynamic_cast<XGUILink*>(object))
+    {
+        linkSelection.removeAllInstancesOf(link);
+        linkEndPoints.removeAllInstancesOf(link);
+    }
 }
 
 void XSelectableDisplay::XguiComponentParentContainerRepaintRequestHandler()

@@ -15,6 +15,8 @@
 #include "model/container/XBaseContainer.h"
 
 class XControlBaseComponent;
+class XGUIIO;
+class XGUILink;
 
 /** The direction the pointer moved between press and release: 0 up, 1 down, 2 left, 3 right. */
 enum DormekSwipeType
@@ -101,7 +103,20 @@ public:
     void XguiComponentSingleSelectRequestHandler(XBaseObject* view) override;
     void XguiComponentMultipleSelectRequestHandler(XBaseObject* view) override;
     void XguiComponentToggleSelectRequestHandler(XBaseObject* view) override;
+    void XguiIODeSelectRequestHandler(XBaseObject* point) override;
+    void XguiIOSingleSelectRequestHandler(XBaseObject* point) override;
+    void XguiIOMultipleSelectRequestHandler(XBaseObject* point) override;
+    void XguiIOToggleSelectRequestHandler(XBaseObject* point) override;
+    void XguiLinkDeSelectRequestHandler(XBaseObject* link) override;
+    void XguiLinkSingleSelectRequestHandler(XBaseObject* link) override;
+    void XguiLinkMultipleSelectRequestHandler(XBaseObject* link) override;
+    void XguiLinkToggleSelectRequestHandler(XBaseObject* link) override;
+    /** A link view one of whose end points is selected, kept for the editing canvas. */
+    void XguiLinkStartEndSelectRequestHandler(XBaseObject* link) override;
+    void XguiLinkStartEndDeSelectRequestHandler(XBaseObject* link) override;
     void XguiComponentClearSelectionHandler(XBaseObject* view) override;
+    void XguiComponentClearIOSelectionHandler(XBaseObject* point) override;
+    void XguiComponentClearLinkSelectionHandler(XBaseObject* link) override;
     void XguiComponentParentContainerRepaintRequestHandler() override;
     void XguiComponentParentSelectedComponentRequestHandler(juce::Array<XBaseObject*>& views) override;
     void XguiComponentGainFocusRequestHandler() override;
@@ -127,7 +142,7 @@ public:
     /** Deselects everything and removes from the model container every child that has a view,
         which deletes the views. It empties the model: call it only on a model being discarded. */
     void XclearAllComponents();
-    /** Clears the component selection (and the point and link lists). */
+    /** Deselects the component, point and link views and empties the link end-point list. */
     void xdeSelectAll();
     /** The model container's name, or C_emptyName. */
     juce::String XgetDisplayName() const;
@@ -136,6 +151,9 @@ public:
 
     XBaseContainer* XgetModelContainer() const { return modelContainer; }
     const juce::Array<XGUISizableComponent*>& XgetComponentSelection() const { return componentSelection; }
+    const juce::Array<XGUIIO*>& XgetPointSelection() const { return pointSelection; }
+    const juce::Array<XGUILink*>& XgetLinkSelection() const { return linkSelection; }
+    const juce::Array<XGUILink*>& XgetLinkEndPoints() const { return linkEndPoints; }
     const XGUIRectangle& XgetRubberBand() const { return rubberBand; }
 
     /** Set by the owner (the touch panel on every page): press and release make swipe requests. */
@@ -161,12 +179,25 @@ protected:
         once it holds no value. */
     static void xremoveControlValuesFromPreset(XControlBaseComponent& widget, unsigned short presetID);
 
+    template <class View>
+    void xdeSelectIn(juce::Array<View*>& list, XBaseObject* object, const char* failure);
+    template <class View>
+    void xsingleSelectIn(juce::Array<View*>& list, XBaseObject* object);
+    template <class View>
+    void xmultipleSelectIn(juce::Array<View*>& list, XBaseObject* object, const char* failure);
+    template <class View>
+    void xtoggleSelectIn(juce::Array<View*>& list, XBaseObject* object, const char* failure);
+
     XBaseContainer* modelContainer = nullptr;
     DormekGUIOperatingMode operatingMode = XGUI_EDIT_MODE;
     bool pageFrame = false;
     bool supportDragAndDrop = true;
     bool autoSelectNewViews = false;
     juce::Array<XGUISizableComponent*> componentSelection;
+    juce::Array<XGUIIO*> pointSelection;
+    juce::Array<XGUILink*> linkSelection;
+    /** Link views one of whose end points is selected; nothing is called on them here. */
+    juce::Array<XGUILink*> linkEndPoints;
     bool tiledBackground = false;
     bool darkTiles = false;
     bool plainBackground = false;

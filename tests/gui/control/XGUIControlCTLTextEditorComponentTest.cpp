@@ -69,6 +69,24 @@ TEST(XGUIControlCTLTextEditorComponent, AScriptWithWindowsLineEndsIsHeldWithEsca
     EXPECT_EQ(f.view->XgetDocument().getAllContent(), "a = 1\r\nb = 2\r\n");
 }
 
+TEST(XGUIControlCTLTextEditorComponent, AnOfflineRefreshStoresTheNewScriptOnceAndNeverAnEmptyOne)
+{
+    // A model that sends every value, and one that sends only a value it does not hold.
+    for (const bool alwaysSends : { true, false })
+    {
+        EditorFixture f(DORMEK_DATA_OFFLINE);
+        f.script.forceSend = alwaysSends;
+        f.script.currentValue = "x = 1\\r\n";
+        f.module.stores.clear();
+        f.view->XcontrolComponentValueChangedHandler(&f.script);
+        EXPECT_EQ(f.view->XgetDocument().getAllContent(), "x = 1\r\n");
+        ASSERT_EQ(f.module.stores.size(), alwaysSends ? 1u : 0u) << "always sends: " << alwaysSends;
+        if (alwaysSends)
+            EXPECT_EQ(f.module.stores.back().second.toString(), "x = 1\\r\n");
+        EXPECT_EQ(f.script.currentValue.toString(), "x = 1\\r\n");
+    }
+}
+
 TEST(XGUIControlCTLTextEditorComponent, OnlineEditsWaitForSubmitAndAModelValueCancelsThem)
 {
     EditorFixture f(DORMEK_DATA_ONLINE);

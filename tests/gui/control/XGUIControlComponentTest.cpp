@@ -320,3 +320,26 @@ TEST(XGUIControlComponentTest, OfflineDesignOffersThePresetSlotsOfTheParameterFa
         widget->xdetachOfflineDSPModule();
     }
 }
+
+TEST(XGUIControlComponentTest, AViewTakesOnlyTheResultOfTheDialogItOpened)
+{
+    struct XPresetRecorder : XGUIComponentListener
+    {
+        void XguiComponentCopyValueToPresetRequestHandler(unsigned short id) override { presets.add(id); }
+        juce::Array<int> presets;
+    } owner;
+    auto widget = makeWidget();
+    XGUIControlComponent view(widget.get());
+    view.listeners.add(&owner);
+
+    view.xawaitDialogResult(1);
+    // Another user's dialog closes first: the view keeps waiting for the new-preset dialog.
+    XModalDialog::XdialogExitCallback(3, 2);
+    EXPECT_TRUE(owner.presets.isEmpty());
+    EXPECT_TRUE(XModalDialog::C_callbackListener.contains(&view));
+
+    XModalDialog::XdialogExitCallback(5, 1);
+    EXPECT_EQ(owner.presets, juce::Array<int>({ 5 }));
+    EXPECT_FALSE(XModalDialog::C_callbackListener.contains(&view));
+    view.listeners.remove(&owner);
+}

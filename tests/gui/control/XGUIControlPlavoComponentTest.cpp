@@ -202,6 +202,31 @@ TEST(XGUIControlMiniButtonComponent, APresetDropTurnsThePinkButtonGreenWithAPres
     EXPECT_FALSE(control_view_test::itemIDs(controlMenu).contains(XGUIControlComponent::C_itemClearControl));
 }
 
+TEST(XGUIControlMiniButtonComponent, APresetDraggedOntoItsEditHandleBindsIt)
+{
+    control_view_test::initViewConstants();
+    XControlMiniButtonComponent button;
+    button.XobjectInitialize();
+    XGUIControlMiniButtonComponent view(&button);
+    view.XobjectInitialize();
+    view.XinstantiateGUIChildObject();
+    auto* handle = view.XgetEditHandle();
+    ASSERT_NE(handle, nullptr);
+
+    XProjectPreset preset;
+    preset.presetID = 4;
+    const juce::DragAndDropTarget::SourceDetails details(
+        XDragAndDropData::XmakeDescription(XDRAG_PRESET, juce::Array<XBaseObject*>({ &preset })), nullptr, {});
+    EXPECT_TRUE(handle->isInterestedInDragSource(details));
+    EXPECT_TRUE(handle->XgetDropHighlight());
+    handle->itemDropped(details);
+    ASSERT_EQ(button.parameterList.size(), 1);
+    EXPECT_EQ(button.targetValue, 4);
+    EXPECT_FALSE(handle->XgetDropHighlight());
+    // Bound now, it takes no second preset.
+    EXPECT_FALSE(handle->isInterestedInDragSource(details));
+}
+
 TEST(XGUIControlMiniButtonComponent, DroppedControlsMustSuitThePhysicalControlAndShareOneParameterKind)
 {
     // Dragged dials on Brivanta (DSP type 0) or Kaltor (1) parameters whose definitions name a

@@ -22,6 +22,16 @@ juce::Array<juce::Point<int>> xsavedLinks(const juce::String& text)
     return links;
 }
 
+/** Counts the displays reported selected. */
+struct XSelectedCounter : XSelectableDisplayListener
+{
+    void XdisplaySelectedRequest(XBaseContainer*) override { ++selected; }
+    void XdisplayPresetModifiedRequest(unsigned short) override {}
+    void XdisplaySwipeRequest(DormekSwipeType) override {}
+    void XdisplayZoomChangeRequest(float) override {}
+    int selected = 0;
+};
+
 class XGUIIOTest : public XSchematicFixture
 {
 protected:
@@ -61,6 +71,38 @@ TEST_F(XGUIIOTest, SelectedOutputsDroppedOnAnInputLinkByTheirDistancesAndSave)
     EXPECT_TRUE(links.contains({ 2, 4 }));
     EXPECT_TRUE(links.contains({ 3, 5 }));
     EXPECT_TRUE(links.contains({ 5, 7 }));
+}
+
+TEST_F(XGUIIOTest, APressOnASelectedPointKeepsTheSelectionAndOneOnAnotherClearsEveryList)
+{
+    XLoopBox* a = addBox(50, 50, 0, 3);
+    XLoopBox* b = addBox(400, 50, 3, 0);
+    XGUILink* wire = draw(*a, 0, *b, 0);
+    ASSERT_NE(wire, nullptr);
+    XSelectedCounter owner;
+    editor->displayListeners.add(&owner);
+    editor->XguiComponentMultipleSelectRequestHandler(viewOf(b));
+    editor->XguiLinkMultipleSelectRequestHandler(wire);
+    selectOutputs(a, { 0, 1 });
+    // The selected source point put its wire in the end-point list.
+    EXPECT_EQ(editor->XgetLinkEndPoints(), juce::Array<XGUILink*>({ wire }));
+
+    // Selecting block b selected its three inputs with it.
+    output(a, 1)->XtriggerContainerSelect();
+    EXPECT_EQ(editor->XgetPointSelection().size(), 5);
+    EXPECT_EQ(editor->XgetLinkSelection().size(), 1);
+    EXPECT_EQ(editor->XgetComponentSelection().size(), 1);
+    EXPECT_EQ(owner.selected, 0);
+
+    output(a, 2)->XtriggerContainerSelect();
+    EXPECT_EQ(editor->XgetPointSelection(), juce::Array<XGUIIO*>({ output(a, 2) }));
+    EXPECT_TRUE(editor->XgetLinkSelection().isEmpty());
+    EXPECT_TRUE(editor->XgetComponentSelection().isEmpty());
+    EXPECT_TRUE(editor->XgetLinkEndPoints().isEmpty());
+    EXPECT_FALSE(output(a, 0)->XgetSelectState());
+    EXPECT_FALSE(wire->XgetSelectState());
+    EXPECT_EQ(owner.selected, 1);
+    editor->displayListeners.remove(&owner);
 }
 
 TEST_F(XGUIIOTest, ADropWhoseLastPointFallsBeyondTheInputsIsRefusedWhole)

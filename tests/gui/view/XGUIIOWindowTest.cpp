@@ -1,6 +1,7 @@
 // A schematic canvas in a real window under the virtual display, wired by xdotool as a user would:
 // a press selects an output, a drag carries it onto an input of another block, the drop draws the
-// wire, and the picture shows it on its route.
+// wire, and the picture shows it on its route; several selected outputs carried together draw one
+// wire each.
 //
 // (How a window test runs: tests/support/XTestWindow.h.)
 #include <gtest/gtest.h>
@@ -8,7 +9,38 @@
 #include "tests/gui/view/XGUIViewTestSupport.h"
 #include "tests/support/XTestWindow.h"
 
-using XGUIIOWindowTest = XSchematicFixture;
+class XGUIIOWindowTest : public XSchematicFixture
+{
+protected:
+    /** The bottom-right corner of the screen, clear of the panel windows of other tests. */
+    const juce::Point<int> origin { 870, 760 };
+
+    /** Shows the canvas in its own window at origin; false when it did not show. */
+    bool showCanvas()
+    {
+        editor->setBounds(origin.x, origin.y, 400, 260);
+        editor->setAlwaysOnTop(true);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        if (!XwaitForMessages([&] { return editor->isShowing() && editor->getPeer() != nullptr; }))
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+        return true;
+    }
+
+    /** Presses at from (screen), moves in eight steps to to and releases there. */
+    bool dragOnScreen(juce::Point<int> from, juce::Point<int> to)
+    {
+        juce::StringArray words{ "mousedown", "1" };
+        for (int step = 1; step <= 8; ++step)
+        {
+            const auto p = from + (to - from) * step / 8;
+            words.addArray({ "mousemove", juce::String(p.x), juce::String(p.y), "sleep", "0.05" });
+        }
+        words.addArray({ "sleep", "0.2", "mouseup", "1" });
+        return Xxdotool(words);
+    }
+};
 
 TEST_F(XGUIIOWindowTest, DraggingAnOutputOntoAnInputDrawsTheRoutedWire)
 {
@@ -16,28 +48,14 @@ TEST_F(XGUIIOWindowTest, DraggingAnOutputOntoAnInputDrawsTheRoutedWire)
     XLoopBox* a = addBox(20, 20, 0, 2);
     XLoopBox* b = addBox(250, 60, 2, 0);
 
-    // The bottom-right corner of the screen, clear of the panel windows of other tests.
-    const juce::Point<int> origin(870, 760);
-    editor->setBounds(origin.x, origin.y, 400, 260);
-    editor->setAlwaysOnTop(true);
-    editor->addToDesktop(0);
-    editor->setVisible(true);
-    ASSERT_TRUE(XwaitForMessages([&] { return editor->isShowing() && editor->getPeer() != nullptr; }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    ASSERT_TRUE(showCanvas());
 
     // Output 0 of A sits at (122, 55) in the canvas, input 1 of B at (253, 105); both 15 x 10.
     const auto from = origin + juce::Point<int>(129, 60);
     const auto to = origin + juce::Point<int>(260, 110);
-    // A press before the window has seen the pointer would miss the port on a busy display.
-    ASSERT_TRUE(XpointWhenSeen(*editor, from - origin));
-    juce::StringArray words{ "mousedown", "1" };
-    for (int step = 1; step <= 8; ++step)
-    {
-        const auto p = from + (to - from) * step / 8;
-        words.addArray({ "mousemove", juce::String(p.x), juce::String(p.y), "sleep", "0.05" });
-    }
-    words.addArray({ "sleep", "0.2", "mouseup", "1" });
-    ASSERT_TRUE(Xxdotool(words));
+    // A press before the port has seen the pointer would miss it on a busy display.
+    ASSERT_TRUE(XpointWhenSeen(*output(a, 0), from - origin - juce::Point<int>(122, 55)));
+    ASSERT_TRUE(dragOnScreen(from, to));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return a->XgetOutputPoint(0)->outputLinks.size() == 1; }))
         << "the drop drew no wire";
 
@@ -73,13 +91,7 @@ TEST_F(XGUIIOWindowTest, DraggingTheMiddleOfAWireSplitsItIntoADetour)
     ASSERT_EQ(link->XgetBendX(0), 170);
     ASSERT_EQ(link->XgetBendY(1), 100);
 
-    const juce::Point<int> origin(870, 760);
-    editor->setBounds(origin.x, origin.y, 400, 260);
-    editor->setAlwaysOnTop(true);
-    editor->addToDesktop(0);
-    editor->setVisible(true);
-    ASSERT_TRUE(XwaitForMessages([&] { return editor->isShowing() && editor->getPeer() != nullptr; }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    ASSERT_TRUE(showCanvas());
 
     // A press on the vertical run half way down and a drag 50 px to the right.
     const auto from = origin + juce::Point<int>(170, 80);
@@ -102,5 +114,51 @@ TEST_F(XGUIIOWindowTest, DraggingTheMiddleOfAWireSplitsItIntoADetour)
     XLink* model = a->XgetOutputPoint(0)->outputLinks[0];
     EXPECT_EQ(model->linkType, 3);
     EXPECT_EQ(model->xPoints[2], link->XgetBendX(2));
+    editor->removeFromDesktop();
+}
+
+TEST_F(XGUIIOWindowTest, DraggingThreeSelectedOutputsOntoOneInputDrawsThreeWires)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    XLoopBox* a = addBox(20, 20, 0, 3);
+    XLoopBox* b = addBox(250, 20, 3, 0);
+
+    ASSERT_TRUE(showCanvas());
+
+    // A click on the first output, Ctrl with a click on the two others (each pointed at until
+    // the point itself has seen the pointer).
+    ASSERT_TRUE(XclickWhenSeen(*output(a, 0)));
+    for (int i : { 1, 2 })
+    {
+        ASSERT_TRUE(XpointWhenSeen(*output(a, i), output(a, i)->getLocalBounds().getCentre()));
+        ASSERT_TRUE(Xxdotool({ "keydown", "ctrl", "click", "1", "keyup", "ctrl" }));
+    }
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return editor->XgetPointSelection().size() == 3; }))
+        << editor->XgetPointSelection().size() << " outputs selected";
+
+    // The press that starts the drag lands on a selected output and keeps the other two.
+    auto centreOf = [&](XGUIIO* point) { return editor->getLocalPoint(point, point->getLocalBounds().getCentre()); };
+    const auto from = origin + centreOf(output(a, 0));
+    const auto to = origin + centreOf(input(b, 0));
+    ASSERT_TRUE(XpointWhenSeen(*output(a, 0), output(a, 0)->getLocalBounds().getCentre()));
+    ASSERT_TRUE(dragOnScreen(from, to));
+    auto wires = [&]
+    {
+        int n = 0;
+        for (int i = 0; i < 3; ++i)
+            n += a->XgetOutputPoint(i)->outputLinks.size();
+        return n;
+    };
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return wires() == 3; })) << wires() << " wires drawn";
+
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(a->XgetOutputPoint(i)->outputLinks.size(), 1) << "output " << i;
+        XLink* link = a->XgetOutputPoint(i)->outputLinks[0];
+        EXPECT_EQ(link->dstCompID, b->componentID);
+        EXPECT_EQ(link->dstInIndex, i);
+    }
+    // The new wires come up selected as a whole.
+    EXPECT_EQ(editor->XgetLinkSelection().size(), 3);
     editor->removeFromDesktop();
 }

@@ -215,3 +215,28 @@ TEST_F(XGUILinkTest, TheMenuOffersTagAndDeleteOnlyForTheOneSelectedOutputToInput
     EXPECT_TRUE(link->XpreparePopup(&control));
     EXPECT_EQ(control.getNumItems(), 0);
 }
+
+TEST_F(XGUILinkTest, AWireBroughtBackWhileNewViewsAreSelectedComesSelectedWithBothEnds)
+{
+    XLoopBox* a = addBox(20, 20, 0, 1);
+    XLoopBox* b = addBox(250, 60, 1, 0);
+    editor->XcontainerUndoOperationStart();
+    XGUILink* wire = draw(*a, 0, *b, 0);
+    editor->XcontainerUndoOperationEnd();
+    ASSERT_NE(wire, nullptr);
+    ASSERT_GT(wire->XgetBendCount(), 0);
+
+    EXPECT_TRUE(wire->XgetSelectState());
+    EXPECT_TRUE(wire->startSelected);
+    EXPECT_TRUE(wire->endSelected);
+    for (int i = 0; i < wire->XgetBendCount(); ++i)
+        EXPECT_TRUE(wire->XisBendSelected(i)) << "bend " << i;
+    EXPECT_EQ(editor->XgetLinkSelection(), juce::Array<XGUILink*>({ wire }));
+    EXPECT_EQ(editor->XgetLinkEndPoints(), juce::Array<XGUILink*>({ wire }));
+
+    // Cleared, nothing of it stays listed.
+    editor->xdeSelectAll();
+    EXPECT_TRUE(editor->XgetLinkSelection().isEmpty());
+    EXPECT_TRUE(editor->XgetLinkEndPoints().isEmpty());
+    EXPECT_FALSE(wire->XgetSelectState());
+}
