@@ -249,7 +249,8 @@ public:
         system modules, the action-trigger table (Kaltor CPU module), the parameters of the modules
         of byID and the core headers. The inter-core logic mark and the device are not read. A core
         count above the family's sections is refused before anything is written. False with status
-        2 and one user text appended for a record reaching the section write limit, a refused
+        2 and one user text appended for a record reaching the section write limit, a record its
+        module could not write (a writer returning 0: SCH0013), a refused
         parameter write, an action-trigger failure or a core of more than 1536 I/O pins. */
     virtual bool xgenerateSchematicNetlist(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
                                            juce::Array<XDSPCompilableComponent*>& byID, XDSPDormekNetlist* netlist,

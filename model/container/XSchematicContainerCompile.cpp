@@ -11,6 +11,7 @@
 #include "model/component/XCompileFailure.h"
 #include "model/component/XCompilableIO.h"
 #include "model/dsp/XDSPCompilableComponent.h"
+#include "model/dsp/XDSPFeedbackModuleComponent.h"
 #include "model/dsp/XDSPModuleComponent.h"
 #include "object/XDSPModuleDefinition.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
@@ -310,6 +311,13 @@ bool XSchematicContainer::xvalidateModules(const juce::String& processor, bool t
                        + (rate >= 0 && rate < 3 ? XSystemSetting::C_samplingRateName[rate] : juce::String()) + "\n";
             valid = false;
         }
+        // A feedback loop's input half runs on core 2: a smaller processor cannot close it.
+        if (auto* loop = dynamic_cast<XDSPFeedbackModuleComponent*>(module))
+            if (!loop->XvalidateCoreCount(numDSPCores, &message))
+            {
+                module->isValid = false;
+                valid = false;
+            }
     }
     return valid;
 }
