@@ -221,7 +221,7 @@ public:
         report, a design over the processor's MIPS or memory is questioned or refused through
         message boxes. The allocators must be installed (XSchematicIOBufferAllocators) and the marks
         and maps primed. False with status 2 and a user text for a missing device, a DSP type
-        without allocators, missing allocators, an exhausted allocator, a loop without a feedback
+        without allocators, missing allocators, an exhausted allocator (SCH0012), a loop without a feedback
         module, a limited module with no room left on the last core, or (with report) a refused
         design. */
     bool xpreCompileSchematic(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,

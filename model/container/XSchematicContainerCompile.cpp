@@ -186,7 +186,7 @@ bool XSchematicContainer::xpreCompileSchematic(XBaseDevice* device, juce::Array<
         XCompilableComponent::C_logicIOBufferSequencePtr = nullptr;
         return XfailCompileInternal(status, message,
                                     "XSchematicContainer::xpreCompileSchematic: IO buffers exhausted!",
-                                    "SCH0005");
+                                    "SCH0012");
     }
 
     const auto& numbers = dspType == 0 ? C_brivantaSystemNumbers : C_kaltorSystemNumbers;
