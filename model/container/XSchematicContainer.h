@@ -339,7 +339,8 @@ public:
         family device's definition), set by the device model before a compile; 0 for any other
         device, which leaves the load uncomputed. */
     unsigned int limitedPowerCapacity = 0;
-    /** The device's I/O counts for the buffer layout, set by the device model before a compile. */
+    /** The device's I/O counts for the buffer layout, as the device gave them at the start of the
+        last compile or validation. */
     XDeviceIOFigures deviceIOFigures;
     int audioIOBufferCount = 0;
     int logicIOBufferCount = 0;

@@ -224,6 +224,7 @@ bool XSchematicContainer::XcompileSchematic(XBaseDevice* device, XDSPDormekNetli
         return XfailCompileInternal(status, message,
                                     "XSchematicContainer::XcompileSchematic: Null device or netlist passed in. Abort!",
                                     "SCH0003");
+    deviceIOFigures = XDeviceIOFigures::XofDevice(device);
     // The allocators clear the compile-wide pointers when they go, on every way out below.
     XSchematicIOBufferAllocators allocators(deviceIOFigures);
     XPreCompileRun run;
@@ -263,6 +264,7 @@ juce::Array<XDSPCompilableComponent*> XSchematicContainer::XsortByComponentID(
 
 bool XSchematicContainer::XvalidateSchematic(XBaseDevice* device, DormekResultStatus& status, juce::String& message)
 {
+    deviceIOFigures = XDeviceIOFigures::XofDevice(device);
     XSchematicIOBufferAllocators allocators(deviceIOFigures);
     XPreCompileRun run;
     return xrunPreCompile(device, allocators, run, false, status, message);

@@ -302,12 +302,6 @@ void XDSPDeviceSchematics::XprepareForCompile(XSchematicContainer& schematic, XB
                                               unsigned int limitedPowerCapacity)
 {
     schematic.processorName = device.XgetDevicePhysicalProcessorName();
-    schematic.deviceIOFigures.audio = device.XgetDeviceMaxAudioIO();
-    schematic.deviceIOFigures.networkAudio = device.XgetDeviceMaxNetworkAudioIO();
-    schematic.deviceIOFigures.logic = device.XgetDeviceMaxLogicIO();
-    schematic.deviceIOFigures.control = device.XgetDeviceMaxControlIO();
-    schematic.deviceIOFigures.trigger = device.XgetDeviceMaxTriggerIO();
-    schematic.deviceIOFigures.reserved = device.XgetDeviceMaxReservedIO();
     schematic.limitedPowerCapacity = limitedPowerCapacity;
 }
 

@@ -98,7 +98,7 @@ public:
     /** The first child that is a schematic (other children may stand before it); null without one. */
     static XSchematicContainer* XfirstSchematicChild(const juce::Array<XBaseObject*>& children);
     /** What the compile driver reads from the schematic rather than from the device: the processor's
-        name, the device's I/O figures and its limited-power capacity. */
+        name and its limited-power capacity. */
     static void XprepareForCompile(XSchematicContainer& schematic, XBaseDevice& device,
                                    unsigned int limitedPowerCapacity);
     /** The schematic copy a processor keeps: the schematic saved into file (an old one removed
