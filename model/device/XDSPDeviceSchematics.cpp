@@ -9,6 +9,7 @@
 #include "model/device/XPanelDevicePush.h"
 #include "model/dsp/XDSPModuleComponent.h"
 #include "object/XDSPModuleDefinition.h"
+#include "object/XDeviceModelDefinition.h"
 #include "object/XParameterDefinition.h"
 #include "object/XUniqueName.h"
 #include "core/XLiteral.h"
@@ -288,6 +289,22 @@ bool XDSPDeviceSchematics::XforwardRemoveRequest(XBaseObject* parent, int entry,
 {
     auto* up = dynamic_cast<XComponent*>(parent);
     return up != nullptr && up->XpropagateParentRemove3rdPartyControlConfigRequest(entry, deviceID, moduleID);
+}
+
+void XDSPDeviceSchematics::XsetProcessorResources(XSchematicContainer& schematic,
+                                                  const XDeviceProcessorDefinition* processor)
+{
+    unsigned int memory[XSchematicContainer::C_memoryKinds] = {};
+    juce::Array<DormekDSPSamplingRate> rates;
+    if (processor != nullptr)
+    {
+        for (int i = 0; i < XSchematicContainer::C_memoryKinds; ++i)
+            memory[i] = (unsigned int) processor->maxMemory[i];
+        rates = processor->samplingRates;
+    }
+    schematic.XsetDeviceResource(processor != nullptr ? (unsigned int) processor->maxMIPS : 0u, memory,
+                                 processor != nullptr ? processor->maxAudioIO : 0u,
+                                 processor != nullptr ? processor->maxNetworkIO : 0u, rates);
 }
 
 XSchematicContainer* XDSPDeviceSchematics::XfirstSchematicChild(const juce::Array<XBaseObject*>& children)

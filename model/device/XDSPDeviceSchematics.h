@@ -12,6 +12,7 @@
 class XBaseDevice;
 class XBaseObject;
 class XComponent;
+class XDeviceProcessorDefinition;
 class XDSPDormekSchematic;
 class XIO;
 class XModuleValue;
@@ -94,6 +95,11 @@ public:
                                    juce::String& name);
     static bool XforwardRemoveRequest(XBaseObject* parent, int entry, unsigned short deviceID,
                                       unsigned short moduleID);
+
+    /** Hands the processor's resources to the schematic through its XsetDeviceResource: MAX_MIPS,
+        the seven MAX_MEM capacities, MAX_AUDIO_IO, MAX_NETWORK_IO and SAMPLE_RATES; zeros and no
+        rate without a processor. */
+    static void XsetProcessorResources(XSchematicContainer& schematic, const XDeviceProcessorDefinition* processor);
 
     /** The first child that is a schematic (other children may stand before it); null without one. */
     static XSchematicContainer* XfirstSchematicChild(const juce::Array<XBaseObject*>& children);
