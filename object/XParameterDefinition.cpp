@@ -86,6 +86,12 @@ unsigned int XParameterDefinition::XloadXML(juce::XmlElement* element)
     return result;
 }
 
+juce::String XParameterDefinition::XnetlistValueText(const juce::var& value) const
+{
+    const juce::String text = XUtility::XconvertVarDataValueToString(value, valueType);
+    return text.isEmpty() ? juce::String(" ") : text;
+}
+
 bool XParameterDefinition::XpolicyChannel(int policy, int pass, int aux, int channels, unsigned char& channel)
 {
     constexpr unsigned char moduleChannel = 255;

@@ -24,6 +24,11 @@ public:
     /** raw scaled by the precision and rounded (halves away from zero) to the display decimals. */
     double XconvertDSPtoDoubleDisplayValueWithCorrectDecimal(int raw) const;
 
+    /** The text a netlist target carries for value: converted from this parameter's own value
+        type (a binary value as hex pairs, a real as a real, a text as it stands), and one blank
+        when that text is empty. */
+    juce::String XnetlistValueText(const juce::var& value) const;
+
     /** The value text stored for raw, or null. */
     const juce::String* XgetValueText(juce::int64 raw) const;
 

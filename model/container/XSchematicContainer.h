@@ -221,7 +221,7 @@ public:
         report, a design over the processor's MIPS or memory is questioned or refused through
         message boxes. The allocators must be installed (XSchematicIOBufferAllocators) and the marks
         and maps primed. False with status 2 and a user text for a missing device, a DSP type
-        without allocators, missing allocators, an exhausted allocator, a loop without a feedback
+        without allocators, missing allocators, an exhausted allocator (SCH0012), a loop without a feedback
         module, a limited module with no room left on the last core, or (with report) a refused
         design. */
     bool xpreCompileSchematic(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
@@ -249,7 +249,8 @@ public:
         system modules, the action-trigger table (Kaltor CPU module), the parameters of the modules
         of byID and the core headers. The inter-core logic mark and the device are not read. A core
         count above the family's sections is refused before anything is written. False with status
-        2 and one user text appended for a record reaching the section write limit, a refused
+        2 and one user text appended for a record reaching the section write limit, a record its
+        module could not write (a writer returning 0: SCH0013), a refused
         parameter write, an action-trigger failure or a core of more than 1536 I/O pins. */
     virtual bool xgenerateSchematicNetlist(XBaseDevice* device, juce::Array<XDSPCompilableComponent*>& sequence,
                                            juce::Array<XDSPCompilableComponent*>& byID, XDSPDormekNetlist* netlist,
@@ -338,7 +339,8 @@ public:
         family device's definition), set by the device model before a compile; 0 for any other
         device, which leaves the load uncomputed. */
     unsigned int limitedPowerCapacity = 0;
-    /** The device's I/O counts for the buffer layout, set by the device model before a compile. */
+    /** The device's I/O counts for the buffer layout, as the device gave them at the start of the
+        last compile or validation. */
     XDeviceIOFigures deviceIOFigures;
     int audioIOBufferCount = 0;
     int logicIOBufferCount = 0;

@@ -11,6 +11,7 @@
 #include "model/component/XCompileFailure.h"
 #include "model/component/XCompilableIO.h"
 #include "model/dsp/XDSPCompilableComponent.h"
+#include "model/dsp/XDSPFeedbackModuleComponent.h"
 #include "model/dsp/XDSPModuleComponent.h"
 #include "object/XDSPModuleDefinition.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
@@ -185,7 +186,7 @@ bool XSchematicContainer::xpreCompileSchematic(XBaseDevice* device, juce::Array<
         XCompilableComponent::C_logicIOBufferSequencePtr = nullptr;
         return XfailCompileInternal(status, message,
                                     "XSchematicContainer::xpreCompileSchematic: IO buffers exhausted!",
-                                    "SCH0005");
+                                    "SCH0012");
     }
 
     const auto& numbers = dspType == 0 ? C_brivantaSystemNumbers : C_kaltorSystemNumbers;
@@ -223,6 +224,7 @@ bool XSchematicContainer::XcompileSchematic(XBaseDevice* device, XDSPDormekNetli
         return XfailCompileInternal(status, message,
                                     "XSchematicContainer::XcompileSchematic: Null device or netlist passed in. Abort!",
                                     "SCH0003");
+    deviceIOFigures = XDeviceIOFigures::XofDevice(device);
     // The allocators clear the compile-wide pointers when they go, on every way out below.
     XSchematicIOBufferAllocators allocators(deviceIOFigures);
     XPreCompileRun run;
@@ -262,6 +264,7 @@ juce::Array<XDSPCompilableComponent*> XSchematicContainer::XsortByComponentID(
 
 bool XSchematicContainer::XvalidateSchematic(XBaseDevice* device, DormekResultStatus& status, juce::String& message)
 {
+    deviceIOFigures = XDeviceIOFigures::XofDevice(device);
     XSchematicIOBufferAllocators allocators(deviceIOFigures);
     XPreCompileRun run;
     return xrunPreCompile(device, allocators, run, false, status, message);
@@ -310,6 +313,13 @@ bool XSchematicContainer::xvalidateModules(const juce::String& processor, bool t
                        + (rate >= 0 && rate < 3 ? XSystemSetting::C_samplingRateName[rate] : juce::String()) + "\n";
             valid = false;
         }
+        // A feedback loop's input half runs on core 2: a smaller processor cannot close it.
+        if (auto* loop = dynamic_cast<XDSPFeedbackModuleComponent*>(module))
+            if (!loop->XvalidateCoreCount(numDSPCores, &message))
+            {
+                module->isValid = false;
+                valid = false;
+            }
     }
     return valid;
 }

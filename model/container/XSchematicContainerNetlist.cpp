@@ -97,7 +97,13 @@ bool XSchematicContainer::xgenerateSchematicNetlist(XBaseDevice*, juce::Array<XD
         if (module == nullptr)
             continue;
         module->XupdateModuleCountAndIOPin(moduleCounts, pinCounts, C_maxCores);
-        if (module->XwriteNetlistData(netlist, multiCore, audioMap, logicMap) >= limits.sectionWriteLimit)
+        const unsigned short position = module->XwriteNetlistData(netlist, multiCore, audioMap, logicMap);
+        // No record starts before the core header: 0 is a writer that could not write its record.
+        if (position == 0)
+            return XfailCompile(status, message,
+                                juce::String(logName) + "Module record not written:" + module->name,
+                                XinternalErrorText("SCH0013"));
+        if (position >= limits.sectionWriteLimit)
             return XfailCompile(status, message,
                                 juce::String(logName) + "Netlist overflow",
                                 XLiteral::XgetText(C_netlistOverflowText) + "\n");

@@ -2,6 +2,13 @@
 
 #include "model/component/XCompilableComponent.h"
 
+XDeviceIOFigures (*XDeviceIOFigures::C_deviceReader)(XBaseDevice&) = nullptr;
+
+XDeviceIOFigures XDeviceIOFigures::XofDevice(XBaseDevice* device)
+{
+    return device != nullptr && C_deviceReader != nullptr ? C_deviceReader(*device) : XDeviceIOFigures();
+}
+
 XSchematicIOBufferAllocators::XSchematicIOBufferAllocators(const XDeviceIOFigures& figures)
     : brivantaAudio(figures.audio, figures.networkAudio, figures.reserved),
       brivantaLogic(figures.logic, figures.control, figures.trigger)

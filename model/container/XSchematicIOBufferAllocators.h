@@ -8,10 +8,19 @@
 #include <juce_core/juce_core.h>
 #include "object/XUniqueIOBufferID.h"
 
+class XBaseDevice;
+
 /** The device's I/O counts the buffer layout depends on (XBaseDevice::XgetDeviceMax...IO). */
 struct XDeviceIOFigures
 {
     unsigned short audio = 0, networkAudio = 0, logic = 0, control = 0, trigger = 0, reserved = 0;
+
+    /** The six figures as the device itself gives them; all 0 without a device or without the
+        device layer's reader. */
+    static XDeviceIOFigures XofDevice(XBaseDevice* device);
+    /** The reader of the six figures, filled by the device layer (which this layer cannot see)
+        when its base device class is linked in, so wherever a device exists. */
+    static XDeviceIOFigures (*C_deviceReader)(XBaseDevice& device);
 };
 
 class XSchematicIOBufferAllocators

@@ -2,7 +2,6 @@
 // no module record, only its parameters with their current values as parameter targets.
 #include "model/ctl/XCTLCompilableComponent.h"
 #include "core/XLogger.h"
-#include "core/XUtility.h"
 #include "ids/XDSPDormekNetlist.h"
 #include "object/XDSPModuleDefinition.h"
 #include "object/XParameterDefinition.h"
@@ -53,11 +52,8 @@ bool XCTLCompilableComponent::XwriteNetlistParam(unsigned int& parameterCount, u
                 if (currentValueSet == nullptr
                     || !currentValueSet->XgetValue(parameter->modType, channel, (unsigned char) aux, id, value))
                     value = parameter->defaultValue;
-                juce::String text = XUtility::XconvertVarDataValueToString(value, parameter->valueType);
-                if (text.isEmpty())
-                    text = " ";
                 if (!kaltor->XwriteParameterTarget(xcontrolString(parameter->modType, channel, (unsigned char) aux, id),
-                                                   text))
+                                                   parameter->XnetlistValueText(value)))
                     return false;
                 if (xisMeterModType(parameter->modType) && meterCount++ > C_meterLimit)
                     return false;

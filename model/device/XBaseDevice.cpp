@@ -3,6 +3,7 @@
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 #include "ids/XDeviceID.h"
+#include "model/container/XSchematicIOBufferAllocators.h"
 #include "model/device/XDSPBaseDevice.h"
 #include "model/device/XPhysicalDevice.h"
 #include "model/device/XPhysicalDeviceManager.h"
@@ -19,6 +20,25 @@ const juce::String XBaseDevice::C_3rdPartyVendorName("Unknown");
 const juce::Array<juce::uint64> XBaseDevice::C_emptyAvailableList;
 const juce::String XBaseDevice::C_mappedDeviceIDTag(" MAPPED_DEVICE_ID=\"");
 const juce::String XBaseDevice::C_mappedControlIPTag(" MAPPED_CONTROL_IP=\"");
+
+namespace
+{
+/** What a schematic's compile and validation ask of the device they are given. */
+XDeviceIOFigures xreadDeviceIOFigures(XBaseDevice& device)
+{
+    XDeviceIOFigures figures;
+    figures.audio = device.XgetDeviceMaxAudioIO();
+    figures.networkAudio = device.XgetDeviceMaxNetworkAudioIO();
+    figures.logic = device.XgetDeviceMaxLogicIO();
+    figures.control = device.XgetDeviceMaxControlIO();
+    figures.trigger = device.XgetDeviceMaxTriggerIO();
+    figures.reserved = device.XgetDeviceMaxReservedIO();
+    return figures;
+}
+
+// Filled before any device exists: this file holds the base class every device is built on.
+[[maybe_unused]] const bool C_deviceReaderFilled = (XDeviceIOFigures::C_deviceReader = &xreadDeviceIOFigures, true);
+} // namespace
 
 XBaseDevice::XBaseDevice(XPhysicalDevice* device)
 {

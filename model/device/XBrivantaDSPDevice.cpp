@@ -138,17 +138,7 @@ void XBrivantaDSPDevice::xupdateSchematicPhysicalIO()
             schematic->XsetAvailablePhysicalIO(2, model->numNetIn, model->numNetOut);
             schematic->XsetAvailablePhysicalIO(5, model->numLogicIn, model->numLogicOut);
         }
-        unsigned int memory[XSchematicContainer::C_memoryKinds] = {};
-        juce::Array<DormekDSPSamplingRate> rates;
-        if (processor != nullptr)
-        {
-            for (int i = 0; i < XSchematicContainer::C_memoryKinds; ++i)
-                memory[i] = (unsigned int) processor->maxMemory[i];
-            rates = processor->samplingRates;
-        }
-        schematic->XsetDeviceResource(processor != nullptr ? (unsigned int) processor->maxMIPS : 0u, memory,
-                                      processor != nullptr ? processor->maxAudioIO : 0u,
-                                      processor != nullptr ? processor->maxNetworkIO : 0u, rates);
+        XDSPDeviceSchematics::XsetProcessorResources(*schematic, processor);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/dsp/XDSPModuleComponent.h"
 #include "object/XDSPModuleDefinition.h"
+#include "object/XDeviceModelDefinition.h"
 #include "object/XParameterDefinition.h"
 #include "object/XUniqueName.h"
 #include "core/XLiteral.h"
@@ -330,6 +331,22 @@ void XDSPDeviceSchematics::XapplyDSPType(XSchematicContainer& schematic, int dsp
             module->dspDeviceType = dspType;
 }
 
+void XDSPDeviceSchematics::XsetProcessorResources(XSchematicContainer& schematic,
+                                                  const XDeviceProcessorDefinition* processor)
+{
+    unsigned int memory[XSchematicContainer::C_memoryKinds] = {};
+    juce::Array<DormekDSPSamplingRate> rates;
+    if (processor != nullptr)
+    {
+        for (int i = 0; i < XSchematicContainer::C_memoryKinds; ++i)
+            memory[i] = (unsigned int) processor->maxMemory[i];
+        rates = processor->samplingRates;
+    }
+    schematic.XsetDeviceResource(processor != nullptr ? (unsigned int) processor->maxMIPS : 0u, memory,
+                                 processor != nullptr ? processor->maxAudioIO : 0u,
+                                 processor != nullptr ? processor->maxNetworkIO : 0u, rates);
+}
+
 XSchematicContainer* XDSPDeviceSchematics::XfirstSchematicChild(const juce::Array<XBaseObject*>& children)
 {
     for (XBaseObject* child : children)
@@ -342,12 +359,6 @@ void XDSPDeviceSchematics::XprepareForCompile(XSchematicContainer& schematic, XB
                                               unsigned int limitedPowerCapacity)
 {
     schematic.processorName = device.XgetDevicePhysicalProcessorName();
-    schematic.deviceIOFigures.audio = device.XgetDeviceMaxAudioIO();
-    schematic.deviceIOFigures.networkAudio = device.XgetDeviceMaxNetworkAudioIO();
-    schematic.deviceIOFigures.logic = device.XgetDeviceMaxLogicIO();
-    schematic.deviceIOFigures.control = device.XgetDeviceMaxControlIO();
-    schematic.deviceIOFigures.trigger = device.XgetDeviceMaxTriggerIO();
-    schematic.deviceIOFigures.reserved = device.XgetDeviceMaxReservedIO();
     schematic.limitedPowerCapacity = limitedPowerCapacity;
 }
 

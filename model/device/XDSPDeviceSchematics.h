@@ -12,6 +12,7 @@
 class XBaseDevice;
 class XBaseObject;
 class XComponent;
+class XDeviceProcessorDefinition;
 class XDSPDormekSchematic;
 class XIO;
 class XModuleValue;
@@ -105,11 +106,15 @@ public:
                                      std::optional<unsigned short> logicOutputs = {});
     /** The DSP type of the schematic, its four fixed modules and every DSP module in it. */
     static void XapplyDSPType(XSchematicContainer& schematic, int dspType);
+    /** Hands the processor's resources to the schematic through its XsetDeviceResource: MAX_MIPS,
+        the seven MAX_MEM capacities, MAX_AUDIO_IO, MAX_NETWORK_IO and SAMPLE_RATES; zeros and no
+        rate without a processor. */
+    static void XsetProcessorResources(XSchematicContainer& schematic, const XDeviceProcessorDefinition* processor);
 
     /** The first child that is a schematic (other children may stand before it); null without one. */
     static XSchematicContainer* XfirstSchematicChild(const juce::Array<XBaseObject*>& children);
     /** What the compile driver reads from the schematic rather than from the device: the processor's
-        name, the device's I/O figures and its limited-power capacity. */
+        name and its limited-power capacity. */
     static void XprepareForCompile(XSchematicContainer& schematic, XBaseDevice& device,
                                    unsigned int limitedPowerCapacity);
     /** The schematic copy a processor keeps: the schematic saved into file (an old one removed

@@ -115,13 +115,7 @@ void XKaltorDSPDevice::xupdateSchematicPhysicalIO()
                                                    model->maxHWMicPreChannels, model->maxHWLogicOutChannels);
         XDSPDeviceSchematics::XapplyDSPType(*schematic, model->dspDeviceType);
         schematic->numDSPCores = processor != nullptr ? (unsigned int) processor->dspCores : 1u;
-        schematic->mipsCapacity = processor != nullptr ? (unsigned int) processor->maxMIPS : 0u;
-        for (int i = 0; i < XSchematicContainer::C_memoryKinds; ++i)
-            schematic->memoryCapacity[i] = processor != nullptr ? (unsigned int) processor->maxMemory[i] : 0u;
-        schematic->deviceFigures[0] = processor != nullptr ? processor->maxAudioIO : 0u;
-        schematic->deviceFigures[1] = processor != nullptr ? processor->maxNetworkIO : 0u;
-        schematic->allowedSamplingRates = model->XgetSamplingRates();
-        schematic->resourceStale = true;
+        XDSPDeviceSchematics::XsetProcessorResources(*schematic, processor);
     }
 }
 

@@ -161,8 +161,8 @@ protected:
                                      juce::HashMap<short, short>& logicMap);
     /** Channels of the parameter expansion: Brivanta follows the physical connections. */
     int xparameterChannels() const;
-    /** The integer value of a key: the current value, else the parameter's DEFAULT. */
-    int xintegerValue(unsigned int key, const XParameterDefinition& parameter);
+    /** The value of a key: the current value, else the parameter's DEFAULT. */
+    juce::var xparameterValue(unsigned int key, const XParameterDefinition& parameter);
 
 private:
     /** The pairing word of a physical I/O module's point (after an input word, before an output

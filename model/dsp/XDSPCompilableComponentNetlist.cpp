@@ -249,12 +249,12 @@ int XDSPCompilableComponent::xparameterChannels() const
     return juce::jmax(1, numInGroup);
 }
 
-int XDSPCompilableComponent::xintegerValue(unsigned int key, const XParameterDefinition& parameter)
+juce::var XDSPCompilableComponent::xparameterValue(unsigned int key, const XParameterDefinition& parameter)
 {
     juce::var value;
     if (!XgetCurrentValue(key, value))
         value = parameter.defaultValue;
-    return (int) value;
+    return value;
 }
 
 juce::String XDSPCompilableComponent::xgenerateAliasString(const juce::String& prefix, const juce::String& name,
@@ -300,12 +300,12 @@ bool XDSPCompilableComponent::XwriteNetlistParam(unsigned int& parameterCount, u
     };
     auto write = [&](const XDSPParameterDefinition& definedParameter, unsigned char channel, unsigned char aux, unsigned char paramID) {
         const XDSPParameterDefinition* parameter = &definedParameter;
-        const int value = xintegerValue(xkey(parameter->modType, channel, aux, paramID), *parameter);
+        const juce::var value = xparameterValue(xkey(parameter->modType, channel, aux, paramID), *parameter);
         if (parameterCount++ > parameterLimit)
             return false;
         if (dspType == 0 && brivanta != nullptr)
         {
-            if (!brivanta->XwriteParameterEntry(componentID, parameter->modType, channel, aux, paramID, value))
+            if (!brivanta->XwriteParameterEntry(componentID, parameter->modType, channel, aux, paramID, (int) value))
                 return false;
         }
         else if ((dspType == 1 && kaltor != nullptr) || (dspType == 2 && dalmirante != nullptr))
@@ -317,11 +317,7 @@ bool XDSPCompilableComponent::XwriteNetlistParam(unsigned int& parameterCount, u
             identity.XsetDSPParamID(paramID);
             identity.controlStringStale = true; // the process type is not among the cached fields
             identity.XupdateDormekControlString();
-            juce::String text = parameter->valueType == X_VALUE_TYPE_INT
-                                    ? juce::String(value)
-                                    : XUtility::XconvertVarDataValueToString(juce::var(value), parameter->valueType);
-            if (text.isEmpty())
-                text = " ";
+            const juce::String text = parameter->XnetlistValueText(value);
             if (kaltor != nullptr)
             {
                 if (!kaltor->XwriteParameterTarget(identity.controlString, text))

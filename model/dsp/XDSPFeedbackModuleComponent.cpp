@@ -125,13 +125,15 @@ void XDSPFeedbackModuleComponent::XupdateModuleCountAndIOPin(unsigned short* mod
     ioPinCounts[core] = (unsigned short) (ioPinCounts[core] + numInputPoints + numOutputPoints + 1);
 }
 
-bool XDSPFeedbackModuleComponent::XvalidateCoreCount(unsigned int coreCount) const
+bool XDSPFeedbackModuleComponent::XvalidateCoreCount(unsigned int coreCount, juce::String* message) const
 {
     if (coreCount >= C_requiredCores)
         return true;
-    XLogger::Xlog(XLOG_ERROR, "XDSPFeedbackModuleComponent::XvalidateCoreCount: module \"" + name
-                                  + "\" needs a device with " + juce::String(C_requiredCores) + " DSP cores, this one has "
-                                  + juce::String(coreCount));
+    const juce::String need = "needs a device with " + juce::String(C_requiredCores) + " DSP cores, this one has "
+                              + juce::String(coreCount);
+    XLogger::Xlog(XLOG_ERROR, "XDSPFeedbackModuleComponent::XvalidateCoreCount: module \"" + name + "\" " + need);
+    if (message != nullptr)
+        *message += "\"" + name + "\" -- " + need + "\n";
     return false;
 }
 

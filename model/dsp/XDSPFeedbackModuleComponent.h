@@ -54,9 +54,10 @@ public:
     void XreMapOtherIOBuffers(juce::HashMap<short, short>&, unsigned short&, juce::HashMap<short, short>&,
                               unsigned short&) override {}
 
-    /** Whether a device with coreCount cores can run the module: false, with a line naming the
-        module, below three cores (the input half runs on core 2). */
-    bool XvalidateCoreCount(unsigned int coreCount) const;
+    /** Whether a device with coreCount cores can run the module: false below three cores (the
+        input half runs on core 2), with a log line naming the module and, when message is given,
+        the user's line naming it appended to message. */
+    bool XvalidateCoreCount(unsigned int coreCount, juce::String* message = nullptr) const;
 
     /** Which half is counted / written next: false the output half, true the input half. */
     bool countingInputHalf = false;

@@ -80,10 +80,9 @@ struct XBrivantaBenchDesign
         schematic = dynamic_cast<XSchematicContainer*>(XBaseObject::XcreateObject(130005, device, nullptr));
         device->XaddChild(schematic);
         device->xupdateSchematicPhysicalIO();
-        // What the device's compile fills in, for the driver alone.
+        // What the device's compile fills in, for the driver alone; the driver asks the device
+        // itself for its I/O figures.
         schematic->processorName = model->processorName;
-        schematic->deviceIOFigures.audio = processor.maxAudioIO;
-        schematic->deviceIOFigures.reserved = processor.maxReservedIO;
         source.name = "SOURCE__";
         source.signalSource = true;
         plain.name = "PLAIN___";

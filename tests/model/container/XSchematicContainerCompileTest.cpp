@@ -179,7 +179,7 @@ TEST(XSchematicContainerCompile, RefusesRunsWithoutDeviceAllocatorsOrBuffersAndC
         { "unknown DSP type", 5, true, false, false, "SCH0004" },
         { "allocators not installed", 1, false, false, false, "SCH0004" },
         { "no device", 1, true, true, false, "SCH0001" },
-        { "allocator exhausted", 1, true, false, true, "SCH0005" },
+        { "allocator exhausted", 1, true, false, true, "SCH0012" },
     };
     for (const auto& c : cases)
     {

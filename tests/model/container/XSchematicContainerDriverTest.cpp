@@ -69,6 +69,34 @@ TEST(XSchematicContainerDriver, BrivantaBuffersFollowTheDeviceFigures)
     EXPECT_EQ(allocators.brivantaLogic.firstGeneralID, 15);
 }
 
+TEST(XSchematicContainerDriver, ABrivantaCompileAsksTheDeviceItIsGivenForItsFigures)
+{
+    // A device of A = 8, N = 0, R = 2, given to the compile alone: nothing has copied its figures.
+    struct XFiguresDevice : XBaseDevice
+    {
+        XFiguresDevice() : XBaseDevice(nullptr) {}
+        juce::uint16 XgetDeviceMaxAudioIO() override { return 8; }
+        juce::uint16 XgetDeviceMaxReservedIO() override { return 2; }
+    } device;
+    XTestDSPDefinitions definitions;
+    XTestDSPModulesOn<XSchematicContainer> modules;
+    modules.page.dspType = 0;
+    auto* first = modules.add(definitions.plain, 1, 1);
+    auto* second = modules.add(definitions.plain, 1, 1);
+    XTestDSPModulesOn<XSchematicContainer>::link(*first, 0, *second, 0);
+    XDSPBrivantaNetlist::Ptr netlist(new XDSPBrivantaNetlist());
+    netlist->XinitializeNetlistHeader(5, 1);
+    DormekResultStatus status = 0;
+    juce::String message;
+    modules.page.XcompileSchematic(&device, netlist.get(), nullptr, nullptr, status, message);
+    auto buffer = [](XIO* point) { return dynamic_cast<XCompilableIO*>(point)->ioBuffer; };
+    EXPECT_EQ(buffer(first->inputPoints[0]), 18) << "the empty-input ID";
+    EXPECT_EQ(buffer(second->outputPoints[0]), 19) << "the empty-output ID";
+    EXPECT_EQ(buffer(first->outputPoints[0]), 20) << "the first general ID";
+    EXPECT_EQ(modules.page.audioIOBufferCount, 21);
+    EXPECT_TRUE(xpointersClear());
+}
+
 TEST(XSchematicContainerDriver, TheListByIDKeepsAFeedbackModuleTwiceSideBySide)
 {
     XTestDSPDefinitions definitions;

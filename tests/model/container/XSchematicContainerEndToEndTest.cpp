@@ -19,6 +19,14 @@ unsigned int xword(const unsigned char* p)
     return ((unsigned int) p[0] << 8) | p[1];
 }
 
+/** A device of 8 analog audio I/O and 2 reserved I/O, as the compile asks it. */
+struct XEightAudioDevice : XBaseDevice
+{
+    XEightAudioDevice() : XBaseDevice(nullptr) {}
+    juce::uint16 XgetDeviceMaxAudioIO() override { return 8; }
+    juce::uint16 XgetDeviceMaxReservedIO() override { return 2; }
+};
+
 /** Source -> gain -> output on one core of a schematic of the family, with images for the device. */
 template <class Schematic>
 struct XEndToEndFixture
@@ -29,8 +37,6 @@ struct XEndToEndFixture
         page.dspType = dspType;
         page.numDSPCores = 1;
         page.samplingRate = (DormekDSPSamplingRate) 1;
-        page.deviceIOFigures.audio = 8;
-        page.deviceIOFigures.reserved = 2;
         xdefine(source, "SOURCE__", 0x31, 0, 1);
         source.signalSource = true;
         xdefine(gain, "GAIN____", 0x32, 1, 1);
@@ -77,7 +83,7 @@ struct XEndToEndFixture
     XDSPModuleDefinition source, gain, output;
     XTestDSPModulesOn<Schematic> modules;
     XDSPCompilableComponent *first = nullptr, *second = nullptr, *third = nullptr;
-    XBaseDevice device { nullptr };
+    XEightAudioDevice device;
     DormekResultStatus status = 0;
     juce::String message;
 };

@@ -149,6 +149,22 @@ TEST(XSchematicContainerNetlist, RecordsEndingAtTheSectionWriteLimitOverflow)
     }
 }
 
+TEST(XSchematicContainerNetlist, ARecordItsModuleCouldNotWriteFailsTheNetlist)
+{
+    // A feedback module writes no record on a netlist without core 2: its writer returns 0.
+    XTestLogCapture log;
+    XNetlistGenerationFixture f(1);
+    XDSPModuleDefinition loop;
+    loop.name = "AFB____0";
+    xaddFeedback(f.modules, loop, 1)->name = "Loop 1";
+    auto netlist = xnetlist(1, 1);
+    EXPECT_FALSE(f.generate(netlist.get(), 1));
+    EXPECT_EQ(f.status, 2);
+    EXPECT_EQ(f.message, "before:Internal Error. Code=SCH0013\n");
+    EXPECT_EQ(log.count("XSchematicContainer::xgenerateSchematicNetlist: Module record not written:Loop 1"), 1);
+    EXPECT_EQ(netlist->XgetNetlistPos(0), XDSPDormekNetlist::C_coreHeaderSize);
+}
+
 TEST(XSchematicContainerNetlist, CoreHeadersCountBuffersFromTheFamilysFirstIDAndSizeWordsCloseEachSection)
 {
     struct Case

@@ -12,6 +12,7 @@
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBrivantaDSPDevice.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
+#include "model/device/XDSPDeviceSchematics.h"
 #include "model/device/XPanelDevicePush.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "ids/XKaltorDeviceID.h"
@@ -155,6 +156,19 @@ protected:
     }
 
     static Bytes bytesOf(const void* data, size_t size) { return xbytes(data, size); }
+
+    /** The dsp's element written into a real file and read back by the safe reader. */
+    std::unique_ptr<juce::XmlElement> writtenDocument()
+    {
+        const juce::File file = appFolder().getChildFile("design.xml");
+        {
+            juce::FileOutputStream stream(file);
+            EXPECT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE));
+            EXPECT_TRUE(dsp->XupdateXML(&stream, true, false, false));
+            EXPECT_TRUE(XXMLUtility::XwriteXMLFooter(&stream));
+        }
+        return XXMLUtility::XparseXMLFile(file);
+    }
 
     static inline std::unique_ptr<XEmbeddedLibraryScope> libraries;
     XDefinitionLibraryManager& manager = XDefinitionLibraryManager::C_Singleton;
@@ -565,17 +579,33 @@ TEST_F(BrivantaDSPDevice, RefreshGivesTheSchematicItsPanelNameAndTheFixedModules
 TEST_F(BrivantaDSPDevice, ElementIsWrittenAsBrivantaDeviceAroundItsSchematic)
 {
     addSchematic();
-    const juce::File file = appFolder().getChildFile("design.xml");
-    {
-        juce::FileOutputStream stream(file);
-        ASSERT_TRUE(XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE));
-        ASSERT_TRUE(dsp->XupdateXML(&stream, true, false, false));
-        ASSERT_TRUE(XXMLUtility::XwriteXMLFooter(&stream));
-    }
-    auto root = XXMLUtility::XparseXMLFile(file);
+    auto root = writtenDocument();
     ASSERT_NE(root, nullptr);
     auto* element = root->getChildByName("BRIVANTA_DEVICE");
     ASSERT_NE(element, nullptr);
     ASSERT_NE(element->getChildByName("SCHEMATIC"), nullptr);
     EXPECT_EQ(element->getStringAttribute("NAME"), C_name);
+}
+
+TEST_F(BrivantaDSPDevice, AFreshlyLoadedDesignIsValidatedForSaveWithTheDevicesOwnFigures)
+{
+    auto* schematic = dynamic_cast<XSchematicContainer*>(XBaseObject::XcreateObject(130005, dsp, nullptr));
+    ASSERT_NE(schematic, nullptr);
+    dsp->XaddChild(schematic);
+    auto root = writtenDocument();
+    ASSERT_NE(root, nullptr);
+    // Read into a project of its own, where nothing has been compiled.
+    std::unique_ptr<XProjectContainer> loaded(
+        dynamic_cast<XProjectContainer*>(XBaseObject::XcreateObject(130001, nullptr, nullptr)));
+    auto* copy = dynamic_cast<XBrivantaDSPDevice*>(XBaseObject::XcreateObject(C_modelID, loaded.get(), nullptr));
+    ASSERT_NE(copy, nullptr);
+    loaded->XaddChild(copy);
+    ASSERT_TRUE(copy->XloadXML(root->getChildByName("BRIVANTA_DEVICE")));
+    auto* loadedSchematic = XDSPDeviceSchematics::XfirstSchematicChild(copy->XgetChildren());
+    ASSERT_NE(loadedSchematic, nullptr);
+    DormekResultStatus status = 0;
+    juce::String message;
+    ASSERT_TRUE(copy->XvalidateDeviceForSave(status, message)) << message;
+    // A = 8, N = 0, R = 2: the buffers the processor counts run up to the first general ID 20.
+    EXPECT_EQ(loadedSchematic->audioIOBufferCount, 21);
 }

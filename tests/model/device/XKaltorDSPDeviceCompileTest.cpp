@@ -267,3 +267,30 @@ TEST_F(KaltorDSPDesign, AModuleTheProcessorDoesNotRunIsNamedAndNothingIsCompiled
     EXPECT_EQ(device->compiledSchematic, nullptr);
     device->XgetSchematics().getFirst()->XremoveChild(module);
 }
+
+TEST_F(KaltorDSPDesign, AFeedbackLoopOnFewerThanThreeCoresIsRefusedByNameAndNothingIsPushed)
+{
+    XTestDSPDefinitions kinds;
+    XSchematicContainer& schematic = *device->XgetSchematics().getFirst();
+    auto* source = XaddTestDSPModule(schematic, kinds.source, 0, 1);
+    auto* loop = XaddTestFeedbackModule(schematic, kinds.feedback, 1);
+    auto* output = XaddTestDSPModule(schematic, kinds.output, 1, 0);
+    loop->name = "Loop 1";
+    XTestDSPSchematic::link(*source, 0, *loop, 0);
+    XTestDSPSchematic::link(*loop, 0, *output, 0);
+    schematic.numDSPCores = 1;
+
+    const auto compiled = compile(0);
+    EXPECT_FALSE(compiled.result);
+    EXPECT_TRUE(compiled.message.contains("\"Loop 1\" -- needs a device with 3 DSP cores, this one has 1\n"))
+        << compiled.message;
+    EXPECT_FALSE(loop->isValid);
+    EXPECT_EQ(device->compiledNetlist, nullptr);
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    EXPECT_FALSE(device->XpushProjectToPhysicalDevice(pushed, false, false, message));
+    EXPECT_TRUE(pushed.isEmpty());
+    for (XDSPCompilableComponent* module : { (XDSPCompilableComponent*) source, (XDSPCompilableComponent*) loop,
+                                             (XDSPCompilableComponent*) output })
+        schematic.XremoveChild(module);
+}

@@ -15,6 +15,7 @@
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
 #include "model/device/XKaltorDSPDevice.h"
 #include "object/XDefinitionLibraryManager.h"
+#include "object/XDeviceModelDefinition.h"
 #include "object/XKaltorDeviceDefinition.h"
 #include "object/XSystemComponentDefinition.h"
 #include "tests/model/component/XComponentTestSupport.h"
@@ -472,3 +473,31 @@ TEST_F(KaltorDSPDeviceModel, BuiltInNetworkAudioCardIsClampedAndPlacedUnlessTheA
     }
 }
 } // namespace
+
+TEST_F(KaltorDSPDeviceModel, RefreshHandsTheProcessorsResourcesToTheSchematicThroughItsResourceEntry)
+{
+    auto device = xmake(701008);
+    ASSERT_NE(device->XcreateDefaultChild(), nullptr);
+    auto* schematic = device->XgetFirstSchematic();
+    auto* model = const_cast<XKaltorDeviceDefinition*>(dynamic_cast<const XKaltorDeviceDefinition*>(device->definition));
+    ASSERT_NE(model, nullptr);
+    XDeviceProcessorDefinition processor;
+    processor.dspCores = 3;
+    processor.maxMIPS = 400000;
+    processor.maxMemory[6] = 8000;
+    processor.maxAudioIO = 64;
+    processor.samplingRates = { (DormekDSPSamplingRate) 1, (DormekDSPSamplingRate) 0 };
+    XDeviceProcessorDefinition* const saved = model->processorDefinition;
+    model->processorDefinition = &processor;
+    schematic->samplingRate = (DormekDSPSamplingRate) 2; // a rate this processor does not offer
+    schematic->resourceStale = true;
+
+    device->xupdateSchematicPhysicalIO();
+    model->processorDefinition = saved;
+    EXPECT_EQ((int) schematic->samplingRate, 1) << "the first rate the processor offers";
+    EXPECT_EQ(schematic->numDSPCores, 3u);
+    EXPECT_EQ(schematic->mipsCapacity, 400000u);
+    EXPECT_EQ(schematic->memoryCapacity[6], 8000u);
+    EXPECT_EQ(schematic->allowedSamplingRates.size(), 2);
+    EXPECT_FALSE(schematic->resourceStale) << "the resource report is taken again for the new processor";
+}

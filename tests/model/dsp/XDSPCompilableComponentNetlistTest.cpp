@@ -2,6 +2,7 @@
 // targets of the netlist of each family, the values of one preset and the 3rd-party control
 // records, compared byte for byte. The XDSPImageLimits tests fill images to their exact capacity.
 #include <gtest/gtest.h>
+#include <iterator>
 
 #include "ids/XDSPDormek3rdPartyControlConfig.h"
 #include "ids/XDSPDormekPreset.h"
@@ -70,6 +71,51 @@ TEST(XDSPCompilableComponentNetlist, KaltorTargetsFollowTheDuplicatePolicies)
         EXPECT_EQ(XreadKaltorTargets(netlist).joinIntoString("|"), c.expected.joinIntoString("|")) << c.what;
         EXPECT_EQ(parameters, (unsigned int) c.expected.size()) << c.what;
         EXPECT_EQ(readBacks, 0u);
+    }
+}
+
+TEST(XDSPCompilableComponentNetlist, KaltorValueTextsAreConvertedFromTheirOwnType)
+{
+    struct Case
+    {
+        int id;
+        DormekValueDataType type;
+        juce::var value;  // the held value; void for none (the DEFAULT 0 of its type then)
+        const char* text; // what the target carries after the colon
+    };
+    const unsigned char bytes[] = { 0x01, 0xAB, 0xFF };
+    const Case cases[] = {
+        { 1, X_VALUE_TYPE_BINARY, juce::var(juce::MemoryBlock(bytes, sizeof bytes)), "01abff" },
+        { 2, X_VALUE_TYPE_DOUBLE, juce::var(1.5), "1.5" },
+        { 3, X_VALUE_TYPE_STRING, juce::var("abc"), "abc" },
+        { 4, X_VALUE_TYPE_INT, juce::var(12), "12" },
+        { 5, X_VALUE_TYPE_BINARY, juce::var(), " " },
+    };
+    XNetlistFixture f;
+    XaddTestParameters(f.definition, { { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 }, { 5, 1 } });
+    XTestDSPModule* module = XaddTestModule(f.schematic, f.definition, 1, 1, 1);
+    for (const Case& c : cases)
+    {
+        XParameterDefinition* parameter = f.definition.XgetParameter(c.id);
+        parameter->valueType = c.type;
+        parameter->defaultValue = c.type == X_VALUE_TYPE_BINARY ? juce::var(juce::MemoryBlock()) : juce::var(0);
+        if (!c.value.isVoid())
+            ASSERT_TRUE(module->XsetCurrentValue(xkey(0, 255, 0, c.id), c.value)) << c.id;
+    }
+    XDSPKaltorNetlist netlist;
+    netlist.XinitializeNetlistHeader(0x1234, 1);
+    unsigned int parameters = 0, readBacks = 0;
+    ASSERT_TRUE(module->XwriteNetlistParam(parameters, readBacks, &netlist));
+    const juce::StringArray targets = XreadKaltorTargets(netlist);
+    ASSERT_EQ(targets.size(), (int) std::size(cases));
+    for (int i = 0; i < targets.size(); ++i)
+    {
+        const Case& c = cases[i];
+        EXPECT_EQ(targets[i].fromLastOccurrenceOf(":", false, false), juce::String(c.text)) << targets[i];
+        // The device processes a binary value as such: its control string carries the binary tag.
+        const juce::String target = juce::String(c.type == X_VALUE_TYPE_BINARY ? "/D_B/" : "/DSP/")
+                                    + "MIXER___/7/0/255/0/" + juce::String(c.id);
+        EXPECT_EQ(targets[i].upToLastOccurrenceOf(":", false, false), target);
     }
 }
 

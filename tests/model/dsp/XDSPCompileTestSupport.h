@@ -121,13 +121,13 @@ public:
 
 using XTestDSPSchematic = XTestDSPModulesOn<XTestPage>;
 
-/** A feedback module of channels channels placed on the schematic's page. */
+/** A feedback module of channels channels placed on the page or schematic (which owns it). */
 template <class Page>
-inline XDSPFeedbackModuleComponent* xaddFeedback(XTestDSPModulesOn<Page>& schematic, XDSPModuleDefinition& definition, int channels)
+inline XDSPFeedbackModuleComponent* XaddTestFeedbackModule(Page& page, XDSPModuleDefinition& definition, int channels)
 {
     auto* module = new XTestVisitedModule<XDSPFeedbackModuleComponent>();
     module->objectID = 1;
-    module->parent = &schematic.page;
+    module->parent = &page;
     module->XobjectInitialize();
     module->definition = &definition;
     for (int i = 0; i < channels; ++i)
@@ -142,8 +142,16 @@ inline XDSPFeedbackModuleComponent* xaddFeedback(XTestDSPModulesOn<Page>& schema
             (behavior == DORMEK_IO_INPUT ? module->inputPoints : module->outputPoints).add(point);
         }
     module->numInputPoints = module->numOutputPoints = module->numInGroup = channels;
-    schematic.page.XaddChild(module);
-    module->XupdateParentContainer(&schematic.page);
+    page.XaddChild(module);
+    module->XupdateParentContainer(&page);
+    return module;
+}
+
+/** A feedback module of channels channels placed on the schematic's page. */
+template <class Page>
+inline XDSPFeedbackModuleComponent* xaddFeedback(XTestDSPModulesOn<Page>& schematic, XDSPModuleDefinition& definition, int channels)
+{
+    XDSPFeedbackModuleComponent* module = XaddTestFeedbackModule(schematic.page, definition, channels);
     schematic.modules.add(module);
     return module;
 }
