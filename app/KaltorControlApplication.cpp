@@ -15,6 +15,7 @@
 #include "proxy/XKaltorDeviceProxyManager.h"
 #include "gui/toolkit/XLookAndFeel.h"
 #include "gui/toolkit/PokanaLookAndFeel.h"
+#include "core/XLogWriter.h"
 #include "core/XOem.h"
 #include "core/XSystemSetting.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
@@ -153,6 +154,8 @@ void KaltorControlApplication::shutdown()
     displayWake.reset();
     mainWindow.reset();
     XdeleteSingletons();
+    // Every line of the run on disk before the process ends; a line logged later restarts it.
+    XLogWriter::XshutdownLog();
 }
 
 void KaltorControlApplication::XdeleteSingletons()

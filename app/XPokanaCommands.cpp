@@ -12,6 +12,9 @@ constexpr int C_codeDone = 0;
 constexpr int C_codeSetRefused = 4;
 constexpr int C_codeGetRefused = 5;
 constexpr unsigned int C_longestTarget = 200;
+/** Longest device name taken from the network, in UTF-8 bytes: the name is saved with the
+    identity and served in every device-information reply. */
+constexpr int C_longestDeviceName = 64;
 
 /** The segment data as text: up to the length or the first zero byte; empty without data. */
 juce::String dataText(const unsigned char* data, unsigned int length)
@@ -198,6 +201,11 @@ void XPokana::XProcessTCPCommandTarget(DormekKaltorCommandID command, unsigned c
             }
             if (id == DORMEK_TARGET_DEV_NAME)
             {
+                if ((int) text.getNumBytesAsUTF8() > C_longestDeviceName)
+                {
+                    reply->replyErrorCode = C_codeSetRefused;
+                    return;
+                }
                 xchangeDeviceName(text);
                 reply->replyErrorCode = C_codeDone;
                 return;

@@ -1,4 +1,5 @@
 #include "core/XLogger.h"
+#include "core/XLogWriter.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 
@@ -11,29 +12,11 @@ const char* const XLogger::C_logFileName = "KaltorSystem.log";
 
 namespace
 {
-// Guards the first-use set-up of the log file and every append, so that lines written by
-// several threads at once are neither interleaved nor lost.
+// Guards the first-use set-up of the log file of a run and the pointer to it.
 std::mutex& logFileLock()
 {
     static std::mutex lock;
     return lock;
-}
-
-// Every LF becomes CR LF; a CR LF already present stays one CR LF, a lone CR stays.
-juce::String withCrLf(const juce::String& text)
-{
-    juce::String result;
-    result.preallocateBytes(text.getNumBytesAsUTF8() + 16);
-    juce::juce_wchar previous = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); )
-    {
-        const auto c = p.getAndAdvance();
-        if (c == '\n' && previous != '\r')
-            result << '\r';
-        result << juce::String::charToString(c);
-        previous = c;
-    }
-    return result;
 }
 } // namespace
 
@@ -63,17 +46,15 @@ void XLogger::Xlog(XLogLevel level, const juce::String& message)
 
 void XLogger::xwriteLine(const juce::String& message)
 {
-    const juce::String line = XUtility::XgetCurrentTimeStamp() + " *" + C_logName[1] + "* " + message + "\n";
-
-    std::lock_guard<std::mutex> guard(logFileLock());
-    xcheckLogFile();
-    if (C_logFilePtr == nullptr)
-        return;
-    juce::FileOutputStream stream(*C_logFilePtr, 16384);
-    if (!stream.openedOk())
-        return;
-    stream.writeText(withCrLf(line), false, false, nullptr);
-    stream.flush();
+    juce::String path;
+    {
+        std::lock_guard<std::mutex> guard(logFileLock());
+        xcheckLogFile();
+        if (C_logFilePtr == nullptr)
+            return;
+        path = C_logFilePtr->getFullPathName();
+    }
+    XLogWriter::Xget().Xqueue(path, XUtility::XgetCurrentTimeStamp(), message);
 }
 
 void XLogger::xcheckLogFile()
@@ -94,6 +75,8 @@ void XLogger::xcheckLogFile()
 
 void XLogger::XresetForNewRun()
 {
+    // The lines of the run so far reach their file before the next run's file replaces it.
+    XLogWriter::Xget().Xflush(true);
     std::lock_guard<std::mutex> guard(logFileLock());
     delete C_logFilePtr;
     C_logFilePtr = nullptr;

@@ -17,6 +17,22 @@ namespace
 // from a file may be anything.
 constexpr int C_maxGroupRepeats = XConnectivityObjectDefinition::C_groupSlotCount;
 constexpr int C_maxPointsPerList = 65535;
+/** User-defined points of one kind a module may have: the property sheet offers no more, and a
+    block carries I/O buffer numbers for no more. */
+constexpr int C_maxUserPoints = 64;
+
+/** The largest group count a definition offers; 1 when it offers none (a count of 0 or 1 then
+    means the same), the group slots when there is no definition. */
+int xlargestGroupCount(const XConnectivityObjectDefinition* record, bool inputs)
+{
+    if (record == nullptr)
+        return C_maxGroupRepeats;
+    const auto& values = inputs ? record->inputCountValues : record->outputCountValues;
+    int largest = 1;
+    for (int value : values)
+        largest = juce::jmax(largest, value);
+    return juce::jmin(largest, C_maxGroupRepeats);
+}
 bool xwriteText(juce::FileOutputStream* stream, const juce::String& text)
 {
     return stream != nullptr && stream->write(text.toRawUTF8(), text.getNumBytesAsUTF8());
@@ -86,13 +102,19 @@ bool XModuleConnectivityComponent::XloadXMLAttribute(juce::XmlElement* element)
     XConnectivityComponent::XloadXMLAttribute(element);
     if (element == nullptr)
         return true;
-    numInGroup = XXMLUtility::XatoiText(element->getStringAttribute("NUM_IN"));
-    numOutGroup = XXMLUtility::XatoiText(element->getStringAttribute("NUM_OUT"));
+    // Counts from a file are held to what the definition offers before any point or current value
+    // is made from them: each one multiplies the work of a rebuild.
+    const auto* record = xconnectivityDefinition();
+    auto readCount = [element](const juce::String& name, int largest) {
+        return juce::jlimit(0, largest, XXMLUtility::XatoiText(element->getStringAttribute(name)));
+    };
+    numInGroup = readCount("NUM_IN", xlargestGroupCount(record, true));
+    numOutGroup = readCount("NUM_OUT", xlargestGroupCount(record, false));
     if (hasUserPoints)
         for (int type : XComponentVocabulary::C_userPointTypes)
         {
-            numUserIn[type] = XXMLUtility::XatoiText(element->getStringAttribute("U_IN_" + juce::String(type)));
-            numUserOut[type] = XXMLUtility::XatoiText(element->getStringAttribute("U_OUT_" + juce::String(type)));
+            numUserIn[type] = readCount("U_IN_" + juce::String(type), C_maxUserPoints);
+            numUserOut[type] = readCount("U_OUT_" + juce::String(type), C_maxUserPoints);
         }
     return true;
 }

@@ -30,6 +30,19 @@ int xinteger(const juce::XmlElement& element, const char* attribute, int fallbac
 {
     return element.hasAttribute(attribute) ? XXMLUtility::XatoiText(element.getStringAttribute(attribute)) : fallback;
 }
+
+/** A position from a file, held to the document's range. */
+int xposition(const juce::XmlElement& element, const char* attribute)
+{
+    constexpr int range = XSizableComponent::C_documentRange;
+    return juce::jlimit(-range, range, xinteger(element, attribute, 0));
+}
+
+/** A size from a file, held to the document's range. */
+int xsize(const juce::XmlElement& element, const char* attribute)
+{
+    return juce::jlimit(0, XSizableComponent::C_documentRange, xinteger(element, attribute, 0));
+}
 } // namespace
 
 void XSizableComponent::XobjectInitialize()
@@ -83,17 +96,16 @@ bool XSizableComponent::XloadXMLAttribute(juce::XmlElement* element)
 {
     if (!XComponent::XloadXMLAttribute(element))
         return false;
-    x = xinteger(*element, "X", 0);
-    y = xinteger(*element, "Y", 0);
-    width = xinteger(*element, "WIDTH", 0);
-    height = xinteger(*element, "HEIGHT", 0);
+    x = xposition(*element, "X");
+    y = xposition(*element, "Y");
+    width = xsize(*element, "WIDTH");
+    height = xsize(*element, "HEIGHT");
     componentColour = xtextOr(*element, "COMP_COLOR", C_blackColourName);
     borderColour = xtextOr(*element, "BORDER_COLOR", C_darkGreyColourName);
     textColour = xtextOr(*element, "TEXT_COLOR", C_whiteColourName);
     fontSize = xinteger(*element, "F_SIZE", C_defaultFontSize);
     if (auto* container = xownContainer())
-        container->XloadContainerSize(xinteger(*element, "CONTAINER_WIDTH", 0),
-                                      xinteger(*element, "CONTAINER_HEIGHT", 0));
+        container->XloadContainerSize(xsize(*element, "CONTAINER_WIDTH"), xsize(*element, "CONTAINER_HEIGHT"));
     return true;
 }
 

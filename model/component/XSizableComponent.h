@@ -27,6 +27,9 @@ public:
     static constexpr int C_minimumSize = 10;
     static constexpr int C_maximumSize = 3000;
     static constexpr int C_grid = 10;
+    /** The range of a document: positions read from a file lie within plus or minus this, sizes
+        between 0 and this, so that sums of them stay far from overflowing. */
+    static constexpr int C_documentRange = 1000000;
 
     XSizableComponent() = default;
     ~XSizableComponent() override = default;

@@ -5,6 +5,8 @@
 #include "model/component/XSizableComponent.h"
 #include "object/XPropertyDataList.h"
 
+#include <limits>
+
 namespace
 {
 /** Property rows of the title block texts. */
@@ -35,15 +37,18 @@ void XDocumentContainer::XremoveChild(XBaseObject* child)
 
 void XDocumentContainer::XresizeDocumentContainerBasedOnChild()
 {
-    int right = 0, bottom = 0;
+    // Summed in 64 bits: a child may stand anywhere in the document's range.
+    juce::int64 right = 0, bottom = 0;
     for (XBaseObject* child : children)
         if (auto* sizable = dynamic_cast<XSizableComponent*>(child))
         {
-            right = juce::jmax(right, sizable->x + sizable->width);
-            bottom = juce::jmax(bottom, sizable->y + sizable->height);
+            right = juce::jmax(right, (juce::int64) sizable->x + sizable->width);
+            bottom = juce::jmax(bottom, (juce::int64) sizable->y + sizable->height);
         }
-    XsetContainerSize(juce::jmax(right + C_rightMargin, minimumWidth),
-                      juce::jmax(bottom + C_bottomMargin, minimumHeight));
+    auto fitted = [](juce::int64 extent, int minimum) {
+        return (int) juce::jlimit((juce::int64) minimum, (juce::int64) std::numeric_limits<int>::max(), extent);
+    };
+    XsetContainerSize(fitted(right + C_rightMargin, minimumWidth), fitted(bottom + C_bottomMargin, minimumHeight));
 }
 
 bool XDocumentContainer::XloadXMLAttribute(juce::XmlElement* element)

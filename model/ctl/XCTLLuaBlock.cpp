@@ -203,10 +203,26 @@ int XCTLULUA___CComponent::xrunChunk(lua_State* state)
     return 0;
 }
 
+int XCTLULUA___CComponent::xnumberToText(lua_State* state)
+{
+    lua_tolstring(state, 1, nullptr); // may allocate: raises a memory error here, not unprotected
+    return 1;
+}
+
 juce::String XCTLULUA___CComponent::xpopLuaMessage()
 {
     juce::String message;
     const int type = lua_type(luaState, -1);
+    if (type == LUA_TNUMBER)
+    {
+        lua_pushcfunction(luaState, &XCTLULUA___CComponent::xnumberToText);
+        lua_insert(luaState, -2);
+        if (lua_pcall(luaState, 1, 1, 0) != LUA_OK || lua_type(luaState, -1) != LUA_TSTRING)
+        {
+            lua_pop(luaState, 1);
+            return message;
+        }
+    }
     if (type == LUA_TSTRING || type == LUA_TNUMBER)
     {
         size_t length = 0;
@@ -272,6 +288,12 @@ void XCTLULUA___CComponent::XprocessControlModule(juce::var** ioValues, bool* io
         }
     } release { globalLock };
 
+    if (stoppedByLimits && script == stoppedScript)
+    {
+        xfail(stopMessage, reportTargets, reportValues);
+        return;
+    }
+    stoppedByLimits = false; // new code: a fresh state at its first run
     if (luaState == nullptr)
         xopenState();
     if (luaState == nullptr || lua_gettop(luaState) != 0)
@@ -302,15 +324,22 @@ void XCTLULUA___CComponent::XprocessControlModule(juce::var** ioValues, bool* io
     lua_pushlightuserdata(luaState, this);
     lua_pushcclosure(luaState, &XCTLULUA___CComponent::xrunChunk, 1);
     lua_insert(luaState, 1); // the runner below the chunk: the chunk is its argument
+    ++scriptRuns;
     const int status = lua_pcall(luaState, 1, 0, 0);
     if (status != LUA_OK)
     {
         const juce::String message = xpopLuaMessage();
         lua_settop(luaState, 0);
-        // A state stopped by its limits stays stopped: the next run gets a fresh one.
-        if (limits.stop != XLuaStateLimits::C_notStopped)
-            xopenState();
         xfail(juce::String(C_callError) + message, reportTargets, reportValues);
+        // A script stopped by its limits would cost them again on every pass: it stays stopped
+        // (and its state is given back) until its text changes.
+        if (limits.stop != XLuaStateLimits::C_notStopped)
+        {
+            stoppedByLimits = true;
+            stoppedScript = script;
+            stopMessage = debugMessage;
+            xcloseState();
+        }
         return;
     }
     lua_settop(luaState, 0);

@@ -57,6 +57,11 @@ public:
     std::vector<double> numericOutputs;
     std::vector<juce::MemoryBlock> binaryOutputs;
     juce::StringArray inputKeys, outputKeys;
+    /** Runs of the script begun since construction (counted when the chunk is called). */
+    int scriptRuns = 0;
+    /** Set when a run was stopped by its limits: that script is not run again, every changed
+        input reports the stop instead, until a different script text is set. */
+    bool stoppedByLimits = false;
 
 private:
     /** What one protected run found: why it failed (null: it did not), the debug text, and per
@@ -79,10 +84,16 @@ private:
     static int xrunChunk(lua_State* state);
     /** Reports a failed run; msg (may be empty) follows the text. */
     void xfail(const juce::String& text, juce::Array<juce::String*>& reportTargets, juce::StringArray& reportValues);
-    /** The error value on top of the stack as text when it is a string or a number (popped). */
+    /** The error value on top of the stack as text when it is a string or a number (popped). The
+        number's text is made inside a protected call, so that a full state cannot escape it. */
     juce::String xpopLuaMessage();
+    /** Inside a protected call: turns a number on top of the stack into its text in place. */
+    static int xnumberToText(lua_State* state);
 
     lua_State* luaState = nullptr;
     XLuaStateLimits limits;
     XRunResult run;
+    /** The stopped script and the failure text of its run, reported again while it stays stopped
+        (also across a new initialisation with the same text). */
+    juce::String stoppedScript, stopMessage;
 };

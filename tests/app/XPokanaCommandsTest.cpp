@@ -68,6 +68,27 @@ TEST_F(XPokanaTest, DeviceNameTravelsAsUTF8AndItsChangeShowsInTheHeartbeat)
         juce::String::fromUTF8(name.c_str())));
 }
 
+TEST_F(XPokanaTest, ADeviceNameLongerThanSixtyFourBytesIsRefusedAndNothingSaved)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    const std::string longest(64, 'n');
+    ASSERT_EQ(request(peer, text("SetStr", "/Dev/Name", longest)).word, "Ok");
+    const juce::File identity = appFolder().getChildFile("SystemDevice.xml");
+    const juce::String saved = identity.loadFileAsString();
+    ASSERT_TRUE(saved.contains(longest));
+
+    // 65 bytes, of which the last character takes two: refused, the old name kept and served.
+    for (const std::string& name : { std::string(65, 'x'), std::string(63, 'x') + "\xC3\xA0", std::string(3000000, 'x') })
+    {
+        SCOPED_TRACE(name.size());
+        const XReply reply = request(peer, text("SetStr", "/Dev/Name", name));
+        EXPECT_TRUE(reply.isError(4)) << reply.raw.substr(0, 200);
+        EXPECT_EQ(request(peer, text("GetStr", "/Dev/Name")).value("/Dev/Name"), longest);
+        EXPECT_EQ(identity.loadFileAsString(), saved);
+    }
+}
+
 TEST_F(XPokanaTest, FlashWashesGreenThenBlinksBrownAndAnyOtherDataTurnsItOff)
 {
     startPanel();

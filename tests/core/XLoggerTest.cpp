@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "core/XLogger.h"
+#include "core/XLogWriter.h"
 #include "tests/support/XTestAppFolder.h"
 
 #include <regex>
@@ -106,4 +107,55 @@ TEST_F(XLoggerTest, ConcurrentWritersNeverInterleaveOrLoseLines)
         const int i = body.fromFirstOccurrenceOf("line ", false, false).getIntValue();
         EXPECT_EQ(i, next[(size_t) t]++) << "lines of one writer stay in order";
     }
+}
+
+TEST_F(XLoggerTest, ABurstOfOneLineFoldsWithItsCountAndEveryLineIsOnDiskAfterShutdown)
+{
+    constexpr int threads = 4, copies = 5000, own = 50;
+    const juce::String repeated = "XBaseContainer::XaddChild: duplicate child compID :7";
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([t, &repeated] {
+            for (int i = 0; i < copies; ++i)
+            {
+                XLogger::Xlog(XLOG_ERROR, repeated);
+                if (i % (copies / own) == 0)
+                    XLogger::Xlog(XLOG_ERROR, "writer " + juce::String(t) + " line " + juce::String(i / (copies / own)));
+            }
+        });
+    for (auto& w : writers)
+        w.join();
+    XLogWriter::XshutdownLog();
+
+    // Read straight from the disk: no flush of the test's own.
+    juce::StringArray all;
+    all.addTokens(folder.file("KaltorSystem.log").loadFileAsString(), "\n", "");
+    all.removeEmptyStrings();
+    int plain = 0, folded = 0, foldedLines = 0, ownLines = 0;
+    const std::regex foldedEnd(R"( \((\d+) more times\)\r$)");
+    for (const auto& line : all)
+    {
+        ASSERT_TRUE(std::regex_search(line.toStdString(), C_linePrefix)) << line;
+        std::smatch count;
+        const std::string text = line.toStdString();
+        if (line.endsWith(repeated + "\r"))
+            ++plain;
+        else if (line.contains(repeated) && std::regex_search(text, count, foldedEnd))
+        {
+            folded += std::stoi(count[1].str());
+            ++foldedLines;
+        }
+        else if (line.contains("writer "))
+            ++ownLines;
+        else
+            ADD_FAILURE() << line;
+    }
+    EXPECT_EQ(plain + folded, threads * copies) << "every copy is written or counted";
+    EXPECT_GE(foldedLines, 1);
+    EXPECT_LT(plain, threads * copies / 4);
+    EXPECT_EQ(ownLines, threads * own);
+
+    // A line after the shutdown starts the writer again, in the same file.
+    XLogger::Xlog(XLOG_ERROR, "after shutdown");
+    EXPECT_TRUE(lines()[lines().size() - 1].endsWith("after shutdown\r"));
 }

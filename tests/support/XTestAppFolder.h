@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 #include "core/XLogger.h"
+#include "core/XLogWriter.h"
 #include "core/XSystemSetting.h"
 
 class XTestAppFolder
@@ -32,8 +33,13 @@ public:
     const juce::File& get() const { return folder; }
     juce::File file(const juce::String& name) const { return folder.getChildFile(name); }
 
-    /** Text of a file in the folder, empty when it is missing. */
-    juce::String read(const juce::String& name) const { return file(name).loadFileAsString(); }
+    /** Text of a file in the folder, empty when it is missing; the log's lines logged so far
+        are in it. */
+    juce::String read(const juce::String& name) const
+    {
+        XLogWriter::XflushLog();
+        return file(name).loadFileAsString();
+    }
 
 private:
     juce::File folder;

@@ -230,14 +230,16 @@ TEST_F(XModuleConnectivityComponentTest, UserPointCountsAreWrittenAndReadOnlyFor
     }
 }
 
-TEST_F(XModuleConnectivityComponentTest, GroupCountsFromAFileRepeatAGroupAtMostAsOftenAsADefinitionOffers)
+TEST_F(XModuleConnectivityComponentTest, GroupCountsFromAFileAreHeldToTheLargestTheDefinitionOffers)
 {
-    // Without CH_OFFSET_DONE the load ends with a rebuild from the counts of the file.
+    // Without CH_OFFSET_DONE the load ends with a rebuild from the counts of the file; the mixer
+    // offers one to three input groups.
     auto element = XparseElement("<COMPONENT DEF_ID=\"76001\" NUM_IN=\"100000\" NUM_OUT=\"-5\"/>");
     auto module = make<XModuleConnectivityComponent>(C_channelMixerID);
     ASSERT_TRUE(module->XloadXML(element.get()));
-    EXPECT_EQ(module->numInGroup, 100000);
-    EXPECT_EQ(module->numInputPoints, 1 + 256);
-    EXPECT_EQ(module->inputPoints.getLast()->ioBaseLabel, "Ch. In 256");
+    EXPECT_EQ(module->numInGroup, 3);
+    EXPECT_EQ(module->numOutGroup, 0);
+    EXPECT_EQ(module->numInputPoints, 1 + 3);
+    EXPECT_EQ(module->inputPoints.getLast()->ioBaseLabel, "Ch. In 3");
     EXPECT_EQ(labels(module->outputPoints), juce::StringArray({ "Mix" }));
 }

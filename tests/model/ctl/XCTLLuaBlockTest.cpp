@@ -169,3 +169,36 @@ TEST_F(XCTLLuaBlockTest, AMetamethodOnTheReturnedTableIsNotRun)
     EXPECT_EQ(table.pass(1), juce::StringArray(C_debug + "=m"));
     EXPECT_FALSE(table.isValid(C_out));
 }
+
+TEST_F(XCTLLuaBlockTest, ALoopingBlockCostsItsBudgetOnceUntilItsCodeChanges)
+{
+    const auto savedLimit = XLuaDeviceDriverManager::C_entryInstructionLimit.load();
+    XLuaDeviceDriverManager::C_entryInstructionLimit = 2000000;
+    auto lua = xlua(table, "while true do end");
+    ASSERT_NE(lua, nullptr);
+    table.pass(1);
+    for (int pass = 2; pass < 7; ++pass)
+    {
+        table.set(C_in, pass % 2 == 0);
+        const auto reports = table.pass(pass);
+        ASSERT_EQ(reports.size(), 2) << pass;
+        EXPECT_EQ(reports[0], C_error + "=1") << pass;
+        EXPECT_TRUE(reports[1].startsWith(C_debug + "=" + XCTLULUA___CComponent::C_callError)) << pass;
+    }
+    EXPECT_EQ(lua->scriptRuns, 1);
+    EXPECT_TRUE(lua->stoppedByLimits);
+
+    // The same text again keeps it stopped; new code runs in a fresh state.
+    juce::String same("while true do end");
+    lua->XupdateModuleParamFromNetwork(255, 0, 0, same);
+    table.set(C_in, true);
+    EXPECT_EQ(table.pass(7).size(), 2);
+    EXPECT_EQ(lua->scriptRuns, 1);
+    juce::String fixed = xscript("Out['1_Logic'] = In['1_Logic']", "Out, 'ok'");
+    lua->XupdateModuleParamFromNetwork(255, 0, 0, fixed);
+    table.set(C_in, false);
+    EXPECT_EQ(table.pass(8), juce::StringArray(C_error + "=0", C_debug + "=ok"));
+    EXPECT_EQ(lua->scriptRuns, 2);
+    EXPECT_FALSE(lua->stoppedByLimits);
+    XLuaDeviceDriverManager::C_entryInstructionLimit = savedLimit;
+}
