@@ -59,6 +59,7 @@
 #include "proxy/XDSPProxyManager.h"
 #include "proxy/XDalmiranteDSPDeviceProxy.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
+#include "proxy/XKaltorQVLIODeviceProxy.h"
 #include "net/XHTTPTransfer.h"
 #include "net/XKaltorService.h"
 #include "net/XKaltorServiceListener.h"
@@ -1439,6 +1440,32 @@ int xfuzzKaltorCurrentValues(const uint8_t* data, size_t size)
 }
 
 // ------------------------------------------------------------------------------------------------
+// The replies of a QVL unit's feature reads: the first byte chooses the feature and whether the
+// reply answers the numeric or the text request, the reply follows in a block of exactly its size.
+
+int xfuzzQVLFeatureReply(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 0x7FFFFFFF)
+        return 0;
+    struct XFeature
+    {
+        const XKaltorQVLIODeviceProxy::XFeatureKey* keys;
+        int count;
+    };
+    const XFeature features[] = { { XKaltorQVLIODeviceProxy::C_bluetoothKeys, XKaltorQVLIODeviceProxy::C_bluetoothKeyCount },
+                                  { XKaltorQVLIODeviceProxy::C_usbKeys, XKaltorQVLIODeviceProxy::C_usbKeyCount },
+                                  { XKaltorQVLIODeviceProxy::C_amplifierKeys, XKaltorQVLIODeviceProxy::C_amplifierKeyCount } };
+    const auto& feature = features[(data[0] & 0x7F) % 3];
+    auto reply = xexactCopy(data + 1, size - 1);
+    std::map<int, juce::String> values;
+    XKaltorQVLIODeviceProxy::XreadFeatureReply(reply.get(), (unsigned int) (size - 1), (data[0] & 0x80) != 0,
+                                               feature.keys, feature.count, values);
+    // Only the feature's own keys are read.
+    xrequire(values.size() <= (size_t) feature.count);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
 // HTTP replies handed to drivers: the keys up to the first zero byte (one a line), the reply body
 // after it, read as the driver's URL clients read it and looked up as the scripts' JSON getters do.
 
@@ -1672,6 +1699,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "kaltor_client_framer", xfuzzKaltorClientFramer },
     { "dalmirante_replies", xfuzzDalmiranteReplies },
     { "kaltor_current_values", xfuzzKaltorCurrentValues },
+    { "qvl_feature_reply", xfuzzQVLFeatureReply },
     { "lua_url_json", xfuzzLuaURLJson },
     { "control_list", xfuzzControlList },
     { "xml_file_type", xfuzzXMLFileType },
