@@ -9,6 +9,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -73,8 +74,8 @@ public:
 
 /** Decodes data into target. Only plain data lives in this frame (see the top of the file). */
 DormekImageDecodeResult xreadJPEG(const unsigned char* data, size_t size, int maxWidth, int maxHeight,
-                                  XJPEGTarget& target, XJPEGErrorManager& manager, long long& width,
-                                  long long& height)
+                                  int shownWidth, int shownHeight, XJPEGTarget& target, XJPEGErrorManager& manager,
+                                  long long& width, long long& height)
 {
     jpeg_decompress_struct& info = manager.info;
     std::memset(&info, 0, sizeof(info));
@@ -118,9 +119,21 @@ DormekImageDecodeResult xreadJPEG(const unsigned char* data, size_t size, int ma
         return DORMEK_IMAGE_NOT_DECODED;
     }
     info.out_color_space = JCS_RGB;
+    // The smallest of the decoder's scales (M/8) that still covers the size the picture is shown at.
+    info.scale_num = 8;
+    info.scale_denom = 8;
+    const long long wantedWidth = shownWidth > 0 ? std::min<long long>(width, shownWidth) : width;
+    const long long wantedHeight = shownHeight > 0 ? std::min<long long>(height, shownHeight) : height;
+    for (unsigned int eighths = 1; eighths < 8; ++eighths)
+        if ((width * eighths + 7) / 8 >= wantedWidth && (height * eighths + 7) / 8 >= wantedHeight)
+        {
+            info.scale_num = eighths;
+            break;
+        }
     jpeg_start_decompress(&info);
-    if (info.output_width != info.image_width || info.output_height != info.image_height
-        || info.output_components != 3 || !target.XbeginImage((int) width, (int) height))
+    if (info.output_width == 0 || info.output_height == 0 || info.output_width > info.image_width
+        || info.output_height > info.image_height || info.output_components != 3
+        || !target.XbeginImage((int) info.output_width, (int) info.output_height))
     {
         std::snprintf(manager.message, sizeof(manager.message), "unexpected output");
         jpeg_destroy_decompress(&info);
@@ -170,10 +183,10 @@ public:
 } // namespace
 
 DormekImageDecodeResult XJPEGImage::XdecodeJPEGImage(const void* data, size_t size, int maxWidth, int maxHeight,
-                                                     juce::Image& image)
+                                                     juce::Image& image, int shownWidth, int shownHeight)
 {
     image = juce::Image();
-    if (data == nullptr || size < 3 || std::memcmp(data, "\xFF\xD8\xFF", 3) != 0)
+    if (!XisJPEG(data, size))
     {
         XLogger::Xlog(XLOG_ERROR, "XJPEGImage::XdecodeJPEGImage: Not a JPEG image ("
                                       + juce::String((juce::int64) size) + " bytes)");
@@ -183,7 +196,8 @@ DormekImageDecodeResult XJPEGImage::XdecodeJPEGImage(const void* data, size_t si
     XJPEGErrorManager manager;
     long long width = 0, height = 0;
     const DormekImageDecodeResult result = xreadJPEG(static_cast<const unsigned char*>(data), size, maxWidth,
-                                                     maxHeight, target, manager, width, height);
+                                                     maxHeight, shownWidth, shownHeight, target, manager, width,
+                                                     height);
     if (result == DORMEK_IMAGE_TOO_LARGE)
         XLogger::Xlog(XLOG_ERROR, "XJPEGImage::XdecodeJPEGImage: JPEG image of " + juce::String(width) + " x "
                                       + juce::String(height) + " pixels is larger than " + juce::String(maxWidth)
@@ -200,9 +214,14 @@ DormekImageDecodeResult XJPEGImage::XdecodeJPEGImage(const void* data, size_t si
 }
 
 DormekImageDecodeResult XJPEGImage::XdecodePicture(const void* data, size_t size, int maxWidth, int maxHeight,
-                                                   juce::Image& image)
+                                                   juce::Image& image, int shownWidth, int shownHeight)
 {
-    if (data != nullptr && size >= 3 && std::memcmp(data, "\xFF\xD8\xFF", 3) == 0)
-        return XdecodeJPEGImage(data, size, maxWidth, maxHeight, image);
+    if (XisJPEG(data, size))
+        return XdecodeJPEGImage(data, size, maxWidth, maxHeight, image, shownWidth, shownHeight);
     return XUtility::XdecodePNGImage(data, size, maxWidth, maxHeight, image);
+}
+
+bool XJPEGImage::XisJPEG(const void* data, size_t size)
+{
+    return data != nullptr && size >= 3 && std::memcmp(data, "\xFF\xD8\xFF", 3) == 0;
 }

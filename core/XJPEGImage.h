@@ -24,12 +24,18 @@ public:
         and height in the frame header are checked against maxWidth x maxHeight and
         XUtility::C_maxImagePixels before any pixel is decoded (DORMEK_IMAGE_TOO_LARGE). Damaged
         data, data that ends early, a decoder warning, other colour spaces or more than C_maxScans
-        scans leave image empty (DORMEK_IMAGE_NOT_DECODED). Every refusal writes a log line. */
+        scans leave image empty (DORMEK_IMAGE_NOT_DECODED). Every refusal writes a log line.
+        With a shown size (either side above 0), the picture is decoded at the smallest of the
+        decoder's scales (1/8 to 8/8) that is still at least that size on both sides (or the
+        picture's own size, where it is smaller): a large photo shown small is never decoded whole. */
     static DormekImageDecodeResult XdecodeJPEGImage(const void* data, size_t size, int maxWidth, int maxHeight,
-                                                    juce::Image& image);
+                                                    juce::Image& image, int shownWidth = 0, int shownHeight = 0);
 
-    /** A JPEG (its bytes start FF D8 FF) through XdecodeJPEGImage, anything else through
-        XUtility::XdecodePNGImage. */
+    /** A JPEG (XisJPEG) through XdecodeJPEGImage at the shown size, anything else through
+        XUtility::XdecodePNGImage (whole: PNG has no scaled decoding). */
     static DormekImageDecodeResult XdecodePicture(const void* data, size_t size, int maxWidth, int maxHeight,
-                                                  juce::Image& image);
+                                                  juce::Image& image, int shownWidth = 0, int shownHeight = 0);
+
+    /** Whether the bytes start as a JPEG does (FF D8 FF). */
+    static bool XisJPEG(const void* data, size_t size);
 };

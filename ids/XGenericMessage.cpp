@@ -1149,7 +1149,7 @@ bool XGenericMessage::XreadMessageProxyParam(XGenericProxyParamDescription* prox
             xreadDataValue(field->dataType, field->valueNumDec, field->stringTable, fieldValues[v], fieldValueLengths[v],
                            value);
             if (proxy->valueBitMask != 0)
-                value = (int) (((uint32_t) (int) value & (uint32_t) proxy->valueBitMask) >> proxy->valueBitShift);
+                value = (int) (((uint32_t) (int) value & (uint32_t) proxy->valueBitMask) >> (proxy->valueBitShift & XGenericProxyParamDescription::C_valueBitShiftMask));
         }
     }
     return true;

@@ -24,7 +24,8 @@ void XGenericProxyParamDescription::XloadXML(const juce::XmlElement& element, in
     valueField = XGenericXMLText::XreadInt(element, C_valueFieldAttr, -1);
     createProxyIfNeeded = XGenericXMLText::XreadBool(element, C_createAttr);
     valueBitMask = (unsigned char) XGenericXMLText::XreadHexValue(element.getStringAttribute(C_maskAttr));
-    valueBitShift = (unsigned char) XGenericXMLText::XreadInt(element, C_shiftAttr, 0);
+    // The shift acts on a 32-bit value: a wider shift is taken modulo 32, as the value is shifted.
+    valueBitShift = (unsigned char) (XGenericXMLText::XreadInt(element, C_shiftAttr, 0) & C_valueBitShiftMask);
     // A text value takes all of its UTF-8 bytes, so that text that is not ASCII stays whole.
     xloadHardcodedEntries(element, false);
     ID = (unsigned char) position;

@@ -30,8 +30,10 @@ public:
     bool createProxyIfNeeded = false;
     /** When not 0, the value is reduced to these bits ... */
     unsigned char valueBitMask = 0;
-    /** ... and shifted right by this many. */
+    /** ... and shifted right by this many, 0 to 31 (read modulo 32). */
     unsigned char valueBitShift = 0;
+    /** The bits of a shift that act on a 32-bit value. */
+    static constexpr unsigned char C_valueBitShiftMask = 31;
 
     static const juce::String C_tag; // "PROCESS_PROXY"
 

@@ -571,12 +571,22 @@ void XGenericDSPService::XgenericMessageHandler(DormekControlTransportType trans
         xprocessDormekVarnMessage(protocol, identity, data, length);
         return;
     }
+    XreadProcessedFrame(list->messages, identity, data, length);
+}
+
+void XGenericDSPService::XreadProcessedFrame(const juce::OwnedArray<XGenericMessage>& messages,
+                                             XDSPGenericParameterID* identity, const unsigned char* data,
+                                             unsigned int length)
+{
+    if (identity == nullptr || data == nullptr)
+        return;
     const int frameLength = (int) juce::jmin(length, (unsigned int) std::numeric_limits<int>::max());
-    for (auto* message : list->messages)
+    for (auto* message : messages)
     {
         if (exitFlag)
             return;
-        if (!message->XinterpretMessageBuffer(data, frameLength))
+        if (message == nullptr || message->messageDescription == nullptr
+            || !message->XinterpretMessageBuffer(data, frameLength))
             continue;
         // One value shared by the proxies of the frame: a proxy without a value field passes on the
         // previous proxy's value.

@@ -25,6 +25,7 @@
 
 class XDeviceGenericParameterID;
 class XDSPGenericParameterID;
+class XGenericMessage;
 class XGenericMessageDescription;
 class XGenericMessageProcessingList;
 class XGenericProtocolDescription;
@@ -69,6 +70,13 @@ public:
         delivering connection's or UDP server's thread. */
     void XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress, int port,
                                 const unsigned char* data, unsigned int length) override;
+
+    /** Reads one frame a device sent with the messages its protocol processes: the first message
+        that takes the frame gives, through each of its processing proxies in turn, the parameter
+        into identity and the value to the listeners. Never reads past length. The one reader of
+        processed frames: the frame handler, the tests and fuzz targets call it. */
+    void XreadProcessedFrame(const juce::OwnedArray<XGenericMessage>& messages, XDSPGenericParameterID* identity,
+                             const unsigned char* data, unsigned int length);
 
     /** Decodes one Varn frame (0x01, two bytes not examined, then tagged items up to tag 2 or the
         end) into the working identity and hands every committed value to the listeners. Never

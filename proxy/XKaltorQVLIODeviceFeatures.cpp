@@ -3,6 +3,8 @@
 // one step after both replies. The thread of the command or online action; no lock of its own.
 #include "proxy/XKaltorQVLIODeviceProxy.h"
 
+#include <algorithm>
+
 #include "ids/XKaltorDeviceID.h"
 #include "net/XKaltorService.h"
 #include "net/XKaltorServiceSegments.h"
@@ -57,22 +59,29 @@ bool XKaltorQVLIODeviceProxy::xreadFeature(const char* operation, const XFeature
         // writing TCP message..." itself.
         if (!service->xrequestWithReply(operation, address.get(), request, reply, replyLength))
             return false;
-        std::unique_ptr<XKaltorMessage> answer;
-        if (pass == 0)
-            answer = std::make_unique<XKaltorNumericMessage>();
-        else
-            answer = std::make_unique<XKaltorStringMessage>();
-        if (!answer->XinterpretMessageBuffer(static_cast<unsigned char*>(reply.getData()), replyLength))
-            continue; // an "Ok" that does not parse leaves the values at their start
-        XKaltorSegmentReader reader(*answer);
-        XKaltorSegment segment;
-        while (reader.Xnext(segment))
-            for (int i = 0; i < count; ++i)
-                if (keys[i].target == segment.target && keys[i].text == (pass == 1))
-                    read[(int) segment.target] = XsegmentText(segment.data, segment.dataLength);
+        XreadFeatureReply(static_cast<unsigned char*>(reply.getData()),
+                          (unsigned int) std::min<size_t>(replyLength, reply.getSize()), pass == 1, keys, count, read);
     }
     values.swap(read);
     return true;
+}
+
+void XKaltorQVLIODeviceProxy::XreadFeatureReply(unsigned char* reply, unsigned int length, bool text,
+                                                const XFeatureKey* keys, int count, std::map<int, juce::String>& values)
+{
+    std::unique_ptr<XKaltorMessage> answer;
+    if (text)
+        answer = std::make_unique<XKaltorStringMessage>();
+    else
+        answer = std::make_unique<XKaltorNumericMessage>();
+    if (reply == nullptr || !answer->XinterpretMessageBuffer(reply, length))
+        return; // an "Ok" that does not parse leaves the values at their start
+    XKaltorSegmentReader reader(*answer);
+    XKaltorSegment segment;
+    while (reader.Xnext(segment))
+        for (int i = 0; i < count; ++i)
+            if (keys[i].target == segment.target && keys[i].text == text)
+                values[(int) segment.target] = XsegmentText(segment.data, segment.dataLength);
 }
 
 bool XKaltorQVLIODeviceProxy::xreadDeviceBluetoothInfo()

@@ -93,6 +93,13 @@ public:
     static const XFeatureKey C_amplifierKeys[];
     static const int C_amplifierKeyCount;
 
+    /** Reads one reply of a feature read (text: the GetStr reply, else the Get reply) into values:
+        the value text of every key of that kind the reply carries. Never reads past length; a
+        reply that does not parse adds nothing. The one reader of those replies: the feature reads,
+        the tests and fuzz targets call it. */
+    static void XreadFeatureReply(unsigned char* reply, unsigned int length, bool text, const XFeatureKey* keys,
+                                  int count, std::map<int, juce::String>& values);
+
 private:
     /** The two exchanges of one feature read: the value text of every key the replies carried
         (segments without data are left out). False, nothing read, after the service's log line. */

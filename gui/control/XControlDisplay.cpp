@@ -74,9 +74,9 @@ void XControlDisplay::XcontainerBackgroundChangedHandler(juce::String& colourNam
             {
                 backgroundImage = {};
                 XGUIPicture::XreleaseUnused();
-                const auto decoded = XGUIPicture::XdecodeData(page->backgroundImageData.getData(),
-                                                              page->backgroundImageData.getSize());
                 const int w = page->XgetContainerWidth(), h = page->XgetContainerHeight();
+                const auto decoded = XGUIPicture::XdecodeData(page->backgroundImageData.getData(),
+                                                              page->backgroundImageData.getSize(), w, h);
                 if (decoded.isValid() && w > 0 && h > 0)
                     backgroundImage = decoded.rescaled(w, h, juce::Graphics::highResamplingQuality);
                 if (backgroundImage.isValid())

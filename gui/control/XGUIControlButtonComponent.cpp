@@ -176,7 +176,7 @@ void XGUIControlButtonComponent::xprepareImageCache()
             juce::String error;
             return button->XloadButtonImageDataFromFile(name, error);
         },
-        picture);
+        button->width, button->height, picture);
     image = picture;
     imageWidth = image.isValid() ? image.getWidth() : 0;
     imageHeight = image.isValid() ? image.getHeight() : 0;
@@ -189,7 +189,7 @@ void XGUIControlButtonComponent::xprepareImageCache()
             juce::String error;
             return button->XloadButtonOnImageDataFromFile(name, error);
         },
-        onPicture);
+        button->width, button->height, onPicture);
     onImage = onPicture;
     onImageWidth = onImage.isValid() ? onImage.getWidth() : 0;
     onImageHeight = onImage.isValid() ? onImage.getHeight() : 0;

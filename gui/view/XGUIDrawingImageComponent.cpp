@@ -42,7 +42,7 @@ void XGUIDrawingImageComponent::XobjectInitialize()
         && XPanelPictureFile::XreadPicture(juce::File(XSystemSetting::C_Singleton.applicationFolder), item->imageName,
                                            bytes, error))
     {
-        image = XGUIPicture::XdecodeData(bytes.getData(), bytes.getSize());
+        image = XGUIPicture::XdecodeData(bytes.getData(), bytes.getSize(), item->width, item->height);
         if (!image.isValid())
             XGUIPicture::XshowBlank(image);
     }
@@ -67,7 +67,8 @@ void XGUIDrawingImageComponent::XobtainDataFromModel()
     juce::String error;
     XGUIPicture::XpreparePicture(
         item->imageData, item->imageChanged, item->imageName,
-        [item, &error](const juce::String& name) { return item->XloadImageDataFromFile(name, error); }, image);
+        [item, &error](const juce::String& name) { return item->XloadImageDataFromFile(name, error); }, item->width,
+        item->height, image);
     xtakeSize(image, imageWidth, imageHeight);
     repaint();
 }
@@ -126,7 +127,8 @@ void XGUIDrawingPageButtonComponent::xprepareImageCache()
     juce::String error;
     XGUIPicture::XpreparePicture(
         button->imageData, button->imageChanged, button->imageName,
-        [button, &error](const juce::String& name) { return button->XloadImageDataFromFile(name, error); }, image);
+        [button, &error](const juce::String& name) { return button->XloadImageDataFromFile(name, error); },
+        button->width, button->height, image);
     xtakeSize(image, imageWidth, imageHeight);
 }
 

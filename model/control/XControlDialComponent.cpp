@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/XLogger.h"
+#include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 #include "object/XParameterDefinition.h"
 #include "object/XPropertyDataList.h"
@@ -124,8 +125,8 @@ bool XControlDialComponent::XloadXMLAttribute(juce::XmlElement* element)
     remapOn = xreadFlagAttribute(e, C_ctlRemapTag);
     const juce::String maxName = XDSPParameterID::XattributeNameOfTag(C_ctlRemapMaxTag);
     const juce::String minName = XDSPParameterID::XattributeNameOfTag(C_ctlRemapMinTag);
-    remapMax = e.hasAttribute(maxName) ? e.getStringAttribute(maxName).getDoubleValue() : 1.0;
-    remapMin = e.hasAttribute(minName) ? e.getStringAttribute(minName).getDoubleValue() : 0.0;
+    remapMax = e.hasAttribute(maxName) ? XUtility::XreadDouble(e.getStringAttribute(maxName)) : 1.0;
+    remapMin = e.hasAttribute(minName) ? XUtility::XreadDouble(e.getStringAttribute(minName)) : 0.0;
     remapDecimals = xreadIntAttribute(e, C_ctlRemapDecTag, 0);
     remapUnit = xreadTextAttribute(e, C_ctlRemapUnitTag);
     consoleTypeName = xreadTextAttribute(e, C_brvconsoleDialTypeTag);

@@ -1,6 +1,7 @@
 #include "model/ctl/XCTLByteStreamConvertors.h"
 #include <algorithm>
 #include <cstring>
+#include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 #include "model/ctl/XCTLByteStreamBlocks.h"
 
@@ -201,8 +202,7 @@ double XCTLBSTON__CComponent::XreadText(const juce::MemoryBlock& bytes, int data
         return (double) XXMLUtility::XatoiText(text);
     if (dataType != 3 && dataType != 4)
         return 0.0;
-    auto characters = text.getCharPointer();
-    const double value = juce::CharacterFunctions::readDoubleValue(characters);
+    const double value = XUtility::XreadDouble(text);
     return dataType == 3 ? (double) (float) value : value;
 }
 

@@ -36,8 +36,7 @@ juce::MemoryBlock xbytesOfVar(const juce::var& value)
 
 double XCTLConvertorComponent::xreadDouble(const juce::String& text)
 {
-    auto chars = text.getCharPointer();
-    return juce::CharacterFunctions::readDoubleValue(chars);
+    return XUtility::XreadDouble(text);
 }
 
 void XCTLConvertorComponent::XinitializeProcessControl()

@@ -1,5 +1,6 @@
 #include "model/ctl/XCTLNumericBlocks.h"
 #include <cmath>
+#include "core/XUtility.h"
 
 namespace
 {
@@ -12,8 +13,7 @@ constexpr unsigned char C_module = XCTLModuleComponent::C_moduleChannel;
 
 double XCTLNumericBlock::XreadNumberText(const juce::String& text)
 {
-    auto chars = text.getCharPointer();
-    return juce::CharacterFunctions::readDoubleValue(chars);
+    return XUtility::XreadDouble(text);
 }
 
 bool XCTLNumericBlock::XthousandthsOf(double x, juce::int64& out)

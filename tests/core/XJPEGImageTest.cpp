@@ -70,6 +70,25 @@ TEST(XJPEGImage, ToolkitWrittenPictureDecodesAndEitherFormatIsTakenByItsFirstByt
     }
 }
 
+TEST(XJPEGImage, APictureShownSmallIsDecodedAtTheSmallestScaleThatCoversIt)
+{
+    const juce::MemoryBlock jpeg = xredBlueJPEG(); // 40 x 20
+    struct XCase
+    {
+        int shownWidth, shownHeight, width, height;
+    };
+    const XCase cases[] = { { 5, 2, 5, 3 },     { 6, 2, 10, 5 },  { 10, 10, 20, 10 }, { 39, 1, 40, 20 },
+                            { 80, 40, 40, 20 }, { 0, 0, 40, 20 }, { 0, 3, 40, 20 } };
+    for (const auto& c : cases)
+    {
+        juce::Image image;
+        ASSERT_EQ(XJPEGImage::XdecodeJPEGImage(jpeg.getData(), jpeg.getSize(), 65535, 65535, image, c.shownWidth,
+                                               c.shownHeight),
+                  DORMEK_IMAGE_DECODED);
+        EXPECT_EQ(image.getBounds(), juce::Rectangle<int>(c.width, c.height)) << c.shownWidth << " x " << c.shownHeight;
+    }
+}
+
 TEST(XJPEGImage, HeaderBeyondTheLimitsIsRefusedUndecoded)
 {
     const juce::MemoryBlock jpeg = xredBlueJPEG();

@@ -25,6 +25,7 @@
 #include "model/device/XGenericDevice.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
+#include "net/XGenericDSPService.h"
 #include "net/XGenericFrameReader.h"
 #include "ids/XGenericMessage.h"
 #include "ids/XGenericMessageDescription.h"
@@ -57,6 +58,8 @@
 #include "net/XBrivantaServiceListener.h"
 #include "proxy/XDSPProxyManager.h"
 #include "proxy/XDalmiranteDSPDeviceProxy.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
+#include "proxy/XKaltorQVLIODeviceProxy.h"
 #include "net/XHTTPTransfer.h"
 #include "net/XKaltorService.h"
 #include "net/XKaltorServiceListener.h"
@@ -279,6 +282,64 @@ int xfuzzGenericFrame(const uint8_t* data, size_t size)
         xrequire(reader.XgetHeldBytes() <= XGenericFrameReader::C_bufferSize);
         xrequire(taken > 0 || delivered);
     }
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The generic service's reading of device frames: a protocol description, then the frame the
+// device sent, read as the service reads it (its special frames when the protocol asks for them,
+// else through the processing proxies of the messages it processes) into the listeners.
+
+class XFuzzGenericListener : public XGenericDSPServiceListener
+{
+public:
+    void XDSPGenericDataUpdated(XDSPGenericParameterID* identity, juce::var& value, bool) override
+    {
+        xrequire(identity != nullptr);
+        value.toString();
+        ++updates;
+    }
+    size_t updates = 0;
+};
+
+int xfuzzGenericService(const uint8_t* data, size_t size)
+{
+    const auto split = xsplitAtZero(data, size);
+    if (split.tailSize > 0x7FFFFFFF)
+        return 0;
+    auto root = xparse(split.head, split.headSize);
+    if (root == nullptr)
+        return 0;
+    XGenericProtocolDescription description;
+    description.XloadXML(root.get());
+    juce::OwnedArray<XGenericMessage> messages;
+    size_t proxies = 0;
+    for (auto* messageDescription : description.processMessageList)
+        if (messageDescription != nullptr)
+        {
+            messages.add(new XGenericMessage(messageDescription));
+            proxies = std::max(proxies, (size_t) messageDescription->processingProxyList.size());
+        }
+    XDSPGenericParameterID identity;
+    description.XinitializeParameterIDData(&identity);
+    identity.deviceIP = "127.0.0.1";
+    auto frame = xexactCopy(split.tail, split.tailSize);
+    auto& service = *XGenericDSPService::XgetInstance();
+    XFuzzGenericListener listener;
+    service.XaddListener(&listener);
+    if (description.varnSpecialHandle)
+    {
+        service.xprocessDormekVarnMessage(&description, &identity, frame.get(), (unsigned int) split.tailSize);
+        // A value is handed on only at a commit tag, one byte each.
+        xrequire(listener.updates <= split.tailSize);
+    }
+    else
+    {
+        service.XreadProcessedFrame(messages, &identity, frame.get(), (unsigned int) split.tailSize);
+        // One frame, one message: at most one value for each of its proxies.
+        xrequire(listener.updates <= proxies);
+    }
+    service.XremoveListener(&listener);
     return 0;
 }
 
@@ -852,6 +913,35 @@ int xfuzzDalmiranteEvents(const uint8_t* data, size_t size)
 }
 
 // ------------------------------------------------------------------------------------------------
+// The values of a Dalmirante device's events: the event stream read as the service reads it, and
+// every member handed to the value proxies as the service hands it to its DSP listener, while the
+// device has value proxies of Dalmirante and Dormek controls.
+
+int xfuzzDalmiranteEventValues(const uint8_t* data, size_t size)
+{
+    juce::Array<XDalmiranteEvent> events;
+    juce::String error;
+    XDalmiranteService::XreadEventText(data, size, events, error);
+    auto* identity = new XDalmiranteDeviceID();
+    identity->deviceID = C_deviceID;
+    auto proxy = std::make_unique<XDalmiranteDSPDeviceProxy>(identity);
+    static const juce::String C_document = "{\"/system/device.currentvalue\":{\"/awdsp/Gain1/gain/0\":-6.5,"
+                                           "\"/xdsp/a\":1,\"/DSP/PEQ____0/012/0/1/3/2\":\"4\"}}";
+    xrequire(proxy->xapplyDeviceCurrentValueToDSPProxy(C_document));
+    const int listed = proxy->XgetValueProxyCount();
+    auto* manager = XDSPProxyManager::XgetInstance();
+    for (auto& event : events)
+        for (int i = 0; i < event.names.size() && i < event.values.size(); ++i)
+            manager->XDSPDalmiranteDataUpdated((long long) C_deviceID, event.names.getReference(i),
+                                               event.values.getReference(i));
+    // Values only reach the proxies there are: none is made, and all are let go with the device.
+    xrequire(manager->XgetDSPProxyCount((long long) C_deviceID) == listed);
+    proxy.reset();
+    xrequire(manager->XcleanupUnheldProxies() == listed);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
 // Patterns of the driver scripts' string functions
 
 // The pattern up to the first zero byte, the subject after it (so that subjects may hold zero
@@ -1328,6 +1418,54 @@ int xfuzzDalmiranteReplies(const uint8_t* data, size_t size)
 }
 
 // ------------------------------------------------------------------------------------------------
+// The current-value block a Kaltor DSP device sends: (control string, value) pairs applied to the
+// value proxies of a device proxy, in a heap block of exactly its size.
+
+int xfuzzKaltorCurrentValues(const uint8_t* data, size_t size)
+{
+    if (size > 0x7FFFFFFF)
+        return 0;
+    auto* identity = new XKaltorDeviceID();
+    identity->deviceID = C_deviceID;
+    auto proxy = std::make_unique<XKaltorDSPDeviceProxy>(identity);
+    auto block = xexactCopy(data, size);
+    xrequire(proxy->xapplyDeviceCurrentValueToDSPProxy(block.get(), (unsigned int) size));
+    // Every value proxy the block made is held by the device proxy alone, and let go with it.
+    auto* manager = XDSPProxyManager::XgetInstance();
+    const int made = manager->XgetDSPProxyCount((long long) C_deviceID);
+    xrequire(made >= 0 && (size_t) made <= size);
+    proxy.reset();
+    xrequire(manager->XcleanupUnheldProxies() == made);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The replies of a QVL unit's feature reads: the first byte chooses the feature and whether the
+// reply answers the numeric or the text request, the reply follows in a block of exactly its size.
+
+int xfuzzQVLFeatureReply(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 0x7FFFFFFF)
+        return 0;
+    struct XFeature
+    {
+        const XKaltorQVLIODeviceProxy::XFeatureKey* keys;
+        int count;
+    };
+    const XFeature features[] = { { XKaltorQVLIODeviceProxy::C_bluetoothKeys, XKaltorQVLIODeviceProxy::C_bluetoothKeyCount },
+                                  { XKaltorQVLIODeviceProxy::C_usbKeys, XKaltorQVLIODeviceProxy::C_usbKeyCount },
+                                  { XKaltorQVLIODeviceProxy::C_amplifierKeys, XKaltorQVLIODeviceProxy::C_amplifierKeyCount } };
+    const auto& feature = features[(data[0] & 0x7F) % 3];
+    auto reply = xexactCopy(data + 1, size - 1);
+    std::map<int, juce::String> values;
+    XKaltorQVLIODeviceProxy::XreadFeatureReply(reply.get(), (unsigned int) (size - 1), (data[0] & 0x80) != 0,
+                                               feature.keys, feature.count, values);
+    // Only the feature's own keys are read.
+    xrequire(values.size() <= (size_t) feature.count);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
 // HTTP replies handed to drivers: the keys up to the first zero byte (one a line), the reply body
 // after it, read as the driver's URL clients read it and looked up as the scripts' JSON getters do.
 
@@ -1459,7 +1597,9 @@ int xfuzzXMLLEDPage(const uint8_t* data, size_t size)
 
 int xfuzzLogoData(const uint8_t* data, size_t size)
 {
-    const juce::String text = juce::String::fromUTF8((const char*) data, (int) size);
+    // The attribute's text as the XML reader hands it over: bytes that are not well-formed UTF-8
+    // repaired, never handed to the toolkit raw.
+    const juce::String text = XUtility::XconvertBytesToString(data, size);
     juce::MemoryBlock bitmap("kept", 4);
     if (XPlavoDevice::XdecodeLogoData(text, bitmap))
         xrequire(bitmap.getSize() == (size_t) XPlavoDevice::C_logoDataSize);
@@ -1533,6 +1673,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "control_string", xfuzzControlString },
     { "brivanta_frame", xfuzzBrivantaFrame },
     { "generic_frame", xfuzzGenericFrame },
+    { "generic_service", xfuzzGenericService },
     { "third_party_reply", xfuzzThirdPartyReply },
     { "unzip", xfuzzUnzip },
     { "firmware", xfuzzFirmware },
@@ -1551,11 +1692,14 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "tcp_framers", xfuzzTCPFramers },
     { "ip232_answer", xfuzzIP232Answer },
     { "dalmirante_events", xfuzzDalmiranteEvents },
+    { "dalmirante_event_values", xfuzzDalmiranteEventValues },
     { "lua_pattern", xfuzzLuaPattern },
     { "kaltor_service", xfuzzKaltorService },
     { "brivanta_service", xfuzzBrivantaService },
     { "kaltor_client_framer", xfuzzKaltorClientFramer },
     { "dalmirante_replies", xfuzzDalmiranteReplies },
+    { "kaltor_current_values", xfuzzKaltorCurrentValues },
+    { "qvl_feature_reply", xfuzzQVLFeatureReply },
     { "lua_url_json", xfuzzLuaURLJson },
     { "control_list", xfuzzControlList },
     { "xml_file_type", xfuzzXMLFileType },

@@ -616,6 +616,24 @@ TEST(XGenericProtocolDescription, ProcessingProxiesTakeTheirPositionAsID)
               "\n<PROCESS_PROXY ID=\"3\" KEY_FIELDS=\"\" VALUE_FIELD=\"-1\"></PROCESS_PROXY>");
 }
 
+TEST(XGenericProtocolDescription, ValueBitShiftsAreReadModuloThirtyTwo)
+{
+    struct XCase
+    {
+        const char* text;
+        int shift;
+    };
+    const XCase cases[] = { { "31", 31 }, { "32", 0 }, { "40", 8 }, { "260", 4 }, { "-1", 31 } };
+    for (const auto& c : cases)
+    {
+        auto element = XparseGeneric(juce::String("<PROCESS_PROXY VALUE_BIT_MASK=\"0xff\" VALUE_BIT_SHIFT=\"") + c.text
+                                     + "\"/>");
+        XGenericProxyParamDescription proxy;
+        proxy.XloadXML(*element, 0);
+        EXPECT_EQ(proxy.valueBitShift, c.shift) << c.text;
+    }
+}
+
 TEST(XGenericProtocolDescription, OutgoingEntriesWriteOnlyWhatIsSet)
 {
     XTestAppFolder folder;

@@ -1,6 +1,7 @@
 // The picture views: where a picture item's picture comes from (its file inside the application
 // folder, an embedded resource by its converted name, the blank picture for names outside the
-// folder and for pictures beyond the size limit), and page buttons pressed in a real window under
+// folder and for pictures beyond the size limit), the size pictures are decoded at and the budget
+// of decoded pixels they share, and page buttons pressed in a real window under
 // the virtual display through xdotool.
 #include <gtest/gtest.h>
 #include "tests/gui/view/XGUIDrawingTestSupport.h"
@@ -322,4 +323,90 @@ TEST(XGUIDrawingPictureViewsTest, TextButtonShowsItsTextElseItsPageName)
     EXPECT_EQ(redPixels("", "Go", XDrawingPageButtonComponent::C_textButton), named);
     EXPECT_EQ(redPixels("", "", XDrawingPageButtonComponent::C_textButton), 0);
     EXPECT_EQ(redPixels("Go", "", XDrawingPageButtonComponent::C_imageButton), 0);
+}
+
+namespace
+{
+/** A w x h picture in the format, all of one colour. */
+juce::MemoryBlock xplainPicture(juce::ImageFileFormat&& format, int w, int h, juce::Colour colour)
+{
+    juce::Image picture(juce::Image::RGB, w, h, false);
+    picture.clear(picture.getBounds(), colour);
+    juce::MemoryOutputStream out;
+    EXPECT_TRUE(format.writeImageToStream(picture, out));
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST(XGUIDrawingPictureViewsTest, PicturesAreDecodedNoLargerThanTheirLargestItemShowsThem)
+{
+    XTestAppFolder app;
+    juce::JPEGImageFormat jpeg;
+    juce::PNGImageFormat png;
+    const juce::MemoryBlock pictures[] = { xplainPicture(std::move(jpeg), 1600, 800, juce::Colours::red),
+                                           xplainPicture(std::move(png), 1600, 800, juce::Colours::blue) };
+    for (const auto& bytes : pictures)
+    {
+        auto small = XmakeDrawingItem<XDrawingImageComponent>(0, 0, 100, 50);
+        auto large = XmakeDrawingItem<XDrawingImageComponent>(0, 0, 300, 120);
+        small->imageData = bytes;
+        large->imageData = bytes;
+        auto smallView = XmakeDrawingView<XGUIDrawingImageComponent>(small.get(), XGUI_CONTROL_MODE, false);
+        EXPECT_EQ(smallView->XgetPicture().getBounds(), juce::Rectangle<int>(100, 50));
+        EXPECT_EQ(XGUIPicture::XgetHeldPixels(), 100 * 50);
+        // A second item showing the same picture larger has it made again for its size, which the
+        // smaller item then shares.
+        auto largeView = XmakeDrawingView<XGUIDrawingImageComponent>(large.get(), XGUI_CONTROL_MODE, false);
+        EXPECT_EQ(largeView->XgetPicture().getBounds(), juce::Rectangle<int>(300, 120));
+        smallView->XobtainDataFromModel();
+        EXPECT_EQ(smallView->XgetPicture(), largeView->XgetPicture());
+        EXPECT_EQ(XGUIPicture::XgetHeldPixels(), 300 * 120);
+    }
+    // A PNG far larger than any screen is refused before it is decoded.
+    const juce::MemoryBlock wide = xplainPicture(juce::PNGImageFormat(), XGUIPicture::C_maxPNGSide + 1, 2,
+                                                 juce::Colours::green);
+    EXPECT_FALSE(XGUIPicture::XdecodeData(wide.getData(), wide.getSize(), 100, 2).isValid());
+}
+
+TEST(XGUIDrawingPictureViewsTest, ADesignsPicturesPastThePixelBudgetAreShownAsMissingWithOneLogLine)
+{
+    XTestAppFolder app;
+    XTestLogCapture log;
+    const juce::Image blank = XGUIPicture::XdecodeResource(XGUIPicture::C_blankPicture);
+    XUndoableContainer page;
+    constexpr int C_pictures = 6, C_width = 8192, C_height = 4096;
+    for (int i = 0; i < C_pictures; ++i)
+    {
+        auto* item = dynamic_cast<XDrawingImageComponent*>(XBaseObject::XcreateObject(112101, nullptr, nullptr));
+        ASSERT_NE(item, nullptr);
+        item->componentID = (unsigned short) (20 + i);
+        item->displayOrder = i;
+        item->width = C_width;
+        item->height = C_height;
+        item->imageData =
+            xplainPicture(juce::PNGImageFormat(), C_width, C_height, juce::Colour((juce::uint32) (0xFF102030 + i)));
+        page.XaddChild(item);
+    }
+    XSelectableDisplay display(&page);
+    display.XinstantiateContainerGUIComponent();
+    ASSERT_EQ(display.XgetChildren().size(), C_pictures);
+
+    // What the store holds stays within the budget, and every picture past it is the blank one.
+    EXPECT_LE(XGUIPicture::XgetHeldPixels(), XGUIPicture::C_pixelBudget);
+    const int fitting = (int) (XGUIPicture::C_pixelBudget / ((juce::int64) C_width * C_height));
+    int missing = 0;
+    for (auto* view : display.XgetChildren())
+    {
+        auto* picture = dynamic_cast<XGUIDrawingImageComponent*>(view);
+        ASSERT_NE(picture, nullptr);
+        if (picture->XgetPicture() == blank)
+            ++missing;
+        else
+            EXPECT_EQ(picture->XgetPicture().getBounds(), juce::Rectangle<int>(C_width, C_height));
+    }
+    EXPECT_EQ(missing, C_pictures - fitting);
+    // Reading the model again neither decodes nor logs a refused picture again.
+    for (auto* view : display.XgetChildren())
+        dynamic_cast<XGUIDrawingImageComponent*>(view)->XobtainDataFromModel();
+    EXPECT_EQ(log.count("XGUIPicture::XdecodeData: Picture of 8192 x 4096 pixels refused"), C_pictures - fitting);
 }

@@ -135,6 +135,8 @@ TEST_F(Dial, OlderFilesAndMissingAttributesReadAsTheDesignMeantThem)
         { " DEF_NAME=\"CompactDial\"", 0, 1.0 },
         { " DEF_NAME=\"dial\"", 0, 1.0 }, // names compare exactly
         { " DIAL_TYPE=\" 12x\" CTL_REMAP_MAX=\"2.5e1\"", 12, 25.0 },
+        // A ten-digit exponent reads as the number it names, not as what a wrapped integer makes.
+        { " DIAL_TYPE=\"4\" CTL_REMAP_MAX=\"5e-4294967297\"", 4, 0.0 },
     };
     for (auto& c : cases)
     {

@@ -109,6 +109,7 @@ TEST_F(XCTLByteStreamConvertorsTest, TextIsReadUpToTheFirstZeroByte)
         { text("abc", 3), 4, 0.0 },
         { text("5", 1), 9, 0.0 },
         { text("99999999999", 11), 0, 1215752191.0 }, // as a 32-bit integer holds it (modulo 2^32)
+        { text("5e-4294967297", 13), 4, 0.0 },         // a ten-digit exponent is read whole
     };
     for (const auto& c : cases)
         EXPECT_EQ(XCTLBSTON__CComponent::XreadText(c.input, c.type), c.value)

@@ -46,6 +46,15 @@ TEST_F(XCTLConvertorBlocksTest, LogicToNumberConvertsOnChangeOrAfterAnUpdate)
     EXPECT_EQ(table.pass(1003), juce::StringArray({ "/CTL/LTON___C/12/9/0/0/1=-4" }));
 }
 
+TEST_F(XCTLConvertorBlocksTest, LogicToNumberSettingsReadATenDigitExponentWhole)
+{
+    auto lton = xplaced(table, 800501, 1);
+    xsetting(*lton, 2, "5e-4294967297");
+    table.set(C_in, true);
+    table.pass(1000);
+    EXPECT_EQ((double) table.value(C_out), 0.0);
+}
+
 TEST_F(XCTLConvertorBlocksTest, NumberToLogicComparesThousandths)
 {
     struct XCase

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include "model/ctl/XCTLNumericBlocks.h"
 #include "tests/model/ctl/XCTLTestSupport.h"
 
@@ -30,6 +31,18 @@ TEST_F(XCTLNumericBlocksTest, AddWaitsForEveryInputAndReportsOnlyValuesThatDiffe
     juce::String text("9");
     add->XupdateModuleParamFromNetwork(0, 0, 0, text);
     EXPECT_TRUE(table.pass(1003).isEmpty());
+}
+
+TEST_F(XCTLNumericBlocksTest, NumberTextsReadWholeWhateverTheirExponent)
+{
+    struct XCase
+    {
+        const char* text;
+        double value;
+    };
+    const XCase cases[] = { { " 2.5e1x", 25.0 }, { "5e-4294967297", 0.0 }, { "-5e4294967297", -INFINITY }, { "x", 0.0 } };
+    for (const auto& c : cases)
+        EXPECT_EQ(XCTLNumericBlock::XreadNumberText(c.text), c.value) << c.text;
 }
 
 TEST_F(XCTLNumericBlocksTest, MultiplyFoldsFromOne)
