@@ -236,9 +236,10 @@ TEST(KaltorControlApplication, ADesignWithAGapInItsPageOrderShowsItsFirstPage)
     juce::String message;
     EXPECT_TRUE(XmatchesReferencePicture(shot, "tests/app/PanelFirstPageAcrossAGap.png", 400, message)) << message;
     int gapLines = 0;
-    for (const auto& line : juce::StringArray::fromLines(panel.log()))
+    const juce::String log = panel.awaitLog("No page of display order");
+    for (const auto& line : juce::StringArray::fromLines(log))
         gapLines += line.contains("No page of display order") ? 1 : 0;
-    EXPECT_EQ(gapLines, 1) << panel.log();
+    EXPECT_EQ(gapLines, 1) << log;
     EXPECT_EQ(panel.closeWithFault(window), "");
 }
 

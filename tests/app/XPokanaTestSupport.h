@@ -12,6 +12,7 @@
 
 #include "app/KaltorControlApplication.h"
 #include "app/XPokana.h"
+#include "core/XLogWriter.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "ids/XDeviceID.h"
@@ -168,6 +169,7 @@ protected:
     juce::StringArray logLines() const
     {
         juce::StringArray lines;
+        XLogWriter::XflushLog();
         lines.addLines(appFolder().getChildFile(XLogger::C_logFileName).loadFileAsString());
         lines.removeEmptyStrings();
         return lines;

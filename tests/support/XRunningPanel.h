@@ -75,6 +75,19 @@ public:
     juce::File pidFile() const { return home.getChildFile("pid"); }
     int pid() const { return pidFile().loadFileAsString().trim().getIntValue(); }
     juce::String log() const { return home.getChildFile(".config/ZMODadaz/KaltorSystem.log").loadFileAsString(); }
+    /** The log once it holds text (the panel writes its log lines within a second), or as it is
+        after timeoutMs. */
+    juce::String awaitLog(const juce::String& text, int timeoutMs = 10000) const
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        juce::String now = log();
+        while (!now.contains(text) && juce::Time::getMillisecondCounter() < end)
+        {
+            juce::Thread::sleep(100);
+            now = log();
+        }
+        return now;
+    }
 
     /** Ports bound in the panel's network: TCP listeners or UDP sockets. */
     std::set<int> ports(const char* table) const

@@ -227,14 +227,15 @@ TEST_F(XCTLModuleComponentTest, AllThreePinKindsDrawFromOneSequenceAndOtherTypes
     }
 }
 
-TEST_F(XCTLModuleComponentTest, AtMostSixtyFourBufferNumbersPerSideAreReadAndWritten)
+TEST_F(XCTLModuleComponentTest, AtMostSixtyFourPointsAndBufferNumbersPerSideAreReadAndWritten)
 {
     juce::String attributes;
     for (int i = 0; i < 70; ++i)
         attributes << " IN_BUF_" << i << "=\"" << (5000 + i) << "\"";
+    // A file asking for 70 user points gets the 64 a block can carry buffer numbers for.
     auto block = xread(C_lua, "<COMPONENT U_IN_17=\"70\"" + attributes + "/>");
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->numInputPoints, 70);
+    EXPECT_EQ(block->numInputPoints, 64);
     EXPECT_EQ(block->inputBuffers[63], 5063);
     const juce::String text = xwrite(*block);
     EXPECT_TRUE(text.contains(" IN_BUF_63=\"5063\"")) << text;
