@@ -1,19 +1,41 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "app/XDisplayEventWake.h"
 
+juce::Array<XDisplayEventWake*> XDisplayEventWake::C_alive;
+
 XDisplayEventWake::XDisplayEventWake(juce::Component& watched) : window(&watched)
 {
-    startTimer(C_checkMilliseconds);
+    C_alive.add(this);
+    watched.addMouseListener(this, true);
+    XnoteActivity();
 }
 
 XDisplayEventWake::~XDisplayEventWake()
 {
     stopTimer();
+    if (window != nullptr)
+        window->removeMouseListener(this);
+    C_alive.removeFirstMatchingValue(this);
+}
+
+void XDisplayEventWake::XnotePaint()
+{
+    for (auto* wake : C_alive)
+        wake->XnoteActivity();
+}
+
+void XDisplayEventWake::XnoteActivity()
+{
+    watchEnd = juce::Time::getApproximateMillisecondCounter() + (juce::uint32) C_watchMilliseconds;
+    if (!isTimerRunning())
+        startTimer(C_checkMilliseconds);
 }
 
 void XDisplayEventWake::timerCallback()
 {
     XwakeIfEventsWait();
+    if ((int) (juce::Time::getApproximateMillisecondCounter() - watchEnd) >= 0)
+        stopTimer();
 }
 
 bool XDisplayEventWake::XwakeIfEventsWait()

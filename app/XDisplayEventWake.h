@@ -6,13 +6,16 @@
 // manager's close request could wait there for good. A short timer on the message thread looks for
 // such events and, when there are any, sends the application's own window a message the framework
 // ignores: the connection becomes readable, and the framework reads every waiting event with it.
+// Such requests come only with activity (the panel painting, the pointer moving over the window),
+// so the timer runs for a while after each and sleeps while the panel is still.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class XDisplayEventWake : private juce::Timer
+class XDisplayEventWake : private juce::Timer, private juce::MouseListener
 {
 public:
-    /** Watches the display of the given window (any window of the application) until it is gone. */
+    /** Watches the display of the given window (any window of the application) until it is gone;
+        looks for a while from now and after every pointer event over the window. */
     explicit XDisplayEventWake(juce::Component& window);
     ~XDisplayEventWake() override;
 
@@ -20,13 +23,35 @@ public:
         message; true when it did. Message thread. */
     bool XwakeIfEventsWait();
 
-    /** How often the queue is looked at. */
+    /** Activity that may have read the display's connection: looks for the next
+        C_watchMilliseconds. Message thread. */
+    void XnoteActivity();
+    /** The same for every wake alive: called by the panel whenever it paints (a paint may read the
+        connection). Message thread. */
+    static void XnotePaint();
+
+    /** True while the timer looks; false while the panel is still. */
+    bool XisWatching() const { return isTimerRunning(); }
+
+    /** How often the queue is looked at while watching. */
     static constexpr int C_checkMilliseconds = 100;
+    /** How long it watches after the last activity. */
+    static constexpr int C_watchMilliseconds = 3000;
 
 private:
     void timerCallback() override;
+    void mouseMove(const juce::MouseEvent&) override { XnoteActivity(); }
+    void mouseDrag(const juce::MouseEvent&) override { XnoteActivity(); }
+    void mouseDown(const juce::MouseEvent&) override { XnoteActivity(); }
+    void mouseUp(const juce::MouseEvent&) override { XnoteActivity(); }
+    void mouseEnter(const juce::MouseEvent&) override { XnoteActivity(); }
+    void mouseExit(const juce::MouseEvent&) override { XnoteActivity(); }
 
     juce::Component::SafePointer<juce::Component> window;
+    /** When the watch ends (approximate millisecond counter). */
+    juce::uint32 watchEnd = 0;
+    /** Every wake alive, for XnotePaint; message thread only. */
+    static juce::Array<XDisplayEventWake*> C_alive;
 
     JUCE_DECLARE_NON_COPYABLE(XDisplayEventWake)
 };

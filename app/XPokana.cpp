@@ -1,4 +1,6 @@
 #include "app/XPokana.h"
+#include "app/XDisplayEventWake.h"
+#include "app/XSleepingTooltipWindow.h"
 #include "app/PokanaPasswordDialog.h"
 #include "gui/control/XControlDisplay.h"
 #include "model/device/XKaltorControlDevice.h"
@@ -64,7 +66,7 @@ XPokana::XPokana()
     periodicIntervalMs = xsettingMilliseconds(s.dsp3rdPartyPeriodicRead, "DSP_3RD_PARTY_PERIODIC_READ");
     const bool savedSize = s.lastControlWidth != 0 && s.lastControlHeight != 0;
     setSize(savedSize ? s.lastControlWidth : 800, savedSize ? s.lastControlHeight : 480);
-    tooltipWindow = std::make_unique<juce::TooltipWindow>(this);
+    tooltipWindow = std::make_unique<XSleepingTooltipWindow>(*this);
     s.networkUnavailable = false;
 }
 
@@ -114,6 +116,12 @@ void XPokana::XProcessUpdateTCPCommandTarget(int, DormekKaltorCommandID, unsigne
 }
 
 // ---------------------------------------------------------------- drawing and layout
+
+void XPokana::paintOverChildren(juce::Graphics&)
+{
+    // A paint may have read events off the display's connection along with its replies.
+    XDisplayEventWake::XnotePaint();
+}
 
 void XPokana::paint(juce::Graphics& g)
 {

@@ -21,8 +21,8 @@ juce::Array<XDalmiranteServiceEntry> XDalmiranteService::C_detectedServiceList;
 namespace
 {
 const int C_httpsPort = 443;
-const int C_wakeMilliseconds = 50;
-const int C_wakesPerPass = 21;
+/** A pass every 1050 ms; the stop request wakes the wait at once. */
+const int C_passMilliseconds = 1050;
 
 void xlog(const juce::String& text)
 {
@@ -626,14 +626,10 @@ void XDalmiranteService::xrunPass(juce::int64 now)
 void XDalmiranteService::xrun()
 {
     stopRequested = false;
-    int wakes = 0;
     while (!threadShouldExit() && !stopRequested)
     {
-        if (!xpause(C_wakeMilliseconds))
+        if (!xpause(C_passMilliseconds))
             break;
-        if (++wakes < C_wakesPerPass)
-            continue;
-        wakes = 0;
         try
         {
             xrunPass(juce::Time::currentTimeMillis());

@@ -19,6 +19,8 @@ public:
     ~XDatagramSocket();
 
     bool XisOpen() const { return handle >= 0; }
+    /** The descriptor, to wait on together with others; -1 when closed. */
+    int XgetHandle() const { return handle; }
 
     /** Binds to the port (0: one the system chooses) on the interface address, or on every local
         address when the text is empty. False when the socket is closed, the address is not an

@@ -1,13 +1,21 @@
 #include "net/XNetworkThread.h"
 #include "net/XNetworkThreadCleanupManager.h"
 
+#include <cerrno>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace
 {
 const int endPollMilliseconds = 2;
+/** The slice of a handle wait when the thread has no wake descriptor. */
+const int wakelessSliceMilliseconds = 20;
 } // namespace
 
 XNetworkThread::XNetworkThread(const juce::String& threadName)
-    : juce::Thread(threadName)
+    : juce::Thread(threadName),
+      wakeHandle(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
 
@@ -17,6 +25,8 @@ XNetworkThread::~XNetworkThread()
     // derived part is gone already, so only the exit request and the event can wake it.
     if (!XhasEnded())
         XstopThread(-1);
+    if (wakeHandle >= 0)
+        ::close(wakeHandle);
 }
 
 void XNetworkThread::run()
@@ -35,7 +45,45 @@ void XNetworkThread::XrequestStop()
 {
     signalThreadShouldExit();
     notify();
+    XwakeWait();
     xwakeUp();
+}
+
+void XNetworkThread::XwakeWait()
+{
+    if (wakeHandle < 0)
+        return;
+    const uint64_t one = 1;
+    // Never blocks: a counter that is full already wakes the wait just the same.
+    [[maybe_unused]] const auto written = ::write(wakeHandle, &one, sizeof(one));
+}
+
+int XNetworkThread::xwaitForHandle(int handle, bool forReading, int waitMilliseconds)
+{
+    if (handle < 0)
+        return -1;
+    const short wanted = forReading ? POLLIN : POLLOUT;
+    pollfd entries[2] = { { handle, wanted, 0 }, { wakeHandle, POLLIN, 0 } };
+    const nfds_t count = wakeHandle >= 0 ? 2 : 1;
+    int limit = waitMilliseconds;
+    if (wakeHandle < 0 && (limit < 0 || limit > wakelessSliceMilliseconds))
+        limit = wakelessSliceMilliseconds;
+    // The stop may have come just before the descriptor was watched; the flag is set before the
+    // counter is written, so it is seen here or the counter wakes the poll.
+    if (threadShouldExit())
+        return 0;
+    int result;
+    do
+        result = ::poll(entries, count, limit);
+    while (result < 0 && errno == EINTR);
+    if (result < 0 || (entries[0].revents & POLLNVAL) != 0)
+        return -1;
+    if (count == 2 && (entries[1].revents & POLLIN) != 0)
+    {
+        uint64_t taken = 0;
+        [[maybe_unused]] const auto read = ::read(wakeHandle, &taken, sizeof(taken));
+    }
+    return (entries[0].revents & (wanted | POLLERR | POLLHUP)) != 0 ? 1 : 0;
 }
 
 bool XNetworkThread::XhasEnded() const

@@ -14,9 +14,10 @@
 //       {
 //           while (!threadShouldExit())
 //           {
-//               // every wait is bounded (a socket poll of a few ms) or woken by xwakeUp()
-//               if (!xpause(200))
-//                   break;
+//               // every wait is woken by a stop request: xpause, xwaitForHandle on a socket, or
+//               // a wait of its own that xwakeUp() ends
+//               if (xwaitForHandle(socketHandle, true, -1) == 1)
+//                   readAndHandle();
 //           }
 //       }
 //       void xwakeUp() override { /* shut the socket down, notify the event, ... */ }
@@ -55,6 +56,9 @@ public:
     /** True when this thread or the calling thread has been asked to stop: the test of a loop that
         runs on a caller's thread on behalf of this one. */
     bool XstopRequested() const;
+    /** Wakes the thread's xwaitForHandle (the one in progress, else the next) without asking the
+        thread to end: for loops that also end on a flag of their own. Any thread; never blocks. */
+    void XwakeWait();
 
     /** Stops the thread within the limit and deletes it; a thread that outlives the limit is
         handed to the clean-up, which deletes it once it has ended. The caller gives the thread
@@ -73,12 +77,21 @@ protected:
     virtual void xwakeUp() {}
     /** Waits on the thread's event for at most the time; false when the thread is to stop. */
     bool xpause(int milliseconds);
+    /** Waits at most waitMilliseconds (-1: without limit) until the socket handle is ready for
+        reading (or writing), or a stop request or XwakeWait wakes the thread: 1 ready (a pending
+        error or hang-up counts, the next read tells), 0 time-out or woken, -1 the handle is
+        invalid or the wait failed. So a loop sleeps until data or its stop comes, and checks its
+        stop after every 0. Own thread. */
+    int xwaitForHandle(int handle, bool forReading, int waitMilliseconds);
 
 private:
     void run() final;
 
     enum RunState { C_notEntered, C_inside, C_left };
     std::atomic<int> runState { C_notEntered };
+    /** A counter descriptor that XwakeWait makes readable and xwaitForHandle empties; -1 when the
+        system gave none (the waits then fall back to short slices). */
+    int wakeHandle = -1;
 
     JUCE_DECLARE_NON_COPYABLE(XNetworkThread)
 };

@@ -4,6 +4,7 @@
 #include "net/XTCPSocketUtility.h"
 
 #include <cstring>
+#include <unistd.h>
 
 namespace
 {
@@ -74,6 +75,7 @@ bool XTCPKaltorClientConnection::xconnectSocket()
         return false;
     XTCPSocketUtility::XsetControlSocketOptions(*socket);
     blockingReads = XTCPSocketUtility::XsetReceiveTimeout(*socket, readStepMilliseconds);
+    XwakeWait(); // a reader asleep on the former socket watches the new one
     return true;
 }
 
@@ -90,8 +92,9 @@ void XTCPKaltorClientConnection::XcloseConnection()
             socket.reset();
         }
     }
-    // The thread may be sleeping until its next keep-alive: it ends its loop now.
+    // The thread may be sleeping until its next keep-alive or data: it ends its loop now.
     notify();
+    XwakeWait();
 }
 
 void XTCPKaltorClientConnection::xwakeUp()
@@ -439,6 +442,25 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
 
 // ---------------------------------------------------------------- thread
 
+void XTCPKaltorClientConnection::xwaitForData(int limitMilliseconds)
+{
+    // The socket may be closed or connected anew by another thread meanwhile: the wait watches a
+    // copy of the descriptor, and both changes wake it.
+    int watched = -1;
+    {
+        const juce::ScopedLock socketGuard(socketLock);
+        if (active && socket != nullptr && socket->isConnected())
+            watched = ::dup(socket->getRawSocketHandle());
+    }
+    if (watched < 0)
+    {
+        wait(readStepMilliseconds);
+        return;
+    }
+    xwaitForHandle(watched, true, limitMilliseconds);
+    ::close(watched);
+}
+
 void XTCPKaltorClientConnection::xrun()
 {
     {
@@ -534,7 +556,9 @@ void XTCPKaltorClientConnection::xrun()
             // nothing to do until its next keep-alive (or, without one, until it is stopped or
             // closed, which wakes it), so it sleeps until then instead of waking every step.
             if (asynchronous)
-                wait(readStepMilliseconds);
+                xwaitForData(keepAliveMessage.getSize() > 0
+                                 ? juce::jmax(1, (int) (nextKeepAlive - juce::Time::getMillisecondCounter()))
+                                 : -1);
             else if (keepAliveMessage.getSize() > 0)
                 wait(juce::jmax(1, (int) (nextKeepAlive - juce::Time::getMillisecondCounter())));
             else

@@ -95,13 +95,17 @@ public:
 
 protected:
     /** The connection thread until closed or told to exit: on an asynchronous connection
-        unsolicited frames in 20 ms steps; keep-alives on every connection. A request connection's
-        thread sleeps until its next keep-alive, woken early by a stop or a close. */
+        unsolicited frames, sleeping until data comes; keep-alives on every connection. A request
+        connection's thread sleeps until its next keep-alive. Both are woken early by a stop or a
+        close. */
     void xrun() override;
     /** Part of every stop request: shuts the socket down, so that a wait on it ends at once. */
     void xwakeUp() override;
 
 private:
+    /** The asynchronous reader's sleep: until the socket has data, the limit (-1: none) passes,
+        or a stop, a close or a new connection wakes it. Own thread, sendLock not held. */
+    void xwaitForData(int limitMilliseconds);
     /** Reads the next frame from ESC to CR into reply (grown when too small) and sets replyLength.
         Gives up after waitMilliseconds without data, when the thread is told to exit or when the
         connection closes. Returns the frame's length or -1. Call with sendLock held. */

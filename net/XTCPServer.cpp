@@ -14,7 +14,7 @@ namespace
 {
 constexpr int C_listenTries = 3;
 constexpr int C_listenBacklog = 128;
-constexpr int C_acceptPollMilliseconds = 100;
+constexpr int C_failedWaitPauseMilliseconds = 100;
 constexpr int C_writeWaitMilliseconds = 3000;
 constexpr int C_wakeConnectMilliseconds = 3000;
 
@@ -125,17 +125,17 @@ void XTCPServer::xrun()
 void XTCPServer::xacceptOne()
 {
     xlog("XTCPServer->run: waiting for new connection from port " + juce::String(port));
-    // Short waits for readiness before the accept, so that a stop ends the loop promptly even
-    // when the wake-up connection of XstopServer cannot be made.
+    // Sleeps until a connection waits or the stop wakes the wait (XstopServer or a stop request),
+    // so that a stop ends the loop promptly even when the wake-up connection cannot be made.
     int ready = 0;
     while (!threadShouldExit() && !stopRequested
-           && (ready = listeningSocket->waitUntilReady(true, C_acceptPollMilliseconds)) == 0)
+           && (ready = xwaitForHandle(listeningSocket->getRawSocketHandle(), true, -1)) == 0)
     {
     }
     if (ready != 1)
     {
         if (ready < 0)
-            wait(C_acceptPollMilliseconds);
+            wait(C_failedWaitPauseMilliseconds); // never a busy loop on a failed socket
         return;
     }
 
@@ -299,6 +299,7 @@ void XTCPServer::XstopServer()
         stopping.swapWith(processors);
         stopRequested = true;
     }
+    XwakeWait(); // the accept loop sleeps until a connection or this comes
 
     // Outside the lock: stopping a processor may wait for a handler that sends on this server.
     for (auto* processor : stopping)

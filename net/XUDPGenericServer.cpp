@@ -24,7 +24,7 @@ void XUDPGenericServer::xrun()
     juce::HeapBlock<unsigned char> datagram(C_datagramSize);
     while (xkeepRunning())
     {
-        if (socket->XwaitUntilReady(true, C_receiveWaitMilliseconds) != 1)
+        if (xwaitForDatagram() != 1)
             continue;
         int count = socket->Xreceive(datagram.get(), (int) C_datagramSize);
         if (count <= 0 || !xkeepRunning())

@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr int C_idleWaitMilliseconds = 50;
 constexpr int C_tickMilliseconds = 1000;
 } // namespace
 
@@ -89,7 +88,9 @@ void XUDPProcessor::xrun()
             }
             gate->processorFreed.signal();
         }
-        if (!stopRequested && !xpause(C_idleWaitMilliseconds))
+        // The event keeps a notification that came before the wait, so neither a frame nor the stop
+        // request is missed.
+        if (!stopRequested && !xpause(-1))
             break;
     }
 }

@@ -61,7 +61,7 @@ public:
     static constexpr int C_idleLimitMilliseconds = 9000;
 
 protected:
-    /** The delivery loop, in 50 ms waits. */
+    /** The delivery loop: sleeps on the thread's event, which a frame or the stop request sets. */
     void xrun() override;
     /** A stop request (XrequestStop, any thread) marks the processor inactive and its stop
         requested; the thread's event wakes its wait. */

@@ -62,7 +62,7 @@ XUDPServer::~XUDPServer()
 void XUDPServer::xendForDestruction()
 {
     stopRequested = true;
-    XstopThread(-1);
+    XstopThread(-1); // wakes the receive loop
     // From here on no processor calls into this server, also one still queued for clean-up.
     gate->Xclose();
 }
@@ -221,6 +221,7 @@ void XUDPServer::XstopServer()
     processors.clear();
     stopCalled = true;
     stopRequested = true;
+    XwakeWait(); // the receive loop sleeps until a datagram or this comes
 }
 
 bool XUDPServer::XsendMessage(const juce::String& ipAddress, int remotePort, void* data, unsigned int length)
@@ -244,6 +245,14 @@ bool XUDPServer::XsendMessage(const juce::String& ipAddress, int remotePort, voi
     return false;
 }
 
+int XUDPServer::xwaitForDatagram()
+{
+    const int ready = xwaitForHandle(socket->XgetHandle(), true, -1);
+    if (ready < 0)
+        xpause(C_failedWaitPauseMilliseconds); // never a busy loop on a failed socket
+    return ready;
+}
+
 void XUDPServer::xrunControllerLoop(const char* className)
 {
     const juce::String name(className);
@@ -253,11 +262,10 @@ void XUDPServer::xrunControllerLoop(const char* className)
     unsigned char buffer[C_controllerBufferSize];
     while (xkeepRunning())
     {
-        const int ready = socket->XwaitUntilReady(true, C_receiveWaitMilliseconds);
+        const int ready = xwaitForDatagram();
         if (ready < 0)
         {
             xlog(name + "->run: ***** UDP socket wait error ***** !");
-            xpause(C_receiveWaitMilliseconds); // never a busy loop on a failed socket
             continue;
         }
         if (ready == 0)
@@ -319,7 +327,7 @@ void XUDPKaltorServer::xrun()
     unsigned char buffer[C_bufferSize];
     while (xkeepRunning())
     {
-        if (socket->XwaitUntilReady(true, C_receiveWaitMilliseconds) != 1)
+        if (xwaitForDatagram() != 1)
             continue;
         const int count = socket->Xreceive(buffer, (int) sizeof(buffer));
         if (count <= 0)
@@ -367,7 +375,7 @@ void XUDPBrivantaServer::xrun()
     unsigned char buffer[C_bufferSize];
     while (xkeepRunning())
     {
-        if (socket->XwaitUntilReady(true, C_receiveWaitMilliseconds) != 1 || !xkeepRunning())
+        if (xwaitForDatagram() != 1 || !xkeepRunning())
             continue;
         const int count = socket->Xreceive(buffer, (int) sizeof(buffer));
         if (count <= 0)

@@ -81,8 +81,8 @@ public:
     static constexpr int C_processorWaitMilliseconds = 10;
     /** Largest datagram sent. */
     static constexpr unsigned int C_maximumSendLength = 2048;
-    /** The wait for readability of every receive loop. */
-    static constexpr int C_receiveWaitMilliseconds = 20;
+    /** The pause of a receive loop after its wait failed, so that a broken socket never spins. */
+    static constexpr int C_failedWaitPauseMilliseconds = 20;
 
 protected:
     /** The receive loop of the server's kind. Own thread. */
@@ -95,6 +95,9 @@ protected:
     void xendRun();
     /** True while the receive loop should go on. */
     bool xkeepRunning() const { return !threadShouldExit() && !stopRequested; }
+    /** The wait of every receive loop: sleeps until a datagram waits (1) or a stop request or
+        XstopServer wakes it (0); -1 after a failed wait and a pause. Server thread only. */
+    int xwaitForDatagram();
     /** Hands one frame to an idle processor, or to a new one while there are fewer than
         maximumProcessors; at the bound waits up to C_processorWaitMilliseconds for one to become
         idle, then drops and counts the frame. False when not handed on. Server thread only. */

@@ -1,5 +1,6 @@
 #include "proxy/XProxyProcessorPool.h"
 #include "core/XLogger.h"
+#include <algorithm>
 
 const juce::String XProxyProcessor::C_threadName { "Proxy_Processor" };
 
@@ -8,61 +9,12 @@ juce::CriticalSection XProxyProcessorPool::C_createLock;
 
 // ------------------------------------------------------------------------------------------------ processor
 
-XProxyProcessor::XProxyProcessor()
-    : XNetworkThread(C_threadName)
-{
-}
-
-XProxyProcessor::~XProxyProcessor()
-{
-    XstopThread(-1);
-}
-
 void XProxyProcessor::XstartCommand()
 {
     if (proxy != nullptr)
         proxy->XholdForCommand();
-    // The filled fields reach the thread through the lock: the thread reads them only after it
-    // has taken the command under the same lock.
-    {
-        const std::lock_guard<std::mutex> guard(commandLock);
-        commandWaiting = true;
-    }
-    commandArrived.notify_one();
-    // Only the holder of a handed-out processor starts commands, one after the other, so the
-    // first start is never raced.
-    if (!threadStarted)
-    {
-        threadStarted = true;
-        startThread();
-    }
-}
-
-void XProxyProcessor::xrun()
-{
-    for (;;)
-    {
-        {
-            std::unique_lock<std::mutex> guard(commandLock);
-            commandArrived.wait(guard, [this] { return commandWaiting || threadShouldExit(); });
-            // A command handed over before the stop request still runs, so that its proxy's hold
-            // is given back.
-            if (!commandWaiting)
-                return;
-            commandWaiting = false;
-        }
-        xrunCommand();
-    }
-}
-
-void XProxyProcessor::xwakeUp()
-{
-    // The exit request is set before this; taking the lock once means the thread is either
-    // waiting (and gets the notification) or has not yet tested the request.
-    {
-        const std::lock_guard<std::mutex> guard(commandLock);
-    }
-    commandArrived.notify_all();
+    // The filled fields reach the thread that runs them through the pool's queue lock.
+    owner->xdispatch(this);
 }
 
 void XProxyProcessor::xrunCommand()
@@ -78,8 +30,8 @@ void XProxyProcessor::xrunCommand()
                                           + " Operation Skipped");
         target->XfinishProxyObjectForAsyncProcessing();
         proxy = nullptr;
-        // The command has finished: the tick may take the processor back from here on, and a next
-        // command handed over meanwhile waits until this thread is back at its wait.
+        // The command has finished: the tick may take the processor back (and hand it out again)
+        // from here on, so nothing below touches it.
         busy = false;
         // May delete the proxy when its removal waited for this command.
         target->XreleaseAfterCommand();
@@ -88,9 +40,56 @@ void XProxyProcessor::xrunCommand()
     busy = false;
 }
 
+// ------------------------------------------------------------------------------------------------ thread
+
+XProxyProcessorThread::XProxyProcessorThread(XProxyProcessorPool& owningPool)
+    : XNetworkThread(XProxyProcessor::C_threadName), pool(owningPool)
+{
+}
+
+XProxyProcessorThread::~XProxyProcessorThread()
+{
+    XstopThread(-1);
+}
+
+void XProxyProcessorThread::xrun()
+{
+    std::unique_lock<std::mutex> guard(pool.queueLock);
+    for (;;)
+    {
+        // A command is assigned only under the lock and only while the thread is among the waiting
+        // ones, so a command assigned between the end of the last one and this wait is not missed.
+        commandAssigned.wait(guard, [this] { return assigned != nullptr || threadShouldExit(); });
+        // A command assigned before the stop request still runs, so that its proxy's hold is
+        // given back.
+        XProxyProcessor* next = assigned;
+        if (next == nullptr)
+            return;
+        assigned = nullptr;
+        while (next != nullptr)
+        {
+            guard.unlock();
+            next->xrunCommand();
+            guard.lock();
+            next = pool.xnextForThread(this);
+        }
+    }
+}
+
+void XProxyProcessorThread::xwakeUp()
+{
+    // The exit request is set before this; taking the lock once means the thread is either
+    // waiting (and gets the notification) or has not yet tested the request.
+    {
+        const std::lock_guard<std::mutex> guard(pool.queueLock);
+    }
+    commandAssigned.notify_all();
+}
+
 // ------------------------------------------------------------------------------------------------ pool
 
-XProxyProcessorPool::XProxyProcessorPool()
+XProxyProcessorPool::XProxyProcessorPool(int ceiling)
+    : threadCeiling(juce::jmax(1, ceiling))
 {
     if (auto* timer = XNetworkTimerManager::XgetInstance())
         timer->XaddTimerListener(this);
@@ -100,8 +99,9 @@ XProxyProcessorPool::~XProxyProcessorPool()
 {
     XNetworkTimerManager::XremoveFromExistingTick(this);
 
-    // The wait for running commands. The lock is not held while pausing: a running handler may
-    // queue a follow-up command, which needs the lock, and is waited for in its turn.
+    // The wait for running and queued commands (a queued command's processor is busy from its
+    // hand-out). The lock is not held while pausing: a running handler may queue a follow-up
+    // command, which needs the lock, and is waited for in its turn.
     for (;;)
     {
         juce::Array<XProxyProcessor*> idle;
@@ -111,7 +111,8 @@ XProxyProcessorPool::~XProxyProcessorPool()
             idle.swapWith(idleProcessors);
             anyBusy = !busyProcessors.isEmpty();
         }
-        xstopAndDelete(idle);
+        for (auto* processor : idle)
+            delete processor;
         if (!anyBusy)
             break;
         juce::Thread::sleep(shutdownPollMilliseconds);
@@ -124,22 +125,31 @@ XProxyProcessorPool::~XProxyProcessorPool()
         C_Singleton.compare_exchange_strong(self, nullptr);
     }
 
+    std::vector<XProxyProcessorThread*> left;
+    {
+        const std::lock_guard<std::mutex> guard(queueLock);
+        left.swap(threads);
+        waitingThreads.clear();
+    }
+    xstopAndDelete(left);
+
     const juce::ScopedLock sl(listLock);
-    juce::Array<XProxyProcessor*> left(idleProcessors);
-    left.addArray(busyProcessors);
+    for (auto* processor : idleProcessors)
+        delete processor;
+    for (auto* processor : busyProcessors)
+        delete processor;
     idleProcessors.clear();
     busyProcessors.clear();
-    xstopAndDelete(left);
 }
 
-void XProxyProcessorPool::xstopAndDelete(const juce::Array<XProxyProcessor*>& processors)
+void XProxyProcessorPool::xstopAndDelete(const std::vector<XProxyProcessorThread*>& toEnd)
 {
-    // All are asked first, so their threads end together and the joins that follow find most of
+    // All are asked first, so the threads end together and the joins that follow find most of
     // them ended already.
-    for (auto* processor : processors)
-        processor->XrequestStop();
-    for (auto* processor : processors)
-        XNetworkThread::XstopAndDelete(processor, C_stopLimitMilliseconds);
+    for (auto* thread : toEnd)
+        thread->XrequestStop();
+    for (auto* thread : toEnd)
+        XNetworkThread::XstopAndDelete(thread, C_stopLimitMilliseconds);
 }
 
 XProxyProcessorPool* XProxyProcessorPool::XgetInstance()
@@ -168,7 +178,10 @@ XProxyProcessor* XProxyProcessorPool::XgetProcessor()
     const juce::ScopedLock sl(listLock);
     XProxyProcessor* processor;
     if (idleProcessors.isEmpty())
+    {
         processor = new XProxyProcessor();
+        processor->owner = this;
+    }
     else
     {
         processor = idleProcessors.getFirst();
@@ -181,6 +194,48 @@ XProxyProcessor* XProxyProcessorPool::XgetProcessor()
     return processor;
 }
 
+void XProxyProcessorPool::xdispatch(XProxyProcessor* processor)
+{
+    XProxyProcessorThread* started = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(queueLock);
+        if (!waitingThreads.empty())
+        {
+            // The thread that waited least: the busiest threads keep working and the others age out.
+            auto* thread = waitingThreads.back();
+            waitingThreads.pop_back();
+            thread->assigned = processor;
+            thread->commandAssigned.notify_one();
+            return;
+        }
+        if ((int) threads.size() >= threadCeiling)
+        {
+            queue.push_back(processor);
+            return;
+        }
+        started = new XProxyProcessorThread(*this);
+        started->assigned = processor;
+        threads.push_back(started);
+        peakThreadCount = juce::jmax(peakThreadCount, (int) threads.size());
+    }
+    // Outside the lock: the new thread takes it first thing. Nothing ends the thread before it has
+    // run its command, since it is not among the waiting threads until then.
+    started->startThread();
+}
+
+XProxyProcessor* XProxyProcessorPool::xnextForThread(XProxyProcessorThread* thread)
+{
+    if (!queue.empty())
+    {
+        auto* next = queue.front();
+        queue.pop_front();
+        return next;
+    }
+    thread->idleBudget = C_idleBudgetMilliseconds;
+    waitingThreads.push_back(thread);
+    return nullptr;
+}
+
 void XProxyProcessorPool::XtimerCallback()
 {
     juce::Array<XProxyProcessor*> expired;
@@ -188,9 +243,18 @@ void XProxyProcessorPool::XtimerCallback()
         const juce::ScopedLock sl(listLock);
         xtakeBackAndAge(expired);
     }
-    // The expired processors are out of both lists; their threads wait for a command and end as
-    // soon as they are asked.
-    xstopAndDelete(expired);
+    // The expired processors are out of both lists and no thread holds them.
+    for (auto* processor : expired)
+        delete processor;
+
+    std::vector<XProxyProcessorThread*> expiredThreads;
+    {
+        const std::lock_guard<std::mutex> guard(queueLock);
+        xageThreads(expiredThreads);
+    }
+    // Out of the waiting list, so no command is assigned to them any more; they end as soon as
+    // they are asked.
+    xstopAndDelete(expiredThreads);
 }
 
 void XProxyProcessorPool::xtakeBackAndAge(juce::Array<XProxyProcessor*>& expired)
@@ -222,6 +286,24 @@ void XProxyProcessorPool::xtakeBackAndAge(juce::Array<XProxyProcessor*>& expired
     }
 }
 
+void XProxyProcessorPool::xageThreads(std::vector<XProxyProcessorThread*>& expired)
+{
+    for (auto it = waitingThreads.begin(); it != waitingThreads.end();)
+    {
+        auto* thread = *it;
+        const int remembered = thread->idleBudget;
+        thread->idleBudget -= C_tickMilliseconds;
+        if (remembered <= C_tickMilliseconds)
+        {
+            it = waitingThreads.erase(it);
+            threads.erase(std::find(threads.begin(), threads.end(), thread));
+            expired.push_back(thread);
+        }
+        else
+            ++it;
+    }
+}
+
 int XProxyProcessorPool::XgetBusyCount() const
 {
     const juce::ScopedLock sl(listLock);
@@ -238,4 +320,22 @@ int XProxyProcessorPool::XgetPeakProcessorCount() const
 {
     const juce::ScopedLock sl(listLock);
     return peakProcessorCount;
+}
+
+int XProxyProcessorPool::XgetThreadCount() const
+{
+    const std::lock_guard<std::mutex> guard(queueLock);
+    return (int) threads.size();
+}
+
+int XProxyProcessorPool::XgetPeakThreadCount() const
+{
+    const std::lock_guard<std::mutex> guard(queueLock);
+    return peakThreadCount;
+}
+
+int XProxyProcessorPool::XgetQueuedCount() const
+{
+    const std::lock_guard<std::mutex> guard(queueLock);
+    return (int) queue.size();
 }

@@ -1,33 +1,37 @@
 #pragma once
-// Worker threads for asynchronous proxy commands. Each queued command gets a whole
-// "Proxy_Processor" thread for its duration; a finished processor goes back to the pool on the next
-// network tick (message thread) and is handed out again, and one idle for 30 ticks is deleted.
-// A processor's thread stays alive between commands, waiting for the next one, so a command costs
-// a hand-over rather than a thread start; deleting a processor asks its thread to end.
-// The pool never refuses: with no idle processor it creates one. A singleton created on first use
-// under a lock; the application deletes it at quit, which waits for every running command.
+// Worker threads for asynchronous proxy commands. A command is filled into a processor (the
+// command's record) and started; the pool hands it to a "Proxy_Processor" thread that waits for
+// work, or starts a new thread while fewer than the ceiling exist, or else keeps it in a queue
+// that the next thread to finish a command takes from. A finished processor goes back to the pool
+// on the next network tick (message thread) and is handed out again; processors and threads idle
+// for 30 ticks are deleted. The pool never refuses a command.
+// A singleton created on first use under a lock; the application deletes it at quit, which waits
+// for every running and queued command.
 
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <vector>
 
 #include "proxy/XBaseProxy.h"
 #include "net/XNetworkThread.h"
 #include "net/XNetworkTimerManager.h"
 
-class XProxyProcessor : public XNetworkThread
+class XProxyProcessorPool;
+class XProxyProcessorThread;
+
+/** One command: filled by its caller, run by one of the pool's threads. Owned by the pool. */
+class XProxyProcessor
 {
 public:
-    XProxyProcessor();
-    /** Asks the thread to end and waits for it; a command handed over and not yet run is run first. */
-    ~XProxyProcessor() override;
+    XProxyProcessor() = default;
 
-    /** Starts the filled command: the proxy is held for it, and the command is handed to the
-        processor's thread, which is started on the first command and waits for the next one after
-        each. The caller fills proxy, command, arguments and arity first, and hands over one
-        command at a time (the pool hands a processor out only once its command has returned).
-        Any thread. */
+    /** Starts the filled command: the proxy is held for it, and the command goes to a waiting
+        thread of the pool, a new thread, or the pool's queue. The caller fills proxy, command,
+        arguments and arity first, and starts one command at a time (the pool hands a processor out
+        only once its command has returned). Any thread. */
     void XstartCommand();
 
     /** The proxy the command runs on: held from XstartCommand until the command has returned,
@@ -38,66 +42,100 @@ public:
     int arity = 0;
     /** Copies of the arguments; slots beyond the arity keep older values and are not used. */
     juce::var arguments[10];
-    /** Milliseconds left before an idle processor is deleted (pool lock). */
+    /** Milliseconds left before an idle processor is deleted (pool list lock). */
     int idleBudget = -1;
     /** From hand-out until the command has returned; the tick takes back processors that are clear. */
     std::atomic<bool> busy { false };
 
     static const juce::String C_threadName; // "Proxy_Processor"
 
+private:
+    friend class XProxyProcessorPool;
+    friend class XProxyProcessorThread;
+
+    /** Runs the filled command once, on the calling pool thread. */
+    void xrunCommand();
+
+    /** The pool that handed the processor out and runs its commands; it owns the processor. */
+    XProxyProcessorPool* owner = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE(XProxyProcessor)
+};
+
+/** A pool thread: runs the command it is given, then the queued ones, then waits for the next.
+    Created, handed commands and deleted by its pool only. */
+class XProxyProcessorThread : public XNetworkThread
+{
+public:
+    explicit XProxyProcessorThread(XProxyProcessorPool& pool);
+    ~XProxyProcessorThread() override;
+
 protected:
-    /** Waits for a command, runs it (hooks, handler by arity), and waits again, until asked to end. */
     void xrun() override;
     /** Part of every stop request: wakes the wait for the next command. */
     void xwakeUp() override;
 
 private:
-    /** Runs the filled command once. */
-    void xrunCommand();
+    friend class XProxyProcessorPool;
 
-    /** Guards commandWaiting; the hand-over of the filled fields to the thread goes through it. */
-    std::mutex commandLock;
-    std::condition_variable commandArrived;
-    bool commandWaiting = false;
-    /** Set by the first XstartCommand; read and written only by the processor's holder. */
-    bool threadStarted = false;
+    /** The pool that owns the thread and outlives it. */
+    XProxyProcessorPool& pool;
+    /** The guarded fields below are read and written under the pool's queueLock. */
+    std::condition_variable commandAssigned;
+    /** The next command to run; set by the pool only while the thread waits with none. */
+    XProxyProcessor* assigned = nullptr;
+    /** Milliseconds left before the waiting thread is ended. */
+    int idleBudget = -1;
 
-    JUCE_DECLARE_NON_COPYABLE(XProxyProcessor)
+    JUCE_DECLARE_NON_COPYABLE(XProxyProcessorThread)
 };
 
 class XProxyProcessorPool : public XNetworkTimerListener
 {
 public:
-    /** Registers with the network tick. */
-    XProxyProcessorPool();
-    /** Leaves the tick, then waits (without limit) until every running command has returned, and
-        deletes every processor. Not on a processor thread. */
+    /** Registers with the network tick. At most threadCeiling threads run commands at once. */
+    explicit XProxyProcessorPool(int threadCeiling = C_threadCeiling);
+    /** Leaves the tick, then waits (without limit) until every running and queued command has
+        returned, and deletes every processor and thread. Not on a pool thread. */
     ~XProxyProcessorPool() override;
 
     /** The one pool, created under C_createLock on first use. */
     static XProxyProcessorPool* XgetInstance();
-    /** Deletes the pool (waiting for running commands); the next XgetInstance creates a new one.
-        The pool stays reachable while it waits, so commands queued by running handlers are waited
-        for too. Message thread, at quit. */
+    /** Deletes the pool (waiting for running and queued commands); the next XgetInstance creates a
+        new one. The pool stays reachable while it waits, so commands queued by running handlers
+        are waited for too. Message thread, at quit. */
     static void XdeleteInstance();
 
     /** A processor to fill and start at once: the idle one that came back first, else a new one.
         Busy from here on. Never null. Any thread. */
     XProxyProcessor* XgetProcessor();
 
-    /** The tick: finished processors come back, idle ones lose 1000 ms of budget and those out of
-        budget are deleted (their waiting threads asked to end together, then joined outside the
-        pool lock). Message thread, under the timer's lock, then the pool lock. */
+    /** The tick: finished processors come back, idle processors and waiting threads lose 1000 ms
+        of budget and those out of budget are deleted (threads asked to end together, then joined
+        outside the locks). Message thread, under the timer's lock, then the pool's locks one at a
+        time. */
     void XtimerCallback() override;
 
     int XgetBusyCount() const;
     int XgetIdleCount() const;
-    /** The most processors that existed at once. */
+    /** The most processors (commands handed out or idle) that existed at once. */
     int XgetPeakProcessorCount() const;
+    /** Threads alive now, and the most that were alive at once. */
+    int XgetThreadCount() const;
+    int XgetPeakThreadCount() const;
+    /** Started commands waiting for a thread. */
+    int XgetQueuedCount() const;
 
     static constexpr int C_idleBudgetMilliseconds = 30000;
     static constexpr int C_tickMilliseconds = 1000;
     static constexpr int C_stopLimitMilliseconds = 10000;
+    /** The most threads at once. Commands beyond it wait in the queue and run as soon as a thread
+        finishes one. A handler that waits for another command it queued could wait for ever only
+        if every thread ran such a handler at once; the panel's blocking conversations (one or two
+        per device, a few for a design upload) stay far below this count even on a large system,
+        while a flood of short commands (a thousand devices going on- and offline in one tick) no
+        longer costs a thread each. */
+    static constexpr int C_threadCeiling = 256;
 
     /** Pause between the rounds of the shutdown wait; tests shorten it. */
     int shutdownPollMilliseconds = 1000;
@@ -106,18 +144,40 @@ public:
     static juce::CriticalSection C_createLock;
 
 private:
+    friend class XProxyProcessor;
+    friend class XProxyProcessorThread;
+
+    /** Gives a started command to a waiting thread, a new thread below the ceiling, or the
+        queue. Any thread. */
+    void xdispatch(XProxyProcessor* processor);
+    /** Called by a thread that has finished a command, with queueLock held: the next queued
+        command for it, or null after it has joined the waiting threads. */
+    XProxyProcessor* xnextForThread(XProxyProcessorThread* thread);
     /** The tick's list work, with listLock held: finished processors come back, idle ones age, and
         those out of budget leave the idle list into expired. */
     void xtakeBackAndAge(juce::Array<XProxyProcessor*>& expired);
-    /** Asks every processor's thread to end, then joins and deletes each (limit
-        C_stopLimitMilliseconds; one that outlives it goes to the thread clean-up). */
-    static void xstopAndDelete(const juce::Array<XProxyProcessor*>& processors);
+    /** The tick's thread work, with queueLock held: waiting threads age, and those out of budget
+        leave the pool into expired. */
+    void xageThreads(std::vector<XProxyProcessorThread*>& expired);
+    /** Asks every thread to end, then joins and deletes each (limit C_stopLimitMilliseconds; one
+        that outlives it goes to the thread clean-up). */
+    static void xstopAndDelete(const std::vector<XProxyProcessorThread*>& threads);
 
-    /** Guards both lists and the peak count. */
+    /** Guards both processor lists and the processors' peak count. */
     juce::CriticalSection listLock;
     juce::Array<XProxyProcessor*> busyProcessors;
     juce::Array<XProxyProcessor*> idleProcessors;
     int peakProcessorCount = 0;
+
+    const int threadCeiling;
+    /** Guards the threads, the waiting threads, the queue, each thread's assigned command and
+        budget, and the threads' peak count. Never taken together with listLock. */
+    mutable std::mutex queueLock;
+    std::vector<XProxyProcessorThread*> threads;
+    /** Threads waiting with no command, the longest waiting first. */
+    std::deque<XProxyProcessorThread*> waitingThreads;
+    std::deque<XProxyProcessor*> queue;
+    int peakThreadCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE(XProxyProcessorPool)
 };

@@ -55,3 +55,16 @@ TEST(XDisplayEventWake, AnEventWaitingInTheClientQueueIsReadAfterTheWake)
         manager->runDispatchLoopUntil(10);
     EXPECT_EQ(queuedEvents(display), 0);
 }
+
+TEST(XDisplayEventWake, LooksForAWhileAfterActivityAndSleepsWhileThePanelIsStill)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    juce::Component panel;
+    panel.setSize(200, 100);
+    XDisplayEventWake wake(panel);
+    EXPECT_TRUE(wake.XisWatching()); // from its start
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return !wake.XisWatching(); }));
+    XDisplayEventWake::XnotePaint();
+    EXPECT_TRUE(wake.XisWatching());
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return !wake.XisWatching(); }));
+}

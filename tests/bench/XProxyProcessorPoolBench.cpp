@@ -5,7 +5,8 @@
 //     a pooled command can cost), and against a thread created and joined for it;
 //   - 1000 Brivanta device proxies going online and offline on every tick (each transition queues
 //     its online or offline command) against the same proxies kept online by heartbeats, with the
-//     tick cost per proxy and the peak count of processors.
+//     tick cost per proxy, the peak count of processors (commands handed out at once) and the peak
+//     count of threads (held at the pool's ceiling).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -165,7 +166,9 @@ void BM_ThousandProxiesFlappingOnEveryTick(benchmark::State& state)
         fleet.settle();
     }
     state.SetItemsProcessed(state.iterations() * C_proxyCount);
-    state.counters["peak_processors"] = XProxyProcessorPool::XgetInstance()->XgetPeakProcessorCount();
+    auto* pool = XProxyProcessorPool::XgetInstance();
+    state.counters["peak_processors"] = pool->XgetPeakProcessorCount();
+    state.counters["peak_threads"] = pool->XgetPeakThreadCount();
 }
 BENCHMARK(BM_ThousandProxiesFlappingOnEveryTick)->UseRealTime()->Unit(benchmark::kMillisecond);
 

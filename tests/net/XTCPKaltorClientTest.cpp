@@ -22,6 +22,7 @@
 #include "net/XTCPKaltorClient.h"
 #include "net/XTCPKaltorClientConnection.h"
 #include "tests/support/XTestLogCapture.h"
+#include "tests/support/XThreadWakeUps.h"
 
 namespace
 {
@@ -666,44 +667,49 @@ TEST_F(XTCPKaltorClientTest, AsynchronousConnectionHandsEveryFrameToTheListeners
     updates.XstopClient();
 }
 
-/** Voluntary context switches (wake-ups after a wait) of each thread of this process, by kernel
-    thread id, from the kernel's per-thread status. */
-std::map<juce::String, long long> wakeUpsByThread()
-{
-    std::map<juce::String, long long> counts;
-    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
-    {
-        juce::StringArray lines;
-        task.getChildFile("status").readLines(lines);
-        for (const auto& line : lines)
-            if (line.startsWith("voluntary_ctxt_switches:"))
-                counts[task.getFileName()] = line.fromFirstOccurrenceOf(":", false, false).trim().getLargeIntValue();
-    }
-    return counts;
-}
-
 TEST_F(XTCPKaltorClientTest, ARequestConnectionWithoutKeepAliveSleepsUntilItIsUsedOrStopped)
 {
     DevicePeer device;
     device.setResponder(answerOk());
-    const auto threadsBefore = wakeUpsByThread();
+    const auto threadsBefore = XwakeUpsByThread();
     ASSERT_GT(request(9, device.port, frame("Set", "/Dev/Flash:1")), 0);
     // The threads the request added: the connection's own.
-    std::map<juce::String, long long> added;
-    for (const auto& [thread, count] : wakeUpsByThread())
-        if (threadsBefore.count(thread) == 0)
-            added[thread] = count;
+    const auto added = XthreadsAddedSince(threadsBefore);
     ASSERT_FALSE(added.empty());
     // Half a second of nothing: a thread stepping every 20 ms would wake about 25 times.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const auto after = wakeUpsByThread();
-    long long woken = 0;
-    for (const auto& [thread, count] : added)
-        if (after.count(thread) != 0)
-            woken += after.at(thread) - count;
-    EXPECT_LE(woken, 3);
+    EXPECT_LE(XwakeUpsSince(added), 3);
     // Still in service; the stop at tear-down wakes the thread.
     EXPECT_GT(request(9, device.port, frame("Set", "/Dev/Flash:0")), 0);
+}
+
+TEST_F(XTCPKaltorClientTest, AnAsynchronousConnectionSleepsUntilAFrameComesAndHandsItOnAtOnce)
+{
+    XTCPKaltorClient updates;
+    FrameRecorder recorder;
+    {
+        const juce::ScopedLock sl(updates.poolLock);
+        updates.asynchronous = true;
+        updates.running = true;
+    }
+    updates.XaddKaltorMessageListener(&recorder);
+    DevicePeer device;
+    const auto threadsBefore = XwakeUpsByThread();
+    bool created = false;
+    auto* connection = updates.xgetConnection(42, loopback, device.port, false, true, created);
+    ASSERT_NE(connection, nullptr);
+    updates.xgiveBackConnection(connection);
+    const auto added = XthreadsAddedSince(threadsBefore);
+    ASSERT_FALSE(added.empty());
+
+    // Half a second without data: a reader stepping every 20 ms would wake about 25 times.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(XwakeUpsSince(added), 3);
+    ASSERT_TRUE(device.push({ frame("Update", "/P:1") }));
+    ASSERT_TRUE(recorder.waitForFrames(1));
+    EXPECT_EQ(recorder.get(), (std::vector<std::string> { frame("Update", "/P:1") }));
+    // The stop wakes the sleeping reader: the pool's stop waits for it to end.
+    updates.XstopClient();
 }
 
 TEST_F(XTCPKaltorClientTest, KeepAliveReplyOnARequestConnectionReachesTheListeners)

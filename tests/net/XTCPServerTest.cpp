@@ -20,6 +20,7 @@
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
+#include "tests/support/XThreadWakeUps.h"
 
 namespace
 {
@@ -450,6 +451,29 @@ TEST(XTCPServer, StopWithClientsConnectedAnnouncesEachAndFreesThePort)
     bool ok = false;
     XTCPServer again(port, XNETWORK_PROTOCOL_KALTOR, ok);
     EXPECT_TRUE(ok);
+}
+
+TEST(XTCPServer, AnIdleAcceptLoopSleepsTakesAConnectionAtOnceAndEndsOnTheStop)
+{
+    XTestLogCapture log;
+    RecordingListener listener;
+    const auto threadsBefore = XwakeUpsByThread();
+    RunningServer running(XNETWORK_PROTOCOL_KALTOR, listener);
+    const auto waiting = "XTCPServer->run: waiting for new connection from port " + juce::String(running.server->port);
+    ASSERT_TRUE(XwaitUntil([&] { return log.count(waiting) == 1; }));
+    const auto added = XthreadsAddedSince(threadsBefore); // the server's (and the network tick's)
+    ASSERT_GE(added.size(), 1u);
+
+    // Half a second without a connection: a loop that looked every 100 ms woke 5 times.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(XwakeUpsSince(added), 2);
+    XLoopbackPeer peer(running.server->port);
+    ASSERT_TRUE(XwaitUntil([&] { return listener.created.load() == 1; }));
+
+    // The stop wakes the loop by itself, with no wake-up connection needed.
+    running.server->stopRequested = true;
+    running.server->XwakeWait();
+    EXPECT_TRUE(XwaitUntil([&] { return !running.server->isThreadRunning(); }, 10000));
 }
 
 TEST(XTCPServer, PortInUseFailsAfterThreeLoggedTries)

@@ -18,6 +18,7 @@
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XPoolTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
+#include "tests/support/XThreadWakeUps.h"
 
 namespace
 {
@@ -466,6 +467,35 @@ TEST(XUDPServer, NoFrameIsHandedOnAfterStopAndDeletionWaitsForADeliveryInProgres
     running.listener.letGo();
     EXPECT_EQ(deletion.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(running.listener.received(), std::vector<std::string> { ESC + "Ok 1" + CR });
+}
+
+// A receive loop with nothing to read sleeps until a datagram or its stop comes: it hands the next
+// datagram on at once, and XstopServer alone (no stop request of the thread) ends it.
+template <class Server>
+void sleepsAnswersAtOnceAndEndsOnTheStop(const std::string& frame)
+{
+    const auto threadsBefore = XwakeUpsByThread();
+    RunningServer<Server> running;
+    XDatagramPeer device;
+    ASSERT_TRUE(device.sendTo(frame, running.port));
+    ASSERT_TRUE(XwaitUntil([&] { return running.listener.count() == 1 && running.allIdle(); }));
+    const auto added = XthreadsAddedSince(threadsBefore); // the server's and its processor's
+    ASSERT_GE(added.size(), 2u);
+
+    // Half a second without traffic: the loops that looked every 20 ms and 50 ms woke 35 times.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(XwakeUpsSince(added), 3);
+    ASSERT_TRUE(device.sendTo(frame, running.port));
+    ASSERT_TRUE(XwaitUntil([&] { return running.listener.count() == 2; }));
+
+    running.server->XstopServer();
+    EXPECT_TRUE(XwaitUntil([&] { return !running.server->isThreadRunning(); }, 10000));
+}
+
+TEST(XUDPServer, AnIdleReceiveLoopSleepsAnswersADatagramAtOnceAndEndsOnTheStop)
+{
+    sleepsAnswersAtOnceAndEndsOnTheStop<XUDPKaltorServer>(ESC + "Ok " + CR);
+    sleepsAnswersAtOnceAndEndsOnTheStop<XUDPBrivantaServer>(std::string("\x04\x00\x03\x11\x05", 5));
 }
 
 // ------------------------------------------------------------------------------------------------ shared port and broadcasts

@@ -1,6 +1,7 @@
 // Numbered commands on the proxy base and the pooled processors that run them: concurrency of
-// commands queued back to back, hand-out order, the idle budget on the tick, the wait at shutdown,
-// argument counts, modes, and the hold that keeps a proxy alive until its last command returned.
+// commands queued back to back, hand-out order, the idle budget on the tick, the thread ceiling and
+// its queue, the wait at shutdown, argument counts, modes, and the hold that keeps a proxy alive
+// until its last command returned.
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -16,7 +17,10 @@ namespace
 /** A pool of its own, off the network tick so that only the test's ticks count. */
 struct LocalPool
 {
-    LocalPool() { XNetworkTimerManager::XremoveFromExistingTick(&pool); }
+    explicit LocalPool(int threadCeiling = XProxyProcessorPool::C_threadCeiling) : pool(threadCeiling)
+    {
+        XNetworkTimerManager::XremoveFromExistingTick(&pool);
+    }
     XProxyProcessorPool pool;
 };
 
@@ -139,10 +143,98 @@ TEST(ProxyProcessorPool, AProcessorHandedOutAgainRunsOnTheThreadItKeptAndEndsWhe
     // Idle for its budget, its waiting thread is asked to end and the processor is deleted (the
     // thread sanitizer and the leak check see the join).
     EXPECT_EQ(pool.XgetIdleCount(), 1);
+    EXPECT_EQ(pool.XgetThreadCount(), 1);
     for (int tick = 1; tick <= 30; ++tick)
         pool.XtimerCallback();
     EXPECT_EQ(pool.XgetIdleCount(), 0);
     EXPECT_EQ(pool.XgetBusyCount(), 0);
+    EXPECT_EQ(pool.XgetThreadCount(), 0);
+}
+
+TEST(ProxyProcessorPool, CommandsBeyondTheCeilingWaitInTheQueueAndRunAsThreadsFinish)
+{
+    LocalPool local(2);
+    auto& pool = local.pool;
+    Gate gate;
+    GateProxy proxy;
+    proxy.gate = &gate;
+    for (int i = 0; i < 5; ++i)
+        startOn(pool.XgetProcessor(), proxy);
+    ASSERT_TRUE(waitFor([&] { return proxy.started.load() == 2; }));
+    EXPECT_EQ(pool.XgetThreadCount(), 2);
+    EXPECT_EQ(pool.XgetQueuedCount(), 3);
+    EXPECT_EQ(pool.XgetBusyCount(), 5); // queued commands count as handed out
+
+    gate.open();
+    ASSERT_TRUE(waitFor([&] { return proxy.finishedHooks.load() == 5; }));
+    EXPECT_EQ(pool.XgetQueuedCount(), 0);
+    EXPECT_EQ(pool.XgetPeakThreadCount(), 2);
+    EXPECT_EQ(pool.XgetPeakProcessorCount(), 5);
+}
+
+// Commands started from several threads at once, each as soon as its caller saw the last one
+// finish, so that a command often arrives just as a thread goes back to waiting: every one runs,
+// whatever the ceiling.
+TEST(ProxyProcessorPool, ACommandStartedWhileAThreadGoesIdleIsNeverLeftWaiting)
+{
+    for (const int ceiling : { 1, 2, 8 })
+    {
+        LocalPool local(ceiling);
+        auto& pool = local.pool;
+        constexpr int C_callers = 4;
+        constexpr int C_rounds = 300;
+        GateProxy proxies[C_callers];
+        std::vector<std::thread> callers;
+        std::atomic<int> stuck { 0 };
+        for (int c = 0; c < C_callers; ++c)
+            callers.emplace_back([&, c] {
+                for (int round = 1; round <= C_rounds; ++round)
+                {
+                    startOn(pool.XgetProcessor(), proxies[c]);
+                    // Spins rather than sleeps, so that the next command follows at once.
+                    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+                    while (proxies[c].finishedHooks.load() != round)
+                    {
+                        if (juce::Time::getMillisecondCounter() > deadline)
+                        {
+                            ++stuck;
+                            return;
+                        }
+                        std::this_thread::yield();
+                    }
+                }
+            });
+        for (auto& caller : callers)
+            caller.join();
+        EXPECT_EQ(stuck.load(), 0) << "ceiling " << ceiling;
+        EXPECT_LE(pool.XgetPeakThreadCount(), ceiling);
+        for (auto& proxy : proxies)
+            ASSERT_TRUE(waitFor([&] { return proxy.XgetPendingCommandCount() == 0; }));
+    }
+}
+
+TEST(ProxyProcessorPool, AHandlerAtTheCeilingQueuesAFollowUpThatRunsAfterIt)
+{
+    LocalPool local(1);
+    auto& pool = local.pool;
+    GateProxy followUp;
+    struct ChainingProxy : XBaseProxy
+    {
+        using XBaseProxy::XperformRemoteCommand;
+        bool XperformRemoteCommand(XProxyCommandType) override
+        {
+            startOn(pool->XgetProcessor(), *next);
+            return true;
+        }
+        XProxyProcessorPool* pool = nullptr;
+        GateProxy* next = nullptr;
+    } first;
+    first.pool = &pool;
+    first.next = &followUp;
+    startOn(pool.XgetProcessor(), first);
+    ASSERT_TRUE(waitFor([&] { return followUp.finishedHooks.load() == 1; }));
+    EXPECT_EQ(pool.XgetPeakThreadCount(), 1);
+    ASSERT_TRUE(waitFor([&] { return first.XgetPendingCommandCount() == 0; }));
 }
 
 TEST(ProxyProcessorPool, AnIdleProcessorIsDeletedOnItsThirtiethTickAndReuseRenewsTheBudget)
@@ -171,29 +263,39 @@ TEST(ProxyProcessorPool, AnIdleProcessorIsDeletedOnItsThirtiethTickAndReuseRenew
     EXPECT_EQ(pool.XgetIdleCount(), 0);
 }
 
-TEST(ProxyProcessorPool, DeletingThePoolWaitsForTheRunningCommand)
+TEST(ProxyProcessorPool, DeletingThePoolWaitsForTheRunningAndTheQueuedCommands)
 {
-    auto* pool = new XProxyProcessorPool();
-    XNetworkTimerManager::XremoveFromExistingTick(pool);
-    pool->shutdownPollMilliseconds = 5;
-    Gate gate;
-    GateProxy proxy;
-    proxy.gate = &gate;
-    startOn(pool->XgetProcessor(), proxy);
-    ASSERT_TRUE(waitFor([&] { return proxy.started.load() == 1; }));
+    struct Case
+    {
+        int ceiling;
+        int commands;
+    };
+    for (const Case c : { Case { XProxyProcessorPool::C_threadCeiling, 1 }, Case { 1, 3 } })
+    {
+        auto* pool = new XProxyProcessorPool(c.ceiling);
+        XNetworkTimerManager::XremoveFromExistingTick(pool);
+        pool->shutdownPollMilliseconds = 5;
+        Gate gate;
+        GateProxy proxy;
+        proxy.gate = &gate;
+        for (int i = 0; i < c.commands; ++i)
+            startOn(pool->XgetProcessor(), proxy);
+        ASSERT_TRUE(waitFor([&] { return proxy.started.load() == 1; }));
+        EXPECT_EQ(pool->XgetQueuedCount(), c.commands - 1);
 
-    std::atomic<bool> deleted { false };
-    std::atomic<int> finishedWhenDeleted { -1 };
-    std::thread deleter([&] {
-        delete pool;
-        finishedWhenDeleted = proxy.finished.load();
-        deleted = true;
-    });
-    // The deletion cannot end while the command waits at the gate.
-    EXPECT_FALSE(waitFor([&] { return deleted.load(); }, 300));
-    gate.open();
-    deleter.join();
-    EXPECT_EQ(finishedWhenDeleted.load(), 1);
+        std::atomic<bool> deleted { false };
+        std::atomic<int> finishedWhenDeleted { -1 };
+        std::thread deleter([&] {
+            delete pool;
+            finishedWhenDeleted = proxy.finishedHooks.load();
+            deleted = true;
+        });
+        // The deletion cannot end while the command waits at the gate.
+        EXPECT_FALSE(waitFor([&] { return deleted.load(); }, 300));
+        gate.open();
+        deleter.join();
+        EXPECT_EQ(finishedWhenDeleted.load(), c.commands) << "ceiling " << c.ceiling;
+    }
 }
 
 TEST(ProxyProcessorPool, ArityElevenIsLoggedAndBothHooksStillRun)
