@@ -149,10 +149,10 @@ inline bool copyWithoutZero64(const unsigned char* __restrict in, unsigned char*
 // After encodeBlock found 0x00 lanes in the 16 bytes at data position i (output position o): the
 // first ends the open run, whose code byte is written now; the last opens a new run whose code
 // byte waits at its lane.
-inline void closeRuns(unsigned int zeros, size_t i, size_t o, size_t& codePosition, size_t& runStart, unsigned char* out)
+inline void closeRuns(uint64_t zeros, size_t i, size_t o, size_t& codePosition, size_t& runStart, unsigned char* out)
 {
-    const unsigned int first = (unsigned int) __builtin_ctz(zeros);
-    const unsigned int last = 31u - (unsigned int) __builtin_clz(zeros);
+    const unsigned int first = (unsigned int) __builtin_ctzll(zeros);
+    const unsigned int last = 63u - (unsigned int) __builtin_clzll(zeros);
     out[codePosition] = (unsigned char) ((i + first - runStart + 1) ^ stuffingMask);
     codePosition = o + last;
     runStart = i + last + 1;
@@ -190,6 +190,32 @@ bool hasWideVectors()
     return wide;
 }
 
+// Whether this processor compresses and expands bytes in 512-bit vectors.
+bool hasByteCompress()
+{
+    static const bool compress = __builtin_cpu_supports("avx512vbmi2") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+    return compress;
+}
+
+// Bytes encoded as encodeBlock does, 64 at once, for a step with several 0x00 (the zeros mask):
+// each 0x00 but the last becomes the distance to the next 0x00. The places of the 0x00 are packed
+// to the front of a vector in order, and again without the first; the differences of the two are
+// spread back to the places of the 0x00.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2"), noinline)) void encodeZeros64(
+    const unsigned char* __restrict in, unsigned char* __restrict out, uint64_t zeros)
+{
+    const __m512i places = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45,
+                                           44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26,
+                                           25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6,
+                                           5, 4, 3, 2, 1, 0);
+    const __m512i at = _mm512_maskz_compress_epi8(zeros, places);
+    const __m512i nextAt = _mm512_maskz_compress_epi8(zeros & (zeros - 1), places);
+    const __m512i distance = _mm512_sub_epi8(nextAt, at);
+    const __m512i data = _mm512_loadu_si512(in);
+    const __m512i coded = _mm512_mask_expand_epi8(data, zeros, distance);
+    _mm512_storeu_si512(out, _mm512_xor_si512(coded, _mm512_set1_epi8((char) stuffingMask)));
+}
+
 // Reads 64 bytes as two 256-bit vectors.
 __attribute__((target("avx2"))) inline void load64(const unsigned char* in, __m256i& low, __m256i& high)
 {
@@ -209,6 +235,7 @@ __attribute__((target("avx2"))) void encodeSteps64(const unsigned char* __restri
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i mask = _mm256_set1_epi8((char) stuffingMask);
+    const bool compress = hasByteCompress();
     size_t i = cursor.i;
     size_t o = cursor.o;
     size_t codePosition = cursor.codePosition;
@@ -244,11 +271,17 @@ __attribute__((target("avx2"))) void encodeSteps64(const unsigned char* __restri
         // so none fills in this step.
         if ((zeros & (zeros - 1)) != 0)
         {
-            // Several 0x00 (data rich in them): the codes of each 16 bytes come from one vector
-            // step, which stores those bytes again.
-            for (size_t step = 0; step < 64; step += 16)
-                if (const unsigned int z = encodeBlock(data + i + step, out + o + step))
-                    closeRuns(z, i + step, o + step, codePosition, runStart, out);
+            // Several 0x00 (data rich in them): the codes come from vector steps, which store
+            // those bytes again, all 64 at once or each 16.
+            if (compress)
+            {
+                encodeZeros64(data + i, out + o, zeros);
+                closeRuns(zeros, i, o, codePosition, runStart, out);
+            }
+            else
+                for (size_t step = 0; step < 64; step += 16)
+                    if (const unsigned int z = encodeBlock(data + i + step, out + o + step))
+                        closeRuns(z, i + step, o + step, codePosition, runStart, out);
         }
         else if (zeros != 0)
         {
@@ -263,6 +296,143 @@ __attribute__((target("avx2"))) void encodeSteps64(const unsigned char* __restri
         b = nextB;
     }
     cursor = { i, o, codePosition, runStart };
+}
+
+// Decodes stretches of short runs 32 encoded bytes a step, from the code byte at i, while every
+// run is shorter than 32 bytes and none is full. Without a full run, each decoded byte is the
+// encoded byte one place further on, XORed, or 0x00 where that byte is a code byte; the output
+// stands shift = i - o places behind the input. So a step needs only to know which of its 32 bytes
+// are code bytes.
+//
+// Which ones depends on where the step's first code byte lies, which the step before decides.
+// That one choice is all that is taken a byte at a time: for each 16 bytes, and for each of its
+// 16 places as the first code byte, the code bytes that follow within the 16 (a 16-bit mask) and
+// where the chain leaves them are worked out in vector registers by doubling, independent of any
+// other step. Following a code byte to the next is a shuffle by the code; after the shuffles for
+// one, two, four and eight steps every chain inside 16 bytes is complete.
+//
+// The first code byte's own place (out[o - 1]) is written again as 0x00, which is what the run
+// before it ended with (the caller comes here only after a run that was not full, so o >= 1). A
+// step with a full run's code, or with a code 0 (damage), is left undone, as is a step that would
+// read beyond the encoded data. Returns the last code byte of the steps done (i when none was);
+// the caller goes on from there with output position that code byte - shift, and decodes that
+// run itself, checking its bounds. Every store stays inside the room of length bytes: a step at
+// base writes out[base - 1 - shift, base + 31 - shift) and base + 32 <= length.
+__attribute__((target("avx2"))) size_t decodeShortRuns(const unsigned char* __restrict encoded, size_t length,
+                                                       size_t i, unsigned char* __restrict out, size_t o)
+{
+    const size_t shift = i - o;
+    const __m256i mask = _mm256_set1_epi8((char) stuffingMask);
+    const __m256i lanes = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                           0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i roomLeft = _mm256_sub_epi8(_mm256_set1_epi8(15), lanes);  // places behind each lane
+    const __m256i leaveBias = _mm256_sub_epi8(lanes, _mm256_set1_epi8(16)); // lane - 16
+    const __m256i ownLow = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0,
+                                            1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i ownHigh = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128,
+                                             0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, -128);
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+                                            2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i bitOfLane = _mm256_set1_epi64x((long long) 0x8040201008040201ULL);
+    alignas(32) unsigned char low[32];
+    alignas(32) unsigned char high[32];
+    alignas(32) unsigned char leave[32];
+    alignas(32) unsigned char onward[32];
+
+    size_t base = i;
+    size_t lastCode = i;
+    unsigned int entry = 0; // the step's first code byte, from base
+    while (length - base >= 32)
+    {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(encoded + base));
+        const __m256i code = _mm256_xor_si256(bytes, mask);
+        // next: the lane of the following code byte within the 16; the last code byte of a chain
+        // there points at itself. leaving: how far behind the 16 the chain lands from its last.
+        const __m256i inside = _mm256_cmpeq_epi8(_mm256_min_epu8(code, roomLeft), code);
+        __m256i next = _mm256_add_epi8(lanes, _mm256_and_si256(code, inside));
+        __m256i codesLow = ownLow;
+        __m256i codesHigh = ownHigh;
+        for (int round = 0; round < 4; ++round)
+        {
+            codesLow = _mm256_or_si256(codesLow, _mm256_shuffle_epi8(codesLow, next));
+            codesHigh = _mm256_or_si256(codesHigh, _mm256_shuffle_epi8(codesHigh, next));
+            next = _mm256_shuffle_epi8(next, next);
+        }
+        const __m256i leaving = _mm256_shuffle_epi8(_mm256_add_epi8(code, leaveBias), next);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(low), codesLow);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(high), codesHigh);
+        // From a first code byte in the first 16 straight to the next step's, through the second
+        // 16 where the chain lands in them: one look-up a step carries over to the next.
+        const __m256i sixteen = _mm256_set1_epi8(16);
+        const __m256i beyond = _mm256_cmpeq_epi8(_mm256_max_epu8(leaving, sixteen), leaving);
+        const __m256i through = _mm256_shuffle_epi8(_mm256_permute2x128_si256(leaving, leaving, 0x11), leaving);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(onward),
+                           _mm256_blendv_epi8(through, _mm256_sub_epi8(leaving, sixteen), beyond));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(leave), leaving);
+
+        auto codesFrom = [&low, &high](unsigned int at) { return (uint32_t) (low[at] | (high[at] << 8)); };
+        uint32_t codes = 0;
+        if (entry < 16)
+        {
+            const unsigned int second = leave[entry];
+            codes = codesFrom(entry) | (second < 16 ? codesFrom(16 + second) << 16 : 0);
+            entry = onward[entry];
+        }
+        else if (entry < 32)
+        {
+            codes = codesFrom(entry) << 16;
+            entry = leave[entry];
+        }
+        else
+            entry -= 32;
+        const uint32_t full = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(code, _mm256_set1_epi8((char) 255)));
+        const uint32_t damaged = (uint32_t) _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, mask));
+        if ((codes & full) != 0 || damaged != 0)
+            break;
+
+        const __m256i isCode = _mm256_cmpeq_epi8(
+            _mm256_and_si256(_mm256_shuffle_epi8(_mm256_set1_epi32((int) codes), spread), bitOfLane), bitOfLane);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + base - 1 - shift), _mm256_andnot_si256(isCode, code));
+        if (codes != 0)
+            lastCode = base + 31 - (size_t) __builtin_clz(codes);
+        base += 32;
+        if (entry >= 32)
+            break; // a long run: copied faster run by run
+    }
+    return lastCode;
+}
+
+// Bytes a long run is copied with, whatever its length: a run holds at most 254 bytes.
+const size_t longCopy = 256;
+
+// Decodes runs of 15 bytes or more from the code byte at i while longCopy + 1 encoded bytes are
+// left: each run is copied as longCopy bytes, so that no copy loop ends at the run's length (a
+// loop that did would be mispredicted about once a run). The bytes copied beyond a run are
+// overwritten by the runs that follow; the copy stays inside the room of length bytes because
+// the output never runs ahead of the input, and every run lies inside the encoded data. Stops at
+// a shorter run, and returns whether the last run decoded ended with a 0x00.
+__attribute__((target("avx2"))) bool decodeLongRuns(const unsigned char* __restrict encoded, size_t length,
+                                                     unsigned char* __restrict out, size_t& i, size_t& o)
+{
+    const __m256i mask = _mm256_set1_epi8((char) stuffingMask);
+    bool closed = false;
+    while (length - i > longCopy)
+    {
+        const unsigned int code = (unsigned int) (encoded[i] ^ stuffingMask);
+        if (code < 16)
+            break;
+        const unsigned char* in = encoded + i + 1;
+        unsigned char* to = out + o;
+        for (size_t k = 0; k < longCopy; k += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k),
+                                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k)), mask));
+        o += code - 1;
+        i += code;
+        out[o] = 0; // a full run has none: the next run overwrites it
+        closed = code < 255;
+        o += closed ? 1 : 0;
+    }
+    return closed;
 }
 #endif
 
@@ -525,9 +695,30 @@ bool XKaltorBinaryMessage::XdecodeBuffer(const unsigned char* encoded, size_t le
 {
     size_t i = 0;
     size_t o = 0;
+#if defined(__SSE2__) && defined(__GNUC__)
+    const bool wide = hasWideVectors();
+    bool lastRunClosed = false; // the run before i ended with a 0x00
+#endif
     while (i < length)
     {
-        const unsigned int code = (unsigned int) (encoded[i] ^ stuffingMask);
+        unsigned int code = (unsigned int) (encoded[i] ^ stuffingMask);
+#if defined(__SSE2__) && defined(__GNUC__)
+        // Data with few 0x00 makes long runs, each copied in one go.
+        if (wide && code >= 16 && length - i > longCopy)
+        {
+            lastRunClosed = decodeLongRuns(encoded, length, out, i, o);
+            continue;
+        }
+        // Data rich in 0x00 makes runs of a few bytes, too short for copying run by run.
+        if (wide && lastRunClosed && code < 16 && length - i >= 64)
+        {
+            const size_t at = decodeShortRuns(encoded, length, i, out, o);
+            o += at - i;
+            i = at;
+            code = (unsigned int) (encoded[i] ^ stuffingMask);
+        }
+        lastRunClosed = code < 255;
+#endif
         const size_t count = code - 1;
         // Code 0 cannot come from an encoder (it would be a CR on the wire); treat it as damage.
         if (code == 0 || count > length - i - 1)

@@ -23,7 +23,11 @@ XTCPKaltorClient::~XTCPKaltorClient()
 
 juce::String XTCPKaltorClient::XmakeKey(unsigned long long deviceID, const juce::String& ipAddress, int port)
 {
-    return juce::String(deviceID) + ":" + ipAddress + ":" + juce::String(port);
+    // Built in one buffer: a key is made for every request.
+    juce::String key;
+    key.preallocateBytes((size_t) ipAddress.getNumBytesAsUTF8() + 32);
+    key << (juce::uint64) deviceID << ':' << ipAddress << ':' << port;
+    return key;
 }
 
 void XTCPKaltorClient::XaddKaltorMessageListener(XKaltorProtocolListener* listener)
@@ -73,8 +77,8 @@ XTCPKaltorClientConnection* XTCPKaltorClient::xgetConnection(unsigned long long 
         const juce::ScopedLock sl(poolLock);
         if (!running)
             return nullptr;
-        if (connections.contains(key))
-            return takeUse(connections[key]);
+        if (auto* pooled = connections[key]) // one look-up: the pool holds no null connection
+            return takeUse(pooled);
         if (holdOff.contains(key) || !create)
             return nullptr;
         newAsynchronous = asynchronous;
@@ -154,6 +158,11 @@ bool XTCPKaltorClient::XsendMessage(unsigned long long deviceID, const juce::Str
 bool XTCPKaltorClient::xisBusyReply(const juce::MemoryBlock& reply, unsigned int length)
 {
     if (length == 0 || length > reply.getSize())
+        return false;
+    // Nearly every reply is something else than "Error": told from its command word alone,
+    // without the copy and the parse below.
+    if (XKaltorMessage::XobtainValidateCommandID(static_cast<const unsigned char*>(reply.getData()), length)
+        != DORMEK_KALTOR_CMD_ERROR)
         return false;
     juce::MemoryBlock frame(reply.getData(), length);
     XKaltorNumericMessage message;

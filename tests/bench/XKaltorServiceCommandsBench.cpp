@@ -1,6 +1,7 @@
 // The Kaltor service as the client of a simulated device on loopback, each side by side with a
 // plain socket exchange of the same frames (one blocking socket, send and recv, no pool):
-//   - one parameter write ("Set" and its "Ok");
+//   - one parameter write ("Set" and its "Ok"), against the plain exchange with a bare peer and
+//     with the same simulated device;
 //   - a multi-read of 1,000 parameters (50 "Get" requests of 20 targets; the service pauses 20 ms
 //     after each batch, the plain exchange does not);
 //   - an upload of 8 MiB in chunks of 1 MiB ("UploadFile" with the range, stuffed data, "Ok" per
@@ -103,9 +104,12 @@ static void KaltorClient_ParameterWrite(benchmark::State& state)
 }
 BENCHMARK(KaltorClient_ParameterWrite)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-static void KaltorClient_PlainParameterWrite(benchmark::State& state)
+namespace
 {
-    XBenchFramePeer peer(okFrame);
+/** The Set frame of the parameter write on one plain blocking socket to the peer, to its "Ok". */
+template <class Peer>
+void plainParameterWrites(benchmark::State& state, Peer& peer)
+{
     const int handle = XconnectToLoopback(peer.port);
     int value = 0;
     for (auto _ : state)
@@ -116,7 +120,23 @@ static void KaltorClient_PlainParameterWrite(benchmark::State& state)
         }
     ::close(handle);
 }
+} // namespace
+
+static void KaltorClient_PlainParameterWrite(benchmark::State& state)
+{
+    XBenchFramePeer peer(okFrame);
+    plainParameterWrites(state, peer);
+}
 BENCHMARK(KaltorClient_PlainParameterWrite)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+/** The same plain exchange with the simulated device the service writes to, so that the two differ
+    only in the client's side. */
+static void KaltorClient_PlainParameterWriteToTheSameDevice(benchmark::State& state)
+{
+    XKaltorDevicePeer device(answer);
+    plainParameterWrites(state, device);
+}
+BENCHMARK(KaltorClient_PlainParameterWriteToTheSameDevice)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static void KaltorClient_MultiRead1000(benchmark::State& state)
 {
