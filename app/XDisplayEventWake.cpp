@@ -27,15 +27,18 @@ void XDisplayEventWake::XnotePaint()
 void XDisplayEventWake::XnoteActivity()
 {
     watchEnd = juce::Time::getApproximateMillisecondCounter() + (juce::uint32) C_watchMilliseconds;
-    if (!isTimerRunning())
+    if (getTimerInterval() != C_checkMilliseconds)
         startTimer(C_checkMilliseconds);
 }
 
 void XDisplayEventWake::timerCallback()
 {
     XwakeIfEventsWait();
-    if ((int) (juce::Time::getApproximateMillisecondCounter() - watchEnd) >= 0)
-        stopTimer();
+    // Still: a request of something we do not see (another window, the toolkit itself) may yet
+    // leave events waiting, and nothing else would fetch them, so the look goes on, seldom.
+    if (getTimerInterval() == C_checkMilliseconds
+        && (int) (juce::Time::getApproximateMillisecondCounter() - watchEnd) >= 0)
+        startTimer(C_stillCheckMilliseconds);
 }
 
 bool XDisplayEventWake::XwakeIfEventsWait()

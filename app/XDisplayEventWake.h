@@ -6,8 +6,8 @@
 // manager's close request could wait there for good. A short timer on the message thread looks for
 // such events and, when there are any, sends the application's own window a message the framework
 // ignores: the connection becomes readable, and the framework reads every waiting event with it.
-// Such requests come only with activity (the panel painting, the pointer moving over the window),
-// so the timer runs for a while after each and sleeps while the panel is still.
+// Such requests come mostly with activity (the panel painting, the pointer moving over the window),
+// so the timer looks often for a while after each and seldom while the panel is still.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,11 +30,13 @@ public:
         connection). Message thread. */
     static void XnotePaint();
 
-    /** True while the timer looks; false while the panel is still. */
-    bool XisWatching() const { return isTimerRunning(); }
+    /** True while the timer looks often; false while the panel is still. */
+    bool XisWatching() const { return getTimerInterval() == C_checkMilliseconds; }
 
     /** How often the queue is looked at while watching. */
     static constexpr int C_checkMilliseconds = 100;
+    /** How often it is looked at while the panel is still. */
+    static constexpr int C_stillCheckMilliseconds = 1000;
     /** How long it watches after the last activity. */
     static constexpr int C_watchMilliseconds = 3000;
 

@@ -56,7 +56,7 @@ TEST(XDisplayEventWake, AnEventWaitingInTheClientQueueIsReadAfterTheWake)
     EXPECT_EQ(queuedEvents(display), 0);
 }
 
-TEST(XDisplayEventWake, LooksForAWhileAfterActivityAndSleepsWhileThePanelIsStill)
+TEST(XDisplayEventWake, LooksOftenForAWhileAfterActivityAndSeldomWhileThePanelIsStill)
 {
     DZ_RUN_AS_WINDOW_TEST();
     juce::Component panel;
