@@ -445,6 +445,30 @@ public:
     static constexpr unsigned int C_fileChunkSize = 1048576;
     static constexpr int C_presetInfoRecordSize = 80;
 
+    // The readers of the transfer replies: each takes the reply as received (its bytes, which the
+    // message reader unstuffs in place, and its length, never read past) and is the one reader of
+    // that reply, for the transfers above as for the tests.
+    /** A "Download" or "DownloadFile" reply: the data of its first segment copied into the buffer
+        when the segment names the target (any with DORMEK_TARGET_NONE), has data and fits the
+        capacity, or, with exact, has exactly that length. size: the capacity in, the bytes
+        copied out. */
+    static bool XreadDownloadReply(unsigned char* reply, unsigned int length, DormekSystemTargetID target, bool exact,
+                                   unsigned char* buffer, unsigned int& size);
+    /** A "GetFileInfo" reply: true when it gave both the size and the hash. */
+    static bool XreadFileInfoReply(unsigned char* reply, unsigned int length, unsigned int& size, juce::String& hash);
+    /** A "GetStr" reply of the configuration targets: true when the reply reads (targets it
+        lacks stay empty or 0). */
+    static bool XreadConfigInfoReply(unsigned char* reply, unsigned int length, juce::String& projectID,
+                                     juce::String& netlistHash, unsigned int& netlistSize, juce::String& schematicHash,
+                                     unsigned int& schematicSize);
+    /** A "GetStr" reply of "/Sys/Clock": true when it gave the clock. */
+    static bool XreadRTClockReply(unsigned char* reply, unsigned int length, juce::String& clock);
+    /** A "Download" reply of "/Dev/PresetInfo": its records into the four arrays of
+        XDeviceID::C_presetCount entries (presets it lacks untouched); false when it is no such
+        reply or holds no whole record. */
+    static bool XreadPresetInfoReply(unsigned char* reply, unsigned int length, unsigned char* status, int* sizes,
+                                     juce::String* firstTexts, juce::String* secondTexts);
+
     // ---------------------------------------------------------------- group devices
     /** Empties both group-device tables. */
     void XclearAllGroupDevices();

@@ -44,9 +44,9 @@ struct FirstSegment
 
 /** Parses the reply with a message of the request's kind and reads its first segment; false when
     the reply cannot be parsed or has no segment. */
-bool readFirstSegment(XKaltorMessage& parser, juce::MemoryBlock& reply, unsigned int length, FirstSegment& first)
+bool readFirstSegment(XKaltorMessage& parser, unsigned char* reply, unsigned int length, FirstSegment& first)
 {
-    if (!parser.XinterpretMessageBuffer(static_cast<unsigned char*>(reply.getData()), length))
+    if (!parser.XinterpretMessageBuffer(reply, length))
         return false;
     unsigned char* target = nullptr;
     unsigned int targetLength = 0;
@@ -187,15 +187,14 @@ bool XKaltorService::XreadDeviceFile(XDeviceID* device, juce::String& fileName, 
             || !service->xrequestWithReply(operation, device, message, reply, replyLength))
             return false;
         // A chunk that cannot be read fails the transfer, as one of the wrong length does.
-        XKaltorBinaryMessage parser;
-        FirstSegment first;
-        if (!readFirstSegment(parser, reply, replyLength, first) || first.data == nullptr
-            || first.dataLength != end - start)
+        unsigned int chunkLength = end - start;
+        if (buffer == nullptr
+            || !XreadDownloadReply(static_cast<unsigned char*>(reply.getData()), replyLength, DORMEK_TARGET_NONE, true,
+                                   buffer + start, chunkLength))
         {
             XLogger::Xlog(XLOG_ERROR, "XKaltorService->XreadDeviceFile: Error reading back firmware data");
             return false;
         }
-        std::memcpy(buffer + start, first.data, end - start);
         service->xreportProgress(key, false, false, C_labelReadingFile, (double) (i + 1) / (double) chunks);
     }
     service->xreportProgress(key, false, true, C_labelReadingFile, 1.0);
@@ -224,17 +223,13 @@ bool readBlock(const char* operation, XDeviceID* device, DormekSystemTargetID ta
     unsigned int replyLength = 0;
     if (!service->xrequestWithReply(operation, device, message, reply, replyLength))
         return false;
-    XKaltorBinaryMessage parser;
-    FirstSegment first;
     // A reply that cannot be parsed is a failed read, not an empty success.
-    if (!readFirstSegment(parser, reply, replyLength, first) || first.target != target || first.data == nullptr
-        || first.dataLength == 0 || first.dataLength > size || buffer == nullptr)
+    if (!XKaltorService::XreadDownloadReply(static_cast<unsigned char*>(reply.getData()), replyLength, target, false,
+                                            buffer, size))
     {
         XLogger::Xlog(XLOG_ERROR, readBackError);
         return false;
     }
-    std::memcpy(buffer, first.data, first.dataLength);
-    size = first.dataLength;
     service->xreportProgress(key, false, true, label, 1.0);
     return true;
 }
@@ -314,9 +309,9 @@ bool XKaltorService::XdeleteDeviceFile(XDeviceID* device, juce::String& fileName
 
 namespace
 {
-/** Sends a string-kind "GetStr"/"GetFileInfo" of the targets (data "0") and binds the reply. */
+/** Sends a string-kind "GetStr"/"GetFileInfo" of the targets (data "0") and receives the reply. */
 bool askStrings(const char* operation, XDeviceID* device, DormekKaltorCommandID command,
-                const juce::StringArray& targets, juce::MemoryBlock& reply, XKaltorStringMessage& parser)
+                const juce::StringArray& targets, juce::MemoryBlock& reply, unsigned int& replyLength)
 {
     if (XasKaltorDevice(device) == nullptr)
     {
@@ -328,11 +323,10 @@ bool askStrings(const char* operation, XDeviceID* device, DormekKaltorCommandID 
     for (const auto& target : targets)
         if (XaddKaltorTextSegment(message, command, target, "0", operation) != DORMEK_SEGMENT_ADDED)
             return false;
-    unsigned int replyLength = 0;
-    if (!XKaltorService::XgetInstance()->xrequestWithReply(operation, device, message, reply, replyLength))
-        return false;
-    return parser.XinterpretMessageBuffer(static_cast<unsigned char*>(reply.getData()), replyLength);
+    return XKaltorService::XgetInstance()->xrequestWithReply(operation, device, message, reply, replyLength);
 }
+
+unsigned char* bytesOf(juce::MemoryBlock& reply) { return static_cast<unsigned char*>(reply.getData()); }
 
 unsigned int unsignedOf(const XKaltorSegment& segment)
 {
@@ -345,8 +339,17 @@ bool XKaltorService::XreadDeviceFileInfo(XDeviceID* device, juce::String& fileNa
     size = 0;
     hash.clear();
     juce::MemoryBlock reply(C_replyBlockSize);
+    unsigned int replyLength = 0;
+    return askStrings("XreadDeviceFileInfo", device, DORMEK_KALTOR_CMD_GET_FILE_INFO, { fileName }, reply, replyLength)
+           && XreadFileInfoReply(bytesOf(reply), replyLength, size, hash);
+}
+
+bool XKaltorService::XreadFileInfoReply(unsigned char* reply, unsigned int length, unsigned int& size, juce::String& hash)
+{
+    size = 0;
+    hash.clear();
     XKaltorStringMessage parser;
-    if (!askStrings("XreadDeviceFileInfo", device, DORMEK_KALTOR_CMD_GET_FILE_INFO, { fileName }, reply, parser))
+    if (!parser.XinterpretMessageBuffer(reply, length))
         return false;
     const juce::String info = XKaltorMessage::C_systemTarget[DORMEK_TARGET_CPU_FILE_INFO];
     const juce::String sizeTarget = info + "/size", hashTarget = info + "/hash";
@@ -371,11 +374,23 @@ bool XKaltorService::XreadDeviceConfigInfo(XDeviceID* device, juce::String& proj
     projectID.clear(), netlistHash.clear(), schematicHash.clear();
     netlistSize = schematicSize = 0;
     juce::MemoryBlock reply(C_replyBlockSize);
+    unsigned int replyLength = 0;
+    return askStrings("XreadDeviceConfigInfo", device, DORMEK_KALTOR_CMD_GET_STR,
+                      { "/Dev/ProjectID", "/Dev/Netlist/Hash", "/Dev/Netlist/Size", "/Dev/Schematic/Hash",
+                        "/Dev/Schematic/Size" },
+                      reply, replyLength)
+           && XreadConfigInfoReply(bytesOf(reply), replyLength, projectID, netlistHash, netlistSize, schematicHash,
+                                   schematicSize);
+}
+
+bool XKaltorService::XreadConfigInfoReply(unsigned char* reply, unsigned int length, juce::String& projectID,
+                                          juce::String& netlistHash, unsigned int& netlistSize,
+                                          juce::String& schematicHash, unsigned int& schematicSize)
+{
+    projectID.clear(), netlistHash.clear(), schematicHash.clear();
+    netlistSize = schematicSize = 0;
     XKaltorStringMessage parser;
-    if (!askStrings("XreadDeviceConfigInfo", device, DORMEK_KALTOR_CMD_GET_STR,
-                    { "/Dev/ProjectID", "/Dev/Netlist/Hash", "/Dev/Netlist/Size", "/Dev/Schematic/Hash",
-                      "/Dev/Schematic/Size" },
-                    reply, parser))
+    if (!parser.XinterpretMessageBuffer(reply, length))
         return false;
     XKaltorSegmentReader reader(parser);
     XKaltorSegment segment;
@@ -398,8 +413,15 @@ bool XKaltorService::XreadDeviceConfigInfo(XDeviceID* device, juce::String& proj
 bool XKaltorService::XreadDeviceRTClock(XDeviceID* device, juce::String& clock)
 {
     juce::MemoryBlock reply(C_replyBlockSize);
+    unsigned int replyLength = 0;
+    return askStrings("XreadDeviceRTClock", device, DORMEK_KALTOR_CMD_GET_STR, { "/Sys/Clock" }, reply, replyLength)
+           && XreadRTClockReply(bytesOf(reply), replyLength, clock);
+}
+
+bool XKaltorService::XreadRTClockReply(unsigned char* reply, unsigned int length, juce::String& clock)
+{
     XKaltorStringMessage parser;
-    if (!askStrings("XreadDeviceRTClock", device, DORMEK_KALTOR_CMD_GET_STR, { "/Sys/Clock" }, reply, parser))
+    if (!parser.XinterpretMessageBuffer(reply, length))
         return false;
     XKaltorSegmentReader reader(parser);
     XKaltorSegment segment;
@@ -458,10 +480,32 @@ bool XKaltorService::XreadDevicePresetInfo(XDeviceID* device, unsigned char* sta
     unsigned int replyLength = 0;
     if (!XgetInstance()->xrequestWithReply(operation, device, message, reply, replyLength))
         return false;
+    XreadPresetInfoReply(bytesOf(reply), replyLength, status, sizes, firstTexts, secondTexts);
+    return true;
+}
+
+bool XKaltorService::XreadPresetInfoReply(unsigned char* reply, unsigned int length, unsigned char* status, int* sizes,
+                                          juce::String* firstTexts, juce::String* secondTexts)
+{
     XKaltorBinaryMessage parser;
     FirstSegment first;
-    if (readFirstSegment(parser, reply, replyLength, first) && first.target == DORMEK_TARGET_DEV_PRESET_INFO
-        && first.dataLength >= (unsigned int) C_presetInfoRecordSize)
-        XinterpretPresetInfo(first.data, first.dataLength, status, sizes, firstTexts, secondTexts);
+    if (!readFirstSegment(parser, reply, length, first) || first.target != DORMEK_TARGET_DEV_PRESET_INFO
+        || first.dataLength < (unsigned int) C_presetInfoRecordSize)
+        return false;
+    XinterpretPresetInfo(first.data, first.dataLength, status, sizes, firstTexts, secondTexts);
+    return true;
+}
+
+bool XKaltorService::XreadDownloadReply(unsigned char* reply, unsigned int length, DormekSystemTargetID target,
+                                        bool exact, unsigned char* buffer, unsigned int& size)
+{
+    XKaltorBinaryMessage parser;
+    FirstSegment first;
+    if (buffer == nullptr || !readFirstSegment(parser, reply, length, first)
+        || (target != DORMEK_TARGET_NONE && first.target != target) || first.data == nullptr || first.dataLength == 0
+        || first.dataLength > size || (exact && first.dataLength != size))
+        return false;
+    std::memcpy(buffer, first.data, first.dataLength);
+    size = first.dataLength;
     return true;
 }

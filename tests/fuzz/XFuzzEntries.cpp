@@ -1466,6 +1466,81 @@ int xfuzzQVLFeatureReply(const uint8_t* data, size_t size)
 }
 
 // ------------------------------------------------------------------------------------------------
+// The replies of a Kaltor device's transfers, as the transfers read them. The first byte chooses
+// the reply: a download (two further bytes: the buffer's capacity, big-endian; the low bits of
+// the first byte the target and whether the length must be exact), file information,
+// configuration information, the clock or preset information. The reply follows in a block of
+// exactly its size, a download's buffer is a block of exactly its capacity.
+
+int xfuzzKaltorTransferReply(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 0x7FFFFFFF)
+        return 0;
+    const int kind = data[0] % 5;
+    const size_t skip = kind == 0 ? 3 : 1;
+    if (size < skip)
+        return 0;
+    auto reply = xexactCopy(data + skip, size - skip);
+    const auto length = (unsigned int) (size - skip);
+    switch (kind)
+    {
+        case 0:
+        {
+            const DormekSystemTargetID targets[] = { DORMEK_TARGET_NONE, DORMEK_TARGET_DEV_NETLIST,
+                                                     DORMEK_TARGET_DEV_SCHEMATIC, DORMEK_TARGET_DEV_CURRENT_VALUE };
+            const auto target = targets[(data[0] / 5) % 4];
+            const bool exact = ((data[0] / 20) & 1) != 0;
+            const unsigned int capacity = ((unsigned int) data[1] << 8) | data[2];
+            std::unique_ptr<unsigned char[]> buffer(new unsigned char[capacity > 0 ? capacity : 1]);
+            unsigned int copied = capacity;
+            if (XKaltorService::XreadDownloadReply(reply.get(), length, target, exact, buffer.get(), copied))
+                xrequire(copied > 0 && copied <= capacity && copied <= length && (!exact || copied == capacity));
+            break;
+        }
+        case 1:
+        {
+            unsigned int fileSize = 7;
+            juce::String hash;
+            XKaltorService::XreadFileInfoReply(reply.get(), length, fileSize, hash);
+            // No text outgrows the reply it came from.
+            xrequire((size_t) hash.getNumBytesAsUTF8() <= (size_t) length * 3);
+            break;
+        }
+        case 2:
+        {
+            juce::String project, netlistHash, schematicHash;
+            unsigned int netlistSize = 0, schematicSize = 0;
+            XKaltorService::XreadConfigInfoReply(reply.get(), length, project, netlistHash, netlistSize, schematicHash,
+                                                 schematicSize);
+            // No text outgrows the reply it came from.
+            for (const auto* text : { &project, &netlistHash, &schematicHash })
+                xrequire((size_t) text->getNumBytesAsUTF8() <= (size_t) length * 3);
+            break;
+        }
+        case 3:
+        {
+            juce::String clock;
+            if (XKaltorService::XreadRTClockReply(reply.get(), length, clock))
+                xrequire((size_t) clock.getNumBytesAsUTF8() <= (size_t) length * 3);
+            break;
+        }
+        default:
+        {
+            std::vector<unsigned char> status(XDeviceID::C_presetCount, 0xFF);
+            std::vector<int> sizes(XDeviceID::C_presetCount, 0);
+            std::vector<juce::String> firsts(XDeviceID::C_presetCount), seconds(XDeviceID::C_presetCount);
+            const bool read = XKaltorService::XreadPresetInfoReply(reply.get(), length, status.data(), sizes.data(),
+                                                                   firsts.data(), seconds.data());
+            // A preset is marked present only with a size, and only by a reply that reads.
+            for (int i = 0; i < XDeviceID::C_presetCount; ++i)
+                xrequire(status[(size_t) i] == 0xFF ? sizes[(size_t) i] == 0 : read && status[(size_t) i] == 0 && sizes[(size_t) i] != 0);
+            break;
+        }
+    }
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
 // HTTP replies handed to drivers: the keys up to the first zero byte (one a line), the reply body
 // after it, read as the driver's URL clients read it and looked up as the scripts' JSON getters do.
 
@@ -1700,6 +1775,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "dalmirante_replies", xfuzzDalmiranteReplies },
     { "kaltor_current_values", xfuzzKaltorCurrentValues },
     { "qvl_feature_reply", xfuzzQVLFeatureReply },
+    { "kaltor_transfer_reply", xfuzzKaltorTransferReply },
     { "lua_url_json", xfuzzLuaURLJson },
     { "control_list", xfuzzControlList },
     { "xml_file_type", xfuzzXMLFileType },

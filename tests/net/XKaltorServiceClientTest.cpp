@@ -579,3 +579,63 @@ TEST_F(KaltorClient, ReadBacksOfConfigurationFileInformationAndPresets)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(large), 8), std::string("NETLIST") + NUL);
 }
 } // namespace
+
+namespace
+{
+/** The frame in a block of exactly its size, as the readers of replies take it. */
+std::vector<unsigned char> replyBytes(const std::string& frame) { return { frame.begin(), frame.end() }; }
+} // namespace
+
+TEST(KaltorTransferReplies, ADownloadReplyIsCopiedOnlyWhenItsTargetAndLengthAreTheAskedOnes)
+{
+    auto netlist = replyBytes(binaryFrame("Ok", "/Dev/Netlist", "NETLIST"));
+    unsigned char buffer[16] = {};
+    unsigned int size = sizeof(buffer);
+    EXPECT_TRUE(XKaltorService::XreadDownloadReply(netlist.data(), (unsigned int) netlist.size(),
+                                                   DORMEK_TARGET_DEV_NETLIST, false, buffer, size));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), std::string("NETLIST"));
+
+    netlist = replyBytes(binaryFrame("Ok", "/Dev/Netlist", "NETLIST"));
+    size = sizeof(buffer);
+    EXPECT_FALSE(XKaltorService::XreadDownloadReply(netlist.data(), (unsigned int) netlist.size(),
+                                                    DORMEK_TARGET_DEV_SCHEMATIC, false, buffer, size));
+    netlist = replyBytes(binaryFrame("Ok", "/Dev/Netlist", "NETLIST"));
+    size = sizeof(buffer);
+    EXPECT_FALSE(XKaltorService::XreadDownloadReply(netlist.data(), (unsigned int) netlist.size(), DORMEK_TARGET_NONE,
+                                                    true, buffer, size));
+    netlist = replyBytes(binaryFrame("Ok", "/Dev/Netlist", "NETLIST"));
+    size = 6;
+    EXPECT_FALSE(XKaltorService::XreadDownloadReply(netlist.data(), (unsigned int) netlist.size(),
+                                                    DORMEK_TARGET_DEV_NETLIST, false, buffer, size));
+}
+
+TEST(KaltorTransferReplies, RepliesCutShortReadNothing)
+{
+    const std::string clock = stringFrame("Ok", { { "/Sys/Clock", "12:00" } });
+    auto cut = replyBytes(clock.substr(0, clock.size() - 4));
+    juce::String read;
+    EXPECT_FALSE(XKaltorService::XreadRTClockReply(cut.data(), (unsigned int) cut.size(), read));
+    EXPECT_TRUE(read.isEmpty());
+
+    const std::string info = stringFrame("Ok", { { "/CPU/File/Info/size", "1234" }, { "/CPU/File/Info/hash", "ab" } });
+    auto whole = replyBytes(info);
+    unsigned int size = 0;
+    juce::String hash;
+    EXPECT_TRUE(XKaltorService::XreadFileInfoReply(whole.data(), (unsigned int) whole.size(), size, hash));
+    EXPECT_EQ(size, 1234u);
+    cut = replyBytes(info.substr(0, info.size() - 1));
+    EXPECT_FALSE(XKaltorService::XreadFileInfoReply(cut.data(), (unsigned int) cut.size(), size, hash));
+    EXPECT_EQ(size, 0u);
+    EXPECT_TRUE(hash.isEmpty());
+
+    std::string record(79, '\0');
+    record[1] = 4, record[5] = 1;
+    auto presets = replyBytes(binaryFrame("Ok", "/Dev/PresetInfo", record));
+    unsigned char status[200];
+    int sizes[200] = {};
+    juce::String firsts[200], seconds[200];
+    std::memset(status, 0xFF, sizeof(status));
+    EXPECT_FALSE(XKaltorService::XreadPresetInfoReply(presets.data(), (unsigned int) presets.size(), status, sizes,
+                                                      firsts, seconds));
+    EXPECT_EQ(status[4], 0xFF);
+}
