@@ -41,7 +41,24 @@ private:
     juce::TextButton okButton { "OK" };
 };
 
+/** What the panel's command handler changes beyond the own identity and the files of the
+    application folder: the main loop and the device name. The panel is the one host on the network;
+    the handler's reading of a request runs as well on a small stand-in. */
+class XPokanaCommandHost
+{
+public:
+    virtual ~XPokanaCommandHost() = default;
+    /** Claims the main loop for a command: the state becomes newState when it is one of allowed
+        (any state when allowed is empty); then claimed runs (when given), and the loop goes on
+        after the delay. False, nothing run, when the loop was busy. Any thread. */
+    virtual bool XclaimMainLoop(std::initializer_list<int> allowed, int newState, int delayMilliseconds,
+                                const std::function<void()>& claimed) = 0;
+    /** The own identity's new name, saved and announced. Any thread. */
+    virtual void XchangeDeviceName(const juce::String& name) = 0;
+};
+
 class XPokana : public XKaltorControlCommandListener,
+                private XPokanaCommandHost,
                 public XControlPanelPageChangeListener,
                 public XSelectableDisplayListener,
                 public XControlMenuBarListener,
@@ -159,16 +176,31 @@ public:
     void XresumeNetwork();
 
     // ---------------------------------------------------------------- XKaltorControlCommandListener
+    // The command and file handlers answer through the static readers below.
     void XProcessTCPCommandTarget(DormekKaltorCommandID command, unsigned char* target, unsigned int targetLength,
-                                  unsigned char* data, unsigned int dataLength, XKaltorMessage* reply) override;
-    void XProcessFileInfoRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply) override;
+                                  unsigned char* data, unsigned int dataLength, XKaltorMessage* reply) override
+    {
+        XanswerCommand(*this, command, target, targetLength, data, dataLength, reply);
+    }
+    void XProcessFileInfoRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply) override
+    {
+        XanswerFileInfoRequest(target, targetLength, reply);
+    }
     void XProcessFileUploadRequest(unsigned char* target, unsigned int pathLength, unsigned char* data,
                                    unsigned int dataLength, juce::Array<unsigned int>& offsets,
-                                   XKaltorMessage* reply) override;
-    void XProcessFileDownloadRequest(unsigned char* target, unsigned int pathLength, unsigned char* data,
-                                     unsigned int dataLength, juce::Array<unsigned int>& offsets,
-                                     XKaltorMessage* reply) override;
-    void XProcessFileDeleteRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply) override;
+                                   XKaltorMessage* reply) override
+    {
+        XanswerFileUploadRequest(target, pathLength, data, dataLength, offsets, reply);
+    }
+    void XProcessFileDownloadRequest(unsigned char* target, unsigned int pathLength, unsigned char*, unsigned int,
+                                     juce::Array<unsigned int>& offsets, XKaltorMessage* reply) override
+    {
+        XanswerFileDownloadRequest(target, pathLength, offsets, reply);
+    }
+    void XProcessFileDeleteRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply) override
+    {
+        XanswerFileDeleteRequest(target, targetLength, reply);
+    }
     void XProcessDeviceReset() override {}
     void XProcessDeviceEthernetSetup(unsigned char*, unsigned char*, unsigned char*, bool, unsigned char*) override {}
     void XUpdateTCPConnectionDetected(int) override {}
@@ -178,6 +210,25 @@ public:
     void XProcessUpdateTCPCommandTarget(int connectionID, DormekKaltorCommandID command, unsigned char* target,
                                         unsigned int targetLength, unsigned char* data,
                                         unsigned int dataLength) override;
+
+    /** The one reader of the commands a design tool sends to the panel ("Get"/"Set" of
+        "/Dev/Flash", "GetStr"/"SetStr" of the name, model and address settings, "Run" of clearing
+        and running the design): one segment's target and data, each read within its length,
+        answered into the reply (its code, and a segment for reads). The own identity is changed
+        under its lock; the main loop and the name through the host. Any thread. */
+    static void XanswerCommand(XPokanaCommandHost& host, DormekKaltorCommandID command, unsigned char* target,
+                               unsigned int targetLength, unsigned char* data, unsigned int dataLength,
+                               XKaltorMessage* reply);
+    /** The readers of the file requests (XPokanaFiles.cpp), each of one request's path (within
+        its length, through XresolveFileTarget) and, for chunks, its range and data; they touch
+        only files of the application folder other than the panel's own. Any thread. */
+    static void XanswerFileInfoRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply);
+    static void XanswerFileUploadRequest(unsigned char* target, unsigned int pathLength, unsigned char* data,
+                                         unsigned int dataLength, juce::Array<unsigned int>& offsets,
+                                         XKaltorMessage* reply);
+    static void XanswerFileDownloadRequest(unsigned char* target, unsigned int pathLength,
+                                           juce::Array<unsigned int>& offsets, XKaltorMessage* reply);
+    static void XanswerFileDeleteRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply);
 
     /** The file a request's path names: only "/./" paths (no NUL, control character, backslash
         or ".." component), canonicalised with symbolic links resolved, that lie inside the
@@ -388,15 +439,15 @@ private:
     static juce::String xfailedPortsText(const juce::Array<int>& failedPorts);
 
     // ---------------------------------------------------------------- commands (XPokanaCommands.cpp)
-    /** Claims the main loop for a command: the state becomes newState when it is one of allowed
-        (any state when allowed is empty); then claimed runs, and the timer start is posted to the
-        message thread. False, nothing run, when the loop was busy. Any thread. */
-    bool xclaimMainLoop(std::initializer_list<int> allowed, int newState, int delayMilliseconds,
-                        const std::function<void()>& claimed = {});
+    /** The main loop claimed as XPokanaCommandHost says; the timer start is posted to the
+        message thread. */
+    bool XclaimMainLoop(std::initializer_list<int> allowed, int newState, int delayMilliseconds,
+                        const std::function<void()>& claimed) override;
     /** Sets or clears status bits of the own identity; false without one. Any thread. */
     static bool xchangeStatusFlags(juce::uint32 set, juce::uint32 clear);
     static juce::uint32 xstatusFlags();
-    void xchangeDeviceName(const juce::String& name);
+    /** The name saved with the identity and announced, with status bit 256 while it changes. */
+    void XchangeDeviceName(const juce::String& name) override;
 
     /** The main-loop state; written by the timer steps (message thread) and claimed by commands
         (connection threads) with compare-and-exchange, so that neither loses the other's. */

@@ -59,7 +59,7 @@ juce::uint32 XPokana::xstatusFlags()
     return own != nullptr ? own->statusFlags : 0;
 }
 
-bool XPokana::xclaimMainLoop(std::initializer_list<int> allowed, int newState, int delayMilliseconds,
+bool XPokana::XclaimMainLoop(std::initializer_list<int> allowed, int newState, int delayMilliseconds,
                              const std::function<void()>& claimed)
 {
     int current = nextTimerState.load();
@@ -84,7 +84,7 @@ bool XPokana::xclaimMainLoop(std::initializer_list<int> allowed, int newState, i
     return true;
 }
 
-void XPokana::xchangeDeviceName(const juce::String& name)
+void XPokana::XchangeDeviceName(const juce::String& name)
 {
     auto& kaltor = XKaltorService::C_Singleton;
     xchangeStatusFlags(C_statusNameChange, 0);
@@ -101,8 +101,9 @@ void XPokana::xchangeDeviceName(const juce::String& name)
     kaltor.XforceBraodcastDeviceHeartbeatAndStatusFlag();
 }
 
-void XPokana::XProcessTCPCommandTarget(DormekKaltorCommandID command, unsigned char* target, unsigned int targetLength,
-                                       unsigned char* data, unsigned int dataLength, XKaltorMessage* reply)
+void XPokana::XanswerCommand(XPokanaCommandHost& host, DormekKaltorCommandID command, unsigned char* target,
+                             unsigned int targetLength, unsigned char* data, unsigned int dataLength,
+                             XKaltorMessage* reply)
 {
     const DormekSystemTargetID id = target != nullptr && targetLength > 0 && targetLength <= C_longestTarget
                                         ? XKaltorMessage::XdetermineTargetID(target, targetLength)
@@ -157,7 +158,7 @@ void XPokana::XProcessTCPCommandTarget(DormekKaltorCommandID command, unsigned c
             }
             reply->replyErrorCode = C_codeDone;
             const bool on = dataText(data, dataLength) == "1";
-            xclaimMainLoop({ C_stateNone, C_stateIdentifyBlink, C_statePeriodic },
+            host.XclaimMainLoop({ C_stateNone, C_stateIdentifyBlink, C_statePeriodic },
                            on ? C_stateIdentifyOn : C_stateIdentifyOff, 10,
                            [on] { xchangeStatusFlags(on ? C_statusIdentify : 0, on ? 0 : C_statusIdentify); });
             return;
@@ -206,7 +207,7 @@ void XPokana::XProcessTCPCommandTarget(DormekKaltorCommandID command, unsigned c
                     reply->replyErrorCode = C_codeSetRefused;
                     return;
                 }
-                xchangeDeviceName(text);
+                host.XchangeDeviceName(text);
                 reply->replyErrorCode = C_codeDone;
                 return;
             }
@@ -224,16 +225,16 @@ void XPokana::XProcessTCPCommandTarget(DormekKaltorCommandID command, unsigned c
                     panel.deleteFile();
                 // Whatever the loop does, but a quit already scheduled from the exit dialog
                 // stays: the application is going away.
-                xclaimMainLoop({ C_stateNone, C_stateStartUp, C_stateNetworkStart, C_stateReload, C_stateIdentifyOn,
+                host.XclaimMainLoop({ C_stateNone, C_stateStartUp, C_stateNetworkStart, C_stateReload, C_stateIdentifyOn,
                                  C_stateIdentifyOff, C_stateIdentifyBlink, C_statePeriodic },
-                               C_stateReload, 50);
+                               C_stateReload, 50, {});
                 reply->replyErrorCode = C_codeDone;
             }
             else if (id == DORMEK_TARGET_DEV_NETLIST_RUN)
             {
                 // Also while identifying (state 7): the uploaded design is run and identify ends
                 // with the reload.
-                xclaimMainLoop({ C_stateNone, C_stateIdentifyBlink, C_statePeriodic }, C_stateReload, 10, [] {
+                host.XclaimMainLoop({ C_stateNone, C_stateIdentifyBlink, C_statePeriodic }, C_stateReload, 10, [] {
                     xchangeStatusFlags(C_statusReloadPending, 0);
                     XKaltorService::C_Singleton.XforceBraodcastDeviceHeartbeatAndStatusFlag();
                 });

@@ -248,7 +248,7 @@ bool XPokana::XresolveFileTarget(const unsigned char* path, unsigned int length,
     return true;
 }
 
-void XPokana::XProcessFileInfoRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply)
+void XPokana::XanswerFileInfoRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply)
 {
     if (dynamic_cast<XKaltorStringMessage*>(reply) == nullptr)
         return;
@@ -270,9 +270,9 @@ void XPokana::XProcessFileInfoRequest(unsigned char* target, unsigned int target
     }
 }
 
-void XPokana::XProcessFileUploadRequest(unsigned char* target, unsigned int pathLength, unsigned char* data,
-                                        unsigned int dataLength, juce::Array<unsigned int>& offsets,
-                                        XKaltorMessage* reply)
+void XPokana::XanswerFileUploadRequest(unsigned char* target, unsigned int pathLength, unsigned char* data,
+                                       unsigned int dataLength, juce::Array<unsigned int>& offsets,
+                                       XKaltorMessage* reply)
 {
     if (dynamic_cast<XKaltorBinaryMessage*>(reply) == nullptr || offsets.size() < 3
         || offsets[1] - offsets[0] != dataLength || (dataLength > 0 && data == nullptr))
@@ -290,8 +290,8 @@ void XPokana::XProcessFileUploadRequest(unsigned char* target, unsigned int path
     answerWithCode(reply, uploadChunk(file, data, dataLength, offsets[0], offsets[1], offsets[2]));
 }
 
-void XPokana::XProcessFileDownloadRequest(unsigned char* target, unsigned int pathLength, unsigned char*, unsigned int,
-                                          juce::Array<unsigned int>& offsets, XKaltorMessage* reply)
+void XPokana::XanswerFileDownloadRequest(unsigned char* target, unsigned int pathLength,
+                                         juce::Array<unsigned int>& offsets, XKaltorMessage* reply)
 {
     if (dynamic_cast<XKaltorBinaryMessage*>(reply) == nullptr || offsets.size() < 3 || offsets[0] > offsets[1])
     {
@@ -328,7 +328,7 @@ void XPokana::XProcessFileDownloadRequest(unsigned char* target, unsigned int pa
                        (unsigned int) path.getNumBytesAsUTF8(), chunk.get(), end - start);
 }
 
-void XPokana::XProcessFileDeleteRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply)
+void XPokana::XanswerFileDeleteRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply)
 {
     if (dynamic_cast<XKaltorStringMessage*>(reply) == nullptr)
     {

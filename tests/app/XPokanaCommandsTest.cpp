@@ -213,3 +213,57 @@ TEST_F(XPokanaTest, IdentityChangesOnTwoConnectionsMeetTheServiceUnderOneLock)
     renamer.join();
     EXPECT_EQ(request(peer, text("GetStr", "/Dev/Name")).value("/Dev/Name"), "Room 19");
 }
+
+namespace
+{
+/** A panel's main loop and name without the panel. */
+struct XCommandHost : XPokanaCommandHost
+{
+    bool XclaimMainLoop(std::initializer_list<int> allowed, int newState, int, const std::function<void()>&) override
+    {
+        if (allowed.size() > 0 && std::find(allowed.begin(), allowed.end(), state) == allowed.end())
+            return false;
+        state = newState;
+        return true;
+    }
+    void XchangeDeviceName(const juce::String& name) override { names.add(name); }
+
+    int state = XPokana::C_stateNone;
+    juce::StringArray names;
+};
+
+/** Answers one request of one segment as the panel does, on the host. */
+int answer(XCommandHost& host, DormekKaltorCommandID command, const std::string& target, const std::string& data)
+{
+    std::unique_ptr<XKaltorMessage> reply;
+    if (XKaltorMessage::C_protocolCommandMsgType[command] == DORMEK_KALTOR_STRING_MESSAGE)
+        reply = std::make_unique<XKaltorStringMessage>();
+    else
+        reply = std::make_unique<XKaltorNumericMessage>();
+    reply->XinitializeMessage(DORMEK_KALTOR_CMD_OK, 0);
+    reply->replyErrorCode = -1;
+    std::vector<unsigned char> t(target.begin(), target.end()), d(data.begin(), data.end());
+    XPokana::XanswerCommand(host, command, t.data(), (unsigned int) t.size(), d.empty() ? nullptr : d.data(),
+                            (unsigned int) d.size(), reply.get());
+    return reply->replyErrorCode;
+}
+} // namespace
+
+TEST(XPokanaCommandReader, ReadsNamesAndRunsOnAStandInAndStopsAtTheDataLength)
+{
+    XCommandHost host;
+    EXPECT_EQ(answer(host, DORMEK_KALTOR_CMD_SET_STR, "/Dev/Name", "Hall"), 0);
+    EXPECT_EQ(answer(host, DORMEK_KALTOR_CMD_SET_STR, "/Dev/Name", std::string(65, 'n')), 4);
+    // The data ends at its length even without a closing zero byte, or at a zero byte before it.
+    EXPECT_EQ(answer(host, DORMEK_KALTOR_CMD_SET_STR, "/Dev/Name", std::string("Foyer\0junk", 10)), 0);
+    EXPECT_EQ(host.names, juce::StringArray({ "Hall", "Foyer" }));
+
+    // A design runs only from a resting loop.
+    host.state = XPokana::C_stateStartUp;
+    EXPECT_EQ(answer(host, DORMEK_KALTOR_CMD_RUN, "/Dev/NetlistRun", "1"), 0);
+    EXPECT_EQ(host.state, XPokana::C_stateStartUp);
+    host.state = XPokana::C_stateIdentifyBlink;
+    EXPECT_EQ(answer(host, DORMEK_KALTOR_CMD_RUN, "/Dev/NetlistRun", "1"), 0);
+    EXPECT_EQ(host.state, XPokana::C_stateReload);
+    EXPECT_EQ(answer(host, DORMEK_KALTOR_CMD_GET_STR, "/Dev/Nam", ""), 5);
+}

@@ -1248,6 +1248,95 @@ int xfuzzKaltorService(const uint8_t* data, size_t size)
 }
 
 // ------------------------------------------------------------------------------------------------
+// The panel's answers to a design tool: the commands and file requests of its control connection,
+// handed by a Kaltor service (never started) to the panel's own readers, which run on a small
+// stand-in for the panel: its main loop a number, its name changes counted. The first byte is the
+// main loop's state, the frame follows; files land in the scratch folder.
+
+class XFuzzPanel : public XKaltorControlCommandListener, public XPokanaCommandHost
+{
+public:
+    void XProcessTCPCommandTarget(DormekKaltorCommandID command, unsigned char* target, unsigned int targetLength,
+                                  unsigned char* data, unsigned int dataLength, XKaltorMessage* reply) override
+    {
+        XPokana::XanswerCommand(*this, command, target, targetLength, data, dataLength, reply);
+    }
+    void XProcessFileInfoRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply) override
+    {
+        XPokana::XanswerFileInfoRequest(target, targetLength, reply);
+    }
+    void XProcessFileUploadRequest(unsigned char* target, unsigned int pathLength, unsigned char* data,
+                                   unsigned int dataLength, juce::Array<unsigned int>& offsets,
+                                   XKaltorMessage* reply) override
+    {
+        XPokana::XanswerFileUploadRequest(target, pathLength, data, dataLength, offsets, reply);
+    }
+    void XProcessFileDownloadRequest(unsigned char* target, unsigned int pathLength, unsigned char*, unsigned int,
+                                     juce::Array<unsigned int>& offsets, XKaltorMessage* reply) override
+    {
+        XPokana::XanswerFileDownloadRequest(target, pathLength, offsets, reply);
+    }
+    void XProcessFileDeleteRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply) override
+    {
+        XPokana::XanswerFileDeleteRequest(target, targetLength, reply);
+    }
+    void XProcessDeviceReset() override {}
+    void XProcessDeviceEthernetSetup(unsigned char*, unsigned char*, unsigned char*, bool, unsigned char*) override {}
+    void XUpdateTCPConnectionDetected(int) override {}
+    void XUpdateTCPConnectionDisconnected(int) override {}
+    void XClearAllGroupDeviceRequest() override {}
+    void XUpdateGroupDeviceRequest(unsigned long long*, int) override {}
+    void XProcessUpdateTCPCommandTarget(int, DormekKaltorCommandID, unsigned char*, unsigned int, unsigned char*,
+                                        unsigned int) override
+    {
+    }
+
+    // The claim's own work (status flags, the heartbeat) belongs to the panel's identity and
+    // network: the stand-in only moves its loop.
+    bool XclaimMainLoop(std::initializer_list<int> allowed, int newState, int delayMilliseconds,
+                        const std::function<void()>&) override
+    {
+        xrequire(delayMilliseconds >= 0 && newState >= XPokana::C_stateNone && newState <= XPokana::C_statePeriodic);
+        if (allowed.size() > 0 && std::find(allowed.begin(), allowed.end(), state) == allowed.end())
+            return false;
+        state = newState;
+        return true;
+    }
+    // No name longer than the identity keeps is ever taken.
+    void XchangeDeviceName(const juce::String& name) override { xrequire(name.getNumBytesAsUTF8() <= 64); }
+
+    int state = XPokana::C_stateNone;
+};
+
+int xfuzzPanelCommands(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 0x7FFFFFFF)
+        return 0;
+    // One service and one stand-in for the process, never started, never destroyed.
+    static auto* panel = new XFuzzPanel();
+    static XKaltorService* service = [] {
+        auto* created = new XKaltorService();
+        created->resetProcessor.delayMilliseconds = 0;
+        created->XaddControlCommandListener(panel);
+        return created;
+    }();
+    const XScratchApplicationFolder folder;
+    panel->state = data[0] % (XPokana::C_statePeriodic + 1);
+    juce::MemoryBlock frame(data + 1, size - 1);
+    juce::MemoryBlock reply;
+    unsigned int replyLength = 0;
+    service->XhandleTCPFrame(-1, static_cast<unsigned char*>(frame.getData()), (unsigned int) (size - 1), reply,
+                             replyLength);
+    service->resetProcessor.waitForThreadToExit(5000);
+    // Every request is answered with one whole frame.
+    xrequire(replyLength <= reply.getSize());
+    if (replyLength > 0)
+        xrequire(static_cast<unsigned char*>(reply.getData())[0] == 0x1B
+                 && static_cast<unsigned char*>(reply.getData())[replyLength - 1] == 0x0D);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
 // The Brivanta service's handlers, past the message readers into the dispatch. The service is
 // never started (no UDP client, no own device); files it receives land in the scratch folder.
 
@@ -1771,6 +1860,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "lua_pattern", xfuzzLuaPattern },
     { "kaltor_service", xfuzzKaltorService },
     { "brivanta_service", xfuzzBrivantaService },
+    { "panel_commands", xfuzzPanelCommands },
     { "kaltor_client_framer", xfuzzKaltorClientFramer },
     { "dalmirante_replies", xfuzzDalmiranteReplies },
     { "kaltor_current_values", xfuzzKaltorCurrentValues },
