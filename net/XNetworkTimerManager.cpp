@@ -44,16 +44,21 @@ XNetworkTimerManager* XNetworkTimerManager::XgetInstance()
 
 void XNetworkTimerManager::XshutdownInstance()
 {
-    const juce::ScopedLock sl(C_createLock);
-    XNetworkTimerManager* timer = C_Singleton;
-    if (timer == nullptr)
-        return;
-    timer->stopped = true;
-    const bool ended = timer->XstopThread(watchdogStopLimit);
-    C_timerExited = true;
-    C_Singleton = nullptr;
+    XNetworkTimerManager* timer;
+    bool ended;
     {
-        // A tick running on another thread finishes before the timer goes away.
+        const juce::ScopedLock sl(C_createLock);
+        timer = C_Singleton;
+        if (timer == nullptr)
+            return;
+        timer->stopped = true;
+        ended = timer->XstopThread(watchdogStopLimit);
+        C_timerExited = true;
+        C_Singleton = nullptr;
+    }
+    {
+        // A tick running on another thread finishes before the timer goes away. Not under the
+        // creation lock: a listener of that tick may ask for the timer (and is told there is none).
         const juce::ScopedLock tick(timer->listenerLock);
         timer->stopTimer();
     }

@@ -678,7 +678,7 @@ TEST_F(XTCPKaltorClientTest, ARequestConnectionWithoutKeepAliveSleepsUntilItIsUs
     ASSERT_FALSE(added.empty());
     // Half a second of nothing: a thread stepping every 20 ms would wake about 25 times.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LE(XwakeUpsSince(added), 3);
+    EXPECT_LE(XwakeUpsSince(added), 10);
     // Still in service; the stop at tear-down wakes the thread.
     EXPECT_GT(request(9, device.port, frame("Set", "/Dev/Flash:0")), 0);
 }
@@ -704,7 +704,7 @@ TEST_F(XTCPKaltorClientTest, AnAsynchronousConnectionSleepsUntilAFrameComesAndHa
 
     // Half a second without data: a reader stepping every 20 ms would wake about 25 times.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LE(XwakeUpsSince(added), 3);
+    EXPECT_LE(XwakeUpsSince(added), 10);
     ASSERT_TRUE(device.push({ frame("Update", "/P:1") }));
     ASSERT_TRUE(recorder.waitForFrames(1));
     EXPECT_EQ(recorder.get(), (std::vector<std::string> { frame("Update", "/P:1") }));

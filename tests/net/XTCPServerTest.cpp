@@ -16,6 +16,7 @@
 
 #include "net/XLuaNetworkListener.h"
 #include "net/XTCPProcessor.h"
+#include "net/XNetworkTimerManager.h"
 #include "net/XTCPServer.h"
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XTestAppFolder.h"
@@ -457,16 +458,20 @@ TEST(XTCPServer, AnIdleAcceptLoopSleepsTakesAConnectionAtOnceAndEndsOnTheStop)
 {
     XTestLogCapture log;
     RecordingListener listener;
+    // The network tick and its watchdog run before the count starts: only the server's thread is
+    // counted.
+    ASSERT_NE(XNetworkTimerManager::XgetInstance(), nullptr);
     const auto threadsBefore = XwakeUpsByThread();
     RunningServer running(XNETWORK_PROTOCOL_KALTOR, listener);
     const auto waiting = "XTCPServer->run: waiting for new connection from port " + juce::String(running.server->port);
     ASSERT_TRUE(XwaitUntil([&] { return log.count(waiting) == 1; }));
-    const auto added = XthreadsAddedSince(threadsBefore); // the server's (and the network tick's)
+    const auto added = XthreadsAddedSince(threadsBefore); // the server's
     ASSERT_GE(added.size(), 1u);
 
-    // Half a second without a connection: a loop that looked every 100 ms woke 5 times.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LE(XwakeUpsSince(added), 2);
+    // A second and a half without a connection: a loop that looked every 100 ms woke 15 times.
+    // The bound leaves room for a sanitizer's own wake-ups.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_LE(XwakeUpsSince(added), 6);
     XLoopbackPeer peer(running.server->port);
     ASSERT_TRUE(XwaitUntil([&] { return listener.created.load() == 1; }));
 

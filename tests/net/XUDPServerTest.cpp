@@ -483,8 +483,9 @@ void sleepsAnswersAtOnceAndEndsOnTheStop(const std::string& frame)
     ASSERT_GE(added.size(), 2u);
 
     // Half a second without traffic: the loops that looked every 20 ms and 50 ms woke 35 times.
+    // The bound leaves room for a sanitizer's own wake-ups.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LE(XwakeUpsSince(added), 3);
+    EXPECT_LE(XwakeUpsSince(added), 10);
     ASSERT_TRUE(device.sendTo(frame, running.port));
     ASSERT_TRUE(XwaitUntil([&] { return running.listener.count() == 2; }));
 
