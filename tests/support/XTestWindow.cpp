@@ -189,6 +189,25 @@ bool XclickWhenSeen(juce::Component& c, juce::Point<int> at) { return xpointAt(c
 
 bool XclickWhenSeen(juce::Component& c) { return XclickWhenSeen(c, c.getLocalBounds().getCentre()); }
 
+bool XdragOnScreen(juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps)
+{
+    if (!xpointAt(c, from))
+        return false;
+    const auto start = c.localPointToGlobal(from);
+    const auto end = c.localPointToGlobal(to);
+    juce::StringArray words { "mousedown", "1" };
+    steps = juce::jmax(1, steps);
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto p = start + (end - start) * i / steps;
+        words.addArray({ "sleep", "0.05", "mousemove", juce::String(p.x), juce::String(p.y) });
+    }
+    words.addArray({ "sleep", "0.2", "mouseup", "1", "sleep", "0.3", "mousemove", juce::String(end.x + 1),
+                     juce::String(end.y + 1), "sleep", "0.3", "mousemove", juce::String(end.x),
+                     juce::String(end.y) });
+    return Xxdotool(words);
+}
+
 bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& reference, int maxDiffering,
                               juce::String& message)
 {
