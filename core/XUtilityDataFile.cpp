@@ -73,6 +73,12 @@ bool XUtility::XloadFIRCoefficientFromFile(const juce::File& file, juce::MemoryB
             error = XLiteral::XgetText(402);
             return false;
         }
+        // A file far larger than any coefficient list is not read at all.
+        if (stream.getTotalLength() > C_maxFIRCoefficientFileSize)
+        {
+            error = XLiteral::XgetText(401) + file.getFullPathName();
+            return false;
+        }
         stream.readIntoMemoryBlock(content);
     }
     return XreadFIRCoefficients(content.getData(), content.getSize(), coefficients, maxTaps, error);
@@ -143,7 +149,8 @@ bool XUtility::XloadAECADIConfigFromFile(const juce::File& file, juce::MemoryBlo
     {
         juce::FileInputStream stream(file);
         juce::MemoryBlock content;
-        if (stream.openedOk() && stream.getTotalLength() > 0 && stream.readIntoMemoryBlock(content) > 0)
+        if (stream.openedOk() && stream.getTotalLength() > 0 && stream.getTotalLength() <= C_maxAECConfigFileSize
+            && stream.readIntoMemoryBlock(content) > 0)
         {
             config = std::move(content);
             return true;
