@@ -51,9 +51,6 @@ public:
     juce::String softwareVersion;
     juce::String lastUsedIP;
     juce::String lastUsedMAC;
-    /** The folder the design side's file choosers open in: the folder of the last file chosen.
-        Kept in memory for the run only; never saved or logged. */
-    juce::File lastUsedFolder;
     int32_t lastControlWidth = 0;
     int32_t lastControlHeight = 0;
     int32_t eulaVersion = 0;

@@ -311,21 +311,15 @@ public:
     /** Largest Brivanta USB firmware text and decoded image, in bytes. */
     static const unsigned int C_brivantaFirmwareMaxLength;
 
-    /** Largest coefficient file read (4,096 numbers of up to 256 characters each). */
-    static constexpr juce::int64 C_maxFIRCoefficientFileSize = 1 << 20;
-    /** Largest echo-canceller configuration file read. */
-    static constexpr juce::int64 C_maxAECConfigFileSize = 4 << 20;
     /** Reads FIR coefficients (numbers separated by line ends, blanks or ",") as big-endian floats.
-        false with the user message in error when there are none or more than maxTaps, or when
-        the file is larger than C_maxFIRCoefficientFileSize (checked before anything is read). */
+        false with the user message in error when there are none or more than maxTaps. */
     static bool XloadFIRCoefficientFromFile(const juce::File& file, juce::MemoryBlock& coefficients, int maxTaps,
                                             juce::String& error);
     /** The reader of a coefficient file's bytes, by the rules above. */
     static bool XreadFIRCoefficients(const void* data, size_t size, juce::MemoryBlock& coefficients, int maxTaps,
                                      juce::String& error);
     /** Takes an echo-canceller configuration file whole; false with the user message in error when
-        the file is missing, cannot be opened, is empty or is larger than C_maxAECConfigFileSize
-        (checked before anything is read). */
+        the file is missing, cannot be opened or is empty. */
     static bool XloadAECADIConfigFromFile(const juce::File& file, juce::MemoryBlock& config, juce::String& error);
     /** Reads a whole file into a new array that the caller releases with delete[]; an empty file
         gives true with null and 0. False, with null and 0, for a relative path, a missing file or

@@ -2,7 +2,6 @@
 #include "core/XLabelText.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
-#include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 #include "gui/dialog/XConsoleNewPresetDialog.h"
 #include "gui/toolkit/XLookAndFeel.h"
@@ -40,7 +39,7 @@ bool xaskOkCancel(const juce::String& message)
 /** The folder the design side's choosers open in. */
 juce::File& xlastUsedFolder()
 {
-    return XSystemSetting::C_Singleton.lastUsedFolder;
+    return XFileChooser::C_lastUsedFolder;
 }
 
 /** Whether the module holds values for the preset slot. */

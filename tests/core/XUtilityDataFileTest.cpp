@@ -187,11 +187,11 @@ TEST(XUtilityDataFile, CoefficientAndConfigurationFilesBeyondTheirCapAreNotRead)
 
     // At the caps both still read.
     juce::MemoryBlock exact;
-    exact.setSize((size_t) XUtility::C_maxAECConfigFileSize, true);
+    exact.setSize(4 << 20, true); // 4 MiB, the largest configuration read
     app.file("aec.bin").replaceWithData(exact.getData(), exact.getSize());
     EXPECT_TRUE(XUtility::XloadAECADIConfigFromFile(app.file("aec.bin"), block, error));
     juce::String numbers = "0.5";
-    numbers = numbers.paddedRight(' ', (int) XUtility::C_maxFIRCoefficientFileSize);
+    numbers = numbers.paddedRight(' ', 1 << 20); // 1 MiB, the largest coefficient file read
     app.file("fir.txt").replaceWithText(numbers);
     EXPECT_TRUE(XUtility::XloadFIRCoefficientFromFile(app.file("fir.txt"), block, 4096, error)) << error;
     EXPECT_EQ(block.getSize(), 4u);
