@@ -13,7 +13,6 @@ struct XConsoleDeviceIPMappingDialogTest : ::testing::Test
 {
     void SetUp() override
     {
-        XinitializeDialogLook();
         dialog.XaddDialogButtonListener(&results);
         const std::pair<int, const char*> declared[] = { { 2, "Unit" }, { 12, "Password" }, { 1, "Prefix" } };
         for (const auto& [type, name] : declared)
@@ -38,7 +37,7 @@ struct XConsoleDeviceIPMappingDialogTest : ::testing::Test
     }
 
     XRecordingMessageBoxPresenter boxes;
-    XConsoleDeviceIPMappingDialog& dialog = *XConsoleDeviceIPMappingDialog::XgetInstance();
+    XConsoleDeviceIPMappingDialog& dialog = XdialogInstance<XConsoleDeviceIPMappingDialog>();
     XConsoleDeviceIPMappingScreen& screen = *XConsoleDeviceIPMappingDialog::C_genericScreen;
     XDialogResults results;
     juce::OwnedArray<XGenericParameterIDDescription> owned;

@@ -9,11 +9,17 @@ namespace
 {
 struct XConsoleDocumentDataDialogTest : ::testing::Test
 {
-    void SetUp() override
+    /** The callers' way: built and kept in C_Singleton when it is still null. */
+    static XConsoleDocumentDataDialog& xinstance()
     {
         XinitializeDialogLook();
         if (XConsoleDocumentDataDialog::C_Singleton == nullptr)
             XConsoleDocumentDataDialog::C_Singleton = new XConsoleDocumentDataDialog();
+        return *XConsoleDocumentDataDialog::C_Singleton;
+    }
+
+    void SetUp() override
+    {
         dialog.XaddDialogButtonListener(&results);
         project = XreadTestProject(app.file("project.xml"),
                                    "<PROJECT COMPANY_NAME=\"Acme\" COMPANY_ADDRESS=\"1 Road\" AUTHOR=\"Ann\" DESC=\"Hall\""
@@ -28,7 +34,7 @@ struct XConsoleDocumentDataDialogTest : ::testing::Test
     void Xok() { dialog.buttonClicked(&dialog.buttons.okButton); }
 
     XTestAppFolder app;
-    XConsoleDocumentDataDialog& dialog = *XConsoleDocumentDataDialog::C_Singleton;
+    XConsoleDocumentDataDialog& dialog = xinstance();
     XConsoleDocumentDataScreen& screen = *XConsoleDocumentDataDialog::C_documentScreen;
     XDialogResults results;
     std::unique_ptr<XProjectContainer> project;

@@ -14,7 +14,6 @@ struct XConsoleNewPresetDialogTest : ::testing::Test
 {
     void SetUp() override
     {
-        XinitializeDialogLook();
         dialog.XaddDialogButtonListener(&results);
     }
     void TearDown() override { dialog.XremoveDialogButtonListener(&results); }
@@ -46,7 +45,7 @@ struct XConsoleNewPresetDialogTest : ::testing::Test
 
     XTestAppFolder app;
     XRecordingMessageBoxPresenter boxes;
-    XConsoleNewPresetDialog& dialog = *XConsoleNewPresetDialog::XgetInstance();
+    XConsoleNewPresetDialog& dialog = XdialogInstance<XConsoleNewPresetDialog>();
     XDialogResults results;
     std::unique_ptr<XProjectContainer> project;
 };

@@ -45,3 +45,11 @@ inline void XinitializeDialogLook()
 {
     XGUIConstant::XinitializeConstant();
 }
+
+/** The instance of a dialog built by its class's accessor, after the colours were set. */
+template <class Dialog>
+Dialog& XdialogInstance()
+{
+    XinitializeDialogLook();
+    return *Dialog::XgetInstance();
+}

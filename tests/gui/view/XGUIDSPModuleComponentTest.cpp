@@ -71,9 +71,10 @@ TEST_F(XGUIDSPModuleComponentTest, EveryNumberNamedLeavesNoNewPresetAndSomeModul
     // 70 named presets fill a Brivanta module's numbers, not a Kaltor module's 200.
     project = XreadTestProject(app.file("project.xml"), xprojectNamed(70));
     ASSERT_NE(project, nullptr);
-    ASSERT_TRUE(XloadSchematic(XdspComponent(C_peq, 7, 0, 100, 100) + XdspComponent(C_peq, 8, 1, 300, 100)
-                               + XdspComponent(C_meter, 9, 1, 500, 100)));
+    ASSERT_TRUE(XloadSchematic(XdspComponent(C_peq, 7, 0, 100, 100), 0));
     EXPECT_FALSE(menuOf(*viewOf(7)).contains("  Create New Preset ...|401|on"));
+    EXPECT_TRUE(menuOf(*viewOf(7)).contains("  (70) - P69|269|on"));
+    ASSERT_TRUE(XloadSchematic(XdspComponent(C_peq, 8, 1, 300, 100) + XdspComponent(C_meter, 9, 1, 500, 100)));
     EXPECT_TRUE(menuOf(*viewOf(8)).contains("  Create New Preset ...|401|on"));
     for (int p = 70; p < 200; ++p)
         ASSERT_TRUE(project->XgetPresetList()->XaddProjectPresetData((unsigned short) p, "Q" + juce::String(p), true));
@@ -82,6 +83,7 @@ TEST_F(XGUIDSPModuleComponentTest, EveryNumberNamedLeavesNoNewPresetAndSomeModul
     // A module that takes no presets, and a module outside any project: no preset items at all.
     EXPECT_TRUE(xpresetLines(menuOf(*viewOf(9))).isEmpty());
     editor.reset();
+    schematic.reset();
     project.reset();
     ASSERT_TRUE(XloadSchematic(XdspComponent(C_peq, 7, 1, 100, 100)));
     EXPECT_TRUE(xpresetLines(menuOf(*viewOf(7))).isEmpty());
@@ -94,10 +96,11 @@ TEST_F(XGUIDSPModuleComponentTest, ThirdPartyItemOnlyOnBrivantaModulesWithItsCou
                               "<DSP_3RD_PARTY MT=\"0\" C=\"0\" A=\"0\" P=\"2\" N=\"B\"/>"
                               "<DSP_3RD_PARTY MT=\"0\" C=\"0\" A=\"0\" P=\"3\" N=\"C\"/></DSP_3RDPARTY_LIST>";
     auto withList = [&](int id, int dspType) { return XdspComponent(C_peq, id, dspType, 200 * id, 100, {}, list); };
-    ASSERT_TRUE(XloadSchematic(withList(1, 0) + XdspComponent(C_peq, 2, 0, 300, 100) + withList(3, 1)));
+    ASSERT_TRUE(XloadSchematic(withList(1, 0) + XdspComponent(C_peq, 2, 0, 300, 100), 0));
     ASSERT_EQ(moduleOf(1)->XgetNum3rdPartyConfig(), 3);
     EXPECT_TRUE(menuOf(*viewOf(1)).contains("Remove All 3rd Party Control Configuration - (3 Items)|81|on"));
     EXPECT_TRUE(menuOf(*viewOf(2)).contains("Remove All 3rd Party Control Configuration|81|off"));
+    ASSERT_TRUE(XloadSchematic(withList(3, 1)));
     EXPECT_FALSE(menuOf(*viewOf(3)).joinIntoString("\n").contains("3rd Party"));
 }
 

@@ -23,9 +23,11 @@
 inline juce::String XdspComponent(int definition, int id, int dspType, int x, int y, const juce::String& more = {},
                                   const juce::String& children = {})
 {
+    // A module without groups has no points: one input and one output group unless given.
+    const juce::String groups = more.contains("NUM_IN") ? "" : "NUM_IN=\"1\" NUM_OUT=\"1\" ";
     return "<COMPONENT DEF_ID=\"" + juce::String(definition) + "\" COMP_ID=\"" + juce::String(id) + "\" DSP_TYPE=\""
            + juce::String(dspType) + "\" X=\"" + juce::String(x) + "\" Y=\"" + juce::String(y)
-           + "\" WIDTH=\"140\" HEIGHT=\"90\" NAME=\"M" + juce::String(id) + "\" " + more
+           + "\" WIDTH=\"140\" HEIGHT=\"90\" NAME=\"M" + juce::String(id) + "\" " + groups + more
            + (children.isEmpty() ? "/>" : ">" + children + "</COMPONENT>");
 }
 
@@ -98,6 +100,8 @@ protected:
     /** A project with the named presets and the current preset; false when it does not read. */
     bool XloadProject(std::initializer_list<std::pair<int, const char*>> presets, int current = 1000)
     {
+        editor.reset();
+        schematic.reset();
         project = XreadTestProject(app.file("project.xml"), XprojectWithPresets(presets));
         if (project == nullptr)
             return false;
@@ -106,11 +110,14 @@ protected:
     }
 
     /** The schematic of the components read from a file, under the project when there is one,
-        and the canvas showing it. */
-    bool XloadSchematic(const juce::String& components)
+        and the canvas showing it; dspType: 0 Brivanta, 1 Kaltor, 2 Dalmirante. */
+    bool XloadSchematic(const juce::String& components, int dspType = 1)
     {
+        editor.reset();
+        schematic.reset();
         const juce::File file = app.file("schematic.xml");
-        file.replaceWithText("<DORMEK><SCHEMATIC DEF_ID=\"130005\" DSP_TYPE=\"1\">" + components + "</SCHEMATIC></DORMEK>");
+        file.replaceWithText("<DORMEK><SCHEMATIC DEF_ID=\"130005\" DSP_TYPE=\"" + juce::String(dspType) + "\">"
+                             + components + "</SCHEMATIC></DORMEK>");
         auto root = XXMLUtility::XparseXMLFile(file);
         schematic.reset(dynamic_cast<XSchematicContainer*>(
             XBaseObject::XcreateObject(130005, project != nullptr ? project->XgetContainerObject() : nullptr, nullptr)));

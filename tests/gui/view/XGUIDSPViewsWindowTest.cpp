@@ -20,12 +20,12 @@ constexpr int C_peq = 13, C_customFIR = 66, C_feedback = 64000, C_analogIn = 655
 juce::String xeveryBlock()
 {
     auto card = [](int definition, int id, int slot, int x, int y) {
-        return XdspComponent(definition, id, 1, x, y, "Slot=\"" + juce::String(slot) + "\" PointsPerCard=\"4\"");
+        return XdspComponent(definition, id, 1, x, y, "Slot=\"" + juce::String(slot) + "\" PointsPerCard=\"4\" NUM_IN=\"4\" NUM_OUT=\"4\"");
     };
     return XdspComponent(C_peq, 1, 1, 20, 20) + XdspComponent(C_peq, 2, 1, 220, 20) + XdspComponent(C_feedback, 3, 1, 420, 20)
            + XdspComponent(4096, 4, 2, 620, 20) + XdspComponent(C_customFIR, 5, 1, 20, 160, "NUM_FRQ=\"7\"")
            + card(C_analogIn, 20, 7, 220, 160) + card(C_analogOut, 21, 8, 420, 160) + card(C_trigger, 22, 32, 620, 160)
-           + "<HW_COMP>" + XdspComponent(C_hardware, 30, 1, 220, 300, "NUM_IN=\"4\"") + "</HW_COMP>";
+           + XdspComponent(C_hardware, 30, 1, 220, 300, "NUM_IN=\"4\"");
 }
 
 /** The desktop window of the open pop-up menu, or null. */
