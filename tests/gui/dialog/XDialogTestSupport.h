@@ -7,6 +7,7 @@
 #include <memory>
 #include "core/XXMLUtility.h"
 #include "gui/toolkit/XBaseDialog.h"
+#include "gui/toolkit/XLookAndFeel.h"
 #include "gui/view/XGUIConstant.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XProjectPresetContainer.h"
@@ -53,3 +54,14 @@ Dialog& XdialogInstance()
     XinitializeDialogLook();
     return *Dialog::XgetInstance();
 }
+
+/** While it lives, windows are drawn in the design look, as the application sets it at start-up. */
+class XDesignLookScope
+{
+public:
+    XDesignLookScope() { juce::LookAndFeel::setDefaultLookAndFeel(&look); }
+    ~XDesignLookScope() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
+
+private:
+    XLookAndFeel look;
+};
