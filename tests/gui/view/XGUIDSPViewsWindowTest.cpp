@@ -138,12 +138,18 @@ TEST_F(XGUIDSPViewsWindowTest, ACardChannelDraggedOntoTheHardwareModuleIsLinkedB
     auto centreIn = [&](XGUIIO& point) {
         return editor->getLocalPoint(&point, point.getLocalBounds().getCentre());
     };
+    // The press that starts each drag lands on the channel once it is selected.
+    auto drag = [&](XGUIIO& from, XGUIIO& to) {
+        return XclickWhenSeen(from) && XwaitForWindowMessages([&] { return from.XgetSelectState(); }, 5000)
+               && XdragOnScreen(*editor, centreIn(from), centreIn(to), 6);
+    };
     auto* channel = card->XgetOutputPoints()[0];
-    ASSERT_TRUE(XdragOnScreen(*editor, centreIn(*channel), centreIn(*other->XgetInputPoints()[0]), 6));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-    EXPECT_TRUE(channel->XgetIO()->outputLinks.isEmpty());
-    ASSERT_TRUE(XdragOnScreen(*editor, centreIn(*channel), centreIn(*hardware->XgetInputPoints()[1]), 6));
+    ASSERT_TRUE(drag(*channel, *hardware->XgetInputPoints()[1]));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return !channel->XgetIO()->outputLinks.isEmpty(); }));
+    auto* second = card->XgetOutputPoints()[1];
+    ASSERT_TRUE(drag(*second, *other->XgetInputPoints()[0]));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
+    EXPECT_TRUE(second->XgetIO()->outputLinks.isEmpty());
     EXPECT_NE(hardware->XgetInputPoints()[1]->XgetIO()->inputLink, nullptr);
 }
 
@@ -173,6 +179,9 @@ TEST_F(XGUIDSPViewsWindowTest, FIRCoefficientsAreChosenInTheToolkitsFileChooser)
     ASSERT_TRUE(focused);
     ASSERT_TRUE(Xxdotool({ "type", "--delay", "20", "--", file.getFullPathName() }));
     ASSERT_TRUE(Xxdotool({ "key", "Return" }));
+    // The first Return may only take the typed path into the browser; the next one opens it.
+    if (!XwaitForWindowMessages([&] { return boxes.boxes.size() == 2; }, 3000))
+        ASSERT_TRUE(Xxdotool({ "key", "Return" }));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return boxes.boxes.size() == 2; }));
     EXPECT_EQ(boxes.boxes[1].message, "Imported coefficient data to FIR Filter. Number of Taps imported : 1024");
     EXPECT_EQ(moduleOf(5)->XgetNumCoefficients(), 1024);
