@@ -1,6 +1,6 @@
 // The DSP schematic views against plain toolkit work in the same run: a schematic of 300 modules
-// and 2,000 links painted whole into an image (against painting the same rectangles and lines
-// plainly), and the menu of a module in a project of 200 named presets (against a plain menu of
+// and 2,000 links painted whole into an image (against painting the same rectangles and
+// three-segment wires plainly), and the menu of a module in a project of 200 named presets (against a plain menu of
 // 200 items). Run: build/tests/dozad_bench --benchmark_filter=DSPSchematicViews
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -103,7 +103,11 @@ static void BM_DSPSchematicViews_BaselinePlainRectanglesAndLines(benchmark::Stat
             {
                 const float x1 = (float) (20 + (i % C_columns) * 180 + 120), y1 = (float) (20 + (i / C_columns) * 160 + 35 + 10 * k);
                 const float x2 = (float) (20 + ((i + 1) % C_columns) * 180), y2 = (float) (20 + ((i + 1) / C_columns) * 160 + 35 + 10 * k);
-                g.drawLine(x1, y1, x2, y2, 1.0f);
+                // The wire as the canvas routes it: out to a channel, across, and in.
+                const float xm = x1 + 20.0f + (float) k;
+                g.drawLine(x1, y1, xm, y1, 1.0f);
+                g.drawLine(xm, y1, xm, y2, 1.0f);
+                g.drawLine(xm, y2, x2, y2, 1.0f);
             }
         benchmark::DoNotOptimize(image.getPixelAt(10, 10));
     }
