@@ -3,6 +3,7 @@
 #include "core/XLabelText.h"
 #include "model/component/XMessageBox.h"
 #include "tests/model/component/XComponentTestSupport.h"
+#include "tests/support/XAlertWindowCloser.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestWindow.h"
 
@@ -26,49 +27,6 @@ TEST(XMessageBox, BoxesTakeTheirTextsFromTheLabelTableWithEnglishFallBack)
 
 namespace
 {
-/** Waits on the message thread for the modal alert window, records what it shows and a picture of
-    it, then presses its first button. Gives up (closing whatever is modal) after a bounded number
-    of ticks. */
-class XAlertWindowCloser : public juce::Timer
-{
-public:
-    XAlertWindowCloser() { startTimer(20); }
-    ~XAlertWindowCloser() override { stopTimer(); }
-
-    void timerCallback() override
-    {
-        auto* box = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
-        if (box != nullptr && box->isShowing())
-        {
-            stopTimer();
-            title = box->getName();
-            juce::TextButton* first = nullptr;
-            for (auto* child : box->getChildren())
-                if (auto* button = dynamic_cast<juce::TextButton*>(child))
-                {
-                    buttons.add(button->getButtonText());
-                    first = first != nullptr ? first : button;
-                }
-            picture = box->createComponentSnapshot(box->getLocalBounds());
-            if (first != nullptr)
-                first->triggerClick();
-            else
-                box->exitModalState(0);
-        }
-        else if (++ticks > 1000)
-        {
-            stopTimer();
-            if (auto* modal = juce::Component::getCurrentlyModalComponent())
-                modal->exitModalState(0);
-        }
-    }
-
-    int ticks = 0;
-    juce::String title;
-    juce::StringArray buttons;
-    juce::Image picture;
-};
-
 /** While it lives, X errors of the virtual display (which runs no window manager, so some window
     hints name atoms nobody made) are ignored, as the toolkit's own handler ignores them, instead of
     ending the process. */
