@@ -1,5 +1,6 @@
 #include "gui/view/XViewObjectCreators.h"
 #include "gui/control/XControlViewObjectCreators.h"
+#include "gui/network/XNetworkViewObjectCreators.h"
 #include "gui/view/XGUIDrawingImageComponent.h"
 #include "gui/view/XGUIDrawingLabelComponent.h"
 #include "gui/view/XGUIDrawingShapeComponent.h"
@@ -28,4 +29,5 @@ void XViewObjectCreators::Xregister()
 {
     XObjectIDTable::XregisterCreators(C_creators, C_creatorCount);
     XControlViewObjectCreators::Xregister();
+    XNetworkViewObjectCreators::Xregister();
 }
