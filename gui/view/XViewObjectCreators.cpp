@@ -1,6 +1,7 @@
 #include "gui/view/XViewObjectCreators.h"
 #include "gui/control/XControlViewObjectCreators.h"
 #include "gui/view/XDSPViewObjectCreators.h"
+#include "gui/network/XNetworkViewObjectCreators.h"
 #include "gui/view/XGUIDrawingImageComponent.h"
 #include "gui/view/XGUIDrawingLabelComponent.h"
 #include "gui/view/XGUIDrawingShapeComponent.h"
@@ -30,4 +31,5 @@ void XViewObjectCreators::Xregister()
     XObjectIDTable::XregisterCreators(C_creators, C_creatorCount);
     XControlViewObjectCreators::Xregister();
     XDSPViewObjectCreators::Xregister();
+    XNetworkViewObjectCreators::Xregister();
 }
