@@ -98,6 +98,13 @@ void XGUISystemLink::XupdatePathPosition()
     xupdateCableLabel();
 }
 
+void XGUISystemLink::parentHierarchyChanged()
+{
+    XGUILink::parentHierarchyChanged();
+    if (label != nullptr && getParentComponent() != nullptr && label->getParentComponent() == getParentComponent())
+        label->toFront(false);
+}
+
 void XGUISystemLink::xupdateCableLabel()
 {
     auto* editor = dynamic_cast<XBaseEditor*>(XgetGUIContainerComponent());

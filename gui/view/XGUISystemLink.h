@@ -32,6 +32,8 @@ public:
 
     /** Creates, updates, places or removes the label (only in an editor). */
     void xupdateCableLabel();
+    /** Placed in the editor after its label: the label goes back above the cable. */
+    void parentHierarchyChanged() override;
 
     juce::Colour XgetCurrentColour() const { return currentColour; }
     const juce::String& XgetLabelText() const { return labelText; }

@@ -33,14 +33,19 @@ const juce::String& xdiagramText()
         {
             const std::string id = std::to_string(i + 1), next = std::to_string((i + 1) % C_boxes + 1);
             const auto place = xboxPlace(i);
-            s += "<COMPONENT DEF_ID=\"70000\" COMP_ID=\"" + id + "\" NAME=\"Box " + id + "\" X=\""
+            s += "<COMPONENT DEF_ID=\"70000\" CH_OFFSET_DONE=\"TRUE\" COMP_ID=\"" + id + "\" NAME=\"Box " + id + "\" X=\""
                  + std::to_string(place.x) + "\" Y=\"" + std::to_string(place.y)
                  + "\" WIDTH=\"100\" HEIGHT=\"160\">";
             for (int k = 0; k < C_ports; ++k)
                 s += "<SA_IN DEF_ID=\"280004\"/>";
+            // Saved with their ends, as the editor writes them: output k at (x + 100, y + 40 + 10 k) and
+            // input k at (x, y + 40 + 10 k), on the 10-pixel grid.
+            const auto to = xboxPlace((i + 1) % C_boxes);
             for (int k = 0; k < C_ports; ++k)
                 s += "<SA_OUT DEF_ID=\"280004\" IO=\"1\"><SA_LNK DEF_ID=\"290004\" SRCID=\"" + id + "\" DSTID=\"" + next
-                     + "\" SRCIDX=\"" + std::to_string(k) + "\" DSTIDX=\"" + std::to_string(k) + "\" CABLE=\""
+                     + "\" SRCIDX=\"" + std::to_string(k) + "\" DSTIDX=\"" + std::to_string(k) + "\" SX=\""
+                     + std::to_string(place.x + 100) + "\" SY=\"" + std::to_string(place.y + 40 + 10 * k) + "\" EX=\""
+                     + std::to_string(to.x) + "\" EY=\"" + std::to_string(to.y + 40 + 10 * k) + "\" CABLE=\""
                      + std::to_string(i * C_ports + k) + "\" CABLE_TYPE=\"CAT6\"/></SA_OUT>";
             s += "</COMPONENT>";
         }

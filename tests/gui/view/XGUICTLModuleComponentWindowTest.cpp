@@ -11,6 +11,7 @@
 #include "gui/view/XGUIConstant.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "model/container/XControlSchematicContainer.h"
+#include "model/ctl/XCTLIOModuleComponent.h"
 #include "model/ctl/XCTLModuleComponent.h"
 #include "tests/gui/view/XGUISystemViewTestSupport.h"
 #include "tests/model/dsp/XEmbeddedLibraryScope.h"
@@ -94,6 +95,8 @@ protected:
         block->componentID = id;
         block->x = x;
         block->y = y;
+        block->width = dynamic_cast<XCTLIOModuleComponent*>(block) != nullptr ? 120 : 100;
+        block->height = 100;
         block->XreConstructIOPointsFromDefinition();
         design.XaddChild(block);
         return block;
@@ -118,11 +121,19 @@ protected:
                 made.add(block);
         if (made.size() != 7)
             return false;
+        // Each link saved with its ends as the editor writes them: from the first output (right edge
+        // + 5, 45 down) to the first input (left edge, 45 down), on the 10-pixel grid.
         for (auto [from, to] : { std::pair<int, int> { 0, 1 }, { 2, 3 }, { 4, 5 } })
-            if (made[from]->XgetOutputPoint(0)->XcreateNewOutputLink(made[from]->componentID, 0,
-                                                                     made[to]->componentID, 0)
-                == nullptr)
+        {
+            auto* link = dynamic_cast<XLink*>(made[from]->XgetOutputPoint(0)->XcreateNewOutputLink(
+                made[from]->componentID, 0, made[to]->componentID, 0));
+            if (link == nullptr)
                 return false;
+            link->xStart = (made[from]->x + made[from]->width + 5) / 10 * 10;
+            link->yStart = (made[from]->y + 45) / 10 * 10;
+            link->xEnd = (made[to]->x + 3) / 10 * 10;
+            link->yEnd = (made[to]->y + 45) / 10 * 10;
+        }
 
         const juce::File file = folder.file("design.xml");
         file.deleteFile();
@@ -313,32 +324,9 @@ TEST_F(XGUICTLModuleComponentWindowTest, BridgeMenusOfferDeleteButNoCopyAndAClic
     auto* bridge = block(2);
     bridge->listeners.add(&listener);
     ASSERT_TRUE(showCanvas());
-    juce::Component* menuWindow = nullptr;
-    for (int attempt = 0; attempt < 3 && menuWindow == nullptr; ++attempt)
-    {
-        ASSERT_TRUE(XpointWhenSeen(*bridge, { 60, 15 }));
-        ASSERT_TRUE(Xxdotool({ "click", "3" }));
-        XwaitForWindowMessages(
-            [&]
-            {
-                auto& desktop = juce::Desktop::getInstance();
-                for (int i = 0; i < desktop.getNumComponents(); ++i)
-                    if (auto* c = desktop.getComponent(i); c != editor.get() && c->isShowing()
-                                                           && c->getNumChildComponents() > 0)
-                        menuWindow = c;
-                return menuWindow != nullptr;
-            },
-            5000);
-    }
-    ASSERT_NE(menuWindow, nullptr) << "no menu showed";
-    juce::Array<juce::Component*> items;
-    for (auto* child : menuWindow->getChildren())
-        if (child->getHeight() >= 14)
-            items.add(child);
-    std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->getY() < b->getY(); });
-    ASSERT_EQ(items.size(), 2);
-    ASSERT_TRUE(XclickWhenSeen(*items[1]));
-    EXPECT_TRUE(XwaitForWindowMessages([&] { return listener.deletes == 1; }));
+    int items = 0;
+    EXPECT_TRUE(XchooseFromMenu(*editor, *bridge, { 60, 15 }, 1, items, [&] { return listener.deletes == 1; }));
+    EXPECT_EQ(items, 2);
     bridge->listeners.remove(&listener);
 }
 

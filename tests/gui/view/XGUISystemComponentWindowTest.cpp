@@ -14,10 +14,11 @@ namespace
 // A microphone saved at 40 x 30 with one audio output cabled to the rack's first input, and a
 // rack with one port of every kind.
 const char* const C_diagram = R"(<TEST_DIAGRAM>
-<COMPONENT DEF_ID="70004" COMP_ID="1" NAME="Mic" X="20" Y="20" WIDTH="40" HEIGHT="30">
-  <SA_OUT DEF_ID="280004" IO="1"><SA_LNK DEF_ID="290004" SRCID="1" SRCIDX="0" DSTID="2" DSTIDX="0"/></SA_OUT>
+<COMPONENT DEF_ID="70004" COMP_ID="1" CH_OFFSET_DONE="TRUE" NAME="Mic" X="20" Y="20" WIDTH="40" HEIGHT="30">
+  <SA_OUT DEF_ID="280004" IO="1"><SA_LNK DEF_ID="290004" SRCID="1" SRCIDX="0" DSTID="2" DSTIDX="0"
+    SX="100" SY="60" EX="200" EY="60"/></SA_OUT>
 </COMPONENT>
-<COMPONENT DEF_ID="70000" COMP_ID="2" NAME="Rack" X="200" Y="20" WIDTH="160" HEIGHT="200">
+<COMPONENT DEF_ID="70000" COMP_ID="2" CH_OFFSET_DONE="TRUE" NAME="Rack" X="200" Y="20" WIDTH="160" HEIGHT="200">
   <SA_IN DEF_ID="280004"/><SA_IN DEF_ID="280004"/><NC_INOUT DEF_ID="280007" IO="2"/><SL_IN DEF_ID="280005"/>
   <SC_IN DEF_ID="280008"/><NA_IN DEF_ID="280002"/><NL_IN DEF_ID="280003"/>
   <SE_OUT DEF_ID="280009" IO="1"/><SPOT_OUT DEF_ID="280012" IO="1"/><SUSB_OUT DEF_ID="280020" IO="1"/>
@@ -56,15 +57,6 @@ juce::String xmenuText(juce::PopupMenu& menu)
     return items.joinIntoString(",");
 }
 
-/** The shown pop-up menu window: a component on the desktop other than the canvas. */
-juce::Component* xmenuWindow(juce::Component& canvas)
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent(i); c != &canvas && c->isShowing() && c->getNumChildComponents() > 0)
-            return c;
-    return nullptr;
-}
 } // namespace
 
 class XGUISystemComponentWindowTest : public XSystemDiagramFixture
@@ -106,7 +98,7 @@ TEST_F(XGUISystemComponentWindowTest, BoxesGrowToTheirMinimumAndEveryPortKindPai
         { "system control input ellipse", in[4], { 7, 4 }, 0x662020A0u },
         { "network audio input", in[5], { 5, 4 }, 0x66202020u },
         { "network logic input triangle", in[6], { 2, 4 }, 0x66202020u },
-        { "Ethernet under its picture", out[0], { 13, 9 }, 0x66FFC0CBu },
+        { "Ethernet under its picture", out[0], { 12, 9 }, 0x66FFC0CBu },
     };
     for (const Case& c : cases)
         EXPECT_TRUE(XcloseColour(pixel(c.port, c.at.x, c.at.y), juce::Colour(c.argb)))
@@ -158,9 +150,9 @@ TEST_F(XGUISystemComponentWindowTest, BoxesGrowToTheirMinimumAndEveryPortKindPai
     bare.setSize(15, 10);
     const auto barePicture = XpaintAlone(bare);
     EXPECT_EQ(barePicture.getPixelAt(0, 3).getAlpha(), 0);
-    EXPECT_EQ(barePicture.getPixelAt(13, 9).getAlpha(), 0);
+    EXPECT_EQ(barePicture.getPixelAt(12, 9).getAlpha(), 0);
     EXPECT_GT(barePicture.getPixelAt(6, 3).getAlpha(), 200);
-    EXPECT_TRUE(XcloseColour(pixel(out[2], 13, 9), juce::Colour(0x66FFC0CBu)));
+    EXPECT_TRUE(XcloseColour(pixel(out[2], 12, 9), juce::Colour(0x66FFC0CBu)));
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
     juce::String message;
@@ -199,22 +191,10 @@ TEST_F(XGUISystemComponentWindowTest, TheMenuOffersItsItemsOnlyWhileEditingAndDe
     ASSERT_TRUE(showCanvas());
 
     // A right click on the box's body opens its menu; a click on its second item is Delete.
-    juce::Component* menuWindow = nullptr;
-    for (int attempt = 0; attempt < 3 && menuWindow == nullptr; ++attempt)
-    {
-        ASSERT_TRUE(XpointWhenSeen(*rack, { 80, 20 }));
-        ASSERT_TRUE(Xxdotool({ "click", "3" }));
-        XwaitForWindowMessages([&] { return (menuWindow = xmenuWindow(*editor)) != nullptr; }, 5000);
-    }
-    ASSERT_NE(menuWindow, nullptr) << "no menu showed";
-    juce::Array<juce::Component*> items;
-    for (auto* child : menuWindow->getChildren())
-        if (child->getHeight() >= 14)
-            items.add(child);
-    std::sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->getY() < b->getY(); });
-    ASSERT_EQ(items.size(), 4);
-    ASSERT_TRUE(XclickWhenSeen(*items[1]));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return requests.size() >= 2; })) << requests.joinIntoString(" ");
+    int items = 0;
+    EXPECT_TRUE(XchooseFromMenu(*editor, *rack, { 80, 20 }, 1, items, [&] { return requests.size() >= 2; }))
+        << requests.joinIntoString(" ");
+    EXPECT_EQ(items, 4);
     EXPECT_EQ(requests.joinIntoString(" "), "second:delete first:delete");
 
     rack->listeners.remove(&first);

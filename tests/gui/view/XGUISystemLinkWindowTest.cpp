@@ -16,16 +16,17 @@ namespace
 {
 // Box 1's outputs start their cables at (100, 40), (100, 50) and (100, 60). The first cable runs
 // straight to box 2's first input; the second, saved with its first bend left of its start,
-// ends at the third input (y 60); the network cable ends at the fourth (y 70).
+// ends at the third input (y 60); the network cable steps down at x 200 to the fourth (y 70).
 const char* const C_diagram = R"(<TEST_DIAGRAM>
-<COMPONENT DEF_ID="70000" COMP_ID="1" NAME="Source" X="20" Y="0" WIDTH="80" HEIGHT="90">
+<COMPONENT DEF_ID="70000" COMP_ID="1" CH_OFFSET_DONE="TRUE" NAME="Source" X="20" Y="0" WIDTH="80" HEIGHT="90">
   <SA_OUT DEF_ID="280004" IO="1"><SA_LNK DEF_ID="290004" SRCID="1" SRCIDX="0" DSTID="2" DSTIDX="0"
-    CABLE="12" CABLE_TYPE="CAT5" CABLE_COLOR="red"/></SA_OUT>
+    SX="100" SY="40" EX="300" EY="40" CABLE="12" CABLE_TYPE="CAT5" CABLE_COLOR="red"/></SA_OUT>
   <SA_OUT DEF_ID="280004" IO="1"><SA_LNK DEF_ID="290004" SRCID="1" SRCIDX="1" DSTID="2" DSTIDX="2" CABLE="&lt;7&gt;"
-    T="2" P0X="60" P0Y="50" P1X="60" P1Y="60"/></SA_OUT>
-  <NA_OUT DEF_ID="280002" IO="1"><NA_LNK DEF_ID="290002" SRCID="1" SRCIDX="2" DSTID="2" DSTIDX="3"/></NA_OUT>
+    SX="100" SY="50" EX="300" EY="60" T="2" P0X="60" P0Y="50" P1X="60" P1Y="60"/></SA_OUT>
+  <NA_OUT DEF_ID="280002" IO="1"><NA_LNK DEF_ID="290002" SRCID="1" SRCIDX="2" DSTID="2" DSTIDX="3"
+    SX="100" SY="60" EX="300" EY="70" T="2" P0X="200" P0Y="60" P1X="200" P1Y="70"/></NA_OUT>
 </COMPONENT>
-<COMPONENT DEF_ID="70000" COMP_ID="2" NAME="Sink" X="300" Y="0" WIDTH="100" HEIGHT="100">
+<COMPONENT DEF_ID="70000" COMP_ID="2" CH_OFFSET_DONE="TRUE" NAME="Sink" X="300" Y="0" WIDTH="100" HEIGHT="100">
   <SA_IN DEF_ID="280004"/><SA_IN DEF_ID="280004"/><SA_IN DEF_ID="280004"/><NA_IN DEF_ID="280002"/>
 </COMPONENT>
 </TEST_DIAGRAM>)";

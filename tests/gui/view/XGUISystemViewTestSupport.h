@@ -13,6 +13,7 @@
 #include "tests/gui/view/XGUIViewTestSupport.h"
 #include "tests/model/component/XConnectivityTestSupport.h"
 #include "tests/model/dsp/XEmbeddedLibraryScope.h"
+#include "tests/support/XTestWindow.h"
 #include "tests/support/XTestXML.h"
 
 /** The ARGB of a colour as eight hex digits, for readable failures. */
@@ -37,6 +38,47 @@ inline juce::Image XpaintAlone(juce::Component& component)
     juce::Graphics g(picture);
     component.paintEntireComponent(g, true);
     return picture;
+}
+
+/** The shown pop-up menu window: a component on the desktop other than the canvas, or null. */
+inline juce::Component* XshownMenuWindow(juce::Component& canvas)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent(i); c != &canvas && c->isShowing() && c->getNumChildComponents() > 0)
+            return c;
+    return nullptr;
+}
+
+/** Right-clicks the view at the local point, and in the menu that opens clicks the item at index
+    (separators not counted) once the menu shows itemCount items, until done() holds. A busy
+    display may drop a click: the whole choice is tried up to three times. items gets the item
+    count of the last menu shown (0 when none showed). */
+inline bool XchooseFromMenu(juce::Component& canvas, juce::Component& view, juce::Point<int> at, int index,
+                            int& items, const std::function<bool()>& done)
+{
+    items = 0;
+    for (int attempt = 0; attempt < 3 && !done(); ++attempt)
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        if (!XpointWhenSeen(view, at) || !Xxdotool({ "click", "3" }))
+            return false;
+        juce::Component* menu = nullptr;
+        if (!XwaitForWindowMessages([&] { return (menu = XshownMenuWindow(canvas)) != nullptr; }, 5000))
+            continue;
+        juce::Array<juce::Component*> entries;
+        for (auto* child : menu->getChildren())
+            if (child->getHeight() >= 14) // separators are lower
+                entries.add(child);
+        std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->getY() < b->getY(); });
+        items = entries.size();
+        if (index >= items || !XclickWhenSeen(*entries[index]))
+            continue;
+        XwaitForWindowMessages(done, 5000);
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    return done();
 }
 
 class XSystemDiagramFixture : public ::testing::Test
