@@ -1,7 +1,8 @@
 // Painting a system diagram of 200 equipment boxes joined by 2,000 labelled cables (each box's ten
 // outputs feed the next box's ten inputs), made by an editing canvas from the loaded diagram and
 // painted whole into a picture, against painting 200 plain rectangles and 2,000 plain lines of the
-// same places into a picture of the same size.
+// same places into a picture of the same size; and the same diagram without cable texts, to show
+// the labels' share.
 // Run: build/tests/dozad_bench --benchmark_filter=SystemDiagramPaint
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,9 +26,10 @@ juce::Point<int> xboxPlace(int i)
     return { (i % C_columns) * 200 + 20, (i / C_columns) * 200 + 20 };
 }
 
-const juce::String& xdiagramText()
+/** The diagram, its cables labelled or without texts. */
+juce::String xdiagramText(bool labelled)
 {
-    static const juce::String text = [] {
+    return [labelled] {
         std::string s("<TEST_DIAGRAM>");
         for (int i = 0; i < C_boxes; ++i)
         {
@@ -45,21 +47,23 @@ const juce::String& xdiagramText()
                 s += "<SA_OUT DEF_ID=\"280004\" IO=\"1\"><SA_LNK DEF_ID=\"290004\" SRCID=\"" + id + "\" DSTID=\"" + next
                      + "\" SRCIDX=\"" + std::to_string(k) + "\" DSTIDX=\"" + std::to_string(k) + "\" SX=\""
                      + std::to_string(place.x + 100) + "\" SY=\"" + std::to_string(place.y + 40 + 10 * k) + "\" EX=\""
-                     + std::to_string(to.x) + "\" EY=\"" + std::to_string(to.y + 40 + 10 * k) + "\" CABLE=\""
-                     + std::to_string(i * C_ports + k) + "\" CABLE_TYPE=\"CAT6\"/></SA_OUT>";
+                     + std::to_string(to.x) + "\" EY=\"" + std::to_string(to.y + 40 + 10 * k) + "\""
+                     + (labelled ? " CABLE=\"" + std::to_string(i * C_ports + k) + "\" CABLE_TYPE=\"CAT6\"" : "")
+                     + "/></SA_OUT>";
             s += "</COMPONENT>";
         }
         return juce::String(s + "</TEST_DIAGRAM>");
     }();
-    return text;
 }
 
+/** Argument 1: every cable labelled; 0: the same diagram without cable texts (no labels). */
 void SystemDiagramPaint_Views(benchmark::State& state)
 {
+    const bool labelled = state.range(0) != 0;
     XGUIConstant::XinitializeConstant();
     XTestDiagram diagram;
     diagram.equipmentBoxes = true;
-    auto root = XtestParseXML(xdiagramText());
+    auto root = XtestParseXML(xdiagramText(labelled));
     if (root == nullptr || !diagram.XloadContainerXML(root.get()))
     {
         state.SkipWithError("the diagram did not load");
@@ -73,7 +77,7 @@ void SystemDiagramPaint_Views(benchmark::State& state)
     int labels = 0;
     for (auto* child : editor.getChildren())
         labels += dynamic_cast<juce::Label*>(child) != nullptr ? 1 : 0;
-    if (labels != C_boxes * C_ports)
+    if (labels != (labelled ? C_boxes * C_ports : 0))
     {
         state.SkipWithError("not every cable shows its label");
         return;
@@ -84,7 +88,7 @@ void SystemDiagramPaint_Views(benchmark::State& state)
         juce::Graphics g(picture);
         editor.paintEntireComponent(g, true);
     }
-    state.counters["cables"] = labels;
+    state.counters["labels"] = labels;
 }
 
 void SystemDiagramPaint_PlainBaseline(benchmark::State& state)
@@ -111,5 +115,5 @@ void SystemDiagramPaint_PlainBaseline(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(SystemDiagramPaint_Views)->Unit(benchmark::kMillisecond);
-BENCHMARK(SystemDiagramPaint_PlainBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(SystemDiagramPaint_Views)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(SystemDiagramPaint_PlainBaseline)->Unit(benchmark::kMillisecond)->MinTime(3.0);
