@@ -453,6 +453,15 @@ def pot(w, h):
     return c
 
 
+def usb(w, h):
+    """The plug seen end-on: a metal shell with the dark tongue in its upper half."""
+    c = Canvas(w, h).units(10, 8)
+    c.fill(rect(0.4, 1.0, 9.6, 7.0, 0.8), METAL)
+    c.fill(rect(1.6, 2.2, 8.4, 4.2, 0.3), DARK)
+    c.fill(rect(2.6, 4.9, 3.8, 5.9) | rect(6.2, 4.9, 7.4, 5.9), DARK)
+    return c
+
+
 def network_interface(w, h):
     c = Canvas(w, h).units(10, 8)
     c.fill(rect(0.4, 0.4, 9.6, 7.6, 0.6), METAL)
@@ -846,6 +855,7 @@ IMAGES = [
     ("RS232.png", 10, 8, rs232),
     ("RS485.png", 10, 8, rs485),
     ("Pot.png", 10, 8, pot),
+    ("Usb.png", 10, 8, usb),
     ("NetworkInterface.png", 10, 8, network_interface),
     ("NetworkPortOn.png", 20, 15, network_port(True)),
     ("NetworkPortOff.png", 20, 15, network_port(False)),

@@ -41,6 +41,7 @@ const ImageSize C_imageSizes[] = {
     { "RS232_png", 10, 8 },
     { "RS485_png", 10, 8 },
     { "Pot_png", 10, 8 },
+    { "Usb_png", 10, 8 },
     { "NetworkInterface_png", 10, 8 },
     { "NetworkPortOn_png", 20, 15 },
     { "NetworkPortOff_png", 20, 15 },
@@ -137,7 +138,7 @@ const char* const C_documentNames[] = {
 
 // Names the system asks for that the set does not hold, and near misses of names it does hold.
 const char* const C_absentNames[] = {
-    "Usb_png", "UnlockIcon_png", "zmoLogoWhiteOnBlack_png",
+    "UnlockIcon_png", "zmoLogoWhiteOnBlack_png",
     "TanuaLogo_png", "WendraLogo_png", "YORIN_png", "LumetXLR_Schematic_xml",
     "done_png", "DONE_PNG", "Done.png", "Done_png ", "Done", "systemdevice_xml", "SystemDevice.xml",
 };
