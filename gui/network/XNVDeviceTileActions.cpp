@@ -161,6 +161,22 @@ void XNVDeviceTileActions::XupgradeFirmware(XBrivantaPhysicalDevice& device, Dor
         XMessageBox::XshowInfoMessage(XLiteral::XgetText(209));
 }
 
+void XNVDeviceTileActions::XrecoverFromFile(juce::Component* tile, DormekFirmwareType type,
+                                            std::function<XKaltorPhysicalDevice*()> getDevice)
+{
+    if (!Xconfirm(XLiteral::XgetText(328)))
+        return;
+    XchooseFile(XFileChooser::XMode::XopenFile, XLiteral::XgetText(215), "*.xfw", tile,
+                [type, getDevice = std::move(getDevice)](const juce::File& file) {
+                    auto* device = getDevice();
+                    if (device == nullptr || !file.existsAsFile())
+                        return;
+                    juce::String error;
+                    if (!device->XperformDeviceNetworkRecovery(type, file, error))
+                        XMessageBox::XshowWarningMessage(error);
+                });
+}
+
 void XNVDeviceTileActions::XexportDesign(juce::Component* tile, std::function<bool(const juce::File&)> save)
 {
     XchooseFile(XFileChooser::XMode::XsaveFile, XLiteral::XgetText(135), "*.sxml", tile,

@@ -11,6 +11,7 @@
 #include "ids/XKaltorFirmware.h"
 
 class XBrivantaPhysicalDevice;
+class XKaltorPhysicalDevice;
 class XDeviceProxy;
 
 /** The pop-up items of the family tiles, one number per action in every tile. */
@@ -88,6 +89,13 @@ public:
         missing file or a folder ends quietly. */
     static void XupgradeFirmware(XBrivantaPhysicalDevice& device, DormekFirmwareType type,
                                  DormekKaltorFWUpgradeType upgrade, const juce::File& file);
+
+    /** The network recovery of a Kaltor-family device: the warning question, then a "*.xfw" file
+        handed to the device's recovery with the firmware type; its refusal shows in a warning box.
+        A missing file or a folder ends quietly. getDevice gives the tile's device when the file
+        comes (null: nothing). */
+    static void XrecoverFromFile(juce::Component* tile, DormekFirmwareType type,
+                                 std::function<XKaltorPhysicalDevice*()> getDevice);
 
     /** The design export: a save chooser for "*.sxml", then save writes the file as chosen; the
         outcome is shown in an information or a warning box. */
