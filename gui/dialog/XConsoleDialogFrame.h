@@ -1,13 +1,12 @@
 #pragma once
 // What every small dialog of the design tool shares: captions, entry fields and group boxes of
 // its screens in the dialog colours and fonts, the layout of a screen inside a scroll window above
-// Ok and Cancel, and the end of a showing. The dialogs are single instances, set up from the
-// object they edit before each showing and shown by their caller through XModalDialog; the result
-// travels back as a number with the caller's dialog ID. Message thread only.
+// Ok and Cancel. The dialogs are single instances, set up from the object they edit before each
+// showing and shown by their caller through XModalDialog; a showing ends through
+// XBaseDialog::XreportDialogResult and the result travels back as a number with the caller's
+// dialog ID. Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "gui/toolkit/XBaseDialog.h"
-#include "gui/toolkit/XScrollWindow.h"
 
 class XConsoleDialogFrame
 {
@@ -30,5 +29,4 @@ public:
         ((w - 4) / 2 - 110, h - 39) and ((w - 4) / 2 + 40, h - 39). */
     static void XlayoutScreenDialog(int w, int h, juce::Viewport& scroll, juce::Component& screen, int narrowWidth,
                                     juce::Button& ok, juce::Button& cancel);
-
 };

@@ -1,7 +1,6 @@
 #include "gui/view/XGUIDSPModuleComponent.h"
 #include "core/XLabelText.h"
 #include "core/XLiteral.h"
-#include "core/XLogger.h"
 #include "core/XUtility.h"
 #include "gui/dialog/XConsoleNewPresetDialog.h"
 #include "gui/toolkit/XLookAndFeel.h"

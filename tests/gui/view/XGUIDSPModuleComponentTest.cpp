@@ -257,3 +257,26 @@ TEST_F(XGUIDSPModuleComponentTest, TheNewPresetsNumberGoesToTheCanvasOnce)
     view.listeners.remove(&canvas);
     EXPECT_EQ(canvas.calls, juce::StringArray({ "copy to preset 5" }));
 }
+
+TEST_F(XGUIDSPModuleComponentTest, ANewShapeReopensAnOpenEditorAndIOModulesAreNeitherCopiedNorDeleted)
+{
+    ASSERT_TRUE(XloadSchematic(XdspComponent(C_peq, 1, 1, 100, 100) + XdspComponent(3, 2, 1, 300, 100)));
+    XRecordingDisplayListener canvas;
+    viewOf(1)->listeners.add(&canvas);
+    juce::var four = 4;
+    EXPECT_TRUE(viewOf(1)->XupdatePropertyAttributes(10, four)); // no editor open: nothing reopened
+    canvas.editorOpen = true;
+    EXPECT_TRUE(viewOf(1)->XupdatePropertyAttributes(11, four));
+    viewOf(1)->listeners.remove(&canvas);
+    EXPECT_EQ(canvas.calls, juce::StringArray({ "open editor" }));
+    EXPECT_EQ(moduleOf(1)->numInGroup, 4);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100); // the view follows the model's change message
+    EXPECT_EQ(viewOf(1)->XgetInputPoints().size(), 4);
+
+    auto* io = viewOf<XGUIDSPIOModuleComponent>(2);
+    ASSERT_NE(io, nullptr);
+    const auto menu = menuOf(*io);
+    EXPECT_TRUE(menu.contains("Copy|41|off"));
+    EXPECT_TRUE(menu.contains("Delete|40|off"));
+    EXPECT_TRUE(menuOf(*viewOf(1)).contains("Delete|40|on"));
+}
