@@ -14,6 +14,7 @@
 #include "gui/view/XViewObjectCreators.h"
 #include "model/component/XMessageBox.h"
 #include "model/container/XProjectContainer.h"
+#include "object/XDefinitionLibraryManager.h"
 #include "object/XObjectIDTable.h"
 
 namespace
@@ -52,6 +53,13 @@ struct XBlockProject
     {
         XObjectIDTable::XregisterCreators(C_canvasBenchCreators, 3);
         previous = XMessageBox::XsetPresenter(&silent);
+        // The block's definition: one audio input and one audio output, rebuilt on every copy.
+        const juce::String definition("<DEFINITION ID=\"70000\" NAME=\"Block\" DESC=\"Equipment block\"><IO "
+                                      "G_0_T_4_IN=\"1\" G_0_T_4_IN_0=\"In\" G_0_T_4_OUT=\"1\" G_0_T_4_OUT_0=\"Out\"/>"
+                                      "</DEFINITION>");
+        auto element = XXMLUtility::XparseXML(definition.toRawUTF8(), definition.getNumBytesAsUTF8(), "bench");
+        XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
+        XDefinitionLibraryManager::C_Singleton.systemComponentLibrary.xloadComponentDefinition(element.get());
         juce::String xml("<PROJECT DEF_ID=\"130001\" CONTAINER_WIDTH=\"20000\" CONTAINER_HEIGHT=\"20000\">");
         for (int i = 0; i < C_blocks; ++i)
         {
@@ -79,6 +87,7 @@ struct XBlockProject
         XBaseEditor::XclearCopyBuffer();
         XMessageBox::XsetPresenter(previous);
         XViewObjectCreators::Xregister();
+        XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
     }
 
     void selectAll()
