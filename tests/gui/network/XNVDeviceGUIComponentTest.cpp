@@ -4,12 +4,14 @@
 
 #include "gui/network/XNVBrivantaDSPDeviceGUIComponent.h"
 #include "core/XTooltips.h"
+#include "core/XUtility.h"
 #include "ids/XDeviceID.h"
 #include "model/device/XPhysicalDevice.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "tests/gui/network/XNVTileTestHost.h"
 #include "tests/support/XRunningPanel.h"
 #include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestTools.h"
 
 namespace
 {
@@ -142,6 +144,48 @@ TEST(XNVDeviceTile, ReadyStatusLabelTellsNoDataATCPErrorAndAnAddressInAnotherSub
     }
     EXPECT_EQ(dynamic_cast<juce::Label*>(second->XgetIndicator(label))->findColour(juce::Label::backgroundColourId),
               juce::Colours::red);
+}
+
+TEST(XNVDeviceTile, ReadyStatusTwoComparesTheDeviceWithTheAddressesOfThisComputer)
+{
+    // The test runs again in a network namespace of its own whose interfaces hold 10.0.0.5 and
+    // 192.168.1.7; there the second address is removed half-way.
+    if (juce::SystemStats::getEnvironmentVariable("DZ_TILE_ADDRESSES", {}) != "1")
+    {
+        const juce::String self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+        const juce::String setup = "ip link add dzt0 type veth peer name dzt1 && ip addr add 10.0.0.5/24 dev dzt0 && "
+                                   "ip addr add 192.168.1.7/24 dev dzt1 && ip link set dzt0 up && ip link set dzt1 up && "
+                                   "DZ_TILE_ADDRESSES=1 exec \"$0\" --gtest_filter=XNVDeviceTile.ReadyStatusTwo*";
+        juce::String output;
+        if (!XrunTestTool({ "unshare", "--net", "--", "sh", "-c", "ip link set lo up" },
+                          juce::File::getCurrentWorkingDirectory(), output))
+            GTEST_SKIP() << "no network namespace can be made here";
+        const bool ran = XrunTestTool({ "unshare", "--net", "--", "sh", "-c", setup, self },
+                                      juce::File::getCurrentWorkingDirectory(), output, 120000);
+        EXPECT_TRUE(ran && output.contains("[  PASSED  ] 1 test")) << output;
+        return;
+    }
+    juce::StringArray computer;
+    XUtility::XgetSystemFilteredIPAddressList(computer);
+    computer.sort(false);
+    ASSERT_EQ(computer.joinIntoString(" "), "10.0.0.5 192.168.1.7");
+
+    DSPDevice dsp("DSP 1"); // 192.168.1.20/24
+    XNVTileTestHost host;
+    auto* tile = host.add(*dsp.device);
+    ASSERT_NE(tile, nullptr);
+    dsp.setReady(2);
+    XsettleReports();
+    EXPECT_EQ(xlabelText(*tile, XNVDeviceGUIComponent::C_readyStatusLabel), "TCP Error");
+
+    juce::String output;
+    ASSERT_TRUE(XrunTestTool({ "ip", "addr", "del", "192.168.1.7/24", "dev", "dzt1" },
+                             juce::File::getCurrentWorkingDirectory(), output));
+    dsp.setReady(1);
+    XsettleReports();
+    dsp.setReady(2);
+    XsettleReports();
+    EXPECT_EQ(xlabelText(*tile, XNVDeviceGUIComponent::C_readyStatusLabel), "IP Issue");
 }
 
 TEST(XNVDeviceTile, AnAddressIsInTheDeviceSubnetWhenEveryMaskedByteMatches)
