@@ -134,7 +134,7 @@ TEST_F(WebControlRecord, ProtocolTargetsOfDalmiranteAndLuaDriverWidgets)
     auto dalmirante = makeWidget();
     ASSERT_NE(dalmirante, nullptr);
     dalmirante->controlKind = DORMEK_CONTROL_DALMIRANTE;
-    for (const char* target : { "/awdsp/Gain_1/gain/0", nullptr, "/awdsp/Mute_2/mute/1" })
+    for (const char* target : std::initializer_list<const char*> { "/awdsp/Gain_1/gain/0", nullptr, "/awdsp/Mute_2/mute/1" })
     {
         if (target == nullptr)
         {
