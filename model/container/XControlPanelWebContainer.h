@@ -45,7 +45,8 @@ public:
         first). The type chooses the base script (0 the plain one, 1 the Dalmirante one, any other
         none). True when both files were written whole; the page index is then raised by 1. False
         (logged) for a page name giving no file name or the home page's, a file that cannot be
-        made, or an exception; false without a log line of its own when a child refuses. */
+        made, or an exception; false without a log line of its own when a child refuses, and then
+        both files of the page are deleted. */
     bool XgenerateContainerWebFiles(XWebControlMap& controls, int& pageIndex, XWebPanelType type);
     /** Has every sizable child write its configuration entries into the stream, in display
         order; false as soon as one refuses. */

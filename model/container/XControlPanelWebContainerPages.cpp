@@ -97,11 +97,19 @@ bool XControlPanelWebContainer::XgenerateContainerWebFiles(XWebControlMap& contr
                                            + XWebPageRows::C_scriptObjectListEnd);
         XWebText::Xwrite(script.get(), XWebPageRows::C_scriptInitBegin);
 
-        // A refusing child has logged its own failure; both files keep what was written.
+        // A refusing child has logged its own failure (or refuses for a reason of its kind). Its
+        // entry is left open: the page's two files go, so that no broken page stays to be loaded.
         if (!xvisitInDisplayOrder([&](XSizableComponent& child) {
                 return child.XgenerateWebFiles(html.get(), script.get(), controls, pageIndex, counter);
             }))
+        {
+            const juce::File pageFile = html->getFile(), scriptFile = script->getFile();
+            html.reset();
+            script.reset();
+            pageFile.deleteFile();
+            scriptFile.deleteFile();
             return false;
+        }
 
         XWebText::Xwrite(script.get(), XWebPageRows::C_scriptInitEnd);
         if (counter <= 0)

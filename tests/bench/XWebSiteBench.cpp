@@ -1,4 +1,6 @@
-// A Dalmirante web site of 20 web panels with 200 drawing items each (labels, ellipses, rectangles,
+// A page of 500 control widgets (dials, sliders, buttons, meters, LEDs, preset buttons and text
+// boxes in turn, each bound to one DSP parameter) written through the page writer, against writing
+// its two files' bytes through plain output streams. And a Dalmirante web site of 20 web panels with 200 drawing items each (labels, ellipses, rectangles,
 // lines, images and page buttons in turn) compiled into a temporary application folder, against
 // writing the same bytes (every file of the site, read once beforehand) through plain output
 // streams of the same buffer size. No sockets are opened. Run:
@@ -9,6 +11,9 @@
 #include <vector>
 
 #include "core/XSystemSetting.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "model/control/XControlBaseComponent.h"
+#include "model/control/XControlDialComponent.h"
 #include "core/XWebText.h"
 #include "model/component/XDrawingComponent.h"
 #include "model/component/XDrawingImageComponent.h"
@@ -114,4 +119,70 @@ void WebSite_PlainStreamsOfTheSameBytes(benchmark::State& state)
     state.counters["files"] = (double) files.size();
 }
 BENCHMARK(WebSite_PlainStreamsOfTheSameBytes)->Unit(benchmark::kMillisecond);
+
+/** The widget kinds of the control page, by definition ID (dial and slider types set below). */
+constexpr int C_controlKinds[] = { 112000, 112000, 112005, 112003, 112006, 112012, 116004 };
+constexpr int C_controls = 500;
+
+void xmakeControlPage(std::unique_ptr<XControlPanelWebContainer>& panel)
+{
+    panel.reset(dynamic_cast<XControlPanelWebContainer*>(
+        XBaseObject::XcreateObject(XControlPanelWebContainer::C_objectID, nullptr, nullptr)));
+    panel->XsetName("Controls");
+    for (int i = 0; i < C_controls; ++i)
+    {
+        auto* widget = dynamic_cast<XControlBaseComponent*>(XBaseObject::XcreateObject(C_controlKinds[i % 7], panel.get(), nullptr));
+        if (auto* dial = dynamic_cast<XControlDialComponent*>(widget))
+            dial->dialType = i % 7 == 0 ? 1 : 2;
+        auto* id = new XDSPDormekParameterID();
+        id->XsetDevicePhysicalID(0x0001000000000C01ULL);
+        id->XsetModuleDefinitionName(juce::String("Gain"));
+        id->XsetModulePermID((unsigned short) (i / 200 + 1));
+        id->XsetDSPParamID((unsigned char) (i % 200));
+        widget->XaddDSPParameter(id);
+        panel->XaddChild(widget);
+    }
+}
+
+void WebSite_PageOf500Controls(benchmark::State& state)
+{
+    xappFolder();
+    std::unique_ptr<XControlPanelWebContainer> panel;
+    xmakeControlPage(panel);
+    XWebControlMap controls;
+    for (auto _ : state)
+    {
+        int index = 0;
+        if (!panel->XgenerateContainerWebFiles(controls, index, 1))
+            state.SkipWithError("the page was not written");
+        XWebSiteCompiler::XcleanupControlMap(controls);
+    }
+}
+BENCHMARK(WebSite_PageOf500Controls)->Unit(benchmark::kMillisecond);
+
+void WebSite_PlainStreamsOfThePage(benchmark::State& state)
+{
+    const juce::File web = xappFolder().getChildFile("web");
+    std::unique_ptr<XControlPanelWebContainer> panel;
+    xmakeControlPage(panel);
+    XWebControlMap controls;
+    int index = 0;
+    panel->XgenerateContainerWebFiles(controls, index, 1);
+    XWebSiteCompiler::XcleanupControlMap(controls);
+    std::vector<std::pair<juce::File, juce::MemoryBlock>> files;
+    for (const juce::File& file : { web.getChildFile("Controls.html"), web.getChildFile("javascript/XObjectList_0.js") })
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData(bytes);
+        files.emplace_back(file, bytes);
+    }
+    for (auto _ : state)
+        for (auto& [file, bytes] : files)
+        {
+            file.deleteFile();
+            juce::FileOutputStream stream(file, XWebText::C_streamBufferSize);
+            stream.write(bytes.getData(), bytes.getSize());
+        }
+}
+BENCHMARK(WebSite_PlainStreamsOfThePage)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -144,7 +144,7 @@ TEST_F(WebPageWriter, PageNamesStayInTheWebFolderAndRefusedPagesKeepTheIndex)
     EXPECT_EQ(read("index.html"), "home");
 }
 
-TEST_F(WebPageWriter, AChildThatRefusesStopsThePageWithoutClosingRows)
+TEST_F(WebPageWriter, AChildThatRefusesEndsThePageAndItsFilesGo)
 {
     auto panel = readPanel(panelText("Broken", component(C_line, " COMP_ID=\"1\" DISPLAY_ORDER=\"0\"")
                                                    + component(C_line, " COMP_ID=\"2\" DISPLAY_ORDER=\"1\"")));
@@ -154,7 +154,8 @@ TEST_F(WebPageWriter, AChildThatRefusesStopsThePageWithoutClosingRows)
     int index = 0;
     EXPECT_FALSE(write(*panel, index));
     EXPECT_EQ(index, 0);
-    EXPECT_TRUE(script(0).endsWith("G_objectList[1] =\n{\nobjType:\"Line\", objName:\"X_2\", \n")) << script(0);
-    EXPECT_TRUE(read("Broken.html").endsWith("   <div class=\"XLineObject\" id=\"X_1_Obj\" ></div>\n"));
+    // The second entry would stay open: neither file of the page is left to be loaded.
+    EXPECT_FALSE(web().getChildFile("Broken.html").exists());
+    EXPECT_FALSE(web().getChildFile("javascript/XObjectList_0.js").exists());
     EXPECT_EQ(log.count("XSizableComponent::XgenerateWebFiles: null file stream! Abort!"), 1);
 }

@@ -69,15 +69,16 @@ protected:
                                                                   status, error);
     }
 
-    /** What the browser saw of the site, pressing the home page's "Main Page" button. */
-    juce::var browse()
+    /** What the browser saw of the site's pages, pressing the home page's "Main Page" button. */
+    juce::var browse(const juce::StringArray& pages = { "Main_Page.html" })
     {
         juce::String output;
         const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
-        const bool ran = XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--base", peer.url("/"),
-                                        "--page", "Main_Page.html", "--page", XWebText::XpageFileName(C_markupPage) + ".html",
-                                        "--button", "Main Page" },
-                                      app(), output, 240000);
+        juce::StringArray command { XtestPythonInterpreter(), driver.getFullPathName(), "--base", peer.url("/"),
+                                    "--button", "Main Page" };
+        for (const auto& page : pages)
+            command.addArray({ "--page", page });
+        const bool ran = XrunTestTool(command, app(), output, 240000);
         EXPECT_TRUE(ran) << output;
         return juce::JSON::parse(output);
     }
@@ -123,7 +124,7 @@ protected:
 TEST_F(WebSiteBrowser, PagesLoadCleanlyShowDesignTextsAsTextAndButtonsLeadToTheirPages)
 {
     ASSERT_TRUE(compile(true));
-    const juce::var brivanta = browse();
+    const juce::var brivanta = browse({ "Main_Page.html", XWebText::XpageFileName(C_markupPage) + ".html" });
     ASSERT_TRUE(brivanta.isObject());
     EXPECT_EQ(brivanta["home"]["errors"].size(), 0) << juce::JSON::toString(brivanta["home"]);
     EXPECT_FALSE((bool) brivanta["home"]["pwned"]);
@@ -147,4 +148,57 @@ TEST_F(WebSiteBrowser, PagesLoadCleanlyShowDesignTextsAsTextAndButtonsLeadToThei
     expectMainPage(dalmirante["pages"]["Main_Page.html"]);
     EXPECT_TRUE(dalmirante["clicks"]["Main Page"].toString().endsWith("/Main_Page.html"));
     EXPECT_TRUE(requests().contains("/javascript/XDalmiranteBaseCore.js"));
+}
+
+TEST_F(WebSiteBrowser, EveryControlKindLoadsAsItsEntryAndTakesNoInputWhereNonControllable)
+{
+    const juce::String dsp = "<DSP_CONTROL MOD_DEF_NAME=\"GAIN___0\" MOD_ID=\"7\" PARAM_ID=\"2\"/>";
+    const juce::String preset = "<img src=x onerror=window.pwned=1>";
+    auto controls = readPanel(panelText(
+        "Controls",
+        component(112000, " COMP_ID=\"1\" DISPLAY_ORDER=\"0\" DIAL_TYPE=\"2\" NON_CONTROLLABLE=\"TRUE\"", dsp)
+            + component(112000, " COMP_ID=\"2\" DISPLAY_ORDER=\"1\" DIAL_TYPE=\"7\" LUA_DRIVER=\"TRUE\""
+                                " OPTION_LABEL=\"Low &lt;/script&gt; High\" NON_CONTROLLABLE=\"TRUE\"")
+            + component(112005, " COMP_ID=\"3\" DISPLAY_ORDER=\"2\" BUTTON_TYPE=\"4\" BUTTON_TEXT=\"Mute\"", dsp)
+            + component(112003, " COMP_ID=\"4\" DISPLAY_ORDER=\"3\" METER_TYPE=\"1\"", dsp)
+            + component(112006, " COMP_ID=\"5\" DISPLAY_ORDER=\"4\" THRESHOLD=\"-5\"", dsp)
+            + component(112012, " COMP_ID=\"6\" DISPLAY_ORDER=\"5\" PRESET_ID=\"3\" PRESET_NAME=\"" + attribute(preset) + "\"", dsp)
+            + component(116004, " COMP_ID=\"7\" DISPLAY_ORDER=\"6\"", dsp)));
+    ASSERT_NE(controls, nullptr);
+    juce::Array<XBaseObject*> objects { main.get(), controls.get() };
+    XDeviceIDMap devices;
+    XControlIDMap controlDevices;
+    XGenericKeyMap generic;
+    XDSPTypeMap types;
+    DormekResultStatus status = 0;
+    juce::String error;
+    ASSERT_TRUE(XDalmiranteDSPDevice::xCompileWebPanels(devices, controlDevices, generic, types, objects, status, error));
+
+    const juce::var seen = browse({ "Controls.html" });
+    ASSERT_TRUE(seen.isObject());
+    const juce::var page = seen["pages"]["Controls.html"];
+    EXPECT_EQ(page["errors"].size(), 0) << juce::JSON::toString(page["errors"]);
+    EXPECT_FALSE((bool) page["pwned"]);
+    const juce::var items = page["objects"];
+    ASSERT_EQ(items.size(), 7) << juce::JSON::toString(page);
+    const char* kinds[] = { "VerticalSlider", "OptionDial", "ToggleButton", "VerticalMeter", "Led", "PresetButton", "TextBox" };
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ(items[i]["objType"].toString(), kinds[i]) << i;
+        EXPECT_EQ(items[i]["objName"].toString(), "X_" + juce::String(i + 1)) << i;
+    }
+    EXPECT_EQ((int) items[0]["numParam"], 1);
+    EXPECT_TRUE((bool) items[0]["nonControl"]);
+    ASSERT_EQ(items[1]["str"].size(), 3);
+    EXPECT_EQ(items[1]["str"][1].toString(), "</script>");
+    EXPECT_EQ(items[2]["objLabel"].toString(), "Mute");
+    EXPECT_FALSE((bool) items[2]["reverse"]);
+    EXPECT_EQ((int) items[4]["threshold"], -5);
+    EXPECT_EQ((int) items[5]["presetID"], 3);
+    EXPECT_EQ(page["names"]["X_6_Name"].toString(), preset);
+    // The slider and the meter take no typed value; the option list no choice.
+    EXPECT_TRUE(page["readonly"].getArray()->contains("X_1_Value"));
+    EXPECT_TRUE(page["readonly"].getArray()->contains("X_4_Value"));
+    EXPECT_FALSE(page["readonly"].getArray()->contains("X_7_Value"));
+    EXPECT_TRUE(page["disabled"].getArray()->contains("X_2_Select"));
 }
