@@ -586,76 +586,85 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi,bmi2"))) void decodeDense
     }
     const __m512i mask = _mm512_set1_epi8((char) stuffingMask);
 
-    size_t shift = i + 1 - o;          // encoded place - output position of the open run's bytes
-    size_t nextCode = i + firstCode;
-    bool afterFull = firstCode == 255; // the code byte at nextCode ends a full run
-    size_t lastEntry = i;              // the first code byte of the last block that had one
-    const size_t start = i + 1;
-    const size_t end = start + 64 * ((length - start) / 64 - 1); // every block has 64 bytes behind it
-    size_t prepared = start;
-    for (size_t slot = 0; slot < ahead && prepared < end; ++slot, prepared += 64)
-        findChains(encoded + prepared, chains[slot]);
+    const unsigned char* in = encoded + i + 1; // the block
+    unsigned char* to = out + o;                // where the block's bytes go while no code byte drops out
+    const unsigned char* const end = in + 64 * ((length - i - 1) / 64 - 1); // each block has 64 bytes behind it
+    size_t entry = firstCode - 1;               // the next code byte, from the block's start
+    bool afterFull = firstCode == 255;          // that code byte ends a full run
+    const unsigned char* lastEntry = encoded + i; // the first code byte of the last block that had one
+    const unsigned char* prepared = in;
+    BlockChains* const ring = chains;
+    BlockChains* const ringEnd = chains + slots;
+    BlockChains* chainsAhead = chains;
+    for (; chainsAhead < chains + ahead && prepared < end; ++chainsAhead, prepared += 64)
+        findChains(prepared, *chainsAhead);
+    BlockChains* block = chains;
     unsigned int several = 0; // blocks with more than one code byte, of the last 16
-    for (size_t b = start, slot = 0; b < end; b += 64, slot = (slot + 1) % slots)
+    unsigned int counted = 0;
+    for (; in < end; in += 64, to += 64, block = block + 1 == ringEnd ? ring : block + 1)
     {
         if (prepared < end)
         {
-            findChains(encoded + prepared, chains[(slot + ahead) % slots]);
+            if (chainsAhead == ringEnd)
+                chainsAhead = ring;
+            findChains(prepared, *chainsAhead++);
             prepared += 64;
         }
-        const BlockChains& block = chains[slot];
-        const __m512i data = _mm512_xor_si512(_mm512_loadu_si512(encoded + b), mask);
-        if (nextCode >= b + 64)
+        const __m512i data = _mm512_xor_si512(_mm512_loadu_si512(in), mask);
+        if (entry >= 64)
         {
-            _mm512_storeu_si512(out + b - shift, data); // inside one run
+            _mm512_storeu_si512(to, data); // inside one run
+            entry -= 64;
             continue;
         }
-        if (block.damaged)
+        if (block->damaged)
             break;
-        const size_t e = nextCode - b;
-        lastEntry = nextCode;
-        const unsigned int blockExit = block.blockExit[e];
-        const size_t second = block.groupExit[e];
-        const size_t third = block.groupExit[second];
-        const size_t fourth = block.groupExit[third];
-        const uint64_t codes = ((uint64_t) block.codeBits[e] << (e & 48))
-                               | ((uint64_t) block.codeBits[second] << (second & 48))
-                               | ((uint64_t) block.codeBits[third] << (third & 48))
-                               | ((uint64_t) block.codeBits[fourth] << (fourth & 48));
-        several += (codes & (codes - 1)) != 0 ? 1u : 0u;
-        _mm512_storeu_si512(out + b - shift, _mm512_maskz_mov_epi8(~codes, data));
+        const size_t e = entry;
+        lastEntry = in + e;
+        const size_t second = block->groupExit[e];
+        const size_t third = block->groupExit[second];
+        const size_t fourth = block->groupExit[third];
+        const uint64_t codes = ((uint64_t) block->codeBits[e] << (e & 48))
+                               | ((uint64_t) block->codeBits[second] << (second & 48))
+                               | ((uint64_t) block->codeBits[third] << (third & 48))
+                               | ((uint64_t) block->codeBits[fourth] << (fourth & 48));
+        _mm512_storeu_si512(to, _mm512_maskz_mov_epi8(~codes, data));
         if (afterFull)
         {
-            ++shift;
-            const __m512i behind = _mm512_xor_si512(_mm512_loadu_si512(encoded + b + e + 1), mask);
-            _mm512_storeu_si512(out + b + e + 1 - shift, _mm512_maskz_mov_epi8(~((codes >> e) >> 1), behind));
+            --to;
+            const __m512i behind = _mm512_xor_si512(_mm512_loadu_si512(in + e + 1), mask);
+            _mm512_storeu_si512(to + e + 1, _mm512_maskz_mov_epi8(~((codes >> e) >> 1), behind));
         }
+        const unsigned int blockExit = block->blockExit[e];
         if (blockExit < 255)
         {
-            nextCode = b + blockExit;
+            entry = blockExit - 64;
             afterFull = false;
         }
         else
         {
             size_t last = e;
-            while (last + (encoded[b + last] ^ stuffingMask) < 64)
-                last += encoded[b + last] ^ stuffingMask;
-            const unsigned int lastCode = (unsigned int) (encoded[b + last] ^ stuffingMask);
-            nextCode = b + last + lastCode;
+            while (last + (in[last] ^ stuffingMask) < 64)
+                last += in[last] ^ stuffingMask;
+            const unsigned int lastCode = (unsigned int) (in[last] ^ stuffingMask);
+            entry = last + lastCode - 64;
             afterFull = lastCode == 255;
         }
-        if (((b - start) & (16 * 64 - 1)) == 15 * 64)
+        several += (codes & (codes - 1)) != 0 ? 1u : 0u;
+        if (++counted == 16)
         {
             if (several < 8)
                 break;
             several = 0;
+            counted = 0;
         }
     }
     // The chain of the last block with a code byte, to its last code byte in that block.
-    const size_t lastLimit = lastEntry == i ? i + 1 : start + (lastEntry - start) / 64 * 64 + 64;
-    size_t lastCode = lastEntry;
+    size_t lastCode = (size_t) (lastEntry - encoded);
+    const size_t lastLimit = lastCode == i ? i + 1 : i + 1 + (lastCode - i - 1) / 64 * 64 + 64;
     while (lastCode + (encoded[lastCode] ^ stuffingMask) < lastLimit)
         lastCode += encoded[lastCode] ^ stuffingMask;
+    const size_t shift = (size_t) (in - encoded) - (size_t) (to - out); // place - output position
     i = lastCode;
     o = lastCode + 1 - shift;
 }
