@@ -292,6 +292,10 @@ TEST(XDeviceSetupNetworkScreenWindow, TwoInterfacesOpenTheChoiceAndTheHistogramS
     box.setSelectedId(2, juce::dontSendNotification);
     ASSERT_TRUE(XclickWhenSeen(dialog->okButton));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.loopTestRunning; }));
+    // The choice's window must be gone before the host's pixels are read.
+    ASSERT_TRUE(XwaitForWindowMessages([&] {
+        return !dialog->isShowing() && juce::Component::getCurrentlyModalComponent() == nullptr;
+    }));
     XwaitForProxyCommands(*device.proxy);
     {
         std::lock_guard<std::mutex> guard(device.proxy->lock);
@@ -302,14 +306,16 @@ TEST(XDeviceSetupNetworkScreenWindow, TwoInterfacesOpenTheChoiceAndTheHistogramS
     device.proxy->probesSent = 3;
     device.proxy->replyHistogram[4] = 1;
     screen.repaint();
-    XwaitForWindowMessages([] { return false; }, 300);
+    XwaitForWindowMessages([] { return false; }, 500);
     const juce::Image picture = XwindowPicture(host);
     const int step = (screen.getWidth() - 265) / 13, x = 196 + 4 * step + step / 2, base = screen.testTop + 209;
     EXPECT_EQ(picture.getPixelAt(x, base - 1).getARGB(), juce::Colours::lightblue.getARGB());
     EXPECT_EQ(picture.getPixelAt(x, base - 30).getARGB(), juce::Colours::lightblue.getARGB());
     EXPECT_EQ(picture.getPixelAt(x - step, base - 1).getARGB(), juce::Colours::white.getARGB()) << "bin 3 is empty";
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(picture, "tests/gui/dialog/XDeviceSetupNetworkScreen.png", 400, message))
+    // The screen alone: the closing choice window may still stand beside it on a busy display.
+    EXPECT_TRUE(XmatchesReferencePicture(picture.getClippedImage(screen.getBounds()),
+                                         "tests/gui/dialog/XDeviceSetupNetworkScreen.png", 400, message))
         << message;
     screen.XdeActivateScreen();
     XNetworkInterfaceSelectionDialog::XdeleteInstance();
