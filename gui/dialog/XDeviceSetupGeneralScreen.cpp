@@ -185,13 +185,12 @@ void XDeviceSetupGeneralScreen::xresetLogButton()
 void XDeviceSetupGeneralScreen::resized()
 {
     const int w = getWidth();
-    const int buttonWidth = 200;
-    const int right = w - 75 - buttonWidth;
     nameEditor.setBounds(195, rowTop[C_nameRow] + 20, juce::jmax(40, w - 265 - 2 * 90 - 10), 25);
     modifyButton.setBounds(w - 75 - 2 * 90 + 10, rowTop[C_nameRow] + 20, 80, 25);
     nameCancelButton.setBounds(w - 75 - 80, rowTop[C_nameRow] + 20, 80, 25);
-    changePasswordButton.setBounds(right, rowTop[C_securityRow] + 20, buttonWidth / 2 + 20, 25);
-    clearPasswordButton.setBounds(right - buttonWidth / 2 - 30, rowTop[C_securityRow] + 20, buttonWidth / 2 + 20, 25);
+    // Right of the security text, which ends w - 250 from its start at 75.
+    changePasswordButton.setBounds(w - 60 - 112, rowTop[C_securityRow] + 20, 112, 25);
+    clearPasswordButton.setBounds(w - 60 - 2 * 112 - 6, rowTop[C_securityRow] + 20, 112, 25);
     const int wide = juce::jmin(300, juce::jmax(100, w - 150));
     backupButton.setBounds((w - wide) / 2, rowTop[C_backupRow] + 20, wide, 25);
     diagnosticButton.setBounds((w - wide) / 2, rowTop[C_diagnosticRow] + 20, wide, 25);

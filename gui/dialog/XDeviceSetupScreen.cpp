@@ -34,8 +34,12 @@ void XDeviceSetupScreen::XdeviceNetworkTestResultChangedHandler(XComponent*)
 
 void XDeviceSetupScreen::XdeviceDestroyedHandler(XComponent* component)
 {
-    if (boundDevice != nullptr && component == static_cast<XComponent*>(boundDevice))
-        XdeActivateScreen();
+    if (boundDevice == nullptr || component != static_cast<XComponent*>(boundDevice))
+        return;
+    // The device is half gone: let go of it first, so that the screen's own unbinding steps run as
+    // for an unbound screen and read nothing more from it.
+    xleaveBoundDevice();
+    XdeActivateScreen();
 }
 
 void XDeviceSetupScreen::XactivateScreen(XPhysicalDevice* device)

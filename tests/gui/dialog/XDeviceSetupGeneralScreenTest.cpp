@@ -12,6 +12,7 @@
 #include "model/device/XPhysicalDeviceManager.h"
 #include "net/XKaltorService.h"
 #include "net/XTCPKaltorClient.h"
+#include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/gui/dialog/XDeviceSetupTestSupport.h"
@@ -19,7 +20,6 @@
 #include "tests/support/XKaltorDevicePeer.h"
 #include "tests/support/XKaltorWireFrames.h"
 #include "tests/support/XRecordingProxy.h"
-#include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
 
 using namespace kaltor_wire;
@@ -68,9 +68,10 @@ struct XGeneralScreenTest : ::testing::Test
 TEST_F(XGeneralScreenTest, RenamingChecksTheNameThenQueuesIt)
 {
     // Another device on the network is named "Hall B".
-    XTileDevice<XBrivantaDeviceProxy, XBrivantaDSPPhysicalDevice> other("Hall B");
+    XTileDevice<XBrivantaDSPDeviceProxy, XBrivantaDSPPhysicalDevice> other("Hall B");
     other.edit([](XBrivantaDeviceID& r) { r.deviceID = 0x001C2B009999ULL; });
     XPhysicalDeviceManager::XgetInstance()->XproxyAddedHandler(other.proxy.get());
+    ASSERT_EQ(XPhysicalDeviceManager::XgetInstance()->XgetDeviceCount(), 1);
     screen.XactivateScreen(brivanta.device.get());
 
     struct Case
@@ -97,7 +98,7 @@ TEST_F(XGeneralScreenTest, RenamingChecksTheNameThenQueuesIt)
     // Letter case tells names apart: "hall b" is free; the rename asks first and is queued.
     boxes.boxes.clear();
     rename("hall b");
-    EXPECT_EQ(messages(), juce::StringArray({ XLiteral::XgetText(103) + "\"hall b\"" + XLiteral::XgetText(36),
+    EXPECT_EQ(messages(), (juce::StringArray { XLiteral::XgetText(103) + "\"hall b\"" + XLiteral::XgetText(36),
                                               XLiteral::XgetText(49) }));
     const auto command = brivanta.proxy->next();
     EXPECT_EQ(command.number, PROXY_CMD_SET_DEVICE_NAME);
@@ -130,7 +131,7 @@ TEST_F(XGeneralScreenTest, PasswordsAreTypedMaskedComparedUpperCasedAndNeverLogg
     EXPECT_TRUE(screen.clearPasswordButton.isEnabled());
     boxes.boxes.clear();
     screen.buttonClicked(&screen.clearPasswordButton);
-    EXPECT_EQ(messages(), juce::StringArray({ XLiteral::XgetText(40), XLiteral::XgetText(48), XLiteral::XgetText(45) }));
+    EXPECT_EQ(messages(), (juce::StringArray { XLiteral::XgetText(40), XLiteral::XgetText(48), XLiteral::XgetText(45) }));
     EXPECT_TRUE(boxes.boxes[0].password);
     set = brivanta.proxy->next();
     EXPECT_EQ(set.number, PROXY_CMD_SET_DEVICE_PASSWORD);
@@ -142,7 +143,7 @@ TEST_F(XGeneralScreenTest, PasswordsAreTypedMaskedComparedUpperCasedAndNeverLogg
     boxes.boxes.clear();
     boxes.typedText = "piano";
     screen.buttonClicked(&screen.changePasswordButton);
-    EXPECT_EQ(messages(), juce::StringArray({ XLiteral::XgetText(40), XLiteral::XgetText(47) }));
+    EXPECT_EQ(messages(), (juce::StringArray { XLiteral::XgetText(40), XLiteral::XgetText(47) }));
     EXPECT_EQ(brivanta.proxy->count(), 2u);
     for (const auto& line : log.lines())
         EXPECT_FALSE(line.containsIgnoreCase("organ") || line.containsIgnoreCase("piano")) << line;
@@ -238,7 +239,7 @@ struct XGeneralScreenOnDevice : XGeneralScreenTest
     std::string archive;
     std::atomic<unsigned int> announced { 0 };
     XTileDevice<XKaltorDSPDeviceProxy, XKaltorDSPPhysicalDevice, XKaltorDeviceID> dsp { "Rack 1" };
-    XTestAppFolder folder;
+    juce::TemporaryFile target { ".gz" };
 };
 } // namespace
 
@@ -266,23 +267,22 @@ TEST_F(XGeneralScreenOnDevice, LogArchiveIsRequestedPolledAndDownloadedByteForBy
     EXPECT_EQ(screen.logButton.getTooltip(), XTooltips::XgetTooltip(236));
     EXPECT_TRUE(screen.logButton.isEnabled());
 
-    const juce::File target = folder.file("logs.gz");
     {
-        XScriptedChooser chooser(target);
+        XScriptedChooser chooser(target.getFile());
         screen.buttonClicked(&screen.logButton);
         EXPECT_EQ(chooser.patterns, "*.gz");
         EXPECT_EQ(chooser.mode, XFileChooser::XMode::XsaveFile);
     }
     ASSERT_TRUE(XwaitForProxyCommands(*dsp.proxy));
     juce::MemoryBlock read;
-    ASSERT_TRUE(target.loadFileAsData(read));
+    ASSERT_TRUE(target.getFile().loadFileAsData(read));
     EXPECT_EQ(std::string((const char*) read.getData(), read.getSize()), archive);
 
     // An archive announced above the cap is refused before anything is read; the old file stays.
     announced = XKaltorDeviceProxy::C_maxDeviceFileSize + 1;
     const size_t framesBefore = control.frames().size();
     {
-        XScriptedChooser chooser(target);
+        XScriptedChooser chooser(target.getFile());
         screen.buttonClicked(&screen.logButton);
     }
     ASSERT_TRUE(XwaitForProxyCommands(*dsp.proxy));
@@ -290,8 +290,10 @@ TEST_F(XGeneralScreenOnDevice, LogArchiveIsRequestedPolledAndDownloadedByteForBy
     for (size_t i = framesBefore; i < frames.size(); ++i)
         EXPECT_TRUE(isKeepAlive(frames[i]) || frames[i].rfind(kEsc + "GetFileInfo ", 0) == 0) << frames[i];
     juce::MemoryBlock kept;
-    ASSERT_TRUE(target.loadFileAsData(kept));
+    ASSERT_TRUE(target.getFile().loadFileAsData(kept));
     EXPECT_EQ(kept, read);
+    for (int i = 0; i < 50 && log.count("device file too large") == 0; ++i)
+        juce::Thread::sleep(100); // the log line reaches its file a moment later
     EXPECT_EQ(log.count("device file too large"), 1);
 
     // Another tab resets the button.

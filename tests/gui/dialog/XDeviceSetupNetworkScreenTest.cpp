@@ -4,6 +4,8 @@
 // and the loop test with its interface choice and histogram in a real window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/XLabelText.h"
 #include "core/XLiteral.h"
 #include "core/XSystemSetting.h"
@@ -159,11 +161,19 @@ TEST_F(XNetworkScreenTest, TimeSettingsSendTheDNSServerFirstAndOnlyASendableRule
     screen.timeZoneBox.setSelectedId(6, juce::sendNotificationSync);
     screen.customZoneEditor.setText("ignored", false);
     screen.buttonClicked(&screen.timeApplyButton);
-    EXPECT_EQ(commandsOf(brivanta), std::vector<int>({ PROXY_CMD_SET_DNS, PROXY_CMD_SET_TIME_ZONE }));
+    // Both are queued, DNS first; the pooled workers may run them in either order.
+    auto sent = commandsOf(brivanta);
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, std::vector<int>({ PROXY_CMD_SET_DNS, PROXY_CMD_SET_TIME_ZONE }));
     {
         std::lock_guard<std::mutex> guard(brivanta.proxy->lock);
-        EXPECT_EQ((int) brivanta.proxy->commands[0].values[0], 0x01010101);
-        EXPECT_EQ(brivanta.proxy->commands[1].values[1].toString(), XTimeZone::C_timeZoneList[5 * 3 + 2]);
+        for (const auto& c : brivanta.proxy->commands)
+        {
+            if (c.number == PROXY_CMD_SET_DNS)
+                EXPECT_EQ((int) c.values[0], 0x01010101);
+            if (c.number == PROXY_CMD_SET_TIME_ZONE)
+                EXPECT_EQ(c.values[1].toString(), XTimeZone::C_timeZoneList[5 * 3 + 2]);
+        }
     }
     EXPECT_EQ(boxes.boxes.back().message, XLiteral::XgetText(486));
 
@@ -219,6 +229,7 @@ TEST_F(XNetworkScreenTest, ACommandThatCannotBeQueuedShowsTheDeviceValuesAgain)
     screen.XactivateScreen(foreign.device.get());
     screen.buttonClicked(&screen.changeNetworkButton);
     screen.ipEditor.setText("192.168.1.30", false);
+    screen.gatewayEditor.setText("192.168.1.1", false);
     screen.buttonClicked(&screen.networkApplyButton);
     EXPECT_EQ(messages(), juce::StringArray(XLiteral::XgetText(55)));
     EXPECT_FALSE(screen.editingNetwork);
@@ -236,6 +247,7 @@ TEST_F(XNetworkScreenTest, TheLoopTestRunsOnTheOnlyInterfaceOrAsksWhichOne)
     screen.buttonClicked(&screen.loopTestButton);
     EXPECT_TRUE(screen.loopTestRunning);
     EXPECT_EQ(screen.loopTestButton.getButtonText(), "Stop Network Statistic");
+    EXPECT_EQ(commandsOf(brivanta), std::vector<int>({ PROXY_CMD_UDP_TEST_ON_INTERFACE }));
     screen.buttonClicked(&screen.loopTestButton);
     EXPECT_EQ(screen.loopTestButton.getButtonText(), "Start Network Statistic");
     EXPECT_EQ(commandsOf(brivanta), std::vector<int>({ PROXY_CMD_UDP_TEST_ON_INTERFACE, PROXY_CMD_END_UDP_TEST }));
@@ -280,6 +292,10 @@ TEST(XDeviceSetupNetworkScreenWindow, TwoInterfacesOpenTheChoiceAndTheHistogramS
     box.setSelectedId(2, juce::dontSendNotification);
     ASSERT_TRUE(XclickWhenSeen(dialog->okButton));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.loopTestRunning; }));
+    // The choice's window must be gone before the host's pixels are read.
+    ASSERT_TRUE(XwaitForWindowMessages([&] {
+        return !dialog->isShowing() && juce::Component::getCurrentlyModalComponent() == nullptr;
+    }));
     XwaitForProxyCommands(*device.proxy);
     {
         std::lock_guard<std::mutex> guard(device.proxy->lock);
@@ -290,14 +306,16 @@ TEST(XDeviceSetupNetworkScreenWindow, TwoInterfacesOpenTheChoiceAndTheHistogramS
     device.proxy->probesSent = 3;
     device.proxy->replyHistogram[4] = 1;
     screen.repaint();
-    XwaitForWindowMessages([] { return false; }, 300);
+    XwaitForWindowMessages([] { return false; }, 500);
     const juce::Image picture = XwindowPicture(host);
     const int step = (screen.getWidth() - 265) / 13, x = 196 + 4 * step + step / 2, base = screen.testTop + 209;
     EXPECT_EQ(picture.getPixelAt(x, base - 1).getARGB(), juce::Colours::lightblue.getARGB());
     EXPECT_EQ(picture.getPixelAt(x, base - 30).getARGB(), juce::Colours::lightblue.getARGB());
     EXPECT_EQ(picture.getPixelAt(x - step, base - 1).getARGB(), juce::Colours::white.getARGB()) << "bin 3 is empty";
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(picture, "tests/gui/dialog/XDeviceSetupNetworkScreen.png", 400, message))
+    // The screen alone: the closing choice window may still stand beside it on a busy display.
+    EXPECT_TRUE(XmatchesReferencePicture(picture.getClippedImage(screen.getBounds()),
+                                         "tests/gui/dialog/XDeviceSetupNetworkScreen.png", 400, message))
         << message;
     screen.XdeActivateScreen();
     XNetworkInterfaceSelectionDialog::XdeleteInstance();

@@ -3,6 +3,9 @@
 // status notifications repainting the screen in a real window.
 #include <gtest/gtest.h>
 
+#include "gui/dialog/XDeviceSetupGeneralScreen.h"
+#include "model/device/XPhysicalDeviceManager.h"
+#include "proxy/XProxyProcessorPool.h"
 #include "tests/gui/dialog/XDeviceSetupTestSupport.h"
 
 namespace
@@ -45,6 +48,24 @@ TEST(XDeviceSetupScreen, BindsToOneDeviceAtATimeAndLetsGoOfADestroyedOne)
     EXPECT_EQ(screen.XgetBoundDevice(), nullptr);
     screen.XdeActivateScreen(); // a later Done or tab change is harmless
     EXPECT_EQ(second.device->XgetStatusListeners().size(), 0);
+}
+
+TEST(XDeviceSetupScreen, AScreenWhoseDeviceWasDestroyedDeactivatesEmpty)
+{
+    XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
+    XDeviceSetupGeneralScreen screen;
+    auto device = std::make_unique<XPlainDevice>("Hall A");
+    device->setOnline(true);
+    screen.XactivateScreen(device->device.get());
+    screen.buttonClicked(&screen.modifyButton);
+    EXPECT_EQ(screen.nameEditor.getText(), "Hall A");
+    device.reset();
+    EXPECT_EQ(screen.XgetBoundDevice(), nullptr);
+    EXPECT_FALSE(screen.editingName);
+    EXPECT_EQ(screen.nameEditor.getText(), "");
+    screen.XdeActivateScreen();
+    XPhysicalDeviceManager::XdeleteInstance();
+    XProxyProcessorPool::XdeleteInstance();
 }
 
 TEST(XDeviceSetupScreenWindow, EachStatusNotificationRepaintsWhicheverDeviceSendsIt)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/dialog/XNetworkInterfaceSelectionDialog.h"
+#include "gui/toolkit/XModalDialog.h"
 #include "gui/toolkit/XScrollWindow.h"
 #include "tests/gui/dialog/XDialogTestSupport.h"
 #include "tests/support/XTestWindow.h"
