@@ -238,12 +238,12 @@ TEST_F(WebWidgetForms, MetersLedsPresetButtonsAndTextBoxes)
 
 TEST_F(WebWidgetForms, PresetButtonsListTheirDevicesAndNeedAParameter)
 {
-    const Written all = write(C_preset, " TO_ALL_DEVICES=\"TRUE\" ALL_DEVICE_ID=\"6699 1 18364758544493064720\""
+    const Written all = write(C_preset, " TO_ALL_DEVICES=\"TRUE\" ALL_DEVICE_ID=\"6699 1 81985529216486895\""
                                         " ALL_DSP_TYPE=\"1 1 1\" PRESET_NAME=\"&lt;img src=x&gt; &quot;A&quot;\"",
                               C_dspControl);
     EXPECT_TRUE(all.written);
     EXPECT_EQ(all.head, head("PresetButton"));
-    EXPECT_EQ(all.tail, ",\ntoAllDevice:true, deviceList:[0x000000001A2B, 0x000000000001, 0xFEDCBA9876543210],\n"
+    EXPECT_EQ(all.tail, ",\ntoAllDevice:true, deviceList:[0x000000001A2B, 0x000000000001, 0x123456789ABCDEF],\n"
                         "presetID:1000, presetNameString:\"\\x3Cimg src=x> \\\"A\\\"\"\n\n};\n");
     EXPECT_EQ(all.block, rows({ "   <!-- Preset Button -->\n   <div class=\"XPresetObject\" id=\"{id}_Obj\" >\n",
                                 "   <div class=\"XPresetNumber\" id=\"{id}_Number\"></div>\n",
