@@ -2,8 +2,6 @@
 
 #include <memory>
 
-juce::File XFileChooser::C_lastUsedFolder;
-
 namespace
 {
 XFileChooser::XPresenter C_presenter;

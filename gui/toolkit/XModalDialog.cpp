@@ -39,12 +39,12 @@ void XModalDialog::XdisplayModalDialog(juce::Component* content, const juce::Str
 
 void XModalDialog::XdialogExitCallback(int result, int dialogID)
 {
-    // From a copy: a listener may take itself or others off the list during its call; those
-    // taken off are skipped, and nobody is called twice.
-    const auto listeners = C_callbackListener.getListeners();
+    const auto& listeners = C_callbackListener.getListeners();
     for (int i = listeners.size(); --i >= 0;)
-        if (C_callbackListener.contains(listeners.getUnchecked(i)))
-            listeners.getUnchecked(i)->XmodalDialogResultCallback(dialogID, result);
+    {
+        listeners.getUnchecked(i)->XmodalDialogResultCallback(dialogID, result);
+        i = juce::jmin(i, listeners.size());
+    }
 }
 
 bool XModalDialog::XtakeOwnResult(XModalDialogResultListener* listener, int dialogID, int ownID)

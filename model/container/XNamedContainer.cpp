@@ -279,20 +279,7 @@ void XUndoableContainer::XperformUndoAction()
 
 void XUndoableContainer::XclearUndoBuffer()
 {
-    XdropUndoEntriesAbove(0);
-}
-
-bool XUndoableContainer::XdropLoneGroupMarker()
-{
-    if (undoStack.size() != 1 || undoStack.front() == nullptr || undoStack.front()->action != DORMEK_UNDO_GROUP_START)
-        return false;
-    XdropUndoEntriesAbove(0);
-    return true;
-}
-
-void XUndoableContainer::XdropUndoEntriesAbove(size_t depth)
-{
-    while (undoStack.size() > depth)
+    while (!undoStack.empty())
     {
         XUndoEntry* newest = undoStack.back();
         undoStack.pop_back();
