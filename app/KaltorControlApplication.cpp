@@ -7,6 +7,9 @@
 #include "app/XControlExitDialog.h"
 #include "app/XDisplayEventWake.h"
 #include "app/XPokana.h"
+#include "gui/dialog/XConsoleDeviceIPMappingDialog.h"
+#include "gui/dialog/XConsoleDocumentDataDialog.h"
+#include "gui/dialog/XConsoleNewPresetDialog.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
 #include "gui/toolkit/XMouseMoveEventFilter.h"
 #include "gui/view/XGUIConstant.h"
@@ -180,6 +183,9 @@ void KaltorControlApplication::XdeleteSingletons()
     PokanaNetworkConfigDialog::XdeleteInstance();
     PokanaPasswordDialog::XdeleteInstance();
     PokanaScreenSelectionDialog::XdeleteInstance();
+    XConsoleNewPresetDialog::XdeleteInstance();
+    XConsoleDocumentDataDialog::XdeleteInstance();
+    XConsoleDeviceIPMappingDialog::XdeleteInstance();
     {
         auto& settings = XSystemSetting::C_Singleton;
         const juce::ScopedLock guard(settings.systemDeviceLock);

@@ -3,6 +3,7 @@
 #include "app/XSleepingTooltipWindow.h"
 #include "app/PokanaPasswordDialog.h"
 #include "gui/control/XControlDisplay.h"
+#include "gui/view/XBaseEditor.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "core/XLabelText.h"
 #include "core/XLiteral.h"
@@ -84,6 +85,8 @@ XPokana::~XPokana()
     xstopNetworkServices();
     XcleanupLEDProxyList();
     controlDevice.reset();
+    // The copies held for pasting go with the main component.
+    XBaseEditor::XclearCopyBuffer();
 }
 
 void XPokana::XcheckAndPrepareToExitApplication()

@@ -11,6 +11,14 @@
 #include <new>
 #include <vector>
 
+namespace
+{
+/** The largest coefficient file read (4,096 numbers of up to 256 characters each) and the largest
+    echo-canceller configuration: a file beyond them is refused before anything is read. */
+constexpr juce::int64 C_maxFIRCoefficientFileBytes = 1 << 20;
+constexpr juce::int64 C_maxAECConfigFileBytes = 4 << 20;
+} // namespace
+
 const unsigned int XUtility::C_brivantaFirmwareMaxLength = 2101262;
 
 namespace
@@ -71,6 +79,12 @@ bool XUtility::XloadFIRCoefficientFromFile(const juce::File& file, juce::MemoryB
         if (stream.failedToOpen() || stream.getTotalLength() < 1)
         {
             error = XLiteral::XgetText(402);
+            return false;
+        }
+        // A file far larger than any coefficient list is not read at all.
+        if (stream.getTotalLength() > C_maxFIRCoefficientFileBytes)
+        {
+            error = XLiteral::XgetText(401) + file.getFullPathName();
             return false;
         }
         stream.readIntoMemoryBlock(content);
@@ -143,7 +157,8 @@ bool XUtility::XloadAECADIConfigFromFile(const juce::File& file, juce::MemoryBlo
     {
         juce::FileInputStream stream(file);
         juce::MemoryBlock content;
-        if (stream.openedOk() && stream.getTotalLength() > 0 && stream.readIntoMemoryBlock(content) > 0)
+        if (stream.openedOk() && stream.getTotalLength() > 0 && stream.getTotalLength() <= C_maxAECConfigFileBytes
+            && stream.readIntoMemoryBlock(content) > 0)
         {
             config = std::move(content);
             return true;

@@ -75,6 +75,22 @@ bool XDormekFirmware::xverifyZipPackage(const void* bytes, size_t length, juce::
         error = C_invalidCRCText;
         return false;
     }
+    // A package names its entries inside itself: a name that is absolute, carries a drive or steps
+    // out with ".." is no entry of a firmware package, whoever unpacks it.
+    juce::MemoryInputStream stream(bytes, length, false);
+    juce::ZipFile zip(stream);
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        const juce::String name = zip.getEntry(i)->filename;
+        const juce::String path = name.replaceCharacter('\\', '/');
+        if (path.startsWithChar('/') || path.containsChar(':') || path == ".." || path.startsWith("../")
+            || path.endsWith("/..") || path.contains("/../"))
+        {
+            XLogger::Xlog(XLOG_ERROR, "XDormekFirmware::xverifyZipPackage: entry outside the package: " + name);
+            error = C_cannotReadText;
+            return false;
+        }
+    }
     return true;
 }
 

@@ -93,8 +93,9 @@ protected:
     static bool xisFileFound(const juce::File& file);
     /** The user's message "File not found : " and the full path. */
     static juce::String xfileNotFoundText(const juce::File& file);
-    /** Checks that the bytes are a zip archive whose every entry has its stored length and CRC-32;
-        on failure the user's message goes to error. */
+    /** Checks that the bytes are a zip archive whose every entry has its stored length and CRC-32
+        and a name inside the package (not absolute, no drive, no ".." step); on failure the user's
+        message goes to error. */
     static bool xverifyZipPackage(const void* bytes, size_t length, juce::String& error);
 
     /** The data and its length change only together. */

@@ -2,6 +2,7 @@
 #include "net/XKaltorMessage.h"
 #include "core/XLogger.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
@@ -197,6 +198,13 @@ bool hasByteCompress()
     return compress;
 }
 
+// Whether this processor permutes bytes across a whole 512-bit vector.
+bool hasBytePermutes()
+{
+    static const bool permutes = __builtin_cpu_supports("avx512vbmi") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+    return permutes;
+}
+
 // Bytes encoded as encodeBlock does, 64 at once, for a step with several 0x00 (the zeros mask):
 // each 0x00 but the last becomes the distance to the next 0x00. The places of the 0x00 are packed
 // to the front of a vector in order, and again without the first; the differences of the two are
@@ -294,6 +302,55 @@ __attribute__((target("avx2"))) void encodeSteps64(const unsigned char* __restri
         o += 64;
         a = nextA;
         b = nextB;
+    }
+    cursor = { i, o, codePosition, runStart };
+}
+
+// Encodes 64 bytes a step as encodeSteps64 does, with 512-bit vectors: a step is one load, one
+// store and one compare into a mask. A step with at most one 0x00 takes no branch on it: without
+// one, the open run's code byte is written all the same, with a value that the run's end
+// overwrites, and the run goes on.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2"))) void encodeSteps512(
+    const unsigned char* __restrict data, size_t length, unsigned char* __restrict out, EncodeCursor& cursor)
+{
+    const __m512i mask = _mm512_set1_epi8((char) stuffingMask);
+    size_t i = cursor.i;
+    size_t o = cursor.o;
+    size_t codePosition = cursor.codePosition;
+    size_t runStart = cursor.runStart;
+    if (length - i < 64)
+        return;
+    // As in encodeSteps64, the next step's bytes are read before this step's store.
+    __m512i bytes = _mm512_loadu_si512(data + i);
+    while (length - i >= 64)
+    {
+        const __m512i next = _mm512_loadu_si512(data + i + (length - i >= 128 ? 64 : 0));
+        _mm512_storeu_si512(out + o, _mm512_xor_si512(bytes, mask));
+        const uint64_t zeros = _mm512_testn_epi8_mask(bytes, bytes);
+        const size_t room = runStart + longestRun - i;
+        if (room < 64 && (zeros & ((uint64_t { 1 } << room) - 1u)) == 0)
+        {
+            fillRun(room, i, o, codePosition, runStart, out);
+            if (length - i >= 64)
+                bytes = _mm512_loadu_si512(data + i);
+            continue;
+        }
+        if ((zeros & (zeros - 1)) != 0)
+        {
+            encodeZeros64(data + i, out + o, zeros);
+            closeRuns(zeros, i, o, codePosition, runStart, out);
+        }
+        else
+        {
+            const size_t at = (size_t) _tzcnt_u64(zeros); // 64 without a 0x00
+            out[codePosition] = (unsigned char) ((i + at - runStart + 1) ^ stuffingMask);
+            const bool zero = zeros != 0;
+            codePosition = zero ? o + at : codePosition;
+            runStart = zero ? i + at + 1 : runStart;
+        }
+        i += 64;
+        o += 64;
+        bytes = next;
     }
     cursor = { i, o, codePosition, runStart };
 }
@@ -400,6 +457,216 @@ __attribute__((target("avx2"))) size_t decodeShortRuns(const unsigned char* __re
             break; // a long run: copied faster run by run
     }
     return lastCode;
+}
+
+// Whether the run at i and the three behind it are all shorter than 16 bytes; the caller makes
+// sure 64 encoded bytes are left from i, which such runs cannot leave.
+bool shortRunsAhead(const unsigned char* encoded, size_t i)
+{
+    for (int run = 0; run < 4; ++run)
+    {
+        const unsigned int code = (unsigned int) (encoded[i] ^ stuffingMask);
+        if (code == 0 || code >= 16)
+            return false;
+        i += code;
+    }
+    return true;
+}
+
+// The chains of code bytes inside one 64-byte block of encoded data, worked out before it is known
+// which byte of the block is its first code byte. The block is cut into four groups of 16 bytes.
+// For each place p of the block, taken as a code byte, and the chain of code bytes that follows
+// from it:
+//  - codeBits[p]: the code bytes of the chain inside p's group, one bit per place of the group;
+//  - groupExit[p]: the chain's first code byte behind p's group (64 once it leaves the block);
+//  - blockExit[p]: the chain's first code byte behind the block, as a distance from the block's
+//    start (255: that far or further).
+// Places 64 to 127 stand for "behind the block": no code bits, and the chain stays there.
+struct BlockChains
+{
+    alignas(64) uint16_t codeBits[128];
+    alignas(64) unsigned char groupExit[128];
+    alignas(64) unsigned char blockExit[64];
+    bool damaged; // a byte of the block reads code 0, which no encoder writes
+};
+
+// Byte indices that interleave two vectors a and b as a0 b0 a1 b1 ..., the first half and the second.
+struct InterleaveIndices
+{
+    alignas(64) unsigned char bytes[128];
+};
+
+constexpr InterleaveIndices makeInterleaveIndices()
+{
+    InterleaveIndices indices {};
+    for (int k = 0; k < 64; ++k)
+    {
+        indices.bytes[2 * k] = (unsigned char) k;
+        indices.bytes[2 * k + 1] = (unsigned char) (64 + k);
+    }
+    return indices;
+}
+
+constexpr InterleaveIndices interleaveIndices = makeInterleaveIndices();
+
+// Fills chains for the 64 encoded bytes at block. Inside a group, each place p points at the next
+// code byte p + code when it lies in the group, and at itself otherwise; four rounds of doubling
+// (each place takes over the code bits and the pointer of the place it points at) complete every
+// chain of the group, and leave each place pointing at its chain's last code byte in the group.
+// That byte's code gives where the chain goes on; two rounds of the same doubling across the
+// four groups give where it leaves the block.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void findChains(
+    const unsigned char* block, BlockChains& chains)
+{
+    const __m512i mask = _mm512_set1_epi8((char) stuffingMask);
+    const __m512i place = _mm512_set4_epi32(0x0F0E0D0C, 0x0B0A0908, 0x07060504, 0x03020100);
+    const __m512i roomLeft = _mm512_sub_epi8(_mm512_set1_epi8(15), place);
+    const __m512i groupStart = _mm512_set_epi32(0x30303030, 0x30303030, 0x30303030, 0x30303030, 0x20202020,
+                                                0x20202020, 0x20202020, 0x20202020, 0x10101010, 0x10101010,
+                                                0x10101010, 0x10101010, 0, 0, 0, 0);
+    const __m512i ownLow = _mm512_set4_epi32(0, 0, (int) 0x80402010, 0x08040201);
+    const __m512i ownHigh = _mm512_set4_epi32((int) 0x80402010, 0x08040201, 0, 0);
+    const __m512i blockEnd = _mm512_set1_epi8(64);
+
+    const __m512i bytes = _mm512_loadu_si512(block);
+    const __m512i code = _mm512_xor_si512(bytes, mask);
+    chains.damaged = _mm512_cmpeq_epi8_mask(bytes, mask) != 0;
+    __m512i next = _mm512_mask_add_epi8(place, _mm512_cmple_epu8_mask(code, roomLeft), place, code);
+    __m512i low = ownLow;
+    __m512i high = ownHigh;
+    for (int round = 0; round < 4; ++round)
+    {
+        low = _mm512_or_si512(low, _mm512_shuffle_epi8(low, next));
+        high = _mm512_or_si512(high, _mm512_shuffle_epi8(high, next));
+        next = _mm512_shuffle_epi8(next, next);
+    }
+    const __m512i groupExit = _mm512_adds_epu8(_mm512_add_epi8(groupStart, next), _mm512_shuffle_epi8(code, next));
+    const __m512i twoGroups = _mm512_mask_permutexvar_epi8(groupExit, _mm512_cmplt_epu8_mask(groupExit, blockEnd),
+                                                           groupExit, groupExit);
+    const __m512i fourGroups = _mm512_mask_permutexvar_epi8(twoGroups, _mm512_cmplt_epu8_mask(twoGroups, blockEnd),
+                                                            twoGroups, twoGroups);
+    _mm512_store_si512(chains.codeBits,
+                       _mm512_permutex2var_epi8(low, _mm512_load_si512(interleaveIndices.bytes), high));
+    _mm512_store_si512(chains.codeBits + 32,
+                       _mm512_permutex2var_epi8(low, _mm512_load_si512(interleaveIndices.bytes + 64), high));
+    _mm512_store_si512(chains.groupExit, _mm512_min_epu8(groupExit, blockEnd));
+    _mm512_store_si512(chains.blockExit, fourGroups);
+}
+
+// Decodes data rich in 0x00 (runs of a few bytes) a 64-byte block of encoded data a step, from the
+// code byte at i (output position o). Without a full run, each decoded byte is the encoded byte
+// one place further on, XORed, or 0x00 where that byte is a code byte; so a block is stored at
+// once, with its code bytes cleared, shift = place - output position places further back. A full
+// run's code byte closes no run: the code byte behind it adds nothing, and the rest of its block
+// is stored again one place further back.
+//
+// Which bytes of a block are code bytes follows from its first code byte, which the block before
+// decides. The chains of every block are found a few blocks ahead (findChains), so that each step
+// only looks up where its chain leaves the block (the next block's first code byte) and, off that
+// path, gathers its code bits group by group.
+//
+// Stops at the end (every block stored needs 64 more encoded bytes behind it, so that all loads
+// and stores stay inside length bytes), before a block with damage, or when fewer than half of
+// the last 16 blocks held more than one code byte (long runs go faster run by run). Leaves i at
+// the last code byte decoded and o at the output position of its run, which the caller decodes
+// again, checking its bounds.
+__attribute__((target("avx512f,avx512bw,avx512vbmi,bmi,bmi2"))) void decodeDenseRuns(
+    const unsigned char* __restrict encoded, size_t length, unsigned char* __restrict out, size_t& i, size_t& o)
+{
+    const unsigned int firstCode = (unsigned int) (encoded[i] ^ stuffingMask);
+    if (firstCode == 0 || length - i < 192)
+        return;
+    constexpr size_t ahead = 4;           // blocks whose chains are found ahead of the step
+    constexpr size_t slots = 2 * ahead;
+    BlockChains chains[slots];
+    for (auto& block : chains)
+    {
+        std::fill(block.codeBits + 64, block.codeBits + 128, (uint16_t) 0);
+        std::fill(block.groupExit + 64, block.groupExit + 128, (unsigned char) 64);
+    }
+    const __m512i mask = _mm512_set1_epi8((char) stuffingMask);
+
+    const unsigned char* in = encoded + i + 1; // the block
+    unsigned char* to = out + o;                // where the block's bytes go while no code byte drops out
+    const unsigned char* const end = in + 64 * ((length - i - 1) / 64 - 1); // each block has 64 bytes behind it
+    size_t entry = firstCode - 1;               // the next code byte, from the block's start
+    bool afterFull = firstCode == 255;          // that code byte ends a full run
+    const unsigned char* lastEntry = encoded + i; // the first code byte of the last block that had one
+    const unsigned char* prepared = in;
+    BlockChains* const ring = chains;
+    BlockChains* const ringEnd = chains + slots;
+    BlockChains* chainsAhead = chains;
+    for (; chainsAhead < chains + ahead && prepared < end; ++chainsAhead, prepared += 64)
+        findChains(prepared, *chainsAhead);
+    BlockChains* block = chains;
+    unsigned int several = 0; // blocks with more than one code byte, of the last 16
+    unsigned int counted = 0;
+    for (; in < end; in += 64, to += 64, block = block + 1 == ringEnd ? ring : block + 1)
+    {
+        if (prepared < end)
+        {
+            if (chainsAhead == ringEnd)
+                chainsAhead = ring;
+            findChains(prepared, *chainsAhead++);
+            prepared += 64;
+        }
+        const __m512i data = _mm512_xor_si512(_mm512_loadu_si512(in), mask);
+        if (entry >= 64)
+        {
+            _mm512_storeu_si512(to, data); // inside one run
+            entry -= 64;
+            continue;
+        }
+        if (block->damaged)
+            break;
+        const size_t e = entry;
+        lastEntry = in + e;
+        const size_t second = block->groupExit[e];
+        const size_t third = block->groupExit[second];
+        const size_t fourth = block->groupExit[third];
+        const uint64_t codes = ((uint64_t) block->codeBits[e] << (e & 48))
+                               | ((uint64_t) block->codeBits[second] << (second & 48))
+                               | ((uint64_t) block->codeBits[third] << (third & 48))
+                               | ((uint64_t) block->codeBits[fourth] << (fourth & 48));
+        _mm512_storeu_si512(to, _mm512_maskz_mov_epi8(~codes, data));
+        if (afterFull)
+        {
+            --to;
+            const __m512i behind = _mm512_xor_si512(_mm512_loadu_si512(in + e + 1), mask);
+            _mm512_storeu_si512(to + e + 1, _mm512_maskz_mov_epi8(~((codes >> e) >> 1), behind));
+        }
+        const unsigned int blockExit = block->blockExit[e];
+        if (blockExit < 255)
+        {
+            entry = blockExit - 64;
+            afterFull = false;
+        }
+        else
+        {
+            size_t last = e;
+            while (last + (in[last] ^ stuffingMask) < 64)
+                last += in[last] ^ stuffingMask;
+            const unsigned int lastCode = (unsigned int) (in[last] ^ stuffingMask);
+            entry = last + lastCode - 64;
+            afterFull = lastCode == 255;
+        }
+        several += (codes & (codes - 1)) != 0 ? 1u : 0u;
+        if (++counted == 16)
+        {
+            if (several < 8)
+                break;
+            several = 0;
+            counted = 0;
+        }
+    }
+    // The chain of the last block with a code byte, to its last code byte in that block.
+    size_t lastCode = (size_t) (lastEntry - encoded);
+    const size_t lastLimit = lastCode == i ? i + 1 : i + 1 + (lastCode - i - 1) / 64 * 64 + 64;
+    while (lastCode + (encoded[lastCode] ^ stuffingMask) < lastLimit)
+        lastCode += encoded[lastCode] ^ stuffingMask;
+    const size_t shift = (size_t) (in - encoded) - (size_t) (to - out); // place - output position
+    i = lastCode;
+    o = lastCode + 1 - shift;
 }
 
 // Bytes a long run is copied with, whatever its length: a run holds at most 254 bytes.
@@ -612,7 +879,10 @@ size_t XKaltorBinaryMessage::XencodeBuffer(const unsigned char* data, size_t len
     if (hasWideVectors())
     {
         EncodeCursor cursor { i, o, codePosition, runStart };
-        encodeSteps64(data, length, out, cursor);
+        if (hasByteCompress())
+            encodeSteps512(data, length, out, cursor);
+        else
+            encodeSteps64(data, length, out, cursor);
         i = cursor.i;
         o = cursor.o;
         codePosition = cursor.codePosition;
@@ -697,6 +967,7 @@ bool XKaltorBinaryMessage::XdecodeBuffer(const unsigned char* encoded, size_t le
     size_t o = 0;
 #if defined(__SSE2__) && defined(__GNUC__)
     const bool wide = hasWideVectors();
+    const bool permutes = hasBytePermutes();
     bool lastRunClosed = false; // the run before i ended with a 0x00
 #endif
     while (i < length)
@@ -710,7 +981,12 @@ bool XKaltorBinaryMessage::XdecodeBuffer(const unsigned char* encoded, size_t le
             continue;
         }
         // Data rich in 0x00 makes runs of a few bytes, too short for copying run by run.
-        if (wide && lastRunClosed && code < 16 && length - i >= 64)
+        if (permutes && code < 16 && length - i >= 256 && shortRunsAhead(encoded, i))
+        {
+            decodeDenseRuns(encoded, length, out, i, o);
+            code = (unsigned int) (encoded[i] ^ stuffingMask);
+        }
+        else if (wide && lastRunClosed && code < 16 && length - i >= 64)
         {
             const size_t at = decodeShortRuns(encoded, length, i, out, o);
             o += at - i;

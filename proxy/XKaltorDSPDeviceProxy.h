@@ -93,6 +93,10 @@ public:
     int XgetSyncPhase() const { return syncPhase.load(); }
     void XsetSyncPhase(int phase) { syncPhase = phase; }
     bool XisPanelConfigurationPresent() const { return panelConfigurationPresent.load(); }
+    /** Whether a project backup file and a diagnostic test report can be read from the device: the
+        setup screen offers their downloads only while set. Cleared when the proxy is built. */
+    std::atomic<bool> projectBackupAvailable { false };
+    std::atomic<bool> diagnosticResultAvailable { false };
     int XgetProgressTotal() const;
     /** Value proxies this device proxy holds a use of. */
     int XgetHeldValueProxyCount() const;

@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils iproute2 util-linux zip unzip python3 python3-ezdxf openssl libpng-dev libjpeg-dev libjpeg62-turbo-dev
   zlib1g-dev locales imagemagick
   libpugixml-dev libspng-dev
+  chromium chromium-driver python3-selenium
 )
 if [[ ${DOZAD_DEPS_FUZZ:-} == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)

@@ -453,6 +453,15 @@ def pot(w, h):
     return c
 
 
+def usb(w, h):
+    """The plug seen end-on: a metal shell with the dark tongue in its upper half."""
+    c = Canvas(w, h).units(10, 8)
+    c.fill(rect(0.4, 1.0, 9.6, 7.0, 0.8), METAL)
+    c.fill(rect(1.6, 2.2, 8.4, 4.2, 0.3), DARK)
+    c.fill(rect(2.6, 4.9, 3.8, 5.9) | rect(6.2, 4.9, 7.4, 5.9), DARK)
+    return c
+
+
 def network_interface(w, h):
     c = Canvas(w, h).units(10, 8)
     c.fill(rect(0.4, 0.4, 9.6, 7.6, 0.6), METAL)
@@ -488,6 +497,39 @@ def clock_icon(colour):
         c.fill(segment(50, 50, 50, 24, 7) | segment(50, 50, 68, 58, 7), DARK)
         return c
     return draw
+
+
+def warning_small_icon(w, h):
+    c = Canvas(w, h).units(100, 100)
+    warning_triangle(c, ORANGE, WHITE)
+    return c
+
+
+def error_small_icon(w, h):
+    c = Canvas(w, h).units(100, 100)
+    c.fill(circle(50, 50, 44), RED)
+    cross_mark(c, WHITE, width=12)
+    return c
+
+
+def heat_icon(colour, level):
+    """A thermometer filled to level (0 to 1) in colour, with two heat waves beside it."""
+    def draw(w, h):
+        c = Canvas(w, h).units(100, 100)
+        c.fill(rect(36, 8, 60, 70, 12) | circle(48, 76, 18), DARK)
+        c.fill(rect(41, 13, 55, 70, 7) | circle(48, 76, 13), WHITE)
+        top = 66 - 50 * level
+        c.fill(rect(43, top, 53, 74, 5) | circle(48, 76, 10), colour)
+        c.fill(arc(76, 30, 10, 6, 200, 140) | arc(76, 52, 10, 6, 200, 140), colour)
+        return c
+    return draw
+
+
+def dante_error_icon(w, h):
+    c = Canvas(w, h).units(100, 100)
+    c.fill(polygon([(50, 6), (95, 90), (5, 90)]).rounded(8), YELLOW)
+    exclamation(c, DARK, top=36, bottom=64, dot=78, width=12)
+    return c
 
 
 def modified_icon(w, h):
@@ -813,6 +855,7 @@ IMAGES = [
     ("RS232.png", 10, 8, rs232),
     ("RS485.png", 10, 8, rs485),
     ("Pot.png", 10, 8, pot),
+    ("Usb.png", 10, 8, usb),
     ("NetworkInterface.png", 10, 8, network_interface),
     ("NetworkPortOn.png", 20, 15, network_port(True)),
     ("NetworkPortOff.png", 20, 15, network_port(False)),
@@ -822,6 +865,12 @@ IMAGES = [
     ("ModifiedIcon.png", 30, 30, modified_icon),
     ("MuteIcon.png", 30, 30, mute_icon),
     ("DanteIcon.png", 20, 20, dante_icon),
+    ("WarningIcon.png", 30, 30, warning_small_icon),
+    ("ErrorIcon.png", 30, 30, error_small_icon),
+    ("HeatInfoIcon.png", 30, 30, heat_icon(YELLOW, 0.35)),
+    ("HeatWarningIcon.png", 30, 30, heat_icon(ORANGE, 0.65)),
+    ("HeatErrorIcon.png", 30, 30, heat_icon(RED, 1.0)),
+    ("DanteErrorIcon.png", 20, 20, dante_error_icon),
     ("PleaseWait.png", 100, 100, please_wait),
     ("Stop.png", 100, 100, stop_icon),
     ("Ready.png", 100, 100, ready_big),

@@ -46,10 +46,10 @@ bool XBaseDialog::XreportDialogResult(juce::Component& self, int result)
             window->exitModalState(result);
             return false;
         }
-    for (int i = buttonListeners.size(); --i >= 0;)
-    {
-        buttonListeners.getUnchecked(i)->XdialogButtonPressedHandler(dialogID, result);
-        i = juce::jmin(i, buttonListeners.size());
-    }
+    // From a copy, skipping those taken off meanwhile, so that nobody is called twice.
+    const auto listeners = buttonListeners;
+    for (int i = listeners.size(); --i >= 0;)
+        if (buttonListeners.contains(listeners.getUnchecked(i)))
+            listeners.getUnchecked(i)->XdialogButtonPressedHandler(dialogID, result);
     return true;
 }

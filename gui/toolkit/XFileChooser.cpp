@@ -2,6 +2,8 @@
 
 #include <memory>
 
+juce::File XFileChooser::C_lastUsedFolder;
+
 namespace
 {
 XFileChooser::XPresenter C_presenter;

@@ -37,4 +37,8 @@ public:
 
     /** True while the toolkit's chooser is showing. */
     static bool XisShowing();
+
+    /** The folder the design side's choosers start in: the folder of the last file chosen there.
+        Kept in memory for the run only; never saved or logged. */
+    static juce::File C_lastUsedFolder;
 };

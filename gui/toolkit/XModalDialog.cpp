@@ -39,12 +39,12 @@ void XModalDialog::XdisplayModalDialog(juce::Component* content, const juce::Str
 
 void XModalDialog::XdialogExitCallback(int result, int dialogID)
 {
-    const auto& listeners = C_callbackListener.getListeners();
+    // From a copy: a listener may take itself or others off the list during its call; those
+    // taken off are skipped, and nobody is called twice.
+    const auto listeners = C_callbackListener.getListeners();
     for (int i = listeners.size(); --i >= 0;)
-    {
-        listeners.getUnchecked(i)->XmodalDialogResultCallback(dialogID, result);
-        i = juce::jmin(i, listeners.size());
-    }
+        if (C_callbackListener.contains(listeners.getUnchecked(i)))
+            listeners.getUnchecked(i)->XmodalDialogResultCallback(dialogID, result);
 }
 
 bool XModalDialog::XtakeOwnResult(XModalDialogResultListener* listener, int dialogID, int ownID)

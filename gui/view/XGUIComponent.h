@@ -55,6 +55,12 @@ enum DormekThumbAction
 class XGUIComponent : public XBaseObject, public XComponentDestroyedListener, public juce::ChangeListener
 {
 public:
+    /** The pop-up items that ask the display to delete, copy or re-stack the view. */
+    static constexpr int C_menuDelete = 40;
+    static constexpr int C_menuCopy = 41;
+    static constexpr int C_menuMoveToTop = 42;
+    static constexpr int C_menuMoveToBack = 43;
+
     /** Binds the view to the model (which may be null): it joins the model's destroyed listeners
         and change listeners. The factory passes the model as its data argument. */
     explicit XGUIComponent(XComponent* model);

@@ -833,3 +833,29 @@ int XGUIConnectivityComponent::XgetNextOutputHorizontalPositionBelow(int py)
     const int first = py >= 0 ? (py + 1) / 10 * 10 + 10 : (y + height + 10) / 10 * 10;
     return xsearchChannel(outputPoints, false, first, 10, false, 0, false);
 }
+
+// ------------------------------------------------------------------------------------------------
+// Module blocks
+
+void XGUIModuleConnectivityComponent::xsetBlockLayout(int minimumW, int minimumH, int maximumW, int maximumH)
+{
+    baseMinimumWidth = minimumW;
+    baseMinimumHeight = minimumH;
+    minimumWidth = juce::jmax(minimumWidth, minimumW);
+    minimumHeight = juce::jmax(minimumHeight, minimumH);
+    maximumWidth = maximumW;
+    maximumHeight = maximumH;
+    inputSide = 3;
+    outputSide = 4;
+    horizontalMargin = 3;
+    verticalMargin = 35;
+    pointStyle = 0;
+}
+
+void XGUIModuleConnectivityComponent::xcallListenersChecked(const std::function<void(XGUIComponentListener&)>& call)
+{
+    // A listener (the display) may delete this view in its handler; the checker sees that before
+    // the list, which goes with the view, is read again.
+    const juce::Component::BailOutChecker checker(this);
+    listeners.callChecked(checker, [&call](XGUIComponentListener& l) { call(l); });
+}

@@ -139,4 +139,17 @@ class XGUIModuleConnectivityComponent : public XGUIConnectivityComponent
 {
 public:
     explicit XGUIModuleConnectivityComponent(XComponent* model) : XGUIConnectivityComponent(model) {}
+
+    /** Whether the block's pop-up menu offers Delete / Copy enabled. */
+    virtual bool XallowDelete() { return true; }
+    virtual bool XallowCopy() { return true; }
+
+protected:
+    /** The block layout of the system and control-logic blocks: inputs in a column along the left
+        edge, outputs along the right edge, 3 in from the edge, the first 35 below the top, plain
+        points; with the given base minimum and maximum size. */
+    void xsetBlockLayout(int minimumW, int minimumH, int maximumW, int maximumH);
+    /** Hands a request to every listener, the last added first. The list is read again after each
+        call (a listener may leave it), and the walk stops when a call deleted the view. */
+    void xcallListenersChecked(const std::function<void(XGUIComponentListener&)>& call);
 };

@@ -19,11 +19,6 @@ class XSelectableDisplay;
 class XGUIDrawingComponent : public XGUIDragableComponent
 {
 public:
-    /** The edit-mode pop-up items. */
-    static constexpr int C_menuDelete = 40;
-    static constexpr int C_menuCopy = 41;
-    static constexpr int C_menuMoveToTop = 42;
-    static constexpr int C_menuMoveToBack = 43;
     /** Painted over a selected view in control mode (orange at alpha 0x80). */
     static const juce::Colour C_controlSelectedTint;
 

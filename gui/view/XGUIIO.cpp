@@ -4,6 +4,7 @@
 #include "gui/toolkit/XDragAndDropData.h"
 #include "gui/view/XBaseEditor.h"
 #include "gui/view/XGUIConnectivityComponent.h"
+#include "gui/view/XGUIConstant.h"
 #include "gui/view/XGUILink.h"
 #include "model/component/XConnectivityComponent.h"
 #include "model/component/XMessageBox.h"
@@ -626,6 +627,32 @@ void XGUIIO::paint(juce::Graphics& g)
 {
     g.setColour(juce::Colours::red);
     g.fillRect(0, 0, pointWidth, pointHeight);
+}
+
+juce::Colour XGUIIO::xstateColour(juce::Colour connected, juce::Colour unconnected) const
+{
+    if (dropHighlight)
+        return XGUIConstant::C_allowDropIOColour;
+    if (selectState)
+        return XGUIConstant::C_highlightedIOColour;
+    const XIO* point = XgetIO();
+    return point != nullptr && point->hasLink ? connected : unconnected;
+}
+
+bool XGUIIO::xfillShapeByBehaviour(juce::Graphics& g, const juce::Path* input, const juce::Path* output,
+                                   const juce::Path* inOut) const
+{
+    const XIO* point = XgetIO();
+    if (point == nullptr)
+        return false;
+    const juce::Path* shape = point->ioBehavior == DORMEK_IO_INPUT          ? input
+                              : point->ioBehavior == DORMEK_IO_OUTPUT        ? output
+                              : point->ioBehavior == DORMEK_IO_INPUT_OUTPUT ? inOut
+                                                                             : nullptr;
+    if (shape == nullptr)
+        return false;
+    g.fillPath(*shape);
+    return true;
 }
 
 bool XGUIIO::hitTest(int px, int py)

@@ -152,6 +152,15 @@ public:
     static juce::Array<XGUIIO*> C_draggingDestPoints;
 
 protected:
+    /** The colour of the point in its state: red under a drag it accepts, the highlight when
+        selected, else the connected or unconnected colour by the model point's link flag. */
+    juce::Colour xstateColour(juce::Colour connected, juce::Colour unconnected) const;
+    /** Fills the shape of the model point's behaviour (input, output, in-out) at the view's origin
+        in the current colour; false, with nothing painted, without a model point, for any other
+        behaviour or a missing shape. */
+    bool xfillShapeByBehaviour(juce::Graphics& g, const juce::Path* input, const juce::Path* output,
+                               const juce::Path* inOut) const;
+
     /** The view of a model link made by the factory with this point as parent, or null. */
     XGUIComponent* xcreateLinkView(XBaseObject* link);
     /** Whether a link at the point runs a vertical (x) or horizontal (y) routing channel at value. */

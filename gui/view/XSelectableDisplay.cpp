@@ -231,10 +231,11 @@ void XSelectableDisplay::XcontainerBackgroundChangedHandler(juce::String&, juce:
 void XSelectableDisplay::paint(juce::Graphics& g)
 {
     const auto clip = g.getClipBounds();
-    if (tiledBackground && operatingMode == XGUI_EDIT_MODE && !pageFrame)
+    const juce::Image& tile = darkTiles ? XGUIConstant::C_editorTileBlackImageData : XGUIConstant::C_editorTileImageData;
+    // Before the tiles are loaded the plain colour stands in for them.
+    if (tiledBackground && operatingMode == XGUI_EDIT_MODE && !pageFrame && tile.isValid())
     {
-        g.setTiledImageFill(darkTiles ? XGUIConstant::C_editorTileBlackImageData : XGUIConstant::C_editorTileImageData, 0,
-                            0, 1.0f);
+        g.setTiledImageFill(tile, 0, 0, 1.0f);
         g.fillRect(clip);
     }
     else if (plainBackground && !pageFrame)

@@ -38,6 +38,15 @@ public:
     juce::uint32 pasteMask = 0;
 
 protected:
+    /** The drawing item on a web page: opens its script entry (index from the counter, which is
+        raised), writes its kind and name, the sizable members, then beforeMembers, members and the
+        close of the entry, and its HTML block (rows carrying "{id}" for its name). False after the
+        first two lines when the sizable part refuses. */
+    bool xgenerateDrawingWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script,
+                                  XWebControlMap& controls, int& pageIndex, int& counter, const juce::String& type,
+                                  const juce::String& beforeMembers, const juce::String& members,
+                                  const char* const* block, int blockRows);
+
     /** Expandable initialisation, then the default size and the paste mask. */
     void xinitialiseDrawing(int defaultWidth, int defaultHeight, juce::uint32 mask);
     /** The sizable and expandable parts of a clone; false (with the log line naming className) when
@@ -104,6 +113,9 @@ public:
     ~XDrawingEllipseComponent() override = default;
 
     void XobjectInitialize() override;
+    /** The item's script entry and HTML block on a web page. */
+    bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script, XWebControlMap& controls,
+                           int& pageIndex, int& counter) override;
     /** The fill (when set) as a hatch bounded by the ellipse, then the ellipse itself under the
         handle reserved before the hatch. Always true. */
     bool XprintDXFAttribute(juce::FileOutputStream* stream, juce::Point<int>* origin, juce::Point<int>* size,
@@ -124,6 +136,9 @@ public:
     ~XDrawingRectangleComponent() override = default;
 
     void XobjectInitialize() override;
+    /** The item's script entry and HTML block on a web page. */
+    bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script, XWebControlMap& controls,
+                           int& pageIndex, int& counter) override;
     /** The fill (when set), then the square-cornered outline. Always true. */
     bool XprintDXFAttribute(juce::FileOutputStream* stream, juce::Point<int>* origin, juce::Point<int>* size,
                             unsigned int& handle, unsigned int colour) override;
@@ -149,6 +164,9 @@ public:
     ~XDrawingLineComponent() override = default;
 
     void XobjectInitialize() override;
+    /** The item's script entry and HTML block on a web page. */
+    bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script, XWebControlMap& controls,
+                           int& pageIndex, int& counter) override;
     void XobjectClone(XBaseObject* target, bool deep) override;
     /** The expandable attributes, then LINE_THICKNESS and LINE_TYPE (missing: 1). Always true. */
     bool XloadXMLAttribute(juce::XmlElement* element) override;

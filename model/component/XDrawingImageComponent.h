@@ -19,6 +19,9 @@ public:
 
     /** Name emptied, location flag set, changed flag cleared, 60 x 60; the bytes stay. */
     void XobjectInitialize() override;
+    /** The item's script entry and HTML block on a web page. */
+    bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script, XWebControlMap& controls,
+                           int& pageIndex, int& counter) override;
     /** The base parts, then name, bytes and both flags (into an image only). */
     void XobjectClone(XBaseObject* target, bool deep) override;
     bool XloadXMLAttribute(juce::XmlElement* element) override;
@@ -64,6 +67,9 @@ public:
 
     /** Type 1, texts and name emptied, location flag set, changed flag cleared, 80 x 40; the bytes stay. */
     void XobjectInitialize() override;
+    /** The item's script entry and HTML block on a web page. */
+    bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script, XWebControlMap& controls,
+                           int& pageIndex, int& counter) override;
     /** The base parts, then page name, button text and picture name only. */
     void XobjectClone(XBaseObject* target, bool deep) override;
     /** BUTTON_TYPE (missing: 1), PAGE_NAME, NAME and the picture attributes. */

@@ -18,6 +18,9 @@ public:
 
     /** The label text emptied (the dynamic text stays), then 60 x 20. */
     void XobjectInitialize() override;
+    /** The item's script entry and HTML block on a web page. */
+    bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script, XWebControlMap& controls,
+                           int& pageIndex, int& counter) override;
     void XobjectClone(XBaseObject* target, bool deep) override;
     /** The expandable attributes, LABEL_TEXT and DYNAMIC_LABEL_TEXT; an empty text then takes NAME. */
     bool XloadXMLAttribute(juce::XmlElement* element) override;

@@ -98,12 +98,14 @@ void XIO::XobjectClone(XBaseObject* target, bool deep)
     point->hasLink = hasLink;
     if (!deep)
         return;
-    auto copyLinks = [this](const juce::Array<XLink*>& from, juce::Array<XLink*>& into) {
+    // The copies belong to the target point: a copy must not reach back to this point, which may
+    // be gone long before it (a copy held for pasting outlives the document it was copied from).
+    auto copyLinks = [this, point](const juce::Array<XLink*>& from, juce::Array<XLink*>& into) {
         for (XLink* link : from)
         {
             if (link == nullptr)
                 continue;
-            auto* copy = dynamic_cast<XLink*>(XBaseObject::XcreateObject(XgetLinkObjectID(), this, nullptr));
+            auto* copy = dynamic_cast<XLink*>(XBaseObject::XcreateObject(XgetLinkObjectID(), point, nullptr));
             if (copy == nullptr)
                 continue;
             link->XobjectClone(copy, true);

@@ -2,6 +2,7 @@
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
+#include "core/XWebText.h"
 #include "core/XXMLUtility.h"
 #include "export/XDxfDocWriter.h"
 #include "model/component/XComponentContainer.h"
@@ -155,6 +156,7 @@ bool XNamedComponent::XgenerateWebFiles(juce::FileOutputStream* html, juce::File
 {
     if (!XSizableComponent::XgenerateWebFiles(html, script, parameters, first, second))
         return false;
-    xwrite(script, "objLabel:\"" + XUtility::XconvertLabelStringToWebLabelString(name) + "\",\n");
+    xwrite(script, "objLabel:\"" + XWebText::XescapeScriptText(XUtility::XconvertLabelStringToWebLabelString(name))
+                       + "\",\n");
     return true;
 }

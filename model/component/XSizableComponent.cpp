@@ -1,6 +1,8 @@
 #include "model/component/XSizableComponent.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
+#include "core/XWebText.h"
+#include "model/component/XWebPageRows.h"
 #include "core/XXMLUtility.h"
 #include "export/XDxfDocWriter.h"
 #include "model/component/XComponentContainer.h"
@@ -264,8 +266,7 @@ XComponent* XSizableComponent::XgetContainerComponent()
 }
 
 bool XSizableComponent::XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script,
-                                          juce::HashMap<int, juce::HashMap<int, int>*>& parameters, int& first,
-                                          int& second)
+                                          XWebControlMap& parameters, int& first, int& second)
 {
     if (html == nullptr || script == nullptr || definition == nullptr)
     {
@@ -275,14 +276,26 @@ bool XSizableComponent::XgenerateWebFiles(juce::FileOutputStream* html, juce::Fi
     const juce::String quote("\"");
     xwrite(script, "x:" + juce::String(x) + ", y:" + juce::String(y + 30) + ", width:" + juce::String(width)
                        + ", height:" + juce::String(height) + ",\n");
-    xwrite(script, "fontSize:" + juce::String(fontSize) + ", objColor:" + quote + componentColour + quote
-                       + ", borderColor:" + quote + borderColour + quote + ", textColor:" + quote + textColour + quote
-                       + ",\n");
+    // Colour names are design texts: escaped as script string content (a plain name is unchanged).
+    xwrite(script, "fontSize:" + juce::String(fontSize) + ", objColor:" + quote
+                       + XWebText::XescapeScriptText(componentColour) + quote + ", borderColor:" + quote
+                       + XWebText::XescapeScriptText(borderColour) + quote + ", textColor:" + quote
+                       + XWebText::XescapeScriptText(textColour) + quote + ",\n");
     return true;
 }
 
-bool XSizableComponent::XgenerateWebConfigFiles(juce::FileOutputStream* stream,
-                                                juce::HashMap<int, juce::HashMap<int, int>*>& parameters)
+juce::String XSizableComponent::XwebName() const
+{
+    return "X_" + juce::String((unsigned int) componentID);
+}
+
+void XSizableComponent::xopenWebEntry(juce::FileOutputStream* script, int& counter)
+{
+    const int index = counter++;
+    XWebText::Xwrite(script, XWebPageRows::C_entryBegin + juce::String(index) + XWebPageRows::C_entryOpen);
+}
+
+bool XSizableComponent::XgenerateWebConfigFiles(juce::FileOutputStream* stream, XWebControlMap& parameters)
 {
     return true;
 }

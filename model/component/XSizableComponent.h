@@ -7,6 +7,10 @@
 
 #include "model/component/XComponent.h"
 
+/** The web control map of one site: a parameter's key to the set of page indexes that carry it
+    (each page index its own value). The page sets are owned by the map's user. */
+using XWebControlMap = juce::HashMap<int, juce::HashMap<int, int>*>;
+
 class XSizableComponent : public XComponent
 {
 public:
@@ -64,13 +68,17 @@ public:
     /** The parent object when it is a component. */
     XComponent* XgetContainerComponent() override;
 
-    /** Writes the geometry and colour members of the control's script object. */
+    /** The object on a web page: the page file (html), its object-list script, the site's web
+        control map, the page index and the page's object counter. Here: the geometry and colour
+        members of the object's script entry (false, logged, without a stream or a definition). */
     virtual bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script,
-                                   juce::HashMap<int, juce::HashMap<int, int>*>& parameters, int& first,
-                                   int& second);
-    /** Writes nothing; widget models write their configuration. */
-    virtual bool XgenerateWebConfigFiles(juce::FileOutputStream* stream,
-                                         juce::HashMap<int, juce::HashMap<int, int>*>& parameters);
+                                   XWebControlMap& parameters, int& first, int& second);
+    /** The object's entries in the web server's configuration; nothing here (widget models write
+        theirs). */
+    virtual bool XgenerateWebConfigFiles(juce::FileOutputStream* stream, XWebControlMap& parameters);
+
+    /** The object's name on a web page and the stem of its element ids: "X_{component ID}". */
+    juce::String XwebName() const;
 
     /** The fill, border and text colour names, as the views read them. */
     void XgetComponentColourName(juce::String& component, juce::String& border, juce::String& text) const;
@@ -99,6 +107,9 @@ protected:
     /** The box filled with fill (corner radius 5), then its outline in the border colour. */
     void xprintDXFFilledBox(juce::FileOutputStream* stream, juce::Point<int> anchor, unsigned int& handle,
                             unsigned int fill);
+    /** Opens the object's script entry on a web page: "G_objectList[{index}] =\n{\n" with the
+        object counter's value, which is then raised by one. */
+    static void xopenWebEntry(juce::FileOutputStream* script, int& counter);
 
 private:
     JUCE_DECLARE_NON_COPYABLE(XSizableComponent)

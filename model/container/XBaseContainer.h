@@ -86,6 +86,12 @@ public:
     /** Hook of containers that make a first child of their own; none here. */
     virtual XBaseObject* XcreateDefaultChild();
 
+    /** Gives the children display orders 0 to n-1 in their present relative order (ties by list
+        order); the next-display-order counter becomes n-1. */
+    void XrenumberDisplayOrders() { xrenumberDisplayOrders(); }
+    /** Raises the next-display-order counter by one and returns it (an order above every child). */
+    int XtakeNextDisplayOrder() { return ++highestDisplayOrder; }
+
     /** Asks every connectivity child to connect its links again; true when all did. */
     bool XreConnectChildComponentLinks();
     /** Prints the children through their XprintDXF in ascending display order; a gap in the

@@ -279,7 +279,20 @@ void XUndoableContainer::XperformUndoAction()
 
 void XUndoableContainer::XclearUndoBuffer()
 {
-    while (!undoStack.empty())
+    XdropUndoEntriesAbove(0);
+}
+
+bool XUndoableContainer::XdropLoneGroupMarker()
+{
+    if (undoStack.size() != 1 || undoStack.front() == nullptr || undoStack.front()->action != DORMEK_UNDO_GROUP_START)
+        return false;
+    XdropUndoEntriesAbove(0);
+    return true;
+}
+
+void XUndoableContainer::XdropUndoEntriesAbove(size_t depth)
+{
+    while (undoStack.size() > depth)
     {
         XUndoEntry* newest = undoStack.back();
         undoStack.pop_back();

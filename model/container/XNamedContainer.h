@@ -72,6 +72,11 @@ public:
     void XperformUndoAction();
     /** Deletes every entry and the objects the entries own. */
     void XclearUndoBuffer();
+    /** When the stack holds nothing but one group marker, removes and frees it; true then. */
+    bool XdropLoneGroupMarker();
+    /** Removes the newest entries until depth remain, deleting what they own (an edit that was
+        refused takes back what was recorded for it). */
+    void XdropUndoEntriesAbove(size_t depth);
 
     /** Loading suspends recording (the component loader sets it around reading the element). */
     void XsetUndoSuspended(bool suspended) override { loading = suspended; }

@@ -136,8 +136,20 @@ void XProjectContainer::XaddChild(XBaseObject* child)
 {
     XDocumentContainer::XaddChild(child);
     auto* member = dynamic_cast<XProjectMember*>(child);
-    // TODO(XBrivantaSMDevice): a Brivanta site master placed after Kaltor DSP devices takes the
-    // scheduler role away from every one of them.
+    if (member != nullptr && member->XtakesSchedulerRole())
+    {
+        // A site master, new or read from a file, takes the scheduler from the devices before it.
+        for (XBaseObject* other : XgetChildren())
+        {
+            auto* holder = dynamic_cast<XProjectMember*>(other);
+            if (other == child || holder == nullptr || !holder->XhasProjectOption(XProjectMember::C_schedulerOption))
+                continue;
+            holder->XsetProjectOption(XProjectMember::C_schedulerOption, false);
+            if (auto* component = dynamic_cast<XComponent*>(other))
+                component->XpropagateParentModifiedState(true);
+        }
+        return;
+    }
     if (member == nullptr || !member->XisNewProjectMember())
         return;
     for (int option : { XProjectMember::C_schedulerOption, XProjectMember::C_controllerOption })

@@ -77,13 +77,18 @@ public:
 
     /** The document's add; a device placed new then takes each role its model supports when no
         child (itself included) holds it yet and, for the scheduler, no site manager is in the
-        project, and loses it otherwise: the first capable device gets the roles, a copy does not. */
+        project, and loses it otherwise: the first capable device gets the roles, a copy does not.
+        A site master added (new or read) takes the scheduler role from every child holding it. */
     void XaddChild(XBaseObject* child) override;
     /** Every child that lists others (a DSP device's associated panels) lets go of child first. */
     void XremoveChild(XBaseObject* child) override;
     using XDocumentContainer::XremoveChild;
     /** True when a child is a site manager. */
     bool XcheckSiteManagerDeviceExists();
+    /** Writes the project file of a Brivanta web site, "project.conf" in the application folder:
+        the project's name and one DEVICE line per DSP device model among the children, in list
+        order. Logs and writes nothing more when the file cannot be made. */
+    void XgenerateProjectWebConfigFile();
     /** True when a child holds the project role (0 scheduler master, 1 controller master). */
     bool XcheckProjectOptionComponentExists(int option);
     /** The project ID of the first child holding the role; 0 when none does. */

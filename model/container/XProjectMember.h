@@ -22,6 +22,12 @@ public:
 
     /** True for a device with the site manager's scheduling. */
     virtual bool XisSiteManagerDevice() { return false; }
+    /** True for a Brivanta site master: placed in a project, it takes the scheduler role from
+        every device that holds it. */
+    virtual bool XtakesSchedulerRole() { return false; }
+    /** True (with its mapped device ID) for a DSP device model, which the project file of a web
+        site lists. */
+    virtual bool XgetWebProjectDeviceID(juce::uint64&) { return false; }
     /** True when this device holds the role (C_schedulerOption or C_controllerOption). */
     virtual bool XhasProjectOption(int) { return false; }
     /** True while the device was placed new, not read from a file: the project then hands it the

@@ -133,6 +133,19 @@ public:
     /** The sizable rows first, then the parameter, range and unit rows. True when a change was
         applied (the parent marked modified); refused edits change nothing and may warn the user. */
     bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
+    /** The common record of the widget's script entry on a web page (the kinds open the entry and
+        add their own members around it): position, size and colours, the bound parameters with
+        their devices and targets or module addresses, the definition's range and value texts, the
+        control flag and the shown range, step, unit and precision; the last line ends without a
+        separator. Enters the page index into the web control map for every bound parameter. False
+        (nothing written) when the sizable part refuses. */
+    bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script, XWebControlMap& controls,
+                           int& pageIndex, int& counter) override;
+    /** One DSP entry per bound parameter still in the web control map, naming the pages that
+        carry it; the entry's page set leaves the map and is deleted. Always true. */
+    bool XgenerateWebConfigFiles(juce::FileOutputStream* stream, XWebControlMap& controls) override;
+    /** The key of a parameter in the web control map: the hash of "{device ID}:{proxy key}". */
+    static int XwebControlKey(XDSPParameterID& id);
 
     // ------------------------------------------------------------------ added virtual operations
     /** Points every bound identity at its physical device for a compile, from the maps keyed by

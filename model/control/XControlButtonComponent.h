@@ -26,6 +26,9 @@ public:
     static const juce::String C_buttonMomentaryMinHoldTimeTag; // BUTTON_MIN_HOLD_TIME
     static const juce::String C_buttonMomentaryRepeatTimeTag;  // BUTTON_REPEAT_TIME
     static const juce::String C_brvconsoleButtonTypeTag;       // DEF_NAME
+    /** The widget's script entry and HTML block on a web page (the common record inside). */
+    bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script, XWebControlMap& controls,
+                           int& pageIndex, int& counter) override;
 
     /** Shortest on time of a momentary button, in ms. */
     static constexpr int C_minHoldTime = 50;

@@ -24,6 +24,9 @@ public:
     static const juce::String C_ctlRemapUnitTag;        // CTL_REMAP_UNIT
     static const juce::String C_optionNotextInputTag;   // NO_TEXT_INPUT
     static const juce::String C_brvconsoleDialTypeTag;  // DEF_NAME
+    /** The widget's script entry and HTML block on a web page (the common record inside). */
+    bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script, XWebControlMap& controls,
+                           int& pageIndex, int& counter) override;
 
     /** Presentations (dial types). */
     static constexpr int C_optionBox = 7;

@@ -14,6 +14,9 @@ public:
     static const juce::String C_ledReverseTag;   // REVERSE
     static constexpr int C_defaultWidth = 70;
     static constexpr int C_defaultHeight = 30;
+    /** The widget's script entry and HTML block on a web page (the common record inside). */
+    bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script, XWebControlMap& controls,
+                           int& pageIndex, int& counter) override;
 
     XControlLedComponent() = default;
     ~XControlLedComponent() override = default;

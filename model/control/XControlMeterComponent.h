@@ -21,6 +21,9 @@ public:
     static constexpr int C_maxLEDCount = 32;
     static constexpr int C_defaultWidth = 50;
     static constexpr int C_defaultHeight = 100;
+    /** The widget's script entry and HTML block on a web page (the common record inside). */
+    bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script, XWebControlMap& controls,
+                           int& pageIndex, int& counter) override;
 
     /** The layouts (meter type); 0 is "not given". */
     enum MeterType

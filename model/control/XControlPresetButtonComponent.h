@@ -16,6 +16,9 @@ public:
     static constexpr unsigned short C_noPreset = 1000;
     static constexpr int C_defaultWidth = 80;
     static constexpr int C_defaultHeight = 40;
+    /** The widget's script entry and HTML block on a web page (the common record inside). */
+    bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script, XWebControlMap& controls,
+                           int& pageIndex, int& counter) override;
 
     XControlPresetButtonComponent() = default;
     ~XControlPresetButtonComponent() override = default;

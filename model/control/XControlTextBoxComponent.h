@@ -12,6 +12,9 @@ class XControlTextBoxComponent : public XControlBaseComponent
 public:
     static constexpr int C_defaultWidth = 100;
     static constexpr int C_defaultHeight = 30;
+    /** The widget's script entry and HTML block on a web page (the common record inside). */
+    bool XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script, XWebControlMap& controls,
+                           int& pageIndex, int& counter) override;
 
     XControlTextBoxComponent() = default;
     ~XControlTextBoxComponent() override = default;

@@ -112,6 +112,14 @@ bool XBaseDevice::XtakesProject3rdPartyRequests()
     return XisDSPDevice() && dynamic_cast<XDSPBaseDevice*>(this) != nullptr;
 }
 
+bool XBaseDevice::XgetWebProjectDeviceID(juce::uint64& id)
+{
+    if (!XisDSPDevice() || dynamic_cast<XDSPBaseDevice*>(this) == nullptr)
+        return false;
+    id = (juce::uint64) mappedDeviceID;
+    return true;
+}
+
 bool XBaseDevice::XcheckProject3rdPartyName(juce::String& name)
 {
     auto* dsp = dynamic_cast<XDSPBaseDevice*>(this);

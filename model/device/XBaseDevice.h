@@ -72,6 +72,8 @@ public:
     /** A DSP device model (XisDSPDevice) with the schematic operations takes the 3rd-party
         requests; the four hand them to those operations. */
     bool XtakesProject3rdPartyRequests() override;
+    /** A DSP device model (XisDSPDevice) with the schematic operations: its mapped device ID. */
+    bool XgetWebProjectDeviceID(juce::uint64& id) override;
     bool XcheckProject3rdPartyName(juce::String& name) override;
     int XgetProject3rdPartyCount() override;
     bool XsetProject3rdParty(int parameter, unsigned short moduleID, juce::String& name) override;

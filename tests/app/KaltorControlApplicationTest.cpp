@@ -8,6 +8,9 @@
 #include "app/KaltorControlApplication.h"
 #include "app/PokanaPasswordDialog.h"
 #include "app/XPokana.h"
+#include "gui/dialog/XConsoleDeviceIPMappingDialog.h"
+#include "gui/dialog/XConsoleDocumentDataDialog.h"
+#include "gui/dialog/XConsoleNewPresetDialog.h"
 #include "lua/XLuaDeviceDriverManager.h"
 #include "object/XLuaDeviceDriverDefinition.h"
 #include "proxy/XDSPGenericProxy.h"
@@ -200,6 +203,9 @@ TEST_F(KaltorControlApplicationTeardown, TheManagersGoAfterThePanelWithTheirProx
     juce::String address = "10.35.0.1", error;
     ASSERT_TRUE(XLuaDeviceDriverManager::XgetInstance()->XregisterLuaDeviceDriverProcessing(address, &driver, nullptr, error));
     PokanaPasswordDialog::XgetInstance();
+    XConsoleNewPresetDialog::XgetInstance();
+    XConsoleDeviceIPMappingDialog::XgetInstance();
+    XConsoleDocumentDataDialog::C_Singleton = new XConsoleDocumentDataDialog();
 
     panel.reset();
     KaltorControlApplication::XdeleteSingletons();
@@ -207,6 +213,9 @@ TEST_F(KaltorControlApplicationTeardown, TheManagersGoAfterThePanelWithTheirProx
     EXPECT_EQ(XDSPGenericProxy::XgetLuaDeviceDriverWriter(), nullptr);
     EXPECT_EQ(XDSPProxyManager::C_Singleton.load(), nullptr);
     EXPECT_EQ(PokanaPasswordDialog::C_Singleton, nullptr);
+    EXPECT_EQ(XConsoleNewPresetDialog::C_Singleton, nullptr);
+    EXPECT_EQ(XConsoleDeviceIPMappingDialog::C_Singleton, nullptr);
+    EXPECT_EQ(XConsoleDocumentDataDialog::C_Singleton, nullptr);
     EXPECT_EQ(XSystemSetting::C_Singleton.systemDevice, nullptr);
     EXPECT_EQ(XSystemSetting::C_Singleton.designLookAndFeel, nullptr);
     // A later use finds a new, empty manager: the old one went with its proxy.

@@ -165,6 +165,38 @@ TEST(XUtilityDataFile, EchoCancellerConfigurationMustHaveContent)
     }
 }
 
+TEST(XUtilityDataFile, CoefficientAndConfigurationFilesBeyondTheirCapAreNotRead)
+{
+    // A sparse file of 100 MiB takes no room on disk; reading it whole would take 100 MiB of memory.
+    XTestAppFolder app;
+    const juce::File huge = app.file("huge.bin");
+    {
+        juce::FileOutputStream stream(huge);
+        ASSERT_TRUE(stream.setPosition(100 * 1024 * 1024 - 1));
+        ASSERT_TRUE(stream.writeByte('1'));
+    }
+    ASSERT_EQ(huge.getSize(), 100 * 1024 * 1024);
+    juce::MemoryBlock block("old", 3);
+    juce::String error;
+    EXPECT_FALSE(XUtility::XloadFIRCoefficientFromFile(huge, block, 4096, error));
+    EXPECT_EQ(error, C_cannotOpen + huge.getFullPathName());
+    error.clear();
+    EXPECT_FALSE(XUtility::XloadAECADIConfigFromFile(huge, block, error));
+    EXPECT_EQ(error, C_cannotOpen + huge.getFullPathName());
+    EXPECT_EQ(block.toString(), "old");
+
+    // At the caps both still read.
+    juce::MemoryBlock exact;
+    exact.setSize(4 << 20, true); // 4 MiB, the largest configuration read
+    app.file("aec.bin").replaceWithData(exact.getData(), exact.getSize());
+    EXPECT_TRUE(XUtility::XloadAECADIConfigFromFile(app.file("aec.bin"), block, error));
+    juce::String numbers = "0.5";
+    numbers = numbers.paddedRight(' ', 1 << 20); // 1 MiB, the largest coefficient file read
+    app.file("fir.txt").replaceWithText(numbers);
+    EXPECT_TRUE(XUtility::XloadFIRCoefficientFromFile(app.file("fir.txt"), block, 4096, error)) << error;
+    EXPECT_EQ(block.getSize(), 4u);
+}
+
 TEST(XUtilityDataFile, WholeFileLoadsIntoANewArray)
 {
     XTestAppFolder app;

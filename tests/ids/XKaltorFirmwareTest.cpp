@@ -92,6 +92,13 @@ put('card1.bin', body); put('card2.bin', main)
 pack('plain.zip', 'card1.bin', 'card2.bin')
 pack('plain_bad_crc.zip', 'card1.bin', 'card2.bin'); flip_crc('plain_bad_crc.zip', 'card2.bin')
 put('main.xfw', main)
+# Archives whose entry names reach outside the package, and one whose name merely holds two dots.
+import zipfile
+for archive, entry in (('escape_up.zip', '../x'), ('escape_abs.zip', '/x.bin'), ('escape_drive.zip', 'C:/x.bin'),
+                       ('escape_mid.zip', 'cards/../../x'), ('escape_back.zip', 'cards\\..\\..\\x'),
+                       ('dots.zip', 'cards/x..y.bin')):
+    with zipfile.ZipFile(archive, 'w') as z:
+        z.writestr(entry, b'card image')
 
 # Brivanta images: the payload, then boot ID and kind code as ASCII hex.
 put('bri_5020_00.bin', body + b'502000')
@@ -383,6 +390,13 @@ TEST_F(XFirmwareFiles, PlainZipIsUploadedUnopenedButEveryEntryIsChecked)
         { "plain_bad_crc.zip", false, "Invalid CRC32 checksum" },
         { "raw_image.bin", false, "Cannot read fimware file!" },
         { "missing.zip", false, xtext(450) + file("missing.zip").getFullPathName() },
+        // An entry named outside the package is refused, whoever would unpack it.
+        { "escape_up.zip", false, "Cannot read fimware file!" },
+        { "escape_abs.zip", false, "Cannot read fimware file!" },
+        { "escape_drive.zip", false, "Cannot read fimware file!" },
+        { "escape_mid.zip", false, "Cannot read fimware file!" },
+        { "escape_back.zip", false, "Cannot read fimware file!" },
+        { "dots.zip", true, "untouched" },
     };
     for (const auto& c : cases)
     {

@@ -259,6 +259,10 @@ TEST(XKaltorMessage, StuffingRoundTripsDataOfManyLengthsWithoutCR)
                 case 3: d[i] = (i / 300) % 2 == 0 ? 0 : 0x0D; break;                 // long runs of zeros and CRs
                 case 4: d[i] = random.nextInt(8) == 0 ? 0 : (unsigned char) random.nextInt(256); break; // dense zeros
                 case 5: d[i] = 1 + (unsigned char) random.nextInt(255); break;     // runs cut below
+                case 6: // stretches of short runs with full runs between them
+                    d[i] = (i / 400) % 4 == 3 ? (unsigned char) (1 + random.nextInt(255))
+                                              : (unsigned char) (random.nextBool() ? 0 : random.nextInt(256));
+                    break;
                 default: // half of the bytes 0x00 or CR
                     d[i] = random.nextBool() ? (unsigned char) (random.nextBool() ? 0 : 0x0D) : (unsigned char) random.nextInt(256);
                     break;
@@ -276,7 +280,7 @@ TEST(XKaltorMessage, StuffingRoundTripsDataOfManyLengthsWithoutCR)
     for (size_t n : { 2031u, 2032u, 2033u, 4064u, 5000u, 8191u })
         lengths.push_back(n);
 
-    for (int kind = 0; kind < 7; ++kind)
+    for (int kind = 0; kind < 8; ++kind)
         for (size_t length : lengths)
         {
             const Bytes data = pattern(kind, length);
@@ -313,10 +317,14 @@ TEST(XKaltorMessage, StuffingDecodeAgreesWithThePlainDecoderOnCutAndDamagedInput
     juce::Random random(4321);
     for (int round = 0; round < 3000; ++round)
     {
-        Bytes data((size_t) random.nextInt(700));
+        // Every fourth round is longer, with stretches of short runs and full runs between them.
+        const bool stretches = round % 4 == 0;
+        Bytes data((size_t) random.nextInt(stretches ? 4000 : 700));
         const int zeroEvery = 1 + random.nextInt(300);
-        for (auto& b : data)
-            b = random.nextInt(zeroEvery) == 0 ? 0 : (unsigned char) random.nextInt(256);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = (stretches ? (i / 400) % 4 != 3 && random.nextBool() : random.nextInt(zeroEvery) == 0)
+                          ? 0
+                          : (unsigned char) random.nextInt(256);
         Bytes encoded = encode(data);
         if (!encoded.empty() && random.nextBool())
             encoded[(size_t) random.nextInt((int) encoded.size())] = (unsigned char) random.nextInt(256);

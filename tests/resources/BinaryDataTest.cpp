@@ -41,6 +41,7 @@ const ImageSize C_imageSizes[] = {
     { "RS232_png", 10, 8 },
     { "RS485_png", 10, 8 },
     { "Pot_png", 10, 8 },
+    { "Usb_png", 10, 8 },
     { "NetworkInterface_png", 10, 8 },
     { "NetworkPortOn_png", 20, 15 },
     { "NetworkPortOff_png", 20, 15 },
@@ -50,6 +51,12 @@ const ImageSize C_imageSizes[] = {
     { "ModifiedIcon_png", 30, 30 },
     { "MuteIcon_png", 30, 30 },
     { "DanteIcon_png", 20, 20 },
+    { "WarningIcon_png", 30, 30 },
+    { "ErrorIcon_png", 30, 30 },
+    { "HeatInfoIcon_png", 30, 30 },
+    { "HeatWarningIcon_png", 30, 30 },
+    { "HeatErrorIcon_png", 30, 30 },
+    { "DanteErrorIcon_png", 20, 20 },
     { "PleaseWait_png", 100, 100 },
     { "Stop_png", 100, 100 },
     { "Ready_png", 100, 100 },
@@ -131,8 +138,7 @@ const char* const C_documentNames[] = {
 
 // Names the system asks for that the set does not hold, and near misses of names it does hold.
 const char* const C_absentNames[] = {
-    "Usb_png", "ErrorIcon_png", "WarningIcon_png", "UnlockIcon_png", "HeatInfoIcon_png",
-    "HeatWarningIcon_png", "HeatErrorIcon_png", "DanteErrorIcon_png", "zmoLogoWhiteOnBlack_png",
+    "UnlockIcon_png", "zmoLogoWhiteOnBlack_png",
     "TanuaLogo_png", "WendraLogo_png", "YORIN_png", "LumetXLR_Schematic_xml",
     "done_png", "DONE_PNG", "Done.png", "Done_png ", "Done", "systemdevice_xml", "SystemDevice.xml",
 };

@@ -5,6 +5,8 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "app/KaltorControlApplication.h"
+#include "app/XControlExitDialog.h"
+#include "gui/toolkit/XAsyncUserSelectionDialog.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XNetworkTimerManager.h"
 
@@ -24,6 +26,9 @@ int main(int argc, char** argv)
     KaltorControlApplication::XregisterLayers();
     juce::ScopedJuceInitialiser_GUI juce;
     const int result = RUN_ALL_TESTS();
+    // The dialogs kept for the run go before the toolkit does, as at the application's end.
+    XAsyncUserSelectionDialog::XdeleteInstance();
+    XControlExitDialog::XdeleteInstance();
     XNetworkTimerManager::XshutdownInstance();
     XNetworkThreadCleanupManager::XshutdownInstance();
     return result;

@@ -4,6 +4,9 @@
 // what arrives into frames at each CR (binary data is stuffed, so no CR occurs inside a frame),
 // records every frame and answers it with what the test's responder returns (nothing for an
 // empty answer). Frames can also be pushed to every connection, as a device pushes updates.
+// Each connection is read by a thread of its own that waits in a blocking receive, as the
+// simplest device would, so that a request costs the device no more than one wake-up; the
+// destructor shuts the sockets down to wake the threads.
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -11,7 +14,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
+#include <memory>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -28,15 +31,25 @@ public:
     explicit XKaltorDevicePeer(Responder answer = {}) : responder(std::move(answer))
     {
         listener = XlistenOnLoopback(port, 8);
-        worker = std::thread([this] { serve(); });
+        acceptor = std::thread([this] { acceptConnections(); });
     }
 
     ~XKaltorDevicePeer()
     {
-        stopping = true;
-        worker.join();
-        for (auto& client : clients)
-            ::close(client.socket);
+        std::vector<std::shared_ptr<Client>> open;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+            ::shutdown(listener, SHUT_RDWR);
+            open = clients;
+        }
+        acceptor.join();
+        for (auto& client : open)
+            ::shutdown(client->socket, SHUT_RDWR);
+        for (auto& reader : readers)
+            reader.join();
+        for (auto& client : open)
+            ::close(client->socket);
         ::close(listener);
     }
 
@@ -73,8 +86,13 @@ public:
     /** Writes the bytes on every open connection. */
     void push(const std::string& bytes)
     {
-        std::lock_guard<std::mutex> guard(lock);
-        pushes.push_back(bytes);
+        std::vector<std::shared_ptr<Client>> open;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            open = clients;
+        }
+        for (auto& client : open)
+            client->write(bytes);
     }
 
     int port = 0;
@@ -83,99 +101,82 @@ private:
     struct Client
     {
         int socket = -1;
-        std::string pending;
+        std::mutex writeLock; // replies and pushes go out whole, one after the other
+        bool open = true;
+
+        void write(const std::string& bytes)
+        {
+            std::lock_guard<std::mutex> guard(writeLock);
+            size_t sent = 0;
+            while (open && sent < bytes.size())
+            {
+                const auto n = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    return;
+                sent += (size_t) n;
+            }
+        }
     };
 
-    void serve()
+    void acceptConnections()
     {
-        char buffer[65536];
-        while (!stopping)
+        for (;;)
         {
-            std::vector<pollfd> entries { { listener, POLLIN, 0 } };
-            for (auto& client : clients)
-                entries.push_back({ client.socket, POLLIN, 0 });
-            const int ready = ::poll(entries.data(), (nfds_t) entries.size(), 5);
-            flushPushes();
-            if (ready <= 0)
-                continue;
-            if (entries[0].revents & POLLIN)
-            {
-                const int socket = ::accept(listener, nullptr, nullptr);
-                if (socket >= 0)
-                {
-                    const int on = 1;
-                    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-                    clients.push_back({ socket, {} });
-                    std::lock_guard<std::mutex> guard(lock);
-                    ++accepted;
-                }
-            }
-            for (size_t i = 1; i < entries.size(); ++i)
-            {
-                if ((entries[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
-                    continue;
-                auto& client = clients[i - 1];
-                const auto n = ::recv(client.socket, buffer, sizeof(buffer), 0);
-                if (n <= 0)
-                {
-                    ::close(client.socket);
-                    client.socket = -1;
-                    continue;
-                }
-                client.pending.append(buffer, (size_t) n);
-                for (size_t end; (end = client.pending.find('\r')) != std::string::npos;)
-                {
-                    const std::string frame = client.pending.substr(0, end + 1);
-                    client.pending.erase(0, end + 1);
-                    Responder answer;
-                    {
-                        std::lock_guard<std::mutex> guard(lock);
-                        received.push_back(frame);
-                        answer = responder;
-                    }
-                    const std::string reply = answer ? answer(frame) : std::string();
-                    sendAll(client.socket, reply);
-                }
-            }
-            std::vector<Client> open;
-            for (auto& client : clients)
-                if (client.socket >= 0)
-                    open.push_back(std::move(client));
-            clients.swap(open);
-        }
-    }
-
-    void flushPushes()
-    {
-        std::vector<std::string> due;
-        {
+            const int socket = ::accept(listener, nullptr, nullptr);
             std::lock_guard<std::mutex> guard(lock);
-            due.swap(pushes);
+            if (stopping)
+            {
+                if (socket >= 0)
+                    ::close(socket);
+                return;
+            }
+            if (socket < 0)
+                continue;
+            const int on = 1;
+            ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+            auto client = std::make_shared<Client>();
+            client->socket = socket;
+            clients.push_back(client);
+            ++accepted;
+            readers.emplace_back([this, client] { serve(*client); });
         }
-        for (auto& bytes : due)
-            for (auto& client : clients)
-                sendAll(client.socket, bytes);
     }
 
-    static void sendAll(int socket, const std::string& bytes)
+    void serve(Client& client)
     {
-        size_t sent = 0;
-        while (sent < bytes.size())
+        std::string pending;
+        std::vector<char> buffer(65536);
+        for (;;)
         {
-            const auto n = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            const auto n = ::recv(client.socket, buffer.data(), buffer.size(), 0);
             if (n <= 0)
-                return;
-            sent += (size_t) n;
+                break;
+            pending.append(buffer.data(), (size_t) n);
+            for (size_t end; (end = pending.find('\r')) != std::string::npos;)
+            {
+                std::string frame = pending.substr(0, end + 1);
+                pending.erase(0, end + 1);
+                Responder answer;
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    answer = responder;
+                    received.push_back(frame);
+                }
+                const std::string reply = answer ? answer(frame) : std::string();
+                client.write(reply);
+            }
         }
+        std::lock_guard<std::mutex> guard(client.writeLock);
+        client.open = false;
     }
 
     std::mutex lock;
     Responder responder;
     std::vector<std::string> received;
-    std::vector<std::string> pushes;
     int accepted = 0;
-    std::vector<Client> clients; // the worker's own
+    std::vector<std::shared_ptr<Client>> clients; // every connection accepted, open or not
+    std::vector<std::thread> readers;             // the acceptor's; joined by the destructor
+    bool stopping = false;
     int listener = -1;
-    std::atomic<bool> stopping { false };
-    std::thread worker;
+    std::thread acceptor;
 };

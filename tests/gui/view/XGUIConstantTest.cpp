@@ -17,7 +17,7 @@ TEST_F(XGUIConstantTest, ImagesComeFromTheEmbeddedResourcesAndMissingOnesStayEmp
     const Case cases[] = {
         { "RS232", XGUIConstant::C_rs232IOImageData, XGUIConstant::C_rs232IOImageWidth,
           XGUIConstant::C_rs232IOImageHeight, 10, 8 },
-        { "USB", XGUIConstant::C_usbIOImageData, XGUIConstant::C_usbIOImageWidth, XGUIConstant::C_usbIOImageHeight, 0, 0 },
+        { "USB", XGUIConstant::C_usbIOImageData, XGUIConstant::C_usbIOImageWidth, XGUIConstant::C_usbIOImageHeight, 10, 8 },
         { "busy", XGUIConstant::C_deviceBusyImageData, XGUIConstant::C_deviceBusyImageWidth,
           XGUIConstant::C_deviceBusyImageHeight, 100, 100 },
         { "unlock", XGUIConstant::C_unlockImageData, XGUIConstant::C_unlockImageWidth,

@@ -16,12 +16,15 @@ protected:
         b = addBox(400, 200, 2, 0);
     }
 
-    /** Moves block B by (dx, dy) as a drag on the canvas does. */
+    /** Moves block B by (dx, dy) as a drag on the canvas does (by at least one step). */
     void moveB(int dx, int dy)
     {
         editor->XguiComponentSingleSelectRequestHandler(viewOf(b));
         editor->XguiComponentStartMoveResizeRequestHandler();
         editor->XguiComponentDragRequestHandler(dx, dy, 0, 0);
+        // The step reaches the canvas through the mouse-move filter's timer.
+        for (int waited = 0; waited < 3000 && editor->XgetMoveState() != 2; waited += 10)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
         editor->XguiComponentEndMoveResizeRequestHandler();
     }
 

@@ -79,6 +79,22 @@ struct XRecordingPresenter : XMessageBoxPresenter
     juce::String answer;
 };
 
+/** Drags the selected points of carrier's side onto target as the canvas does and answers the
+    interest check; drops them when drop is set and the target took an interest. */
+inline bool XdragPointsOnto(XGUIIO& carrier, XGUIIO& target, bool drop)
+{
+    juce::var description;
+    if (!carrier.XprepareDrag(description))
+        return false;
+    juce::DragAndDropTarget::SourceDetails details(description, &carrier, {});
+    const bool interested = target.isInterestedInDragSource(details);
+    if (drop && interested)
+        target.itemDropped(details);
+    else
+        target.itemDragExit(details);
+    return interested;
+}
+
 /** A diagram, the canvas over it and a recording message box presenter. */
 class XSchematicFixture : public ::testing::Test
 {
@@ -148,19 +164,7 @@ protected:
 
     /** Drags the selected points of carrier's side onto target and answers the interest check;
         drops them when drop is set. */
-    bool dragOnto(XGUIIO& carrier, XGUIIO& target, bool drop)
-    {
-        juce::var description;
-        if (!carrier.XprepareDrag(description))
-            return false;
-        juce::DragAndDropTarget::SourceDetails details(description, &carrier, {});
-        const bool interested = target.isInterestedInDragSource(details);
-        if (drop && interested)
-            target.itemDropped(details);
-        else
-            target.itemDragExit(details);
-        return interested;
-    }
+    bool dragOnto(XGUIIO& carrier, XGUIIO& target, bool drop) { return XdragPointsOnto(carrier, target, drop); }
 
     XTestDiagram diagram;
     XRecordingPresenter presenter;

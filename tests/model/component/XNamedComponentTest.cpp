@@ -116,7 +116,8 @@ TEST(XNamedComponent, NameIsEscapedInTheFileAndPlainInTheWebScript)
         juce::FileOutputStream html(app.file("p.html")), script(app.file("p.js"));
         EXPECT_TRUE(component->XgenerateWebFiles(&html, &script, parameters, first, second));
     }
-    EXPECT_TRUE(app.read("p.js").endsWith("objLabel:\"A&B <\"1\"> second\",\n")) << app.read("p.js");
+    // Line feed made a blank, then escaped as script string content.
+    EXPECT_TRUE(app.read("p.js").endsWith("objLabel:\"A&B \\x3C\\\"1\\\"> second\",\n")) << app.read("p.js");
 
     component->name = {};
     EXPECT_FALSE(XwriteTestElement(*component, app.file("empty.xml"), "N").contains("NAME"));

@@ -12,7 +12,9 @@
 #include "model/container/XSchematicContainer.h"
 #include "model/control/XControlBaseComponent.h"
 #include "model/control/XControlObjectCreators.h"
+#include "model/device/XBrivantaSMDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
+#include "tests/support/XTestAppFolder.h"
 #include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/model/dsp/XDSPCompileTestSupport.h"
 #include "tests/model/dsp/XDSPNetlistTestSupport.h"
@@ -164,6 +166,48 @@ TEST_F(ProjectWithKaltorDSP, TheFirstPlacedDeviceTakesBothRolesAndNeitherASecond
     project->XaddChild(loaded);
     EXPECT_TRUE(loaded->controllerOption);
     EXPECT_FALSE(loaded->scheduleOption);
+}
+
+TEST_F(ProjectWithKaltorDSP, ASiteMasterTakesTheSchedulerFromTheDevicesPlacedBeforeIt)
+{
+    XKaltorDSPDevice* first = place();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->scheduleOption);
+    project->XpropagateChildModifiedState(false);
+
+    auto* master = new XBrivantaSMDevice(nullptr);
+    master->XobjectInitialize();
+    project->XaddChild(master);
+    EXPECT_FALSE(first->scheduleOption);
+    EXPECT_TRUE(first->controllerOption);
+    EXPECT_TRUE(first->modified);
+    EXPECT_TRUE(project->XcheckSiteManagerDeviceExists());
+
+    // A device placed after the site master gets the controller role but not the scheduler.
+    project->XremoveChild(first);
+    XKaltorDSPDevice* later = place();
+    ASSERT_NE(later, nullptr);
+    EXPECT_FALSE(later->scheduleOption);
+    EXPECT_TRUE(later->controllerOption);
+}
+
+TEST_F(ProjectWithKaltorDSP, TheWebProjectFileListsTheDSPDevicesInChildOrder)
+{
+    XTestAppFolder app;
+    project->XsetName("Hall");
+    XKaltorDSPDevice* first = place();
+    auto* master = new XBrivantaSMDevice(nullptr);
+    master->XobjectInitialize();
+    project->XaddChild(master);
+    XKaltorDSPDevice* second = place();
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    first->mappedDeviceID = 0x1A2B;
+    second->mappedDeviceID = (juce::int64) 0xF0123456789ABCDEull;
+    app.file("project.conf").replaceWithText("older");
+    project->XgenerateProjectWebConfigFile();
+    EXPECT_EQ(app.read("project.conf"), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<DORMEK>\n<PROJECT NAME=\"Hall\">\n"
+                                        "    <DEVICE ID=\"0x000000001A2B\"></DEVICE>\n"
+                                        "    <DEVICE ID=\"0xF0123456789ABCDE\"></DEVICE>\n</PROJECT>\n</DORMEK>\n");
 }
 
 TEST_F(ProjectWithKaltorDSP, AWidgetOnTheScheduleOrControllerDeviceCompilesToTheDeviceHoldingTheRole)

@@ -1,0 +1,107 @@
+#include "core/XWebText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/XOem.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
+
+juce::String XWebText::XescapeScriptText(const juce::String& text)
+{
+    if (!text.containsAnyOf("\\\"'<\n\r") && !text.containsChar((juce::juce_wchar) 0x2028)
+        && !text.containsChar((juce::juce_wchar) 0x2029))
+        return text;
+    juce::String escaped;
+    escaped.preallocateBytes(text.getNumBytesAsUTF8() + 16);
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const juce::juce_wchar c = *p;
+        switch (c)
+        {
+            case '\\': escaped << "\\\\"; break;
+            case '"': escaped << "\\\""; break;
+            case '\'': escaped << "\\'"; break;
+            case '<': escaped << "\\x3C"; break;
+            case '\n': escaped << "\\n"; break;
+            case '\r': escaped << "\\r"; break;
+            case 0x2028: escaped << "\\u2028"; break;
+            case 0x2029: escaped << "\\u2029"; break;
+            default: escaped << juce::String::charToString(c); break;
+        }
+    }
+    return escaped;
+}
+
+juce::String XWebText::XescapeHTMLText(const juce::String& text)
+{
+    if (!text.containsAnyOf("&<>\"'"))
+        return text;
+    return text.replace("&", "&amp;")
+        .replace("<", "&lt;")
+        .replace(">", "&gt;")
+        .replace("\"", "&quot;")
+        .replace("'", "&#39;");
+}
+
+juce::String XWebText::XpageFileName(const juce::String& pageName)
+{
+    return pageName.replaceCharacter(' ', '_').replaceCharacter('/', '_').replaceCharacter('\\', '_');
+}
+
+std::unique_ptr<juce::FileOutputStream> XWebText::XopenReplacedFile(const juce::File& file, bool ownerOnly)
+{
+    if (file.existsAsFile())
+        file.deleteFile();
+    XUtility::XcreateFolder(file.getParentDirectory());
+    if (ownerOnly)
+    {
+        // Readable by its owner from the first moment; a name that still exists (a folder, or a
+        // link planted there) is neither followed nor replaced.
+        const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    else
+    {
+        file.create();
+    }
+    if (!file.existsAsFile())
+        return nullptr;
+    auto stream = std::make_unique<juce::FileOutputStream>(file, C_streamBufferSize);
+    if (!stream->openedOk())
+        return nullptr;
+    return stream;
+}
+
+void XWebText::Xwrite(juce::OutputStream* stream, const juce::String& text)
+{
+    if (stream != nullptr)
+        stream->write(text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::String XWebText::XdeviceIDText(juce::uint64 id)
+{
+    return juce::String::formatted("%012llX", (unsigned long long) id);
+}
+
+juce::String XWebText::XbrandName()
+{
+    return XOem::C_oemName[XOem::C_CurrentOEM != 0 ? XOem::C_buildOEM : 0];
+}
+
+juce::String XWebText::XapplicationName()
+{
+    if (!XSystemSetting::C_classInitialized)
+        XSystemSetting::XsingletonInitialization();
+    return XSystemSetting::C_Singleton.applicationName;
+}
+
+juce::File XWebText::XwebFolder()
+{
+    if (!XSystemSetting::C_classInitialized)
+        XSystemSetting::XsingletonInitialization();
+    return juce::File(XSystemSetting::C_Singleton.applicationFolder).getChildFile("web");
+}

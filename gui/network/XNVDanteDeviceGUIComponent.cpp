@@ -1,0 +1,133 @@
+#include "gui/network/XNVDanteDeviceGUIComponent.h"
+
+#include "core/XLabelText.h"
+#include "core/XLogger.h"
+#include "core/XTooltips.h"
+#include "gui/network/XNVDeviceTileActions.h"
+#include "model/device/XBrivantaPhysicalDevice.h"
+#include "model/device/XDantePhysicalDevice.h"
+
+namespace
+{
+/** The set-up item, a separator, then the base tile's items. */
+bool XaddSetupItem(juce::PopupMenu& menu)
+{
+    menu.addItem(XNVDeviceGUIComponent::C_setupItem, XLabelText::XgetText(29), true, false);
+    menu.addSeparator();
+    return true;
+}
+
+/** Records the request for a set-up dialog that is not built yet: its title and the device it is
+    bound to ("no device" when the model is of another class). */
+void XrecordSetupRequest(const char* tile, const juce::String& title, XPhysicalDevice* device)
+{
+    XLogger::Xlog(XLOG_ERROR, juce::String(tile) + "->XperformPopupAction: \"" + title + "\" not available yet for "
+                                  + (device != nullptr ? "device " + device->name : juce::String("no device")));
+}
+} // namespace
+
+bool XNVDanteDeviceGUIComponent::XpreparePopup(juce::PopupMenu* menu)
+{
+    XaddSetupItem(*menu);
+    return XNVDeviceGUIComponent::XpreparePopup(menu);
+}
+
+void XNVDanteDeviceGUIComponent::XperformPopupAction(int itemID)
+{
+    if (itemID != C_setupItem)
+    {
+        XNVDeviceGUIComponent::XperformPopupAction(itemID);
+        return;
+    }
+    // TODO(XDanteDeviceSetupDialog): bind the single Dante set-up dialog to the device (a null
+    // device for another class) and show it titled "Dante Device Setup" (dialog ID 0).
+    XrecordSetupRequest("XNVDanteDeviceGUIComponent", XLabelText::XgetText(185), dynamic_cast<XDantePhysicalDevice*>(model));
+}
+
+bool XNVIP232DeviceGUIComponent::XpreparePopup(juce::PopupMenu* menu)
+{
+    XaddSetupItem(*menu);
+    return XNVDeviceGUIComponent::XpreparePopup(menu);
+}
+
+void XNVIP232DeviceGUIComponent::XperformPopupAction(int itemID)
+{
+    if (itemID != C_setupItem)
+    {
+        XNVDeviceGUIComponent::XperformPopupAction(itemID);
+        return;
+    }
+    // TODO(XIP232DeviceSetupDialog): make the single VO232 set-up dialog on first use, bind it to
+    // the device (null for another class), activate the screen of its current tab and show it
+    // titled "Device Setup" (dialog ID 0).
+    XrecordSetupRequest("XNVIP232DeviceGUIComponent", XLabelText::XgetText(216), dynamic_cast<XIP232PhysicalDevice*>(model));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Dalmirante DSP
+
+XNVDalmiranteDSPDeviceGUIComponent::XNVDalmiranteDSPDeviceGUIComponent(XComponent* boundModel)
+    : XNVDeviceGUIComponent(boundModel)
+{
+    if (dynamic_cast<XDalmiranteDSPPhysicalDevice*>(model) != nullptr)
+    {
+        configurationButton.setButtonText(XLabelText::XgetText(570));
+        configurationButton.setEnabled(false);
+        configurationButton.addListener(this);
+        addAndMakeVisible(configurationButton);
+    }
+}
+
+XNVDalmiranteDSPDeviceGUIComponent::~XNVDalmiranteDSPDeviceGUIComponent()
+{
+    configurationButton.removeListener(this);
+}
+
+void XNVDalmiranteDSPDeviceGUIComponent::XsetSelectState(bool selected)
+{
+    XNVDeviceGUIComponent::XsetSelectState(selected);
+    xupdateUIButtonState();
+}
+
+void XNVDalmiranteDSPDeviceGUIComponent::resized()
+{
+    XNVDeviceGUIComponent::resized();
+    if (dynamic_cast<XDalmiranteDSPPhysicalDevice*>(model) != nullptr)
+        configurationButton.setBounds(70, getHeight() - 30, getWidth() - 140, 20);
+}
+
+void XNVDalmiranteDSPDeviceGUIComponent::XdeviceOnlineStatusChangedHandler(XComponent*, bool)
+{
+    repaint();
+    xupdateUIButtonState();
+}
+
+void XNVDalmiranteDSPDeviceGUIComponent::XdeviceReadyStatusChangedHandler(XComponent* device,
+                                                                          DormekDeviceReadyStatus status)
+{
+    XNVDeviceGUIComponent::XdeviceReadyStatusChangedHandler(device, status);
+    xupdateUIButtonState();
+}
+
+void XNVDalmiranteDSPDeviceGUIComponent::xupdateUIButtonState()
+{
+    if (dynamic_cast<XDalmiranteDSPPhysicalDevice*>(model) == nullptr)
+        return;
+    const int entry = XNVDeviceTileActions::XconfigurationButtonEntry(xproxy(), false);
+    configurationButton.setEnabled(entry == 4);
+    configurationButton.setTooltip(XTooltips::XgetTooltip(entry));
+}
+
+void XNVDalmiranteDSPDeviceGUIComponent::buttonClicked(juce::Button* button)
+{
+    auto* device = dynamic_cast<XDalmiranteDSPPhysicalDevice*>(model);
+    if (button != &configurationButton || device == nullptr)
+    {
+        XNVDeviceGUIComponent::buttonClicked(button);
+        return;
+    }
+    const int tileX = x, tileY = y;
+    xnotifyNetworkView([device, tileX, tileY](XNVDeviceGUIComponentListener& l) {
+        l.XnvDeviceOpenConfigurationRequest(device, tileX, tileY);
+    });
+}

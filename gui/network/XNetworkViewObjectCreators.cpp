@@ -1,0 +1,29 @@
+#include "gui/network/XNetworkViewObjectCreators.h"
+#include "gui/network/XNVBrivantaDSPDeviceGUIComponent.h"
+#include "gui/network/XNVDanteDeviceGUIComponent.h"
+#include "gui/network/XNVKaltorControlDeviceGUIComponent.h"
+#include "gui/network/XNVKaltorDSPDeviceGUIComponent.h"
+
+const XClassCreator XNetworkViewObjectCreators::C_creators[] = {
+    { "XNVDeviceGUIComponent", &XDataCreator<XNVDeviceGUIComponent, XComponent>::C_creator },
+    { "XNVBrivantaDeviceGUIComponent", &XDataCreator<XNVBrivantaDeviceGUIComponent, XComponent>::C_creator },
+    { "XNVBrivantaDSPDeviceGUIComponent", &XDataCreator<XNVBrivantaDSPDeviceGUIComponent, XComponent>::C_creator },
+    { "XNVBrivantaMiniDeviceGUIComponent", &XDataCreator<XNVBrivantaMiniDeviceGUIComponent, XComponent>::C_creator },
+    { "XNVBrivantaDadazDeviceGUIComponent", &XDataCreator<XNVBrivantaDadazDeviceGUIComponent, XComponent>::C_creator },
+    { "XNVBrivantaPCDeviceGUIComponent", &XDataCreator<XNVBrivantaPCDeviceGUIComponent, XComponent>::C_creator },
+    { "XNVBrivantaSMDeviceGUIComponent", &XDataCreator<XNVBrivantaSMDeviceGUIComponent, XComponent>::C_creator },
+    { "XNVDanteDeviceGUIComponent", &XDataCreator<XNVDanteDeviceGUIComponent, XComponent>::C_creator },
+    { "XNVKaltorDSPDeviceGUIComponent", &XDataCreator<XNVKaltorDSPDeviceGUIComponent, XComponent>::C_creator },
+    { "XNVKaltorControlDeviceGUIComponent", &XDataCreator<XNVKaltorControlDeviceGUIComponent, XComponent>::C_creator },
+    { "XNVIP232DeviceGUIComponent", &XDataCreator<XNVIP232DeviceGUIComponent, XComponent>::C_creator },
+    { "XNVPlavoDeviceGUIComponent", &XDataCreator<XNVPlavoDeviceGUIComponent, XComponent>::C_creator },
+    { "XNVKaltorQVLIODeviceGUIComponent", &XDataCreator<XNVKaltorQVLIODeviceGUIComponent, XComponent>::C_creator },
+    { "XNVDalmiranteDSPDeviceGUIComponent", &XDataCreator<XNVDalmiranteDSPDeviceGUIComponent, XComponent>::C_creator },
+};
+
+const int XNetworkViewObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));
+
+void XNetworkViewObjectCreators::Xregister()
+{
+    XObjectIDTable::XregisterCreators(C_creators, C_creatorCount);
+}

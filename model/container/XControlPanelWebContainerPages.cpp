@@ -1,0 +1,139 @@
+// The web page of a web panel: its page file and object-list script, written into the web folder
+// of the application folder, and the panel's share of the web server's configuration.
+
+#include "model/container/XControlPanelWebContainer.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "core/XLogger.h"
+#include "core/XWebText.h"
+#include "model/component/XWebPageRows.h"
+
+namespace
+{
+constexpr const char* C_emptyNameLog =
+    "XControlPanelWebContainer::XgenerateContainerWebFiles: Web page name is null or empty string. Web Panel NOT saved!";
+constexpr const char* C_homeNameLog =
+    "XControlPanelWebContainer::XgenerateContainerWebFiles: Web page name is the home page's. Web Panel NOT saved!";
+constexpr const char* C_cannotCreateLog =
+    "XControlPanelWebContainer::XgenerateContainerWebFiles: Cannot create web files. Web Panel NOT saved!";
+constexpr const char* C_exceptionLog = "XControlPanelWebContainer::XgenerateContainerWebFiles: Exception detected";
+/** The home page's file name, which no page may take. */
+constexpr const char* C_homeFileName = "index";
+} // namespace
+
+bool XControlPanelWebContainer::xvisitInDisplayOrder(const std::function<bool(XSizableComponent&)>& visit)
+{
+    xrenumberDisplayOrders();
+    const int count = children.size();
+    highestDisplayOrder = count - 1;
+    // After the renumbering every order from 0 to count - 1 is held; the first child in list order
+    // holding an order is visited for it.
+    std::vector<XBaseObject*> byOrder((size_t) juce::jmax(0, count), nullptr);
+    for (XBaseObject* child : children)
+        if (child != nullptr && child->displayOrder >= 0 && child->displayOrder < count
+            && byOrder[(size_t) child->displayOrder] == nullptr)
+            byOrder[(size_t) child->displayOrder] = child;
+    for (XBaseObject* child : byOrder)
+    {
+        if (child == nullptr)
+            break;
+        if (auto* sizable = dynamic_cast<XSizableComponent*>(child))
+            if (!visit(*sizable))
+                return false;
+    }
+    return true;
+}
+
+bool XControlPanelWebContainer::XgenerateContainerWebFiles(XWebControlMap& controls, int& pageIndex,
+                                                           XWebPanelType type)
+{
+    const juce::String fileName = XWebText::XpageFileName(name);
+    if (fileName.isEmpty())
+    {
+        XLogger::Xlog(XLOG_ERROR, C_emptyNameLog);
+        return false;
+    }
+    if (fileName == C_homeFileName)
+    {
+        XLogger::Xlog(XLOG_ERROR, C_homeNameLog);
+        return false;
+    }
+    int counter = 0;
+    const juce::File web = XWebText::XwebFolder();
+    const juce::String index(pageIndex);
+    auto html = XWebText::XopenReplacedFile(web.getChildFile(fileName + ".html"));
+    auto script = XWebText::XopenReplacedFile(web.getChildFile("javascript").getChildFile("XObjectList_" + index + ".js"));
+    if (html == nullptr || script == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, C_cannotCreateLog);
+        return false;
+    }
+
+    try
+    {
+        // The page name goes into HTML text: escaped, so that a plain name stays as it is.
+        const juce::String shownName = XWebText::XescapeHTMLText(name);
+        for (const char* row : XWebPageRows::C_head)
+            XWebText::Xwrite(html.get(), row);
+        XWebText::Xwrite(html.get(), XWebPageRows::C_titleBegin + XWebText::XbrandName() + XWebPageRows::C_titleMiddle
+                                         + shownName + XWebPageRows::C_titleEnd);
+        for (const char* row : XWebPageRows::C_styleSheets)
+            XWebText::Xwrite(html.get(), row);
+        if (type == C_plainPanel || type == C_dalmirantePanel)
+            XWebText::Xwrite(html.get(), XWebPageRows::C_baseScripts[type]);
+        XWebText::Xwrite(html.get(), XWebPageRows::C_objectListBegin + index + XWebPageRows::C_objectListEnd);
+        for (const char* row : XWebPageRows::C_kindScripts)
+            XWebText::Xwrite(html.get(), row);
+        for (const char* row : XWebPageRows::C_bodyBegin)
+            XWebText::Xwrite(html.get(), row);
+        XWebText::Xwrite(html.get(), XWebPageRows::C_headerBegin + shownName + XWebPageRows::C_headerEnd);
+        for (const char* row : XWebPageRows::C_homeAndBlock)
+            XWebText::Xwrite(html.get(), row);
+
+        XWebText::Xwrite(script.get(), XWebPageRows::C_scriptPageIndexBegin + index + XWebPageRows::C_scriptPageIndexEnd);
+        XWebText::Xwrite(script.get(), XWebPageRows::C_scriptObjectListBegin + juce::String(children.size())
+                                           + XWebPageRows::C_scriptObjectListEnd);
+        XWebText::Xwrite(script.get(), XWebPageRows::C_scriptInitBegin);
+
+        // A refusing child has logged its own failure (or refuses for a reason of its kind). Its
+        // entry is left open: the page's two files go, so that no broken page stays to be loaded.
+        if (!xvisitInDisplayOrder([&](XSizableComponent& child) {
+                return child.XgenerateWebFiles(html.get(), script.get(), controls, pageIndex, counter);
+            }))
+        {
+            const juce::File pageFile = html->getFile(), scriptFile = script->getFile();
+            html.reset();
+            script.reset();
+            pageFile.deleteFile();
+            scriptFile.deleteFile();
+            return false;
+        }
+
+        XWebText::Xwrite(script.get(), XWebPageRows::C_scriptInitEnd);
+        if (counter <= 0)
+        {
+            XWebText::Xwrite(html.get(), XWebPageRows::C_noObjects);
+            XWebText::Xwrite(html.get(), XWebPageRows::C_useApplicationBegin
+                                             + XWebText::XescapeHTMLText(XWebText::XapplicationName())
+                                             + XWebPageRows::C_useApplicationEnd);
+        }
+        for (const char* row : XWebPageRows::C_end)
+            XWebText::Xwrite(html.get(), row);
+    }
+    catch (const std::exception&)
+    {
+        XLogger::Xlog(XLOG_ERROR, C_exceptionLog);
+        return false;
+    }
+    ++pageIndex;
+    return true;
+}
+
+bool XControlPanelWebContainer::XgenerateContainerWebConfigFiles(juce::FileOutputStream* stream,
+                                                                 XWebControlMap& controls)
+{
+    return xvisitInDisplayOrder(
+        [&](XSizableComponent& child) { return child.XgenerateWebConfigFiles(stream, controls); });
+}

@@ -1,0 +1,118 @@
+#include "model/device/XWebSiteCompiler.h"
+
+#include <stdexcept>
+
+#include "core/XLogger.h"
+#include "core/XWebText.h"
+#include "model/container/XProjectContainer.h"
+#include "model/device/XWebSiteRows.h"
+
+const XWebSiteVariant XWebSiteCompiler::C_brivantaSite { "XBrivantaSMDevice::XgenericCompileWebPanels: ",
+                                                         XControlPanelWebContainer::C_plainPanel, true };
+const XWebSiteVariant XWebSiteCompiler::C_dalmiranteSite { "XDalmiranteDSPDevice::xCompileWebPanels: ",
+                                                           XControlPanelWebContainer::C_dalmirantePanel, false };
+
+void XWebSiteCompiler::XcleanupControlMap(XWebControlMap& controls)
+{
+    for (XWebControlMap::Iterator entry(controls); entry.next();)
+        delete entry.getValue();
+    controls.clear();
+}
+
+namespace
+{
+/** Home page row 8: the button of one page. Its label is HTML text; its target a script string
+    inside an HTML attribute. */
+juce::String xpageButtonRow(const XWebSiteVariant& variant, const juce::String& pageName, const juce::String& fileName)
+{
+    const juce::String target = (variant.throughLogin ? XWebSiteRows::C_loginTarget : "") + fileName + ".html";
+    return XWebSiteRows::C_buttonBegin + XWebText::XescapeHTMLText(pageName) + XWebSiteRows::C_buttonMiddle
+           + XWebText::XescapeHTMLText(XWebText::XescapeScriptText(target)) + XWebSiteRows::C_buttonEnd;
+}
+} // namespace
+
+bool XWebSiteCompiler::XcompileSite(const XWebSiteVariant& variant, XProjectContainer* project,
+                                    XDeviceIDMap& deviceIDs, XControlIDMap& controlIDs, XGenericKeyMap& genericKeys,
+                                    XDSPTypeMap& dspTypes, juce::Array<XBaseObject*>& objects,
+                                    DormekResultStatus& status, juce::String& error)
+{
+    const juce::File web = XWebText::XwebFolder();
+    XWebControlMap controls;
+    int pageIndex = 0;
+
+    auto home = XWebText::XopenReplacedFile(web.getChildFile("index.html"));
+    auto configuration = XWebText::XopenReplacedFile(web.getChildFile("webserver.conf"));
+    // The page passwords stand in it in clear, as the device reads them: its owner's alone.
+    auto passwords = XWebText::XopenReplacedFile(web.getChildFile("password.conf"), true);
+    if (home == nullptr || configuration == nullptr || passwords == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, juce::String(variant.logPrefix) + "Cannot create web files. Web Panel NOT saved!");
+        return false;
+    }
+
+    // The page and configuration failures leave the files as far as they were written.
+    const auto fail = [&](const char* line) {
+        status = 2;
+        error += line;
+        XcleanupControlMap(controls);
+        return false;
+    };
+
+    try
+    {
+        XWebText::Xwrite(passwords.get(), XWebSiteRows::C_passwordBegin);
+        for (const char* row : XWebSiteRows::C_homeHead)
+            XWebText::Xwrite(home.get(), row);
+        XWebText::Xwrite(home.get(), XWebSiteRows::C_titleBegin + XWebText::XbrandName() + XWebSiteRows::C_titleEnd);
+        for (const char* row : XWebSiteRows::C_styleAndBody)
+            XWebText::Xwrite(home.get(), row);
+        XWebText::Xwrite(home.get(), XWebSiteRows::C_headerBegin + XWebText::XbrandName() + XWebSiteRows::C_headerEnd);
+        XWebText::Xwrite(home.get(), XWebSiteRows::C_buttonList);
+
+        if (objects.isEmpty())
+        {
+            XWebText::Xwrite(home.get(), XWebSiteRows::C_noPage);
+            XWebText::Xwrite(home.get(), XWebSiteRows::C_useApplicationBegin
+                                             + XWebText::XescapeHTMLText(XWebText::XapplicationName())
+                                             + XWebSiteRows::C_useApplicationEnd);
+        }
+        for (XBaseObject* object : objects)
+        {
+            auto* panel = dynamic_cast<XControlPanelWebContainer*>(object);
+            if (panel == nullptr)
+                continue;
+            const juce::String fileName = XWebText::XpageFileName(panel->name);
+            if (!panel->XcompilePanel(deviceIDs, controlIDs, genericKeys, dspTypes, status, error)
+                || !panel->XgenerateContainerWebFiles(controls, pageIndex, variant.panelType))
+                return fail(XWebSiteRows::C_pageFailure);
+            XWebText::Xwrite(home.get(), xpageButtonRow(variant, panel->name, fileName));
+            if (panel->password.isNotEmpty())
+                XWebText::Xwrite(passwords.get(), XWebSiteRows::C_passwordPageBegin + fileName
+                                                      + XWebSiteRows::C_passwordPageMiddle + panel->password
+                                                      + XWebSiteRows::C_passwordPageEnd);
+        }
+        XWebText::Xwrite(home.get(), XWebSiteRows::C_homeEnd);
+        XWebText::Xwrite(passwords.get(), XWebSiteRows::C_passwordEnd);
+        for (const char* row : XWebSiteRows::C_configurationHead)
+            XWebText::Xwrite(configuration.get(), row);
+        for (XBaseObject* object : objects)
+            if (auto* panel = dynamic_cast<XControlPanelWebContainer*>(object))
+                if (!panel->XgenerateContainerWebConfigFiles(configuration.get(), controls))
+                    return fail(XWebSiteRows::C_configurationFailure);
+        XWebText::Xwrite(configuration.get(), XWebSiteRows::C_configurationEnd);
+    }
+    catch (const std::exception&)
+    {
+        XLogger::Xlog(XLOG_ERROR, juce::String(variant.logPrefix) + "Cannot generate web files. Web Panel NOT saved!");
+        XcleanupControlMap(controls);
+        return false;
+    }
+
+    home.reset();
+    configuration.reset();
+    passwords.reset();
+    XcleanupControlMap(controls);
+    if (project != nullptr)
+        project->XgenerateProjectWebConfigFile();
+    return true;
+}

@@ -1,0 +1,262 @@
+// The network-view device tile: the indicators its device's flag words and ready status show, the
+// base pop-up and double click, the Identify button, and the tile as the user sees it.
+#include <gtest/gtest.h>
+
+#include "gui/network/XNVBrivantaDSPDeviceGUIComponent.h"
+#include "core/XTooltips.h"
+#include "core/XUtility.h"
+#include "ids/XDeviceID.h"
+#include "model/device/XPhysicalDevice.h"
+#include "proxy/XBrivantaDSPDeviceProxy.h"
+#include "tests/gui/network/XNVTileTestHost.h"
+#include "tests/support/XRunningPanel.h"
+#include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestTools.h"
+
+namespace
+{
+using PlainDevice = XTileDevice<XDeviceProxy, XPhysicalDevice, XDeviceID>;
+using DSPDevice = XTileDevice<XBrivantaDSPDeviceProxy, XBrivantaDSPPhysicalDevice>;
+
+constexpr unsigned int bit(int n) { return 1u << n; }
+
+juce::String xtooltip(XNVDeviceGUIComponent& tile, XNVDeviceGUIComponent::XIndicator which)
+{
+    auto* client = dynamic_cast<juce::SettableTooltipClient*>(tile.XgetIndicator(which));
+    return client != nullptr ? client->getTooltip() : juce::String("<none>");
+}
+
+juce::String xlabelText(XNVDeviceGUIComponent& tile, XNVDeviceGUIComponent::XIndicator which)
+{
+    auto* label = dynamic_cast<juce::Label*>(tile.XgetIndicator(which));
+    return label != nullptr ? label->getText() : juce::String("<none>");
+}
+} // namespace
+
+TEST(XNVDeviceTile, FirstReadShowsWhatTheWordsAskForAndEqualWordsChangeNothing)
+{
+    PlainDevice plain("Amp 1", false);
+    plain.edit([](XDeviceID& r) {
+        r.statusFlags = bit(0) | bit(2) | bit(3) | bit(5) | bit(11) | bit(12) | bit(13) | bit(14) | bit(19) | bit(18)
+                        | bit(20) | bit(22) | bit(23) | bit(30);
+        r.localStatusFlags = bit(0) | bit(6);
+    });
+    XNVTileTestHost host;
+    auto* tile = host.add(*plain.device);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(dynamic_cast<XNVBrivantaDeviceGUIComponent*>(tile), nullptr) << "410000 is the base tile";
+
+    using T = XNVDeviceGUIComponent;
+    for (auto which : { T::C_busyIcon, T::C_muteIcon, T::C_heatErrorIcon, T::C_recoveryOverlay, T::C_samplingRateErrorLabel,
+                        T::C_upgradeFailedIcon, T::C_ampFaultIcon, T::C_ampShutdownIcon, T::C_heatInfoIcon,
+                        T::C_heatWarningIcon, T::C_progressBar, T::C_configLoadLabel })
+        EXPECT_TRUE(tile->XisIndicatorShown(which)) << which;
+    for (auto which : { T::C_flashingOverlay, T::C_clockOKIcon, T::C_clockErrorIcon, T::C_firmwareWarningIcon,
+                        T::C_firmwareErrorIcon, T::C_readyStatusLabel })
+        EXPECT_EQ(tile->XgetIndicator(which), nullptr) << which;
+    EXPECT_EQ(xtooltip(*tile, T::C_ampFaultIcon), "Amp DC voltage fault\nAmp over temp warning\n");
+    EXPECT_EQ(xtooltip(*tile, T::C_ampShutdownIcon), "Amp over temp fault. Shutdown!\nAmp fault shutdown\n");
+    EXPECT_EQ(xlabelText(*tile, T::C_configLoadLabel), "Config. Load Error") << "the failed load outranks loading";
+
+    // The icon row packs the shown icons from the left along the bottom edge.
+    EXPECT_EQ(tile->XgetIndicator(T::C_muteIcon)->getBounds(), juce::Rectangle<int>(8, 150 - 37, 30, 30));
+    EXPECT_EQ(tile->XgetIndicator(T::C_upgradeFailedIcon)->getX(), 38);
+    EXPECT_EQ(tile->XgetIndicator(T::C_heatErrorIcon)->getX(), 8 + 6 * 30);
+
+    // An announcement of an unchanged word runs no update: a hidden icon stays hidden.
+    tile->removeChildComponent(tile->XgetIndicator(T::C_busyIcon));
+    plain.setStatus(plain.proxy->XgetStatusFlags());
+    XsettleReports();
+    EXPECT_FALSE(tile->XisIndicatorShown(T::C_busyIcon));
+
+    // One bit less: the amplifier lines follow, the other icons stay.
+    plain.setStatus(plain.proxy->XgetStatusFlags() & ~bit(19) & ~bit(20));
+    XsettleReports();
+    EXPECT_EQ(xtooltip(*tile, T::C_ampFaultIcon), "Amp DC voltage fault\n");
+    EXPECT_EQ(xtooltip(*tile, T::C_ampShutdownIcon), "Amp over temp fault. Shutdown!\n");
+    EXPECT_TRUE(tile->XisIndicatorShown(T::C_busyIcon));
+
+    plain.setStatus(0);
+    plain.setLocalStatus(0);
+    XsettleReports();
+    for (int which = 0; which < T::C_indicatorCount; ++which)
+        EXPECT_FALSE(tile->XisIndicatorShown((T::XIndicator) which)) << which;
+    EXPECT_NE(tile->XgetIndicator(T::C_busyIcon), nullptr) << "hidden indicators are kept";
+}
+
+TEST(XNVDeviceTile, ConfigurationLabelLoadsUntilALoadFailsAndAStatusWordClearsTheFailure)
+{
+    PlainDevice plain("Amp 1", false);
+    XNVTileTestHost host;
+    auto* tile = host.add(*plain.device);
+    ASSERT_NE(tile, nullptr);
+    struct Step { bool status; unsigned int word; const char* shows; };
+    const Step steps[] = {
+        { true, bit(5), "Loading ..." },
+        { false, bit(6), "Config. Load Error" },
+        { true, bit(5) | bit(1), "" },         // a status change hides the failure, even while loading
+        { false, bit(6), "" },                 // unchanged local word: nothing
+        { false, 0, "" },                      // local change without bit 6 hides the label
+        { true, bit(5), "Loading ..." },       // until the status word changes again
+        { false, bit(0), "" },                 // a local change hides "Loading ..." too
+    };
+    for (const auto& s : steps)
+    {
+        if (s.status)
+            plain.setStatus(s.word);
+        else
+            plain.setLocalStatus(s.word);
+        XsettleReports();
+        const bool shown = tile->XisIndicatorShown(XNVDeviceGUIComponent::C_configLoadLabel);
+        EXPECT_EQ(shown ? xlabelText(*tile, XNVDeviceGUIComponent::C_configLoadLabel) : juce::String(), s.shows)
+            << (s.status ? "status " : "local ") << s.word;
+    }
+}
+
+TEST(XNVDeviceTile, ReadyStatusLabelTellsNoDataATCPErrorAndAnAddressInAnotherSubnet)
+{
+    // The test's namespace gives this computer 198.51.100.2/24.
+    DSPDevice inside("DSP 1"), outside("DSP 2");
+    const unsigned char sameNet[4] = { 198, 51, 100, 20 };
+    inside.edit([&](XBrivantaDeviceID& r) { r.XsetDeviceIP(sameNet); });
+    XNVTileTestHost host;
+    auto* first = host.add(*inside.device);
+    auto* second = host.add(*outside.device);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const auto label = XNVDeviceGUIComponent::C_readyStatusLabel;
+    struct Step { XTileDevice<XBrivantaDSPDeviceProxy, XBrivantaDSPPhysicalDevice>* device; XNVDeviceGUIComponent* tile; int status; const char* shows; int tooltip; };
+    const Step steps[] = {
+        { &inside, first, 3, "No Data", 175 },  { &inside, first, 1, "", -1 },
+        { &inside, first, 3, "No Data", 175 },  { &inside, first, 2, "TCP Error", 174 },
+        { &inside, first, 0, "", -1 },          { &outside, second, 2, "IP Issue", 176 },
+    };
+    for (const auto& s : steps)
+    {
+        s.device->setReady(s.status);
+        XsettleReports();
+        const bool shown = s.tile->XisIndicatorShown(label);
+        EXPECT_EQ(shown ? xlabelText(*s.tile, label) : juce::String(), s.shows) << s.status;
+        if (s.tooltip >= 0)
+        {
+            EXPECT_EQ(xtooltip(*s.tile, label), XTooltips::XgetTooltip(s.tooltip)) << s.status;
+        }
+    }
+    EXPECT_EQ(dynamic_cast<juce::Label*>(second->XgetIndicator(label))->findColour(juce::Label::backgroundColourId),
+              juce::Colours::red);
+}
+
+TEST(XNVDeviceTile, ReadyStatusTwoComparesTheDeviceWithTheAddressesOfThisComputer)
+{
+    // The test runs again in a network namespace of its own whose interfaces hold 10.0.0.5 and
+    // 192.168.1.7; there the second address is removed half-way.
+    if (juce::SystemStats::getEnvironmentVariable("DZ_TILE_ADDRESSES", {}) != "1")
+    {
+        const juce::String self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+        const juce::String setup = "ip link add dzt0 type veth peer name dzt1 && ip addr add 10.0.0.5/24 dev dzt0 && "
+                                   "ip addr add 192.168.1.7/24 dev dzt1 && ip link set dzt0 up && ip link set dzt1 up && "
+                                   "DZ_TILE_ADDRESSES=1 exec \"$0\" --gtest_filter=XNVDeviceTile.ReadyStatusTwo*";
+        juce::String output;
+        if (!XrunTestTool({ "unshare", "--net", "--", "sh", "-c", "ip link set lo up" },
+                          juce::File::getCurrentWorkingDirectory(), output))
+            GTEST_SKIP() << "no network namespace can be made here";
+        const bool ran = XrunTestTool({ "unshare", "--net", "--", "sh", "-c", setup, self },
+                                      juce::File::getCurrentWorkingDirectory(), output, 120000);
+        EXPECT_TRUE(ran && output.contains("[  PASSED  ] 1 test")) << output;
+        return;
+    }
+    juce::StringArray computer;
+    XUtility::XgetSystemFilteredIPAddressList(computer);
+    computer.sort(false);
+    ASSERT_EQ(computer.joinIntoString(" "), "10.0.0.5 192.168.1.7");
+
+    DSPDevice dsp("DSP 1"); // 192.168.1.20/24
+    XNVTileTestHost host;
+    auto* tile = host.add(*dsp.device);
+    ASSERT_NE(tile, nullptr);
+    dsp.setReady(2);
+    XsettleReports();
+    EXPECT_EQ(xlabelText(*tile, XNVDeviceGUIComponent::C_readyStatusLabel), "TCP Error");
+
+    juce::String output;
+    ASSERT_TRUE(XrunTestTool({ "ip", "addr", "del", "192.168.1.7/24", "dev", "dzt1" },
+                             juce::File::getCurrentWorkingDirectory(), output));
+    dsp.setReady(1);
+    XsettleReports();
+    dsp.setReady(2);
+    XsettleReports();
+    EXPECT_EQ(xlabelText(*tile, XNVDeviceGUIComponent::C_readyStatusLabel), "IP Issue");
+}
+
+TEST(XNVDeviceTile, AnAddressIsInTheDeviceSubnetWhenEveryMaskedByteMatches)
+{
+    const unsigned char device[4] = { 192, 168, 1, 20 }, mask[4] = { 255, 255, 255, 0 };
+    struct Case { juce::StringArray computer; bool inside; };
+    const Case cases[] = {
+        { { "10.0.0.5", "192.168.1.7" }, true },
+        { { "10.0.0.5" }, false },
+        { {}, false },
+        { { "192.168.2.7", "not an address" }, false },
+        { { "192.168.1.255" }, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XNVDeviceGUIComponent::XisInDeviceSubnet(c.computer, device, mask), c.inside)
+            << c.computer.joinIntoString(",");
+    const unsigned char wide[4] = { 255, 0, 0, 0 };
+    EXPECT_TRUE(XNVDeviceGUIComponent::XisInDeviceSubnet({ "192.1.2.3" }, device, wide));
+}
+
+TEST(XNVDeviceTile, BaseMenuRemovesOnlyOfflineDevicesAndTheDoubleClickIsLoggedAndReported)
+{
+    XTestLogCapture log;
+    PlainDevice plain("Amp 1", false);
+    XNVTileTestHost host;
+    auto* tile = host.add(*plain.device);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(XmenuOf(*tile), juce::StringArray({ "15 Remove Device From Designer" }))
+        << "the toolkit drops the leading separator";
+    plain.setOnline(true);
+    XsettleReports();
+    EXPECT_TRUE(XmenuOf(*tile).isEmpty());
+
+    tile->XperformPopupAction(15);
+    tile->mouseDoubleClick(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                            0.0f, tile, tile, juce::Time(), {}, juce::Time(), 2, false));
+    EXPECT_EQ(host.requests.calls, juce::StringArray({ "remove Amp 1", "double-click" }));
+    EXPECT_EQ(log.count("XGUIComponent->XperformPopupAction : Invalid Popup menu action ID=3"), 1);
+
+    // A device without a proxy: no picture, "OFF", only " (FIXED IP)" in the address row.
+    XPhysicalDevice bare(nullptr);
+    bare.XobjectInitialize();
+    auto* lone = host.add(bare);
+    ASSERT_NE(lone, nullptr);
+    EXPECT_EQ(lone->XgetLastStatusFlag(), 0u);
+    EXPECT_EQ(XmenuOf(*lone), juce::StringArray({ "15 Remove Device From Designer" }));
+}
+
+TEST(XNVDeviceTile, IdentifyShowsForDevicesThatFlashUntilTheFrontPanelFlashes)
+{
+    DSPDevice dsp("DSP 1");
+    dsp.definition->flash = true;
+    DSPDevice still("DSP 2");
+    XNVTileTestHost host;
+    auto* flashing = host.add(*dsp.device);
+    auto* other = host.add(*still.device);
+    ASSERT_NE(flashing, nullptr);
+    ASSERT_NE(other, nullptr);
+    flashing->XobtainDataFromModel();
+    EXPECT_EQ(flashing->XgetIdentifyButton().getParentComponent(), flashing);
+    EXPECT_EQ(flashing->XgetIdentifyButton().getBounds(), juce::Rectangle<int>(250 - 50, 150 - 30, 40, 20));
+    EXPECT_EQ(other->XgetIdentifyButton().getParentComponent(), nullptr) << "no FLASH in its definition";
+
+    dsp.setStatus(bit(1));
+    XsettleReports();
+    EXPECT_EQ(flashing->XgetIdentifyButton().getParentComponent(), nullptr);
+    EXPECT_TRUE(flashing->XisIndicatorShown(XNVDeviceGUIComponent::C_flashingOverlay));
+    bool clicksOnOverlay = true, clicksOnChildren = true;
+    flashing->XgetIndicator(XNVDeviceGUIComponent::C_flashingOverlay)->getInterceptsMouseClicks(clicksOnOverlay, clicksOnChildren);
+    EXPECT_FALSE(clicksOnOverlay) << "clicks reach the tile beneath";
+    dsp.setStatus(0);
+    XsettleReports();
+    EXPECT_EQ(flashing->XgetIdentifyButton().getParentComponent(), flashing);
+}

@@ -1,0 +1,204 @@
+// The generated web site in a real browser: both families' sites compiled into a temporary
+// application folder, served by a loopback stand-in of the device's web server
+// (tests/fixtures/http/web_site_peer.py) and visited by headless Chromium
+// (tests/fixtures/http/web_site_browser.py), which reports script errors, the object lists the
+// pages built, the texts they show and where their buttons lead.
+#include <gtest/gtest.h>
+
+#include "core/XWebText.h"
+#include "model/device/XBrivantaSMDevice.h"
+#include "model/device/XDalmiranteDSPDevice.h"
+#include "tests/model/container/XWebPageTestSupport.h"
+#include "tests/support/XHTTPSTestPeer.h"
+#include "tests/support/XTestTools.h"
+
+using namespace web_test;
+
+namespace
+{
+/** Label texts that must show as text and run nothing. */
+const juce::String C_scriptLabel = "</script><script>window.pwned=1</script>";
+const juce::String C_quoteLabel = "\"+(window.pwned=1)+\"\\";
+/** A page name that would be markup in the page's title and header and in the home page. */
+const juce::String C_markupPage = "Lobby <img src=x onerror=\"window.pwned=1\">";
+
+class WebSiteBrowser : public WebFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        WebFolderTest::SetUp();
+        juce::String output;
+        if (!XrunTestPython("import selenium", {}, app(), output) || !juce::File("/usr/bin/chromium").existsAsFile()
+            || !juce::File("/usr/bin/chromedriver").existsAsFile())
+            GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+        state = app().getChildFile("peer");
+        ASSERT_TRUE(state.createDirectory());
+        ASSERT_TRUE(XHTTPSTestPeer::makeCertificate(state, "site", "IP:127.0.0.1"));
+        ASSERT_TRUE(peer.startScript(state, "site", "http/web_site_peer.py",
+                                     { "--site", web().getFullPathName(), "--state", state.getFullPathName() }));
+
+        main = readPanel(panelText(
+            "Main Page",
+            component(C_label, " COMP_ID=\"1\" DISPLAY_ORDER=\"0\" LABEL_TEXT=\"" + attribute(C_scriptLabel) + "\"")
+                + component(C_label, " COMP_ID=\"2\" DISPLAY_ORDER=\"1\" LABEL_TEXT=\"" + attribute(C_quoteLabel) + "\"")
+                + component(C_ellipse, " COMP_ID=\"3\" DISPLAY_ORDER=\"2\" X=\"20\" Y=\"50\" WIDTH=\"61\" HEIGHT=\"40\"")
+                + component(C_pageButton, " COMP_ID=\"4\" DISPLAY_ORDER=\"3\" NAME=\"Next\" PAGE_NAME=\""
+                                              + attribute(C_markupPage) + "\"")));
+        markup = readPanel(panelText(attribute(C_markupPage), component(C_rectangle, " COMP_ID=\"9\"")));
+        ASSERT_TRUE(main != nullptr && markup != nullptr);
+    }
+
+    static juce::String attribute(const juce::String& text)
+    {
+        return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace("\"", "&quot;");
+    }
+
+    bool compile(bool brivanta)
+    {
+        XDeviceIDMap devices;
+        XControlIDMap controlDevices;
+        XGenericKeyMap generic;
+        XDSPTypeMap types;
+        DormekResultStatus status = 0;
+        juce::String error;
+        juce::Array<XBaseObject*> objects { main.get(), markup.get() };
+        return brivanta ? XBrivantaSMDevice::XgenericCompileWebPanels(nullptr, devices, controlDevices, generic, types,
+                                                                      objects, status, error)
+                        : XDalmiranteDSPDevice::xCompileWebPanels(devices, controlDevices, generic, types, objects,
+                                                                  status, error);
+    }
+
+    /** What the browser saw of the site's pages, pressing the home page's "Main Page" button. */
+    juce::var browse(const juce::StringArray& pages = { "Main_Page.html" })
+    {
+        juce::String output;
+        const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
+        juce::StringArray command { XtestPythonInterpreter(), driver.getFullPathName(), "--base", peer.url("/"),
+                                    "--button", "Main Page" };
+        for (const auto& page : pages)
+            command.addArray({ "--page", page });
+        const bool ran = XrunTestTool(command, app(), output, 240000);
+        EXPECT_TRUE(ran) << output;
+        return juce::JSON::parse(output);
+    }
+
+    /** The paths the stand-in was asked for. */
+    juce::StringArray requests() const
+    {
+        juce::StringArray paths;
+        for (auto& line : juce::StringArray::fromLines(state.getChildFile("requests.jsonl").loadFileAsString()))
+            if (line.isNotEmpty())
+                paths.add(juce::JSON::parse(line)["path"].toString());
+        return paths;
+    }
+
+    /** The page loaded cleanly, its object list as the pages give it and its labels as text. */
+    void expectMainPage(const juce::var& page)
+    {
+        EXPECT_EQ(page["errors"].size(), 0) << juce::JSON::toString(page["errors"]);
+        EXPECT_FALSE((bool) page["pwned"]);
+        const juce::var objects = page["objects"];
+        ASSERT_EQ(objects.size(), 4) << juce::JSON::toString(page);
+        const char* types[] = { "Label", "Label", "Ellipse", "PageButton" };
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(objects[i]["objType"].toString(), types[i]);
+            EXPECT_EQ(objects[i]["objName"].toString(), "X_" + juce::String(i + 1));
+        }
+        EXPECT_EQ(objects[0]["labelText"].toString(), C_scriptLabel);
+        EXPECT_EQ(objects[1]["objLabel"].toString(), C_quoteLabel);
+        EXPECT_EQ((int) objects[2]["y"], 80);
+        EXPECT_EQ((int) objects[2]["halfWidth"], 30);
+        EXPECT_EQ(objects[3]["page"].toString(), XWebText::XpageFileName(C_markupPage) + ".html");
+        EXPECT_EQ(page["names"]["X_1_Name"].toString(), C_scriptLabel);
+        EXPECT_EQ(page["names"]["X_2_Name"].toString(), C_quoteLabel);
+    }
+
+    juce::File state;
+    XHTTPSTestPeer peer;
+    std::unique_ptr<XControlPanelWebContainer> main, markup;
+};
+} // namespace
+
+TEST_F(WebSiteBrowser, PagesLoadCleanlyShowDesignTextsAsTextAndButtonsLeadToTheirPages)
+{
+    ASSERT_TRUE(compile(true));
+    const juce::var brivanta = browse({ "Main_Page.html", XWebText::XpageFileName(C_markupPage) + ".html" });
+    ASSERT_TRUE(brivanta.isObject());
+    EXPECT_EQ(brivanta["home"]["errors"].size(), 0) << juce::JSON::toString(brivanta["home"]);
+    EXPECT_FALSE((bool) brivanta["home"]["pwned"]);
+    EXPECT_EQ(brivanta["home"]["labels"][1].toString(), C_markupPage);
+    expectMainPage(brivanta["pages"]["Main_Page.html"]);
+    const juce::var other = brivanta["pages"][juce::Identifier(XWebText::XpageFileName(C_markupPage) + ".html")];
+    EXPECT_EQ(other["errors"].size(), 0);
+    EXPECT_FALSE((bool) other["pwned"]);
+    EXPECT_EQ(other["header"].toString(), "\nPage - " + C_markupPage + "\n");
+    EXPECT_EQ(other["title"].toString(), "ZMO Web Control - " + C_markupPage);
+    EXPECT_EQ(other["objects"][0]["objType"].toString(), "Rectangle");
+    // The Brivanta button goes through the login script, Home back to the home page.
+    EXPECT_TRUE(brivanta["clicks"]["Main Page"].toString().endsWith("/cgi/XLogin.php?PAGE=Main_Page.html"));
+    EXPECT_TRUE(requests().contains("/cgi/XLogin.php?PAGE=Main_Page.html"));
+    EXPECT_TRUE(brivanta["clicks"]["Home"].toString().endsWith("/index.html"));
+
+    ASSERT_TRUE(compile(false));
+    const juce::var dalmirante = browse();
+    ASSERT_TRUE(dalmirante.isObject());
+    EXPECT_EQ(dalmirante["home"]["errors"].size(), 0);
+    expectMainPage(dalmirante["pages"]["Main_Page.html"]);
+    EXPECT_TRUE(dalmirante["clicks"]["Main Page"].toString().endsWith("/Main_Page.html"));
+    EXPECT_TRUE(requests().contains("/javascript/XDalmiranteBaseCore.js"));
+}
+
+TEST_F(WebSiteBrowser, EveryControlKindLoadsAsItsEntryAndTakesNoInputWhereNonControllable)
+{
+    const juce::String dsp = "<DSP_CONTROL MOD_DEF_NAME=\"GAIN___0\" MOD_ID=\"7\" PARAM_ID=\"2\"/>";
+    const juce::String preset = "<img src=x onerror=window.pwned=1>";
+    auto controls = readPanel(panelText(
+        "Controls",
+        component(112000, " COMP_ID=\"1\" DISPLAY_ORDER=\"0\" DIAL_TYPE=\"2\" NON_CONTROLLABLE=\"TRUE\"", dsp)
+            + component(112000, " COMP_ID=\"2\" DISPLAY_ORDER=\"1\" DIAL_TYPE=\"7\" LUA_DRIVER=\"TRUE\""
+                                " OPTION_LABEL=\"Low &lt;/script&gt; High\" NON_CONTROLLABLE=\"TRUE\"")
+            + component(112005, " COMP_ID=\"3\" DISPLAY_ORDER=\"2\" BUTTON_TYPE=\"4\" BUTTON_TEXT=\"Mute\"", dsp)
+            + component(112003, " COMP_ID=\"4\" DISPLAY_ORDER=\"3\" METER_TYPE=\"1\"", dsp)
+            + component(112006, " COMP_ID=\"5\" DISPLAY_ORDER=\"4\" THRESHOLD=\"-5\"", dsp)
+            + component(112012, " COMP_ID=\"6\" DISPLAY_ORDER=\"5\" PRESET_ID=\"3\" PRESET_NAME=\"" + attribute(preset) + "\"", dsp)
+            + component(116004, " COMP_ID=\"7\" DISPLAY_ORDER=\"6\"", dsp)));
+    ASSERT_NE(controls, nullptr);
+    juce::Array<XBaseObject*> objects { main.get(), controls.get() };
+    XDeviceIDMap devices;
+    XControlIDMap controlDevices;
+    XGenericKeyMap generic;
+    XDSPTypeMap types;
+    DormekResultStatus status = 0;
+    juce::String error;
+    ASSERT_TRUE(XDalmiranteDSPDevice::xCompileWebPanels(devices, controlDevices, generic, types, objects, status, error));
+
+    const juce::var seen = browse({ "Controls.html" });
+    ASSERT_TRUE(seen.isObject());
+    const juce::var page = seen["pages"]["Controls.html"];
+    EXPECT_EQ(page["errors"].size(), 0) << juce::JSON::toString(page["errors"]);
+    EXPECT_FALSE((bool) page["pwned"]);
+    const juce::var items = page["objects"];
+    ASSERT_EQ(items.size(), 7) << juce::JSON::toString(page);
+    const char* kinds[] = { "VerticalSlider", "OptionDial", "ToggleButton", "VerticalMeter", "Led", "PresetButton", "TextBox" };
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ(items[i]["objType"].toString(), kinds[i]) << i;
+        EXPECT_EQ(items[i]["objName"].toString(), "X_" + juce::String(i + 1)) << i;
+    }
+    EXPECT_EQ((int) items[0]["numParam"], 1);
+    EXPECT_TRUE((bool) items[0]["nonControl"]);
+    ASSERT_EQ(items[1]["str"].size(), 3);
+    EXPECT_EQ(items[1]["str"][1].toString(), "</script>");
+    EXPECT_EQ(items[2]["objLabel"].toString(), "Mute");
+    EXPECT_FALSE((bool) items[2]["reverse"]);
+    EXPECT_EQ((int) items[4]["threshold"], -5);
+    EXPECT_EQ((int) items[5]["presetID"], 3);
+    EXPECT_EQ(page["names"]["X_6_Name"].toString(), preset);
+    // The slider and the meter take no typed value; the option list no choice.
+    EXPECT_TRUE(page["readonly"].getArray()->contains("X_1_Value"));
+    EXPECT_TRUE(page["readonly"].getArray()->contains("X_4_Value"));
+    EXPECT_FALSE(page["readonly"].getArray()->contains("X_7_Value"));
+    EXPECT_TRUE(page["disabled"].getArray()->contains("X_2_Select"));
+}

@@ -1,0 +1,158 @@
+// The web site compiler of both device families: web panels read through the system's reader,
+// compiled into a temporary application folder, every file of the site read back byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "model/container/XKaltorControlPanelContainer.h"
+#include "model/container/XProjectContainer.h"
+#include "model/device/XBrivantaSMDevice.h"
+#include "model/device/XDalmiranteDSPDevice.h"
+#include "tests/model/container/XWebPageTestSupport.h"
+
+using namespace web_test;
+
+namespace
+{
+class WebSiteCompiler : public WebFolderTest
+{
+protected:
+    /** Compiles the site of the objects, Brivanta (with the project) or Dalmirante. */
+    bool compile(bool brivanta, juce::Array<XBaseObject*> objects, XProjectContainer* project = nullptr)
+    {
+        XDeviceIDMap devices;
+        XControlIDMap controlDevices;
+        XGenericKeyMap generic;
+        XDSPTypeMap types;
+        return brivanta ? XBrivantaSMDevice::XgenericCompileWebPanels(project, devices, controlDevices, generic, types,
+                                                                      objects, status, error)
+                        : XDalmiranteDSPDevice::xCompileWebPanels(devices, controlDevices, generic, types, objects,
+                                                                  status, error);
+    }
+
+    std::unique_ptr<XProjectContainer> project(const juce::String& name)
+    {
+        std::unique_ptr<XProjectContainer> made(
+            dynamic_cast<XProjectContainer*>(XBaseObject::XcreateObject(130001, nullptr, nullptr)));
+        if (made != nullptr)
+            made->XsetName(name);
+        return made;
+    }
+
+    DormekResultStatus status = 0;
+    juce::String error;
+};
+
+const juce::String C_homeHead = "<!DOCTYPE html>\n<html lang=\"en\">\n"
+                                "<head>\n<meta charset=\"utf-8\" name=\"viewport\" content=\"width=device-width; "
+                                "initial-scale=1.0; maximum-scale=1.0;\">\n"
+                                "<title>ZMO Web Control Home</title>\n"
+                                "<link rel=\"stylesheet\" href=\"styles/XHome.css\" />\n"
+                                "</head>\n<body bgcolor=\"black\">\n"
+                                "<div class=\"XHeader\">\n<p>ZMO Web Control Home</p></div>\n"
+                                "<div class=\"XButtonList\" align=\"center\">\n";
+const juce::String C_homeEnd = "</div>\n</body>\n</html>\n";
+const juce::String C_configurationHead = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<DORMEK>\n<DSP_DATA>\n";
+const juce::String C_configurationEnd = "</DSP_DATA>\n</DORMEK>";
+
+juce::String button(const juce::String& label, const juce::String& target)
+{
+    return "<div><input class=\"XPageButton\" type=\"button\" value=\"" + label
+           + "\" onClick=\"window.location='" + target + "'\"></div>\n";
+}
+} // namespace
+
+TEST_F(WebSiteCompiler, ASiteWithoutPagesSaysSoAndTheBrivantaSiteWritesTheProjectFile)
+{
+    auto hall = project("Hall \"A\" & <B>");
+    ASSERT_NE(hall, nullptr);
+    ASSERT_TRUE(compile(true, {}, hall.get()));
+    EXPECT_EQ(read("index.html"), C_homeHead
+                                      + "<div class=\"XMessage\">\n<p>No control page defined!</p></div>\n"
+                                        "<div class=\"XMessage\">\n<p>Please use \"ZMODadaz\" to setup web control "
+                                        "page</p></div>\n"
+                                      + C_homeEnd);
+    EXPECT_EQ(read("password.conf"), "<DORMEK>\n</DORMEK>");
+    EXPECT_EQ(read("webserver.conf"), C_configurationHead + C_configurationEnd);
+    EXPECT_EQ(app().getChildFile("project.conf").loadFileAsString(),
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<DORMEK>\n"
+              "<PROJECT NAME=\"Hall &quot;A&quot; &amp; &lt;B&gt;\">\n</PROJECT>\n</DORMEK>\n");
+    EXPECT_EQ(status, 0);
+
+    // Entries that are no web panels give neither buttons nor messages.
+    std::unique_ptr<XBaseObject> other(XBaseObject::XcreateObject(XKaltorControlPanelContainer::C_objectID, nullptr, nullptr));
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(compile(false, { other.get(), nullptr }));
+    EXPECT_EQ(read("index.html"), C_homeHead + C_homeEnd);
+}
+
+TEST_F(WebSiteCompiler, PageButtonsGoThroughTheLoginOnBrivantaSitesAndPasswordsStayWithTheOwner)
+{
+    auto main = readPanel(panelText("Main Page", "", " PASSWORD=\"12&amp;34\""));
+    auto open = readPanel(panelText("Lobby &quot;&lt;1&gt;&quot;", ""));
+    ASSERT_TRUE(main != nullptr && open != nullptr);
+
+    ASSERT_TRUE(compile(true, { main.get(), open.get() }));
+    EXPECT_EQ(read("index.html"), C_homeHead + button("Main Page", "cgi/XLogin.php?PAGE=Main_Page.html")
+                                      + button("Lobby &quot;&lt;1&gt;&quot;",
+                                               "cgi/XLogin.php?PAGE=Lobby_\\&quot;\\x3C1&gt;\\&quot;.html")
+                                      + C_homeEnd);
+    // The password list keeps the device's format: page file and password as stored.
+    EXPECT_EQ(read("password.conf"),
+              "<DORMEK>\n<PAGE>\n  <PAGE_NAME>Main_Page.html</PAGE_NAME>\n  <PASSWORD>12&34</PASSWORD>\n</PAGE>\n</DORMEK>");
+    struct stat info {};
+    ASSERT_EQ(::stat(web().getChildFile("password.conf").getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(read("Main_Page.html").contains("<script src=\"javascript/XBaseCore.js\">"));
+    EXPECT_TRUE(script(1).startsWith("var G_pageIndex = 1;\n"));
+    EXPECT_EQ(log.count("12&34"), 0);
+
+    ASSERT_TRUE(compile(false, { main.get() }));
+    EXPECT_EQ(read("index.html"), C_homeHead + button("Main Page", "Main_Page.html") + C_homeEnd);
+    EXPECT_TRUE(read("Main_Page.html").contains("<script src=\"javascript/XDalmiranteBaseCore.js\">"));
+    EXPECT_TRUE(script(0).startsWith("var G_pageIndex = 0;\n"));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(error, "");
+}
+
+TEST_F(WebSiteCompiler, AParameterOnTwoPagesHasOneEntryListingBoth)
+{
+    const juce::String widget = component(112015, " COMP_ID=\"1\"",
+                                          "<DSP_CONTROL MOD_DEF_NAME=\"GAIN___0\" MOD_ID=\"7\" PARAM_ID=\"2\"/>");
+    auto first = readPanel(panelText("One", widget));
+    auto second = readPanel(panelText("Two", component(C_label, " COMP_ID=\"3\"") + widget));
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    ASSERT_TRUE(compile(false, { first.get(), second.get() }));
+    const juce::String configuration = read("webserver.conf");
+    EXPECT_TRUE(configuration.startsWith(C_configurationHead + "<DSP DEV=\"0x000000000000\" NAME=\"GAIN___0\""))
+        << configuration;
+    EXPECT_TRUE(configuration.endsWith("PAGE=\"0, 1\" ></DSP>\n" + C_configurationEnd)) << configuration;
+    EXPECT_EQ(configuration.indexOf("<DSP "), configuration.lastIndexOf("<DSP "));
+}
+
+TEST_F(WebSiteCompiler, AFailingPageOrFolderStopsTheSiteAndLeavesWhatWasWritten)
+{
+    auto first = readPanel(panelText("First", "", " PASSWORD=\"1\""));
+    auto unnamed = readPanel(panelText("", ""));
+    auto third = readPanel(panelText("Third", ""));
+    ASSERT_TRUE(first != nullptr && unnamed != nullptr && third != nullptr);
+    error = "before";
+    EXPECT_FALSE(compile(true, { first.get(), unnamed.get(), third.get() }));
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(error, "before\nError compiling web control page.");
+    EXPECT_EQ(read("index.html"), C_homeHead + button("First", "cgi/XLogin.php?PAGE=First.html"));
+    EXPECT_EQ(read("password.conf"),
+              "<DORMEK>\n<PAGE>\n  <PAGE_NAME>First.html</PAGE_NAME>\n  <PASSWORD>1</PASSWORD>\n</PAGE>\n");
+    EXPECT_EQ(read("webserver.conf"), "");
+    EXPECT_TRUE(web().getChildFile("First.html").existsAsFile());
+    EXPECT_TRUE(script(0).endsWith("XobjectListInit();\n}\n"));
+    EXPECT_FALSE(web().getChildFile("Third.html").exists());
+
+    // A folder where the home page belongs: nothing more than the log line.
+    status = 0;
+    error = {};
+    ASSERT_TRUE(web().getChildFile("index.html").deleteFile() && web().getChildFile("index.html").createDirectory());
+    EXPECT_FALSE(compile(false, { first.get() }));
+    EXPECT_EQ(log.count("XDalmiranteDSPDevice::xCompileWebPanels: Cannot create web files. Web Panel NOT saved!"), 1);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(error, "");
+}
