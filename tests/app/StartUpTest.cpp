@@ -4,6 +4,7 @@
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
 #include "core/XSystemSetting.h"
+#include "tests/support/XTestPaths.h"
 
 #include <cstdlib>
 #include <string>

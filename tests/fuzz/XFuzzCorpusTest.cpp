@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 #include <set>
 #include "tests/fuzz/XFuzzEntries.h"
+#include "tests/support/XTestPaths.h"
 
 namespace
 {

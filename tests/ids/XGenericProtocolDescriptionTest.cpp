@@ -3,6 +3,7 @@
 #include "ids/XGenericProtocolDescription.h"
 #include "tests/ids/XGenericTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestPaths.h"
 #include <cstring>
 #include <limits>
 #include <sstream>

@@ -12,6 +12,7 @@
 #include "core/XXMLUtility.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestXML.h"
+#include "tests/support/XTestPaths.h"
 
 /** An application folder whose log is written, with the messages of its lines. */
 class XDefinitionTestFolder : public XTestAppFolder

@@ -5,6 +5,7 @@
 #include "object/XGenericProtocolDefinition.h"
 #include "tests/ids/XGenericTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestPaths.h"
 
 namespace
 {

@@ -2,6 +2,7 @@
 // the file, the include and the rule, and how it rewrites includes that do not name their folder.
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include "tests/support/XTestPaths.h"
 
 namespace
 {

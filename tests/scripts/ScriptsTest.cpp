@@ -2,6 +2,7 @@
 // placed first on the search path: what a new user sees and what is skipped when nothing changed.
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include "tests/support/XTestPaths.h"
 
 namespace
 {

@@ -5,6 +5,7 @@
 // macros would clash with it.
 #include "tests/support/XTestWindow.h"
 #include "tests/support/XRunningPanel.h"
+#include "tests/support/XTestPaths.h"
 
 namespace
 {

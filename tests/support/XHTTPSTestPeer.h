@@ -9,6 +9,7 @@
 
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XTestTools.h"
+#include "tests/support/XTestPaths.h"
 
 class XHTTPSTestPeer
 {

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XTestPaths.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>

@@ -1,6 +1,7 @@
 #include "tests/support/XTestWindow.h"
 #include "tests/support/XWindowManagerAtoms.h"
 #include "tests/support/XTestTools.h"
+#include "tests/support/XTestPaths.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

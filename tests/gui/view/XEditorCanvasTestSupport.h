@@ -14,6 +14,7 @@
 #include "tests/gui/view/XGUISchematicTestSupport.h"
 #include "tests/object/XDefinitionTestSupport.h"
 #include "tests/support/XEditorTestHost.h"
+#include "tests/support/XTestPaths.h"
 
 /** Component IDs of the fixture's blocks. */
 constexpr unsigned short C_mixer = 1, C_amp = 2, C_rack = 3, C_spare = 4, C_desk = 5;

@@ -7,6 +7,7 @@
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XBoxTyper.h"
 #include "tests/support/XTestWindow.h"
+#include "tests/support/XTestPaths.h"
 
 #include <dlfcn.h>
 

@@ -14,6 +14,7 @@
 #include "object/XDefinitionLibraryManager.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/object/XDefinitionTestSupport.h"
+#include "tests/support/XTestPaths.h"
 
 /** Definition IDs of the fixture documents. */
 constexpr DormekObjectID C_channelMixerID = 76001;  // "Ch. In" per input group

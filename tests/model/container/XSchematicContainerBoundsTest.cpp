@@ -5,6 +5,7 @@
 #include "model/component/XCompilableComponent.h"
 #include "model/container/XSchematicContainer.h"
 #include "tests/model/dsp/XEmbeddedLibraryScope.h"
+#include "tests/support/XTestPaths.h"
 
 namespace
 {

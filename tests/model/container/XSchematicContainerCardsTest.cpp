@@ -21,6 +21,7 @@
 #include "tests/support/XTestDxf.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XTestTools.h"
+#include "tests/support/XTestPaths.h"
 
 namespace
 {

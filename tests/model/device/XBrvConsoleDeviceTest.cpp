@@ -40,6 +40,7 @@
 #include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/model/device/XPanelDeviceTestSupport.h"
 #include "tests/object/XDefinitionTestSupport.h"
+#include "tests/support/XTestPaths.h"
 
 using namespace brivanta_test;
 using namespace panel_device_test;

@@ -18,6 +18,7 @@
 #include "object/XLuaDeviceDriverDefinition.h"
 #include "tests/object/XDefinitionTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestPaths.h"
 
 class XNetworkDeviceFixture : public ::testing::Test
 {

@@ -11,6 +11,7 @@
 #include "tests/model/container/XWebPageTestSupport.h"
 #include "tests/support/XHTTPSTestPeer.h"
 #include "tests/support/XTestTools.h"
+#include "tests/support/XTestPaths.h"
 
 using namespace web_test;
 
