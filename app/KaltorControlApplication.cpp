@@ -11,6 +11,7 @@
 #include "gui/dialog/XConsoleDocumentDataDialog.h"
 #include "gui/dialog/XConsoleNewPresetDialog.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
+#include "gui/toolkit/XFileChooser.h"
 #include "gui/toolkit/XMouseMoveEventFilter.h"
 #include "gui/view/XGUIConstant.h"
 #include "lua/XLuaDeviceDriverManager.h"
@@ -186,6 +187,7 @@ void KaltorControlApplication::XdeleteSingletons()
     XConsoleNewPresetDialog::XdeleteInstance();
     XConsoleDocumentDataDialog::XdeleteInstance();
     XConsoleDeviceIPMappingDialog::XdeleteInstance();
+    XFileChooser::XdeleteInstance();
     {
         auto& settings = XSystemSetting::C_Singleton;
         const juce::ScopedLock guard(settings.systemDeviceLock);

@@ -66,3 +66,11 @@ void XFileChooser::XchooseFile(XMode mode, const juce::String& title, const juce
 void XFileChooser::XsetPresenter(XPresenter presenter) { C_presenter = std::move(presenter); }
 
 bool XFileChooser::XisShowing() { return C_showing != nullptr; }
+
+void XFileChooser::XdeleteInstance()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    C_showingAnswer = nullptr;
+    C_showing.reset();
+    C_presenter = nullptr;
+}

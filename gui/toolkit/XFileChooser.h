@@ -38,6 +38,10 @@ public:
     /** True while the toolkit's chooser is showing. */
     static bool XisShowing();
 
+    /** Closes a showing toolkit chooser without answering its caller and drops the presenter: the
+        application calls it at shutdown, while the toolkit is still there to close the chooser. */
+    static void XdeleteInstance();
+
     /** The folder the design side's choosers start in: the folder of the last file chosen there.
         Kept in memory for the run only; never saved or logged. */
     static juce::File C_lastUsedFolder;

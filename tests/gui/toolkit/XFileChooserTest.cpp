@@ -1,5 +1,7 @@
 #include "gui/toolkit/XFileChooser.h"
 
+#include "tests/support/XTestWindow.h"
+
 #include <gtest/gtest.h>
 
 // The presenter stands where the toolkit's chooser would, and gets everything the caller asked.
@@ -34,4 +36,30 @@ TEST(XFileChooser, APresenterAnswersInTheToolkitsPlaceAndAnEmptyOneStepsAside)
 
     XFileChooser::XsetPresenter({});
     EXPECT_FALSE(XFileChooser::XisShowing());
+}
+
+// At shutdown a chooser still showing is closed while the toolkit is there, and its caller, which
+// may be gone, is not called.
+TEST(XFileChooser, AShowingChooserClosesAtShutdownWithoutAnsweringItsCaller)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    const auto browserShowing = [] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* window = juce::Desktop::getInstance().getComponent(i); window != nullptr && window->isShowing())
+                if (dynamic_cast<juce::FileChooserDialogBox*>(window) != nullptr)
+                    return true;
+        return false;
+    };
+    XFileChooser::XsetPresenter({});
+    bool answered = false;
+    XFileChooser::XchooseFile(XFileChooser::XMode::XopenFile, "Open", juce::File("/tmp"), "*.xml",
+                              [&](const juce::File&) { answered = true; });
+    EXPECT_TRUE(XFileChooser::XisShowing());
+    ASSERT_TRUE(XwaitForWindowMessages(browserShowing));
+
+    XFileChooser::XdeleteInstance();
+    EXPECT_FALSE(XFileChooser::XisShowing());
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return !browserShowing(); }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    EXPECT_FALSE(answered);
 }
