@@ -64,8 +64,6 @@ public:
     /** The validity colour (unless a card or audio-weaver view chose its own), the block, and the
         3rd-party marker in edit mode. */
     void paint(juce::Graphics& g) override;
-    virtual bool XallowDelete() { return true; }
-    virtual bool XallowCopy() { return true; }
     /** The new preset dialog's result: a preset number 0 to 199 of dialog 1 takes the module's
         values. The view leaves the result listeners first. */
     void XmodalDialogResultCallback(int dialogID, int result) override;
