@@ -42,7 +42,7 @@ bool XBrivantaDeviceProxy::xperformTCPTest()
 
 bool XBrivantaDeviceProxy::xperformUDPTest()
 {
-    udpTestState = C_testRunning;
+    xarmUDPTestProbe();
     auto device = xaddressCopy();
     if (XBrivantaService::C_Singleton.udpClient == nullptr)
     {
@@ -68,23 +68,27 @@ void XBrivantaDeviceProxy::xstartInterfaceTest(const juce::String& interfaceName
 
 bool XBrivantaDeviceProxy::xperformUDPTestOnInterface(juce::String& interfaceName)
 {
-    udpTestState = C_testRunning;
+    xarmUDPTestProbe();
     auto device = xaddressCopy();
     return xudpTestSent(XBrivantaService::XsendUDPTestToInterface(device.get(), interfaceName));
 }
 
-bool XBrivantaDeviceProxy::xudpTestSent(bool requested)
+void XBrivantaDeviceProxy::xarmUDPTestProbe()
 {
-    if (!requested)
-    {
-        udpTestState = C_testFailed;
-        udpTestTicks = -1;
-        return false;
-    }
+    udpTestState = C_testRunning;
     probeSendTime = juce::Time::currentTimeMillis();
     ++probesSent;
     udpTestTicks = 0;
-    return true;
+}
+
+bool XBrivantaDeviceProxy::xudpTestSent(bool requested)
+{
+    if (requested)
+        return true;
+    --probesSent;
+    udpTestState = C_testFailed;
+    udpTestTicks = -1;
+    return false;
 }
 
 int XBrivantaDeviceProxy::XgetReplyTimeBucket(juce::int64 ms)
@@ -105,10 +109,9 @@ void XBrivantaDeviceProxy::XhandleUDPTestReply()
         XsendAction(C_actionUDPTest);
         return;
     }
-    if (udpTestTicks.load() == -1)
-        return;
+    if (udpTestTicks.exchange(-1) == -1)
+        return; // no probe outstanding
     ++repliesReceived;
-    udpTestTicks = -1;
     ++replyHistogram[XgetReplyTimeBucket(juce::Time::currentTimeMillis() - probeSendTime.load())];
     XsendAction(C_actionUDPTest);
 }

@@ -308,24 +308,23 @@ void XBrivantaDeviceProxy::XtimerCallback()
 {
     XDeviceProxy::XtimerCallback();
 
-    const int before = udpTestTicks.load();
+    // The reply may end the wait (-1) on the network thread while the tick counts: every step moves
+    // on only from the count read here, so an answered probe is never counted lost.
+    int before = udpTestTicks.load();
     if (udpTestState.load() == C_testRunning && before >= 0)
     {
-        udpTestTicks = before + 1;
-        if (interfaceTestRunning.load())
+        const int limit = interfaceTestRunning.load() ? C_probeLostTicks : C_udpTestFailTicks;
+        if (before < limit)
+            udpTestTicks.compare_exchange_strong(before, before + 1);
+        else if (udpTestTicks.compare_exchange_strong(before, -1))
         {
-            if (before >= C_probeLostTicks)
+            if (interfaceTestRunning.load())
             {
                 ++probesLost;
                 ++replyHistogram[C_histogramSize - 1];
-                udpTestTicks = -1;
-                XsendAction(C_actionUDPTest);
             }
-        }
-        else if (before >= C_udpTestFailTicks)
-        {
-            udpTestState = C_testFailed;
-            udpTestTicks = -1;
+            else
+                udpTestState = C_testFailed;
             XsendAction(C_actionUDPTest);
         }
     }

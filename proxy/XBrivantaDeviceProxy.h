@@ -138,8 +138,10 @@ public:
     std::atomic<bool> usbLoading { false };
 
 protected:
-    /** The bookkeeping after a UDP-test request: failed at once (state 3, no probe outstanding)
-        when none could be requested, else the probe counted and its supervision started. */
+    /** The bookkeeping after a UDP-test request: when none could be requested, the armed probe is
+        taken back and the test fails at once (state 3, no probe outstanding). */
+    /** Arms the test for a probe about to be sent: its answer may come back before the send returns. */
+    void xarmUDPTestProbe();
     bool xudpTestSent(bool requested);
     /** The held identity as a Brivanta record, null for a foreign one. Under identityLock. */
     XBrivantaDeviceID* xbrivantaIdentity() const;

@@ -476,14 +476,14 @@ bool XKaltorDeviceProxy::xremoteResetDevice()
 
 bool XKaltorDeviceProxy::xperformUDPTest()
 {
-    udpTestState = C_testRunning;
+    xarmUDPTestProbe();
     auto address = xaddressCopy();
     return xudpTestSent(XKaltorService::XperformUdpTest(address.get()));
 }
 
 bool XKaltorDeviceProxy::xperformUDPTestOnInterface(juce::String& interfaceIP)
 {
-    udpTestState = C_testRunning;
+    xarmUDPTestProbe();
     auto address = xaddressCopy();
     return xudpTestSent(XKaltorService::XperformUdpTestOnInterface(address.get(), interfaceIP));
 }

@@ -7,5 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=$(bash scripts/build.sh)
 if [[ $(id -u) -eq 0 ]]; then userns=(); else userns=(-r); fi
+# Loopback plus a contained interface (198.51.100.2/24) that leads nowhere, as the tests have it.
 exec xvfb-run -a -s "-screen 0 1280x1024x24" unshare "${userns[@]}" --net -- \
-  sh -c 'ip link set lo up && exec "$0" "$@"' "$build_dir/tests/dozad_bench" "$@"
+  sh -c 'ip link set lo up
+    if ip link add dz0 type veth peer name dz1 2>/dev/null; then
+      ip addr add 198.51.100.2/24 broadcast 198.51.100.255 dev dz0
+      ip link set dz1 up
+      ip link set dz0 up
+      ip route add default dev dz0
+    fi
+    exec "$0" "$@"' "$build_dir/tests/dozad_bench" "$@"

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "tests/bench/XBenchFramePeer.h"
+#include "tests/bench/XBenchPanelIdentity.h"
 #include "tests/support/XLoopbackSockets.h"
 #include "ids/XKaltorDeviceID.h"
 #include "net/XKaltorService.h"
@@ -43,24 +44,12 @@ void startService(XKaltorService& service)
 
 void installOwnDevice()
 {
-    if (!XSystemSetting::C_classInitialized)
-        XSystemSetting::XsingletonInitialization();
-    auto device = std::make_unique<XKaltorDeviceID>();
-    XUtility::XconvertStringToMacAddress("02-D0-7A-00-00-01", device->mac);
-    device->deviceID = XDeviceID::XdeviceIDFromMac(device->mac);
     const unsigned char ip[4] = { 127, 0, 0, 1 };
     const unsigned char mask[4] = { 255, 0, 0, 0 };
-    device->XsetDeviceSubnetMask(mask);
-    device->XsetDeviceIP(ip);
-    device->modelName = "Pokana";
-    device->name = "Bench panel";
-    device->version = "4.11.1";
-    device->timeZone = "UTC";
+    auto* device = XinstallBenchPanel("02-D0-7A-00-00-01", ip, mask);
     device->cardIDs[1] = 3;
     device->versions[1] = "1.0";
-    XSystemSetting::C_Singleton.systemDevice = std::move(device);
 }
-
 
 /** Sends the request and reads until the reply's CR; the reply's length, or -1. */
 long roundTrip(int handle)

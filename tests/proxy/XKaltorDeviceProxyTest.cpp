@@ -686,6 +686,7 @@ TEST_F(KaltorDeviceProxyBroadcasts, UDPTestsBroadcastARunRequestAndStartTheSuper
     juce::String any("198.51.100.2");
     EXPECT_FALSE(foreign.xperformUDPTestOnInterface(any));
     EXPECT_EQ(log.count("XKaltorService::XperformUdpTestOnInterface: Null device to send to! Operation aborted!"), 1);
+    EXPECT_EQ(foreign.probesSent.load(), 0) << "a probe armed before its send is taken back when none went";
 }
 
 TEST_F(KaltorDeviceProxyBroadcasts, EthernetSettingsGoAsARecordAndByBroadcastWhenRefused)
