@@ -219,33 +219,38 @@ TEST_F(XComponentSelectionDisplayTest, PresetListsFollowThePresetContainer)
     EXPECT_EQ(presets.XgetPresetListenerCount(), 0);
 }
 
-TEST_F(XComponentSelectionDisplayTest, TreeLetsGoOfTheProjectWhicheverGoesFirst)
+TEST_F(XComponentSelectionDisplayTest, LibraryPanelLetsGoOfTheProjectWhicheverGoesFirst)
 {
-    // The project first: the tree is told, forgets its presets and shows "No Preset Defined".
+    // The project first: the tree is told, forgets its presets and shows "No Preset Defined";
+    // then the panel goes.
     {
-        auto display = std::make_unique<XComponentSelectionDisplay>();
+        XcreateSidePanels();
+        auto& display = XComponentSelectionPanel::C_Singleton->XgetDisplay();
         auto project = std::make_unique<XProjectContainer>();
         auto* presets = project->XgetPresetList();
         ASSERT_NE(presets, nullptr);
         ASSERT_TRUE(presets->XaddProjectPresetData(3, "Show", true));
-        display->XlistenToPresetContainer(presets);
-        display->XpresetModified(presets);
-        EXPECT_EQ(Xtexts(display->XgetPanelPresetBranch()), juce::StringArray({ "Preset Button : Show" }));
+        display.XlistenToPresetContainer(presets);
+        display.XpresetModified(presets);
+        EXPECT_EQ(Xtexts(display.XgetPanelPresetBranch()), juce::StringArray({ "Preset Button : Show" }));
         project.reset();
-        EXPECT_EQ(display->XgetPresetContainer(), nullptr);
-        EXPECT_EQ(Xtexts(display->XgetPanelPresetBranch()), juce::StringArray({ "No Preset Defined" }));
-        display.reset();
+        EXPECT_EQ(display.XgetPresetContainer(), nullptr);
+        EXPECT_EQ(Xtexts(display.XgetPanelPresetBranch()), juce::StringArray({ "No Preset Defined" }));
+        XdeleteSidePanels();
     }
-    // The tree first: it leaves the container's listener list, and adding a preset calls nobody.
+    // The panel first: the tree leaves the container's listener list, and adding a preset or
+    // deleting the project afterwards calls nobody.
     {
         auto project = std::make_unique<XProjectContainer>();
         auto* presets = project->XgetPresetList();
-        auto display = std::make_unique<XComponentSelectionDisplay>();
-        display->XlistenToPresetContainer(presets);
+        XcreateSidePanels();
+        XComponentSelectionPanel::C_Singleton->XgetDisplay().XlistenToPresetContainer(presets);
         const int before = presets->XgetPresetListenerCount();
-        display.reset();
+        XdeleteSidePanels();
+        EXPECT_EQ(XComponentSelectionPanel::C_Singleton, nullptr);
         EXPECT_EQ(presets->XgetPresetListenerCount(), before - 1);
         EXPECT_TRUE(presets->XaddProjectPresetData(1, "After", true));
+        project.reset();
     }
 }
 
