@@ -10,6 +10,7 @@
 #include "gui/dialog/XConsoleDeviceIPMappingDialog.h"
 #include "gui/dialog/XConsoleDocumentDataDialog.h"
 #include "gui/dialog/XConsoleNewPresetDialog.h"
+#include "gui/editor/XSidePanel.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
 #include "gui/toolkit/XFileChooser.h"
 #include "gui/toolkit/XMouseMoveEventFilter.h"
@@ -175,6 +176,7 @@ void KaltorControlApplication::XdeleteSingletons()
     XNetworkTimerManager::XshutdownInstance();
     XNetworkThreadCleanupManager::XshutdownInstance();
 
+    XdeleteSidePanels();
     XGUIConstant::XreleaseConstant();
     XAsyncUserSelectionDialog::XdeleteInstance();
     XControlExitDialog::XdeleteInstance();

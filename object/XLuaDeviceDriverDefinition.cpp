@@ -98,6 +98,7 @@ void XLuaDeviceDriverDefinition::xreadCacheStatus()
 {
     cacheInstalled = false;
     noticeFlag = false;
+    installing = false;
     cacheVersionDiffers = false;
     const juce::File file(XgetLuaDriverCachedFileFullName(definitionID));
     if (!file.existsAsFile())

@@ -57,6 +57,9 @@ public:
     bool cacheInstalled = false;
     /** Cleared by every load; nothing sets it. */
     bool noticeFlag = false;
+    /** Set while the driver is being downloaded and installed; cleared by every load (the
+        download of drivers is not part of this build, so nothing sets it yet). */
+    bool installing = false;
     /** Installed, and the file's XML_LUA_VERSION differs from the version. */
     bool cacheVersionDiffers = false;
     unsigned short numIn = 0;

@@ -207,6 +207,7 @@ void XObjectPropertyDisplay::XloadSelection(const juce::Array<XGUISizableCompone
     selectedLinks.clearQuick();
     selectedPoints.clearQuick();
     editor = nullptr;
+    feedingEditor = canvas;
     if (!components.isEmpty())
         selectedComponents = components;
     else if (!links.isEmpty())
@@ -231,6 +232,20 @@ void XObjectPropertyDisplay::XloadSelection(const juce::Array<XGUISizableCompone
             point->XloadPropertyAttributes(propertyList, loadEditing, loadEditable);
     if (editor != nullptr)
         editor->XloadPropertyAttributes(propertyList, loadEditing, loadEditable);
+    xshowRows();
+}
+
+void XObjectPropertyDisplay::XforgetEditor(XBaseEditor* canvas)
+{
+    if (canvas == nullptr || canvas != feedingEditor)
+        return;
+    selectedComponents.clearQuick();
+    selectedLinks.clearQuick();
+    selectedPoints.clearQuick();
+    editor = nullptr;
+    feedingEditor = nullptr;
+    undoContainer = nullptr;
+    xclearRows();
     xshowRows();
 }
 

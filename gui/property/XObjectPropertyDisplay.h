@@ -121,6 +121,10 @@ public:
                         const juce::Array<XGUIIO*>& points, XBaseEditor* editor, XUndoableContainer* undo,
                         bool editing, bool editable);
 
+    /** Drops the selection and the rows when canvas fed the selection shown (an editor that
+        goes); the sheet outlives the editors that feed it. */
+    void XforgetEditor(XBaseEditor* canvas);
+
     /** Size of the area that shows the sheet; set before each layout. */
     int viewHeight = 0;
     int viewWidth = 0;
@@ -184,6 +188,8 @@ private:
     juce::Array<XGUILink*> selectedLinks;
     /** Set only when nothing is selected: the sheet edits the editor's own container. */
     XBaseEditor* editor = nullptr;
+    /** The editor that handed over the selection shown (whatever was selected). */
+    XBaseEditor* feedingEditor = nullptr;
     XUndoableContainer* undoContainer = nullptr;
     bool loadEditing = false;
     bool loadEditable = false;

@@ -17,11 +17,17 @@ enum XDragAndDropType
     XDRAG_NOTHING = 0,            // a disabled library leaf: accepted by no drop target
     XDRAG_DEVICE_DEFINITION = 1,  // a device model from the object library
     XDRAG_SYSTEM_DEFINITION = 2,  // a system component from the object library
+    XDRAG_DSP_DEFINITION = 4,     // a DSP module from the object library
+    XDRAG_CTL_DEFINITION = 5,     // a control-logic block from the object library
+    XDRAG_CONTROL_DEFINITION = 6, // a control widget from the object library
     XDRAG_COMPONENTS = 7,         // the placed views being dragged
     XDRAG_POINTS = 8,             // the point views being dragged
     XDRAG_DANTE_DEVICE = 9,       // a device of the Dante overview
     XDRAG_BRANCH_ONLY = 10,       // the only kind a branch item accepts; no drag source makes it
+    XDRAG_THIRD_PARTY_CONTROL_DEFINITION = 11, // a 3rd-party control widget from the object library
+    XDRAG_GENERIC_CONTROL_DEFINITION = 13,     // a Lua-driver control widget from the object library
     XDRAG_PRESET = 14,            // a preset of the object library
+    XDRAG_AW_SUPER_MODULE_DEFINITION = 15,     // an audio-weaver super module from the object library
 };
 
 class XDragAndDropData : public juce::ReferenceCountedObject

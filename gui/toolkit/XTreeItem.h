@@ -76,7 +76,8 @@ public:
     juce::String name;
     juce::Colour enabledTextColour { 0xffffffff };
     juce::Colour disabledTextColour { 0xff808080 };
-    const int tooltipEntry;
+    /** Entry of the tooltip table; an owner may change it (a leaf whose driver is missing). */
+    int tooltipEntry;
     /** What the leaf stands for (a definition or a preset; not owned). */
     void* object = nullptr;
     bool enabled = true;

@@ -1,4 +1,7 @@
 #include "gui/view/XBaseEditor.h"
+#include "gui/editor/XComponentSelectionDisplay.h"
+#include "gui/editor/XSidePanel.h"
+#include "gui/property/XObjectPropertyDisplay.h"
 #include "core/XLabelText.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
@@ -47,6 +50,9 @@ XBaseEditor::XBaseEditor(XBaseContainer* modelContainer) : XSelectableDisplay(mo
 
 XBaseEditor::~XBaseEditor()
 {
+    // The shared sheet outlives the editors: it lets go of this one's selection.
+    if (XObjectPropertyPanel::C_Singleton != nullptr)
+        XObjectPropertyPanel::C_Singleton->XgetDisplay().XforgetEditor(this);
     editorListeners.clear();
     outlineRectangles.clear();
     for (auto* link : shownLinks)
@@ -133,12 +139,17 @@ void XBaseEditor::itemDragMove(const SourceDetails& details)
     xcallEditorListeners([x, y](XEditorListener& l) { l.XeditorDragMoveRequest(x, y); });
 }
 
-void XBaseEditor::xupdatePropertyEditor(bool)
+void XBaseEditor::xupdatePropertyEditor(bool editing)
 {
-    // TODO(XObjectPropertyPanel): hand the selection (components, else links, else points, else the
-    // container through the canvas) to the shared property sheet and tell the library tree the
-    // container's tree kind; until the side panels exist the refresh is only counted.
     ++propertyRefreshCount;
+    XcreateSidePanels();
+    // Components, else links, else points, else the container itself through the canvas: the
+    // sheet takes the first non-empty list, empties its rows and lets each object add its own.
+    auto& sheet = XObjectPropertyPanel::C_Singleton->XgetDisplay();
+    sheet.XloadSelection(componentSelection, linkSelection, pointSelection, this,
+                         dynamic_cast<XUndoableContainer*>(modelContainer), editing, supportDragAndDrop);
+    if (modelContainer != nullptr)
+        XComponentSelectionPanel::C_Singleton->XgetDisplay().XsetSelectionTree(modelContainer->treeKind);
 }
 
 // ------------------------------------------------------------------------------------------------

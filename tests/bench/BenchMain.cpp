@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "app/KaltorControlApplication.h"
+#include "gui/editor/XSidePanel.h"
 #include "net/XNetworkTimerManager.h"
 #include "tests/support/XWindowManagerAtoms.h"
 
@@ -47,5 +48,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The side panels the editors made go before the toolkit does.
+    XdeleteSidePanels();
     return 0;
 }

@@ -90,7 +90,8 @@ struct XFixtureResources
 
 /** Loads a fixture document of definitions into the manager: each LIBRARY child names by its KIND
     the library its DEFINITION children go into (IO_BOARD, KALTOR_DEVICE, BRIVANTA_DEVICE,
-    LUA_DRIVER, GENERIC_PROTOCOL, else the system components). The name of the first definition
+    LUA_DRIVER, GENERIC_PROTOCOL, DSP, CTL, CONTROL, THIRD_PARTY_CONTROL, GENERIC_CONTROL, else
+    the system components). The name of the first definition
     refused, empty when all loaded (or "<unreadable>" for a document that does not parse). */
 inline juce::String XloadFixtureLibraries(const juce::File& file)
 {
@@ -106,6 +107,11 @@ inline juce::String XloadFixtureLibraries(const juce::File& file)
                                            : kind == "LUA_DRIVER"       ? (XObjectDefinitionLibrary*) &manager.luaDeviceDriverLibrary
                                            : kind == "GENERIC_PROTOCOL" ? (XObjectDefinitionLibrary*) &manager.genericProtocolLibrary
                                            : kind == "BRIVANTA_DEVICE"  ? (XObjectDefinitionLibrary*) &manager.brivantaDeviceLibrary
+                                           : kind == "DSP"              ? (XObjectDefinitionLibrary*) &manager.dspLibrary
+                                           : kind == "CTL"              ? (XObjectDefinitionLibrary*) &manager.ctlLibrary
+                                           : kind == "CONTROL"          ? (XObjectDefinitionLibrary*) &manager.controlLibrary
+                                           : kind == "THIRD_PARTY_CONTROL" ? (XObjectDefinitionLibrary*) &manager.thirdPartyControlLibrary
+                                           : kind == "GENERIC_CONTROL"  ? (XObjectDefinitionLibrary*) &manager.genericControlLibrary
                                                                         : (XObjectDefinitionLibrary*) &manager.systemComponentLibrary;
         for (auto* definition : library->getChildWithTagNameIterator("DEFINITION"))
             if (!target->xloadComponentDefinition(definition))

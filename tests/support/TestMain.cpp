@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "app/KaltorControlApplication.h"
 #include "app/XControlExitDialog.h"
+#include "gui/editor/XSidePanel.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XNetworkTimerManager.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     const int result = RUN_ALL_TESTS();
     // The dialogs kept for the run go before the toolkit does, as at the application's end.
+    XdeleteSidePanels();
     XAsyncUserSelectionDialog::XdeleteInstance();
     XControlExitDialog::XdeleteInstance();
     XNetworkTimerManager::XshutdownInstance();

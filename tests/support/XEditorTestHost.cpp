@@ -1,5 +1,8 @@
 #include "tests/support/XEditorTestHost.h"
 #include "core/XXMLUtility.h"
+#include "gui/editor/XComponentSelectionDisplay.h"
+#include "model/container/XProjectContainer.h"
+#include "model/container/XProjectPresetContainer.h"
 #include "gui/view/XGUIConstant.h"
 // The window tests' header (with the test framework) before the display's own headers, whose
 // macros would clash with it.
@@ -32,6 +35,12 @@ XEditorTestHost::XEditorTestHost(int width, int height)
 
 XEditorTestHost::~XEditorTestHost()
 {
+    // The panels outlive the host.
+    if (XComponentSelectionPanel::C_Singleton != nullptr)
+        XComponentSelectionPanel::C_Singleton->XremovePanelListener(this);
+    if (XObjectPropertyPanel::C_Singleton != nullptr)
+        XObjectPropertyPanel::C_Singleton->XremovePanelListener(this);
+
     XcloseEditor();
     clearContentComponent();
     containerObject.reset();
@@ -40,9 +49,12 @@ XEditorTestHost::~XEditorTestHost()
 void XEditorTestHost::XContent::resized()
 {
     const int sideWidth = host.side != nullptr ? host.sideWidth : 0;
-    host.viewport.setBounds(0, 0, getWidth() - sideWidth, getHeight());
+    const int leftWidth = host.leftSide != nullptr ? host.leftWidth : 0;
+    host.viewport.setBounds(leftWidth, 0, getWidth() - sideWidth - leftWidth, getHeight());
     if (host.side != nullptr)
         host.side->setBounds(getWidth() - sideWidth, 0, sideWidth, getHeight());
+    if (host.leftSide != nullptr)
+        host.leftSide->setBounds(0, 0, leftWidth, getHeight());
 }
 
 bool XEditorTestHost::XloadFixture(const juce::String& path, const XContainerMaker& maker)
@@ -133,6 +145,57 @@ void XEditorTestHost::XsetSideComponent(juce::Component* component, int width)
     if (side != nullptr)
         content.addAndMakeVisible(side);
     content.resized();
+}
+
+void XEditorTestHost::XsetLeftSideComponent(juce::Component* component, int width)
+{
+    if (leftSide != nullptr && leftSide != component)
+        content.removeChildComponent(leftSide);
+    leftSide = component;
+    leftWidth = width;
+    if (leftSide != nullptr && leftSide->getParentComponent() != &content)
+        content.addAndMakeVisible(leftSide);
+    content.resized();
+}
+
+void XEditorTestHost::XplaceSidePanels(int libraryWidth, int propertyWidth)
+{
+    auto* library = XComponentSelectionPanel::C_Singleton;
+    auto* properties = XObjectPropertyPanel::C_Singleton;
+    if (library == nullptr || properties == nullptr)
+        return;
+    libraryPanelWidth = libraryWidth;
+    propertyPanelWidth = propertyWidth;
+    library->XaddPanelListener(this);
+    properties->XaddPanelListener(this);
+    XsetLeftSideComponent(library, library->XisMinimized() ? XSidePanel::C_buttonSize : libraryWidth);
+    XsetSideComponent(properties, properties->XisMinimized() ? XSidePanel::C_buttonSize : propertyWidth);
+}
+
+void XEditorTestHost::XsidePanelChanged(XSidePanel& panel, bool)
+{
+    // Only a change of width lays the window out again (a layout tells the listeners again).
+    const bool isLibrary = &panel == XComponentSelectionPanel::C_Singleton;
+    if (!isLibrary && &panel != XObjectPropertyPanel::C_Singleton)
+        return;
+    const int width = panel.XisMinimized() ? XSidePanel::C_buttonSize : (isLibrary ? libraryPanelWidth : propertyPanelWidth);
+    if (isLibrary && leftSide == &panel && leftWidth != width)
+        XsetLeftSideComponent(&panel, width);
+    else if (!isLibrary && side == &panel && sideWidth != width)
+    {
+        sideWidth = width;
+        content.resized();
+    }
+}
+
+bool XEditorTestHost::XofferProjectPresets(XComponentSelectionDisplay& display)
+{
+    auto* project = dynamic_cast<XProjectContainer*>(containerObject.get());
+    if (project == nullptr || project->XgetPresetList() == nullptr)
+        return false;
+    display.XlistenToPresetContainer(project->XgetPresetList());
+    display.XpresetModified(project->XgetPresetList());
+    return true;
 }
 
 bool XEditorTestHost::XshowAt(int x, int y)

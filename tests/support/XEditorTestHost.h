@@ -13,10 +13,13 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <memory>
+#include "gui/editor/XSidePanel.h"
 #include "gui/view/XBaseEditor.h"
 #include "gui/view/XEditorListener.h"
 
-class XEditorTestHost : public juce::DocumentWindow, public XEditorListener
+class XComponentSelectionDisplay;
+
+class XEditorTestHost : public juce::DocumentWindow, public XEditorListener, public XSidePanelListener
 {
 public:
     /** Makes the container of a fixture's root element (not yet loaded); null refuses it. */
@@ -44,6 +47,18 @@ public:
     std::unique_ptr<juce::XmlElement> XsaveAndReadBack(const juce::File& file);
     /** Puts side (not owned) at the right of the editor, width pixels wide; null removes it. */
     void XsetSideComponent(juce::Component* side, int width);
+    /** Puts a component (not owned) at the left of the editor, width pixels wide, as the library
+        panel stands; null removes it. */
+    void XsetLeftSideComponent(juce::Component* left, int width);
+    /** Places the two side panels as a design window does (both made by the editor's first
+        refresh): the library panel left of the editor, the property panel right of it, at these
+        widths; the host listens to both and narrows a minimised panel to its 20-pixel strip. */
+    void XplaceSidePanels(int libraryWidth, int propertyWidth);
+    /** What a host does when it opens a project: the library tree listens to the project's preset
+        list and is given it once. False when the container is no design project. */
+    bool XofferProjectPresets(XComponentSelectionDisplay& display);
+    void XsidePanelChanged(XSidePanel& panel, bool unused) override;
+
     /** Puts the window on the desktop at (x, y) and waits until it shows and has the focus. */
     bool XshowAt(int x, int y);
     /** The shown window's pixels as the display holds them (of the area only, when given); empty
@@ -99,6 +114,11 @@ private:
     juce::Viewport viewport;
     juce::Component* side = nullptr;
     int sideWidth = 0;
+    juce::Component* leftSide = nullptr;
+    int leftWidth = 0;
+    /** Widths of the placed side panels while expanded. */
+    int libraryPanelWidth = 0;
+    int propertyPanelWidth = 0;
     XContent content { *this };
     juce::String lastError;
 };
