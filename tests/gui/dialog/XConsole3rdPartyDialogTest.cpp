@@ -1,8 +1,14 @@
 // The 3rd-party command dialog and its byte view outside a window: what UDP and the port hide and
 // refuse, the range checks, the value lengths and positions the lists offer, the reset of a value
 // position that no longer fits, end type 3 kept, what Ok and Cancel leave in the caller's
-// identity, and the cells of the byte grid with their role colours.
+// identity, a second connection test while one runs, and the cells of the byte grid with their role colours.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include "core/XSystemSetting.h"
+#include "net/X3rdPartyService.h"
 #include "gui/dialog/XConsole3rdPartyDialog.h"
 #include "gui/dialog/XConsole3rdPartyTestDialog.h"
 #include "tests/gui/dialog/XDialogTestSupport.h"
@@ -274,4 +280,63 @@ TEST(XConsole3rdPartyByteGrid, TheTestGridShowsCharactersOnlyFor33To126)
     EXPECT_EQ(redInUpperLine(1), 0);
     EXPECT_GT(redInUpperLine(2), 0);
     EXPECT_GT(redInUpperLine(3), 0);
+}
+
+namespace
+{
+/** A device on loopback whose accept queue is full: a connection attempt waits until it times
+    out, so a connection test stays in progress for a while and then fails. */
+struct XBusyDevice
+{
+    XBusyDevice()
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(listener, 0);
+        socklen_t length = sizeof(address);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+    ~XBusyDevice()
+    {
+        ::close(filler);
+        ::close(listener);
+    }
+    int listener = -1, filler = -1, port = 0;
+};
+} // namespace
+
+TEST_F(XConsole3rdPartyDialogTest, ASecondConnectionTestWhileOneRunsIsRefused)
+{
+    if (!XSystemSetting::C_classInitialized)
+        XSystemSetting::XsingletonInitialization();
+    X3rdPartyService::XstartClient();
+    XBusyDevice device;
+    identity.port = (unsigned int) device.port;
+    Xload();
+    screen.buttonClicked(&screen.connectionTestButton);
+    EXPECT_EQ(screen.statusLabel.getText(), "Test in Progress ...");
+    EXPECT_FALSE(screen.connectionTestButton.isEnabled());
+    ASSERT_TRUE(screen.XisConnectionTestRunning());
+    screen.buttonClicked(&screen.connectionTestButton);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].message, "Previous network test running. Please wait a while before retry.");
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (screen.XisConnectionTestRunning() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        screen.timerCallback(); // the status stays "in progress" until the thread has finished
+        EXPECT_EQ(screen.workingCopy.connectionTestResult, 1);
+        juce::Thread::sleep(50);
+    }
+    screen.timerCallback();
+    EXPECT_EQ(screen.statusLabel.getText(), "Failed. Please check IP or port.");
+    EXPECT_TRUE(screen.connectionTestButton.isEnabled());
+    dialog.buttonClicked(&dialog.buttons.cancelButton);
+    X3rdPartyService::XstopClient();
 }

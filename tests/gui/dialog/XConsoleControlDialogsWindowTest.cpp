@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 #include "core/XLabelText.h"
 #include "core/XSystemSetting.h"
+#include "gui/dialog/XConsole3rdPartyControlConfigDialog.h"
 #include "gui/dialog/XConsole3rdPartyDialog.h"
+#include "gui/dialog/XConsoleGenericControlDialog.h"
 #include "gui/dialog/XConsole3rdPartyTestDialog.h"
 #include "gui/dialog/XConsoleNativeControlStringDialog.h"
 #include "gui/toolkit/XModalDialog.h"
+#include "ids/XDSPDormekParameterID.h"
+#include "model/dsp/XDSPModuleComponent.h"
 #include "net/X3rdPartyService.h"
 #include "tests/gui/dialog/XDialogTestSupport.h"
 #include "tests/model/control/XControlValueTestSupport.h"
@@ -156,4 +160,102 @@ TEST(XConsoleControlDialogsWindowTest, NativeStringsStayOpenOnEscapeAndCloseOnOk
     ASSERT_TRUE(XwaitForWindowMessages([&] { return !view.log.isEmpty(); }));
     EXPECT_EQ(view.log, juce::StringArray({ "6=1" }));
     XConsoleNativeControlStringDialog::XdeleteInstance();
+}
+
+namespace
+{
+/** The device above a DSP module, which knows the name "Taken" already. */
+struct XNamingDevice : XComponent
+{
+    bool XpropagateParentCheck3rdPartyControlConfigNameRequest(unsigned short, juce::String& name) override
+    {
+        return name != "Taken";
+    }
+    bool XpropagateParentSet3rdPartyControlConfigRequest(int, unsigned short, unsigned short, juce::String& name) override
+    {
+        stored = name;
+        return true;
+    }
+    juce::String stored;
+};
+
+struct XModule : XDSPModuleComponent
+{
+    XModule() { XobjectInitialize(); }
+};
+} // namespace
+
+TEST(XConsoleControlDialogsWindowTest, ConfigurationNameReturnRefusesAUsedNameAndTakesANewOne)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    XinitializeDialogLook();
+    XDesignLookScope look;
+    XNamingDevice device;
+    XModule module;
+    module.parent = &device;
+    auto widget = control_test::makeWidget();
+    widget->dataMode = DORMEK_DATA_OFFLINE;
+    auto id = std::make_unique<XDSPDormekParameterID>();
+    id->XsetModuleDefinitionName("Gain");
+    id->XsetDSPParamID(6);
+    control_test::bind(*widget, std::move(id));
+    widget->xattachOfflineDSPModule(&module);
+
+    auto* dialog = XConsole3rdPartyControlConfigDialog::XgetInstance();
+    auto* screen = XConsole3rdPartyControlConfigDialog::C_3rdPartyScreen;
+    XConsole3rdPartyControlConfigDialog::XsetupDialog(widget.get());
+    XCaller view;
+    XModalDialog::XaddDialogResultListener(&view);
+    ASSERT_TRUE(XshowDialog(*dialog, XLabelText::XgetText(477), true, XConsole3rdPartyControlConfigDialog::C_dialogIDCreate));
+    // The dialog hands the focus to the name field.
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return screen->nameField.hasKeyboardFocus(true); }, 5000));
+    XexpectPicture(*dialog, "XConsole3rdPartyControlConfigDialog");
+    ASSERT_TRUE(XtypeInto(screen->nameField, "Taken"));
+    {
+        XAlertWindowCloser closer;
+        ASSERT_TRUE(Xxdotool({ "key", "Return" }));
+        ASSERT_TRUE(XwaitForWindowMessages([&] { return closer.title.isNotEmpty(); }));
+        EXPECT_EQ(closer.title, "Warning Detected.");
+    }
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return screen->nameField.getText().isEmpty(); }, 5000));
+    EXPECT_TRUE(dialog->isShowing());
+    ASSERT_TRUE(XtypeInto(screen->nameField, "Lobby"));
+    ASSERT_TRUE(Xxdotool({ "key", "Return" }));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return !view.log.isEmpty(); }));
+    EXPECT_EQ(view.log, juce::StringArray({ "2=1" }));
+    EXPECT_EQ(device.stored, "Lobby");
+    widget.reset();
+    XConsole3rdPartyControlConfigDialog::XdeleteInstance();
+}
+
+TEST(XConsoleControlDialogsWindowTest, GenericBindingEscapeRestoresAndCancelLeavesTheParameter)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    XinitializeDialogLook();
+    XDesignLookScope look;
+    auto widget = control_test::makeWidget();
+    widget->controlKind = DORMEK_CONTROL_GENERIC;
+    auto* parameter = control_test::bind(*widget, std::make_unique<XDSPGenericParameterID>());
+    parameter->deviceIP = "10.0.0.9";
+    parameter->dspMax = 100;
+
+    auto* dialog = XConsoleGenericControlDialog::XgetInstance();
+    auto* screen = XConsoleGenericControlDialog::C_genericScreen;
+    dialog->XsetupDialog(widget.get(), parameter);
+    XCaller view;
+    XModalDialog::XaddDialogResultListener(&view);
+    ASSERT_TRUE(XshowDialog(*dialog, XLabelText::XgetText(427), false, XConsoleGenericControlDialog::C_dialogID));
+    XexpectPicture(*dialog, "XConsoleGenericControlDialog");
+    ASSERT_TRUE(XtypeInto(screen->maxEditor, "2.5"));
+    ASSERT_TRUE(Xxdotool({ "key", "Return" }));
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return screen->workingCopy.dspMax == 3; }, 5000));
+    ASSERT_TRUE(XtypeInto(screen->ipEditor, "10.0.0.77"));
+    ASSERT_TRUE(Xxdotool({ "key", "Escape" }));
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return screen->ipEditor.getText() == "10.0.0.9"; }, 5000));
+    EXPECT_TRUE(dialog->isShowing()); // Escape does not close it
+    ASSERT_TRUE(XclickWhenSeen(dialog->buttons.cancelButton));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return !view.log.isEmpty(); }));
+    EXPECT_EQ(view.log, juce::StringArray({ "5=1" }));
+    EXPECT_EQ(parameter->dspMax, 100);
+    XConsoleGenericControlDialog::XdeleteInstance();
 }
