@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 #include "core/XLabelText.h"
 #include "core/XSystemSetting.h"
+#include "gui/control/XGUIControlButtonComponent.h"
+#include "gui/control/XGUIControlLedComponent.h"
+#include "model/control/XControlButtonComponent.h"
+#include "model/control/XControlLedComponent.h"
+#include "model/control/XControlObjectCreators.h"
 #include "gui/dialog/XConsole3rdPartyControlConfigDialog.h"
 #include "gui/dialog/XConsole3rdPartyDialog.h"
 #include "gui/dialog/XConsoleGenericControlDialog.h"
@@ -258,4 +263,49 @@ TEST(XConsoleControlDialogsWindowTest, GenericBindingEscapeRestoresAndCancelLeav
     EXPECT_EQ(view.log, juce::StringArray({ "5=1" }));
     EXPECT_EQ(parameter->dspMax, 100);
     XConsoleGenericControlDialog::XdeleteInstance();
+}
+
+TEST(XConsoleControlDialogsWindowTest, TheDetailConfigRowOpensTheCommandDialogWithTheViewsPermissions)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    XinitializeDialogLook();
+    XDesignLookScope look;
+    XControlObjectCreators::Xregister();
+    const auto make = [](int objectID) {
+        std::unique_ptr<XControlBaseComponent> model(
+            dynamic_cast<XControlBaseComponent*>(XBaseObject::XcreateObject(objectID, nullptr, nullptr)));
+        model->controlKind = DORMEK_CONTROL_3RD_PARTY;
+        auto* identity = control_test::bind(*model, std::make_unique<XDSP3rdPartyParameterID>());
+        X3rdPartyVolumeParameter(*identity, 4001, 0);
+        identity->dspMax = 80;
+        return model;
+    };
+    auto led = make(112006);
+    auto button = make(112005);
+    dynamic_cast<XControlButtonComponent&>(*button).buttonType = 1; // a plain push button only writes
+    XGUIControlLedComponent ledView(led.get());
+    XGUIControlButtonComponent buttonView(button.get());
+    ledView.XobjectInitialize();
+    buttonView.XobjectInitialize();
+    auto* dialog = XConsole3rdPartyDialog::XgetInstance();
+    auto* screen = XConsole3rdPartyDialog::C_3rdPartyScreen;
+    juce::var unused;
+
+    ledView.XupdatePropertyAttributes(XGUIControlComponent::C_detailConfigRow, unused);
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return dialog->isShowing(); }));
+    EXPECT_TRUE(screen->readAllowed);
+    EXPECT_FALSE(screen->writeAllowed);
+    EXPECT_EQ(dialog->parameterID, led->parameterList.getFirst());
+    ASSERT_TRUE(XclickWhenSeen(dialog->buttons.okButton));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return !dialog->isShowing(); }));
+    EXPECT_EQ(led->maxValue, 80); // Ok filled the unset range
+
+    buttonView.XupdatePropertyAttributes(XGUIControlComponent::C_detailConfigRow, unused);
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return dialog->isShowing(); }));
+    EXPECT_FALSE(screen->readAllowed);
+    EXPECT_TRUE(screen->writeAllowed);
+    ASSERT_TRUE(XclickWhenSeen(dialog->buttons.cancelButton));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return !dialog->isShowing(); }));
+    EXPECT_EQ(button->maxValue, XControlBaseComponent::C_unsetMax);
+    XConsole3rdPartyDialog::XdeleteInstance();
 }
