@@ -7,7 +7,12 @@
 #include "app/XControlExitDialog.h"
 #include "app/XDisplayEventWake.h"
 #include "app/XPokana.h"
+#include "gui/dialog/XConsole3rdPartyControlConfigDialog.h"
+#include "gui/dialog/XConsole3rdPartyDialog.h"
+#include "gui/dialog/XConsole3rdPartyTestDialog.h"
 #include "gui/dialog/XConsoleDeviceIPMappingDialog.h"
+#include "gui/dialog/XConsoleGenericControlDialog.h"
+#include "gui/dialog/XConsoleNativeControlStringDialog.h"
 #include "gui/dialog/XConsoleDocumentDataDialog.h"
 #include "gui/dialog/XConsoleNewPresetDialog.h"
 #include "gui/editor/XSidePanel.h"
@@ -189,6 +194,11 @@ void KaltorControlApplication::XdeleteSingletons()
     XConsoleNewPresetDialog::XdeleteInstance();
     XConsoleDocumentDataDialog::XdeleteInstance();
     XConsoleDeviceIPMappingDialog::XdeleteInstance();
+    XConsole3rdPartyDialog::XdeleteInstance();
+    XConsole3rdPartyTestDialog::XdeleteInstance();
+    XConsole3rdPartyControlConfigDialog::XdeleteInstance();
+    XConsoleNativeControlStringDialog::XdeleteInstance();
+    XConsoleGenericControlDialog::XdeleteInstance();
     XFileChooser::XdeleteInstance();
     {
         auto& settings = XSystemSetting::C_Singleton;

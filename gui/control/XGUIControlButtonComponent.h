@@ -23,6 +23,17 @@ public:
     /** The model's rows, then the detail-configuration row (146). */
     bool XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second) override;
     bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
+
+protected:
+    /** A button writes; only toggling and momentary on/off buttons also read. */
+    void xthirdPartyAccess(bool& readAllowed, bool& writeAllowed) const override
+    {
+        const auto* widget = XgetControlModel();
+        readAllowed = widget != nullptr && xisToggleOrMomentaryButton(*widget);
+        writeAllowed = true;
+    }
+
+public:
     /** Type, off colour, hold and repeat time and pictures from the model, then the base's; a
         changed type lays the view out again and repaints. */
     void XobtainDataFromModel() override;

@@ -3,7 +3,12 @@
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
+#include "gui/dialog/XConsole3rdPartyControlConfigDialog.h"
+#include "gui/dialog/XConsole3rdPartyDialog.h"
+#include "gui/dialog/XConsoleGenericControlDialog.h"
+#include "gui/dialog/XConsoleNativeControlStringDialog.h"
 #include "gui/toolkit/XDragAndDropData.h"
+#include "gui/toolkit/XModalDialog.h"
 #include "gui/view/XSelectableDisplay.h"
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "ids/XDSPDalmiranteParameterID.h"
@@ -38,6 +43,9 @@ constexpr int C_messageRemove3rdPartyFailed = 153;
 constexpr int C_messageParameterLimit = 358;
 // Dialogs whose results come back here.
 constexpr int C_dialogNewPreset = 1;
+constexpr int C_labelDeviceConfigTitle = 427;
+constexpr int C_labelControlConfigTitle = 477;
+constexpr int C_labelNativeStringTitle = 660;
 constexpr int C_dialog3rdPartyDevice = 4;
 constexpr int C_dialogGenericControl = 5;
 constexpr int C_brivantaPresetCount = 70;
@@ -430,7 +438,24 @@ void XGUIControlComponent::XperformPopupAction(int itemID)
             return;
         case C_itemCreate3rdParty:
         case C_itemChange3rdParty:
+        {
+            const int dialogID = itemID == C_itemCreate3rdParty ? XConsole3rdPartyControlConfigDialog::C_dialogIDCreate
+                                                                 : XConsole3rdPartyControlConfigDialog::C_dialogIDChange;
+            xawaitDialogResult(dialogID);
+            auto* dialog = XConsole3rdPartyControlConfigDialog::XgetInstance();
+            XConsole3rdPartyControlConfigDialog::XsetupDialog(widget);
+            XModalDialog::XdisplayModalDialog(dialog, XLabelText::XgetText(C_labelControlConfigTitle), true, false,
+                                              dialogID);
+            return;
+        }
         case C_itemNativeString:
+        {
+            auto* dialog = XConsoleNativeControlStringDialog::XgetInstance();
+            XConsoleNativeControlStringDialog::XsetupDialog(widget);
+            XModalDialog::XdisplayModalDialog(dialog, XLabelText::XgetText(C_labelNativeStringTitle), false, false,
+                                              XConsoleNativeControlStringDialog::C_dialogID);
+            return;
+        }
         case C_itemNewPreset:
             // The configuration dialogs these items open are not part of the panel yet.
             XLogger::Xlog(XLOG_INFO, "XGUIControlComponent->XperformPopupAction: no dialog for item "
@@ -481,11 +506,25 @@ bool XGUIControlComponent::xupdateDetailConfigRow(DormekPropertyID id, juce::var
     if (id != C_detailConfigRow || widget == nullptr || widget->parameterList.isEmpty())
         return false;
     auto* parameter = widget->parameterList.getFirst();
-    if ((thirdPartyToo && dynamic_cast<XDSP3rdPartyParameterID*>(parameter) != nullptr)
-        || dynamic_cast<XDSPGenericParameterID*>(parameter) != nullptr)
+    if (auto* thirdParty = thirdPartyToo ? dynamic_cast<XDSP3rdPartyParameterID*>(parameter) : nullptr)
     {
-        // The device configuration dialogs are not part of the panel yet.
-        XLogger::Xlog(XLOG_INFO, "XGUIControlComponent->XupdatePropertyAttributes: no detail configuration dialog");
+        bool readAllowed = true, writeAllowed = true;
+        xthirdPartyAccess(readAllowed, writeAllowed);
+        auto* dialog = XConsole3rdPartyDialog::XgetInstance();
+        dialog->widgetModel = widget;
+        dialog->parameterID = thirdParty;
+        XConsole3rdPartyDialog::C_3rdPartyScreen->XloadScreen(thirdParty, widget, readAllowed, writeAllowed);
+        xawaitDialogResult(C_dialog3rdPartyDevice);
+        XModalDialog::XdisplayModalDialog(dialog, XLabelText::XgetText(C_labelDeviceConfigTitle), false, false,
+                                          C_dialog3rdPartyDevice);
+    }
+    else if (auto* generic = dynamic_cast<XDSPGenericParameterID*>(parameter))
+    {
+        auto* dialog = XConsoleGenericControlDialog::XgetInstance();
+        dialog->XsetupDialog(widget, generic);
+        xawaitDialogResult(C_dialogGenericControl);
+        XModalDialog::XdisplayModalDialog(dialog, XLabelText::XgetText(C_labelDeviceConfigTitle), false, false,
+                                          C_dialogGenericControl);
     }
     return false;
 }

@@ -128,8 +128,15 @@ protected:
     /** Offers the detail-configuration row (146) after the model's rows; thirdPartyToo: also for a
         3rd-party parameter (not for the text box). */
     bool xloadDetailConfigRows(XPropertyDataList& list, bool first, bool second, bool thirdPartyToo);
-    /** The model's edit first; row 146 has no dialog to open yet. */
+    /** The model's edit first; row 146 opens the 3rd-party command dialog (a 3rd-party parameter,
+        when thirdPartyToo) or the generic-protocol control dialog (a generic parameter). */
     bool xupdateDetailConfigRow(DormekPropertyID id, juce::var& value, bool thirdPartyToo);
+    /** What the 3rd-party command dialog lets this view's widget do: read and write by default. */
+    virtual void xthirdPartyAccess(bool& readAllowed, bool& writeAllowed) const
+    {
+        readAllowed = true;
+        writeAllowed = true;
+    }
     /** Views of physical or wall-panel controls offer "Clear Control" in edit mode. */
     virtual bool xoffersClearControl() const { return false; }
     /** "Clear Control" chosen: unbinds the widget (and resets what the view shows of it). */

@@ -21,6 +21,16 @@ public:
     void XobtainDataFromModel() override;
     bool XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second) override;
     bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
+
+protected:
+    /** An LED only reads its 3rd-party parameter. */
+    void xthirdPartyAccess(bool& readAllowed, bool& writeAllowed) const override
+    {
+        readAllowed = true;
+        writeAllowed = false;
+    }
+
+public:
     void paint(juce::Graphics& g) override;
     /** Repaints the LED area only, and only when the lit state changed. */
     void XcontrolComponentValueChangedHandler(XBaseObject* widget) override;

@@ -24,6 +24,16 @@ public:
     bool XloadPropertyAttributes(XPropertyDataList& list, bool first, bool second) override;
     bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
 
+protected:
+    /** A meter only reads its 3rd-party parameter. */
+    void xthirdPartyAccess(bool& readAllowed, bool& writeAllowed) const override
+    {
+        readAllowed = true;
+        writeAllowed = false;
+    }
+
+public:
+
     void resized() override;
     void paint(juce::Graphics& g) override;
     /** Repaints the text strip when the number changed and the segments between the old and new

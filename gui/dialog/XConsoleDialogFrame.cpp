@@ -1,6 +1,7 @@
 #include "gui/dialog/XConsoleDialogFrame.h"
 #include "gui/toolkit/XLookAndFeel.h"
 #include "gui/view/XGUIConstant.h"
+#include "model/control/XControlBaseComponent.h"
 
 void XConsoleDialogFrame::XstyleCaption(juce::Label& label, const juce::String& text)
 {
@@ -35,4 +36,26 @@ void XConsoleDialogFrame::XlayoutScreenDialog(int w, int h, juce::Viewport& scro
     screen.setSize(w < narrowWidth + 24 ? narrowWidth : w - 24, screen.getHeight());
     ok.setBounds((w - 4) / 2 - 110, h - 39, 70, 30);
     cancel.setBounds((w - 4) / 2 + 40, h - 39, 70, 30);
+}
+
+XScrollWindow* XConsoleDialogFrame::XmakeScrollWindow(juce::Component& dialog, juce::Component& screen)
+{
+    auto* scroll = new XScrollWindow();
+    scroll->XsetScrollBarThickness(12);
+    scroll->setViewedComponent(&screen, false);
+    dialog.addAndMakeVisible(scroll);
+    return scroll;
+}
+
+void XConsoleDialogFrame::XfillUnsetRange(XControlBaseComponent& widget, int dspMax, int dspMin)
+{
+    bool filled = false;
+    if (widget.maxValue == XControlBaseComponent::C_unsetMax)
+        widget.maxValue = dspMax, filled = true;
+    if (widget.minValue == XControlBaseComponent::C_unsetMin)
+        widget.minValue = dspMin, filled = true;
+    if (widget.stepValue == XControlBaseComponent::C_unsetStep)
+        widget.stepValue = 1, filled = true;
+    if (filled)
+        widget.XpropagateParentModifiedState(true);
 }

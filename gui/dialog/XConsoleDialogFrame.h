@@ -7,6 +7,9 @@
 // dialog ID. Message thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "gui/toolkit/XScrollWindow.h"
+
+class XControlBaseComponent;
 
 class XConsoleDialogFrame
 {
@@ -27,6 +30,26 @@ public:
         (w - 4) x (h - 54) at its position, the screen narrowWidth wide below narrowWidth + 24 and
         w - 24 from there on (its height kept), Ok and Cancel 70 x 30 at
         ((w - 4) / 2 - 110, h - 39) and ((w - 4) / 2 + 40, h - 39). */
+    /** A scroll window (bars 12 pixels thick) that shows the screen (not owned by it), added to the
+        dialog and visible; the dialog owns both. */
+    static XScrollWindow* XmakeScrollWindow(juce::Component& dialog, juce::Component& screen);
+    /** Deletes a dialog's screen and scroll window and clears both pointers. */
+    template <class Screen>
+    static void XdeleteScreen(Screen*& screen, XScrollWindow*& scroll)
+    {
+        if (scroll != nullptr)
+            scroll->setViewedComponent(nullptr, false);
+        delete screen;
+        delete scroll;
+        screen = nullptr;
+        scroll = nullptr;
+    }
+
+    /** After Ok of a control dialog: the widget's unset MAX and MIN take the parameter's device
+        range and its unset STEP becomes 1; when any was unset the widget's document is marked
+        modified. */
+    static void XfillUnsetRange(XControlBaseComponent& widget, int dspMax, int dspMin);
+
     static void XlayoutScreenDialog(int w, int h, juce::Viewport& scroll, juce::Component& screen, int narrowWidth,
                                     juce::Button& ok, juce::Button& cancel);
 };
