@@ -68,12 +68,13 @@ void XDeviceSetupResourceScreen::xupdateResourceUsage()
     if (dynamic_cast<XKaltorDSPPhysicalDevice*>(boundDevice) == nullptr)
         return;
     int32_t figures[8] = {}; // the record's order: data 1, 2, program 1, 2, external 1, 2, temperature, errors
-    if (dynamic_cast<XKaltorDSPDeviceProxy*>(boundDevice->proxy) != nullptr)
-    {
-        const auto record = boundDevice->proxy->XcopyDeviceID();
-        if (auto* kaltor = dynamic_cast<XKaltorDeviceID*>(record.get()))
-            std::copy(kaltor->resources, kaltor->resources + 8, figures);
-    }
+    // Read in place under the record's lock: a copy of the record leaves the error count behind.
+    if (auto* dspProxy = dynamic_cast<XKaltorDSPDeviceProxy*>(boundDevice->proxy))
+        dspProxy->XchangeDeviceID([&figures](XDeviceID& record) {
+            if (auto* kaltor = dynamic_cast<XKaltorDeviceID*>(&record))
+                std::copy(kaltor->resources, kaltor->resources + 8, figures);
+            return false;
+        });
     // Plain decimal texts of what the device reported, a negative temperature included.
     temperature.setText(juce::String(figures[6]) + "C", juce::dontSendNotification);
     dspErrors.setText(juce::String(figures[7]), juce::dontSendNotification);

@@ -9,6 +9,7 @@
 #include "proxy/XKaltorDSPDeviceProxy.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/gui/dialog/XDeviceSetupTestSupport.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {
@@ -24,10 +25,13 @@ struct XResourceScreenTest : ::testing::Test
         processor.simulated.numeric = { { "/CPU/DMDA/Used/1", "11" },   { "/CPU/DMDA/Used/2", "12" },
                                         { "/CPU/PMDA/Used/1", "21" },   { "/CPU/PMDA/Used/2", "22" },
                                         { "/CPU/ExtMem/Used/1", "31" }, { "/CPU/ExtMem/Used/2", "-32" },
-                                        { "/CPU/Temperature", "-3" },   { "/CPU/DspErr/Write", "7" } };
+                                        { "/CPU/Temperature", "-3" },   { "/CPU/DspErr/Write", "17" } };
     }
     void TearDown() override
     {
+        if (HasFailure())
+            for (auto& line : log.lines())
+                std::cout << "log: " << line << std::endl;
         screen.XdeActivateScreen();
         processor.settle();
         XPhysicalDeviceManager::XdeleteInstance();
@@ -44,6 +48,7 @@ struct XResourceScreenTest : ::testing::Test
         return texts;
     }
 
+    XTestLogCapture log;
     XSimulatedProcessor processor { "Rack 1", "TK-DSP" };
     XDeviceSetupResourceScreen screen;
 };
@@ -51,21 +56,21 @@ struct XResourceScreenTest : ::testing::Test
 
 TEST_F(XResourceScreenTest, FiguresOfTheProcessorFollowEachActivationAndANegativeTemperaturePrintsAsItCame)
 {
-    EXPECT_EQ(shown(), juce::StringArray({ "0", "0", "0", "0", "0", "0", "0", "0" })) << "before any activation";
+    EXPECT_EQ(shown().joinIntoString(" "), "0 0 0 0 0 0 0 0") << "before any activation";
     EXPECT_TRUE(screen.resourceFigures);
 
     // Offline: nothing asked; what the record holds (nothing yet) shows.
     screen.XactivateScreen(processor.unit.device.get());
     processor.settle();
     EXPECT_EQ(processor.readsOf("/CPU/Temperature"), 0);
-    EXPECT_EQ(shown(), juce::StringArray({ "0", "0", "0", "0", "0", "0", "0C", "0" }));
+    EXPECT_EQ(shown().joinIntoString(" "), "0 0 0 0 0 0 0C 0");
     EXPECT_EQ(screen.getHeight(), 310);
 
     processor.unit.setOnline(true);
     screen.XactivateScreen(processor.unit.device.get());
     processor.settle();
     EXPECT_EQ(processor.readsOf("/CPU/Temperature"), 1);
-    EXPECT_EQ(shown(), juce::StringArray({ "11", "12", "21", "22", "31", "-32", "-3C", "7" }));
+    EXPECT_EQ(shown().joinIntoString(" "), "11 12 21 22 31 -32 -3C 17");
     for (auto* label : { &screen.temperature, &screen.externalCore2 })
         EXPECT_TRUE(label->isVisible());
 
