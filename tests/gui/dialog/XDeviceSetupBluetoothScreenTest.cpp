@@ -254,6 +254,15 @@ TEST_F(XBluetoothScreenTest, AStatusChangeWhileEditingReplacesTheTypedValues)
     EXPECT_EQ(screen.profileBox.getSelectedId(), 3);
     EXPECT_TRUE(screen.editing);
     EXPECT_TRUE(screen.nameEditor.isEnabled());
+
+    // Cancel leaves editing and shows the unit's values again.
+    screen.nameEditor.setText("Typed again", false);
+    screen.buttonClicked(&screen.cancelButton);
+    EXPECT_FALSE(screen.editing);
+    EXPECT_EQ(screen.nameEditor.getText(), "Lobby BT");
+    EXPECT_FALSE(screen.nameEditor.isEnabled());
+    EXPECT_TRUE(screen.modifyButton.isVisible());
+    EXPECT_TRUE(qvl.writes().empty());
 }
 
 TEST_F(XBluetoothScreenTest, AUserNotLoggedInGetsTheSwitchesOnlyAfterTheNextActivation)

@@ -69,6 +69,19 @@ struct XCardConfigScreenTest : ::testing::Test
         dsp.definition->ioCardMax = max;
         dsp.definition->danteOptionAvailable = dante;
     }
+    /** Whether the screen paints the red no-options message. */
+    bool paintsRed()
+    {
+        const juce::Image picture = screen.createComponentSnapshot(screen.getLocalBounds());
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+            {
+                const auto pixel = picture.getPixelAt(x, y);
+                if (pixel.getRed() > 200 && pixel.getGreen() < 60 && pixel.getBlue() < 60)
+                    return true;
+            }
+        return false;
+    }
     void pick(int id)
     {
         screen.samplingRateBox.setSelectedId(id, juce::sendNotificationSync);
@@ -89,6 +102,7 @@ TEST_F(XCardConfigScreenTest, GroupsStandWhereTheFamilyAndTheModelPutThem)
     screen.XactivateScreen(brivanta.device.get());
     EXPECT_EQ(screen.getHeight(), 45);
     EXPECT_EQ(screen.getNumChildComponents(), 0);
+    EXPECT_TRUE(paintsRed()) << "There are no configuration options available for this device.";
 
     // A processor with neither cards nor Dante: the options group only.
     screen.XactivateScreen(dsp.device.get());
@@ -121,6 +135,7 @@ TEST_F(XCardConfigScreenTest, GroupsStandWhereTheFamilyAndTheModelPutThem)
     screen.XactivateScreen(panel.device.get());
     EXPECT_FALSE(screen.optionsShown || screen.ioCardsShown || screen.danteShown);
     EXPECT_EQ(screen.getHeight(), 45);
+    EXPECT_FALSE(paintsRed()) << "the model declares configurable cards";
 }
 
 TEST_F(XCardConfigScreenTest, AModelDeclaringMoreSlotsThanTheDeviceHasShowsTheDevicesTwentyFour)
