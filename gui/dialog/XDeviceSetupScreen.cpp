@@ -99,3 +99,35 @@ bool XDeviceSetupScreen::XaskOkCancel(const juce::String& message)
     box.secondButton = XLabelText::XgetText(80);
     return XMessageBox::XgetPresenter().XpresentModal(box);
 }
+
+bool XDeviceSetupScreen::XisLoggedIn(XPhysicalDevice* device)
+{
+    auto* family = XbrivantaProxyOf(device);
+    return family != nullptr && family->XisDevicePasswordValid();
+}
+
+juce::String XDeviceSetupScreen::XswitchText(const juce::String& prefix, bool on)
+{
+    return prefix + XLabelText::XgetText(on ? 940 : 941);
+}
+
+int XDeviceSetupScreen::XcheckUnitName(const juce::String& name)
+{
+    if (name.isEmpty())
+        return 490;
+    // Characters are code points; the unit's field counts the UTF-8 bytes sent.
+    if (name.length() > C_nameMaxCharacters || (int) name.getNumBytesAsUTF8() > C_nameFieldBytes)
+        return 491;
+    return 0;
+}
+
+void XDeviceSetupScreen::XshowEntryWarning(const juce::String& message)
+{
+    XMessageBoxContent box;
+    box.icon = XMessageBoxContent::C_warningIcon;
+    box.title = XLabelText::XgetText(341);
+    box.message = message;
+    box.firstButton = XLabelText::XgetText(79);
+    box.secondButton = XLabelText::XgetText(80);
+    XMessageBox::XgetPresenter().XpresentNonModal(box);
+}
