@@ -932,9 +932,15 @@ IMAGES = [
     ("Unlock.png", 50, 50, padlock_image(True)),
 ]
 
+# Stand-ins for the style images of a processor's web site until the device's own files are
+# embedded: one transparent pixel each, in resources/web/ beside the style sheets and scripts.
+IMAGES += [("web/" + name + ".png", 1, 1, blank) for name in (
+    "Dial10X", "Dial1X", "Dial5X", "DialDown", "DialUp", "HMeterMask", "HorizontalThumb", "Image",
+    "RotateThumb", "ToggleButtonOff", "ToggleButtonOn", "VerticalThumb", "VMeterMask")]
+
 
 def resource_name(file_name):
-    return file_name.replace(".", "_").replace("-", "_")
+    return os.path.basename(file_name).replace(".", "_").replace("-", "_")
 
 
 def main(wanted):
@@ -944,6 +950,7 @@ def main(wanted):
             continue
         canvas = draw(width, height)
         assert (canvas.width, canvas.height) == (width, height), file_name
+        os.makedirs(os.path.dirname(os.path.join(RESOURCE_DIR, file_name)), exist_ok=True)
         with open(os.path.join(RESOURCE_DIR, file_name), "wb") as out:
             out.write(canvas.png())
         print("%-32s %5d x %-5d" % (resource_name(file_name), width, height))

@@ -5,13 +5,16 @@
 #include "model/container/XControlSchematicContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
 #include "model/container/XProjectContainer.h"
+#include "model/container/XProjectWebServerContainer.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/ctl/XCTLModuleComponent.h"
+#include "model/device/XDalmiranteDSPDevice.h"
 #include "model/device/XDanteDevice.h"
 #include "model/device/XGenericDevice.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
 #include "model/dsp/XAWDSPModuleComponent.h"
+#include "model/dsp/XDSPCompilableComponent.h"
 #include "model/dsp/XDSPPhysicalIOCardComponent.h"
 #include "object/XObjectDefinition.h"
 
@@ -77,8 +80,20 @@ void XBaseEditor::XguiComponentDoubleClickRequestHandler(XBaseObject* view)
             xcallEditorListeners([&](XEditorListener& l) { l.XeditorOpenSystemModuleEditorRequest(id, unit, name, module); });
             return;
         }
-        // TODO(XDalmiranteDSPDevice): a Dalmirante DSP device with a fixed architecture opens its
-        // first system module as the row above does; without that model it opens as a container.
+        auto* dalmirante = dynamic_cast<XDalmiranteDSPDevice*>(model);
+        if (dalmirante != nullptr && dalmirante->XisDeviceFixedArchitecture())
+        {
+            // A fixed architecture is edited through its hardware module alone.
+            XDSPCompilableComponent *hardware = nullptr, *system = nullptr, *cpu = nullptr;
+            dalmirante->XgetSystemModules(hardware, system, cpu);
+            if (hardware == nullptr)
+                return;
+            juce::String name = dalmirante->name;
+            xcallEditorListeners([&](XEditorListener& l) {
+                l.XeditorOpenSystemModuleEditorRequest(id, dalmirante, name, hardware);
+            });
+            return;
+        }
         xcallEditorListeners([id, container](XEditorListener& l) {
             l.XeditorOpenContainerEditorRequest(id, XCONTAINER_DOCUMENT, container, 0);
         });
@@ -117,8 +132,14 @@ void XBaseEditor::XguiComponentSpecialActionRequestHandler(XBaseObject* object, 
         switch (action)
         {
             case XGUI_ACTION_OPEN_WEB_SERVER:
-                // TODO(XDalmiranteDSPDevice): inside a project, a Dalmirante DSP device with a
-                // web-server container asks for it (device ID, type 1, flag 0).
+                if (auto* device = dynamic_cast<XDalmiranteDSPDevice*>(model); device != nullptr && project != nullptr)
+                    if (XBaseContainer* server = device->XgetWebServerContainer())
+                    {
+                        const unsigned short id = device->componentID;
+                        xcallEditorListeners([id, server](XEditorListener& l) {
+                            l.XeditorOpenContainerEditorRequest(id, XCONTAINER_DEVICE_PART, server, 0);
+                        });
+                    }
                 return;
             case XGUI_ACTION_OPEN_SCHEDULER:
                 if (project != nullptr && project->XgetScheduleList() != nullptr)

@@ -9,6 +9,7 @@
 #include "model/device/XBrivantaDSPDevice.h"
 #include "model/device/XBrivantaPanelDevices.h"
 #include "model/device/XBrvConsoleDevice.h"
+#include "model/device/XDalmiranteDSPDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
@@ -21,6 +22,7 @@ const XClassCreator XDeviceObjectCreators::C_creators[] = {
     { "XHallvikControlDevice", &XDataCreator<XHallvikControlDevice, XPhysicalDevice>::C_creator },
     { "XKaltorDSPDevice", &XDataCreator<XKaltorDSPDevice, XPhysicalDevice>::C_creator },
     { "XKaltorQVLIODevice", &XDataCreator<XKaltorQVLIODevice, XPhysicalDevice>::C_creator },
+    { "XDalmiranteDSPDevice", &XDataCreator<XDalmiranteDSPDevice, XPhysicalDevice>::C_creator },
     { "XBrivantaDSPDevice", &XDataCreator<XBrivantaDSPDevice, XPhysicalDevice>::C_creator },
     { "X3rdPartyDevice", &XDataCreator<X3rdPartyDevice, XPhysicalDevice>::C_creator },
     { "XDanteDevice", &XDataCreator<XDanteDevice, XPhysicalDevice>::C_creator },

@@ -18,6 +18,8 @@
 #include "object/XUniqueName.h"
 
 class XCANControllerContainer;
+class XControlSchematicContainer;
+class XIO;
 class XKaltorControlDevice;
 class XProjectContainer;
 class XSchematicContainer;
@@ -177,6 +179,17 @@ public:
     /** The touch-panel configuration file of the processor: the ID of its device record in signed
         decimal ("0" without a proxy or record), "temp_" and C_pokanaConfigFileName. */
     static juce::File XgetPokanaConfigFile(XPhysicalDevice* physicalDevice);
+    /** The compile steps of both models from the project look-up to the option flags: with the
+        project's preset list and the Kaltor definition, fresh images (Dalmirante netlist and preset
+        when dalmirante, then xmakeSiteImages), the preset slots, the embedded pages re-targeted,
+        the controller design's parameters (controller option on), the schematic compile, the
+        three option flags and the card list. Without project, preset list or definition: status 2
+        and false, no image made. A failing controller design or schematic releases the four
+        images (false, status and message as they left them). */
+    bool xcompileDesign(XPhysicalDevice* processor, bool dalmirante, XControlIDMap& projectGroup,
+                        juce::String& touchConfigHash, juce::String& message, DormekResultStatus& status);
+    /** Further images a model makes with the four of a compile; none here. */
+    virtual void xmakeSiteImages() {}
     /** The option-card list of a Kaltor netlist: the definition's hard-coded list (none above 24
         values) or, for configurable cards, each slot's card definition ID (9999999 for none). */
     void xgenerateDeviceCardConfigInfo(XDSPDormekNetlist* netlist);
@@ -250,6 +263,24 @@ protected:
     /** The default schematic: steps shared by both models, then the network and trigger cards
         when withNetworkCards. logPrefix names the class in the error line. */
     XBaseObject* xcreateDefaultSchematic(bool withNetworkCards, const char* logPrefix);
+    /** Unless the definition offers Dante as an option: the default network card of the schematic's
+        sampling rate (index 3 or more counts as 0); the device's network audio points brought into
+        the card's range and, without a fixed architecture, the card put into slot 31. */
+    void xplaceDefaultNetworkCard(XSchematicContainer& schematic);
+    /** The push's completion of the compiled netlist (null: not of the model's kind): the network
+        port tables from the input points, the old generic-protocol library file of the mapped ID
+        removed, and with the controller option on the project's controller design's protocols and
+        Lua drivers. Returns the project's backup name (empty outside a project). */
+    juce::String xcompleteNetlist(XKaltorNetlistSideBlocks* netlist, bool keepProtocolFile);
+    /** The network port tables from the input points in order: the first 64 network-logic and
+        the first 64 network-control points, each the device and pin driving it; later points are
+        left out and the entries behind the last point are zeroed. */
+    static void xfillNetworkPortTables(const juce::Array<XIO*>& inputPoints, XKaltorNetlistSideBlocks& netlist);
+    /** The generic protocols the controller design uses, as a library through protocolFile (removed
+        afterwards unless keepProtocolFile; a folder of that name is left alone and gives no
+        library), and its Lua drivers, into the netlist. */
+    static void xaddControllerDesign(XControlSchematicContainer& controller, const juce::File& protocolFile,
+                                     XKaltorNetlistSideBlocks& netlist, bool keepProtocolFile);
     /** 65535 in front of the ID list when there is an embedded control device, else taken out. */
     void xaddDefaultControlDeviceToAssociateList();
     /** A new CAN controller of this device (not in the factory's care: no view). */

@@ -89,71 +89,10 @@ bool XKaltorDSPDevice::XcompileDevice(XDeviceIDMap&, XControlIDMap& projectGroup
     proceed = true;
     deviceText = XPanelDevicePush::XboundDeviceName(processor);
 
-    XProjectContainer* project = xfindProject();
-    XProjectPresetContainer* presets = project != nullptr ? project->XgetPresetList() : nullptr;
-    const XKaltorDeviceDefinition* model = xdeviceDefinition();
-    if (presets == nullptr || model == nullptr)
-    {
-        status = 2;
-        return false;
-    }
-
-    juce::Array<juce::int64> groups;
-    for (XControlIDMap::Iterator entry(projectGroup); entry.next();)
-        groups.add(entry.getValue());
-
-    // Fresh images every time: a reused netlist would append to the previous program.
-    auto* netlist = new XDSPKaltorNetlist();
-    compiledNetlist = netlist;
-    netlist->XinitializeNetlistHeader((uint64_t) mappedDeviceID,
-                                      model->processorDefinition != nullptr
-                                          ? (unsigned int) model->processorDefinition->dspCores
-                                          : 1u);
-    compiledPreset = new XDSPKaltorPreset();
-    compiledPreset->XinitializePresetHeader((uint64_t) mappedDeviceID);
-    compiledSchematic = new XDSPDormekSchematic();
-    compiledSchematic->XsetDeviceID((uint64_t) mappedDeviceID, project->projectID, project->powerOnPreset);
-    compiledSchematic->XsetProjectGroupID(groups);
-    compiled3rdPartyControlConfig = new XDSPKaltor3rdPartyControlConfig();
-    compiled3rdPartyControlConfig->XinitializeBuffer();
-    compiled3rdPartyControlConfig->deviceID = (uint64_t) mappedDeviceID;
-
-    for (unsigned short slot = 0; slot < (unsigned short) XProjectPresetContainer::C_presetCount; ++slot)
-    {
-        const juce::String* presetName = presets->XgetPresetNameEntry(slot);
-        XProjectPreset* entry = presets->XgetProjectPreset(slot);
-        if (presetName != nullptr && presetName->isNotEmpty() && entry != nullptr)
-            compiledPreset->XenablePreset(slot, *presetName, entry->noMute);
-        else
-            compiledPreset->XclearPreset(slot);
-    }
-
-    if (embeddedControlDevice != nullptr)
-        for (XBaseObject* child : embeddedControlDevice->XgetChildren())
-            if (auto* page = dynamic_cast<XControlPanelContainer*>(child))
-                page->XupdateKaltorControlObjectTargetDeviceID(componentID, mappedDeviceID);
-
-    bool compiled = true;
-    if (controllerOption)
-        if (XControlSchematicContainer* controller = project->XgetControllerDesign())
-        {
-            unsigned int parameterCount = 0, meterCount = 0;
-            compiled = controller->XgenerateNetlistParam(parameterCount, meterCount, 0, 0, netlist, status, message);
-        }
     juce::String touchConfigHash;
-    if (compiled)
-        compiled = XgenericCompileDSPDevice(this, children, deviceName, processor, netlist, compiledPreset.get(),
-                                            compiledSchematic.get(), compiled3rdPartyControlConfig.get(),
-                                            associatedControlDeviceList, touchConfigHash, status, message);
-    if (!compiled)
-    {
-        XreleaseCompiledImages();
+    if (!xcompileDesign(processor, false, projectGroup, touchConfigHash, message, status))
         return false;
-    }
-    netlist->webEnabled = webOption;
-    netlist->schedulerEnabled = scheduleOption;
-    netlist->controllerEnabled = controllerOption;
-    xgenerateDeviceCardConfigInfo(netlist);
+    auto* netlist = static_cast<XDSPKaltorNetlist*>(compiledNetlist.get());
 
     // Against what the processor last reported; an offline processor leaves online and modified
     // as the caller set them.
@@ -185,6 +124,81 @@ bool XKaltorDSPDevice::XcompileDevice(XDeviceIDMap&, XControlIDMap& projectGroup
             return true;
         }
     modified = 1;
+    return true;
+}
+
+bool XKaltorDSPDevice::xcompileDesign(XPhysicalDevice* processor, bool dalmirante, XControlIDMap& projectGroup,
+                                      juce::String& touchConfigHash, juce::String& message,
+                                      DormekResultStatus& status)
+{
+    juce::String deviceName = name;
+    XProjectContainer* project = xfindProject();
+    XProjectPresetContainer* presets = project != nullptr ? project->XgetPresetList() : nullptr;
+    const XKaltorDeviceDefinition* model = xdeviceDefinition();
+    if (presets == nullptr || model == nullptr)
+    {
+        status = 2;
+        return false;
+    }
+    juce::Array<juce::int64> groups;
+    for (XControlIDMap::Iterator entry(projectGroup); entry.next();)
+        groups.add(entry.getValue());
+
+    // Fresh images every time: a reused netlist would append to the previous program.
+    XDSPDormekNetlist* netlist = dalmirante ? (XDSPDormekNetlist*) new XDSPDalmiranteNetlist()
+                                            : (XDSPDormekNetlist*) new XDSPKaltorNetlist();
+    compiledNetlist = netlist;
+    netlist->XinitializeNetlistHeader((uint64_t) mappedDeviceID,
+                                      model->processorDefinition != nullptr
+                                          ? (unsigned int) model->processorDefinition->dspCores
+                                          : 1u);
+    compiledPreset = dalmirante ? (XDSPDormekPreset*) new XDSPDalmirantePreset()
+                                : (XDSPDormekPreset*) new XDSPKaltorPreset();
+    compiledPreset->XinitializePresetHeader((uint64_t) mappedDeviceID);
+    compiledSchematic = new XDSPDormekSchematic();
+    compiledSchematic->XsetDeviceID((uint64_t) mappedDeviceID, project->projectID, project->powerOnPreset);
+    compiledSchematic->XsetProjectGroupID(groups);
+    compiled3rdPartyControlConfig = new XDSPKaltor3rdPartyControlConfig();
+    compiled3rdPartyControlConfig->XinitializeBuffer();
+    compiled3rdPartyControlConfig->deviceID = (uint64_t) mappedDeviceID;
+    xmakeSiteImages();
+
+    for (unsigned short slot = 0; slot < (unsigned short) XProjectPresetContainer::C_presetCount; ++slot)
+    {
+        const juce::String* presetName = presets->XgetPresetNameEntry(slot);
+        XProjectPreset* entry = presets->XgetProjectPreset(slot);
+        if (presetName != nullptr && presetName->isNotEmpty() && entry != nullptr)
+            compiledPreset->XenablePreset(slot, *presetName, entry->noMute);
+        else
+            compiledPreset->XclearPreset(slot);
+    }
+
+    if (embeddedControlDevice != nullptr)
+        for (XBaseObject* child : embeddedControlDevice->XgetChildren())
+            if (auto* page = dynamic_cast<XControlPanelContainer*>(child))
+                page->XupdateKaltorControlObjectTargetDeviceID(componentID, mappedDeviceID);
+
+    bool compiled = true;
+    if (controllerOption)
+        if (XControlSchematicContainer* controller = project->XgetControllerDesign())
+        {
+            unsigned int parameterCount = 0, meterCount = 0;
+            compiled = controller->XgenerateNetlistParam(parameterCount, meterCount, 0, 0, netlist, status, message);
+        }
+    if (compiled)
+        compiled = XgenericCompileDSPDevice(this, children, deviceName, processor, netlist, compiledPreset.get(),
+                                            compiledSchematic.get(), compiled3rdPartyControlConfig.get(),
+                                            associatedControlDeviceList, touchConfigHash, status, message);
+    if (!compiled)
+    {
+        XreleaseCompiledImages();
+        return false;
+    }
+    auto* blocks = dynamic_cast<XKaltorNetlistSideBlocks*>(netlist);
+    blocks->webEnabled = webOption;
+    blocks->schedulerEnabled = scheduleOption;
+    blocks->controllerEnabled = controllerOption;
+    xgenerateDeviceCardConfigInfo(netlist);
     return true;
 }
 

@@ -17,11 +17,9 @@ namespace
 constexpr int C_cannotObtainCompiledDataText = 68;
 constexpr int C_cannotLocateDesignText = 69;
 constexpr int C_errorLoadingNetlistText = 67;
+} // namespace
 
-/** The network port tables from the device's input points in order: the first 64 network-logic
-    and the first 64 network-control points, each the device and pin driving it; later points are
-    left out and the entries behind the last point are zeroed. */
-void xfillNetworkPortTables(const juce::Array<XIO*>& inputPoints, XDSPKaltorNetlist& netlist)
+void XKaltorDSPDevice::xfillNetworkPortTables(const juce::Array<XIO*>& inputPoints, XKaltorNetlistSideBlocks& netlist)
 {
     int logic = 0, control = 0;
     for (XIO* point : inputPoints)
@@ -30,35 +28,35 @@ void xfillNetworkPortTables(const juce::Array<XIO*>& inputPoints, XDSPKaltorNetl
         int pin = 0;
         if (auto* logicPoint = dynamic_cast<XSystemNetworkLogicIO*>(point))
         {
-            if (logic >= XKaltorDSPDevice::C_networkPortEntries)
+            if (logic >= C_networkPortEntries)
                 continue;
             logicPoint->XgetConnectedNetworkGPIOInfo(deviceID, pin);
             netlist.XsetNetworkLogicConfig(logic++, deviceID, pin);
         }
         else if (auto* controlPoint = dynamic_cast<XSystemNetworkControlIO*>(point))
         {
-            if (control >= XKaltorDSPDevice::C_networkPortEntries)
+            if (control >= C_networkPortEntries)
                 continue;
             controlPoint->XgetConnectedNetworkGPIOInfo(deviceID, pin);
             netlist.XsetNetworkControlConfig(control++, deviceID, pin);
         }
     }
-    for (; logic < XKaltorDSPDevice::C_networkPortEntries; ++logic)
+    for (; logic < C_networkPortEntries; ++logic)
         netlist.XsetNetworkLogicConfig(logic, 0, 0);
-    for (; control < XKaltorDSPDevice::C_networkPortEntries; ++control)
+    for (; control < C_networkPortEntries; ++control)
         netlist.XsetNetworkControlConfig(control, 0, 0);
 }
 
-/** The generic protocols and Lua drivers the controller design uses, into the netlist. */
-void xaddControllerDesign(XControlSchematicContainer& controller, const juce::File& protocolFile,
-                          XDSPKaltorNetlist& netlist)
+void XKaltorDSPDevice::xaddControllerDesign(XControlSchematicContainer& controller, const juce::File& protocolFile,
+                                            XKaltorNetlistSideBlocks& netlist, bool keepProtocolFile)
 {
     juce::Array<DormekObjectID> protocols;
     controller.XdetermineGenericProtocol(protocols);
     netlist.genericProtocolSize = 0;
     netlist.genericProtocolBuffer.free();
     juce::MemoryBlock bytes;
-    if (!protocols.isEmpty() && XPanelDevicePush::XbuildGenericProtocolLibrary(protocolFile, protocols, bytes)
+    if (!protocols.isEmpty()
+        && XPanelDevicePush::XbuildGenericProtocolLibrary(protocolFile, protocols, bytes, keepProtocolFile)
         && bytes.getSize() > 0)
         std::memcpy(netlist.XcreateGenericProtocolBuffer((unsigned int) bytes.getSize()), bytes.getData(),
                     bytes.getSize());
@@ -70,9 +68,24 @@ void xaddControllerDesign(XControlSchematicContainer& controller, const juce::Fi
     juce::StringArray texts;
     for (unsigned int id : drivers)
         texts.add(juce::String(id));
-    netlist.XsetLuaDriverList(texts.joinIntoString(" "));
+    netlist.luaDriverList = texts.joinIntoString(" ");
 }
-} // namespace
+
+juce::String XKaltorDSPDevice::xcompleteNetlist(XKaltorNetlistSideBlocks* netlist, bool keepProtocolFile)
+{
+    if (netlist != nullptr)
+        xfillNetworkPortTables(inputPoints, *netlist);
+    // Only a file is removed: a folder of that name stays, and then no library is written.
+    const juce::File protocolFile = XPanelDevicePush::XdeviceFile(mappedDeviceID,
+                                                                  XPanelDevicePush::C_genericProtocolFileName);
+    if (protocolFile.existsAsFile())
+        protocolFile.deleteFile();
+    XProjectContainer* project = xfindProject();
+    XControlSchematicContainer* controller = project != nullptr ? project->XgetControllerDesign() : nullptr;
+    if (controllerOption && netlist != nullptr && controller != nullptr)
+        xaddControllerDesign(*controller, protocolFile, *netlist, keepProtocolFile);
+    return project != nullptr ? project->backupName : juce::String();
+}
 
 bool XKaltorDSPDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*>& devices, bool first, bool second,
                                                     juce::String& message)
@@ -93,19 +106,7 @@ bool XKaltorDSPDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*
         return fail();
     }
 
-    auto* netlist = dynamic_cast<XDSPKaltorNetlist*>(compiledNetlist.get());
-    if (netlist != nullptr)
-        xfillNetworkPortTables(inputPoints, *netlist);
-
-    const juce::File protocolFile = XPanelDevicePush::XdeviceFile(mappedDeviceID,
-                                                                  XPanelDevicePush::C_genericProtocolFileName);
-    if (protocolFile.existsAsFile())
-        protocolFile.deleteFile();
-    XProjectContainer* project = xfindProject();
-    XControlSchematicContainer* controller = project != nullptr ? project->XgetControllerDesign() : nullptr;
-    if (controllerOption && netlist != nullptr && controller != nullptr)
-        xaddControllerDesign(*controller, protocolFile, *netlist);
-    const juce::String backupName = project != nullptr ? project->backupName : juce::String();
+    const juce::String backupName = xcompleteNetlist(dynamic_cast<XDSPKaltorNetlist*>(compiledNetlist.get()), false);
 
     if (dynamic_cast<XKaltorDSPPhysicalDevice*>(device) == nullptr)
     {

@@ -225,24 +225,28 @@ XBaseObject* XKaltorDSPDevice::xcreateDefaultSchematic(bool withNetworkCards, co
         return fail();
     XaddChild(made.release());
     xupdateSchematicPhysicalIO();
-
-    if (!model->danteOptionAvailable)
-    {
-        int rate = XgetComponentSamplingRate();
-        if (rate < 0 || rate > 2)
-            rate = 0;
-        if (const auto* card = xfindCard(model->danteDefaultCard[rate]))
-        {
-            dantePointCount = (int) xclamp((juce::uint32) dantePointCount, *card);
-            if (!model->fixedArchitecture)
-                schematic->XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID, C_danteSlot,
-                                                                (unsigned int) dantePointCount);
-        }
-    }
+    xplaceDefaultNetworkCard(*schematic);
     if (!withNetworkCards)
         return schematic;
     xplaceNetworkAndTriggerCards(*schematic);
     return schematic;
+}
+
+void XKaltorDSPDevice::xplaceDefaultNetworkCard(XSchematicContainer& schematic)
+{
+    const auto* model = xdeviceDefinition();
+    if (model == nullptr || model->danteOptionAvailable)
+        return;
+    int rate = XgetComponentSamplingRate();
+    if (rate < 0 || rate > 2)
+        rate = 0;
+    if (const auto* card = xfindCard(model->danteDefaultCard[rate]))
+    {
+        dantePointCount = (int) xclamp((juce::uint32) dantePointCount, *card);
+        if (!model->fixedArchitecture)
+            schematic.XreplaceNetworkCardModuleToSchematic((DormekObjectID) card->cardModuleID, C_danteSlot,
+                                                           (unsigned int) dantePointCount);
+    }
 }
 
 void XKaltorDSPDevice::xplaceNetworkAndTriggerCards(XSchematicContainer& schematic)

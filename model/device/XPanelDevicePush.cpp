@@ -189,9 +189,11 @@ void XPanelDevicePush::XfillGenericProtocols(XBrivantaPanelConfig& config, const
 }
 
 bool XPanelDevicePush::XbuildGenericProtocolLibrary(const juce::File& file, const juce::Array<DormekObjectID>& protocols,
-                                                    juce::MemoryBlock& bytes)
+                                                    juce::MemoryBlock& bytes, bool keepFile)
 {
     bytes.reset();
+    if (keepFile && file.isDirectory())
+        return false;
     auto& manager = XDefinitionLibraryManager::C_Singleton;
     const bool saved = XXMLUtility::XsafeSave(file, [&](juce::FileOutputStream* stream) {
         manager.XexportGenericProtocolXMLHeader(stream);
@@ -203,6 +205,14 @@ bool XPanelDevicePush::XbuildGenericProtocolLibrary(const juce::File& file, cons
         manager.XexportGenericProtocolXMLFooter(stream);
         return true;
     }, true);
+    if (keepFile)
+    {
+        const bool kept = saved && file.getSize() <= (juce::int64) XXMLUtility::C_maxDocumentSize
+                          && file.loadFileAsData(bytes);
+        if (!kept)
+            bytes.reset();
+        return kept;
+    }
     const bool read = saved && XreadBackAndDelete(file, bytes);
     file.deleteFile();
     if (!read)

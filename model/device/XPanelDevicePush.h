@@ -88,10 +88,11 @@ public:
     static void XfillGenericProtocols(XBrivantaPanelConfig& config, const juce::File& file,
                                       const juce::Array<DormekObjectID>& protocols);
     /** The library of the protocols (header, each known definition in list order, footer) written
-        to file through safe saving, read back whole into bytes and the file deleted; false, with
-        bytes empty and no file left, when it could not be written or read. */
+        to file through safe saving (owner-only), read back whole into bytes and the file deleted
+        unless keepFile; false, with bytes empty, when it could not be written or read. With
+        keepFile a folder of that name is left alone (false), and a file that was written stays. */
     static bool XbuildGenericProtocolLibrary(const juce::File& file, const juce::Array<DormekObjectID>& protocols,
-                                             juce::MemoryBlock& bytes);
+                                             juce::MemoryBlock& bytes, bool keepFile = false);
     /** The distinct IDs in first-seen order. */
     static juce::Array<DormekObjectID> XdistinctIDs(const juce::Array<DormekObjectID>& ids);
     /** The distinct IDs as unsigned decimal numbers joined by single blanks. */

@@ -26,6 +26,20 @@ struct ImageSize
 
 // The pixel sizes the views are laid out for.
 const ImageSize C_imageSizes[] = {
+    // The one-pixel stand-ins of a Dalmirante processor's web site images.
+    { "Dial10X_png", 1, 1 },
+    { "Dial1X_png", 1, 1 },
+    { "Dial5X_png", 1, 1 },
+    { "DialDown_png", 1, 1 },
+    { "DialUp_png", 1, 1 },
+    { "HMeterMask_png", 1, 1 },
+    { "HorizontalThumb_png", 1, 1 },
+    { "Image_png", 1, 1 },
+    { "RotateThumb_png", 1, 1 },
+    { "ToggleButtonOff_png", 1, 1 },
+    { "ToggleButtonOn_png", 1, 1 },
+    { "VerticalThumb_png", 1, 1 },
+    { "VMeterMask_png", 1, 1 },
     { "Alert_png", 603, 603 },
     { "Refresh_png", 603, 603 },
     { "PokanaHelp_png", 228, 228 },
@@ -129,7 +143,12 @@ const char* const C_documentNames[] = {
     "Dormek3rdPartyControlComponentConf_xml", "DormekGenericControlComponentConf_xml",
     "DormekDeviceModelComponentConf_xml", "DormekDSPComponentConf_xml", "DormekCTLComponentConf_xml",
     "DormekSystemComponentConf_xml", "DormekKaltorDeviceComponentConf_xml", "Dormek3rdPartyDeviceConf_xml",
-    "HallvikLEDLayout_xml", "KaltorDSP24_Schematic_xml",
+    "HallvikLEDLayout_xml", "KaltorDSP24_Schematic_xml", "DalmiranteDSP8_Schematic_xml", "DalmiranteDSP16_Schematic_xml",
+    // The stand-ins of a Dalmirante processor's web site styles and scripts.
+    "XButton_css", "XHome_css", "XImage_css", "XLabel_css", "XMeter_css", "XOption_css", "XPresetButton_css",
+    "XRectangle_css", "XSlider_css", "XTextDial_css", "XTextBox_css", "XLed_css", "XDalmiranteBaseCore_js",
+    "XButton_js", "XImage_js", "XLabel_js", "XMeter_js", "XOption_js", "XPresetButton_js", "XRectangle_js",
+    "XSlider_js", "XTextDial_js", "XLed_js", "XTextBox_js",
     // The wall-panel layouts.
     "MiniPanelK1W_xml", "MiniPanelK1B_xml", "MiniPanelK4W_xml", "MiniPanelK4B_xml", "MiniPanelB4W_xml",
     "MiniPanelB4B_xml", "MiniPanelB4K1W_xml", "MiniPanelB4K1B_xml", "MiniPanelB4K1S_xml", "MiniPanelB4K1C_xml",

@@ -2,8 +2,11 @@
 // made by the object factory behind views, the canvas over a design project in the editor test
 // host, each request recorded as a line.
 #include "model/container/XCANControllerContainer.h"
+#include "model/device/XDalmiranteDSPDevice.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
+#include "model/container/XSchematicContainer.h"
+#include "model/dsp/XDSPCompilableComponent.h"
 #include "tests/gui/view/XEditorCanvasTestSupport.h"
 
 namespace
@@ -114,6 +117,44 @@ TEST_F(XBaseEditorChildRequestsTest, SpecialActionsOpenTheProjectsAndDevicesPart
     host->requests.clear();
     editor->XguiComponentSpecialActionRequestHandler(dsp.view.get(), XGUI_ACTION_OPEN_CAN_CONTROLLER);
     EXPECT_EQ(host->requests.joinIntoString("|"), "open container 9 type 1 flag 0 object 130025");
+}
+
+TEST_F(XBaseEditorChildRequestsTest, ADalmiranteDeviceOpensItsHardwareModuleAndItsWebPagesInAProject)
+{
+    // Without its definition in the fixture's libraries the model counts as a fixed architecture.
+    XModelView shown(701500, dynamic_cast<XBaseObject*>(&project()), 7);
+    auto* device = dynamic_cast<XDalmiranteDSPDevice*>(shown.model.get());
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->XisDeviceFixedArchitecture());
+    device->name = "Hall DSP";
+    editor->XguiComponentDoubleClickRequestHandler(shown.view.get());
+    EXPECT_TRUE(host->requests.isEmpty()) << "no schematic, no hardware module";
+
+    auto* schematic = dynamic_cast<XSchematicContainer*>(XBaseObject::XcreateObject(130028, device, nullptr));
+    ASSERT_NE(schematic, nullptr);
+    schematic->hardwareModule = std::make_unique<XDSPCompilableComponent>();
+    device->XaddChild(schematic);
+    editor->XguiComponentDoubleClickRequestHandler(shown.view.get());
+    EXPECT_EQ(host->requests.joinIntoString("|"), "open system module 7 of Hall DSP");
+
+    // Action 0: its web server as a part of the device, inside a project only.
+    host->requests.clear();
+    editor->XguiComponentSpecialActionRequestHandler(shown.view.get(), XGUI_ACTION_OPEN_WEB_SERVER);
+    EXPECT_TRUE(host->requests.isEmpty()) << "no web server yet";
+    device->XaddChild(XBaseObject::XcreateObject(130029, device, nullptr));
+    ASSERT_NE(device->XgetWebServerContainer(), nullptr);
+    editor->XguiComponentSpecialActionRequestHandler(shown.view.get(), XGUI_ACTION_OPEN_WEB_SERVER);
+    EXPECT_EQ(host->requests.joinIntoString("|"), "open container 7 type 1 flag 0 object 130029");
+
+    XModelView outside(701500, nullptr, 8);
+    auto* away = dynamic_cast<XDalmiranteDSPDevice*>(outside.model.get());
+    ASSERT_NE(away, nullptr);
+    away->XaddChild(XBaseObject::XcreateObject(130029, away, nullptr));
+    XModelView kaltor(701008, dynamic_cast<XBaseObject*>(&project()), 9);
+    host->requests.clear();
+    editor->XguiComponentSpecialActionRequestHandler(outside.view.get(), XGUI_ACTION_OPEN_WEB_SERVER);
+    editor->XguiComponentSpecialActionRequestHandler(kaltor.view.get(), XGUI_ACTION_OPEN_WEB_SERVER);
+    EXPECT_TRUE(host->requests.isEmpty());
 }
 
 TEST_F(XBaseEditorChildRequestsTest, ClosingAndAskingGoByTheModelsKind)

@@ -3,6 +3,7 @@
 // and carried out against the simulated processor, the touch-panel configuration file and the
 // failures that keep the device in the pushed list.
 #include "tests/model/device/XKaltorDSPDesignTestSupport.h"
+#include "tests/model/device/XNetworkPortFeed.h"
 
 #include "model/component/XIO.h"
 #include "model/component/XLink.h"
@@ -17,65 +18,22 @@
 #include "ids/XBrivantaDeviceID.h"
 
 using kaltor_design_test::KaltorDSPDesign;
+using network_port_test::XNetworkPortFeed;
+using network_port_test::xexpectedTable;
 
 namespace
 {
 constexpr unsigned long long C_sourceID = 0x0000000000770011ULL;
 
-/** A 12-byte network table entry: 64-bit device ID and 32-bit pin, big-endian. */
-std::string xentry(unsigned long long id, uint32_t pin)
-{
-    std::string entry;
-    for (int i = 7; i >= 0; --i)
-        entry += (char) (id >> (8 * i));
-    for (int i = 3; i >= 0; --i)
-        entry += (char) (pin >> (8 * i));
-    return entry;
-}
-
 class KaltorDSPPush : public KaltorDSPDesign
 {
 protected:
-    void TearDown() override
-    {
-        KaltorDSPDesign::TearDown();
-        cables.clear();
-        source.reset();
-    }
-
-    /** count input points of that kind (280003 logic, 280007 control) on the device, point k fed
-        by a cable from output k of a device model of ID C_sourceID whose pin there is k + 1. */
+    /** count input points of that kind on the device, fed from the source device model. */
     void feedInputs(DormekObjectID portID, DormekObjectID cableID, int count)
     {
-        if (source == nullptr)
-        {
-            source.reset(dynamic_cast<XKaltorDSPDevice*>(XBaseObject::XcreateObject(701008, nullptr, nullptr)));
-            ASSERT_NE(source, nullptr);
-            source->mappedDeviceID = (juce::int64) C_sourceID;
-        }
-        const int first = source->outputPoints.size();
-        for (int k = 0; k < count; ++k)
-        {
-            auto* out = dynamic_cast<XIO*>(XBaseObject::XcreateObject(portID, source.get(), nullptr));
-            ASSERT_NE(out, nullptr);
-            out->ioBehavior = DORMEK_IO_OUTPUT;
-            out->ioPointNum = source->outputPoints.size();
-            out->ioPinIndex = k + 1;
-            source->outputPoints.add(out);
-
-            cables.push_back(std::unique_ptr<XLink>(dynamic_cast<XLink*>(XBaseObject::XcreateObject(cableID, nullptr, nullptr))));
-            XLink* cable = cables.back().get();
-            cable->srcComponent = source.get();
-            cable->srcOutIndex = first + k;
-            auto* in = dynamic_cast<XIO*>(XBaseObject::XcreateObject(portID, device, nullptr));
-            ASSERT_NE(in, nullptr);
-            in->ioBehavior = DORMEK_IO_INPUT;
-            in->ioPointNum = device->inputPoints.size();
-            in->inputLink = cable;
-            device->inputPoints.add(in);
-        }
-        source->numOutputPoints = source->outputPoints.size();
-        device->numInputPoints = device->inputPoints.size();
+        if (feeder == nullptr)
+            feeder = std::make_unique<XNetworkPortFeed>(*device, C_sourceID);
+        feeder->feed(portID, cableID, count);
     }
 
     /** Files the compile and push left in the application folder. */
@@ -88,8 +46,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<XKaltorDSPDevice> source;
-    std::vector<std::unique_ptr<XLink>> cables;
+    std::unique_ptr<XNetworkPortFeed> feeder;
 };
 } // namespace
 
@@ -115,12 +72,7 @@ TEST_F(KaltorDSPPush, PortTablesTakeTheFirst64PointsOfEachKindWithTheControllerO
     juce::String message;
     ASSERT_TRUE(pushAndWait(pushed, message)) << message;
     EXPECT_EQ(pushed, juce::Array<XPhysicalDevice*>({ physical.get() }));
-    std::string logic, control;
-    for (uint32_t k = 0; k < 64; ++k)
-    {
-        logic += xentry(C_sourceID, k + 1);
-        control += k < 2 ? xentry(C_sourceID, k + 1) : xentry(0, 0);
-    }
+    const std::string logic = xexpectedTable(C_sourceID, 64), control = xexpectedTable(C_sourceID, 2);
     EXPECT_EQ(dsp_test::bytesOf(tables.networkLogicConfig, sizeof(tables.networkLogicConfig)), logic);
     EXPECT_EQ(dsp_test::bytesOf(tables.networkVoltageConfig, sizeof(tables.networkVoltageConfig)), control);
     EXPECT_FALSE(oldProtocols.exists());

@@ -1,0 +1,1 @@
+// Stand-in for the processor's own XButton.js script: defines nothing yet.

@@ -1,0 +1,1 @@
+// Stand-in for the processor's own XLabel.js script: defines nothing yet.

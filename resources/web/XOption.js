@@ -1,0 +1,1 @@
+// Stand-in for the processor's own XOption.js script: defines nothing yet.

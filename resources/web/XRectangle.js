@@ -1,0 +1,1 @@
+// Stand-in for the processor's own XRectangle.js script: defines nothing yet.

@@ -1,0 +1,1 @@
+// Stand-in for the processor's own XSlider.js script: defines nothing yet.

@@ -1,0 +1,1 @@
+// Stand-in for the processor's own XTextDial.js script: defines nothing yet.

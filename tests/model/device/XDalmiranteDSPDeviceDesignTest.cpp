@@ -1,0 +1,436 @@
+// The compile and push of a Dalmirante DSP device against a simulated processor: the device as the
+// factory makes it (authored default schematic and web server) inside a real project, bound to a
+// Dalmirante DSP physical device over a real proxy whose peer is the HTTPS device of
+// tests/fixtures/http/dalmirante_peer.py on loopback. Compile, then push, as the design tool's
+// download runs them; what the processor received is read from the peer's log, and the pushed
+// site is opened in headless Chromium.
+#include "tests/model/device/XKaltorDSPDesignTestSupport.h"
+
+#include <sys/stat.h>
+
+#include "core/XWebText.h"
+#include "ids/XDeviceImageCache.h"
+#include "model/container/XControlPanelWebContainer.h"
+#include "model/container/XControlSchematicContainer.h"
+#include "model/container/XProjectWebServerContainer.h"
+#include "model/ctl/XCTLIOModuleComponent.h"
+#include "model/device/XDalmiranteDSPDevice.h"
+#include "model/device/XPanelDevicePush.h"
+#include "ids/XDSPGenericParameterID.h"
+#include "object/XObjectDefinitionLibrary.h"
+#include "proxy/XDalmiranteDSPDeviceProxy.h"
+#include "tests/model/device/XNetworkPortFeed.h"
+#include "tests/support/XDalmiranteDeviceTest.h"
+#include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestPaths.h"
+#include "tests/support/XTestTools.h"
+
+using kaltor_design_test::Compiled;
+using kaltor_design_test::xmode;
+using network_port_test::XNetworkPortFeed;
+using network_port_test::xexpectedTable;
+
+namespace
+{
+constexpr unsigned long long C_sourceID = 0x0000000000770011ULL;
+
+juce::String xmd5(const void* data, size_t size)
+{
+    return XDeviceImageCache::XgenerateMD5Text(data, size);
+}
+
+class DalmiranteDesign : public ::testing::Test, protected XDalmiranteTestDevice
+{
+protected:
+    static void SetUpTestSuite() { device_model_test::XloadEmbeddedLibrariesAfresh(); }
+    static void TearDownTestSuite() { XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries(); }
+
+    void SetUp() override
+    {
+        XstartDevice();
+        auto* id = new XDalmiranteDeviceID();
+        id->XcopyFromIDObject(&device, false);
+        id->name = "Hall";
+        proxy.reset(dynamic_cast<XDalmiranteDSPDeviceProxy*>(XBaseObject::XcreateObject(300016, nullptr, id)));
+        ASSERT_NE(proxy, nullptr);
+        physical = std::make_unique<XDalmiranteDSPPhysicalDevice>(proxy.get());
+        project.reset(dynamic_cast<XProjectContainer*>(XBaseObject::XcreateObject(130001, nullptr, nullptr)));
+        ASSERT_NE(project, nullptr);
+        dalmirante = dynamic_cast<XDalmiranteDSPDevice*>(XBaseObject::XcreateObject(701500, project.get(), nullptr));
+        ASSERT_NE(dalmirante, nullptr);
+        project->XaddChild(dalmirante);
+        ASSERT_NE(dalmirante->XcreateDefaultChild(), nullptr);
+        dalmirante->name = "Hall DSP";
+        ASSERT_NE(page(0), nullptr);
+        page(0)->name = "Main Hall";
+        bind(physical.get());
+        groups.set(1, 12345);
+    }
+    void TearDown() override
+    {
+        if (proxy != nullptr)
+            XwaitForProxyCommands(*proxy);
+        project.reset();
+        physical.reset();
+        proxy.reset();
+        XstopDevice();
+    }
+
+    void bind(XPhysicalDevice* to, juce::int64 id = -1)
+    {
+        dalmirante->mappedDeviceID = id >= 0 ? id : (juce::int64) device.deviceID;
+        dalmirante->mappedPhysicalDevice = to;
+    }
+    XProjectWebServerContainer* server() { return dalmirante->XgetWebServerContainer(); }
+    XControlPanelWebContainer* page(int n)
+    {
+        auto* web = server();
+        return web != nullptr && n < web->XgetChildren().size()
+                   ? dynamic_cast<XControlPanelWebContainer*>(web->XgetChildren()[n])
+                   : nullptr;
+    }
+
+    Compiled compile(int modifiedBefore = 0, bool onlineBefore = false)
+    {
+        XDeviceIDMap deviceIDs;
+        XGenericKeyMap keys;
+        XDSPTypeMap types;
+        Compiled c;
+        c.modified = modifiedBefore;
+        c.online = onlineBefore;
+        DormekDSPNetlistModifiedType modified = (DormekDSPNetlistModifiedType) modifiedBefore;
+        DormekResultStatus status = 0;
+        c.result = dalmirante->XcompileDevice(deviceIDs, groups, keys, types, c.proceed, c.deviceText, c.online,
+                                              modified, c.message, status);
+        c.modified = (int) modified;
+        c.status = (int) status;
+        return c;
+    }
+    /** A compile that succeeds, its message shown when it does not. */
+    ::testing::AssertionResult compileOK()
+    {
+        const Compiled c = compile();
+        return c.result ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << c.message;
+    }
+    /** The push, and the upload it queued run to its end. */
+    bool push(juce::Array<XPhysicalDevice*>& pushed, juce::String& message, bool first = true)
+    {
+        const bool queued = dalmirante->XpushProjectToPhysicalDevice(pushed, first, false, message);
+        EXPECT_TRUE(XwaitForProxyCommands(*proxy));
+        return queued;
+    }
+    /** The uploads the processor received, in order. */
+    juce::Array<juce::var> uploads() const
+    {
+        juce::Array<juce::var> found;
+        for (const auto& request : requests())
+            if (request["path"].toString().startsWith("/files/"))
+                found.add(request);
+        return found;
+    }
+    static juce::StringArray pathsOf(const juce::Array<juce::var>& list)
+    {
+        juce::StringArray paths;
+        for (const auto& entry : list)
+            paths.add(entry["path"].toString());
+        return paths;
+    }
+    /** The site frame every push lists: the home page, then the styles and scripts. */
+    static juce::StringArray framePaths()
+    {
+        juce::StringArray paths { "/files/index.html" };
+        for (const char* style : XDalmiranteDSPDevice::C_styleFileList)
+            paths.add(juce::String("/files/styles/") + style);
+        for (const char* script : XDalmiranteDSPDevice::C_javascriptFileList)
+            paths.add(juce::String("/files/javascript/") + script);
+        return paths;
+    }
+
+    juce::File protocolFile() const
+    {
+        return XPanelDevicePush::XdeviceFile(dalmirante->mappedDeviceID, XPanelDevicePush::C_genericProtocolFileName);
+    }
+
+    XTestAppFolder app;
+    std::unique_ptr<XDalmiranteDSPDeviceProxy> proxy;
+    std::unique_ptr<XDalmiranteDSPPhysicalDevice> physical;
+    std::unique_ptr<XProjectContainer> project;
+    XDalmiranteDSPDevice* dalmirante = nullptr; ///< owned by the project
+    XControlIDMap groups;
+    std::unique_ptr<XNetworkPortFeed> feed; ///< outlives the device (released after TearDown)
+};
+} // namespace
+
+TEST_F(DalmiranteDesign, AnUnboundDeviceCompilesNothingAndABoundOneAlwaysReportsAChangedDesign)
+{
+    bind(physical.get(), 0);
+    Compiled unbound = compile(1);
+    EXPECT_TRUE(unbound.result);
+    EXPECT_EQ(unbound.status, 1);
+    EXPECT_FALSE(unbound.proceed);
+    EXPECT_EQ(dalmirante->compiledNetlist, nullptr);
+    EXPECT_EQ(dalmirante->compiledWebFileList, nullptr);
+    EXPECT_EQ(dalmirante->compiledPanelImages, nullptr);
+
+    bind(physical.get());
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Compiled c = compile(1);
+        ASSERT_TRUE(c.result) << c.message;
+        EXPECT_TRUE(c.proceed);
+        EXPECT_EQ(c.deviceText, "Hall");
+        EXPECT_EQ(c.modified, 2) << "the same design counts as changed";
+        EXPECT_FALSE(c.online) << "an offline processor leaves the flag as it was";
+        auto* netlist = dynamic_cast<XDSPDalmiranteNetlist*>(dalmirante->compiledNetlist.get());
+        ASSERT_NE(netlist, nullptr);
+        EXPECT_TRUE(netlist->webEnabled);
+        EXPECT_NE(dynamic_cast<XDSPDalmirantePreset*>(dalmirante->compiledPreset.get()), nullptr);
+        EXPECT_NE(dalmirante->compiledSchematic, nullptr);
+        EXPECT_NE(dalmirante->compiled3rdPartyControlConfig, nullptr);
+        ASSERT_NE(dalmirante->compiledWebFileList, nullptr);
+        EXPECT_TRUE(dalmirante->compiledWebFileList->fileNames.isEmpty());
+        EXPECT_NE(dalmirante->compiledPanelImages, nullptr);
+        EXPECT_TRUE(XWebText::XwebFolder().getChildFile("Main_Hall.html").existsAsFile());
+    }
+}
+
+TEST_F(DalmiranteDesign, AnEmptyPresetNameClearsItsSlotAndAFailingSiteKeepsAllSixImages)
+{
+    auto& presets = *project->XgetPresetList();
+    ASSERT_TRUE(presets.XaddProjectPresetData(0, "Morning", false));
+    ASSERT_TRUE(presets.XaddProjectPresetData(1, "Evening", true));
+    presets.XgetProjectPreset(1)->name = juce::String();
+    ASSERT_TRUE(compileOK());
+    EXPECT_TRUE(dalmirante->compiledPreset->XisPresetEnabled(0));
+    EXPECT_EQ(dalmirante->compiledPreset->XgetPresetName(0), "Morning");
+    EXPECT_FALSE(dalmirante->compiledPreset->XisPresetEnabled(1));
+
+    page(0)->name = juce::String(); // a page the site compiler cannot name
+    Compiled failed = compile();
+    EXPECT_FALSE(failed.result);
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_TRUE(dalmirante->compiledNetlist != nullptr && dalmirante->compiledPreset != nullptr
+                && dalmirante->compiledSchematic != nullptr && dalmirante->compiled3rdPartyControlConfig != nullptr
+                && dalmirante->compiledWebFileList != nullptr && dalmirante->compiledPanelImages != nullptr);
+    page(0)->name = "Main Hall";
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    EXPECT_TRUE(push(pushed, message)) << message;
+}
+
+TEST_F(DalmiranteDesign, APushUploadsTheSiteFramePagesAndScriptsInListOrder)
+{
+    auto* second = dynamic_cast<XControlPanelWebContainer*>(server()->XcreateDefaultChild());
+    ASSERT_NE(second, nullptr);
+    second->name = "Lobby/West";
+    ASSERT_TRUE(compileOK());
+
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    ASSERT_TRUE(dalmirante->XpushProjectToPhysicalDevice(pushed, true, false, message)) << message;
+    EXPECT_EQ(physical->readyStatus, 3);
+    ASSERT_TRUE(XwaitForProxyCommands(*proxy));
+    EXPECT_EQ(pushed, juce::Array<XPhysicalDevice*>({ physical.get() }));
+    EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
+
+    // The listed files first (home page, then each page with its script), then the resources.
+    juce::StringArray expected = framePaths();
+    int at = 1;
+    for (const char* path : { "/files/Main_Hall.html", "/files/javascript/XObjectList_0.js", "/files/Lobby_West.html",
+                              "/files/javascript/XObjectList_1.js" })
+        expected.insert(at++, path);
+    const auto sent = uploads();
+    EXPECT_EQ(pathsOf(sent).joinIntoString(" "), expected.joinIntoString(" "));
+    const juce::File web = XWebText::XwebFolder();
+    for (const auto& entry : sent)
+    {
+        const juce::String path = entry["path"].toString().fromFirstOccurrenceOf("/files/", false, false);
+        const juce::String name = path.fromLastOccurrenceOf("/", false, false);
+        int size = 0;
+        const char* embedded = XObjectDefinitionLibrary::XgetEmbeddedResource(
+            XUtility::XconvertFileNameToResourceName(name).toRawUTF8(), size);
+        if (path.startsWith("styles/") || (path.startsWith("javascript/") && !name.startsWith("XObjectList_")))
+        {
+            ASSERT_NE(embedded, nullptr) << name;
+            EXPECT_EQ(entry["md5"].toString(), xmd5(embedded, (size_t) size)) << name;
+            EXPECT_EQ(entry["contentType"].toString(), "application/octet-stream") << name;
+        }
+        else
+        {
+            juce::MemoryBlock local;
+            ASSERT_TRUE(web.getChildFile(path).loadFileAsData(local)) << path;
+            EXPECT_EQ(entry["md5"].toString(), xmd5(local.getData(), local.getSize())) << path;
+            EXPECT_EQ(entry["contentType"].toString(), "text/plain") << path;
+        }
+    }
+
+    // The four images went with the download; the site's lists stay for the next compile.
+    EXPECT_EQ(dalmirante->compiledNetlist, nullptr);
+    EXPECT_EQ(dalmirante->compiledPreset, nullptr);
+    EXPECT_NE(dalmirante->compiledWebFileList, nullptr);
+    EXPECT_NE(dalmirante->compiledPanelImages, nullptr);
+    message.clear();
+    EXPECT_FALSE(dalmirante->XpushProjectToPhysicalDevice(pushed, true, false, message));
+    EXPECT_EQ(message, "Cannot obtain compiled data for Device:Hall DSP\n");
+}
+
+TEST_F(DalmiranteDesign, WithoutAWebServerTheSiteFrameIsStillListedAndSent)
+{
+    dalmirante->XremoveChild(server());
+    ASSERT_EQ(server(), nullptr);
+    ASSERT_TRUE(compileOK());
+    EXPECT_TRUE(dalmirante->compiledWebFileList->fileNames.isEmpty());
+    EXPECT_TRUE(dalmirante->compiledPanelImages->images.isEmpty());
+    // A home page an earlier compile left in the web folder.
+    ASSERT_TRUE(XWebText::XwebFolder().getChildFile("index.html").create());
+    ASSERT_TRUE(XWebText::XwebFolder().getChildFile("index.html").replaceWithText("<html></html>"));
+
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    ASSERT_TRUE(push(pushed, message)) << message;
+    EXPECT_EQ(dalmirante->compiledWebFileList->fileNames.size(), 1);
+    EXPECT_EQ(dalmirante->compiledWebFileList->resourceNames.size(), 37);
+    EXPECT_EQ(pathsOf(uploads()), framePaths());
+}
+
+TEST_F(DalmiranteDesign, PortTablesTakeTheFirst64PointsAndTheControllerDesignAddsProtocolsAndDrivers)
+{
+    feed = std::make_unique<XNetworkPortFeed>(*dalmirante, C_sourceID);
+    feed->feed(280003, 290003, 70);
+    feed->feed(280007, 290007, 2);
+    device_model_test::XTestGenericProtocols protocols { 2000001u };
+    auto* controller = project->XgetControllerDesign();
+    controller->installedDrivers = { 70000, 80000 };
+    ASSERT_TRUE(protocolFile().replaceWithText("<old/>"));
+
+    // The controller option off: the tables still filled, the old library removed, none written.
+    dalmirante->controllerOption = false;
+    ASSERT_TRUE(compileOK());
+    auto netlist = dalmirante->compiledNetlist;
+    auto& tables = dynamic_cast<XDSPDalmiranteNetlist&>(*netlist);
+    std::memset(tables.networkLogicConfig, 0xAA, sizeof(tables.networkLogicConfig));
+    std::memset(tables.networkVoltageConfig, 0xAA, sizeof(tables.networkVoltageConfig));
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    ASSERT_TRUE(push(pushed, message)) << message;
+    const std::string logic = xexpectedTable(C_sourceID, 64), control = xexpectedTable(C_sourceID, 2);
+    EXPECT_EQ(dsp_test::bytesOf(tables.networkLogicConfig, sizeof(tables.networkLogicConfig)), logic);
+    EXPECT_EQ(dsp_test::bytesOf(tables.networkVoltageConfig, sizeof(tables.networkVoltageConfig)), control);
+    EXPECT_FALSE(protocolFile().exists());
+    EXPECT_EQ(tables.luaDriverList, "");
+    EXPECT_EQ(tables.genericProtocolSize, 0u);
+
+    // On: the drivers in full and the library, whose file stays (owner-only) until the next push.
+    dalmirante->controllerOption = true;
+    ASSERT_TRUE(compileOK());
+    // A block of the controller design bound to a parameter of protocol 2000001, added after the
+    // compile: the push alone asks the design for its protocols.
+    auto* block = new XCTLNumericIOModuleComponent();
+    auto parameter = std::make_unique<XDSPGenericParameterID>();
+    parameter->protocol = 2000001u;
+    block->boundParameter = std::move(parameter);
+    controller->XaddChild(block);
+    netlist = dalmirante->compiledNetlist;
+    auto& blocks = dynamic_cast<XDSPDalmiranteNetlist&>(*netlist);
+    ASSERT_TRUE(push(pushed, message)) << message;
+    EXPECT_EQ(blocks.luaDriverList, "70000 80000");
+    EXPECT_EQ(device_model_test::XlibraryProtocolNames(blocks.genericProtocolBuffer.get(), blocks.genericProtocolSize),
+              juce::StringArray("TEST-2000001"));
+    ASSERT_TRUE(protocolFile().existsAsFile());
+    EXPECT_EQ(xmode(protocolFile()), 0600u);
+    EXPECT_EQ(protocolFile().getSize(), (juce::int64) blocks.genericProtocolSize);
+
+    // A folder of that name is left alone; the push goes on without the section.
+    ASSERT_TRUE(protocolFile().deleteFile());
+    ASSERT_TRUE(protocolFile().createDirectory());
+    controller->XremoveChild(block);
+    ASSERT_TRUE(compileOK());
+    controller->XaddChild(block = new XCTLNumericIOModuleComponent());
+    parameter = std::make_unique<XDSPGenericParameterID>();
+    parameter->protocol = 2000001u;
+    block->boundParameter = std::move(parameter);
+    netlist = dalmirante->compiledNetlist;
+    ASSERT_TRUE(push(pushed, message)) << message;
+    EXPECT_TRUE(protocolFile().isDirectory());
+    EXPECT_EQ(dynamic_cast<XDSPDalmiranteNetlist&>(*netlist).genericProtocolSize, 0u);
+    EXPECT_EQ(dynamic_cast<XDSPDalmiranteNetlist&>(*netlist).luaDriverList, "70000 80000");
+}
+
+TEST_F(DalmiranteDesign, AnotherFamilyKeepsTheImagesAndARefusedDownloadReleasesThem)
+{
+    ASSERT_TRUE(compileOK());
+    XKaltorDSPPhysicalDevice foreign(nullptr);
+    bind(&foreign);
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    EXPECT_FALSE(dalmirante->XpushProjectToPhysicalDevice(pushed, true, false, message));
+    EXPECT_EQ(message,
+              "Device \"Hall DSP\" is NOT mapped to a physical device Yet. please map device to a physical device.\n");
+    EXPECT_TRUE(pushed.isEmpty());
+    EXPECT_NE(dalmirante->compiledNetlist, nullptr);
+
+    // The same images go to the right processor without a new compile.
+    bind(physical.get());
+    message.clear();
+    EXPECT_TRUE(push(pushed, message)) << message;
+    EXPECT_EQ(uploads().size(), 37 + 3);
+
+    // A processor without a proxy refuses the download: message 67, images released.
+    ASSERT_TRUE(compileOK());
+    XDalmiranteDSPPhysicalDevice refusing(nullptr);
+    bind(&refusing);
+    pushed.clear();
+    message.clear();
+    EXPECT_FALSE(dalmirante->XpushProjectToPhysicalDevice(pushed, false, false, message));
+    EXPECT_EQ(message, "Error Loading Netlist to Device:Hall DSP\n");
+    EXPECT_EQ(pushed, juce::Array<XPhysicalDevice*>({ &refusing }));
+    EXPECT_EQ(dalmirante->compiledNetlist, nullptr);
+    EXPECT_EQ(dalmirante->compiled3rdPartyControlConfig, nullptr);
+    EXPECT_EQ(refusing.readyStatus, 0);
+    bind(physical.get());
+}
+
+TEST_F(DalmiranteDesign, AnOnlinePresetRecallReachesTheProcessorWithItsName)
+{
+    EXPECT_TRUE(dalmirante->XactivateDevicePreset(true, 3, "Evening"));
+    ASSERT_TRUE(XwaitForProxyCommands(*proxy));
+    bool recalled = false;
+    for (const auto& request : requests())
+        recalled = recalled || (request["path"].toString() == "/api" && request["body"].toString().contains("Evening"));
+    EXPECT_TRUE(recalled) << juce::JSON::toString(juce::var(requests()));
+}
+
+TEST_F(DalmiranteDesign, ThePushedSiteLoadsInABrowserWithoutScriptErrors)
+{
+    juce::String output;
+    if (!XrunTestPython("import selenium", {}, app.get(), output) || !juce::File("/usr/bin/chromium").existsAsFile()
+        || !juce::File("/usr/bin/chromedriver").existsAsFile())
+        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    setReply("keep-uploads", "1");
+    ASSERT_TRUE(compileOK());
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    ASSERT_TRUE(push(pushed, message)) << message;
+    const juce::File received = folder().getChildFile("received");
+    ASSERT_TRUE(received.getChildFile("Main_Hall.html").existsAsFile());
+
+    // The received files served by the site stand-in, with its own stubs of the device's scripts.
+    const juce::File state = app.get().getChildFile("site-peer");
+    ASSERT_TRUE(state.createDirectory());
+    ASSERT_TRUE(XHTTPSTestPeer::makeCertificate(state, "site", "IP:127.0.0.1"));
+    XHTTPSTestPeer site;
+    ASSERT_TRUE(site.startScript(state, "site", "http/web_site_peer.py",
+                                 { "--site", received.getFullPathName(), "--state", state.getFullPathName() }));
+    const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
+    ASSERT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--base", site.url("/"), "--page",
+                               "Main_Hall.html", "--button", "Main Hall" },
+                             app.get(), output, 240000))
+        << output;
+    const juce::var seen = juce::JSON::parse(output);
+    ASSERT_TRUE(seen.isObject()) << output;
+    EXPECT_EQ(seen["home"]["errors"].size(), 0) << juce::JSON::toString(seen["home"]);
+    EXPECT_EQ(seen["pages"]["Main_Hall.html"]["errors"].size(), 0) << juce::JSON::toString(seen["pages"]);
+    EXPECT_TRUE(seen["clicks"]["Main Hall"].toString().endsWith("/Main_Hall.html"));
+    site.stop();
+}
