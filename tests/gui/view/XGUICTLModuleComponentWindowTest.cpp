@@ -325,9 +325,14 @@ TEST_F(XGUICTLModuleComponentWindowTest, BridgeMenusOfferDeleteButNoCopyAndAClic
     bridge->listeners.add(&listener);
     ASSERT_TRUE(showCanvas());
     int items = 0;
+    juce::Component::SafePointer<juce::Component> kept(bridge);
     EXPECT_TRUE(XchooseFromMenu(*editor, *bridge, { 60, 15 }, 1, items, [&] { return listener.deletes == 1; }));
     EXPECT_EQ(items, 2);
-    bridge->listeners.remove(&listener);
+    // The canvas, its first listener, is told last and takes the block away.
+    XwaitForWindowMessages([&] { return kept == nullptr; }, 3000);
+    EXPECT_EQ(kept, nullptr);
+    if (kept != nullptr)
+        bridge->listeners.remove(&listener);
 }
 
 TEST_F(XGUICTLModuleComponentWindowTest, ChangingTheOutputsReopensAnOpenChildEditorOnly)

@@ -191,14 +191,20 @@ TEST_F(XGUISystemComponentWindowTest, TheMenuOffersItsItemsOnlyWhileEditingAndDe
     ASSERT_TRUE(showCanvas());
 
     // A right click on the box's body opens its menu; a click on its second item is Delete.
+    juce::Component::SafePointer<juce::Component> kept(rack);
     int items = 0;
     EXPECT_TRUE(XchooseFromMenu(*editor, *rack, { 80, 20 }, 1, items, [&] { return requests.size() >= 2; }))
         << requests.joinIntoString(" ");
     EXPECT_EQ(items, 4);
     EXPECT_EQ(requests.joinIntoString(" "), "second:delete first:delete");
-
-    rack->listeners.remove(&first);
-    rack->listeners.remove(&second);
+    // The canvas, its first listener, is told last and takes the box away.
+    XwaitForWindowMessages([&] { return kept == nullptr; }, 3000);
+    EXPECT_EQ(kept, nullptr);
+    if (kept != nullptr)
+    {
+        rack->listeners.remove(&first);
+        rack->listeners.remove(&second);
+    }
 }
 
 TEST_F(XGUISystemComponentWindowTest, AListenerThatDeletesTheBoxEndsTheMenuWalk)
