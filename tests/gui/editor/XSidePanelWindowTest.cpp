@@ -83,7 +83,16 @@ TEST_F(XSidePanelWindowTest, TreeSearchDragsAndMinimiseAsTheUserSeesThem)
     auto& field = display.XgetSearchEditor();
     ASSERT_TRUE(XclickWhenSeen(field));
     ASSERT_TRUE(Xxdotool({ "type", "amp" }));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return field.getText() == "amp" && xresult(display, "Dormek - Amp Europe") != nullptr; }));
+    // The field tells its listeners of each key later, on its own message: the results are those
+    // of the whole text once every leaf shown matches it.
+    const auto showsResultsOf = [&](const juce::String& text, const juce::String& leaf) {
+        const juce::StringArray shown = Xtexts(display.XgetSearchResultBranch());
+        for (auto& each : shown)
+            if (!each.containsIgnoreCase(text))
+                return false;
+        return field.getText() == text && shown.contains(leaf);
+    };
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return showsResultsOf("amp", "Dormek - Amp Europe"); }));
     EXPECT_TRUE(display.XgetDoneButton().isEnabled());
     const juce::StringArray results = Xtexts(display.XgetSearchResultBranch());
     for (auto& text : results)
@@ -115,8 +124,7 @@ TEST_F(XSidePanelWindowTest, TreeSearchDragsAndMinimiseAsTheUserSeesThem)
     ASSERT_TRUE(XclickWhenSeen(field));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return field.hasKeyboardFocus(true); }));
     ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "projector" }));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return field.getText() == "projector"
-                                                    && xresult(display, "Lua Projector - Not Installed Yet.") != nullptr; }))
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return showsResultsOf("projector", "Lua Projector - Not Installed Yet."); }))
         << field.getText() << " | " << Xtexts(display.XgetSearchResultBranch()).joinIntoString(" | ");
     // The tree lays out its new rows on its own update: the drag starts on the row drawn.
     juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
