@@ -138,10 +138,13 @@ TEST_F(XGUIDSPViewsWindowTest, ACardChannelDraggedOntoTheHardwareModuleIsLinkedB
     auto centreIn = [&](XGUIIO& point) {
         return editor->getLocalPoint(&point, point.getLocalBounds().getCentre());
     };
-    // The press that starts each drag lands on the channel once it is selected.
+    // The press that starts each drag lands on the channel once it is selected. A click the
+    // window got before it could take input is given again.
     auto drag = [&](XGUIIO& from, XGUIIO& to) {
-        return XclickWhenSeen(from) && XwaitForWindowMessages([&] { return from.XgetSelectState(); }, 5000)
-               && XdragOnScreen(*editor, centreIn(from), centreIn(to), 6);
+        bool selected = false;
+        for (int attempt = 0; attempt < 3 && !selected; ++attempt)
+            selected = XclickWhenSeen(from) && XwaitForWindowMessages([&] { return from.XgetSelectState(); }, 3000);
+        return selected && XdragOnScreen(*editor, centreIn(from), centreIn(to), 6);
     };
     auto* channel = card->XgetOutputPoints()[0];
     ASSERT_TRUE(drag(*channel, *hardware->XgetInputPoints()[1]));
