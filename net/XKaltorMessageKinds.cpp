@@ -676,18 +676,29 @@ const size_t longCopy = 256;
 // left: each run is copied as longCopy bytes, so that no copy loop ends at the run's length (a
 // loop that did would be mispredicted about once a run). The bytes copied beyond a run are
 // overwritten by the runs that follow; the copy stays inside the room of length bytes because
-// the output never runs ahead of the input, and every run lies inside the encoded data. Stops at
-// a shorter run, and returns whether the last run decoded ended with a 0x00.
+// the output never runs ahead of the input, and every run lies inside the encoded data. A single
+// short run among long ones (a 0x00 soon after another, as random data has every few kilobytes) is
+// copied the same way; two short runs in a row, where the data turns rich in 0x00, or a damaged
+// code 0 stop it. Returns whether the last run decoded ended with a 0x00.
 __attribute__((target("avx2"))) bool decodeLongRuns(const unsigned char* __restrict encoded, size_t length,
                                                      unsigned char* __restrict out, size_t& i, size_t& o)
 {
     const __m256i mask = _mm256_set1_epi8((char) stuffingMask);
     bool closed = false;
+    bool shortBefore = false;
     while (length - i > longCopy)
     {
         const unsigned int code = (unsigned int) (encoded[i] ^ stuffingMask);
         if (code < 16)
-            break;
+        {
+            if (code == 0 || shortBefore)
+                break;
+            shortBefore = true;
+        }
+        else
+        {
+            shortBefore = false;
+        }
         const unsigned char* in = encoded + i + 1;
         unsigned char* to = out + o;
         for (size_t k = 0; k < longCopy; k += 32)

@@ -317,12 +317,16 @@ TEST(XKaltorMessage, StuffingDecodeAgreesWithThePlainDecoderOnCutAndDamagedInput
     juce::Random random(4321);
     for (int round = 0; round < 3000; ++round)
     {
-        // Every fourth round is longer, with stretches of short runs and full runs between them.
+        // Every fourth round is longer, with stretches of short runs and full runs between them;
+        // the round after it has long runs with a short run or two among them here and there.
         const bool stretches = round % 4 == 0;
-        Bytes data((size_t) random.nextInt(stretches ? 4000 : 700));
+        const bool fewShort = round % 4 == 1;
+        Bytes data((size_t) random.nextInt(stretches || fewShort ? 4000 : 700));
         const int zeroEvery = 1 + random.nextInt(300);
         for (size_t i = 0; i < data.size(); ++i)
-            data[i] = (stretches ? (i / 400) % 4 != 3 && random.nextBool() : random.nextInt(zeroEvery) == 0)
+            data[i] = (stretches ? (i / 400) % 4 != 3 && random.nextBool()
+                       : fewShort ? i % 200 == 199 || (i % 200 == 190 && random.nextBool()) || (i % 200 == 185 && random.nextInt(4) == 0)
+                                  : random.nextInt(zeroEvery) == 0)
                           ? 0
                           : (unsigned char) random.nextInt(256);
         Bytes encoded = encode(data);
