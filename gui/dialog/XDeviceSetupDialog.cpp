@@ -65,7 +65,7 @@ XDeviceSetupDialog::XDeviceSetupDialog()
     C_usbScroll = xmakeScrollWindow(C_usbScreen);
     C_morvaAmpScreen = new XDeviceSetupMorvaAmpScreen();
     C_morvaAmpScroll = xmakeScrollWindow(C_morvaAmpScreen);
-    setBounds(0, 0, C_width, C_height);
+    xsetTabBarAndSize(C_width, C_height);
 }
 
 XDeviceSetupDialog::~XDeviceSetupDialog()

@@ -345,6 +345,14 @@ void XDeviceSetupMorvaAmpScreen::xapply()
         if (text == channelName[i])
             continue;
         channelName[i] = text;
+        // The record keeps the name sent, so that the refresh below shows it at once.
+        if (auto* proxy = xqvlProxy())
+            proxy->XchangeDeviceID([&](XDeviceID& id) {
+                auto* record = dynamic_cast<XKaltorDeviceID*>(&id);
+                if (record != nullptr)
+                    record->amplifier.channelName[i] = text;
+                return record != nullptr;
+            });
         switch (i)
         {
             case 0: qvl->XsetPhysicalDeviceAmpCh1Name(text); break;

@@ -10,7 +10,12 @@ XDeviceSetupTabbedDialog::XDeviceSetupTabbedDialog() : juce::TabbedComponent(juc
     doneButton.setButtonText(XLabelText::XgetText(219));
     doneButton.addListener(this);
     addAndMakeVisible(doneButton);
+}
+
+void XDeviceSetupTabbedDialog::xsetTabBarAndSize(int width, int height)
+{
     setTabBarDepth(C_tabBarDepth);
+    setBounds(0, 0, width, height);
 }
 
 XDeviceSetupTabbedDialog::~XDeviceSetupTabbedDialog()

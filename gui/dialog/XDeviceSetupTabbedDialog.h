@@ -56,6 +56,9 @@ protected:
     /** Every scroll window of the dialog with the screen it shows. */
     virtual std::vector<std::pair<XScrollWindow*, XDeviceSetupScreen*>> xscrollWindows() const = 0;
 
+    /** The last step of a derived dialog's construction (the layout asks for its screens): the tab
+        bar's depth and the dialog's bounds (0, 0, width, height). */
+    void xsetTabBarAndSize(int width, int height);
     /** Binds device (null unbinds) and follows its destruction instead of the last one's. */
     void xbindDevice(XPhysicalDevice* device);
     void xactivateTab(int index);

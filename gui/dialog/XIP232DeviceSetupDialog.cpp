@@ -225,7 +225,7 @@ XIP232DeviceSetupDialog::XIP232DeviceSetupDialog()
     addTab(XLabelText::XgetText(214), colour, C_generalScroll, false);
     addTab(XLabelText::XgetText(215), colour, C_networkScroll, false);
     addTab(XLabelText::XgetText(605), colour, C_serialScroll, false);
-    setSize(C_width, C_height);
+    xsetTabBarAndSize(C_width, C_height);
 }
 
 XIP232DeviceSetupDialog::~XIP232DeviceSetupDialog()
