@@ -32,13 +32,6 @@ struct XIP232DialogTest : ::testing::Test
         XPhysicalDeviceManager::XdeleteInstance();
         XProxyProcessorPool::XdeleteInstance();
     }
-    juce::StringArray messages() const
-    {
-        juce::StringArray texts;
-        for (const auto& box : boxes.boxes)
-            texts.add(box.message);
-        return texts;
-    }
 
     XRecordingMessageBoxPresenter boxes;
     XIP232DeviceSetupDialog* dialog = nullptr;

@@ -36,13 +36,6 @@ struct XIP232ScreensTest : ::testing::Test
         XProxyProcessorPool::XdeleteInstance();
         XPhysicalDeviceManager::XdeleteInstance();
     }
-    juce::StringArray messages() const
-    {
-        juce::StringArray texts;
-        for (const auto& box : boxes.boxes)
-            texts.add(box.message);
-        return texts;
-    }
 
     XRecordingMessageBoxPresenter boxes;
     XGatewayOnTheNetwork net;
@@ -92,7 +85,7 @@ TEST_F(XIP232ScreensTest, NetworkAddressesAndPortsAreCheckedBeforeAnythingIsSent
         network.portEditor.setText(c.port, false);
         network.maskEditor.setText(c.mask, false);
         network.buttonClicked(&network.applyButton);
-        EXPECT_EQ(messages(), juce::StringArray({ XLiteral::XgetText(53) })) << c.address << " " << c.port;
+        EXPECT_EQ(boxes.messages(), juce::StringArray({ XLiteral::XgetText(53) })) << c.address << " " << c.port;
         EXPECT_EQ(network.addressEditor.getText(), c.shownAddress);
         EXPECT_EQ(network.portEditor.getText(), c.shownPort);
         EXPECT_FALSE(network.editing);
@@ -113,7 +106,7 @@ TEST_F(XIP232ScreensTest, NetworkApplySendsTheDigitsOfAPortAndTheSerialSettingsH
     network.portEditor.setText("8080abc", false);
     network.maskEditor.setText("255.255.0.0", false);
     network.buttonClicked(&network.applyButton);
-    EXPECT_EQ(messages(), juce::StringArray({ XLiteral::XgetText(54) }));
+    EXPECT_EQ(boxes.messages(), juce::StringArray({ XLiteral::XgetText(54) }));
     XVO232Configuration sent;
     ASSERT_TRUE(net.received(sent));
     EXPECT_EQ(sent.ip, "192.168.1.40");
@@ -167,7 +160,7 @@ TEST_F(XIP232ScreensTest, SerialSettingsShowFromTheLineParameterAndGoBackAsOne)
     serial.parityBox.setSelectedId(9, juce::dontSendNotification);    // "Odd"
     serial.targetPortEditor.setText("65536", false);
     serial.buttonClicked(&serial.applyButton);
-    EXPECT_EQ(messages(), juce::StringArray({ XLiteral::XgetText(53) }));
+    EXPECT_EQ(boxes.messages(), juce::StringArray({ XLiteral::XgetText(53) }));
     EXPECT_EQ(serial.targetPortEditor.getText(), "4001");
     EXPECT_FALSE(net.anyReceived());
 
@@ -175,7 +168,7 @@ TEST_F(XIP232ScreensTest, SerialSettingsShowFromTheLineParameterAndGoBackAsOne)
     serial.buttonClicked(&serial.modifyButton);
     serial.targetPortEditor.setText("65535", false);
     serial.buttonClicked(&serial.applyButton);
-    EXPECT_EQ(messages(), juce::StringArray({ XLiteral::XgetText(54) }));
+    EXPECT_EQ(boxes.messages(), juce::StringArray({ XLiteral::XgetText(54) }));
     XVO232Configuration sent;
     ASSERT_TRUE(net.received(sent));
     EXPECT_EQ(sent.parameter, 0x0E);
@@ -246,7 +239,7 @@ TEST_F(XIP232ScreensTest, WithoutAGatewayRecordTheDefaultsShowAndApplySendsNothi
     network.buttonClicked(&network.changeButton);
     network.portEditor.setText("80", false);
     network.buttonClicked(&network.applyButton);
-    EXPECT_EQ(messages(), juce::StringArray(XLiteral::XgetText(55), XLiteral::XgetText(55)));
+    EXPECT_EQ(boxes.messages(), juce::StringArray(XLiteral::XgetText(55), XLiteral::XgetText(55)));
     EXPECT_FALSE(net.anyReceived());
     serial.XdeActivateScreen();
     network.XdeActivateScreen();
