@@ -15,6 +15,8 @@
 #include "gui/dialog/XConsoleNativeControlStringDialog.h"
 #include "gui/dialog/XConsoleDocumentDataDialog.h"
 #include "gui/dialog/XConsoleNewPresetDialog.h"
+#include "gui/dialog/XDeviceSetupDialog.h"
+#include "gui/dialog/XIP232DeviceSetupDialog.h"
 #include "gui/editor/XSidePanel.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
 #include "gui/toolkit/XFileChooser.h"
@@ -170,6 +172,10 @@ void KaltorControlApplication::shutdown()
 
 void KaltorControlApplication::XdeleteSingletons()
 {
+    // The setup dialogs first: their screens let go of the devices they are bound to while those
+    // still live.
+    XDeviceSetupDialog::XdeleteInstance();
+    XIP232DeviceSetupDialog::XdeleteInstance();
     // The pool waits for every running command before the proxies they use are deleted; the
     // device proxies go before the value proxies, which look their devices up while they live.
     XProxyProcessorPool::XdeleteInstance();

@@ -5,6 +5,7 @@
 #include "core/XLogger.h"
 #include "core/XTooltips.h"
 #include "core/XUtility.h"
+#include "gui/dialog/XDeviceSetupDialog.h"
 #include "gui/network/XNVDeviceTileActions.h"
 #include "gui/toolkit/XLookAndFeel.h"
 #include "gui/view/XGUIConstant.h"
@@ -292,10 +293,19 @@ void XNVBrivantaDeviceGUIComponent::xopenSetupDialog()
     auto* device = xbrivantaDevice();
     if (device == nullptr)
         return;
-    // TODO(XDeviceWithDanteSetupDialog): with a Dante module found on the network, that dialog;
-    // TODO(XDeviceForceDanteSetupDialog): with Dante defined but not found, that one;
-    // TODO(XDeviceSetupDialog): otherwise the device set-up; each shown titled "Device Setup" (dialog ID 0).
-    xrecordDialogRequest(XLabelText::XgetText(216));
+    if (device->danteAuxProxy != nullptr)
+    {
+        // TODO(XDeviceWithDanteSetupDialog): with a Dante module found on the network, that dialog.
+        xrecordDialogRequest(XLabelText::XgetText(216));
+        return;
+    }
+    if (device->XisDanteDefined())
+    {
+        // TODO(XDeviceForceDanteSetupDialog): with Dante defined but not found, that one.
+        xrecordDialogRequest(XLabelText::XgetText(216));
+        return;
+    }
+    XDeviceSetupDialog::XopenForDevice(device);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/XLabelText.h"
 #include "core/XLogger.h"
 #include "core/XTooltips.h"
+#include "gui/dialog/XIP232DeviceSetupDialog.h"
 #include "gui/network/XNVDeviceTileActions.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
@@ -57,10 +58,7 @@ void XNVIP232DeviceGUIComponent::XperformPopupAction(int itemID)
         XNVDeviceGUIComponent::XperformPopupAction(itemID);
         return;
     }
-    // TODO(XIP232DeviceSetupDialog): make the single VO232 set-up dialog on first use, bind it to
-    // the device (null for another class), activate the screen of its current tab and show it
-    // titled "Device Setup" (dialog ID 0).
-    XrecordSetupRequest("XNVIP232DeviceGUIComponent", XLabelText::XgetText(216), dynamic_cast<XIP232PhysicalDevice*>(model));
+    XIP232DeviceSetupDialog::XopenForDevice(dynamic_cast<XPhysicalDevice*>(model));
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/XLabelText.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
+#include "gui/dialog/XDeviceSetupDialog.h"
 #include "gui/network/XNVDeviceTileActions.h"
 #include "gui/toolkit/XLookAndFeel.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
@@ -65,11 +66,7 @@ void XNVKaltorControlDeviceGUIComponent::XperformPopupAction(int itemID)
             XNVDeviceTileActions::XmuteAfterConfirmation(proxy, itemID == C_muteItem);
             return;
         case C_setupItem:
-            // TODO(XDeviceSetupDialog): bind the device set-up to the device and show it titled
-            // "Device Setup" (dialog ID 0); until it exists the request is logged.
-            XLogger::Xlog(XLOG_ERROR, "XNVKaltorControlDeviceGUIComponent->XperformPopupAction: \""
-                                          + XLabelText::XgetText(216) + "\" not available yet for device "
-                                          + XNVDeviceTileActions::XdeviceName(proxy));
+            XDeviceSetupDialog::XopenForDevice(device);
             return;
         case C_firmwareItem:
             if (XNVDeviceTileActions::XconfirmFirmwareUpgrade())

@@ -110,3 +110,13 @@ struct XSimulatedUnit
     XKaltorDSPDeviceModel simulated;
     XTileDevice<P, D, XKaltorDeviceID> unit;
 };
+
+/** Closes the window a setup dialog D was shown in, if any, and deletes the dialog. */
+template <class D>
+void XcloseSetupDialog()
+{
+    if (D::C_Singleton == nullptr)
+        return;
+    delete D::C_Singleton->template findParentComponentOfClass<juce::DialogWindow>();
+    D::XdeleteInstance();
+}

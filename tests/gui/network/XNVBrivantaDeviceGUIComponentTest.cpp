@@ -129,10 +129,9 @@ TEST_F(XNVBrivantaTile, ActionsAskFirstWhereTheyMustAndQueueTheirCommands)
     for (int quiet : { 12, 16, 22 })
         tile->XperformPopupAction(quiet);
     tile->XperformPopupAction(5);
-    tile->XperformPopupAction(3);
     EXPECT_EQ(rack.proxy->count(), 5u);
     EXPECT_EQ(log.count("Invalid Popup menu action ID=5"), 1);
-    EXPECT_EQ(log.count("\"Device Setup\" not available yet for device Rack 1"), 1);
+    // The set-up item opens the device set-up dialog in a window of its own (its window tests).
 }
 
 TEST_F(XNVBrivantaTile, LoginTakesThePasswordInCapitalsAndNeverKeepsOrLogsIt)

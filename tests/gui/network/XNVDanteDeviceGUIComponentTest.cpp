@@ -62,22 +62,18 @@ TEST_F(XNVDanteTile, SetUpIsAskedForFromTheMenuAndTheDoubleClickAndTheMenusShowI
     for (auto* tile : { danteTile, gatewayTile })
         EXPECT_EQ(XmenuOf(*tile), juce::StringArray({ "3 Device Setup..." }));
 
+    // The gateway's set-up opens the VO232 dialog in a window of its own (its window tests).
     xdoubleClick(*danteTile);
-    xdoubleClick(*gatewayTile);
     xdoubleClick(*dalmiranteTile);
     EXPECT_EQ(log.count("\"Dante Device Setup\" not available yet for device Dante 1"), 1);
-    EXPECT_EQ(log.count("\"Device Setup\" not available yet for device Gateway 1"), 1);
     EXPECT_EQ(log.count("XGUIComponent->XperformPopupAction : Invalid Popup menu action ID=3"), 1);
-    EXPECT_EQ(host.requests.calls, juce::StringArray({ "double-click", "double-click", "double-click" }));
+    EXPECT_EQ(host.requests.calls, juce::StringArray({ "double-click", "double-click" }));
 
-    // A Dante or VO232 tile on a device of another class asks for its dialog with no device and
-    // sends nothing on either proxy.
+    // A Dante tile on a device of another class asks for its dialog with no device and sends
+    // nothing on either proxy.
     XNVDanteDeviceGUIComponent onGateway(gateway.device.get());
-    XNVIP232DeviceGUIComponent onDante(dante.device.get());
     onGateway.XperformPopupAction(3);
-    onDante.XperformPopupAction(3);
     EXPECT_EQ(log.count("\"Dante Device Setup\" not available yet for no device"), 1);
-    EXPECT_EQ(log.count("\"Device Setup\" not available yet for no device"), 1);
     XProxyProcessorPool::XdeleteInstance();
     EXPECT_EQ(dante.proxy->count(), 0u);
     EXPECT_EQ(gateway.proxy->count(), 0u);

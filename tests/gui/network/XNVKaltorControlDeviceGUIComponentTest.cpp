@@ -85,8 +85,6 @@ TEST_F(XNVKaltorControlTile, LoginMuteAndSetUpWorkAsOnTheOtherFamilyTiles)
     EXPECT_EQ(boxes.boxes.back().message, "Will mute device: Panel 1\nDo you want to proceed?");
     tile->XperformPopupAction(2);
     EXPECT_FALSE(panel.proxy->XisDevicePasswordValid());
-    tile->XperformPopupAction(3);
-    EXPECT_EQ(log.count("\"Device Setup\" not available yet for device Panel 1"), 1);
     tile->XperformPopupAction(10);
     EXPECT_EQ(panel.proxy->next().number, 2);
     tile->XperformPopupAction(7);

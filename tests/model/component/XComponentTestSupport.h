@@ -132,6 +132,15 @@ public:
         return answer;
     }
 
+    /** The texts of the boxes shown, in order. */
+    juce::StringArray messages() const
+    {
+        juce::StringArray texts;
+        for (const auto& box : boxes)
+            texts.add(box.message);
+        return texts;
+    }
+
     std::vector<XMessageBoxContent> boxes;
     bool answer;
     juce::String typedText;
