@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/model/container/XWebPageTestSupport.h"
+#include "model/device/XWebSiteCompiler.h"
 
 using namespace web_test;
 
@@ -16,6 +17,9 @@ protected:
     {
         return panel.XgenerateContainerWebFiles(controls, index, type);
     }
+
+    /** The page sets the writes left in the map, deleted as the site compiler deletes them. */
+    ~WebPageWriter() override { XWebSiteCompiler::XcleanupControlMap(controls); }
 
     XWebControlMap controls;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/model/container/XWebPageTestSupport.h"
+#include "model/device/XWebSiteCompiler.h"
 
 using namespace web_test;
 
@@ -57,6 +58,9 @@ protected:
             text << juce::String(line).replace("{id}", id);
         return text;
     }
+
+    /** The page sets the writes left in the map, deleted as the site compiler deletes them. */
+    ~WebWidgetForms() override { XWebSiteCompiler::XcleanupControlMap(controls); }
 
     XWebControlMap controls;
 };
