@@ -8,6 +8,7 @@
 #include <memory>
 #include "gui/editor/XControlPanelEditor.h"
 #include "gui/toolkit/XDragAndDropData.h"
+#include "gui/toolkit/XTreeItem.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "model/container/XControlPanelContainer.h"
 #include "model/container/XProjectContainer.h"
@@ -115,6 +116,26 @@ protected:
         id->dspType = (DormekDSPType) dspType;
         id->XregenerateProxyKey();
         return id;
+    }
+
+    /** The leaf below item with that text, its branches opened on the way; null when none. */
+    static XTreeLeafItem* XleafNamed(juce::TreeViewItem* item, const juce::String& text)
+    {
+        for (int i = 0; item != nullptr && i < item->getNumSubItems(); ++i)
+        {
+            auto* sub = item->getSubItem(i);
+            if (auto* leaf = dynamic_cast<XTreeLeafItem*>(sub))
+            {
+                if (leaf->name == text)
+                    return leaf;
+            }
+            else if (auto* found = XleafNamed(sub, text))
+            {
+                sub->setOpen(true);
+                return found;
+            }
+        }
+        return nullptr;
     }
 
     juce::String at(const XSizableComponent* c) const

@@ -23,26 +23,6 @@ protected:
         XdeleteSidePanels();
     }
 
-    /** The leaf below item with that text, its branches opened on the way; null when none. */
-    static XTreeLeafItem* leafNamed(juce::TreeViewItem* item, const juce::String& text)
-    {
-        for (int i = 0; item != nullptr && i < item->getNumSubItems(); ++i)
-        {
-            auto* sub = item->getSubItem(i);
-            if (auto* leaf = dynamic_cast<XTreeLeafItem*>(sub))
-            {
-                if (leaf->name == text)
-                    return leaf;
-            }
-            else if (auto* found = leafNamed(sub, text))
-            {
-                sub->setOpen(true);
-                return found;
-            }
-        }
-        return nullptr;
-    }
-
     /** The editor's top-left area as the window shows it. */
     juce::Image editorPicture(int w, int h)
     {
@@ -69,8 +49,8 @@ TEST_F(XControlPanelEditorWindowTest, DropsHintBackgroundAndTooltipsAsTheUserSee
 
     // A label dragged from the tree to (37, 54) lands at (30, 50).
     auto& tree = display.XgetTreeView();
-    auto* labelLeaf = leafNamed(tree.getRootItem(), "Label");
-    auto* thirdPartyLeaf = leafNamed(tree.getRootItem(), "3rd Party Control Button");
+    auto* labelLeaf = XleafNamed(tree.getRootItem(), "Label");
+    auto* thirdPartyLeaf = XleafNamed(tree.getRootItem(), "3rd Party Control Button");
     ASSERT_NE(labelLeaf, nullptr);
     ASSERT_NE(thirdPartyLeaf, nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
