@@ -514,7 +514,7 @@ void XControlPanelEditor::xdropViews(XDragAndDropData& data, juce::Point<int> at
                 nx = pageWidth - model->width;
             if (ny + model->height > pageHeight)
                 ny = pageHeight - model->height;
-            if (panelPage && !kaltor && xrefusesDefinition(model->definition))
+            if (!kaltor && xrefusesDefinition(model->definition))
             {
                 if (refusals.isEmpty())
                     refusals = XLiteral::XgetText(C_unsupportedTypeMessage);

@@ -359,3 +359,37 @@ TEST_F(XControlPanelEditorTest, BackgroundColourNamesAndPictures)
     EXPECT_FALSE(editor->XgetBackgroundImage().isValid());
 }
 } // namespace
+
+namespace
+{
+TEST_F(XControlPanelEditorTest, APageOfALuaDriverTakesEveryKindOfControl)
+{
+    // The same editor over a panel page of a Lua driver project, which holds Kaltor-family controls.
+    std::unique_ptr<XBaseObject> driver(XBaseObject::XcreateObject(130026, nullptr, nullptr));
+    ASSERT_NE(driver, nullptr);
+    host->XcloseEditor();
+    page->parent = driver.get();
+    editor = dynamic_cast<XControlPanelEditor*>(host->XopenEditor(
+        [](XBaseContainer& container) { return std::make_unique<XControlPanelEditor>(&container); }));
+    ASSERT_NE(editor, nullptr);
+
+    ASSERT_TRUE(dropItem(XDRAG_THIRD_PARTY_CONTROL_DEFINITION, definition(C_thirdPartyButtonID), 37, 54));
+    ASSERT_TRUE(dropItem(XDRAG_GENERIC_CONTROL_DEFINITION, definition(116000), 137, 54));
+    ASSERT_TRUE(dropItem(XDRAG_CONTROL_DEFINITION, definition(C_lineID), 237, 54));
+    EXPECT_TRUE(presenter.shown.isEmpty()) << presenter.shown.joinIntoString("|");
+    ASSERT_EQ(page->XgetChildren().size(), 3);
+    auto* thirdParty = dynamic_cast<XControlBaseComponent*>(page->XgetChildren()[0]);
+    ASSERT_NE(thirdParty, nullptr);
+    EXPECT_EQ(thirdParty->controlKind, DORMEK_CONTROL_3RD_PARTY);
+    ASSERT_EQ(thirdParty->parameterList.size(), 1);
+    EXPECT_TRUE(thirdParty->parameterKeySet.contains(thirdParty->parameterList[0]->XgenerateParamKey()));
+    auto* lua = dynamic_cast<XControlBaseComponent*>(page->XgetChildren()[1]);
+    ASSERT_NE(lua, nullptr);
+    EXPECT_EQ(lua->controlKind, DORMEK_CONTROL_LUA_DRIVER);
+    EXPECT_EQ(lua->parameterList.size(), 1);
+    EXPECT_EQ(at(lastChild()), "230,50");
+    host->XcloseEditor();
+    host.reset();
+    page = nullptr;
+}
+} // namespace

@@ -213,6 +213,13 @@ TEST_F(XDocumentEditorTest, TitleBlocksAndTheDoubleClickAsTheUserSeesThem)
     ASSERT_TRUE(Xxdotool({ "click", "--repeat", "2", "--delay", "80", "1" }));
     ASSERT_TRUE(XwaitForWindowMessages([] { return dialogShowing(); }, 5000));
     EXPECT_EQ(XConsoleDocumentDataDialog::C_Singleton->project, project.get());
+    // A result with another ID unregisters the editor without a repaint.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
+    const int paintsBefore2 = editor->paints;
+    editor->XmodalDialogResultCallback(2, 1);
+    EXPECT_FALSE(registered(editor));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
+    EXPECT_EQ(editor->paints, paintsBefore2);
     closeDialog(0);
     host->removeFromDesktop();
 }
