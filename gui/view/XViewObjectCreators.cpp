@@ -1,5 +1,6 @@
 #include "gui/view/XViewObjectCreators.h"
 #include "gui/control/XControlViewObjectCreators.h"
+#include "gui/editor/XEditorObjectCreators.h"
 #include "gui/view/XDSPViewObjectCreators.h"
 #include "gui/network/XNetworkViewObjectCreators.h"
 #include "gui/view/XGUICTLModuleComponent.h"
@@ -63,4 +64,5 @@ void XViewObjectCreators::Xregister()
     XControlViewObjectCreators::Xregister();
     XDSPViewObjectCreators::Xregister();
     XNetworkViewObjectCreators::Xregister();
+    XEditorObjectCreators::Xregister();
 }

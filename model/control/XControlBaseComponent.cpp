@@ -56,6 +56,7 @@ void XControlBaseComponent::XobjectInitialize()
     targetValue = C_unsetTarget;
     description.clear();
     nonControllable = offlineAttached = useAux = alwaysOnline = false;
+    tooltipText.clear();
     periodicBroadcast = onlineDisabled = toAllDevices = false;
     controlKind = DORMEK_CONTROL_DSP;
     allDeviceIDs.clear();
@@ -125,6 +126,7 @@ void XControlBaseComponent::XobjectClone(XBaseObject* target, bool deep)
     widget->allDSPTypes = allDSPTypes;
     widget->useAux = useAux;
     widget->alwaysOnline = alwaysOnline;
+    widget->tooltipText = tooltipText;
 
     widget->xdeleteAllParameters();
     for (auto* id : parameterList)

@@ -325,6 +325,9 @@ public:
     bool useAux = false;
     /** ALWAYS_ONLINE. */
     bool alwaysOnline = false;
+    /** The text the views show as their tooltip in control mode: kept at run time only (empty
+        after initialisation, copied by clone, never saved). */
+    juce::String tooltipText;
     /** Definition of the first bound identity (kinds 1 and 5); owned by the definition library. */
     XParameterDefinition* cachedParameterDefinition = nullptr;
     /** The first bound identity when kind 2, or kinds 3 and 4; points into parameterList. */
