@@ -105,25 +105,32 @@ TEST_F(XGUIDSPViewsWindowTest, EveryBlockIsDrawnAndAModuleIsResetFromItsMenu)
     ASSERT_TRUE(module->XgetCurrentValue(key, original));
     changed = (int) original + 7;
     ASSERT_TRUE(module->XsetCurrentValue(key, changed));
-    juce::Component* menuWindow = nullptr;
-    for (int attempt = 0; attempt < 3 && menuWindow == nullptr; ++attempt)
-    {
-        ASSERT_TRUE(XpointWhenSeen(*first, { 70, 60 }));
-        ASSERT_TRUE(Xxdotool({ "click", "3" }));
-        XwaitForWindowMessages([&] { return (menuWindow = xopenMenuWindow(*editor)) != nullptr; }, 5000);
-    }
-    ASSERT_NE(menuWindow, nullptr);
     juce::PopupMenu same;
     first->XpreparePopup(&same);
     const int index = xentryIndex(same, XGUIDSPModuleComponent::C_resetParametersItem);
     ASSERT_GE(index, 0);
-    ASSERT_LT(index, menuWindow->getNumChildComponents());
-    auto* item = menuWindow->getChildComponent(index);
-    ASSERT_TRUE(XclickWhenSeen(*item));
-    ASSERT_TRUE(XwaitForWindowMessages([&] {
+    const auto isReset = [&] {
         juce::var now;
         return module->XgetCurrentValue(key, now) && now == original;
-    }));
+    };
+    // A click the menu took before it was ready to answer is given again, opening the menu anew
+    // where the first click closed it.
+    bool reset = false;
+    for (int attempt = 0; attempt < 4 && !reset; ++attempt)
+    {
+        juce::Component* menuWindow = xopenMenuWindow(*editor);
+        if (menuWindow == nullptr)
+        {
+            ASSERT_TRUE(XpointWhenSeen(*first, { 70, 60 }));
+            ASSERT_TRUE(Xxdotool({ "click", "3" }));
+            XwaitForWindowMessages([&] { return (menuWindow = xopenMenuWindow(*editor)) != nullptr; }, 5000);
+        }
+        if (menuWindow == nullptr || index >= menuWindow->getNumChildComponents())
+            continue;
+        ASSERT_TRUE(XclickWhenSeen(*menuWindow->getChildComponent(index)));
+        reset = XwaitForWindowMessages(isReset, 3000);
+    }
+    EXPECT_TRUE(reset);
 }
 
 TEST_F(XGUIDSPViewsWindowTest, ACardChannelDraggedOntoTheHardwareModuleIsLinkedButNotOntoAnotherCard)
