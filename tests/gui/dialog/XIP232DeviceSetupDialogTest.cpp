@@ -164,8 +164,12 @@ TEST(XIP232DeviceSetupDialogWindow, TheInstallerSetsTheTargetPortFromTheGateways
                                              "tests/gui/dialog/XIP232DeviceSetupSerialScreen.png", 400, message))
             << message;
 
-        ASSERT_TRUE(XclickWhenSeen(serial->modifyButton));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return serial->editing && serial->applyButton.isShowing(); }));
+        // A click the screen got before it could take input is given again.
+        const auto isEditing = [&] { return serial->editing && serial->applyButton.isShowing(); };
+        for (int attempt = 0; attempt < 3 && !isEditing(); ++attempt)
+            if (XclickWhenSeen(serial->modifyButton))
+                XwaitForWindowMessages(isEditing, 3000);
+        ASSERT_TRUE(isEditing());
         ASSERT_TRUE(XclickWhenSeen(serial->targetPortEditor));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return serial->targetPortEditor.hasKeyboardFocus(true); }));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "8080abc" }));
