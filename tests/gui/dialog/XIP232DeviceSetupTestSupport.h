@@ -11,6 +11,7 @@
 #include "net/XIP232Service.h"
 #include "proxy/XIP232DeviceProxy.h"
 #include "tests/gui/dialog/XDeviceSetupTestSupport.h"
+#include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XVO232TestSupport.h"
 
 using XGateway = XTileDevice<XIP232DeviceProxy, XIP232PhysicalDevice, XIP232DeviceID>;
@@ -72,6 +73,9 @@ struct XGatewayOnTheNetwork
     }
     ~XGatewayOnTheNetwork()
     {
+        // The last command a pool thread ran for the gateway's proxy ends before the proxy goes
+        // (the hold count is read under the lock the command gives it back under).
+        XwaitUntil([this] { return gateway.proxy->XgetPendingCommandCount() == 0; }, 10000);
         XIP232Service::C_Singleton.XstopService();
         XSystemSetting::XsetVO232ConfigurationCode({});
     }
