@@ -43,21 +43,9 @@ trap 'rm -rf "$home"' EXIT
 export HOME=$home
 export XDG_CONFIG_HOME=$home/.config
 
-run_ctest() {
-  if [[ -z ${DISPLAY:-} ]]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build_dir" --output-on-failure --timeout 300 "$@"
-  else
-    ctest --test-dir "$build_dir" --output-on-failure --timeout 300 "$@"
-  fi
-}
-if [[ $# -gt 0 ]]; then
-  run_ctest -j"$(nproc)" "$@"
-  exit
+ctest_cmd=(ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 300 "$@")
+if [[ -z ${DISPLAY:-} ]]; then
+  xvfb-run -a -s "-screen 0 1280x1024x24" "${ctest_cmd[@]}"
+else
+  "${ctest_cmd[@]}"
 fi
-# The whole suite: the window tests, driven by real input and timed by what the user would wait,
-# run after the others and fewer at once, so that a busy machine does not starve their windows.
-status=0
-run_ctest -j"$(nproc)" -E Window || status=$?
-window_jobs=$(( $(nproc) / 2 ))
-run_ctest -j"$(( window_jobs > 0 ? window_jobs : 1 ))" -R Window || status=$?
-exit "$status"
