@@ -57,13 +57,20 @@ bool Xwait(const std::function<bool()>& done)
 bool XclickOn(juce::Component& c)
 {
     // The pointer arrives first and the click follows once the target has seen it (a widget the
-    // sheet has just rebuilt may not take a click that comes with the pointer's first move).
+    // sheet has just rebuilt, or one a closing pop-up still covers, does not take a click that
+    // comes with the pointer's first move).
     XdrainMessages();
-    const auto centre = c.getScreenBounds().getCentre();
-    if (!Xxdotool({ "mousemove", juce::String(centre.x), juce::String(centre.y) }))
+    return XclickWhenSeen(c);
+}
+
+/** Gives the sheet's window the keyboard again: a pop-up that went while the display was busy can
+    leave the focus on the desktop, where typed keys are lost. */
+bool XfocusSheet(juce::Component& sheet)
+{
+    if (sheet.getPeer() == nullptr)
         return false;
-    XwaitForWindowMessages([&c] { return c.isMouseOver(true); }, 3000);
-    return Xxdotool({ "click", "1" });
+    sheet.toFront(true);
+    return XwaitForWindowMessages([&sheet] { return sheet.getPeer()->isFocused(); }, 5000);
 }
 
 bool Xtype(const juce::String& text)
@@ -189,14 +196,23 @@ TEST(XPropertyInputBoxWindowTest, BoxesAnswerRealKeysAndClicks)
     sheet.show(sheet.colour, "red");
     XdrainMessages();
     EXPECT_EQ(sheet.colour.XgetComboBox().getText(), "Red");
-    for (const char* keys : { "Return", "Down Return" })
-    {
-        ASSERT_TRUE(XclickOn(sheet.colour.XgetComboBox()));
-        ASSERT_TRUE(Xwait([] { return XmodalCount() > 0; })) << keys;
-        ASSERT_TRUE(Xxdotool(juce::StringArray::fromTokens(juce::String("key ") + keys, false)));
-        ASSERT_TRUE(Xwait([] { return XmodalCount() == 0; })) << keys;
-        XdrainMessages();
-    }
+    // The list closes by itself when the window loses the focus before the keys arrive (a busy
+    // display): the pick is made again until the list took it.
+    const auto pickColour = [&](const char* keys, const std::function<bool()>& taken) {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (!XfocusSheet(sheet) || !XclickOn(sheet.colour.XgetComboBox()) || !Xwait([] { return XmodalCount() > 0; }))
+                continue;
+            if (!Xxdotool(juce::StringArray::fromTokens(juce::String("key ") + keys, false)))
+                return false;
+            if (Xwait([] { return XmodalCount() == 0; }) && Xwait(taken))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(pickColour("Return", [&] { return sheet.colour.XgetComboBox().getText() == "Red"; }));
+    EXPECT_EQ(recorder.Xtake(), "");
+    ASSERT_TRUE(pickColour("Down Return", [&] { return !recorder.reports.isEmpty(); }));
     EXPECT_EQ(recorder.Xtake(), "101=sRosyBrown");
 
     // File box: the chosen file is reported; the next chooser opens in its folder, where choosing
@@ -222,12 +238,19 @@ TEST(XPropertyInputBoxWindowTest, BoxesAnswerRealKeysAndClicks)
     EXPECT_EQ(sheet.file.XgetValue(), picture.getFullPathName());
 
     // Check box and an action row.
-    ASSERT_TRUE(XclickOn(*sheet.check.XgetPropertyUI()));
-    EXPECT_EQ(reported("103=b1"), "103=b1");
+    // A click that reached nothing (the chooser's window was still going) is made again once the
+    // wait for its report is over.
+    const auto clickUntilReported = [&](juce::Component& target, const char* expected) {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (XclickOn(target) && Xwait([&] { return recorder.reports.size() > 0; }))
+                return reported(expected);
+        return std::string("nothing reported, expected ") + expected;
+    };
+    EXPECT_EQ(clickUntilReported(*sheet.check.XgetPropertyUI(), "103=b1"), "103=b1");
     juce::Array<juce::var> items { "first", "second", "third" };
     sheet.show(sheet.actions, juce::var(items));
-    ASSERT_TRUE(XclickOn(sheet.actions.XgetButton(2)));
-    EXPECT_EQ(reported("104=i2"), "104=i2");
+    XdrainMessages();
+    EXPECT_EQ(clickUntilReported(sheet.actions.XgetButton(2), "104=i2"), "104=i2");
     folder.deleteRecursively();
     sheet.removeFromDesktop();
 }
