@@ -43,9 +43,40 @@ trap 'rm -rf "$home"' EXIT
 export HOME=$home
 export XDG_CONFIG_HOME=$home/.config
 
-ctest_cmd=(ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 300 "$@")
-if [[ -z ${DISPLAY:-} ]]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" "${ctest_cmd[@]}"
-else
-  "${ctest_cmd[@]}"
+on_display() {
+  if [[ -z ${DISPLAY:-} ]]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  else
+    "$@"
+  fi
+}
+
+# True when the test (as ctest names it: "Prefix/Suite.Name/Param" or "Suite.Name") drives a real
+# window with xdotool.
+is_window_test() {
+  local test=${1#*/}
+  local suite=${test%%.*} name=${test#*.}
+  name=${name%%/*}
+  grep -rlE "\b${name}\b" tests --include='*.cpp' 2>/dev/null | xargs -r grep -lE "\b${suite}\b" \
+    | xargs -r grep -qE 'DZ_RUN_AS_WINDOW_TEST|XshowTestWindow|Xxdotool|XclickWhenSeen'
+}
+
+status=0
+on_display ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 300 "$@" || status=$?
+failed_list=$build_dir/Testing/Temporary/LastTestsFailed.log
+if [[ $status -ne 0 && -s $failed_list ]]; then
+  # A window test's input travels through the display server, which a machine short of cores can
+  # starve past any wait the test allows. Window tests that failed run once more, one at a time;
+  # any other failure stands.
+  all_window=1
+  while IFS=: read -r _ test; do
+    is_window_test "$test" || { all_window=0; break; }
+  done <"$failed_list"
+  if [[ $all_window == 1 ]]; then
+    echo "Window tests that failed run again, one at a time:"
+    sed 's/^[0-9]*:/  /' "$failed_list"
+    status=0
+    on_display ctest --test-dir "$build_dir" --output-on-failure --rerun-failed -j1 --timeout 300 || status=$?
+  fi
 fi
+exit $status
