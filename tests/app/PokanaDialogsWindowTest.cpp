@@ -116,8 +116,7 @@ TEST(PokanaDialogsWindowTest, TouchDialogsAnswerRealInputAndLookAsPictured)
     area.show(password, 800, 480);
     juce::String readByOwner;
     owner.onResult = [&] { readByOwner = entry.XgetEntry(); };
-    ASSERT_TRUE(XclickWhenSeen(entry.passwordEditor));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return entry.passwordEditor.hasKeyboardFocus(false); }, 3000));
+    ASSERT_TRUE(XclickToFocus(entry.passwordEditor));
     ASSERT_TRUE(Xxdotool({ "type", "--delay", "40", "--", "pw 42" }));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return entry.XgetEntry() == "pw 42"; }, 5000)) << entry.XgetEntry();
     XexpectPicture(area, "PasswordLandscape"); // five bullets, never the text

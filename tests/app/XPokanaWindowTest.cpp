@@ -55,8 +55,7 @@ protected:
     bool typeAndReturn(const juce::String& text)
     {
         auto& editor = PokanaPasswordDialog::C_passwordScreen->passwordEditor;
-        if (!editor.hasKeyboardFocus(false)
-            && !(XclickWhenSeen(editor) && XwaitForWindowMessages([&] { return editor.hasKeyboardFocus(false); }, 3000)))
+        if (!editor.hasKeyboardFocus(false) && !XclickToFocus(editor))
             return false;
         return Xxdotool({ "type", "--delay", "40", "--", text })
                && XwaitForWindowMessages([&] { return editor.getText() == text; }, 5000) && Xxdotool({ "key", "Return" });

@@ -184,6 +184,29 @@ bool xpointAt(juce::Component& c, juce::Point<int> at)
 }
 } // namespace
 
+bool XgiveKeyboardTo(juce::Component& c)
+{
+    auto* window = c.getTopLevelComponent();
+    if (window == nullptr || window->getPeer() == nullptr)
+        return false;
+    if (window->getPeer()->isFocused())
+        return true;
+    window->toFront(true);
+    return XwaitForWindowMessages([window] { return window->getPeer() != nullptr && window->getPeer()->isFocused(); },
+                                  5000);
+}
+
+bool XclickToFocus(juce::Component& c, int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        XgiveKeyboardTo(c);
+        if (XclickWhenSeen(c) && XwaitForWindowMessages([&c] { return c.hasKeyboardFocus(true); }, 5000))
+            return true;
+    }
+    return c.hasKeyboardFocus(true);
+}
+
 bool XpointWhenSeen(juce::Component& c, juce::Point<int> at) { return xpointAt(c, at) && c.isMouseOver(true); }
 
 bool XclickWhenSeen(juce::Component& c, juce::Point<int> at) { return xpointAt(c, at) && Xxdotool({ "click", "1" }); }

@@ -46,6 +46,17 @@ bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs = 1
     until it shows and has the keyboard focus; false when it did not show. */
 bool XshowTestWindow(juce::Component& window, int x, int y);
 
+/** Brings the component's window to the front with the keyboard focus and waits until the display
+    says it has it; false when it did not come. A pop-up menu closes by itself once no window of the
+    program has the focus, and a window or pop-up that went while the display was busy can leave the
+    focus on the desktop: give the focus back before opening a menu or typing. */
+bool XgiveKeyboardTo(juce::Component& c);
+
+/** Clicks into the component until it has the keyboard focus, its window given the focus first each
+    time (a click that came before the window could take input, or a window left without the
+    focus, leaves it unfocused); false when it never took it. */
+bool XclickToFocus(juce::Component& c, int attempts = 3);
+
 /** Moves the pointer onto the component at the local point, off the spot first, until the
     component has seen it (a window's keys are lost before that); false when xdotool failed or it
     was not seen. */

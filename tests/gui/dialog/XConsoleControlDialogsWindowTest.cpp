@@ -53,8 +53,7 @@ bool XshowDialog(juce::Component& dialog, const juce::String& title, bool escape
 
 bool XtypeInto(juce::TextEditor& field, const juce::String& text)
 {
-    return XclickWhenSeen(field) && XwaitForWindowMessages([&] { return field.hasKeyboardFocus(true); }, 5000)
-           && Xxdotool({ "key", "ctrl+a" }) && Xxdotool({ "type", "--delay", "40", "--", text })
+    return XclickToFocus(field) && Xxdotool({ "key", "ctrl+a" }) && Xxdotool({ "type", "--delay", "40", "--", text })
            && XwaitForWindowMessages([&] { return field.getText() == text; }, 5000);
 }
 

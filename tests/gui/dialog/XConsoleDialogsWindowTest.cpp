@@ -56,8 +56,7 @@ bool XclickAndWait(juce::Component& c, const std::function<bool()>& done)
 /** Clicks into the field, selects what it holds and types text over it. */
 bool XtypeInto(juce::TextEditor& field, const juce::String& text)
 {
-    return XclickWhenSeen(field) && XwaitForWindowMessages([&] { return field.hasKeyboardFocus(true); }, 5000)
-           && Xxdotool({ "key", "ctrl+a" }) && Xxdotool({ "type", "--delay", "40", "--", text })
+    return XclickToFocus(field) && Xxdotool({ "key", "ctrl+a" }) && Xxdotool({ "type", "--delay", "40", "--", text })
            && XwaitForWindowMessages([&] { return field.getText() == text; }, 5000);
 }
 

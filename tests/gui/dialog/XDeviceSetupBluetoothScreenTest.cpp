@@ -307,17 +307,10 @@ TEST(XDeviceSetupBluetoothScreenWindow, TheInstallerRenamesTheUnitAndSetsAMasked
 
         ASSERT_TRUE(XclickWhenSeen(screen.modifyButton));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.editing && screen.applyButton.isShowing(); }));
-        // A click the field got before the window could take input is given again.
-        const auto focus = [](juce::TextEditor& field) {
-            for (int attempt = 0; attempt < 3; ++attempt)
-                if (XclickWhenSeen(field) && XwaitForWindowMessages([&] { return field.hasKeyboardFocus(true); }, 3000))
-                    return true;
-            return false;
-        };
-        ASSERT_TRUE(focus(screen.nameEditor));
+        ASSERT_TRUE(XclickToFocus(screen.nameEditor));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "Foyer" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.getText() == "Foyer"; }));
-        ASSERT_TRUE(focus(screen.pinEditor));
+        ASSERT_TRUE(XclickToFocus(screen.pinEditor));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "4242" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.pinEditor.getText() == "4242"; }));
         ASSERT_TRUE(XclickWhenSeen(screen.applyButton));

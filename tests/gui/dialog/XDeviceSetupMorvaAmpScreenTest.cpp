@@ -277,8 +277,7 @@ TEST(XDeviceSetupMorvaAmpScreenWindow, TheInstallerOpensTheAmplifierTabRenamesAC
 
         ASSERT_TRUE(XclickWhenSeen(screen->modifyButton));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen->editing && screen->applyButton.isShowing(); }));
-        ASSERT_TRUE(XclickWhenSeen(screen->nameEditor[1]));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return screen->nameEditor[1].hasKeyboardFocus(true); }));
+        ASSERT_TRUE(XclickToFocus(screen->nameEditor[1]));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "Choir" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen->nameEditor[1].getText() == "Choir"; }));
         ASSERT_TRUE(XclickWhenSeen(screen->applyButton));

@@ -168,8 +168,7 @@ TEST(XDeviceSetupUSBScreenWindow, TheInstallerRenamesThePortAndTheUnitIsReadBack
 
         ASSERT_TRUE(XclickWhenSeen(screen.modifyButton));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.applyButton.isShowing(); }));
-        ASSERT_TRUE(XclickWhenSeen(screen.nameEditor));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.hasKeyboardFocus(true); }));
+        ASSERT_TRUE(XclickToFocus(screen.nameEditor));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "Podium" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.getText() == "Podium"; }));
         XwaitForWindowMessages([] { return false; }, 300);

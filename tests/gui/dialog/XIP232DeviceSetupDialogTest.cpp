@@ -170,8 +170,7 @@ TEST(XIP232DeviceSetupDialogWindow, TheInstallerSetsTheTargetPortFromTheGateways
             if (XclickWhenSeen(serial->modifyButton))
                 XwaitForWindowMessages(isEditing, 3000);
         ASSERT_TRUE(isEditing());
-        ASSERT_TRUE(XclickWhenSeen(serial->targetPortEditor));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return serial->targetPortEditor.hasKeyboardFocus(true); }));
+        ASSERT_TRUE(XclickToFocus(serial->targetPortEditor));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "8080abc" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return serial->targetPortEditor.getText() == "8080abc"; }));
         ASSERT_TRUE(XclickWhenSeen(serial->applyButton));

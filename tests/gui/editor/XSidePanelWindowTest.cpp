@@ -120,9 +120,7 @@ TEST_F(XSidePanelWindowTest, TreeSearchDragsAndMinimiseAsTheUserSeesThem)
     // The projector without its driver: grey, its drag carries nothing, its double-click does nothing.
     ASSERT_TRUE(XwaitForWindowMessages([&] { return !display.isDragAndDropActive(); }));
     // The drag's picture window took the input focus with it: the window takes it back.
-    host.toFront(true);
-    ASSERT_TRUE(XclickWhenSeen(field));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return field.hasKeyboardFocus(true); }));
+    ASSERT_TRUE(XclickToFocus(field));
     ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "projector" }));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return showsResultsOf("projector", "Lua Projector - Not Installed Yet."); }))
         << field.getText() << " | " << Xtexts(display.XgetSearchResultBranch()).joinIntoString(" | ");
@@ -145,9 +143,7 @@ TEST_F(XSidePanelWindowTest, TreeSearchDragsAndMinimiseAsTheUserSeesThem)
     // Deleting every letter ends the search: the tree again, "Done" disabled.
     ASSERT_TRUE(XwaitForWindowMessages([&] { return !display.isDragAndDropActive(); }));
     // The drag's picture window took the input focus with it: the window takes it back.
-    host.toFront(true);
-    ASSERT_TRUE(XclickWhenSeen(field));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return field.hasKeyboardFocus(true); }));
+    ASSERT_TRUE(XclickToFocus(field));
     ASSERT_TRUE(Xxdotool({ "key", "End" }));
     for (int i = 0; i < 9; ++i)
         ASSERT_TRUE(Xxdotool({ "key", "BackSpace" }));

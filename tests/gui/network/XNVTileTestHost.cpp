@@ -26,6 +26,7 @@ bool XchooseTileMenuItem(XNVDeviceGUIComponent& tile, int itemID)
         return false;
     for (int attempt = 0; attempt < 3; ++attempt)
     {
+        XgiveKeyboardTo(tile);
         if (!XpointWhenSeen(tile, { tile.getWidth() / 2, 60 }) || !Xxdotool({ "click", "3" }))
             return false;
         juce::Component* window = nullptr;

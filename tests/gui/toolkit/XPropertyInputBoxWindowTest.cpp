@@ -63,16 +63,6 @@ bool XclickOn(juce::Component& c)
     return XclickWhenSeen(c);
 }
 
-/** Gives the sheet's window the keyboard again: a pop-up that went while the display was busy can
-    leave the focus on the desktop, where typed keys are lost. */
-bool XfocusSheet(juce::Component& sheet)
-{
-    if (sheet.getPeer() == nullptr)
-        return false;
-    sheet.toFront(true);
-    return XwaitForWindowMessages([&sheet] { return sheet.getPeer()->isFocused(); }, 5000);
-}
-
 bool Xtype(const juce::String& text)
 {
     return Xxdotool({ "type", "--delay", "40", "--", text });
@@ -106,13 +96,7 @@ bool XchooseInBrowser(juce::FileBrowserComponent& browser, const juce::File& fil
 {
     for (auto* child : browser.getChildren())
         if (auto* name = dynamic_cast<juce::TextEditor*>(child))
-        {
-            // A click that lands while the chooser's window is still being mapped is lost: click again.
-            bool focused = false;
-            for (int attempt = 0; attempt < 5 && !focused; ++attempt)
-                focused = XclickOn(*name) && XwaitForWindowMessages([name] { return name->hasKeyboardFocus(true); }, 3000);
-            return focused && Xtype(file.getFullPathName()) && Xkey("Return") && Xkey("Return");
-        }
+            return XclickToFocus(*name, 5) && Xtype(file.getFullPathName()) && Xkey("Return") && Xkey("Return");
     return false;
 }
 
@@ -201,7 +185,7 @@ TEST(XPropertyInputBoxWindowTest, BoxesAnswerRealKeysAndClicks)
     const auto pickColour = [&](const char* keys, const std::function<bool()>& taken) {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            if (!XfocusSheet(sheet) || !XclickOn(sheet.colour.XgetComboBox()) || !Xwait([] { return XmodalCount() > 0; }))
+            if (!XgiveKeyboardTo(sheet) || !XclickOn(sheet.colour.XgetComboBox()) || !Xwait([] { return XmodalCount() > 0; }))
                 continue;
             if (!Xxdotool(juce::StringArray::fromTokens(juce::String("key ") + keys, false)))
                 return false;

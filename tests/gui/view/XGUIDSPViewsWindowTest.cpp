@@ -121,6 +121,7 @@ TEST_F(XGUIDSPViewsWindowTest, EveryBlockIsDrawnAndAModuleIsResetFromItsMenu)
         juce::Component* menuWindow = xopenMenuWindow(*editor);
         if (menuWindow == nullptr)
         {
+            XgiveKeyboardTo(*editor);
             ASSERT_TRUE(XpointWhenSeen(*first, { 70, 60 }));
             ASSERT_TRUE(Xxdotool({ "click", "3" }));
             XwaitForWindowMessages([&] { return (menuWindow = xopenMenuWindow(*editor)) != nullptr; }, 5000);
@@ -183,10 +184,7 @@ TEST_F(XGUIDSPViewsWindowTest, FIRCoefficientsAreChosenInTheToolkitsFileChooser)
         if (auto* editorChild = dynamic_cast<juce::TextEditor*>(child))
             name = editorChild;
     ASSERT_NE(name, nullptr);
-    bool focused = false;
-    for (int attempt = 0; attempt < 5 && !focused; ++attempt)
-        focused = XclickWhenSeen(*name) && XwaitForWindowMessages([name] { return name->hasKeyboardFocus(true); }, 3000);
-    ASSERT_TRUE(focused);
+    ASSERT_TRUE(XclickToFocus(*name, 5));
     ASSERT_TRUE(Xxdotool({ "type", "--delay", "20", "--", file.getFullPathName() }));
     ASSERT_TRUE(Xxdotool({ "key", "Return" }));
     // The first Return may only take the typed path into the browser; the next one opens it.

@@ -62,6 +62,7 @@ inline bool XchooseFromMenu(juce::Component& canvas, juce::Component& view, juce
     {
         juce::PopupMenu::dismissAllActiveMenus();
         juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        XgiveKeyboardTo(canvas);
         if (!XpointWhenSeen(view, at) || !Xxdotool({ "click", "3" }))
             return false;
         juce::Component* menu = nullptr;
