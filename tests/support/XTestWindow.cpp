@@ -196,6 +196,14 @@ bool XgiveKeyboardTo(juce::Component& c)
                                   5000);
 }
 
+bool XclickAndWait(juce::Component& c, const std::function<bool()>& done)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (XclickWhenSeen(c) && XwaitForWindowMessages(done, 5000))
+            return true;
+    return done();
+}
+
 bool XclickToFocus(juce::Component& c, int attempts)
 {
     for (int attempt = 0; attempt < attempts; ++attempt)

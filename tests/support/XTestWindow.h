@@ -52,6 +52,10 @@ bool XshowTestWindow(juce::Component& window, int x, int y);
     focus on the desktop: give the focus back before opening a menu or typing. */
 bool XgiveKeyboardTo(juce::Component& c);
 
+/** Clicks on the component until done() holds (three tries, each waiting for it): a click that
+    came before the window could take input is lost. done()'s last answer. */
+bool XclickAndWait(juce::Component& c, const std::function<bool()>& done);
+
 /** Clicks into the component until it has the keyboard focus, its window given the focus first each
     time (a click that came before the window could take input, or a window left without the
     focus, leaves it unfocused); false when it never took it. */

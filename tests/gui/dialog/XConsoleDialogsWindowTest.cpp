@@ -45,14 +45,6 @@ juce::DialogWindow* XshowDialog(juce::Component& dialog, const juce::String& tit
     return window;
 }
 
-bool XclickAndWait(juce::Component& c, const std::function<bool()>& done)
-{
-    for (int attempt = 0; attempt < 3; ++attempt)
-        if (XclickWhenSeen(c) && XwaitForWindowMessages(done, 5000))
-            return true;
-    return done();
-}
-
 /** Clicks into the field, selects what it holds and types text over it. */
 bool XtypeInto(juce::TextEditor& field, const juce::String& text)
 {

@@ -305,8 +305,7 @@ TEST(XDeviceSetupBluetoothScreenWindow, TheInstallerRenamesTheUnitAndSetsAMasked
                                              "tests/gui/dialog/XDeviceSetupBluetoothScreen.png", 400, message))
             << message;
 
-        ASSERT_TRUE(XclickWhenSeen(screen.modifyButton));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.editing && screen.applyButton.isShowing(); }));
+        ASSERT_TRUE(XclickAndWait(screen.modifyButton, [&] { return screen.editing && screen.applyButton.isShowing(); }));
         ASSERT_TRUE(XclickToFocus(screen.nameEditor));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "Foyer" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.getText() == "Foyer"; }));

@@ -323,8 +323,7 @@ TEST(XDeviceSetupGeneralScreenWindow, EscapeRestoresTheNameTypedOverIt)
                                          message))
         << message;
 
-    ASSERT_TRUE(XclickWhenSeen(screen.modifyButton));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.editingName; }));
+    ASSERT_TRUE(XclickAndWait(screen.modifyButton, [&] { return screen.editingName; }));
     EXPECT_EQ(screen.modifyButton.getButtonText(), "Apply");
     EXPECT_TRUE(screen.nameCancelButton.isShowing());
     ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.hasKeyboardFocus(true); }));

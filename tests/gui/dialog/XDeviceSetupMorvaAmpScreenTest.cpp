@@ -275,8 +275,7 @@ TEST(XDeviceSetupMorvaAmpScreenWindow, TheInstallerOpensTheAmplifierTabRenamesAC
         }
         EXPECT_TRUE(XwaitForWindowMessages([&] { return screen->outputStatus[2] == 3; }, 5000));
 
-        ASSERT_TRUE(XclickWhenSeen(screen->modifyButton));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return screen->editing && screen->applyButton.isShowing(); }));
+        ASSERT_TRUE(XclickAndWait(screen->modifyButton, [&] { return screen->editing && screen->applyButton.isShowing(); }));
         ASSERT_TRUE(XclickToFocus(screen->nameEditor[1]));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "Choir" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen->nameEditor[1].getText() == "Choir"; }));

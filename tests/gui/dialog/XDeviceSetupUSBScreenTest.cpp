@@ -166,8 +166,7 @@ TEST(XDeviceSetupUSBScreenWindow, TheInstallerRenamesThePortAndTheUnitIsReadBack
         ASSERT_TRUE(XshowTestWindow(host, 40, 40));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.getText() == "Desk"; }));
 
-        ASSERT_TRUE(XclickWhenSeen(screen.modifyButton));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.applyButton.isShowing(); }));
+        ASSERT_TRUE(XclickAndWait(screen.modifyButton, [&] { return screen.applyButton.isShowing(); }));
         ASSERT_TRUE(XclickToFocus(screen.nameEditor));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "Podium" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.getText() == "Podium"; }));

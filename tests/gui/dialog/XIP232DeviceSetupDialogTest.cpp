@@ -166,10 +166,7 @@ TEST(XIP232DeviceSetupDialogWindow, TheInstallerSetsTheTargetPortFromTheGateways
 
         // A click the screen got before it could take input is given again.
         const auto isEditing = [&] { return serial->editing && serial->applyButton.isShowing(); };
-        for (int attempt = 0; attempt < 3 && !isEditing(); ++attempt)
-            if (XclickWhenSeen(serial->modifyButton))
-                XwaitForWindowMessages(isEditing, 3000);
-        ASSERT_TRUE(isEditing());
+        ASSERT_TRUE(XclickAndWait(serial->modifyButton, isEditing));
         ASSERT_TRUE(XclickToFocus(serial->targetPortEditor));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "8080abc" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return serial->targetPortEditor.getText() == "8080abc"; }));

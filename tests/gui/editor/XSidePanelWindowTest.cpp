@@ -81,7 +81,7 @@ TEST_F(XSidePanelWindowTest, TreeSearchDragsAndMinimiseAsTheUserSeesThem)
 
     // "amp" typed: the matching device and system leaves by DISPLAY_ORDER, "Done" enabled.
     auto& field = display.XgetSearchEditor();
-    ASSERT_TRUE(XclickWhenSeen(field));
+    ASSERT_TRUE(XclickToFocus(field));
     ASSERT_TRUE(Xxdotool({ "type", "amp" }));
     // The field tells its listeners of each key later, on its own message: the results are those
     // of the whole text once every leaf shown matches it.

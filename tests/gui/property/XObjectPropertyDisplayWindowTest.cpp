@@ -51,7 +51,7 @@ TEST_F(XObjectPropertyDisplayWindowTest, EditsTwoSelectedBlocksAndShowsTitleTool
 
     // X typed: both blocks move there in one group.
     auto* xBox = dynamic_cast<XBaseInputTextBox*>(sheet.XgetWidget(3));
-    ASSERT_TRUE(XclickWhenSeen(xBox->XgetField()));
+    ASSERT_TRUE(XclickToFocus(xBox->XgetField()));
     ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "250" }));
     ASSERT_TRUE(Xxdotool({ "key", "Return" }));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return block(C_spare)->x == 250 && block(C_desk)->x == 250; }));
