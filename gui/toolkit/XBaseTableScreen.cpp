@@ -74,6 +74,7 @@ void XComboBoxTableComponent::XsetOptions(const juce::String* texts, const int* 
 
 void XComboBoxTableComponent::XsetSelectedId(int id)
 {
+    ++selectionCount;
     acceptedId = id;
     comboBox.setSelectedId(id, juce::dontSendNotification);
 }
@@ -91,8 +92,13 @@ void XComboBoxTableComponent::comboBoxChanged(juce::ComboBox*)
         acceptedId = id;
         return;
     }
+    // A screen that refreshed this cell while accepting (a table re-sorted) has set what it shows.
+    const int settings = selectionCount;
     if (screen->XupdateComboBoxValue(row, column, id))
-        acceptedId = id;
+    {
+        if (selectionCount == settings)
+            acceptedId = id;
+    }
     else
         comboBox.setSelectedId(acceptedId, juce::sendNotificationAsync);
 }
@@ -131,6 +137,7 @@ XTextEditorTableComponent::~XTextEditorTableComponent()
 
 void XTextEditorTableComponent::XsetText(const juce::String& text)
 {
+    ++textCount;
     acceptedText = text;
     editor.setText(text, true);
 }
@@ -153,8 +160,13 @@ void XTextEditorTableComponent::textEditorEscapeKeyPressed(juce::TextEditor&)
 void XTextEditorTableComponent::xcommit()
 {
     juce::String text = editor.getText();
+    const int settings = textCount;
     if (screen == nullptr || screen->XupdateStringValue(row, column, text))
-        acceptedText = text;
+    {
+        // A screen that refreshed this cell while accepting (a table re-sorted) has set its text.
+        if (textCount == settings)
+            acceptedText = text;
+    }
     else
         editor.setText(acceptedText, true);
 }
