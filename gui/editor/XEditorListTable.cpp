@@ -18,6 +18,7 @@ XEditorListTable::XEditorListTable(int width, int helpHeight, const juce::String
     : screenWidth(width)
 {
     helpLabel.setColour(juce::Label::backgroundColourId, XGUIConstant::C_editorColour);
+    helpLabel.setColour(juce::Label::textColourId, XGUIConstant::C_dialogScreenTextColour);
     helpLabel.setJustificationType(juce::Justification::centredLeft);
     helpLabel.setText(help, juce::dontSendNotification);
     helpLabel.setBounds(0, 0, width, helpHeight);
@@ -35,6 +36,8 @@ XEditorListTable::XEditorListTable(int width, int helpHeight, const juce::String
     tableList.setHeaderHeight(C_headerHeight);
     tableList.setColour(juce::ListBox::outlineColourId, juce::Colours::grey);
     tableList.setOutlineThickness(1);
+    // The even rows keep the list's background: white, so that the black cell texts read.
+    tableList.setColour(juce::ListBox::backgroundColourId, juce::Colours::white);
     const int flags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable
                       | juce::TableHeaderComponent::draggable | juce::TableHeaderComponent::appearsOnColumnMenu;
     for (int i = 0; i < columnCount; ++i)

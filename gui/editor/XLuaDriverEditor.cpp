@@ -146,6 +146,7 @@ void XLuaDriverEditor::XupdateUIWithContainer()
         {
             auto* label = new juce::Label({}, juce::String(i + 1));
             label->setJustificationType(juce::Justification::centredRight);
+            label->setColour(juce::Label::textColourId, XGUIConstant::C_dialogScreenTextColour);
             show(rowNumberLabels, label);
         }
         for (auto* fields : { &rowNameFields, &rowDefaultFields })
@@ -392,6 +393,8 @@ void XLuaDriverEditor::xupdateEditableState()
     auto setField = [&](juce::TextEditor& field) {
         field.setEnabled(editable);
         field.setColour(juce::TextEditor::backgroundColourId, background);
+        field.setColour(juce::TextEditor::textColourId, juce::Colours::black);
+        field.applyColourToAllText(juce::Colours::black, true);
     };
     for (auto* field : { &nameField, &descriptionField, &manufacturerField, &versionField, &deviceTypeField, &authorField })
         setField(*field);

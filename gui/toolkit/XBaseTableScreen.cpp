@@ -126,6 +126,7 @@ XTextEditorTableComponent::XTextEditorTableComponent(int rowNumber, int columnId
     : XBaseTableComponent(rowNumber, columnId, owner)
 {
     editor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
+    editor.setColour(juce::TextEditor::textColourId, juce::Colours::black);
     editor.addListener(this);
     addAndMakeVisible(editor);
 }

@@ -30,6 +30,10 @@ protected:
         d.manufacturer = "Tovira";
         d.category1 = "Other";
         d.script = "-- widget\nlocal level = 0\n";
+        d.version = "1.2.0";
+        d.author = "Test Author";
+        d.creationDate = "2026-01-02 03:04:05";
+        d.modificationDate = "2026-02-03 04:05:06";
         for (auto* name : { "Level", "Mute" })
         {
             auto* parameter = d.deviceParamList.add(new XGenericParameterIDDescription());

@@ -9,51 +9,7 @@
 
 namespace
 {
-class XSchedulerEditorTest : public XControlPanelEditorFixture
-{
-protected:
-    void SetUp() override
-    {
-        XControlPanelEditorFixture::SetUp();
-        presets = project->XgetPresetList();
-        ASSERT_NE(presets, nullptr);
-        ASSERT_TRUE(presets->XaddProjectPresetData(0, "Morning", false));
-        ASSERT_TRUE(presets->XaddProjectPresetData(4, "Evening", false));
-        scheduler = project->XgetScheduleList();
-        ASSERT_NE(scheduler, nullptr);
-        schedulerEditor = std::make_unique<XSchedulerEditor>(scheduler);
-        schedulerEditor->XinstantiateContainerGUIComponent();
-    }
-
-    void TearDown() override
-    {
-        schedulerEditor.reset();
-        XControlPanelEditorFixture::TearDown();
-    }
-
-    bool dropPreset(unsigned short id)
-    {
-        juce::DragAndDropTarget::SourceDetails details(
-            XDragAndDropData::XmakeItemDescription(XDRAG_PRESET, presets->XgetProjectPreset(id)), nullptr, { 10, 10 });
-        if (!schedulerEditor->isInterestedInDragSource(details))
-            return false;
-        schedulerEditor->itemDropped(details);
-        return true;
-    }
-
-    XSchedulerTable& table() { return schedulerEditor->XgetTable(); }
-
-    /** The choice cell the table list holds for the row and column, or null. */
-    juce::ComboBox* choiceCell(int row, int column)
-    {
-        auto* cell = dynamic_cast<XComboBoxTableComponent*>(table().XgetTableList().getCellComponent(column, row));
-        return cell != nullptr ? dynamic_cast<juce::ComboBox*>(cell->XgetUIComponent()) : nullptr;
-    }
-
-    XProjectPresetContainer* presets = nullptr;
-    XProjectScheduleContainer* scheduler = nullptr;
-    std::unique_ptr<XSchedulerEditor> schedulerEditor;
-};
+using XSchedulerEditorTest = XSchedulerEditorFixture;
 
 TEST_F(XSchedulerEditorTest, DroppedPresetsBecomeOneTimeEntriesWithDistinctNames)
 {
