@@ -358,8 +358,10 @@ void XLuaDriverEditor::buttonClicked(juce::Button* button)
         xafterParameterChange();
         return;
     }
-    const int row = rowDeleteButtons.indexOf(static_cast<juce::TextButton*>(button));
-    if (row < 0 || row >= rowCount || row >= list.size())
+    int row = 0;
+    while (row < rowCount && row < rowDeleteButtons.size() && rowDeleteButtons[row] != button)
+        ++row;
+    if (row >= rowCount || row >= rowDeleteButtons.size() || row >= list.size())
         return;
     list.remove(row);
     for (int i = 0; i < list.size(); ++i)
