@@ -1,6 +1,11 @@
 #include "gui/editor/XEditorObjectCreators.h"
 #include "gui/editor/XControlPanelEditor.h"
 #include "gui/editor/XPanelEditorVariants.h"
+// The list and Lua driver editors.
+#include "gui/editor/XLuaDriverEditor.h"
+#include "gui/editor/XLuaDriverScriptEditor.h"
+#include "gui/editor/XSM3rdPartyControlEditor.h"
+#include "gui/editor/XSchedulerEditor.h"
 
 namespace
 {
@@ -22,6 +27,11 @@ const XClassCreator XEditorObjectCreators::C_creators[] = {
     { "XMiniControlPanelEditor", &XEditorCreator<XMiniControlPanelEditor>::C_creator },
     { "PlavoControlPanelEditor", &XEditorCreator<PlavoControlPanelEditor>::C_creator },
     { "PokanaLEDPanelEditor", &XEditorCreator<PokanaLEDPanelEditor>::C_creator },
+    // The list and Lua driver editors.
+    { "XSM3rdPartyControlEditor", &XEditorCreator<XSM3rdPartyControlEditor>::C_creator },
+    { "XSchedulerEditor", &XEditorCreator<XSchedulerEditor>::C_creator },
+    { "XLuaDriverEditor", &XEditorCreator<XLuaDriverEditor>::C_creator },
+    { "XLuaDriverScriptEditor", &XEditorCreator<XLuaDriverScriptEditor>::C_creator },
 };
 
 const int XEditorObjectCreators::C_creatorCount = (int) (sizeof(C_creators) / sizeof(C_creators[0]));

@@ -74,6 +74,7 @@ void XComboBoxTableComponent::XsetOptions(const juce::String* texts, const int* 
 
 void XComboBoxTableComponent::XsetSelectedId(int id)
 {
+    ++selectionCount;
     acceptedId = id;
     comboBox.setSelectedId(id, juce::dontSendNotification);
 }
@@ -91,8 +92,13 @@ void XComboBoxTableComponent::comboBoxChanged(juce::ComboBox*)
         acceptedId = id;
         return;
     }
+    // A screen that refreshed this cell while accepting (a table re-sorted) has set what it shows.
+    const int settings = selectionCount;
     if (screen->XupdateComboBoxValue(row, column, id))
-        acceptedId = id;
+    {
+        if (selectionCount == settings)
+            acceptedId = id;
+    }
     else
         comboBox.setSelectedId(acceptedId, juce::sendNotificationAsync);
 }
@@ -120,6 +126,7 @@ XTextEditorTableComponent::XTextEditorTableComponent(int rowNumber, int columnId
     : XBaseTableComponent(rowNumber, columnId, owner)
 {
     editor.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
+    editor.setColour(juce::TextEditor::textColourId, juce::Colours::black);
     editor.addListener(this);
     addAndMakeVisible(editor);
 }
@@ -131,6 +138,7 @@ XTextEditorTableComponent::~XTextEditorTableComponent()
 
 void XTextEditorTableComponent::XsetText(const juce::String& text)
 {
+    ++textCount;
     acceptedText = text;
     editor.setText(text, true);
 }
@@ -153,8 +161,13 @@ void XTextEditorTableComponent::textEditorEscapeKeyPressed(juce::TextEditor&)
 void XTextEditorTableComponent::xcommit()
 {
     juce::String text = editor.getText();
+    const int settings = textCount;
     if (screen == nullptr || screen->XupdateStringValue(row, column, text))
-        acceptedText = text;
+    {
+        // A screen that refreshed this cell while accepting (a table re-sorted) has set its text.
+        if (textCount == settings)
+            acceptedText = text;
+    }
     else
         editor.setText(acceptedText, true);
 }

@@ -81,6 +81,8 @@ private:
 
     juce::ComboBox comboBox;
     int acceptedId = 0;
+    /** How often XsetSelectedId was called. */
+    int selectionCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(XComboBoxTableComponent)
 };
@@ -126,6 +128,8 @@ private:
 
     XTextEditor editor;
     juce::String acceptedText;
+    /** How often XsetText was called. */
+    int textCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(XTextEditorTableComponent)
 };

@@ -128,6 +128,8 @@ void XGUIDragableComponent::xstartDraggingComponent()
     for (auto* view : C_draggingComponents)
         carried.add(view);
     beginDragAutoRepeat(50);
-    startDragging(XDragAndDropData::XmakeDescription(XDRAG_COMPONENTS, carried), this, juce::ScaledImage(), false,
+    // The views go to another editor (a list editor beside the page, another page): the drag's
+    // picture lies on the desktop so that every window's targets are found, not only the view's own.
+    startDragging(XDragAndDropData::XmakeDescription(XDRAG_COMPONENTS, carried), this, juce::ScaledImage(), true,
                   nullptr, nullptr);
 }

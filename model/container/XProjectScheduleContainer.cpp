@@ -91,6 +91,17 @@ XProjectScheduleContainer::XProjectScheduleContainer()
     treeKind = C_treeKind;
 }
 
+bool XProjectScheduleContainer::XcreateObjectEditor(XBaseObject* parent, DormekEditingPanelType& kind,
+                                                    juce::Array<XBaseObject*>& editors)
+{
+    kind = C_editorPanelKind;
+    XBaseObject* editor = XBaseObject::XcreateObject(C_editorObjectID, parent, XgetContainerObject());
+    if (editor == nullptr)
+        return false;
+    editors.add(editor);
+    return true;
+}
+
 bool XProjectScheduleContainer::XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third)
 {
     return xwrite(stream, "\n<SCHEDULER") && XBaseObject::XupdateXML(stream, false, second, third)

@@ -74,10 +74,16 @@ public:
     static const juce::String C_allowedXMLNode[1];
     /** The tree of the object library that the list's editor shows. */
     static constexpr DormekSelectionPanelTreeItems C_treeKind = 5;
+    /** Object ID of the list's editor, and the editing panel kind it is. */
+    static constexpr DormekObjectID C_editorObjectID = 220015;
+    static constexpr DormekEditingPanelType C_editorPanelKind = 3;
 
     XProjectScheduleContainer();
     ~XProjectScheduleContainer() override = default;
 
+    /** Creates the list's editor (panel kind 3); false when the factory makes none. */
+    bool XcreateObjectEditor(XBaseObject* parent, DormekEditingPanelType& kind,
+                             juce::Array<XBaseObject*>& editors) override;
     /** The whole SCHEDULER element: the named attributes, the entries, the editing attributes. */
     bool XupdateXML(juce::FileOutputStream* stream, bool withContent, bool second, bool third) override;
 

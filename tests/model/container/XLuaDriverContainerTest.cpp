@@ -118,5 +118,10 @@ TEST(LuaDriverDocument, SettersMarkOnlyChangesAndRowsHideTheLayout)
     DormekEditingPanelType kind = 0;
     EXPECT_TRUE(driver->XcreateObjectEditor(nullptr, kind, editors));
     EXPECT_EQ(kind, 1);
-    EXPECT_TRUE(editors.isEmpty()); // no designer class is registered in the model
+    // The driver's form and its script designer, from the creators the editors register.
+    ASSERT_EQ(editors.size(), 2);
+    EXPECT_EQ(editors[0]->objectID, XLuaDriverContainer::C_driverEditorObjectID);
+    EXPECT_EQ(editors[1]->objectID, XLuaDriverContainer::C_scriptEditorObjectID);
+    for (auto* editor : editors)
+        delete editor;
 }
