@@ -6,13 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
-#include "core/XSystemSetting.h"
 #include "gui/editor/XSchematicEditor.h"
 #include "gui/toolkit/XDragAndDropData.h"
 #include "model/component/XMessageBox.h"
 #include "model/component/XSizableComponent.h"
 #include "model/container/XSchematicContainer.h"
 #include "object/XDefinitionLibraryManager.h"
+#include "tests/bench/XBenchEditorSupport.h"
 
 namespace
 {
@@ -20,24 +20,6 @@ constexpr int C_modules = 300;
 constexpr DormekObjectID C_schematicID = 130005;
 /** Delays and gain stages of the embedded module library, dropped in turn. */
 constexpr DormekObjectID C_kinds[] = { 1001, 1002, 1003, 1004, 5, 6, 7 };
-
-struct XQuietBoxes : XMessageBoxPresenter
-{
-    bool XpresentModal(const XMessageBoxContent&) override { return true; }
-    void XpresentNonModal(const XMessageBoxContent&) override {}
-    bool XpresentTextInput(const XMessageBoxContent&, juce::String&) override { return false; }
-};
-
-bool xlibraries()
-{
-    static const bool loaded = [] {
-        if (!XSystemSetting::C_classInitialized)
-            XSystemSetting::XsingletonInitialization();
-        XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
-        return XDefinitionLibraryManager::C_Singleton.XloadEmbeddedLibraries();
-    }();
-    return loaded;
-}
 
 /** Where module i goes: 20 columns of 150 pixels, rows of 120. */
 juce::Point<int> xspot(int i)
@@ -59,12 +41,12 @@ std::unique_ptr<XSchematicContainer> xschematic()
 
 void BM_SchematicEditorDrop300Modules(benchmark::State& state)
 {
-    if (!xlibraries())
+    if (!XloadBenchLibraries())
     {
         state.SkipWithError("no libraries");
         return;
     }
-    XQuietBoxes quiet;
+    XBenchQuietBoxes quiet;
     XMessageBoxPresenter* previous = XMessageBox::XsetPresenter(&quiet);
     juce::Array<juce::var> descriptions;
     for (auto id : C_kinds)
@@ -94,7 +76,7 @@ BENCHMARK(BM_SchematicEditorDrop300Modules)->Unit(benchmark::kMillisecond);
 
 void BM_SchematicEditorBaselineAdd300ModulesToTheSchematicModel(benchmark::State& state)
 {
-    xlibraries();
+    XloadBenchLibraries();
     for (auto _ : state)
     {
         state.PauseTiming();
