@@ -73,6 +73,28 @@ TEST_F(XProjectEditorTest, TheFactoryAndTheDeviceMakeTheDocumentEditors)
     EXPECT_EQ(device->XcreateObjectEditorForChild(project.get(), project.get()), nullptr);
 }
 
+TEST_F(XProjectEditorTest, AProjectFileOpensInItsEditorAndADropIsSavedWithIt)
+{
+    ASSERT_TRUE(host->XloadFixture("editor/library_project.xml")) << host->XgetLastError();
+    auto* loaded = dynamic_cast<XProjectContainer*>(host->XgetContainer());
+    ASSERT_NE(loaded, nullptr);
+    auto* opened = dynamic_cast<XProjectEditor*>(host->XopenEditor([](XBaseContainer& container) {
+        return std::unique_ptr<XBaseEditor>(
+            dynamic_cast<XBaseEditor*>(XBaseObject::XcreateObject(220000, nullptr, container.XgetContainerObject())));
+    }));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(dropItem(*opened, XDRAG_DEVICE_DEFINITION, definition(C_fixedID), 57, 123));
+    EXPECT_EQ(savedChild(C_fixedID), "50,120 Test fixed processor");
+
+    // The project's control-logic design asks the factory for its own editor.
+    DormekEditingPanelType kind = 9;
+    juce::Array<XBaseObject*> editors;
+    ASSERT_TRUE(loaded->XgetControllerDesign()->XcreateObjectEditor(nullptr, kind, editors));
+    ASSERT_EQ(editors.size(), 1);
+    std::unique_ptr<XBaseObject> logic(editors[0]);
+    EXPECT_NE(dynamic_cast<XControlSchematicEditor*>(logic.get()), nullptr);
+}
+
 TEST_F(XProjectEditorTest, DropsLandOnTheGridAndOnlyConfigurableModelsAskForCards)
 {
     open();
