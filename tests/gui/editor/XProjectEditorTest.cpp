@@ -199,9 +199,32 @@ TEST_F(XProjectEditorTest, TheOptionCardChoiceOfADroppedModelAsTheUserSeesIt)
                                          "tests/gui/dialog/XDeviceCardConfigDialog.png", 400, message))
         << message;
 
+    // A card chosen with the keys of the slot's list goes into the device at once.
+    auto& slot = screen->slotBoxes[0].XgetComboBox();
+    ASSERT_EQ(slot.getText(), "None");
+    auto* dialogWindow = dialog->getTopLevelComponent();
+    const auto listOpen = [dialogWindow] {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        return modal != nullptr && modal != dialogWindow;
+    };
+    ASSERT_TRUE(XclickWhenSeen(slot));
+    if (!XwaitForWindowMessages(listOpen, 3000))
+    {
+        // The click came before the dialog took input: once more.
+        ASSERT_TRUE(XclickWhenSeen(slot));
+        ASSERT_TRUE(XwaitForWindowMessages(listOpen));
+    }
+    ASSERT_TRUE(Xxdotool({ "key", "Down" }));
+    ASSERT_TRUE(Xxdotool({ "key", "Return" }));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return device->cardNames[0] == "TEST_ANALOG_IN_8"; }));
+    EXPECT_EQ(slot.getText(), "Analog In 8");
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return !listOpen(); }));
+
     // "Ok" closes it with 0; the editor hears dialog 2 and refreshes the property sheet.
     const int refreshes = editor->XgetPropertyRefreshCount();
     ASSERT_TRUE(XclickWhenSeen(dialog->okButton));
+    if (!XwaitForWindowMessages([&] { return !waitingForCardChoice(); }, 3000))
+        ASSERT_TRUE(XclickWhenSeen(dialog->okButton)); // the click came before the dialog took input
     ASSERT_TRUE(XwaitForWindowMessages([&] { return !waitingForCardChoice(); }));
     EXPECT_FALSE(dialog->isShowing());
     EXPECT_GT(editor->XgetPropertyRefreshCount(), refreshes);
