@@ -179,8 +179,8 @@ TEST_F(XControlSchematicEditorTest, LibraryBlocksTakeTheirDescriptionAndLandOnTh
 TEST_F(XControlSchematicEditorTest, ABlockDraggedFromTheTreeAsTheUserSeesIt)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    ASSERT_TRUE(dragFromLibrary(*editor, "TCP Server (Binary Input)", { 177, 148 }));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return schematic->XgetChildren().size() == 1; }));
+    ASSERT_TRUE(dragFromLibrary(*editor, "TCP Server (Binary Input)", { 177, 148 },
+                                [&] { return schematic->XgetChildren().size() == 1; }));
     EXPECT_EQ(at(lastBlock()), "170,140");
     EXPECT_EQ(dynamic_cast<XNamedComponent*>(lastBlock())->name, "TCP Server (Binary Input)");
 

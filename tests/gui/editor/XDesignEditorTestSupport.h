@@ -5,6 +5,7 @@
 // drop library items and dragged views at a point as a drag does.
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include "gui/dialog/XDeviceCardConfigDialog.h"
 #include "gui/editor/XComponentSelectionDisplay.h"
@@ -97,22 +98,52 @@ protected:
     }
 
     /** Window tests: the library and property panels beside the editor, the host on the screen,
-        then the leaf with that text dragged from the tree onto the editor's point as a hand does.
-        False when a step failed. */
-    bool dragFromLibrary(XBaseEditor& editor, const juce::String& text, juce::Point<int> to)
+        then the leaf with that text dragged from the tree onto the editor's point as a hand does,
+        until dropped() holds; a drag the window took before it could take input is made once
+        more. False when a step failed or nothing was dropped. (XdragOnScreen releases after a
+        fixed pause; a busy machine can then drop at the step before the last.) */
+    bool dragFromLibrary(XBaseEditor& editor, const juce::String& text, juce::Point<int> to,
+                         const std::function<bool()>& dropped)
     {
         if (XComponentSelectionPanel::C_Singleton == nullptr)
             return false; // the editor's first refresh makes the panels
+        auto& display = XComponentSelectionPanel::C_Singleton->XgetDisplay();
         host->XplaceSidePanels(240, 160);
         if (!host->XshowAt(20, 40))
             return false;
-        auto& tree = XComponentSelectionPanel::C_Singleton->XgetDisplay().XgetTreeView();
+        auto& tree = display.XgetTreeView();
         auto* leaf = XfindLibraryLeaf(tree.getRootItem(), text);
         if (leaf == nullptr)
             return false;
         juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
         const auto row = leaf->getItemPosition(true).getCentre();
-        return XdragOnScreen(tree, row, tree.getLocalPoint(&editor, to), 6);
+        const auto start = tree.localPointToGlobal(row);
+        const auto end = editor.localPointToGlobal(to);
+        const juce::String over = "drag over " + juce::String(to.x) + "," + juce::String(to.y);
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            if (!XwaitForWindowMessages([&] { return !display.isDragAndDropActive(); }) || !XpointWhenSeen(tree, row))
+                return false;
+            // Pressed and moved in steps; released only once the editor has seen the drag at the
+            // point, so that the drop cannot take an earlier step's place for the last one.
+            host->requests.clear();
+            juce::StringArray words { "mousedown", "1" };
+            for (int i = 1; i <= 6; ++i)
+            {
+                const auto p = start + (end - start) * i / 6;
+                words.addArray({ "sleep", "0.05", "mousemove", juce::String(p.x), juce::String(p.y) });
+            }
+            if (!Xxdotool(words))
+                return false;
+            XwaitForWindowMessages([&] { return host->requests.contains(over); }, attempt == 0 ? 5000 : 15000);
+            if (!Xxdotool({ "sleep", "0.1", "mouseup", "1", "sleep", "0.3", "mousemove", juce::String(end.x + 1),
+                            juce::String(end.y + 1), "sleep", "0.3", "mousemove", juce::String(end.x),
+                            juce::String(end.y) }))
+                return false;
+            if (XwaitForWindowMessages(dropped, attempt == 0 ? 5000 : 15000))
+                return true;
+        }
+        return false;
     }
 
     /** The component's area of its window as the display holds its pixels; empty when not shown. */

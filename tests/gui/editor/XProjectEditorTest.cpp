@@ -179,8 +179,8 @@ TEST_F(XProjectEditorTest, TheOptionCardChoiceOfADroppedModelAsTheUserSeesIt)
     DZ_RUN_AS_WINDOW_TEST();
     open();
     // The model dragged from the tree to (57, 123) lands at (50, 120) and opens the choice.
-    ASSERT_TRUE(dragFromLibrary(*editor, "Test processor 4", { 57, 123 }));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return design->XgetChildren().size() == 1; }));
+    ASSERT_TRUE(dragFromLibrary(*editor, "Test processor 4", { 57, 123 },
+                                [&] { return design->XgetChildren().size() == 1; }));
     EXPECT_EQ(at(lastChild()), "50,120");
     auto* device = dynamic_cast<XKaltorDSPDevice*>(lastChild());
     ASSERT_NE(device, nullptr);

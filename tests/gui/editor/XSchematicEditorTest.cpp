@@ -263,8 +263,8 @@ TEST_F(XSchematicEditorTest, AModuleDraggedFromTheTreeAsTheUserSeesIt)
     DZ_RUN_AS_WINDOW_TEST();
     open(C_fourSlotID);
     const int before = schematic->XgetChildren().size();
-    ASSERT_TRUE(dragFromLibrary(*editor, "Delay 10ms", { 137, 94 }));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return schematic->XgetChildren().size() == before + 1; }));
+    ASSERT_TRUE(dragFromLibrary(*editor, "Delay 10ms", { 137, 94 },
+                                [&] { return schematic->XgetChildren().size() == before + 1; }));
     EXPECT_EQ(at(schematic->XgetChildren().getLast()), "130,90");
     EXPECT_EQ(editor->XgetComponentSelection().size(), 1);
     EXPECT_TRUE(presenter.shown.isEmpty());
