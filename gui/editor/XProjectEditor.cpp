@@ -237,7 +237,7 @@ void XProjectEditor::XopenCardConfigDialog(XKaltorBaseDevice& device)
 void XProjectEditor::XmodalDialogResultCallback(int dialogID, int)
 {
     XModalDialog::C_callbackListener.remove(this);
-    if (dialogID == C_cardConfigDialogID || dialogID == C_deviceSetupDialogID)
+    if (dialogID == C_cardConfigDialogID || dialogID == C_otherDeviceDialogID)
         xupdatePropertyEditor(editingState);
     else if (dialogID == C_documentDialogID)
         repaint();

@@ -14,10 +14,10 @@ class XKaltorBaseDevice;
 class XProjectEditor : public XDocumentEditor
 {
 public:
-    /** The dialog ID the option-card choice is shown with, and the other device-setup dialog ID
-        whose result also refreshes the property sheet. */
+    /** The dialog ID the option-card choice is shown with, and the other dialog ID whose result
+        also refreshes the side panels and the property sheet. */
     static constexpr int C_cardConfigDialogID = 2;
-    static constexpr int C_deviceSetupDialogID = 3;
+    static constexpr int C_otherDeviceDialogID = 3;
     /** Height of the option-card screen without any group. */
     static constexpr int C_emptyScreenHeight = 45;
 
