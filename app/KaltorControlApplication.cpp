@@ -15,6 +15,7 @@
 #include "gui/dialog/XConsoleNativeControlStringDialog.h"
 #include "gui/dialog/XConsoleDocumentDataDialog.h"
 #include "gui/dialog/XConsoleNewPresetDialog.h"
+#include "gui/dialog/XDeviceCardConfigDialog.h"
 #include "gui/dialog/XDeviceSetupDialog.h"
 #include "gui/dialog/XIP232DeviceSetupDialog.h"
 #include "gui/editor/XSidePanel.h"
@@ -198,6 +199,7 @@ void KaltorControlApplication::XdeleteSingletons()
     PokanaPasswordDialog::XdeleteInstance();
     PokanaScreenSelectionDialog::XdeleteInstance();
     XConsoleNewPresetDialog::XdeleteInstance();
+    XDeviceCardConfigDialog::XdeleteInstance();
     XConsoleDocumentDataDialog::XdeleteInstance();
     XConsoleDeviceIPMappingDialog::XdeleteInstance();
     XConsole3rdPartyDialog::XdeleteInstance();

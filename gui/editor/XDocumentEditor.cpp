@@ -4,7 +4,9 @@
 #include "gui/toolkit/XLookAndFeel.h"
 #include "model/container/XDocumentContainer.h"
 #include "model/container/XNamedContainer.h"
+#include "model/component/XSizableComponent.h"
 #include "model/container/XProjectContainer.h"
+#include "object/XObjectDefinition.h"
 #include "object/XPropertyDataList.h"
 
 namespace
@@ -128,4 +130,67 @@ bool XDocumentEditor::XupdatePropertyAttributes(DormekPropertyID id, juce::var& 
     if (id == C_documentDetailsRow)
         XopenDocumentDataDialog();
     return false;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Drops and placement of the document editors
+
+void XDocumentEditor::xbeginDrop()
+{
+    xsetDisplaySelected();
+    xdeSelectAll();
+    autoSelectNewViews = true;
+}
+
+void XDocumentEditor::xendDrop()
+{
+    autoSelectNewViews = false;
+    xupdatePropertyEditor(editingState);
+    grabKeyboardFocus();
+}
+
+bool XDocumentEditor::xplaceOrDestroy(XBaseObject* object, juce::Point<int> at)
+{
+    auto* placeable = dynamic_cast<XSizableComponent*>(object);
+    if (placeable == nullptr)
+    {
+        delete object;
+        return false;
+    }
+    placeable->x = xsnap(at.x);
+    placeable->y = xsnap(at.y);
+    if (XdropOrPasteComponentToContainer(placeable))
+        return true;
+    delete object;
+    return false;
+}
+
+void XDocumentEditor::xkeepOnPage(XSizableComponent& c) const
+{
+    if (modelContainer == nullptr)
+        return;
+    const int pageWidth = modelContainer->XgetContainerWidth(), pageHeight = modelContainer->XgetContainerHeight();
+    bool moved = false;
+    if (c.x + c.width > pageWidth)
+    {
+        c.x = pageWidth - c.width;
+        moved = true;
+    }
+    if (c.y + c.height > pageHeight)
+    {
+        c.y = pageHeight - c.height;
+        moved = true;
+    }
+    if (moved)
+    {
+        c.x = xsnap(c.x);
+        c.y = xsnap(c.y);
+    }
+}
+
+XBaseObject* XDocumentEditor::xcreateFromDefinition(const XObjectDefinition& definition) const
+{
+    return XBaseObject::XcreateObject((DormekObjectID) definition.definitionID,
+                                      modelContainer != nullptr ? modelContainer->XgetContainerObject() : nullptr,
+                                      nullptr);
 }

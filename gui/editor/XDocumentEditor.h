@@ -9,6 +9,8 @@
 #include "gui/view/XBaseEditor.h"
 
 class XDocumentContainer;
+class XObjectDefinition;
+class XSizableComponent;
 
 class XDocumentEditor : public XBaseEditor, public XModalDialogResultListener
 {
@@ -46,6 +48,24 @@ protected:
 
     /** The title block is drawn and can be double-clicked. */
     bool documentFrame = false;
+
+    // The drop and placement steps the project, schematic and control-logic editors share.
+    /** Selected display, selection cleared, new views selected: the start of a drop. */
+    void xbeginDrop();
+    /** Auto-select off, property sheet refreshed, keyboard focus taken: the end of a drop. */
+    void xendDrop();
+    /** A new object at the drop point (each coordinate truncated toward zero to the grid), handed
+        to XdropOrPasteComponentToContainer; destroyed when that refuses it or it is no sizable
+        component. True when placed. */
+    bool xplaceOrDestroy(XBaseObject* object, juce::Point<int> at);
+    /** The placement's page rule: a component sticking out right or below ends at the page edge,
+        and then both coordinates are truncated toward zero to the grid; one that fits stays. */
+    void xkeepOnPage(XSizableComponent& component) const;
+    /** The object of the definition made by the factory under the edited container; null when the
+        factory makes none. */
+    XBaseObject* xcreateFromDefinition(const XObjectDefinition& definition) const;
+    /** Truncated toward zero to a multiple of the grid. */
+    static int xsnap(int v) { return v / C_grid * C_grid; }
 
 private:
     void xpaintTitleBlock(juce::Graphics& g);

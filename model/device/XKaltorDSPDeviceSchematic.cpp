@@ -8,6 +8,7 @@
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XKaltorControlDevice.h"
+#include "model/device/XPanelDevicePush.h"
 #include "model/device/XDSPDeviceSchematics.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "model/dsp/XDSPModuleComponent.h"
@@ -177,26 +178,38 @@ bool XKaltorDSPDevice::XpropagateChildModifiedState(bool modified)
     return true;
 }
 
-bool XKaltorDSPDevice::XcreateObjectEditor(XBaseObject*, DormekEditingPanelType& panelType, juce::Array<XBaseObject*>&)
+bool XKaltorDSPDevice::XcreateObjectEditor(XBaseObject* parent, DormekEditingPanelType& panelType,
+                                           juce::Array<XBaseObject*>& editors)
 {
-    // The schematic editor belongs to the design tool, which is not part of this build.
     panelType = 0;
-    if (XgetFirstSchematic() == nullptr)
+    XSchematicContainer* schematic = XgetFirstSchematic();
+    if (schematic == nullptr)
     {
         XLogger::Xlog(XLOG_ERROR, "XKaltorDSPDevice::XcreateObjectEditor: Not able to obtain schematic for device");
         return false;
     }
-    XLogger::Xlog(XLOG_ERROR, "XKaltorDSPDevice::XcreateObjectEditor: no schematic editor available");
-    return false;
+    // The factory's schematic editor takes the device model's and processor's names from this device.
+    XBaseObject* editor = XPanelDevicePush::XcreateEditor(XSchematicContainer::C_editorObjectID, parent, schematic);
+    if (editor == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorDSPDevice::XcreateObjectEditor: no schematic editor available");
+        return false;
+    }
+    editors.add(editor);
+    return true;
 }
 
-XBaseObject* XKaltorDSPDevice::XcreateObjectEditorForChild(XBaseObject*, XBaseObject* child)
+XBaseObject* XKaltorDSPDevice::XcreateObjectEditorForChild(XBaseObject* parent, XBaseObject* child)
 {
     if (!children.contains(child) || dynamic_cast<XSchematicContainer*>(child) == nullptr)
+    {
         XLogger::Xlog(XLOG_ERROR, "XKaltorDSPDevice->XcreateObjectEditorForChild: Child not found!");
-    else
+        return nullptr;
+    }
+    XBaseObject* editor = XPanelDevicePush::XcreateEditor(XSchematicContainer::C_editorObjectID, parent, child);
+    if (editor == nullptr)
         XLogger::Xlog(XLOG_ERROR, "XKaltorDSPDevice->XcreateObjectEditorForChild: no schematic editor available");
-    return nullptr;
+    return editor;
 }
 
 // ---------------------------------------------------------------------------------------- default child

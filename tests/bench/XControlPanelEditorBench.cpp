@@ -6,37 +6,18 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
-#include "core/XSystemSetting.h"
 #include "gui/editor/XControlPanelEditor.h"
 #include "gui/toolkit/XDragAndDropData.h"
 #include "model/component/XMessageBox.h"
 #include "model/component/XSizableComponent.h"
 #include "model/container/XControlPanelContainer.h"
 #include "object/XDefinitionLibraryManager.h"
+#include "tests/bench/XBenchEditorSupport.h"
 
 namespace
 {
 constexpr int C_controls = 200;
 constexpr DormekObjectID C_dial = 112000, C_page = 130003;
-
-struct XQuietBoxes : XMessageBoxPresenter
-{
-    bool XpresentModal(const XMessageBoxContent&) override { return true; }
-    void XpresentNonModal(const XMessageBoxContent&) override {}
-    bool XpresentTextInput(const XMessageBoxContent&, juce::String&) override { return false; }
-};
-
-/** The embedded libraries, loaded once. */
-bool xlibraries()
-{
-    static const bool loaded = [] {
-        if (!XSystemSetting::C_classInitialized)
-            XSystemSetting::XsingletonInitialization();
-        XDefinitionLibraryManager::C_Singleton.XcleanupAllLibraries();
-        return XDefinitionLibraryManager::C_Singleton.XloadEmbeddedLibraries();
-    }();
-    return loaded;
-}
 
 /** Where control i goes: 20 columns of 90 pixels, rows of 100. */
 juce::Point<int> xspot(int i)
@@ -63,7 +44,7 @@ struct XPanelPage
         XMessageBox::XsetPresenter(previous);
     }
 
-    XQuietBoxes quiet;
+    XBenchQuietBoxes quiet;
     XMessageBoxPresenter* previous = nullptr;
     std::unique_ptr<XControlPanelContainer> page;
     std::unique_ptr<XControlPanelEditor> editor;
@@ -71,7 +52,7 @@ struct XPanelPage
 
 void BM_ControlPanelEditorDrop200Dials(benchmark::State& state)
 {
-    if (!xlibraries())
+    if (!XloadBenchLibraries())
     {
         state.SkipWithError("no libraries");
         return;
@@ -96,7 +77,7 @@ BENCHMARK(BM_ControlPanelEditorDrop200Dials)->Unit(benchmark::kMillisecond);
 
 void BM_ControlPanelEditorBaselineAdd200DialsToThePageModel(benchmark::State& state)
 {
-    xlibraries();
+    XloadBenchLibraries();
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -132,7 +113,7 @@ juce::MemoryBlock xbackgroundPicture()
 
 void BM_ControlPanelEditorPaint200DialsOverAPicture(benchmark::State& state)
 {
-    if (!xlibraries())
+    if (!XloadBenchLibraries())
     {
         state.SkipWithError("no libraries");
         return;

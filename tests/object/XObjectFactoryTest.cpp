@@ -138,8 +138,6 @@ TEST_F(XObjectFactory, RefusesEveryIdItCannotCreateWithOneLogLine)
         { 2000000, C_notYetLine }, { 3999999, C_notYetLine },
         // DSP processor objects
         { 610000, C_processorLine }, { 610019, C_processorLine },
-        // rows whose class is not built yet take the not-implemented path
-        { 220001, C_notYetLine },
     };
 
     juce::StringArray expected;

@@ -20,6 +20,7 @@
 #include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/model/dsp/XDSPCompileTestSupport.h"
 #include "tests/model/dsp/XDSPNetlistTestSupport.h"
+#include "tests/gui/editor/XLibraryLeafFinder.h"
 #include "tests/support/XEditorTestHost.h"
 
 /** Object IDs of the embedded widgets and page the tests use. */
@@ -121,21 +122,7 @@ protected:
     /** The leaf below item with that text, its branches opened on the way; null when none. */
     static XTreeLeafItem* XleafNamed(juce::TreeViewItem* item, const juce::String& text)
     {
-        for (int i = 0; item != nullptr && i < item->getNumSubItems(); ++i)
-        {
-            auto* sub = item->getSubItem(i);
-            if (auto* leaf = dynamic_cast<XTreeLeafItem*>(sub))
-            {
-                if (leaf->name == text)
-                    return leaf;
-            }
-            else if (auto* found = XleafNamed(sub, text))
-            {
-                sub->setOpen(true);
-                return found;
-            }
-        }
-        return nullptr;
+        return XfindLibraryLeaf(item, text);
     }
 
     juce::String at(const XSizableComponent* c) const
