@@ -54,7 +54,9 @@ on_display() {
 # True when the test (as ctest names it: "Prefix/Suite.Name/Param" or "Suite.Name") drives a real
 # window with xdotool.
 is_window_test() {
-  local test=${1#*/}
+  local test=$1
+  # A prefix of an instantiated suite stands before the first "/", which then holds no ".".
+  [[ $test == */* && ${test%%/*} != *.* ]] && test=${test#*/}
   local suite=${test%%.*} name=${test#*.}
   name=${name%%/*}
   grep -rlE "\b${name}\b" tests --include='*.cpp' 2>/dev/null | xargs -r grep -lE "\b${suite}\b" \
