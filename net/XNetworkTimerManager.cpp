@@ -5,7 +5,7 @@
 #include <cstdio>
 
 XNetworkTimerManager* XNetworkTimerManager::C_Singleton = nullptr;
-juce::CriticalSection XNetworkTimerManager::C_createLock;
+juce::CriticalSection& XNetworkTimerManager::C_createLock = *new juce::CriticalSection();
 std::atomic<bool> XNetworkTimerManager::C_timerExited { false };
 
 namespace

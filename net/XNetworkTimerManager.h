@@ -44,8 +44,9 @@ public:
     void timerCallback() override;
 
     static XNetworkTimerManager* C_Singleton;
-    /** Serialises creation and the test of C_timerExited. */
-    static juce::CriticalSection C_createLock;
+    /** Serialises creation and the test of C_timerExited. Never destroyed: static services of
+        other files stop their client pools at exit, which may come after this file's statics went. */
+    static juce::CriticalSection& C_createLock;
     /** Set once the watchdog has ended; no instance is handed out afterwards. */
     static std::atomic<bool> C_timerExited;
 

@@ -241,8 +241,7 @@ bool XTCPClient::XtestTCPConnection(const juce::String& ipAddress, int port)
 
 void XTCPClient::XstopClient()
 {
-    if (auto* timer = XNetworkTimerManager::XgetInstance())
-        timer->XremoveTimerListener(this);
+    XNetworkTimerManager::XremoveFromExistingTick(this); // a pool that stops never starts the tick
     {
         const juce::ScopedLock guard(poolLock);
         running = false;

@@ -198,8 +198,9 @@ bool XgiveKeyboardTo(juce::Component& c)
 
 bool XclickAndWait(juce::Component& c, const std::function<bool()>& done)
 {
+    // Each wait is long: a button that toggles would undo a slow first click on the second.
     for (int attempt = 0; attempt < 3; ++attempt)
-        if (XclickWhenSeen(c) && XwaitForWindowMessages(done, 5000))
+        if (XclickWhenSeen(c) && XwaitForWindowMessages(done))
             return true;
     return done();
 }

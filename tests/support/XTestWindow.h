@@ -52,8 +52,9 @@ bool XshowTestWindow(juce::Component& window, int x, int y);
     focus on the desktop: give the focus back before opening a menu or typing. */
 bool XgiveKeyboardTo(juce::Component& c);
 
-/** Clicks on the component until done() holds (three tries, each waiting for it): a click that
-    came before the window could take input is lost. done()'s last answer. */
+/** Clicks on the component until done() holds (three tries, each waiting as long as
+    XwaitForWindowMessages does): a click that came before the window could take input is lost.
+    done()'s last answer. */
 bool XclickAndWait(juce::Component& c, const std::function<bool()>& done);
 
 /** Clicks into the component until it has the keyboard focus, its window given the focus first each
