@@ -207,16 +207,20 @@ TEST_F(XProjectEditorTest, TheOptionCardChoiceOfADroppedModelAsTheUserSeesIt)
         auto* modal = juce::Component::getCurrentlyModalComponent();
         return modal != nullptr && modal != dialogWindow;
     };
-    ASSERT_TRUE(XclickWhenSeen(slot));
-    if (!XwaitForWindowMessages(listOpen, 3000))
+    // A click that came before the dialog took input opens nothing, and the list closes by itself
+    // when the dialog loses the focus before the keys arrive (a busy display): the choice is made
+    // again, the focus given back first, until the device took it.
+    bool chosen = false;
+    for (int attempt = 0; attempt < 3 && !chosen; ++attempt)
     {
-        // The click came before the dialog took input: once more.
-        ASSERT_TRUE(XclickWhenSeen(slot));
-        ASSERT_TRUE(XwaitForWindowMessages(listOpen));
+        XgiveKeyboardTo(slot);
+        if (!XclickWhenSeen(slot) || !XwaitForWindowMessages(listOpen))
+            continue;
+        ASSERT_TRUE(Xxdotool({ "key", "Down" }));
+        ASSERT_TRUE(Xxdotool({ "key", "Return" }));
+        chosen = XwaitForWindowMessages([&] { return device->cardNames[0] == "TEST_ANALOG_IN_8"; });
     }
-    ASSERT_TRUE(Xxdotool({ "key", "Down" }));
-    ASSERT_TRUE(Xxdotool({ "key", "Return" }));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return device->cardNames[0] == "TEST_ANALOG_IN_8"; }));
+    ASSERT_TRUE(chosen);
     EXPECT_EQ(slot.getText(), "Analog In 8");
     ASSERT_TRUE(XwaitForWindowMessages([&] { return !listOpen(); }));
 
