@@ -6,6 +6,7 @@
 //
 // (How a window test runs: tests/support/XTestWindow.h.)
 #include "gui/network/XGenericDeviceGUIComponent.h"
+#include "gui/network/XKaltorControlDeviceGUIComponent.h"
 #include "model/device/XGenericDevice.h"
 #include "tests/gui/network/XDeviceCardTestSupport.h"
 
@@ -42,7 +43,7 @@ TEST_F(XDeviceGUIComponentTest, EachModelClassGetsItsCardWithTheEditingItems)
     };
     const Case cases[] = {
         { 701004, "generic" }, { 701006, "generic" }, { 701007, "generic" }, { 701036, "generic" },
-        { C_thirdPartyID, "3rd-party" },
+        { C_thirdPartyID, "3rd-party" }, { C_touchID, "control" }, { C_plavoID, "wall controller" },
     };
     juce::Array<XBaseObject*> placed;
     for (const auto& c : cases)
@@ -53,8 +54,10 @@ TEST_F(XDeviceGUIComponentTest, EachModelClassGetsItsCardWithTheEditingItems)
         const juce::String kind = cases[i].kind;
         auto* card = cardOf(placed[i]);
         ASSERT_NE(card, nullptr) << cases[i].id;
-        const bool right = kind == "generic" ? dynamic_cast<XGenericDeviceGUIComponent*>(card) != nullptr
-                                             : dynamic_cast<X3rdPartyDeviceGUIComponent*>(card) != nullptr;
+        const bool right = kind == "generic"     ? dynamic_cast<XGenericDeviceGUIComponent*>(card) != nullptr
+                           : kind == "3rd-party" ? dynamic_cast<X3rdPartyDeviceGUIComponent*>(card) != nullptr
+                           : kind == "control"   ? dynamic_cast<XKaltorControlDeviceGUIComponent*>(card) != nullptr
+                                                 : dynamic_cast<XPlavoDeviceGUIComponent*>(card) != nullptr;
         EXPECT_TRUE(right) << cases[i].id << " " << kind;
         if (kind == "generic" || kind == "3rd-party")
             EXPECT_EQ(XcardMenu(*card), C_editingItems) << cases[i].id;
@@ -83,7 +86,7 @@ TEST_F(XDeviceGUIComponentTest, EachModelClassGetsItsCardWithTheEditingItems)
         if (other != placed[0])
             EXPECT_GT(placed[0]->displayOrder, other->displayOrder);
     choose(placed[6], XGUIComponent::C_menuMoveToBack);
-    EXPECT_EQ(placed[4]->displayOrder, 0);
+    EXPECT_EQ(placed[6]->displayOrder, 0);
     const int before = design->XgetChildren().size();
     choose(placed[1], XGUIComponent::C_menuDelete);
     EXPECT_EQ(design->XgetChildren().size(), before - 1);
