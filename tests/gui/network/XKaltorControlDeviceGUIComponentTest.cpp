@@ -5,7 +5,8 @@
 // the export offered to the super user only and written to the file a scripted chooser names; the
 // logo made from image files (offsets, size and file-size limits, a file that is no picture), the
 // embedded default logo, the logo saved and read back; and in the real window the mapping chosen
-// through the nested menus with xdotool and the logo as the user sees it on a wide and a narrow card.
+// through the nested menus with xdotool, the image file cleared in the property sheet, and the
+// logo as the user sees it on a wide and a narrow card.
 //
 // (How a window test runs: tests/support/XTestWindow.h.)
 #include "BinaryData.h"
@@ -13,6 +14,8 @@
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 #include "gui/network/XKaltorControlDeviceGUIComponent.h"
+#include "gui/property/XObjectPropertyDisplay.h"
+#include "gui/toolkit/XPropertyInputBox.h"
 #include "model/device/XPlavoDevice.h"
 #include "tests/gui/network/XDeviceCardTestSupport.h"
 #include "tests/gui/network/XNVTileTestHost.h"
@@ -341,4 +344,36 @@ TEST_F(XKaltorControlDeviceGUIComponentTest, TheLogoAsTheUserSeesItOnAWideAndANa
             }
     EXPECT_GE(left, 15);
     EXPECT_EQ(right, picture.getWidth() - 16);
+}
+
+TEST_F(XKaltorControlDeviceGUIComponentTest, ClearingTheImageFileInThePropertySheetRestoresTheDefaultLogo)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    XTestAppFolder folder;
+    const juce::String image = xwriteImage(folder.file("own.png"), 100, 80).getFullPathName();
+    auto* plavo = placeDevice<XPlavoDevice>(C_plavoID, 10, 10, 200, 180);
+    ASSERT_NE(openProject(), nullptr);
+    auto* card = cardOf<XPlavoDeviceGUIComponent>(plavo);
+    juce::var own(image);
+    ASSERT_TRUE(card->XupdatePropertyAttributes(208, own));
+    XObjectPropertyDisplay sheet;
+    juce::Viewport scroll;
+    scroll.setViewedComponent(&sheet, false);
+    sheet.viewWidth = 260;
+    sheet.viewHeight = 600;
+    host->XsetSideComponent(&scroll, 260);
+    ASSERT_TRUE(host->XshowAt(20, 40));
+
+    ASSERT_TRUE(XclickAndWait(*card, [&] { return editor->XgetComponentSelection().size() == 1; }));
+    sheet.XloadSelection(editor->XgetComponentSelection(), editor->XgetLinkSelection(), editor->XgetPointSelection(),
+                         editor, design, true, true);
+    ASSERT_TRUE(sheet.XisRowShown(208));
+    auto* box = dynamic_cast<XFileSelectionBox*>(sheet.XgetWidget(208));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->XgetValue(), image);
+    // The sheet's clear button empties the name: the embedded default logo comes back.
+    ASSERT_TRUE(XclickAndWait(box->XgetClearButton(), [&] { return plavo->logoName == "defaultLogo.png"; }));
+    ASSERT_EQ(plavo->logoData.getSize(), 1568u);
+    EXPECT_FALSE(xbit(plavo->logoData, 16, 6));
+    EXPECT_TRUE(presenter.shown.isEmpty());
 }
