@@ -262,9 +262,24 @@ void XPlavoDeviceGUIComponent::paint(juce::Graphics& g)
         return;
     const auto* bits = static_cast<const unsigned char*>(plavo->logoData.getData());
     constexpr int rowBytes = C_logoSide / 8;
-    g.setColour(juce::Colours::black);
+    // Each set bit is one dark pixel; a run of them in a row is filled as one rectangle.
+    juce::RectangleList<int> dark;
     for (int r = 0; r < C_logoSide && r + C_logoTop < H - C_logoTop; ++r)
-        for (int c = 0; c < C_logoSide && x0 + c < W - x0; ++c)
-            if ((bits[r * rowBytes + c / 8] & (0x80 >> (c % 8))) != 0)
-                g.fillRect(x0 + c, r + C_logoTop, 1, 1);
+    {
+        int runStart = -1;
+        const int columns = juce::jlimit(0, C_logoSide, W - 2 * x0);
+        for (int c = 0; c <= columns; ++c)
+        {
+            const bool set = c < columns && (bits[r * rowBytes + c / 8] & (0x80 >> (c % 8))) != 0;
+            if (set && runStart < 0)
+                runStart = c;
+            else if (!set && runStart >= 0)
+            {
+                dark.addWithoutMerging({ x0 + runStart, r + C_logoTop, c - runStart, 1 });
+                runStart = -1;
+            }
+        }
+    }
+    g.setColour(juce::Colours::black);
+    g.fillRectList(dark);
 }
