@@ -17,6 +17,7 @@
 #include "gui/property/XObjectPropertyDisplay.h"
 #include "gui/toolkit/XPropertyInputBox.h"
 #include "model/device/XPlavoDevice.h"
+#include "object/XKaltorDeviceDefinition.h"
 #include "tests/gui/network/XDeviceCardTestSupport.h"
 #include "tests/gui/network/XNVTileTestHost.h"
 
@@ -290,6 +291,36 @@ TEST_F(XKaltorControlDeviceGUIComponentTest, TheLogoComesFromAnImageFileOrTheEmb
     juce::MemoryBlock readBack;
     ASSERT_TRUE(XPlavoDevice::XdecodeLogoData(element->getStringAttribute("LOGO_DATA"), readBack));
     EXPECT_EQ(readBack, expected);
+}
+
+TEST_F(XKaltorControlDeviceGUIComponentTest, TheWallControllerCardMapsOntoAWallControllerFound)
+{
+    models.add("PLAVO-W8", C_controlProxyID);
+    auto* found = addNetworkDevice(0x07000000D001, "PLAVO-W8", "Lobby Wall", 0xD1, true);
+    ASSERT_NE(addNetworkDevice(0x07000000A001, "TP-A", "Panel A", 0xA1, true), nullptr);
+    ASSERT_NE(found, nullptr);
+    auto* plavo = placeDevice<XPlavoDevice>(C_plavoID, 10, 10, 200, 180);
+    ASSERT_NE(plavo, nullptr);
+    ASSERT_NE(openProject(), nullptr);
+    auto* card = cardOf<XPlavoDeviceGUIComponent>(plavo);
+    ASSERT_NE(card, nullptr);
+    // The shipped wall controller maps its control address only: no configuration mapping menu.
+    EXPECT_EQ(XcardMenu(*card), C_editingItems);
+
+    // With configuration mapping, the devices of its physical model only, and no association menu.
+    auto* definition = dynamic_cast<XKaltorDeviceDefinition*>(plavo->definition);
+    ASSERT_NE(definition, nullptr);
+    const bool confMap = definition->confMap;
+    definition->confMap = true;
+    const juce::String item = "1000001 " + itemText(found, "Lobby Wall", "00-1C-2B-00-00-D1", false);
+    EXPECT_EQ(XcardMenu(*card), with({ C_map + " >", C_map + " / " + item, "-" }, C_editingItems));
+    card->XperformPopupAction(1000001);
+    EXPECT_EQ(plavo->mappedDeviceID, 0x07000000D001);
+    EXPECT_TRUE(XcardMenu(*card).contains(C_map + " / " + item + " (on)"));
+    card->XperformPopupAction(1000002);
+    card->XperformPopupAction(1000001);
+    EXPECT_EQ(plavo->mappedDeviceID, 0);
+    definition->confMap = confMap;
 }
 
 TEST_F(XKaltorControlDeviceGUIComponentTest, ALogoOfAnotherSizeIsDrawnAsNone)
