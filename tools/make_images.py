@@ -592,6 +592,15 @@ def error_icon(w, h):
     return c
 
 
+def plavo_logo(w, h):
+    # The wall controller's first logo: a dark speaker in a ring on white, one-bit friendly.
+    c = Canvas(w, h, WHITE).units(100, 100)
+    c.fill(ring(50, 50, 40, 7), BLACK)
+    speaker_body(c, BLACK, 4)
+    c.fill(arc(50, 50, 16, 5, 300, 120) | arc(50, 50, 26, 5, 300, 120), BLACK)
+    return c
+
+
 def tile(w, h):
     c = Canvas(w, h).units(100, 100)
     c.fill(rect(1, 1, 99, 99, 8), rgba("9a9a9a"))
@@ -928,6 +937,8 @@ IMAGES = [
     ("device_yorkville.png", 50, 50, emblem(rgba("1c1c1c"), rgba("f0c020"), "square_ring")),
     # Images a design may name by file name
     ("Error.png", 100, 100, error_icon),
+    # The logo a wall controller shows until a design gives it its own
+    ("PLAVO_INIT_LOGO.png", 112, 112, plavo_logo),
     ("Lock.png", 50, 60, padlock_image(False)),
     ("Unlock.png", 50, 50, padlock_image(True)),
 ]

@@ -177,9 +177,10 @@ void XNVDeviceTileActions::XrecoverFromFile(juce::Component* tile, DormekFirmwar
                 });
 }
 
-void XNVDeviceTileActions::XexportDesign(juce::Component* tile, std::function<bool(const juce::File&)> save)
+void XNVDeviceTileActions::XexportDesign(juce::Component* tile, std::function<bool(const juce::File&)> save,
+                                         const juce::String& pattern)
 {
-    XchooseFile(XFileChooser::XMode::XsaveFile, XLiteral::XgetText(135), "*.sxml", tile,
+    XchooseFile(XFileChooser::XMode::XsaveFile, XLiteral::XgetText(135), pattern, tile,
                 [save = std::move(save)](const juce::File& file) {
                     // The file name is used as chosen: no extension is added.
                     if (save(file))

@@ -97,9 +97,10 @@ public:
     static void XrecoverFromFile(juce::Component* tile, DormekFirmwareType type,
                                  std::function<XKaltorPhysicalDevice*()> getDevice);
 
-    /** The design export: a save chooser for "*.sxml", then save writes the file as chosen; the
-        outcome is shown in an information or a warning box. */
-    static void XexportDesign(juce::Component* tile, std::function<bool(const juce::File&)> save);
+    /** The design export: a save chooser for the pattern ("*.sxml" unless given), then save writes
+        the file as chosen; the outcome is shown in an information or a warning box. */
+    static void XexportDesign(juce::Component* tile, std::function<bool(const juce::File&)> save,
+                              const juce::String& pattern = "*.sxml");
 
     /** The tooltip entry of a configuration button, first rule that holds: 0 offline (or no proxy),
         1 not ready; with familyRules also 2 firmware not supported (or no family proxy) and 3 not

@@ -1,10 +1,18 @@
 #include "gui/network/XNetworkViewObjectCreators.h"
+#include "gui/network/XGenericDeviceGUIComponent.h"
+#include "gui/network/XKaltorControlDeviceGUIComponent.h"
 #include "gui/network/XNVBrivantaDSPDeviceGUIComponent.h"
 #include "gui/network/XNVDanteDeviceGUIComponent.h"
 #include "gui/network/XNVKaltorControlDeviceGUIComponent.h"
 #include "gui/network/XNVKaltorDSPDeviceGUIComponent.h"
 
 const XClassCreator XNetworkViewObjectCreators::C_creators[] = {
+    { "XDeviceGUIComponent", &XDataCreator<XDeviceGUIComponent, XComponent>::C_creator },
+    { "X3rdPartyDeviceGUIComponent", &XDataCreator<X3rdPartyDeviceGUIComponent, XComponent>::C_creator },
+    { "XIP232DeviceGUIComponent", &XDataCreator<XIP232DeviceGUIComponent, XComponent>::C_creator },
+    { "XGenericDeviceGUIComponent", &XDataCreator<XGenericDeviceGUIComponent, XComponent>::C_creator },
+    { "XKaltorControlDeviceGUIComponent", &XDataCreator<XKaltorControlDeviceGUIComponent, XComponent>::C_creator },
+    { "XPlavoDeviceGUIComponent", &XDataCreator<XPlavoDeviceGUIComponent, XComponent>::C_creator },
     { "XNVDeviceGUIComponent", &XDataCreator<XNVDeviceGUIComponent, XComponent>::C_creator },
     { "XNVBrivantaDeviceGUIComponent", &XDataCreator<XNVBrivantaDeviceGUIComponent, XComponent>::C_creator },
     { "XNVBrivantaDSPDeviceGUIComponent", &XDataCreator<XNVBrivantaDSPDeviceGUIComponent, XComponent>::C_creator },

@@ -1,6 +1,7 @@
 #pragma once
 // The network-view tile classes that the object factory creates from the view object IDs their
-// physical devices name; each is made on the physical device (its data argument). Registered with
+// physical devices name, and the project's device cards, from the view object IDs their device
+// models name; each is made on its model (its data argument). Registered with
 // the other view classes (XViewObjectCreators::Xregister).
 
 #include "object/XObjectIDTable.h"

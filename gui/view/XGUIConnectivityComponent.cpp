@@ -1,9 +1,16 @@
 #include "gui/view/XGUIConnectivityComponent.h"
+#include "core/XLabelText.h"
 #include "core/XLogger.h"
 #include "gui/toolkit/XLookAndFeel.h"
 #include "gui/view/XGUILink.h"
 #include "model/component/XConnectivityComponent.h"
 #include "model/component/XNamedComponent.h"
+
+namespace
+{
+/** Label entries of the editing items. */
+constexpr int C_copyText = 87, C_deleteText = 89, C_moveToTopText = 438, C_moveToBackText = 439;
+} // namespace
 
 // ------------------------------------------------------------------------------------------------
 // Name bar
@@ -852,7 +859,37 @@ void XGUIModuleConnectivityComponent::xsetBlockLayout(int minimumW, int minimumH
     pointStyle = 0;
 }
 
-void XGUIModuleConnectivityComponent::xcallListenersChecked(const std::function<void(XGUIComponentListener&)>& call)
+void XGUIConnectivityComponent::xaddEditingItems(juce::PopupMenu& menu)
+{
+    menu.addItem(C_menuCopy, XLabelText::XgetText(C_copyText));
+    menu.addItem(C_menuDelete, XLabelText::XgetText(C_deleteText));
+    menu.addSeparator();
+    menu.addItem(C_menuMoveToTop, XLabelText::XgetText(C_moveToTopText));
+    menu.addItem(C_menuMoveToBack, XLabelText::XgetText(C_moveToBackText));
+}
+
+bool XGUIConnectivityComponent::xperformEditingAction(int itemID)
+{
+    switch (itemID)
+    {
+        case C_menuDelete:
+            xcallListenersChecked([](XGUIComponentListener& l) { l.XguiComponentDeleteRequestHandler(); });
+            return true;
+        case C_menuCopy:
+            xcallListenersChecked([](XGUIComponentListener& l) { l.XguiComponentCopyRequestHandler(); });
+            return true;
+        case C_menuMoveToTop:
+            xcallListenersChecked([](XGUIComponentListener& l) { l.XguiComponentMoveToTopRequestHandler(); });
+            return true;
+        case C_menuMoveToBack:
+            xcallListenersChecked([](XGUIComponentListener& l) { l.XguiComponentMoveToBackRequestHandler(); });
+            return true;
+        default:
+            return false;
+    }
+}
+
+void XGUIConnectivityComponent::xcallListenersChecked(const std::function<void(XGUIComponentListener&)>& call)
 {
     // A listener (the display) may delete this view in its handler; the checker sees that before
     // the list, which goes with the view, is read again.

@@ -126,6 +126,14 @@ protected:
                        bool clamp);
     void xforEachPoint(const std::function<void(XGUIIO&)>& call);
     void xcallListeners(const std::function<void(XGUIComponentListener&)>& call);
+    /** The editing items of a block's or card's pop-up: "Copy", "Delete", a separator, "Move to
+        Top", "Move to Back", all enabled. */
+    void xaddEditingItems(juce::PopupMenu& menu);
+    /** Hands the request of an editing item to the listeners; false for any other item. */
+    bool xperformEditingAction(int itemID);
+    /** Hands a request to every listener, the last added first. The list is read again after each
+        call (a listener may leave it), and the walk stops when a call deleted the view. */
+    void xcallListenersChecked(const std::function<void(XGUIComponentListener&)>& call);
     void xdestroyPoint(XGUIIO* point, bool input);
 
     int inputCount = 0;
@@ -149,7 +157,4 @@ protected:
         edge, outputs along the right edge, 3 in from the edge, the first 35 below the top, plain
         points; with the given base minimum and maximum size. */
     void xsetBlockLayout(int minimumW, int minimumH, int maximumW, int maximumH);
-    /** Hands a request to every listener, the last added first. The list is read again after each
-        call (a listener may leave it), and the walk stops when a call deleted the view. */
-    void xcallListenersChecked(const std::function<void(XGUIComponentListener&)>& call);
 };

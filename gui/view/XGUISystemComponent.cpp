@@ -4,15 +4,6 @@
 #include "model/component/XSystemComponent.h"
 #include "object/XObjectDefinitionLibrary.h"
 
-namespace
-{
-// Label-table entries of the menu texts.
-constexpr int C_copyText = 87;
-constexpr int C_deleteText = 89;
-constexpr int C_moveToTopText = 438;
-constexpr int C_moveToBackText = 439;
-} // namespace
-
 // ------------------------------------------------------------------------------------------------
 // Equipment box
 
@@ -48,34 +39,14 @@ bool XGUISystemComponent::XpreparePopup(juce::PopupMenu* menu)
     if (menu == nullptr || operatingMode == XGUI_CONTROL_MODE || !supportDragAndDrop)
         return true;
     menu->addSeparator();
-    menu->addItem(C_menuCopy, XLabelText::XgetText(C_copyText));
-    menu->addItem(C_menuDelete, XLabelText::XgetText(C_deleteText));
-    menu->addSeparator();
-    menu->addItem(C_menuMoveToTop, XLabelText::XgetText(C_moveToTopText));
-    menu->addItem(C_menuMoveToBack, XLabelText::XgetText(C_moveToBackText));
+    xaddEditingItems(*menu);
     return true;
 }
 
 void XGUISystemComponent::XperformPopupAction(int itemID)
 {
-    switch (itemID)
-    {
-        case C_menuDelete:
-            xcallListenersChecked([](XGUIComponentListener& l) { l.XguiComponentDeleteRequestHandler(); });
-            break;
-        case C_menuCopy:
-            xcallListenersChecked([](XGUIComponentListener& l) { l.XguiComponentCopyRequestHandler(); });
-            break;
-        case C_menuMoveToTop:
-            xcallListenersChecked([](XGUIComponentListener& l) { l.XguiComponentMoveToTopRequestHandler(); });
-            break;
-        case C_menuMoveToBack:
-            xcallListenersChecked([](XGUIComponentListener& l) { l.XguiComponentMoveToBackRequestHandler(); });
-            break;
-        default:
-            XGUIModuleConnectivityComponent::XperformPopupAction(itemID);
-            break;
-    }
+    if (!xperformEditingAction(itemID))
+        XGUIModuleConnectivityComponent::XperformPopupAction(itemID);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -123,6 +123,8 @@ const ImageSize C_imageSizes[] = {
     { "Error_png", 100, 100 },
     { "Lock_png", 50, 60 },
     { "Unlock_png", 50, 50 },
+    // The wall controller's first logo.
+    { "PLAVO_INIT_LOGO_png", 112, 112 },
     // The wall-panel pictures of the mini-panel layouts.
     { "MiniPanelK1W_png", 400, 400 },
     { "MiniPanelK1B_png", 400, 400 },
