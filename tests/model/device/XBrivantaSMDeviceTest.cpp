@@ -134,6 +134,17 @@ TEST_F(SiteMasterDevice, FactoryMakesItWithItsThreeDocumentsInOrderAndReadsItsEl
     EXPECT_NE(dynamic_cast<XProjectThirdPartyControlContainer*>(children[1]), nullptr);
     EXPECT_NE(dynamic_cast<XProjectScheduleContainer*>(children[2]), nullptr);
     EXPECT_TRUE(dynamic_cast<XBaseContainer*>(children[1])->XgetChildren().isEmpty());
+    // Editors: the web server's (one per page), then one each for the scheduler and the 3rd-party list.
+    juce::Array<XBaseObject*> editors;
+    DormekEditingPanelType panelType = 0;
+    EXPECT_TRUE(model->XcreateObjectEditor(model, panelType, editors));
+    EXPECT_EQ(panelType, 2);
+    ASSERT_EQ(editors.size(), 3);
+    EXPECT_EQ(editors[1]->objectID, XProjectScheduleContainer::C_editorObjectID);
+    EXPECT_EQ(editors[2]->objectID, XProjectThirdPartyControlContainer::C_editorObjectID);
+    for (auto* editor : editors)
+        delete editor;
+    EXPECT_EQ(model->XcreateObjectEditorForChild(model, children[0]), nullptr);
     DormekResultStatus status = 5;
     juce::String message;
     EXPECT_TRUE(model->XvalidateDeviceForSave(status, message));
