@@ -1,8 +1,9 @@
 #pragma once
 // Shared by the benchmarks of web site uploads: a loopback TCP sink that reads and drops what it is
 // sent, the plain send of blocks over one connection to it, and the bytes a web file list stands
-// for as an upload reads them.
+// for as an upload reads them; and the loop of a benchmark over one step of a design set up once.
 
+#include <benchmark/benchmark.h>
 #include "BinaryData.h"
 
 #include <atomic>
@@ -80,4 +81,24 @@ inline juce::Array<juce::MemoryBlock> xsiteBytes(const XBrivantaWebFileListConfi
             blocks.add(juce::MemoryBlock(data, (size_t) size));
     }
     return blocks;
+}
+
+/** Runs the step of the design (which has setupError and message) in the benchmark's loop; a
+    design that could not be set up, or a step that fails, ends the benchmark with its error.
+    False when it ended so. */
+template <class Design>
+bool XrunSiteStep(benchmark::State& state, Design& design, bool (Design::*step)(), const char* failure)
+{
+    if (design.setupError.isNotEmpty())
+    {
+        state.SkipWithError(design.setupError.toRawUTF8());
+        return false;
+    }
+    for (auto _ : state)
+        if (!(design.*step)())
+        {
+            state.SkipWithError((failure + design.message).toRawUTF8());
+            return false;
+        }
+    return true;
 }

@@ -3,7 +3,7 @@
 // master of the tests on loopback, which keeps every file (its copies are dropped before each
 // round, so every file and asset is sent again); beside sending the same bytes (the listed files
 // and embedded assets, read once beforehand) over a plain loopback connection to a sink. Run inside
-// the network namespace of scripts/bench.sh:
+// the network namespace of scripts/bench.sh (the compile alone is measured too):
 //   bash scripts/bench.sh --benchmark_filter=SiteMaster
 #include <benchmark/benchmark.h>
 
@@ -123,6 +123,19 @@ struct XBenchSiteMaster
     bool compileAndPush()
     {
         device.edit([](SimulatedDevice::State& s) { s.files.clear(); });
+        if (!compile())
+            return false;
+        juce::Array<XPhysicalDevice*> pushed;
+        if (!model->XpushProjectToPhysicalDevice(pushed, false, false, message))
+            return false;
+        while (proxy->XgetPendingCommandCount() > 0 || proxy->XgetDeviceDataStatus() == 3)
+            std::this_thread::yield();
+        return proxy->XgetDeviceDataStatus() == 1;
+    }
+
+    /** The compile alone: the site, the scheduler and the translator file written. */
+    bool compile()
+    {
         XDeviceIDMap deviceIDs;
         XControlIDMap controlIDs;
         XGenericKeyMap keys;
@@ -132,14 +145,9 @@ struct XBenchSiteMaster
         DormekDSPNetlistModifiedType modified = 0;
         DormekResultStatus status = 0;
         message = {};
-        juce::Array<XPhysicalDevice*> pushed;
-        if (!model->XcompileDevice(deviceIDs, controlIDs, keys, types, proceed, deviceText, online, modified, message,
-                                   status)
-            || !proceed || !model->XpushProjectToPhysicalDevice(pushed, false, false, message))
-            return false;
-        while (proxy->XgetPendingCommandCount() > 0 || proxy->XgetDeviceDataStatus() == 3)
-            std::this_thread::yield();
-        return proxy->XgetDeviceDataStatus() == 1;
+        return model->XcompileDevice(deviceIDs, controlIDs, keys, types, proceed, deviceText, online, modified,
+                                     message, status)
+               && proceed;
     }
 
     bool sendPlain() { return xsendAll(sink.port(), baseline); }
@@ -160,17 +168,8 @@ struct XBenchSiteMaster
 void xrunOnSiteMaster(benchmark::State& state, bool (XBenchSiteMaster::*step)(), const char* failure)
 {
     static XBenchSiteMaster design;
-    if (design.setupError.isNotEmpty())
-    {
-        state.SkipWithError(design.setupError.toRawUTF8());
+    if (!XrunSiteStep(state, design, step, failure))
         return;
-    }
-    for (auto _ : state)
-        if (!(design.*step)())
-        {
-            state.SkipWithError((failure + design.message).toRawUTF8());
-            break;
-        }
     size_t bytes = 0;
     for (const auto& block : design.baseline)
         bytes += block.getSize();
@@ -190,3 +189,10 @@ static void BM_SiteMasterSiteOverPlainSocket(benchmark::State& state)
     xrunOnSiteMaster(state, &XBenchSiteMaster::sendPlain, "the plain send failed");
 }
 BENCHMARK(BM_SiteMasterSiteOverPlainSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/** The part of the first that is the compile. */
+static void BM_SiteMasterCompileAlone(benchmark::State& state)
+{
+    xrunOnSiteMaster(state, &XBenchSiteMaster::compile, "the compile failed: ");
+}
+BENCHMARK(BM_SiteMasterCompileAlone)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -163,17 +163,7 @@ struct XBenchDesign
 void xrunOnDesign(benchmark::State& state, bool (XBenchDesign::*step)(), const char* failure)
 {
     static XBenchDesign design;
-    if (design.setupError.isNotEmpty())
-    {
-        state.SkipWithError(design.setupError.toRawUTF8());
-        return;
-    }
-    for (auto _ : state)
-        if (!(design.*step)())
-        {
-            state.SkipWithError((failure + design.message).toRawUTF8());
-            break;
-        }
+    XrunSiteStep(state, design, step, failure);
 }
 } // namespace
 
