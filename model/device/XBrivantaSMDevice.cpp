@@ -190,6 +190,14 @@ bool XBrivantaSMDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice
         message += "Error getting web server config container";
         return false;
     }
+    // Each push fills a list of its own: an upload still running on a proxy thread reads the list
+    // it was given, and a second push of the same compile must neither change nor double it.
+    if (webFileList != nullptr)
+    {
+        XBrivantaWebFileListConfig::Ptr fresh = new XBrivantaWebFileListConfig();
+        fresh->deviceID = webFileList->deviceID;
+        webFileList = fresh;
+    }
     if (!XgenericPushProjectToPhysicalDevice(name, mappedPhysicalDevice, webServer->XgetChildren(), webFileList.get(),
                                              panelImageConfig.get(), devices, message))
         return false;

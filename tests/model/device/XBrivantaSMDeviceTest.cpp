@@ -241,6 +241,18 @@ TEST_F(SiteMasterDevice, CompiledSiteReachesTheSimulatedSiteMasterIntactWithItsF
     EXPECT_EQ(log.count("resource not found"), 0);
 #endif
     EXPECT_EQ(log.count("password.conf"), 0);
+
+    // The same compile pushed again: a list of its own, the ten files once, the upload done again
+    // (to a device that has dropped its copies, so that no hash of them is asked for).
+    device.edit([](SimulatedDevice::State& s) { s.files.clear(); });
+    const XBrivantaWebFileListConfig::Ptr first = model->webFileList;
+    ASSERT_TRUE(push(pushed, message)) << message;
+    EXPECT_NE(model->webFileList, first);
+    EXPECT_EQ(model->webFileList->fileTargets, C_siteFiles);
+    EXPECT_EQ(first->fileTargets, C_siteFiles);
+    ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
+    EXPECT_EQ(proxy.XgetDeviceDataStatus(), 1);
+    EXPECT_EQ(device.snapshot().files.count("index.html"), 1u);
 }
 
 TEST_F(SiteMasterDevice, PushesThatCannotReachASiteMasterSayWhyOnce)
