@@ -943,8 +943,9 @@ IMAGES = [
     ("Unlock.png", 50, 50, padlock_image(True)),
 ]
 
-# Stand-ins for the style images of a processor's web site until the device's own files are
-# embedded: one transparent pixel each, in resources/web/ beside the style sheets and scripts.
+# Stand-ins for the style images of the web sites of a processor and a site master until the
+# devices' own files are embedded: one transparent pixel each, in resources/web/ beside the style
+# sheets and scripts.
 IMAGES += [("web/" + name + ".png", 1, 1, blank) for name in (
     "Dial10X", "Dial1X", "Dial5X", "DialDown", "DialUp", "HMeterMask", "HorizontalThumb", "Image",
     "RotateThumb", "ToggleButtonOff", "ToggleButtonOn", "VerticalThumb", "VMeterMask")]

@@ -7,10 +7,13 @@
 #include "model/container/XControlPanelPCContainer.h"
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/container/XProjectContainer.h"
+#include "model/container/XProjectThirdPartyControlContainer.h"
+#include "model/container/XProjectScheduleContainer.h"
 #include "model/container/XProjectWebServerContainer.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/device/XBrivantaPanelDevices.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
+#include "model/device/XBrivantaSMDevice.h"
 #include "model/device/XDSPDeviceSchematics.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XPanelDevicePush.h"
@@ -53,7 +56,6 @@ const XPanelFileKind* xpanelFile(int compileType)
     return nullptr;
 }
 
-constexpr DormekObjectID C_thirdPartyListObjectID = 130016;
 constexpr int C_noCompiledDataText = 68; // "Cannot obtain compiled data for Device:"
 constexpr int C_cannotSaveText = 70;     // "Cannot save design for Device:"
 } // namespace
@@ -186,26 +188,8 @@ XBaseObject* XBrvConsoleDevice::XcreateDefaultChild()
             return page;
         }
         case C_compileSiteManager:
-        {
-            // The web server, the 3rd-party control list and the scheduler, all or none.
-            std::unique_ptr<XBaseObject> documents[3];
-            const DormekObjectID ids[3] = { XProjectWebServerContainer::C_objectID,
-                                            C_thirdPartyListObjectID, XProjectContainer::C_scheduleListObjectID };
-            for (int i = 0; i < 3; ++i)
-            {
-                documents[i].reset(XBaseObject::XcreateObject(ids[i], this, nullptr));
-                if (dynamic_cast<XBaseContainer*>(documents[i].get()) == nullptr)
-                {
-                    XLogger::Xlog(XLOG_ERROR, "XBrvConsoleDevice::XcreateDefaultChild: Error creating child web panel");
-                    return nullptr;
-                }
-            }
-            dynamic_cast<XBaseContainer*>(documents[0].get())->XcreateDefaultChild();
-            XBaseObject* first = documents[0].get();
-            for (auto& document : documents)
-                XaddChild(document.release());
-            return first;
-        }
+            return XBrivantaSMDevice::XcreateSiteDocuments(
+                *this, *this, "XBrvConsoleDevice::XcreateDefaultChild: Error creating child web panel");
         default:
             return nullptr;
     }
@@ -245,14 +229,14 @@ bool XBrvConsoleDevice::XcompileDevice(XDeviceIDMap& deviceIDs, XControlIDMap& c
     const int type = device->compileType;
     if (type == C_compileDSP)
         return xcompileDSP(detail, online, modified, status);
-    if (type == C_compileSiteManager)
-        // The site manager's web pages, scheduler and translator are not compiled by this build.
-        return XfailCompileInternal(status, detail,
-                                    "XBrvConsoleDevice::XcompileDevice: site manager design not supported for " + name,
-                                    "COM0001");
     if (type < C_compileTouch || type > C_compileKaltorControl)
         return true;
-    if (!xcompilePanels(type, deviceIDs, controlIDs, genericKeys, dspTypes, detail, status))
+    if (type == C_compileSiteManager)
+    {
+        if (!xcompileSiteManager(deviceIDs, controlIDs, genericKeys, dspTypes, detail, status))
+            return false;
+    }
+    else if (!xcompilePanels(type, deviceIDs, controlIDs, genericKeys, dspTypes, detail, status))
         return false;
     if (dynamic_cast<XBrivantaPhysicalDevice*>(mappedPhysicalDevice) != nullptr)
         XPanelDevicePush::XmarkOnline(mappedPhysicalDevice, online);
@@ -293,6 +277,38 @@ bool XBrvConsoleDevice::xcompilePanels(int type, XDeviceIDMap& deviceIDs, XContr
     if (type != C_compileKaltorControl)
         XBrivantaPCDevice::XgenericGenerateImageList(children, panelImageConfig.get(), status, detail);
     return true;
+}
+
+bool XBrvConsoleDevice::xcompileSiteManager(XDeviceIDMap& deviceIDs, XControlIDMap& controlIDs,
+                                            XGenericKeyMap& genericKeys, XDSPTypeMap& dspTypes, juce::String& detail,
+                                            DormekResultStatus& status)
+{
+    XBrivantaSMDevice::XcreateSiteLists(mappedDeviceID, webFileList, panelImageConfig);
+    // The documents as the site master finds them: the first of each kind. A missing one fails.
+    auto* webServer = XBrivantaSMDevice::XfindWebServer(children);
+    auto* scheduler = XBrivantaSMDevice::XfindScheduler(children);
+    auto* thirdParty = XBrivantaSMDevice::XfindThirdPartyList(children);
+    bool compiled = webServer != nullptr && scheduler != nullptr && thirdParty != nullptr;
+    if (compiled)
+    {
+        juce::Array<XBaseObject*> pages = webServer->XgetChildren();
+        compiled = XBrivantaSMDevice::XgenericCompileWebPanels(xproject(), deviceIDs, controlIDs, genericKeys, dspTypes,
+                                                               pages, status, detail);
+        if (compiled)
+        {
+            XBrivantaSMDevice::XgenericGenerateImageList(pages, panelImageConfig.get(), status, detail);
+            compiled = XBrivantaSMDevice::XgenericCompileScheduler(scheduler->XgetChildren(), status, detail)
+                       && XBrivantaSMDevice::XgenericCompile3rdPartyControl(thirdParty->XgetChildren(), deviceIDs,
+                                                                            status, detail);
+        }
+    }
+    if (compiled)
+        return true;
+    webFileList = nullptr;
+    panelImageConfig = nullptr;
+    detail += XinternalErrorText("COM0001");
+    status = 2;
+    return false;
 }
 
 bool XBrvConsoleDevice::XvalidateDeviceForSave(DormekResultStatus& status, juce::String& message)
@@ -349,7 +365,7 @@ bool XBrvConsoleDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice
             done = xpushPanel(type, pushed, message);
         else if (type == C_compileSiteManager)
         {
-            // Nothing is sent for a site manager; its compile builds no images either.
+            // What a site-manager console sends is not settled: nothing goes out, the push fails.
             if (webFileList == nullptr || panelImageConfig == nullptr)
                 XPanelDevicePush::XappendFailure(message, C_noCompiledDataText, name);
         }

@@ -145,6 +145,11 @@ private:
     bool xpushDSP(juce::Array<XPhysicalDevice*>& pushed, bool force, juce::String& message);
     bool xcompilePanels(int type, XDeviceIDMap& deviceIDs, XControlIDMap& controlIDs, XGenericKeyMap& genericKeys,
                         XDSPTypeMap& dspTypes, juce::String& detail, DormekResultStatus& status);
+    /** The site manager's web file list and picture set, the web site, the pictures, the scheduler
+        and the translator file, as the site master writes them; a failure drops both lists and
+        appends the internal error COM0001 with status 2. */
+    bool xcompileSiteManager(XDeviceIDMap& deviceIDs, XControlIDMap& controlIDs, XGenericKeyMap& genericKeys,
+                             XDSPTypeMap& dspTypes, juce::String& detail, DormekResultStatus& status);
     /** The push of a panel type: its device file written, read back into its image and removed,
         then the family push. */
     bool xpushPanel(int type, juce::Array<XPhysicalDevice*>& pushed, juce::String& message);

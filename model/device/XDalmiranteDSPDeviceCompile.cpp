@@ -7,24 +7,18 @@
 #include "model/container/XControlPanelWebContainer.h"
 #include "model/container/XProjectWebServerContainer.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
+#include "model/device/XBrivantaSMDevice.h"
 #include "model/device/XPanelDevicePush.h"
 
 void XDalmiranteDSPDevice::xGenerateImageList(juce::Array<XBaseObject*>& pages, XBrivantaPanelImageConfig* images,
                                               DormekResultStatus& status, juce::String& message)
 {
-    for (XBaseObject* child : pages)
-        if (auto* page = dynamic_cast<XControlPanelWebContainer*>(child))
-            page->XgenerateImageList(images, status, message);
+    XBrivantaSMDevice::XgenericGenerateImageList(pages, images, status, message);
 }
 
 void XDalmiranteDSPDevice::xmakeSiteImages()
 {
-    compiledWebFileList = new XBrivantaWebFileListConfig();
-    compiledWebFileList->deviceID = (uint64_t) mappedDeviceID;
-    compiledWebFileList->XclearArrays();
-    compiledPanelImages = new XBrivantaPanelImageConfig();
-    compiledPanelImages->deviceID = (uint64_t) mappedDeviceID;
-    compiledPanelImages->images.clear();
+    XBrivantaSMDevice::XcreateSiteLists(mappedDeviceID, compiledWebFileList, compiledPanelImages);
 }
 
 bool XDalmiranteDSPDevice::XcompileDevice(XDeviceIDMap& deviceIDs, XControlIDMap& projectGroup,

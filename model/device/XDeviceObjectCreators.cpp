@@ -8,6 +8,7 @@
 #include "model/device/XHallvikControlDevice.h"
 #include "model/device/XBrivantaDSPDevice.h"
 #include "model/device/XBrivantaPanelDevices.h"
+#include "model/device/XBrivantaSMDevice.h"
 #include "model/device/XBrvConsoleDevice.h"
 #include "model/device/XDalmiranteDSPDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
@@ -32,6 +33,7 @@ const XClassCreator XDeviceObjectCreators::C_creators[] = {
     { "XBrivantaDadazDevice", &XDataCreator<XBrivantaDadazDevice, XPhysicalDevice>::C_creator },
     { "XBrivantaMiniDevice", &XDataCreator<XBrivantaMiniDevice, XPhysicalDevice>::C_creator },
     { "XBrivantaPCDevice", &XDataCreator<XBrivantaPCDevice, XPhysicalDevice>::C_creator },
+    { "XBrivantaSMDevice", &XDataCreator<XBrivantaSMDevice, XPhysicalDevice>::C_creator },
     { "XBrvConsoleDevice", &XDataCreator<XBrvConsoleDevice, XPhysicalDevice>::C_creator },
     { "XPlavoDevice", &XDataCreator<XPlavoDevice, XPhysicalDevice>::C_creator },
     { "XQVLBrynaDevice", &XDataCreator<XQVLBrynaDevice, XPhysicalDevice>::C_creator },

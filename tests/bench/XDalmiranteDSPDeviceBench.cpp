@@ -8,8 +8,6 @@
 //   bash scripts/bench.sh --benchmark_filter=DalmiranteDSPDevice
 #include <benchmark/benchmark.h>
 
-#include "BinaryData.h"
-
 #include <csignal>
 #include <atomic>
 #include <cstdlib>
@@ -29,81 +27,13 @@
 #include "object/XDefinitionLibraryManager.h"
 #include "proxy/XDalmiranteDSPDeviceProxy.h"
 #include "proxy/XProxyProcessorPool.h"
+#include "tests/bench/XBenchSiteSink.h"
 
 namespace
 {
 constexpr int C_modules = 300;
 constexpr int C_pages = 5;
 constexpr juce::int64 C_deviceID = 0x001dc1000061LL;
-
-/** A loopback TCP sink on its own thread: accepts one connection at a time and drops what it reads. */
-class XBenchSink
-{
-public:
-    XBenchSink()
-    {
-        listening = listener.createListener(0, "127.0.0.1");
-        thread = std::thread([this] {
-            char buffer[65536];
-            while (!stopping)
-            {
-                std::unique_ptr<juce::StreamingSocket> peer(listener.waitForNextConnection());
-                if (peer == nullptr)
-                    continue;
-                while (!stopping && peer->waitUntilReady(true, 2000) == 1
-                       && peer->read(buffer, (int) sizeof(buffer), false) > 0)
-                {
-                }
-            }
-        });
-    }
-    ~XBenchSink()
-    {
-        stopping = true;
-        listener.close();
-        thread.join();
-    }
-    int port() const { return listener.getBoundPort(); }
-    bool listening = false;
-
-private:
-    juce::StreamingSocket listener;
-    std::atomic<bool> stopping { false };
-    std::thread thread;
-};
-
-/** Sends each block over one new loopback connection to the sink. */
-bool xsendAll(int port, const juce::Array<juce::MemoryBlock>& blocks)
-{
-    juce::StreamingSocket socket;
-    if (!socket.connect("127.0.0.1", port, 2000))
-        return false;
-    for (const auto& block : blocks)
-        if (socket.write(block.getData(), (int) block.getSize()) != (int) block.getSize())
-            return false;
-    return true;
-}
-
-/** The bytes of the web file list as the upload reads them: files from the application folder
-    (missing ones left out), resources from the embedded resources. */
-juce::Array<juce::MemoryBlock> xsiteBytes(const XBrivantaWebFileListConfig& list)
-{
-    juce::Array<juce::MemoryBlock> blocks;
-    for (const auto& name : list.fileNames)
-    {
-        juce::MemoryBlock bytes;
-        if (juce::File(name).loadFileAsData(bytes))
-            blocks.add(bytes);
-    }
-    for (const auto& name : list.resourceNames)
-    {
-        int size = 0;
-        const juce::String resource = XUtility::XconvertFileNameToResourceName(name);
-        if (const char* data = BinaryData::getNamedResource(resource.toRawUTF8(), size))
-            blocks.add(juce::MemoryBlock(data, (size_t) size));
-    }
-    return blocks;
-}
 
 /** A Dalmirante DSP proxy whose design download sends the site over the plain connection. */
 struct XBenchSiteProxy : XDalmiranteDSPDeviceProxy
@@ -233,17 +163,7 @@ struct XBenchDesign
 void xrunOnDesign(benchmark::State& state, bool (XBenchDesign::*step)(), const char* failure)
 {
     static XBenchDesign design;
-    if (design.setupError.isNotEmpty())
-    {
-        state.SkipWithError(design.setupError.toRawUTF8());
-        return;
-    }
-    for (auto _ : state)
-        if (!(design.*step)())
-        {
-            state.SkipWithError((failure + design.message).toRawUTF8());
-            break;
-        }
+    XrunSiteStep(state, design, step, failure);
 }
 } // namespace
 

@@ -146,11 +146,13 @@ const char* const C_documentNames[] = {
     "DormekDeviceModelComponentConf_xml", "DormekDSPComponentConf_xml", "DormekCTLComponentConf_xml",
     "DormekSystemComponentConf_xml", "DormekKaltorDeviceComponentConf_xml", "Dormek3rdPartyDeviceConf_xml",
     "HallvikLEDLayout_xml", "KaltorDSP24_Schematic_xml", "DalmiranteDSP8_Schematic_xml", "DalmiranteDSP16_Schematic_xml",
-    // The stand-ins of a Dalmirante processor's web site styles and scripts.
+    // The stand-ins of the web site styles and scripts of a Dalmirante processor and a site master.
     "XButton_css", "XHome_css", "XImage_css", "XLabel_css", "XMeter_css", "XOption_css", "XPresetButton_css",
     "XRectangle_css", "XSlider_css", "XTextDial_css", "XTextBox_css", "XLed_css", "XDalmiranteBaseCore_js",
     "XButton_js", "XImage_js", "XLabel_js", "XMeter_js", "XOption_js", "XPresetButton_js", "XRectangle_js",
     "XSlider_js", "XTextDial_js", "XLed_js", "XTextBox_js",
+    // The stand-ins a Brivanta site master's web site adds: its base script and server scripts.
+    "XBaseCore_js", "XDSPRead_php", "XDSPReadPage_php", "XDSPUpdate_php", "XDSPWrite_php", "XLogin_php",
     // The wall-panel layouts.
     "MiniPanelK1W_xml", "MiniPanelK1B_xml", "MiniPanelK4W_xml", "MiniPanelK4B_xml", "MiniPanelB4W_xml",
     "MiniPanelB4B_xml", "MiniPanelB4K1W_xml", "MiniPanelB4K1B_xml", "MiniPanelB4K1S_xml", "MiniPanelB4K1C_xml",

@@ -12,7 +12,9 @@
 
 #include "core/XXMLUtility.h"
 #include "model/component/XIO.h"
+#include "model/component/XDrawingImageComponent.h"
 #include "model/container/XControlPanelDadazContainer.h"
+#include "model/container/XControlPanelWebContainer.h"
 #include "model/container/XControlPanelMiniContainer.h"
 #include "model/container/XControlPanelPCContainer.h"
 #include "model/container/XKaltorControlPanelContainer.h"
@@ -37,6 +39,7 @@
 #include "object/XDefinitionLibraryManager.h"
 #include "object/XKaltorDeviceDefinition.h"
 #include "proxy/XBrivantaPanelDeviceProxy.h"
+#include "proxy/XBrivantaSMDeviceProxy.h"
 #include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/model/device/XPanelDeviceTestSupport.h"
 #include "tests/object/XDefinitionTestSupport.h"
@@ -446,9 +449,9 @@ TEST_F(ConsoleDevice, TypesWithoutADesignRunOnlyTheDanteStep)
     }
 }
 
-TEST_F(ConsoleDevice, SiteManagerHasItsDocumentsButIsNeitherCompiledNorPushedYet)
+TEST_F(ConsoleDevice, SiteManagerCompilesItsSiteAndListsButItsPushSendsNothing)
 {
-    XBrivantaDadazDeviceProxy proxy(deviceRecord());
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
     XBrivantaSMPhysicalDevice physical(&proxy);
     auto* model = console(C_siteConsole);
     // Its documents: the web server with its own first page, the 3rd-party control list, the scheduler.
@@ -456,10 +459,40 @@ TEST_F(ConsoleDevice, SiteManagerHasItsDocumentsButIsNeitherCompiledNorPushedYet
     ASSERT_EQ(model->XgetChildren().size(), 3);
     EXPECT_EQ(first, model->XgetChildren()[0]);
     EXPECT_NE(dynamic_cast<XProjectWebServerContainer*>(first), nullptr);
-    EXPECT_FALSE(dynamic_cast<XBaseContainer*>(first)->XgetChildren().isEmpty());
+    const auto& pages = dynamic_cast<XBaseContainer*>(first)->XgetChildren();
+    ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(model->XgetChildren()[1]->objectID, 130016);
     EXPECT_NE(dynamic_cast<XProjectScheduleContainer*>(model->XgetChildren()[2]), nullptr);
+    auto* page = dynamic_cast<XControlPanelWebContainer*>(pages[0]);
+    auto* picture = dynamic_cast<XDrawingImageComponent*>(XBaseObject::XcreateObject(112101, page, nullptr));
+    ASSERT_TRUE(page != nullptr && picture != nullptr);
+    picture->imageData = juce::MemoryBlock("LOGO", 4);
+    page->XaddChild(picture);
     const Binding binding(*model, physical);
+
+    // The site, the scheduler and the translator file, and the page's picture once.
+    const Compiled c = compile(*model);
+    ASSERT_TRUE(c.result) << c.detail;
+    EXPECT_TRUE(c.proceed);
+    ASSERT_TRUE(model->webFileList != nullptr && model->panelImageConfig != nullptr);
+    EXPECT_EQ(model->webFileList->deviceID, deviceKey());
+    ASSERT_EQ(model->panelImageConfig->images.size(), 1);
+    EXPECT_EQ(model->panelImageConfig->images[0]->toString(), "LOGO");
+    for (const char* file : { "web/index.html", "web/webserver.conf", "scheduler.conf", "translator.conf" })
+        EXPECT_TRUE(appFolder().getChildFile(file).existsAsFile()) << file;
+
+    // The push sends nothing, says nothing and fails; the lists are gone.
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    EXPECT_FALSE(model->XpushProjectToPhysicalDevice(pushed, false, false, message));
+    EXPECT_EQ(message, "");
+    EXPECT_TRUE(pushed.isEmpty());
+    EXPECT_TRUE(model->webFileList == nullptr && model->panelImageConfig == nullptr);
+    EXPECT_TRUE(device.commands().empty());
+
+    // A file writer that fails drops both lists with the internal error.
+    appFolder().getChildFile("translator.conf").deleteFile();
+    ASSERT_TRUE(appFolder().getChildFile("translator.conf").createDirectory());
     expectCompileFailureThenNoData(*model, "Internal Error. Code=COM0001\n");
 }
 

@@ -82,9 +82,9 @@ TEST_F(ControlDevice, FactoryMakesTheRoomControlModelForItsIdAndThePlainModelFor
         EXPECT_NE(device->XgetUniqueNameRegistry(), nullptr);
     }
     XTestLogCapture log;
-    EXPECT_EQ(XBaseObject::XcreateObject(700070, nullptr, nullptr), nullptr);
+    EXPECT_EQ(XBaseObject::XcreateObject(215000, nullptr, nullptr), nullptr);
     EXPECT_EQ(XBaseObject::XcreateObject(700040, nullptr, nullptr), nullptr);
-    EXPECT_EQ(log.count("XBaseObject->XcreateObject: Not Yet Implemented object ID 700070"), 1);
+    EXPECT_EQ(log.count("XBaseObject->XcreateObject: Not Yet Implemented object ID 215000"), 1);
     EXPECT_EQ(log.count("XBaseObject->XcreateObject: Unknown object ID 700040"), 1);
 }
 

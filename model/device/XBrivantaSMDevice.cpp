@@ -1,0 +1,263 @@
+// The site-master device model: its three documents, editors, compile and push.
+
+#include "model/device/XBrivantaSMDevice.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XWebText.h"
+#include "model/container/XControlPanelWebContainer.h"
+#include "model/container/XProjectContainer.h"
+#include "model/container/XProjectScheduleContainer.h"
+#include "model/container/XProjectThirdPartyControlContainer.h"
+#include "model/container/XProjectWebServerContainer.h"
+#include "model/device/XBrivantaPhysicalDevice.h"
+#include "model/device/XPanelDevicePush.h"
+#include "proxy/XBrivantaSMDeviceProxy.h"
+
+namespace
+{
+constexpr int C_errorLoadingPanelText = 75; // "Error Loading Panel Config to Device:"
+
+template <class Document>
+Document* xfirst(const juce::Array<XBaseObject*>& children)
+{
+    for (XBaseObject* child : children)
+        if (auto* document = dynamic_cast<Document*>(child))
+            return document;
+    return nullptr;
+}
+} // namespace
+
+XBrivantaSMDevice::XBrivantaSMDevice(XPhysicalDevice* device) : XBrivantaDevice(device)
+{
+    acceptedTags = C_allowedXMLNode;
+    acceptedTagCount = 3;
+    XSizableComponent::width = C_defaultWidth;
+    XSizableComponent::height = C_defaultHeight;
+}
+
+XBrivantaSMDevice::~XBrivantaSMDevice()
+{
+    webFileList = nullptr;
+    panelImageConfig = nullptr;
+}
+
+XProjectWebServerContainer* XBrivantaSMDevice::XfindWebServer(const juce::Array<XBaseObject*>& children)
+{
+    return xfirst<XProjectWebServerContainer>(children);
+}
+
+XProjectScheduleContainer* XBrivantaSMDevice::XfindScheduler(const juce::Array<XBaseObject*>& children)
+{
+    return xfirst<XProjectScheduleContainer>(children);
+}
+
+XProjectThirdPartyControlContainer* XBrivantaSMDevice::XfindThirdPartyList(const juce::Array<XBaseObject*>& children)
+{
+    return xfirst<XProjectThirdPartyControlContainer>(children);
+}
+
+// ------------------------------------------------------------------------------ documents and XML
+
+bool XBrivantaSMDevice::XupdateXML(juce::FileOutputStream* stream, bool first, bool second, bool third)
+{
+    return XPanelDevicePush::XwriteElement(*this, C_deviceTag, stream, first, second, third);
+}
+
+XBaseObject* XBrivantaSMDevice::XcreateSiteDocuments(XBaseObject& owner, XBaseContainer& into, const char* failureLine)
+{
+    // The web server, the 3rd-party control list and the scheduler, all or none.
+    const DormekObjectID ids[3] = { XProjectWebServerContainer::C_objectID, C_thirdPartyListObjectID,
+                                    C_scheduleListObjectID };
+    std::unique_ptr<XBaseObject> documents[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        documents[i].reset(XBaseObject::XcreateObject(ids[i], &owner, nullptr));
+        if (dynamic_cast<XBaseContainer*>(documents[i].get()) == nullptr)
+        {
+            XLogger::Xlog(XLOG_ERROR, failureLine);
+            return nullptr;
+        }
+    }
+    dynamic_cast<XBaseContainer*>(documents[0].get())->XcreateDefaultChild();
+    XBaseObject* webServer = documents[0].get();
+    for (auto& document : documents)
+        into.XaddChild(document.release());
+    return webServer;
+}
+
+XBaseObject* XBrivantaSMDevice::XcreateDefaultChild()
+{
+    return XcreateSiteDocuments(*this, *this, "XBrivantaSMDevice::XcreateDefaultChild: Error creating child web panel");
+}
+
+bool XBrivantaSMDevice::XvalidateDeviceForSave(DormekResultStatus& status, juce::String&)
+{
+    status = 0;
+    return true;
+}
+
+bool XBrivantaSMDevice::XcreateObjectEditor(XBaseObject* parent, DormekEditingPanelType& panelType,
+                                            juce::Array<XBaseObject*>& editors)
+{
+    if (auto* webServer = XfindWebServer(children))
+        webServer->XcreateObjectEditor(parent, panelType, editors);
+    // The lists give one editor each: the first they make.
+    const auto addFirst = [&](XBaseContainer* list) {
+        if (list == nullptr)
+            return;
+        juce::Array<XBaseObject*> made;
+        DormekEditingPanelType kind = 0;
+        list->XcreateObjectEditor(parent, kind, made);
+        if (!made.isEmpty())
+            editors.add(made.getFirst());
+        for (int i = 1; i < made.size(); ++i)
+            delete made.getUnchecked(i);
+    };
+    addFirst(XfindScheduler(children));
+    addFirst(XfindThirdPartyList(children));
+    panelType = 2;
+    return true;
+}
+
+// ------------------------------------------------------------------------------ compile
+
+void XBrivantaSMDevice::XcreateSiteLists(juce::int64 deviceID, XBrivantaWebFileListConfig::Ptr& files,
+                                         XBrivantaPanelImageConfig::Ptr& images)
+{
+    files = new XBrivantaWebFileListConfig();
+    files->deviceID = (uint64_t) deviceID;
+    files->XclearArrays();
+    images = new XBrivantaPanelImageConfig();
+    images->deviceID = (uint64_t) deviceID;
+    images->images.clear();
+}
+
+void XBrivantaSMDevice::XgenericGenerateImageList(const juce::Array<XBaseObject*>& pages,
+                                                  XBrivantaPanelImageConfig* images, DormekResultStatus& status,
+                                                  juce::String& message)
+{
+    for (XBaseObject* child : pages)
+        if (auto* page = dynamic_cast<XControlPanelWebContainer*>(child))
+            page->XgenerateImageList(images, status, message);
+}
+
+bool XBrivantaSMDevice::XcompileDevice(XDeviceIDMap& deviceIDs, XControlIDMap& controlIDs,
+                                       XGenericKeyMap& genericKeys, XDSPTypeMap& dspTypes, bool& proceed,
+                                       juce::String& deviceText, bool& online, DormekDSPNetlistModifiedType& modified,
+                                       juce::String& detail, DormekResultStatus& status)
+{
+    if (mappedDeviceID == 0 || dynamic_cast<XBrivantaSMPhysicalDevice*>(mappedPhysicalDevice) == nullptr)
+    {
+        proceed = false;
+        status = 1;
+        return true;
+    }
+    proceed = true;
+    deviceText = XPanelDevicePush::XboundDeviceName(mappedPhysicalDevice);
+    XcreateSiteLists(mappedDeviceID, webFileList, panelImageConfig);
+    modified = 0;
+
+    XProjectContainer* project = XProjectContainer::XfindAbove(*this);
+    XProjectWebServerContainer* webServer = XfindWebServer(children);
+    XProjectScheduleContainer* scheduler = XfindScheduler(children);
+    XProjectThirdPartyControlContainer* thirdParty = XfindThirdPartyList(children);
+    if (project == nullptr || webServer == nullptr || scheduler == nullptr || thirdParty == nullptr)
+        return false;
+
+    juce::Array<XBaseObject*> pages = webServer->XgetChildren();
+    XgenericGenerateImageList(pages, panelImageConfig.get(), status, detail);
+    if (!XgenericCompileWebPanels(project, deviceIDs, controlIDs, genericKeys, dspTypes, pages, status, detail)
+        || !XgenericCompileScheduler(scheduler->XgetChildren(), status, detail)
+        || !XgenericCompile3rdPartyControl(thirdParty->XgetChildren(), deviceIDs, status, detail))
+        return false;
+    XPanelDevicePush::XmarkOnline(mappedPhysicalDevice, online);
+    return true;
+}
+
+// ------------------------------------------------------------------------------ push
+
+bool XBrivantaSMDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*>& devices, bool, bool second,
+                                                     juce::String& message)
+{
+    if (mappedDeviceID == 0 || mappedPhysicalDevice == nullptr)
+    {
+        XPanelDevicePush::XappendNotMapped(message, name);
+        return false;
+    }
+    XProjectWebServerContainer* webServer = XfindWebServer(children);
+    if (webServer == nullptr)
+    {
+        message += "Error getting web server config container";
+        return false;
+    }
+    // Each push fills a list of its own: an upload still running on a proxy thread reads the list
+    // it was given, and a second push of the same compile must neither change nor double it.
+    if (webFileList != nullptr)
+    {
+        XBrivantaWebFileListConfig::Ptr fresh = new XBrivantaWebFileListConfig();
+        fresh->deviceID = webFileList->deviceID;
+        webFileList = fresh;
+    }
+    if (!XgenericPushProjectToPhysicalDevice(name, mappedPhysicalDevice, webServer->XgetChildren(), webFileList.get(),
+                                             panelImageConfig.get(), devices, message))
+        return false;
+    XKaltorBaseDevice::XpushProjectToPhysicalDevice(devices, false, second, message);
+    return true;
+}
+
+bool XBrivantaSMDevice::XgenericPushProjectToPhysicalDevice(const juce::String& deviceName, XPhysicalDevice* device,
+                                                            const juce::Array<XBaseObject*>& pages,
+                                                            XBrivantaWebFileListConfig* files,
+                                                            XBrivantaPanelImageConfig* images,
+                                                            juce::Array<XPhysicalDevice*>& devices,
+                                                            juce::String& message)
+{
+    if (dynamic_cast<XBrivantaSMPhysicalDevice*>(device) == nullptr)
+    {
+        XPanelDevicePush::XappendNotMapped(message, deviceName);
+        return false;
+    }
+    if (files == nullptr)
+        return false;
+
+    // Local paths come from the fixed names below and the page files the site compiler named; the
+    // password list goes to the configuration folder, outside the device's web root.
+    if (!XSystemSetting::C_classInitialized)
+        XSystemSetting::XsingletonInitialization();
+    const juce::String application = XSystemSetting::C_Singleton.applicationFolder;
+    const juce::String web = application + "/" + "web" + "/";
+    const juce::String scripts = web + "javascript" + "/";
+    files->XaddFileNameToList(application + "/" + "project.conf", "../conf/project.conf");
+    files->XaddFileNameToList(web + "webserver.conf", "../conf/webserver.conf");
+    files->XaddFileNameToList(application + "/" + "translator.conf", "../conf/translator.conf");
+    files->XaddFileNameToList(application + "/" + "scheduler.conf", "../conf/scheduler.conf");
+    files->XaddFileNameToList(web + "index.html", "index.html");
+    files->XaddFileNameToList(web + "password.conf", "../conf/password.conf");
+    for (const auto& style : C_styleFileList)
+        files->XaddResourceNameToList(style, "styles/" + style);
+    for (const auto& script : C_javascriptFileList)
+        files->XaddResourceNameToList(script, "javascript/" + script);
+    for (const auto& cgi : C_cgiFileList)
+        files->XaddResourceNameToList(cgi, "cgi/" + cgi);
+    int n = 0;
+    for (XBaseObject* child : pages)
+    {
+        auto* page = dynamic_cast<XControlPanelWebContainer*>(child);
+        if (page == nullptr)
+            continue;
+        const juce::String pageFile = XWebText::XpageFileName(page->name) + ".html";
+        const juce::String scriptFile = "XObjectList_" + juce::String(n++) + ".js";
+        files->XaddFileNameToList(web + pageFile, pageFile);
+        files->XaddFileNameToList(scripts + scriptFile, "javascript/" + scriptFile);
+    }
+
+    devices.add(device);
+    auto* proxy = dynamic_cast<XBrivantaSMDeviceProxy*>(device->proxy);
+    if (proxy != nullptr && XPanelDevicePush::XhandOver(*device, *proxy, [&] {
+            return proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_UPLOAD_SITE_MASTER_DESIGN,
+                                                juce::var(files), juce::var(images), deviceName);
+        }))
+        return true;
+    XPanelDevicePush::XappendFailure(message, C_errorLoadingPanelText, deviceName);
+    return false;
+}

@@ -1,0 +1,357 @@
+// The site-master device model as the factory makes it inside a project: its three documents, its
+// element read back, a compile into a temporary application folder and a push through the real
+// site-master proxy to a simulated site master on loopback, which must receive every listed file
+// and embedded asset intact; the pushes that fail and what they say; and the received site served
+// by the site compiler's loopback stand-in and opened in headless Chromium.
+#include "tests/proxy/XBrivantaFamilyTestSupport.h"
+
+#include <memory>
+
+#include "core/XXMLUtility.h"
+#include "model/component/XDrawingImageComponent.h"
+#include "model/container/XControlPanelWebContainer.h"
+#include "model/container/XProjectContainer.h"
+#include "model/container/XProjectScheduleContainer.h"
+#include "model/container/XProjectThirdPartyControlContainer.h"
+#include "model/container/XProjectWebServerContainer.h"
+#include "model/device/XBrivantaPhysicalDevice.h"
+#include "model/device/XBrivantaSMDevice.h"
+#include "proxy/XBrivantaPanelDeviceProxy.h"
+#include "proxy/XBrivantaSMDeviceProxy.h"
+#include "tests/model/container/XWebPageTestSupport.h"
+#include "tests/model/device/XDeviceModelTestSupport.h"
+#include "tests/model/device/XPanelDeviceTestSupport.h"
+#include "tests/support/XHTTPSTestPeer.h"
+#include "tests/support/XProxyCommandWait.h"
+#include "tests/support/XTestPaths.h"
+#include "tests/support/XTestTools.h"
+
+using namespace brivanta_test;
+using namespace panel_device_test;
+
+namespace
+{
+const juce::String C_notMapped =
+    "Device \"Site\" is NOT mapped to a physical device Yet. please map device to a physical device.\n";
+
+/** The ten files a site of the pages Main Hall and Lobby lists, by their paths on the device. */
+const juce::StringArray C_siteFiles { "../conf/project.conf", "../conf/webserver.conf", "../conf/translator.conf",
+                                      "../conf/scheduler.conf", "index.html", "../conf/password.conf",
+                                      "Main_Hall.html", "javascript/XObjectList_0.js", "Lobby.html",
+                                      "javascript/XObjectList_1.js" };
+
+class SiteMasterDevice : public BrivantaFamilyTest
+{
+protected:
+    void SetUp() override
+    {
+        BrivantaFamilyTest::SetUp();
+        ASSERT_TRUE(libraries.loaded);
+        model = dynamic_cast<XBrivantaSMDevice*>(XBaseObject::XcreateObject(700164, &project, nullptr));
+        ASSERT_NE(model, nullptr);
+        model->XsetName("Site");
+        project.XaddChild(model);
+    }
+    void TearDown() override
+    {
+        if (model != nullptr)
+            model->mappedPhysicalDevice = nullptr;
+        BrivantaFamilyTest::TearDown();
+    }
+
+    /** The model with its default documents, its pages Main Hall (a label and a picture) and Lobby. */
+    void addSite()
+    {
+        ASSERT_NE(model->XcreateDefaultChild(), nullptr);
+        auto* webServer = XBrivantaSMDevice::XfindWebServer(model->XgetChildren());
+        auto* main = dynamic_cast<XControlPanelWebContainer*>(webServer->XgetChildren()[0]);
+        main->XsetName("Main Hall");
+        auto* label = XBaseObject::XcreateObject(web_test::C_label, main, nullptr);
+        auto* picture = dynamic_cast<XDrawingImageComponent*>(XBaseObject::XcreateObject(web_test::C_image, main, nullptr));
+        ASSERT_TRUE(label != nullptr && picture != nullptr);
+        main->XaddChild(label);
+        picture->imageData = juce::MemoryBlock("LOGO", 4);
+        main->XaddChild(picture);
+        auto lobby = web_test::readPanel(web_test::panelText("Lobby", web_test::component(web_test::C_rectangle, " COMP_ID=\"1\"")));
+        ASSERT_NE(lobby, nullptr);
+        lobby->parent = webServer->XgetContainerObject();
+        webServer->XaddChild(lobby.release());
+        auto* entry = dynamic_cast<XProjectScheduleComponent*>(
+            XBaseObject::XcreateObject(114001, nullptr, nullptr));
+        ASSERT_NE(entry, nullptr);
+        entry->presetID = 2;
+        XBrivantaSMDevice::XfindScheduler(model->XgetChildren())->XaddChild(entry);
+    }
+    void bind(XPhysicalDevice& device)
+    {
+        model->mappedDeviceID = (juce::int64) deviceKey();
+        model->mappedPhysicalDevice = &device;
+    }
+    static device_model_test::XCompiledDevice compile(XBaseDevice& device)
+    {
+        return device_model_test::XcompileTestDevice(device);
+    }
+    bool push(juce::Array<XPhysicalDevice*>& pushed, juce::String& message)
+    {
+        return model->XpushProjectToPhysicalDevice(pushed, true, true, message);
+    }
+    /** The bytes of the local file. */
+    static Bytes bytesOf(const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData(block);
+        return xbytes(block.getData(), block.getSize());
+    }
+
+    XEmbeddedLibraryScope libraries;
+    XProjectContainer project;
+    XBrivantaSMDevice* model = nullptr;
+};
+} // namespace
+
+TEST_F(SiteMasterDevice, FactoryMakesItWithItsThreeDocumentsInOrderAndReadsItsElementBack)
+{
+    for (const DormekObjectID id : { 700070, 700164 })
+    {
+        std::unique_ptr<XBaseObject> made(XBaseObject::XcreateObject(id, nullptr, nullptr));
+        auto* master = dynamic_cast<XBrivantaSMDevice*>(made.get());
+        ASSERT_NE(master, nullptr) << id;
+        EXPECT_EQ(master->guiObjectID, 400006);
+        EXPECT_EQ(juce::StringArray(master->acceptedTags, master->acceptedTagCount).joinIntoString(","),
+                  "WEB_SERVER,SCHEDULER,THIRD_PARTY_CONTROL");
+        EXPECT_TRUE(master->webFileList == nullptr && master->panelImageConfig == nullptr);
+    }
+    const XBrivantaSMDevice constructed(nullptr);
+    EXPECT_EQ(constructed.XSizableComponent::width, 250);
+    EXPECT_EQ(constructed.XSizableComponent::height, 120);
+    XBaseObject* first = model->XcreateDefaultChild();
+    const auto& children = model->XgetChildren();
+    ASSERT_EQ(children.size(), 3);
+    EXPECT_EQ(first, children[0]);
+    auto* webServer = dynamic_cast<XProjectWebServerContainer*>(children[0]);
+    ASSERT_NE(webServer, nullptr);
+    EXPECT_EQ(webServer->XgetChildren().size(), 1);
+    EXPECT_NE(dynamic_cast<XProjectThirdPartyControlContainer*>(children[1]), nullptr);
+    EXPECT_NE(dynamic_cast<XProjectScheduleContainer*>(children[2]), nullptr);
+    EXPECT_TRUE(dynamic_cast<XBaseContainer*>(children[1])->XgetChildren().isEmpty());
+    // Editors: the web server's (one per page), then one each for the scheduler and the 3rd-party list.
+    juce::Array<XBaseObject*> editors;
+    DormekEditingPanelType panelType = 0;
+    EXPECT_TRUE(model->XcreateObjectEditor(model, panelType, editors));
+    EXPECT_EQ(panelType, 2);
+    ASSERT_EQ(editors.size(), 3);
+    EXPECT_EQ(editors[1]->objectID, XProjectScheduleContainer::C_editorObjectID);
+    EXPECT_EQ(editors[2]->objectID, XProjectThirdPartyControlContainer::C_editorObjectID);
+    for (auto* editor : editors)
+        delete editor;
+    EXPECT_EQ(model->XcreateObjectEditorForChild(model, children[0]), nullptr);
+    DormekResultStatus status = 5;
+    juce::String message;
+    EXPECT_TRUE(model->XvalidateDeviceForSave(status, message));
+    EXPECT_EQ(status, 0);
+
+    // The element, written and read back by the safe reader into a new model: the same documents.
+    const juce::File file = appFolder().getChildFile("site.xml");
+    {
+        juce::FileOutputStream stream(file);
+        ASSERT_TRUE(model->XupdateXML(&stream, true, false, false));
+    }
+    auto element = XXMLUtility::XparseXML(file.loadFileAsString().toRawUTF8(), file.getSize(), "site");
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->getTagName(), "BRIVANTA_SITE_MASTER_DEVICE");
+    std::unique_ptr<XBaseObject> loaded(XBaseObject::XcreateObject(700070, nullptr, nullptr));
+    auto* copy = dynamic_cast<XBrivantaSMDevice*>(loaded.get());
+    ASSERT_TRUE(copy != nullptr && copy->XloadXML(element.get()));
+    ASSERT_EQ(copy->XgetChildren().size(), 3);
+    EXPECT_NE(XBrivantaSMDevice::XfindWebServer(copy->XgetChildren()), nullptr);
+    EXPECT_NE(XBrivantaSMDevice::XfindScheduler(copy->XgetChildren()), nullptr);
+    EXPECT_NE(XBrivantaSMDevice::XfindThirdPartyList(copy->XgetChildren()), nullptr);
+}
+
+TEST_F(SiteMasterDevice, CompiledSiteReachesTheSimulatedSiteMasterIntactWithItsFortyAssets)
+{
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    addSite();
+    bind(physical);
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+
+    // Never compiled: nothing to send and nothing said.
+    EXPECT_FALSE(push(pushed, message));
+    EXPECT_EQ(message, "");
+    EXPECT_TRUE(pushed.isEmpty());
+
+    const auto compiled = compile(*model);
+    ASSERT_TRUE(compiled.result) << compiled.detail;
+    EXPECT_TRUE(compiled.proceed);
+    EXPECT_EQ(compiled.modified, 0);
+    ASSERT_TRUE(model->webFileList != nullptr && model->panelImageConfig != nullptr);
+    EXPECT_EQ(model->webFileList->deviceID, deviceKey());
+    // The picture of Main Hall, once.
+    ASSERT_EQ(model->panelImageConfig->images.size(), 1);
+    EXPECT_EQ(model->panelImageConfig->images[0]->toString(), "LOGO");
+
+    ASSERT_TRUE(push(pushed, message)) << message;
+    EXPECT_EQ(message, "");
+    ASSERT_EQ(pushed.size(), 1);
+    EXPECT_EQ(pushed[0], &physical);
+    EXPECT_EQ(physical.readyStatus, 3);
+    const XBrivantaWebFileListConfig& list = *model->webFileList;
+    EXPECT_EQ(list.fileTargets, C_siteFiles);
+    const juce::String app = appFolder().getFullPathName();
+    EXPECT_EQ(list.fileNames[0], app + "/project.conf");
+    EXPECT_EQ(list.fileNames[5], app + "/web/password.conf");
+    EXPECT_EQ(list.fileNames[7], app + "/web/javascript/XObjectList_0.js");
+    juce::StringArray resources;
+    for (const auto& name : XBrivantaSMDevice::C_styleFileList)
+        resources.add("styles/" + name);
+    for (const auto& name : XBrivantaSMDevice::C_javascriptFileList)
+        resources.add("javascript/" + name);
+    for (const auto& name : XBrivantaSMDevice::C_cgiFileList)
+        resources.add("cgi/" + name);
+    ASSERT_EQ(resources.size(), 40);
+    EXPECT_EQ(list.resourceTargets, resources);
+    EXPECT_EQ(list.resourceNames[0], "Dial10X.png");
+    EXPECT_EQ(list.resourceNames[39], "XLogin.php");
+
+    ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
+    EXPECT_EQ(proxy.XgetDeviceDataStatus(), 1);
+    const auto st = device.snapshot();
+    EXPECT_EQ(st.name, "Site");
+    for (int i = 0; i < list.fileNames.size(); ++i)
+    {
+        const juce::File local(list.fileNames[i]);
+        ASSERT_TRUE(local.existsAsFile()) << list.fileNames[i];
+        ASSERT_EQ(st.files.count(list.fileTargets[i].toStdString()), 1u) << list.fileTargets[i];
+        EXPECT_EQ(st.files.at(list.fileTargets[i].toStdString()), bytesOf(local)) << list.fileTargets[i];
+    }
+    EXPECT_EQ(st.files.at("images/PanelImage_1"), Bytes({ 'L', 'O', 'G', 'O' }));
+    // The password list stays its owner's alone, and nothing of it reaches the log.
+    EXPECT_EQ(juce::File(list.fileNames[5]).getFileName(), "password.conf");
+#if DZ_HAVE_RESOURCES
+    const juce::File assets = juce::File(DZ_TEST_SOURCE_ROOT).getChildFile("resources/web");
+    for (int i = 0; i < resources.size(); ++i)
+    {
+        ASSERT_EQ(st.files.count(resources[i].toStdString()), 1u) << resources[i];
+        EXPECT_EQ(st.files.at(resources[i].toStdString()), bytesOf(assets.getChildFile(list.resourceNames[i])))
+            << resources[i];
+    }
+    EXPECT_EQ(log.count("resource not found"), 0);
+#endif
+    EXPECT_EQ(log.count("password.conf"), 0);
+
+    // The same compile pushed again: a list of its own, the ten files once, the upload done again
+    // (to a device that has dropped its copies, so that no hash of them is asked for).
+    device.edit([](SimulatedDevice::State& s) { s.files.clear(); });
+    const XBrivantaWebFileListConfig::Ptr first = model->webFileList;
+    ASSERT_TRUE(push(pushed, message)) << message;
+    EXPECT_NE(model->webFileList, first);
+    EXPECT_EQ(model->webFileList->fileTargets, C_siteFiles);
+    EXPECT_EQ(first->fileTargets, C_siteFiles);
+    ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
+    EXPECT_EQ(proxy.XgetDeviceDataStatus(), 1);
+    EXPECT_EQ(device.snapshot().files.count("index.html"), 1u);
+}
+
+TEST_F(SiteMasterDevice, PushesThatCannotReachASiteMasterSayWhyOnce)
+{
+    addSite();
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    // Unbound.
+    const auto unbound = compile(*model);
+    EXPECT_TRUE(unbound.result);
+    EXPECT_FALSE(unbound.proceed);
+    EXPECT_EQ(unbound.status, 1);
+    EXPECT_FALSE(push(pushed, message));
+    EXPECT_EQ(message, C_notMapped);
+
+    // Bound to a touch panel: left out of the compile, and the push says it is not mapped.
+    {
+        XBrivantaDadazDeviceProxy panelProxy(deviceRecord());
+        XBrivantaDadazPhysicalDevice panel(&panelProxy);
+        bind(panel);
+        const auto other = compile(*model);
+        EXPECT_TRUE(other.result);
+        EXPECT_FALSE(other.proceed);
+        EXPECT_EQ(other.status, 1);
+        EXPECT_EQ(other.detail, "");
+        EXPECT_EQ(model->webFileList, nullptr);
+        message.clear();
+        EXPECT_FALSE(push(pushed, message));
+        EXPECT_EQ(message, C_notMapped);
+        EXPECT_TRUE(pushed.isEmpty());
+        model->mappedPhysicalDevice = nullptr;
+    }
+
+    // A site master without a proxy: it counts as reached, and the load cannot be handed over.
+    XBrivantaSMPhysicalDevice bare(nullptr);
+    bind(bare);
+    ASSERT_TRUE(compile(*model).result);
+    message.clear();
+    EXPECT_FALSE(push(pushed, message));
+    EXPECT_EQ(message, "Error Loading Panel Config to Device:Site\n");
+    EXPECT_EQ(pushed.size(), 1);
+
+    // Without its 3rd-party list: false with nothing said, proceed still true.
+    model->XremoveChild(XBrivantaSMDevice::XfindThirdPartyList(model->XgetChildren()));
+    const auto missing = compile(*model);
+    EXPECT_FALSE(missing.result);
+    EXPECT_TRUE(missing.proceed);
+    EXPECT_EQ(missing.detail, "");
+    model->mappedPhysicalDevice = nullptr;
+}
+
+TEST_F(SiteMasterDevice, ReceivedSiteLoadsInABrowserWithoutScriptErrors)
+{
+    juce::String output;
+    if (!XrunTestPython("import selenium", {}, appFolder(), output) || !juce::File("/usr/bin/chromium").existsAsFile()
+        || !juce::File("/usr/bin/chromedriver").existsAsFile())
+        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    addSite();
+    bind(physical);
+    ASSERT_TRUE(compile(*model).result);
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    ASSERT_TRUE(push(pushed, message)) << message;
+    ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
+    ASSERT_EQ(proxy.XgetDeviceDataStatus(), 1);
+
+    // The web root as the device holds it; its configuration folder lies outside.
+    const juce::File root = appFolder().getChildFile("device/www");
+    for (const auto& [name, bytes] : device.snapshot().files)
+    {
+        if (juce::String(name).startsWith("../"))
+            continue;
+        const juce::File target = root.getChildFile(name);
+        ASSERT_TRUE(target.getParentDirectory().createDirectory());
+        ASSERT_TRUE(target.replaceWithData(bytes.data(), bytes.size()));
+    }
+    EXPECT_FALSE(root.getChildFile("password.conf").exists());
+    const juce::File state = appFolder().getChildFile("peer");
+    ASSERT_TRUE(state.createDirectory());
+    ASSERT_TRUE(XHTTPSTestPeer::makeCertificate(state, "site", "IP:127.0.0.1"));
+    XHTTPSTestPeer peer;
+    ASSERT_TRUE(peer.startScript(state, "site", "http/web_site_peer.py",
+                                 { "--site", root.getFullPathName(), "--state", state.getFullPathName() }));
+    const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
+    ASSERT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--base", peer.url("/"), "--button",
+                               "Main Hall", "--page", "Main_Hall.html", "--page", "Lobby.html" },
+                             appFolder(), output, 240000))
+        << output;
+    const juce::var seen = juce::JSON::parse(output);
+    ASSERT_TRUE(seen.isObject()) << output;
+    EXPECT_EQ(seen["home"]["errors"].size(), 0) << juce::JSON::toString(seen["home"]);
+    for (const char* page : { "Main_Hall.html", "Lobby.html" })
+    {
+        const juce::var loaded = seen["pages"][page];
+        EXPECT_EQ(loaded["errors"].size(), 0) << page << ": " << juce::JSON::toString(loaded);
+        EXPECT_GT(loaded["objects"].size(), 0) << page;
+    }
+    EXPECT_TRUE(seen["clicks"]["Main Hall"].toString().endsWith("/cgi/XLogin.php?PAGE=Main_Hall.html"));
+}
