@@ -16,6 +16,7 @@
 #include "gui/dialog/XConsoleDocumentDataDialog.h"
 #include "gui/dialog/XConsoleNewPresetDialog.h"
 #include "gui/dialog/XDeviceCardConfigDialog.h"
+#include "gui/dialog/XDeviceCardConfigWarningDialog.h"
 #include "gui/dialog/XDeviceSetupDialog.h"
 #include "gui/dialog/XIP232DeviceSetupDialog.h"
 #include "gui/editor/XSidePanel.h"
@@ -200,6 +201,7 @@ void KaltorControlApplication::XdeleteSingletons()
     PokanaScreenSelectionDialog::XdeleteInstance();
     XConsoleNewPresetDialog::XdeleteInstance();
     XDeviceCardConfigDialog::XdeleteInstance();
+    XDeviceCardConfigWarningDialog::XdeleteInstance();
     XConsoleDocumentDataDialog::XdeleteInstance();
     XConsoleDeviceIPMappingDialog::XdeleteInstance();
     XConsole3rdPartyDialog::XdeleteInstance();

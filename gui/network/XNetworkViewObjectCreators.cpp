@@ -1,5 +1,7 @@
 #include "gui/network/XNetworkViewObjectCreators.h"
+#include "gui/network/XBrivantaDeviceGUIComponent.h"
 #include "gui/network/XGenericDeviceGUIComponent.h"
+#include "gui/network/XKaltorDSPDeviceGUIComponent.h"
 #include "gui/network/XKaltorControlDeviceGUIComponent.h"
 #include "gui/network/XNVBrivantaDSPDeviceGUIComponent.h"
 #include "gui/network/XNVDanteDeviceGUIComponent.h"
@@ -13,6 +15,14 @@ const XClassCreator XNetworkViewObjectCreators::C_creators[] = {
     { "XGenericDeviceGUIComponent", &XDataCreator<XGenericDeviceGUIComponent, XComponent>::C_creator },
     { "XKaltorControlDeviceGUIComponent", &XDataCreator<XKaltorControlDeviceGUIComponent, XComponent>::C_creator },
     { "XPlavoDeviceGUIComponent", &XDataCreator<XPlavoDeviceGUIComponent, XComponent>::C_creator },
+    { "XBrivantaDeviceGUIComponent", &XDataCreator<XBrivantaDeviceGUIComponent, XComponent>::C_creator },
+    { "XBrivantaDSPDeviceGUIComponent", &XDataCreator<XBrivantaDSPDeviceGUIComponent, XComponent>::C_creator },
+    { "XBrivantaMiniDeviceGUIComponent", &XDataCreator<XBrivantaMiniDeviceGUIComponent, XComponent>::C_creator },
+    { "XBrivantaDadazDeviceGUIComponent", &XDataCreator<XBrivantaDadazDeviceGUIComponent, XComponent>::C_creator },
+    { "XBrivantaPCDeviceGUIComponent", &XDataCreator<XBrivantaPCDeviceGUIComponent, XComponent>::C_creator },
+    { "XBrivantaSMDeviceGUIComponent", &XDataCreator<XBrivantaSMDeviceGUIComponent, XComponent>::C_creator },
+    { "XKaltorDSPDeviceGUIComponent", &XDataCreator<XKaltorDSPDeviceGUIComponent, XComponent>::C_creator },
+    { "XDalmiranteDSPDeviceGUIComponent", &XDataCreator<XDalmiranteDSPDeviceGUIComponent, XComponent>::C_creator },
     { "XNVDeviceGUIComponent", &XDataCreator<XNVDeviceGUIComponent, XComponent>::C_creator },
     { "XNVBrivantaDeviceGUIComponent", &XDataCreator<XNVBrivantaDeviceGUIComponent, XComponent>::C_creator },
     { "XNVBrivantaDSPDeviceGUIComponent", &XDataCreator<XNVBrivantaDSPDeviceGUIComponent, XComponent>::C_creator },

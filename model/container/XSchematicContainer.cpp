@@ -273,35 +273,21 @@ bool XSchematicContainer::XloadXML(juce::XmlElement* element)
 
 bool XSchematicContainer::XsaveSchematicXML(juce::File target, bool withValues)
 {
-    const juce::File temp(XSystemSetting::C_Singleton.applicationFolder + "/" + C_tempFileName);
-    if (temp.existsAsFile())
-        temp.deleteFile();
-    temp.create();
-    if (!temp.existsAsFile())
-    {
-        XLogger::Xlog(XLOG_ERROR, "XSchematicContainer::XsaveSchematicXML: Error creating temp file");
-        return false;
-    }
-    {
-        juce::FileOutputStream stream(temp, 32768);
-        if (!stream.openedOk())
-            return false;
-        const char* failure = nullptr;
-        if (!stream.setPosition(0) || stream.truncate().failed() || !XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_SCHEMATIC))
+    // Written through the safe save: a temporary file of its own beside the target, moved over it
+    // once complete, so no other save and no file planted under a fixed name can meet it.
+    const char* failure = nullptr;
+    const bool saved = XXMLUtility::XsafeSave(target, [&](juce::FileOutputStream* stream) {
+        if (!XXMLUtility::XwriteXMLHeader(stream, DORMEK_XML_SCHEMATIC))
             failure = "XSchematicContainer::XsaveSchematicXML: Error writing header";
-        else if (!XupdateXML(&stream, withValues, false, false))
+        else if (!XupdateXML(stream, withValues, false, false))
             failure = "XSchematicContainer::XsaveSchematicXML: Error writing schematic XML";
-        else if (!XXMLUtility::XwriteXMLFooter(&stream) || (stream.flush(), stream.getStatus().failed()))
+        else if (!XXMLUtility::XwriteXMLFooter(stream))
             failure = "XSchematicContainer::XsaveSchematicXML: Error writing footer";
-        if (failure != nullptr)
-        {
-            XLogger::Xlog(XLOG_ERROR, failure);
-            return false;
-        }
-    }
-    if (!temp.moveFileTo(target))
+        return failure == nullptr;
+    });
+    if (!saved)
     {
-        XLogger::Xlog(XLOG_ERROR, "XSchematicContainer::XsaveSchematicXML: Error copying temp file");
+        XLogger::Xlog(XLOG_ERROR, failure != nullptr ? failure : "XSchematicContainer::XsaveSchematicXML: Error copying temp file");
         return false;
     }
     XpropagateChildModifiedState(false);

@@ -44,7 +44,7 @@ public:
     static const juce::String C_compilePhatomTag;         // Phatom
     /** Group elements of the system modules, in write order: CPU, hardware, system, core-2 system. */
     static const juce::String C_groupNames[4];
-    /** Name of the temporary file of a save, in the application folder. */
+    /** Name the temporary file of a save once had in the application folder; saves no longer use it. */
     static const juce::String C_tempFileName; // "temp_Schematic.xml"
 
     static constexpr int C_maxCores = 3;
@@ -83,8 +83,9 @@ public:
         parent's IO-card rows. */
     bool XupdatePropertyAttributes(DormekPropertyID id, juce::var& value) override;
 
-    /** Writes the schematic file through "temp_Schematic.xml" in the application folder and a
-        move; a failure leaves the target as it was. A successful save clears the modified state. */
+    /** Writes the schematic file through the safe save (a temporary file of its own beside the
+        target, then a move); a failure leaves the target as it was. A successful save clears the
+        modified state. */
     bool XsaveSchematicXML(juce::File target, bool withValues);
     /** Reads the schematic element of a schematic file into this empty schematic. */
     bool XloadSchematicXML(juce::File source);

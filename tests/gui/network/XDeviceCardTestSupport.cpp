@@ -101,6 +101,9 @@ bool XchooseCardMenuPath(juce::Component& card, const juce::StringArray& path)
         XgiveKeyboardTo(card);
         if (!XpointWhenSeen(card, { card.getWidth() / 2, card.getHeight() / 2 }) || !Xxdotool({ "click", "3" }))
             return false;
+        // The menu opens under the pointer: moved off it, the pointer opens no sub-menu by hovering
+        // over the first item, so the keys alone choose.
+        Xxdotool({ "mousemove_relative", "--", "-60", "0" });
         // Sub-menus are opened with the keys (Down to the item, Right into it), each level waiting
         // for its window; the last item is clicked.
         const int last = steps.size() - 1;

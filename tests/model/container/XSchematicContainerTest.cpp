@@ -180,13 +180,18 @@ TEST(XSchematicContainer, ASavedFileCarriesTheSignatureFillerAndAFailedSaveLeave
     ASSERT_TRUE(signedFile.replaceWithText(text.replace(XUtility::C_signatureEmptyHash, digest), false, false, nullptr));
     EXPECT_TRUE(XUtility::XvalidateFileSignature(signedFile));
 
-    // A directory where the temporary file goes: the target keeps its bytes.
+    // Saved through a temporary file of its own: a directory planted under the old fixed name in
+    // the application folder is no obstacle; a target that cannot be replaced (a folder) stays.
     schematic->numDSPCores = 2;
     const juce::File applicationFolder(XSystemSetting::C_Singleton.applicationFolder);
     ASSERT_TRUE(applicationFolder.getChildFile(XSchematicContainer::C_tempFileName).createDirectory());
-    EXPECT_FALSE(schematic->XsaveSchematicXML(target, true));
-    EXPECT_EQ(target.loadFileAsString(), text);
-    EXPECT_EQ(log.count("XSchematicContainer::XsaveSchematicXML: Error creating temp file"), 1);
+    EXPECT_TRUE(schematic->XsaveSchematicXML(target, true));
+    EXPECT_NE(target.loadFileAsString(), text);
+    const juce::File blocked = folder.file("blocked.xml");
+    ASSERT_TRUE(blocked.getChildFile("kept.txt").create());
+    EXPECT_FALSE(schematic->XsaveSchematicXML(blocked, true));
+    EXPECT_TRUE(blocked.isDirectory());
+    EXPECT_EQ(log.count("XSchematicContainer::XsaveSchematicXML: Error copying temp file"), 1);
 }
 
 TEST(XSchematicContainer, RemovalIsUndoneWithTheSameModuleAndDeletesWhileLoading)
