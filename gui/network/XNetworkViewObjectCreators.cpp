@@ -1,4 +1,6 @@
 #include "gui/network/XNetworkViewObjectCreators.h"
+#include "gui/network/XDVDanteDetailGUIComponent.h"
+#include "gui/network/XDVDanteOverviewGUIComponent.h"
 #include "gui/network/XGenericDeviceGUIComponent.h"
 #include "gui/network/XKaltorControlDeviceGUIComponent.h"
 #include "gui/network/XNVBrivantaDSPDeviceGUIComponent.h"
@@ -13,6 +15,11 @@ const XClassCreator XNetworkViewObjectCreators::C_creators[] = {
     { "XGenericDeviceGUIComponent", &XDataCreator<XGenericDeviceGUIComponent, XComponent>::C_creator },
     { "XKaltorControlDeviceGUIComponent", &XDataCreator<XKaltorControlDeviceGUIComponent, XComponent>::C_creator },
     { "XPlavoDeviceGUIComponent", &XDataCreator<XPlavoDeviceGUIComponent, XComponent>::C_creator },
+    { "XDanteDeviceGUIComponent", &XDataCreator<XDanteDeviceGUIComponent, XComponent>::C_creator },
+    { "XDVDanteOverviewGUIComponent", &XDataCreator<XDVDanteOverviewGUIComponent, XComponent>::C_creator },
+    { "XDVDanteDetailGUIComponent", &XDataCreator<XDVDanteDetailGUIComponent, XComponent>::C_creator },
+    { "XDVDanteHorTransmitterGUIComponent", &XDataCreator<XDVDanteHorTransmitterGUIComponent, XComponent>::C_creator },
+    { "XDVDanteVerReceiverGUIComponent", &XDataCreator<XDVDanteVerReceiverGUIComponent, XComponent>::C_creator },
     { "XNVDeviceGUIComponent", &XDataCreator<XNVDeviceGUIComponent, XComponent>::C_creator },
     { "XNVBrivantaDeviceGUIComponent", &XDataCreator<XNVBrivantaDeviceGUIComponent, XComponent>::C_creator },
     { "XNVBrivantaDSPDeviceGUIComponent", &XDataCreator<XNVBrivantaDSPDeviceGUIComponent, XComponent>::C_creator },
