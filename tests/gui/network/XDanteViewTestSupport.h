@@ -7,7 +7,10 @@
 
 #include <memory>
 #include <vector>
+#include <tuple>
 #include "gui/editor/XDanteRoutingEditor.h"
+#include "gui/network/XDVDanteDetailGUIComponent.h"
+#include "gui/view/XGUISystemDanteConnectionDetailIO.h"
 #include "ids/XDanteDeviceID.h"
 #include "model/device/XDanteConnectionDetailDevice.h"
 #include "proxy/XDanteDeviceProxy.h"
@@ -125,4 +128,49 @@ protected:
 
     std::vector<std::unique_ptr<XDanteDeviceProxy>> proxies;
     XDanteRoutingEditor* routing = nullptr;
+};
+
+/** Two Dante devices and their connection-detail models: "Stage-A" with 4 receive and 8 transmit
+    channels, "Stage-B" with 4 and 2; channels named "A-Tx1", "A-Rx1", ... and transmit channel 3 of
+    Stage-A labelled "Vox". */
+class XDanteRoutingFixture : public XDanteViewFixture
+{
+protected:
+    void addTwoDevices(juce::uint64 rateA, juce::uint64 rateB)
+    {
+        deviceA = addDanteDevice({ 0x0A01, "Stage-A", 4, 8, 0xA1, true, rateA, 2 });
+        deviceB = addDanteDevice({ 0x0B02, "Stage-B", 4, 2, 0xB2, true, rateB, 1 });
+        for (auto [device, prefix, receive, transmit] : { std::tuple<XPhysicalDevice*, const char*, int, int>(deviceA, "A", 4, 8),
+                                                          std::tuple<XPhysicalDevice*, const char*, int, int>(deviceB, "B", 4, 2) })
+        {
+            auto* proxy = proxyOf(device);
+            for (int k = 0; k < transmit; ++k)
+                XDanteDeviceProxyTestAccess::setTransmit(*proxy, k, juce::String(prefix) + "-Tx" + juce::String(k + 1), {});
+            for (int k = 0; k < receive; ++k)
+                XDanteDeviceProxyTestAccess::setReceive(*proxy, k, juce::String(prefix) + "-Rx" + juce::String(k + 1), {});
+        }
+        XDanteDeviceProxyTestAccess::setTransmit(*proxyOf(deviceA), 2, "A-Tx3", "Vox");
+        modelA = addDetailModel(deviceA, 4, 8, "Stage-A");
+        modelB = addDetailModel(deviceB, 4, 2, "Stage-B");
+    }
+
+    /** The strips in the order the editor makes them: transmitter and receiver of each device. */
+    XDVDanteIOLabelGUIComponent* strip(int i) const
+    {
+        return dynamic_cast<XDVDanteIOLabelGUIComponent*>(routing->XgetStrips()[i]);
+    }
+    static XGUISystemDanteConnectionDetailIO* port(const juce::Array<XGUIIO*>& points, int k)
+    {
+        return dynamic_cast<XGUISystemDanteConnectionDetailIO*>(points[k]);
+    }
+    /** The view's point centre in the editor's coordinates. */
+    juce::Point<int> centreOf(juce::Component& view) const
+    {
+        return routing->getLocalPoint(&view, view.getLocalBounds().getCentre());
+    }
+
+    XPhysicalDevice* deviceA = nullptr;
+    XPhysicalDevice* deviceB = nullptr;
+    XDanteConnectionDetailDevice* modelA = nullptr;
+    XDanteConnectionDetailDevice* modelB = nullptr;
 };
