@@ -190,10 +190,17 @@ void XDVDanteOverviewGUIComponent::paint(juce::Graphics& g)
 
 void XDVDanteOverviewGUIComponent::mouseDrag(const juce::MouseEvent& e)
 {
-    if (!e.mods.isLeftButtonDown() || isDragAndDropActive())
+    if (!e.mods.isLeftButtonDown())
         return;
-    startDragging(XDragAndDropData::XmakeDescription(XDRAG_DANTE_DEVICE, juce::Array<XBaseObject*> { this }), this,
-                  juce::ScaledImage(), false);
+    // The drag runs in the display, which holds the other tiles: a container finds drop targets
+    // only inside itself. The tile's own container part serves when it stands alone.
+    juce::DragAndDropContainer* dragContainer = juce::DragAndDropContainer::findParentDragContainerFor(getParentComponent());
+    if (dragContainer == nullptr)
+        dragContainer = this;
+    if (dragContainer->isDragAndDropActive())
+        return;
+    dragContainer->startDragging(XDragAndDropData::XmakeDescription(XDRAG_DANTE_DEVICE, juce::Array<XBaseObject*> { this }),
+                                 this, juce::ScaledImage(), false);
 }
 
 XDVDanteOverviewGUIComponent* XDVDanteOverviewGUIComponent::xsourceTile(const SourceDetails& details)
