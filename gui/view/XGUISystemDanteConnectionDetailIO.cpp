@@ -65,7 +65,8 @@ XGUISystemDanteConnectionDetailIO::XGUISystemDanteConnectionDetailIO(XComponent*
 
 XGUISystemDanteConnectionDetailIO::~XGUISystemDanteConnectionDetailIO()
 {
-    XMouseMoveEventFilter::XgetInstance()->XremoveMouseFilterListener(this);
+    // The filter listener base takes the view out of the filter (without making a filter that is
+    // gone) before the point view part is destroyed.
     if (pendingSquare != nullptr)
         removeChildComponent(pendingSquare.get());
     pendingSquare.reset();

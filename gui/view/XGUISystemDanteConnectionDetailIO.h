@@ -26,7 +26,7 @@ public:
     static constexpr float C_squareCorner = 4.0f;
 
     explicit XGUISystemDanteConnectionDetailIO(XComponent* model);
-    /** Leaves the mouse-move filter and deletes the pending square. */
+    /** Deletes the pending square; the filter listener base then leaves the mouse-move filter. */
     ~XGUISystemDanteConnectionDetailIO() override;
 
     /** A matrix row shows the port's pending mark as a square; then the behaviour is cached. */
