@@ -104,6 +104,9 @@ public:
     static constexpr int C_actionDanteOnline = 16;
 
 private:
+    /** The tests write the stores as a Dante service would report them. */
+    friend class XDanteDeviceProxyTestAccess;
+
     static bool xvalid(int n) { return n >= 0 && n < C_interfaceCount; }
     /** Runs read on the Dante identity under the identity lock; fallback without one. */
     template <typename T, typename F>

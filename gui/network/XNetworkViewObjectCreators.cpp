@@ -1,5 +1,7 @@
 #include "gui/network/XNetworkViewObjectCreators.h"
 #include "gui/network/XBrivantaDeviceGUIComponent.h"
+#include "gui/network/XDVDanteDetailGUIComponent.h"
+#include "gui/network/XDVDanteOverviewGUIComponent.h"
 #include "gui/network/XGenericDeviceGUIComponent.h"
 #include "gui/network/XKaltorDSPDeviceGUIComponent.h"
 #include "gui/network/XKaltorControlDeviceGUIComponent.h"
@@ -23,6 +25,11 @@ const XClassCreator XNetworkViewObjectCreators::C_creators[] = {
     { "XBrivantaSMDeviceGUIComponent", &XDataCreator<XBrivantaSMDeviceGUIComponent, XComponent>::C_creator },
     { "XKaltorDSPDeviceGUIComponent", &XDataCreator<XKaltorDSPDeviceGUIComponent, XComponent>::C_creator },
     { "XDalmiranteDSPDeviceGUIComponent", &XDataCreator<XDalmiranteDSPDeviceGUIComponent, XComponent>::C_creator },
+    { "XDanteDeviceGUIComponent", &XDataCreator<XDanteDeviceGUIComponent, XComponent>::C_creator },
+    { "XDVDanteOverviewGUIComponent", &XDataCreator<XDVDanteOverviewGUIComponent, XComponent>::C_creator },
+    { "XDVDanteDetailGUIComponent", &XDataCreator<XDVDanteDetailGUIComponent, XComponent>::C_creator },
+    { "XDVDanteHorTransmitterGUIComponent", &XDataCreator<XDVDanteHorTransmitterGUIComponent, XComponent>::C_creator },
+    { "XDVDanteVerReceiverGUIComponent", &XDataCreator<XDVDanteVerReceiverGUIComponent, XComponent>::C_creator },
     { "XNVDeviceGUIComponent", &XDataCreator<XNVDeviceGUIComponent, XComponent>::C_creator },
     { "XNVBrivantaDeviceGUIComponent", &XDataCreator<XNVBrivantaDeviceGUIComponent, XComponent>::C_creator },
     { "XNVBrivantaDSPDeviceGUIComponent", &XDataCreator<XNVBrivantaDSPDeviceGUIComponent, XComponent>::C_creator },

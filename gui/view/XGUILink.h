@@ -59,7 +59,7 @@ public:
     void XdisconnectGUIComponent() override;
 
     /** Finds the two block views and registers with the destination point. */
-    bool XreConnectGUILinks();
+    virtual bool XreConnectGUILinks();
     /** Red and thick on a loop, black and thin otherwise. */
     virtual void XshowLinkLoop(bool highlight);
     /** Rebuilds the drawn path (and the tag labels). */

@@ -11,6 +11,7 @@
 #include "gui/view/XGUIIO.h"
 #include "gui/view/XGUILink.h"
 #include "gui/view/XGUISystemComponent.h"
+#include "gui/view/XGUISystemDanteConnectionDetailIO.h"
 #include "gui/view/XGUISystemLink.h"
 
 const XClassCreator XViewObjectCreators::C_creators[] = {
@@ -38,8 +39,8 @@ const XClassCreator XViewObjectCreators::C_creators[] = {
     { "XGUISystemRS485IO", &XDataCreator<XGUISystemRS485IO, XComponent>::C_creator },
     { "XGUISystemPotIO", &XDataCreator<XGUISystemPotIO, XComponent>::C_creator },
     { "XGUISystemEthernetIO", &XDataCreator<XGUISystemEthernetIO, XComponent>::C_creator },
-    // TODO(XGUISystemDanteConnectionDetailIO): the connection-detail port view (row 501112) and its
-    // cable view XGUISystemDanteConnectionDetailLink (row 501212) are registered here.
+    { "XGUISystemDanteConnectionDetailIO", &XDataCreator<XGUISystemDanteConnectionDetailIO, XComponent>::C_creator },
+    { "XGUISystemDanteConnectionDetailLink", &XDataCreator<XGUISystemDanteConnectionDetailLink, XComponent>::C_creator },
     { "XGUISystemUSBIO", &XDataCreator<XGUISystemUSBIO, XComponent>::C_creator },
     { "XGUISystemLink", &XDataCreator<XGUISystemLink, XComponent>::C_creator },
     { "XGUISystemNetworkLink", &XDataCreator<XGUISystemNetworkLink, XComponent>::C_creator },

@@ -135,8 +135,12 @@ public:
     virtual void XconfigDeviceInterfaceDynamic(unsigned int) {}
     virtual void XconfigDeviceInterfaceStatic(unsigned int, int, int, int, int) {}
     virtual void XconfigDeviceUnicastPerformance(juce::uint64, juce::uint64) {}
-    virtual void XconfigConnectDeviceReceiveChannel(unsigned int, const juce::String&, const juce::String&) {}
-    virtual void XconfigClearDeviceReceiveChannel(unsigned int) {}
+    /** Routing requests go to this side's stand-in of the device's Dante operations: each is
+        written into danteRequests ("subscribe <channel> <source channel>@<source device>",
+        "unsubscribe <channel>") and logged; nothing is sent. */
+    virtual void XconfigConnectDeviceReceiveChannel(unsigned int channel, const juce::String& sourceDevice,
+                                                    const juce::String& sourceChannel);
+    virtual void XconfigClearDeviceReceiveChannel(unsigned int channel);
     virtual void XconfigSetDeviceReceiveChannelName(unsigned int, const juce::String&) {}
     virtual void XconfigSetDeviceTransmitChannelLabel(unsigned int, const juce::String&) {}
     virtual void XconfigSetDeviceReceiveChannelMute(unsigned int, bool) {}
@@ -167,6 +171,8 @@ public:
     XDeviceProxy* proxy = nullptr;
     XDanteDeviceProxy* danteAuxProxy = nullptr;
     bool onlineStatus = false;
+    /** The routing requests the stand-in received, oldest first. */
+    juce::StringArray danteRequests;
     DormekDeviceReadyStatus readyStatus = 0;
 
 protected:

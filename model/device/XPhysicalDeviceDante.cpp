@@ -137,3 +137,22 @@ DZ_CHANNEL_GETTER(juce::String, XgetDanteReceiveConnectionName, juce::String())
 DZ_CHANNEL_GETTER(bool, XgetDanteReceiveChannelMuteState, true)
 DZ_CHANNEL_GETTER(int, XgetDanteReceiveChannelSamplingRate, 0)
 #undef DZ_CHANNEL_GETTER
+
+// ------------------------------------------------------------------------------------------------
+// Routing requests: no Dante control protocol runs on this side, so the requests are written down
+// for whoever inspects the device (the Dante views' tests) and logged.
+
+void XPhysicalDevice::XconfigConnectDeviceReceiveChannel(unsigned int channel, const juce::String& sourceDevice,
+                                                         const juce::String& sourceChannel)
+{
+    const juce::String request = "subscribe " + juce::String(channel) + " " + sourceChannel + "@" + sourceDevice;
+    danteRequests.add(request);
+    XLogger::Xlog(XLOG_INFO, "XPhysicalDevice::XconfigConnectDeviceReceiveChannel: " + request);
+}
+
+void XPhysicalDevice::XconfigClearDeviceReceiveChannel(unsigned int channel)
+{
+    const juce::String request = "unsubscribe " + juce::String(channel);
+    danteRequests.add(request);
+    XLogger::Xlog(XLOG_INFO, "XPhysicalDevice::XconfigClearDeviceReceiveChannel: " + request);
+}

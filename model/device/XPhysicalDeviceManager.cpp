@@ -457,6 +457,15 @@ bool XPhysicalDeviceManager::XgetDeviceListForModel(const juce::String& model, j
     return any;
 }
 
+void XPhysicalDeviceManager::XgetDeviceKeysWhere(const std::function<bool(XPhysicalDevice&)>& accept,
+                                                 juce::Array<juce::int64>& keys)
+{
+    const juce::ScopedLock sl(deviceMapLock);
+    for (auto& [key, device] : deviceMap)
+        if (device != nullptr && accept(*device))
+            keys.add(key);
+}
+
 bool XPhysicalDeviceManager::XcheckAvailableDeviceName(const juce::String& deviceName)
 {
     const juce::ScopedLock sl(deviceMapLock);

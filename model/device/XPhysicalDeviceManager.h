@@ -10,6 +10,7 @@
 // message-manager lock; the action texts arrive on the message thread. deviceMapLock guards
 // deviceMap and newDevices, macMapLock the pending maps; the two are never held together.
 
+#include <functional>
 #include <map>
 #include <juce_events/juce_events.h>
 #include "proxy/XBaseProxy.h"
@@ -62,6 +63,9 @@ public:
     XPhysicalDevice* XgetDevice(juce::int64 key);
     /** Appends the key of every device whose record has exactly this model name. */
     bool XgetDeviceListForModel(const juce::String& model, juce::Array<juce::int64>& keys);
+    /** Appends the key of every device that accept takes, in the registry's own order, while the
+        device map is locked (accept must not call into the registry). */
+    void XgetDeviceKeysWhere(const std::function<bool(XPhysicalDevice&)>& accept, juce::Array<juce::int64>& keys);
     /** false when a device's record has exactly this name (letter case counts). */
     bool XcheckAvailableDeviceName(const juce::String& deviceName);
     /** The device whose own MAC address, as upper-case dashed text, is text. */

@@ -72,15 +72,21 @@ protected:
     /** The project in the host and the project editor over it; the editor. */
     XProjectEditor* openProject(int width = 800, int height = 600)
     {
+        editor = dynamic_cast<XProjectEditor*>(openProjectWith(
+            [](XBaseContainer& container) { return std::make_unique<XProjectEditor>(&container); }, width, height));
+        return editor;
+    }
+
+    /** The project, width x height, in the host and the editor maker makes over it; the editor. */
+    XBaseEditor* openProjectWith(const XEditorTestHost::XEditorMaker& maker, int width, int height)
+    {
         project->minimumWidth = width;
         project->minimumHeight = height;
         project->XsetContainerSize(width, height);
         if (!host->XadoptContainer(std::move(project)))
             return nullptr;
         design = dynamic_cast<XProjectContainer*>(host->XgetContainer());
-        editor = dynamic_cast<XProjectEditor*>(host->XopenEditor(
-            [](XBaseContainer& container) { return std::make_unique<XProjectEditor>(&container); }));
-        return editor;
+        return host->XopenEditor(maker);
     }
 
     /** A device model of the definition, with its default schematic, in the project (in the host's

@@ -1,0 +1,164 @@
+// The Dante connection-detail ports and route squares in the Dante routing editor of the editor
+// test host, with two Dante devices whose requests go to the physical device's recording stand-in:
+// the sampling-rate check on an arrow dragged onto an arrow (xdotool), a crossing clicked in the
+// matrix subscribing, the reported route becoming a square that a left release unsubscribes, the
+// drop check and connection names of a receive arrow, the pending square, an in-out port, and the
+// hover highlight following the pointer across the matrix.
+//
+// (How a window test runs: tests/support/XTestWindow.h.)
+#include "core/XLiteral.h"
+#include "model/component/XSystemIO.h"
+#include "model/component/XSystemLink.h"
+#include "tests/gui/network/XDanteViewTestSupport.h"
+
+namespace
+{
+class XGUISystemDanteConnectionDetailIOTest : public XDanteRoutingFixture
+{
+protected:
+    XSystemDanteConnectionDetailIO* receivePort(XDanteConnectionDetailDevice* model, int k)
+    {
+        return dynamic_cast<XSystemDanteConnectionDetailIO*>(model->inputPoints[k]);
+    }
+    XSystemDanteConnectionDetailIO* transmitPort(XDanteConnectionDetailDevice* model, int k)
+    {
+        return dynamic_cast<XSystemDanteConnectionDetailIO*>(model->outputPoints[k]);
+    }
+    /** The matrix column of Stage-A's transmit channel k / row of Stage-B's receive channel k. */
+    XGUISystemDanteConnectionDetailIO* columnA(int k) { return port(routing->XgetDetailViews()[0]->XgetOutputPoints(), k); }
+    XGUISystemDanteConnectionDetailIO* rowB(int k) { return port(routing->XgetDetailViews()[1]->XgetInputPoints(), k); }
+    /** The crossing of Stage-B's row k and Stage-A's column j in the editor. */
+    juce::Point<int> crossing(int k, int j) { return { centreOf(*columnA(j)).x, centreOf(*rowB(k)).y }; }
+};
+} // namespace
+
+TEST_F(XGUISystemDanteConnectionDetailIOTest, ADifferentSamplingRateRefusesTheDroppedArrow)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    addTwoDevices(48000, 96000);
+    ASSERT_NE(openRouting(), nullptr);
+    ASSERT_TRUE(host->XshowAt(20, 40));
+    auto* arrow = port(strip(0)->XgetOutputPoints(), 0); // Stage-A's first transmit arrow
+    auto* target = port(strip(3)->XgetInputPoints(), 2); // Stage-B's third receive arrow
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(arrow->getBounds(), juce::Rectangle<int>(10, strip(0)->getHeight() - 23, 12, 20));
+    const auto from = routing->getLocalPoint(arrow, juce::Point<int>(6, 6));
+    const auto to = routing->getLocalPoint(target, juce::Point<int>(12, 6));
+    ASSERT_TRUE(XdragOnScreen(*routing, from, to, 8));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return presenter.shown.size() == 1; })) << log.lines().joinIntoString("\n");
+    EXPECT_EQ(presenter.shown[0], XLiteral::XgetText(220) + "48000 -- 96000");
+    EXPECT_EQ(log.count("XGUISystemDanteConnectionDetailIO::XhandleDropItem: mismatch on sampling rate :48000->96000"), 1);
+    EXPECT_EQ(transmitPort(modelA, 0)->pendingLink, -1);
+    EXPECT_EQ(receivePort(modelB, 2)->pendingLink, -1);
+    EXPECT_TRUE(deviceB->danteRequests.isEmpty());
+}
+
+TEST_F(XGUISystemDanteConnectionDetailIOTest, AClickedCrossingSubscribesAndTheSquareUnsubscribes)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    addTwoDevices(0, 96000); // a transmitter reporting 0 is no mismatch
+    ASSERT_NE(openRouting(), nullptr);
+    ASSERT_TRUE(host->XshowAt(20, 40));
+
+    // Stage-B's row 1 crosses Stage-A's column 2 on Stage-A's column bar.
+    ASSERT_TRUE(XclickWhenSeen(*routing, crossing(1, 2)));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return deviceB->danteRequests.size() == 1; }));
+    EXPECT_EQ(deviceB->danteRequests[0], "subscribe 1 A-Tx3@Stage-A");
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    // The pending mark: the column's x in the coordinates of Stage-B's rows.
+    const int columnX = columnA(2)->getX() + routing->XgetDetailViews()[0]->getX();
+    EXPECT_EQ(receivePort(modelB, 1)->pendingLink, columnX - routing->XgetDetailViews()[1]->getX());
+
+    // The device reports the route: the editor follows it with the cable, whose square shows at
+    // the crossing and takes the pending mark away.
+    XDanteDeviceProxyTestAccess::setReceive(*proxyOf(deviceB), 1, "B-Rx2", "A-Tx3@Stage-A");
+    routing->XrefreshRoutes(*modelB);
+    auto* cable = dynamic_cast<XSystemDanteConnectionDetailLink*>(receivePort(modelB, 1)->inputLink);
+    ASSERT_NE(cable, nullptr);
+    EXPECT_EQ(cable->srcCompID, modelA->componentID);
+    EXPECT_EQ(cable->srcOutIndex, 2);
+    ASSERT_EQ(columnA(2)->outputLinkViews.size(), 1);
+    auto* square = dynamic_cast<XGUISystemDanteConnectionDetailLink*>(columnA(2)->outputLinkViews[0]);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->getBounds().getCentre().x, crossing(1, 2).x);
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return receivePort(modelB, 1)->pendingLink == -1; }));
+
+    // A right release does nothing; a left release asks for the removal and marks the square.
+    const auto at = square->getBounds().getCentre();
+    ASSERT_TRUE(Xxdotool({ "mousemove", juce::String(routing->localPointToGlobal(at).x),
+                           juce::String(routing->localPointToGlobal(at).y), "click", "3" }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        modal->exitModalState(0);
+    EXPECT_EQ(deviceB->danteRequests.size(), 1);
+    ASSERT_TRUE(XclickWhenSeen(*routing, at));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return deviceB->danteRequests.size() == 2; }));
+    EXPECT_EQ(deviceB->danteRequests[1], "unsubscribe 1");
+    EXPECT_EQ(cable->removalInProgress, 1);
+}
+
+TEST_F(XGUISystemDanteConnectionDetailIOTest, DropChecksNamesAndThePendingSquare)
+{
+    addTwoDevices(48000, 48000);
+    ASSERT_NE(openRouting(), nullptr);
+    auto* transmitArrow = port(strip(0)->XgetOutputPoints(), 0);
+    auto* receiveArrow = port(strip(3)->XgetInputPoints(), 0);
+
+    // A receive arrow with connection names refuses a drop; the names are its tooltip.
+    EXPECT_TRUE(receiveArrow->XisDropOkay(transmitArrow->XgetIO()));
+    receiveArrow->XIOAddDanteConnectionName("A");
+    receiveArrow->XIOAddDanteConnectionName("B");
+    EXPECT_EQ(receiveArrow->getTooltip(), "A\nB");
+    EXPECT_FALSE(receiveArrow->XisDropOkay(transmitArrow->XgetIO()));
+    EXPECT_EQ(transmitArrow->getTooltip(), "");
+    EXPECT_EQ(rowB(0)->getTooltip(), "");
+    receiveArrow->XIOClearDanteConnectionName();
+    EXPECT_TRUE(receiveArrow->XisDropOkay(transmitArrow->XgetIO()));
+
+    // The pending square: none for 0, 12 x 12 from x = 40 for 40.
+    auto* row = rowB(0);
+    auto* model = receivePort(modelB, 0);
+    model->pendingLink = 0;
+    row->XobtainDataFromModel();
+    EXPECT_EQ(row->XgetPendingSquare(), nullptr);
+    model->pendingLink = 40;
+    model->sendChangeMessage();
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return row->XgetPendingSquare() != nullptr; }));
+    EXPECT_EQ(row->XgetPendingSquare()->getPath().getBounds(), juce::Rectangle<float>(40.0f, 0.0f, 12.0f, 12.0f));
+    model->pendingLink = -1;
+    row->XobtainDataFromModel();
+    EXPECT_EQ(row->XgetPendingSquare(), nullptr);
+
+    // An in-out port takes nothing and says nothing.
+    const int lines = log.lines().size();
+    model->ioBehavior = 2;
+    receiveArrow->XhandleDropItem(transmitArrow);
+    model->ioBehavior = DORMEK_IO_INPUT;
+    EXPECT_TRUE(deviceB->danteRequests.isEmpty());
+    EXPECT_EQ(log.lines().size(), lines);
+    // Something that is no connection-detail port is refused with the log line.
+    receiveArrow->XhandleDropItem(nullptr);
+    EXPECT_EQ(log.count("XGUISystemDanteConnectionDetailIO::XhandleDropItem: Invalid IO point"), 1);
+}
+
+TEST_F(XGUISystemDanteConnectionDetailIOTest, TheHoverHighlightFollowsThePointerAcrossTheMatrix)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    addTwoDevices(48000, 48000);
+    ASSERT_NE(openRouting(), nullptr);
+    ASSERT_TRUE(host->XshowAt(20, 40));
+    auto columnModel = [&](int j) { return transmitPort(modelA, j); };
+    // Onto Stage-A's column 3 at Stage-B's first row: the column and the row it crosses light up.
+    auto pointAt = [&](XGUIIO& view, juce::Point<int> inEditor) { return XpointWhenSeen(view, view.getLocalPoint(routing, inEditor)); };
+    ASSERT_TRUE(pointAt(*columnA(3), crossing(0, 3)));
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return columnModel(3)->hoverHighlight == 1 && receivePort(modelB, 0)->hoverHighlight == 1; }));
+    // On to column 5: the highlight moves with the pointer.
+    ASSERT_TRUE(pointAt(*columnA(5), crossing(0, 5)));
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return columnModel(5)->hoverHighlight == 1 && columnModel(3)->hoverHighlight == 0; }));
+    EXPECT_EQ(receivePort(modelB, 0)->hoverHighlight, 1);
+    // Off the matrix onto an arrow: both cleared.
+    auto* arrow = port(strip(0)->XgetOutputPoints(), 0);
+    ASSERT_TRUE(XpointWhenSeen(*arrow, { 6, 6 }));
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return columnModel(5)->hoverHighlight == 0 && receivePort(modelB, 0)->hoverHighlight == 0; }));
+}
