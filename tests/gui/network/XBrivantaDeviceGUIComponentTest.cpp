@@ -139,6 +139,8 @@ TEST_F(XBrivantaDeviceGUIComponentTest, PanelModelsGetOnlyTheMappingMenuAndDesig
         { C_miniID, "mini", [](XGUIComponent* c) { return dynamic_cast<XBrivantaMiniDeviceGUIComponent*>(c) != nullptr; } },
         { C_pcID, "PC", [](XGUIComponent* c) { return dynamic_cast<XBrivantaPCDeviceGUIComponent*>(c) != nullptr; } },
         { C_dadazID, "touch", [](XGUIComponent* c) { return dynamic_cast<XBrivantaDadazDeviceGUIComponent*>(c) != nullptr; } },
+        { C_siteMasterID, "site master",
+          [](XGUIComponent* c) { return dynamic_cast<XBrivantaSMDeviceGUIComponent*>(c) != nullptr; } },
     };
     juce::Array<XKaltorBaseDevice*> panels;
     int x = 10;

@@ -19,7 +19,8 @@
 
 /** Device models of network/dsp_cards.xml. */
 constexpr DormekObjectID C_kaltorTwoSlotID = 701041, C_kaltorType0ID = 701042, C_kaltorFixedID = 701043,
-                         C_kaltorBareID = 701044, C_miniID = 700110, C_pcID = 700100, C_dadazID = 700104;
+                         C_kaltorBareID = 701044, C_miniID = 700110, C_pcID = 700100, C_dadazID = 700104,
+                         C_siteMasterID = 700070;
 /** Option cards: analog in 8, its second version (affiliated with it), logic, Dante 48k. */
 constexpr int C_analogCard = 600102, C_analogV2Card = 600110, C_logicCard = 600104, C_danteCard = 600105;
 

@@ -31,40 +31,34 @@ juce::Array<juce::Component*> xmenuWindows()
     return windows;
 }
 
-/** The number of Down presses that highlight each item of the path, level by level (separators
-    and disabled items are passed over), and each item's place among the menu window's children
-    (separators counted); empty when one is missing. */
-juce::Array<int> xpathSteps(const juce::PopupMenu& top, const juce::StringArray& path, juce::Array<int>& places)
+/** Each item of the path's place among its menu window's children (separators counted), level by
+    level; empty when one is missing or disabled. */
+juce::Array<int> xpathPlaces(const juce::PopupMenu& top, const juce::StringArray& path)
 {
-    juce::Array<int> steps;
+    juce::Array<int> places;
     const juce::PopupMenu* menu = &top;
     for (const auto& text : path)
     {
         if (menu == nullptr)
             return {};
-        int step = 0, found = -1, place = -1;
+        int place = -1, found = -1;
         const juce::PopupMenu* next = nullptr;
-        for (juce::PopupMenu::MenuItemIterator it(*menu); it.next();)
+        for (juce::PopupMenu::MenuItemIterator it(*menu); it.next() && found < 0;)
         {
             const auto& item = it.getItem();
             ++place;
-            if (item.isSeparator || !item.isEnabled)
-                continue;
-            ++step;
-            if (item.text == text)
+            if (!item.isSeparator && item.isEnabled && item.text == text)
             {
-                found = step;
-                places.add(place);
+                found = place;
                 next = item.subMenu.get();
-                break;
             }
         }
         if (found < 0)
             return {};
-        steps.add(found);
+        places.add(found);
         menu = next;
     }
-    return steps;
+    return places;
 }
 } // namespace
 
@@ -86,9 +80,8 @@ bool XchooseCardMenuPath(juce::Component& card, const juce::StringArray& path)
         return false;
     juce::PopupMenu menu;
     view->XpreparePopup(&menu);
-    juce::Array<int> places;
-    const auto steps = xpathSteps(menu, path, places);
-    if (steps.isEmpty())
+    const auto places = xpathPlaces(menu, path);
+    if (places.isEmpty())
         return false;
     for (int attempt = 0; attempt < 3; ++attempt)
     {
@@ -101,12 +94,11 @@ bool XchooseCardMenuPath(juce::Component& card, const juce::StringArray& path)
         XgiveKeyboardTo(card);
         if (!XpointWhenSeen(card, { card.getWidth() / 2, card.getHeight() / 2 }) || !Xxdotool({ "click", "3" }))
             return false;
-        // The menu opens under the pointer: moved off it, the pointer opens no sub-menu by hovering
-        // over the first item, so the keys alone choose.
-        Xxdotool({ "mousemove_relative", "--", "-60", "0" });
-        // Sub-menus are opened with the keys (Down to the item, Right into it), each level waiting
-        // for its window; the last item is clicked.
-        const int last = steps.size() - 1;
+        // Each sub-menu is opened by pointing at its item (Right if the hover went unseen), each
+        // level waiting for its window; the last item is clicked. The pointer decides, not a count
+        // of Down keys: whether an item is highlighted when the menu opens under the pointer
+        // depends on how soon the menu saw the pointer.
+        const int last = places.size() - 1;
         bool shown = true;
         for (int level = 0; level <= last && shown; ++level)
         {
@@ -121,20 +113,22 @@ bool XchooseCardMenuPath(juce::Component& card, const juce::StringArray& path)
                 5000);
             if (!shown)
                 break;
+            auto* item = window->getChildComponent(places[level]);
             if (level == last)
             {
-                if (!XclickWhenSeen(*window->getChildComponent(places[level])))
+                // The toolkit's menu takes no release in the first 250 ms after it opened.
+                XwaitForWindowMessages([] { return false; }, 300);
+                if (!XclickWhenSeen(*item))
                     return false;
                 // The release is delivered once the pointer moves on.
                 Xxdotool({ "sleep", "0.3", "mousemove_relative", "1", "0", "sleep", "0.3", "mousemove_relative", "--",
                            "-1", "0" });
                 break;
             }
-            juce::StringArray keys { "key", "--delay", "80" };
-            for (int i = 0; i < steps[level]; ++i)
-                keys.add("Down");
-            keys.add("Right");
-            if (!Xxdotool(keys))
+            if (!XpointWhenSeen(*item, item->getLocalBounds().getCentre()))
+                return false;
+            if (!XwaitForWindowMessages([&] { return xmenuWindows().size() > level + 1; }, 1500)
+                && !Xxdotool({ "key", "Right" }))
                 return false;
         }
         if (shown && XwaitForWindowMessages([] { return xmenuWindows().isEmpty(); }, 5000))
