@@ -17,6 +17,7 @@
 #include "gui/dialog/XConsoleNewPresetDialog.h"
 #include "gui/dialog/XDeviceCardConfigDialog.h"
 #include "gui/dialog/XDeviceSetupDialog.h"
+#include "gui/dialog/XDanteDeviceSetupDialog.h"
 #include "gui/dialog/XIP232DeviceSetupDialog.h"
 #include "gui/editor/XSidePanel.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
@@ -177,6 +178,7 @@ void KaltorControlApplication::XdeleteSingletons()
     // still live.
     XDeviceSetupDialog::XdeleteInstance();
     XIP232DeviceSetupDialog::XdeleteInstance();
+    XDanteDeviceSetupDialog::XdeleteInstance();
     // The pool waits for every running command before the proxies they use are deleted; the
     // device proxies go before the value proxies, which look their devices up while they live.
     XProxyProcessorPool::XdeleteInstance();
