@@ -179,6 +179,15 @@ bool XDanteDeviceSetupGeneralScreen::xapplyNameChange()
     return true;
 }
 
+int XDanteDeviceSetupGeneralScreen::XresetSectionMessage() const
+{
+    if (softResetOffered || boundModel == nullptr)
+        return 0;
+    auto* device = XgetDevice();
+    const bool moduleResets = device != nullptr && (device->XgetDanteDeviceCapability() & C_softResetCapability) != 0;
+    return moduleResets ? 109 : 110;
+}
+
 void XDanteDeviceSetupGeneralScreen::paint(juce::Graphics& g)
 {
     const int w = getWidth();
@@ -199,13 +208,9 @@ void XDanteDeviceSetupGeneralScreen::paint(juce::Graphics& g)
         g.drawText(XLabelText::XgetText(345), w - 170, C_nameTop + 20, 100, 20, left, true);
         g.setColour(XGUIConstant::C_dialogScreenTextColour);
     }
+    if (const int message = XresetSectionMessage())
+        g.drawText(XLiteral::XgetText(message), 50, C_resetTop + 20, w - 100, 25, juce::Justification::centred, true);
     auto* device = XgetDevice();
-    if (!softResetOffered && boundModel != nullptr)
-    {
-        const bool moduleResets = device != nullptr && (device->XgetDanteDeviceCapability() & C_softResetCapability) != 0;
-        g.drawText(XLiteral::XgetText(moduleResets ? 109 : 110), 50, C_resetTop + 20, w - 100, 25,
-                   juce::Justification::centred, true);
-    }
     if (boundModel == nullptr)
         return;
     // Texts from the device are drawn as plain text, whatever they hold.

@@ -30,6 +30,11 @@ public:
     /** Checks the typed name and, once the user confirms, sends it; true when confirmed. */
     bool xapplyNameChange();
 
+    /** The message the reset section shows instead of the soft-reset button: 0 while the button
+        is offered or no model is bound, 109 when the device's Dante module could reset (the
+        device is reset as a whole instead), else 110. */
+    int XresetSectionMessage() const;
+
     /** The characters of name outside the Dante name set, in order, once per occurrence. */
     static juce::String XinvalidNameCharacters(const juce::String& name);
 

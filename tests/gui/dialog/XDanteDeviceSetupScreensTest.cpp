@@ -153,6 +153,7 @@ TEST_F(XDanteSetupScreens, SoftResetAndIdentifyFollowTheDevicesDanteSide)
     // Without bit 1 no soft reset is offered: message 110 stands in the reset section.
     EXPECT_FALSE(screen.softResetOffered);
     EXPECT_EQ(screen.softResetButton.getParentComponent(), nullptr);
+    EXPECT_EQ(screen.XresetSectionMessage(), 110);
 
     unit.edit([](XDanteDeviceID& r) { r.capability = 3; });
     xactivate(screen, *model);
@@ -167,9 +168,11 @@ TEST_F(XDanteSetupScreens, SoftResetAndIdentifyFollowTheDevicesDanteSide)
     EXPECT_EQ(unit.recorder().calls, juce::StringArray({ "soft reset", "identify" }));
 
     // In the dialog that sets up a device's Dante module the name is fixed and no reset offered.
+    EXPECT_EQ(screen.XresetSectionMessage(), 0);
     xactivate(screen, *model, false);
     EXPECT_EQ(screen.modifyButton.getParentComponent(), nullptr);
     EXPECT_EQ(screen.softResetButton.getParentComponent(), nullptr);
+    EXPECT_EQ(screen.XresetSectionMessage(), 109);
 
     // Identify on a device without a Dante side: nothing is sent, the box shows all the same.
     XTileDevice<XBrivantaDeviceProxy, XNoDanteSide> plain("Amp");
