@@ -134,6 +134,28 @@ TEST_F(XDanteSetupDialog, DoneUnbindsAndDeletesOnlyTheOwnModel)
     dialog->XremoveDialogButtonListener(&reports);
 }
 
+TEST_F(XDanteSetupDialog, TheDialogDeletedWhileBoundLeavesNothingInTheModel)
+{
+    // As at shut-down after the window was closed without Done: each tab's screen was bound once.
+    XDanteUnit unit("Stage");
+    auto handed = unit.makeModel();
+    for (int tab : { 0, 1, 2, 3 })
+    {
+        auto* dialog = XDanteDeviceSetupDialog::XgetInstance();
+        dialog->setCurrentTabIndex(tab);
+        dialog->XsetupDanteDevice(handed.get());
+        EXPECT_EQ(xboundTabs(handed.get()), juce::String(tab));
+        XDanteDeviceSetupDialog::XdeleteInstance();
+        EXPECT_TRUE(handed->destroyedListeners.isEmpty()) << tab;
+        EXPECT_TRUE(handed->detailListeners.isEmpty()) << tab;
+        EXPECT_TRUE(handed->connectionListeners.isEmpty()) << tab;
+        EXPECT_FALSE(unit.proxy->periodicInterfaceQuery.load()) << tab;
+        handed->XdeviceDanteTransmitMuteChanged(false, 1, true);
+        handed->XdeviceDanteDeviceDetailChangedHandler();
+    }
+    handed.reset();
+}
+
 TEST_F(XDanteSetupDialog, ScreensAre480WideBelowADialogWidthOf504)
 {
     auto* dialog = XDanteDeviceSetupDialog::XgetInstance();
