@@ -288,8 +288,7 @@ TEST(XDanteDeviceSetupDialogWindow, TheInstallerSetsUpADanteDeviceFromItsTile)
         EXPECT_EQ(unit.recorder().calls[15], "mute 15 true");
 
         // Done closes the window and lets go of the device.
-        ASSERT_TRUE(XclickWhenSeen(dialog->doneButton));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return !dialog->isShowing(); }));
+        ASSERT_TRUE(XclickAndWait(dialog->doneButton, [&] { return !dialog->isShowing(); }));
         EXPECT_EQ(dialog->XgetOwnModel(), nullptr);
         EXPECT_EQ(channels->XgetBoundModel(), nullptr);
         XcloseSetupDialog<XDanteDeviceSetupDialog>();
