@@ -18,6 +18,7 @@
 #include "gui/dialog/XDeviceCardConfigDialog.h"
 #include "gui/dialog/XDeviceCardConfigWarningDialog.h"
 #include "gui/dialog/XDeviceSetupDialog.h"
+#include "gui/dialog/XDanteDeviceSetupDialog.h"
 #include "gui/dialog/XIP232DeviceSetupDialog.h"
 #include "gui/editor/XSidePanel.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
@@ -178,6 +179,7 @@ void KaltorControlApplication::XdeleteSingletons()
     // still live.
     XDeviceSetupDialog::XdeleteInstance();
     XIP232DeviceSetupDialog::XdeleteInstance();
+    XDanteDeviceSetupDialog::XdeleteInstance();
     // The pool waits for every running command before the proxies they use are deleted; the
     // device proxies go before the value proxies, which look their devices up while they live.
     XProxyProcessorPool::XdeleteInstance();

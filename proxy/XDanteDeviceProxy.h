@@ -117,6 +117,9 @@ private:
         number of outputs (transmit) or inputs (receive). */
     bool xcheckChannel(int n, bool transmit, const char* operation);
 
+protected:
+    // The Dante state: nothing in this system discovers Dante devices, so whoever controls one
+    // (a derived proxy) writes these; the getters above only read them.
     std::array<bool, C_interfaceCount> interfaceOnline {};
     juce::uint64 unicastLatency = 0;
     juce::uint64 latencyFramesPerPacket = 0;
@@ -144,5 +147,6 @@ private:
     XChannelNumbers receiveRates {};
     XChannelFlags receiveMuted {};
 
+private:
     JUCE_DECLARE_NON_COPYABLE(XDanteDeviceProxy)
 };

@@ -5,6 +5,7 @@
 #include "core/XLogger.h"
 #include "core/XTooltips.h"
 #include "core/XUtility.h"
+#include "gui/dialog/XDanteDeviceSetupDialog.h"
 #include "gui/dialog/XDeviceSetupDialog.h"
 #include "gui/network/XNVDeviceTileActions.h"
 #include "gui/toolkit/XLookAndFeel.h"
@@ -286,8 +287,7 @@ void XNVBrivantaDeviceGUIComponent::xopenSetupDialog()
 {
     if (dynamic_cast<XDantePhysicalDevice*>(model) != nullptr)
     {
-        // TODO(XDanteDeviceSetupDialog): bind the Dante set-up to the device and show it (dialog ID 0).
-        xrecordDialogRequest(XLabelText::XgetText(185));
+        XDanteDeviceSetupDialog::XopenForDevice(dynamic_cast<XDantePhysicalDevice*>(model));
         return;
     }
     auto* device = xbrivantaDevice();

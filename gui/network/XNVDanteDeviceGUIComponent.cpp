@@ -3,6 +3,7 @@
 #include "core/XLabelText.h"
 #include "core/XLogger.h"
 #include "core/XTooltips.h"
+#include "gui/dialog/XDanteDeviceSetupDialog.h"
 #include "gui/dialog/XIP232DeviceSetupDialog.h"
 #include "gui/network/XNVDeviceTileActions.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
@@ -16,14 +17,6 @@ bool XaddSetupItem(juce::PopupMenu& menu)
     menu.addItem(XNVDeviceGUIComponent::C_setupItem, XLabelText::XgetText(29), true, false);
     menu.addSeparator();
     return true;
-}
-
-/** Records the request for a set-up dialog that is not built yet: its title and the device it is
-    bound to ("no device" when the model is of another class). */
-void XrecordSetupRequest(const char* tile, const juce::String& title, XPhysicalDevice* device)
-{
-    XLogger::Xlog(XLOG_ERROR, juce::String(tile) + "->XperformPopupAction: \"" + title + "\" not available yet for "
-                                  + (device != nullptr ? "device " + device->name : juce::String("no device")));
 }
 } // namespace
 
@@ -40,9 +33,8 @@ void XNVDanteDeviceGUIComponent::XperformPopupAction(int itemID)
         XNVDeviceGUIComponent::XperformPopupAction(itemID);
         return;
     }
-    // TODO(XDanteDeviceSetupDialog): bind the single Dante set-up dialog to the device (a null
-    // device for another class) and show it titled "Dante Device Setup" (dialog ID 0).
-    XrecordSetupRequest("XNVDanteDeviceGUIComponent", XLabelText::XgetText(185), dynamic_cast<XDantePhysicalDevice*>(model));
+    // A tile on a model of another class binds the dialog to no device.
+    XDanteDeviceSetupDialog::XopenForDevice(dynamic_cast<XDantePhysicalDevice*>(model));
 }
 
 bool XNVIP232DeviceGUIComponent::XpreparePopup(juce::PopupMenu* menu)

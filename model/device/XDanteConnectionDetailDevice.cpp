@@ -4,6 +4,12 @@
 
 XDanteConnectionDetailDevice::XDanteConnectionDetailDevice(XPhysicalDevice* device) : XDanteDevice(device) {}
 
+XDanteConnectionDetailDevice::~XDanteConnectionDetailDevice()
+{
+    connectionListeners.clear();
+    detailListeners.clear();
+}
+
 void XDanteConnectionDetailDevice::XobjectInitialize()
 {
     detailText = juce::String();

@@ -13,7 +13,9 @@ class XDanteConnectionDetailDevice : public XDanteDevice
 public:
     /** Bound to device (may be null). */
     explicit XDanteConnectionDetailDevice(XPhysicalDevice* device);
-    ~XDanteConnectionDetailDevice() override = default;
+    /** Empties the detail and connection lists before the component part tells the destroyed
+        listeners: a screen told then finds no list of this model to leave. */
+    ~XDanteConnectionDetailDevice() override;
 
     /** Detail text emptied, the Dante device's initialisation, then not editable. */
     void XobjectInitialize() override;

@@ -1,5 +1,4 @@
-// The Dante, VO232 and Dalmirante DSP tiles: set-up requests from the menu and the double click
-// (to no device, sending nothing, on a model of another class), their menus, and the Dalmirante
+// The Dante, VO232 and Dalmirante DSP tiles: their menus, the Dalmirante tile's double click and
 // configuration button; and the tiles of the second group of families as the user sees them.
 #include <gtest/gtest.h>
 
@@ -62,18 +61,11 @@ TEST_F(XNVDanteTile, SetUpIsAskedForFromTheMenuAndTheDoubleClickAndTheMenusShowI
     for (auto* tile : { danteTile, gatewayTile })
         EXPECT_EQ(XmenuOf(*tile), juce::StringArray({ "3 Device Setup..." }));
 
-    // The gateway's set-up opens the VO232 dialog in a window of its own (its window tests).
-    xdoubleClick(*danteTile);
+    // The set-up dialogs of the Dante tile and of the gateway open in windows of their own (their
+    // window tests); the Dalmirante tile has no set-up.
     xdoubleClick(*dalmiranteTile);
-    EXPECT_EQ(log.count("\"Dante Device Setup\" not available yet for device Dante 1"), 1);
     EXPECT_EQ(log.count("XGUIComponent->XperformPopupAction : Invalid Popup menu action ID=3"), 1);
-    EXPECT_EQ(host.requests.calls, juce::StringArray({ "double-click", "double-click" }));
-
-    // A Dante tile on a device of another class asks for its dialog with no device and sends
-    // nothing on either proxy.
-    XNVDanteDeviceGUIComponent onGateway(gateway.device.get());
-    onGateway.XperformPopupAction(3);
-    EXPECT_EQ(log.count("\"Dante Device Setup\" not available yet for no device"), 1);
+    EXPECT_EQ(host.requests.calls, juce::StringArray({ "double-click" }));
     XProxyProcessorPool::XdeleteInstance();
     EXPECT_EQ(dante.proxy->count(), 0u);
     EXPECT_EQ(gateway.proxy->count(), 0u);
