@@ -1,6 +1,7 @@
 #include "gui/network/XDVDanteOverviewGUIComponent.h"
 #include "core/XLabelText.h"
 #include "core/XLogger.h"
+#include "gui/dialog/XDanteDeviceSetupDialog.h"
 #include "gui/toolkit/XDragAndDropData.h"
 #include "gui/toolkit/XLookAndFeel.h"
 #include "gui/view/XGUIConstant.h"
@@ -73,11 +74,8 @@ void XDVDanteOverviewGUIComponent::XperformPopupAction(int itemID)
     auto* detail = XgetDetailDevice();
     if (itemID != C_menuDanteSetup || detail == nullptr)
         return;
-    // TODO(XDanteDeviceSetupDialog): the single Dante set-up dialog takes the model as the device it
-    // edits (forgetting a physical device and deleting a model it made), activates its current tab
-    // (0 to 3) with the model and shows itself titled "Dante Device Setup" (dialog ID 0).
-    XLogger::Xlog(XLOG_ERROR, "XDVDanteOverviewGUIComponent->XperformPopupAction: \"" + XLabelText::XgetText(C_setupText)
-                                  + "\" not available yet for device " + detail->name);
+    // The single Dante set-up dialog edits the tile's own model, on its current tab.
+    XDanteDeviceSetupDialog::XopenForModel(detail);
 }
 
 void XDVDanteOverviewGUIComponent::XdanteDeviceDetailUpdatedHandler()

@@ -4,9 +4,11 @@
 // dropping one tile onto another (orders 0 to n - 1 afterwards, gaps closed).
 //
 // (How a window test runs: tests/support/XTestWindow.h.)
+#include "gui/dialog/XDanteDeviceSetupDialog.h"
 #include "gui/network/XDVDanteOverviewGUIComponent.h"
 #include "gui/toolkit/XDragAndDropData.h"
 #include "gui/view/XGUIConstant.h"
+#include "tests/gui/dialog/XDeviceSetupTestSupport.h"
 #include "tests/gui/network/XDanteViewTestSupport.h"
 
 namespace
@@ -77,14 +79,23 @@ TEST_F(XDVDanteOverviewGUIComponentTest, TilesShowTheirDevicesInterfacesAndClock
     EXPECT_FALSE(xnear(pixel(picture, 10 + 264, 10 + 50), juce::Colours::black));
     juce::ignoreUnused(dual);
 
-    // The one item, in control mode too; choosing it waits for the set-up dialog.
+    // The one item, in control mode too; choosing it shows the set-up dialog on the tile's model.
     EXPECT_EQ(XcardMenu(*tileOf(spare)), juce::StringArray({ "30 Dante Device Setup" }));
     tileOf(spare)->XsetGUIOperatingMode(XGUI_CONTROL_MODE, true);
     EXPECT_EQ(XcardMenu(*tileOf(spare)), juce::StringArray({ "30 Dante Device Setup" }));
+    const int listeners = spare->destroyedListeners.size();
     tileOf(spare)->XperformPopupAction(XDVDanteOverviewGUIComponent::C_menuDanteSetup);
-    EXPECT_EQ(log.count("XDVDanteOverviewGUIComponent->XperformPopupAction: \"Dante Device Setup\" not available yet "
-                        "for device Spare"),
-              1);
+    ASSERT_TRUE(XwaitForWindowMessages([] { return XDanteDeviceSetupDialog::C_Singleton != nullptr
+                                                    && XDanteDeviceSetupDialog::C_Singleton->isShowing(); }));
+    auto* dialog = XDanteDeviceSetupDialog::C_Singleton;
+    EXPECT_EQ(dialog->XgetActiveModel(), spare);
+    EXPECT_EQ(dialog->XgetOwnModel(), nullptr);
+    auto* window = dialog->findParentComponentOfClass<juce::DialogWindow>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getName(), "Dante Device Setup");
+    EXPECT_GT(spare->destroyedListeners.size(), listeners);
+    XcloseSetupDialog<XDanteDeviceSetupDialog>();
+    EXPECT_EQ(spare->destroyedListeners.size(), listeners);
 }
 
 TEST_F(XDVDanteOverviewGUIComponentTest, TheLastTileDroppedOnTheFirstsUpperHalfComesFirst)
