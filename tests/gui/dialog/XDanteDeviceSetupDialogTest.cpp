@@ -251,7 +251,8 @@ TEST(XDanteDeviceSetupDialogWindow, TheInstallerSetsUpADanteDeviceFromItsTile)
         EXPECT_TRUE(dialog->isShowing()) << "Escape in the name field only ends the edit";
 
         // Network: two columns with their statistics.
-        ASSERT_TRUE(XclickWhenSeen(*dialog->getTabbedButtonBar().getTabButton(1)));
+        ASSERT_TRUE(XclickAndWait(*dialog->getTabbedButtonBar().getTabButton(1),
+                                 [&] { return dialog->getCurrentTabIndex() == 1; }));
         auto* network = XDanteDeviceSetupDialog::C_networkScreen;
         ASSERT_TRUE(XwaitForWindowMessages([&] { return network->isShowing() && network->XgetBoundModel() == model; }));
         EXPECT_EQ(general->XgetBoundModel(), nullptr);
@@ -259,7 +260,8 @@ TEST(XDanteDeviceSetupDialogWindow, TheInstallerSetsUpADanteDeviceFromItsTile)
         xtabLooksAsBefore(*dialog, *XDanteDeviceSetupDialog::C_networkScroll, "XDanteDeviceSetupNetworkScreen.png");
 
         // Configuration: option 3 sends 500 with the frames per packet.
-        ASSERT_TRUE(XclickWhenSeen(*dialog->getTabbedButtonBar().getTabButton(2)));
+        ASSERT_TRUE(XclickAndWait(*dialog->getTabbedButtonBar().getTabButton(2),
+                                 [&] { return dialog->getCurrentTabIndex() == 2; }));
         auto* config = XDanteDeviceSetupDialog::C_configScreen;
         ASSERT_TRUE(XwaitForWindowMessages([&] { return config->isShowing() && config->XgetBoundModel() == model; }));
         xtabLooksAsBefore(*dialog, *XDanteDeviceSetupDialog::C_configScroll, "XDanteDeviceSetupConfigScreen.png");
@@ -269,7 +271,8 @@ TEST(XDanteDeviceSetupDialogWindow, TheInstallerSetsUpADanteDeviceFromItsTile)
         EXPECT_EQ(unit.recorder().calls, juce::StringArray({ "latency 500 16" }));
 
         // Channels: the third receive name typed and accepted, then mute-all.
-        ASSERT_TRUE(XclickWhenSeen(*dialog->getTabbedButtonBar().getTabButton(3)));
+        ASSERT_TRUE(XclickAndWait(*dialog->getTabbedButtonBar().getTabButton(3),
+                                 [&] { return dialog->getCurrentTabIndex() == 3; }));
         auto* channels = XDanteDeviceSetupDialog::C_channelScreen;
         ASSERT_TRUE(XwaitForWindowMessages([&] { return channels->isShowing() && channels->XgetBoundModel() == model; }));
         xtabLooksAsBefore(*dialog, *XDanteDeviceSetupDialog::C_channelScroll, "XDanteDeviceSetupChannelScreen.png");
@@ -307,7 +310,8 @@ TEST(XDanteDeviceSetupDialogWindow, AWindowClosedWithoutDoneLeavesNoScreenInAMod
         auto* dialog = XDanteDeviceSetupDialog::C_Singleton;
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(XwaitForWindowMessages([&] { return dialog->isShowing(); }));
-        ASSERT_TRUE(XclickWhenSeen(*dialog->getTabbedButtonBar().getTabButton(3)));
+        ASSERT_TRUE(XclickAndWait(*dialog->getTabbedButtonBar().getTabButton(3),
+                                 [&] { return dialog->getCurrentTabIndex() == 3; }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return XDanteDeviceSetupDialog::C_channelScreen->XgetBoundModel()
                                                         == handed.get(); }));
         // Escape closes the window; the dialog stays bound.

@@ -255,7 +255,8 @@ TEST(XDeviceSetupMorvaAmpScreenWindow, TheInstallerOpensTheAmplifierTabRenamesAC
         EXPECT_EQ(dialog->getTabNames()[3], "Amp Config");
         auto* screen = XDeviceSetupDialog::C_morvaAmpScreen;
 
-        ASSERT_TRUE(XclickWhenSeen(*dialog->getTabbedButtonBar().getTabButton(3)));
+        ASSERT_TRUE(XclickAndWait(*dialog->getTabbedButtonBar().getTabButton(3),
+                                 [&] { return dialog->getCurrentTabIndex() == 3; }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen->isShowing() && screen->nameEditor[0].getText() == "Stage L"; }));
         EXPECT_EQ(dialog->XgetActiveScreenIndex(), 3);
         EXPECT_EQ(XDeviceSetupDialog::C_generalScreen->XgetBoundDevice(), nullptr);

@@ -153,7 +153,8 @@ TEST(XIP232DeviceSetupDialogWindow, TheInstallerSetsTheTargetPortFromTheGateways
         EXPECT_EQ(dialog->XgetBoundDevice(), net.gateway.device.get());
         auto* serial = XIP232DeviceSetupDialog::C_serialScreen;
 
-        ASSERT_TRUE(XclickWhenSeen(*dialog->getTabbedButtonBar().getTabButton(2)));
+        ASSERT_TRUE(XclickAndWait(*dialog->getTabbedButtonBar().getTabButton(2),
+                                 [&] { return dialog->getCurrentTabIndex() == 2; }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return serial->isShowing() && serial->XgetBoundDevice() != nullptr; }));
         XwaitForWindowMessages([] { return false; }, 300);
         auto* window = dialog->findParentComponentOfClass<juce::DialogWindow>();
