@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "app/KaltorControlApplication.h"
 #include "app/XControlExitDialog.h"
+#include "core/XSystemSetting.h"
 #include "gui/editor/XSidePanel.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
 #include "net/XNetworkThreadCleanupManager.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     KaltorControlApplication::XregisterLayers();
     juce::ScopedJuceInitialiser_GUI juce;
+    // The settings are read before any network thread starts, as the application does at start-up:
+    // a thread that logs first would otherwise fill them while a window reads its texts.
+    XSystemSetting::XsingletonInitialization();
     const int result = RUN_ALL_TESTS();
     // The dialogs kept for the run go before the toolkit does, as at the application's end.
     XdeleteSidePanels();
