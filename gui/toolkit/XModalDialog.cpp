@@ -23,6 +23,21 @@ void XModalDialog::XdisplayModalDialog(juce::Component* content, const juce::Str
         XLogger::Xlog(XLOG_ERROR, "XModalDialog::XdisplayModalDialog: No dialog to show");
         return;
     }
+    // Content shown again while a window still holds it: an open window is brought forward (one
+    // window per dialog); one already closing lets go of it first, so its deletion never touches
+    // the content again.
+    if (auto* holder = dynamic_cast<juce::DialogWindow*>(content->getParentComponent()))
+    {
+        if (holder->isCurrentlyModal(false))
+        {
+            holder->setName(title);
+            holder->toFront(true);
+            xattachResultCallback(holder, dialogID);
+            content->grabKeyboardFocus();
+            return;
+        }
+        holder->setContentNonOwned(nullptr, false);
+    }
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = title;
     options.content.setNonOwned(content);
@@ -30,11 +45,15 @@ void XModalDialog::XdisplayModalDialog(juce::Component* content, const juce::Str
     options.useNativeTitleBar = true;
     options.resizable = true;
     options.useBottomRightCornerResizer = false;
-    juce::DialogWindow* window = options.launchAsync();
+    xattachResultCallback(options.launchAsync(), dialogID);
+    content->grabKeyboardFocus();
+}
+
+void XModalDialog::xattachResultCallback(juce::DialogWindow* window, int dialogID)
+{
     if (window != nullptr && dialogID > 0)
         juce::ModalComponentManager::getInstance()->attachCallback(
             window, juce::ModalCallbackFunction::create([dialogID](int result) { XdialogExitCallback(result, dialogID); }));
-    content->grabKeyboardFocus();
 }
 
 void XModalDialog::XdialogExitCallback(int result, int dialogID)

@@ -27,7 +27,8 @@ public:
         and asynchronously in a resizable dialog window with a native title bar, centred on the
         screen, and gives it the keyboard focus. escapeKeyCloses lets Escape close the window;
         unusedFlag has no effect. Only for a dialogID above 0 is the result delivered to the
-        listeners when the window's modal state ends. */
+        listeners when the window's modal state ends. Content still held by an open window is not
+        shown twice: that window takes the new title and comes to the front. */
     static void XdisplayModalDialog(juce::Component* content, const juce::String& title, bool escapeKeyCloses,
                                     bool unusedFlag, int dialogID);
 
@@ -42,4 +43,7 @@ public:
 
     /** The result listeners (not owned). Listeners may remove themselves directly. */
     static juce::ListenerList<XModalDialogResultListener> C_callbackListener;
+
+private:
+    static void xattachResultCallback(juce::DialogWindow* window, int dialogID);
 };

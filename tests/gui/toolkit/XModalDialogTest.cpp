@@ -132,3 +132,36 @@ TEST(XModalDialogWindowTest, RealDialogsCloseByEscapeOrTheirOwnEndAndReportToThe
     EXPECT_EQ(everything, juce::StringArray({ "all:6=0", "all:5=3" }));
     XModalDialog::C_callbackListener.remove(&all);
 }
+
+TEST(XModalDialogWindowTest, ContentShownAgainKeepsOneWindowAndLeavesAClosingOneBehind)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    XDialogContent content;
+    XDialogUser user(7);
+    user.Xshow(content, true);
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return content.isShowing() && content.getPeer() != nullptr; }));
+    auto* first = content.findParentComponentOfClass<juce::DialogWindow>();
+    ASSERT_NE(first, nullptr);
+
+    // Shown again while open: the same window, with the new title, and one result.
+    XModalDialog::XaddDialogResultListener(&user);
+    XModalDialog::XdisplayModalDialog(&content, "Again", true, false, 7);
+    EXPECT_EQ(content.findParentComponentOfClass<juce::DialogWindow>(), first);
+    EXPECT_EQ(first->getName(), "Again");
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
+
+    // Shown again while its window is closing: a new window takes it at once, and the old one's
+    // later deletion leaves it where it is.
+    first->exitModalState(2);
+    juce::Component::SafePointer<juce::DialogWindow> closing(first);
+    XModalDialog::XdisplayModalDialog(&content, "Third", true, false, 0);
+    auto* second = content.findParentComponentOfClass<juce::DialogWindow>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return closing == nullptr && content.isShowing(); }));
+    EXPECT_EQ(content.findParentComponentOfClass<juce::DialogWindow>(), second);
+    EXPECT_EQ(user.results, juce::Array<int>({ 2 }));
+    EXPECT_FALSE(XModalDialog::C_callbackListener.contains(&user));
+    second->exitModalState(0);
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return !content.isShowing(); }));
+}
