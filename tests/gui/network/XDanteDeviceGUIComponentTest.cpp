@@ -52,14 +52,22 @@ protected:
     static bool dialogShowing() { return dialog() != nullptr && dialog()->isShowing(); }
 };
 
-/** The sizes a component is given, in order. */
+/** Records the sizes the watched component takes; stops listening when destroyed, so a test that
+    ends early leaves no listener behind on the dialog, which outlives it. */
 struct XSizeRecorder : juce::ComponentListener
 {
+    explicit XSizeRecorder(juce::Component& c) : watched(&c) { c.addComponentListener(this); }
+    ~XSizeRecorder() override
+    {
+        if (watched != nullptr)
+            watched->removeComponentListener(this);
+    }
     void componentMovedOrResized(juce::Component& c, bool, bool resized) override
     {
         if (resized)
             sizes.add(c.getBounds().withZeroOrigin());
     }
+    juce::Component::SafePointer<juce::Component> watched;
     juce::Array<juce::Rectangle<int>> sizes;
 };
 
@@ -147,23 +155,21 @@ TEST_F(XDanteDeviceGUIComponentTest, TheControlIPDialogAppliesItsAddressByTheCar
 
     // Cancel changes nothing.
     design->modified = false;
-    ASSERT_TRUE(XclickWhenSeen(dialog()->buttons.cancelButton));
-    ASSERT_TRUE(XwaitForWindowMessages([] { return !dialogShowing(); }));
+    ASSERT_TRUE(XclickAndWait(dialog()->buttons.cancelButton, [] { return !dialogShowing(); }));
     EXPECT_EQ(model->controlDeviceText, "");
     EXPECT_FALSE(design->modified);
 
     // An address another device uses: the check's message, and the dialog back with the previous
     // (empty) address. The card sizes the dialog 640 x 130 without attributes (the window may
     // then fit it to its frame).
-    XSizeRecorder recorder;
-    dialog()->addComponentListener(&recorder);
+    XSizeRecorder recorder(*dialog());
     card->XopenControlIPDialog();
     ASSERT_FALSE(recorder.sizes.isEmpty());
     EXPECT_EQ(recorder.sizes.getFirst(), juce::Rectangle<int>(640, 130));
     ASSERT_TRUE(XwaitForWindowMessages(dialogShowing));
     enterAddress(used);
-    ASSERT_TRUE(XclickWhenSeen(dialog()->buttons.okButton));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return presenter.shown.size() == 1 && dialogShowing(); }));
+    ASSERT_TRUE(XclickAndWait(dialog()->buttons.okButton,
+                              [&] { return presenter.shown.size() == 1 && dialogShowing(); }));
     EXPECT_EQ(presenter.shown[0], "Device Config IP address 192.168.1.50 is being used by device Amp-B\n\nPlease "
                                   "enter another IP Address.");
     EXPECT_EQ(XConsoleDeviceIPMappingDialog::C_genericScreen->addressEditor.getText(), "");
@@ -171,14 +177,14 @@ TEST_F(XDanteDeviceGUIComponentTest, TheControlIPDialogAppliesItsAddressByTheCar
 
     // A free address is taken; then an empty one clears it.
     enterAddress("10.0.0.7");
-    ASSERT_TRUE(XclickWhenSeen(dialog()->buttons.okButton));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return model->controlDeviceText == "10.0.0.7" && !dialogShowing(); }));
+    ASSERT_TRUE(XclickAndWait(dialog()->buttons.okButton,
+                              [&] { return model->controlDeviceText == "10.0.0.7" && !dialogShowing(); }));
     EXPECT_TRUE(design->modified);
     card->XopenControlIPDialog();
     ASSERT_TRUE(XwaitForWindowMessages(dialogShowing));
     enterAddress("");
-    ASSERT_TRUE(XclickWhenSeen(dialog()->buttons.okButton));
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return model->controlDeviceText.isEmpty() && !dialogShowing(); }));
+    ASSERT_TRUE(XclickAndWait(dialog()->buttons.okButton,
+                              [&] { return model->controlDeviceText.isEmpty() && !dialogShowing(); }));
 
     // Three attributes: 180 + 3 x 25. The card destroyed while its dialog is open leaves the
     // result listeners, and the dialog's close reaches no one.
