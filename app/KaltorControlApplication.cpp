@@ -20,6 +20,7 @@
 #include "gui/dialog/XDeviceSetupDialog.h"
 #include "gui/dialog/XDanteDeviceSetupDialog.h"
 #include "gui/dialog/XIP232DeviceSetupDialog.h"
+#include "gui/dialog/XNetworkInterfaceSelectionDialog.h"
 #include "gui/editor/XSidePanel.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
 #include "gui/toolkit/XFileChooser.h"
@@ -211,6 +212,7 @@ void KaltorControlApplication::XdeleteSingletons()
     XConsole3rdPartyControlConfigDialog::XdeleteInstance();
     XConsoleNativeControlStringDialog::XdeleteInstance();
     XConsoleGenericControlDialog::XdeleteInstance();
+    XNetworkInterfaceSelectionDialog::XdeleteInstance();
     XFileChooser::XdeleteInstance();
     {
         auto& settings = XSystemSetting::C_Singleton;
