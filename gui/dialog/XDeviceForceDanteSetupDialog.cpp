@@ -90,7 +90,7 @@ void XDeviceForceDanteSetupDialog::XsetupDevice(XPhysicalDevice* device)
     // be editing) and lets go of the old device first.
     xdeactivateTab(activeScreenIndex);
     xbindDevice(device);
-    activeScreenIndex = getCurrentTabIndex();
+    activeScreenIndex = device != nullptr ? getCurrentTabIndex() : -1;
     xactivateTab(activeScreenIndex);
     resized();
 }

@@ -27,8 +27,8 @@ public:
         "Device Setup", Escape closing it, no result reported. */
     static void XopenForDevice(XPhysicalDevice* device);
 
-    /** Binds the dialog to device (not null) and activates the screen of the tab bar's current
-        tab with it; a screen left active by a window closed without Done is deactivated first. */
+    /** Binds the dialog to device and activates the screen of the tab bar's current tab with it;
+        a screen left active by a window closed without Done is deactivated first. Null unbinds. */
     void XsetupDevice(XPhysicalDevice* device);
 
     static constexpr int C_width = 600;

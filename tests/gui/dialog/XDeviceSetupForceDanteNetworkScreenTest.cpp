@@ -1,14 +1,16 @@
 // The forced-Dante network screen bound to family devices whose queued commands are recorded: every
 // field and the combination checked before one Dante Ethernet configuration is queued with the
-// secondary interface emptied, nothing typed written to the log, a command that cannot be queued,
-// and a device outside the family that is never sent anything.
+// secondary interface emptied, nothing typed written to the log, devices that cannot take the Dante
+// settings (no family proxy, a Kaltor proxy), and a device outside the family never sent anything.
 #include <gtest/gtest.h>
 
 #include "core/XLiteral.h"
 #include "core/XUtility.h"
+#include "ids/XKaltorDeviceID.h"
 #include "gui/dialog/XDeviceSetupForceDanteNetworkScreen.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XPhysicalDeviceManager.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/gui/dialog/XDanteDeviceSetupTestSupport.h"
 #include "tests/gui/dialog/XForceDanteTestSupport.h"
@@ -126,17 +128,24 @@ TEST_F(XForceDanteScreenTest, ApplyQueuesOneDanteConfigurationOnlyWhenEveryField
         EXPECT_EQ(log.count(typed), 0) << typed;
 }
 
-TEST_F(XForceDanteScreenTest, ACommandThatCannotBeQueuedShowsMessage55AndKeepsTheTypedValues)
+TEST_F(XForceDanteScreenTest, ADeviceThatCannotTakeTheDanteSettingsShowsMessage55AndKeepsTheTypedValues)
 {
-    // A family device whose proxy is not a family proxy takes no command.
+    // A family device whose proxy is not a family proxy takes no command; a Kaltor proxy's
+    // configuration has no Dante interface, so nothing is queued for it.
     XTileDevice<XDeviceProxy, XBrivantaDSPPhysicalDevice> foreign("Odd", false);
-    foreign.setOnline(true);
-    screen.XactivateScreen(foreign.device.get());
-    EXPECT_EQ(screen.ipEditor.getText(), "0.0.0.0") << "no family record: no Dante settings";
-    applyTyped("10.20.30.40", "255.255.0.0", "10.20.0.1", false);
-    EXPECT_EQ(boxes.messages()[1], XLiteral::XgetText(55));
-    EXPECT_FALSE(screen.editing);
-    EXPECT_EQ(screen.ipEditor.getText(), "10.20.30.40");
+    XTileDevice<Recording<XKaltorDSPDeviceProxy>, XKaltorDSPPhysicalDevice, XKaltorDeviceID> kaltor("Rack K");
+    for (XPhysicalDevice* unit : { (XPhysicalDevice*) foreign.device.get(), (XPhysicalDevice*) kaltor.device.get() })
+    {
+        boxes.boxes.clear();
+        screen.XactivateScreen(unit);
+        applyTyped("10.20.30.40", "255.255.0.0", "10.20.0.1", false);
+        ASSERT_EQ(boxes.messages().size(), 2) << unit->name;
+        EXPECT_EQ(boxes.messages()[1], XLiteral::XgetText(55)) << unit->name;
+        EXPECT_FALSE(screen.editing);
+        EXPECT_EQ(screen.ipEditor.getText(), "10.20.30.40");
+    }
+    XwaitForProxyCommands(*kaltor.proxy);
+    EXPECT_EQ(kaltor.proxy->count(), 0u);
 }
 
 TEST_F(XForceDanteScreenTest, ADeviceOutsideTheFamilyIsNeverSentAnything)
