@@ -17,6 +17,7 @@
 #include "gui/dialog/XConsoleNewPresetDialog.h"
 #include "gui/dialog/XDeviceCardConfigDialog.h"
 #include "gui/dialog/XDeviceCardConfigWarningDialog.h"
+#include "gui/dialog/XDeviceForceDanteSetupDialog.h"
 #include "gui/dialog/XDeviceSetupDialog.h"
 #include "gui/dialog/XDanteDeviceSetupDialog.h"
 #include "gui/dialog/XIP232DeviceSetupDialog.h"
@@ -181,6 +182,7 @@ void KaltorControlApplication::XdeleteSingletons()
     XDeviceSetupDialog::XdeleteInstance();
     XIP232DeviceSetupDialog::XdeleteInstance();
     XDanteDeviceSetupDialog::XdeleteInstance();
+    XDeviceForceDanteSetupDialog::XdeleteInstance();
     // The pool waits for every running command before the proxies they use are deleted; the
     // device proxies go before the value proxies, which look their devices up while they live.
     XProxyProcessorPool::XdeleteInstance();

@@ -6,6 +6,7 @@
 #include "core/XTooltips.h"
 #include "core/XUtility.h"
 #include "gui/dialog/XDanteDeviceSetupDialog.h"
+#include "gui/dialog/XDeviceForceDanteSetupDialog.h"
 #include "gui/dialog/XDeviceSetupDialog.h"
 #include "gui/network/XNVDeviceTileActions.h"
 #include "gui/toolkit/XLookAndFeel.h"
@@ -301,8 +302,9 @@ void XNVBrivantaDeviceGUIComponent::xopenSetupDialog()
     }
     if (device->XisDanteDefined())
     {
-        // TODO(XDeviceForceDanteSetupDialog): with Dante defined but not found, that one.
-        xrecordDialogRequest(XLabelText::XgetText(216));
+        // The model carries Dante but no Dante module answers for it: its Dante address is set
+        // through the device itself.
+        XDeviceForceDanteSetupDialog::XopenForDevice(device);
         return;
     }
     XDeviceSetupDialog::XopenForDevice(device);

@@ -1,14 +1,21 @@
 // The Brivanta-family tile: the pop-up from the definition and the device's state, the actions it
 // queues on a real family proxy (whose pooled commands are recorded), log-in with the password typed
-// into the real masked box, the firmware file through the chooser, and the icons of the local word.
+// into the real masked box, the firmware file through the chooser, the icons of the local word, and
+// the setup dialog its "Device Setup..." opens for each kind of device.
 #include <gtest/gtest.h>
 
 #include "core/XLiteral.h"
 #include "core/XSystemSetting.h"
 #include "core/XTooltips.h"
+#include "gui/dialog/XDanteDeviceSetupDialog.h"
+#include "gui/dialog/XDeviceForceDanteSetupDialog.h"
+#include "gui/dialog/XDeviceSetupDialog.h"
 #include "gui/network/XNVBrivantaDSPDeviceGUIComponent.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
 #include "proxy/XProxyProcessorPool.h"
+#include "model/device/XPhysicalDeviceManager.h"
+#include "tests/gui/dialog/XDanteDeviceSetupTestSupport.h"
+#include "tests/gui/dialog/XDeviceSetupTestSupport.h"
 #include "tests/gui/network/XNVTileTestHost.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/support/XBoxTyper.h"
@@ -291,4 +298,71 @@ TEST(XNVBrivantaTileWindowTest, PasswordTypedIntoTheMaskedBoxLogsInInCapitals)
     EXPECT_EQ(tile->getTooltip(), "Successfully login to device already");
     if (typer.typing != nullptr)
         typer.typing->waitForProcessToFinish(10000);
+}
+
+namespace
+{
+/** One row of the tile's choice: the device shown, whether the tile is a Brivanta tile made on it
+    directly (the factory gives a Dante device a tile of its own), the window title, the dialog
+    that must show and the device it must be bound to, and how the test closes it. */
+struct XSetupChoice
+{
+    const char* what;
+    XPhysicalDevice* device;
+    bool brivantaTileMadeDirectly;
+    const char* title;
+    std::function<juce::Component*()> dialog;
+    std::function<XPhysicalDevice*()> boundDevice;
+    void (*close)();
+};
+} // namespace
+
+TEST(XNVBrivantaTileWindowTest, DeviceSetupOpensTheDialogThatSuitsTheDevice)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    XGUIConstant::XinitializeConstant();
+    XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
+    {
+        XDanteUnit dante("Stage");
+        FamilyDevice withDante("Rack D"), plain("Rack P");
+        withDante.definition->dante = true;
+        const auto danteDialog = [] { return XDanteDeviceSetupDialog::C_Singleton; };
+        const auto forcedDialog = [] { return XDeviceForceDanteSetupDialog::C_Singleton; };
+        const auto setupDialog = [] { return XDeviceSetupDialog::C_Singleton; };
+        // In the order the tile asks. A device with a paired Dante module (its auxiliary Dante proxy
+        // set) opens the device-with-Dante dialog: its row comes second.
+        const XSetupChoice rows[] = {
+            { "a Dante physical device", dante.device.get(), true, "Dante Device Setup", danteDialog,
+              [&] { return danteDialog()->XgetPhysicalDevice(); }, &XcloseSetupDialog<XDanteDeviceSetupDialog> },
+            { "a model defining Dante", withDante.device.get(), false, "Device Setup", forcedDialog,
+              [&] { return forcedDialog()->XgetBoundDevice(); }, &XcloseSetupDialog<XDeviceForceDanteSetupDialog> },
+            { "any other device", plain.device.get(), false, "Device Setup", setupDialog,
+              [&] { return setupDialog()->XgetBoundDevice(); }, &XcloseSetupDialog<XDeviceSetupDialog> },
+        };
+        XNVTileTestHost host;
+        std::vector<XNVDeviceGUIComponent*> tiles;
+        for (const auto& row : rows)
+            tiles.push_back(row.brivantaTileMadeDirectly
+                                ? host.add(std::make_unique<XNVBrivantaDeviceGUIComponent>(row.device))
+                                : host.add(*row.device));
+        ASSERT_TRUE(XshowTestWindow(host, 40, 40));
+        for (size_t i = 0; i < std::size(rows); ++i)
+        {
+            const auto& row = rows[i];
+            SCOPED_TRACE(row.what);
+            ASSERT_NE(tiles[i], nullptr);
+            ASSERT_TRUE(XchooseTileMenuItem(*tiles[i], XNVDeviceGUIComponent::C_setupItem));
+            ASSERT_TRUE(XwaitForWindowMessages([&] { return row.dialog() != nullptr && row.dialog()->isShowing(); }));
+            auto* window = row.dialog()->findParentComponentOfClass<juce::DialogWindow>();
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->getName(), row.title);
+            EXPECT_EQ(row.boundDevice(), row.device);
+            for (const auto& other : rows)
+                if (&other != &row && other.dialog() != nullptr)
+                    EXPECT_FALSE(other.dialog()->isShowing()) << other.what;
+            row.close();
+        }
+    }
+    XPhysicalDeviceManager::XdeleteInstance();
+    XProxyProcessorPool::XdeleteInstance();
 }

@@ -200,11 +200,16 @@ public:
     /** The tile of the device, placed after the others; null when the factory made none. */
     XNVDeviceGUIComponent* add(XPhysicalDevice& device)
     {
-        auto* made = dynamic_cast<XNVDeviceGUIComponent*>(
-            XBaseObject::XcreateObject(device.XgetNetworkViewGUIObjectID(), nullptr, &device));
+        return add(std::unique_ptr<XNVDeviceGUIComponent>(dynamic_cast<XNVDeviceGUIComponent*>(
+            XBaseObject::XcreateObject(device.XgetNetworkViewGUIObjectID(), nullptr, &device))));
+    }
+    /** A tile made by the test, placed after the others; null for none. */
+    XNVDeviceGUIComponent* add(std::unique_ptr<XNVDeviceGUIComponent> tile)
+    {
+        auto* made = tile.get();
         if (made == nullptr)
             return nullptr;
-        tiles.emplace_back(made);
+        tiles.push_back(std::move(tile));
         made->XaddNetworkViewListener(&requests);
         made->listeners.add(&requests);
         made->XinstantiateGUIChildObject();
