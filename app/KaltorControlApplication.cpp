@@ -19,6 +19,7 @@
 #include "gui/dialog/XDeviceCardConfigWarningDialog.h"
 #include "gui/dialog/XDeviceSetupDialog.h"
 #include "gui/dialog/XDanteDeviceSetupDialog.h"
+#include "gui/dialog/XDeviceWithDanteSetupDialog.h"
 #include "gui/dialog/XIP232DeviceSetupDialog.h"
 #include "gui/editor/XSidePanel.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
@@ -180,6 +181,7 @@ void KaltorControlApplication::XdeleteSingletons()
     XDeviceSetupDialog::XdeleteInstance();
     XIP232DeviceSetupDialog::XdeleteInstance();
     XDanteDeviceSetupDialog::XdeleteInstance();
+    XDeviceWithDanteSetupDialog::XdeleteInstance();
     // The pool waits for every running command before the proxies they use are deleted; the
     // device proxies go before the value proxies, which look their devices up while they live.
     XProxyProcessorPool::XdeleteInstance();
