@@ -20,6 +20,7 @@
 #include "gui/dialog/XDeviceForceDanteSetupDialog.h"
 #include "gui/dialog/XDeviceSetupDialog.h"
 #include "gui/dialog/XDanteDeviceSetupDialog.h"
+#include "gui/dialog/XDeviceWithDanteSetupDialog.h"
 #include "gui/dialog/XIP232DeviceSetupDialog.h"
 #include "gui/dialog/XNetworkInterfaceSelectionDialog.h"
 #include "gui/editor/XSidePanel.h"
@@ -183,6 +184,7 @@ void KaltorControlApplication::XdeleteSingletons()
     XIP232DeviceSetupDialog::XdeleteInstance();
     XDanteDeviceSetupDialog::XdeleteInstance();
     XDeviceForceDanteSetupDialog::XdeleteInstance();
+    XDeviceWithDanteSetupDialog::XdeleteInstance();
     // The pool waits for every running command before the proxies they use are deleted; the
     // device proxies go before the value proxies, which look their devices up while they live.
     XProxyProcessorPool::XdeleteInstance();

@@ -1,5 +1,7 @@
 #include "gui/dialog/XDeviceSetupDialog.h"
 
+#include <iterator>
+
 #include "core/XLabelText.h"
 #include "gui/dialog/XDeviceSetupBluetoothScreen.h"
 #include "gui/dialog/XDeviceSetupCardConfigScreen.h"
@@ -39,15 +41,25 @@ struct XFourthTab
 };
 const XFourthTab C_fourthTabs[] = { { "QVL-IO-BT", 962, "" }, { "QVL-IO-USB", 0, "USB Config" }, { "MORVA-AMP", 0, "Amp Config" } };
 constexpr int C_resourceTabLabel = 102;
+} // namespace
 
-juce::String xmodelNameOf(XPhysicalDevice* device)
+juce::String XDeviceSetupDialog::XmodelNameOf(XPhysicalDevice* device)
 {
     if (device == nullptr || device->proxy == nullptr)
         return {};
     const auto record = device->proxy->XcopyDeviceID();
     return record != nullptr ? record->modelName : juce::String();
 }
-} // namespace
+
+XDeviceSetupDialog::XFourthTab XDeviceSetupDialog::XfourthTabOf(const juce::String& modelName)
+{
+    // In the order of C_fourthTabs.
+    const XFourthTab kinds[] = { XFourthTab::bluetooth, XFourthTab::usb, XFourthTab::amplifier };
+    for (size_t i = 0; i < std::size(C_fourthTabs); ++i)
+        if (modelName == C_fourthTabs[i].modelName)
+            return kinds[i];
+    return XFourthTab::resource;
+}
 
 XDeviceSetupDialog::XDeviceSetupDialog()
 {
@@ -125,15 +137,16 @@ void XDeviceSetupDialog::XsetupDevice(XPhysicalDevice* device)
     addTab(XLabelText::XgetText(215), colour, C_networkScroll, false);
     addTab(XLabelText::XgetText(674), colour, C_cardConfigScroll, false);
     fourthTabScreen = nullptr;
-    const juce::String modelName = xmodelNameOf(device);
+    const juce::String modelName = XmodelNameOf(device);
     XScrollWindow* scroll = C_resourceScroll;
     XDeviceSetupScreen* screen = C_resourceScreen;
-    if (modelName == C_fourthTabs[0].modelName)
-        scroll = C_bluetoothScroll, screen = C_bluetoothScreen;
-    else if (modelName == C_fourthTabs[1].modelName)
-        scroll = C_usbScroll, screen = C_usbScreen;
-    else if (modelName == C_fourthTabs[2].modelName)
-        scroll = C_morvaAmpScroll, screen = C_morvaAmpScreen;
+    switch (XfourthTabOf(modelName))
+    {
+        case XFourthTab::bluetooth: scroll = C_bluetoothScroll, screen = C_bluetoothScreen; break;
+        case XFourthTab::usb: scroll = C_usbScroll, screen = C_usbScreen; break;
+        case XFourthTab::amplifier: scroll = C_morvaAmpScroll, screen = C_morvaAmpScreen; break;
+        case XFourthTab::resource: break;
+    }
     addTab(XfourthTabText(modelName), colour, scroll, false);
     fourthTabScreen = screen;
     activeScreenIndex = getCurrentTabIndex();

@@ -36,6 +36,18 @@ public:
 
     /** The fourth tab's text for a model name (exact, case-sensitive). */
     static juce::String XfourthTabText(const juce::String& modelName);
+    /** The screens a model name puts in the fourth tab. */
+    enum class XFourthTab
+    {
+        bluetooth,
+        usb,
+        amplifier,
+        resource
+    };
+    /** The fourth tab for a model name (exact, case-sensitive); any other name: the resource tab. */
+    static XFourthTab XfourthTabOf(const juce::String& modelName);
+    /** The model name of the identity record held by device's proxy; empty without a proxy. */
+    static juce::String XmodelNameOf(XPhysicalDevice* device);
 
     static constexpr int C_width = 600;
     static constexpr int C_height = 460;

@@ -8,6 +8,7 @@
 #include "gui/dialog/XDanteDeviceSetupDialog.h"
 #include "gui/dialog/XDeviceForceDanteSetupDialog.h"
 #include "gui/dialog/XDeviceSetupDialog.h"
+#include "gui/dialog/XDeviceWithDanteSetupDialog.h"
 #include "gui/network/XNVDeviceTileActions.h"
 #include "gui/toolkit/XLookAndFeel.h"
 #include "gui/view/XGUIConstant.h"
@@ -296,8 +297,7 @@ void XNVBrivantaDeviceGUIComponent::xopenSetupDialog()
         return;
     if (device->danteAuxProxy != nullptr)
     {
-        // TODO(XDeviceWithDanteSetupDialog): with a Dante module found on the network, that dialog.
-        xrecordDialogRequest(XLabelText::XgetText(216));
+        XDeviceWithDanteSetupDialog::XopenForDevice(device);
         return;
     }
     if (device->XisDanteDefined())
