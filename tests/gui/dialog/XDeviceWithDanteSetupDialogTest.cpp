@@ -2,7 +2,8 @@
 // current tab's screen bound (device screens to the device, Dante screens to the dialog's own model,
 // not standalone), Done, a second binding that lets the first model go only after its screen left
 // it (late messages of the first device then reach nothing), the device's destruction; and in a
-// real window the tile's choice of dialog and the installer going through the tabs.
+// real window the installer going through the tabs. (The tile's choice of dialog: the Brivanta-family
+// tile's window test.)
 #include <gtest/gtest.h>
 
 #include "gui/dialog/XDanteDeviceSetupChannelScreen.h"
@@ -284,66 +285,6 @@ TEST_F(XWithDanteSetupDialog, ScreensAre480WideBelowADialogWidthOf504)
 }
 
 // ---------------------------------------------------------------- in a window
-
-namespace
-{
-/** Which setup dialog shows now, and the title of its window. */
-juce::String xshownDialog()
-{
-    const std::pair<const char*, juce::Component*> dialogs[] = { { "device", XDeviceSetupDialog::C_Singleton },
-                                                                 { "with Dante", D::C_Singleton },
-                                                                 { "Dante", XDanteDeviceSetupDialog::C_Singleton } };
-    for (const auto& d : dialogs)
-        if (d.second != nullptr && d.second->isShowing())
-            if (auto* window = d.second->findParentComponentOfClass<juce::DialogWindow>())
-                return juce::String(d.first) + ": " + window->getName();
-    return "none";
-}
-
-void xcloseAllSetupDialogs()
-{
-    XcloseSetupDialog<XDeviceSetupDialog>();
-    XcloseSetupDialog<D>();
-    XcloseSetupDialog<XDanteDeviceSetupDialog>();
-}
-} // namespace
-
-TEST(XDeviceWithDanteSetupDialogWindow, TheTileOpensTheDialogThatFitsItsDevice)
-{
-    DZ_RUN_AS_WINDOW_TEST();
-    XGUIConstant::XinitializeConstant();
-    XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
-    {
-        XPaired<XQVLUnit> paired("Hall", "QVL-IO-USB");
-        XQVLUnit plain("Foyer");
-        XDanteUnit dante("Stage");
-        XNVTileTestHost host;
-        struct Case
-        {
-            XPhysicalDevice* device;
-            const char* shown;
-        };
-        const Case cases[] = { { dante.device.get(), "Dante: Dante Device Setup" },
-                               { paired.device(), "with Dante: Device Setup" },
-                               { plain.device.get(), "device: Device Setup" } };
-        for (const auto& c : cases)
-            ASSERT_NE(host.add(*c.device), nullptr);
-        ASSERT_TRUE(XshowTestWindow(host, 40, 40));
-        for (size_t i = 0; i < std::size(cases); ++i)
-        {
-            host.tiles[i]->XperformPopupAction(XNVDeviceGUIComponent::C_setupItem);
-            EXPECT_TRUE(XwaitForWindowMessages([&] { return xshownDialog() == cases[i].shown; })) << xshownDialog();
-            xcloseAllSetupDialogs();
-        }
-        // The module leaves the network: the same tile now opens the device setup dialog.
-        paired.unit.device->XsetDanteAuxDeviceProxy(nullptr);
-        host.tiles[1]->XperformPopupAction(XNVDeviceGUIComponent::C_setupItem);
-        EXPECT_TRUE(XwaitForWindowMessages([&] { return xshownDialog() == "device: Device Setup"; })) << xshownDialog();
-        xcloseAllSetupDialogs();
-    }
-    XPhysicalDeviceManager::XdeleteInstance();
-    XProxyProcessorPool::XdeleteInstance();
-}
 
 TEST(XDeviceWithDanteSetupDialogWindow, TheInstallerGoesFromTheDeviceTabsToTheDanteTabsAndIsDone)
 {

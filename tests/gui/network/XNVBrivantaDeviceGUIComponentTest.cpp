@@ -10,6 +10,7 @@
 #include "gui/dialog/XDanteDeviceSetupDialog.h"
 #include "gui/dialog/XDeviceForceDanteSetupDialog.h"
 #include "gui/dialog/XDeviceSetupDialog.h"
+#include "gui/dialog/XDeviceWithDanteSetupDialog.h"
 #include "gui/network/XNVBrivantaDSPDeviceGUIComponent.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
 #include "proxy/XProxyProcessorPool.h"
@@ -323,17 +324,20 @@ TEST(XNVBrivantaTileWindowTest, DeviceSetupOpensTheDialogThatSuitsTheDevice)
     XGUIConstant::XinitializeConstant();
     XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
     {
-        XDanteUnit dante("Stage");
-        FamilyDevice withDante("Rack D"), plain("Rack P");
+        XDanteUnit dante("Stage"), module("Rack M Dante"); // the module outlives the device paired with it
+        FamilyDevice paired("Rack M"), withDante("Rack D"), plain("Rack P");
+        paired.device->XsetDanteAuxDeviceProxy(module.proxy.get());
         withDante.definition->dante = true;
         const auto danteDialog = [] { return XDanteDeviceSetupDialog::C_Singleton; };
+        const auto pairedDialog = [] { return XDeviceWithDanteSetupDialog::C_Singleton; };
         const auto forcedDialog = [] { return XDeviceForceDanteSetupDialog::C_Singleton; };
         const auto setupDialog = [] { return XDeviceSetupDialog::C_Singleton; };
-        // In the order the tile asks. A device with a paired Dante module (its auxiliary Dante proxy
-        // set) opens the device-with-Dante dialog: its row comes second.
+        // In the order the tile asks.
         const XSetupChoice rows[] = {
             { "a Dante physical device", dante.device.get(), true, "Dante Device Setup", danteDialog,
               [&] { return danteDialog()->XgetPhysicalDevice(); }, &XcloseSetupDialog<XDanteDeviceSetupDialog> },
+            { "a device with a paired Dante module", paired.device.get(), false, "Device Setup", pairedDialog,
+              [&] { return pairedDialog()->XgetBoundDevice(); }, &XcloseSetupDialog<XDeviceWithDanteSetupDialog> },
             { "a model defining Dante", withDante.device.get(), false, "Device Setup", forcedDialog,
               [&] { return forcedDialog()->XgetBoundDevice(); }, &XcloseSetupDialog<XDeviceForceDanteSetupDialog> },
             { "any other device", plain.device.get(), false, "Device Setup", setupDialog,
@@ -362,6 +366,12 @@ TEST(XNVBrivantaTileWindowTest, DeviceSetupOpensTheDialogThatSuitsTheDevice)
                     EXPECT_FALSE(other.dialog()->isShowing()) << other.what;
             row.close();
         }
+        // The module leaves the network: the same tile now opens the device setup dialog.
+        paired.device->XsetDanteAuxDeviceProxy(nullptr);
+        ASSERT_TRUE(XchooseTileMenuItem(*tiles[1], XNVDeviceGUIComponent::C_setupItem));
+        EXPECT_TRUE(XwaitForWindowMessages([&] { return setupDialog() != nullptr && setupDialog()->isShowing(); }));
+        EXPECT_EQ(setupDialog()->XgetBoundDevice(), paired.device.get());
+        XcloseSetupDialog<XDeviceSetupDialog>();
     }
     XPhysicalDeviceManager::XdeleteInstance();
     XProxyProcessorPool::XdeleteInstance();
