@@ -6,7 +6,6 @@
 #include "gui/dialog/XDeviceSetupGeneralScreen.h"
 #include "gui/dialog/XDeviceSetupNetworkScreen.h"
 #include "gui/dialog/XDeviceSetupResourceScreen.h"
-#include "gui/toolkit/XModalDialog.h"
 #include "gui/view/XGUIConstant.h"
 #include "model/device/XPhysicalDevice.h"
 
@@ -77,11 +76,7 @@ void XDeviceForceDanteSetupDialog::XdeleteInstance()
 
 void XDeviceForceDanteSetupDialog::XopenForDevice(XPhysicalDevice* device)
 {
-    if (device == nullptr)
-        return;
-    auto* dialog = XgetInstance();
-    dialog->XsetupDevice(device);
-    XModalDialog::XdisplayModalDialog(dialog, XLabelText::XgetText(216), true, false, 0);
+    xopenInstanceFor<XDeviceForceDanteSetupDialog>(device);
 }
 
 void XDeviceForceDanteSetupDialog::XsetupDevice(XPhysicalDevice* device)

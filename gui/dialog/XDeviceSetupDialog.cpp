@@ -10,7 +10,6 @@
 #include "gui/dialog/XDeviceSetupNetworkScreen.h"
 #include "gui/dialog/XDeviceSetupResourceScreen.h"
 #include "gui/dialog/XDeviceSetupUSBScreen.h"
-#include "gui/toolkit/XModalDialog.h"
 #include "gui/view/XGUIConstant.h"
 #include "model/device/XPhysicalDevice.h"
 
@@ -111,11 +110,7 @@ void XDeviceSetupDialog::XdeleteInstance()
 
 void XDeviceSetupDialog::XopenForDevice(XPhysicalDevice* device)
 {
-    if (device == nullptr)
-        return;
-    auto* dialog = XgetInstance();
-    dialog->XsetupDevice(device);
-    XModalDialog::XdisplayModalDialog(dialog, XLabelText::XgetText(216), true, false, 0);
+    xopenInstanceFor<XDeviceSetupDialog>(device);
 }
 
 juce::String XDeviceSetupDialog::XfourthTabText(const juce::String& modelName)

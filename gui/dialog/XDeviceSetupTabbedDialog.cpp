@@ -2,6 +2,7 @@
 
 #include "core/XLabelText.h"
 #include "gui/dialog/XDeviceSetupScreen.h"
+#include "gui/toolkit/XModalDialog.h"
 #include "gui/toolkit/XScrollWindow.h"
 #include "model/device/XPhysicalDevice.h"
 
@@ -117,4 +118,9 @@ void XDeviceSetupTabbedDialog::xreleaseScrollWindow(XScrollWindow* scroll)
 {
     if (scroll != nullptr)
         scroll->setViewedComponent(nullptr, false);
+}
+
+void XDeviceSetupTabbedDialog::xdisplayDeviceSetup(XDeviceSetupTabbedDialog* dialog)
+{
+    XModalDialog::XdisplayModalDialog(dialog, XLabelText::XgetText(216), true, false, 0);
 }

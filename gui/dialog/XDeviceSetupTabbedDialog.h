@@ -77,6 +77,18 @@ protected:
         scroll = nullptr;
     }
     static void xreleaseScrollWindow(XScrollWindow* scroll);
+    /** Binds the single instance of Dialog to the device and shows it in a modal window titled
+        "Device Setup" that Escape closes; nothing for a null device. */
+    template <class Dialog>
+    static void xopenInstanceFor(XPhysicalDevice* device)
+    {
+        if (device == nullptr)
+            return;
+        auto* dialog = Dialog::XgetInstance();
+        dialog->XsetupDevice(device);
+        xdisplayDeviceSetup(dialog);
+    }
+    static void xdisplayDeviceSetup(XDeviceSetupTabbedDialog* dialog);
 
     int activeScreenIndex = -1;
 

@@ -14,7 +14,6 @@
 #include "gui/dialog/XDeviceSetupNetworkScreen.h"
 #include "gui/dialog/XDeviceSetupResourceScreen.h"
 #include "gui/dialog/XDeviceSetupUSBScreen.h"
-#include "gui/toolkit/XModalDialog.h"
 #include "gui/view/XGUIConstant.h"
 #include "model/device/XDanteConnectionDetailDevice.h"
 #include "model/device/XPhysicalDevice.h"
@@ -124,11 +123,7 @@ void XDeviceWithDanteSetupDialog::XdeleteInstance()
 
 void XDeviceWithDanteSetupDialog::XopenForDevice(XPhysicalDevice* device)
 {
-    if (device == nullptr)
-        return;
-    auto* dialog = XgetInstance();
-    dialog->XsetupDevice(device);
-    XModalDialog::XdisplayModalDialog(dialog, XLabelText::XgetText(216), true, false, 0);
+    xopenInstanceFor<XDeviceWithDanteSetupDialog>(device);
 }
 
 XDanteDeviceSetupScreen* XDeviceWithDanteSetupDialog::XdanteScreenOfTab(int index)
