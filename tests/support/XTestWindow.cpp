@@ -235,10 +235,15 @@ bool XdragOnScreen(juce::Component& c, juce::Point<int> from, juce::Point<int> t
         const auto p = start + (end - start) * i / steps;
         words.addArray({ "sleep", "0.05", "mousemove", juce::String(p.x), juce::String(p.y) });
     }
-    words.addArray({ "sleep", "0.2", "mouseup", "1", "sleep", "0.3", "mousemove", juce::String(end.x + 1),
-                     juce::String(end.y + 1), "sleep", "0.3", "mousemove", juce::String(end.x),
-                     juce::String(end.y) });
-    return Xxdotool(words);
+    if (!Xxdotool(words))
+        return false;
+    // The release only once the program has seen the pointer at the end: a busy program still
+    // working through the moves would otherwise take the drop where it last saw the pointer.
+    XwaitForWindowMessages(
+        [end] { return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == end; },
+        5000);
+    return Xxdotool({ "sleep", "0.2", "mouseup", "1", "sleep", "0.3", "mousemove", juce::String(end.x + 1),
+                      juce::String(end.y + 1), "sleep", "0.3", "mousemove", juce::String(end.x), juce::String(end.y) });
 }
 
 bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& reference, int maxDiffering,

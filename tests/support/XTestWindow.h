@@ -74,10 +74,11 @@ bool XclickWhenSeen(juce::Component& c, juce::Point<int> at);
 bool XclickWhenSeen(juce::Component& c);
 
 /** Drags with the left button on the component from one local point to another in the given number
-    of steps, a pause before the release. After the release the pointer moves a pixel away and back,
-    0.3 s apart, as a hand always moves on: while a drag runs the toolkit asks the server for the
-    buttons, and that answer can read the release into the connection's queue, where it would wait
-    for the next event. False when xdotool failed. */
+    of steps, and releases, after a pause, once the program has seen the pointer at the end. After
+    the release the pointer moves a pixel away and back, 0.3 s apart, as a hand always moves on:
+    while a drag runs the toolkit asks the server for the buttons, and that answer can read the
+    release into the connection's queue, where it would wait for the next event. False when xdotool
+    failed. */
 bool XdragOnScreen(juce::Component& c, juce::Point<int> from, juce::Point<int> to, int steps = 4);
 
 /** Compares picture with the reference PNG (path relative to the source root) channel by channel
