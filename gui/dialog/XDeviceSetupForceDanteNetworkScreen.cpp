@@ -7,7 +7,6 @@
 #include "gui/view/XGUIConstant.h"
 #include "model/component/XMessageBox.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
-#include "proxy/XKaltorDeviceProxy.h"
 
 const unsigned char XDeviceSetupForceDanteNetworkScreen::C_emptyIP[4] = { 0, 0, 0, 0 };
 
@@ -212,12 +211,9 @@ void XDeviceSetupForceDanteNetworkScreen::xapply()
     }
     if (auto* device = dynamic_cast<XBrivantaPhysicalDevice*>(boundDevice))
     {
-        // A Kaltor proxy's network configuration carries no Dante interface: it would load only the
-        // main settings again, with an empty DNS server, and the success message would be false.
-        const bool carriesDante = dynamic_cast<XKaltorDeviceProxy*>(device->proxy) == nullptr;
-        if (carriesDante
-            && device->XsetDeviceDanteEthernet(ipAddress, subnetMask, gateway, dhcp, C_emptyIP, C_emptyIP, C_emptyIP,
-                                               true))
+        // False also for a Kaltor device, whose network record carries no Dante settings.
+        if (device->XsetDeviceDanteEthernet(ipAddress, subnetMask, gateway, dhcp, C_emptyIP, C_emptyIP, C_emptyIP,
+                                            true))
         {
             XMessageBox::XshowInfoMessage(XLiteral::XgetText(231));
             device->XcleanupAndDisconnectDevice();

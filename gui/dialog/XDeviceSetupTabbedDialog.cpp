@@ -107,7 +107,7 @@ void XDeviceSetupTabbedDialog::resized()
     }
 }
 
-XScrollWindow* XDeviceSetupTabbedDialog::xmakeScrollWindow(XDeviceSetupScreen* screen)
+XScrollWindow* XDeviceSetupTabbedDialog::xmakeScrollWindow(juce::Component* screen)
 {
     auto* scroll = new XScrollWindow();
     scroll->setViewedComponent(screen, false);

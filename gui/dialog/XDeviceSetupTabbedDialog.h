@@ -63,8 +63,9 @@ protected:
     void xbindDevice(XPhysicalDevice* device);
     void xactivateTab(int index);
     void xdeactivateTab(int index);
-    /** Builds a screen's scroll window: the window views it and does not own it. */
-    static XScrollWindow* xmakeScrollWindow(XDeviceSetupScreen* screen);
+    /** Builds a screen's scroll window (a device screen or a Dante screen): the window views it
+        and does not own it. */
+    static XScrollWindow* xmakeScrollWindow(juce::Component* screen);
     /** Deletes a screen after its scroll window has let go of it, then the window; both
         pointers become null. */
     template <class S>

@@ -47,14 +47,6 @@ namespace
 {
 /** The object ID of the Dante connection-detail model. */
 constexpr DormekObjectID C_detailModelID = 702000;
-
-/** A Dante screen's scroll window: it views the screen and does not own it. */
-XScrollWindow* xmakeDanteScroll(XDanteDeviceSetupScreen* screen)
-{
-    auto* scroll = new XScrollWindow();
-    scroll->setViewedComponent(screen, false);
-    return scroll;
-}
 } // namespace
 
 XDeviceWithDanteSetupDialog::XDeviceWithDanteSetupDialog()
@@ -74,13 +66,13 @@ XDeviceWithDanteSetupDialog::XDeviceWithDanteSetupDialog()
     C_morvaAmpScreen = new XDeviceSetupMorvaAmpScreen();
     C_morvaAmpScroll = xmakeScrollWindow(C_morvaAmpScreen);
     C_danteGeneralScreen = new XDanteDeviceSetupGeneralScreen();
-    C_danteGeneralScroll = xmakeDanteScroll(C_danteGeneralScreen);
+    C_danteGeneralScroll = xmakeScrollWindow(C_danteGeneralScreen);
     C_danteNetworkScreen = new XDanteDeviceSetupNetworkScreen();
-    C_danteNetworkScroll = xmakeDanteScroll(C_danteNetworkScreen);
+    C_danteNetworkScroll = xmakeScrollWindow(C_danteNetworkScreen);
     C_danteConfigScreen = new XDanteDeviceSetupConfigScreen();
-    C_danteConfigScroll = xmakeDanteScroll(C_danteConfigScreen);
+    C_danteConfigScroll = xmakeScrollWindow(C_danteConfigScreen);
     C_danteChannelScreen = new XDanteDeviceSetupChannelScreen();
-    C_danteChannelScroll = xmakeDanteScroll(C_danteChannelScreen);
+    C_danteChannelScroll = xmakeScrollWindow(C_danteChannelScreen);
     xsetTabBarAndSize(C_width, C_height);
 }
 

@@ -51,9 +51,15 @@ void XModalDialog::XdisplayModalDialog(juce::Component* content, const juce::Str
 
 void XModalDialog::xattachResultCallback(juce::DialogWindow* window, int dialogID)
 {
-    if (window != nullptr && dialogID > 0)
-        juce::ModalComponentManager::getInstance()->attachCallback(
-            window, juce::ModalCallbackFunction::create([dialogID](int result) { XdialogExitCallback(result, dialogID); }));
+    if (window == nullptr || dialogID <= 0)
+        return;
+    // Once per window and ID: a window shown again with its ID delivers its result once.
+    const juce::Identifier attached("resultCallback" + juce::String(dialogID));
+    if (window->getProperties().contains(attached))
+        return;
+    window->getProperties().set(attached, true);
+    juce::ModalComponentManager::getInstance()->attachCallback(
+        window, juce::ModalCallbackFunction::create([dialogID](int result) { XdialogExitCallback(result, dialogID); }));
 }
 
 void XModalDialog::XdialogExitCallback(int result, int dialogID)

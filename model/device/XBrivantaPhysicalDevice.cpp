@@ -1,5 +1,6 @@
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include <cstring>
+#include "core/XLogger.h"
 #include "ids/XBrivantaDeviceID.h"
 #include "ids/XDSPDormek3rdPartyControlConfig.h"
 #include "ids/XDSPDormekNetlist.h"
@@ -211,6 +212,14 @@ bool XBrivantaPhysicalDevice::XsetDeviceDanteEthernet(const unsigned char* addre
     auto* family = xfamilyProxy();
     if (family == nullptr)
         return false;
+    // A Kaltor device's network record has no Dante part: the command would load only the main
+    // settings again, with no DNS server, and the Dante ones would be lost.
+    if (dynamic_cast<XKaltorDeviceProxy*>(family) != nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XBrivantaPhysicalDevice::XsetDeviceDanteEthernet: the network record of "
+                                      + name + " carries no Dante settings");
+        return false;
+    }
     networkConfiguration = new XDormekNetworkConfig();
     auto& c = *networkConfiguration;
     xcopy4(c.ipAddress, family->XgetDeviceIPAddress().data());

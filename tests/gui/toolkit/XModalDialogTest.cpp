@@ -138,6 +138,9 @@ TEST(XModalDialogWindowTest, ContentShownAgainKeepsOneWindowAndLeavesAClosingOne
     DZ_RUN_AS_WINDOW_TEST();
     XDialogContent content;
     XDialogUser user(7);
+    juce::StringArray everything;
+    XRecordingListener all("all", everything);
+    XModalDialog::XaddDialogResultListener(&all);
     user.Xshow(content, true);
     ASSERT_TRUE(XwaitForWindowMessages([&] { return content.isShowing() && content.getPeer() != nullptr; }));
     auto* first = content.findParentComponentOfClass<juce::DialogWindow>();
@@ -162,6 +165,8 @@ TEST(XModalDialogWindowTest, ContentShownAgainKeepsOneWindowAndLeavesAClosingOne
     EXPECT_EQ(content.findParentComponentOfClass<juce::DialogWindow>(), second);
     EXPECT_EQ(user.results, juce::Array<int>({ 2 }));
     EXPECT_FALSE(XModalDialog::C_callbackListener.contains(&user));
+    EXPECT_EQ(everything, juce::StringArray({ "all:7=2" })) << "shown twice, delivered once";
     second->exitModalState(0);
     ASSERT_TRUE(XwaitForWindowMessages([&] { return !content.isShowing(); }));
+    XModalDialog::C_callbackListener.remove(&all);
 }

@@ -18,6 +18,7 @@
 #include "proxy/XKaltorDSPDeviceProxy.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/support/XRecordingProxy.h"
+#include "tests/support/XTestLogCapture.h"
 
 namespace
 {
@@ -136,6 +137,13 @@ TEST_F(FamilyDevice, OperationsOfAnotherFamilyQueueNothingAndGiveTheirDefault)
     Recording<XKaltorDSPDeviceProxy> kaltor(new XKaltorDeviceID());
     XKaltorDSPPhysicalDevice onKaltor(&kaltor);
     EXPECT_FALSE(onKaltor.XreconnectWanDevice()) << "not wide-area based";
+    const unsigned char a[4] = { 10, 0, 0, 5 }, m[4] = { 255, 0, 0, 0 };
+    {
+        XTestLogCapture log;
+        EXPECT_FALSE(onKaltor.XsetDeviceDanteEthernet(a, m, a, false, a, m, a, true)) << "no Dante part in its record";
+        EXPECT_EQ(log.count("carries no Dante settings"), 1);
+    }
+    EXPECT_EQ(onKaltor.networkConfiguration, nullptr);
 
     Recording<XDalmiranteDSPDeviceProxy> dalmirante(new XDalmiranteDeviceID());
     XBrivantaDSPPhysicalDevice foreign(&dalmirante);
