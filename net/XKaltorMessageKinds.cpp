@@ -307,9 +307,9 @@ __attribute__((target("avx2"))) void encodeSteps64(const unsigned char* __restri
 }
 
 // Encodes 64 bytes a step as encodeSteps64 does, with 512-bit vectors: a step is one load, one
-// store and one compare into a mask. A step with at most one 0x00 takes no branch on it: without
-// one, the open run's code byte is written all the same, with a value that the run's end
-// overwrites, and the run goes on.
+// store and one compare into a mask. A code byte is written only where a run ends, at a place
+// known since the run began: a write to the place a step has just found (from its load, compare
+// and bit count) would hold up every step behind it until that place is known.
 __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2"))) void encodeSteps512(
     const unsigned char* __restrict data, size_t length, unsigned char* __restrict out, EncodeCursor& cursor)
 {
@@ -340,13 +340,12 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2"))) void encodeStep
             encodeZeros64(data + i, out + o, zeros);
             closeRuns(zeros, i, o, codePosition, runStart, out);
         }
-        else
+        else if (zeros != 0)
         {
-            const size_t at = (size_t) _tzcnt_u64(zeros); // 64 without a 0x00
+            const size_t at = (size_t) _tzcnt_u64(zeros);
             out[codePosition] = (unsigned char) ((i + at - runStart + 1) ^ stuffingMask);
-            const bool zero = zeros != 0;
-            codePosition = zero ? o + at : codePosition;
-            runStart = zero ? i + at + 1 : runStart;
+            codePosition = o + at;
+            runStart = i + at + 1;
         }
         i += 64;
         o += 64;
