@@ -68,6 +68,11 @@ void XMouseMoveEventFilter::XcancelMouseEvent()
 
 void XMouseMoveEventFilter::timerCallback()
 {
+    XdeliverPendingMouseEvent();
+}
+
+void XMouseMoveEventFilter::XdeliverPendingMouseEvent()
+{
     stopTimer();
     DormekMouseEventType type;
     int a, b, c, d;

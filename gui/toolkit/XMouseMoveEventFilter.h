@@ -48,6 +48,9 @@ public:
     void XpostMouseEvent(DormekMouseEventType type, int a, int b, int c, int d);
     /** Drops a pending event; nothing is delivered for it. */
     void XcancelMouseEvent();
+    /** Delivers a pending event now, as its timer would have, and stops the timer; nothing
+        happens when no event is pending. */
+    void XdeliverPendingMouseEvent();
 
     ~XMouseMoveEventFilter() override;
 

@@ -446,6 +446,10 @@ void XBaseEditor::XmouseFilterEventHandler(DormekMouseEventType type, int a, int
 
 void XBaseEditor::XguiComponentEndMoveResizeRequestHandler()
 {
+    // The release lands the selection where the pointer left it: a step still waiting in the
+    // filter is applied first, not dropped.
+    if (moveState != 0)
+        XMouseMoveEventFilter::XgetInstance()->XdeliverPendingMouseEvent();
     moveState = 0;
     for (int i = 0; i < componentSelection.size(); ++i)
     {
@@ -472,7 +476,6 @@ void XBaseEditor::XguiComponentEndMoveResizeRequestHandler()
     simplifiedMove = false;
     lastDx = lastDy = lastDw = lastDh = 0;
     xupdatePropertyEditor(editingState);
-    // A step posted but not delivered yet is dropped with the registration.
     XMouseMoveEventFilter::XgetInstance()->XremoveMouseFilterListener(this);
 }
 

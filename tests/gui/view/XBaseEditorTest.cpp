@@ -62,6 +62,32 @@ TEST_F(XBaseEditorTest, AMoveIsOneUndoGroupTakenBeforeItsFirstStep)
     EXPECT_EQ(at(block(C_desk)), "600,5");
 }
 
+TEST_F(XBaseEditorTest, AStepStillWaitingInTheFilterAtTheReleaseIsApplied)
+{
+    // A release comes within the filter's delay of the last drag: the selection lands where the
+    // pointer left it, in the move's one undo group, and the filter delivers nothing later.
+    for (const bool firstStepDelivered : { true, false })
+    {
+        select({ C_spare });
+        project().XclearUndoBuffer();
+        editor->XguiComponentStartMoveResizeRequestHandler();
+        if (firstStepDelivered)
+        {
+            editor->XguiComponentDragRequestHandler(20, 0, 0, 0);
+            ASSERT_TRUE(waitForStep({ 20, 0, 0, 0 }));
+        }
+        editor->XguiComponentDragRequestHandler(57, 33, 0, 0);
+        editor->XguiComponentEndMoveResizeRequestHandler();
+        EXPECT_EQ(at(block(C_spare)), "650,430") << firstStepDelivered;
+        EXPECT_EQ(undoStack(), "GM") << firstStepDelivered;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(3 * XMouseMoveEventFilter::C_deliveryDelayMs);
+        EXPECT_EQ(at(block(C_spare)), "650,430") << firstStepDelivered;
+        EXPECT_EQ(editor->XgetMoveState(), 0);
+        undo();
+        EXPECT_EQ(at(block(C_spare)), "600,400");
+    }
+}
+
 TEST_F(XBaseEditorTest, LargeSelectionsMoveAsOutlinesAboveTheSetting)
 {
     for (int i = 0; i < 6; ++i)
