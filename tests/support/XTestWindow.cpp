@@ -198,10 +198,16 @@ bool XgiveKeyboardTo(juce::Component& c)
 
 bool XclickAndWait(juce::Component& c, const std::function<bool()>& done)
 {
-    // Each wait is long: a button that toggles would undo a slow first click on the second.
-    for (int attempt = 0; attempt < 3; ++attempt)
-        if (XclickWhenSeen(c) && XwaitForWindowMessages(done))
+    // Each wait is long: a button that toggles would undo a slow first click on the second. A
+    // click xdotool reports as failed may still have been made (its answer can come after its
+    // time-out on a busy display), so it is waited for all the same before the next.
+    juce::Component::SafePointer<juce::Component> target(&c);
+    for (int attempt = 0; attempt < 3 && target != nullptr; ++attempt)
+    {
+        XclickWhenSeen(c);
+        if (XwaitForWindowMessages(done))
             return true;
+    }
     return done();
 }
 

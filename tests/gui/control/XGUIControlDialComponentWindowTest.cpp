@@ -124,15 +124,26 @@ bool perform(const XGesture& gesture, juce::Point<int> origin, const std::functi
         XwaitForWindowMessages(sent, 5000);
         return Xxdotool({ "mouseup", "1", "sleep", "0.6" });
     }
+    if (gesture.kind == XGesture::pick)
+    {
+        // The keys go to the list once it is open: a slow display opens it later than any pause.
+        words.addArray({ "click", "1" });
+        if (!Xxdotool(words))
+            return false;
+        XwaitForWindowMessages([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; },
+                               5000);
+        juce::StringArray keys { "sleep", "0.3" };
+        for (const auto& key : gesture.keys)
+            keys.addArray({ "key", key, "sleep", "0.2" });
+        keys.addArray({ "sleep", "0.6" });
+        return Xxdotool(keys);
+    }
     words.addArray({ "click", "1", "sleep", "0.6" });
     for (auto next : gesture.thenAt)
     {
         next += origin;
         words.addArray({ "mousemove", juce::String(next.x), juce::String(next.y), "sleep", "0.2", "click", "1" });
     }
-    if (gesture.kind == XGesture::pick)
-        for (const auto& key : gesture.keys)
-            words.addArray({ "key", key, "sleep", "0.2" });
     words.addArray({ "sleep", "0.6" });
     return Xxdotool(words);
 }
