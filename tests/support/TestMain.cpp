@@ -8,6 +8,7 @@
 #include "app/XControlExitDialog.h"
 #include "core/XSystemSetting.h"
 #include "gui/editor/XSidePanel.h"
+#include "gui/toolkit/XLookAndFeel.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XNetworkTimerManager.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv)
     // The settings are read before any network thread starts, as the application does at start-up:
     // a thread that logs first would otherwise fill them while a window reads its texts.
     XSystemSetting::XsingletonInitialization();
+    // Windows are drawn in the design look, as the application sets it at start-up.
+    XLookAndFeel designLook;
+    juce::LookAndFeel::setDefaultLookAndFeel(&designLook);
     const int result = RUN_ALL_TESTS();
     // The dialogs kept for the run go before the toolkit does, as at the application's end.
     XdeleteSidePanels();
@@ -37,5 +41,6 @@ int main(int argc, char** argv)
     XControlExitDialog::XdeleteInstance();
     XNetworkTimerManager::XshutdownInstance();
     XNetworkThreadCleanupManager::XshutdownInstance();
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     return result;
 }

@@ -70,7 +70,6 @@ TEST(XConsoleControlDialogsWindowTest, CommandDialogRefusesPortZeroInARealBoxAnd
 {
     DZ_RUN_AS_WINDOW_TEST();
     XinitializeDialogLook();
-    XDesignLookScope look;
     auto widget = control_test::makeWidget();
     widget->controlKind = DORMEK_CONTROL_3RD_PARTY;
     auto* identity = control_test::bind(*widget, std::make_unique<XDSP3rdPartyParameterID>());
@@ -116,7 +115,6 @@ TEST(XConsoleControlDialogsWindowTest, AUDPWriteTestShowsTheSentGridOnly)
 {
     DZ_RUN_AS_WINDOW_TEST();
     XinitializeDialogLook();
-    XDesignLookScope look;
     XTestAppFolder folder;
     if (!XSystemSetting::C_classInitialized)
         XSystemSetting::XsingletonInitialization();
@@ -145,7 +143,6 @@ TEST(XConsoleControlDialogsWindowTest, NativeStringsStayOpenOnEscapeAndCloseOnOk
 {
     DZ_RUN_AS_WINDOW_TEST();
     XinitializeDialogLook();
-    XDesignLookScope look;
     auto widget = control_test::makeWidget();
     auto* dialog = XConsoleNativeControlStringDialog::XgetInstance();
     XConsoleNativeControlStringDialog::XsetupDialog(widget.get());
@@ -193,7 +190,6 @@ TEST(XConsoleControlDialogsWindowTest, ConfigurationNameReturnRefusesAUsedNameAn
 {
     DZ_RUN_AS_WINDOW_TEST();
     XinitializeDialogLook();
-    XDesignLookScope look;
     XNamingDevice device;
     XModule module;
     module.parent = &device;
@@ -236,7 +232,6 @@ TEST(XConsoleControlDialogsWindowTest, GenericBindingEscapeRestoresAndCancelLeav
 {
     DZ_RUN_AS_WINDOW_TEST();
     XinitializeDialogLook();
-    XDesignLookScope look;
     auto widget = control_test::makeWidget();
     widget->controlKind = DORMEK_CONTROL_GENERIC;
     auto* parameter = control_test::bind(*widget, std::make_unique<XDSPGenericParameterID>());
@@ -268,7 +263,6 @@ TEST(XConsoleControlDialogsWindowTest, TheDetailConfigRowOpensTheCommandDialogWi
 {
     DZ_RUN_AS_WINDOW_TEST();
     XinitializeDialogLook();
-    XDesignLookScope look;
     XControlObjectCreators::Xregister();
     const auto make = [](int objectID) {
         std::unique_ptr<XControlBaseComponent> model(

@@ -65,7 +65,6 @@ TEST(XConsoleDialogsWindowTest, NewPresetShownTwiceTakesTypedNamesAndReachesBoth
 {
     DZ_RUN_AS_WINDOW_TEST();
     XinitializeDialogLook();
-    XDesignLookScope look;
     XTestAppFolder app;
     auto first = XreadTestProject(app.file("first.xml"), XprojectWithPresets({ { 0, "Day" }, { 1, "Night" }, { 5, "Party" } }));
     auto second = XreadTestProject(app.file("second.xml"), XprojectWithPresets({ { 0, "Morning" } }));
@@ -109,7 +108,6 @@ TEST(XConsoleDialogsWindowTest, IPMappingRefusesAnAddressInTheRealWarningBoxAndS
 {
     DZ_RUN_AS_WINDOW_TEST();
     XinitializeDialogLook();
-    XDesignLookScope look;
     juce::StringArray log;
     XCaller card(log, "card");
     juce::OwnedArray<XGenericParameterIDDescription> descriptions;
@@ -162,7 +160,6 @@ TEST(XConsoleDialogsWindowTest, DocumentDataScrollsInANarrowWindowAndWidensInAWi
 {
     DZ_RUN_AS_WINDOW_TEST();
     XinitializeDialogLook();
-    XDesignLookScope look;
     XTestAppFolder app;
     auto project = XreadTestProject(app.file("project.xml"),
                                     "<PROJECT COMPANY_NAME=\"Acme\" AUTHOR=\"Ann\" DOC_TITLE=\"Plan\" DOC_NUMBER=\"7\"/>");

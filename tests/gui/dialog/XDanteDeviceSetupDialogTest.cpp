@@ -196,7 +196,6 @@ TEST(XDanteDeviceSetupDialogWindow, TheInstallerSetsUpADanteDeviceFromItsTile)
     DZ_RUN_AS_WINDOW_TEST();
     XGUIConstant::XinitializeConstant();
     {
-        XDesignLookScope look;
         XRecordingMessageBoxPresenter boxes(true);
         XDanteUnit unit("Stage", 8, 16);
         unit.edit([](XDanteDeviceID& r) {

@@ -178,7 +178,6 @@ TEST(XDeviceForceDanteSetupDialogWindow, TheInstallerLoadsADanteAddressThroughTh
     XGUIConstant::XinitializeConstant();
     XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
     {
-        XDesignLookScope look;
         XRecordingMessageBoxPresenter boxes;
         brivanta_test::SimulatedDevice simulated;
         XBrivantaServiceOnLoopback service(simulated.peer.listener.port);

@@ -14,7 +14,6 @@
 #include "tests/gui/dialog/XDeviceSetupTestSupport.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 
 namespace
 {
@@ -289,7 +288,6 @@ TEST_F(XBluetoothScreenTest, AUserNotLoggedInGetsTheSwitchesOnlyAfterTheNextActi
 TEST(XDeviceSetupBluetoothScreenWindow, TheInstallerRenamesTheUnitAndSetsAMaskedPIN)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the screen
     XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
     {
         XRecordingMessageBoxPresenter boxes;

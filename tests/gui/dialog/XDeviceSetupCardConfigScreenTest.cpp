@@ -16,7 +16,6 @@
 #include "tests/gui/dialog/XDeviceSetupTestSupport.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/support/XRecordingProxy.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 
 namespace
 {
@@ -245,7 +244,6 @@ TEST_F(XCardConfigScreenTest, TheRateChangesOnlyAfterYesAndNeverTo192KHzBesideAD
 TEST(XDeviceSetupCardConfigScreenWindow, FourSlotsADanteCardAndTheRateAsTheInstallerSeesThem)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the screen
     XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
     {
         XTestCards testCards;

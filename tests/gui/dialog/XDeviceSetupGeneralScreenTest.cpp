@@ -21,7 +21,6 @@
 #include "tests/support/XKaltorWireFrames.h"
 #include "tests/support/XRecordingProxy.h"
 #include "tests/support/XTestLogCapture.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 
 using namespace kaltor_wire;
 
@@ -309,7 +308,6 @@ TEST_F(XGeneralScreenOnDevice, LogArchiveIsRequestedPolledAndDownloadedByteForBy
 TEST(XDeviceSetupGeneralScreenWindow, EscapeRestoresTheNameTypedOverIt)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the screen
     XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
     XRecordingMessageBoxPresenter boxes;
     XTileDevice<Recording<XBrivantaDeviceProxy>, XBrivantaDSPPhysicalDevice> device("Hall A");

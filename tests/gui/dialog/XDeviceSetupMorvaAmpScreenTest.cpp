@@ -15,7 +15,6 @@
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/gui/dialog/XDeviceSetupTestSupport.h"
 #include "tests/model/component/XComponentTestSupport.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 
 namespace
 {
@@ -235,7 +234,6 @@ TEST_F(XMorvaAmpScreenTest, ADeviceDestroyedWhileBoundStopsThePoll)
 TEST(XDeviceSetupMorvaAmpScreenWindow, TheInstallerOpensTheAmplifierTabRenamesAChannelAndIsDone)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the screen
     XGUIConstant::XinitializeConstant();
     XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
     {

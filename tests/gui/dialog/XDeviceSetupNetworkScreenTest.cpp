@@ -20,7 +20,6 @@
 #include "tests/gui/dialog/XDeviceSetupTestSupport.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/support/XRecordingProxy.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 
 namespace
 {
@@ -271,7 +270,6 @@ TEST_F(XNetworkScreenTest, TheLoopTestRunsOnTheOnlyInterfaceOrAsksWhichOne)
 TEST(XDeviceSetupNetworkScreenWindow, TwoInterfacesOpenTheChoiceAndTheHistogramShowsItsCounts)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the screen
     XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
     XRecordingMessageBoxPresenter boxes;
     XBrivantaSetupDevice device("Hall A");

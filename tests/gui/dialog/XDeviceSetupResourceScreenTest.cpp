@@ -10,7 +10,6 @@
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/gui/dialog/XDeviceSetupTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 
 namespace
 {
@@ -121,7 +120,6 @@ TEST_F(XResourceScreenTest, TheCoreTwoColumnStandsHalfwayBetween245AndTheWidth)
 TEST(XDeviceSetupResourceScreenWindow, TheProcessorsFiguresAsTheInstallerSeesThem)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the screen
     XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
     {
         XSimulatedProcessor processor("Rack 1", "TK-DSP");

@@ -11,7 +11,6 @@
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/gui/dialog/XDeviceSetupTestSupport.h"
 #include "tests/model/component/XComponentTestSupport.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 
 namespace
 {
@@ -155,7 +154,6 @@ TEST_F(XUSBScreenTest, AUserNotLoggedInGetsThePortSwitchAndModifyOnlyAfterTheNex
 TEST(XDeviceSetupUSBScreenWindow, TheInstallerRenamesThePortAndTheUnitIsReadBack)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the screen
     XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
     {
         XRecordingMessageBoxPresenter boxes;

@@ -292,7 +292,6 @@ TEST(XDeviceWithDanteSetupDialogWindow, TheInstallerGoesFromTheDeviceTabsToTheDa
     XGUIConstant::XinitializeConstant();
     XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
     {
-        XDesignLookScope look;
         XDanteUnit module("Hall Dante", 8, 8);
         XSimulatedUnit<XKaltorQVLIODeviceProxy, XKaltorQVLIOPhysicalDevice> hall("Hall", "QVL-IO-USB");
         hall.unit.device->XsetDanteAuxDeviceProxy(module.proxy.get());

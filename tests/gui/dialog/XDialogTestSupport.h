@@ -1,13 +1,12 @@
 #pragma once
 // Shared by the design-tool dialog tests: a project read from a real file through the safe reader,
 // a listener that records the results a dialog reports when it is not inside a dialog window, and
-// the colours and look the dialogs are drawn with at start-up.
+// the colours the dialogs are drawn with at start-up (the test program sets the design look).
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include "core/XXMLUtility.h"
 #include "gui/toolkit/XBaseDialog.h"
-#include "gui/toolkit/XLookAndFeel.h"
 #include "gui/view/XGUIConstant.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XProjectPresetContainer.h"
@@ -55,13 +54,3 @@ Dialog& XdialogInstance()
     return *Dialog::XgetInstance();
 }
 
-/** While it lives, windows are drawn in the design look, as the application sets it at start-up. */
-class XDesignLookScope
-{
-public:
-    XDesignLookScope() { juce::LookAndFeel::setDefaultLookAndFeel(&look); }
-    ~XDesignLookScope() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-
-private:
-    XLookAndFeel look;
-};

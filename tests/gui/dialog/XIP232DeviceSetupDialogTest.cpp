@@ -14,7 +14,6 @@
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/gui/dialog/XIP232DeviceSetupTestSupport.h"
 #include "tests/model/component/XComponentTestSupport.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 
 namespace
 {
@@ -135,7 +134,6 @@ TEST_F(XIP232DialogTest, ScreensAre480WideInADialogNarrowerThan504)
 TEST(XIP232DeviceSetupDialogWindow, TheInstallerSetsTheTargetPortFromTheGatewaysTile)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the screen
     XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
     {
         XRecordingMessageBoxPresenter boxes;

@@ -14,7 +14,6 @@
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
 #include "model/container/XProjectPresetContainer.h"
 #include "model/device/XKaltorDSPDevice.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 #include "tests/gui/network/XDSPCardTestSupport.h"
 #include "tests/gui/network/XNVTileTestHost.h"
 
@@ -193,7 +192,6 @@ TEST_F(XBrivantaDeviceGUIComponentTest, PanelModelsGetOnlyTheMappingMenuAndDesig
 TEST_F(XBrivantaDeviceGUIComponentTest, MappingItemsCarryTheCardTestAndMapUnmapAndWarn)
 {
     DZ_RUN_AS_WINDOW_TEST(); // the warning opens in a window of its own
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     auto* dsp = placeDevice<XKaltorDSPDevice>(C_kaltorTwoSlotID, 10, 10, 180, 140);
     ASSERT_NE(dsp, nullptr);
     ASSERT_TRUE(putCard(*dsp, 0, "Analog In 8"));
@@ -255,7 +253,6 @@ TEST_F(XBrivantaDeviceGUIComponentTest, MappingItemsCarryTheCardTestAndMapUnmapA
 TEST_F(XBrivantaDeviceGUIComponentTest, DesignsGoOutToFilesAndComeBackFromFilesAndDevices)
 {
     DZ_RUN_AS_WINDOW_TEST(); // the device selection opens in a window of its own
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     XTestAppFolder folder;
     auto* source = placeDevice<XKaltorDSPDevice>(C_kaltorTwoSlotID, 10, 10, 150, 120);
     auto* target = placeDevice<XKaltorDSPDevice>(C_kaltorTwoSlotID, 200, 10, 150, 120);
@@ -352,7 +349,6 @@ TEST_F(XBrivantaDeviceGUIComponentTest, DesignsGoOutToFilesAndComeBackFromFilesA
 TEST_F(XBrivantaDeviceGUIComponentTest, AMismatchingDeviceChosenInTheMenuShowsTheWarning)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     auto* dsp = placeDevice<XKaltorDSPDevice>(C_kaltorTwoSlotID, 40, 40, 180, 140);
     ASSERT_NE(dsp, nullptr);
     ASSERT_TRUE(putCard(*dsp, 0, "Analog In 8"));

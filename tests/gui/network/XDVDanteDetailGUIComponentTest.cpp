@@ -5,7 +5,6 @@
 // and a device going away while its strips show its names.
 //
 // (How a window test runs: tests/support/XTestWindow.h.)
-#include "tests/gui/dialog/XDialogTestSupport.h"
 #include "tests/gui/network/XDanteViewTestSupport.h"
 
 namespace
@@ -67,7 +66,6 @@ TEST_F(XDVDanteDetailGUIComponentTest, TheNoticeAndTheStripsLineUpWithTheChannel
 TEST_F(XDVDanteDetailGUIComponentTest, TheRoutingViewAsTheUserSeesIt)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     addTwoDevices(48000, 48000);
     ASSERT_NE(openRouting(), nullptr);
     // Stage-B's second receive arrow has connections: the light-grey mark over it.

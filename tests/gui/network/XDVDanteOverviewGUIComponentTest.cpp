@@ -8,7 +8,6 @@
 #include "gui/network/XDVDanteOverviewGUIComponent.h"
 #include "gui/toolkit/XDragAndDropData.h"
 #include "gui/view/XGUIConstant.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 #include "tests/gui/dialog/XDeviceSetupTestSupport.h"
 #include "tests/gui/network/XDanteViewTestSupport.h"
 
@@ -50,7 +49,6 @@ bool xnear(juce::Colour a, juce::Colour b)
 TEST_F(XDVDanteOverviewGUIComponentTest, TilesShowTheirDevicesInterfacesAndClock)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     auto* one = addDanteDevice({ 0x0C01, "Stage-One", 0, 0, 0xC1, true, 48000, 1 });
     auto* two = addDanteDevice({ 0x0C02, "Stage-Two", 0, 0, 0xC2, true, 48000, 2 });
     auto& oneProxy = *proxyOf(one);
@@ -103,7 +101,6 @@ TEST_F(XDVDanteOverviewGUIComponentTest, TilesShowTheirDevicesInterfacesAndClock
 TEST_F(XDVDanteOverviewGUIComponentTest, TheLastTileDroppedOnTheFirstsUpperHalfComesFirst)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     juce::Array<XDanteConnectionDetailDevice*> models;
     for (auto [name, x, y] : { std::tuple<const char*, int, int>("A", 10, 10), { "B", 270, 10 }, { "C", 530, 10 },
                                { "D", 10, 200 } })

@@ -8,7 +8,6 @@
 #include "gui/network/XGenericDeviceGUIComponent.h"
 #include "gui/network/XKaltorControlDeviceGUIComponent.h"
 #include "model/device/XGenericDevice.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 #include "tests/gui/network/XDeviceCardTestSupport.h"
 
 namespace
@@ -108,7 +107,6 @@ TEST_F(XDeviceGUIComponentTest, BothMappingsMakeTheCardTenPixelsTaller)
 TEST_F(XDeviceGUIComponentTest, TheMappingLinesAsTheUserSeesThem)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     auto* network = addNetworkDevice(0x0700000000A1, "TP-X", "Hall panel", 0xA1, true);
     ASSERT_NE(network, nullptr);
     // Mappable and not mapped; mapped onto a device with a proxy; both mappings; control only.
@@ -145,7 +143,6 @@ TEST_F(XDeviceGUIComponentTest, TheMappingLinesAsTheUserSeesThem)
 TEST_F(XDeviceGUIComponentTest, AnItemChosenFromTheCardsMenuReachesTheEditor)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     auto* first = placeDevice(701004, 10, 10, 150, 100);
     auto* second = placeDevice(C_thirdPartyID, 200, 10, 150, 100);
     ASSERT_NE(openProject(), nullptr);

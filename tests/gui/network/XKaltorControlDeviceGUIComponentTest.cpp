@@ -18,7 +18,6 @@
 #include "gui/toolkit/XPropertyInputBox.h"
 #include "model/device/XPlavoDevice.h"
 #include "object/XKaltorDeviceDefinition.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 #include "tests/gui/network/XDeviceCardTestSupport.h"
 #include "tests/gui/network/XNVTileTestHost.h"
 
@@ -180,7 +179,6 @@ TEST_F(XKaltorControlDeviceGUIComponentTest, TheExportIsTheSuperUsersAndWritesTh
 TEST_F(XKaltorControlDeviceGUIComponentTest, AMappingChosenThroughTheNestedMenus)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     auto* panel = addNetworkDevice(0x07000000B002, "TP-B", "Stage panel", 0xB2, true);
     ASSERT_NE(panel, nullptr);
     auto* touch = placeDevice(C_touchID, 40, 40, 170, 110);
@@ -347,7 +345,6 @@ TEST_F(XKaltorControlDeviceGUIComponentTest, ALogoOfAnotherSizeIsDrawnAsNone)
 TEST_F(XKaltorControlDeviceGUIComponentTest, TheLogoAsTheUserSeesItOnAWideAndANarrowCard)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     auto* wide = placeDevice<XPlavoDevice>(C_plavoID, 10, 10, 200, 180);
     auto* narrow = placeDevice<XPlavoDevice>(C_plavoID, 240, 10, 120, 180);
     ASSERT_NE(openProject(), nullptr);
@@ -383,7 +380,6 @@ TEST_F(XKaltorControlDeviceGUIComponentTest, TheLogoAsTheUserSeesItOnAWideAndANa
 TEST_F(XKaltorControlDeviceGUIComponentTest, ClearingTheImageFileInThePropertySheetRestoresTheDefaultLogo)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     XTestAppFolder folder;
     const juce::String image = xwriteImage(folder.file("own.png"), 100, 80).getFullPathName();
     auto* plavo = placeDevice<XPlavoDevice>(C_plavoID, 10, 10, 200, 180);

@@ -9,7 +9,6 @@
 #include "model/device/XDalmiranteDSPDevice.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 #include "tests/gui/network/XDSPCardTestSupport.h"
 
 namespace
@@ -116,7 +115,6 @@ TEST_F(XKaltorDSPDeviceGUIComponentTest, ButtonsFollowTheOptionsAndStackUpFromTh
 TEST_F(XKaltorDSPDeviceGUIComponentTest, ButtonsClickedSendTheirRequestsAndTheDalmiranteCardOpensItsPages)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     auto* dsp = placeDevice<XKaltorDSPDevice>(C_kaltorTwoSlotID, 20, 20, 200, 300);
     auto* hall = placeDevice<XDalmiranteDSPDevice>(701500, 260, 20, 200, 200);
     ASSERT_NE(dsp, nullptr);

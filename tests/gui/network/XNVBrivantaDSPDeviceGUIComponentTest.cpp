@@ -10,7 +10,6 @@
 #include "gui/network/XNVBrivantaDSPDeviceGUIComponent.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "proxy/XProxyProcessorPool.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 #include "tests/gui/network/XNVTileTestHost.h"
 #include "tests/model/component/XComponentTestSupport.h"
 #include "tests/proxy/XBrivantaFamilyTestSupport.h"
@@ -171,7 +170,6 @@ TEST_F(XNVBrivantaDSPTileOnLoopback, MuteReachesTheDeviceOnlyAfterOk)
 TEST(XNVBrivantaDSPTileWindowTest, TilesShowTheirStateAndAnswerClicksMenusAndDoubleClicks)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     XTestLogCapture log;
     XTileDevice<XDeviceProxy, XPhysicalDevice, XDeviceID> amp("Amp 1", false);
     amp.edit([](XDeviceID& r) {

@@ -17,7 +17,6 @@
 #include "proxy/XKaltorQVLIODeviceProxy.h"
 #include "proxy/XPanelDeviceProxy.h"
 #include "proxy/XProxyProcessorPool.h"
-#include "tests/gui/dialog/XDialogTestSupport.h"
 #include "tests/gui/network/XNVTileTestHost.h"
 #include "tests/support/XRecordingProxy.h"
 #include "tests/support/XTestLogCapture.h"
@@ -98,7 +97,6 @@ TEST_F(XNVDanteTile, DalmiranteButtonWaitsForAnOnlineReadyDevice)
 TEST(XNVDanteTileWindowTest, FamiliesShowTheirTilesAndTheQVLUnitOpensItsConfiguration)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look; // the design tool's look, as the installer sees the network view
     XTileDevice<Recording<XKaltorDSPDeviceProxy>, XKaltorDSPPhysicalDevice, XKaltorDeviceID> dsp("Kaltor DSP 1");
     dsp.edit([](XKaltorDeviceID& r) { r.localStatusFlags = 0x8; });
     dsp.setOnline(true);

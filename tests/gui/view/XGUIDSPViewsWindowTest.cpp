@@ -84,7 +84,6 @@ protected:
 TEST_F(XGUIDSPViewsWindowTest, EveryBlockIsDrawnAndAModuleIsResetFromItsMenu)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look;
     ASSERT_TRUE(XloadSchematic(xeveryBlock()));
     editor->setSize(800, 440);
     auto* first = viewOf(1);
@@ -137,7 +136,6 @@ TEST_F(XGUIDSPViewsWindowTest, EveryBlockIsDrawnAndAModuleIsResetFromItsMenu)
 TEST_F(XGUIDSPViewsWindowTest, ACardChannelDraggedOntoTheHardwareModuleIsLinkedButNotOntoAnotherCard)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look;
     ASSERT_TRUE(XshowEveryBlock());
     auto* card = viewOf<XGUIDSPPhysicalIOCardComponent>(20);
     auto* hardware = viewOf(30);
@@ -167,7 +165,6 @@ TEST_F(XGUIDSPViewsWindowTest, ACardChannelDraggedOntoTheHardwareModuleIsLinkedB
 TEST_F(XGUIDSPViewsWindowTest, FIRCoefficientsAreChosenInTheToolkitsFileChooser)
 {
     DZ_RUN_AS_WINDOW_TEST();
-    XDesignLookScope look;
     XFileChooser::XsetPresenter({}); // the toolkit's own chooser
     ASSERT_TRUE(XshowEveryBlock());
     juce::String numbers;
