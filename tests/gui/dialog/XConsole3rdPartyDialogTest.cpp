@@ -328,10 +328,16 @@ TEST_F(XConsole3rdPartyDialogTest, ASecondConnectionTestWhileOneRunsIsRefused)
     EXPECT_EQ(boxes.boxes[0].message, "Previous network test running. Please wait a while before retry.");
 
     const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    int before = 1;
     while (screen.XisConnectionTestRunning() && juce::Time::getMillisecondCounter() < deadline)
     {
-        screen.timerCallback(); // the status stays "in progress" until the thread has finished
-        EXPECT_EQ(screen.workingCopy.connectionTestResult, 1);
+        // The status stays "in progress" until the thread has its result (which it may have a
+        // moment before the thread itself ends); the result then stays.
+        screen.timerCallback();
+        const int now = screen.workingCopy.connectionTestResult;
+        EXPECT_TRUE(now == 1 || now == 3) << now;
+        EXPECT_FALSE(before == 3 && now == 1);
+        before = now;
         juce::Thread::sleep(50);
     }
     screen.timerCallback();
