@@ -31,7 +31,8 @@ int main(int argc, char** argv)
     // The settings are read before any network thread starts, as the application does at start-up:
     // a thread that logs first would otherwise fill them while a window reads its texts.
     XSystemSetting::XsingletonInitialization();
-    // Windows are drawn in the design look, as the application sets it at start-up.
+    // Windows are drawn in the design look, as the application sets it at start-up; an instance of
+    // the test program's own, since tests make the settings' look and feels again.
     XLookAndFeel designLook;
     juce::LookAndFeel::setDefaultLookAndFeel(&designLook);
     const int result = RUN_ALL_TESTS();

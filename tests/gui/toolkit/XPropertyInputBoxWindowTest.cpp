@@ -222,21 +222,13 @@ TEST(XPropertyInputBoxWindowTest, BoxesAnswerRealKeysAndClicks)
     EXPECT_EQ(sheet.file.XgetValue(), picture.getFullPathName());
 
     // Check box and an action row.
-    // A click that reached nothing (the chooser's window was still going) is made again; one that
-    // reached the target is only waited for, however slow the display, so it is never doubled.
+    // A click that reached nothing (the chooser's window was still going) is made again once the
+    // wait for its report is over.
     const auto clickUntilReported = [&](juce::Component& target, const char* expected) {
-        struct XPressCount : juce::MouseListener
-        {
-            void mouseDown(const juce::MouseEvent&) override { ++presses; }
-            int presses = 0;
-        } pressed;
-        target.addMouseListener(&pressed, true);
-        for (int attempt = 0; attempt < 3 && pressed.presses == 0; ++attempt)
-            if (XclickOn(target))
-                Xwait([&] { return pressed.presses > 0; });
-        const bool arrived = pressed.presses > 0 && Xwait([&] { return recorder.reports.size() > 0; });
-        target.removeMouseListener(&pressed);
-        return arrived ? reported(expected) : std::string("nothing reported, expected ") + expected;
+        XdrainMessages();
+        return XclickAndWait(target, [&] { return recorder.reports.size() > 0; })
+                   ? reported(expected)
+                   : std::string("nothing reported, expected ") + expected;
     };
     EXPECT_EQ(clickUntilReported(*sheet.check.XgetPropertyUI(), "103=b1"), "103=b1");
     juce::Array<juce::var> items { "first", "second", "third" };
