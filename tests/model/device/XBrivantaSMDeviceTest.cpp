@@ -2,7 +2,8 @@
 // element read back, a compile into a temporary application folder and a push through the real
 // site-master proxy to a simulated site master on loopback, which must receive every listed file
 // and embedded asset intact; the pushes that fail and what they say; and the received site served
-// by the site compiler's loopback stand-in and opened in headless Chromium.
+// by the site compiler's loopback stand-in and opened in headless Chromium; and the received server
+// scripts run by php against a simulated DSP, asked over HTTP as a page asks them.
 #include "tests/proxy/XBrivantaFamilyTestSupport.h"
 
 #include <memory>
@@ -524,4 +525,11 @@ TEST_F(SiteMasterDevice, ServerScriptsOfThePushedSiteReadAndWriteTheDSPForTheirP
     EXPECT_EQ(lost.status, 502) << lost.body;
     EXPECT_LT(juce::Time::getMillisecondCounter() - began, 5000u);
     EXPECT_EQ(browser.post("/cgi/XDSPWrite.php", { { "page", "1" }, { "key", key(2) }, { "value", "1" } }).status, 502);
+
+    // A password list that is no longer well-formed (a password written with a bare "&") closes
+    // every page rather than opening any.
+    ASSERT_TRUE(root.getChildFile("../conf/password.conf")
+                    .replaceWithText("<DORMEK>\n<PAGE>\n  <PAGE_NAME>Locked.html</PAGE_NAME>\n  <PASSWORD>a&b</PASSWORD>\n</PAGE>\n</DORMEK>"));
+    EXPECT_EQ(stranger.get("/cgi/XLogin.php?PAGE=Controls.html").status, 500);
+    EXPECT_EQ(browser.get("/cgi/XDSPReadPage.php?page=2").status, 500);
 }
