@@ -121,9 +121,7 @@ protected:
         dynamic_cast<XControlPanelWebContainer*>(webServer->XgetChildren()[0])->XsetName("Home Page");
         auto bound = [](int definition, int id, int parameter, const juce::String& attributes) {
             return web_test::component(definition, " COMP_ID=\"" + juce::String(id) + "\"" + attributes,
-                                       "<DSP_CONTROL DEVICE_PHYSICAL_ID=\"" + juce::String((juce::int64) C_dspID)
-                                           + "\" MN=\"GAIN___0\" MID=\"7\" MT=\"3\" C=\"1\" A=\"2\" P=\""
-                                           + juce::String(parameter) + "\"/>");
+                                       parameterElement(parameter));
         };
         const juce::String controls =
             bound(112000, 1, 2, " DIAL_TYPE=\"2\" MAX=\"100\" MIN=\"-100\" STEP=\"1\"")
@@ -157,6 +155,13 @@ protected:
             ASSERT_TRUE(target.getParentDirectory().createDirectory());
             ASSERT_TRUE(target.replaceWithData(bytes.data(), bytes.size()));
         }
+    }
+
+    /** The element that binds a control to parameter p of the DSP C_dspID. */
+    static juce::String parameterElement(int p)
+    {
+        return "<DSP_CONTROL DEVICE_PHYSICAL_ID=\"" + juce::String((juce::int64) C_dspID)
+               + "\" MN=\"GAIN___0\" MID=\"7\" MT=\"3\" C=\"1\" A=\"2\" P=\"" + juce::String(p) + "\"/>";
     }
 
     /** The parameter key of parameter p of the DSP, as the pages and the scripts name it. */
