@@ -16,6 +16,7 @@ packages=(
   zlib1g-dev locales imagemagick
   libpugixml-dev libspng-dev
   chromium chromium-driver python3-selenium
+  php-cli php-xml
 )
 if [[ ${DOZAD_DEPS_FUZZ:-} == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)

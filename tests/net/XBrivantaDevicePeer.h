@@ -167,6 +167,11 @@ public:
         std::set<unsigned> refused;
         /** The number of parameters of each DSP multi-read, in order. */
         std::vector<int> multiReadCounts;
+        /** DSP parameter values by read record (14 bytes, bit 15 clear): set by single writes, read
+            back by multi-reads and single reads; a parameter not held reads partialValue. */
+        std::map<Bytes, int32_t> values;
+        /** The single DSP writes received, in order: read record and value. */
+        std::vector<std::pair<Bytes, int32_t>> writes;
     };
 
     SimulatedDevice() : peer([this](const Request& r, int) { return answer(r); }) {}
@@ -253,6 +258,8 @@ private:
         std::lock_guard<std::mutex> guard(lock);
         if (r.frame.size() > 17 && r.frame[17] == 2)
             return multiRead(r.frame);
+        if (r.frame.size() > 17 && r.frame[17] == 0)
+            return singleParameter(r.frame);
         Bytes reply = answerLocked(r);
         if (state.refused.count(r.command()) > 0 && reply.size() > 19)
         {
@@ -394,12 +401,37 @@ private:
         const unsigned n = (f[19] << 8) | f[20];
         state.multiReadCounts.push_back((int) n);
         Bytes payload = be16(n);
-        for (unsigned j = 0; j < n; ++j)
+        for (unsigned j = 0; j < n && 21 + 14 * (j + 1) <= f.size(); ++j)
         {
             const unsigned char* record = f.data() + 21 + 14 * j;
-            payload = payload + Bytes(record, record + 14) + be32((uint32_t) partialValue(record));
+            payload = payload + Bytes(record, record + 14) + be32((uint32_t) valueOf(Bytes(record, record + 14)));
         }
         return encodeFrame(header(C_deviceMac, C_ownMac, 2), payload);
+    }
+
+    int32_t valueOf(const Bytes& record) const
+    {
+        const auto held = state.values.find(record);
+        return held != state.values.end() ? held->second : partialValue(record.data());
+    }
+
+    /** A single write (18-byte record) is kept and acknowledged by a frame without payload; a
+        single read (14-byte record) is answered with the write record and the value. */
+    Bytes singleParameter(const Bytes& f)
+    {
+        const Header answer = header(C_deviceMac, C_ownMac, 0);
+        if (f.size() < 19 + 14 + 1)
+            return encodeFrame(answer, {});
+        Bytes record(f.begin() + 19, f.begin() + 33);
+        record[9] &= 0x7F;
+        if (f.size() >= 19 + 18 + 1)
+        {
+            const int32_t value = (int32_t) be32At(f, 33);
+            state.values[record] = value;
+            state.writes.emplace_back(record, value);
+            return encodeFrame(answer, {});
+        }
+        return encodeFrame(answer, record + be32((uint32_t) valueOf(record)));
     }
 
     std::mutex lock;

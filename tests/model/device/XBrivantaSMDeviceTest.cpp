@@ -2,11 +2,13 @@
 // element read back, a compile into a temporary application folder and a push through the real
 // site-master proxy to a simulated site master on loopback, which must receive every listed file
 // and embedded asset intact; the pushes that fail and what they say; and the received site served
-// by the site compiler's loopback stand-in and opened in headless Chromium.
+// by the site compiler's loopback stand-in and opened in headless Chromium; and the received server
+// scripts run by php against a simulated DSP, asked over HTTP as a page asks them.
 #include "tests/proxy/XBrivantaFamilyTestSupport.h"
 
 #include <memory>
 
+#include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XDrawingImageComponent.h"
 #include "model/container/XControlPanelWebContainer.h"
@@ -23,8 +25,13 @@
 #include "tests/model/device/XPanelDeviceTestSupport.h"
 #include "tests/support/XHTTPSTestPeer.h"
 #include "tests/support/XProxyCommandWait.h"
+#include "tests/support/XSiteScriptServer.h"
 #include "tests/support/XTestPaths.h"
 #include "tests/support/XTestTools.h"
+
+#if DZ_HAVE_RESOURCES
+#include "BinaryData.h"
+#endif
 
 using namespace brivanta_test;
 using namespace panel_device_test;
@@ -102,6 +109,68 @@ protected:
         file.loadFileAsData(block);
         return xbytes(block.getData(), block.getSize());
     }
+
+    /** The model with its default page (renamed Home Page) and two pages of controls bound to
+        parameters of the DSP C_dspID: Controls (a slider of range -100 to 100 on parameter 2, a
+        button on 3, a text box on 4, a read-only text box on 5) and Locked (password "s3cret",
+        a text box on 6). */
+    void addControlSite()
+    {
+        ASSERT_NE(model->XcreateDefaultChild(), nullptr);
+        auto* webServer = XBrivantaSMDevice::XfindWebServer(model->XgetChildren());
+        dynamic_cast<XControlPanelWebContainer*>(webServer->XgetChildren()[0])->XsetName("Home Page");
+        auto bound = [](int definition, int id, int parameter, const juce::String& attributes) {
+            return web_test::component(definition, " COMP_ID=\"" + juce::String(id) + "\"" + attributes,
+                                       parameterElement(parameter));
+        };
+        const juce::String controls =
+            bound(112000, 1, 2, " DIAL_TYPE=\"2\" MAX=\"100\" MIN=\"-100\" STEP=\"1\"")
+            + bound(112005, 2, 3, " BUTTON_TYPE=\"4\" MAX=\"1\" MIN=\"0\"") + bound(116004, 3, 4, "")
+            + bound(116004, 4, 5, " NON_CONTROLLABLE=\"TRUE\"");
+        auto addPage = [&](const juce::String& name, const juce::String& children, const juce::String& more) {
+            auto page = web_test::readPanel(web_test::panelText(name, children, more));
+            ASSERT_NE(page, nullptr) << name;
+            page->parent = webServer->XgetContainerObject();
+            webServer->XaddChild(page.release());
+        };
+        addPage("Controls", controls, "");
+        addPage("Locked", bound(116004, 1, 6, ""), " PASSWORD=\"s3cret\"");
+    }
+
+    /** Compiles the site, pushes it through the proxy to the simulated site master and lays the
+        files it received out as the site master holds them: the web root, its configuration one
+        folder up. */
+    void pushAndLayOut(XBrivantaSMPhysicalDevice& physical, XBrivantaSMDeviceProxy& proxy, const juce::File& root)
+    {
+        bind(physical);
+        ASSERT_TRUE(compile(*model).result);
+        juce::Array<XPhysicalDevice*> pushed;
+        juce::String message;
+        ASSERT_TRUE(push(pushed, message)) << message;
+        ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
+        ASSERT_EQ(proxy.XgetDeviceDataStatus(), 1);
+        for (const auto& [name, bytes] : device.snapshot().files)
+        {
+            const juce::File target = root.getChildFile(name);
+            ASSERT_TRUE(target.getParentDirectory().createDirectory());
+            ASSERT_TRUE(target.replaceWithData(bytes.data(), bytes.size()));
+        }
+    }
+
+    /** The element that binds a control to parameter p of the DSP C_dspID. */
+    static juce::String parameterElement(int p)
+    {
+        return "<DSP_CONTROL DEVICE_PHYSICAL_ID=\"" + juce::String((juce::int64) C_dspID)
+               + "\" MN=\"GAIN___0\" MID=\"7\" MT=\"3\" C=\"1\" A=\"2\" P=\"" + juce::String(p) + "\"/>";
+    }
+
+    /** The parameter key of parameter p of the DSP, as the pages and the scripts name it. */
+    static juce::String key(int p) { return "0x02000000002A-3-7-1-2-" + juce::String(p); }
+
+    /** The read record of parameter p, as the DSP keeps its value. */
+    static Bytes record(int p) { return text("GAIN___0", 8) + Bytes { 3, 0, 7, 1, 2, (unsigned char) p }; }
+
+    static constexpr juce::uint64 C_dspID = 0x02000000002Aull;
 
     XEmbeddedLibraryScope libraries;
     XProjectContainer project;
@@ -235,8 +304,14 @@ TEST_F(SiteMasterDevice, CompiledSiteReachesTheSimulatedSiteMasterIntactWithItsF
     for (int i = 0; i < resources.size(); ++i)
     {
         ASSERT_EQ(st.files.count(resources[i].toStdString()), 1u) << resources[i];
-        EXPECT_EQ(st.files.at(resources[i].toStdString()), bytesOf(assets.getChildFile(list.resourceNames[i])))
-            << resources[i];
+        // A server script goes out as embedded, its shared code written into it.
+        int size = 0;
+        const char* embedded = BinaryData::getNamedResource(
+            XUtility::XconvertFileNameToResourceName(list.resourceNames[i]).toRawUTF8(), size);
+        const Bytes expected = list.resourceNames[i].endsWith(".php") && embedded != nullptr
+                                   ? xbytes(embedded, (size_t) size)
+                                   : bytesOf(assets.getChildFile(list.resourceNames[i]));
+        EXPECT_EQ(st.files.at(resources[i].toStdString()), expected) << resources[i];
     }
     EXPECT_EQ(log.count("resource not found"), 0);
 #endif
@@ -314,24 +389,8 @@ TEST_F(SiteMasterDevice, ReceivedSiteLoadsInABrowserWithoutScriptErrors)
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
     addSite();
-    bind(physical);
-    ASSERT_TRUE(compile(*model).result);
-    juce::Array<XPhysicalDevice*> pushed;
-    juce::String message;
-    ASSERT_TRUE(push(pushed, message)) << message;
-    ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
-    ASSERT_EQ(proxy.XgetDeviceDataStatus(), 1);
-
-    // The web root as the device holds it; its configuration folder lies outside.
     const juce::File root = appFolder().getChildFile("device/www");
-    for (const auto& [name, bytes] : device.snapshot().files)
-    {
-        if (juce::String(name).startsWith("../"))
-            continue;
-        const juce::File target = root.getChildFile(name);
-        ASSERT_TRUE(target.getParentDirectory().createDirectory());
-        ASSERT_TRUE(target.replaceWithData(bytes.data(), bytes.size()));
-    }
+    pushAndLayOut(physical, proxy, root);
     EXPECT_FALSE(root.getChildFile("password.conf").exists());
     const juce::File state = appFolder().getChildFile("peer");
     ASSERT_TRUE(state.createDirectory());
@@ -354,4 +413,128 @@ TEST_F(SiteMasterDevice, ReceivedSiteLoadsInABrowserWithoutScriptErrors)
         EXPECT_GT(loaded["objects"].size(), 0) << page;
     }
     EXPECT_TRUE(seen["clicks"]["Main Hall"].toString().endsWith("/cgi/XLogin.php?PAGE=Main_Hall.html"));
+}
+
+TEST_F(SiteMasterDevice, ServerScriptsOfThePushedSiteReadAndWriteTheDSPForTheirPagesAlone)
+{
+    if (!juce::File("/usr/bin/php").existsAsFile())
+        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    addControlSite();
+    const juce::File root = appFolder().getChildFile("device/www");
+    pushAndLayOut(physical, proxy, root);
+
+    // The site master's own list of where its DSPs are.
+    SimulatedDevice dsp;
+    DevicePeer silent([](const Request&, int) { return Bytes(); });
+    auto addresses = [&](int port) {
+        ASSERT_TRUE(root.getChildFile("../conf/devices.conf")
+                        .replaceWithText("<DORMEK>\n  <DEVICE ID=\"0x02000000002A\" IP=\"127.0.0.1\" PORT=\""
+                                         + juce::String(port) + "\"/>\n</DORMEK>\n"));
+    };
+    addresses(dsp.peer.listener.port);
+    XSiteScriptServer server;
+    ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
+    XHTTPTestClient browser(server.port);
+
+    // A page without a password opens at once; the data of a page follow the page's records alone.
+    const XHTTPReply opened = browser.get("/cgi/XLogin.php?PAGE=Controls.html");
+    EXPECT_EQ(opened.status, 303) << opened.head << opened.body;
+    EXPECT_EQ(opened.header("Location"), "../Controls.html");
+    const XHTTPReply page = browser.get("/cgi/XDSPReadPage.php?page=1");
+    ASSERT_EQ(page.status, 200) << page.body;
+    for (int p : { 2, 3, 4, 5 })
+        EXPECT_EQ((int) page.json()["values"][key(p).toRawUTF8()], SimulatedDevice::partialValue(record(p).data())) << p;
+    EXPECT_FALSE(page.json()["values"].hasProperty(key(6).toRawUTF8()));
+    const juce::String sequence = page.json()["seq"].toString();
+
+    // Writes: in range on a controllable record reach the DSP as single-parameter writes.
+    for (const auto& [p, value] : { std::pair<int, int> { 2, -100 }, { 2, 55 }, { 3, 1 }, { 4, 123456 } })
+    {
+        const XHTTPReply written = browser.post("/cgi/XDSPWrite.php", 
+            { { "page", "1" }, { "key", key(p) }, { "value", juce::String(value) } });
+        EXPECT_EQ(written.status, 200) << p << ": " << written.body;
+        EXPECT_EQ((int) written.json()["values"][key(p).toRawUTF8()], value) << written.body;
+    }
+    const auto writes = dsp.snapshot().writes;
+    ASSERT_EQ(writes.size(), 4u);
+    EXPECT_EQ(writes[1], std::make_pair(record(2), 55));
+    EXPECT_EQ(writes[2], std::make_pair(record(3), 1));
+
+    // Refused writes leave the DSP alone, each with its own status.
+    struct Refused
+    {
+        int status;
+        juce::String page, key, value;
+    };
+    const Refused refused[] = {
+        { 422, "1", key(2), "101" },          // outside the slider's range
+        { 403, "1", key(5), "1" },            // a read-only box
+        { 403, "1", key(6), "1" },            // a parameter of another page
+        { 403, "0", key(2), "1" },            // a page that does not carry it
+        { 400, "1", key(2), "1.5" },          // not an integer
+        { 400, "1", key(2), "2147483648" },   // beyond 32 bits
+        { 400, "1", "0x02000000002A-3-7-1-2", "1" },
+        { 400, "one", key(2), "1" },
+        { 404, "9", key(2), "1" },
+    };
+    for (const auto& r : refused)
+    {
+        const XHTTPReply reply = browser.post("/cgi/XDSPWrite.php", 
+            { { "page", r.page }, { "key", r.key }, { "value", r.value } });
+        EXPECT_EQ(reply.status, r.status) << r.page << " " << r.key << " " << r.value << ": " << reply.body;
+        EXPECT_TRUE(reply.json()["error"].toString().isNotEmpty()) << reply.body;
+    }
+    EXPECT_EQ(browser.get("/cgi/XDSPWrite.php?page=1&key=" + key(2) + "&value=1").status, 405);
+    EXPECT_EQ(dsp.snapshot().writes.size(), 4u);
+
+    // Updates: what changed since the last reply, a change made on the DSP included.
+    const XHTTPReply first = browser.get("/cgi/XDSPUpdate.php?page=1&since=" + sequence);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.json()["values"].getDynamicObject()->getProperties().size(), 3) << first.body;
+    dsp.edit([](SimulatedDevice::State& s) { s.values[record(4)] = -7; });
+    const XHTTPReply second = browser.get("/cgi/XDSPUpdate.php?page=1&since=" + first.json()["seq"].toString());
+    ASSERT_EQ(second.status, 200) << second.body;
+    EXPECT_EQ(juce::JSON::toString(second.json()["values"], true), "{\"" + key(4) + "\": -7}");
+    const XHTTPReply read = browser.get("/cgi/XDSPRead.php?page=1&keys=" + key(4) + "," + key(2));
+    EXPECT_EQ(juce::JSON::toString(read.json()["values"], true), "{\"" + key(4) + "\": -7, \"" + key(2) + "\": 55}");
+    EXPECT_EQ(browser.get("/cgi/XDSPRead.php?page=1&keys=" + key(6)).status, 403);
+    EXPECT_EQ(browser.get("/cgi/XDSPUpdate.php?page=1&since=x").status, 400);
+
+    // A page with a password: closed until the right password is given, a wrong one said so.
+    EXPECT_EQ(browser.get("/cgi/XDSPReadPage.php?page=2").status, 401);
+    const XHTTPReply form = browser.get("/cgi/XLogin.php?PAGE=Locked.html");
+    EXPECT_EQ(form.status, 200);
+    EXPECT_TRUE(form.body.contains("type=\"password\"")) << form.body;
+    const XHTTPReply wrong = browser.post("/cgi/XLogin.php", { { "PAGE", "Locked.html" }, { "PASSWORD", "s3cre" } });
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_TRUE(wrong.body.contains("Wrong password")) << wrong.body;
+    EXPECT_EQ(browser.post("/cgi/XDSPWrite.php", { { "page", "2" }, { "key", key(6) }, { "value", "1" } }).status, 401);
+    const XHTTPReply right = browser.post("/cgi/XLogin.php", { { "PAGE", "Locked.html" }, { "PASSWORD", "s3cret" } });
+    EXPECT_EQ(right.status, 303) << right.body;
+    EXPECT_EQ(right.header("Location"), "../Locked.html");
+    EXPECT_EQ(browser.get("/cgi/XDSPReadPage.php?page=2").status, 200);
+    XHTTPTestClient stranger(server.port);
+    EXPECT_EQ(stranger.get("/cgi/XDSPReadPage.php?page=2").status, 401);
+
+    // Only page files of the site are ever named.
+    for (const char* name : { "../conf/password.conf", "index.html", "..%2Fconf%2Fwebserver.conf", "Controls.htm", "" })
+        EXPECT_EQ(stranger.get("/cgi/XLogin.php?PAGE=" + juce::String(name)).status, juce::String(name).isEmpty() ? 400 : 404) << name;
+
+    // A DSP that does not answer: an error status within about a second, not a hang.
+    addresses(silent.listener.port);
+    const auto began = juce::Time::getMillisecondCounter();
+    const XHTTPReply lost = browser.get("/cgi/XDSPReadPage.php?page=1");
+    EXPECT_EQ(lost.status, 502) << lost.body;
+    EXPECT_LT(juce::Time::getMillisecondCounter() - began, 5000u);
+    EXPECT_EQ(browser.post("/cgi/XDSPWrite.php", { { "page", "1" }, { "key", key(2) }, { "value", "1" } }).status, 502);
+
+    // A password list that is no longer well-formed (a password written with a bare "&") closes
+    // every page rather than opening any.
+    ASSERT_TRUE(root.getChildFile("../conf/password.conf")
+                    .replaceWithText("<DORMEK>\n<PAGE>\n  <PAGE_NAME>Locked.html</PAGE_NAME>\n  <PASSWORD>a&b</PASSWORD>\n</PAGE>\n</DORMEK>"));
+    EXPECT_EQ(stranger.get("/cgi/XLogin.php?PAGE=Controls.html").status, 500);
+    EXPECT_EQ(browser.get("/cgi/XDSPReadPage.php?page=2").status, 500);
 }

@@ -1,0 +1,458 @@
+<?php
+// What the site master's five server scripts share: the site's files (pages in the web root, the
+// configuration one folder above it), the session and its page grants, the parameters a page
+// carries, and the values read from and written to the project's DSP devices. Request text never
+// names a file: page files are chosen from the web root's own listing, and every other path is
+// built from numbers. Every reply is JSON ({"error": text} with a status on failure), except the
+// login form.
+
+require_once __DIR__ . '/XBrivantaFrame.php';
+require_once __DIR__ . '/XBrivantaLink.php';
+
+final class XWebSite
+{
+    /** A data request gives up on the devices this long after it began, in seconds. */
+    public const C_deviceBudget = 0.9;
+    /** The form of a parameter key: DEV-MT-MOD-CH-AUX-PARAM. */
+    public const C_keyPattern = '/^(0x[0-9A-F]{12,16})-(\d{1,3})-(\d{1,5})-(\d{1,3})-(\d{1,3})-(\d{1,3})$/';
+
+    private string $root;
+    private string $conf;
+    private float $deadline;
+
+    /** cgiFolder is the folder of the calling script, the cgi folder of the web root. */
+    public function __construct(string $cgiFolder)
+    {
+        $this->root = dirname($cgiFolder);
+        $this->conf = dirname($this->root) . '/conf';
+        $this->deadline = microtime(true) + self::C_deviceBudget;
+    }
+
+    // ------------------------------------------------------------------ replies
+
+    public static function XreplyJSON(int $status, array $body): void
+    {
+        http_response_code($status);
+        header('Content-Type: application/json; charset=utf-8');
+        header('Cache-Control: no-store');
+        echo json_encode($body, JSON_UNESCAPED_SLASHES | JSON_INVALID_UTF8_SUBSTITUTE);
+    }
+
+    public static function XreplyError(int $status, string $text): void
+    {
+        self::XreplyJSON($status, ['error' => $text]);
+    }
+
+    /** Replies 405 and returns false unless the request used method. */
+    public static function XrequireMethod(string $method): bool
+    {
+        if (($_SERVER['REQUEST_METHOD'] ?? '') === $method)
+            return true;
+        header('Allow: ' . $method);
+        self::XreplyError(405, "use $method");
+        return false;
+    }
+
+    /**
+     * Opens a data request of method (its fields in the query for GET, in the form for POST): the
+     * session is read and let go at once, so that device reads never hold its lock. Returns
+     * [site, page index], or null once the error (405, or those of XauthorisePage) is replied.
+     */
+    public static function XopenDataRequest(string $method, string $cgiFolder): ?array
+    {
+        if (!self::XrequireMethod($method))
+            return null;
+        self::XstartSession();
+        session_write_close();
+        $site = new XWebSite($cgiFolder);
+        $fields = $method === 'POST' ? $_POST : $_GET;
+        $page = $site->XauthorisePage(is_string($fields['page'] ?? null) ? $fields['page'] : null);
+        return $page === null ? null : [$site, $page];
+    }
+
+    /** The values of the parameters; null, with 502 replied, when not one of them could be read. */
+    public function XreadValuesOrReply(array $parameters): ?array
+    {
+        $failed = [];
+        $values = $this->XreadValues($parameters, $failed);
+        if ($failed !== [] && count(array_filter($values, fn($v) => $v !== null)) === 0) {
+            self::XreplyError(502, implode('; ', $failed));
+            return null;
+        }
+        return $values;
+    }
+
+    // ------------------------------------------------------------------ configuration files
+
+    /**
+     * The elements named tag of a configuration file, each as its attributes plus the text of its
+     * child elements; null when the file is missing or is not well-formed XML.
+     */
+    private function xreadElements(string $file, string $tag): ?array
+    {
+        $path = $this->conf . '/' . $file;
+        if (!is_file($path))
+            return null;
+        $reader = new XMLReader();
+        if (!@$reader->open($path, null, LIBXML_NONET))
+            return null;
+        $elements = [];
+        $current = null;
+        $child = null;
+        $previous = libxml_use_internal_errors(true);
+        try {
+            while (true) {
+                $read = $reader->read();
+                if (!$read)
+                    break;
+                if ($reader->nodeType === XMLReader::ELEMENT && $reader->name === $tag) {
+                    $current = [];
+                    while ($reader->moveToNextAttribute())
+                        $current[$reader->name] = $reader->value;
+                    $reader->moveToElement();
+                    if ($reader->isEmptyElement) {
+                        $elements[] = $current;
+                        $current = null;
+                    }
+                } elseif ($current !== null && $reader->nodeType === XMLReader::ELEMENT) {
+                    $child = $reader->name;
+                    $current[$child] = $current[$child] ?? '';
+                } elseif ($current !== null && $child !== null
+                    && ($reader->nodeType === XMLReader::TEXT || $reader->nodeType === XMLReader::CDATA)) {
+                    $current[$child] .= $reader->value;
+                } elseif ($current !== null && $reader->nodeType === XMLReader::END_ELEMENT) {
+                    if ($reader->name === $tag) {
+                        $elements[] = $current;
+                        $current = null;
+                    }
+                    $child = null;
+                }
+            }
+            // A read that stopped on an error rather than at the end is a file not to be trusted.
+            if (libxml_get_last_error() !== false)
+                return null;
+        } finally {
+            libxml_clear_errors();
+            libxml_use_internal_errors($previous);
+            $reader->close();
+        }
+        return $elements;
+    }
+
+    /** The site's page files by page index (from each page's object-list include). */
+    public function XpageFiles(): array
+    {
+        $pages = [];
+        foreach (scandir($this->root) ?: [] as $name) {
+            if ($name === 'index.html' || $name[0] === '.' || !str_ends_with($name, '.html'))
+                continue;
+            $text = @file_get_contents($this->root . '/' . $name, false, null, 0, 65536);
+            if ($text !== false && preg_match('#src="javascript/XObjectList_(\d+)\.js"#', $text, $m))
+                $pages[(int) $m[1]] = $name;
+        }
+        return $pages;
+    }
+
+    /** The index of the page file named by the request, or null when no page of the site has that name. */
+    public function XfindPage(string $requested): ?int
+    {
+        foreach ($this->XpageFiles() as $index => $name)
+            if ($name === $requested)
+                return $index;
+        return null;
+    }
+
+    /**
+     * The password of a page file: '' when the password list has no entry for it, null when the
+     * list cannot be read (every page is then closed).
+     */
+    public function XpagePassword(string $pageFile): ?string
+    {
+        $entries = $this->xreadElements('password.conf', 'PAGE');
+        if ($entries === null)
+            return null;
+        foreach ($entries as $entry)
+            if (($entry['PAGE_NAME'] ?? null) === $pageFile)
+                return $entry['PASSWORD'] ?? '';
+        return '';
+    }
+
+    /** The DSP entries of the server configuration by parameter key, or null when unreadable. */
+    public function XparameterEntries(): ?array
+    {
+        $elements = $this->xreadElements('webserver.conf', 'DSP');
+        if ($elements === null)
+            return null;
+        $entries = [];
+        foreach ($elements as $e) {
+            if (!isset($e['DEV'], $e['MT'], $e['MOD'], $e['CH'], $e['AUX'], $e['PARAM']))
+                continue;
+            $key = strtoupper($e['DEV']) . '-' . $e['MT'] . '-' . $e['MOD'] . '-' . $e['CH'] . '-' . $e['AUX'] . '-' . $e['PARAM'];
+            $key = '0x' . substr($key, 2);
+            $parameter = self::XparseKey($key);
+            if ($parameter === null)
+                continue;
+            $parameter['name'] = $e['NAME'] ?? '';
+            $parameter['pages'] = array_map('intval', array_filter(array_map('trim', explode(',', $e['PAGE'] ?? '')), 'is_numeric'));
+            $entries[$key] = $parameter;
+        }
+        return $entries;
+    }
+
+    /** The project's DSP device IDs (as "0x..." texts), or null when unreadable. */
+    public function XprojectDevices(): ?array
+    {
+        $elements = $this->xreadElements('project.conf', 'DEVICE');
+        if ($elements === null)
+            return null;
+        $devices = [];
+        foreach ($elements as $e)
+            if (isset($e['ID']) && preg_match('/^0x[0-9A-Fa-f]{1,16}$/', $e['ID']))
+                $devices[] = self::xdeviceText(hexdec(substr($e['ID'], 2)));
+        return $devices;
+    }
+
+    /** Where a device is reached: the site master's device list gives each device's address. */
+    private function xdeviceAddress(string $device): ?array
+    {
+        foreach ($this->xreadElements('devices.conf', 'DEVICE') ?? [] as $e) {
+            if (!isset($e['ID'], $e['IP']) || !preg_match('/^0x[0-9A-Fa-f]{1,16}$/', $e['ID'])
+                || self::xdeviceText(hexdec(substr($e['ID'], 2))) !== $device)
+                continue;
+            if (filter_var($e['IP'], FILTER_VALIDATE_IP) === false)
+                return null;
+            $port = isset($e['PORT']) && ctype_digit($e['PORT']) ? (int) $e['PORT'] : XBrivantaLink::C_port;
+            return [$e['IP'], $port];
+        }
+        return null;
+    }
+
+    private static function xdeviceText(int|float $id): string
+    {
+        return sprintf('0x%012X', (int) $id);
+    }
+
+    /** The fields of a key, or null when it is not of the form DEV-MT-MOD-CH-AUX-PARAM. */
+    public static function XparseKey(string $key): ?array
+    {
+        if (!preg_match(self::C_keyPattern, $key, $m))
+            return null;
+        [$mt, $mod, $ch, $aux, $param] = array_map('intval', array_slice($m, 2));
+        if ($mt > 255 || $mod > 0x7FFF || $ch > 255 || $aux > 255 || $param > 255)
+            return null;
+        return ['dev' => $m[1], 'mt' => $mt, 'mod' => $mod, 'ch' => $ch, 'aux' => $aux, 'param' => $param];
+    }
+
+    // ------------------------------------------------------------------ session and grants
+
+    public static function XstartSession(): void
+    {
+        session_name('DZSITE');
+        session_set_cookie_params(['path' => '/', 'httponly' => true, 'samesite' => 'Strict']);
+        ini_set('session.use_strict_mode', '1');
+        ini_set('session.use_only_cookies', '1');
+        session_start();
+    }
+
+    /** Marks the page as open to this session; a new session ID keeps a planted one from inheriting it. */
+    public static function Xgrant(int $page): void
+    {
+        session_regenerate_id(true);
+        $granted = $_SESSION['pages'] ?? [];
+        $granted[$page] = true;
+        $_SESSION['pages'] = $granted;
+    }
+
+    /**
+     * Checks the page field of a data request and the session's right to it, replying the error
+     * when there is one: 400 malformed, 404 no such page, 401 no grant, 500 unreadable password list.
+     */
+    public function XauthorisePage(?string $field): ?int
+    {
+        if ($field === null || !preg_match('/^\d{1,6}$/', $field)) {
+            self::XreplyError(400, 'page must be a page number');
+            return null;
+        }
+        $page = (int) $field;
+        $files = $this->XpageFiles();
+        if (!isset($files[$page])) {
+            self::XreplyError(404, 'no such page');
+            return null;
+        }
+        $password = $this->XpagePassword($files[$page]);
+        if ($password === null) {
+            self::XreplyError(500, 'the password list cannot be read');
+            return null;
+        }
+        if ($password !== '' && empty($_SESSION['pages'][$page])) {
+            self::XreplyError(401, 'log in to this page first');
+            return null;
+        }
+        return $page;
+    }
+
+    /**
+     * Keeps the values a reply sent for the page in the session, under a new sequence number, and
+     * returns that number. The session is opened again for this alone, so that device reads never
+     * hold its lock.
+     */
+    public static function XrememberValues(int $page, array $values): int
+    {
+        session_start();
+        $sequence = ($_SESSION['sequence'] ?? 0) + 1;
+        $_SESSION['sequence'] = $sequence;
+        $seen = $_SESSION['seen'] ?? [];
+        $seen[$page] = ['sequence' => $sequence, 'values' => $values];
+        $_SESSION['seen'] = $seen;
+        session_write_close();
+        return $sequence;
+    }
+
+    /** The values that differ from those the reply numbered since sent; all when since is not the page's last. */
+    public static function XchangedValues(int $page, int $since, array $values): array
+    {
+        $seen = $_SESSION['seen'][$page] ?? null;
+        if ($seen === null || $seen['sequence'] !== $since)
+            return $values;
+        return array_filter($values, fn($v, $k) => !array_key_exists($k, $seen['values']) || $seen['values'][$k] !== $v,
+            ARRAY_FILTER_USE_BOTH);
+    }
+
+    // ------------------------------------------------------------------ parameters of a page
+
+    /** The server configuration's parameters of the page, by key; null (with a reply) when unreadable. */
+    public function XpageParameters(int $page): ?array
+    {
+        $entries = $this->XparameterEntries();
+        if ($entries === null) {
+            self::XreplyError(500, 'the server configuration cannot be read');
+            return null;
+        }
+        return array_filter($entries, fn($p) => in_array($page, $p['pages'], true));
+    }
+
+    /**
+     * The object records of the page's object list that are bound to parameters: per record its
+     * keys, range, preset ID, whether it may write, and its list of devices when it acts on all.
+     */
+    public function XpageRecords(int $page): array
+    {
+        $text = @file_get_contents($this->root . '/javascript/XObjectList_' . $page . '.js');
+        if ($text === false)
+            return [];
+        $records = [];
+        foreach (preg_split('/^G_objectList\[\d+\] =$/m', $text) as $entry) {
+            $lists = [];
+            foreach (['device', 'modType', 'modNum', 'channel', 'aux', 'param', 'deviceList'] as $name)
+                $lists[$name] = preg_match('/^(?:toAllDevice:true, )?' . $name . ':\[([^\]\n]*)\]/m', $entry, $m)
+                    ? array_map(fn($v) => trim($v, " \""), explode(',', $m[1])) : [];
+            if (!preg_match('/^uimax:(-?\d+), uimin:(-?\d+),/m', $entry, $range) || $lists['device'] === [])
+                continue;
+            $keys = [];
+            foreach ($lists['device'] as $i => $device)
+                if (isset($lists['modType'][$i], $lists['modNum'][$i], $lists['channel'][$i], $lists['aux'][$i], $lists['param'][$i]))
+                    $keys[] = strtoupper('0x' . substr($device, 2)) . '-' . $lists['modType'][$i] . '-' . $lists['modNum'][$i]
+                        . '-' . $lists['channel'][$i] . '-' . $lists['aux'][$i] . '-' . $lists['param'][$i];
+            $records[] = [
+                'keys' => array_map(fn($k) => '0x' . substr($k, 2), $keys),
+                'min' => (int) $range[2], 'max' => (int) $range[1],
+                'preset' => preg_match('/^presetID:(-?\d+)/m', $entry, $p) ? (int) $p[1] : null,
+                'controllable' => !preg_match('/^nonControl:true,$/m', $entry),
+                'allDevices' => preg_match('/^toAllDevice:true, /m', $entry) ? $lists['deviceList'] : [],
+            ];
+        }
+        return $records;
+    }
+
+    /**
+     * The parameter that a write of value to key on the page reaches, or null with the reply: 403
+     * when no controllable record of the page carries the key (or, for a record that acts on all
+     * devices, the device is not one of its devices and of the project), 422 when the value lies
+     * outside the record's range (and is not its preset).
+     */
+    public function XwritableParameter(int $page, string $key, int $value): ?array
+    {
+        $parameters = $this->XpageParameters($page);
+        if ($parameters === null)
+            return null;
+        $wanted = self::XparseKey($key);
+        $outOfRange = false;
+        foreach ($this->XpageRecords($page) as $record) {
+            if (!$record['controllable'])
+                continue;
+            foreach ($record['keys'] as $own) {
+                $base = self::XparseKey($own);
+                if ($base === null || !isset($parameters[$own]))
+                    continue;
+                $sameAddress = array_slice($base, 1) == array_slice($wanted, 1);
+                $reached = $own === $key;
+                if (!$reached && $sameAddress && $record['allDevices'] !== []) {
+                    $listed = array_map(fn($d) => strtoupper('0x' . substr($d, 2)), $record['allDevices']);
+                    $devices = $this->XprojectDevices() ?? [];
+                    $reached = in_array(strtoupper($wanted['dev']), $listed, true) && in_array($wanted['dev'], $devices, true);
+                }
+                if (!$reached)
+                    continue;
+                if (($value >= $record['min'] && $value <= $record['max']) || $value === $record['preset'])
+                    return ['name' => $parameters[$own]['name']] + $wanted;
+                $outOfRange = true;
+            }
+        }
+        if ($outOfRange)
+            self::XreplyError(422, 'value out of the range of the parameter');
+        else
+            self::XreplyError(403, 'not a parameter of this page');
+        return null;
+    }
+
+    // ------------------------------------------------------------------ device values
+
+    /**
+     * The current values of the parameters (key => parameter), by key; null where a device could
+     * not be read. Each device is asked with multi-reads of up to 70 parameters, all within the
+     * request's device budget. failed receives the reasons.
+     */
+    public function XreadValues(array $parameters, array &$failed = []): array
+    {
+        $values = array_fill_keys(array_keys($parameters), null);
+        $byDevice = [];
+        foreach ($parameters as $key => $parameter)
+            $byDevice[$parameter['dev']][$key] = $parameter;
+        foreach ($byDevice as $device => $list) {
+            $address = $this->xdeviceAddress($device);
+            if ($address === null) {
+                $failed[] = "device $device has no known address";
+                continue;
+            }
+            foreach (array_chunk($list, XBrivantaFrame::C_maxRecords, true) as $chunk) {
+                $request = XBrivantaFrame::XbuildMultiReadRequest('', XBrivantaFrame::XaddressOfDevice((int) hexdec(substr($device, 2))), array_values($chunk));
+                $error = null;
+                $reply = XBrivantaLink::Xexchange($address[0], $address[1], $request, $this->deadline, $error);
+                $records = $reply === null ? null : XBrivantaFrame::XreadMultiWriteReply($reply, strlen($reply), $error);
+                if ($records === null) {
+                    $failed[] = "device $device: $error";
+                    break;
+                }
+                foreach ($records as $r) {
+                    $key = $device . '-' . $r['mt'] . '-' . $r['mod'] . '-' . $r['ch'] . '-' . $r['aux'] . '-' . $r['param'];
+                    if (array_key_exists($key, $chunk))
+                        $values[$key] = $r['value'];
+                }
+            }
+        }
+        return $values;
+    }
+
+    /** Sets the parameter to value on its device; false with the reason in error. */
+    public function XwriteValue(array $parameter, int $value, ?string &$error = null): bool
+    {
+        $address = $this->xdeviceAddress($parameter['dev']);
+        if ($address === null) {
+            $error = 'device ' . $parameter['dev'] . ' has no known address';
+            return false;
+        }
+        $request = XBrivantaFrame::XbuildWriteRequest('', XBrivantaFrame::XaddressOfDevice((int) hexdec(substr($parameter['dev'], 2))), $parameter, $value);
+        $reply = XBrivantaLink::Xexchange($address[0], $address[1], $request, $this->deadline, $error);
+        return $reply !== null && XBrivantaFrame::XreadSingleReply($reply, strlen($reply), $error) !== null;
+    }
+}

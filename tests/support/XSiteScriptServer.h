@@ -1,0 +1,133 @@
+#pragma once
+// A site master's web server for the tests: php's built-in server on 127.0.0.1 running the server
+// scripts of a web root exactly as pushed (its sessions kept in a folder of the test), and a small
+// HTTP/1.0 client that keeps the session cookie the scripts set.
+
+#include <juce_core/juce_core.h>
+#include <utility>
+#include <vector>
+
+#include "tests/support/XLoopbackListener.h"
+
+struct XHTTPReply
+{
+    int status = 0;
+    juce::String head, body;
+
+    /** The value of the first header line of that name, empty when there is none. */
+    juce::String header(const juce::String& name) const
+    {
+        for (const auto& line : juce::StringArray::fromLines(head))
+            if (line.upToFirstOccurrenceOf(":", false, false).trim().equalsIgnoreCase(name))
+                return line.fromFirstOccurrenceOf(":", false, false).trim();
+        return {};
+    }
+    juce::var json() const { return juce::JSON::parse(body); }
+};
+
+class XSiteScriptServer
+{
+public:
+    ~XSiteScriptServer()
+    {
+        if (php.isRunning())
+            php.kill();
+    }
+
+    /** Starts php on a free port of 127.0.0.1 for the web root; true once it answers. */
+    bool start(const juce::File& root, const juce::File& sessions)
+    {
+        if (!sessions.createDirectory())
+            return false;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            port = XLoopbackListener::refusedPort();
+            const juce::StringArray command { "php", "-d", "session.save_path=" + sessions.getFullPathName(),
+                                              "-d", "display_errors=stderr", "-S",
+                                              "127.0.0.1:" + juce::String(port), "-t", root.getFullPathName() };
+            if (!php.start(command, 0))
+                return false;
+            for (int i = 0; i < 200 && php.isRunning(); ++i)
+            {
+                juce::StreamingSocket probe;
+                if (probe.connect("127.0.0.1", port, 100))
+                    return true;
+                juce::Thread::sleep(25);
+            }
+            if (php.isRunning())
+                php.kill();
+        }
+        return false;
+    }
+
+    int port = 0;
+    juce::ChildProcess php;
+};
+
+class XHTTPTestClient
+{
+public:
+    explicit XHTTPTestClient(int serverPort) : port(serverPort) {}
+
+    XHTTPReply get(const juce::String& path) { return send("GET", path, {}); }
+
+    /** A form post of the fields (name, value), each URL-encoded. */
+    XHTTPReply post(const juce::String& path, const std::vector<std::pair<juce::String, juce::String>>& fields)
+    {
+        juce::StringArray parts;
+        for (const auto& [name, value] : fields)
+            parts.add(juce::URL::addEscapeChars(name, true) + "=" + juce::URL::addEscapeChars(value, true));
+        return send("POST", path, parts.joinIntoString("&"));
+    }
+
+    /** The session cookie ("NAME=value"), kept from the last reply that set one. */
+    juce::String cookie;
+
+private:
+    XHTTPReply send(const juce::String& method, const juce::String& path, const juce::String& form)
+    {
+        XHTTPReply reply;
+        juce::StreamingSocket socket;
+        if (!socket.connect("127.0.0.1", port, 3000))
+            return reply;
+        juce::String request = method + " " + path + " HTTP/1.0\r\nHost: 127.0.0.1:" + juce::String(port)
+                               + "\r\nConnection: close\r\n";
+        if (cookie.isNotEmpty())
+            request << "Cookie: " << cookie << "\r\n";
+        if (method == "POST")
+            request << "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                    << (int) form.getNumBytesAsUTF8() << "\r\n";
+        request << "\r\n" << form;
+        if (socket.write(request.toRawUTF8(), (int) request.getNumBytesAsUTF8()) < 0)
+            return reply;
+        juce::MemoryOutputStream received;
+        char buffer[4096];
+        // Up to 15 s for the whole answer: a script waits at most about a second for a device.
+        for (int waited = 0; waited < 15000;)
+        {
+            const int ready = socket.waitUntilReady(true, 100);
+            if (ready < 0)
+                break;
+            if (ready == 0)
+            {
+                waited += 100;
+                continue;
+            }
+            const int n = socket.read(buffer, sizeof(buffer), false);
+            if (n <= 0)
+                break;
+            received.write(buffer, (size_t) n);
+        }
+        const juce::String text = received.toUTF8();
+        reply.head = text.upToFirstOccurrenceOf("\r\n\r\n", false, false);
+        reply.body = text.fromFirstOccurrenceOf("\r\n\r\n", false, false);
+        reply.status = reply.head.fromFirstOccurrenceOf(" ", false, false).getIntValue();
+        // The last cookie set counts: a login sets the session's new ID after its first one.
+        for (const auto& line : juce::StringArray::fromLines(reply.head))
+            if (line.startsWithIgnoreCase("Set-Cookie:"))
+                cookie = line.fromFirstOccurrenceOf(":", false, false).trim().upToFirstOccurrenceOf(";", false, false);
+        return reply;
+    }
+
+    int port;
+};
