@@ -240,9 +240,6 @@ public:
         followed): what uploads that never finished left behind. False, with a log line, when one
         stays. Start-up, before the services start. */
     static bool XremoveUnfinishedUploads(const juce::File& folder);
-    /** Seconds read from a design or the settings, in milliseconds: a value below 0 counts as 0
-        and one above C_longestTimeSeconds as that (clamped tells). Any thread. */
-    static int XclampedMilliseconds(int seconds, bool& clamped);
 
     // ---------------------------------------------------------------- framework
     void timerCallback() override;
@@ -260,9 +257,9 @@ public:
     /** Start-up passes without an address before the panel goes on without network. */
     static constexpr int C_networkRetryLimit = 30;
     static constexpr int C_networkRetryMilliseconds = 2000;
-    /** Longest time, in seconds, that a design or the settings may give (its milliseconds fit an
-        int). */
-    static constexpr int C_longestTimeSeconds = std::numeric_limits<int>::max() / 1000;
+    /** Bytes that the temporary files of unfinished uploads may hold together: twice the largest
+        document the panel reads. A chunk beyond it is refused (code 9). */
+    static constexpr juce::int64 C_unfinishedUploadBudget = 64 * 1024 * 1024;
     /** Status-flag bits of the own identity. */
     static constexpr juce::uint32 C_statusIdentify = 2;
     static constexpr juce::uint32 C_statusReloadPending = 128;
@@ -343,7 +340,8 @@ private:
     /** The identify steps' share of the periodic duties: the time-outs and the auto-lock counted
         on by the time elapsed, one periodic step per period. */
     void xcountIdentifyTime(int elapsedMilliseconds);
-    /** XclampedMilliseconds of the named setting; a clamped value is logged the first time. */
+    /** XSettingTime::XclampedMilliseconds of the named setting; a clamped value is logged the
+        first time. */
     int xsettingMilliseconds(int seconds, const char* name);
     void xshowWarning(const juce::String& text);
     /** Scales the page display to the component keeping the page's proportions: by the smaller

@@ -1,17 +1,21 @@
 // File requests of a design tool: information, chunked upload and download, deletion of files in
 // the application folder, except the panel's own settings and identity. Connection threads of the
-// Kaltor control server; each request stands alone (an upload's state is its "temp_" file, which
-// the start-up sweeps away when the upload never finished).
+// Kaltor control server; each request stands alone (an upload's state is its "temp_" file). An
+// upload that does not finish goes with the connection that last wrote to it; what unfinished
+// uploads hold together stays within a budget; the start-up sweeps away what a previous run left.
 #include "app/XPokana.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 #include "net/XKaltorMessage.h"
+#include "net/XTCPProcessor.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +127,16 @@ void answerWithCode(XKaltorMessage* reply, int code)
     reply->commandID = DORMEK_KALTOR_CMD_ERROR;
 }
 
+/** A chunk that would take the unfinished uploads beyond their budget: nothing is written, the
+    sender may go on at the file's present size later. */
+int xrefuseOverBudget(const std::string& tempPath)
+{
+    XLogger::Xlog(XLOG_ERROR, "XPokana: Upload chunk refused: unfinished uploads would hold more than "
+                                    + juce::String(XPokana::C_unfinishedUploadBudget) + " bytes: "
+                                    + juce::String::fromUTF8(tempPath.c_str()));
+    return C_codeMismatch;
+}
+
 bool writeAll(int handle, const unsigned char* data, unsigned int length)
 {
     while (length > 0)
@@ -154,11 +168,107 @@ bool readAll(int handle, unsigned char* data, unsigned int length, off_t offset)
     return true;
 }
 
+/** The uploads under way, by the path of their temporary file: the connection that last wrote
+    to each (null for a caller that is no connection), the file's identity and the bytes it holds.
+    The bytes of all of them stay within XPokana::C_unfinishedUploadBudget. When a connection
+    ends, the temporary files it was the last to write to are removed, if they are still the files
+    it wrote (a later upload of the same target from another connection makes a new file). Any
+    connection thread, under the lock. */
+class XUnfinishedUploads
+{
+public:
+    /** The one set; never deleted, as connection threads may still end while the program exits. */
+    static XUnfinishedUploads& Xget()
+    {
+        static XUnfinishedUploads& uploads = *new XUnfinishedUploads();
+        return uploads;
+    }
+
+    /** Whether length more bytes for the temporary file stay within the budget. */
+    bool XfitsBudget(unsigned int length)
+    {
+        const juce::ScopedLock guard(uploadsLock);
+        return totalBytes + length <= (juce::uint64) XPokana::C_unfinishedUploadBudget;
+    }
+
+    /** The temporary file holds bytes now and the calling connection (if any) wrote them last. */
+    void Xrecord(const std::string& path, const struct stat& status)
+    {
+        XTCPProcessor* connection = XTCPProcessor::XhandlingConnection();
+        const juce::ScopedLock guard(uploadsLock);
+        xforgetLocked(path);
+        entries[path] = { connection, status.st_dev, status.st_ino, (juce::uint64) status.st_size };
+        totalBytes += (juce::uint64) status.st_size;
+        if (connection != nullptr && watched.insert(connection).second)
+            connection->XcallWhenEnded([this, connection] { xremoveUploadsOf(connection); });
+    }
+
+    /** The temporary file was completed, removed or replaced. */
+    void Xforget(const std::string& path)
+    {
+        const juce::ScopedLock guard(uploadsLock);
+        xforgetLocked(path);
+    }
+
+private:
+    struct Entry
+    {
+        XTCPProcessor* connection;
+        dev_t device;
+        ino_t inode;
+        juce::uint64 bytes;
+    };
+
+    void xforgetLocked(const std::string& path)
+    {
+        const auto found = entries.find(path);
+        if (found == entries.end())
+            return;
+        totalBytes -= found->second.bytes;
+        entries.erase(found);
+    }
+
+    /** At the end of the connection, on its thread: its unfinished uploads are removed. */
+    void xremoveUploadsOf(XTCPProcessor* connection)
+    {
+        int removed = 0;
+        {
+            const juce::ScopedLock guard(uploadsLock);
+            watched.erase(connection);
+            for (auto entry = entries.begin(); entry != entries.end();)
+            {
+                if (entry->second.connection != connection)
+                {
+                    ++entry;
+                    continue;
+                }
+                struct stat status {};
+                if (::lstat(entry->first.c_str(), &status) == 0 && S_ISREG(status.st_mode)
+                    && status.st_dev == entry->second.device && status.st_ino == entry->second.inode
+                    && ::unlink(entry->first.c_str()) == 0)
+                    ++removed;
+                totalBytes -= entry->second.bytes;
+                entry = entries.erase(entry);
+            }
+        }
+        if (removed > 0)
+            XLogger::Xlog(XLOG_INFO, "XPokana: Removed " + juce::String(removed)
+                                         + " unfinished uploads of a closed connection");
+    }
+
+    juce::CriticalSection uploadsLock;
+    std::map<std::string, Entry> entries;
+    juce::uint64 totalBytes = 0;
+    /** The connections whose end removes their uploads (one action each). */
+    std::set<XTCPProcessor*> watched;
+};
+
 /** Appends one chunk to the upload's temporary file and, with the last chunk, moves it over the
     target. The code of the reply. */
 int uploadChunk(const juce::File& target, const unsigned char* data, unsigned int length, unsigned int start,
                 unsigned int end, unsigned int total)
 {
+    auto& uploads = XUnfinishedUploads::Xget();
     if (target.isDirectory())
         return C_codeMissing;
     const juce::File temp = target.getSiblingFile(C_tempPrefix + target.getFileName());
@@ -171,7 +281,10 @@ int uploadChunk(const juce::File& target, const unsigned char* data, unsigned in
         {
             if (S_ISDIR(status.st_mode) || ::unlink(tempPath.c_str()) != 0)
                 return C_codeMissing;
+            uploads.Xforget(tempPath);
         }
+        if (!uploads.XfitsBudget(length))
+            return xrefuseOverBudget(tempPath);
         if (!XUtility::XcreateFolder(target.getParentDirectory()))
             return C_codeMissing;
         handle = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -184,21 +297,30 @@ int uploadChunk(const juce::File& target, const unsigned char* data, unsigned in
             return isRegularFile(target) ? C_codeMismatch : C_codeMissing;
         if ((juce::uint64) status.st_size != start)
             return C_codeMismatch;
+        if (!uploads.XfitsBudget(length))
+            return xrefuseOverBudget(tempPath);
         handle = ::open(tempPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     }
     if (handle < 0)
         return C_codeMissing;
 
     const bool written = writeAll(handle, data, length);
+    const bool described = ::fstat(handle, &status) == 0;
     const bool closed = ::close(handle) == 0;
-    if (!written || !closed)
+    if (!written || !described || !closed)
     {
         // Nothing half written stays behind: the sender starts again at 0.
         ::unlink(tempPath.c_str());
+        uploads.Xforget(tempPath);
         return C_codeMismatch;
     }
-    if (end == total
-        && ::rename(tempPath.c_str(), target.getFullPathName().toRawUTF8()) != 0)
+    if (end != total)
+    {
+        uploads.Xrecord(tempPath, status);
+        return C_codeDone;
+    }
+    uploads.Xforget(tempPath);
+    if (::rename(tempPath.c_str(), target.getFullPathName().toRawUTF8()) != 0)
     {
         ::unlink(tempPath.c_str());
         return C_codeMismatch;

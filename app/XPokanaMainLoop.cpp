@@ -4,6 +4,7 @@
 #include "app/PokanaScreenSelectionDialog.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
+#include "core/XSettingTime.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 #include "gui/control/XControlDisplay.h"
@@ -220,17 +221,10 @@ void XPokana::xcountIdentifyTime(int elapsedMilliseconds)
     }
 }
 
-int XPokana::XclampedMilliseconds(int seconds, bool& clamped)
-{
-    const int limited = juce::jlimit(0, C_longestTimeSeconds, seconds);
-    clamped = limited != seconds;
-    return limited * 1000;
-}
-
 int XPokana::xsettingMilliseconds(int seconds, const char* name)
 {
     bool clamped = false;
-    const int milliseconds = XclampedMilliseconds(seconds, clamped);
+    const int milliseconds = XSettingTime::XclampedMilliseconds(seconds, clamped);
     if (clamped && !clampedTimeNames.contains(name))
     {
         clampedTimeNames.add(name);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/XLiteral.h"
+#include "core/XUtility.h"
 
 namespace
 {
@@ -125,10 +126,10 @@ bool XPanelPictureFile::XdecodePictureText(const juce::String& text, juce::Memor
     if (dot <= 0 || dot > 7)
         return false;
     const juce::String count = text.substring(0, dot);
-    if (!count.containsOnly("0123456789") || (size_t) count.getLargeIntValue() > C_maxPictureSize)
+    if (!count.containsOnly("0123456789") || (size_t) XUtility::XreadInt64(count) > C_maxPictureSize)
         return false;
     // Six bits per character: the count and the characters must tell the same size.
-    const auto size = (size_t) count.getLargeIntValue();
+    const auto size = (size_t) XUtility::XreadInt64(count);
     if ((size_t) (text.length() - dot - 1) != (8 * size + 5) / 6)
         return false;
     juce::MemoryBlock decoded;

@@ -13,13 +13,22 @@ juce::String xhexWord(int32_t value)
     return "0x" + juce::String::toHexString((juce::uint32) value).paddedLeft('0', 8);
 }
 
-/** The number after an optional "0x" prefix, read as hexadecimal. */
+/** The number after an optional "0x" prefix, read as hexadecimal: every hexadecimal digit in
+    order, any other character skipped, of more than eight digits the last eight (the 32-bit word
+    is built unsigned, so that no text of a file overflows it). */
 int32_t xreadHexWord(const juce::String& text)
 {
     juce::String digits = text.trimStart();
     if (digits.startsWithIgnoreCase("0x"))
         digits = digits.substring(2);
-    return (int32_t) digits.getHexValue32();
+    uint32_t word = 0;
+    for (auto p = digits.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const int digit = juce::CharacterFunctions::getHexDigitValue(*p);
+        if (digit >= 0)
+            word = (word << 4) | (uint32_t) digit;
+    }
+    return (int32_t) word;
 }
 } // namespace
 

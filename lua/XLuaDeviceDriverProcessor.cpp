@@ -211,9 +211,9 @@ void XLuaDeviceDriverProcessor::XstartProcessor(int id)
             else if (type == DORMEK_GENERIC_ATTR_BOOL)
                 field.value = xboolean(length > 0 && position[0] != 0);
             else if (type >= DORMEK_GENERIC_ATTR_UINT8 && type <= DORMEK_GENERIC_ATTR_DOUBLE)
-                field.value = xnumber(attributes.XgetValueText(i).getDoubleValue());
+                field.value = xnumber(XUtility::XreadDouble(attributes.XgetValueText(i)));
             else if (type == DORMEK_GENERIC_ATTR_FLOAT)
-                field.value = xnumber(attributes.XgetValueText(i).getDoubleValue());
+                field.value = xnumber(XUtility::XreadDouble(attributes.XgetValueText(i)));
             else
                 continue;
             fields.push_back(field);

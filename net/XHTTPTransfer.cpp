@@ -3,6 +3,7 @@
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
+#include "net/XPanelServiceGuard.h"
 
 #include <openssl/evp.h>
 #include <openssl/ssl.h>
@@ -11,6 +12,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <netdb.h>
+#include <sys/socket.h>
 #include <vector>
 
 const char* const XHTTPTransfer::C_allowedProtocols = "http,https";
@@ -120,6 +123,29 @@ CURL* XHTTPTransfer::XcreateHandle(XHTTPPeerCheck& check)
     return handle;
 }
 
+bool XHTTPTransfer::XrefusePanelServices(CURL* handle, XHTTPPeerCheck& check)
+{
+    if (handle != nullptr && curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, &XHTTPTransfer::xopenSocket) == CURLE_OK
+        && curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, &check) == CURLE_OK)
+        return true;
+    XLogger::Xlog(XLOG_ERROR, "XHTTPTransfer::XrefusePanelServices: libcurl refused the rule");
+    return false;
+}
+
+curl_socket_t XHTTPTransfer::xopenSocket(void* check, curlsocktype, curl_sockaddr* address)
+{
+    const sockaddr* target = &address->addr;
+    if (!XPanelServiceGuard::XisPanelService(target))
+        return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    char host[NI_MAXHOST] = {}, port[NI_MAXSERV] = {};
+    const bool named = ::getnameinfo(target, address->addrlen, host, sizeof(host), port, sizeof(port),
+                                     NI_NUMERICHOST | NI_NUMERICSERV) == 0;
+    const juce::String shown = target->sa_family == AF_INET6 ? "[" + juce::String(host) + "]" : juce::String(host);
+    static_cast<XHTTPPeerCheck*>(check)->refusedPanelService =
+        named ? shown + ":" + juce::String(port) : juce::String("an address of another kind");
+    return CURL_SOCKET_BAD; // libcurl tries the host's next address, if any, or fails the transfer
+}
+
 bool XHTTPTransfer::XisHTTPURL(const juce::String& url)
 {
     const juce::String scheme = url.trimStart().upToFirstOccurrenceOf("://", false, false);
@@ -176,6 +202,8 @@ juce::String XHTTPTransfer::XreplyText(const void* data, size_t size)
 
 juce::String XHTTPTransfer::XerrorText(const XHTTPPeerCheck& check, CURLcode result)
 {
+    if (check.refusedPanelService.isNotEmpty())
+        return "refused to connect to " + check.refusedPanelService + " (port used by the panel)";
     const char* text = check.errorText[0] != 0 ? check.errorText : curl_easy_strerror(result);
     return XUtility::XconvertBytesToString(text, strnlen(text, check.errorText[0] != 0 ? sizeof(check.errorText) : 256));
 }

@@ -28,6 +28,9 @@ struct XHTTPPeerCheck
     juce::String firstContactKey;
     /** libcurl's text for the last failure of the handle. */
     char errorText[CURL_ERROR_SIZE] = {};
+    /** "address:port" of a panel service the handle was kept from (XrefusePanelServices); the
+        owner clears it before each transfer of a handle it reuses. */
+    juce::String refusedPanelService;
 };
 
 class XHTTPTransfer
@@ -51,6 +54,13 @@ public:
         is part of the rules (it pins first contacts): callers leave CURLOPT_HEADERFUNCTION and
         CURLOPT_HEADERDATA as they are. */
     static CURL* XcreateHandle(XHTTPPeerCheck& check);
+    /** Keeps every connection the handle opens (to the requested host, to each host a redirect
+        leads to, to a proxy) off the panel's own services (XPanelServiceGuard::XisPanelService),
+        judged on the address about to be connected, so that no spelling of a host and no redirect
+        gets past it. A refused connection fails the transfer and leaves its address in the
+        check. The rule of the HTTP clients a driver script uses. False (logged) when libcurl
+        refuses the option. */
+    static bool XrefusePanelServices(CURL* handle, XHTTPPeerCheck& check);
     /** True for a URL whose scheme is http or https (either case). */
     static bool XisHTTPURL(const juce::String& url);
     /** A header list with one entry per non-empty line of the text (CR and LF both end a line);
@@ -63,7 +73,8 @@ public:
     /** Reply bytes as text: up to the first zero byte; UTF-8 when they are valid UTF-8, otherwise
         one character per byte (bytes above 127 as U+0080 to U+00FF), so no byte is lost. */
     static juce::String XreplyText(const void* data, size_t size);
-    /** The text of a failed transfer: the check's own text when it has one, else libcurl's. */
+    /** The text of a failed transfer: the refused panel service, else the check's own text when
+        it has one, else libcurl's. */
     static juce::String XerrorText(const XHTTPPeerCheck& check, CURLcode result);
     /** How many of the bytes can be taken now without cutting a UTF-8 character in two: all of them
         but a multi-byte character whose last bytes have not arrived yet. */
@@ -87,6 +98,7 @@ public:
     static juce::String XhostKeyOfURL(const char* url);
 
 private:
+    static curl_socket_t xopenSocket(void* check, curlsocktype purpose, struct curl_sockaddr* address);
     static CURLcode xsetUpContext(CURL* handle, void* context, void* check);
     static int xverifyPeer(struct x509_store_ctx_st* store, void* check);
     static void xpinFirstContact(XHTTPPeerCheck& check);

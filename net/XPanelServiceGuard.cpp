@@ -116,6 +116,23 @@ bool XPanelServiceGuard::XisOwnAddress(const juce::String& address)
     return own;
 }
 
+bool XPanelServiceGuard::XisPanelService(const sockaddr* address)
+{
+    if (address == nullptr)
+        return true;
+    int port = 0;
+    if (address->sa_family == AF_INET)
+        port = ntohs(reinterpret_cast<const sockaddr_in*>(address)->sin_port);
+    else if (address->sa_family == AF_INET6)
+        port = ntohs(reinterpret_cast<const sockaddr_in6*>(address)->sin6_port);
+    else
+        return true;
+    if (!XisServicePort(port))
+        return false;
+    const XInterfaceAddresses own;
+    return xisOwn(address, own);
+}
+
 bool XPanelServiceGuard::XresolveOutsidePanel(const juce::String& host, int port, bool datagram, juce::String& address)
 {
     address = host;

@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+struct sockaddr;
+
 class XPanelServiceGuard
 {
 public:
@@ -18,6 +20,13 @@ public:
         limited broadcast, or an address or broadcast address of one of its interfaces. No name is
         looked up, so the call never waits. */
     static bool XisOwnAddress(const juce::String& address);
+
+    /** True when a socket address (IPv4 or IPv6, as a connection is about to be opened to it) is
+        one of the panel's services on one of this machine's addresses, as XisServicePort and
+        XisOwnAddress judge them; also true for any other address family. The check of the HTTP
+        clients, made on the address really connected, whatever the host's spelling or a
+        redirect. */
+    static bool XisPanelService(const sockaddr* address);
 
     /** The address a driver's client is to send to for this host and port. For a port that is
         not the panel's: the host as it stands, true. For one of the panel's: the host resolved

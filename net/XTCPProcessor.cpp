@@ -141,9 +141,32 @@ void XTCPProcessor::xendMessage()
     idleMilliseconds = 0;
 }
 
+namespace
+{
+/** The connection whose listeners this thread is calling, if any. */
+thread_local XTCPProcessor* handlingConnection = nullptr;
+} // namespace
+
+XTCPProcessor* XTCPProcessor::XhandlingConnection()
+{
+    return handlingConnection;
+}
+
+void XTCPProcessor::XcallWhenEnded(std::function<void()> action)
+{
+    jassert(handlingConnection == this);
+    if (action)
+        endActions.push_back(std::move(action));
+}
+
 void XTCPProcessor::xcallListeners(juce::MemoryBlock& message, unsigned int length, juce::MemoryBlock& reply,
                                    unsigned int* replyLength, unsigned char* flags)
 {
+    struct Handling
+    {
+        explicit Handling(XTCPProcessor* connection) { handlingConnection = connection; }
+        ~Handling() { handlingConnection = nullptr; }
+    } handling(this);
     // Last registered first; the count is read again after every call.
     int index = listeners.size() - 1;
     while (index >= 0)
@@ -175,6 +198,11 @@ void XTCPProcessor::xfinish(const char* className)
             socket->close();
     }
     XLogger::Xlog(XLOG_DEBUG, juce::String(className) + "->run: Stopped TCP Server Thread");
+    // What handlers tied to the connection goes with it, here on its own thread.
+    auto actions = std::move(endActions);
+    endActions.clear();
+    for (auto& action : actions)
+        action();
 }
 
 void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* className)

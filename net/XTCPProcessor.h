@@ -8,7 +8,9 @@
 
 #include <juce_core/juce_core.h>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "net/XNetworkThread.h"
 #include "net/XServerListener.h"
@@ -63,6 +65,15 @@ public:
         C_maxBrivantaFrameSize bytes is too long. length gets L. */
     static XTCPFrameCut XcutBrivantaFrame(const unsigned char* bytes, size_t held, juce::uint64& length);
 
+    /** The connection whose message the calling thread is handling: set on the connection's own
+        thread while its listeners are called, null on every other thread. Lets a handler tie
+        what it leaves behind to the connection it serves (XcallWhenEnded). */
+    static XTCPProcessor* XhandlingConnection();
+    /** Adds an action that runs once on the connection's own thread when its loop ends (the
+        socket closed, whoever ended it), in the order added. Only that thread adds them, from a
+        listener it calls (found through XhandlingConnection), so the list takes no lock. */
+    void XcallWhenEnded(std::function<void()> action);
+
     /** Size to which receive and reply blocks return after a large message. */
     static constexpr size_t C_baseBlockSize = 1024;
 
@@ -105,8 +116,12 @@ protected:
     /** Sends a reply whose length lies between 1 and the reply block's size; drops it after 3000 ms
         without write readiness or on a send error. */
     void xsendReply(const juce::MemoryBlock& reply, unsigned int replyLength);
-    /** Marks the end of the connection loop. */
+    /** Marks the end of the connection loop and runs the actions tied to its end. */
     void xfinish(const char* className);
+
+private:
+    /** The actions XcallWhenEnded added; the connection's own thread only. */
+    std::vector<std::function<void()>> endActions;
 };
 
 /** Kaltor frames: bytes before ESC are discarded; a message runs from ESC to the next CR. */

@@ -73,7 +73,7 @@ juce::String XURLClientConnection::XsendRequest(const juce::String& url, bool is
     XHTTPPeerCheck check;
     CURL* handle = XHTTPTransfer::XcreateHandle(check);
     CURLM* multi = curl_multi_init();
-    if (handle == nullptr || multi == nullptr)
+    if (handle == nullptr || multi == nullptr || !XHTTPTransfer::XrefusePanelServices(handle, check))
     {
         if (handle != nullptr)
             curl_easy_cleanup(handle);

@@ -7,7 +7,8 @@
 // queue is empty; queuing starts it again. The driver's blocking requests (XsendRequest) run on
 // its own thread with the same reading. Transfers follow the rules of XHTTPTransfer (http and
 // https only, also for redirects; certificates verified, a device's self-signed one by its pinned
-// key; time-outs; capped replies). Owned by the Lua driver, which stops it before deleting it, or,
+// key; time-outs; capped replies), and none reaches the panel's own services
+// (XHTTPTransfer::XrefusePanelServices). Owned by the Lua driver, which stops it before deleting it, or,
 // when it must not wait for the thread (closing under the script lock that a listener call may be
 // waiting for), removes its listener and hands it to XNetworkThreadCleanupManager; a request in
 // hand then ends at once and is not reported.

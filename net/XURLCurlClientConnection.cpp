@@ -8,6 +8,11 @@ XURLCurlClientConnection::XURLCurlClientConnection()
 {
     easyHandle = XHTTPTransfer::XcreateHandle(peerCheck);
     multiHandle = curl_multi_init();
+    if (easyHandle != nullptr && !XHTTPTransfer::XrefusePanelServices(easyHandle, peerCheck))
+    {
+        curl_easy_cleanup(easyHandle);
+        easyHandle = nullptr;
+    }
     if (easyHandle != nullptr)
     {
         curl_easy_setopt(easyHandle, CURLOPT_WRITEFUNCTION, &XURLCurlClientConnection::XcurlWriteFunction);
@@ -50,6 +55,7 @@ bool XURLCurlClientConnection::xprepareRequest(const char* operation, const juce
                                       + ": refused a URL that is not http or https");
         return false;
     }
+    peerCheck.refusedPanelService.clear();
     curl_slist* previousList = headerList;
     headerList = XHTTPTransfer::XcreateHeaderList(header);
     curl_easy_setopt(easyHandle, CURLOPT_HTTPHEADER, headerList);

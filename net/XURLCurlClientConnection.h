@@ -6,7 +6,8 @@
 // reply, as it arrives, to the listeners. Used by the Dalmirante service (one connection per device
 // for requests, one for its event stream) and by the Lua drivers' HTTP clients. Transfers follow
 // the rules of XHTTPTransfer: http and https only, certificates verified (a device's self-signed
-// certificate by its pinned key), time-outs, capped replies.
+// certificate by its pinned key), time-outs, capped replies; and no connection reaches the panel's
+// own services (XHTTPTransfer::XrefusePanelServices).
 // Owned by its creator, which ends the background request and stops the thread (XstopConnection)
 // before deleting it; the thread never deletes itself. A creator that must not wait for the thread
 // (a Lua driver closing under the script lock that a listener call may be waiting for) removes its

@@ -16,6 +16,7 @@
 #include "proxy/XDSPGenericProxy.h"
 #include "proxy/XDSPProxySubscriptionSender.h"
 #include "core/XLogger.h"
+#include "core/XSettingTime.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 
@@ -68,12 +69,23 @@ void XDSPProxyManager::XdeleteInstance()
     delete manager;
 }
 
+// DSP_3RD_PARTY_PERIODIC_READ through the bounded reader of setting times, so that the callers'
+// seconds x 1000 always fits an int; a setting beyond that is logged once.
 int XDSPProxyManager::XperiodicReadSeconds()
 {
     if (!XSystemSetting::C_classInitialized)
         XSystemSetting::XsingletonInitialization();
-    return XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead > 0 ? XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead
-                                                                    : C_defaultPeriodicReadMilliseconds / 1000;
+    const int seconds = XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead;
+    if (seconds <= 0)
+        return C_defaultPeriodicReadMilliseconds / 1000;
+    bool clamped = false;
+    const int milliseconds = XSettingTime::XclampedMilliseconds(seconds, clamped);
+    static std::atomic<bool> clampLogged { false };
+    if (clamped && !clampLogged.exchange(true))
+        XLogger::Xlog(XLOG_ERROR, "XDSPProxyManager::XperiodicReadSeconds: DSP_3RD_PARTY_PERIODIC_READ of "
+                                      + juce::String(seconds) + " s is out of range; "
+                                      + juce::String(milliseconds / 1000) + " s is used");
+    return milliseconds / 1000;
 }
 
 // ------------------------------------------------------------------------------ maps

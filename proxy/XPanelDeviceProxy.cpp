@@ -77,7 +77,7 @@ namespace
 unsigned int driverIDOf(const juce::String& token)
 {
     const juce::String digits = token.initialSectionContainingOnly("0123456789");
-    const juce::int64 value = digits.substring(0, 10).getLargeIntValue();
+    const juce::int64 value = XUtility::XreadInt64(digits.substring(0, 10));
     return value > 0xFFFFFFFFLL ? 0u : (unsigned int) value;
 }
 } // namespace

@@ -195,11 +195,15 @@ void XGUIControlCTLTextBoxComponent::labelTextChanged(juce::Label* changed)
                 box->XupdateNetworkDSPValue(text);
             }
             break;
-        case C_integer: box->XupdateNetworkDSPValue(typed.getIntValue()); break;
-        case C_real: box->XupdateNetworkDSPValue(typed.getDoubleValue()); break;
+        case C_integer:
+            box->XupdateNetworkDSPValue((int) juce::jlimit<juce::int64>(std::numeric_limits<int>::min(),
+                                                                        std::numeric_limits<int>::max(),
+                                                                        XUtility::XreadInt64(typed)));
+            break;
+        case C_real: box->XupdateNetworkDSPValue(XUtility::XreadDouble(typed)); break;
         case C_percentage:
         {
-            const double v = typed.getDoubleValue();
+            const double v = XUtility::XreadDouble(typed);
             if (v >= 0.0 && v <= 100.0)
                 box->XupdateNetworkDSPValue(std::trunc(v * 10.0) / 10.0);
             else

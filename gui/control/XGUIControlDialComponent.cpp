@@ -840,7 +840,7 @@ void XGUIControlDialComponent::labelTextChanged(juce::Label* label)
     }
     // The unchecked conversion: the checked one keeps the present value for a number outside the
     // range, where a typed number is to be clamped to the nearer end.
-    int n = dial->XconvertDisplayDoubleToDisplayRawValueWithoutMaxMinCheck(text.getDoubleValue());
+    int n = dial->XconvertDisplayDoubleToDisplayRawValueWithoutMaxMinCheck(XUtility::XreadDouble(text));
     n = juce::jmin(juce::jmax(n, minimum), maximum);
     if (n != dial->displayRawValue)
         xsend(n);

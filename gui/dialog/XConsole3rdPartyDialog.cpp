@@ -440,7 +440,7 @@ void XConsole3rdPartyScreen::xcommit(juce::TextEditor& editor)
     }
     else if (&editor == &portEditor)
     {
-        const juce::int64 v = text.getLargeIntValue();
+        const juce::int64 v = XUtility::XreadInt64(text);
         if (v != (juce::int64) id.port)
         {
             if (v <= 0 || v > 65535)
@@ -453,7 +453,7 @@ void XConsole3rdPartyScreen::xcommit(juce::TextEditor& editor)
     {
         if (XUtility::XisDoubleNumberString(text))
         {
-            double x = text.getDoubleValue();
+            double x = XUtility::XreadDouble(text);
             if (id.valueFormat == DORMEK_3RD_VALUE_STRING_DECIMAL && id.dspDecimal >= 1 && id.dspDecimal <= 4)
                 x *= std::pow(10.0, id.dspDecimal);
             const int r = (int) std::floor(x + 0.5);
@@ -473,7 +473,7 @@ void XConsole3rdPartyScreen::xcommit(juce::TextEditor& editor)
     {
         if (XUtility::XisDoubleNumberString(text))
         {
-            const int r = id.XconvertDSPDoubleToDSPRaw(text.getDoubleValue());
+            const int r = id.XconvertDSPDoubleToDSPRaw(XUtility::XreadDouble(text));
             if (r != id.dspMin)
             {
                 if (r > id.dspMax)

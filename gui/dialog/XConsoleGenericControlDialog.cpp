@@ -28,7 +28,7 @@ bool xreadRounded(const juce::String& text, int& value)
 {
     if (!XUtility::XisDoubleNumberString(text))
         return false;
-    value = (int) std::floor(text.getDoubleValue() + 0.5);
+    value = XUtility::XroundHalfUpToInt(XUtility::XreadDouble(text));
     return true;
 }
 } // namespace

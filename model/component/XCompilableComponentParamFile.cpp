@@ -1,15 +1,19 @@
 // The module parameter file: the current values of one DSP module, written for another design and
 // read back into a module of the same definition and shape. Also the import of a module's built-in
 // defaults from an embedded resource of the same form.
+#include <cmath>
 #include <cstdio>
 
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
+#include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XCompilableComponent.h"
 #include "model/component/XCompileFailure.h"
+#include "model/component/XModulePreset.h"
 #include "object/XDSPModuleDefinition.h"
+#include "object/XParameterDefinition.h"
 #include "object/XObjectDefinitionLibrary.h"
 
 namespace
@@ -49,6 +53,93 @@ bool xmoveOnto(const juce::File& complete, const juce::File& target)
     }
     beside.deleteFile();
     return false;
+}
+
+/** Text that is one whole number for the reader (blanks around it allowed), as the integer or the
+    double asked for. */
+template <typename Number>
+bool xreadWhole(const juce::String& text, Number& value)
+{
+    const std::string bytes = text.trim().toStdString();
+    size_t used = 0;
+    return !bytes.empty() && XUtility::XreadNumber(bytes.data(), bytes.size(), value, &used) && used == bytes.size();
+}
+
+/** One byte of a value's key: a decimal from 0 to 255, or nothing (which the loader reads as 0). */
+bool xreadKeyByte(const juce::XmlElement& value, const juce::String& name, unsigned int& byte)
+{
+    const juce::String text = value.getStringAttribute(name);
+    juce::int64 number = 0;
+    if (text.isNotEmpty() && (!xreadWhole(text, number) || number < 0 || number > 255))
+        return false;
+    byte = (unsigned int) number;
+    return true;
+}
+
+/** Whether the parameter takes the value text of the data type: an integer within its range, a
+    flag "0" or "1", a finite number, any text, or hexadecimal pairs. */
+bool xacceptsValueText(const XParameterDefinition& parameter, int type, const juce::String& text)
+{
+    switch (type)
+    {
+        case X_VALUE_TYPE_INT:
+        {
+            juce::int64 number = 0;
+            const bool ranged = parameter.minimum <= parameter.maximum;
+            return xreadWhole(text, number) && (!ranged || (number >= parameter.minimum && number <= parameter.maximum));
+        }
+        case X_VALUE_TYPE_BOOL:
+            return text == "0" || text == "1";
+        case X_VALUE_TYPE_DOUBLE:
+        {
+            double number = 0.0;
+            return xreadWhole(text, number) && std::isfinite(number);
+        }
+        case X_VALUE_TYPE_STRING:
+            return true;
+        case X_VALUE_TYPE_BINARY:
+            return text.length() % 2 == 0 && text.containsOnly("0123456789abcdefABCDEF");
+        default:
+            return false;
+    }
+}
+
+/** Why a stored value set does not fit the module, or empty when it fits: no more values than
+    the module's current-value set holds, each under a key of that set, of the data type of its
+    parameter (or of the value held under that key) and with a value the parameter takes. */
+juce::String xmisfitOf(const juce::XmlElement& preset, const XDSPModuleDefinition& dsp, const XModulePreset& current)
+{
+    int count = 0;
+    for (auto* value : preset.getChildIterator())
+    {
+        if (value->getTagName() != XDormekModuleValue::C_elementName)
+            continue; // as the loader passes them by
+        if (++count > current.XgetNumValues())
+            return "more than the module's " + juce::String(current.XgetNumValues()) + " values";
+        // The key's attributes as the loader reads them: the long names when the value names its
+        // module definition.
+        using Names = XDSPParameterDescription;
+        const bool longForm = value->getStringAttribute(XDSPModuleDescription::C_longModuleNameTag).isNotEmpty();
+        unsigned int bytes[4] = {};
+        const juce::String* names[4] = { longForm ? &Names::C_longModTypeTag : &Names::C_modTypeTag,
+                                         longForm ? &Names::C_longChannelTag : &Names::C_channelTag,
+                                         longForm ? &Names::C_longAuxTag : &Names::C_auxTag,
+                                         longForm ? &Names::C_longParamTag : &Names::C_paramTag };
+        for (int i = 0; i < 4; ++i)
+            if (!xreadKeyByte(*value, *names[i], bytes[i]))
+                return "value " + juce::String(count) + " has a key byte outside 0 to 255";
+        const unsigned int key = XModuleValue::XmakeParamKey((unsigned char) bytes[0], (unsigned char) bytes[1],
+                                                             (unsigned char) bytes[2], (unsigned char) bytes[3]);
+        const XModuleValue* held = current.XfindValue(key);
+        const XParameterDefinition* parameter = dsp.XgetParameter((int) bytes[3]);
+        if (held == nullptr || parameter == nullptr)
+            return "value " + juce::String(count) + " has a key the module does not have";
+        const int type = XXMLUtility::XatoiText(value->getStringAttribute("VT"));
+        if ((type != (int) parameter->valueType && type != held->valueDataType)
+            || !xacceptsValueText(*parameter, type, value->getStringAttribute("V")))
+            return "value " + juce::String(count) + " is not one its parameter takes";
+    }
+    return {};
 }
 } // namespace
 
@@ -179,7 +270,19 @@ bool XCompilableComponent::xtakeCurrentValuesFromDocument(const juce::XmlElement
             if (!child->getTagName().equalsIgnoreCase(XModulePreset::C_elementName))
                 continue;
             auto preset = xmakePreset(0);
-            if (preset->XloadXML(child) && preset->presetID == C_currentValuePresetID)
+            preset->XloadXMLAttribute(child);
+            if (preset->presetID != C_currentValuePresetID)
+                continue;
+            // Checked before anything is loaded: a set that does not fit changes nothing.
+            const juce::String misfit = xmisfitOf(*child, *dsp, *currentValueSet);
+            if (misfit.isNotEmpty())
+            {
+                XLogger::Xlog(XLOG_ERROR,
+                              "XCompilableComponent::xtakeCurrentValuesFromDocument: values refused: " + misfit);
+                error = XLiteral::XgetText(C_notFittingText);
+                return false;
+            }
+            if (preset->XloadXML(child))
             {
                 currentValueSet = std::move(preset);
                 return true;

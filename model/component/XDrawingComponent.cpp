@@ -21,6 +21,12 @@ namespace
 constexpr DormekPropertyID C_lineThicknessRow = 71;
 constexpr DormekPropertyID C_fillAreaRow = 72;
 constexpr DormekPropertyID C_lineTypeRow = 89;
+
+/** A number of the document by the bounded reader; absent when the element has no such attribute. */
+int xreadInt(const juce::XmlElement& element, const char* name, int absent)
+{
+    return element.hasAttribute(name) ? XXMLUtility::XatoiText(element.getStringAttribute(name)) : absent;
+}
 } // namespace
 
 // ------------------------------------------------------------------------------------ common base
@@ -141,7 +147,7 @@ bool XDrawingAreaComponent::XloadXMLAttribute(juce::XmlElement* element)
     XExpandableComponent::XloadXMLAttribute(element);
     if (element == nullptr)
         return true;
-    lineThickness = element->getIntAttribute("LINE_THICKNESS", 1);
+    lineThickness = xreadInt(*element, "LINE_THICKNESS", 1);
     fillArea = xreadFlag(*element, "FILL_AREA");
     return true;
 }
@@ -256,8 +262,8 @@ bool XDrawingLineComponent::XloadXMLAttribute(juce::XmlElement* element)
     XExpandableComponent::XloadXMLAttribute(element);
     if (element == nullptr)
         return true;
-    lineThickness = element->getIntAttribute("LINE_THICKNESS", 1);
-    lineType = element->getIntAttribute("LINE_TYPE", 1);
+    lineThickness = xreadInt(*element, "LINE_THICKNESS", 1);
+    lineType = xreadInt(*element, "LINE_TYPE", 1);
     return true;
 }
 

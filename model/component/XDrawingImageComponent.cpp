@@ -1,6 +1,16 @@
 #include "model/component/XDrawingImageComponent.h"
+#include "core/XXMLUtility.h"
 #include "export/XDxfDocWriter.h"
 #include "object/XPropertyDataList.h"
+
+namespace
+{
+/** A number of the document by the bounded reader; absent when the element has no such attribute. */
+int xreadInt(const juce::XmlElement& element, const char* name, int absent)
+{
+    return element.hasAttribute(name) ? XXMLUtility::XatoiText(element.getStringAttribute(name)) : absent;
+}
+} // namespace
 
 const juce::String XDrawingPageButtonComponent::C_buttonTypeTag(" BUTTON_TYPE=\"");
 const juce::String XDrawingPageButtonComponent::C_pageNameTag(" PAGE_NAME=\"");
@@ -111,7 +121,7 @@ bool XDrawingPageButtonComponent::XloadXMLAttribute(juce::XmlElement* element)
     XExpandableComponent::XloadXMLAttribute(element);
     if (element == nullptr)
         return true;
-    buttonType = element->getIntAttribute("BUTTON_TYPE", C_textButton);
+    buttonType = xreadInt(*element, "BUTTON_TYPE", C_textButton);
     pageName = element->getStringAttribute("PAGE_NAME");
     buttonText = element->getStringAttribute("NAME");
     xreadPicture(*element, imageName, imageData, systemImage);

@@ -84,7 +84,7 @@ bool XControlBaseComponent::xapplyControlActionNumber(const juce::var& value)
     const juce::String text = value.toString();
     if (!XUtility::XisDoubleNumberString(text))
         return false;
-    const int raw = XconvertDisplayDoubleToDisplayRawValue(text.getDoubleValue());
+    const int raw = XconvertDisplayDoubleToDisplayRawValue(XUtility::XreadDouble(text));
     if (raw == targetValue)
         return false;
     targetValue = raw;
@@ -321,7 +321,7 @@ bool XControlBaseComponent::xapplyRangeRow(DormekPropertyID id, const juce::var&
     const juce::String text = value.toString();
     if (!XUtility::XisDoubleNumberString(text))
         return false;
-    const int raw = XconvertDisplayDoubleToDisplayRawValueWithoutMaxMinCheck(text.getDoubleValue());
+    const int raw = XconvertDisplayDoubleToDisplayRawValueWithoutMaxMinCheck(XUtility::XreadDouble(text));
     if (id == 25)
     {
         if (raw == stepValue)

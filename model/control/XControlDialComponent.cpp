@@ -388,14 +388,14 @@ bool XControlDialComponent::XupdatePropertyAttributes(DormekPropertyID id, juce:
     case 164: assign(noTextInput, (bool) value); break;
     case 169:
     {
-        const double number = text.getDoubleValue();
+        const double number = XUtility::XreadDouble(text);
         if (number != remapMax && number > remapMin)
             assign(remapMax, number);
         break;
     }
     case 170:
     {
-        const double number = text.getDoubleValue();
+        const double number = XUtility::XreadDouble(text);
         if (number != remapMin && number < remapMax)
             assign(remapMin, number);
         break;

@@ -65,7 +65,7 @@ bool XCTLIOModuleComponent::XloadXMLAttribute(juce::XmlElement* element)
     if (element == nullptr)
         return true;
     auto readDouble = [element](const char* name, double absent) {
-        return element->hasAttribute(name) ? element->getStringAttribute(name).getDoubleValue() : absent;
+        return element->hasAttribute(name) ? XUtility::XreadDouble(element->getStringAttribute(name)) : absent;
     };
     auto readInt = [element](const char* name, int absent) {
         return element->hasAttribute(name) ? XXMLUtility::XatoiText(element->getStringAttribute(name)) : absent;

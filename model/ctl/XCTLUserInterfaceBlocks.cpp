@@ -1,5 +1,6 @@
 #include "model/ctl/XCTLUserInterfaceBlocks.h"
 #include <cmath>
+#include "core/XUtility.h"
 #include "core/XXMLUtility.h"
 
 namespace
@@ -220,10 +221,10 @@ void XCTLUISliderBlock::XupdateModuleParamFromNetwork(unsigned char channel, uns
     const juce::ScopedLock hold(processLock);
     switch (parameter)
     {
-        case 0: inValue = value.getDoubleValue(); break;
-        case 1: outValue = value.getDoubleValue(); break;
-        case 2: rangeHigh = value.getDoubleValue(); break;
-        case 3: rangeLow = value.getDoubleValue(); break;
+        case 0: inValue = XUtility::XreadDouble(value); break;
+        case 1: outValue = XUtility::XreadDouble(value); break;
+        case 2: rangeHigh = XUtility::XreadDouble(value); break;
+        case 3: rangeLow = XUtility::XreadDouble(value); break;
         case 4: currentValue = XXMLUtility::XatoiText(value); break;
         default: uiOnly = xisOne(value); break;
     }

@@ -97,6 +97,45 @@ TEST_F(XPokanaTest, DownloadWithAnotherTotalAndABrokenUploadChangeNothing)
     EXPECT_TRUE(request(again, fileRequest("DeleteFile", "/./missing.xml")).isError(8));
 }
 
+TEST_F(XPokanaTest, AnUnfinishedUploadGoesWithItsConnectionAndUnfinishedUploadsKeepToTheirBudget)
+{
+    startPanel();
+    const unsigned mib = 1048576, total = 3 * mib;
+    const std::string bytes = patterned(total);
+    const juce::File cache = appFolder().getChildFile("LuaDriverCache");
+    auto first = std::make_unique<XLoopbackPeer>(controlPort);
+    XLoopbackPeer second(controlPort);
+    EXPECT_EQ(request(*first, upload("/./LuaDriverCache/a.lua", bytes, 0, mib, total)).word, "Ok");
+    EXPECT_EQ(request(second, upload("/./LuaDriverCache/b.lua", bytes, 0, mib, total)).word, "Ok");
+    ASSERT_TRUE(cache.getChildFile("temp_a.lua").existsAsFile());
+    first->close(); // the first upload breaks off with its connection
+    EXPECT_TRUE(XwaitUntil([&] { return !cache.getChildFile("temp_a.lua").exists(); }, 20000));
+    // The other connection's upload goes on to its end.
+    ASSERT_TRUE(cache.getChildFile("temp_b.lua").existsAsFile());
+    EXPECT_EQ(request(second, upload("/./LuaDriverCache/b.lua", bytes, mib, 2 * mib, total)).word, "Ok");
+    EXPECT_EQ(request(second, upload("/./LuaDriverCache/b.lua", bytes, 2 * mib, total, total)).word, "Ok");
+    EXPECT_EQ(cache.getChildFile("b.lua").getSize(), (juce::int64) total);
+
+    // Unfinished uploads fill their budget of 64 MiB; the chunk beyond it is refused and written
+    // nowhere, on any connection, until the connection that holds them ends.
+    const std::string chunk = bytes.substr(0, mib);
+    const auto chunkOf = [&](unsigned index) {
+        return binaryFrame("UploadFile", chunkTarget("/./big.bin", index * mib, (index + 1) * mib, 100 * mib), chunk);
+    };
+    for (unsigned index = 0; index < 64; ++index)
+        ASSERT_EQ(request(second, chunkOf(index)).word, "Ok") << index;
+    EXPECT_TRUE(request(second, chunkOf(64)).isError(9));
+    const juce::File big = appFolder().getChildFile("temp_big.bin");
+    EXPECT_EQ(big.getSize(), (juce::int64) 64 * mib);
+    XLoopbackPeer third(controlPort);
+    EXPECT_TRUE(request(third, upload("/./c.lua", bytes, 0, mib, total)).isError(9));
+    EXPECT_FALSE(appFolder().getChildFile("temp_c.lua").exists());
+    EXPECT_EQ(logCount("XPokana: Upload chunk refused: unfinished uploads would hold more than 67108864 bytes"), 2);
+    second.close();
+    EXPECT_TRUE(XwaitUntil([&] { return !big.exists(); }, 20000));
+    EXPECT_EQ(request(third, upload("/./c.lua", bytes, 0, mib, total)).word, "Ok");
+}
+
 TEST_F(XPokanaTest, PathsOutsideTheApplicationFolderAreRefusedAndLeftAlone)
 {
     startPanel();

@@ -5,6 +5,7 @@
 
 #include "app/PokanaScreenSelectionDialog.h"
 #include "core/XLabelText.h"
+#include "core/XSettingTime.h"
 
 namespace pokana_test
 {
@@ -338,7 +339,7 @@ TEST_F(XPokanaNavigationTest, TheAutoLockGoesOnCountingWhileAPeerKeepsIdentifyOn
 
 TEST(XPokanaTimes, SecondsBecomeMillisecondsWithinTheLongestTime)
 {
-    constexpr int longest = XPokana::C_longestTimeSeconds;
+    constexpr int longest = XSettingTime::C_longestTimeSeconds;
     const struct
     {
         int seconds;
@@ -357,7 +358,7 @@ TEST(XPokanaTimes, SecondsBecomeMillisecondsWithinTheLongestTime)
     {
         SCOPED_TRACE(c.seconds);
         bool clamped = !c.clamped;
-        EXPECT_EQ(XPokana::XclampedMilliseconds(c.seconds, clamped), c.milliseconds);
+        EXPECT_EQ(XSettingTime::XclampedMilliseconds(c.seconds, clamped), c.milliseconds);
         EXPECT_EQ(clamped, c.clamped);
     }
 }
@@ -372,13 +373,13 @@ TEST_F(XPokanaNavigationTest, TimesOutOfRangeAreClampedAndLoggedOnce)
     panel->XmenuPageChangeHandler(1);
     panel->XmenuPageChangeHandler(0);
     panel->XmenuPageChangeHandler(1);
-    EXPECT_EQ(panel->homeCountdownMs, XPokana::C_longestTimeSeconds * 1000);
+    EXPECT_EQ(panel->homeCountdownMs, XSettingTime::C_longestTimeSeconds * 1000);
 
     // A negative period counts as none (10 s); the longest period ends the longest time-out.
     ticks(2, std::numeric_limits<int>::min());
-    EXPECT_EQ(panel->homeCountdownMs, XPokana::C_longestTimeSeconds * 1000 - 20000);
+    EXPECT_EQ(panel->homeCountdownMs, XSettingTime::C_longestTimeSeconds * 1000 - 20000);
     ticks(1, std::numeric_limits<int>::max());
-    EXPECT_EQ(panel->periodicIntervalMs, XPokana::C_longestTimeSeconds * 1000);
+    EXPECT_EQ(panel->periodicIntervalMs, XSettingTime::C_longestTimeSeconds * 1000);
     EXPECT_EQ(shownPage(), "A");
     EXPECT_EQ(logCount("TIMEOUT_TIME of 2147483647 s is out of range"), 1);
     EXPECT_EQ(logCount("DSP_3RD_PARTY_PERIODIC_READ of "), 1);

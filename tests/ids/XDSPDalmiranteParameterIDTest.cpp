@@ -56,6 +56,12 @@ TEST(XDSPDalmiranteParameterID, ElementWritesAttributesInOrderAndReadsBack)
     EXPECT_EQ(other.awParamDescription.instance, 0);
     EXPECT_TRUE(other.awParamDescription.moduleName.isEmpty());
     EXPECT_EQ(other.XgetDevicePhysicalID(), 0u);
+
+    // A file's handle or mask of more digits than a word holds keeps its last eight.
+    auto wide = Xelement("<DALMIRANTE_CONTROL HANDLE=\"0x1234567890abcdef1\" MASK=\"fffffffff\"/>");
+    other.XloadDSPParamXML(wide.get());
+    EXPECT_EQ((uint32_t) other.awParamDescription.handle, 0x0abcdef1u);
+    EXPECT_EQ(other.awParamDescription.mask, -1);
 }
 
 TEST(XDSPDalmiranteParameterID, ControlStringAndKeys)

@@ -170,3 +170,97 @@ TEST_F(XLuaWebTest, AStreamedHTTPReplyArrivesPieceByPiece)
     }
     EXPECT_EQ(run("return XHTTPClientClose(driver, 1)"), "true");
 }
+
+namespace
+{
+/** A listener where the panel's control port is, on every address of the machine (IPv6 and IPv4
+    on one dual-stack socket, or IPv4 alone without IPv6), as the running panel listens; -1 when
+    the port is taken (then something else listens there). Non-blocking, so that a check for a
+    connection that should never have come does not wait. */
+int xlistenEverywhere(int port)
+{
+    const int on = 1, off = 0;
+    int listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (listener >= 0)
+    {
+        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        ::setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof(off));
+        sockaddr_in6 address {};
+        address.sin6_family = AF_INET6;
+        address.sin6_port = htons((uint16_t) port);
+        address.sin6_addr = in6addr_any;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(listener, 16) == 0)
+            return listener;
+        ::close(listener);
+    }
+    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons((uint16_t) port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(listener, 16) == 0)
+        return listener;
+    ::close(listener);
+    return -1;
+}
+
+/** How many connections wait on the listener (taken and closed). */
+int xtakeConnections(int listener)
+{
+    int taken = 0;
+    for (int accepted; (accepted = ::accept(listener, nullptr, nullptr)) >= 0; ++taken)
+        ::close(accepted);
+    return taken;
+}
+} // namespace
+
+TEST_F(XLuaWebTest, NoURLOrHTTPClientReachesThePanelsOwnServicesByAnySpellingOrRedirect)
+{
+    const int listener = xlistenEverywhere(19150);
+    ASSERT_GE(listener, 0) << "port 19150 is taken: run the test isolated";
+    // The listener sees a connection that does come.
+    ::close(XconnectToLoopback(19150));
+    ASSERT_TRUE(XwaitUntil([&] { return xtakeConnections(listener) == 1; }, 20000));
+
+    ASSERT_EQ(run("return XURLClientSetup(driver), XHTTPClientSetup(driver)"), "1.0,1.0");
+    // IPv4 in its decimal, octal, hexadecimal and short forms, names, IPv6 loopback and IPv4
+    // within IPv6, the any-address and the address of the machine's other interface.
+    juce::StringArray hosts { "127.0.0.1", "127.1", "127.0.1", "2130706433", "0177.0.0.1", "0x7f.0.0.1",
+                              "0x7f000001", "017700000001", "127.9.8.7", "localhost", "LocalHost",
+                              "[::1]", "[0:0:0:0:0:0:0:1]", "[::ffff:127.0.0.1]", "[::ffff:7f00:1]", "0.0.0.0", "0" };
+    for (const auto& address : juce::IPAddress::getAllAddresses(false))
+        if (!address.isNull() && address.toString() != "127.0.0.1")
+            hosts.add(address.toString());
+    for (const auto& host : hosts)
+    {
+        SCOPED_TRACE(host.toStdString());
+        const juce::String target = "'http://" + host + ":19150/'";
+        // A control frame in the body of a POST and a PUT, as a script would carry one.
+        EXPECT_EQ(run("return select(2, XURLSendRequest(driver, 1, " + target + ", 'POST', '', '\\27SetStr /./x\\r'))"),
+                  "0.0,false");
+        EXPECT_EQ(run("return select(2, XHTTPSendRequest(driver, 1, " + target + ", 'PUT', '', '\\27Run\\r'))"), "400.0");
+        EXPECT_EQ(xtakeConnections(listener), 0);
+    }
+    EXPECT_GT(log.count("refused to connect to 127.0.0.1:19150 (port used by the panel)"), 0);
+    EXPECT_GT(log.count("refused to connect to [::1]:19150 (port used by the panel)"), 0);
+
+    // A redirect from an outside service to the panel is refused where it leads (the URL client
+    // follows redirects); the HTTP client hands the redirect itself to the script.
+    const juce::String redirect = url("/redirect?to=http://localhost:19150/");
+    EXPECT_EQ(run("return select(2, XURLSendRequest(driver, 1, " + redirect + ", 'POST', '', 'x'))"), "0.0,false");
+    EXPECT_EQ(run("return select(2, XHTTPSendRequest(driver, 1, " + redirect + ", 'GET', '', ''))"), "302.0");
+
+    // The background requests of both kinds are refused the same way.
+    EXPECT_EQ(run("return XURLSendBackgroundRequest(driver, 1, 'http://127.1:19150/', 'POST', '', 'x')"), "true");
+    EXPECT_TRUE(waitFor("url reply 1.0,0.0,false"));
+    const int refusedBefore = log.count("(port used by the panel)");
+    EXPECT_EQ(run("return XHTTPSendBackgroundRequest(driver, 1, 'http://[::ffff:127.0.0.1]:19150/', 'GET', '', '')"),
+              "true");
+    EXPECT_TRUE(XwaitUntil([&] { return log.count("(port used by the panel)") > refusedBefore; }, 20000));
+    EXPECT_EQ(xtakeConnections(listener), 0);
+
+    // The same clients still reach a service on another port of the machine.
+    EXPECT_EQ(run("return select(2, XHTTPSendRequest(driver, 1, " + url("/json") + ", 'GET', '', ''))"), "200.0");
+    ::close(listener);
+}

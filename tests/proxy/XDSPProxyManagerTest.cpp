@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "core/XSettingTime.h"
 #include "proxy/XDSPDormekProxy.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "proxy/XDSPGenericProxy.h"
@@ -173,6 +174,28 @@ TEST_F(DSPProxyManagerTest, PeriodicReadsRunEveryFifthTickWhenSwitchedOn)
     }
     EXPECT_EQ(readAt, (std::vector<int> { 5, 10 }));
     EXPECT_EQ((int) proxy->XgetCachedValue(), 17);
+}
+
+TEST_F(DSPProxyManagerTest, APeriodicReadSettingBeyondWhatMillisecondsHoldIsClampedAndLoggedOnce)
+{
+    const int longest = XSettingTime::C_longestTimeSeconds * 1000;
+    network.manager->XsetPeriodicReadEnabled(true);
+    for (int seconds : { 2147484, std::numeric_limits<int>::max() })
+    {
+        SCOPED_TRACE(seconds);
+        XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead = seconds;
+        network.manager->XconstructParamDataTypeCache(); // switches the reads off and starts the count
+        EXPECT_EQ(network.manager->XgetPeriodicReadCountdown(), longest);
+        network.manager->XsetPeriodicReadEnabled(true);
+        network.manager->XtimerCallback();
+        EXPECT_EQ(network.manager->XgetPeriodicReadCountdown(), longest - 1000);
+    }
+    EXPECT_EQ(log.count("XDSPProxyManager::XperiodicReadSeconds: DSP_3RD_PARTY_PERIODIC_READ of 2147484 s is out "
+                        "of range; 2147483 s is used"),
+              1);
+    XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead = 0;
+    network.manager->XconstructParamDataTypeCache();
+    EXPECT_EQ(network.manager->XgetPeriodicReadCountdown(), 5000);
 }
 
 TEST_F(DSPProxyManagerTest, ReportedValuesReachTheirProxies)

@@ -29,13 +29,15 @@ public:
     }
 };
 
-/** A definition of the name with parameter 2 once per channel and aux index (default 5) and
-    parameter 3 once per module (default 0). */
+/** A definition of the name with parameter 2 once per channel and aux index (default 5, from
+    -100000 to 100000) and parameter 3 once per module (default 0, from 0 to 10). */
 std::unique_ptr<XDSPModuleDefinition> xdefinition(const juce::String& name)
 {
     auto element = XtestParseXML("<DEFINITION ID=\"7\" NAME=\"" + XXMLUtility::XconvertTextForXML(name)
-                                 + "\"><DSP_PARAMETER ID=\"2\" NAME=\"gain\" DEFAULT=\"5\" DUPLICATE_POLICY=\"CHANNEL_AUX\"/>"
-                                   "<DSP_PARAMETER ID=\"3\" NAME=\"mode\" DUPLICATE_POLICY=\"MODULE\"/></DEFINITION>");
+                                 + "\"><DSP_PARAMETER ID=\"2\" NAME=\"gain\" DEFAULT=\"5\" D_MIN=\"-100000\""
+                                   " D_MAX=\"100000\" DUPLICATE_POLICY=\"CHANNEL_AUX\"/>"
+                                   "<DSP_PARAMETER ID=\"3\" NAME=\"mode\" D_MAX=\"10\" DUPLICATE_POLICY=\"MODULE\"/>"
+                                   "</DEFINITION>");
     auto dsp = std::make_unique<XDSPModuleDefinition>();
     EXPECT_EQ(dsp->XloadXML(element.get()), 7u);
     return dsp;
@@ -46,10 +48,11 @@ juce::String xinternal(const char* code)
     return "Internal Error. Code=" + juce::String(code) + "\n";
 }
 
-/** The common header of the type, as every file of the system starts. */
-juce::String xheader(const XTestAppFolder& app, DormekXMLType type)
+/** The common header of the type, as every file of the system starts (written in the present
+    application folder). */
+juce::String xheader(DormekXMLType type)
 {
-    const auto file = app.file("header.xml");
+    const auto file = juce::File(XSystemSetting::C_Singleton.applicationFolder).getChildFile("header.xml");
     file.deleteFile();
     {
         juce::FileOutputStream stream(file);
@@ -76,7 +79,7 @@ TEST(XCompilableComponentParamFile, ExportWritesTheShapeAndCurrentValuesAndTheIm
     const juce::String written = target.loadFileAsString();
     const juce::String start = "\n<DSP_PARAMETER  DSP_DEF_NAME=\"EQ &quot;A&quot; &amp; B\" NUM_IN_GROUP=\"4\""
                                " NUM_OUT_GROUP=\"0\" NUM_AUX=\"5\">\n<PRESET DEF_ID=\"230000\" ID=\"1000\">";
-    EXPECT_TRUE(written.startsWith(xheader(app, DORMEK_XML_CURRENT_VALUE) + start)) << written;
+    EXPECT_TRUE(written.startsWith(xheader(DORMEK_XML_CURRENT_VALUE) + start)) << written;
     EXPECT_TRUE(written.endsWith("\n</PRESET>\n</DSP_PARAMETER>\n</DORMEK>")) << written;
     EXPECT_TRUE(written.contains("\n<DSP_V MT=\"0\" C=\"3\" A=\"4\" P=\"2\" V=\"-80000\"></DSP_V>")) << written;
     EXPECT_EQ(written.length() - written.replace("<DSP_V ", "").length(), 21 * 7); // 4 x 5 + 1 values
@@ -151,7 +154,7 @@ TEST(XCompilableComponentParamFile, ImportsOfAnotherShapeTypeOrWithoutCurrentVal
     for (const auto& c : cases)
     {
         const auto file = app.file("in.dspxml");
-        file.replaceWithText(xheader(app, c.type) + "\n" + c.body + "\n</DORMEK>");
+        file.replaceWithText(xheader(c.type) + "\n" + c.body + "\n</DORMEK>");
         XFileModule module(*dsp, 2, 0, c.aux);
         auto* before = module.currentValueSet.get();
         juce::String error;
@@ -169,6 +172,61 @@ TEST(XCompilableComponentParamFile, ImportsOfAnotherShapeTypeOrWithoutCurrentVal
         EXPECT_FALSE(module.XimportCurrentValueFromFile(missing, error)) << missing.getFullPathName();
         EXPECT_EQ(error, xinternal("DSP0010"));
     }
+}
+
+TEST(XCompilableComponentParamFile, ValuesOutsideTheModulesKeysTypesRangesOrCountAreRefusedWhole)
+{
+    XTestLogCapture log; // its own application folder
+    const juce::File file = juce::File(XSystemSetting::C_Singleton.applicationFolder).getChildFile("in.dspxml");
+    auto dsp = xdefinition("EQ");
+    const juce::String notFitting = "Parameter data stored in the file does not patch with the current module. "
+                                    "Please try again.";
+    // The module of two channels and three aux indexes holds seven values: gain (2) for channels
+    // 0 and 1 and aux 0 to 2, mode (3) once under channel 255. Each file also sets a fitting value.
+    const juce::String fitting = "<DSP_V C=\"255\" P=\"3\" V=\"9\"/>";
+    const std::pair<const char*, juce::String> cases[] = {
+        { "a parameter the module does not have", "<DSP_V C=\"0\" P=\"7\" V=\"1\"/>" },
+        { "a channel beyond the module's", "<DSP_V C=\"2\" P=\"2\" V=\"1\"/>" },
+        { "a negative channel that wraps onto channel 1", "<DSP_V C=\"-255\" P=\"2\" V=\"1\"/>" },
+        { "a channel beyond a byte that wraps onto channel 1", "<DSP_V C=\"257\" P=\"2\" V=\"1\"/>" },
+        { "a huge aux index", "<DSP_V C=\"1\" A=\"99999999999\" P=\"2\" V=\"1\"/>" },
+        { "the long form with a negative parameter ID", "<DSP_V MOD_DEF_NAME=\"EQ\" CHNL_ID=\"1\" PARAM_ID=\"-254\" V=\"1\"/>" },
+        { "a number beyond every double", "<DSP_V C=\"1\" P=\"2\" V=\"1e400\"/>" },
+        { "a value that is no number", "<DSP_V C=\"1\" P=\"2\" V=\"abc\"/>" },
+        { "a value above the range", "<DSP_V C=\"1\" P=\"2\" V=\"100001\"/>" },
+        { "a text for a number", "<DSP_V C=\"1\" P=\"2\" VT=\"3\" V=\"12\"/>" },
+        { "eight values for seven", juce::String::repeatedString("<DSP_V C=\"1\" P=\"2\" V=\"1\"/>", 8) },
+        { "200,000 values", juce::String::repeatedString("<DSP_V C=\"1\" P=\"2\" V=\"1\"/>", 200000) },
+    };
+    for (const auto& [what, values] : cases)
+    {
+        file.replaceWithText(xheader(DORMEK_XML_CURRENT_VALUE) + "<DSP_PARAMETER DSP_DEF_NAME=\"EQ\""
+                             " NUM_IN_GROUP=\"2\" NUM_AUX=\"3\"><PRESET ID=\"1000\">" + fitting + values
+                             + "</PRESET></DSP_PARAMETER>\n</DORMEK>");
+        XFileModule module(*dsp, 2, 0, 3);
+        auto* before = module.currentValueSet.get();
+        juce::String error;
+        EXPECT_FALSE(module.XimportCurrentValueFromFile(file, error)) << what;
+        EXPECT_EQ(error, notFitting) << what;
+        EXPECT_EQ(module.currentValueSet.get(), before) << what;
+        EXPECT_EQ(module.currentValueSet->XgetNumValues(), 7) << what;
+        EXPECT_EQ(XcurrentValueOf(module, 0x00FF0003), juce::var(0)) << what;
+        EXPECT_EQ(XcurrentValueOf(module, 0x00010002), juce::var(5)) << what;
+    }
+    EXPECT_EQ(log.count("XCompilableComponent::xtakeCurrentValuesFromDocument: values refused: "), 12);
+
+    // Values within the shape, ranges and count are taken, a negative one and the long form too.
+    file.replaceWithText(xheader(DORMEK_XML_CURRENT_VALUE) + "<DSP_PARAMETER DSP_DEF_NAME=\"EQ\""
+                         " NUM_IN_GROUP=\"2\" NUM_AUX=\"3\"><PRESET ID=\"1000\">" + fitting
+                         + "<DSP_V C=\"1\" A=\"2\" P=\"2\" V=\" -100000 \"/>"
+                           "<DSP_V MOD_DEF_NAME=\"EQ\" MOD_TYPE=\"0\" CHNL_ID=\"0\" AUX_ID=\"1\" PARAM_ID=\"2\" V=\"7\"/>"
+                           "</PRESET></DSP_PARAMETER>\n</DORMEK>");
+    XFileModule module(*dsp, 2, 0, 3);
+    juce::String error;
+    EXPECT_TRUE(module.XimportCurrentValueFromFile(file, error)) << error;
+    EXPECT_EQ(XcurrentValueOf(module, 0x00FF0003), juce::var(9));
+    EXPECT_EQ(XcurrentValueOf(module, 0x00010202), juce::var(-100000));
+    EXPECT_EQ(XcurrentValueOf(module, 0x00000102), juce::var(7));
 }
 
 TEST(XCompilableComponentParamFile, ExportFailuresLeaveTheTargetAlone)

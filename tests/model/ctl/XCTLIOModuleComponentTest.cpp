@@ -190,6 +190,22 @@ TEST_F(XCTLIOModuleComponentTest, RangesAreWrittenReadBackAndNotCopied)
     EXPECT_EQ(plain->uiStep, 2147483647.0);
 }
 
+TEST_F(XCTLIOModuleComponentTest, RangesWithExponentsOfTenDigitsReadAsTheNumbersTheyWrite)
+{
+    // A project file's ranges are outside text: exponents beyond every int read as what they
+    // mean (past the range of double: infinity or zero), not as a wrapped exponent.
+    auto read = xread<XCTLNumericIOModuleComponent>(
+        C_numericBridge, "<COMPONENT UI_MAX=\"1e4294967297\" UI_MIN=\"-1e9999999999\" UI_STEP=\"5e-4294967297\"/>");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->uiMax, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(read->uiMin, -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(read->uiStep, 0.0);
+    read = xread<XCTLNumericIOModuleComponent>(C_numericBridge, "<COMPONENT UI_MAX=\"2.5e1x\" UI_MIN=\"abc\"/>");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->uiMax, 25.0);
+    EXPECT_EQ(read->uiMin, 0.0);
+}
+
 TEST_F(XCTLIOModuleComponentTest, TheBridgeHoldsItsProxyUntilCleanup)
 {
     auto bridge = xbridge<XCTLLogicIOModuleComponent>(C_logicBridge, 0, 1, 0, 1);
