@@ -26,6 +26,7 @@
 #include "proxy/XQVLBrynaDeviceProxy.h"
 
 XPhysicalDeviceManager* XPhysicalDeviceManager::C_Singleton = nullptr;
+std::atomic<bool> XPhysicalDeviceManager::C_writeMessageQueued { false };
 const juce::String XPhysicalDeviceManager::C_deviceListFileName("Devices.xml");
 const juce::StringArray XPhysicalDeviceManager::C_danteModuleProductTypes { "Kaltor Module", "QVL2 Module", "Lumet Device",
                                                                             "Morva Device",
@@ -516,18 +517,31 @@ int XPhysicalDeviceManager::XgetPendingDanteCount() const
 
 void XPhysicalDeviceManager::xwriteIfWanted()
 {
-    if (writeDeviceList)
-        triggerAsyncUpdate();
+    if (!writeDeviceList)
+        return;
+    writeWanted = true;
+    if (!C_writeMessageQueued.exchange(true) && !juce::MessageManager::callAsync(&XPhysicalDeviceManager::xwriteFromQueue))
+        C_writeMessageQueued = false; // no message loop (yet): a flush writes it
 }
 
-void XPhysicalDeviceManager::handleAsyncUpdate()
+void XPhysicalDeviceManager::xwriteFromQueue()
 {
-    xupdateDeviceListXML();
+    // Cleared first: a change from now on posts a message of its own, and this write covers what
+    // came before it.
+    C_writeMessageQueued = false;
+    XPhysicalDeviceManager* registry = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(singletonLock);
+        registry = C_Singleton;
+    }
+    if (registry != nullptr)
+        registry->XflushDeviceList();
 }
 
 void XPhysicalDeviceManager::XflushDeviceList()
 {
-    handleUpdateNowIfNeeded();
+    if (writeWanted.exchange(false))
+        xupdateDeviceListXML();
 }
 
 void XPhysicalDeviceManager::xupdateDeviceListXML()

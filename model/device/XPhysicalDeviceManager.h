@@ -4,12 +4,15 @@
 // becomes no device of its own: it is attached to its Dormek host device, and kept pending until
 // the host is known. The device list file "Devices.xml" in the application folder follows the
 // changes (safe saving, readable by its owner alone, without the device passwords): a burst of
-// changes is written once, on the message thread, when the burst has passed.
+// changes is written once, on the message thread, when the burst has passed. One message at most
+// waits in the toolkit's queue for that write, whatever the number of changes, flushes and
+// registries: the toolkit cannot take back a posted message, so none is posted while one waits.
 //
 // Threads: the proxy sources call the three proxy handlers on their own threads while holding the
 // message-manager lock; the action texts arrive on the message thread. deviceMapLock guards
 // deviceMap and newDevices, macMapLock the pending maps; the two are never held together.
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <juce_events/juce_events.h>
@@ -31,8 +34,7 @@ public:
 
 class XPhysicalDeviceManager : public XProxyListener,
                                public juce::ActionListener,
-                               public juce::ActionBroadcaster,
-                               private juce::AsyncUpdater
+                               public juce::ActionBroadcaster
 {
 public:
     /** The one registry, made on first use. */
@@ -76,8 +78,9 @@ public:
     bool xsearchDanteComponentForDormekDevice(XBaseProxy* proxy, XPhysicalDevice* device);
     /** Rewrites "Devices.xml". */
     void xupdateDeviceListXML();
-    /** Writes the device list now when a change is waiting for its write. Message thread, or a
-        thread holding the message-manager lock. */
+    /** Writes the device list now when a change is waiting for its write; the message posted for
+        that write, if one waits, then finds nothing to do. Message thread, or a thread holding
+        the message-manager lock. */
     void XflushDeviceList();
 
     void XaddDeviceListListener(XPhysicalDeviceListListener* listener) { deviceListListeners.addIfNotAlreadyThere(listener); }
@@ -109,10 +112,11 @@ private:
     void xattachModule(XPhysicalDevice* host, XDanteDeviceProxy* module);
     void xforgetDanteModule(XBaseProxy* proxy);
     void xnotify(juce::Array<XPhysicalDeviceListListener*>& list, int handler, XPhysicalDevice* device);
-    /** Asks for the file to be written once the current burst of changes has passed. */
+    /** Asks for the file to be written once the current burst of changes has passed: posts the
+        write message unless one already waits. */
     void xwriteIfWanted();
-    /** The waiting write. */
-    void handleAsyncUpdate() override;
+    /** The write message's work: the registry of the moment writes what waits. Message thread. */
+    static void xwriteFromQueue();
 
     /** Whether the proxy sources report to this registry. Message thread. */
     bool followingSources = false;
@@ -124,8 +128,12 @@ private:
     std::map<juce::int64, XDanteDeviceProxy*> pendingDanteByName;
     std::map<juce::int64, XDanteDeviceProxy*> pendingDanteByMac;
     juce::Array<XPhysicalDevice*> newDevices;
+    /** A change waits for its write (set on the proxy sources' threads too). */
+    std::atomic<bool> writeWanted { false };
 
     static XPhysicalDeviceManager* C_Singleton;
+    /** The write message waits in the toolkit's queue. */
+    static std::atomic<bool> C_writeMessageQueued;
 
     JUCE_DECLARE_NON_COPYABLE(XPhysicalDeviceManager)
 };

@@ -20,6 +20,7 @@
 #include "object/XParameterDefinition.h"
 #include "proxy/XDSPProxy.h"
 #include "tests/bench/XBenchEntryProxy.h"
+#include "tests/bench/XBenchMessageLoop.h"
 
 namespace
 {
@@ -107,9 +108,9 @@ void xrunOn1000Widgets(benchmark::State& state, Deliver&& deliver)
 static void WidgetValue_OneChangeMessageTo1000Widgets(benchmark::State& state)
 {
     xrunOn1000Widgets(state, [](EntryProxy& proxy, auto&, juce::var& value) {
-        // The device's value: the proxy posts one change message, delivered here at once.
+        // The device's value: the proxy posts one change message, delivered by a pass of the loop.
         proxy.XupdateUIObject(value);
-        proxy.dispatchPendingMessages();
+        XrunMessageLoopOnce();
     });
 }
 BENCHMARK(WidgetValue_OneChangeMessageTo1000Widgets)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,8 @@
 // - a full notification burst (a new name for every receive channel and a new label for every
 //   transmit channel, as the model forwards them from the device) refreshing the screen's rows;
 // - the same 256 texts set on 256 plain text editors alone.
+// Each text editor posts a message for every change of its text; both take a pass of the message
+// loop after each burst, as the panel's loop would.
 // Run: build/tests/dozad_bench --benchmark_filter=DanteChannelScreen
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include "model/device/XDanteConnectionDetailDevice.h"
 #include "model/device/XDantePhysicalDevice.h"
 #include "proxy/XDanteDeviceProxy.h"
+#include "tests/bench/XBenchMessageLoop.h"
 
 namespace
 {
@@ -67,6 +70,7 @@ void DanteChannelScreenNotificationBurst(benchmark::State& state)
             model->XdeviceDanteReceiveNameChanged(false, j, {});
             model->XdeviceDanteTransmitLabelChanged(false, j, {});
         }
+        XrunMessageLoopOnce(); // the editors' text-change messages, as the panel's loop takes them
     }
     benchmark::DoNotOptimize(screen->receiveNames[C_channels - 1].XgetField().getText());
     screen->XdeActivateScreen();
@@ -88,6 +92,7 @@ void DanteChannelScreenPlainTexts(benchmark::State& state)
         const auto& texts = rounds[++round % 2];
         for (int i = 0; i < 2 * C_channels; ++i)
             editors[(size_t) i]->setText(texts[i], false);
+        XrunMessageLoopOnce();
     }
     benchmark::DoNotOptimize(editors.back()->getText());
 }

@@ -4,7 +4,8 @@
 //     directly (WidgetValue_DirectUpdateNetworkBaseline); the proxy's road to the Set frame at a
 //     simulated device is ValueProxy_UpdateNetworkToTheSetAtTheDevice against a plain socket;
 //   - a device value posted by the proxy as a change message until the slider has asked for the
-//     repaint of its thumb, against a plain change message to a plain listener.
+//     repaint of its thumb, against a plain change message to a plain listener; both delivered by
+//     a pass of the message loop.
 // Run (no sockets are opened):
 //   build/tests/dozad_bench --benchmark_filter='DialView|WidgetValue_Direct'
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include "model/control/XControlDialComponent.h"
 #include "object/XParameterDefinition.h"
 #include "tests/bench/XBenchEntryProxy.h"
+#include "tests/bench/XBenchMessageLoop.h"
 
 namespace
 {
@@ -93,7 +95,7 @@ static void DialView_DeviceValueToTheThumbRepaint(benchmark::State& state)
     {
         juce::var next(++value % 1000);
         proxy.XupdateUIObject(next); // the device's value: one change message
-        proxy.dispatchPendingMessages();
+        XrunMessageLoopOnce();
     }
     if (slider.dial.displayRawValue != value % 1000)
         state.SkipWithError("the slider did not take the value");
@@ -109,7 +111,7 @@ static void DialView_PlainChangeMessageBaseline(benchmark::State& state)
     for (auto _ : state)
     {
         broadcaster.sendChangeMessage();
-        broadcaster.dispatchPendingMessages();
+        XrunMessageLoopOnce();
     }
     broadcaster.removeChangeListener(&listener);
     state.counters["calls"] = (double) listener.calls;

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace
@@ -166,25 +167,54 @@ std::string setFrame()
 }
 } // namespace
 
+/** xdotool started once and fed its commands a line at a time on its standard input, so that a
+    touch is timed from the moment it is asked for, not from the start of a process. */
+class XRunningXdotool
+{
+public:
+    XRunningXdotool() : pipe(::popen("exec xdotool -", "w")) {}
+    ~XRunningXdotool()
+    {
+        if (pipe != nullptr)
+            ::pclose(pipe);
+    }
+    /** Hands xdotool one line of commands; false when it is not running. */
+    bool send(const juce::String& line)
+    {
+        return pipe != nullptr && std::fputs((line + "\n").toRawUTF8(), pipe) >= 0 && std::fflush(pipe) == 0;
+    }
+
+private:
+    FILE* pipe;
+};
+
 /** A press on the slider's thumb and a 30 px move (alternately up and down) through xdotool, to
-    the first Set frame the device receives. The pointer is on the thumb before the clock starts;
-    each touch waits until the writes of the one before are done. */
+    the first Set frame the device receives. xdotool runs already, so the clock starts as the
+    touch is handed to it; what starting it would cost on this machine at this moment is the
+    counter xdotool_start_ms (its start to its end, with one query of the pointer). The pointer
+    is on the thumb before the clock starts; each touch waits until the writes of the one before
+    are done. */
 static void PanelDevice_TouchToFirstSet(benchmark::State& state)
 {
     XPanelAndDevice setup(state);
     if (!setup.ready)
         return;
+    XRunningXdotool xdotool;
     const juce::String& window = setup.window;
     int direction = -1;
+    double startSeconds = 0;
     for (auto _ : state)
     {
         const int thumb = XPanelAndDevice::thumbRowIn(setup.sliderColumn()) + C_sliderBounds[1];
-        XPanelAndDevice::xdotool({ "mousemove", "--window", window, "400", juce::String(thumb) });
+        xdotool.send("mousemove --window " + window + " 400 " + juce::String(thumb));
+        const auto startBegin = XClock::now();
+        XPanelAndDevice::xdotool({ "getmouselocation" });
+        startSeconds += std::chrono::duration<double>(XClock::now() - startBegin).count();
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         const size_t before = setup.device->received().size();
         const auto begin = XClock::now();
-        const bool touched = XPanelAndDevice::xdotool({ "mousedown", "1", "mousemove", "--window", window, "400",
-                                                         juce::String(thumb + 30 * direction), "mouseup", "1" });
+        const bool touched = xdotool.send("mousedown 1 mousemove --window " + window + " 400 "
+                                          + juce::String(thumb + 30 * direction) + " mouseup 1");
         XClock::time_point arrival;
         if (!touched || !awaitSet(*setup.device, before, arrival))
         {
@@ -195,6 +225,7 @@ static void PanelDevice_TouchToFirstSet(benchmark::State& state)
         direction = -direction;
         std::this_thread::sleep_for(std::chrono::milliseconds(400)); // the last write of this touch
     }
+    state.counters["xdotool_start_ms"] = benchmark::Counter(startSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(PanelDevice_TouchToFirstSet)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 

@@ -1,8 +1,8 @@
 // The panel as a Kaltor device: a GetStr round trip and a 2.5 MB upload through the Kaltor service
 // and the main component (against a plain TCP echo and a plain socket copy of the same frames),
 // and the application binary's start to its first heartbeat on the wire and to its first page
-// painted (a one-page design in the fresh HOME, watched by screenshots of the window) against its
-// start to its window. The start needs an address and a display:
+// painted (a one-page design in a fresh HOME whose settings have the licence accepted, watched by
+// screenshots of the window) against its start to its window. The start needs an address and a display:
 //   xvfb-run -a unshare -r --net -- sh -c 'ip link set lo up; ip link add dz0 type veth peer name dz1;
 //     ip addr add 198.51.100.2/24 broadcast 198.51.100.255 dev dz0; ip link set dz0 up; ip link set dz1 up;
 //     ip route add default dev dz0; build/tests/dozad_bench --benchmark_filter=Panel'
@@ -147,13 +147,20 @@ BENCHMARK(PanelPlainCopy2500000)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 
 namespace
 {
-/** Starts the application binary with a fresh HOME (prepared first when asked) and waits for
-    what the probe reports; the seconds it took, or a negative value. */
+/** The application's folder in a HOME. */
+juce::File appFolderIn(const juce::File& home) { return home.getChildFile(".config/ZMODadaz"); }
+
+/** Starts the application binary with a fresh HOME whose settings have the licence question
+    answered (as on every start but the first), prepared further when asked, and waits for what
+    the probe reports; the seconds it took, or a negative value. */
 double timeStart(const std::function<bool(juce::ChildProcess&)>& started,
                  const std::function<void(const juce::File& home)>& prepare = {})
 {
     const juce::File home = juce::File::createTempFile("dozad-bench-home");
-    home.createDirectory();
+    appFolderIn(home).createDirectory();
+    appFolderIn(home)
+        .getChildFile(XSystemSetting::C_settingsFileName)
+        .replaceWithText("<DORMEK><SYSTEM_SETTINGS EULA_VERSIOIN=\"1\"/></DORMEK>");
     if (prepare)
         prepare(home);
     const juce::File binary = juce::File::getSpecialLocation(juce::File::currentExecutableFile)
@@ -234,8 +241,7 @@ void writeRedPage(const juce::File& home)
     device->XclearContainer();
     if (auto* page = dynamic_cast<XControlPanelContainer*>(device->XcreateDefaultChild()))
         page->backgroundColour = "red";
-    const juce::File file = home.getChildFile(".config/ZMODadaz").getChildFile(XPokana::C_panelFileName);
-    file.getParentDirectory().createDirectory();
+    const juce::File file = appFolderIn(home).getChildFile(XPokana::C_panelFileName);
     juce::FileOutputStream stream(file);
     XXMLUtility::XwriteXMLHeader(&stream, DORMEK_XML_CONTROL_DEVICE) && device->XupdateXML(&stream, false, false, false)
         && XXMLUtility::XwriteXMLFooter(&stream);

@@ -21,6 +21,7 @@
 #include "proxy/XKaltorDeviceProxyManager.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/proxy/XDeviceProxyManagerTestSupport.h"
+#include "tests/support/XMessageQueueProbe.h"
 #include "tests/support/XTestLogCapture.h"
 
 using namespace proxy_test;
@@ -300,6 +301,52 @@ TEST_F(PhysicalDeviceManager, ABurstOfChangesIsWrittenOnceWhenTheMessageLoopCome
     xlistFile().deleteFile();
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     EXPECT_FALSE(xlistFile().exists());
+}
+
+TEST_F(PhysicalDeviceManager, ChangesAndFlushesInABurstLeaveOneWriteMessageQueuedAtMost)
+{
+    // The toolkit cannot take back a posted message: a flush that wrote the list, or a registry
+    // deleted, leaves the message it posted in the queue, and a change after it must not post
+    // another (a loop that does not run for a while would pile them up by the million).
+    ASSERT_TRUE(XmessageQueueProbeWorks()) << "the toolkit's queue cannot be read here";
+    const auto* actions = XBaseProxy::C_actionText;
+    for (int round = 0; round < 3; ++round)
+    {
+        std::vector<XDeviceProxy*> proxies;
+        for (int i = 0; i < 5; ++i)
+            proxies.push_back(xkaltorDSP(0x070000000200 + round * 16 + i)->proxy);
+        ASSERT_TRUE(XdrainMessageQueue()); // the devices' added notices and the first write
+        for (int cycle = 0; cycle < 20; ++cycle)
+            for (auto* proxy : proxies)
+            {
+                registry()->XproxyUpdatedHandler(proxy);
+                registry()->XflushDeviceList();
+                registry()->actionListenerCallback(actions[8]);
+                registry()->XflushDeviceList();
+            }
+        // The last removal is left for the registry's deletion to write.
+        for (auto* proxy : proxies)
+        {
+            registry()->XflushDeviceList();
+            registry()->XproxyRemovedHandler(proxy);
+        }
+        xfollow(false);
+        XPhysicalDeviceManager::XdeleteInstance();
+        xfollow(true);
+        EXPECT_LE(XqueuedMessageCount(), 1) << "round " << round;
+    }
+
+    // The waiting message finds nothing left to write; a change after the loop ran is written
+    // when the loop comes round again, for the registry of the moment.
+    xlistFile().deleteFile();
+    ASSERT_TRUE(XdrainMessageQueue());
+    EXPECT_FALSE(xlistFile().exists());
+    xkaltorDSP(0x070000000300);
+    ASSERT_TRUE(XdrainMessageQueue());
+    auto root = XXMLUtility::XparseXMLFile(xlistFile());
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->getChildByName("DEVICES"), nullptr);
+    EXPECT_EQ(root->getChildByName("DEVICES")->getNumChildElements(), 1);
 }
 
 TEST_F(PhysicalDeviceManager, TheDeviceListFileKeepsAGatewaysSerialSettings)
