@@ -23,12 +23,13 @@ XGenericProtocolDefinition* xfindProtocol(unsigned int id)
     return dynamic_cast<XGenericProtocolDefinition*>(XDefinitionLibraryManager::C_Singleton.XgetDefinition(id));
 }
 
-/** The rounded integer of a number text (halves upwards); false for a text that is no number. */
+/** The rounded integer of a number text (halves upwards, clamped to the int range); false for a text
+    that is no number. */
 bool xreadRounded(const juce::String& text, int& value)
 {
     if (!XUtility::XisDoubleNumberString(text))
         return false;
-    value = (int) std::floor(text.getDoubleValue() + 0.5);
+    value = XUtility::XroundHalfUpToInt(text.getDoubleValue());
     return true;
 }
 } // namespace

@@ -206,9 +206,12 @@ TEST_F(XMorvaAmpScreenTest, ChannelNamesOverThirtyTwoCharactersAreRefusedWithThe
     EXPECT_EQ(boxes.boxes[1].message, "Channel 1 " + XLiteral::XgetText(490));
     EXPECT_EQ(screen.nameEditor[2].getText(), "Bar");
     EXPECT_EQ(screen.nameEditor[0].getText(), "Stage L");
-    // Names that fill the unit's 32-byte field in characters of two bytes are refused too.
-    screen.nameEditor[1].setText(juce::String::repeatedString(juce::String::charToString((juce::juce_wchar) 0xe9), 17),
-                                 false);
+    // Characters are counted, not their bytes: 32 characters of two bytes each pass, 33 do not.
+    const juce::String twoBytes = juce::String::charToString((juce::juce_wchar) 0xe9);
+    screen.nameEditor[1].setText(juce::String::repeatedString(twoBytes, 32), false);
+    screen.textEditorReturnKeyPressed(screen.nameEditor[1]);
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    screen.nameEditor[1].setText(juce::String::repeatedString(twoBytes, 33), false);
     screen.textEditorReturnKeyPressed(screen.nameEditor[1]);
     EXPECT_EQ(boxes.boxes.size(), 3u);
     EXPECT_TRUE(amp.writes().empty());
