@@ -316,8 +316,7 @@ TEST(XDeviceSetupBluetoothScreenWindow, TheInstallerGivesTheUnitA32CharacterName
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.getText() == name; }));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "BackSpace" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.pinEditor.isEmpty(); }));
-        ASSERT_TRUE(XclickWhenSeen(screen.applyButton));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return qvl.writes().size() >= 6; }));
+        ASSERT_TRUE(XclickAndWait(screen.applyButton, [&] { return qvl.writes().size() >= 6; }));
         EXPECT_EQ(qvl.writes(), (Writes { "SetStr /CPU/BT/BroadcastName:" + name.toStdString(),
                                           "Set /CPU/BT/ConnectionMode:1", "Set /CPU/BT/SupportedProfile:2",
                                           "SetStr /CPU/BT/PinCode:", "Set /CPU/BT/PIN:1",

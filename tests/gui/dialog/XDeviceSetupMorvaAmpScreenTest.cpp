@@ -263,13 +263,12 @@ TEST(XDeviceSetupMorvaAmpScreenWindow, TheInstallerOpensTheAmplifierTabRenamesAC
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen->isShowing() && screen->nameEditor[0].getText() == "Stage L"; }));
         EXPECT_EQ(dialog->XgetActiveScreenIndex(), 3);
         EXPECT_EQ(XDeviceSetupDialog::C_generalScreen->XgetBoundDevice(), nullptr);
-        XwaitForWindowMessages([] { return false; }, 300);
         juce::String message;
         auto* window = dialog->findParentComponentOfClass<juce::DialogWindow>();
         ASSERT_NE(window, nullptr);
         const auto shown = XDeviceSetupDialog::C_morvaAmpScroll->getScreenBounds() - window->getScreenPosition();
-        EXPECT_TRUE(XmatchesReferencePicture(XwindowPicture(*window).getClippedImage(shown),
-                                             "tests/gui/dialog/XDeviceSetupMorvaAmpScreen.png", 400, message))
+        EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return XwindowPicture(*window).getClippedImage(shown); },
+                                                      "tests/gui/dialog/XDeviceSetupMorvaAmpScreen.png", 400, message))
             << message;
 
         // The poll brings what the unit now holds.
@@ -283,13 +282,11 @@ TEST(XDeviceSetupMorvaAmpScreenWindow, TheInstallerOpensTheAmplifierTabRenamesAC
         ASSERT_TRUE(XclickToFocus(screen->nameEditor[1]));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "Choir" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen->nameEditor[1].getText() == "Choir"; }));
-        ASSERT_TRUE(XclickWhenSeen(screen->applyButton));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return amp.writes().size() >= 2; }));
+        ASSERT_TRUE(XclickAndWait(screen->applyButton, [&] { return amp.writes().size() >= 2; }));
         EXPECT_EQ(amp.writes()[0], "SetStr " + kAmp + "Ch2Name:Choir");
         EXPECT_TRUE(boxes.boxes.empty());
 
-        ASSERT_TRUE(XclickWhenSeen(dialog->doneButton));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return !dialog->isShowing(); }));
+        ASSERT_TRUE(XclickAndWait(dialog->doneButton, [&] { return !dialog->isShowing(); }));
         EXPECT_EQ(dialog->XgetActiveScreenIndex(), -1);
         EXPECT_EQ(screen->XgetBoundDevice(), nullptr);
         EXPECT_FALSE(screen->isTimerRunning());
