@@ -53,7 +53,8 @@ bool XBrivantaSMDeviceProxy::XperformRemoteCommand(XProxyCommandType command, co
         return XBrivantaDeviceProxy::XperformRemoteCommand(command, a1, a2, a3);
     auto* files = dynamic_cast<XBrivantaWebFileListConfig*>(a1.getObject());
     auto* images = dynamic_cast<XBrivantaPanelImageConfig*>(a2.getObject());
-    if (files == nullptr || images == nullptr)
+    // A design without pictures comes without an image set: nothing to send after the files.
+    if (files == nullptr)
         return false;
     return xloadDeviceSMConfig(files, images, a3.toString());
 }
@@ -105,7 +106,8 @@ bool XBrivantaSMDeviceProxy::xloadDeviceSMConfig(XBrivantaWebFileListConfig* fil
     const int resourceCount = juce::jmin(files->resourceNames.size(), files->resourceTargets.size());
     // The list is copied once: the design side may change its set while the transfer runs.
     juce::Array<juce::MemoryBlock*> imageList;
-    imageList.addArray(images->images.begin(), images->images.size());
+    if (images != nullptr)
+        imageList.addArray(images->images.begin(), images->images.size());
     XsetProgressTotal(files->fileNames.size() + files->resourceNames.size() + imageList.size());
     progressActive = true;
     auto fail = [this](const juce::String& line) {

@@ -453,10 +453,7 @@ void XConsole3rdPartyScreen::xcommit(juce::TextEditor& editor)
     {
         if (XUtility::XisDoubleNumberString(text))
         {
-            double x = XUtility::XreadDouble(text);
-            if (id.valueFormat == DORMEK_3RD_VALUE_STRING_DECIMAL && id.dspDecimal >= 1 && id.dspDecimal <= 4)
-                x *= std::pow(10.0, id.dspDecimal);
-            const int r = (int) std::floor(x + 0.5);
+            const int r = id.XconvertDSPDoubleToDSPRaw(XUtility::XreadDouble(text));
             if (r != id.dspMax)
             {
                 if (r < id.dspMin)

@@ -23,7 +23,8 @@ XGenericProtocolDefinition* xfindProtocol(unsigned int id)
     return dynamic_cast<XGenericProtocolDefinition*>(XDefinitionLibraryManager::C_Singleton.XgetDefinition(id));
 }
 
-/** The rounded integer of a number text (halves upwards); false for a text that is no number. */
+/** The rounded integer of a number text (halves upwards, clamped to the int range); false for a text
+    that is no number. */
 bool xreadRounded(const juce::String& text, int& value)
 {
     if (!XUtility::XisDoubleNumberString(text))

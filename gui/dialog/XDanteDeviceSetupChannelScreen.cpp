@@ -231,15 +231,33 @@ void XDanteDeviceSetupChannelScreen::paint(juce::Graphics& g)
     g.drawText(XLabelText::XgetText(112), b + l + 100, 75, l, 20, centred, true);
     const auto clip = g.getClipBounds();
     const juce::String input = XLabelText::XgetText(284), output = XLabelText::XgetText(285);
+    // A column's captions share one size: the large one, or the largest at which the column's
+    // longest caption fits its 60 pixels (the toolkit would cut "Output 10" and on).
+    const auto captionFont = [](const juce::String& prefix, int rows) {
+        const juce::String longest = prefix + juce::String(juce::jmax(1, rows));
+        for (float size : { XLookAndFeel::C_fontSizeLarge, XLookAndFeel::C_fontSizeMedium,
+                            XLookAndFeel::C_fontSizeSmall })
+            if (juce::Font(size).getStringWidthFloat(longest) <= 60.0f)
+                return juce::Font(size);
+        return juce::Font(XLookAndFeel::C_fontSizeTinny);
+    };
+    const juce::Font inputFont = captionFont(input, receiveRowsShown);
+    const juce::Font outputFont = captionFont(output, transmitRowsShown);
     for (int j = 0; j < juce::jmax(receiveRowsShown, transmitRowsShown); ++j)
     {
         const int y = C_rowTop + C_rowPitch * j;
         if (y > clip.getBottom() || y + 20 < clip.getY())
             continue;
         if (j < receiveRowsShown)
+        {
+            g.setFont(inputFont);
             g.drawText(input + juce::String(j + 1), 20, y, 60, 20, right, true);
+        }
         if (j < transmitRowsShown)
+        {
+            g.setFont(outputFont);
             g.drawText(output + juce::String(j + 1), b + 20, y, 60, 20, right, true);
+        }
     }
 }
 

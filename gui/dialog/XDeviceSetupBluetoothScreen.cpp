@@ -16,8 +16,6 @@
 
 namespace
 {
-const juce::String C_pinCodeRefused = "Bluetooth PIN code must be 1 to 16 letters or digits.";
-
 void xsetSwitch(juce::TextButton& button, const juce::String& prefix, bool on)
 {
     button.setButtonText(XDeviceSetupScreen::XswitchText(prefix, on));
@@ -224,34 +222,13 @@ void XDeviceSetupBluetoothScreen::buttonClicked(juce::Button* button)
     repaint();
 }
 
-bool XDeviceSetupBluetoothScreen::XisValidPINCode(const juce::String& code)
-{
-    if (code.isEmpty() || code.length() > C_pinMaxLength)
-        return false;
-    for (auto c : code)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
-            return false;
-    return true;
-}
-
 void XDeviceSetupBluetoothScreen::xapply()
 {
     auto* qvl = xqvlDevice();
     const bool usable = qvl != nullptr && XisDeviceOnline(qvl);
+    // What leaving the name editor would have done: a refused name goes back to the cached one.
     if (usable)
-    {
-        // What leaving the name editor would have done, then the PIN: a code that does not fit
-        // the unit's field stops the whole block, which stays open for a new code.
         xcheckBluetoothName();
-        const juce::String code = pinEditor.getText();
-        if (code.isNotEmpty() && !XisValidPINCode(code))
-        {
-            pinEditor.clear();
-            XshowEntryWarning(C_pinCodeRefused);
-            repaint();
-            return;
-        }
-    }
     editing = false;
     xupdateBluetoothModifyState();
     if (usable)
@@ -263,13 +240,12 @@ void XDeviceSetupBluetoothScreen::xapply()
             qvl->XsetPhysicalDeviceBTConnectionMode((DormekBluetoothConnectMode) (connectionModeBox.getSelectedId() - 1));
         if (profileBox.getSelectedId() > 0)
             qvl->XsetPhysicalDeviceBTSupportedProfile((DormekBluetoothProfile) (profileBox.getSelectedId() - 1));
-        // An emptied field keeps the unit's code.
-        if (pinEditor.getText().isNotEmpty())
-            qvl->XsetPhysicalDeviceBTPINCode(pinEditor.getText());
+        // The code as typed: an emptied field clears the unit's code. The field keeps the code
+        // sent (shown masked), so that the next Apply sends it again rather than an empty one.
+        qvl->XsetPhysicalDeviceBTPINCode(pinEditor.getText());
         qvl->XsetPhysicalDeviceBTPINEnable(pinEnabled);
         qvl->XsetPhysicalDeviceBTConfigApply();
     }
-    pinEditor.clear();
 }
 
 void XDeviceSetupBluetoothScreen::textEditorReturnKeyPressed(juce::TextEditor&)

@@ -41,11 +41,8 @@ public:
     /** The name rule on the name editor; false (after the warning, the cached name back) when the
         name is refused. */
     bool xcheckBluetoothName();
-    /** Whether a PIN code fits the unit's PIN field: 1 to C_pinMaxLength ASCII letters or digits. */
-    static bool XisValidPINCode(const juce::String& code);
 
     static constexpr int C_height = 310;
-    static constexpr int C_pinMaxLength = 16;
 
     juce::TextButton radioButton, pinButton, cancelButton, modifyButton, applyButton;
     juce::TextButton pairingButton, ledButton, clearPairingButton, disconnectButton;

@@ -185,17 +185,16 @@ void XDeviceSetupGeneralScreen::xresetLogButton()
 void XDeviceSetupGeneralScreen::resized()
 {
     const int w = getWidth();
-    nameEditor.setBounds(195, rowTop[C_nameRow] + 20, juce::jmax(40, w - 265 - 2 * 90 - 10), 25);
-    modifyButton.setBounds(w - 75 - 2 * 90 + 10, rowTop[C_nameRow] + 20, 80, 25);
-    nameCancelButton.setBounds(w - 75 - 80, rowTop[C_nameRow] + 20, 80, 25);
-    // Right of the security text, which ends w - 250 from its start at 75.
-    changePasswordButton.setBounds(w - 60 - 112, rowTop[C_securityRow] + 20, 112, 25);
-    clearPasswordButton.setBounds(w - 60 - 2 * 112 - 6, rowTop[C_securityRow] + 20, 112, 25);
-    const int wide = juce::jmin(300, juce::jmax(100, w - 150));
-    backupButton.setBounds((w - wide) / 2, rowTop[C_backupRow] + 20, wide, 25);
-    diagnosticButton.setBounds((w - wide) / 2, rowTop[C_diagnosticRow] + 20, wide, 25);
-    logButton.setBounds((w - wide) / 2, rowTop[C_logRow] + 20, wide, 25);
-    rebootButton.setBounds((w - wide) / 2, rowTop[C_resetRow] + 20, wide, 25);
+    nameEditor.setBounds(195, rowTop[C_nameRow] + 20, w - 370, 20);
+    modifyButton.setBounds(w - 170, rowTop[C_nameRow] + 20, 50, 25);
+    nameCancelButton.setBounds(w - 120, rowTop[C_nameRow] + 20, 50, 25);
+    clearPasswordButton.setBounds(w - 250, rowTop[C_securityRow] + 20, 90, 25);
+    changePasswordButton.setBounds(w - 160, rowTop[C_securityRow] + 20, 90, 25);
+    for (auto [row, button] : { std::pair<int, juce::Button*> { C_backupRow, &backupButton },
+                                { C_diagnosticRow, &diagnosticButton },
+                                { C_logRow, &logButton } })
+        button->setBounds((w - 200) / 2, rowTop[row] + 20, 200, 25);
+    rebootButton.setBounds((w - 150) / 2, rowTop[C_resetRow] + 20, 150, 25);
 }
 
 void XDeviceSetupGeneralScreen::paint(juce::Graphics& g)

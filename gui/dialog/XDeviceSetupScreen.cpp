@@ -115,8 +115,8 @@ int XDeviceSetupScreen::XcheckUnitName(const juce::String& name)
 {
     if (name.isEmpty())
         return 490;
-    // Characters are code points; the unit's field counts the UTF-8 bytes sent.
-    if (name.length() > C_nameMaxCharacters || (int) name.getNumBytesAsUTF8() > C_nameFieldBytes)
+    // Characters are code points, whatever their UTF-8 length: the unit takes the name as text.
+    if (name.length() > C_nameMaxCharacters)
         return 491;
     return 0;
 }

@@ -56,16 +56,14 @@ public:
     /** A switch's text: prefix followed by "Enabled" or "Disabled". */
     static juce::String XswitchText(const juce::String& prefix, bool on);
     /** The name rule of the QVL units' Bluetooth and USB names: 0 when name passes, else the
-        message entry that refuses it (490 empty; 491 over C_nameMaxCharacters characters or over
-        the C_nameFieldBytes that the unit's field holds in UTF-8). */
+        message entry that refuses it (490 empty; 491 over C_nameMaxCharacters characters, counted
+        as code points). */
     static int XcheckUnitName(const juce::String& name);
     /** The warning box of a refused entry (title "Warning Detected.", "Ok" and "Cancel"); does not
         wait, and its answer is not used. */
     static void XshowEntryWarning(const juce::String& message);
 
     static constexpr int C_nameMaxCharacters = 32;
-    /** The unit keeps each name in a field of this many bytes. */
-    static constexpr int C_nameFieldBytes = 32;
 
 protected:
     /** The device the screen shows; null when unbound. Not owned: the device tells the screen

@@ -2,7 +2,6 @@
 
 #include "core/XLabelText.h"
 #include "core/XLiteral.h"
-#include "core/XLogger.h"
 #include "core/XTooltips.h"
 #include "core/XUtility.h"
 #include "gui/dialog/XDanteDeviceSetupDialog.h"
@@ -278,12 +277,6 @@ void XNVBrivantaDeviceGUIComponent::xlogout()
 
 // ------------------------------------------------------------------------------------------------
 // Set-up
-
-void XNVBrivantaDeviceGUIComponent::xrecordDialogRequest(const juce::String& dialogTitle)
-{
-    XLogger::Xlog(XLOG_ERROR, "XNVBrivantaDeviceGUIComponent->XperformPopupAction: \"" + dialogTitle
-                                  + "\" not available yet for device " + xdeviceName());
-}
 
 void XNVBrivantaDeviceGUIComponent::xopenSetupDialog()
 {

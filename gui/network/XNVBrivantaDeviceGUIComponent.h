@@ -52,10 +52,9 @@ protected:
     /** Asks "Will mute device: ..." (or unmute) and on "Ok" queues command 3 with mute; nothing
         without a proxy. */
     void xmuteAfterConfirmation(bool mute);
-    /** The set-up dialog that suits the device (not built yet: the request is logged). */
+    /** Opens the set-up dialog that suits the device: Dante, device with Dante, forced Dante or the
+        plain device set-up. */
     void xopenSetupDialog();
-    /** Records a request for a dialog that does not exist yet: one log line naming it. */
-    void xrecordDialogRequest(const juce::String& dialogTitle);
     /** Asks for the password, logs in with it upper-cased, forgets it. */
     void xlogin();
     void xlogout();

@@ -161,3 +161,93 @@ void XLookAndFeel::XregisterWithSettings()
     hooks.applyLanguageFont = &applyLanguageFont;
     XSystemSetting::XsetLookAndFeelHooks(hooks);
 }
+
+float XLookAndFeel::XtabTextSize(const juce::String& text, float length, float depth)
+{
+    const auto words = juce::StringArray::fromTokens(text.trim(), " ", "");
+    const auto fits = [&](float size) {
+        const juce::Font font(size);
+        for (const auto& word : words)
+            if (font.getStringWidthFloat(word) > length)
+                return false;
+        return true;
+    };
+    float size = depth * 0.5f;
+    while (size > C_fontSizeTinny && !fits(size))
+        size = juce::jmax(C_fontSizeTinny, size - 0.5f);
+    return size;
+}
+
+void XLookAndFeel::drawTabButton(juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown)
+{
+    const juce::Rectangle<int> activeArea(button.getActiveArea());
+    const auto orientation = button.getTabbedButtonBar().getOrientation();
+    const juce::Colour background(button.getTabBackgroundColour());
+    if (button.getToggleState())
+        g.setColour(background);
+    else
+    {
+        juce::Point<int> from, to;
+        switch (orientation)
+        {
+            case juce::TabbedButtonBar::TabsAtBottom: from = activeArea.getBottomLeft(); to = activeArea.getTopLeft(); break;
+            case juce::TabbedButtonBar::TabsAtTop: from = activeArea.getTopLeft(); to = activeArea.getBottomLeft(); break;
+            case juce::TabbedButtonBar::TabsAtRight: from = activeArea.getTopRight(); to = activeArea.getTopLeft(); break;
+            case juce::TabbedButtonBar::TabsAtLeft: from = activeArea.getTopLeft(); to = activeArea.getTopRight(); break;
+        }
+        g.setGradientFill(juce::ColourGradient(background.brighter(0.2f), from.toFloat(), background.darker(0.1f),
+                                               to.toFloat(), false));
+    }
+    g.fillRect(activeArea);
+
+    g.setColour(button.findColour(juce::TabbedButtonBar::tabOutlineColourId));
+    juce::Rectangle<int> outline(activeArea);
+    if (orientation != juce::TabbedButtonBar::TabsAtBottom)
+        g.fillRect(outline.removeFromTop(1));
+    if (orientation != juce::TabbedButtonBar::TabsAtTop)
+        g.fillRect(outline.removeFromBottom(1));
+    if (orientation != juce::TabbedButtonBar::TabsAtRight)
+        g.fillRect(outline.removeFromLeft(1));
+    if (orientation != juce::TabbedButtonBar::TabsAtLeft)
+        g.fillRect(outline.removeFromRight(1));
+
+    const float alpha = button.isEnabled() ? ((isMouseOver || isMouseDown) ? 1.0f : 0.8f) : 0.3f;
+    juce::Colour colour(background.contrasting().withMultipliedAlpha(alpha));
+    if (auto* bar = button.findParentComponentOfClass<juce::TabbedButtonBar>())
+    {
+        const auto id = button.isFrontTab() ? juce::TabbedButtonBar::frontTextColourId
+                                            : juce::TabbedButtonBar::tabTextColourId;
+        if (bar->isColourSpecified(id))
+            colour = bar->findColour(id);
+        else if (isColourSpecified(id))
+            colour = findColour(id);
+    }
+
+    const juce::Rectangle<float> area(button.getTextArea().toFloat());
+    float length = area.getWidth(), depth = area.getHeight();
+    if (button.getTabbedButtonBar().isVertical())
+        std::swap(length, depth);
+    const juce::String text = button.getButtonText().trim();
+    juce::Font font(XtabTextSize(text, length, depth));
+    font.setUnderline(button.hasKeyboardFocus(false));
+    juce::AttributedString attributed;
+    attributed.setJustification(juce::Justification::centred);
+    attributed.append(text, font, colour);
+    juce::TextLayout layout;
+    layout.createLayout(attributed, length);
+
+    juce::AffineTransform t;
+    switch (orientation)
+    {
+        case juce::TabbedButtonBar::TabsAtLeft:
+            t = t.rotated(juce::MathConstants<float>::pi * -0.5f).translated(area.getX(), area.getBottom());
+            break;
+        case juce::TabbedButtonBar::TabsAtRight:
+            t = t.rotated(juce::MathConstants<float>::pi * 0.5f).translated(area.getRight(), area.getY());
+            break;
+        case juce::TabbedButtonBar::TabsAtTop:
+        case juce::TabbedButtonBar::TabsAtBottom: t = t.translated(area.getX(), area.getY()); break;
+    }
+    g.addTransform(t);
+    layout.draw(g, juce::Rectangle<float>(length, depth));
+}

@@ -18,6 +18,12 @@ public:
     int getMenuBarItemWidth(juce::MenuBarComponent&, int itemIndex, const juce::String& itemText) override;
     juce::Font getMenuBarFont(juce::MenuBarComponent&, int itemIndex, const juce::String& itemText) override;
     juce::Font getComboBoxFont(juce::ComboBox&) override;
+    /** The V3 tab, its text in half the tab's depth unless a word of it would not fit the tab's
+        width: then in the largest size at which every word fits (down to C_fontSizeTinny), so that
+        the toolkit never cuts a word of a tab's label. */
+    void drawTabButton(juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown) override;
+    /** The size in which a tab's text is drawn in a text area length wide and depth deep. */
+    static float XtabTextSize(const juce::String& text, float length, float depth);
 
     /** Chooses the first installed preferred font of the current language and its size index. */
     bool XpickPerferredFonts();

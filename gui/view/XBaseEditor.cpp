@@ -162,6 +162,10 @@ void XBaseEditor::XinstantiateContainerGUIComponent()
     for (auto* child : XgetChildren())
         if (auto* block = dynamic_cast<XGUIConnectivityComponent*>(child))
             xreConnectBlockLinks(*block);
+    // A link whose document holds no route (a cable saved without its ends) could not be routed
+    // while its view was made, before the view at its far end: it is routed now.
+    for (auto* link : juce::Array<XGUILink*>(shownLinks))
+        link->XrouteIfNeverRouted();
     xupdatePropertyEditor(editingState);
 }
 

@@ -313,6 +313,14 @@ void XGUILink::XinstantiateGUIChildObject()
     XupdatePathPosition();
 }
 
+void XGUILink::XrouteIfNeverRouted()
+{
+    if (linkType != 0 || sourceView == nullptr || destinationView == nullptr)
+        return;
+    xautoRouteLink();
+    XupdatePathPosition();
+}
+
 void XGUILink::XunInstantiateGUIChildObject() {}
 
 void XGUILink::XrefreshGUIObject()

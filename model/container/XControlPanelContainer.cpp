@@ -91,12 +91,7 @@ XControlPanelContainer::XControlPanelContainer()
     acceptedTags = C_allowedXMLNode;
     acceptedTagCount = 1;
     treeKind = C_treeKind;
-    XBaseContainer::width = 800;
-    XBaseContainer::height = 600;
-    pageSizeCount = 3;
-    pageSizeNames = C_allowSizeNames;
-    pageSizeWidths = C_allowWidthList;
-    pageSizeHeights = C_allowHeightList;
+    xsetPageSizes(3, C_allowSizeNames, C_allowWidthList, C_allowHeightList); // 800 x 600 first
 }
 
 void XControlPanelContainer::XobjectInitialize()

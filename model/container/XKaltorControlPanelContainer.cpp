@@ -12,12 +12,7 @@ const int XKaltorControlPanelContainer::C_allowHeightList[C_sizeCount] = { 395, 
 
 XKaltorControlPanelContainer::XKaltorControlPanelContainer()
 {
-    pageSizeCount = C_sizeCount;
-    pageSizeNames = C_allowSizeNames;
-    pageSizeWidths = C_allowWidthList;
-    pageSizeHeights = C_allowHeightList;
-    XBaseContainer::width = C_allowWidthList[0];
-    XBaseContainer::height = C_allowHeightList[0];
+    xsetPageSizes(C_sizeCount, C_allowSizeNames, C_allowWidthList, C_allowHeightList);
 }
 
 bool XKaltorControlPanelContainer::XallowComponentPaste(unsigned int kindMask)

@@ -157,7 +157,8 @@ TEST_F(XPokanaDalmiranteTest, AnAnnouncedDalmiranteDeviceIsFoundAndAWidgetBoundT
         XDalmiranteService::C_Singleton.XupdateDiscoveredService({ description, host, juce::Time::currentTimeMillis() });
         return found->XisProxyOnline();
     }, 60000));
-    EXPECT_GE(countRequests("GET", "/sse"), 1);
+    // The event stream is asked for on the proxy's own thread, a moment after it goes online.
+    EXPECT_TRUE(pumpUntil([&] { return countRequests("GET", "/sse") >= 1; }));
 
     // A widget's value proxy on that device writes the set action.
     XDSPDalmiranteParameterID id;

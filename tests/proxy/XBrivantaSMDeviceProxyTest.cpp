@@ -132,8 +132,8 @@ TEST_F(BrivantaSMProxyTest, LocalPathsStayInsideTheApplicationFolder)
     files->XaddFileNameToList(appFolder().getFullPathName() + "/web/../../" + outside.getFileName(), "../conf/b.conf");
     files->XaddFileNameToList("scheduler.conf", "../conf/c.conf");
     files->XaddFileNameToList(inside, "../conf/d.conf");
-    XBrivantaPanelImageConfig::Ptr images(new XBrivantaPanelImageConfig());
-    ASSERT_TRUE(upload(files.get(), images.get()));
+    // A design without pictures hands over no image set.
+    ASSERT_TRUE(upload(files.get(), nullptr));
     auto st = device.snapshot();
     EXPECT_EQ(st.files.count("../conf/a.conf"), 0u);
     EXPECT_EQ(st.files.count("../conf/b.conf"), 0u);
@@ -145,6 +145,7 @@ TEST_F(BrivantaSMProxyTest, LocalPathsStayInsideTheApplicationFolder)
     // A failed clear: nothing else goes out, the flag is cleared.
     device.edit([](SimulatedDevice::State& s) { s.refused.insert(BRIVANTA_CPU_CMD_SITE_MASTER_CONFIG_CLEAR); });
     const size_t before = device.commands().size();
+    XBrivantaPanelImageConfig::Ptr images(new XBrivantaPanelImageConfig());
     EXPECT_FALSE(upload(files.get(), images.get()));
     EXPECT_EQ(device.commands().size(), before + 1);
     EXPECT_FALSE(proxy->progressActive.load());

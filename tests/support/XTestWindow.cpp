@@ -252,6 +252,28 @@ bool XdragOnScreen(juce::Component& c, juce::Point<int> from, juce::Point<int> t
                       juce::String(end.y + 1), "sleep", "0.3", "mousemove", juce::String(end.x), juce::String(end.y) });
 }
 
+namespace
+{
+/** The pixels of a that differ from b by more than 16 in a channel; -1 when the sizes differ. */
+int xdifferingPixels(const juce::Image& a, const juce::Image& b)
+{
+    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < b.getHeight(); ++y)
+        for (int x = 0; x < b.getWidth(); ++x)
+        {
+            const juce::Colour p = a.getPixelAt(x, y), q = b.getPixelAt(x, y);
+            if (std::abs(p.getRed() - q.getRed()) > 16 || std::abs(p.getGreen() - q.getGreen()) > 16
+                || std::abs(p.getBlue() - q.getBlue()) > 16 || std::abs(p.getAlpha() - q.getAlpha()) > 16)
+                ++differing;
+        }
+    return differing;
+}
+
+bool xrenewingPictures() { return juce::SystemStats::getEnvironmentVariable("DZ_RENEW_PICTURES", {}).isNotEmpty(); }
+} // namespace
+
 bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& reference, int maxDiffering,
                               juce::String& message)
 {
@@ -262,7 +284,7 @@ bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& re
         message = "no picture";
         return false;
     }
-    if (juce::SystemStats::getEnvironmentVariable("DZ_RENEW_PICTURES", {}).isNotEmpty())
+    if (xrenewingPictures())
     {
         file.deleteFile();
         juce::FileOutputStream out(file);
@@ -291,18 +313,60 @@ bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& re
         message = "size " + picture.getBounds().toString() + " instead of " + expected.getBounds().toString() + keepSeen();
         return false;
     }
-    int differing = 0;
-    for (int y = 0; y < expected.getHeight(); ++y)
-        for (int x = 0; x < expected.getWidth(); ++x)
-        {
-            const juce::Colour a = picture.getPixelAt(x, y), b = expected.getPixelAt(x, y);
-            if (std::abs(a.getRed() - b.getRed()) > 16 || std::abs(a.getGreen() - b.getGreen()) > 16
-                || std::abs(a.getBlue() - b.getBlue()) > 16 || std::abs(a.getAlpha() - b.getAlpha()) > 16)
-                ++differing;
-        }
+    const int differing = xdifferingPixels(picture, expected);
     message = juce::String(differing) + " pixels differ from " + file.getFullPathName();
     if (differing <= maxDiffering)
         return true;
     message += keepSeen();
     return false;
+}
+
+bool XmatchesReferencePictureOnceShown(const std::function<juce::Image()>& take, const juce::String& reference,
+                                       int maxDiffering, juce::String& message)
+{
+    juce::Image last = take();
+    if (xrenewingPictures())
+    {
+        // Written once two pictures taken in turn agree: the window has stopped painting.
+        XwaitForWindowMessages([&] {
+            const juce::Image next = take();
+            const bool settled = xdifferingPixels(next, last) == 0;
+            last = next;
+            return settled;
+        });
+    }
+    else
+    {
+        const juce::Image expected =
+            juce::ImageFileFormat::loadFrom(juce::File(DZ_TEST_SOURCE_ROOT).getChildFile(reference));
+        XwaitForWindowMessages([&] {
+            last = take();
+            const int differing = xdifferingPixels(last, expected);
+            return differing >= 0 && differing <= maxDiffering;
+        });
+    }
+    return XmatchesReferencePicture(last, reference, maxDiffering, message);
+}
+
+bool XclickMenuItem(juce::Component& item, const std::function<bool()>& menuClosed)
+{
+    juce::Component::SafePointer<juce::Component> target(&item);
+    for (int attempt = 0; attempt < 5 && target != nullptr && !menuClosed(); ++attempt)
+    {
+        if (!XclickWhenSeen(*target))
+            return false;
+        if (menuClosed())
+            return true;
+        // The display keeps input in order: once the program has seen the pointer move on, it has
+        // also seen the click. A menu still open then ignored it (a release that comes too soon
+        // after the menu opened is not taken): the item is clicked again.
+        const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+        const auto moved = mouse.getScreenPosition().roundToInt() + juce::Point<int>(1, 0);
+        if (!Xxdotool({ "mousemove", juce::String(moved.x), juce::String(moved.y) }))
+            return false;
+        if (XwaitForWindowMessages([&] { return menuClosed() || mouse.getScreenPosition().roundToInt() == moved; })
+            && XwaitForWindowMessages(menuClosed, 1000))
+            return true;
+    }
+    return menuClosed();
 }

@@ -87,6 +87,20 @@ bool XdragOnScreen(juce::Component& c, juce::Point<int> from, juce::Point<int> t
 bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& reference, int maxDiffering,
                               juce::String& message);
 
+/** Clicks an item of a shown pop-up menu until menuClosed() holds: after each click the pointer
+    moves a pixel on, and once the program has seen that move it has seen the click too, so a menu
+    still open ignored the click (the toolkit's menu takes no release in its first moments) and the
+    item is clicked again (five tries). False when xdotool failed or the menu stayed open. */
+bool XclickMenuItem(juce::Component& item, const std::function<bool()>& menuClosed);
+
+/** XmatchesReferencePicture on the picture that take() returns once the window shows what is
+    expected: take() is called again while the message loop runs until its picture matches, or the
+    wait of XwaitForWindowMessages has passed (a busy display paints late), and the last picture is
+    compared. With DZ_RENEW_PICTURES set, the picture written is the first one that agrees with the
+    one taken before it. Use it instead of a fixed pause before a picture. */
+bool XmatchesReferencePictureOnceShown(const std::function<juce::Image()>& take, const juce::String& reference,
+                                       int maxDiffering, juce::String& message);
+
 /** Skips without the tools; in the parent runs the current test as a window test and returns. */
 #define DZ_RUN_AS_WINDOW_TEST()                                                                          \
     do                                                                                                   \

@@ -4,6 +4,7 @@
 // beside this test. Renew the pictures after an intended change with
 //     DZ_RENEW_PICTURES=1 DZ_TEST_BUILD_DIR=build bash scripts/test.sh -R XConsoleControlDialogsWindowTest
 #include <gtest/gtest.h>
+#include <climits>
 #include "core/XLabelText.h"
 #include "core/XSystemSetting.h"
 #include "gui/control/XGUIControlButtonComponent.h"
@@ -103,6 +104,17 @@ TEST(XConsoleControlDialogsWindowTest, CommandDialogRefusesPortZeroInARealBoxAnd
     ASSERT_TRUE(XtypeInto(screen->portEditor, "4002"));
     ASSERT_TRUE(Xxdotool({ "key", "Return" }));
     EXPECT_TRUE(XwaitForWindowMessages([&] { return screen->workingCopy.port == 4002u; }, 5000));
+
+    // A max beyond the int range is taken as the largest int, with no warning.
+    {
+        XAlertWindowCloser closer;
+        ASSERT_TRUE(XtypeInto(screen->maxEditor, "99999999999"));
+        ASSERT_TRUE(Xxdotool({ "key", "Return" }));
+        EXPECT_TRUE(XwaitForWindowMessages(
+            [&] { return screen->workingCopy.dspMax == INT_MAX || closer.title.isNotEmpty(); }));
+        EXPECT_EQ(screen->workingCopy.dspMax, INT_MAX);
+        EXPECT_EQ(closer.title, "");
+    }
 
     ASSERT_TRUE(XclickWhenSeen(dialog->buttons.cancelButton));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return !view.log.isEmpty(); }));
@@ -248,6 +260,21 @@ TEST(XConsoleControlDialogsWindowTest, GenericBindingEscapeRestoresAndCancelLeav
     ASSERT_TRUE(XtypeInto(screen->maxEditor, "2.5"));
     ASSERT_TRUE(Xxdotool({ "key", "Return" }));
     EXPECT_TRUE(XwaitForWindowMessages([&] { return screen->workingCopy.dspMax == 3; }, 5000));
+    // Limits beyond the int range are taken as the int's ends, with no warning.
+    {
+        XAlertWindowCloser closer;
+        ASSERT_TRUE(XtypeInto(screen->minEditor, "-99999999999"));
+        ASSERT_TRUE(Xxdotool({ "key", "Return" }));
+        EXPECT_TRUE(XwaitForWindowMessages(
+            [&] { return screen->workingCopy.dspMin == INT_MIN || closer.title.isNotEmpty(); }));
+        ASSERT_TRUE(XtypeInto(screen->maxEditor, "99999999999"));
+        ASSERT_TRUE(Xxdotool({ "key", "Return" }));
+        EXPECT_TRUE(XwaitForWindowMessages(
+            [&] { return screen->workingCopy.dspMax == INT_MAX || closer.title.isNotEmpty(); }));
+        EXPECT_EQ(screen->workingCopy.dspMin, INT_MIN);
+        EXPECT_EQ(screen->workingCopy.dspMax, INT_MAX);
+        EXPECT_EQ(closer.title, "");
+    }
     ASSERT_TRUE(XtypeInto(screen->ipEditor, "10.0.0.77"));
     ASSERT_TRUE(Xxdotool({ "key", "Escape" }));
     EXPECT_TRUE(XwaitForWindowMessages([&] { return screen->ipEditor.getText() == "10.0.0.9"; }, 5000));

@@ -178,14 +178,13 @@ namespace
 /** The picture of the current tab's scroll window as the window shows it. */
 bool xtabLooksAsBefore(XDanteDeviceSetupDialog& dialog, XScrollWindow& scroll, const char* reference)
 {
-    XwaitForWindowMessages([] { return false; }, 300);
     auto* window = dialog.findParentComponentOfClass<juce::DialogWindow>();
     if (window == nullptr)
         return false;
     const auto shown = scroll.getScreenBounds() - window->getScreenPosition();
     juce::String message;
-    const bool same = XmatchesReferencePicture(XwindowPicture(*window).getClippedImage(shown),
-                                               juce::String("tests/gui/dialog/") + reference, 400, message);
+    const bool same = XmatchesReferencePictureOnceShown([&] { return XwindowPicture(*window).getClippedImage(shown); },
+                                                        juce::String("tests/gui/dialog/") + reference, 400, message);
     EXPECT_TRUE(same) << message;
     return same;
 }

@@ -1,8 +1,8 @@
 // The Bluetooth screen against the simulated QVL I/O unit on loopback: the state read at each
 // activation of a unit online, the switches and the settings block as the unit receives them, the
-// name rule by characters and by the bytes of the unit's field, the PIN code masked, checked, never
-// logged and emptied after Apply, and what a user who is not logged in may do; and the screen in a
-// real window, typed into and clicked with xdotool.
+// name rule by characters, the PIN code masked, sent as typed (an emptied field clears the unit's)
+// and never logged, and what a user who is not logged in may do; and the screen in a real window,
+// typed into and clicked with xdotool.
 #include <gtest/gtest.h>
 
 #include "core/XLiteral.h"
@@ -130,7 +130,7 @@ TEST_F(XBluetoothScreenTest, TheSwitchesSendAtOnceAndTheLEDSwitchNamesItselfShor
     EXPECT_EQ(screen.ledButton.getButtonText(), "Bluetooth LED Enabled");
 }
 
-TEST_F(XBluetoothScreenTest, ApplySendsTheBlockInOrderWithoutTheModesNotChosenAndForgetsThePIN)
+TEST_F(XBluetoothScreenTest, ApplySendsTheBlockInOrderWithoutTheModesNotChosenAndThePINAsTheFieldHoldsIt)
 {
     activateOnline();
     screen.buttonClicked(&screen.modifyButton);
@@ -148,9 +148,8 @@ TEST_F(XBluetoothScreenTest, ApplySendsTheBlockInOrderWithoutTheModesNotChosenAn
                                       "Set /CPU/BT/PIN:0", "Set /CPU/BT/ConfigApply:1" }));
     EXPECT_FALSE(screen.editing);
     EXPECT_EQ(screen.cachedName, "Foyer");
-    EXPECT_TRUE(screen.pinEditor.isEmpty()) << "the PIN does not stay on the screen";
 
-    // With both modes chosen and a new PIN; a field left empty keeps the unit's PIN.
+    // With both modes chosen and a new PIN; the next Apply sends that PIN again.
     screen.buttonClicked(&screen.modifyButton);
     screen.connectionModeBox.setSelectedId(1, juce::dontSendNotification);
     screen.profileBox.setSelectedId(2, juce::dontSendNotification);
@@ -162,8 +161,8 @@ TEST_F(XBluetoothScreenTest, ApplySendsTheBlockInOrderWithoutTheModesNotChosenAn
                                        "Set /CPU/BT/SupportedProfile:1", "SetStr /CPU/BT/PinCode:7731",
                                        "Set /CPU/BT/PIN:0", "Set /CPU/BT/ConfigApply:1",
                                        "SetStr /CPU/BT/BroadcastName:Foyer", "Set /CPU/BT/ConnectionMode:0",
-                                       "Set /CPU/BT/SupportedProfile:1", "Set /CPU/BT/PIN:0",
-                                       "Set /CPU/BT/ConfigApply:1" }));
+                                       "Set /CPU/BT/SupportedProfile:1", "SetStr /CPU/BT/PinCode:7731",
+                                       "Set /CPU/BT/PIN:0", "Set /CPU/BT/ConfigApply:1" }));
 
     // Neither PIN shows in the log, whatever the unit answered.
     {
@@ -180,26 +179,25 @@ TEST_F(XBluetoothScreenTest, ApplySendsTheBlockInOrderWithoutTheModesNotChosenAn
             EXPECT_FALSE(line.contains(secret)) << line;
 }
 
-TEST_F(XBluetoothScreenTest, APINCodeThatDoesNotFitTheUnitsFieldStopsApply)
+TEST_F(XBluetoothScreenTest, ThePINCodeIsSentAsTypedAndAnEmptiedFieldClearsTheUnitsCode)
 {
     activateOnline();
-    const char* refused[] = { "12;34", "12 34", "0123456789abcdefX", "\xc3\xa9" "123" };
-    for (auto* code : refused)
+    const char* codes[] = { "", "12;34", "12 34", "0123456789abcdefX", "\xc3\xa9" "123" };
+    for (auto* code : codes)
     {
-        boxes.boxes.clear();
+        const size_t before = qvl.writes().size();
         screen.buttonClicked(&screen.modifyButton);
         screen.pinEditor.setText(juce::String::fromUTF8(code), false);
         screen.buttonClicked(&screen.applyButton);
-        EXPECT_EQ(messages().size(), 1) << code;
-        EXPECT_TRUE(screen.editing) << code;
-        EXPECT_TRUE(screen.pinEditor.isEmpty());
-        screen.buttonClicked(&screen.cancelButton);
+        EXPECT_TRUE(boxes.boxes.empty()) << code;
+        EXPECT_FALSE(screen.editing) << code;
+        const auto sent = writesFrom(before);
+        ASSERT_EQ(sent.size(), 6u) << code;
+        EXPECT_EQ(sent[3], "SetStr /CPU/BT/PinCode:" + std::string(code));
     }
-    EXPECT_TRUE(qvl.writes().empty());
-    EXPECT_TRUE(XDeviceSetupBluetoothScreen::XisValidPINCode("0123456789abcdef"));
 }
 
-TEST_F(XBluetoothScreenTest, NamesAreCheckedByCharactersAndByTheBytesOfTheUnitsField)
+TEST_F(XBluetoothScreenTest, NamesAreCheckedByCharactersWhateverTheirBytes)
 {
     activateOnline();
     screen.buttonClicked(&screen.modifyButton);
@@ -212,9 +210,9 @@ TEST_F(XBluetoothScreenTest, NamesAreCheckedByCharactersAndByTheBytesOfTheUnitsF
     const Case cases[] = {
         { juce::String::repeatedString("a", 32), 0 },
         { juce::String::repeatedString("a", 33), 491 },
-        { juce::String::repeatedString(twoBytes, 16), 0 },
-        { juce::String::repeatedString(twoBytes, 17), 491 }, // 17 characters, 34 bytes
-        { juce::String::repeatedString(twoBytes, 32), 491 },
+        { juce::String::repeatedString(twoBytes, 17), 0 }, // 17 characters, 34 bytes
+        { juce::String::repeatedString(twoBytes, 32), 0 },
+        { juce::String::repeatedString(twoBytes, 33), 491 },
         { "", 490 },
     };
     for (const auto& c : cases)
@@ -285,7 +283,7 @@ TEST_F(XBluetoothScreenTest, AUserNotLoggedInGetsTheSwitchesOnlyAfterTheNextActi
 
 // ---------------------------------------------------------------- in a window
 
-TEST(XDeviceSetupBluetoothScreenWindow, TheInstallerRenamesTheUnitAndSetsAMaskedPIN)
+TEST(XDeviceSetupBluetoothScreenWindow, TheInstallerGivesTheUnitA32CharacterNameAndClearsItsPIN)
 {
     DZ_RUN_AS_WINDOW_TEST();
     XPhysicalDeviceManager::XgetInstance()->writeDeviceList = false;
@@ -299,27 +297,32 @@ TEST(XDeviceSetupBluetoothScreenWindow, TheInstallerRenamesTheUnitAndSetsAMasked
         screen.XactivateScreen(qvl.unit.device.get());
         ASSERT_TRUE(XshowTestWindow(host, 40, 40));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.getText() == "Lobby BT"; }));
-        XwaitForWindowMessages([] { return false; }, 300);
         juce::String message;
-        EXPECT_TRUE(XmatchesReferencePicture(XwindowPicture(host).getClippedImage(screen.getBounds()),
-                                             "tests/gui/dialog/XDeviceSetupBluetoothScreen.png", 400, message))
+        EXPECT_TRUE(XmatchesReferencePictureOnceShown(
+            [&] { return XwindowPicture(host).getClippedImage(screen.getBounds()); },
+            "tests/gui/dialog/XDeviceSetupBluetoothScreen.png", 400, message))
             << message;
 
         ASSERT_TRUE(XclickAndWait(screen.modifyButton, [&] { return screen.editing && screen.applyButton.isShowing(); }));
+        // 32 characters of two bytes each pass the name rule, Return and all.
+        const juce::String name = juce::String::repeatedString(juce::String::charToString((juce::juce_wchar) 0xe9), 32);
         ASSERT_TRUE(XclickToFocus(screen.nameEditor));
-        ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "Foyer" }));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.getText() == "Foyer"; }));
+        ASSERT_TRUE(Xxdotool({ "key", "ctrl+a" }));
+        ASSERT_TRUE(Xxdotool({ "type", "--delay", "20", "--", name }));
+        ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.getText() == name; }));
+        ASSERT_TRUE(Xxdotool({ "key", "Return" }));
+        // The PIN field emptied: the unit's code is cleared.
         ASSERT_TRUE(XclickToFocus(screen.pinEditor));
-        ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "4242" }));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.pinEditor.getText() == "4242"; }));
-        ASSERT_TRUE(XclickWhenSeen(screen.applyButton));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return qvl.writes().size() >= 6; }));
-        EXPECT_EQ(qvl.writes(), (Writes { "SetStr /CPU/BT/BroadcastName:Foyer", "Set /CPU/BT/ConnectionMode:1",
-                                          "Set /CPU/BT/SupportedProfile:2", "SetStr /CPU/BT/PinCode:4242",
-                                          "Set /CPU/BT/PIN:1", "Set /CPU/BT/ConfigApply:1" }));
+        ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.getText() == name; }));
+        ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "BackSpace" }));
+        ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.pinEditor.isEmpty(); }));
+        ASSERT_TRUE(XclickAndWait(screen.applyButton, [&] { return qvl.writes().size() >= 6; }));
+        EXPECT_EQ(qvl.writes(), (Writes { "SetStr /CPU/BT/BroadcastName:" + name.toStdString(),
+                                          "Set /CPU/BT/ConnectionMode:1", "Set /CPU/BT/SupportedProfile:2",
+                                          "SetStr /CPU/BT/PinCode:", "Set /CPU/BT/PIN:1",
+                                          "Set /CPU/BT/ConfigApply:1" }));
         EXPECT_TRUE(boxes.boxes.empty());
         EXPECT_TRUE(screen.modifyButton.isShowing());
-        EXPECT_TRUE(screen.pinEditor.isEmpty());
         screen.XdeActivateScreen();
     }
     XPhysicalDeviceManager::XdeleteInstance();

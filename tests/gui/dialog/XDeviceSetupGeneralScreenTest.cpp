@@ -319,8 +319,8 @@ TEST(XDeviceSetupGeneralScreenWindow, EscapeRestoresTheNameTypedOverIt)
     ASSERT_TRUE(XshowTestWindow(host, 40, 40));
 
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(XwindowPicture(host), "tests/gui/dialog/XDeviceSetupGeneralScreen.png", 400,
-                                         message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return XwindowPicture(host); },
+                                                  "tests/gui/dialog/XDeviceSetupGeneralScreen.png", 400, message))
         << message;
 
     ASSERT_TRUE(XclickAndWait(screen.modifyButton, [&] { return screen.editingName; }));

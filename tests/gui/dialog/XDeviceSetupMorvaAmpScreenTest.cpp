@@ -206,9 +206,12 @@ TEST_F(XMorvaAmpScreenTest, ChannelNamesOverThirtyTwoCharactersAreRefusedWithThe
     EXPECT_EQ(boxes.boxes[1].message, "Channel 1 " + XLiteral::XgetText(490));
     EXPECT_EQ(screen.nameEditor[2].getText(), "Bar");
     EXPECT_EQ(screen.nameEditor[0].getText(), "Stage L");
-    // Names that fill the unit's 32-byte field in characters of two bytes are refused too.
-    screen.nameEditor[1].setText(juce::String::repeatedString(juce::String::charToString((juce::juce_wchar) 0xe9), 17),
-                                 false);
+    // Characters are counted, not their bytes: 32 characters of two bytes each pass, 33 do not.
+    const juce::String twoBytes = juce::String::charToString((juce::juce_wchar) 0xe9);
+    screen.nameEditor[1].setText(juce::String::repeatedString(twoBytes, 32), false);
+    screen.textEditorReturnKeyPressed(screen.nameEditor[1]);
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    screen.nameEditor[1].setText(juce::String::repeatedString(twoBytes, 33), false);
     screen.textEditorReturnKeyPressed(screen.nameEditor[1]);
     EXPECT_EQ(boxes.boxes.size(), 3u);
     EXPECT_TRUE(amp.writes().empty());
@@ -260,13 +263,12 @@ TEST(XDeviceSetupMorvaAmpScreenWindow, TheInstallerOpensTheAmplifierTabRenamesAC
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen->isShowing() && screen->nameEditor[0].getText() == "Stage L"; }));
         EXPECT_EQ(dialog->XgetActiveScreenIndex(), 3);
         EXPECT_EQ(XDeviceSetupDialog::C_generalScreen->XgetBoundDevice(), nullptr);
-        XwaitForWindowMessages([] { return false; }, 300);
         juce::String message;
         auto* window = dialog->findParentComponentOfClass<juce::DialogWindow>();
         ASSERT_NE(window, nullptr);
         const auto shown = XDeviceSetupDialog::C_morvaAmpScroll->getScreenBounds() - window->getScreenPosition();
-        EXPECT_TRUE(XmatchesReferencePicture(XwindowPicture(*window).getClippedImage(shown),
-                                             "tests/gui/dialog/XDeviceSetupMorvaAmpScreen.png", 400, message))
+        EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return XwindowPicture(*window).getClippedImage(shown); },
+                                                      "tests/gui/dialog/XDeviceSetupMorvaAmpScreen.png", 400, message))
             << message;
 
         // The poll brings what the unit now holds.
@@ -280,13 +282,11 @@ TEST(XDeviceSetupMorvaAmpScreenWindow, TheInstallerOpensTheAmplifierTabRenamesAC
         ASSERT_TRUE(XclickToFocus(screen->nameEditor[1]));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "Choir" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen->nameEditor[1].getText() == "Choir"; }));
-        ASSERT_TRUE(XclickWhenSeen(screen->applyButton));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return amp.writes().size() >= 2; }));
+        ASSERT_TRUE(XclickAndWait(screen->applyButton, [&] { return amp.writes().size() >= 2; }));
         EXPECT_EQ(amp.writes()[0], "SetStr " + kAmp + "Ch2Name:Choir");
         EXPECT_TRUE(boxes.boxes.empty());
 
-        ASSERT_TRUE(XclickWhenSeen(dialog->doneButton));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return !dialog->isShowing(); }));
+        ASSERT_TRUE(XclickAndWait(dialog->doneButton, [&] { return !dialog->isShowing(); }));
         EXPECT_EQ(dialog->XgetActiveScreenIndex(), -1);
         EXPECT_EQ(screen->XgetBoundDevice(), nullptr);
         EXPECT_FALSE(screen->isTimerRunning());

@@ -6,6 +6,8 @@
 // tile's window test.)
 #include <gtest/gtest.h>
 
+#include "gui/toolkit/XLookAndFeel.h"
+
 #include "gui/dialog/XDanteDeviceSetupChannelScreen.h"
 #include "gui/dialog/XDanteDeviceSetupConfigScreen.h"
 #include "gui/dialog/XDanteDeviceSetupDialog.h"
@@ -322,12 +324,20 @@ TEST(XDeviceWithDanteSetupDialogWindow, TheInstallerGoesFromTheDeviceTabsToTheDa
         ASSERT_TRUE(XwaitForWindowMessages([&] { return danteNetwork->isShowing(); }));
         EXPECT_EQ(xboundTabs(hall.unit.device.get(), model), "5");
         EXPECT_EQ(danteNetwork->fields[1].ip.getText(), "10.0.0.10");
-        XwaitForWindowMessages([] { return false; }, 300);
         const auto shown = dialog->getScreenBounds() - window->getScreenPosition();
         juce::String message;
-        EXPECT_TRUE(XmatchesReferencePicture(XwindowPicture(*window).getClippedImage(shown),
-                                             "tests/gui/dialog/XDeviceWithDanteSetupDialog.png", 400, message))
+        EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return XwindowPicture(*window).getClippedImage(shown); },
+                                                      "tests/gui/dialog/XDeviceWithDanteSetupDialog.png", 400, message))
             << message;
+        // Eight tabs share the bar: no word of a tab's label is cut ("General" is drawn smaller).
+        for (int i = 0; i < tabs.getNumTabs(); ++i)
+        {
+            auto* tab = tabs.getTabButton(i);
+            const auto area = tab->getTextArea().toFloat();
+            const juce::Font font(XLookAndFeel::XtabTextSize(tab->getButtonText(), area.getWidth(), area.getHeight()));
+            for (const auto& word : juce::StringArray::fromTokens(tab->getButtonText().trim(), " ", ""))
+                EXPECT_LE(font.getStringWidthFloat(word), area.getWidth()) << word;
+        }
 
         // Back to the device's USB tab, then the channels; Done there closes the window and
         // deletes the model after the channel screen left it.

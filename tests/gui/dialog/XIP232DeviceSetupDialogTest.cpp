@@ -145,8 +145,8 @@ TEST(XIP232DeviceSetupDialogWindow, TheInstallerSetsTheTargetPortFromTheGateways
         auto* tile = host.add(*net.gateway.device);
         ASSERT_NE(tile, nullptr);
         ASSERT_TRUE(XshowTestWindow(host, 40, 40));
-        // The tile's set-up item, as its menu runs it.
-        tile->XperformPopupAction(XNVDeviceGUIComponent::C_setupItem);
+        // The set-up item of the tile's menu.
+        ASSERT_TRUE(XchooseTileMenuItem(*tile, XNVDeviceGUIComponent::C_setupItem));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return XIP232DeviceSetupDialog::C_Singleton != nullptr
                                                         && XIP232DeviceSetupDialog::C_Singleton->isShowing(); }));
         auto* dialog = XIP232DeviceSetupDialog::C_Singleton;
@@ -156,13 +156,12 @@ TEST(XIP232DeviceSetupDialogWindow, TheInstallerSetsTheTargetPortFromTheGateways
         ASSERT_TRUE(XclickAndWait(*dialog->getTabbedButtonBar().getTabButton(2),
                                  [&] { return dialog->getCurrentTabIndex() == 2; }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return serial->isShowing() && serial->XgetBoundDevice() != nullptr; }));
-        XwaitForWindowMessages([] { return false; }, 300);
         auto* window = dialog->findParentComponentOfClass<juce::DialogWindow>();
         ASSERT_NE(window, nullptr);
         const auto shown = XIP232DeviceSetupDialog::C_serialScroll->getScreenBounds() - window->getScreenPosition();
         juce::String message;
-        EXPECT_TRUE(XmatchesReferencePicture(XwindowPicture(*window).getClippedImage(shown),
-                                             "tests/gui/dialog/XIP232DeviceSetupSerialScreen.png", 400, message))
+        EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return XwindowPicture(*window).getClippedImage(shown); },
+                                                      "tests/gui/dialog/XIP232DeviceSetupSerialScreen.png", 400, message))
             << message;
 
         // A click the screen got before it could take input is given again.
@@ -172,8 +171,10 @@ TEST(XIP232DeviceSetupDialogWindow, TheInstallerSetsTheTargetPortFromTheGateways
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "8080abc" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return serial->targetPortEditor.getText() == "8080abc"; }));
         ASSERT_TRUE(XclickWhenSeen(serial->applyButton));
+        // The message loop runs while the gateway waits: the click is taken there.
         XVO232Configuration sent;
-        ASSERT_TRUE(net.received(sent));
+        bool arrived = false;
+        ASSERT_TRUE(XwaitForWindowMessages([&] { return arrived = arrived || net.received(sent, 1); }));
         EXPECT_EQ(sent.targetPort, 8080);
         EXPECT_EQ(sent.target, "10.0.0.9");
         EXPECT_EQ(sent.parameter, 0x1B);

@@ -41,10 +41,9 @@ TEST_F(XControlPanelEditorWindowTest, DropsHintBackgroundAndTooltipsAsTheUserSee
     ASSERT_TRUE(host->XshowAt(20, 40));
 
     // The empty page: red under the dark grid tile, and the hint.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(editorPicture(480, 260), "tests/gui/editor/XControlPanelEditorEmptyPage.png",
-                                         300, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return editorPicture(480, 260); },
+                                                  "tests/gui/editor/XControlPanelEditorEmptyPage.png", 300, message))
         << message;
 
     // A label dragged from the tree to (37, 54) lands at (30, 50).
@@ -53,8 +52,12 @@ TEST_F(XControlPanelEditorWindowTest, DropsHintBackgroundAndTooltipsAsTheUserSee
     auto* thirdPartyLeaf = XleafNamed(tree.getRootItem(), "3rd Party Control Button");
     ASSERT_NE(labelLeaf, nullptr);
     ASSERT_NE(thirdPartyLeaf, nullptr);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    // The rows to drag from, once the tree shows them.
     const auto rowOf = [](XTreeLeafItem* leaf) { return leaf->getItemPosition(true).getCentre(); };
+    ASSERT_TRUE(XwaitForWindowMessages([&] {
+        return tree.isShowing() && !labelLeaf->getItemPosition(true).isEmpty()
+               && tree.getLocalBounds().contains(rowOf(labelLeaf)) && tree.getLocalBounds().contains(rowOf(thirdPartyLeaf));
+    }));
     const auto onPage = [&](int x, int y) { return tree.getLocalPoint(editor, juce::Point<int>(x, y)); };
     ASSERT_TRUE(XdragOnScreen(tree, rowOf(labelLeaf), onPage(37, 54), 6));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return page->XgetChildren().size() == 1; }));
@@ -70,9 +73,8 @@ TEST_F(XControlPanelEditorWindowTest, DropsHintBackgroundAndTooltipsAsTheUserSee
     EXPECT_EQ(page->XgetChildren().size(), 1);
 
     // The label on the page and no hint.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
-    EXPECT_TRUE(XmatchesReferencePicture(editorPicture(480, 260), "tests/gui/editor/XControlPanelEditorWithLabel.png",
-                                         300, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return editorPicture(480, 260); },
+                                                  "tests/gui/editor/XControlPanelEditorWithLabel.png", 300, message))
         << message;
 
     // Saved and read back: the label where it was dropped.
@@ -118,8 +120,8 @@ TEST_F(XControlPanelEditorWindowTest, DropsHintBackgroundAndTooltipsAsTheUserSee
     ASSERT_TRUE(XwaitForWindowMessages([&] { return tips.isVisible(); }, 5000));
     EXPECT_EQ(tips.getTipFor(*view), "Ch 1 P1");
     ASSERT_TRUE(XdragOnScreen(tree, rowOf(labelLeaf), onPage(37, 300), 6));
+    // A drop is delivered with the release, before the drag ends.
     ASSERT_TRUE(XwaitForWindowMessages([&] { return !display.isDragAndDropActive(); }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
     EXPECT_EQ(page->XgetChildren().size(), 1);
     host->removeFromDesktop();
 }

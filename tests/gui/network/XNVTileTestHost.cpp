@@ -35,18 +35,10 @@ bool XchooseTileMenuItem(XNVDeviceGUIComponent& tile, int itemID)
                 return window != nullptr && window->getNumChildComponents() > index;
             }, 5000))
             continue;
-        auto* item = window->getChildComponent(index);
-        // The toolkit's menu takes no release in the first 250 ms after it opened: on an idle
-        // machine the click would come sooner and leave the menu open.
-        XwaitForWindowMessages([] { return false; }, 300);
-        if (!XclickWhenSeen(*item))
-            return false;
-        // The release is delivered once the pointer moves on.
-        Xxdotool({ "sleep", "0.3", "mousemove_relative", "1", "0", "sleep", "0.3", "mousemove_relative", "--", "-1", "0" });
-        if (XwaitForWindowMessages([] { return xmenuWindow() == nullptr; }, 5000))
+        if (XclickMenuItem(*window->getChildComponent(index), [] { return xmenuWindow() == nullptr; }))
             return true;
         juce::PopupMenu::dismissAllActiveMenus();
-        XwaitForWindowMessages([] { return xmenuWindow() == nullptr; }, 5000);
+        XwaitForWindowMessages([] { return xmenuWindow() == nullptr; });
     }
     return false;
 }

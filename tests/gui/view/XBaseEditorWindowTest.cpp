@@ -59,11 +59,10 @@ TEST_F(XBaseEditorWindowTest, EditsTheDesignFromRealInputAndSavesIt)
     EXPECT_TRUE(host->requests.contains("child deleted " + juce::String(copyID))) << host->requests.joinIntoString("|");
 
     // The canvas as the user sees it: blocks, the cable and the module.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-    const juce::Image picture = host->XreadWindowPicture({ 0, 0, 760, 600 });
-    ASSERT_TRUE(picture.isValid());
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(picture, "tests/gui/view/XBaseEditorCanvas.png", 300, message)) << message;
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return host->XreadWindowPicture({ 0, 0, 760, 600 }); },
+                                                  "tests/gui/view/XBaseEditorCanvas.png", 300, message))
+        << message;
 
     // The design written to a file and read back through the safe reader holds the move.
     XTestAppFolder folder;
@@ -75,6 +74,20 @@ TEST_F(XBaseEditorWindowTest, EditsTheDesignFromRealInputAndSavesIt)
                    + element->getStringAttribute("Y"));
     EXPECT_TRUE(blocks.contains("Spare 650,430")) << blocks.joinIntoString("|");
     EXPECT_EQ(blocks.size(), 6) << blocks.joinIntoString("|"); // the five blocks and the module
+    // The cable, saved without its ends, was routed from its points when the canvas opened: a jog
+    // from Mixer's output to Amp's input, its ends and bends on the grid.
+    const auto* cable = saved->getChildByAttribute("NAME", "Mixer");
+    ASSERT_NE(cable, nullptr);
+    cable = cable->getChildByName("SA_OUT") != nullptr ? cable->getChildByName("SA_OUT")->getChildByName("SA_LNK")
+                                                       : nullptr;
+    ASSERT_NE(cable, nullptr);
+    EXPECT_EQ(cable->getIntAttribute("T"), 2);
+    const int sx = cable->getIntAttribute("SX"), sy = cable->getIntAttribute("SY");
+    const int ex = cable->getIntAttribute("EX"), ey = cable->getIntAttribute("EY");
+    EXPECT_TRUE(sx >= 170 && sx <= 190 && sy > 100 && sy < 160) << sx << "," << sy;
+    EXPECT_TRUE(ex >= 390 && ex <= 410 && ey > 200 && ey < 260) << ex << "," << ey;
+    EXPECT_EQ(cable->getIntAttribute("P0Y"), sy);
+    EXPECT_EQ(cable->getIntAttribute("P1Y"), ey);
     host->removeFromDesktop();
 }
 } // namespace

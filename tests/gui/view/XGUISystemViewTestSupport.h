@@ -58,25 +58,31 @@ inline bool XchooseFromMenu(juce::Component& canvas, juce::Component& view, juce
                             int& items, const std::function<bool()>& done)
 {
     items = 0;
+    const auto menuGone = [&canvas] { return XshownMenuWindow(canvas) == nullptr; };
     for (int attempt = 0; attempt < 3 && !done(); ++attempt)
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+        if (!XwaitForWindowMessages(menuGone))
+            return false;
         XgiveKeyboardTo(canvas);
         if (!XpointWhenSeen(view, at) || !Xxdotool({ "click", "3" }))
             return false;
-        juce::Component* menu = nullptr;
-        if (!XwaitForWindowMessages([&] { return (menu = XshownMenuWindow(canvas)) != nullptr; }, 5000))
-            continue;
+        // The menu, once it shows all its items laid out.
         juce::Array<juce::Component*> entries;
-        for (auto* child : menu->getChildren())
-            if (child->getHeight() >= 14) // separators are lower
-                entries.add(child);
+        if (!XwaitForWindowMessages([&] {
+                entries.clear();
+                if (auto* menu = XshownMenuWindow(canvas))
+                    for (auto* child : menu->getChildren())
+                        if (child->isShowing() && child->getHeight() >= 14) // separators are lower
+                            entries.add(child);
+                return entries.size() > index;
+            }))
+            continue;
         std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->getY() < b->getY(); });
         items = entries.size();
-        if (index >= items || !XclickWhenSeen(*entries[index]))
+        if (!XclickMenuItem(*entries[index], menuGone))
             continue;
-        XwaitForWindowMessages(done, 5000);
+        XwaitForWindowMessages(done);
     }
     juce::PopupMenu::dismissAllActiveMenus();
     return done();

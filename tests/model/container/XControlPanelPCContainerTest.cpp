@@ -29,6 +29,7 @@ TEST(PanelPageKinds, EachKindHasItsElementPasteBitSizesAndTreeKind)
         EXPECT_EQ(page->XgetContainerWidth(), k.width) << k.id;
         EXPECT_EQ(page->XgetContainerHeight(), k.height) << k.id;
         EXPECT_EQ(page->pageSizeCount, k.sizes) << k.id;
+        EXPECT_TRUE(page->pageSizeFlag) << k.id;
         EXPECT_EQ((int) page->treeKind, k.tree) << k.id;
         for (int bit = 0; bit < 10; ++bit)
             EXPECT_EQ(page->XallowComponentPaste(1u << bit), bit == k.pasteBit) << k.id << " bit " << bit;

@@ -25,6 +25,7 @@ TEST(KaltorControlPanelPage, IsMadeAtTheFirstScreenSizeAndWritesItsOwnElement)
     EXPECT_EQ(page->XgetContainerWidth(), 699);
     EXPECT_EQ(page->XgetContainerHeight(), 395);
     ASSERT_EQ(page->pageSizeCount, 10);
+    EXPECT_TRUE(page->pageSizeFlag);
     EXPECT_EQ(page->pageSizeNames[3], "Pokana80 Portrait");
     EXPECT_EQ(page->pageSizeWidths[3], 601);
     EXPECT_EQ(page->pageSizeHeights[3], 963);
