@@ -50,6 +50,16 @@ enum DormekKaltorMessageType
     DORMEK_KALTOR_BINARY_MESSAGE = 2
 };
 
+/** The vector units the binary stuffing may use, narrowest first. The coders run the widest the
+    processor has, unless a test or benchmark limits them (XKaltorBinaryMessage::XlimitStuffingCoder). */
+enum DormekStuffingCoder
+{
+    DORMEK_STUFFING_SSE2 = 0,       // 128-bit steps, the build's own target
+    DORMEK_STUFFING_AVX2 = 1,       // 256-bit steps
+    DORMEK_STUFFING_AVX512BW = 2,   // 512-bit copies and compares (AVX-512 F and BW)
+    DORMEK_STUFFING_AVX512VBMI = 3  // byte permutes, compress and expand in 512 bits (AVX-512 VBMI, VBMI2)
+};
+
 /** One Kaltor frame being built or interpreted; abstract, the kinds below supply the data form. */
 class XKaltorMessage
 {
@@ -202,6 +212,14 @@ public:
         last run. decodedLength gets the bytes written. False when a run reaches beyond the end;
         out then holds the bytes decoded before that run. */
     static bool XdecodeBuffer(const unsigned char* encoded, size_t length, unsigned char* out, size_t& decodedLength);
+
+    /** The widest coder the processor runs, within the limit set. */
+    static DormekStuffingCoder XgetStuffingCoder();
+    /** Lets the coders use no unit wider than widest (tests and benchmarks run each coder the
+        processor has this way); DORMEK_STUFFING_AVX512VBMI lifts the limit. Any thread. */
+    static void XlimitStuffingCoder(DormekStuffingCoder widest);
+    /** The coder's name as a benchmark prints it ("SSE2", "AVX2", "AVX-512 BW", "AVX-512 VBMI2"). */
+    static const char* XstuffingCoderName(DormekStuffingCoder coder);
 
     /** The data last written, or decoded by the last read. */
     juce::MemoryBlock dataBlock;

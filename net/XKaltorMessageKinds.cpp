@@ -3,6 +3,7 @@
 #include "core/XLogger.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
@@ -17,6 +18,14 @@ namespace
 const unsigned char frameEnd = 0x0D;
 const unsigned char stuffingMask = 0x0D;
 const size_t longestRun = 254;
+
+// The widest coder the coders may use (XKaltorBinaryMessage::XlimitStuffingCoder).
+std::atomic<int> coderLimit { DORMEK_STUFFING_AVX512VBMI };
+
+[[maybe_unused]] bool allowed(DormekStuffingCoder coder)
+{
+    return coderLimit.load(std::memory_order_relaxed) >= coder;
+}
 
 bool isOneOf(DormekKaltorCommandID command, std::initializer_list<DormekKaltorCommandID> accepted)
 {
@@ -184,25 +193,32 @@ struct EncodeCursor
 };
 
 // Whether this processor has 256-bit integer vectors; the build itself targets only SSE2, so the
-// wider encoder is chosen here, once, at run time.
+// wider coders are chosen here, at run time (the processor's answer is asked once).
 bool hasWideVectors()
 {
     static const bool wide = __builtin_cpu_supports("avx2") != 0;
-    return wide;
+    return wide && allowed(DORMEK_STUFFING_AVX2);
+}
+
+// Whether this processor copies and compares in 512-bit vectors with byte masks.
+bool hasWide512()
+{
+    static const bool wide = __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+    return wide && hasWideVectors() && allowed(DORMEK_STUFFING_AVX512BW);
 }
 
 // Whether this processor compresses and expands bytes in 512-bit vectors.
 bool hasByteCompress()
 {
     static const bool compress = __builtin_cpu_supports("avx512vbmi2") != 0 && __builtin_cpu_supports("avx512bw") != 0;
-    return compress;
+    return compress && hasWideVectors() && allowed(DORMEK_STUFFING_AVX512VBMI);
 }
 
 // Whether this processor permutes bytes across a whole 512-bit vector.
 bool hasBytePermutes()
 {
     static const bool permutes = __builtin_cpu_supports("avx512vbmi") != 0 && __builtin_cpu_supports("avx512bw") != 0;
-    return permutes;
+    return permutes && hasWideVectors() && allowed(DORMEK_STUFFING_AVX512VBMI);
 }
 
 // Bytes encoded as encodeBlock does, 64 at once, for a step with several 0x00 (the zeros mask):
@@ -671,6 +687,37 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi,bmi2"))) void decodeDense
 // Bytes a long run is copied with, whatever its length: a run holds at most 254 bytes.
 const size_t longCopy = 256;
 
+// Whether the run at i is decoded as a long run (decodeLongRuns): longCopy + 1 encoded bytes are
+// left, and it is a run of 15 bytes or more, or a single short run among long ones (shortBefore
+// tells whether the run before was short). code gets the run's code.
+inline bool takesLongRun(const unsigned char* encoded, size_t length, size_t i, bool& shortBefore, unsigned int& code)
+{
+    if (length - i <= longCopy)
+        return false;
+    code = (unsigned int) (encoded[i] ^ stuffingMask);
+    if (code < 16)
+    {
+        if (code == 0 || shortBefore)
+            return false;
+        shortBefore = true;
+        return true;
+    }
+    shortBefore = false;
+    return true;
+}
+
+// After the bytes of the long run at i were copied to o: moves on to the next run and gives its
+// 0x00 to a run that is not full. Returns whether the run ended with a 0x00.
+inline bool endLongRun(unsigned int code, unsigned char* out, size_t& i, size_t& o)
+{
+    o += code - 1;
+    i += code;
+    out[o] = 0; // a full run has none: the next run overwrites it
+    const bool closed = code < 255;
+    o += closed ? 1 : 0;
+    return closed;
+}
+
 // Decodes runs of 15 bytes or more from the code byte at i while longCopy + 1 encoded bytes are
 // left: each run is copied as longCopy bytes, so that no copy loop ends at the run's length (a
 // loop that did would be mispredicted about once a run). The bytes copied beyond a run are
@@ -685,29 +732,31 @@ __attribute__((target("avx2"))) bool decodeLongRuns(const unsigned char* __restr
     const __m256i mask = _mm256_set1_epi8((char) stuffingMask);
     bool closed = false;
     bool shortBefore = false;
-    while (length - i > longCopy)
+    unsigned int code = 0;
+    while (takesLongRun(encoded, length, i, shortBefore, code))
     {
-        const unsigned int code = (unsigned int) (encoded[i] ^ stuffingMask);
-        if (code < 16)
-        {
-            if (code == 0 || shortBefore)
-                break;
-            shortBefore = true;
-        }
-        else
-        {
-            shortBefore = false;
-        }
-        const unsigned char* in = encoded + i + 1;
-        unsigned char* to = out + o;
         for (size_t k = 0; k < longCopy; k += 32)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k),
-                                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k)), mask));
-        o += code - 1;
-        i += code;
-        out[o] = 0; // a full run has none: the next run overwrites it
-        closed = code < 255;
-        o += closed ? 1 : 0;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o + k),
+                                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(encoded + i + 1 + k)), mask));
+        closed = endLongRun(code, out, i, o);
+    }
+    return closed;
+}
+
+// decodeLongRuns with 512-bit vectors: a run is four loads and four stores.
+__attribute__((target("avx512f,avx512bw"))) bool decodeLongRuns512(const unsigned char* __restrict encoded,
+                                                                   size_t length, unsigned char* __restrict out,
+                                                                   size_t& i, size_t& o)
+{
+    const __m512i mask = _mm512_set1_epi8((char) stuffingMask);
+    bool closed = false;
+    bool shortBefore = false;
+    unsigned int code = 0;
+    while (takesLongRun(encoded, length, i, shortBefore, code))
+    {
+        for (size_t k = 0; k < longCopy; k += 64)
+            _mm512_storeu_si512(out + o + k, _mm512_xor_si512(_mm512_loadu_si512(encoded + i + 1 + k), mask));
+        closed = endLongRun(code, out, i, o);
     }
     return closed;
 }
@@ -977,6 +1026,7 @@ bool XKaltorBinaryMessage::XdecodeBuffer(const unsigned char* encoded, size_t le
     size_t o = 0;
 #if defined(__SSE2__) && defined(__GNUC__)
     const bool wide = hasWideVectors();
+    const bool wide512 = hasWide512();
     const bool permutes = hasBytePermutes();
     bool lastRunClosed = false; // the run before i ended with a 0x00
 #endif
@@ -987,7 +1037,8 @@ bool XKaltorBinaryMessage::XdecodeBuffer(const unsigned char* encoded, size_t le
         // Data with few 0x00 makes long runs, each copied in one go.
         if (wide && code >= 16 && length - i > longCopy)
         {
-            lastRunClosed = decodeLongRuns(encoded, length, out, i, o);
+            lastRunClosed = wide512 ? decodeLongRuns512(encoded, length, out, i, o)
+                                    : decodeLongRuns(encoded, length, out, i, o);
             continue;
         }
         // Data rich in 0x00 makes runs of a few bytes, too short for copying run by run.
@@ -1028,6 +1079,35 @@ bool XKaltorBinaryMessage::XdecodeBuffer(const unsigned char* encoded, size_t le
         --o;
     decodedLength = o;
     return true;
+}
+
+DormekStuffingCoder XKaltorBinaryMessage::XgetStuffingCoder()
+{
+#if defined(__SSE2__) && defined(__GNUC__)
+    if (hasByteCompress() && hasBytePermutes())
+        return DORMEK_STUFFING_AVX512VBMI;
+    if (hasWide512())
+        return DORMEK_STUFFING_AVX512BW;
+    if (hasWideVectors())
+        return DORMEK_STUFFING_AVX2;
+#endif
+    return DORMEK_STUFFING_SSE2;
+}
+
+void XKaltorBinaryMessage::XlimitStuffingCoder(DormekStuffingCoder widest)
+{
+    coderLimit.store((int) widest, std::memory_order_relaxed);
+}
+
+const char* XKaltorBinaryMessage::XstuffingCoderName(DormekStuffingCoder coder)
+{
+    switch (coder)
+    {
+        case DORMEK_STUFFING_AVX2: return "AVX2";
+        case DORMEK_STUFFING_AVX512BW: return "AVX-512 BW";
+        case DORMEK_STUFFING_AVX512VBMI: return "AVX-512 VBMI2";
+        default: return "SSE2";
+    }
 }
 
 bool XKaltorBinaryMessage::xwriteData(unsigned char* data, unsigned int dataLength)

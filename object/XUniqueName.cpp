@@ -41,12 +41,28 @@ bool XUniqueName::XisNameUsed(const juce::String& name) const
 
 void XUniqueName::XreleaseName(const juce::String& name)
 {
-    usedNames.erase(XnameKey(name));
+    if (usedNames.erase(XnameKey(name)) != 0)
+        ++releaseCount;
 }
 
 void XUniqueName::XclearAllNames()
 {
     usedNames.clear();
+    walks.clear();
+}
+
+juce::String XUniqueName::XfirstFreeName(const juce::String& name)
+{
+    if (!XisNameUsed(name))
+        return name;
+    // Every name the remembered walk passed is still used when nothing was released since: the
+    // walk goes on from where it stopped.
+    auto& walk = walks[(juce::uint64) name.hashCode64()];
+    juce::String candidate = walk.releases == releaseCount && walk.reached.isNotEmpty() ? walk.reached : name;
+    while (XisNameUsed(candidate))
+        candidate = XgenerateName(candidate);
+    walk = { candidate, releaseCount };
+    return candidate;
 }
 
 juce::String XUniqueName::XgenerateName(const juce::String& given) const

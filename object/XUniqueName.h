@@ -28,13 +28,29 @@ public:
         registered: callers ask again until XisNameUsed says it is free, then XaddName it. A name
         holding malformed UTF-8 is taken in its repaired form (XUtility::XconvertBytesToString). */
     juce::String XgenerateName(const juce::String& name) const;
+    /** The first free name of the series that XgenerateName walks from name (name itself, as it
+        is given, when it is free); not registered. Many names of one series cost one step each: the walk goes on
+        where the last walk from the same name stopped, unless a name was released since. */
+    juce::String XfirstFreeName(const juce::String& name);
 
     /** The key of a name: the 64-bit text hash (h = h * 101 + code point) of its upper-case form
         (of its repaired form when it holds malformed UTF-8). */
     static juce::uint64 XnameKey(const juce::String& name);
 
 private:
+    /** Where a walk of XfirstFreeName from a name stopped, and the count of releases then; kept by the
+        64-bit hash of the name's own letters (a walk from the same name in other letter case gives
+        candidates in those letters). */
+    struct Walked
+    {
+        juce::String reached;
+        juce::uint64 releases = 0;
+    };
+
     std::unordered_set<juce::uint64> usedNames;
+    std::unordered_map<juce::uint64, Walked> walks;
+    /** Names released so far: a walk remembered before a release may have passed a name now free. */
+    juce::uint64 releaseCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE(XUniqueName)
 };

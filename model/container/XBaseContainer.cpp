@@ -92,9 +92,7 @@ void XBaseContainer::xregisterChildName(XBaseObject* child)
     auto* named = dynamic_cast<XNamedComponent*>(child);
     if (named == nullptr)
         return;
-    juce::String candidate = named->name;
-    while (nameRegistry->XisNameUsed(candidate))
-        candidate = nameRegistry->XgenerateName(candidate);
+    const juce::String candidate = nameRegistry->XfirstFreeName(named->name);
     named->XsetName(candidate);
     nameRegistry->XaddName(candidate);
 }

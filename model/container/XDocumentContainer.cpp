@@ -26,7 +26,28 @@ const juce::String XDocumentContainer::C_docDateTag(" DOC_DATE=\"");
 void XDocumentContainer::XaddChild(XBaseObject* child)
 {
     XUndoableContainer::XaddChild(child);
-    XresizeDocumentContainerBasedOnChild();
+    if (fitAfterLoad)
+        fitPending = true;
+    else
+        XresizeDocumentContainerBasedOnChild();
+}
+
+bool XDocumentContainer::XloadContainerXML(juce::XmlElement* element)
+{
+    // A load that starts inside another on the same document leaves the fit to the outer one.
+    const bool outer = !fitAfterLoad;
+    fitAfterLoad = true;
+    const bool loaded = XUndoableContainer::XloadContainerXML(element);
+    if (outer)
+    {
+        fitAfterLoad = false;
+        if (fitPending)
+        {
+            fitPending = false;
+            XresizeDocumentContainerBasedOnChild();
+        }
+    }
+    return loaded;
 }
 
 void XDocumentContainer::XremoveChild(XBaseObject* child)

@@ -24,13 +24,17 @@ public:
     XDocumentContainer() = default;
     ~XDocumentContainer() override = default;
 
-    /** The undoable add, then the size fitted to the children. */
+    /** The undoable add, then the size fitted to the children (once for all the children of a
+        load, when XloadContainerXML is done). */
     void XaddChild(XBaseObject* child) override;
     /** The undoable removal, then the size fitted to the children. */
     void XremoveChild(XBaseObject* child) override;
     using XBaseContainer::XremoveChild;
     /** Width and height 300 and 200 beyond the furthest sizable child, at least the minimum size. */
     void XresizeDocumentContainerBasedOnChild();
+    /** The base load of the child elements; when it added children, the size is fitted to them
+        once at its end instead of after each (a fit walks every child). */
+    bool XloadContainerXML(juce::XmlElement* element) override;
 
     /** The named attributes, then DOC_TITLE, DOC_NUMBER and DOC_DATE. Always true for an element. */
     bool XloadXMLAttribute(juce::XmlElement* element) override;
@@ -64,6 +68,11 @@ public:
 private:
     /** The design project holding this document (itself included), or null. */
     XDocumentContainer* xfindProject();
+
+    /** Set while XloadContainerXML adds children: their fit waits for its end. */
+    bool fitAfterLoad = false;
+    /** A child was added while the fit waited. */
+    bool fitPending = false;
 
     JUCE_DECLARE_NON_COPYABLE(XDocumentContainer)
 };

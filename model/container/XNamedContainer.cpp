@@ -65,15 +65,7 @@ void XUndoableContainer::XremoveChild(XBaseObject* child)
     // A child removed for good while loading must not stay named by an add entry that a later
     // undo would act on.
     if (child != nullptr && loading && !performing)
-        undoStack.erase(std::remove_if(undoStack.begin(), undoStack.end(),
-                                       [child](XUndoEntry* entry) {
-                                           const bool names = entry != nullptr && entry->action == DORMEK_UNDO_ADD
-                                                              && entry->object == child;
-                                           if (names)
-                                               delete entry;
-                                           return names;
-                                       }),
-                        undoStack.end());
+        xeraseEntriesNaming(child, [](const XUndoEntry& entry) { return entry.action == DORMEK_UNDO_ADD; });
     XNamedContainer::XremoveChild(child);
     XpushUndoBufferStart();
     XpushUndoBuffer(DORMEK_UNDO_DELETE, child);
@@ -91,7 +83,7 @@ void XUndoableContainer::XpushUndoBufferStart()
         return;
     if (!undoStack.empty() && undoStack.back() != nullptr && undoStack.back()->action == DORMEK_UNDO_GROUP_START)
         return;
-    undoStack.push_back(new XUndoEntry { DORMEK_UNDO_GROUP_START, nullptr, false });
+    xpushEntry(new XUndoEntry { DORMEK_UNDO_GROUP_START, nullptr, false });
 }
 
 void XUndoableContainer::XpushUndoBuffer(DormekUndoActionType action, XBaseObject* object)
@@ -106,11 +98,11 @@ void XUndoableContainer::XpushUndoBuffer(DormekUndoActionType action, XBaseObjec
     switch (action)
     {
         case DORMEK_UNDO_ADD:
-            undoStack.push_back(new XUndoEntry { DORMEK_UNDO_ADD, object, false });
+            xpushEntry(new XUndoEntry { DORMEK_UNDO_ADD, object, false });
             return;
         case DORMEK_UNDO_DELETE:
             object->deleted = true;
-            undoStack.push_back(new XUndoEntry { DORMEK_UNDO_DELETE, object, true });
+            xpushEntry(new XUndoEntry { DORMEK_UNDO_DELETE, object, true });
             return;
         case DORMEK_UNDO_MODIFY:
         {
@@ -144,7 +136,7 @@ void XUndoableContainer::XpushUndoBuffer(DormekUndoActionType action, XBaseObjec
             }
             object->XobjectClone(snapshot, false);
             snapshot->deleted = true;
-            undoStack.push_back(new XUndoEntry { DORMEK_UNDO_MODIFY, snapshot, true });
+            xpushEntry(new XUndoEntry { DORMEK_UNDO_MODIFY, snapshot, true });
             return;
         }
         default:
@@ -157,14 +149,51 @@ void XUndoableContainer::XforgetUndoObject(XBaseObject* object)
 {
     if (object == nullptr)
         return;
+    xeraseEntriesNaming(object, [](const XUndoEntry&) { return true; });
+}
+
+void XUndoableContainer::xpushEntry(XUndoEntry* entry)
+{
+    undoStack.push_back(entry);
+    if (entry->object != nullptr)
+        ++entriesNaming[entry->object];
+}
+
+XUndoEntry* XUndoableContainer::xpopEntry()
+{
+    XUndoEntry* newest = undoStack.back();
+    undoStack.pop_back();
+    if (newest != nullptr && newest->object != nullptr)
+    {
+        const auto counted = entriesNaming.find(newest->object);
+        if (counted != entriesNaming.end() && --counted->second <= 0)
+            entriesNaming.erase(counted);
+    }
+    return newest;
+}
+
+template <class Matches>
+void XUndoableContainer::xeraseEntriesNaming(const XBaseObject* object, Matches matches)
+{
+    const auto counted = entriesNaming.find(object);
+    if (counted == entriesNaming.end())
+        return;
+    int left = counted->second;
     undoStack.erase(std::remove_if(undoStack.begin(), undoStack.end(),
-                                   [object](XUndoEntry* entry) {
-                                       const bool names = entry != nullptr && entry->object == object;
+                                   [object, &matches, &left](XUndoEntry* entry) {
+                                       const bool names = entry != nullptr && entry->object == object && matches(*entry);
                                        if (names)
+                                       {
+                                           --left;
                                            delete entry;
+                                       }
                                        return names;
                                    }),
                     undoStack.end());
+    if (left <= 0)
+        entriesNaming.erase(counted);
+    else
+        counted->second = left;
 }
 
 void XUndoableContainer::xpopUndoStart()
@@ -175,12 +204,12 @@ void XUndoableContainer::xpopUndoStart()
         if (newest == nullptr)
         {
             XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::xpopUndoStart: Null undo entry detected");
-            undoStack.pop_back();
+            xpopEntry();
             return;
         }
         if (newest->action != DORMEK_UNDO_GROUP_START)
             return;
-        undoStack.pop_back();
+        xpopEntry();
         delete newest;
     }
 }
@@ -210,12 +239,12 @@ void XUndoableContainer::XperformUndoAction()
         if (newest == nullptr)
         {
             XLogger::Xlog(XLOG_ERROR, "XUndoableContainer::XpopUndoBuffer: Null undo entry detected");
-            undoStack.pop_back();
+            xpopEntry();
             break;
         }
         if (newest->action == DORMEK_UNDO_GROUP_START)
             break;
-        undoStack.pop_back();
+        xpopEntry();
         XUndoEntry entry = *newest;
         delete newest;
         if (entry.object == nullptr)
@@ -294,8 +323,7 @@ void XUndoableContainer::XdropUndoEntriesAbove(size_t depth)
 {
     while (undoStack.size() > depth)
     {
-        XUndoEntry* newest = undoStack.back();
-        undoStack.pop_back();
+        XUndoEntry* newest = xpopEntry();
         if (newest == nullptr)
             continue;
         // Only an owned object is looked at: the object of an add entry may be gone already (the

@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 #include <deque>
+#include <unordered_map>
 #include "model/component/XNamedComponent.h"
 #include "model/container/XBaseContainer.h"
 
@@ -102,8 +103,20 @@ private:
     void xrestoreLink(XLink& snapshot, bool inOut);
     /** Deletes an entry's object when the entry owns it. */
     static void xdeleteOwnedObject(XUndoEntry* entry);
+    /** Puts an entry on top of the stack and counts its object. */
+    void xpushEntry(XUndoEntry* entry);
+    /** Takes the newest entry off the stack (the caller deletes it). */
+    XUndoEntry* xpopEntry();
+    /** Removes and deletes the entries that match, counting their objects out; an object no entry
+        names is not looked for at all. */
+    template <class Matches>
+    void xeraseEntriesNaming(const XBaseObject* object, Matches matches);
 
     std::deque<XUndoEntry*> undoStack;
+    /** How many entries of the stack name each object: a link or child deleted by its owner is
+        looked for on the stack only when an entry names it, so that deleting many objects does
+        not walk the stack once per object. */
+    std::unordered_map<const XBaseObject*, int> entriesNaming;
 
     JUCE_DECLARE_NON_COPYABLE(XUndoableContainer)
 };

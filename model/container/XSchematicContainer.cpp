@@ -45,8 +45,10 @@ XSchematicContainer::XSchematicContainer()
 
 XSchematicContainer::~XSchematicContainer()
 {
-    // Children go first, while the modules they may point at still live; then the system modules
-    // in their fixed order.
+    // The undo stack goes first, as every undoable container's does: a link deleted with its
+    // module then finds no entry left to look for. Then the children, while the modules they may
+    // point at still live; then the system modules in their fixed order.
+    XclearUndoBuffer();
     xdeleteAllChildren();
     hardwareModule.reset();
     systemModule.reset();
@@ -260,12 +262,14 @@ bool XSchematicContainer::XloadXML(juce::XmlElement* element)
                 if (module == nullptr || !module->XloadXML(part))
                 {
                     XLogger::Xlog(XLOG_ERROR, C_groupFailures[group]);
+                    xrefreshCardModuleReferences();
                     return false;
                 }
             }
         }
-        xrefreshCardModuleReferences();
     }
+    // The card blocks learn the group modules once they are all read (one walk over the children).
+    xrefreshCardModuleReferences();
     return true;
 }
 

@@ -1,7 +1,9 @@
-// The byte-stream queue block fed 10,000 streams of 1 KiB and drained one per pass: 1,000 passes in
-// which each of its 10 inputs brings a new stream (the queue grows by 9 a pass, to 9,000 streams),
-// then passes with no new input until the queue is empty, each pass found due by the block's own
-// rule; against a plain std::deque<juce::MemoryBlock> given the same blocks in the same steps.
+// The byte-stream queue block fed n streams of 1 KiB (100, 1,000 and 10,000) and drained one per
+// pass: n / 10 passes in which each of its 10 inputs brings a new stream (the queue grows by 9 a
+// pass, to 9,000 streams of 10,000), then passes with no new input until the queue is empty, each
+// pass found due by the block's own rule; against a plain std::deque<juce::MemoryBlock> given the
+// same blocks in the same steps. The cost per stream ("per stream", the time per item) stays flat
+// from 100 to 10,000 streams when the block's work grows linearly.
 // Each also reports the peak memory it held: the growth of the heap bytes in use (malloc's own
 // count, mallinfo2: small and mapped chunks) from before the feed to the queue's fullest point, the
 // largest over the iterations, in KiB ("peak heap KiB").
@@ -17,10 +19,8 @@
 
 namespace
 {
-constexpr int C_streamCount = 10000;
 constexpr size_t C_streamBytes = 1024;
 constexpr int C_inputs = 10;
-constexpr int C_feedPasses = C_streamCount / C_inputs;
 constexpr DormekObjectID C_queueKind = 800409;
 // Slots: the inputs 1..10 (slot 0 stands for an unconnected pin), the output 11.
 constexpr int C_firstInputSlot = 1;
@@ -34,12 +34,12 @@ double xheapInUse()
     return (double) (info.uordblks + info.hblkhd);
 }
 
-/** 10,000 distinct streams of 1 KiB. */
-std::vector<juce::MemoryBlock> xstreams()
+/** count distinct streams of 1 KiB. */
+std::vector<juce::MemoryBlock> xstreams(int count)
 {
     std::vector<juce::MemoryBlock> streams;
-    streams.reserve((size_t) C_streamCount);
-    for (int n = 0; n < C_streamCount; ++n)
+    streams.reserve((size_t) count);
+    for (int n = 0; n < count; ++n)
     {
         juce::MemoryBlock bytes(C_streamBytes);
         auto* data = static_cast<unsigned char*>(bytes.getData());
@@ -49,10 +49,20 @@ std::vector<juce::MemoryBlock> xstreams()
     }
     return streams;
 }
+
+/** The time per stream as a counter of its own. */
+void xreportPerStream(benchmark::State& state, int streams)
+{
+    state.SetItemsProcessed(state.iterations() * streams);
+    state.counters["per stream"] = benchmark::Counter((double) state.iterations() * streams,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 } // namespace
 
-static void BM_ByteQueueBlock10000Streams(benchmark::State& state)
+static void BM_ByteQueueBlockStreams(benchmark::State& state)
 {
+    const int streamCount = (int) state.range(0);
+    const int feedPasses = streamCount / C_inputs;
     auto& manager = XDefinitionLibraryManager::C_Singleton;
     if (manager.ctlLibrary.XgetDefinition(C_queueKind) == nullptr)
         manager.XloadEmbeddedLibraries();
@@ -73,7 +83,7 @@ static void BM_ByteQueueBlock10000Streams(benchmark::State& state)
     block->XsetIOTableSize(C_slotCount);
 
     std::vector<juce::var> streams;
-    for (auto& bytes : xstreams())
+    for (auto& bytes : xstreams(streamCount))
         streams.emplace_back(bytes);
     std::vector<juce::var> values((size_t) C_slotCount);
     std::vector<juce::var*> pointers((size_t) C_slotCount);
@@ -106,7 +116,7 @@ static void BM_ByteQueueBlock10000Streams(benchmark::State& state)
         const double before = xheapInUse();
         state.ResumeTiming();
         // Each input slot points at the next stream: the feed itself copies nothing.
-        for (int p = 0; p < C_feedPasses; ++p)
+        for (int p = 0; p < feedPasses; ++p)
         {
             for (int i = 0; i < C_inputs; ++i)
             {
@@ -126,16 +136,19 @@ static void BM_ByteQueueBlock10000Streams(benchmark::State& state)
             changed[C_outputSlot] = false;
         benchmark::DoNotOptimize(values[(size_t) C_outputSlot]);
     }
-    if (!block->queue.empty() || passes != (int64_t) C_streamCount * state.iterations())
+    if (!block->queue.empty() || passes != (int64_t) streamCount * state.iterations())
         state.SkipWithError("not every stream was queued and drained one per pass");
     state.counters["passes"] = benchmark::Counter((double) passes / (double) std::max<int64_t>(1, state.iterations()));
     state.counters["peak heap KiB"] = peak / 1024.0;
+    xreportPerStream(state, streamCount);
 }
-BENCHMARK(BM_ByteQueueBlock10000Streams)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ByteQueueBlockStreams)->ArgName("streams")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 static void BM_ByteQueueBaselinePlainDeque(benchmark::State& state)
 {
-    const std::vector<juce::MemoryBlock> streams = xstreams();
+    const int streamCount = (int) state.range(0);
+    const int feedPasses = streamCount / C_inputs;
+    const std::vector<juce::MemoryBlock> streams = xstreams(streamCount);
     juce::MemoryBlock output;
     double peak = 0.0;
     for (auto _ : state)
@@ -145,7 +158,7 @@ static void BM_ByteQueueBaselinePlainDeque(benchmark::State& state)
         output.reset();
         const double before = xheapInUse();
         state.ResumeTiming();
-        for (int p = 0; p < C_feedPasses; ++p)
+        for (int p = 0; p < feedPasses; ++p)
         {
             for (int i = 0; i < C_inputs; ++i)
                 queue.push_back(streams[(size_t) (p * C_inputs + i)]);
@@ -163,5 +176,6 @@ static void BM_ByteQueueBaselinePlainDeque(benchmark::State& state)
         benchmark::DoNotOptimize(output.getData());
     }
     state.counters["peak heap KiB"] = peak / 1024.0;
+    xreportPerStream(state, streamCount);
 }
-BENCHMARK(BM_ByteQueueBaselinePlainDeque)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ByteQueueBaselinePlainDeque)->ArgName("streams")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,9 @@
 // Throughput of the Kaltor binary stuffing against a plain copy of the same 1 MiB, and of reading
-// a 1 MiB Upload frame back. Argument 0: mixed data (random bytes); argument 1: data rich in 0x00
-// and CR (each half of the bytes is one of the two, as in sparse tables of small numbers).
+// a 1 MiB Upload frame back. First argument 0: mixed data (random bytes); 1: data rich in 0x00
+// and CR (each half of the bytes is one of the two, as in sparse tables of small numbers). The
+// coders run once with each vector unit this processor has (second argument, DormekStuffingCoder),
+// so a machine with the widest units also measures the coders of machines without them; the label
+// names the coder that ran.
 // Run, interleaved: build/tests/dozad_bench --benchmark_filter='Memcpy|Stuffing'
 //     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
@@ -63,8 +66,32 @@ void Memcpy1MiB(benchmark::State& state)
     state.SetBytesProcessed((int64_t) state.iterations() * (int64_t) dataSize);
 }
 
+/** Limits the coders to the benchmark's second argument for its run, and names the coder. */
+class XCoderOfTheRun
+{
+public:
+    explicit XCoderOfTheRun(benchmark::State& state)
+    {
+        const auto coder = (DormekStuffingCoder) state.range(1);
+        XKaltorBinaryMessage::XlimitStuffingCoder(coder);
+        state.SetLabel(XKaltorBinaryMessage::XstuffingCoderName(XKaltorBinaryMessage::XgetStuffingCoder()));
+    }
+    ~XCoderOfTheRun() { XKaltorBinaryMessage::XlimitStuffingCoder(DORMEK_STUFFING_AVX512VBMI); }
+};
+
+/** Both kinds of data with every coder this processor runs. */
+void everyCoder(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgNames({ "zeroAndCR", "coder" });
+    const int widest = XKaltorBinaryMessage::XgetStuffingCoder();
+    for (int kind = 0; kind < 2; ++kind)
+        for (int coder = DORMEK_STUFFING_SSE2; coder <= widest; ++coder)
+            benchmark->Args({ kind, coder });
+}
+
 void StuffingEncode1MiB(benchmark::State& state)
 {
+    const XCoderOfTheRun coder(state);
     const auto& data = dataOf(state);
     std::vector<unsigned char> out(XKaltorBinaryMessage::XencodedLengthBound(dataSize));
     for (auto _ : state)
@@ -77,6 +104,7 @@ void StuffingEncode1MiB(benchmark::State& state)
 
 void StuffingDecode1MiB(benchmark::State& state)
 {
+    const XCoderOfTheRun coder(state);
     const auto in = encoded(dataOf(state));
     std::vector<unsigned char> out(in.size() + 1);
     for (auto _ : state)
@@ -130,7 +158,7 @@ void ParseUploadFrame1MiB(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Memcpy1MiB)->Arg(0)->Arg(1);
-BENCHMARK(StuffingEncode1MiB)->Arg(0)->Arg(1);
-BENCHMARK(StuffingDecode1MiB)->Arg(0)->Arg(1);
+BENCHMARK(StuffingEncode1MiB)->Apply(everyCoder);
+BENCHMARK(StuffingDecode1MiB)->Apply(everyCoder);
 BENCHMARK(BuildUploadFrame1MiB);
 BENCHMARK(ParseUploadFrame1MiB);

@@ -145,6 +145,27 @@ const Bytes esc { 0x1B };
 const Bytes cr { 0x0D };
 const Bytes nul { 0x00 };
 
+/** Runs check once with each stuffing coder this processor has, narrowest first; the coders are
+    free again afterwards, also when an assertion ends check early. */
+template <class Check>
+void forEveryCoder(Check check)
+{
+    struct Lift
+    {
+        ~Lift() { XKaltorBinaryMessage::XlimitStuffingCoder(DORMEK_STUFFING_AVX512VBMI); }
+    } lift;
+    const int widest = XKaltorBinaryMessage::XgetStuffingCoder();
+    for (int coder = DORMEK_STUFFING_SSE2; coder <= widest; ++coder)
+    {
+        XKaltorBinaryMessage::XlimitStuffingCoder((DormekStuffingCoder) coder);
+        SCOPED_TRACE(XKaltorBinaryMessage::XstuffingCoderName((DormekStuffingCoder) coder));
+        ASSERT_EQ(XKaltorBinaryMessage::XgetStuffingCoder(), coder) << "the limit picks each coder below the widest";
+        check();
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
 class XBinaryMessageWithTextWriter : public XKaltorBinaryMessage
 {
 public:
@@ -280,18 +301,25 @@ TEST(XKaltorMessage, StuffingRoundTripsDataOfManyLengthsWithoutCR)
     for (size_t n : { 2031u, 2032u, 2033u, 4064u, 5000u, 8191u })
         lengths.push_back(n);
 
+    std::vector<std::vector<Bytes>> data(8);
     for (int kind = 0; kind < 8; ++kind)
         for (size_t length : lengths)
-        {
-            const Bytes data = pattern(kind, length);
-            const Bytes encoded = encode(data);
-            ASSERT_EQ(encoded, referenceEncode(data)) << "kind " << kind << " length " << length;
-            ASSERT_LE(encoded.size(), XKaltorBinaryMessage::XencodedLengthBound(length));
-            ASSERT_EQ(std::count(encoded.begin(), encoded.end(), 0x0D), 0) << "kind " << kind << " length " << length;
-            bool whole = false;
-            ASSERT_EQ(decode(encoded, &whole), length == 0 ? Bytes { 0x00 } : data) << "kind " << kind << " length " << length;
-            ASSERT_TRUE(whole);
-        }
+            data[(size_t) kind].push_back(pattern(kind, length));
+    forEveryCoder([&] {
+        for (int kind = 0; kind < 8; ++kind)
+            for (const Bytes& original : data[(size_t) kind])
+            {
+                const size_t length = original.size();
+                const Bytes encoded = encode(original);
+                ASSERT_EQ(encoded, referenceEncode(original)) << "kind " << kind << " length " << length;
+                ASSERT_LE(encoded.size(), XKaltorBinaryMessage::XencodedLengthBound(length));
+                ASSERT_EQ(std::count(encoded.begin(), encoded.end(), 0x0D), 0) << "kind " << kind << " length " << length;
+                bool whole = false;
+                ASSERT_EQ(decode(encoded, &whole), length == 0 ? Bytes { 0x00 } : original)
+                    << "kind " << kind << " length " << length;
+                ASSERT_TRUE(whole);
+            }
+    });
 
     // Through a message and back, with the frame checked for a single CR at its end.
     XKaltorBinaryMessage sender;
@@ -314,36 +342,38 @@ TEST(XKaltorMessage, StuffingRoundTripsDataOfManyLengthsWithoutCR)
 
 TEST(XKaltorMessage, StuffingDecodeAgreesWithThePlainDecoderOnCutAndDamagedInput)
 {
-    juce::Random random(4321);
-    for (int round = 0; round < 3000; ++round)
-    {
-        // Every fourth round is longer, with stretches of short runs and full runs between them;
-        // the round after it has long runs with a short run or two among them here and there.
-        const bool stretches = round % 4 == 0;
-        const bool fewShort = round % 4 == 1;
-        Bytes data((size_t) random.nextInt(stretches || fewShort ? 4000 : 700));
-        const int zeroEvery = 1 + random.nextInt(300);
-        for (size_t i = 0; i < data.size(); ++i)
-            data[i] = (stretches ? (i / 400) % 4 != 3 && random.nextBool()
-                       : fewShort ? i % 200 == 199 || (i % 200 == 190 && random.nextBool()) || (i % 200 == 185 && random.nextInt(4) == 0)
-                                  : random.nextInt(zeroEvery) == 0)
-                          ? 0
-                          : (unsigned char) random.nextInt(256);
-        Bytes encoded = encode(data);
-        if (!encoded.empty() && random.nextBool())
-            encoded[(size_t) random.nextInt((int) encoded.size())] = (unsigned char) random.nextInt(256);
-        if (!encoded.empty() && random.nextBool())
-            encoded.resize((size_t) random.nextInt((int) encoded.size() + 1));
-        bool expectedWhole = false, whole = false;
-        const Bytes expected = referenceDecode(encoded, expectedWhole);
-        // Exactly the room the reader promises to stay inside: the encoded length.
-        Bytes out(encoded.size());
-        size_t n = 0;
-        whole = XKaltorBinaryMessage::XdecodeBuffer(encoded.data(), encoded.size(), out.data(), n);
-        out.resize(n);
-        ASSERT_EQ(whole, expectedWhole) << "round " << round;
-        ASSERT_EQ(out, expected) << "round " << round;
-    }
+    forEveryCoder([] {
+        juce::Random random(4321);
+        for (int round = 0; round < 3000; ++round)
+        {
+            // Every fourth round is longer, with stretches of short runs and full runs between them;
+            // the round after it has long runs with a short run or two among them here and there.
+            const bool stretches = round % 4 == 0;
+            const bool fewShort = round % 4 == 1;
+            Bytes data((size_t) random.nextInt(stretches || fewShort ? 4000 : 700));
+            const int zeroEvery = 1 + random.nextInt(300);
+            for (size_t i = 0; i < data.size(); ++i)
+                data[i] = (stretches ? (i / 400) % 4 != 3 && random.nextBool()
+                           : fewShort ? i % 200 == 199 || (i % 200 == 190 && random.nextBool()) || (i % 200 == 185 && random.nextInt(4) == 0)
+                                      : random.nextInt(zeroEvery) == 0)
+                              ? 0
+                              : (unsigned char) random.nextInt(256);
+            Bytes encoded = encode(data);
+            if (!encoded.empty() && random.nextBool())
+                encoded[(size_t) random.nextInt((int) encoded.size())] = (unsigned char) random.nextInt(256);
+            if (!encoded.empty() && random.nextBool())
+                encoded.resize((size_t) random.nextInt((int) encoded.size() + 1));
+            bool expectedWhole = false, whole = false;
+            const Bytes expected = referenceDecode(encoded, expectedWhole);
+            // Exactly the room the reader promises to stay inside: the encoded length.
+            Bytes out(encoded.size());
+            size_t n = 0;
+            whole = XKaltorBinaryMessage::XdecodeBuffer(encoded.data(), encoded.size(), out.data(), n);
+            out.resize(n);
+            ASSERT_EQ(whole, expectedWhole) << "round " << round;
+            ASSERT_EQ(out, expected) << "round " << round;
+        }
+    });
 }
 
 TEST(XKaltorBinaryMessage, OneMebibyteUploadStaysInsideItsBufferAndReadsBack)

@@ -21,6 +21,37 @@ TEST(XUniqueName, NamesAreOneRegardlessOfCase)
     EXPECT_EQ(XUniqueName::XnameKey("Out_left 2"), (juce::uint64) juce::String("OUT_LEFT 2").hashCode64());
 }
 
+TEST(XUniqueName, FirstFreeNameIsWhereTheWalkStopsAfterAddsAndReleases)
+{
+    // Names of a few series taken and given back in a random order: each first free name is the
+    // one the plain walk (XgenerateName until free) finds, also after a release behind the place
+    // the last walk of the series reached.
+    XUniqueName names;
+    juce::Random random(7);
+    const juce::StringArray starts { "Gain", "Gain-3", "gain", "Out_9", "Mix 1" };
+    juce::StringArray taken;
+    for (int step = 0; step < 3000; ++step)
+    {
+        if (random.nextInt(4) == 0 && !taken.isEmpty())
+        {
+            const int at = random.nextInt(taken.size());
+            names.XreleaseName(taken[at]);
+            taken.remove(at);
+            continue;
+        }
+        const juce::String start = starts[random.nextInt(starts.size())];
+        juce::String expected = start;
+        while (names.XisNameUsed(expected))
+            expected = names.XgenerateName(expected);
+        const juce::String found = names.XfirstFreeName(start);
+        ASSERT_EQ(found, expected) << "step " << step;
+        names.XaddName(found);
+        taken.add(found);
+    }
+    names.XclearAllNames();
+    EXPECT_EQ(names.XfirstFreeName("Gain"), "Gain") << "an emptied registry walks from the start";
+}
+
 TEST(XUniqueName, EmptiedRegistryHoldsNoNameAndFillsAgain)
 {
     XLoggingAppFolder folder;

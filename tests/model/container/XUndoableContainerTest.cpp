@@ -153,6 +153,28 @@ TEST(XUndoableContainer, ClearingEmptiesChildrenAndStack)
     EXPECT_TRUE(folder.logMessages().isEmpty());
 }
 
+TEST(XUndoableContainer, AForgottenObjectLeavesNoEntryAfterItsEntriesCameAndWent)
+{
+    // B's delete entry is undone (popped), recorded again, then forgotten: the stack must still
+    // know that an entry names B. A second forget and a forget of an object never named change
+    // nothing.
+    XFilledPage filled({ "A", "B" });
+    XBaseObject* b = filled.entry("B");
+    filled.page.XremoveChild(b);
+    filled.page.XperformUndoAction();
+    EXPECT_EQ(filled.stack(), "M");
+    filled.page.XremoveChild(b);
+    filled.page.XpushUndoBufferStart();
+    filled.page.XpushUndoBuffer(DORMEK_UNDO_MODIFY, filled.entry("A"));
+    EXPECT_EQ(filled.stack(), "MDMC");
+    filled.page.XforgetUndoObject(b);
+    EXPECT_EQ(filled.stack(), "MMC");
+    filled.page.XforgetUndoObject(b);
+    filled.page.XforgetUndoObject(filled.entry("A")); // A itself is named by no entry: its snapshot is
+    EXPECT_EQ(filled.stack(), "MMC");
+    delete b; // no entry owns it any more
+}
+
 TEST(XUndoableContainer, ALoadRecordsNothingAndRemovesForGood)
 {
     XFilledPage filled({ "A", "B" });
