@@ -14,7 +14,11 @@ XPage.link = {
     {
         if (entry.dalmiranteControl || !entry.device || entry.modType === undefined)
             return null;
-        return entry.device[i] + "-" + entry.modType[i] + "-" + entry.modNum[i] + "-" + entry.channel[i] + "-"
+        // The record's device IDs are script numbers; the key writes them as the configuration does.
+        var device = typeof entry.device[i] === "number" ? entry.device[i].toString(16).toUpperCase() : String(entry.device[i]);
+        while (device.length < 12)
+            device = "0" + device;
+        return "0x" + device + "-" + entry.modType[i] + "-" + entry.modNum[i] + "-" + entry.channel[i] + "-"
                + entry.aux[i] + "-" + entry.param[i];
     },
 
@@ -90,7 +94,10 @@ XPage.link = {
         if (entry.toAllDevice && entry.deviceList && keys.length > 0)
         {
             var rest = keys[0].substring(keys[0].indexOf("-"));
-            keys = entry.deviceList.map(function (device) { return device + rest; });
+            keys = entry.deviceList.map(function (device, i) {
+                return self.Xkey({ device: entry.deviceList, modType: [0], modNum: [0], channel: [0], aux: [0], param: [0] }, i)
+                           .split("-")[0] + rest;
+            });
         }
         if (keys.length === 0)
             return;
