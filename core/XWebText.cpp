@@ -50,25 +50,45 @@ juce::String XWebText::XpageFileName(const juce::String& pageName)
     return pageName.replaceCharacter(' ', '_').replaceCharacter('/', '_').replaceCharacter('\\', '_');
 }
 
+juce::String XWebText::XurlEncoded(const juce::String& text)
+{
+    static const char* const hex = "0123456789ABCDEF";
+    juce::String encoded;
+    for (auto p = text.toRawUTF8(); *p != 0; ++p)
+    {
+        const auto c = (unsigned char) *p;
+        if (juce::CharacterFunctions::isLetterOrDigit((char) c) && c < 0x80)
+            encoded << (char) c;
+        else if (c == '-' || c == '.' || c == '_' || c == '~')
+            encoded << (char) c;
+        else
+            encoded << '%' << hex[c >> 4] << hex[c & 15];
+    }
+    return encoded;
+}
+
+juce::File XWebText::XfileInFolder(const juce::File& folder, const juce::String& name)
+{
+    // The toolkit reads a child name beginning with "~" as a home folder; a joined full path is
+    // taken as it stands.
+    return juce::File(folder.getFullPathName() + "/" + name);
+}
+
 std::unique_ptr<juce::FileOutputStream> XWebText::XopenReplacedFile(const juce::File& file, bool ownerOnly)
 {
-    if (file.existsAsFile())
-        file.deleteFile();
+    // A link at the path is taken away, not followed: whatever it points at stays untouched.
+    const juce::String path = file.getFullPathName();
+    struct stat info {};
+    if (::lstat(path.toRawUTF8(), &info) == 0 && (S_ISLNK(info.st_mode) || S_ISREG(info.st_mode)))
+        ::unlink(path.toRawUTF8());
     XUtility::XcreateFolder(file.getParentDirectory());
-    if (ownerOnly)
-    {
-        // Readable by its owner from the first moment; a name that still exists (a folder, or a
-        // link planted there) is neither followed nor replaced.
-        const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              S_IRUSR | S_IWUSR);
-        if (fd >= 0)
-            ::close(fd);
-    }
-    else
-    {
-        file.create();
-    }
-    if (!file.existsAsFile())
+    // Created new (a name that still exists, such as a folder, is neither followed nor replaced);
+    // the password list readable by its owner alone from the first moment.
+    const int fd = ::open(path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          ownerOnly ? (S_IRUSR | S_IWUSR) : (S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH));
+    if (fd >= 0)
+        ::close(fd);
+    if (::lstat(path.toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
     auto stream = std::make_unique<juce::FileOutputStream>(file, C_streamBufferSize);
     if (!stream->openedOk())

@@ -25,11 +25,18 @@ public:
     /** The name of a page's file, without ".html": the page name with every blank, "/" and "\"
         made "_", so that the file always stays in the site's folder. */
     static juce::String XpageFileName(const juce::String& pageName);
+    /** The text as a URL path segment or query value: every byte of its UTF-8 form but the
+        letters, digits and "-", ".", "_", "~" as "%XX" (upper-case hexadecimal). */
+    static juce::String XurlEncoded(const juce::String& text);
+    /** The file of that name in the folder. The name is only ever a name: one beginning with "~"
+        is not read as a home folder. */
+    static juce::File XfileInFolder(const juce::File& folder, const juce::String& name);
 
-    /** Replaces the file: a regular file at the path is deleted (a folder is left alone), an empty
-        file is created with its missing folders, with owner-only permissions when ownerOnly is
-        set, and an output stream with the site's buffer is opened on it. Null unless the path is a
-        regular file afterwards and the stream opened; the caller logs. */
+    /** Replaces the file: a regular file or a link at the path is deleted (a folder is left
+        alone, a link's target untouched), an empty file is created with its missing folders,
+        without following a link, with owner-only permissions when ownerOnly is set, and an
+        output stream with the site's buffer is opened on it. Null unless the path is a regular
+        file afterwards and the stream opened; the caller logs. */
     static std::unique_ptr<juce::FileOutputStream> XopenReplacedFile(const juce::File& file, bool ownerOnly = false);
     /** One write of the text's UTF-8 bytes; a null stream writes nothing. The result is not
         looked at by the site's writers. */

@@ -228,7 +228,9 @@ juce::File XDeviceProxy::XresolveLocalFile(const juce::String& path)
     parts.addTokens(path.replaceCharacter('\\', '/'), "/", "");
     if (parts.contains(".."))
         return {};
-    const juce::File file = juce::File::isAbsolutePath(path) ? juce::File(path) : folder.getChildFile(path);
+    // Only a path from the root is absolute; any other ("~" first too) is taken inside the folder.
+    const juce::File file = path.startsWithChar('/') ? juce::File(path)
+                                                     : juce::File(folder.getFullPathName() + "/" + path);
     if (!file.isAChildOf(folder))
         return {};
     return file;

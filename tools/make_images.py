@@ -943,12 +943,121 @@ IMAGES = [
     ("Unlock.png", 50, 50, padlock_image(True)),
 ]
 
-# Stand-ins for the style images of the web sites of a processor and a site master until the
-# devices' own files are embedded: one transparent pixel each, in resources/web/ beside the style
-# sheets and scripts.
-IMAGES += [("web/" + name + ".png", 1, 1, blank) for name in (
-    "Dial10X", "Dial1X", "Dial5X", "DialDown", "DialUp", "HMeterMask", "HorizontalThumb", "Image",
-    "RotateThumb", "ToggleButtonOff", "ToggleButtonOn", "VerticalThumb", "VMeterMask")]
+# The style images of the web control sites of a processor and a site master, in resources/web/
+# beside the style sheets and scripts that show them (stretched to the control's size).
+
+
+def fader_cap(horizontal):
+    def draw(w, h):
+        c = Canvas(w, h).units(w, h)
+        c.fill(rect(0.5, 0.5, w - 0.5, h - 0.5, 3), rgba("5a6068"))
+        c.fill(rect(2, 2, w - 2, h - 2, 2), METAL)
+        if horizontal:
+            c.fill(segment(w / 2.0, 3, w / 2.0, h - 3, 2), WHITE)
+            c.fill(segment(w / 2.0 - 1, 3, w / 2.0 - 1, h - 3, 1), DARK)
+        else:
+            c.fill(segment(3, h / 2.0, w - 3, h / 2.0, 2), WHITE)
+            c.fill(segment(3, h / 2.0 + 1, w - 3, h / 2.0 + 1, 1), DARK)
+        return c
+    return draw
+
+
+def rotate_thumb(w, h):
+    c = Canvas(w, h).units(100, 100)
+    c.fill(circle(50, 50, 48), rgba("5a6068"))
+    c.fill(circle(50, 50, 44), rgba("2e3338"))
+    c.fill(circle(50, 50, 36), rgba("454b52"))
+    c.fill(segment(50, 48, 50, 10, 8), WHITE)
+    return c
+
+
+def dial_step(up):
+    def draw(w, h):
+        c = Canvas(w, h).units(w, h)
+        c.fill(rect(0.5, 0.5, w - 0.5, h - 0.5, 4), rgba("34495e"))
+        cx, cy, d = w / 2.0, h / 2.0, min(w, h) * 0.3
+        if up:
+            c.fill(polygon([(cx - d * 1.3, cy + d * 0.7), (cx + d * 1.3, cy + d * 0.7), (cx, cy - d * 0.8)]), WHITE)
+        else:
+            c.fill(polygon([(cx - d * 1.3, cy - d * 0.7), (cx + d * 1.3, cy - d * 0.7), (cx, cy + d * 0.8)]), WHITE)
+        return c
+    return draw
+
+
+# Seven segments of a digit in a 10 x 18 cell: a top, b upper right, c lower right, d bottom,
+# e lower left, f upper left, g middle.
+SEGMENTS = {"a": (1, 1, 9, 1), "b": (9, 1, 9, 9), "c": (9, 9, 9, 17), "d": (1, 17, 9, 17),
+            "e": (1, 9, 1, 17), "f": (1, 1, 1, 9), "g": (1, 9, 9, 9)}
+DIGITS = {"0": "abcdef", "1": "bc", "5": "afgcd"}
+
+
+def scale_label(text):
+    def draw(w, h):
+        c = Canvas(w, h).units(w, h)
+        c.fill(rect(0.5, 0.5, w - 0.5, h - 0.5, 4), rgba("34495e"))
+        glyph_h = h * 0.6
+        k = glyph_h / 18.0
+        width = (len(text) * 13 + 10) * k
+        x = (w - width) / 2.0
+        y = (h - glyph_h) / 2.0
+        for ch in text:
+            for name in DIGITS[ch]:
+                x0, y0, x1, y1 = SEGMENTS[name]
+                c.fill(segment(x + x0 * k, y + y0 * k, x + x1 * k, y + y1 * k, 2.2 * k), WHITE)
+            x += 13 * k
+        c.fill(segment(x + 1 * k, y + 8 * k, x + 9 * k, y + 17 * k, 2.2 * k)
+               | segment(x + 9 * k, y + 8 * k, x + 1 * k, y + 17 * k, 2.2 * k), WHITE)
+        return c
+    return draw
+
+
+def meter_mask(vertical):
+    """Dark gaps between the segments of a meter's lit bar; clear elsewhere."""
+    def draw(w, h):
+        c = Canvas(w, h).units(w, h)
+        length = h if vertical else w
+        for i in range(0, length, 5):
+            if vertical:
+                c.fill(rect(0, i, w, i + 1.5), rgba("000000", 230))
+            else:
+                c.fill(rect(i, 0, i + 1.5, h), rgba("000000", 230))
+        return c
+    return draw
+
+
+def toggle_switch(on):
+    def draw(w, h):
+        c = Canvas(w, h).units(120, 60)
+        c.fill(rect(2, 2, 118, 58, 28), GREEN if on else rgba("4a4f55"))
+        c.fill(circle(90 if on else 30, 30, 22), WHITE if on else LIGHT)
+        return c
+    return draw
+
+
+def picture_placeholder(w, h):
+    c = Canvas(w, h).units(100, 100)
+    c.fill(rect(4, 12, 96, 88, 6), rgba("dfe6ee"))
+    c.fill(rect(4, 12, 96, 88, 6).outline(4), GREY)
+    c.fill(circle(72, 34, 9), YELLOW)
+    c.fill(polygon([(10, 82), (38, 44), (58, 70), (68, 58), (90, 82)]), rgba("4c8a5a"))
+    return c
+
+
+IMAGES += [
+    ("web/VerticalThumb.png", 40, 20, fader_cap(False)),
+    ("web/HorizontalThumb.png", 20, 40, fader_cap(True)),
+    ("web/RotateThumb.png", 64, 64, rotate_thumb),
+    ("web/DialUp.png", 40, 22, dial_step(True)),
+    ("web/DialDown.png", 40, 22, dial_step(False)),
+    ("web/Dial1X.png", 40, 20, scale_label("1")),
+    ("web/Dial5X.png", 40, 20, scale_label("5")),
+    ("web/Dial10X.png", 40, 20, scale_label("10")),
+    ("web/VMeterMask.png", 20, 100, meter_mask(True)),
+    ("web/HMeterMask.png", 100, 20, meter_mask(False)),
+    ("web/ToggleButtonOn.png", 60, 30, toggle_switch(True)),
+    ("web/ToggleButtonOff.png", 60, 30, toggle_switch(False)),
+    ("web/Image.png", 64, 64, picture_placeholder),
+]
 
 
 def resource_name(file_name):

@@ -88,14 +88,13 @@ bool XDrawingLabelComponent::XgenerateWebFiles(juce::FileOutputStream* html, juc
 bool XDrawingPageButtonComponent::XgenerateWebFiles(juce::FileOutputStream* html, juce::FileOutputStream* script,
                                                     XWebControlMap& controls, int& pageIndex, int& counter)
 {
-    // The target is the file name the page writer gives the page of that name.
-    const juce::String page = XWebText::XpageFileName(pageName);
+    // The target is the file the page writer gives the page of that name, as a URL.
+    const juce::String page = XWebText::XurlEncoded(XWebText::XpageFileName(pageName) + ".html");
     const juce::String type = buttonType == C_textButton    ? XWebPageRows::C_pageButtonType
                               : buttonType == C_imageButton ? XWebPageRows::C_pageImageButtonType
                                                             : "";
     const juce::String image = buttonType == C_imageButton ? "image:\"" + xscriptText(imageName) + "\", " : "";
     return xgenerateDrawingWebFiles(html, script, controls, pageIndex, counter, type, image,
-                                    "objLabel:\"" + xlabelText(buttonText) + "\", page:\"" + xscriptText(page)
-                                        + ".html\"\n",
+                                    "objLabel:\"" + xlabelText(buttonText) + "\", page:\"" + page + "\"\n",
                                     XWebPageRows::C_pageButtonBlock, 4);
 }

@@ -56,6 +56,8 @@ struct XWebPageRows
     static const char* const C_imageBlock[2];
     static const char* const C_labelBlock[3];
     static const char* const C_pageButtonBlock[4];
+    /** The block of an object without a web form of its own: a box with its name. */
+    static const char* const C_boxBlock[3];
     /** The script kinds (objType) of the drawing items. */
     static const char* const C_solidEllipseType;
     static const char* const C_ellipseType;
@@ -66,6 +68,7 @@ struct XWebPageRows
     static const char* const C_labelType;
     static const char* const C_pageButtonType;
     static const char* const C_pageImageButtonType;
+    static const char* const C_boxType;
 
 
 };

@@ -99,6 +99,11 @@ const char* const XWebPageRows::C_pageButtonBlock[4] = {
     "   <div class=\"XButtonName\" id=\"{id}_Name\"></div>\n",
     "   <div class=\"XButtonAction\" id=\"{id}_Action\"></div>\n   </div>\n",
 };
+const char* const XWebPageRows::C_boxBlock[3] = {
+    "   <!-- Box -->\n",
+    "   <div class=\"XBoxObject\" id=\"{id}_Obj\" >\n",
+    "   <div class=\"XBoxName\" id=\"{id}_Name\"></div>\n   </div>\n",
+};
 const char* const XWebPageRows::C_solidEllipseType = "SolidEllipse";
 const char* const XWebPageRows::C_ellipseType = "Ellipse";
 const char* const XWebPageRows::C_solidRectangleType = "SolidRectangle";
@@ -108,3 +113,4 @@ const char* const XWebPageRows::C_imageType = "Image";
 const char* const XWebPageRows::C_labelType = "Label";
 const char* const XWebPageRows::C_pageButtonType = "PageButton";
 const char* const XWebPageRows::C_pageImageButtonType = "PageImageButton";
+const char* const XWebPageRows::C_boxType = "Box";

@@ -8,7 +8,17 @@
 
 #include "core/XLogger.h"
 #include "core/XWebText.h"
+#include "model/component/XDrawingComponent.h"
+#include "model/component/XDrawingImageComponent.h"
+#include "model/component/XDrawingLabelComponent.h"
 #include "model/component/XWebPageRows.h"
+#include "model/control/XControlButtonComponent.h"
+#include "model/control/XControlDialComponent.h"
+#include "model/control/XControlLedComponent.h"
+#include "model/control/XControlMeterComponent.h"
+#include "model/control/XControlPresetButtonComponent.h"
+#include "model/control/XControlTextBoxComponent.h"
+#include "object/XObjectDefinition.h"
 
 namespace
 {
@@ -21,6 +31,46 @@ constexpr const char* C_cannotCreateLog =
 constexpr const char* C_exceptionLog = "XControlPanelWebContainer::XgenerateContainerWebFiles: Exception detected";
 /** The home page's file name, which no page may take. */
 constexpr const char* C_homeFileName = "index";
+
+/** Whether the object's web operation writes a whole script entry and HTML block of its kind; the
+    others (web browser items, graph and other controls that write the common record alone) are
+    shown as a box with their name. */
+bool xhasWebForm(XSizableComponent& child)
+{
+    return dynamic_cast<XDrawingEllipseComponent*>(&child) != nullptr
+           || dynamic_cast<XDrawingRectangleComponent*>(&child) != nullptr
+           || dynamic_cast<XDrawingLineComponent*>(&child) != nullptr
+           || dynamic_cast<XDrawingImageComponent*>(&child) != nullptr
+           || dynamic_cast<XDrawingLabelComponent*>(&child) != nullptr
+           || dynamic_cast<XDrawingPageButtonComponent*>(&child) != nullptr
+           || dynamic_cast<XControlDialComponent*>(&child) != nullptr
+           || dynamic_cast<XControlButtonComponent*>(&child) != nullptr
+           || dynamic_cast<XControlMeterComponent*>(&child) != nullptr
+           || dynamic_cast<XControlLedComponent*>(&child) != nullptr
+           || dynamic_cast<XControlPresetButtonComponent*>(&child) != nullptr
+           || dynamic_cast<XControlTextBoxComponent*>(&child) != nullptr;
+}
+
+/** The entry and block of an object without a web form of its own: a "Box" entry with what its
+    web operation writes and the name of its kind as objLabel. False as that operation refuses. */
+bool xwriteWebBox(XSizableComponent& child, juce::FileOutputStream* html, juce::FileOutputStream* script,
+                  XWebControlMap& controls, int& pageIndex, int& counter)
+{
+    const juce::String name = child.XwebName();
+    XWebText::Xwrite(script, XWebPageRows::C_entryBegin + juce::String(counter++) + XWebPageRows::C_entryOpen);
+    XWebText::Xwrite(script, juce::String("objType:\"") + XWebPageRows::C_boxType + "\", objName:\"" + name + "\", \n");
+    // Its own operation writes the geometry and colour members (a control: the common record too,
+    // which notes its parameters for the server configuration, its last line without separator).
+    if (!child.XgenerateWebFiles(html, script, controls, pageIndex, counter))
+        return false;
+    if (dynamic_cast<XControlBaseComponent*>(&child) != nullptr)
+        XWebText::Xwrite(script, ",\n");
+    XWebText::Xwrite(script, "objLabel:\"" + XWebText::XescapeScriptText(child.definition->name) + "\""
+                                 + XWebPageRows::C_entryEnd);
+    for (const char* row : XWebPageRows::C_boxBlock)
+        XWebText::Xwrite(html, juce::String(row).replace(XWebPageRows::C_idStem, name));
+    return true;
+}
 } // namespace
 
 bool XControlPanelWebContainer::xvisitInDisplayOrder(const std::function<bool(XSizableComponent&)>& visit)
@@ -63,7 +113,7 @@ bool XControlPanelWebContainer::XgenerateContainerWebFiles(XWebControlMap& contr
     int counter = 0;
     const juce::File web = XWebText::XwebFolder();
     const juce::String index(pageIndex);
-    auto html = XWebText::XopenReplacedFile(web.getChildFile(fileName + ".html"));
+    auto html = XWebText::XopenReplacedFile(XWebText::XfileInFolder(web, fileName + ".html"));
     auto script = XWebText::XopenReplacedFile(web.getChildFile("javascript").getChildFile("XObjectList_" + index + ".js"));
     if (html == nullptr || script == nullptr)
     {
@@ -99,8 +149,11 @@ bool XControlPanelWebContainer::XgenerateContainerWebFiles(XWebControlMap& contr
 
         // A refusing child has logged its own failure (or refuses for a reason of its kind). Its
         // entry is left open: the page's two files go, so that no broken page stays to be loaded.
+        // An object without a web form of its own is shown as a box with its name.
         if (!xvisitInDisplayOrder([&](XSizableComponent& child) {
-                return child.XgenerateWebFiles(html.get(), script.get(), controls, pageIndex, counter);
+                return xhasWebForm(child)
+                           ? child.XgenerateWebFiles(html.get(), script.get(), controls, pageIndex, counter)
+                           : xwriteWebBox(child, html.get(), script.get(), controls, pageIndex, counter);
             }))
         {
             const juce::File pageFile = html->getFile(), scriptFile = script->getFile();

@@ -25,8 +25,8 @@ public:
     /** The child elements the device loads: "WEB_SERVER", "SCHEDULER", "THIRD_PARTY_CONTROL". */
     static const juce::String C_allowedXMLNode[3];
     /** The embedded assets of the web site, by the file names the device serves them under. */
-    static const juce::String C_styleFileList[24];
-    static const juce::String C_javascriptFileList[11];
+    static const juce::String C_styleFileList[25];
+    static const juce::String C_javascriptFileList[12];
     static const juce::String C_cgiFileList[5];
     static constexpr DormekObjectID C_thirdPartyListObjectID = 130016;
     static constexpr DormekObjectID C_scheduleListObjectID = 130017;

@@ -49,7 +49,7 @@ void xlistWebSite(XBrivantaWebFileListConfig& list, XDalmiranteWebServerContaine
         if (page == nullptr)
             continue;
         const juce::String pageFile = XWebText::XpageFileName(page->name) + ".html";
-        list.XaddFileNameToList(web.getChildFile(pageFile).getFullPathName(), pageFile);
+        list.XaddFileNameToList(XWebText::XfileInFolder(web, pageFile).getFullPathName(), pageFile);
         const juce::String scriptFile = "XObjectList_" + juce::String(n++) + ".js";
         list.XaddFileNameToList(scripts.getChildFile(scriptFile).getFullPathName(), "javascript/" + scriptFile);
     }

@@ -21,11 +21,12 @@ void XWebSiteCompiler::XcleanupControlMap(XWebControlMap& controls)
 
 namespace
 {
-/** Home page row 8: the button of one page. Its label is HTML text; its target a script string
-    inside an HTML attribute. */
+/** Home page row 8: the button of one page. Its label is HTML text; its target a URL (the page
+    file percent-encoded) in a script string inside an HTML attribute. */
 juce::String xpageButtonRow(const XWebSiteVariant& variant, const juce::String& pageName, const juce::String& fileName)
 {
-    const juce::String target = (variant.throughLogin ? XWebSiteRows::C_loginTarget : "") + fileName + ".html";
+    const juce::String target = (variant.throughLogin ? XWebSiteRows::C_loginTarget : "")
+                                + XWebText::XurlEncoded(fileName + ".html");
     return XWebSiteRows::C_buttonBegin + XWebText::XescapeHTMLText(pageName) + XWebSiteRows::C_buttonMiddle
            + XWebText::XescapeHTMLText(XWebText::XescapeScriptText(target)) + XWebSiteRows::C_buttonEnd;
 }
@@ -87,8 +88,11 @@ bool XWebSiteCompiler::XcompileSite(const XWebSiteVariant& variant, XProjectCont
                 return fail(XWebSiteRows::C_pageFailure);
             XWebText::Xwrite(home.get(), xpageButtonRow(variant, panel->name, fileName));
             if (panel->password.isNotEmpty())
-                XWebText::Xwrite(passwords.get(), XWebSiteRows::C_passwordPageBegin + fileName
-                                                      + XWebSiteRows::C_passwordPageMiddle + panel->password
+                // XML: a name or password with "&" or "<" stays one well-formed entry.
+                XWebText::Xwrite(passwords.get(), XWebSiteRows::C_passwordPageBegin
+                                                      + XWebText::XescapeHTMLText(fileName)
+                                                      + XWebSiteRows::C_passwordPageMiddle
+                                                      + XWebText::XescapeHTMLText(panel->password)
                                                       + XWebSiteRows::C_passwordPageEnd);
         }
         XWebText::Xwrite(home.get(), XWebSiteRows::C_homeEnd);

@@ -1,1 +1,192 @@
-// Stand-in for the processor's own XDalmiranteBaseCore.js script: defines nothing yet.
+// The base script of a Dalmirante processor's web control pages: values travel through the
+// processor's own interface at the page's origin, as the control panel speaks it: the current
+// values once ("/system/device.currentvalue"), then the event stream ("/sse"); a write is a "set"
+// action posted to "/api" with the record's control string. When the processor asks for a logon,
+// the page asks the visitor for the user name and password and logs on ("/auth").
+var XPage = window.XPage || { kinds: {} };
+window.XPage = XPage;
+
+XPage.link = {
+    C_eventPrefix: "event: sse-message\ndata: ",
+    C_userField: "soalunfw",
+    C_passwordField: "sedaayyv",
+
+    Xkey: function (entry, i)
+    {
+        return entry.dalmiranteControl && entry.protocolTarget && entry.protocolTarget[i] !== undefined
+                   ? entry.protocolTarget[i]
+                   : null;
+    },
+
+    XpageURL: function (page)
+    {
+        return page;
+    },
+
+    /** A value of the processor as a raw number: booleans as 1 and 0, numbers as they are. */
+    xraw: function (value)
+    {
+        if (typeof value === "boolean")
+            return value ? 1 : 0;
+        if (typeof value === "number")
+            return Math.round(value);
+        if (typeof value === "string" && value.trim() !== "" && !isNaN(Number(value)))
+            return Math.round(Number(value));
+        return null;
+    },
+
+    xapply: function (values)
+    {
+        if (values === null || typeof values !== "object")
+            return;
+        for (var key in values)
+        {
+            if (!Object.prototype.hasOwnProperty.call(values, key))
+                continue;
+            var raw = this.xraw(values[key]);
+            if (raw !== null)
+                XPage.Xreceive(key, raw);
+        }
+    },
+
+    /** The logon form, shown when the processor answers 401. */
+    xlogon: function ()
+    {
+        var self = this;
+        if (document.getElementById("XLogon") !== null)
+            return;
+        var form = document.createElement("form");
+        form.id = "XLogon";
+        form.className = "XLogon";
+        form.innerHTML = "<p>Log on to the processor</p>"
+                         + "<input id=\"XLogonUser\" type=\"text\" placeholder=\"User name\" autocomplete=\"username\">"
+                         + "<input id=\"XLogonPassword\" type=\"password\" placeholder=\"Password\" autocomplete=\"current-password\">"
+                         + "<input id=\"XLogonButton\" type=\"submit\" value=\"Log on\"><p id=\"XLogonMessage\"></p>";
+        form.addEventListener("submit", function (event) {
+            event.preventDefault();
+            var body = self.C_userField + "=" + encodeURIComponent(document.getElementById("XLogonUser").value) + "&"
+                       + self.C_passwordField + "=" + encodeURIComponent(document.getElementById("XLogonPassword").value);
+            fetch("/auth", { method: "POST", body: body, credentials: "same-origin",
+                             headers: { "Content-Type": "application/x-www-form-urlencoded" } })
+                .then(function (response) {
+                    if (!response.ok)
+                        throw new Error("refused");
+                    form.parentNode.removeChild(form);
+                    self.xconnect();
+                })
+                .catch(function () {
+                    document.getElementById("XLogonMessage").textContent = "Logon refused";
+                });
+        });
+        document.body.appendChild(form);
+        document.getElementById("XLogonUser").focus();
+    },
+
+    /** The event stream: each event's data is a JSON object of targets and values. */
+    xlisten: function ()
+    {
+        var self = this;
+        fetch("/sse", { credentials: "same-origin", cache: "no-store" }).then(function (response) {
+            if (response.status === 401)
+                throw new Error("logon");
+            var reader = response.body.getReader();
+            var decoder = new TextDecoder();
+            var text = "";
+            var pump = function () {
+                return reader.read().then(function (part) {
+                    if (part.done)
+                        throw new Error("ended");
+                    text += decoder.decode(part.value, { stream: true });
+                    var pieces = text.split(self.C_eventPrefix);
+                    // The last piece may still be arriving.
+                    text = pieces.length > 1 ? self.C_eventPrefix + pieces.pop() : text;
+                    for (var i = 0; i < pieces.length; ++i)
+                        self.xevent(pieces[i]);
+                    var last = text.substring(self.C_eventPrefix.length);
+                    if (last.length > 0 && self.xevent(last))
+                        text = "";
+                    return pump();
+                });
+            };
+            return pump();
+        }).catch(function (error) {
+            if (String(error).indexOf("logon") >= 0)
+                self.xlogon();
+            else
+                setTimeout(function () { self.xlisten(); }, 2000);
+        });
+    },
+
+    /** One event's data; true when it was whole. */
+    xevent: function (data)
+    {
+        data = data.trim();
+        if (data === "")
+            return false;
+        try
+        {
+            this.xapply(JSON.parse(data));
+            return true;
+        }
+        catch (error)
+        {
+            return false;
+        }
+    },
+
+    xconnect: function ()
+    {
+        var self = this;
+        fetch("/system/device.currentvalue", { credentials: "same-origin", cache: "no-store" })
+            .then(function (response) {
+                if (response.status === 401)
+                    throw new Error("logon");
+                if (!response.ok)
+                    throw new Error("status " + response.status);
+                return response.json();
+            })
+            .then(function (values) {
+                self.xapply(values);
+                self.xlisten();
+            })
+            .catch(function (error) {
+                if (String(error).indexOf("logon") >= 0)
+                    self.xlogon();
+                else
+                    setTimeout(function () { self.xconnect(); }, 2000);
+            });
+    },
+
+    Xstart: function (objects)
+    {
+        var self = this;
+        XPage.XbindKeys(objects, function (entry, i) { return self.Xkey(entry, i); });
+        this.xconnect();
+    },
+
+    /** A "set" action for every control string of the object. */
+    Xwrite: function (entry, raw)
+    {
+        var self = this;
+        if (!entry.keys || entry.keys.length === 0)
+            return;
+        XPage.XwriteInTurn(entry, raw, function (value) {
+            var resources = entry.keys.map(function (key) {
+                var one = {};
+                one[key] = value;
+                return JSON.stringify(one);
+            });
+            return fetch("/api", { method: "POST", credentials: "same-origin",
+                                   body: "{\n\"action\":\"set\",\n\"resource\":[" + resources.join(",") + "]\n}" })
+                .then(function (response) {
+                    if (response.status === 401)
+                        self.xlogon();
+                });
+        });
+    }
+};
+
+function XobjectListInit()
+{
+    XPage.Xinit();
+}

@@ -1,1 +1,290 @@
-// Stand-in for the processor's own XLabel.js script: defines nothing yet.
+// The page toolkit every web control page shares (each page loads this script), and the label.
+//
+// A page declares G_objectList (its object records) and calls XobjectListInit when it has loaded;
+// the page's base script (XBaseCore.js or XDalmiranteBaseCore.js) sets XPage.link, the way values
+// travel, and then calls XPage.Xstart. Each kind script adds its kinds to XPage.kinds: a function
+// that takes a record and its element and makes the object live.
+var XPage = window.XPage || { kinds: {} };
+window.XPage = XPage;
+
+XPage.objects = [];
+XPage.ready = false;
+
+/** A colour name of the design as a CSS colour; empty and the transparent names give "transparent". */
+XPage.Xcolour = function (name, fallback)
+{
+    if (name === undefined || name === null || name === "")
+        return fallback !== undefined ? fallback : "transparent";
+    var lower = String(name).toLowerCase();
+    if (lower === "transparent" || lower === "transparentblack")
+        return "transparent";
+    if (lower === "transparentwhite")
+        return "rgba(255,255,255,0)";
+    if (/^[0-9a-f]{8}$/.test(lower))
+        return "#" + lower.substring(2) + lower.substring(0, 2);
+    return lower;
+};
+
+XPage.Xpart = function (entry, part)
+{
+    return document.getElementById(entry.objName + "_" + part);
+};
+
+/** Places the object's element where the design put it, at its size, colours and font size. */
+XPage.Xplace = function (entry, element)
+{
+    var s = element.style;
+    s.position = "absolute";
+    s.left = entry.x + "px";
+    s.top = entry.y + "px";
+    s.width = Math.max(0, entry.width) + "px";
+    s.height = Math.max(0, entry.height) + "px";
+    s.boxSizing = "border-box";
+    if (entry.fontSize > 0)
+        s.fontSize = entry.fontSize + "px";
+    s.color = XPage.Xcolour(entry.textColor, "white");
+};
+
+/** The record's value range and step as whole raw numbers. */
+XPage.Xrange = function (entry)
+{
+    var low = entry.uimin, high = entry.uimax;
+    if (typeof low !== "number" || typeof high !== "number" || low > high)
+    {
+        low = typeof entry.min === "number" ? entry.min : 0;
+        high = typeof entry.max === "number" ? entry.max : 100;
+    }
+    var step = entry.uistep;
+    if (typeof step !== "number" || step <= 0 || step >= 2147483647 || step > high - low)
+        step = 1;
+    return { low: low, high: high, step: step };
+};
+
+XPage.Xsnap = function (entry, raw)
+{
+    var r = XPage.Xrange(entry);
+    if (typeof raw !== "number" || isNaN(raw))
+        return r.low;
+    raw = Math.min(r.high, Math.max(r.low, raw));
+    return Math.min(r.high, r.low + Math.round((raw - r.low) / r.step) * r.step);
+};
+
+/** The raw value of the first value text: the definition's minimum when the texts cover its whole
+    range, else (dynamic names) the shown range's minimum. */
+XPage.XtextBase = function (entry)
+{
+    if (typeof entry.min !== "number")
+        return typeof entry.uimin === "number" && entry.uimin > -2147483647 ? entry.uimin : 0;
+    if (entry.str && entry.str.length !== entry.max - entry.min + 1 && typeof entry.uimin === "number")
+        return entry.uimin;
+    return entry.min;
+};
+
+/** The value's text as the panel shows it: its value text, or the number with its precision and unit. */
+XPage.Xformat = function (entry, raw)
+{
+    if (raw === null || raw === undefined)
+        return "";
+    if (entry.mapStr && entry.str && entry.str.length > 0)
+    {
+        var text = entry.str[raw - XPage.XtextBase(entry)];
+        if (text !== undefined)
+            return text;
+    }
+    var precision = entry.precision > 0 ? entry.precision : 0;
+    var number = (raw / Math.pow(10, precision)).toFixed(precision);
+    return entry.showunit && entry.unit ? number + " " + entry.unit : number;
+};
+
+/** A typed text as a raw value, or null when it is none. */
+XPage.Xparse = function (entry, text)
+{
+    text = String(text).trim();
+    if (entry.mapStr && entry.str)
+    {
+        var base = XPage.XtextBase(entry);
+        for (var i = 0; i < entry.str.length; ++i)
+            if (entry.str[i] === text)
+                return base + i;
+    }
+    if (entry.unit && text.endsWith(entry.unit))
+        text = text.substring(0, text.length - entry.unit.length).trim();
+    var number = parseFloat(text);
+    if (isNaN(number))
+        return null;
+    var precision = entry.precision > 0 ? entry.precision : 0;
+    return Math.round(number * Math.pow(10, precision));
+};
+
+/** The object's value changed, by the user (sent on) or from the device (shown only). */
+XPage.Xset = function (entry, raw, byUser)
+{
+    if (raw === null || raw === undefined)
+        return;
+    if (byUser)
+    {
+        if (entry.nonControl || !(entry.numParam > 0))
+            return;
+        raw = XPage.Xsnap(entry, raw);
+    }
+    entry.value = raw;
+    var off = XPage.Xpart(entry, "Off");
+    if (off !== null)
+        off.style.display = "none";
+    if (entry.show)
+        entry.show(raw);
+    if (byUser && XPage.link)
+        XPage.link.Xwrite(entry, raw);
+};
+
+/** A value the device reports for a key: every object bound to it shows it, unless its own write
+    of that key is still under way. */
+XPage.Xreceive = function (key, raw)
+{
+    for (var i = 0; i < XPage.objects.length; ++i)
+    {
+        var entry = XPage.objects[i];
+        if (!entry.keys || entry.keys.indexOf(key) !== 0)
+            continue;
+        if (entry.pendingWrites > 0)
+            continue;
+        XPage.Xset(entry, raw, false);
+    }
+};
+
+/** Notes every object's parameter keys, as the link names them (keyOf(record, i), null for none). */
+XPage.XbindKeys = function (objects, keyOf)
+{
+    objects.forEach(function (entry) {
+        entry.keys = [];
+        for (var k = 0; k < (entry.numParam || 0); ++k)
+        {
+            var key = keyOf(entry, k);
+            if (key !== null)
+                entry.keys.push(key);
+        }
+    });
+};
+
+/** One write of the object's value at a time: send(raw) gives a promise; a value set while one
+    runs waits, and only the newest goes when it ends. */
+XPage.XwriteInTurn = function (entry, raw, send)
+{
+    if (entry.pendingWrites > 0)
+    {
+        entry.waitingValue = raw;
+        return;
+    }
+    entry.pendingWrites = 1;
+    send(raw).then(null, function () {}).then(function () {
+        entry.pendingWrites = 0;
+        if (entry.waitingValue === undefined)
+            return;
+        var next = entry.waitingValue;
+        entry.waitingValue = undefined;
+        XPage.XwriteInTurn(entry, next, send);
+    });
+};
+
+/** Makes a drag on the element report the pointer's position, from pointer down to up. */
+XPage.Xdrag = function (element, onMove, onEnd)
+{
+    element.addEventListener("pointerdown", function (event) {
+        if (event.button !== 0)
+            return;
+        event.preventDefault();
+        element.setPointerCapture(event.pointerId);
+        onMove(event, true);
+        var move = function (e) { onMove(e, false); };
+        var up = function (e) {
+            element.removeEventListener("pointermove", move);
+            element.removeEventListener("pointerup", up);
+            element.removeEventListener("pointercancel", up);
+            if (onEnd)
+                onEnd(e);
+        };
+        element.addEventListener("pointermove", move);
+        element.addEventListener("pointerup", up);
+        element.addEventListener("pointercancel", up);
+    });
+};
+
+/** A text field that shows the value and takes a typed one with Enter. */
+XPage.XvalueField = function (entry, field)
+{
+    if (field === null)
+        return;
+    if (entry.nonControl)
+        field.readOnly = true;
+    field.addEventListener("keydown", function (event) {
+        if (event.key !== "Enter" || field.readOnly)
+            return;
+        var raw = XPage.Xparse(entry, field.value);
+        field.blur();
+        if (raw !== null)
+            XPage.Xset(entry, raw, true);
+        field.value = XPage.Xformat(entry, entry.value);
+    });
+    field.addEventListener("focus", function () { field.select(); });
+};
+
+XPage.XshowValue = function (entry, raw)
+{
+    var field = XPage.Xpart(entry, "Value");
+    if (field !== null && document.activeElement !== field)
+        field.value = XPage.Xformat(entry, raw);
+};
+
+/** Reads the records, draws every object and starts the value exchange. */
+XPage.Xinit = function ()
+{
+    var list = typeof G_objectList !== "undefined" ? G_objectList : [];
+    for (var i = 0; i < list.length; ++i)
+    {
+        var entry = list[i];
+        if (entry === undefined || entry === null)
+            continue;
+        var element = XPage.Xpart(entry, "Obj");
+        if (element === null)
+            continue;
+        XPage.Xplace(entry, element);
+        entry.value = null;
+        entry.pendingWrites = 0;
+        var kind = XPage.kinds[entry.objType];
+        try
+        {
+            if (kind)
+                kind(entry, element);
+        }
+        catch (error)
+        {
+            console.error("XPage: " + entry.objName + ": " + error);
+        }
+        XPage.objects.push(entry);
+    }
+    if (XPage.link)
+        XPage.link.Xstart(XPage.objects);
+    XPage.ready = true;
+};
+
+// ------------------------------------------------------------------------------------------ label
+
+XPage.kinds.Label = function (entry, element)
+{
+    element.style.background = XPage.Xcolour(entry.objColor);
+    if (XPage.Xcolour(entry.borderColor) !== "transparent")
+        element.style.border = "1px solid " + XPage.Xcolour(entry.borderColor);
+    var name = XPage.Xpart(entry, "Name");
+    if (name !== null)
+        name.textContent = entry.labelText !== undefined ? entry.labelText : entry.objLabel;
+};
+
+/** An object without a web form of its own: a box with its name. */
+XPage.kinds.Box = function (entry, element)
+{
+    element.style.background = XPage.Xcolour(entry.objColor);
+    element.style.border = "1px dashed " + XPage.Xcolour(entry.borderColor, "gray");
+    var name = XPage.Xpart(entry, "Name");
+    if (name !== null)
+        name.textContent = entry.objLabel || "";
+};

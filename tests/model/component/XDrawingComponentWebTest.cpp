@@ -84,5 +84,5 @@ TEST_F(WebDrawingItems, DesignTextsAreEscapedAsScriptStrings)
     const auto [button, buttonBlock] =
         write(component(C_pageButton, " COMP_ID=\"2\" BUTTON_TYPE=\"2\" NAME=\"a'b\" IMAGE=\"x&quot;.png\""
                                       " PAGE_NAME=\"It's &lt;here&gt;\""));
-    EXPECT_TRUE(button.contains("image:\"x\\\".png\", objLabel:\"a\\'b\", page:\"It\\'s_\\x3Chere>.html\"\n")) << button;
+    EXPECT_TRUE(button.contains("image:\"x\\\".png\", objLabel:\"a\\'b\", page:\"It%27s_%3Chere%3E.html\"\n")) << button;
 }

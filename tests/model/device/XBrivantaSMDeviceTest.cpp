@@ -1,8 +1,8 @@
 // The site-master device model as the factory makes it inside a project: its three documents, its
 // element read back, a compile into a temporary application folder and a push through the real
 // site-master proxy to a simulated site master on loopback, which must receive every listed file
-// and embedded asset intact; the pushes that fail and what they say; and the received site served
-// by the site compiler's loopback stand-in and opened in headless Chromium; and the received server
+// and embedded asset intact; the pushes that fail and what they say; the received site served by a
+// loopback web server as received, opened and worked in headless Chromium; and the received server
 // scripts run by php against a simulated DSP, asked over HTTP as a page asks them.
 #include "tests/proxy/XBrivantaFamilyTestSupport.h"
 
@@ -23,6 +23,7 @@
 #include "tests/model/container/XWebPageTestSupport.h"
 #include "tests/model/device/XDeviceModelTestSupport.h"
 #include "tests/model/device/XPanelDeviceTestSupport.h"
+#include "tests/model/device/XWebSiteOperateSupport.h"
 #include "tests/support/XHTTPSTestPeer.h"
 #include "tests/support/XProxyCommandWait.h"
 #include "tests/support/XSiteScriptServer.h"
@@ -280,10 +281,11 @@ TEST_F(SiteMasterDevice, CompiledSiteReachesTheSimulatedSiteMasterIntactWithItsF
         resources.add("javascript/" + name);
     for (const auto& name : XBrivantaSMDevice::C_cgiFileList)
         resources.add("cgi/" + name);
-    ASSERT_EQ(resources.size(), 40);
+    ASSERT_EQ(resources.size(), 42);
+    EXPECT_TRUE(resources.contains("styles/XTextBox.css") && resources.contains("javascript/XTextBox.js"));
     EXPECT_EQ(list.resourceTargets, resources);
     EXPECT_EQ(list.resourceNames[0], "Dial10X.png");
-    EXPECT_EQ(list.resourceNames[39], "XLogin.php");
+    EXPECT_EQ(list.resourceNames[41], "XLogin.php");
 
     ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
     EXPECT_EQ(proxy.XgetDeviceDataStatus(), 1);
@@ -379,7 +381,7 @@ TEST_F(SiteMasterDevice, PushesThatCannotReachASiteMasterSayWhyOnce)
     model->mappedPhysicalDevice = nullptr;
 }
 
-TEST_F(SiteMasterDevice, ReceivedSiteLoadsInABrowserWithoutScriptErrors)
+TEST_F(SiteMasterDevice, ReceivedSiteShowsEveryKindAndSendsEachOperationAsItsRequest)
 {
     juce::String output;
     if (!XrunTestPython("import selenium", {}, appFolder(), output) || !juce::File("/usr/bin/chromium").existsAsFile()
@@ -389,6 +391,21 @@ TEST_F(SiteMasterDevice, ReceivedSiteLoadsInABrowserWithoutScriptErrors)
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
     addSite();
+    // A third page, named as a URL would read it, with every kind of object, each control on a
+    // parameter of its own.
+    auto room = web_test::readPanel(web_test::panelText(
+        "Room #2?", web_test::everyKindComponents(
+                        [](int n) {
+                            return std::make_pair(juce::String(), "<DSP_CONTROL MOD_DEF_NAME=\"GAIN___0\" MOD_ID=\"7\" "
+                                                                  "PARAM_ID=\"" + juce::String(n) + "\"/>");
+                        },
+                        "Main Hall")));
+    ASSERT_NE(room, nullptr);
+    auto* webServer = XBrivantaSMDevice::XfindWebServer(model->XgetChildren());
+    room->parent = webServer->XgetContainerObject();
+    webServer->XaddChild(room.release());
+
+    // The web root as the device holds it; its configuration folder lies outside.
     const juce::File root = appFolder().getChildFile("device/www");
     pushAndLayOut(physical, proxy, root);
     EXPECT_FALSE(root.getChildFile("password.conf").exists());
@@ -400,7 +417,7 @@ TEST_F(SiteMasterDevice, ReceivedSiteLoadsInABrowserWithoutScriptErrors)
                                  { "--site", root.getFullPathName(), "--state", state.getFullPathName() }));
     const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
     ASSERT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--base", peer.url("/"), "--button",
-                               "Main Hall", "--page", "Main_Hall.html", "--page", "Lobby.html" },
+                               "Main Hall", "--button", "Room #2?", "--page", "Main_Hall.html", "--page", "Lobby.html" },
                              appFolder(), output, 240000))
         << output;
     const juce::var seen = juce::JSON::parse(output);
@@ -413,6 +430,42 @@ TEST_F(SiteMasterDevice, ReceivedSiteLoadsInABrowserWithoutScriptErrors)
         EXPECT_GT(loaded["objects"].size(), 0) << page;
     }
     EXPECT_TRUE(seen["clicks"]["Main Hall"].toString().endsWith("/cgi/XLogin.php?PAGE=Main_Hall.html"));
+    // The odd name reaches its page through the login script, which is given the page file.
+    const juce::String roomClick = seen["clicks"]["Room #2?"].toString();
+    ASSERT_TRUE(roomClick.contains("/cgi/XLogin.php?PAGE=")) << roomClick;
+    const juce::String roomFile = juce::URL::removeEscapeChars(roomClick.fromFirstOccurrenceOf("PAGE=", false, false));
+    EXPECT_EQ(roomFile, "Room_#2?.html");
+    ASSERT_TRUE(root.getChildFile(roomFile).existsAsFile());
+
+    // The page of every kind: drawn where the design put it, each operation sent as its write.
+    const juce::String shot = appFolder().getChildFile("room.png").getFullPathName();
+    juce::Array<juce::var> steps { juce::JSON::parse(R"~({"wait": "XPage.ready"})~"),
+                                   juce::JSON::parse(R"~({"eval": "XPage.objects.length", "as": "count"})~") };
+    steps.addArray(web_test::placementSteps());
+    for (const char* step : { R"~({"drag": "X_2_Thumb", "by": [0, -20]})~", R"~({"click": "X_16_Action"})~",
+                              R"~({"click": "X_31_Action"})~", R"~({"type": "X_32_Value", "text": "12"})~",
+                              R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~" })
+        steps.add(juce::JSON::parse(step));
+    steps.insert(4, juce::JSON::parse("{\"screenshot\": " + juce::JSON::toString(shot) + "}"));
+    const juce::var worked = web_test::operatePage(peer.url("/Room_%232%3F.html"), steps, appFolder());
+    EXPECT_EQ(worked["errors"].size(), 0) << juce::JSON::toString(worked["errors"]);
+    EXPECT_EQ((int) worked["values"]["count"], 42);
+    web_test::expectPicture(juce::File(shot), "tests/model/device/XBrivantaSiteRoom.png");
+
+    // Each write names the page and the control's own parameter (its number is the control's).
+    juce::StringArray writes;
+    for (auto& line : juce::StringArray::fromLines(state.getChildFile("requests.jsonl").loadFileAsString()))
+        if (line.isNotEmpty() && juce::JSON::parse(line)["path"].toString() == "/cgi/XDSPWrite.php")
+            writes.add(juce::JSON::parse(line)["body"].toString());
+    for (int control : { 2, 16, 31, 32 })
+    {
+        bool found = false;
+        for (const auto& body : writes)
+            found = found || (body.startsWith("page=2&key=0x") && body.contains("-" + juce::String(control) + "&value="));
+        EXPECT_TRUE(found) << control << ": " << writes.joinIntoString("\n");
+    }
+    // The preset button recalls by writing its preset number.
+    EXPECT_TRUE(writes.joinIntoString("\n").contains("-31&value=3")) << writes.joinIntoString("\n");
 }
 
 TEST_F(SiteMasterDevice, ServerScriptsOfThePushedSiteReadAndWriteTheDSPForTheirPagesAlone)

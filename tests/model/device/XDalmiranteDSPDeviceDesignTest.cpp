@@ -20,6 +20,7 @@
 #include "object/XObjectDefinitionLibrary.h"
 #include "proxy/XDalmiranteDSPDeviceProxy.h"
 #include "tests/model/device/XNetworkPortFeed.h"
+#include "tests/model/device/XWebSiteOperateSupport.h"
 #include "tests/support/XDalmiranteDeviceTest.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestPaths.h"
@@ -401,36 +402,71 @@ TEST_F(DalmiranteDesign, AnOnlinePresetRecallReachesTheProcessorWithItsName)
     EXPECT_TRUE(recalled) << juce::JSON::toString(juce::var(requests()));
 }
 
-TEST_F(DalmiranteDesign, ThePushedSiteLoadsInABrowserWithoutScriptErrors)
+TEST_F(DalmiranteDesign, ThePushedSiteShowsEveryKindAndItsControlsReachTheProcessor)
 {
     juce::String output;
     if (!XrunTestPython("import selenium", {}, app.get(), output) || !juce::File("/usr/bin/chromium").existsAsFile()
         || !juce::File("/usr/bin/chromedriver").existsAsFile())
         GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    // A second page with every kind of object, each control on a control string of its own.
+    auto controls = web_test::readPanel(web_test::panelText(
+        "Controls", web_test::everyKindComponents(
+                        [](int n) {
+                            return std::make_pair(juce::String(" DALMIRANTE=\"TRUE\""),
+                                                  "<DALMIRANTE_CONTROL MOD=\"Ctl" + juce::String(n)
+                                                      + "\" CTL_NAME=\"value\" OFFSET=\"0\"/>");
+                        },
+                        "Main Hall")));
+    ASSERT_NE(controls, nullptr);
+    controls->parent = server()->XgetContainerObject();
+    server()->XaddChild(controls.release());
     setReply("keep-uploads", "1");
+    setReply("currentvalue.txt", "{\"/awdsp/Ctl2/value/0\":40,\"/awdsp/Ctl17/value/0\":1,\"/awdsp/Ctl26/value/0\":10}");
+    // A change on the processor after the page has its values: the meter rises, the LED lights.
+    writeEvents({ "event: sse-message\ndata: {\"/awdsp/Ctl26/value/0\":80,\"/awdsp/Ctl30/value/0\":70}\n\n" });
     ASSERT_TRUE(compileOK());
     juce::Array<XPhysicalDevice*> pushed;
     juce::String message;
     ASSERT_TRUE(push(pushed, message)) << message;
-    const juce::File received = folder().getChildFile("received");
-    ASSERT_TRUE(received.getChildFile("Main_Hall.html").existsAsFile());
+    ASSERT_TRUE(folder().getChildFile("received/Controls.html").existsAsFile());
 
-    // The received files served by the site stand-in, with its own stubs of the device's scripts.
-    const juce::File state = app.get().getChildFile("site-peer");
-    ASSERT_TRUE(state.createDirectory());
-    ASSERT_TRUE(XHTTPSTestPeer::makeCertificate(state, "site", "IP:127.0.0.1"));
-    XHTTPSTestPeer site;
-    ASSERT_TRUE(site.startScript(state, "site", "http/web_site_peer.py",
-                                 { "--site", received.getFullPathName(), "--state", state.getFullPathName() }));
-    const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
-    ASSERT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--base", site.url("/"), "--page",
-                               "Main_Hall.html", "--button", "Main Hall" },
-                             app.get(), output, 240000))
-        << output;
-    const juce::var seen = juce::JSON::parse(output);
-    ASSERT_TRUE(seen.isObject()) << output;
-    EXPECT_EQ(seen["home"]["errors"].size(), 0) << juce::JSON::toString(seen["home"]);
-    EXPECT_EQ(seen["pages"]["Main_Hall.html"]["errors"].size(), 0) << juce::JSON::toString(seen["pages"]);
-    EXPECT_TRUE(seen["clicks"]["Main Hall"].toString().endsWith("/Main_Hall.html"));
-    site.stop();
+    // The processor itself serves what it received; the visitor logs on with the panel's account.
+    const juce::StringArray account = juce::StringArray::fromTokens(XSystemSetting::XgetDalmiranteLogonData(), "&=", "");
+    ASSERT_EQ(account.size(), 4);
+    const juce::String shot = folder().getChildFile("controls.png").getFullPathName();
+    juce::Array<juce::var> steps { juce::JSON::parse("{\"logon\": [\"" + account[1] + "\", \"" + account[3] + "\"]}"),
+                                   juce::JSON::parse(R"~({"wait": "XPage.ready && document.getElementById('X_2_Value').value === '40'"})~") };
+    steps.addArray(web_test::placementSteps());
+    // The values the processor held and then changed: a toggle on, the meter up, the LED lit.
+    for (const char* step : { R"~({"wait": "document.getElementById('X_17_Obj').classList.contains('XButtonOn')"})~",
+                              R"~({"wait": "document.getElementById('X_26_Value').value === '80'"})~",
+                              R"~({"wait": "document.getElementById('X_30_Obj').classList.contains('XLedLit')"})~" })
+        steps.add(juce::JSON::parse(step));
+    steps.add(juce::JSON::parse("{\"screenshot\": " + juce::JSON::toString(shot) + "}"));
+    for (const char* step : { R"~({"drag": "X_2_Thumb", "by": [0, -20]})~", R"~({"click": "X_16_Action"})~",
+                              R"~({"type": "X_32_Value", "text": "12"})~",
+                              R"~({"wait": "document.getElementById('X_32_Value').value === '12'"})~",
+                              R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~" })
+        steps.add(juce::JSON::parse(step));
+    const juce::var seen = web_test::operatePage(peer.url("/Controls.html"), steps, app.get());
+    // The only failed load is the first look at the values, which asks for the logon.
+    for (const auto& error : *seen["errors"].getArray())
+        EXPECT_TRUE(error.toString().contains("status of 401")) << error.toString();
+    web_test::expectPicture(juce::File(shot), "tests/model/device/XDalmiranteSiteControls.png");
+
+    // Each operation reached the processor as a write of its control string.
+    juce::StringArray writes;
+    for (const auto& request : requests())
+        if (request["path"].toString() == "/api")
+            writes.add(request["body"].toString());
+    const auto wrote = [&](const juce::String& target) {
+        for (const auto& body : writes)
+            if (body.startsWith("{\n\"action\":\"set\",\n\"resource\":[{\"" + target + "\":") && body.endsWith("}]\n}"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(wrote("/awdsp/Ctl2/value/0")) << writes.joinIntoString("\n");
+    EXPECT_TRUE(wrote("/awdsp/Ctl16/value/0")) << writes.joinIntoString("\n");
+    EXPECT_TRUE(writes.contains("{\n\"action\":\"set\",\n\"resource\":[{\"/awdsp/Ctl32/value/0\":12}]\n}"))
+        << writes.joinIntoString("\n");
 }

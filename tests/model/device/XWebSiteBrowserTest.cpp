@@ -1,10 +1,13 @@
 // The generated web site in a real browser: both families' sites compiled into a temporary
-// application folder, served by a loopback stand-in of the device's web server
+// application folder beside the embedded style sheets, pictures and scripts the device receives
+// with them, served as they are by a loopback device web server
 // (tests/fixtures/http/web_site_peer.py) and visited by headless Chromium
-// (tests/fixtures/http/web_site_browser.py), which reports script errors, the object lists the
-// pages built, the texts they show and where their buttons lead.
+// (tests/fixtures/http/web_site_browser.py), which reports script errors, the objects the pages
+// built, the texts they show and where their buttons lead.
 #include <gtest/gtest.h>
 
+#include "BinaryData.h"
+#include "core/XUtility.h"
 #include "core/XWebText.h"
 #include "model/device/XBrivantaSMDevice.h"
 #include "model/device/XDalmiranteDSPDevice.h"
@@ -55,8 +58,41 @@ protected:
         return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace("\"", "&quot;");
     }
 
+    /** The embedded files a push sends with the site, where the device keeps them. */
+    void installAssets(bool brivanta)
+    {
+        juce::StringArray assets;
+        if (brivanta)
+        {
+            for (const auto& name : XBrivantaSMDevice::C_styleFileList)
+                assets.add("styles/" + name);
+            for (const auto& name : XBrivantaSMDevice::C_javascriptFileList)
+                assets.add("javascript/" + name);
+            for (const auto& name : XBrivantaSMDevice::C_cgiFileList)
+                assets.add("cgi/" + name);
+        }
+        else
+        {
+            for (const char* name : XDalmiranteDSPDevice::C_styleFileList)
+                assets.add(juce::String("styles/") + name);
+            for (const char* name : XDalmiranteDSPDevice::C_javascriptFileList)
+                assets.add(juce::String("javascript/") + name);
+        }
+        for (const auto& path : assets)
+        {
+            int size = 0;
+            const char* data = BinaryData::getNamedResource(
+                XUtility::XconvertFileNameToResourceName(path.fromLastOccurrenceOf("/", false, false)).toRawUTF8(), size);
+            ASSERT_NE(data, nullptr) << path;
+            const juce::File target = web().getChildFile(path);
+            ASSERT_TRUE(target.getParentDirectory().createDirectory());
+            ASSERT_TRUE(target.replaceWithData(data, (size_t) size));
+        }
+    }
+
     bool compile(bool brivanta)
     {
+        installAssets(brivanta);
         XDeviceIDMap devices;
         XControlIDMap controlDevices;
         XGenericKeyMap generic;
@@ -94,10 +130,22 @@ protected:
         return paths;
     }
 
+    /** The page's errors but the failed loads of a processor's value interface, which a server of
+        the site's files alone does not have. */
+    static juce::StringArray scriptErrors(const juce::var& page)
+    {
+        juce::StringArray errors;
+        if (auto* list = page["errors"].getArray())
+            for (const auto& error : *list)
+                if (!error.toString().contains("/system/device.currentvalue") && !error.toString().contains("/sse "))
+                    errors.add(error.toString());
+        return errors;
+    }
+
     /** The page loaded cleanly, its object list as the pages give it and its labels as text. */
     void expectMainPage(const juce::var& page)
     {
-        EXPECT_EQ(page["errors"].size(), 0) << juce::JSON::toString(page["errors"]);
+        EXPECT_TRUE(scriptErrors(page).isEmpty()) << scriptErrors(page).joinIntoString("\n");
         EXPECT_FALSE((bool) page["pwned"]);
         const juce::var objects = page["objects"];
         ASSERT_EQ(objects.size(), 4) << juce::JSON::toString(page);
@@ -111,7 +159,7 @@ protected:
         EXPECT_EQ(objects[1]["objLabel"].toString(), C_quoteLabel);
         EXPECT_EQ((int) objects[2]["y"], 80);
         EXPECT_EQ((int) objects[2]["halfWidth"], 30);
-        EXPECT_EQ(objects[3]["page"].toString(), XWebText::XpageFileName(C_markupPage) + ".html");
+        EXPECT_EQ(objects[3]["page"].toString(), XWebText::XurlEncoded(XWebText::XpageFileName(C_markupPage) + ".html"));
         EXPECT_EQ(page["names"]["X_1_Name"].toString(), C_scriptLabel);
         EXPECT_EQ(page["names"]["X_2_Name"].toString(), C_quoteLabel);
     }
@@ -173,12 +221,13 @@ TEST_F(WebSiteBrowser, EveryControlKindLoadsAsItsEntryAndTakesNoInputWhereNonCon
     XDSPTypeMap types;
     DormekResultStatus status = 0;
     juce::String error;
+    installAssets(false);
     ASSERT_TRUE(XDalmiranteDSPDevice::xCompileWebPanels(devices, controlDevices, generic, types, objects, status, error));
 
     const juce::var seen = browse({ "Controls.html" });
     ASSERT_TRUE(seen.isObject());
     const juce::var page = seen["pages"]["Controls.html"];
-    EXPECT_EQ(page["errors"].size(), 0) << juce::JSON::toString(page["errors"]);
+    EXPECT_TRUE(scriptErrors(page).isEmpty()) << scriptErrors(page).joinIntoString("\n");
     EXPECT_FALSE((bool) page["pwned"]);
     const juce::var items = page["objects"];
     ASSERT_EQ(items.size(), 7) << juce::JSON::toString(page);

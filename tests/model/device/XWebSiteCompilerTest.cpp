@@ -2,6 +2,7 @@
 // compiled into a temporary application folder, every file of the site read back byte for byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/container/XProjectContainer.h"
@@ -94,17 +95,18 @@ TEST_F(WebSiteCompiler, PageButtonsGoThroughTheLoginOnBrivantaSitesAndPasswordsS
     ASSERT_TRUE(compile(true, { main.get(), open.get() }));
     EXPECT_EQ(read("index.html"), C_homeHead + button("Main Page", "cgi/XLogin.php?PAGE=Main_Page.html")
                                       + button("Lobby &quot;&lt;1&gt;&quot;",
-                                               "cgi/XLogin.php?PAGE=Lobby_\\&quot;\\x3C1&gt;\\&quot;.html")
+                                               "cgi/XLogin.php?PAGE=Lobby_%22%3C1%3E%22.html")
                                       + C_homeEnd);
-    // The password list keeps the device's format: page file and password as stored.
+    // The password list keeps the device's format, as the XML it is.
     EXPECT_EQ(read("password.conf"),
-              "<DORMEK>\n<PAGE>\n  <PAGE_NAME>Main_Page.html</PAGE_NAME>\n  <PASSWORD>12&34</PASSWORD>\n</PAGE>\n</DORMEK>");
+              "<DORMEK>\n<PAGE>\n  <PAGE_NAME>Main_Page.html</PAGE_NAME>\n  <PASSWORD>12&amp;34</PASSWORD>\n</PAGE>\n</DORMEK>");
     struct stat info {};
     ASSERT_EQ(::stat(web().getChildFile("password.conf").getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(read("Main_Page.html").contains("<script src=\"javascript/XBaseCore.js\">"));
     EXPECT_TRUE(script(1).startsWith("var G_pageIndex = 1;\n"));
     EXPECT_EQ(log.count("12&34"), 0);
+    EXPECT_EQ(log.count("12&amp;34"), 0);
 
     ASSERT_TRUE(compile(false, { main.get() }));
     EXPECT_EQ(read("index.html"), C_homeHead + button("Main Page", "Main_Page.html") + C_homeEnd);
@@ -155,4 +157,46 @@ TEST_F(WebSiteCompiler, AFailingPageOrFolderStopsTheSiteAndLeavesWhatWasWritten)
     EXPECT_EQ(log.count("XDalmiranteDSPDevice::xCompileWebPanels: Cannot create web files. Web Panel NOT saved!"), 1);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(error, "");
+}
+
+TEST_F(WebSiteCompiler, NamesThatAreNoPlainTextReachTheirPagesAndEveryFileStaysInTheWebFolder)
+{
+    // A page named as a URL would read it, one the toolkit would take for a home folder, a
+    // password that is markup, an object without a web form of its own before a page button.
+    auto room = readPanel(panelText("Room #2?",
+                                    component(112105, " COMP_ID=\"5\" DISPLAY_ORDER=\"0\"")
+                                        + component(C_pageButton, " COMP_ID=\"6\" DISPLAY_ORDER=\"1\" NAME=\"Go\""
+                                                                  " PAGE_NAME=\"~Lobby &#252;&amp;\""),
+                                    " PASSWORD=\"&lt;a&amp;b&gt;\""));
+    auto lobby = readPanel(panelText("~Lobby &#252;&amp;", ""));
+    ASSERT_TRUE(room != nullptr && lobby != nullptr);
+    // A dangling link where the home page goes: its target outside is never written.
+    const juce::File outside = app().getChildFile("outside.html");
+    ASSERT_TRUE(web().createDirectory());
+    ASSERT_EQ(::symlink(outside.getFullPathName().toRawUTF8(),
+                        web().getChildFile("index.html").getFullPathName().toRawUTF8()), 0);
+
+    ASSERT_TRUE(compile(true, { room.get(), lobby.get() }));
+    EXPECT_FALSE(outside.exists());
+    EXPECT_FALSE(web().getChildFile("index.html").isSymbolicLink());
+    EXPECT_EQ(read("index.html"), C_homeHead + button("Room #2?", "cgi/XLogin.php?PAGE=Room_%232%3F.html")
+                                      + button(juce::String::fromUTF8("~Lobby \xc3\xbc&amp;"), "cgi/XLogin.php?PAGE=~Lobby_%C3%BC%26.html")
+                                      + C_homeEnd);
+    EXPECT_TRUE(juce::File(web().getFullPathName() + "/~Lobby_" + juce::String::fromUTF8("\xc3\xbc") + "&.html").existsAsFile());
+    EXPECT_TRUE(script(0).contains("page:\"~Lobby_%C3%BC%26.html\"")) << script(0);
+    // The object without a form is a whole entry of its own; the page button follows it.
+    EXPECT_TRUE(entries(0).startsWith("G_objectList[0] =\n{\nobjType:\"Box\", objName:\"X_5\", \n")) << entries(0);
+    EXPECT_TRUE(entries(0).contains("\n};\nG_objectList[1] =\n{\nobjType:\"PageButton\", objName:\"X_6\", \n"));
+    EXPECT_TRUE(read("Room_#2?.html").contains("<div class=\"XBoxObject\" id=\"X_5_Obj\" >"));
+
+    auto passwords = juce::parseXML(read("password.conf"));
+    ASSERT_NE(passwords, nullptr) << read("password.conf");
+    auto* page = passwords->getChildByName("PAGE");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getChildElementAllSubText("PAGE_NAME", {}), "Room_#2?.html");
+    EXPECT_EQ(page->getChildElementAllSubText("PASSWORD", {}), "<a&b>");
+    EXPECT_EQ(page->getNextElement(), nullptr);
+
+    ASSERT_TRUE(compile(false, { room.get(), lobby.get() }));
+    EXPECT_TRUE(read("index.html").contains("window.location='~Lobby_%C3%BC%26.html'"));
 }

@@ -1,0 +1,61 @@
+#pragma once
+// Shared by the tests that work a pushed web control site in headless Chromium: one page opened
+// and worked step by step (tests/fixtures/http/web_site_operate.py), the steps that check every
+// object is known and placed as its record says, and the page's picture compared with its reference.
+
+#include <gtest/gtest.h>
+
+#include "tests/model/container/XWebPageTestSupport.h"
+#include "tests/support/XTestPaths.h"
+#include "tests/support/XTestTools.h"
+#include "tests/support/XTestWindow.h"
+
+namespace web_test
+{
+/** The steps that keep, as "unknown" and "misplaced", the objects of a kind no script draws and
+    those not where and as large as their records say. */
+inline juce::Array<juce::var> placementSteps()
+{
+    const juce::String unknown = "XPage.objects.filter(function (o) { return !XPage.kinds[o.objType]; })"
+                                 ".map(function (o) { return o.objType; })";
+    juce::Array<juce::var> steps;
+    for (const auto& [script, name] : { std::make_pair(unknown, "unknown"),
+                                        std::make_pair(juce::String(C_misplacedScript), "misplaced") })
+    {
+        auto* step = new juce::DynamicObject();
+        step->setProperty("eval", script);
+        step->setProperty("as", name);
+        steps.add(juce::var(step));
+    }
+    return steps;
+}
+
+/** Opens the page at url and works it by the steps (their file and the output kept in folder);
+    what the driver reports, checked for a step that did not happen and for the placement. */
+inline juce::var operatePage(const juce::String& url, const juce::Array<juce::var>& steps, const juce::File& folder)
+{
+    const juce::File stepFile = folder.getChildFile("steps.json");
+    EXPECT_TRUE(stepFile.replaceWithText(juce::JSON::toString(juce::var(steps))));
+    const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_operate.py");
+    juce::String output;
+    EXPECT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--url", url, "--steps",
+                               stepFile.getFullPathName() },
+                             folder, output, 240000))
+        << output;
+    const juce::var seen = juce::JSON::parse(output);
+    EXPECT_TRUE(seen.isObject()) << output;
+    EXPECT_TRUE(seen["failed"].toString().isEmpty()) << seen["failed"].toString();
+    EXPECT_EQ(seen["values"]["unknown"].size(), 0) << juce::JSON::toString(seen["values"]["unknown"]);
+    EXPECT_EQ(seen["values"]["misplaced"].size(), 0) << juce::JSON::toString(seen["values"]["misplaced"]);
+    return seen;
+}
+
+/** The page's picture (a PNG the driver took) against its reference under the source root. */
+inline void expectPicture(const juce::File& png, const juce::String& reference)
+{
+    const juce::Image picture = juce::ImageFileFormat::loadFrom(png);
+    ASSERT_TRUE(picture.isValid()) << png.getFullPathName();
+    juce::String difference;
+    EXPECT_TRUE(XmatchesReferencePicture(picture, reference, 400, difference)) << difference;
+}
+} // namespace web_test
