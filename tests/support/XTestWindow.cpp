@@ -1,4 +1,5 @@
 #include "tests/support/XTestWindow.h"
+#include "tests/support/XShownFileBrowser.h"
 #include "tests/support/XWindowManagerAtoms.h"
 #include "tests/support/XTestTools.h"
 #include "tests/support/XTestPaths.h"
@@ -250,6 +251,23 @@ bool XdragOnScreen(juce::Component& c, juce::Point<int> from, juce::Point<int> t
         5000);
     return Xxdotool({ "sleep", "0.2", "mouseup", "1", "sleep", "0.3", "mousemove", juce::String(end.x + 1),
                       juce::String(end.y + 1), "sleep", "0.3", "mousemove", juce::String(end.x), juce::String(end.y) });
+}
+
+juce::FileBrowserComponent* XshownFileBrowser()
+{
+    std::function<juce::FileBrowserComponent*(juce::Component&)> find = [&](juce::Component& c) {
+        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(&c))
+            return browser;
+        for (auto* child : c.getChildren())
+            if (auto* found = find(*child))
+                return found;
+        return (juce::FileBrowserComponent*) nullptr;
+    };
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* window = juce::Desktop::getInstance().getComponent(i); window != nullptr && window->isShowing())
+            if (auto* browser = find(*window))
+                return browser;
+    return nullptr;
 }
 
 bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& reference, int maxDiffering,
