@@ -3,6 +3,7 @@
 // and the helpers for the USB firmware text of Brivanta devices.
 
 #include "core/XUtility.h"
+#include "core/XWallPanelLogo.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 
@@ -25,8 +26,7 @@ namespace
 {
 
 // The wall-controller display: 112 x 112 pixels, one bit each, 14 bytes per row.
-constexpr int C_displaySide = 112;
-constexpr int C_displayRowBytes = C_displaySide / 8;
+constexpr int C_displaySide = XWallPanelLogo::C_side;
 
 // Brivanta USB firmware text: the trailer's length and where the model texts sit in the image.
 constexpr unsigned int C_firmwareTrailerLength = 14;
@@ -246,22 +246,7 @@ void XUtility::XloadPNGImageDataToBitmap(const char* data, int size, juce::Memor
     if (XdecodePNGImage(data, data != nullptr && size > 0 ? (size_t) size : 0, C_displaySide, C_displaySide, image)
         == DORMEK_IMAGE_TOO_LARGE)
         return;
-    const int w = image.isValid() ? image.getWidth() : 0;
-    const int h = image.isValid() ? image.getHeight() : 0;
-
-    const int xOffset = (C_displaySide - w) / 2;
-    const int yOffset = (C_displaySide - h) / 2;
-    juce::MemoryBlock pixels((size_t) (C_displayRowBytes * C_displaySide), true);
-    auto* bytes = static_cast<unsigned char*>(pixels.getData());
-    for (int y = yOffset; y < yOffset + h; ++y)
-        for (int x = xOffset; x < xOffset + w; ++x)
-        {
-            const juce::Colour colour = image.getPixelAt(x - xOffset, y - yOffset);
-            const int brightest = juce::jmax(colour.getRed(), colour.getGreen(), colour.getBlue());
-            if (brightest <= 127)
-                bytes[y * C_displayRowBytes + x / 8] |= (unsigned char) (0x80 >> (x % 8));
-        }
-    bitmap = std::move(pixels);
+    XWallPanelLogo::XfromImage(image, bitmap);
 }
 
 //==================================================================================================

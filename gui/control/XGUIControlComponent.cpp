@@ -1,12 +1,12 @@
 #include "gui/control/XGUIControlComponent.h"
 #include "core/XLabelText.h"
 #include "core/XLiteral.h"
-#include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "gui/dialog/XConsole3rdPartyControlConfigDialog.h"
 #include "gui/dialog/XConsole3rdPartyDialog.h"
 #include "gui/dialog/XConsoleGenericControlDialog.h"
 #include "gui/dialog/XConsoleNativeControlStringDialog.h"
+#include "gui/dialog/XConsoleNewPresetDialog.h"
 #include "gui/toolkit/XDragAndDropData.h"
 #include "gui/toolkit/XModalDialog.h"
 #include "gui/view/XSelectableDisplay.h"
@@ -43,6 +43,8 @@ constexpr int C_messageRemove3rdPartyFailed = 153;
 constexpr int C_messageParameterLimit = 358;
 // Dialogs whose results come back here.
 constexpr int C_dialogNewPreset = 1;
+constexpr int C_labelNewPresetTitle = 307;
+constexpr int C_labelNewPresetHeading = 309;
 constexpr int C_labelDeviceConfigTitle = 427;
 constexpr int C_labelControlConfigTitle = 477;
 constexpr int C_labelNativeStringTitle = 660;
@@ -457,10 +459,20 @@ void XGUIControlComponent::XperformPopupAction(int itemID)
             return;
         }
         case C_itemNewPreset:
-            // The configuration dialogs these items open are not part of the panel yet.
-            XLogger::Xlog(XLOG_INFO, "XGUIControlComponent->XperformPopupAction: no dialog for item "
-                                         + juce::String(itemID));
+        {
+            // The dialog adds the preset to the project; its number comes back as the result, and
+            // the widget's value is then copied into it.
+            auto* project = xfindProject();
+            auto* presets = project != nullptr ? project->XgetPresetList() : nullptr;
+            if (presets == nullptr)
+                return;
+            xawaitDialogResult(C_dialogNewPreset);
+            auto* dialog = XConsoleNewPresetDialog::XgetInstance();
+            dialog->XsetupDialog(presets, (unsigned int) XgetPresetCount(), XLabelText::XgetText(C_labelNewPresetHeading));
+            XModalDialog::XdisplayModalDialog(dialog, XLabelText::XgetText(C_labelNewPresetTitle), true, false,
+                                              C_dialogNewPreset);
             return;
+        }
         case C_itemKaltorTarget:
         case C_itemKaltorPrecision:
             return;

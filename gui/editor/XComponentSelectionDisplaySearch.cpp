@@ -4,6 +4,8 @@
 #include "core/XOem.h"
 #include "gui/view/XGUIConstant.h"
 
+#include <unordered_map>
+
 // ------------------------------------------------------------------------------------------------
 // Ordering and open state
 
@@ -17,6 +19,31 @@ void xforEachSubBranch(juce::TreeViewItem* item, Visit visit)
         if (auto* branch = dynamic_cast<XTreeBranchItem*>(item->getSubItem(i)))
             visit(*branch);
 }
+
+/** Sorts the sub-items of item by the comparator, items with equal keys kept in the order they
+    had: the tie goes to the earlier place, so that the sort's outcome never depends on how it
+    moves equal items. */
+template <class Comparator>
+void xsortSubItemsStable(juce::TreeViewItem& item, Comparator& comparator)
+{
+    std::unordered_map<juce::TreeViewItem*, int> place;
+    for (int i = 0; i < item.getNumSubItems(); ++i)
+        place[item.getSubItem(i)] = i;
+    struct Ordered
+    {
+        int compareElements(juce::TreeViewItem* first, juce::TreeViewItem* second) const
+        {
+            const int byKey = keys.compareElements(first, second);
+            if (byKey != 0)
+                return byKey;
+            const int a = places.at(first), b = places.at(second);
+            return a < b ? -1 : (a > b ? 1 : 0);
+        }
+        Comparator& keys;
+        const std::unordered_map<juce::TreeViewItem*, int>& places;
+    } ordered { comparator, place };
+    item.sortSubItems(ordered);
+}
 } // namespace
 
 void XComponentSelectionDisplay::xsortTree(XTreeBranchItem* branch, bool open)
@@ -28,15 +55,15 @@ void XComponentSelectionDisplay::xsortTree(XTreeBranchItem* branch, bool open)
     xforEachSubBranch(branch, [&](XTreeBranchItem& first) {
         xforEachSubBranch(&first, [&](XTreeBranchItem& second) {
             if (second.getNumSubItems() >= 2)
-                second.sortSubItems(byDisplayOrder);
+                xsortSubItemsStable(second, byDisplayOrder);
             second.setOpen(open);
         });
         if (first.getNumSubItems() >= 2)
-            first.sortSubItems(byCategory);
+            xsortSubItemsStable(first, byCategory);
         first.setOpen(open);
     });
     if (branch->getNumSubItems() >= 2)
-        branch->sortSubItems(byCategory);
+        xsortSubItemsStable(*branch, byCategory);
     branch->setOpen(true);
 }
 
@@ -105,7 +132,7 @@ void XComponentSelectionDisplay::xconstructSearchResult(const juce::String& text
     if (searchResults->getNumSubItems() >= 2)
     {
         XDefinitionDisplayOrderComparator byDisplayOrder;
-        searchResults->sortSubItems(byDisplayOrder);
+        xsortSubItemsStable(*searchResults, byDisplayOrder);
     }
     searchResults->setOpen(true);
 }

@@ -190,9 +190,10 @@ void XDVDanteOverviewGUIComponent::mouseDrag(const juce::MouseEvent& e)
 {
     if (!e.mods.isLeftButtonDown())
         return;
-    // The drag runs in the display, which holds the other tiles: a container finds drop targets
-    // only inside itself. The tile's own container part serves when it stands alone.
-    juce::DragAndDropContainer* dragContainer = juce::DragAndDropContainer::findParentDragContainerFor(getParentComponent());
+    // The drag runs in the display, which holds the other tiles (or in a container above it): a
+    // container finds drop targets only inside itself. The search starts at the tile's parent, the
+    // display; the tile's own container part serves only when it stands alone.
+    juce::DragAndDropContainer* dragContainer = juce::DragAndDropContainer::findParentDragContainerFor(this);
     if (dragContainer == nullptr)
         dragContainer = this;
     if (dragContainer->isDragAndDropActive())

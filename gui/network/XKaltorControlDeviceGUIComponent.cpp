@@ -1,9 +1,12 @@
 #include "gui/network/XKaltorControlDeviceGUIComponent.h"
 #include "BinaryData.h"
+#include <cstring>
 #include "core/XLabelText.h"
 #include "core/XLiteral.h"
+#include "core/XJPEGImage.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
+#include "core/XWallPanelLogo.h"
 #include "gui/network/XNVDeviceTileActions.h"
 #include "model/component/XMessageBox.h"
 #include "model/container/XProjectContainer.h"
@@ -39,6 +42,7 @@ bool xsuperUser()
 
 const juce::String XKaltorControlDeviceGUIComponent::C_exportText = "Export Universal Control Panel";
 const juce::String XPlavoDeviceGUIComponent::C_defaultLogoName = "defaultLogo.png";
+const juce::String XPlavoDeviceGUIComponent::C_unsupportedFormatMessage = "Image file format not supported (PNG or JPEG only): ";
 
 // ------------------------------------------------------------------------------------------------
 // Kaltor control card
@@ -190,14 +194,16 @@ juce::String XPlavoDeviceGUIComponent::xreadLogoFile(const juce::String& name, j
     const juce::int64 read = in.openedOk() ? XUtility::XreadFully(in, bytes.getData(), size) : 0;
     bytes.setSize((size_t) juce::jmax((juce::int64) 0, read));
 
-    // Decoded by the one decoder of outside images, header checked against the logo's size first;
-    // a file that is no picture gives the all-background logo.
+    // A GIF has no reader made for outside data here: it is refused rather than taken as no picture.
+    if (bytes.getSize() >= 4 && std::memcmp(bytes.getData(), "GIF8", 4) == 0)
+        return C_unsupportedFormatMessage + name;
+    // PNG and JPEG through the readers of outside images, the header checked against the logo's
+    // size first; a file that is no picture gives the all-background logo.
     juce::Image image;
-    if (XUtility::XdecodePNGImage(bytes.getData(), bytes.getSize(), C_logoSide, C_logoSide, image)
+    if (XJPEGImage::XdecodePicture(bytes.getData(), bytes.getSize(), C_logoSide, C_logoSide, image)
         == DORMEK_IMAGE_TOO_LARGE)
         return XLiteral::XgetText(C_imageTooLargeMessage) + juce::String(C_logoSide) + " X " + juce::String(C_logoSide);
-    XUtility::XloadPNGImageDataToBitmap(static_cast<const char*>(bytes.getData()), (int) bytes.getSize(), bitmap,
-                                        C_logoSide, C_logoSide);
+    XWallPanelLogo::XfromImage(image, bitmap);
     return {};
 }
 

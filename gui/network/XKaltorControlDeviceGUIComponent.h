@@ -39,6 +39,8 @@ public:
     static constexpr juce::int64 C_maxLogoFileSize = 2097152;
     /** Name the embedded default logo is stored under. */
     static const juce::String C_defaultLogoName; // "defaultLogo.png"
+    /** The start of the warning for a picture file of a format the card does not read. */
+    static const juce::String C_unsupportedFormatMessage;
 
     explicit XPlavoDeviceGUIComponent(XComponent* model) : XDeviceGUIComponent(model) {}
     ~XPlavoDeviceGUIComponent() override = default;

@@ -135,10 +135,24 @@ protected:
     double progressValue = 0.0;
 
 private:
+    /** Hands the presses, drags and double clicks on an indicator to the tile: an indicator takes
+        the mouse so that its tooltip shows, but acts as the part of the tile it lies on. */
+    struct XIndicatorMouse : juce::MouseListener
+    {
+        explicit XIndicatorMouse(juce::Component& owner) : tile(owner) {}
+        void mouseDown(const juce::MouseEvent& e) override;
+        void mouseDrag(const juce::MouseEvent& e) override;
+        void mouseUp(const juce::MouseEvent& e) override;
+        void mouseDoubleClick(const juce::MouseEvent& e) override;
+        juce::Component& tile;
+    };
+
     juce::Label& xlabel(XIndicator which);
     juce::Label& xoverlay(XIndicator which, const juce::String& text);
     void xupdateProgress();
 
+    /** Declared before the indicators, so that it outlives them. */
+    XIndicatorMouse indicatorMouse { *this };
     std::unique_ptr<juce::Component> indicators[C_indicatorCount];
 
     JUCE_DECLARE_NON_COPYABLE(XNVDeviceGUIComponent)

@@ -47,6 +47,26 @@ void XNVDeviceGUIComponent::xshowIndicator(XIndicator which, bool show)
         removeChildComponent(indicator);
 }
 
+void XNVDeviceGUIComponent::XIndicatorMouse::mouseDown(const juce::MouseEvent& e)
+{
+    tile.mouseDown(e.getEventRelativeTo(&tile));
+}
+
+void XNVDeviceGUIComponent::XIndicatorMouse::mouseDrag(const juce::MouseEvent& e)
+{
+    tile.mouseDrag(e.getEventRelativeTo(&tile));
+}
+
+void XNVDeviceGUIComponent::XIndicatorMouse::mouseUp(const juce::MouseEvent& e)
+{
+    tile.mouseUp(e.getEventRelativeTo(&tile));
+}
+
+void XNVDeviceGUIComponent::XIndicatorMouse::mouseDoubleClick(const juce::MouseEvent& e)
+{
+    tile.mouseDoubleClick(e.getEventRelativeTo(&tile));
+}
+
 juce::ImageComponent& XNVDeviceGUIComponent::xicon(XIndicator which, const juce::Image& picture,
                                                    const juce::String& tooltip)
 {
@@ -54,7 +74,8 @@ juce::ImageComponent& XNVDeviceGUIComponent::xicon(XIndicator which, const juce:
     {
         auto icon = std::make_unique<juce::ImageComponent>();
         icon->setImage(picture, juce::RectanglePlacement::centred);
-        icon->setInterceptsMouseClicks(false, false);
+        // The icon lies under the pointer, so that its tooltip shows; its presses are the tile's.
+        icon->addMouseListener(&indicatorMouse, false);
         if (tooltip.isNotEmpty())
             icon->setTooltip(tooltip);
         indicators[which] = std::move(icon);
@@ -67,7 +88,7 @@ juce::Label& XNVDeviceGUIComponent::xlabel(XIndicator which)
     if (indicators[which] == nullptr)
     {
         auto label = std::make_unique<juce::Label>();
-        label->setInterceptsMouseClicks(false, false);
+        label->addMouseListener(&indicatorMouse, false);
         indicators[which] = std::move(label);
     }
     return static_cast<juce::Label&>(*indicators[which]);
@@ -79,6 +100,8 @@ juce::Label& XNVDeviceGUIComponent::xoverlay(XIndicator which, const juce::Strin
     auto& label = xlabel(which);
     if (created)
     {
+        // An overlay covers the tile and has no tooltip: the pointer reaches the tile beneath.
+        label.setInterceptsMouseClicks(false, false);
         label.setText(text, juce::dontSendNotification);
         label.setFont(juce::Font(25.0f, juce::Font::plain));
         label.setJustificationType(juce::Justification::centred);

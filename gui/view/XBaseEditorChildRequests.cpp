@@ -6,7 +6,6 @@
 #include "model/container/XProjectScheduleContainer.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XProjectWebServerContainer.h"
-#include "model/container/XSchematicContainer.h"
 #include "model/ctl/XCTLModuleComponent.h"
 #include "model/device/XDalmiranteDSPDevice.h"
 #include "model/device/XDanteDevice.h"
@@ -69,15 +68,15 @@ void XBaseEditor::XguiComponentDoubleClickRequestHandler(XBaseObject* view)
         }
         if (auto* unit = dynamic_cast<XKaltorQVLIODevice*>(model))
         {
-            // The unit's first system module is the one of its first schematic.
-            auto* schematic = unit->XgetFirstSchematic();
-            auto* module = schematic != nullptr ? dynamic_cast<XCompilableComponent*>(schematic->XgetChildComponent(
-                                                      XSchematicContainer::C_systemModuleID))
-                                                : nullptr;
-            if (module == nullptr)
+            // The unit is edited through the hardware module of its schematic.
+            XDSPCompilableComponent *hardware = nullptr, *system = nullptr, *cpu = nullptr;
+            unit->XgetSystemModules(hardware, system, cpu);
+            if (hardware == nullptr)
                 return;
             juce::String name = unit->name;
-            xcallEditorListeners([&](XEditorListener& l) { l.XeditorOpenSystemModuleEditorRequest(id, unit, name, module); });
+            xcallEditorListeners([&](XEditorListener& l) {
+                l.XeditorOpenSystemModuleEditorRequest(id, unit, name, hardware);
+            });
             return;
         }
         auto* dalmirante = dynamic_cast<XDalmiranteDSPDevice*>(model);

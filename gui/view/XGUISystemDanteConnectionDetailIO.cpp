@@ -66,9 +66,8 @@ XGUISystemDanteConnectionDetailIO::XGUISystemDanteConnectionDetailIO(XComponent*
 XGUISystemDanteConnectionDetailIO::~XGUISystemDanteConnectionDetailIO()
 {
     // The filter listener base takes the view out of the filter (without making a filter that is
-    // gone) before the point view part is destroyed.
-    if (pendingSquare != nullptr)
-        removeChildComponent(pendingSquare.get());
+    // gone) before the point view part is destroyed. The pending square leaves the display it
+    // lies on as it goes.
     pendingSquare.reset();
     connectionNames = {};
 }
@@ -94,22 +93,31 @@ void XGUISystemDanteConnectionDetailIO::XobtainDataFromModel()
     {
         const int P = port->pendingLink;
         if (P < 1)
-        {
-            if (pendingSquare != nullptr)
-                removeChildComponent(pendingSquare.get());
-            pendingSquare.reset();
-        }
-        else if (pendingSquare != nullptr)
-            pendingSquare->setPath(xsquare(P, 0));
+            pendingSquare.reset(); // deleting it takes it off the display
         else
         {
-            pendingSquare = std::make_unique<juce::DrawablePath>();
-            pendingSquare->setFill(juce::FillType(XGUIConstant::C_danteConnectionLinkInProgressColour));
-            pendingSquare->setStrokeThickness(1.0f);
-            pendingSquare->setInterceptsMouseClicks(true, false);
-            pendingSquare->setMouseCursor(juce::MouseCursor::PointingHandCursor);
-            pendingSquare->setPath(xsquare(P, 0));
-            addAndMakeVisible(pendingSquare.get());
+            // The mark is the column's x in the display: the crossing lies on this row's line,
+            // but not always within the row view (a column of a device placed earlier crosses the
+            // row left of it), so the square lies on the display, over the matrix, as a route's
+            // square does. A row outside a display keeps it itself.
+            auto* owner = XgetOwner();
+            juce::Component* display = owner != nullptr ? owner->getParentComponent() : nullptr;
+            int rowX = 0, rowY = 0;
+            if (display != nullptr)
+                XgetContainerBasedPosition(rowX, rowY);
+            else
+                display = this;
+            if (pendingSquare == nullptr)
+            {
+                pendingSquare = std::make_unique<juce::DrawablePath>();
+                pendingSquare->setFill(juce::FillType(XGUIConstant::C_danteConnectionLinkInProgressColour));
+                pendingSquare->setStrokeThickness(1.0f);
+                pendingSquare->setInterceptsMouseClicks(true, false);
+                pendingSquare->setMouseCursor(juce::MouseCursor::PointingHandCursor);
+            }
+            pendingSquare->setPath(xsquare(P, rowY));
+            if (pendingSquare->getParentComponent() != display)
+                display->addAndMakeVisible(pendingSquare.get());
             pendingSquare->toFront(false);
         }
     }
@@ -218,19 +226,12 @@ void XGUISystemDanteConnectionDetailIO::XhandleDropItem(XGUIIO* other)
         return;
     }
 
-    // The pending mark: the column's x in the coordinates of the receiving device's matrix rows,
-    // so that the square lands on the crossing.
+    // The pending mark: the column's x in the display, where the receiving device's matrix row
+    // draws its square, on the crossing.
     int columnX = 0, unusedY = 0;
     transmitView->XgetContainerBasedPosition(columnX, unusedY);
-    int rowOrigin = 0;
     auto* editor = XgetEditor();
-    if (receiveView->pointStyle == 3 && receiveView->XgetOwner() != nullptr)
-        rowOrigin = receiveView->XgetOwner()->XgetBox().getX();
-    else if (editor != nullptr)
-        if (auto* rows = dynamic_cast<XGUIConnectivityComponent*>(editor->XgetChildComponent(receiver->componentID));
-            rows != nullptr && rows->pointStyle == 3)
-            rowOrigin = rows->XgetBox().getX();
-    xsetPending(*receivePort, columnX - rowOrigin);
+    xsetPending(*receivePort, columnX);
 
     XPhysicalDevice* source = transmitter->mappedPhysicalDevice;
     XPhysicalDevice* target = receiver->mappedPhysicalDevice;
@@ -451,7 +452,13 @@ void XGUISystemDanteConnectionDetailLink::XrefreshGUIObject()
 
 void XGUISystemDanteConnectionDetailLink::XsetSelectState(bool selected)
 {
+    if (selected == selectState)
+        return;
     XGUISystemLink::XsetSelectState(selected);
+    // A square left out of the selection is outlined in the network's cable colour, not in the
+    // cable's own: it takes that again at the next change of its cable.
+    if (!allCornersSelected)
+        xsetStroke(XGUIConstant::C_networkLinkColour, 1.0f);
 }
 
 void XGUISystemDanteConnectionDetailLink::XupdatePathPosition()

@@ -19,6 +19,7 @@
 
 class XCANControllerContainer;
 class XControlSchematicContainer;
+class XDSPCompilableComponent;
 class XIO;
 class XKaltorControlDevice;
 class XProjectContainer;
@@ -301,4 +302,9 @@ class XKaltorQVLIODevice : public XKaltorDSPDevice
 public:
     explicit XKaltorQVLIODevice(XPhysicalDevice* device) : XKaltorDSPDevice(device) {}
     XBaseObject* XcreateDefaultChild() override;
+    /** The hardware, system and CPU modules of the unit's schematic, in this order, as the
+        schematic holds them (any may be null); all three null when the first child is no
+        schematic or there is no child. */
+    void XgetSystemModules(XDSPCompilableComponent*& hardware, XDSPCompilableComponent*& system,
+                           XDSPCompilableComponent*& cpu) const;
 };

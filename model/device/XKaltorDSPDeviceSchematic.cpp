@@ -224,6 +224,18 @@ XBaseObject* XKaltorQVLIODevice::XcreateDefaultChild()
     return xcreateDefaultSchematic(false, "XKaltorQVLIODevice::XcreateDefaultChild");
 }
 
+void XKaltorQVLIODevice::XgetSystemModules(XDSPCompilableComponent*& hardware, XDSPCompilableComponent*& system,
+                                           XDSPCompilableComponent*& cpu) const
+{
+    hardware = system = cpu = nullptr;
+    auto* schematic = XgetFirstSchematic();
+    if (schematic == nullptr)
+        return;
+    hardware = dynamic_cast<XDSPCompilableComponent*>(schematic->hardwareModule.get());
+    system = dynamic_cast<XDSPCompilableComponent*>(schematic->systemModule.get());
+    cpu = dynamic_cast<XDSPCompilableComponent*>(schematic->cpuModule.get());
+}
+
 XBaseObject* XKaltorDSPDevice::xcreateDefaultSchematic(bool withNetworkCards, const char* logPrefix)
 {
     auto fail = [logPrefix]() -> XBaseObject* {

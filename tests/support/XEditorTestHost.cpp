@@ -242,8 +242,9 @@ void XEditorTestHost::XeditorOpenAWModuleEditorRequest(unsigned short id, XAWDSP
 }
 
 void XEditorTestHost::XeditorOpenSystemModuleEditorRequest(unsigned short id, XBaseDevice*, juce::String& name,
-                                                           XCompilableComponent*)
+                                                           XCompilableComponent* module)
 {
+    systemModuleAsked = module;
     requests.add("open system module " + juce::String(id) + " of " + name);
 }
 

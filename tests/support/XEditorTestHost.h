@@ -76,6 +76,8 @@ public:
     juce::StringArray requests;
     /** The answer to "is a child editor open". */
     bool childEditorOpen = false;
+    /** The module of the last system-module editor asked for. */
+    XCompilableComponent* systemModuleAsked = nullptr;
 
     void closeButtonPressed() override {}
 

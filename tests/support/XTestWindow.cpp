@@ -1,4 +1,5 @@
 #include "tests/support/XTestWindow.h"
+#include "tests/support/XShownFileBrowser.h"
 #include "tests/support/XWindowManagerAtoms.h"
 #include "tests/support/XTestTools.h"
 #include "tests/support/XTestPaths.h"
@@ -273,6 +274,23 @@ int xdifferingPixels(const juce::Image& a, const juce::Image& b)
 
 bool xrenewingPictures() { return juce::SystemStats::getEnvironmentVariable("DZ_RENEW_PICTURES", {}).isNotEmpty(); }
 } // namespace
+
+juce::FileBrowserComponent* XshownFileBrowser()
+{
+    std::function<juce::FileBrowserComponent*(juce::Component&)> find = [&](juce::Component& c) {
+        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(&c))
+            return browser;
+        for (auto* child : c.getChildren())
+            if (auto* found = find(*child))
+                return found;
+        return (juce::FileBrowserComponent*) nullptr;
+    };
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* window = juce::Desktop::getInstance().getComponent(i); window != nullptr && window->isShowing())
+            if (auto* browser = find(*window))
+                return browser;
+    return nullptr;
+}
 
 bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& reference, int maxDiffering,
                               juce::String& message)

@@ -3,7 +3,8 @@
 // the project's presets as the user sees them (compared with a reference picture), a search typed
 // into the field and its results, drags of a device leaf and of a leaf whose Lua driver is
 // missing onto the canvas, a double-click on that leaf, the search ended by deleting its letters,
-// and the library panel minimised by its button and expanded by a click on its strip.
+// and the library panel minimised by its button and expanded by a click on its strip; and with
+// the embedded libraries, the makers of a branch the user opens, in their order.
 //
 // (How a window test runs: tests/support/XTestWindow.h.)
 #include "tests/gui/editor/XLibraryTreeTestSupport.h"
@@ -159,6 +160,55 @@ TEST_F(XSidePanelWindowTest, TreeSearchDragsAndMinimiseAsTheUserSeesThem)
     ASSERT_TRUE(XclickWhenSeen(library.XgetClickableStrip(), { 10, 200 }));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return !library.XisMinimized() && library.getWidth() == 240; }));
     EXPECT_TRUE(library.XgetMinimizeButton().isShowing());
+    host.removeFromDesktop();
+}
+
+TEST_F(XSidePanelWindowTest, TheMakersUnderABranchOpenedByTheUserReadInTheirOrder)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    XloadDefinitions(true);
+    XEditorTestHost host(1000, 560);
+    ASSERT_TRUE(host.XloadFixture("editor/library_project.xml")) << host.XgetLastError();
+    ASSERT_NE(host.XopenEditor(), nullptr);
+    ASSERT_NE(XComponentSelectionPanel::C_Singleton, nullptr);
+    auto& display = XComponentSelectionPanel::C_Singleton->XgetDisplay();
+    host.XplaceSidePanels(240, 200);
+    ASSERT_TRUE(host.XshowAt(20, 40));
+    auto& tree = display.XgetTreeView();
+    auto* dante = XbranchAt(display.XgetRoot(XComponentSelectionDisplay::XROOT_PROJECT_BY_MANUFACTURER),
+                            { "Devices", "DANTE_DEVICES" });
+    ASSERT_NE(dante, nullptr);
+    ASSERT_GE(dante->getNumSubItems(), 20) << "the makers of the embedded libraries";
+    ASSERT_FALSE(dante->isOpen());
+
+    // The user opens the branch by its open button, left of its text.
+    tree.scrollToKeepItemVisible(dante);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    const auto row = dante->getItemPosition(true);
+    ASSERT_TRUE(XclickWhenSeen(tree, { row.getX() - tree.getIndentSize() / 2, row.getCentreY() }));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return dante->isOpen(); }));
+
+    // The rows below it, as the tree shows them: by category order, then by text regardless of
+    // case, as the maker level was ordered; makers of one order never come reversed.
+    juce::StringArray shown;
+    juce::Array<std::pair<int, juce::String>> keys;
+    for (int r = dante->getRowNumberInTree() + 1; r < tree.getNumRowsInTree(); ++r)
+    {
+        auto* maker = dynamic_cast<XTreeBranchItem*>(tree.getItemOnRow(r));
+        if (maker == nullptr || maker->getParentItem() != dante)
+            continue;
+        shown.add(maker->name);
+        keys.add({ maker->displayOrder, maker->name });
+    }
+    ASSERT_EQ(shown.size(), dante->getNumSubItems());
+    auto ordered = keys;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.compareIgnoreCase(b.second) < 0;
+    });
+    juce::StringArray expected;
+    for (const auto& key : ordered)
+        expected.add(key.second);
+    EXPECT_EQ(shown, expected);
     host.removeFromDesktop();
 }
 } // namespace

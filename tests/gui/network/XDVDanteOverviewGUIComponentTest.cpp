@@ -1,12 +1,11 @@
 // The Dante overview tiles on an editing canvas of the editor test host: what a tile shows of an
 // unbound device, one interface and two (compared with a picture: name bar, row labels, columns,
 // speed, status line, dot, IO mark), the pop-up with its one item in every mode, and reordering by
-// dropping one tile onto another (orders 0 to n - 1 afterwards, gaps closed).
+// dragging one tile onto another with the pointer (orders 0 to n - 1 afterwards, gaps closed).
 //
 // (How a window test runs: tests/support/XTestWindow.h.)
 #include "gui/dialog/XDanteDeviceSetupDialog.h"
 #include "gui/network/XDVDanteOverviewGUIComponent.h"
-#include "gui/toolkit/XDragAndDropData.h"
 #include "gui/view/XGUIConstant.h"
 #include "tests/gui/dialog/XDeviceSetupTestSupport.h"
 #include "tests/gui/network/XDanteViewTestSupport.h"
@@ -98,7 +97,7 @@ TEST_F(XDVDanteOverviewGUIComponentTest, TilesShowTheirDevicesInterfacesAndClock
     EXPECT_EQ(spare->destroyedListeners.size(), listeners);
 }
 
-TEST_F(XDVDanteOverviewGUIComponentTest, TheLastTileDroppedOnTheFirstsUpperHalfComesFirst)
+TEST_F(XDVDanteOverviewGUIComponentTest, TilesAreReorderedByDraggingOneOntoAnother)
 {
     DZ_RUN_AS_WINDOW_TEST();
     juce::Array<XDanteConnectionDetailDevice*> models;
@@ -111,36 +110,39 @@ TEST_F(XDVDanteOverviewGUIComponentTest, TheLastTileDroppedOnTheFirstsUpperHalfC
         models[i]->displayOrder = orders[i];
     ASSERT_NE(openOverview(), nullptr);
     ASSERT_TRUE(host->XshowAt(20, 40));
-    auto* last = tileOf(models[3]);
-    auto* first = tileOf(models[0]);
-    ASSERT_NE(last, nullptr);
-    ASSERT_NE(first, nullptr);
-
-    // Hovering a tile over itself shows no indicator.
-    juce::DragAndDropTarget::SourceDetails self(
-        XDragAndDropData::XmakeDescription(XDRAG_DANTE_DEVICE, juce::Array<XBaseObject*> { last }), last, { 10, 10 });
-    EXPECT_FALSE(last->isInterestedInDragSource(self));
-    EXPECT_FALSE(last->XgetAboveIndicator() || last->XgetBelowIndicator());
-
-    // The drag protocol as the display runs it: over the upper half of the first tile, then dropped.
     auto* editor = host->XgetEditor();
-    juce::DragAndDropTarget::SourceDetails over(
-        XDragAndDropData::XmakeDescription(XDRAG_DANTE_DEVICE, juce::Array<XBaseObject*> { last }), last, { 125, 20 });
-    ASSERT_TRUE(first->isInterestedInDragSource(over));
-    EXPECT_TRUE(first->XgetAboveIndicator());
-    EXPECT_FALSE(first->XgetBelowIndicator());
-    first->itemDropped(over);
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return models[3]->displayOrder == 0; }))
-        << models[0]->displayOrder << models[1]->displayOrder << models[2]->displayOrder << models[3]->displayOrder;
-    const int expected[] = { 1, 2, 3, 0 };
-    for (int i = 0; i < 4; ++i)
+    juce::Array<XDVDanteOverviewGUIComponent*> tiles;
+    for (auto* model : models)
     {
-        EXPECT_EQ(models[i]->displayOrder, expected[i]) << i;
-        EXPECT_EQ(tileOf(models[i])->displayOrder, expected[i]) << i;
+        tiles.add(tileOf(model));
+        ASSERT_NE(tiles.getLast(), nullptr);
     }
+    const auto ordersNow = [&] {
+        juce::String text;
+        for (int i = 0; i < 4; ++i)
+            text << models[i]->displayOrder << (tiles[i]->displayOrder == models[i]->displayOrder ? "" : "!") << " ";
+        return text.trimEnd();
+    };
+    // The pointer drags a tile from its middle onto another tile's upper or lower half.
+    const auto drag = [&](int from, int onto, int y) {
+        return XdragOnScreen(*tiles[from], { 125, 60 }, tiles[from]->getLocalPoint(tiles[onto], juce::Point<int>(125, y)),
+                             8);
+    };
+
+    // D onto the upper half of A: D comes first, the others follow in their order, gaps closed.
+    ASSERT_TRUE(drag(3, 0, 20));
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return ordersNow() == "1 2 3 0"; })) << ordersNow();
     EXPECT_EQ(editor->XgetHighestDisplayOrder(), 3);
-    EXPECT_FALSE(first->XgetAboveIndicator() || first->XgetBelowIndicator());
-    // The tile never moved.
-    EXPECT_EQ(last->getPosition(), juce::Point<int>(10, 200));
-    juce::ignoreUnused(editor);
+    // A onto the lower half of C: A comes right after C.
+    ASSERT_TRUE(drag(0, 2, 100));
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return ordersNow() == "3 1 2 0"; })) << ordersNow();
+    // A tile dropped onto itself changes nothing.
+    ASSERT_TRUE(drag(1, 1, 20));
+    XwaitForWindowMessages([&] { return !editor->isDragAndDropActive(); });
+    EXPECT_EQ(ordersNow(), "3 1 2 0");
+    for (auto* tile : tiles)
+        EXPECT_FALSE(tile->XgetAboveIndicator() || tile->XgetBelowIndicator());
+    // No tile moved.
+    EXPECT_EQ(tiles[3]->getPosition(), juce::Point<int>(10, 200));
+    EXPECT_EQ(tiles[0]->getPosition(), juce::Point<int>(10, 10));
 }

@@ -5,8 +5,9 @@
 // the export offered to the super user only and written to the file a scripted chooser names; the
 // logo made from image files (offsets, size and file-size limits, a file that is no picture), the
 // embedded default logo, the logo saved and read back; and in the real window the mapping chosen
-// through the nested menus with xdotool, the image file cleared in the property sheet, and the
-// logo as the user sees it on a wide and a narrow card.
+// through the nested menus with xdotool, the image file cleared in the property sheet, a JPEG
+// chosen there becoming the logo and a GIF refused with a message, and the logo as the user sees it
+// on a wide and a narrow card.
 //
 // (How a window test runs: tests/support/XTestWindow.h.)
 #include "BinaryData.h"
@@ -20,6 +21,7 @@
 #include "object/XKaltorDeviceDefinition.h"
 #include "tests/gui/network/XDeviceCardTestSupport.h"
 #include "tests/gui/network/XNVTileTestHost.h"
+#include "tests/support/XShownFileBrowser.h"
 
 namespace
 {
@@ -40,6 +42,21 @@ protected:
     static juce::String itemText(XPhysicalDevice* device, const juce::String& name, const juce::String& mac, bool off)
     {
         return name + " (" + device->proxy->XgetDeviceModelDescription() + ") <" + mac + ">" + (off ? " [OFF]" : "");
+    }
+
+    /** The property sheet beside the canvas in the shown window, loaded with the card once a click
+        selected it; the file box of its logo row, or null. */
+    XFileSelectionBox* showLogoRow(XPlavoDeviceGUIComponent& card, XObjectPropertyDisplay& sheet, juce::Viewport& scroll)
+    {
+        scroll.setViewedComponent(&sheet, false);
+        sheet.viewWidth = 260;
+        sheet.viewHeight = 600;
+        host->XsetSideComponent(&scroll, 260);
+        if (!host->XshowAt(20, 40) || !XclickAndWait(card, [&] { return editor->XgetComponentSelection().size() == 1; }))
+            return nullptr;
+        sheet.XloadSelection(editor->XgetComponentSelection(), editor->XgetLinkSelection(), editor->XgetPointSelection(),
+                             editor, design, true, true);
+        return sheet.XisRowShown(208) ? dynamic_cast<XFileSelectionBox*>(sheet.XgetWidget(208)) : nullptr;
     }
 
     static juce::StringArray with(juce::StringArray items, const juce::StringArray& more)
@@ -389,17 +406,7 @@ TEST_F(XKaltorControlDeviceGUIComponentTest, ClearingTheImageFileInThePropertySh
     ASSERT_TRUE(card->XupdatePropertyAttributes(208, own));
     XObjectPropertyDisplay sheet;
     juce::Viewport scroll;
-    scroll.setViewedComponent(&sheet, false);
-    sheet.viewWidth = 260;
-    sheet.viewHeight = 600;
-    host->XsetSideComponent(&scroll, 260);
-    ASSERT_TRUE(host->XshowAt(20, 40));
-
-    ASSERT_TRUE(XclickAndWait(*card, [&] { return editor->XgetComponentSelection().size() == 1; }));
-    sheet.XloadSelection(editor->XgetComponentSelection(), editor->XgetLinkSelection(), editor->XgetPointSelection(),
-                         editor, design, true, true);
-    ASSERT_TRUE(sheet.XisRowShown(208));
-    auto* box = dynamic_cast<XFileSelectionBox*>(sheet.XgetWidget(208));
+    auto* box = showLogoRow(*card, sheet, scroll);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->XgetValue(), image);
     // The sheet's clear button empties the name: the embedded default logo comes back.
@@ -407,4 +414,67 @@ TEST_F(XKaltorControlDeviceGUIComponentTest, ClearingTheImageFileInThePropertySh
     ASSERT_EQ(plavo->logoData.getSize(), 1568u);
     EXPECT_FALSE(xbit(plavo->logoData, 16, 6));
     EXPECT_TRUE(presenter.shown.isEmpty());
+}
+
+TEST_F(XKaltorControlDeviceGUIComponentTest, AJPEGChosenInThePropertySheetBecomesTheLogoAndAGIFIsRefused)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    XTestAppFolder folder;
+    // The user's pictures: a black JPEG of 100 x 80, and a GIF.
+    const juce::File photo = folder.file("logo.jpg");
+    {
+        juce::Image black(juce::Image::RGB, 100, 80, true);
+        juce::JPEGImageFormat jpeg;
+        juce::FileOutputStream out(photo);
+        ASSERT_TRUE(jpeg.writeImageToStream(black, out));
+    }
+    const juce::File gif = folder.file("logo.gif");
+    const unsigned char gifBytes[] = { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
+                                       0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B };
+    ASSERT_TRUE(gif.replaceWithData(gifBytes, sizeof(gifBytes)));
+
+    auto* plavo = placeDevice<XPlavoDevice>(C_plavoID, 10, 10, 200, 180);
+    ASSERT_NE(openProject(), nullptr);
+    auto* card = cardOf<XPlavoDeviceGUIComponent>(plavo);
+    ASSERT_NE(card, nullptr);
+    XObjectPropertyDisplay sheet;
+    juce::Viewport scroll;
+    auto* box = showLogoRow(*card, sheet, scroll);
+    ASSERT_NE(box, nullptr);
+
+    // The chooser's name field takes the path; Return confirms it.
+    const auto choose = [&](const juce::File& file) {
+        if (!XclickAndWait(box->XgetChooseButton(), [] { return XshownFileBrowser() != nullptr; }))
+            return false;
+        for (auto* child : XshownFileBrowser()->getChildren())
+            if (auto* name = dynamic_cast<juce::TextEditor*>(child))
+                return XclickToFocus(*name, 5) && Xxdotool({ "type", "--delay", "20", "--", file.getFullPathName() })
+                       && Xxdotool({ "key", "Return" }) && Xxdotool({ "key", "Return" })
+                       && XwaitForWindowMessages([] { return XshownFileBrowser() == nullptr; });
+        return false;
+    };
+
+    // The JPEG is read: 100 x 80 black lands at offsets 6 and 16, and the design has changed.
+    design->modified = false;
+    ASSERT_TRUE(choose(photo));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return plavo->logoName == photo.getFullPathName(); }))
+        << presenter.shown.joinIntoString("|");
+    ASSERT_EQ(plavo->logoData.getSize(), 1568u);
+    EXPECT_TRUE(xbit(plavo->logoData, 16, 6));
+    EXPECT_TRUE(xbit(plavo->logoData, 95, 105));
+    EXPECT_FALSE(xbit(plavo->logoData, 15, 6));
+    EXPECT_FALSE(xbit(plavo->logoData, 96, 106));
+    EXPECT_TRUE(design->modified);
+    EXPECT_TRUE(presenter.shown.isEmpty());
+
+    // The GIF is refused with a message: the logo and the design stay as they were.
+    const juce::MemoryBlock logo = plavo->logoData;
+    design->modified = false;
+    presenter.shown.clear();
+    ASSERT_TRUE(choose(gif));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return !presenter.shown.isEmpty(); }));
+    EXPECT_EQ(presenter.shown[0], XPlavoDeviceGUIComponent::C_unsupportedFormatMessage + gif.getFullPathName());
+    EXPECT_EQ(plavo->logoName, photo.getFullPathName());
+    EXPECT_EQ(plavo->logoData, logo);
+    EXPECT_FALSE(design->modified);
 }

@@ -2,13 +2,16 @@
 // the five buttons show for the model's options, their places on the card and how a refresh moves
 // them, the three leading pop-up items, and in the real window the buttons clicked with xdotool:
 // the requests they send, the associated-panels list, the Dalmirante web pages opened by the
-// editor, and the card as the user sees it.
+// editor, the card as the user sees it, and a double click on a wall-panel I/O unit asking for its
+// hardware module's editor.
 //
 // (How a window test runs: tests/support/XTestWindow.h.)
 #include "gui/network/XKaltorDSPDeviceGUIComponent.h"
 #include "model/device/XDalmiranteDSPDevice.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "model/device/XKaltorDSPDevice.h"
+#include "model/container/XSchematicContainer.h"
+#include "model/dsp/XDSPCompilableComponent.h"
 #include "tests/gui/network/XDSPCardTestSupport.h"
 
 namespace
@@ -188,4 +191,35 @@ TEST_F(XKaltorDSPDeviceGUIComponentTest, ButtonsClickedSendTheirRequestsAndTheDa
     EXPECT_TRUE(XmatchesReferencePicture(card->createComponentSnapshot(card->getLocalBounds()),
                                          "tests/gui/network/XKaltorDSPDeviceCard.png", 60, message))
         << message;
+}
+
+TEST_F(XKaltorDSPDeviceGUIComponentTest, ADoubleClickOnAWallPanelIOUnitOpensItsHardwareModule)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    auto* unit = placeDevice<XKaltorQVLIODevice>(700852, 20, 20, 200, 200);
+    ASSERT_NE(unit, nullptr);
+    unit->name = "Lobby IO";
+    if (unit->XgetFirstSchematic() == nullptr)
+        unit->XaddChild(XBaseObject::XcreateObject(130028, unit, nullptr));
+    auto* schematic = unit->XgetFirstSchematic();
+    ASSERT_NE(schematic, nullptr);
+    schematic->hardwareModule = std::make_unique<XDSPCompilableComponent>();
+    schematic->systemModule = std::make_unique<XDSPCompilableComponent>();
+    XDSPCompilableComponent *hardware = nullptr, *system = nullptr, *cpu = nullptr;
+    unit->XgetSystemModules(hardware, system, cpu);
+    ASSERT_NE(hardware, nullptr);
+    ASSERT_NE(system, nullptr);
+    ASSERT_NE(hardware, system);
+    ASSERT_NE(openProject(), nullptr);
+    auto* card = cardOf(unit);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(host->XshowAt(20, 40));
+
+    host->requests.clear();
+    ASSERT_TRUE(XpointWhenSeen(*card, { 100, 60 }));
+    ASSERT_TRUE(Xxdotool({ "click", "--repeat", "2", "--delay", "80", "1" }));
+    const juce::String asked = "open system module " + juce::String(unit->componentID) + " of Lobby IO";
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return host->requests.contains(asked); }))
+        << host->requests.joinIntoString("|");
+    EXPECT_EQ(host->systemModuleAsked, hardware);
 }

@@ -1,5 +1,6 @@
 // The network-view device tile: the indicators its device's flag words and ready status show, the
-// base pop-up and double click, the Identify button, and the tile as the user sees it.
+// base pop-up and double click, the Identify button, and the tile as the user sees it: the pointer
+// over each indicator shows its tooltip, a press on one is the tile's.
 #include <gtest/gtest.h>
 
 #include "gui/network/XNVBrivantaDSPDeviceGUIComponent.h"
@@ -259,4 +260,75 @@ TEST(XNVDeviceTile, IdentifyShowsForDevicesThatFlashUntilTheFrontPanelFlashes)
     dsp.setStatus(0);
     XsettleReports();
     EXPECT_EQ(flashing->XgetIdentifyButton().getParentComponent(), flashing);
+}
+
+namespace
+{
+/** The tooltip window of the test: notes the tip it would show for the component under the
+    pointer. */
+struct XSeenTips : juce::TooltipWindow
+{
+    XSeenTips() : juce::TooltipWindow(nullptr, 200) {}
+    juce::String getTipFor(juce::Component& c) override
+    {
+        seen = juce::TooltipWindow::getTipFor(c);
+        return seen;
+    }
+    juce::String seen;
+};
+} // namespace
+
+TEST(XNVDeviceTileWindowTest, ThePointerOverEachIndicatorShowsItsTooltipAndAPressOnItIsTheTiles)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    using T = XNVDeviceGUIComponent;
+    DSPDevice warm("DSP 1"), loading("DSP 2");
+    warm.definition->checkClock = true;
+    XNVTileTestHost host;
+    auto* first = host.add(*warm.device);
+    auto* second = host.add(*loading.device);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    warm.setStatus(bit(2) | bit(13) | bit(14) | bit(18) | bit(22));
+    warm.setLocalStatus(0x2 | 0x4 | 0x8);
+    XsettleReports();
+    ASSERT_TRUE(XshowTestWindow(host, 40, 40));
+    XSeenTips tips;
+
+    const std::pair<T*, T::XIndicator> shown[] = {
+        { first, T::C_muteIcon },        { first, T::C_clockErrorIcon },  { first, T::C_firmwareWarningIcon },
+        { first, T::C_upgradeFailedIcon }, { first, T::C_firmwareErrorIcon }, { first, T::C_ampFaultIcon },
+        { first, T::C_ampShutdownIcon },  { first, T::C_heatInfoIcon },
+    };
+    for (auto [tile, which] : shown)
+    {
+        SCOPED_TRACE(which);
+        ASSERT_TRUE(tile->XisIndicatorShown(which));
+        const juce::String expected = xtooltip(*tile, which);
+        ASSERT_TRUE(expected.isNotEmpty());
+        auto* indicator = tile->XgetIndicator(which);
+        ASSERT_TRUE(XpointWhenSeen(*tile, indicator->getBounds().getCentre()));
+        EXPECT_TRUE(XwaitForWindowMessages([&] { return tips.isVisible() && tips.seen == expected; }, 5000))
+            << "shown: " << tips.seen;
+        // Off the window until the tip has gone: a tip shown beside the pointer may lie over the
+        // next indicator.
+        ASSERT_TRUE(Xxdotool({ "mousemove", "1100", "900" }));
+        XwaitForWindowMessages([&] { return !tips.isVisible(); }, 5000);
+    }
+
+    // A right press on an icon is the tile's: its pop-up opens.
+    auto* mute = first->XgetIndicator(T::C_muteIcon);
+    ASSERT_TRUE(XpointWhenSeen(*first, mute->getBounds().getCentre()));
+    ASSERT_TRUE(Xxdotool({ "click", "3" }));
+    const auto menuShown = [] {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent(i); c != nullptr && c->getName() == "menu" && c->isShowing())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(XwaitForWindowMessages(menuShown, 5000));
+    Xxdotool({ "key", "Escape" });
+    XwaitForWindowMessages([&] { return !menuShown(); }, 5000);
+    juce::PopupMenu::dismissAllActiveMenus();
 }

@@ -7,6 +7,7 @@
 #include "gui/toolkit/XBaseInputTextBox.h"
 #include "tests/gui/toolkit/XPropertyBoxTestSupport.h"
 #include "tests/support/XTestWindow.h"
+#include "tests/support/XShownFileBrowser.h"
 
 namespace
 {
@@ -73,23 +74,6 @@ bool Xkey(const juce::String& key)
     return Xxdotool({ "key", key });
 }
 
-/** The file browser of the toolkit's file chooser on screen, or null. */
-juce::FileBrowserComponent* XopenFileBrowser()
-{
-    std::function<juce::FileBrowserComponent*(juce::Component&)> find = [&](juce::Component& c) {
-        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(&c))
-            return browser;
-        for (auto* child : c.getChildren())
-            if (auto* found = find(*child))
-                return found;
-        return (juce::FileBrowserComponent*) nullptr;
-    };
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* window = juce::Desktop::getInstance().getComponent(i); window != nullptr && window->isShowing())
-            if (auto* browser = find(*window))
-                return browser;
-    return nullptr;
-}
 
 /** Types the path into the file name field of the open chooser and confirms it. */
 bool XchooseInBrowser(juce::FileBrowserComponent& browser, const juce::File& file)
@@ -209,11 +193,11 @@ TEST(XPropertyInputBoxWindowTest, BoxesAnswerRealKeysAndClicks)
     for (const char* expected : { "first", "again" })
     {
         ASSERT_TRUE(XclickOn(sheet.file.XgetChooseButton())) << expected;
-        ASSERT_TRUE(Xwait([] { return XopenFileBrowser() != nullptr; })) << expected;
+        ASSERT_TRUE(Xwait([] { return XshownFileBrowser() != nullptr; })) << expected;
         if (juce::String(expected) == "again")
-            EXPECT_EQ(XopenFileBrowser()->getRoot(), folder);
-        ASSERT_TRUE(XchooseInBrowser(*XopenFileBrowser(), picture)) << expected;
-        ASSERT_TRUE(Xwait([] { return XopenFileBrowser() == nullptr; })) << expected;
+            EXPECT_EQ(XshownFileBrowser()->getRoot(), folder);
+        ASSERT_TRUE(XchooseInBrowser(*XshownFileBrowser(), picture)) << expected;
+        ASSERT_TRUE(Xwait([] { return XshownFileBrowser() == nullptr; })) << expected;
         XdrainMessages();
         EXPECT_EQ(recorder.Xtake(), juce::String(expected) == "first" ? "102=s" + picture.getFullPathName().toStdString() : "")
             << expected;

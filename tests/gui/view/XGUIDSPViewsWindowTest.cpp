@@ -10,6 +10,7 @@
 #include "tests/gui/view/XGUIDSPViewTestSupport.h"
 #include "tests/gui/view/XGUISchematicTestSupport.h"
 #include "tests/support/XTestWindow.h"
+#include "tests/support/XShownFileBrowser.h"
 
 namespace
 {
@@ -49,23 +50,6 @@ int xentryIndex(const juce::PopupMenu& menu, int itemID)
     return -1;
 }
 
-/** The toolkit's file browser on screen, or null. */
-juce::FileBrowserComponent* xopenFileBrowser()
-{
-    std::function<juce::FileBrowserComponent*(juce::Component&)> find = [&](juce::Component& c) {
-        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*>(&c))
-            return browser;
-        for (auto* child : c.getChildren())
-            if (auto* found = find(*child))
-                return found;
-        return (juce::FileBrowserComponent*) nullptr;
-    };
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* window = juce::Desktop::getInstance().getComponent(i); window != nullptr && window->isShowing())
-            if (auto* browser = find(*window))
-                return browser;
-    return nullptr;
-}
 
 class XGUIDSPViewsWindowTest : public XDSPViewFixture
 {
@@ -175,7 +159,7 @@ TEST_F(XGUIDSPViewsWindowTest, FIRCoefficientsAreChosenInTheToolkitsFileChooser)
     juce::var row;
     ASSERT_TRUE(viewOf(5)->XupdatePropertyAttributes(XGUIDSPModuleComponent::C_loadCoefficientsRow, row));
     juce::FileBrowserComponent* browser = nullptr;
-    ASSERT_TRUE(XwaitForWindowMessages([&] { return (browser = xopenFileBrowser()) != nullptr; }));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return (browser = XshownFileBrowser()) != nullptr; }));
     juce::TextEditor* name = nullptr;
     for (auto* child : browser->getChildren())
         if (auto* editorChild = dynamic_cast<juce::TextEditor*>(child))

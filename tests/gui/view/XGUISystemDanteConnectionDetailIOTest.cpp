@@ -3,10 +3,12 @@
 // the sampling-rate check on an arrow dragged onto an arrow (xdotool), a crossing clicked in the
 // matrix subscribing, the reported route becoming a square that a left release unsubscribes, the
 // drop check and connection names of a receive arrow, the pending square, an in-out port, and the
-// hover highlight following the pointer across the matrix.
+// hover highlight following the pointer across the matrix; and squares selected and deselected
+// as the user sees them.
 //
 // (How a window test runs: tests/support/XTestWindow.h.)
 #include "core/XLiteral.h"
+#include "gui/view/XGUIConstant.h"
 #include "model/component/XSystemIO.h"
 #include "model/component/XSystemLink.h"
 #include "tests/gui/network/XDanteViewTestSupport.h"
@@ -66,9 +68,14 @@ TEST_F(XGUISystemDanteConnectionDetailIOTest, AClickedCrossingSubscribesAndTheSq
     ASSERT_TRUE(XwaitForWindowMessages([&] { return deviceB->danteRequests.size() == 1; }));
     EXPECT_EQ(deviceB->danteRequests[0], "subscribe 1 A-Tx3@Stage-A");
     EXPECT_TRUE(presenter.shown.isEmpty());
-    // The pending mark: the column's x in the coordinates of Stage-B's rows.
-    const int columnX = columnA(2)->getX() + routing->XgetDetailViews()[0]->getX();
-    EXPECT_EQ(receivePort(modelB, 1)->pendingLink, columnX - routing->XgetDetailViews()[1]->getX());
+    // The pending mark: the column's x in the editor, where the square shows on the crossing,
+    // left of Stage-B's own view.
+    EXPECT_EQ(receivePort(modelB, 1)->pendingLink, columnA(2)->getX() + routing->XgetDetailViews()[0]->getX());
+    auto* pending = rowB(1)->XgetPendingSquare();
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->getParentComponent(), routing);
+    EXPECT_TRUE(pending->isShowing());
+    EXPECT_LE(pending->getBounds().getCentre().getDistanceFrom(crossing(1, 2)), 1);
 
     // The device reports the route: the editor follows it with the cable, whose square shows at
     // the crossing and takes the pending mark away.
@@ -116,7 +123,7 @@ TEST_F(XGUISystemDanteConnectionDetailIOTest, DropChecksNamesAndThePendingSquare
     receiveArrow->XIOClearDanteConnectionName();
     EXPECT_TRUE(receiveArrow->XisDropOkay(transmitArrow->XgetIO()));
 
-    // The pending square: none for 0, 12 x 12 from x = 40 for 40.
+    // The pending square: none for 0, 12 x 12 from x = 40 of the editor on the row's line for 40.
     auto* row = rowB(0);
     auto* model = receivePort(modelB, 0);
     model->pendingLink = 0;
@@ -125,7 +132,8 @@ TEST_F(XGUISystemDanteConnectionDetailIOTest, DropChecksNamesAndThePendingSquare
     model->pendingLink = 40;
     model->sendChangeMessage();
     ASSERT_TRUE(XwaitForWindowMessages([&] { return row->XgetPendingSquare() != nullptr; }));
-    EXPECT_EQ(row->XgetPendingSquare()->getPath().getBounds(), juce::Rectangle<float>(40.0f, 0.0f, 12.0f, 12.0f));
+    const int rowY = routing->getLocalPoint(row, juce::Point<int>()).y;
+    EXPECT_EQ(row->XgetPendingSquare()->getPath().getBounds(), juce::Rectangle<float>(40.0f, (float) rowY, 12.0f, 12.0f));
     model->pendingLink = -1;
     row->XobtainDataFromModel();
     EXPECT_EQ(row->XgetPendingSquare(), nullptr);
@@ -161,4 +169,45 @@ TEST_F(XGUISystemDanteConnectionDetailIOTest, TheHoverHighlightFollowsThePointer
     auto* arrow = port(strip(0)->XgetOutputPoints(), 0);
     ASSERT_TRUE(XpointWhenSeen(*arrow, { 6, 6 }));
     EXPECT_TRUE(XwaitForWindowMessages([&] { return columnModel(5)->hoverHighlight == 0 && receivePort(modelB, 0)->hoverHighlight == 0; }));
+}
+
+TEST_F(XGUISystemDanteConnectionDetailIOTest, SelectedAndDeselectedSquaresAsTheUserSeesThem)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    addTwoDevices(48000, 48000);
+    ASSERT_NE(openRouting(), nullptr);
+    ASSERT_TRUE(host->XshowAt(20, 40));
+    // Stage-B reports two routes from Stage-A, which stands earlier in the editor.
+    XDanteDeviceProxyTestAccess::setReceive(*proxyOf(deviceB), 0, "B-Rx1", "A-Tx1@Stage-A");
+    XDanteDeviceProxyTestAccess::setReceive(*proxyOf(deviceB), 3, "B-Rx4", "A-Tx6@Stage-A");
+    routing->XrefreshRoutes(*modelB);
+    const auto squareOf = [&](int column) {
+        return columnA(column)->outputLinkViews.isEmpty()
+                   ? nullptr
+                   : dynamic_cast<XGUISystemDanteConnectionDetailLink*>(columnA(column)->outputLinkViews[0]);
+    };
+    auto* early = squareOf(0);
+    auto* late = squareOf(5);
+    ASSERT_NE(early, nullptr);
+    ASSERT_NE(late, nullptr);
+    const auto stroke = [](XGUISystemDanteConnectionDetailLink* square) { return square->getStrokeFill().colour; };
+
+    // A band drawn up and to the left from the empty canvas takes the squares whose corner it
+    // reaches; Escape lets them go.
+    const juce::Point<int> canvas(600, 500);
+    ASSERT_TRUE(XdragOnScreen(*routing, canvas, early->getPosition() - juce::Point<int>(2, 2), 8));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return stroke(early) == XGUIConstant::C_highlightedLinkColour; }));
+    EXPECT_EQ(stroke(late), XGUIConstant::C_highlightedLinkColour);
+    ASSERT_TRUE(XgiveKeyboardTo(*routing));
+    ASSERT_TRUE(Xxdotool({ "key", "Escape" }));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return stroke(early) == XGUIConstant::C_networkLinkColour; }))
+        << stroke(early).toDisplayString(true);
+    EXPECT_EQ(stroke(late), XGUIConstant::C_networkLinkColour);
+    EXPECT_EQ(early->getStrokeType().getStrokeThickness(), 1.0f);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    juce::String message;
+    EXPECT_TRUE(XmatchesReferencePicture(screenPicture(*routing, { 160, 160, 180, 150 }),
+                                         "tests/gui/view/XDanteRoutingSquares.png", 60, message))
+        << message;
 }
