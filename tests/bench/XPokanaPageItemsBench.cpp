@@ -75,10 +75,13 @@ const std::vector<int64_t> C_counts { 500, 2000, 5000, 20000 };
 static void PanelPageItems_BuildPaint(benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
-    auto device = bench_panel::xmakeRoomModel();
-    auto* page = xaddLabelPage(*device, (int) state.range(0));
     for (auto _ : state)
     {
+        // A fresh page each time: taking the display down leaves its page without views.
+        state.PauseTiming();
+        auto device = bench_panel::xmakeRoomModel();
+        auto* page = xaddLabelPage(*device, (int) state.range(0));
+        state.ResumeTiming();
         auto display = std::make_unique<XControlDisplay>(page);
         display->objectID = C_pageDisplayID;
         display->parent = nullptr;
@@ -89,6 +92,10 @@ static void PanelPageItems_BuildPaint(benchmark::State& state)
         const juce::Image shown = display->createComponentSnapshot(display->getLocalBounds());
         benchmark::DoNotOptimize(shown.getPixelAt(1, 1));
         display->XclearAllComponents();
+        display.reset();
+        state.PauseTiming();
+        device.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
