@@ -24,11 +24,30 @@ juce::Array<juce::XmlElement*> designsOf(juce::XmlElement& document)
     return designs;
 }
 
-std::unique_ptr<juce::XmlElement> parseCopy(const juce::File& copy)
+/** The local copy read whole (one over the device-file limit is not read) by the one reader. */
+std::unique_ptr<juce::XmlElement> parseCopy(const juce::File& copy, juce::Array<juce::XmlElement*>& designs)
 {
-    return XXMLUtility::XparseXMLFile(copy, nullptr, XKaltorDeviceProxy::C_maxDeviceFileSize);
+    designs.clear();
+    juce::MemoryBlock bytes;
+    if (copy.getSize() > (juce::int64) XKaltorDeviceProxy::C_maxDeviceFileSize || !copy.loadFileAsData(bytes))
+        return nullptr;
+    return PokanaNetworkConfigScreen::XreadDesignFile(bytes.getData(), bytes.getSize(), copy.getFullPathName(), designs);
 }
 } // namespace
+
+std::unique_ptr<juce::XmlElement> PokanaNetworkConfigScreen::XreadDesignFile(const void* data, size_t size,
+                                                                            const juce::String& source,
+                                                                            juce::Array<juce::XmlElement*>& designs)
+{
+    designs.clear();
+    if (size > XKaltorDeviceProxy::C_maxDeviceFileSize)
+        return nullptr;
+    // A copy that does not parse counts as one without designs.
+    auto document = XXMLUtility::XparseXML(data, size, source, nullptr, XKaltorDeviceProxy::C_maxDeviceFileSize);
+    if (document != nullptr)
+        designs = designsOf(*document);
+    return document;
+}
 
 // ------------------------------------------------------------------------------ list screen
 PokanaNetworkConfigScreen::PokanaNetworkConfigScreen()
@@ -135,10 +154,10 @@ void PokanaNetworkConfigScreen::XloadDialogData()
 void PokanaNetworkConfigScreen::xreadCopy(int device)
 {
     fetched.set(device, true);
-    auto document = parseCopy(juce::File(localFiles[device]));
+    juce::Array<juce::XmlElement*> designs;
+    const auto document = parseCopy(juce::File(localFiles[device]), designs);
     if (document != nullptr)
     {
-        const auto designs = designsOf(*document);
         if (!designs.isEmpty())
         {
             auto names = std::make_unique<juce::StringArray>();
@@ -202,11 +221,9 @@ juce::XmlElement* PokanaNetworkConfigScreen::XfindChosenDesign(std::unique_ptr<j
     auto* names = designNames[chosenDevice];
     if (!copy.existsAsFile() || names == nullptr || chosenDesign >= names->size())
         return nullptr;
-    document = parseCopy(copy);
-    if (document == nullptr)
-        return nullptr;
-    const auto designs = designsOf(*document);
-    if (chosenDesign >= designs.size())
+    juce::Array<juce::XmlElement*> designs;
+    document = parseCopy(copy, designs);
+    if (document == nullptr || chosenDesign >= designs.size())
         return nullptr;
     auto* design = designs[chosenDesign];
     return design->getStringAttribute("NAME") == (*names)[chosenDesign] ? design : nullptr;

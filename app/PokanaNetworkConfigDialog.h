@@ -32,6 +32,12 @@ public:
     /** The element of the chosen design in its device's local copy (by position and name), parsed
         into document; null when there is none. */
     juce::XmlElement* XfindChosenDesign(std::unique_ptr<juce::XmlElement>& document) const;
+    /** The one reader of a device's design file (its local copy's bytes): the document, with its
+        designs (the document element's KALTOR_CONTROL_DEVICE children, any case, in file order)
+        in designs; null (no designs) for bytes that do not parse (one log line naming source)
+        or are over the device-file limit. Any thread. */
+    static std::unique_ptr<juce::XmlElement> XreadDesignFile(const void* data, size_t size, const juce::String& source,
+                                                             juce::Array<juce::XmlElement*>& designs);
     /** The local copy of the device with this key: the application folder, the key in decimal and
         "PokanaConfig.xml". */
     static juce::File XlocalCopyOf(juce::uint64 deviceKey);

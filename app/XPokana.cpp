@@ -4,6 +4,7 @@
 #include "app/PokanaPasswordDialog.h"
 #include "gui/control/XControlDisplay.h"
 #include "gui/view/XBaseEditor.h"
+#include "gui/view/XGUIPicture.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "core/XLabelText.h"
 #include "core/XLiteral.h"
@@ -82,6 +83,7 @@ XPokana::~XPokana()
     if (menuBar != nullptr)
         menuBar->XremoveListener(this);
     xdiscardPages();
+    XGUIPicture::XstopWorker();
     xstopNetworkServices();
     XcleanupLEDProxyList();
     controlDevice.reset();

@@ -8,6 +8,7 @@
 #include "gui/control/XControlDisplay.h"
 #include "gui/control/XGUIControlComponent.h"
 #include "gui/view/XGUIDrawingComponent.h"
+#include "gui/view/XGUIPicture.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "lua/XLuaDeviceDriverManager.h"
 #include "model/container/PokanaLEDPanelContainer.h"
@@ -102,6 +103,8 @@ bool XPokana::XloadControlPanelFromConfig()
     }
 
     accessCountdown = controlDevice->accessTimeout;
+    // The pictures of the pages are decoded within one budget per design.
+    XGUIPicture::XstartDesign();
     for (auto* page : controlDevice->XgetPagesInDisplayOrder())
         xaddPageDisplay(page);
     if (pageDisplays.isEmpty())

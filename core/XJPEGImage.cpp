@@ -5,6 +5,7 @@
 // jpeg_destroy_decompress on both paths.
 
 #include "core/XJPEGImage.h"
+#include "core/XPNGImage.h"
 #include "core/XLogger.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -218,7 +219,7 @@ DormekImageDecodeResult XJPEGImage::XdecodePicture(const void* data, size_t size
 {
     if (XisJPEG(data, size))
         return XdecodeJPEGImage(data, size, maxWidth, maxHeight, image, shownWidth, shownHeight);
-    return XUtility::XdecodePNGImage(data, size, maxWidth, maxHeight, image);
+    return XPNGImage::XdecodeScaled(data, size, maxWidth, maxHeight, image, shownWidth, shownHeight);
 }
 
 bool XJPEGImage::XisJPEG(const void* data, size_t size)

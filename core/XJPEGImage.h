@@ -32,7 +32,7 @@ public:
                                                     juce::Image& image, int shownWidth = 0, int shownHeight = 0);
 
     /** A JPEG (XisJPEG) through XdecodeJPEGImage at the shown size, anything else through
-        XUtility::XdecodePNGImage (whole: PNG has no scaled decoding). */
+        XPNGImage::XdecodeScaled, made no larger than the shown size while its rows are decoded. */
     static DormekImageDecodeResult XdecodePicture(const void* data, size_t size, int maxWidth, int maxHeight,
                                                   juce::Image& image, int shownWidth = 0, int shownHeight = 0);
 

@@ -559,40 +559,58 @@ bool XBrivantaDSPDeviceProxy::xreadAllValuesFull(XDeviceID* device)
         device, BRIVANTA_SEQUENCE_READ, BRIVANTA_CPU_CMD_PRESET_READ_BEGIN, BRIVANTA_CPU_CMD_PRESET_READ_END,
         BRIVANTA_DATA_LOAD_DEFAULT, XBrivantaCPUPresetLoadPayload::C_segmentSize, &segment, block.get(),
         C_valueBlockSize, false, XLABEL_256_READING_CURRENT_VALUE);
-    const bool applied = read && xapplyDeviceCurrentValueToDSPProxy(block.get());
+    const bool applied = read && xapplyDeviceCurrentValueToDSPProxy(block.get(), C_valueBlockSize);
     progressActive = false;
     XsetProgressTotal(0);
     return applied;
 }
 
-bool XBrivantaDSPDeviceProxy::xapplyDeviceCurrentValueToDSPProxy(const unsigned char* block)
+bool XBrivantaDSPDeviceProxy::XreadCurrentValueBlock(XDSPBrivantaNetlist& netlist, const unsigned char* block,
+                                                     size_t length,
+                                                     std::vector<std::pair<XDSPDormekParameterID, int>>& values)
+{
+    values.clear();
+    unsigned int modules = 0;
+    for (unsigned int c = 0; c < netlist.XgetNumOfCore() && c < XDSPDormekNetlist::C_maxCore; ++c)
+        modules += netlist.XgetNumOfModule(c);
+    if ((unsigned short) (netlist.XgetNumOfCore() * 512u) == 0 || (unsigned short) modules == 0)
+    {
+        logError(C_applyPrefix + "Invalid Netlist Data");
+        return false;
+    }
+    if (block == nullptr || length == 0 || block[0] != 0x00)
+    {
+        logError(C_applyPrefix + "Current Preset Value not enabled");
+        return false;
+    }
+    values.reserve(C_maxValues);
+    for (unsigned int i = 0; i < C_maxValues; ++i)
+    {
+        XDSPDormekParameterID parameter;
+        if (!netlist.XobtainParamIDFromIndex(i, parameter))
+            break;
+        const size_t at = (size_t) C_valueOffset + 4 * (size_t) i;
+        if (at > length || length - at < 4)
+        {
+            logError(C_applyPrefix + "Current value block of " + juce::String((juce::int64) length)
+                     + " bytes ends before value " + juce::String(i));
+            values.clear();
+            return false;
+        }
+        values.emplace_back(std::move(parameter), readInt32(block + at));
+    }
+    return true;
+}
+
+bool XBrivantaDSPDeviceProxy::xapplyDeviceCurrentValueToDSPProxy(const unsigned char* block, size_t length)
 {
     std::vector<std::pair<XDSPDormekParameterID, int>> values;
     long long key = 0;
     {
         const juce::ScopedLock sl(imageLock);
-        unsigned int modules = 0;
-        for (unsigned int c = 0; c < netlistImage->XgetNumOfCore() && c < XDSPDormekNetlist::C_maxCore; ++c)
-            modules += netlistImage->XgetNumOfModule(c);
-        if ((unsigned short) (netlistImage->XgetNumOfCore() * 512u) == 0 || (unsigned short) modules == 0)
-        {
-            logError(C_applyPrefix + "Invalid Netlist Data");
+        if (!XreadCurrentValueBlock(*netlistImage, block, length, values))
             return false;
-        }
-        if (block[0] != 0x00)
-        {
-            logError(C_applyPrefix + "Current Preset Value not enabled");
-            return false;
-        }
         key = (long long) netlistImage->XgetDeviceID();
-        values.reserve(C_maxValues);
-        for (unsigned int i = 0; i < C_maxValues; ++i)
-        {
-            XDSPDormekParameterID parameter;
-            if (!netlistImage->XobtainParamIDFromIndex(i, parameter))
-                break;
-            values.emplace_back(std::move(parameter), readInt32(block + C_valueOffset + 4 * i));
-        }
     }
     if (key == 0)
         key = (long long) XgetDeviceKey();

@@ -75,6 +75,13 @@ public:
     static constexpr unsigned int C_maxValues = 4094;
     /** Parameters per partial-read message. */
     static constexpr int C_partialReadBatch = 70;
+    /** The one reader of a current-value block (the full read's, the tests' and the fuzz
+        entry's): the value of each parameter of the netlist, in its order, at C_valueOffset + 4 i
+        (at most C_maxValues). False, with a log line and no values, for a netlist without cores or
+        modules, a block whose first byte is not 0 (no current values), or one that ends before a
+        parameter's value. */
+    static bool XreadCurrentValueBlock(XDSPBrivantaNetlist& netlist, const unsigned char* block, size_t length,
+                                       std::vector<std::pair<XDSPDormekParameterID, int>>& values);
     /** The size a device's netlist information carries after an upload. */
     static constexpr int C_netlistSize = 4096;
     /** The largest schematic a device may report: what 65535 segments of 512 bytes carry. */
@@ -94,7 +101,7 @@ private:
     bool xreadAllValuesFull(XDeviceID* device);
     bool xreadAllValuesPartial(XDeviceID* device);
     /** Takes the values of a current-value block into the value proxies (full read). */
-    bool xapplyDeviceCurrentValueToDSPProxy(const unsigned char* block);
+    bool xapplyDeviceCurrentValueToDSPProxy(const unsigned char* block, size_t length);
     /** One value: the proxy held (created and kept on first sight), updated, online, has-value. */
     void xapplyValue(long long deviceKey, XDSPDormekParameterID& parameter, int value);
     /** The upload's read-back and verification against the inputs; false after its log line. */

@@ -75,12 +75,26 @@ void XControlDisplay::XcontainerBackgroundChangedHandler(juce::String& colourNam
                 backgroundImage = {};
                 XGUIPicture::XreleaseUnused();
                 const int w = page->XgetContainerWidth(), h = page->XgetContainerHeight();
-                const auto decoded = XGUIPicture::XdecodeData(page->backgroundImageData.getData(),
-                                                              page->backgroundImageData.getSize(), w, h);
-                if (decoded.isValid() && w > 0 && h > 0)
-                    backgroundImage = decoded.rescaled(w, h, juce::Graphics::highResamplingQuality);
-                if (backgroundImage.isValid())
-                    setBufferedToImage(true);
+                // A large picture comes from the picture worker: the page shows its colour until then.
+                const auto showBackground = [this, w, h](const juce::Image& decoded) {
+                    backgroundImage = {};
+                    if (decoded.isValid() && w > 0 && h > 0)
+                        backgroundImage = decoded.getWidth() == w && decoded.getHeight() == h
+                                              ? decoded
+                                              : decoded.rescaled(w, h, juce::Graphics::highResamplingQuality);
+                    if (backgroundImage.isValid())
+                        setBufferedToImage(true);
+                };
+                juce::Image decoded;
+                XGUIPicture::XrequestData(page->backgroundImageData, w, h, *this, 0,
+                                          [this, showBackground](const juce::Image& made) {
+                                              showBackground(made);
+                                              if (backgroundImage.isValid())
+                                                  plainBackground = false;
+                                              repaint();
+                                          },
+                                          decoded);
+                showBackground(decoded);
             }
         }
     }

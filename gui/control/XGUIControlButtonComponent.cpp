@@ -168,7 +168,13 @@ void XGUIControlButtonComponent::xprepareImageCache()
     if (button == nullptr || !XControlButtonComponent::XisImageType(buttonType))
         return;
     // By name only: the model's loader reads inside the application folder; the embedded resources
-    // come next; the picture decoders are the safe ones.
+    // come next; the picture decoders are the safe ones. A large picture comes later from the
+    // picture worker.
+    const auto showOff = [this](const juce::Image& picture) {
+        image = picture;
+        imageWidth = image.isValid() ? image.getWidth() : 0;
+        imageHeight = image.isValid() ? image.getHeight() : 0;
+    };
     juce::Image picture;
     XGUIPicture::XpreparePicture(
         button->offImageData, button->offImageChanged, button->offImageName,
@@ -176,12 +182,18 @@ void XGUIControlButtonComponent::xprepareImageCache()
             juce::String error;
             return button->XloadButtonImageDataFromFile(name, error);
         },
-        button->width, button->height, picture);
-    image = picture;
-    imageWidth = image.isValid() ? image.getWidth() : 0;
-    imageHeight = image.isValid() ? image.getHeight() : 0;
+        button->width, button->height, picture, this, 0, [this, showOff](const juce::Image& made) {
+            showOff(made);
+            repaint();
+        });
+    showOff(picture);
     if (!XControlButtonComponent::XhasOnImage(buttonType))
         return;
+    const auto showOn = [this](const juce::Image& made) {
+        onImage = made;
+        onImageWidth = onImage.isValid() ? onImage.getWidth() : 0;
+        onImageHeight = onImage.isValid() ? onImage.getHeight() : 0;
+    };
     juce::Image onPicture;
     XGUIPicture::XpreparePicture(
         button->onImageData, button->onImageChanged, button->onImageName,
@@ -189,10 +201,11 @@ void XGUIControlButtonComponent::xprepareImageCache()
             juce::String error;
             return button->XloadButtonOnImageDataFromFile(name, error);
         },
-        button->width, button->height, onPicture);
-    onImage = onPicture;
-    onImageWidth = onImage.isValid() ? onImage.getWidth() : 0;
-    onImageHeight = onImage.isValid() ? onImage.getHeight() : 0;
+        button->width, button->height, onPicture, this, 1, [this, showOn](const juce::Image& made) {
+            showOn(made);
+            repaint();
+        });
+    showOn(onPicture);
 }
 
 // ------------------------------------------------------------------------------------------------

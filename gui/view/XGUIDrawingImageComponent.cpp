@@ -42,12 +42,17 @@ void XGUIDrawingImageComponent::XobjectInitialize()
         && XPanelPictureFile::XreadPicture(juce::File(XSystemSetting::C_Singleton.applicationFolder), item->imageName,
                                            bytes, error))
     {
-        image = XGUIPicture::XdecodeData(bytes.getData(), bytes.getSize(), item->width, item->height);
-        if (!image.isValid())
-            XGUIPicture::XshowBlank(image);
+        bool changed = false;
+        XGUIPicture::XpreparePicture(bytes, changed, item->imageName, [](const juce::String&) { return false; },
+                                     item->width, item->height, image, this, 0, [this](const juce::Image& picture) {
+            image = picture;
+            xtakeSize(image, imageWidth, imageHeight);
+            repaint();
+        });
     }
     else
     {
+        XGUIPicture::XforgetRequest(*this, 0);
         image = {};
         XGUIPicture::XreleaseUnused();
         image = XGUIPicture::XdecodeResource(item->imageName);
@@ -68,7 +73,11 @@ void XGUIDrawingImageComponent::XobtainDataFromModel()
     XGUIPicture::XpreparePicture(
         item->imageData, item->imageChanged, item->imageName,
         [item, &error](const juce::String& name) { return item->XloadImageDataFromFile(name, error); }, item->width,
-        item->height, image);
+        item->height, image, this, 0, [this](const juce::Image& picture) {
+            image = picture;
+            xtakeSize(image, imageWidth, imageHeight);
+            repaint();
+        });
     xtakeSize(image, imageWidth, imageHeight);
     repaint();
 }
@@ -128,7 +137,11 @@ void XGUIDrawingPageButtonComponent::xprepareImageCache()
     XGUIPicture::XpreparePicture(
         button->imageData, button->imageChanged, button->imageName,
         [button, &error](const juce::String& name) { return button->XloadImageDataFromFile(name, error); },
-        button->width, button->height, image);
+        button->width, button->height, image, this, 0, [this](const juce::Image& picture) {
+            image = picture;
+            xtakeSize(image, imageWidth, imageHeight);
+            repaint();
+        });
     xtakeSize(image, imageWidth, imageHeight);
 }
 

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
+#include <vector>
 
 XGUIPicture::ResourceReader XGUIPicture::C_resourceReader = XObjectDefinitionLibrary::XgetEmbeddedResource;
 const char* const XGUIPicture::C_blankPicture = "BlankImage_png";
@@ -87,54 +89,290 @@ int xlarger(int a, int b)
 {
     return a <= 0 || b <= 0 ? 0 : std::max(a, b);
 }
+
+/** The design's decode budget: whether one runs (XstartDesign was called), the pixels spent, and
+    whether its refusal was logged. */
+struct XDesignBudget
+{
+    bool running = false;
+    bool logged = false;
+    juce::int64 spent = 0;
+};
+
+XDesignBudget& xdesign()
+{
+    static XDesignBudget budget;
+    return budget;
+}
+
+/** Charges a decode of that many pixels to the design's budget; false (one log line per design)
+    when it does not fit any more. */
+bool xcharge(juce::int64 pixels)
+{
+    auto& design = xdesign();
+    if (!design.running)
+        return true;
+    if (design.spent + pixels <= XGUIPicture::C_designDecodeBudget)
+    {
+        design.spent += pixels;
+        return true;
+    }
+    if (!design.logged)
+    {
+        design.logged = true;
+        XLogger::Xlog(XLOG_ERROR, "XGUIPicture::XdecodeData: The design's pictures have decoded "
+                                      + juce::String(design.spent) + " of "
+                                      + juce::String(XGUIPicture::C_designDecodeBudget)
+                                      + " pixels: a picture of " + juce::String(pixels)
+                                      + " pixels is refused, and every picture past the budget is shown as missing");
+    }
+    return false;
+}
+
+/** The picture the bytes become for a shown size, on any thread: JPEG through its scaled decoder,
+    then scaled down to the shown size; PNG scaled while its rows are decoded. */
+juce::Image xdecode(const void* data, size_t size, int shownWidth, int shownHeight)
+{
+    juce::Image picture;
+    const bool jpeg = XJPEGImage::XisJPEG(data, size);
+    const int maxSide = jpeg ? XGUIPicture::C_maxSide : XGUIPicture::C_maxPNGSide;
+    if (XJPEGImage::XdecodePicture(data, size, maxSide, maxSide, picture, shownWidth, shownHeight) != DORMEK_IMAGE_DECODED)
+        return {};
+    const int width = shownWidth > 0 ? std::min(shownWidth, picture.getWidth()) : picture.getWidth();
+    const int height = shownHeight > 0 ? std::min(shownHeight, picture.getHeight()) : picture.getHeight();
+    if (width != picture.getWidth() || height != picture.getHeight())
+        picture = picture.rescaled(width, height, juce::Graphics::highResamplingQuality);
+    return picture;
+}
+
+/** A view waiting for a picture the worker decodes. */
+struct XWaiter
+{
+    /** The requester, and its address for forgetting its slots once it is gone. */
+    const juce::Component* owner;
+    juce::Component::SafePointer<juce::Component> requester;
+    std::function<void(const juce::Image&)> deliver;
+    int shownWidth;
+    int shownHeight;
+};
+
+/** Per requester and picture slot: the number of its latest request. A picture is handed over
+    only for the latest request of its slot. */
+using XSlot = std::pair<const juce::Component*, int>;
+std::map<XSlot, juce::uint32>& xlatest()
+{
+    static std::map<XSlot, juce::uint32> latest;
+    return latest;
+}
+
+/** A new request of the slot: deliver, wrapped so that it runs only while this is the slot's
+    latest request. */
+std::function<void(const juce::Image&)> xlatestOnly(const juce::Component& requester, int slot,
+                                                    std::function<void(const juce::Image&)> deliver)
+{
+    const XSlot key { &requester, slot };
+    const juce::uint32 request = ++xlatest()[key];
+    return [key, request, deliver](const juce::Image& made) {
+        const auto found = xlatest().find(key);
+        if (found != xlatest().end() && found->second == request && deliver)
+            deliver(made);
+    };
+}
+
+/** The decodes handed to the worker and not yet back, by content key. */
+std::map<juce::int64, std::vector<XWaiter>>& xpending()
+{
+    static std::map<juce::int64, std::vector<XWaiter>> pending;
+    return pending;
+}
+
+/** The picture worker: decodes large pictures off the message thread. */
+juce::ThreadPool& xworker()
+{
+    static juce::ThreadPool worker(2);
+    return worker;
+}
+} // namespace
+
+namespace
+{
+/** One decode of design bytes for a shown size, in its three steps: admitted (a stored picture
+    that serves, or the checks that can be made before decoding), decoded (on any thread), kept
+    (the checks on the decoded picture, then stored). Message thread, but for the decode. */
+struct XDecodeJob
+{
+    XDecodeJob(const void* bytes, size_t length, int width, int height)
+        : data(bytes), size(length), key(xcontentKey(bytes, length)), shownWidth(width), shownHeight(height)
+    {
+    }
+
+    /** True when the store holds a picture that serves (then in picture). */
+    bool stored(juce::Image& picture)
+    {
+        auto& store = xstore();
+        const auto found = store.find(key);
+        if (found == store.end())
+            return false;
+        if (xcovers(found->second.shownWidth, shownWidth) && xcovers(found->second.shownHeight, shownHeight))
+        {
+            picture = found->second.picture;
+            return true;
+        }
+        shownWidth = xlarger(shownWidth, found->second.shownWidth);
+        shownHeight = xlarger(shownHeight, found->second.shownHeight);
+        replaced = xpixels(found->second.picture);
+        return false;
+    }
+
+    /** Whether a picture of that size fits beside the pictures held (less the one it replaces). */
+    bool fits(juce::int64 width, juce::int64 height) const
+    {
+        XGUIPicture::XreleaseUnused();
+        const juce::int64 held = XGUIPicture::XgetHeldPixels() - (xstore().count(key) != 0 ? replaced : 0);
+        if (held + width * height <= XGUIPicture::C_pixelBudget)
+            return true;
+        xrefuse(key, width, height, held);
+        return false;
+    }
+
+    /** The checks before decoding: a PNG that cannot fit is refused by its header alone, and the
+        PNG's pixels are charged to the design's decode budget. */
+    bool admit()
+    {
+        png = xpngHeaderSize(data, size, fullWidth, fullHeight);
+        if (png
+            && !fits(shownWidth > 0 ? std::min<juce::int64>(shownWidth, fullWidth) : fullWidth,
+                     shownHeight > 0 ? std::min<juce::int64>(shownHeight, fullHeight) : fullHeight))
+            return false;
+        return xcharge(png ? fullWidth * fullHeight : 0);
+    }
+
+    /** The checks on the decoded picture (a JPEG's pixels charged now), then the store keeps it;
+        empty when refused. */
+    juce::Image keep(const juce::Image& picture)
+    {
+        if (!picture.isValid() || (!png && !xcharge(xpixels(picture)))
+            || !fits(picture.getWidth(), picture.getHeight()))
+            return {};
+        xstore()[key] = { picture, shownWidth, shownHeight };
+        return picture;
+    }
+
+    const void* data;
+    size_t size;
+    juce::int64 key;
+    int shownWidth, shownHeight;
+    juce::int64 replaced = 0;
+    bool png = false;
+    juce::int64 fullWidth = 0, fullHeight = 0;
+};
+
+/** Hands the worker's picture to the views waiting for it. Message thread. */
+void xdeliver(juce::int64 key, const juce::Image& picture, XDecodeJob job)
+{
+    auto& pending = xpending();
+    const auto found = pending.find(key);
+    if (found == pending.end())
+        return;
+    const std::vector<XWaiter> waiters = std::move(found->second);
+    pending.erase(found);
+    bool wanted = false;
+    for (const auto& waiter : waiters)
+        wanted = wanted || waiter.requester != nullptr;
+    const juce::Image kept = wanted ? job.keep(picture) : juce::Image();
+    for (const auto& waiter : waiters)
+    {
+        if (waiter.requester != nullptr)
+            waiter.deliver(kept);
+        else
+            for (int slot : { 0, 1 })
+                xlatest().erase({ waiter.owner, slot });
+    }
+}
 } // namespace
 
 juce::Image XGUIPicture::XdecodeData(const void* data, size_t size, int shownWidth, int shownHeight)
 {
     if (data == nullptr || size == 0)
         return {};
-    auto& store = xstore();
-    const juce::int64 key = xcontentKey(data, size);
-    juce::int64 replaced = 0;
-    const auto found = store.find(key);
-    if (found != store.end())
-    {
-        if (xcovers(found->second.shownWidth, shownWidth) && xcovers(found->second.shownHeight, shownHeight))
-            return found->second.picture;
-        shownWidth = xlarger(shownWidth, found->second.shownWidth);
-        shownHeight = xlarger(shownHeight, found->second.shownHeight);
-        replaced = xpixels(found->second.picture);
-    }
-    // Whether a picture of that size fits beside the pictures held (less the one it replaces).
-    const auto fits = [&](juce::int64 width, juce::int64 height) {
-        XreleaseUnused();
-        const juce::int64 held = XgetHeldPixels() - (store.count(key) != 0 ? replaced : 0);
-        if (held + width * height <= C_pixelBudget)
-            return true;
-        xrefuse(key, width, height, held);
-        return false;
-    };
-    // A PNG is decoded whole: one that cannot fit is refused by its header alone.
-    juce::int64 fullWidth = 0, fullHeight = 0;
-    if (xpngHeaderSize(data, size, fullWidth, fullHeight)
-        && !fits(shownWidth > 0 ? std::min<juce::int64>(shownWidth, fullWidth) : fullWidth,
-                 shownHeight > 0 ? std::min<juce::int64>(shownHeight, fullHeight) : fullHeight))
-        return {};
+    XDecodeJob job(data, size, shownWidth, shownHeight);
     juce::Image picture;
-    const DormekImageDecodeResult result =
-        XJPEGImage::XisJPEG(data, size)
-            ? XJPEGImage::XdecodeJPEGImage(data, size, C_maxSide, C_maxSide, picture, shownWidth, shownHeight)
-            : XUtility::XdecodePNGImage(data, size, C_maxPNGSide, C_maxPNGSide, picture);
-    if (result != DORMEK_IMAGE_DECODED)
+    if (job.stored(picture))
+        return picture;
+    if (!job.admit())
         return {};
-    const int width = shownWidth > 0 ? std::min(shownWidth, picture.getWidth()) : picture.getWidth();
-    const int height = shownHeight > 0 ? std::min(shownHeight, picture.getHeight()) : picture.getHeight();
-    if (width != picture.getWidth() || height != picture.getHeight())
-        picture = picture.rescaled(width, height, juce::Graphics::highResamplingQuality);
-    if (!fits(width, height))
-        return {};
-    store[key] = { picture, shownWidth, shownHeight };
-    return picture;
+    return job.keep(xdecode(data, size, job.shownWidth, job.shownHeight));
+}
+
+XGUIPicture::XRequest XGUIPicture::XrequestData(const juce::MemoryBlock& bytes, int shownWidth, int shownHeight,
+                                                juce::Component& requester, int slot,
+                                                std::function<void(const juce::Image&)> deliver, juce::Image& picture)
+{
+    const auto latest = xlatestOnly(requester, slot, deliver);
+    picture = {};
+    if (bytes.isEmpty())
+        return XRequest::ready;
+    XDecodeJob job(bytes.getData(), bytes.getSize(), shownWidth, shownHeight);
+    if (job.stored(picture))
+        return XRequest::ready;
+    auto& pending = xpending();
+    const auto waiting = pending.find(job.key);
+    if (waiting != pending.end())
+    {
+        // Served by the decode under way (made for the size of the first request: the views draw
+        // their pictures stretched).
+        waiting->second.push_back({ &requester, &requester, latest, shownWidth, shownHeight });
+        return XRequest::pending;
+    }
+    juce::int64 width = 0, height = 0;
+    const bool large = xpngHeaderSize(bytes.getData(), bytes.getSize(), width, height)
+                           ? width * height > C_inlinePixels
+                           : XJPEGImage::XisJPEG(bytes.getData(), bytes.getSize()) && bytes.getSize() > C_inlineJPEGBytes;
+    if (!large)
+    {
+        picture = XdecodeData(bytes.getData(), bytes.getSize(), shownWidth, shownHeight);
+        return XRequest::ready;
+    }
+    if (!job.admit())
+        return XRequest::ready;
+    pending[job.key].push_back({ &requester, &requester, latest, shownWidth, shownHeight });
+    // The worker decodes its own copy of the bytes; the job's checks go on when it comes back.
+    auto copy = std::make_shared<juce::MemoryBlock>(bytes);
+    job.data = nullptr;
+    job.size = 0;
+    xworker().addJob([copy, job] {
+        const juce::Image made = xdecode(copy->getData(), copy->getSize(), job.shownWidth, job.shownHeight);
+        juce::MessageManager::callAsync([job, made] { xdeliver(job.key, made, job); });
+    });
+    return XRequest::pending;
+}
+
+int XGUIPicture::XgetPendingDecodes()
+{
+    int count = 0;
+    for (const auto& entry : xpending())
+        count += entry.second.empty() ? 0 : 1;
+    return count;
+}
+
+void XGUIPicture::XstopWorker()
+{
+    xworker().removeAllJobs(true, 30000);
+}
+
+void XGUIPicture::XforgetRequest(juce::Component& requester, int slot)
+{
+    xlatestOnly(requester, slot, {});
+}
+
+void XGUIPicture::XstartDesign()
+{
+    xdesign() = { true, false, 0 };
+}
+
+juce::int64 XGUIPicture::XgetDesignDecodedPixels()
+{
+    return xdesign().spent;
 }
 
 juce::int64 XGUIPicture::XgetHeldPixels()
@@ -185,8 +423,11 @@ bool XGUIPicture::XshowBlank(juce::Image& picture)
 
 bool XGUIPicture::XpreparePicture(juce::MemoryBlock& bytes, bool& changed, const juce::String& name,
                                   const std::function<bool(const juce::String&)>& loadFile, int shownWidth,
-                                  int shownHeight, juce::Image& picture)
+                                  int shownHeight, juce::Image& picture, juce::Component* requester, int slot,
+                                  std::function<void(const juce::Image&)> deliver)
 {
+    if (requester != nullptr)
+        XforgetRequest(*requester, slot);
     if (bytes.isEmpty() || changed)
     {
         if (name.isEmpty())
@@ -203,6 +444,17 @@ bool XGUIPicture::XpreparePicture(juce::MemoryBlock& bytes, bool& changed, const
     }
     picture = {};
     XreleaseUnused();
-    picture = XdecodeData(bytes.getData(), bytes.getSize(), shownWidth, shownHeight);
+    if (requester != nullptr)
+    {
+        const auto shown = [deliver](const juce::Image& made) {
+            juce::Image shownPicture = made;
+            if (shownPicture.isValid() || XshowBlank(shownPicture))
+                deliver(shownPicture);
+        };
+        if (XrequestData(bytes, shownWidth, shownHeight, *requester, slot, shown, picture) == XRequest::pending)
+            return true;
+    }
+    else
+        picture = XdecodeData(bytes.getData(), bytes.getSize(), shownWidth, shownHeight);
     return picture.isValid() || XshowBlank(picture);
 }

@@ -26,7 +26,68 @@ bool XControlPanelFile::XloadPanelPages(const juce::File& file, juce::OwnedArray
     return false;
 }
 
-bool XControlPanelFile::xloadPages(const juce::XmlElement* root, juce::OwnedArray<XKaltorControlPanelContainer>& pages,
+namespace
+{
+/** Whether the element is an item: it names an object (DEF_ID) and is not the editing attributes
+    of its container. */
+bool xisItem(const juce::XmlElement& element)
+{
+    return element.hasAttribute("DEF_ID") && !element.getTagName().equalsIgnoreCase("EDIT_ATTR");
+}
+
+/** An item with the items inside it. */
+int xitemWeight(const juce::XmlElement& element)
+{
+    int weight = xisItem(element) ? 1 : 0;
+    for (auto* child : element.getChildIterator())
+        weight += xitemWeight(*child);
+    return weight;
+}
+} // namespace
+
+int XControlPanelFile::XboundDesignItems(juce::XmlElement& device, const juce::String& operation)
+{
+    int designItems = 0, removedTotal = 0, pageNumber = 0;
+    for (auto* page : device.getChildIterator())
+    {
+        if (!xisItem(*page))
+            continue;
+        ++pageNumber;
+        int pageItems = 0, removed = 0;
+        juce::Array<juce::XmlElement*> outside;
+        for (auto* item : page->getChildIterator())
+        {
+            if (!xisItem(*item))
+                continue;
+            const int weight = xitemWeight(*item);
+            if (pageItems + weight <= C_maxItemsPerPage && designItems + weight <= C_maxItemsPerDesign)
+            {
+                pageItems += weight;
+                designItems += weight;
+            }
+            else
+            {
+                outside.add(item);
+                removed += weight;
+            }
+        }
+        if (outside.isEmpty())
+            continue;
+        for (auto* item : outside)
+            page->removeChildElement(item, true);
+        removedTotal += removed;
+        const bool pageFull = pageItems + removed > C_maxItemsPerPage;
+        XLogger::Xlog(XLOG_ERROR, operation + ": Page " + juce::String(pageNumber) + " \""
+                                      + page->getStringAttribute("NAME") + "\" holds "
+                                      + juce::String(pageItems + removed) + " items: " + juce::String(removed)
+                                      + " left out, past the bound of "
+                                      + (pageFull ? juce::String(C_maxItemsPerPage) + " items per page"
+                                                  : juce::String(C_maxItemsPerDesign) + " items per design"));
+    }
+    return removedTotal;
+}
+
+bool XControlPanelFile::xloadPages(juce::XmlElement* root, juce::OwnedArray<XKaltorControlPanelContainer>& pages,
                                    juce::String& error)
 {
     juce::String consoleApp, appVersion;
@@ -37,7 +98,7 @@ bool XControlPanelFile::xloadPages(const juce::XmlElement* root, juce::OwnedArra
         error = "Panel file of type " + juce::String(type);
         return false;
     }
-    const juce::XmlElement* device = nullptr;
+    juce::XmlElement* device = nullptr;
     for (auto* child : root->getChildIterator())
         if (child->getTagName().equalsIgnoreCase(C_deviceTag))
         {
@@ -49,6 +110,7 @@ bool XControlPanelFile::xloadPages(const juce::XmlElement* root, juce::OwnedArra
         error = "Panel file without " + C_deviceTag;
         return false;
     }
+    XboundDesignItems(*device, "XControlPanelFile::XloadPanelPages");
     for (auto* element : device->getChildWithTagNameIterator(C_pageTag))
     {
         auto* page = dynamic_cast<XKaltorControlPanelContainer*>(

@@ -15,6 +15,11 @@ public:
 
     /** Largest panel file read: 128 MiB (a dozen full-size pictures in base-64 and the rest). */
     static constexpr size_t C_maxDocumentSize = 134217728;
+    /** Most items one page of a panel file may hold (an item counted with the items inside it),
+        and most the pages of one design may hold together: a page is built whole, with a view per
+        item, on the message thread, and painting a page of more holds the panel for seconds. */
+    static constexpr int C_maxItemsPerPage = 2000;
+    static constexpr int C_maxItemsPerDesign = 20000;
     /** The control-device element that holds the pages. */
     static const juce::String C_deviceTag; // "KALTOR_CONTROL_DEVICE"
     static const juce::String C_pageTag;   // "KALTOR_PANEL"
@@ -29,7 +34,14 @@ public:
     static bool XloadPanelPages(const juce::File& file, juce::OwnedArray<XKaltorControlPanelContainer>& pages,
                                 juce::String& error);
 
+    /** Keeps the pages of a control-device element within the item bounds before it is loaded:
+        the items of a page past C_maxItemsPerPage, and those past C_maxItemsPerDesign counted over
+        the pages in file order, are taken out of the element, with one log line per page that
+        loses items ("<operation>: ..." naming the page and the counts). Pages and the items
+        before the bound stay. The number of items taken out. */
+    static int XboundDesignItems(juce::XmlElement& device, const juce::String& operation);
+
 private:
-    static bool xloadPages(const juce::XmlElement* root, juce::OwnedArray<XKaltorControlPanelContainer>& pages,
+    static bool xloadPages(juce::XmlElement* root, juce::OwnedArray<XKaltorControlPanelContainer>& pages,
                            juce::String& error);
 };

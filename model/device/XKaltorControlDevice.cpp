@@ -215,7 +215,10 @@ bool XKaltorControlDevice::XloadKaltorControlDeviceXML(juce::File file)
         return false;
     for (auto* child : root->getChildIterator())
         if (child->getTagName().equalsIgnoreCase(C_deviceTag))
+        {
+            XControlPanelFile::XboundDesignItems(*child, "XKaltorControlDevice::XloadKaltorControlDeviceXML");
             return XloadXML(child);
+        }
     return false;
 }
 

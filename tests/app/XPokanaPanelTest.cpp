@@ -5,9 +5,40 @@
 #include "app/PokanaPasswordDialog.h"
 #include "core/XLiteral.h"
 #include "gui/view/XGUIConstant.h"
+#include "gui/view/XGUIDrawingImageComponent.h"
+#include "gui/view/XGUIPicture.h"
 
 namespace pokana_test
 {
+namespace
+{
+/** The PNG with a text chunk of its own put before its end chunk: other bytes, the same pixels. */
+juce::MemoryBlock xwithTextChunk(const juce::MemoryBlock& png, const juce::String& text)
+{
+    juce::MemoryBlock chunk;
+    chunk.append("tEXt", 4);
+    chunk.append("Comment", 8); // keyword and its zero
+    chunk.append(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    juce::uint32 crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < chunk.getSize(); ++i)
+    {
+        crc ^= (juce::uint8) chunk[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    const auto bigEndian = [](juce::uint32 v) {
+        const char bytes[4] = { (char) (v >> 24), (char) (v >> 16), (char) (v >> 8), (char) v };
+        return juce::MemoryBlock(bytes, 4);
+    };
+    juce::MemoryBlock made(png.getData(), png.getSize() - 12);
+    made.append(bigEndian((juce::uint32) chunk.getSize() - 4).getData(), 4);
+    made.append(chunk.getData(), chunk.getSize());
+    made.append(bigEndian(crc).getData(), 4);
+    made.append(static_cast<const char*>(png.getData()) + png.getSize() - 12, 12);
+    return made;
+}
+} // namespace
 
 TEST_F(XPokanaPanelTest, PagesFollowTheirOrderAcrossAGapAndTheFirstOpenPageIsShown)
 {
@@ -231,5 +262,65 @@ TEST_F(XPokanaPanelTest, AnUploadedDesignIsShownByTheMainLoopAndAReloadReplacesI
     ASSERT_TRUE(pumpUntil([this] { return pageNames().joinIntoString(",") == "Other"; }));
     ASSERT_TRUE(pumpUntil([this] { return panel->XgetNextTimerState() == XPokana::C_statePeriodic; }));
     EXPECT_EQ(shownPage(), "Other");
+}
+} // namespace pokana_test
+
+namespace pokana_test
+{
+TEST_F(XPokanaPanelTest, LargePicturesAreDecodedOffTheMessageThreadWithinTheDesignsBudgetAndThePageShows)
+{
+    // Six PNGs of 8192 x 4096 (one picture, each with a text of its own) on one page, shown at
+    // 200 x 100: the design's budget decodes four.
+    constexpr int C_width = 8192, C_height = 4096, C_pictures = 6;
+    const int decodable = (int) (XGUIPicture::C_designDecodeBudget / ((juce::int64) C_width * C_height));
+    ASSERT_LT(decodable, C_pictures);
+    juce::MemoryBlock png;
+    {
+        juce::Image plain(juce::Image::RGB, C_width, C_height, false);
+        plain.clear(plain.getBounds(), juce::Colour(0xFF2040C0));
+        juce::MemoryOutputStream out;
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(plain, out));
+        png = out.getMemoryBlock();
+    }
+    startPanel();
+    XPageWanted page { 0, "Pictures" };
+    for (int i = 0; i < C_pictures; ++i)
+    {
+        const juce::String name = "large" + juce::String(i) + ".png";
+        const juce::MemoryBlock bytes = xwithTextChunk(png, juce::String(i));
+        ASSERT_TRUE(appFolder().getChildFile(name).replaceWithData(bytes.getData(), bytes.getSize()));
+        page.pictures.push_back(name);
+    }
+    writePanel({ page });
+
+    // The load returns with the large pictures still being decoded, and a message posted then is
+    // answered while they are.
+    ASSERT_TRUE(panel->XloadControlPanelFromConfig());
+    EXPECT_EQ(XGUIPicture::XgetPendingDecodes(), decodable);
+    int pendingWhenAnswered = -1;
+    juce::MessageManager::callAsync([&] { pendingWhenAnswered = XGUIPicture::XgetPendingDecodes(); });
+    ASSERT_TRUE(pumpUntil([&] { return pendingWhenAnswered >= 0; }));
+    EXPECT_GT(pendingWhenAnswered, 0);
+    ASSERT_TRUE(pumpUntil([] { return XGUIPicture::XgetPendingDecodes() == 0; }, 120000));
+
+    // The page shows the pictures within the budget at the size shown, the rest as missing.
+    ASSERT_EQ(shownPage(), "Pictures");
+    const juce::Image blank = XGUIPicture::XdecodeResource(XGUIPicture::C_blankPicture);
+    int shown = 0, missing = 0;
+    for (auto* view : panel->pageDisplays[0]->XgetChildren())
+        if (auto* picture = dynamic_cast<XGUIDrawingImageComponent*>(view))
+        {
+            if (picture->XgetPicture() == blank)
+                ++missing;
+            else if (picture->XgetPicture().getBounds() == juce::Rectangle<int>(200, 100))
+            {
+                ++shown;
+                EXPECT_EQ(picture->XgetPicture().getPixelAt(100, 50).getARGB(), 0xFF2040C0u);
+            }
+        }
+    EXPECT_EQ(shown, decodable);
+    EXPECT_EQ(missing, C_pictures - decodable);
+    EXPECT_EQ(XGUIPicture::XgetDesignDecodedPixels(), (juce::int64) decodable * C_width * C_height);
+    EXPECT_EQ(logCount("XGUIPicture::XdecodeData: The design's pictures have decoded"), 1);
 }
 } // namespace pokana_test

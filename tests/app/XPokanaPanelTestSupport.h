@@ -8,6 +8,7 @@
 #include "core/XLiteral.h"
 #include "core/XXMLUtility.h"
 #include "gui/control/XControlDisplay.h"
+#include "model/component/XDrawingImageComponent.h"
 #include "model/component/XNamedComponent.h"
 #include "model/container/PokanaLEDPanelContainer.h"
 #include "model/container/XKaltorControlPanelContainer.h"
@@ -35,6 +36,8 @@ struct XPageWanted
     /** The page size of the design: the panel's own size, so that nothing scales. */
     int pageWidth = 800;
     int pageHeight = 480;
+    /** Picture items naming these files of the application folder, each shown at 200 x 100. */
+    std::vector<juce::String> pictures = {};
 };
 
 class XPokanaPanelTest : public XPokanaTest
@@ -84,6 +87,15 @@ protected:
                     parameter->deviceIP = address;
                     parameter->protocol = protocol;
                     dynamic_cast<XBaseContainer*>(child)->XaddChild(widget);
+                }
+                for (const auto& name : wanted.pictures)
+                {
+                    auto* item = dynamic_cast<XDrawingImageComponent*>(XBaseObject::XcreateObject(112101, child, nullptr));
+                    ASSERT_NE(item, nullptr);
+                    item->imageName = name;
+                    item->width = 200;
+                    item->height = 100;
+                    dynamic_cast<XBaseContainer*>(child)->XaddChild(item);
                 }
             }
             dynamic_cast<XBaseContainer*>(child)->XloadContainerSize(wanted.pageWidth, wanted.pageHeight);

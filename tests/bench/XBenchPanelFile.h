@@ -1,10 +1,13 @@
 #pragma once
 // The control design of the benchmarks: 50 pages x 20 widgets, added to a control device or written
-// once per run into a temporary file as a room-control model (object 701046), which it loads into.
+// once per run into a temporary file as a room-control model (object 701046), which it loads into;
+// and a main component of the panel in a temporary application folder of its own.
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 
+#include "app/XPokana.h"
+#include "core/XSystemSetting.h"
 #include "core/XXMLUtility.h"
 #include "model/container/XKaltorControlPanelContainer.h"
 #include "model/device/XHallvikControlDevice.h"
@@ -48,4 +51,32 @@ inline const juce::File& xdeviceFile()
     juce::ignoreUnused(written);
     return temporary.getFile();
 }
+/** A main component of the given size in a temporary application folder (no network started);
+    the panel file put there is the benchmark's. */
+struct XBenchPanel
+{
+    XBenchPanel(const char* prefix, int width, int height)
+    {
+        folder = juce::File::createTempFile(prefix);
+        folder.createDirectory();
+        if (!XSystemSetting::C_classInitialized)
+            XSystemSetting::XsingletonInitialization();
+        previousFolder = XSystemSetting::C_Singleton.applicationFolder;
+        XSystemSetting::C_Singleton.applicationFolder = folder.getFullPathName();
+        panel = std::make_unique<XPokana>();
+        panel->setSize(width, height);
+    }
+    ~XBenchPanel()
+    {
+        panel.reset();
+        XSystemSetting::C_Singleton.applicationFolder = previousFolder;
+        folder.deleteRecursively();
+    }
+    juce::File panelFile() const { return folder.getChildFile(XPokana::C_panelFileName); }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::File folder;
+    juce::String previousFolder;
+    std::unique_ptr<XPokana> panel;
+};
 } // namespace bench_panel

@@ -16,34 +16,14 @@
 
 namespace
 {
-/** A main component with the 50-page design as its panel file, in a temporary application folder;
-    no network is started. */
-struct XPanelWithDesign
+/** A main component with the 50-page design as its panel file. */
+struct XPanelWithDesign : bench_panel::XBenchPanel
 {
-    XPanelWithDesign()
+    XPanelWithDesign() : XBenchPanel("dozad-bench-design", 800, 480)
     {
-        folder = juce::File::createTempFile("dozad-bench-design");
-        folder.createDirectory();
-        if (!XSystemSetting::C_classInitialized)
-            XSystemSetting::XsingletonInitialization();
-        previousFolder = XSystemSetting::C_Singleton.applicationFolder;
-        XSystemSetting::C_Singleton.applicationFolder = folder.getFullPathName();
-        bench_panel::xdeviceFile().copyFileTo(folder.getChildFile(XPokana::C_panelFileName));
-        panel = std::make_unique<XPokana>();
-        panel->setSize(800, 480);
-    }
-    ~XPanelWithDesign()
-    {
-        panel.reset();
-        XSystemSetting::C_Singleton.applicationFolder = previousFolder;
-        folder.deleteRecursively();
+        bench_panel::xdeviceFile().copyFileTo(panelFile());
     }
     bool load() { return panel->XloadControlPanelFromConfig() && panel->pageDisplays.size() == bench_panel::C_pages; }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::File folder;
-    juce::String previousFolder;
-    std::unique_ptr<XPokana> panel;
 };
 } // namespace
 

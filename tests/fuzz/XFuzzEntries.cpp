@@ -64,12 +64,16 @@
 #include "net/XKaltorService.h"
 #include "net/XKaltorServiceListener.h"
 #include "lua/XLuaDeviceDriverProcessor.h"
+#include "lua/XLuaDriverEventRelay.h"
 #include "object/XLuaDeviceDriverDefinition.h"
 #include "net/XTCPKaltorClientConnection.h"
 #include "net/XURLClientConnection.h"
 #include <juce_graphics/juce_graphics.h>
 #include <atomic>
 #include "app/KaltorControlApplication.h"
+#include "app/PokanaNetworkConfigDialog.h"
+#include "model/component/XCompilableComponent.h"
+#include "proxy/XBrivantaDSPDeviceProxy.h"
 
 namespace
 {
@@ -1019,6 +1023,13 @@ const juce::File& xscratchFolder()
     return scratch.folder;
 }
 
+/** Removes everything inside the scratch folder. */
+void xemptyScratchFolder()
+{
+    for (const auto& entry : juce::RangedDirectoryIterator(xscratchFolder(), false, "*", juce::File::findFilesAndDirectories))
+        xrequire(entry.getFile().isDirectory() ? entry.getFile().deleteRecursively() : entry.getFile().deleteFile());
+}
+
 /** Points the application folder at the scratch folder while it lives. */
 struct XScratchApplicationFolder
 {
@@ -1320,6 +1331,9 @@ int xfuzzPanelCommands(const uint8_t* data, size_t size)
         created->XaddControlCommandListener(panel);
         return created;
     }();
+    // Every input starts from an empty application folder: what an earlier one uploaded or
+    // left half-written does not change what this one does.
+    xemptyScratchFolder();
     const XScratchApplicationFolder folder;
     panel->state = data[0] % (XPokana::C_statePeriodic + 1);
     juce::MemoryBlock frame(data + 1, size - 1);
@@ -1832,6 +1846,147 @@ int xfuzzKaltorPresetSlot(const uint8_t* data, size_t size)
     return 0;
 }
 
+// ------------------------------------------------------------------------------------------------
+// The current-value block of a Brivanta DSP device, read against the netlist it belongs to: four
+// bytes (big-endian) give the netlist's length, the netlist follows, then the block, in a heap
+// block of exactly its size.
+
+int xfuzzBrivantaCurrentValues(const uint8_t* data, size_t size)
+{
+    if (size < 4)
+        return 0;
+    const auto given = ((size_t) data[0] << 24) | ((size_t) data[1] << 16) | ((size_t) data[2] << 8) | data[3];
+    const size_t netlistLength = juce::jmin(size - 4, given);
+    juce::ReferenceCountedObjectPtr<XDSPBrivantaNetlist> netlist(new XDSPBrivantaNetlist());
+    netlist->XinitializeNetlistHeader(C_deviceID, 1);
+    if (!netlist->XloadFromMemoryBuffer(data + 4, netlistLength))
+        return 0;
+    const size_t blockLength = size - 4 - netlistLength;
+    auto block = xexactCopy(data + 4 + netlistLength, blockLength);
+    std::vector<std::pair<XDSPDormekParameterID, int>> values;
+    if (XBrivantaDSPDeviceProxy::XreadCurrentValueBlock(*netlist, block.get(), blockLength, values))
+        xrequire(values.size() <= XBrivantaDSPDeviceProxy::C_maxValues
+                 && (values.empty()
+                     || XBrivantaDSPDeviceProxy::C_valueOffset + 4 * values.size() <= blockLength));
+    else
+        xrequire(values.empty());
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// A module parameter file imported into a module of the embedded DSP library (the first byte
+// chooses the module and its shape): what is taken is exported again and taken back.
+
+int xfuzzModuleParameterFile(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    auto& manager = XDefinitionLibraryManager::C_Singleton;
+    if (manager.dspLibrary.XgetDefinition(65527) == nullptr)
+        manager.XloadEmbeddedLibraries();
+    static const DormekObjectID modules[] = { 13, 42, 58, 12 };
+    std::unique_ptr<XBaseObject> made(XBaseObject::XcreateObject(modules[data[0] % 4], nullptr, nullptr));
+    auto* module = dynamic_cast<XCompilableComponent*>(made.get());
+    if (module == nullptr)
+        return 0;
+    module->xreGenerateCurrentValueList(true, false, 0);
+    const XScratchApplicationFolder folder;
+    // The import reads the file the user picks: the input is that file.
+    const juce::File picked = xwriteScratchFile("picked.dspxml", data + 1, size - 1);
+    juce::String error;
+    if (!module->XimportCurrentValueFromFile(picked, error))
+    {
+        xrequire(error.isNotEmpty());
+        return 0;
+    }
+    const juce::File file = xscratchFolder().getChildFile("fuzz.dspxml");
+    xrequire(module->XexportCurrentValueToFile(file, error));
+    xrequire(module->XimportCurrentValueFromFile(file, error));
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The network dialog's copy of a device's design file: its designs listed by name and load
+// password, the first installed as the panel file, which the panel's reader then takes.
+
+int xfuzzDeviceDesignCopy(const uint8_t* data, size_t size)
+{
+    const XScratchApplicationFolder folder;
+    juce::Array<juce::XmlElement*> designs;
+    const auto document = PokanaNetworkConfigScreen::XreadDesignFile(data, size, "fuzz", designs);
+    xrequire(document != nullptr || designs.isEmpty());
+    for (auto* design : designs)
+    {
+        xrequire(design != nullptr && design->getTagName().equalsIgnoreCase("KALTOR_CONTROL_DEVICE"));
+        design->getStringAttribute("NAME");
+        design->getStringAttribute("LOAD_PASSWORD");
+    }
+    if (designs.isEmpty())
+        return 0;
+    const juce::File panelFile = xscratchFolder().getChildFile(XPokana::C_panelFileName);
+    panelFile.deleteFile();
+    if (!PokanaNetworkConfigDialog::XinstallDesign(*designs.getFirst(), panelFile))
+        return 0;
+    juce::String error;
+    xrequire(XXMLUtility::XparseXMLFile(panelFile, &error, XControlPanelFile::C_maxDocumentSize) != nullptr);
+    juce::OwnedArray<XKaltorControlPanelContainer> pages;
+    XControlPanelFile::XloadPanelPages(panelFile, pages, error);
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The bytes a driver's servers and clients hand its script: a fresh driver per input (no network
+// opened), whose script reads them as drivers do (bytes, patterns, number and JSON texts, the
+// console); the first byte chooses the callback that delivers them.
+
+const char* const C_fuzzDriverScript = R"lua(
+local function handle(data)
+  local n = #data
+  local sum = 0
+  for i = 1, math.min(n, 64) do sum = sum + string.byte(data, i) end
+  local s, e = string.find(data, "\r\n", 1, true)
+  local head = string.sub(data, 1, s or n)
+  for k, v in string.gmatch(head, "([%w_]+)=([^;\r\n]*)") do
+    local number = tonumber(v)
+    if number then sum = sum + number end
+  end
+  local words = {}
+  for w in string.gmatch(data, "[^,%s]+") do
+    words[#words + 1] = w
+    if #words > 32 then break end
+  end
+  local hex = string.gsub(string.sub(data, 1, 32), ".", function(c) return string.format("%02X", string.byte(c)) end)
+  local value = string.match(data, "^%s*(%-?%d+%.?%d*)")
+  XConsoleLog(head .. " " .. hex .. " " .. tostring(value) .. " " .. #words .. " " .. sum)
+end
+function LuaTCPClientMessageReceivedCallback(id, data) handle(data) end
+function LuaUDPServerMessageReceivedCallback(id, data) handle(data) end
+function LuaTCPServerMessageReceivedCallback(id, connection, data) handle(data) end
+)lua";
+
+int xfuzzDriverBytes(const uint8_t* data, size_t size)
+{
+    if (size < 1 || size > 0x7FFFFFFF)
+        return 0;
+    juce::MessageManager::getInstance();
+    XLuaDeviceDriverDefinition definition;
+    definition.script = C_fuzzDriverScript;
+    definition.definitionID = 4000001;
+    XLuaDeviceDriverProcessor driver("127.0.0.1", nullptr, &definition);
+    driver.XstartProcessor(1);
+    xrequire(!driver.XisStopping());
+    juce::MemoryBlock bytes(data + 1, size - 1);
+    // Through the relay the driver's servers and clients deliver by.
+    XLuaDriverEventRelay relay(driver.XgetLink());
+    switch (data[0] % 3)
+    {
+        case 0: relay.XtcpLuaClientMessageHandler(1, bytes.getData(), (int) bytes.getSize()); break;
+        case 1: relay.XudpLuaMessageHandler(1, bytes, (unsigned int) bytes.getSize()); break;
+        default: relay.XtcpLuaMessageHandler(1, 1, bytes, (unsigned int) bytes.getSize()); break;
+    }
+    return 0;
+}
+
 const XFuzzEntry C_fuzzEntries[] = {
     { "kaltor_frame", xfuzzKaltorFrame },
     { "control_string", xfuzzControlString },
@@ -1877,6 +2032,10 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "xml_led_page", xfuzzXMLLEDPage },
     { "logo_data", xfuzzLogoData },
     { "kaltor_preset_slot", xfuzzKaltorPresetSlot },
+    { "brivanta_current_values", xfuzzBrivantaCurrentValues },
+    { "module_parameter_file", xfuzzModuleParameterFile },
+    { "device_design_copy", xfuzzDeviceDesignCopy },
+    { "driver_bytes", xfuzzDriverBytes },
     { nullptr, nullptr },
 };
 

@@ -390,6 +390,11 @@ TEST(XGUIDrawingPictureViewsTest, ADesignsPicturesPastThePixelBudgetAreShownAsMi
     XSelectableDisplay display(&page);
     display.XinstantiateContainerGUIComponent();
     ASSERT_EQ(display.XgetChildren().size(), C_pictures);
+    // Pictures this large come from the picture worker.
+    const auto deadline = juce::Time::getMillisecondCounter() + 120000;
+    while (XGUIPicture::XgetPendingDecodes() > 0 && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    ASSERT_EQ(XGUIPicture::XgetPendingDecodes(), 0);
 
     // What the store holds stays within the budget, and every picture past it is the blank one.
     EXPECT_LE(XGUIPicture::XgetHeldPixels(), XGUIPicture::C_pixelBudget);

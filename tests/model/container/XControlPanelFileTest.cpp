@@ -1,6 +1,7 @@
 // The panel file of a touch panel, written as the design side writes it (header type 3, a control
 // device holding KALTOR_PANEL pages) into a real file: its pages read one by one and written back
-// to the same bytes, files of other shapes refused, and its own document limit of 128 MiB.
+// to the same bytes, files of other shapes refused, its own document limit of 128 MiB, and its
+// bounds on items per page and per design.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include "model/container/XControlPanelFile.h"
 #include "core/XPanelPictureFile.h"
 #include "model/control/XControlObjectCreators.h"
+#include "model/device/XDeviceObjectCreators.h"
+#include "model/device/XKaltorControlDevice.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
 
@@ -56,6 +59,7 @@ protected:
     {
         XContainerObjectCreators::Xregister();
         XControlObjectCreators::Xregister();
+        XDeviceObjectCreators::Xregister();
     }
 
     XTestAppFolder folder;
@@ -135,4 +139,59 @@ TEST_F(PanelFile, ADozenFullSizePicturesLoadAndAFileOverItsLimitIsRefusedUnread)
     read.clear();
     EXPECT_FALSE(XControlPanelFile::XloadPanelPages(large, read, error));
     EXPECT_TRUE(error.endsWith("is larger than 134217728 bytes")) << error;
+}
+
+TEST_F(PanelFile, ItemsPastThePageAndDesignBoundsAreLeftOutWithALogLineAndTheRestLoads)
+{
+    // Page 1 goes 3 past its bound; pages 2 to 10 fill the design's bound; page 11's items are
+    // past it. Both readers of the file keep every page and the items before the bounds.
+    constexpr int C_page = XControlPanelFile::C_maxItemsPerPage;
+    constexpr int C_fullPages = XControlPanelFile::C_maxItemsPerDesign / C_page;
+    static_assert(XControlPanelFile::C_maxItemsPerDesign % C_page == 0, "the design bound is whole pages");
+    juce::OwnedArray<XKaltorControlPanelContainer> pages;
+    pages.add(xmakePage("Crowded", C_page + 3));
+    for (int i = 1; i < C_fullPages; ++i)
+        pages.add(xmakePage("Full" + juce::String(i), C_page));
+    pages.add(xmakePage("Late", 4));
+    xwritePanelFile(file, pages);
+
+    const auto expectBounded = [&](const juce::Array<int>& items) {
+        ASSERT_EQ(items.size(), C_fullPages + 1);
+        EXPECT_EQ(items[0], C_page);
+        for (int i = 1; i < C_fullPages; ++i)
+            EXPECT_EQ(items[i], C_page) << i;
+        EXPECT_EQ(items[C_fullPages], 0);
+    };
+    {
+        XTestLogCapture log;
+        juce::OwnedArray<XKaltorControlPanelContainer> read;
+        juce::String error;
+        ASSERT_TRUE(XControlPanelFile::XloadPanelPages(file, read, error)) << error;
+        juce::Array<int> items;
+        for (auto* page : read)
+            items.add(page->XgetChildren().size());
+        expectBounded(items);
+        EXPECT_EQ(log.count("XControlPanelFile::XloadPanelPages: Page 1 \"Crowded\" holds "
+                            + juce::String(C_page + 3) + " items: 3 left out, past the bound of "
+                            + juce::String(C_page) + " items per page"),
+                  1);
+        EXPECT_EQ(log.count("XControlPanelFile::XloadPanelPages: Page " + juce::String(C_fullPages + 1)
+                            + " \"Late\" holds 4 items: 4 left out, past the bound of "
+                            + juce::String(XControlPanelFile::C_maxItemsPerDesign) + " items per design"),
+                  1);
+    }
+    {
+        // The panel's own load: the room-control model from the factory, as the panel makes it.
+        XTestLogCapture log;
+        std::unique_ptr<XBaseObject> made(XBaseObject::XcreateObject(701046, nullptr, nullptr));
+        auto* device = dynamic_cast<XKaltorControlDevice*>(made.get());
+        ASSERT_NE(device, nullptr);
+        device->mapOnLoad = false;
+        ASSERT_TRUE(device->XloadKaltorControlDeviceXML(file));
+        juce::Array<int> items;
+        for (auto* page : device->XgetChildren())
+            items.add(dynamic_cast<XBaseContainer*>(page)->XgetChildren().size());
+        expectBounded(items);
+        EXPECT_EQ(log.count("XKaltorControlDevice::XloadKaltorControlDeviceXML: Page "), 2);
+    }
 }
