@@ -197,10 +197,21 @@ TEST_F(XGUIDSPModuleComponentTest, ParametersExportAndImportWithTheEditorClosedF
                                + XdspComponent(C_meter + 1, 3, 1, 500, 100)));
     auto* source = moduleOf(1);
     auto* target = moduleOf(2);
-    juce::var value;
-    const unsigned int key = source->currentValueSet->XgetKeys().getFirst();
-    ASSERT_TRUE(source->XgetCurrentValue(key, value));
-    juce::var changed = (int) value + 3;
+    // A value changed within its parameter's range, as the import takes only values it accepts.
+    juce::var value, changed;
+    unsigned int key = 0;
+    for (const unsigned int k : source->currentValueSet->XgetKeys())
+    {
+        const auto* parameter = source->XgetDSPModuleDefinition()->XgetParameter((int) (k & 0xff));
+        if (parameter != nullptr && source->XgetCurrentValue(k, value) && value.isInt()
+            && (int) value + 3 <= parameter->maximum)
+        {
+            key = k;
+            changed = (int) value + 3;
+            break;
+        }
+    }
+    ASSERT_FALSE(changed.isVoid());
     ASSERT_TRUE(source->XsetCurrentValue(key, changed));
 
     chooserAnswer = app.file("peq.dspxml");
