@@ -317,6 +317,11 @@ void XGUILink::XrouteIfNeverRouted()
 {
     if (linkType != 0 || sourceView == nullptr || destinationView == nullptr)
         return;
+    // A straight cable saved with its ends follows them as it is; only one saved without them is
+    // routed anew.
+    const XLink* link = XgetLink();
+    if (link == nullptr || link->xStart != 0 || link->yStart != 0 || link->xEnd != 0 || link->yEnd != 0)
+        return;
     xautoRouteLink();
     XupdatePathPosition();
 }

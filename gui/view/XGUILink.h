@@ -69,8 +69,8 @@ public:
     bool XupdateEndPointPosition();
     /** Lays the bend points out (see the router). */
     void xautoRouteLink();
-    /** A link never routed (its document held no route for it) is routed from its points as a new
-        link is, and drawn; once both block views are known. Others are left as they are. */
+    /** A link saved with neither a route nor its ends is routed from its points as a new link is,
+        and drawn, once both block views are known. Others are left as they are. */
     void XrouteIfNeverRouted();
     /** Splits the segment at the grab point (a, b) with a detour through (c, d); true when split. */
     bool xsplitLink(int a, int b, int c, int d);
