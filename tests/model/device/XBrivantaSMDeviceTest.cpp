@@ -3,9 +3,11 @@
 // site-master proxy to a simulated site master on loopback, which must receive every listed file
 // and embedded asset intact; the pushes that fail and what they say; the received site served by a
 // loopback web server as received, opened and worked in headless Chromium; and the received server
-// scripts run by php against a simulated DSP, asked over HTTP as a page asks them.
+// scripts run by php against a simulated DSP, asked over HTTP as a page asks them and worked from
+// a page of every kind in headless Chromium.
 #include "tests/proxy/XBrivantaFamilyTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/XUtility.h"
@@ -590,4 +592,106 @@ TEST_F(SiteMasterDevice, ServerScriptsOfThePushedSiteReadAndWriteTheDSPForTheirP
                     .replaceWithText("<DORMEK>\n<PAGE>\n  <PAGE_NAME>Locked.html</PAGE_NAME>\n  <PASSWORD>a&b</PASSWORD>\n</PAGE>\n</DORMEK>"));
     EXPECT_EQ(stranger.get("/cgi/XLogin.php?PAGE=Controls.html").status, 500);
     EXPECT_EQ(browser.get("/cgi/XDSPReadPage.php?page=2").status, 500);
+}
+
+TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePushedServerScripts)
+{
+    juce::String output;
+    if (!juce::File("/usr/bin/php").existsAsFile() || !XrunTestPython("import selenium", {}, appFolder(), output)
+        || !juce::File("/usr/bin/chromium").existsAsFile() || !juce::File("/usr/bin/chromedriver").existsAsFile())
+        GTEST_SKIP() << "php-cli, chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    // A page of every kind behind a password, each control on a parameter of the DSP of its own.
+    ASSERT_NE(model->XcreateDefaultChild(), nullptr);
+    auto* webServer = XBrivantaSMDevice::XfindWebServer(model->XgetChildren());
+    dynamic_cast<XControlPanelWebContainer*>(webServer->XgetChildren()[0])->XsetName("Home Page");
+    auto room = web_test::readPanel(web_test::panelText(
+        "Room", web_test::everyKindComponents([](int n) { return std::make_pair(juce::String(), parameterElement(n)); },
+                                             "Home Page"),
+        " PASSWORD=\"s3cret\""));
+    ASSERT_NE(room, nullptr);
+    room->parent = webServer->XgetContainerObject();
+    webServer->XaddChild(room.release());
+    const juce::File root = appFolder().getChildFile("device/www");
+    pushAndLayOut(physical, proxy, root);
+    SimulatedDevice dsp;
+    ASSERT_TRUE(root.getChildFile("../conf/devices.conf")
+                    .replaceWithText("<DORMEK>\n  <DEVICE ID=\"0x02000000002A\" IP=\"127.0.0.1\" PORT=\""
+                                     + juce::String(dsp.peer.listener.port) + "\"/>\n</DORMEK>\n"));
+    // Controls 1 to 32 start within their range: buttons (13 to 25) off, the others at 40.
+    dsp.edit([](SimulatedDevice::State& s) {
+        for (int n = 1; n <= 32; ++n)
+            s.values[record(n)] = n >= 13 && n <= 25 ? 0 : 40;
+    });
+    XSiteScriptServer server;
+    ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
+
+    // Once the typed value has reached the DSP and the page has polled once more, the DSP itself
+    // changes that parameter: the page must show it through its updates (a read of the whole page,
+    // not the one-parameter read-back of a write).
+    int pollsAfterTyping = 0;
+    dsp.setBeforeAnswer([&](const Request& r) {
+        const Bytes& f = r.frame;
+        if (f.size() <= 20 || f[17] != 2 || ((f[19] << 8) | f[20]) < 2)
+            return;
+        dsp.edit([&](SimulatedDevice::State& s) {
+            const bool typed = std::any_of(s.writes.begin(), s.writes.end(),
+                                           [](const auto& w) { return w.first == record(32); });
+            if (typed && ++pollsAfterTyping == 2)
+                s.values[record(32)] = 77;
+        });
+    });
+    const juce::String foreignWrite =
+        "fetch('cgi/XDSPWrite.php', {method: 'POST', credentials: 'same-origin', body: new URLSearchParams("
+        "{page: String(G_pageIndex), key: '" + key(250) + "', value: '1'})}).then(function (r) { return r.status; })";
+    juce::Array<juce::var> steps;
+    for (const juce::String step :
+         { R"~({"wait": "document.getElementById('XLoginPassword')"})~", R"~({"type": "XLoginPassword", "text": "wrong"})~",
+           R"~({"wait": "document.getElementById('XLoginMessage')"})~",
+           R"~({"eval": "document.getElementById('XLoginMessage').textContent", "as": "refused"})~",
+           R"~({"type": "XLoginPassword", "text": "s3cret"})~", R"~({"wait": "window.XPage && XPage.ready"})~",
+           R"~({"drag": "X_2_Thumb", "by": [0, -20]})~", R"~({"click": "X_16_Action"})~",
+           R"~({"type": "X_32_Value", "text": "12"})~",
+           R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~",
+           R"~({"wait": "document.getElementById('X_32_Value').value === '77'"})~" })
+        steps.add(juce::JSON::parse(step));
+    auto* foreign = new juce::DynamicObject();
+    foreign->setProperty("eval", foreignWrite);
+    foreign->setProperty("as", "foreign");
+    steps.add(juce::var(foreign));
+    const juce::var worked = web_test::operatePage(
+        "http://127.0.0.1:" + juce::String(server.port) + "/cgi/XLogin.php?PAGE=Room.html", steps, appFolder());
+    dsp.setBeforeAnswer(nullptr);
+    // The only failed loads are the wrong password's answer and the foreign write (and the
+    // browser's own look for a site icon, which a site does not carry).
+    juce::StringArray failedLoads;
+    for (const auto& error : worked["errors"].isArray() ? *worked["errors"].getArray() : juce::Array<juce::var>())
+    {
+        const juce::String text = error.toString();
+        if (text.contains("/favicon.ico "))
+            continue;
+        EXPECT_TRUE((text.contains("XLogin.php") && text.contains("status of 401"))
+                    || (text.contains("XDSPWrite.php") && text.contains("status of 403")))
+            << text;
+        failedLoads.add(text.fromFirstOccurrenceOf("status of ", false, false).substring(0, 3));
+    }
+    failedLoads.sort(false);
+    EXPECT_EQ(failedLoads.joinIntoString(","), "401,403") << juce::JSON::toString(worked["errors"]);
+    EXPECT_EQ(worked["values"]["refused"].toString().trim(), "Wrong password") << juce::JSON::toString(worked);
+    EXPECT_EQ((int) worked["values"]["foreign"], 403) << juce::JSON::toString(worked);
+
+    // The drag, the click and the typed value reached the DSP as writes of their own parameters.
+    std::map<int, std::vector<int32_t>> written;
+    for (const auto& [r, value] : dsp.snapshot().writes)
+        written[r[13]].push_back(value);
+    for (int control : { 2, 16, 32 })
+        EXPECT_FALSE(written[control].empty()) << control;
+    for (int32_t v : written[2])
+        EXPECT_TRUE(v >= 0 && v <= 100) << v;
+    EXPECT_GT(written[2].empty() ? 0 : written[2].back(), 40);
+    EXPECT_EQ(written[16], std::vector<int32_t> { 100 });
+    EXPECT_EQ(written[32], std::vector<int32_t> { 12 });
+    EXPECT_EQ(written.size(), 3u);
 }
