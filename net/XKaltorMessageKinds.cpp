@@ -493,45 +493,24 @@ bool shortRunsAhead(const unsigned char* encoded, size_t i)
 // For each place p of the block, taken as a code byte, and the chain of code bytes that follows
 // from it:
 //  - codeBits[p]: the code bytes of the chain inside p's group, one bit per place of the group;
-//  - groupExit[p]: the chain's first code byte behind p's group (64 once it leaves the block);
-//  - blockExit[p]: the chain's first code byte behind the block, as a distance from the block's
-//    start (255: that far or further).
-// Places 64 to 127 stand for "behind the block": no code bits, and the chain stays there.
+//  - groupExit[p]: the chain's first code byte behind p's group, as a distance from the block's
+//    start (127: that far or further).
+// Places 64 to 127 stand for "behind the block": no code bits, and the chain stays there; so four
+// steps through groupExit from any place of the block land behind it.
 struct BlockChains
 {
     alignas(64) uint16_t codeBits[128];
     alignas(64) unsigned char groupExit[128];
-    alignas(64) unsigned char blockExit[64];
     bool damaged; // a byte of the block reads code 0, which no encoder writes
 };
-
-// Byte indices that interleave two vectors a and b as a0 b0 a1 b1 ..., the first half and the second.
-struct InterleaveIndices
-{
-    alignas(64) unsigned char bytes[128];
-};
-
-constexpr InterleaveIndices makeInterleaveIndices()
-{
-    InterleaveIndices indices {};
-    for (int k = 0; k < 64; ++k)
-    {
-        indices.bytes[2 * k] = (unsigned char) k;
-        indices.bytes[2 * k + 1] = (unsigned char) (64 + k);
-    }
-    return indices;
-}
-
-constexpr InterleaveIndices interleaveIndices = makeInterleaveIndices();
 
 // Fills chains for the 64 encoded bytes at block. Inside a group, each place p points at the next
 // code byte p + code when it lies in the group, and at itself otherwise; four rounds of doubling
 // (each place takes over the code bits and the pointer of the place it points at) complete every
 // chain of the group, and leave each place pointing at its chain's last code byte in the group.
-// That byte's code gives where the chain goes on; two rounds of the same doubling across the
-// four groups give where it leaves the block.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline void findChains(
-    const unsigned char* block, BlockChains& chains)
+// That byte's code gives where the chain goes on. Only shuffles within 16-byte lanes are used.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void findChains(const unsigned char* block,
+                                                                                   BlockChains& chains)
 {
     const __m512i mask = _mm512_set1_epi8((char) stuffingMask);
     const __m512i place = _mm512_set4_epi32(0x0F0E0D0C, 0x0B0A0908, 0x07060504, 0x03020100);
@@ -541,7 +520,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline voi
                                                 0x10101010, 0x10101010, 0, 0, 0, 0);
     const __m512i ownLow = _mm512_set4_epi32(0, 0, (int) 0x80402010, 0x08040201);
     const __m512i ownHigh = _mm512_set4_epi32((int) 0x80402010, 0x08040201, 0, 0);
-    const __m512i blockEnd = _mm512_set1_epi8(64);
 
     const __m512i bytes = _mm512_loadu_si512(block);
     const __m512i code = _mm512_xor_si512(bytes, mask);
@@ -556,16 +534,15 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline voi
         next = _mm512_shuffle_epi8(next, next);
     }
     const __m512i groupExit = _mm512_adds_epu8(_mm512_add_epi8(groupStart, next), _mm512_shuffle_epi8(code, next));
-    const __m512i twoGroups = _mm512_mask_permutexvar_epi8(groupExit, _mm512_cmplt_epu8_mask(groupExit, blockEnd),
-                                                           groupExit, groupExit);
-    const __m512i fourGroups = _mm512_mask_permutexvar_epi8(twoGroups, _mm512_cmplt_epu8_mask(twoGroups, blockEnd),
-                                                            twoGroups, twoGroups);
+    // The code bits as 16-bit values in place order: the unpacks pair the bytes of each 16 places
+    // in two halves, which the 64-bit permutes put back in order.
+    const __m512i lowerEight = _mm512_unpacklo_epi8(low, high);
+    const __m512i upperEight = _mm512_unpackhi_epi8(low, high);
     _mm512_store_si512(chains.codeBits,
-                       _mm512_permutex2var_epi8(low, _mm512_load_si512(interleaveIndices.bytes), high));
+                       _mm512_permutex2var_epi64(lowerEight, _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11), upperEight));
     _mm512_store_si512(chains.codeBits + 32,
-                       _mm512_permutex2var_epi8(low, _mm512_load_si512(interleaveIndices.bytes + 64), high));
-    _mm512_store_si512(chains.groupExit, _mm512_min_epu8(groupExit, blockEnd));
-    _mm512_store_si512(chains.blockExit, fourGroups);
+                       _mm512_permutex2var_epi64(lowerEight, _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15), upperEight));
+    _mm512_store_si512(chains.groupExit, _mm512_min_epu8(groupExit, _mm512_set1_epi8(127)));
 }
 
 // Decodes data rich in 0x00 (runs of a few bytes) a 64-byte block of encoded data a step, from the
@@ -577,15 +554,16 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline voi
 //
 // Which bytes of a block are code bytes follows from its first code byte, which the block before
 // decides. The chains of every block are found a few blocks ahead (findChains), so that each step
-// only looks up where its chain leaves the block (the next block's first code byte) and, off that
-// path, gathers its code bits group by group.
+// only follows its chain through the four groups' exits to where it leaves the block (the next
+// block's first code byte), gathering its code bits group by group on the way. Everything is done
+// with AVX-512 F and BW: the look-ups across the block are those four scalar steps.
 //
 // Stops at the end (every block stored needs 64 more encoded bytes behind it, so that all loads
 // and stores stay inside length bytes), before a block with damage, or when fewer than half of
 // the last 16 blocks held more than one code byte (long runs go faster run by run). Leaves i at
 // the last code byte decoded and o at the output position of its run, which the caller decodes
 // again, checking its bounds.
-__attribute__((target("avx512f,avx512bw,avx512vbmi,bmi,bmi2"))) void decodeDenseRuns(
+__attribute__((target("avx512f,avx512bw,bmi,bmi2"))) void decodeDenseRuns(
     const unsigned char* __restrict encoded, size_t length, unsigned char* __restrict out, size_t& i, size_t& o)
 {
     const unsigned int firstCode = (unsigned int) (encoded[i] ^ stuffingMask);
@@ -597,7 +575,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi,bmi2"))) void decodeDense
     for (auto& block : chains)
     {
         std::fill(block.codeBits + 64, block.codeBits + 128, (uint16_t) 0);
-        std::fill(block.groupExit + 64, block.groupExit + 128, (unsigned char) 64);
+        for (int behind = 64; behind < 128; ++behind)
+            block.groupExit[behind] = (unsigned char) behind;
     }
     const __m512i mask = _mm512_set1_epi8((char) stuffingMask);
 
@@ -639,6 +618,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi,bmi2"))) void decodeDense
         const size_t second = block->groupExit[e];
         const size_t third = block->groupExit[second];
         const size_t fourth = block->groupExit[third];
+        const unsigned int blockExit = block->groupExit[fourth];
         const uint64_t codes = ((uint64_t) block->codeBits[e] << (e & 48))
                                | ((uint64_t) block->codeBits[second] << (second & 48))
                                | ((uint64_t) block->codeBits[third] << (third & 48))
@@ -650,8 +630,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi,bmi2"))) void decodeDense
             const __m512i behind = _mm512_xor_si512(_mm512_loadu_si512(in + e + 1), mask);
             _mm512_storeu_si512(to + e + 1, _mm512_maskz_mov_epi8(~((codes >> e) >> 1), behind));
         }
-        const unsigned int blockExit = block->blockExit[e];
-        if (blockExit < 255)
+        if (blockExit < 127)
         {
             entry = blockExit - 64;
             afterFull = false;
@@ -1027,7 +1006,6 @@ bool XKaltorBinaryMessage::XdecodeBuffer(const unsigned char* encoded, size_t le
 #if defined(__SSE2__) && defined(__GNUC__)
     const bool wide = hasWideVectors();
     const bool wide512 = hasWide512();
-    const bool permutes = hasBytePermutes();
     bool lastRunClosed = false; // the run before i ended with a 0x00
 #endif
     while (i < length)
@@ -1042,7 +1020,7 @@ bool XKaltorBinaryMessage::XdecodeBuffer(const unsigned char* encoded, size_t le
             continue;
         }
         // Data rich in 0x00 makes runs of a few bytes, too short for copying run by run.
-        if (permutes && code < 16 && length - i >= 256 && shortRunsAhead(encoded, i))
+        if (wide512 && code < 16 && length - i >= 256 && shortRunsAhead(encoded, i))
         {
             decodeDenseRuns(encoded, length, out, i, o);
             code = (unsigned int) (encoded[i] ^ stuffingMask);
