@@ -174,12 +174,18 @@ bool xpointAt(juce::Component& c, juce::Point<int> at)
 {
     XwaitForWindowMessages([] { return false; }, 50);
     const auto p = c.localPointToGlobal(at);
-    for (int attempt = 0; attempt < 3 && !c.isMouseOver(true); ++attempt)
+    // Seen at the point, not only over the component: a pointer already somewhere over it is
+    // moved too, or the click lands where it stood.
+    const auto seen = [&c, p] {
+        return c.isMouseOver(true)
+               && juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == p;
+    };
+    for (int attempt = 0; attempt < 3 && !seen(); ++attempt)
     {
         if (!Xxdotool({ "mousemove", juce::String(p.x + 1), juce::String(p.y + 1) })
             || !Xxdotool({ "mousemove", juce::String(p.x), juce::String(p.y) }))
             return false;
-        XwaitForWindowMessages([&c] { return c.isMouseOver(true); }, 5000);
+        XwaitForWindowMessages(seen, 5000);
     }
     return true;
 }

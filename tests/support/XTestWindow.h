@@ -63,13 +63,14 @@ bool XclickAndWait(juce::Component& c, const std::function<bool()>& done);
 bool XclickToFocus(juce::Component& c, int attempts = 3);
 
 /** Moves the pointer onto the component at the local point, off the spot first, until the
-    component has seen it (a window's keys are lost before that); false when xdotool failed or it
-    was not seen. */
+    component has seen it there (a window's keys are lost before that); false when xdotool failed or
+    it was not seen. */
 bool XpointWhenSeen(juce::Component& c, juce::Point<int> at);
 
 /** Clicks on the component at the local point (its centre without one): the pointer is moved,
-    off the spot first, until the component has seen it (a busy display can take a while), and only
-    then pressed. False when xdotool failed. */
+    off the spot first, until the component has seen it at that point (a busy display can take a
+    while; a pointer already elsewhere over the component moves too), and only then pressed. False
+    when xdotool failed. */
 bool XclickWhenSeen(juce::Component& c, juce::Point<int> at);
 bool XclickWhenSeen(juce::Component& c);
 
