@@ -330,10 +330,10 @@ TEST(XNVDeviceTileWindowTest, ThePointerOverEachIndicatorShowsItsTooltipAndAPres
         XwaitForWindowMessages([&] { return !tips.isVisible(); }, 5000);
     }
 
-    // A right press on an icon is the tile's: its pop-up opens.
+    // A right press on an icon is the tile's: its pop-up opens. The tooltip windows that came and
+    // went can leave the focus on the desktop, where a menu closes at once: the window takes the
+    // focus back before each press, and a press whose menu did not show is made again.
     auto* mute = first->XgetIndicator(T::C_muteIcon);
-    ASSERT_TRUE(XpointWhenSeen(*first, mute->getBounds().getCentre()));
-    ASSERT_TRUE(Xxdotool({ "click", "3" }));
     const auto menuShown = [] {
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
@@ -341,7 +341,15 @@ TEST(XNVDeviceTileWindowTest, ThePointerOverEachIndicatorShowsItsTooltipAndAPres
                 return true;
         return false;
     };
-    EXPECT_TRUE(XwaitForWindowMessages(menuShown, 5000));
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+    {
+        XgiveKeyboardTo(host);
+        ASSERT_TRUE(XpointWhenSeen(*first, mute->getBounds().getCentre()));
+        ASSERT_TRUE(Xxdotool({ "click", "3" }));
+        opened = XwaitForWindowMessages(menuShown, 5000);
+    }
+    EXPECT_TRUE(opened);
     Xxdotool({ "key", "Escape" });
     XwaitForWindowMessages([&] { return !menuShown(); }, 5000);
     juce::PopupMenu::dismissAllActiveMenus();
