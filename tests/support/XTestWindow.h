@@ -94,6 +94,13 @@ bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& re
     item is clicked again (five tries). False when xdotool failed or the menu stayed open. */
 bool XclickMenuItem(juce::Component& item, const std::function<bool()>& menuClosed);
 
+/** Right-clicks the owner at its centre and follows the path of item texts through the menu
+    windows the toolkit shows for menu (the menu that right-click opens, as its owner fills it):
+    each sub-menu opened by pointing at its item, the last item clicked; a menu left open by a lost
+    step is closed and the whole path tried again (three tries). False when a menu or item did not
+    show. */
+bool XchooseMenuPath(juce::Component& owner, const juce::PopupMenu& menu, const juce::StringArray& path);
+
 /** XmatchesReferencePicture on the picture that take() returns once the window shows what is
     expected: take() is called again while the message loop runs until its picture matches, or the
     wait of XwaitForWindowMessages has passed (a busy display paints late), and the last picture is
