@@ -1,4 +1,5 @@
 #include "tests/support/XTestWindow.h"
+#include "app/XDisplayEventWake.h"
 #include "tests/support/XShownFileBrowser.h"
 #include "tests/support/XWindowManagerAtoms.h"
 #include "tests/support/XTestTools.h"
@@ -102,6 +103,27 @@ bool XrunWindowTestChild(const juce::String& testName, juce::String& output)
     return exited && output.contains("[  PASSED  ] 1 test") && !output.contains("[  FAILED  ]");
 }
 
+namespace
+{
+/** Looks, as the application's XDisplayEventWake does on its window, for display events that wait
+    unread in the client library's queue, and wakes the framework to read them. A request made on
+    the message thread outside the framework's reading (a window's state, the focus, the pointer's
+    place, asked by the program or by a test's condition) takes the events that came meanwhile off
+    the connection; without the wake a click or key among them waits until the display sends
+    something else, and the test's wait for its effect runs out. */
+void xwakeWaitingEvents()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window != nullptr && window->getPeer() != nullptr)
+        {
+            XDisplayEventWake wake(*window);
+            wake.XwakeIfEventsWait();
+            return;
+        }
+}
+} // namespace
+
 bool Xxdotool(const juce::StringArray& words)
 {
     // The message loop keeps running meanwhile, so the windows answer what xdotool waits for.
@@ -114,7 +136,10 @@ bool Xxdotool(const juce::StringArray& words)
     while (process.isRunning() && juce::Time::getMillisecondCounter() < deadline)
     {
         if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        {
             juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+            xwakeWaitingEvents();
+        }
         else
             juce::Thread::sleep(5);
     }
@@ -135,7 +160,10 @@ bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (!done() && juce::Time::getMillisecondCounter() < deadline)
+    {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        xwakeWaitingEvents();
+    }
     return done();
 }
 
