@@ -39,7 +39,9 @@ bool Xxdotool(const juce::StringArray& words);
 std::unique_ptr<juce::ChildProcess> XstartXdotool(const juce::StringArray& words);
 
 /** Runs the message loop until done() or the time has passed (long enough for a sanitizer build on a
-    loaded machine; it returns as soon as done() holds); done()'s last answer. */
+    loaded machine; it returns as soon as done() holds); done()'s last answer. Meanwhile it wakes the
+    framework, as the application's XDisplayEventWake does, for display events that a request (in
+    done() or in the program) took off the connection, so that input among them is read at once. */
 bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs = 15000);
 
 /** Puts the component on the desktop at (x, y) with its current size, always on top, and waits
