@@ -28,7 +28,7 @@ namespace
 struct XPanelArea : juce::Component
 {
     void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
-    /** The dialog over the whole area, or at its own size (keepSize). */
+    /** The dialog over the whole area, or at its own size (keepSize), once it shows there. */
     void show(juce::Component& dialog, int w, int h, bool keepSize = false)
     {
         removeAllChildren();
@@ -37,7 +37,10 @@ struct XPanelArea : juce::Component
         if (!keepSize)
             dialog.setSize(w, h);
         addAndMakeVisible(dialog);
-        XwaitForWindowMessages([] { return false; }, 100);
+        XwaitForWindowMessages([&] {
+            return dialog.isShowing() && getPeer() != nullptr && getPeer()->getBounds().getWidth() == w
+                   && getPeer()->getBounds().getHeight() == h;
+        });
     }
 };
 
@@ -81,13 +84,13 @@ struct XTouchLooks
     bool had = false;
 };
 
-/** Compares the area's picture with the reference of that name beside this test. */
+/** Compares the area's picture with the reference of that name beside this test, once the area
+    shows it. */
 void XexpectPicture(juce::Component& area, const juce::String& name)
 {
-    XwaitForWindowMessages([] { return false; }, 100);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(area.createComponentSnapshot(area.getLocalBounds()),
-                                         "tests/app/" + name + ".png", 400, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return area.createComponentSnapshot(area.getLocalBounds()); },
+                                                  "tests/app/" + name + ".png", 400, message))
         << name << ": " << message;
 }
 
@@ -199,7 +202,8 @@ TEST(PokanaDialogsWindowTest, TouchDialogsAnswerRealInputAndLookAsPictured)
     auto& third = *PokanaScreenSelectionDialog::C_selectionScreen->thumbs[2];
     ASSERT_TRUE(XclickWhenSeen(third, third.getLocalBounds().getCentre()));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return owner.results.size() == 5; }));
-    XwaitForWindowMessages([] { return false; }, 200);
+    // The touch reports on the press; once the release has come too, nothing more has come.
+    ASSERT_TRUE(XwaitForWindowMessages([] { return !juce::Desktop::getInstance().getMainMouseSource().isDragging(); }));
     EXPECT_EQ(owner.results.size(), 5) << "the release reports nothing";
     EXPECT_EQ(owner.results[4], "3,3");
     selection.XsetScreensSelection(&pageArray, 480, 800);

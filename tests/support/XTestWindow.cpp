@@ -1,4 +1,5 @@
 #include "tests/support/XTestWindow.h"
+#include "app/XDisplayEventWake.h"
 #include "tests/support/XShownFileBrowser.h"
 #include "tests/support/XWindowManagerAtoms.h"
 #include "tests/support/XTestTools.h"
@@ -102,6 +103,27 @@ bool XrunWindowTestChild(const juce::String& testName, juce::String& output)
     return exited && output.contains("[  PASSED  ] 1 test") && !output.contains("[  FAILED  ]");
 }
 
+namespace
+{
+/** Looks, as the application's XDisplayEventWake does on its window, for display events that wait
+    unread in the client library's queue, and wakes the framework to read them. A request made on
+    the message thread outside the framework's reading (a window's state, the focus, the pointer's
+    place, asked by the program or by a test's condition) takes the events that came meanwhile off
+    the connection; without the wake a click or key among them waits until the display sends
+    something else, and the test's wait for its effect runs out. */
+void xwakeWaitingEvents()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window != nullptr && window->getPeer() != nullptr)
+        {
+            XDisplayEventWake wake(*window);
+            wake.XwakeIfEventsWait();
+            return;
+        }
+}
+} // namespace
+
 bool Xxdotool(const juce::StringArray& words)
 {
     // The message loop keeps running meanwhile, so the windows answer what xdotool waits for.
@@ -114,7 +136,10 @@ bool Xxdotool(const juce::StringArray& words)
     while (process.isRunning() && juce::Time::getMillisecondCounter() < deadline)
     {
         if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        {
             juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+            xwakeWaitingEvents();
+        }
         else
             juce::Thread::sleep(5);
     }
@@ -135,7 +160,10 @@ bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (!done() && juce::Time::getMillisecondCounter() < deadline)
+    {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        xwakeWaitingEvents();
+    }
     return done();
 }
 
@@ -174,12 +202,18 @@ bool xpointAt(juce::Component& c, juce::Point<int> at)
 {
     XwaitForWindowMessages([] { return false; }, 50);
     const auto p = c.localPointToGlobal(at);
-    for (int attempt = 0; attempt < 3 && !c.isMouseOver(true); ++attempt)
+    // Seen at the point, not only over the component: a pointer already somewhere over it is
+    // moved too, or the click lands where it stood.
+    const auto seen = [&c, p] {
+        return c.isMouseOver(true)
+               && juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() == p;
+    };
+    for (int attempt = 0; attempt < 3 && !seen(); ++attempt)
     {
         if (!Xxdotool({ "mousemove", juce::String(p.x + 1), juce::String(p.y + 1) })
             || !Xxdotool({ "mousemove", juce::String(p.x), juce::String(p.y) }))
             return false;
-        XwaitForWindowMessages([&c] { return c.isMouseOver(true); }, 5000);
+        XwaitForWindowMessages(seen, 5000);
     }
     return true;
 }
@@ -387,4 +421,107 @@ bool XclickMenuItem(juce::Component& item, const std::function<bool()>& menuClos
             return true;
     }
     return menuClosed();
+}
+
+namespace
+{
+/** The menu windows showing, the top-level one first. */
+juce::Array<juce::Component*> xmenuWindows()
+{
+    juce::Array<juce::Component*> windows;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent(i); c != nullptr && c->getName() == "menu" && c->isShowing())
+            windows.add(c);
+    return windows;
+}
+
+/** Each item of the path's place among its menu window's children (separators counted), level by
+    level; empty when one is missing or disabled. */
+juce::Array<int> xpathPlaces(const juce::PopupMenu& top, const juce::StringArray& path)
+{
+    juce::Array<int> places;
+    const juce::PopupMenu* menu = &top;
+    for (const auto& text : path)
+    {
+        if (menu == nullptr)
+            return {};
+        int place = -1, found = -1;
+        const juce::PopupMenu* next = nullptr;
+        for (juce::PopupMenu::MenuItemIterator it(*menu); it.next() && found < 0;)
+        {
+            const auto& item = it.getItem();
+            ++place;
+            if (!item.isSeparator && item.isEnabled && item.text == text)
+            {
+                found = place;
+                next = item.subMenu.get();
+            }
+        }
+        if (found < 0)
+            return {};
+        places.add(found);
+        menu = next;
+    }
+    return places;
+}
+} // namespace
+
+bool XchooseMenuPath(juce::Component& owner, const juce::PopupMenu& menu, const juce::StringArray& path)
+{
+    const auto places = xpathPlaces(menu, path);
+    if (places.isEmpty())
+        return false;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        // A menu left open by a lost step is closed first.
+        for (int i = 0; i < 4 && !xmenuWindows().isEmpty(); ++i)
+        {
+            Xxdotool({ "key", "Escape" });
+            XwaitForWindowMessages([] { return xmenuWindows().isEmpty(); }, 1000);
+        }
+        XgiveKeyboardTo(owner);
+        if (!XpointWhenSeen(owner, owner.getLocalBounds().getCentre()) || !Xxdotool({ "click", "3" }))
+            return false;
+        // Each sub-menu is opened by pointing at its item (Right if the hover went unseen), each
+        // level waiting for its window; the last item is clicked. The pointer decides, not a count
+        // of Down keys: whether an item is highlighted when the menu opens under the pointer
+        // depends on how soon the menu saw the pointer.
+        const int last = places.size() - 1;
+        bool shown = true;
+        for (int level = 0; level <= last && shown; ++level)
+        {
+            juce::Component* window = nullptr;
+            shown = XwaitForWindowMessages(
+                [&]
+                {
+                    auto windows = xmenuWindows();
+                    window = windows.size() > level ? windows[level] : nullptr;
+                    return window != nullptr && window->getNumChildComponents() > places[level];
+                },
+                5000);
+            if (!shown)
+                break;
+            auto* item = window->getChildComponent(places[level]);
+            if (level == last)
+            {
+                // The toolkit's menu takes no release in the first 250 ms after it opened.
+                XwaitForWindowMessages([] { return false; }, 300);
+                if (!XclickWhenSeen(*item))
+                    return false;
+                // The release is delivered once the pointer moves on.
+                Xxdotool({ "sleep", "0.3", "mousemove_relative", "1", "0", "sleep", "0.3", "mousemove_relative", "--",
+                           "-1", "0" });
+                break;
+            }
+            if (!XpointWhenSeen(*item, item->getLocalBounds().getCentre()))
+                return false;
+            if (!XwaitForWindowMessages([&] { return xmenuWindows().size() > level + 1; }, 1500)
+                && !Xxdotool({ "key", "Right" }))
+                return false;
+        }
+        if (shown && XwaitForWindowMessages([] { return xmenuWindows().isEmpty(); }, 5000))
+            return true;
+    }
+    return false;
 }

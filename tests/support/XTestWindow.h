@@ -39,7 +39,9 @@ bool Xxdotool(const juce::StringArray& words);
 std::unique_ptr<juce::ChildProcess> XstartXdotool(const juce::StringArray& words);
 
 /** Runs the message loop until done() or the time has passed (long enough for a sanitizer build on a
-    loaded machine; it returns as soon as done() holds); done()'s last answer. */
+    loaded machine; it returns as soon as done() holds); done()'s last answer. Meanwhile it wakes the
+    framework, as the application's XDisplayEventWake does, for display events that a request (in
+    done() or in the program) took off the connection, so that input among them is read at once. */
 bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs = 15000);
 
 /** Puts the component on the desktop at (x, y) with its current size, always on top, and waits
@@ -63,13 +65,14 @@ bool XclickAndWait(juce::Component& c, const std::function<bool()>& done);
 bool XclickToFocus(juce::Component& c, int attempts = 3);
 
 /** Moves the pointer onto the component at the local point, off the spot first, until the
-    component has seen it (a window's keys are lost before that); false when xdotool failed or it
-    was not seen. */
+    component has seen it there (a window's keys are lost before that); false when xdotool failed or
+    it was not seen. */
 bool XpointWhenSeen(juce::Component& c, juce::Point<int> at);
 
 /** Clicks on the component at the local point (its centre without one): the pointer is moved,
-    off the spot first, until the component has seen it (a busy display can take a while), and only
-    then pressed. False when xdotool failed. */
+    off the spot first, until the component has seen it at that point (a busy display can take a
+    while; a pointer already elsewhere over the component moves too), and only then pressed. False
+    when xdotool failed. */
 bool XclickWhenSeen(juce::Component& c, juce::Point<int> at);
 bool XclickWhenSeen(juce::Component& c);
 
@@ -92,6 +95,13 @@ bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& re
     still open ignored the click (the toolkit's menu takes no release in its first moments) and the
     item is clicked again (five tries). False when xdotool failed or the menu stayed open. */
 bool XclickMenuItem(juce::Component& item, const std::function<bool()>& menuClosed);
+
+/** Right-clicks the owner at its centre and follows the path of item texts through the menu
+    windows the toolkit shows for menu (the menu that right-click opens, as its owner fills it):
+    each sub-menu opened by pointing at its item, the last item clicked; a menu left open by a lost
+    step is closed and the whole path tried again (three tries). False when a menu or item did not
+    show. */
+bool XchooseMenuPath(juce::Component& owner, const juce::PopupMenu& menu, const juce::StringArray& path);
 
 /** XmatchesReferencePicture on the picture that take() returns once the window shows what is
     expected: take() is called again while the message loop runs until its picture matches, or the

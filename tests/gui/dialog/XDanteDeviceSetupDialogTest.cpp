@@ -312,9 +312,16 @@ TEST(XDanteDeviceSetupDialogWindow, AWindowClosedWithoutDoneLeavesNoScreenInAMod
                                  [&] { return dialog->getCurrentTabIndex() == 3; }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return XDanteDeviceSetupDialog::C_channelScreen->XgetBoundModel()
                                                         == handed.get(); }));
-        // Escape closes the window; the dialog stays bound.
-        ASSERT_TRUE(XgiveKeyboardTo(*dialog));
-        ASSERT_TRUE(Xxdotool({ "key", "Escape" }));
+        // Escape closes the window; the dialog stays bound. The key goes in once the window has the
+        // display's focus and its own focus is inside it; a key that did not close the window is
+        // given again (never once the window has gone, which the focus would bring back).
+        for (int attempt = 0; attempt < 3 && dialog->isShowing(); ++attempt)
+        {
+            ASSERT_TRUE(XgiveKeyboardTo(*dialog));
+            XwaitForWindowMessages([&] { return dialog->getTopLevelComponent()->hasKeyboardFocus(true); }, 5000);
+            ASSERT_TRUE(Xxdotool({ "key", "Escape" }));
+            XwaitForWindowMessages([&] { return !dialog->isShowing(); }, 5000);
+        }
         ASSERT_TRUE(XwaitForWindowMessages([&] { return !dialog->isShowing(); }));
         EXPECT_EQ(XDanteDeviceSetupDialog::C_channelScreen->XgetBoundModel(), handed.get());
 

@@ -130,7 +130,6 @@ protected:
     as "text / ...". */
 juce::StringArray XcardMenu(XGUIComponent& card);
 
-/** Right-clicks the card and follows the path of item texts through the menu windows: sub-menus
-    opened with the keys (Down to the item, Right into it), the last item clicked; false when a menu
-    or item did not show. */
+/** Right-clicks the card and follows the path of item texts through the menu its pop-up fills
+    (XchooseMenuPath); false when a menu or item did not show. */
 bool XchooseCardMenuPath(juce::Component& card, const juce::StringArray& path);

@@ -282,27 +282,41 @@ TEST(XNVDeviceTileWindowTest, ThePointerOverEachIndicatorShowsItsTooltipAndAPres
 {
     DZ_RUN_AS_WINDOW_TEST();
     using T = XNVDeviceGUIComponent;
-    DSPDevice warm("DSP 1"), loading("DSP 2");
+    // The indicators that exclude each other stand on tiles of their own: the first warm with the
+    // icon row full, the second busy loading without data, the third of another sampling rate and
+    // subnet, the fourth after a failed load.
+    DSPDevice warm("DSP 1"), loading("DSP 2"), mismatched("DSP 3"), failed("DSP 4");
     warm.definition->checkClock = true;
+    loading.definition->checkClock = true;
     XNVTileTestHost host;
     auto* first = host.add(*warm.device);
     auto* second = host.add(*loading.device);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
+    auto* third = host.add(*mismatched.device);
+    auto* fourth = host.add(*failed.device);
+    ASSERT_TRUE(first != nullptr && second != nullptr && third != nullptr && fourth != nullptr);
     warm.setStatus(bit(2) | bit(13) | bit(14) | bit(18) | bit(22));
     warm.setLocalStatus(0x2 | 0x4 | 0x8);
+    loading.setStatus(bit(0) | bit(3) | bit(5) | bit(23));
+    loading.setReady(3);
+    mismatched.setStatus(bit(12));
+    mismatched.setReady(2); // 192.168.1.20 beside this computer's 198.51.100.2/24: "IP Issue"
+    failed.setLocalStatus(0x40);
     XsettleReports();
     ASSERT_TRUE(XshowTestWindow(host, 40, 40));
     XSeenTips tips;
 
     const std::pair<T*, T::XIndicator> shown[] = {
-        { first, T::C_muteIcon },        { first, T::C_clockErrorIcon },  { first, T::C_firmwareWarningIcon },
+        { first, T::C_muteIcon },          { first, T::C_clockErrorIcon },    { first, T::C_firmwareWarningIcon },
         { first, T::C_upgradeFailedIcon }, { first, T::C_firmwareErrorIcon }, { first, T::C_ampFaultIcon },
-        { first, T::C_ampShutdownIcon },  { first, T::C_heatInfoIcon },
+        { first, T::C_ampShutdownIcon },   { first, T::C_heatInfoIcon },      { second, T::C_busyIcon },
+        { second, T::C_clockOKIcon },      { second, T::C_heatWarningIcon },  { second, T::C_heatErrorIcon },
+        { second, T::C_readyStatusLabel }, { second, T::C_configLoadLabel },  { third, T::C_samplingRateErrorLabel },
+        { third, T::C_readyStatusLabel },  { fourth, T::C_configLoadLabel },
     };
     for (auto [tile, which] : shown)
     {
-        SCOPED_TRACE(which);
+        SCOPED_TRACE(juce::String(tile->getX() / (XNVTileTestHost::C_tileWidth + XNVTileTestHost::C_gap) + 1) + ". tile, "
+                     + juce::String(which));
         ASSERT_TRUE(tile->XisIndicatorShown(which));
         const juce::String expected = xtooltip(*tile, which);
         ASSERT_TRUE(expected.isNotEmpty());
@@ -316,10 +330,10 @@ TEST(XNVDeviceTileWindowTest, ThePointerOverEachIndicatorShowsItsTooltipAndAPres
         XwaitForWindowMessages([&] { return !tips.isVisible(); }, 5000);
     }
 
-    // A right press on an icon is the tile's: its pop-up opens.
+    // A right press on an icon is the tile's: its pop-up opens. The tooltip windows that came and
+    // went can leave the focus on the desktop, where a menu closes at once: the window takes the
+    // focus back before each press, and a press whose menu did not show is made again.
     auto* mute = first->XgetIndicator(T::C_muteIcon);
-    ASSERT_TRUE(XpointWhenSeen(*first, mute->getBounds().getCentre()));
-    ASSERT_TRUE(Xxdotool({ "click", "3" }));
     const auto menuShown = [] {
         auto& desktop = juce::Desktop::getInstance();
         for (int i = 0; i < desktop.getNumComponents(); ++i)
@@ -327,7 +341,15 @@ TEST(XNVDeviceTileWindowTest, ThePointerOverEachIndicatorShowsItsTooltipAndAPres
                 return true;
         return false;
     };
-    EXPECT_TRUE(XwaitForWindowMessages(menuShown, 5000));
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+    {
+        XgiveKeyboardTo(host);
+        ASSERT_TRUE(XpointWhenSeen(*first, mute->getBounds().getCentre()));
+        ASSERT_TRUE(Xxdotool({ "click", "3" }));
+        opened = XwaitForWindowMessages(menuShown, 5000);
+    }
+    EXPECT_TRUE(opened);
     Xxdotool({ "key", "Escape" });
     XwaitForWindowMessages([&] { return !menuShown(); }, 5000);
     juce::PopupMenu::dismissAllActiveMenus();

@@ -3,8 +3,8 @@
 // the sampling-rate check on an arrow dragged onto an arrow (xdotool), a crossing clicked in the
 // matrix subscribing, the reported route becoming a square that a left release unsubscribes, the
 // drop check and connection names of a receive arrow, the pending square, an in-out port, and the
-// hover highlight following the pointer across the matrix; and squares selected and deselected
-// as the user sees them.
+// hover highlight following the pointer across the matrix; and a selected, a deselected and a
+// pending square as the user sees them.
 //
 // (How a window test runs: tests/support/XTestWindow.h.)
 #include "core/XLiteral.h"
@@ -171,7 +171,7 @@ TEST_F(XGUISystemDanteConnectionDetailIOTest, TheHoverHighlightFollowsThePointer
     EXPECT_TRUE(XwaitForWindowMessages([&] { return columnModel(5)->hoverHighlight == 0 && receivePort(modelB, 0)->hoverHighlight == 0; }));
 }
 
-TEST_F(XGUISystemDanteConnectionDetailIOTest, SelectedAndDeselectedSquaresAsTheUserSeesThem)
+TEST_F(XGUISystemDanteConnectionDetailIOTest, SelectedDeselectedAndPendingSquaresAsTheUserSeesThem)
 {
     DZ_RUN_AS_WINDOW_TEST();
     addTwoDevices(48000, 48000);
@@ -205,9 +205,39 @@ TEST_F(XGUISystemDanteConnectionDetailIOTest, SelectedAndDeselectedSquaresAsTheU
     EXPECT_EQ(stroke(late), XGUIConstant::C_networkLinkColour);
     EXPECT_EQ(early->getStrokeType().getStrokeThickness(), 1.0f);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    // A click on the crossing of Stage-B's third row and Stage-A's fourth column asks for a route:
+    // its pending square shows there until the device reports it.
+    ASSERT_TRUE(XclickWhenSeen(*routing, crossing(2, 3)));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return deviceB->danteRequests.size() == 1; }));
+    EXPECT_EQ(deviceB->danteRequests[0], "subscribe 2 A-Tx4@Stage-A");
+    ASSERT_TRUE(XwaitForWindowMessages(
+        [&] { return rowB(2)->XgetPendingSquare() != nullptr && rowB(2)->XgetPendingSquare()->isShowing(); }));
+    EXPECT_LE(rowB(2)->XgetPendingSquare()->getBounds().getCentre().getDistanceFrom(crossing(2, 3)), 1);
+
+    // A band drawn down and to the left from the canvas beside the matrix around the later square
+    // (a band drawn down takes only what it encloses) selects that square alone.
+    const auto& matrix = routing->XgetDetailViews();
+    const juce::Point<int> beside(juce::jmax(matrix[0]->getRight(), matrix[1]->getRight()) + 20, late->getY() - 20);
+    ASSERT_TRUE(XdragOnScreen(*routing, beside, late->getBounds().getBottomLeft() + juce::Point<int>(-3, 3), 8));
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return stroke(late) == XGUIConstant::C_highlightedLinkColour; }));
+    EXPECT_EQ(late->getStrokeType().getStrokeThickness(), 4.0f);
+    EXPECT_EQ(stroke(early), XGUIConstant::C_networkLinkColour);
+
+    // The pointer goes back to the empty canvas, so that no column or row is lit for the picture:
+    // a selected square in orange, a deselected one in dark grey, both lime inside, and the
+    // translucent red pending square.
+    ASSERT_TRUE(XpointWhenSeen(*routing, canvas));
+    ASSERT_TRUE(XwaitForWindowMessages([&] {
+        for (int k = 0; k < 4; ++k)
+            if (receivePort(modelB, k)->hoverHighlight != 0)
+                return false;
+        for (int j = 0; j < 8; ++j)
+            if (transmitPort(modelA, j)->hoverHighlight != 0)
+                return false;
+        return true;
+    }));
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(screenPicture(*routing, { 160, 160, 180, 150 }),
-                                         "tests/gui/view/XDanteRoutingSquares.png", 60, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return screenPicture(*routing, { 160, 160, 180, 150 }); },
+                                                  "tests/gui/view/XDanteRoutingSquares.png", 60, message))
         << message;
 }
