@@ -186,11 +186,20 @@ std::map<juce::int64, std::vector<XWaiter>>& xpending()
     return pending;
 }
 
-/** The picture worker: decodes large pictures off the message thread. */
+/** The picture worker: decodes large pictures off the message thread. Made on first use and
+    taken down by XstopWorker, while the toolkit its threads use is still there. Message thread. */
+std::unique_ptr<juce::ThreadPool>& xworkerHolder()
+{
+    static std::unique_ptr<juce::ThreadPool> worker;
+    return worker;
+}
+
 juce::ThreadPool& xworker()
 {
-    static juce::ThreadPool worker(2);
-    return worker;
+    auto& worker = xworkerHolder();
+    if (worker == nullptr)
+        worker = std::make_unique<juce::ThreadPool>(2);
+    return *worker;
 }
 } // namespace
 
@@ -357,7 +366,11 @@ int XGUIPicture::XgetPendingDecodes()
 
 void XGUIPicture::XstopWorker()
 {
-    xworker().removeAllJobs(true, 30000);
+    auto& worker = xworkerHolder();
+    if (worker == nullptr)
+        return;
+    worker->removeAllJobs(true, 30000);
+    worker.reset();
 }
 
 void XGUIPicture::XforgetRequest(juce::Component& requester, int slot)

@@ -68,8 +68,8 @@ public:
                                  std::function<void(const juce::Image&)> deliver, juce::Image& picture);
     /** Decodes on the picture worker not yet handed back. */
     static int XgetPendingDecodes();
-    /** Waits for the worker's running decode and drops those queued (their requesters get
-        nothing); called as the application ends. */
+    /** Waits for the worker's running decode, drops those queued (their requesters get nothing)
+        and stops its threads; called as the application ends. A later decode starts it again. */
     static void XstopWorker();
 
     /** The picture of the bytes (PNG or JPEG) as items shown shownWidth x shownHeight need it

@@ -10,6 +10,7 @@
 #include "gui/editor/XSidePanel.h"
 #include "gui/toolkit/XLookAndFeel.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
+#include "gui/view/XGUIPicture.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XNetworkTimerManager.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     XdeleteSidePanels();
     XAsyncUserSelectionDialog::XdeleteInstance();
     XControlExitDialog::XdeleteInstance();
+    XGUIPicture::XstopWorker();
     XNetworkTimerManager::XshutdownInstance();
     XNetworkThreadCleanupManager::XshutdownInstance();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
