@@ -415,3 +415,25 @@ TEST(XGUIDrawingPictureViewsTest, ADesignsPicturesPastThePixelBudgetAreShownAsMi
         dynamic_cast<XGUIDrawingImageComponent*>(view)->XobtainDataFromModel();
     EXPECT_EQ(log.count("XGUIPicture::XdecodeData: Picture of 8192 x 4096 pixels refused"), C_pictures - fitting);
 }
+
+TEST(XGUIDrawingPictureViewsTest, APictureRequestedAfterTheWorkerStoppedIsDecodedByANewWorker)
+{
+    juce::Component requester;
+    // Large enough for the worker; a picture of another colour each time, so the store serves none.
+    const auto decodeOnWorker = [&](juce::Colour colour) {
+        const juce::MemoryBlock bytes = xplainPicture(juce::PNGImageFormat(), 2048, 2048, colour);
+        juce::Image now, delivered;
+        const auto request = XGUIPicture::XrequestData(bytes, 2048, 2048, requester, 0,
+                                                       [&](const juce::Image& made) { delivered = made; }, now);
+        EXPECT_EQ(request, XGUIPicture::XRequest::pending);
+        const auto deadline = juce::Time::getMillisecondCounter() + 120000;
+        while (!delivered.isValid() && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        return delivered.isValid() && delivered.getPixelAt(10, 10) == colour;
+    };
+    EXPECT_TRUE(decodeOnWorker(juce::Colours::red));
+    // As the application ends: the worker and its threads go.
+    XGUIPicture::XstopWorker();
+    EXPECT_TRUE(decodeOnWorker(juce::Colours::blue));
+    XGUIPicture::XforgetRequest(requester, 0);
+}
