@@ -7,7 +7,7 @@
 /** The standard output of command run in folder, as bytes; exitCode gets the tool's exit code
     (-1 when it could not be started or did not finish within timeoutMs). */
 inline juce::MemoryBlock XrunTestToolBytes(const juce::StringArray& command, const juce::File& folder, int& exitCode,
-                                           int timeoutMs = 60000)
+                                           int timeoutMs = 60000, bool withErrorOutput = false)
 {
     exitCode = -1;
     juce::StringArray inFolder { "sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", folder.getFullPathName() };
@@ -15,7 +15,8 @@ inline juce::MemoryBlock XrunTestToolBytes(const juce::StringArray& command, con
 
     juce::ChildProcess process;
     juce::MemoryOutputStream collected;
-    if (!process.start(inFolder, juce::ChildProcess::wantStdOut))
+    const int streams = juce::ChildProcess::wantStdOut | (withErrorOutput ? juce::ChildProcess::wantStdErr : 0);
+    if (!process.start(inFolder, streams))
         return {};
     char buffer[4096];
     for (int n; (n = process.readProcessOutput(buffer, sizeof(buffer))) > 0;)
@@ -25,12 +26,13 @@ inline juce::MemoryBlock XrunTestToolBytes(const juce::StringArray& command, con
     return collected.getMemoryBlock();
 }
 
-/** The standard output of command run in folder as text; true when it exited with 0. */
+/** The standard output of command run in folder as text (with its error output when asked); true
+    when it exited with 0. */
 inline bool XrunTestTool(const juce::StringArray& command, const juce::File& folder, juce::String& output,
-                         int timeoutMs = 60000)
+                         int timeoutMs = 60000, bool withErrorOutput = false)
 {
     int exitCode = -1;
-    output = XrunTestToolBytes(command, folder, exitCode, timeoutMs).toString();
+    output = XrunTestToolBytes(command, folder, exitCode, timeoutMs, withErrorOutput).toString();
     return exitCode == 0;
 }
 

@@ -76,7 +76,7 @@ bool XrunWindowTestChild(const juce::String& testName, juce::String& output)
         const bool exited = XrunTestTool({ "xvfb-run", "--auto-servernum", "--server-num=" + server, "-s",
                                            "-screen 0 1280x1024x24", "env", juce::String(C_ownDisplayVariable) + "=1",
                                            self, "--gtest_filter=" + testName },
-                                         xtoolFolder(), output, 180000);
+                                         xtoolFolder(), output, 180000, true);
         return exited && output.contains("[  PASSED  ] 1 test") && !output.contains("[  FAILED  ]");
     }
     // Hold a connection, so the atoms made now outlive the tools that make them.
@@ -98,8 +98,9 @@ bool XrunWindowTestChild(const juce::String& testName, juce::String& output)
         output = "the display's input lock was not free within four minutes";
         return false;
     }
+    // With its error output, so that what a sanitizer reports about the test shows with its failure.
     const bool exited = XrunTestTool({ "env", juce::String(C_childVariable) + "=1", self, "--gtest_filter=" + testName },
-                                     xtoolFolder(), output, 120000);
+                                     xtoolFolder(), output, 120000, true);
     return exited && output.contains("[  PASSED  ] 1 test") && !output.contains("[  FAILED  ]");
 }
 

@@ -337,10 +337,10 @@ TEST_F(XBrivantaDeviceGUIComponentTest, DesignsGoOutToFilesAndComeBackFromFilesA
     card->XperformPopupAction(XBrivantaDeviceGUIComponent::C_menuImportDevice);
     ASSERT_TRUE(XwaitForWindowMessages([&] { return selection->isShowing(); }));
     EXPECT_TRUE(XModalDialog::C_callbackListener.contains(card));
+    const auto sourceComponentID = source->componentID; // the model is gone below
     design->XremoveChild(source);
     design->XclearUndoBuffer();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-    EXPECT_EQ(cardOf(source), nullptr);
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return editor->XgetChildComponent(sourceComponentID) == nullptr; }));
     selection->selectedIndex = runningIndex;
     closeDialog(0); // Ok
     EXPECT_TRUE(presenter.shown.isEmpty());

@@ -52,12 +52,14 @@ TEST(WebServer, DefaultPagesFollowTheServerKindAndTheElementReadsBack)
         ASSERT_TRUE(parsed != nullptr && again->XloadXML(parsed.get()));
         EXPECT_EQ(XwriteToFile(*again, folder.getChildFile("again.xml")), written);
 
-        // No designer class is registered in the model: asking for its own page gives none and
-        // logs nothing; a stranger is logged.
+        // Asking for its own pages logs nothing (the editors exist only where a designer class is
+        // registered, and belong to the caller); a stranger is logged.
         juce::Array<XBaseObject*> editors;
         DormekEditingPanelType kind = 0;
         EXPECT_TRUE(server->XcreateObjectEditor(nullptr, kind, editors));
         EXPECT_EQ(kind, 1);
+        for (auto* editor : editors)
+            delete editor;
         XControlPanelWebContainer stranger;
         EXPECT_EQ(server->XcreateObjectEditorForChild(nullptr, &stranger), nullptr);
     }
