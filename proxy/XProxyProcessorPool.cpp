@@ -17,7 +17,7 @@ void XProxyProcessor::XstartCommand()
     owner->xdispatch(this);
 }
 
-void XProxyProcessor::xrunCommand()
+XBaseProxy* XProxyProcessor::xrunCommand()
 {
     busy = true;
     if (auto* target = proxy)
@@ -33,11 +33,10 @@ void XProxyProcessor::xrunCommand()
         // The command has finished: the tick may take the processor back (and hand it out again)
         // from here on, so nothing below touches it.
         busy = false;
-        // May delete the proxy when its removal waited for this command.
-        target->XreleaseAfterCommand();
-        return;
+        return target;
     }
     busy = false;
+    return nullptr;
 }
 
 // ------------------------------------------------------------------------------------------------ thread
@@ -69,9 +68,19 @@ void XProxyProcessorThread::xrun()
         while (next != nullptr)
         {
             guard.unlock();
-            next->xrunCommand();
+            XBaseProxy* finished = next->xrunCommand();
             guard.lock();
             next = pool.xnextForThread(this);
+            // The thread is among the waiting ones again (or has taken a queued command) before
+            // the proxy's hold is given back: whoever waits for the command's end and then starts
+            // the next command finds this thread waiting, and no second thread is started for it.
+            if (finished != nullptr)
+            {
+                guard.unlock();
+                // May delete the proxy when its removal waited for this command.
+                finished->XreleaseAfterCommand();
+                guard.lock();
+            }
         }
     }
 }

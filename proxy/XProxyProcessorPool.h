@@ -53,8 +53,9 @@ private:
     friend class XProxyProcessorPool;
     friend class XProxyProcessorThread;
 
-    /** Runs the filled command once, on the calling pool thread. */
-    void xrunCommand();
+    /** Runs the filled command once, on the calling pool thread. Returns the proxy whose hold
+        the thread gives back (XreleaseAfterCommand) once it is ready for its next command. */
+    XBaseProxy* xrunCommand();
 
     /** The pool that handed the processor out and runs its commands; it owns the processor. */
     XProxyProcessorPool* owner = nullptr;
