@@ -1,6 +1,8 @@
 #include "proxy/XProxyProcessorPool.h"
 #include "core/XLogger.h"
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 const juce::String XProxyProcessor::C_threadName { "Proxy_Processor" };
 
@@ -54,17 +56,25 @@ XProxyProcessorThread::~XProxyProcessorThread()
 void XProxyProcessorThread::xrun()
 {
     std::unique_lock<std::mutex> guard(pool.queueLock);
+    bool finishedOne = false;
     for (;;)
     {
+        if (finishedOne && assigned.load() == nullptr && !threadShouldExit())
+        {
+            lookingAhead = true;
+            guard.unlock();
+            xlookAheadForCommand();
+            guard.lock();
+            lookingAhead = false;
+        }
         // A command is assigned only under the lock and only while the thread is among the waiting
         // ones, so a command assigned between the end of the last one and this wait is not missed.
-        commandAssigned.wait(guard, [this] { return assigned != nullptr || threadShouldExit(); });
+        commandAssigned.wait(guard, [this] { return assigned.load() != nullptr || threadShouldExit(); });
         // A command assigned before the stop request still runs, so that its proxy's hold is
         // given back.
-        XProxyProcessor* next = assigned;
+        XProxyProcessor* next = assigned.exchange(nullptr);
         if (next == nullptr)
             return;
-        assigned = nullptr;
         while (next != nullptr)
         {
             guard.unlock();
@@ -82,7 +92,21 @@ void XProxyProcessorThread::xrun()
                 guard.lock();
             }
         }
+        finishedOne = true;
     }
+}
+
+void XProxyProcessorThread::xlookAheadForCommand()
+{
+    const auto end = std::chrono::steady_clock::now()
+                     + std::chrono::microseconds(XProxyProcessorPool::C_lookAheadMicroseconds);
+    do
+    {
+        if (assigned.load() != nullptr || threadShouldExit())
+            return;
+        // Gives the processor up at once: the caller of the next command may be waiting for it.
+        std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < end);
 }
 
 void XProxyProcessorThread::xwakeUp()
@@ -214,7 +238,9 @@ void XProxyProcessorPool::xdispatch(XProxyProcessor* processor)
             auto* thread = waitingThreads.back();
             waitingThreads.pop_back();
             thread->assigned = processor;
-            thread->commandAssigned.notify_one();
+            // A thread still looking ahead sees it without the system call.
+            if (!thread->lookingAhead)
+                thread->commandAssigned.notify_one();
             return;
         }
         if ((int) threads.size() >= threadCeiling)
