@@ -1,6 +1,8 @@
 #include "proxy/XProxyProcessorPool.h"
 #include "core/XLogger.h"
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 const juce::String XProxyProcessor::C_threadName { "Proxy_Processor" };
 
@@ -17,7 +19,7 @@ void XProxyProcessor::XstartCommand()
     owner->xdispatch(this);
 }
 
-void XProxyProcessor::xrunCommand()
+XBaseProxy* XProxyProcessor::xrunCommand()
 {
     busy = true;
     if (auto* target = proxy)
@@ -33,11 +35,10 @@ void XProxyProcessor::xrunCommand()
         // The command has finished: the tick may take the processor back (and hand it out again)
         // from here on, so nothing below touches it.
         busy = false;
-        // May delete the proxy when its removal waited for this command.
-        target->XreleaseAfterCommand();
-        return;
+        return target;
     }
     busy = false;
+    return nullptr;
 }
 
 // ------------------------------------------------------------------------------------------------ thread
@@ -55,25 +56,57 @@ XProxyProcessorThread::~XProxyProcessorThread()
 void XProxyProcessorThread::xrun()
 {
     std::unique_lock<std::mutex> guard(pool.queueLock);
+    bool finishedOne = false;
     for (;;)
     {
+        if (finishedOne && assigned.load() == nullptr && !threadShouldExit())
+        {
+            lookingAhead = true;
+            guard.unlock();
+            xlookAheadForCommand();
+            guard.lock();
+            lookingAhead = false;
+        }
         // A command is assigned only under the lock and only while the thread is among the waiting
         // ones, so a command assigned between the end of the last one and this wait is not missed.
-        commandAssigned.wait(guard, [this] { return assigned != nullptr || threadShouldExit(); });
+        commandAssigned.wait(guard, [this] { return assigned.load() != nullptr || threadShouldExit(); });
         // A command assigned before the stop request still runs, so that its proxy's hold is
         // given back.
-        XProxyProcessor* next = assigned;
+        XProxyProcessor* next = assigned.exchange(nullptr);
         if (next == nullptr)
             return;
-        assigned = nullptr;
         while (next != nullptr)
         {
             guard.unlock();
-            next->xrunCommand();
+            XBaseProxy* finished = next->xrunCommand();
             guard.lock();
             next = pool.xnextForThread(this);
+            // The thread is among the waiting ones again (or has taken a queued command) before
+            // the proxy's hold is given back: whoever waits for the command's end and then starts
+            // the next command finds this thread waiting, and no second thread is started for it.
+            if (finished != nullptr)
+            {
+                guard.unlock();
+                // May delete the proxy when its removal waited for this command.
+                finished->XreleaseAfterCommand();
+                guard.lock();
+            }
         }
+        finishedOne = true;
     }
+}
+
+void XProxyProcessorThread::xlookAheadForCommand()
+{
+    const auto end = std::chrono::steady_clock::now()
+                     + std::chrono::microseconds(XProxyProcessorPool::C_lookAheadMicroseconds);
+    do
+    {
+        if (assigned.load() != nullptr || threadShouldExit())
+            return;
+        // Gives the processor up at once: the caller of the next command may be waiting for it.
+        std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < end);
 }
 
 void XProxyProcessorThread::xwakeUp()
@@ -205,7 +238,9 @@ void XProxyProcessorPool::xdispatch(XProxyProcessor* processor)
             auto* thread = waitingThreads.back();
             waitingThreads.pop_back();
             thread->assigned = processor;
-            thread->commandAssigned.notify_one();
+            // A thread still looking ahead sees it without the system call.
+            if (!thread->lookingAhead)
+                thread->commandAssigned.notify_one();
             return;
         }
         if ((int) threads.size() >= threadCeiling)

@@ -53,8 +53,9 @@ private:
     friend class XProxyProcessorPool;
     friend class XProxyProcessorThread;
 
-    /** Runs the filled command once, on the calling pool thread. */
-    void xrunCommand();
+    /** Runs the filled command once, on the calling pool thread. Returns the proxy whose hold
+        the thread gives back (XreleaseAfterCommand) once it is ready for its next command. */
+    XBaseProxy* xrunCommand();
 
     /** The pool that handed the processor out and runs its commands; it owns the processor. */
     XProxyProcessorPool* owner = nullptr;
@@ -62,7 +63,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE(XProxyProcessor)
 };
 
-/** A pool thread: runs the command it is given, then the queued ones, then waits for the next.
+/** A pool thread: runs the command it is given, then the queued ones, then waits for the next
+    (watching for it briefly before it sleeps).
     Created, handed commands and deleted by its pool only. */
 class XProxyProcessorThread : public XNetworkThread
 {
@@ -80,10 +82,19 @@ private:
 
     /** The pool that owns the thread and outlives it. */
     XProxyProcessorPool& pool;
-    /** The guarded fields below are read and written under the pool's queueLock. */
+    /** Watches for the next command to be assigned, for at most
+        XProxyProcessorPool::C_lookAheadMicroseconds after the last one, before the thread sleeps
+        (queueLock not held). Ends early on a stop request. */
+    void xlookAheadForCommand();
+
+    /** The guarded fields below are written under the pool's queueLock. */
     std::condition_variable commandAssigned;
-    /** The next command to run; set by the pool only while the thread waits with none. */
-    XProxyProcessor* assigned = nullptr;
+    /** The next command to run; set by the pool only while the thread waits with none. Also read
+        without the lock by the look-ahead, which takes the lock before it uses it. */
+    std::atomic<XProxyProcessor*> assigned { nullptr };
+    /** True while the thread looks ahead instead of sleeping: a command assigned meanwhile needs
+        no notification. */
+    bool lookingAhead = false;
     /** Milliseconds left before the waiting thread is ended. */
     int idleBudget = -1;
 
@@ -136,6 +147,11 @@ public:
         while a flood of short commands (a thousand devices going on- and offline in one tick) no
         longer costs a thread each. */
     static constexpr int C_threadCeiling = 256;
+    /** How long a thread that has finished a command keeps watching for the next one before it
+        sleeps: a caller that starts commands one after another (a widget's writes, a conversation
+        of several commands) hands the next one over without waking a sleeping thread, which costs
+        both sides a system call and the woken thread its wake-up time. */
+    static constexpr int C_lookAheadMicroseconds = 50;
 
     /** Pause between the rounds of the shutdown wait; tests shorten it. */
     int shutdownPollMilliseconds = 1000;

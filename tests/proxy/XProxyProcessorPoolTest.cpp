@@ -2,6 +2,7 @@
 // commands queued back to back, hand-out order, the idle budget on the tick, the thread ceiling and
 // its queue, the wait at shutdown, argument counts, modes, and the hold that keeps a proxy alive
 // until its last command returned.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -149,6 +150,32 @@ TEST(ProxyProcessorPool, AProcessorHandedOutAgainRunsOnTheThreadItKeptAndEndsWhe
     EXPECT_EQ(pool.XgetIdleCount(), 0);
     EXPECT_EQ(pool.XgetBusyCount(), 0);
     EXPECT_EQ(pool.XgetThreadCount(), 0);
+}
+
+// A caller that starts its next command as soon as the proxy's hold of the last one is given
+// back, as a widget's writes follow each other, finds the thread that ran it waiting: every
+// command runs on that one thread, and no second thread is started.
+TEST(ProxyProcessorPool, ACommandStartedWhenTheLastOneGaveItsHoldBackRunsOnTheSameThread)
+{
+    LocalPool local;
+    auto& pool = local.pool;
+    ThreadRecordingProxy proxy;
+    constexpr int C_rounds = 500;
+    for (int round = 0; round < C_rounds; ++round)
+    {
+        startOn(pool.XgetProcessor(), proxy);
+        // Spins rather than sleeps, so that the next command follows at once.
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (proxy.XgetPendingCommandCount() != 0)
+        {
+            ASSERT_LT(juce::Time::getMillisecondCounter(), deadline) << "round " << round;
+            std::this_thread::yield();
+        }
+    }
+    const auto threads = proxy.seen();
+    ASSERT_EQ(threads.size(), (size_t) C_rounds);
+    EXPECT_EQ(std::count(threads.begin(), threads.end(), threads[0]), C_rounds);
+    EXPECT_EQ(pool.XgetPeakThreadCount(), 1);
 }
 
 TEST(ProxyProcessorPool, CommandsBeyondTheCeilingWaitInTheQueueAndRunAsThreadsFinish)
