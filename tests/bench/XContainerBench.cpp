@@ -92,7 +92,10 @@ void ContainerScheduleLoad(benchmark::State& state)
         auto root = XXMLUtility::XparseXML(file.data(), file.size(), "bench");
         auto list = xmakeList();
         if (root == nullptr || !list->XloadXML(root.get()) || list->XgetChildren().size() != C_children)
+        {
             state.SkipWithError("the list did not load");
+            break; // nothing may be timed after an error
+        }
         state.PauseTiming();
         list.reset();
         state.ResumeTiming();
@@ -128,7 +131,10 @@ void ContainerRemoveOneByOne(benchmark::State& state)
             list->XremoveChild(id);
         state.PauseTiming();
         if (list->XgetChildren().size() != C_children - C_taken || list->XgetHighestDisplayOrder() != C_children - C_taken - 1)
+        {
             state.SkipWithError("the removals went wrong");
+            break; // nothing may be timed after an error
+        }
         list.reset();
         state.ResumeTiming();
     }
@@ -163,7 +169,10 @@ void ContainerUndoDeleteGroup(benchmark::State& state)
         page->XperformUndoAction();
         state.PauseTiming();
         if (page->XgetChildren().size() != C_children)
+        {
             state.SkipWithError("the undo did not give every child back");
+            break; // nothing may be timed after an error
+        }
         page.reset();
         state.ResumeTiming();
     }

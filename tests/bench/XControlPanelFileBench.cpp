@@ -128,7 +128,10 @@ static void PanelFile_LoadPages(benchmark::State& state)
         juce::OwnedArray<XKaltorControlPanelContainer> pages;
         juce::String error;
         if (!XControlPanelFile::XloadPanelPages(file, pages, error) || pages.size() != C_pages)
+        {
             state.SkipWithError("the panel file did not load");
+            break; // nothing may be timed after an error
+        }
         state.PauseTiming();
         pages.clear();
         state.ResumeTiming();

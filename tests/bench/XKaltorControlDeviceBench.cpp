@@ -25,7 +25,10 @@ static void ControlDeviceFile_LoadIntoRoomModel(benchmark::State& state)
             device->mapOnLoad = false;
         if (device == nullptr || !device->XloadKaltorControlDeviceXML(file)
             || device->XgetChildren().size() != C_pages)
+        {
             state.SkipWithError("the panel file did not load");
+            break; // nothing may be timed after an error
+        }
         state.PauseTiming();
         device.reset();
         state.ResumeTiming();

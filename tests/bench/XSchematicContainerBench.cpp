@@ -94,6 +94,11 @@ void SchematicParseBaseline(benchmark::State& state)
 {
     const int modules = (int) state.range(0);
     const std::string& file = xschematicFile(modules);
+    if (file.empty())
+    {
+        state.SkipWithError("the schematic file was not written");
+        return;
+    }
     for (auto _ : state)
     {
         auto root = XXMLUtility::XparseXML(file.data(), file.size(), "bench");
@@ -106,12 +111,21 @@ void SchematicLoad(benchmark::State& state)
 {
     const int modules = (int) state.range(0);
     const std::string& file = xschematicFile(modules);
+    if (file.empty())
+    {
+        state.SkipWithError("the schematic file was not written");
+        return;
+    }
     for (auto _ : state)
     {
         auto schematic = xmakeSchematic();
         if (!schematic->XloadContainerXMLFromDataBuffer((unsigned char*) file.data(), (unsigned int) file.size())
             || (int) schematic->XgetChildren().size() != modules)
+        {
+            // Nothing may be timed after the error: the run ends here and the others go on.
             state.SkipWithError("the schematic did not load");
+            break;
+        }
         state.PauseTiming();
         schematic.reset();
         state.ResumeTiming();
@@ -154,7 +168,10 @@ void SchematicDeleteLinkedChain(benchmark::State& state)
         state.PauseTiming();
         auto chain = std::make_unique<XBenchLinkedChain>(modules);
         if ((int) chain->schematic.page.XgetUndoStack().size() < modules)
+        {
             state.SkipWithError("the adds are not on the undo stack");
+            break; // nothing may be timed after an error
+        }
         state.ResumeTiming();
         chain.reset();
     }
