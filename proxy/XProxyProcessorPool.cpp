@@ -56,10 +56,10 @@ XProxyProcessorThread::~XProxyProcessorThread()
 void XProxyProcessorThread::xrun()
 {
     std::unique_lock<std::mutex> guard(pool.queueLock);
-    bool finishedOne = false;
     for (;;)
     {
-        if (finishedOne && assigned.load() == nullptr && !threadShouldExit())
+        // A thread starts with its first command assigned: with none, it has just finished one.
+        if (assigned.load() == nullptr && !threadShouldExit())
         {
             lookingAhead = true;
             guard.unlock();
@@ -92,7 +92,6 @@ void XProxyProcessorThread::xrun()
                 guard.lock();
             }
         }
-        finishedOne = true;
     }
 }
 

@@ -122,9 +122,8 @@ void SchematicLoad(benchmark::State& state)
         if (!schematic->XloadContainerXMLFromDataBuffer((unsigned char*) file.data(), (unsigned int) file.size())
             || (int) schematic->XgetChildren().size() != modules)
         {
-            // Nothing may be timed after the error: the run ends here and the others go on.
             state.SkipWithError("the schematic did not load");
-            break;
+            break; // nothing may be timed after an error
         }
         state.PauseTiming();
         schematic.reset();

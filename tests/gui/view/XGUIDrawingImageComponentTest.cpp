@@ -426,10 +426,8 @@ TEST(XGUIDrawingPictureViewsTest, APictureRequestedAfterTheWorkerStoppedIsDecode
         const auto request = XGUIPicture::XrequestData(bytes, 2048, 2048, requester, 0,
                                                        [&](const juce::Image& made) { delivered = made; }, now);
         EXPECT_EQ(request, XGUIPicture::XRequest::pending);
-        const auto deadline = juce::Time::getMillisecondCounter() + 120000;
-        while (!delivered.isValid() && juce::Time::getMillisecondCounter() < deadline)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        return delivered.isValid() && delivered.getPixelAt(10, 10) == colour;
+        return XwaitForWindowMessages([&] { return delivered.isValid(); }, 120000)
+               && delivered.getPixelAt(10, 10) == colour;
     };
     EXPECT_TRUE(decodeOnWorker(juce::Colours::red));
     // As the application ends: the worker and its threads go.
