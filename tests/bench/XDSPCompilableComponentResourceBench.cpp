@@ -8,32 +8,19 @@
 #include "model/container/XSchematicContainer.h"
 #include "model/dsp/XDSPCompilableComponent.h"
 #include "object/XDSPModuleDefinition.h"
-#include "object/XDefinitionLibraryManager.h"
+#include "tests/bench/XBenchDSPDefinitions.h"
 
 namespace
 {
 constexpr int C_modules = 1000;
 constexpr DormekObjectID C_schematicID = 130005;
 
-const char* const C_definitions[] = {
-    "<DEFINITION ID=\"65\" NAME=\"FIR____0\" IS_MULTI_FREQUENCY=\"TRUE\"><DSP_KALTOR_MIPS CH_ONLY=\"TRUE\""
-    " MIPS_HARDCODE=\"TRUE\" DM_HARDCODE=\"TRUE\" MEM_BASE=\"0 8 0 0 0 0 2\"/><DSP_FREQUENCY FRQ_10=\"TRUE\"/></DEFINITION>",
-    "<DEFINITION ID=\"125\" NAME=\"ROOM_C_0\" IS_MULTI_FREQUENCY=\"TRUE\"><DSP_KALTOR_MIPS CH_ONLY=\"TRUE\""
-    " MIPS_HARDCODE=\"TRUE\" DM_HARDCODE=\"TRUE\"/><DSP_FREQUENCY FRQ_4=\"TRUE\"/></DEFINITION>",
-    "<DEFINITION ID=\"30\" NAME=\"EQ_____0\" IS_MULTI_FREQUENCY=\"TRUE\"><DSP_KALTOR_MIPS MIPS_BASE=\"100\""
-    " MIPS_1_CH=\"40\" MIPS_ADD_CH=\"10\" MEM_BASE=\"147 1 0 0 0 0 3\" MEM_1_CH=\"0 0 0 0 0 0 2\""
-    " MEM_ADD_CH=\"0 2 0 0 0 0 1\"/><DSP_FREQUENCY FRQ_2=\"TRUE\"/></DEFINITION>",
-};
-const DormekObjectID C_moduleIDs[] = { 65, 125, 30 };
+const DormekObjectID C_moduleIDs[] = { C_benchFIRModuleID, C_benchRoomCombinerModuleID, C_benchEqualiserModuleID };
 
 /** A Kaltor schematic of C_modules modules of the three kinds in turn, each with 1 to 8 input groups. */
 std::unique_ptr<XSchematicContainer> xmakeSchematic()
 {
-    auto& manager = XDefinitionLibraryManager::C_Singleton;
-    if (manager.XgetDefinition(65) == nullptr)
-        for (const char* text : C_definitions)
-            if (auto element = juce::parseXML(text))
-                manager.dspLibrary.xloadComponentDefinition(element.get());
+    XinstallBenchDSPDefinitions();
     std::unique_ptr<XSchematicContainer> schematic(
         dynamic_cast<XSchematicContainer*>(XBaseObject::XcreateObject(C_schematicID, nullptr, nullptr)));
     schematic->dspType = 1;

@@ -1,5 +1,5 @@
-// The DSP schematic against its baseline: loading a schematic file of 125, 500 and 2,000 modules,
-// each with its current values and 20 presets, and saving the one of 500 through the schematic
+// The DSP schematic against its baseline: loading a schematic file of 125, 500 and 2,000 FIR
+// modules, each with its current values and 10 presets, and saving the one of 500 through the schematic
 // file, against the bare parse of the same file. The load's cost per module ("per module" counter,
 // the time per item) stays the same from 125 to 2,000 modules when the load grows linearly.
 // Deleting a schematic whose chain of n linked modules is still on its undo stack (one add entry per
@@ -15,15 +15,17 @@
 #include "core/XXMLUtility.h"
 #include "model/container/XSchematicContainer.h"
 #include "model/dsp/XDSPCompilableComponent.h"
+#include "tests/bench/XBenchDSPDefinitions.h"
 #include "tests/model/dsp/XDSPCompileTestSupport.h"
 
 namespace
 {
 constexpr int C_modules = 500;
-constexpr int C_presetsPerModule = 20;
+// With 20 presets the file of 2,000 modules would hold more than the 2,000,000 elements and
+// attributes the XML reader takes.
+constexpr int C_presetsPerModule = 10;
 constexpr int C_valuesPerSet = 10;
 constexpr DormekObjectID C_schematicID = 130005;
-constexpr DormekObjectID C_moduleID = 65;
 
 std::unique_ptr<XSchematicContainer> xmakeSchematic()
 {
@@ -48,11 +50,14 @@ const juce::File& xbenchFolder()
 /** A schematic of modules modules with current values and C_presetsPerModule presets each. */
 std::unique_ptr<XSchematicContainer> xmakeFilledSchematic(int modules = C_modules)
 {
+    // The module's definition is what writes its presets: installed here, not left to whichever
+    // benchmark ran before.
+    XinstallBenchDSPDefinitions();
     auto schematic = xmakeSchematic();
     for (int m = 0; m < modules; ++m)
     {
         auto* module = dynamic_cast<XDSPCompilableComponent*>(
-            XBaseObject::XcreateObject(C_moduleID, schematic->XgetContainerObject(), nullptr));
+            XBaseObject::XcreateObject(C_benchFIRModuleID, schematic->XgetContainerObject(), nullptr));
         schematic->XaddChild(module);
         module->currentValueSet = std::make_unique<XModulePreset>();
         module->currentValueSet->presetID = XCompilableComponent::C_currentValuePresetID;
@@ -78,6 +83,12 @@ const std::string& xschematicFile(int modules)
         const juce::File file = xbenchFolder().getChildFile("schematic-" + juce::String(modules) + ".xml");
         if (schematic->XsaveSchematicXML(file, true))
             text = file.loadFileAsString().toStdString();
+        // Every module's current values and presets are in the file, or it is no measure.
+        size_t sets = 0;
+        for (size_t at = text.find("<PRESET "); at != std::string::npos; at = text.find("<PRESET ", at + 1))
+            ++sets;
+        if (sets != (size_t) modules * (C_presetsPerModule + 1))
+            text.clear();
     }
     return text;
 }
@@ -96,12 +107,17 @@ void SchematicParseBaseline(benchmark::State& state)
     const std::string& file = xschematicFile(modules);
     if (file.empty())
     {
-        state.SkipWithError("the schematic file was not written");
+        state.SkipWithError("the schematic file was not written with every preset");
         return;
     }
     for (auto _ : state)
     {
         auto root = XXMLUtility::XparseXML(file.data(), file.size(), "bench");
+        if (root == nullptr)
+        {
+            state.SkipWithError("the schematic file did not parse");
+            break; // nothing may be timed after an error
+        }
         benchmark::DoNotOptimize(root.get());
     }
     xreportPerModule(state, modules);
@@ -113,7 +129,7 @@ void SchematicLoad(benchmark::State& state)
     const std::string& file = xschematicFile(modules);
     if (file.empty())
     {
-        state.SkipWithError("the schematic file was not written");
+        state.SkipWithError("the schematic file was not written with every preset");
         return;
     }
     for (auto _ : state)
