@@ -10,7 +10,7 @@ packages=(
   build-essential cmake pkg-config ccache
   juce-modules-source liblua5.3-dev lua5.3 libcurl4-openssl-dev libssl-dev
   libgtk-3-dev libwebkit2gtk-4.0-dev libfreetype-dev libfontconfig1-dev
-  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
+  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxdamage-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps x11-utils iproute2 util-linux zip unzip python3 python3-ezdxf openssl libpng-dev libjpeg-dev libjpeg62-turbo-dev
   zlib1g-dev locales imagemagick

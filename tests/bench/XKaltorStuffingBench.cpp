@@ -1,12 +1,15 @@
 // Throughput of the Kaltor binary stuffing against a plain copy of the same 1 MiB, and of reading
 // a 1 MiB Upload frame back. First argument 0: mixed data (random bytes); 1: data rich in 0x00
 // and CR (each half of the bytes is one of the two, as in sparse tables of small numbers). The
-// coders run once with each vector unit this processor has (second argument, DormekStuffingCoder),
-// so a machine with the widest units also measures the coders of machines without them; the label
-// names the coder that ran.
+// coders run once with each vector unit this processor has (second argument, DormekStuffingCoder,
+// the widest unit allowed), so a machine with the widest units also measures the coders of machines
+// without them. A limit under which the same encoder or decoder would run again gets no row of its
+// own, and the label names the encoder or decoder that ran: the encoders are SSE2, AVX2 and
+// AVX-512 VBMI2, the decoders SSE2, AVX2 and AVX-512 BW.
 // Run, interleaved: build/tests/dozad_bench --benchmark_filter='Memcpy|Stuffing'
 //     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,32 +69,63 @@ void Memcpy1MiB(benchmark::State& state)
     state.SetBytesProcessed((int64_t) state.iterations() * (int64_t) dataSize);
 }
 
-/** Limits the coders to the benchmark's second argument for its run, and names the coder. */
+/** The encoder XencodeBuffer runs within the limit set: it has 256-bit steps and steps that
+    compress bytes in 512 bits, and no 512-bit steps without byte compress, so under the AVX-512 BW
+    limit it runs its AVX2 steps. */
+DormekStuffingCoder encoderOfTheLimit()
+{
+    const DormekStuffingCoder coder = XKaltorBinaryMessage::XgetStuffingCoder();
+    return coder == DORMEK_STUFFING_AVX512BW ? DORMEK_STUFFING_AVX2 : coder;
+}
+
+/** The decoder XdecodeBuffer runs within the limit set: its steps go no wider than AVX-512 BW,
+    so under the widest limit a processor with byte compress runs the AVX-512 BW decoder. */
+DormekStuffingCoder decoderOfTheLimit()
+{
+    return std::min(XKaltorBinaryMessage::XgetStuffingCoder(), DORMEK_STUFFING_AVX512BW);
+}
+
+/** Limits the coders to the benchmark's second argument for its run, and names the encoder or
+    decoder (coderUnderTheLimit) that runs under that limit. */
 class XCoderOfTheRun
 {
 public:
-    explicit XCoderOfTheRun(benchmark::State& state)
+    XCoderOfTheRun(benchmark::State& state, DormekStuffingCoder (*coderUnderTheLimit)())
     {
-        const auto coder = (DormekStuffingCoder) state.range(1);
-        XKaltorBinaryMessage::XlimitStuffingCoder(coder);
-        state.SetLabel(XKaltorBinaryMessage::XstuffingCoderName(XKaltorBinaryMessage::XgetStuffingCoder()));
+        XKaltorBinaryMessage::XlimitStuffingCoder((DormekStuffingCoder) state.range(1));
+        state.SetLabel(XKaltorBinaryMessage::XstuffingCoderName(coderUnderTheLimit()));
     }
     ~XCoderOfTheRun() { XKaltorBinaryMessage::XlimitStuffingCoder(DORMEK_STUFFING_AVX512VBMI); }
 };
 
-/** Both kinds of data with every coder this processor runs. */
-void everyCoder(benchmark::internal::Benchmark* benchmark)
+/** Both kinds of data under each limit that runs another encoder or decoder (coderUnderTheLimit)
+    on this processor than the narrower limits: one row per coder that runs, none twice. */
+void rowsOfEachCoder(benchmark::internal::Benchmark* benchmark, DormekStuffingCoder (*coderUnderTheLimit)())
 {
     benchmark->ArgNames({ "zeroAndCR", "coder" });
-    const int widest = XKaltorBinaryMessage::XgetStuffingCoder();
+    std::vector<int> limits;
+    int last = -1;
+    for (int limit = DORMEK_STUFFING_SSE2; limit <= DORMEK_STUFFING_AVX512VBMI; ++limit)
+    {
+        XKaltorBinaryMessage::XlimitStuffingCoder((DormekStuffingCoder) limit);
+        const int coder = coderUnderTheLimit();
+        if (coder != last)
+            limits.push_back(limit);
+        last = coder;
+    }
+    XKaltorBinaryMessage::XlimitStuffingCoder(DORMEK_STUFFING_AVX512VBMI);
     for (int kind = 0; kind < 2; ++kind)
-        for (int coder = DORMEK_STUFFING_SSE2; coder <= widest; ++coder)
-            benchmark->Args({ kind, coder });
+        for (const int limit : limits)
+            benchmark->Args({ kind, limit });
 }
+
+void everyEncoder(benchmark::internal::Benchmark* benchmark) { rowsOfEachCoder(benchmark, encoderOfTheLimit); }
+
+void everyDecoder(benchmark::internal::Benchmark* benchmark) { rowsOfEachCoder(benchmark, decoderOfTheLimit); }
 
 void StuffingEncode1MiB(benchmark::State& state)
 {
-    const XCoderOfTheRun coder(state);
+    const XCoderOfTheRun coder(state, encoderOfTheLimit);
     const auto& data = dataOf(state);
     std::vector<unsigned char> out(XKaltorBinaryMessage::XencodedLengthBound(dataSize));
     for (auto _ : state)
@@ -104,7 +138,7 @@ void StuffingEncode1MiB(benchmark::State& state)
 
 void StuffingDecode1MiB(benchmark::State& state)
 {
-    const XCoderOfTheRun coder(state);
+    const XCoderOfTheRun coder(state, decoderOfTheLimit);
     const auto in = encoded(dataOf(state));
     std::vector<unsigned char> out(in.size() + 1);
     for (auto _ : state)
@@ -158,7 +192,7 @@ void ParseUploadFrame1MiB(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Memcpy1MiB)->Arg(0)->Arg(1);
-BENCHMARK(StuffingEncode1MiB)->Apply(everyCoder);
-BENCHMARK(StuffingDecode1MiB)->Apply(everyCoder);
+BENCHMARK(StuffingEncode1MiB)->Apply(everyEncoder);
+BENCHMARK(StuffingDecode1MiB)->Apply(everyDecoder);
 BENCHMARK(BuildUploadFrame1MiB);
 BENCHMARK(ParseUploadFrame1MiB);

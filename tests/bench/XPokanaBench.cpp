@@ -1,8 +1,9 @@
 // The panel as a Kaltor device: a GetStr round trip and a 2.5 MB upload through the Kaltor service
 // and the main component (against a plain TCP echo and a plain socket copy of the same frames),
 // and the application binary's start to its first heartbeat on the wire and to its first page
-// painted (a one-page design in a fresh HOME whose settings have the licence accepted, watched by
-// screenshots of the window) against its start to its window. The start needs an address and a display:
+// painted (a one-page design in a fresh HOME whose settings have the licence accepted; the window's
+// pixels read each time the display reports a drawing into it) against its start to its window
+// (the display's report that it is mapped). The start needs an address and a display:
 //   xvfb-run -a unshare -r --net -- sh -c 'ip link set lo up; ip link add dz0 type veth peer name dz1;
 //     ip addr add 198.51.100.2/24 broadcast 198.51.100.255 dev dz0; ip link set dz0 up; ip link set dz1 up;
 //     ip route add default dev dz0; build/tests/dozad_bench --benchmark_filter=Panel'
@@ -23,6 +24,8 @@
 #include "tests/bench/XBenchFramePeer.h"
 #include "tests/support/XDatagramPeer.h"
 #include "tests/support/XLoopbackPeer.h"
+// Last: the display's headers define short macro names.
+#include "tests/bench/XBenchWindowWatch.h"
 
 namespace
 {
@@ -152,8 +155,9 @@ juce::File appFolderIn(const juce::File& home) { return home.getChildFile(".conf
 
 /** Starts the application binary with a fresh HOME whose settings have the licence question
     answered (as on every start but the first), prepared further when asked, and waits for what
-    the probe reports; the seconds it took, or a negative value. */
-double timeStart(const std::function<bool(juce::ChildProcess&)>& started,
+    the probe reports (the probe gives the moment it saw it); the seconds from the start to that
+    moment, or a negative value. */
+double timeStart(const std::function<bool(XBenchWindowWatch::XClock::time_point& at)>& started,
                  const std::function<void(const juce::File& home)>& prepare = {})
 {
     const juce::File home = juce::File::createTempFile("dozad-bench-home");
@@ -168,14 +172,15 @@ double timeStart(const std::function<bool(juce::ChildProcess&)>& started,
                                   .getParentDirectory()
                                   .getChildFile("ZMO Dozad");
     juce::ChildProcess app;
-    const auto begin = std::chrono::steady_clock::now();
+    const auto begin = XBenchWindowWatch::XClock::now();
+    auto at = begin;
     double seconds = -1;
     if (app.start(juce::StringArray { "env", "HOME=" + home.getFullPathName(),
                                       "XDG_CONFIG_HOME=" + home.getFullPathName() + "/.config",
                                       binary.getFullPathName() },
                   0)
-        && started(app))
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        && started(at))
+        seconds = std::chrono::duration<double>(at - begin).count();
     app.kill();
     app.waitForProcessToFinish(10000);
     home.deleteRecursively();
@@ -188,11 +193,14 @@ static void PanelStartToFirstHeartbeat(benchmark::State& state)
     for (auto _ : state)
     {
         XDatagramPeer wire(XKaltorService::C_udpPort);
-        const double seconds = timeStart([&wire](juce::ChildProcess&) {
+        const double seconds = timeStart([&wire](XBenchWindowWatch::XClock::time_point& at) {
             std::string datagram;
             while (wire.receive(datagram, 60000))
                 if (datagram.rfind("\x1bHeartBeat ", 0) == 0)
+                {
+                    at = XBenchWindowWatch::XClock::now();
                     return true;
+                }
             return false;
         });
         if (seconds < 0)
@@ -204,32 +212,11 @@ BENCHMARK(PanelStartToFirstHeartbeat)->Unit(benchmark::kMillisecond)->Iterations
 
 namespace
 {
-/** The X id of the application's window once it shows; empty when it did not. */
-juce::String findWindow()
-{
-    juce::ChildProcess search;
-    if (!search.start(juce::StringArray { "xdotool", "search", "--sync", "--onlyvisible", "--name", "^ZMO Dozad$" }))
-        return {};
-    const juce::String id = search.readAllProcessOutput().trim().upToFirstOccurrenceOf("\n", false, false);
-    return search.waitForProcessToFinish(60000) && search.getExitCode() == 0 ? id : juce::String();
-}
+/** The application window's title, by which the watch knows it. */
+const std::string C_windowTitle = "ZMO Dozad";
 
-/** Whether most of the window's picture is red (one screenshot, taken by the display's tools). */
-bool windowIsRed(const juce::String& window, const juce::File& picture)
-{
-    juce::ChildProcess import;
-    if (!import.start(juce::StringArray { "import", "-window", window, "png:" + picture.getFullPathName() })
-        || !import.waitForProcessToFinish(20000))
-        return false;
-    const juce::Image shot = juce::ImageFileFormat::loadFrom(picture);
-    if (!shot.isValid())
-        return false;
-    int red = 0;
-    for (int y = 0; y < shot.getHeight(); y += 8)
-        for (int x = 0; x < shot.getWidth(); x += 8)
-            red += shot.getPixelAt(x, y).getARGB() == 0xFFFF0000 ? 1 : 0;
-    return red * 64 > shot.getWidth() * shot.getHeight() * 9 / 10;
-}
+/** Whether most of the picture is the red of the page. */
+bool isRedPage(const XImage& picture) { return XBenchWindowWatch::XshareOfColour(picture, 255, 0, 0) > 0.9; }
 
 /** A design of one red page as the application's panel file in the fresh HOME. */
 void writeRedPage(const juce::File& home)
@@ -250,26 +237,18 @@ void writeRedPage(const juce::File& home)
 
 static void PanelStartToFirstPagePainted(benchmark::State& state)
 {
-    const juce::File picture = juce::File::createTempFile(".png");
     for (auto _ : state)
     {
+        XBenchWindowWatch watch(C_windowTitle);
         const double seconds = timeStart(
-            [&picture](juce::ChildProcess&) {
-                const juce::String window = findWindow();
-                if (window.isEmpty())
-                    return false;
-                const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-                while (juce::Time::getMillisecondCounter() < deadline)
-                    if (windowIsRed(window, picture))
-                        return true;
-                return false;
+            [&watch](XBenchWindowWatch::XClock::time_point& at) {
+                return watch.XawaitMapped(60000, at) && watch.XawaitPicture(isRedPage, 60000, at);
             },
             writeRedPage);
         if (seconds < 0)
-            state.SkipWithError("no page painted (needs an address and a display)");
+            state.SkipWithError("no page painted (needs an address and a display with the damage extension)");
         state.SetIterationTime(seconds);
     }
-    picture.deleteFile();
 }
 BENCHMARK(PanelStartToFirstPagePainted)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
@@ -277,9 +256,11 @@ static void PanelStartToEmptyWindow(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        const double seconds = timeStart([](juce::ChildProcess&) { return findWindow().isNotEmpty(); });
+        XBenchWindowWatch watch(C_windowTitle);
+        const double seconds = timeStart(
+            [&watch](XBenchWindowWatch::XClock::time_point& at) { return watch.XawaitMapped(60000, at); });
         if (seconds < 0)
-            state.SkipWithError("no window (needs a display)");
+            state.SkipWithError("no window (needs a display with the damage extension)");
         state.SetIterationTime(seconds);
     }
 }

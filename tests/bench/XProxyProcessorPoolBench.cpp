@@ -1,15 +1,21 @@
 // Proxy commands and device proxies on the network tick. Each measurement runs beside a plain
 // baseline in the same run:
-//   - an empty command through the processor pool (queued, run, taken back on a tick) against a
-//     hand-over of the same empty handler to a waiting thread by a condition variable (the least
-//     a pooled command can cost), and against a thread created and joined for it;
+//   - an empty command through the processor pool (queued, run, taken back on a tick), once with
+//     the commands back to back and once with a pause before each that is long enough for every
+//     thread to have gone to sleep, as a user's commands (at least 100 ms apart) meet the pool;
+//     against a hand-over of the same empty handler to one waiting thread by a condition variable
+//     (the least a pooled command can cost), which watches for its next command for as long as a
+//     pool thread does before it sleeps (for the back-to-back pair also one that always sleeps),
+//     and against a thread created and joined for it;
 //   - 1000 Brivanta device proxies going online and offline on every tick (each transition queues
 //     its online or offline command) against the same proxies kept online by heartbeats, with the
 //     tick cost per proxy, the peak count of processors (commands handed out at once) and the peak
 //     count of threads (held at the pool's ceiling).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -40,19 +46,28 @@ void waitUntil(const std::atomic<bool>& flag)
         std::this_thread::yield();
 }
 
+/** One empty command started through the pool and waited for as its caller does, then the tick that
+    takes its processor back for the next command; the seconds from its start until its handler
+    had run. */
+double commandThroughThePool(EmptyProxy& proxy, XProxyProcessorPool& pool)
+{
+    proxy.done = false;
+    const auto begin = std::chrono::steady_clock::now();
+    proxy.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_TCP_TEST);
+    waitUntil(proxy.done);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    while (proxy.XgetPendingCommandCount() != 0)
+        std::this_thread::yield();
+    pool.XtimerCallback();
+    return seconds;
+}
+
 void BM_EmptyCommandThroughThePool(benchmark::State& state)
 {
     EmptyProxy proxy;
     auto* pool = XProxyProcessorPool::XgetInstance();
     for (auto _ : state)
-    {
-        proxy.done = false;
-        proxy.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_TCP_TEST);
-        waitUntil(proxy.done);
-        while (proxy.XgetPendingCommandCount() != 0)
-            std::this_thread::yield();
-        pool->XtimerCallback(); // the finished processor goes back for the next command
-    }
+        commandThroughThePool(proxy, *pool);
     state.counters["processors"] = pool->XgetPeakProcessorCount();
 }
 BENCHMARK(BM_EmptyCommandThroughThePool)->UseRealTime();
@@ -69,46 +84,168 @@ void BM_EmptyCommandOnAThreadOfItsOwn(benchmark::State& state)
 }
 BENCHMARK(BM_EmptyCommandOnAThreadOfItsOwn)->UseRealTime();
 
-// The baseline: one thread waits on a condition variable, the caller hands it the empty handler
-// and waits for it to have run, as the pool's caller does.
-void BM_EmptyCommandHandedToAWaitingThread(benchmark::State& state)
+/** The baselines' worker: one thread that runs the empty handler each time it is handed it by a
+    condition variable. After each command it watches for the next one for lookAheadMicroseconds
+    (yielding, as a pool thread does) before it sleeps; a command handed over meanwhile needs no
+    notification. Handed commands by one caller thread at a time. */
+class XHandOverThread
 {
-    EmptyProxy proxy;
-    std::mutex lock;
-    std::condition_variable arrived;
-    bool waiting = false;
-    bool ending = false;
-    std::thread worker([&] {
-        std::unique_lock<std::mutex> guard(lock);
+public:
+    XHandOverThread(EmptyProxy& target, int lookAheadMicroseconds)
+        : proxy(target), lookAhead(lookAheadMicroseconds), worker([this] { xrun(); })
+    {
+    }
+    ~XHandOverThread()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(handOverLock);
+            ending = true;
+        }
+        arrived.notify_one();
+        worker.join();
+    }
+
+    /** Hands the handler over and waits until it has run, as the pool's caller does. */
+    void XrunOnce()
+    {
+        proxy.done = false;
+        bool wake;
+        {
+            const std::lock_guard<std::mutex> guard(handOverLock);
+            handed = true;
+            wake = !lookingAhead;
+        }
+        if (wake)
+            arrived.notify_one();
+        waitUntil(proxy.done);
+    }
+
+private:
+    void xrun()
+    {
+        std::unique_lock<std::mutex> guard(handOverLock);
         for (;;)
         {
-            arrived.wait(guard, [&] { return waiting || ending; });
-            if (!waiting)
+            if (lookAhead > 0 && !handed.load() && !ending)
+            {
+                lookingAhead = true;
+                guard.unlock();
+                const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(lookAhead);
+                while (!handed.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < end)
+                    std::this_thread::yield();
+                guard.lock();
+                lookingAhead = false;
+            }
+            arrived.wait(guard, [this] { return handed.load() || ending; });
+            if (!handed.load())
                 return;
-            waiting = false;
+            handed = false;
             guard.unlock();
             proxy.XperformRemoteCommand(PROXY_CMD_TCP_TEST);
             guard.lock();
         }
-    });
+    }
+
+    EmptyProxy& proxy;
+    const int lookAhead;
+    /** Guards the hand-over: handed (written only under it), ending and lookingAhead. */
+    std::mutex handOverLock;
+    std::condition_variable arrived;
+    /** A command is waiting for the thread; also read without the lock by the look-ahead. */
+    std::atomic<bool> handed { false };
+    bool ending = false;
+    bool lookingAhead = false;
+    std::thread worker;
+};
+
+// The baseline: the caller hands the empty handler to a thread that sleeps on a condition variable
+// after every command, and waits for it to have run.
+void BM_EmptyCommandHandedToAWaitingThread(benchmark::State& state)
+{
+    EmptyProxy proxy;
+    XHandOverThread worker(proxy, 0);
     for (auto _ : state)
-    {
-        proxy.done = false;
-        {
-            const std::lock_guard<std::mutex> guard(lock);
-            waiting = true;
-        }
-        arrived.notify_one();
-        waitUntil(proxy.done);
-    }
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        ending = true;
-    }
-    arrived.notify_one();
-    worker.join();
+        worker.XrunOnce();
 }
 BENCHMARK(BM_EmptyCommandHandedToAWaitingThread)->UseRealTime();
+
+// The baseline of the back-to-back pair: the thread watches for its next command as long as a pool
+// thread does, so it is still watching when the next one comes.
+void BM_EmptyCommandHandedToAWatchingThread(benchmark::State& state)
+{
+    EmptyProxy proxy;
+    XHandOverThread worker(proxy, XProxyProcessorPool::C_lookAheadMicroseconds);
+    for (auto _ : state)
+        worker.XrunOnce();
+}
+BENCHMARK(BM_EmptyCommandHandedToAWatchingThread)->UseRealTime();
+
+// A user's commands: each after a pause far beyond the look-ahead (a widget's writes are at least
+// 100 ms apart), so the command meets a sleeping thread. Only the command is timed, from its start
+// until its handler has run; the pause and the tick that takes the processor back are not.
+constexpr auto C_pauseBeforeCommand = std::chrono::milliseconds(10);
+constexpr int C_pausedCommands = 300;
+
+/** Times each command of the run and gives their median beside the mean (on a busy machine a few
+    late wake-ups of the scheduler weigh heavily in the mean of 300 commands). */
+class XCommandTimes
+{
+public:
+    void Xadd(benchmark::State& state, double seconds)
+    {
+        state.SetIterationTime(seconds);
+        times.push_back(seconds);
+    }
+    void Xreport(benchmark::State& state)
+    {
+        if (times.empty())
+            return;
+        std::nth_element(times.begin(), times.begin() + (long) times.size() / 2, times.end());
+        state.counters["median_us"] = times[times.size() / 2] * 1e6;
+    }
+
+private:
+    std::vector<double> times;
+};
+
+void BM_EmptyCommandAfterAPauseThroughThePool(benchmark::State& state)
+{
+    EmptyProxy proxy;
+    auto* pool = XProxyProcessorPool::XgetInstance();
+    commandThroughThePool(proxy, *pool); // the pool's thread exists before the first timed command
+    XCommandTimes times;
+    for (auto _ : state)
+    {
+        std::this_thread::sleep_for(C_pauseBeforeCommand);
+        times.Xadd(state, commandThroughThePool(proxy, *pool));
+    }
+    times.Xreport(state);
+    state.counters["threads"] = pool->XgetThreadCount();
+}
+BENCHMARK(BM_EmptyCommandAfterAPauseThroughThePool)
+    ->UseManualTime()
+    ->Iterations(C_pausedCommands)
+    ->Unit(benchmark::kMicrosecond);
+
+// Its baseline: the same pause before each hand-over to the watching thread, asleep by then.
+void BM_EmptyCommandAfterAPauseHandedToAWatchingThread(benchmark::State& state)
+{
+    EmptyProxy proxy;
+    XHandOverThread worker(proxy, XProxyProcessorPool::C_lookAheadMicroseconds);
+    XCommandTimes times;
+    for (auto _ : state)
+    {
+        std::this_thread::sleep_for(C_pauseBeforeCommand);
+        const auto begin = std::chrono::steady_clock::now();
+        worker.XrunOnce();
+        times.Xadd(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    }
+    times.Xreport(state);
+}
+BENCHMARK(BM_EmptyCommandAfterAPauseHandedToAWatchingThread)
+    ->UseManualTime()
+    ->Iterations(C_pausedCommands)
+    ->Unit(benchmark::kMicrosecond);
 
 /** A Brivanta proxy whose online and offline actions do nothing. */
 struct QuietBrivantaProxy : XBrivantaDeviceProxy
