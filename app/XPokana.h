@@ -260,6 +260,11 @@ public:
     /** Bytes that the temporary files of unfinished uploads may hold together: twice the largest
         document the panel reads. A chunk beyond it is refused (code 9). */
     static constexpr juce::int64 C_unfinishedUploadBudget = 64 * 1024 * 1024;
+    /** Bytes that the files of the application folder may hold together after uploads: what the
+        folder held at the first upload of the run, plus each finished upload less the file it
+        replaced, less each file deleted by request. Room for several large designs with their
+        pictures; an upload beyond it is refused (code 9). */
+    static constexpr juce::int64 C_uploadedFilesBudget = 256 * 1024 * 1024;
     /** Status-flag bits of the own identity. */
     static constexpr juce::uint32 C_statusIdentify = 2;
     static constexpr juce::uint32 C_statusReloadPending = 128;

@@ -2,7 +2,8 @@
 // the application folder, except the panel's own settings and identity. Connection threads of the
 // Kaltor control server; each request stands alone (an upload's state is its "temp_" file). An
 // upload that does not finish goes with the connection that last wrote to it; what unfinished
-// uploads hold together stays within a budget; the start-up sweeps away what a previous run left.
+// uploads hold together stays within a budget, and so do the files of the folder once uploads
+// finish; the start-up sweeps away what a previous run left.
 #include "app/XPokana.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
@@ -263,6 +264,106 @@ private:
     std::set<XTCPProcessor*> watched;
 };
 
+/** The bytes the regular files of the application folder hold, as uploads change them, within
+    XPokana::C_uploadedFilesBudget: counted over the folder (links not followed, temporary files
+    of unfinished uploads apart, which have their own budget) at the first upload into it; then
+    a finished upload adds its size less that of the file it replaces, a deletion by request
+    frees the file's size. What the panel writes itself meanwhile is not counted. Any connection
+    thread, under the lock. */
+class XUploadedFiles
+{
+public:
+    /** The one count; never deleted, as connection threads may still end while the program exits. */
+    static XUploadedFiles& Xget()
+    {
+        static XUploadedFiles& files = *new XUploadedFiles();
+        return files;
+    }
+
+    /** Whether a file of size bytes in place of the target stays within the budget. */
+    bool XfitsBudget(const juce::File& target, juce::uint64 size)
+    {
+        const juce::ScopedLock guard(filesLock);
+        return xfitsLocked(target, size);
+    }
+
+    /** Moves the finished temporary file (of size bytes) over the target when the folder stays
+        within the budget; removes it otherwise. The lock is held through the move, so that two
+        uploads that finish together cannot both take the last room. The code of the reply. */
+    int XplaceUpload(const std::string& tempPath, const juce::File& target, juce::uint64 size)
+    {
+        const juce::ScopedLock guard(filesLock);
+        if (!xfitsLocked(target, size))
+        {
+            ::unlink(tempPath.c_str());
+            return xrefuseLocked(target);
+        }
+        const juce::uint64 replaced = XsizeOf(target);
+        if (::rename(tempPath.c_str(), target.getFullPathName().toRawUTF8()) != 0)
+        {
+            ::unlink(tempPath.c_str());
+            return C_codeMismatch;
+        }
+        totalBytes = totalBytes - juce::jmin(totalBytes, replaced) + size;
+        return C_codeDone;
+    }
+
+    /** The refusal of an upload that would take the folder beyond the budget, with its log line. */
+    int XrefuseOverBudget(const juce::File& target)
+    {
+        const juce::ScopedLock guard(filesLock);
+        return xrefuseLocked(target);
+    }
+
+    /** A file of size bytes was deleted by request. */
+    void Xfreed(juce::uint64 size)
+    {
+        const juce::ScopedLock guard(filesLock);
+        if (countedFolder == applicationFolder().getFullPathName())
+            totalBytes -= juce::jmin(totalBytes, size);
+    }
+
+    /** The size of the regular file there (a link is not followed), 0 for anything else. */
+    static juce::uint64 XsizeOf(const juce::File& file)
+    {
+        struct stat status {};
+        return statusOf(file, status) && S_ISREG(status.st_mode) ? (juce::uint64) status.st_size : 0;
+    }
+
+private:
+    bool xfitsLocked(const juce::File& target, juce::uint64 size)
+    {
+        xcountFolderLocked();
+        const juce::uint64 replaced = XsizeOf(target);
+        return totalBytes - juce::jmin(totalBytes, replaced) + size <= (juce::uint64) XPokana::C_uploadedFilesBudget;
+    }
+
+    int xrefuseLocked(const juce::File& target)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XPokana: Upload refused: the application folder's files would hold more than "
+                                        + juce::String(XPokana::C_uploadedFilesBudget) + " bytes: "
+                                        + target.getFullPathName());
+        return C_codeMismatch;
+    }
+
+    /** Counts the folder the first time, and again when the application folder changed. */
+    void xcountFolderLocked()
+    {
+        const juce::File folder = applicationFolder();
+        if (countedFolder == folder.getFullPathName())
+            return;
+        countedFolder = folder.getFullPathName();
+        totalBytes = 0;
+        for (const juce::File& file : folder.findChildFiles(juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+            if (!file.getFileName().startsWith(C_tempPrefix))
+                totalBytes += XsizeOf(file);
+    }
+
+    juce::CriticalSection filesLock;
+    juce::String countedFolder;
+    juce::uint64 totalBytes = 0;
+};
+
 /** Appends one chunk to the upload's temporary file and, with the last chunk, moves it over the
     target. The code of the reply. */
 int uploadChunk(const juce::File& target, const unsigned char* data, unsigned int length, unsigned int start,
@@ -285,6 +386,9 @@ int uploadChunk(const juce::File& target, const unsigned char* data, unsigned in
         }
         if (!uploads.XfitsBudget(length))
             return xrefuseOverBudget(tempPath);
+        // The size the file will have once finished is known from its first chunk.
+        if (!XUploadedFiles::Xget().XfitsBudget(target, total))
+            return XUploadedFiles::Xget().XrefuseOverBudget(target);
         if (!XUtility::XcreateFolder(target.getParentDirectory()))
             return C_codeMissing;
         handle = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -320,12 +424,7 @@ int uploadChunk(const juce::File& target, const unsigned char* data, unsigned in
         return C_codeDone;
     }
     uploads.Xforget(tempPath);
-    if (::rename(tempPath.c_str(), target.getFullPathName().toRawUTF8()) != 0)
-    {
-        ::unlink(tempPath.c_str());
-        return C_codeMismatch;
-    }
-    return C_codeDone;
+    return XUploadedFiles::Xget().XplaceUpload(tempPath, target, (juce::uint64) status.st_size);
 }
 } // namespace
 
@@ -464,7 +563,9 @@ void XPokana::XanswerFileDeleteRequest(unsigned char* target, unsigned int targe
         answerWithCode(reply, C_codeMissing);
         return;
     }
-    ::unlink(file.getFullPathName().toRawUTF8());
+    const juce::uint64 size = XUploadedFiles::XsizeOf(file);
+    if (::unlink(file.getFullPathName().toRawUTF8()) == 0)
+        XUploadedFiles::Xget().Xfreed(size);
     answerWithCode(reply, C_codeDone);
 }
 

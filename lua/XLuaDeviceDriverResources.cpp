@@ -378,6 +378,14 @@ bool XLuaDeviceDriverProcessor::XUDPServerSendMessage(int serverID, const juce::
 bool XLuaDeviceDriverProcessor::XUDPClientSendMessage(const juce::String& address, int remotePort, int localPort,
                                                       const void* data, int length)
 {
+    // A socket of the driver bound to one of the panel's ports (with address reuse, as the pool
+    // binds) would take datagrams meant for the panel.
+    if (XPanelServiceGuard::XisServicePort(localPort))
+    {
+        XConsoleLog(juce::String(XLuaDriverText::C_udpClientLocalPort) + juce::String(localPort)
+                    + XLuaDriverText::C_reservedPort);
+        return false;
+    }
     juce::String reached;
     if (xrefusePanelDestination(XLuaDriverText::C_udpClientSendFailed, address, remotePort, reached))
         return false;

@@ -53,6 +53,7 @@ struct XLuaDriverText
     static constexpr const char* C_udpSendNull = "XUDPServerSendMessage: Error detected null server object for server ID : ";
     static constexpr const char* C_udpServerSendFailed = "XUDPServerSendMessage: Error sending UDP message to remote ";
     static constexpr const char* C_udpClientSendFailed = "XUDPClientSendMessage: Error sending UDP message to remote ";
+    static constexpr const char* C_udpClientLocalPort = "XUDPClientSendMessage: Invalid local port : ";
 
     // URL client; the operation name goes between the prefix and the text.
     static constexpr const char* C_urlCloseMissing = "XURLClientClose: Error cannot find client ID : ";
@@ -69,6 +70,6 @@ struct XLuaDriverText
     static constexpr const char* C_httpSendNull = "XLuaDeviceDriverProcessor::XHTTPSendRequest: Error detected null URL client object for client ID : ";
     static constexpr const char* C_httpAsyncNull = "XLuaDeviceDriverProcessor::XHTTPSendAsyncRequest: Error detected null URL client object for client ID : ";
 
-    // Ports the application listens on itself, which a driver's server may not take.
+    // Ports the application listens on itself, which a driver's server or client may not take.
     static constexpr const char* C_reservedPort = " (port used by the panel)";
 };

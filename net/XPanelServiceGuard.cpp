@@ -47,6 +47,8 @@ bool xisOwnIPv4(in_addr address, const XInterfaceAddresses& own)
     const uint32_t value = ntohl(address.s_addr);
     if ((value >> 24) == 127 || (value >> 24) == 0 || value == 0xFFFFFFFFu)
         return true; // loopback range, the any-address (and its range), the limited broadcast
+    if ((value >> 28) == 0xE)
+        return true; // multicast: the panel's sockets bound to the any-address take it in as well
     for (const auto& candidate : own.v4)
         if (candidate.s_addr == address.s_addr)
             return true;
@@ -60,7 +62,7 @@ bool xisOwn(const sockaddr* address, const XInterfaceAddresses& own)
     if (address->sa_family != AF_INET6)
         return true; // nothing else is expected from the resolver: refused rather than trusted
     const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
-    if (IN6_IS_ADDR_LOOPBACK(&v6) || IN6_IS_ADDR_UNSPECIFIED(&v6))
+    if (IN6_IS_ADDR_LOOPBACK(&v6) || IN6_IS_ADDR_UNSPECIFIED(&v6) || IN6_IS_ADDR_MULTICAST(&v6))
         return true;
     static const unsigned char mappedPrefix[12] = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF };
     static const unsigned char compatiblePrefix[12] = {};

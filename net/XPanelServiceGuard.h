@@ -17,8 +17,10 @@ public:
 
     /** True when the text is a numeric address (IPv4 in every form the resolver reads, IPv6,
         IPv4 within IPv6) that reaches this machine: the loopback range, the any-address, the
-        limited broadcast, or an address or broadcast address of one of its interfaces. No name is
-        looked up, so the call never waits. */
+        limited broadcast, a multicast group (224.0.0.0/4, ff00::/8: the panel's sockets bound to
+        the any-address receive what is sent to a group on their port), or an address or
+        broadcast address of one of its interfaces. No name is looked up, so the call never
+        waits. */
     static bool XisOwnAddress(const juce::String& address);
 
     /** True when a socket address (IPv4 or IPv6, as a connection is about to be opened to it) is

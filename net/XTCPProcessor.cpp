@@ -17,6 +17,7 @@ protected:
 
 constexpr unsigned char C_escape = 0x1B;
 constexpr unsigned char C_carriageReturn = 0x0D;
+constexpr unsigned char C_lineFeed = 0x0A;
 constexpr unsigned char C_brivantaStart = 0x04;
 constexpr unsigned char C_brivantaEnd = 0x05;
 constexpr int C_readWaitMilliseconds = 20;
@@ -220,6 +221,9 @@ void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* classN
     size_t capacity = C_baseBlockSize, held = 0, replySize = C_baseBlockSize;
     int receiveCountdown = -1, replyCountdown = -1;
     bool connectionOpen = true;
+    // Kaltor peers start with a frame; until one has begun, anything but line ends closes the
+    // connection, so that a request of another protocol never has its body read as frames.
+    bool framed = !frameStartsAtEscape;
 
     while (connectionOpen && !xstopping())
     {
@@ -241,6 +245,15 @@ void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* classN
 
             size_t scanned = 0;
             XTCPFrameCut cut = XcutLineFrame(data, held, frameStartsAtEscape, scanned);
+            if (!framed && cut.foreign)
+            {
+                XLogger::Xlog(XLOG_ERROR, name + "->run: Connection from " + socket->getHostName()
+                                              + " does not start with a frame. Closing connection on port "
+                                              + juce::String(port));
+                connectionOpen = false;
+                continue;
+            }
+            framed = framed || cut.skip < held;
             xdropFront(receiveBlock, held, cut.skip);
             if (held == 0)
                 continue;
@@ -311,7 +324,11 @@ XTCPFrameCut XTCPProcessor::XcutLineFrame(const unsigned char* bytes, size_t hel
     XTCPFrameCut cut;
     while (cut.skip < held
            && (frameStartsAtEscape ? bytes[cut.skip] != C_escape : bytes[cut.skip] == C_carriageReturn))
+    {
+        if (frameStartsAtEscape && bytes[cut.skip] != C_carriageReturn && bytes[cut.skip] != C_lineFeed)
+            cut.foreign = true;
         ++cut.skip;
+    }
     if (cut.skip == held)
         return cut;
     const unsigned char* frame = bytes + cut.skip;

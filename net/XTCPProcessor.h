@@ -27,6 +27,10 @@ struct XTCPFrameCut
     size_t needed = 0;
     /** The frame is longer than the bound: the connection closes. */
     bool tooLong = false;
+    /** Kaltor frames: the bytes skipped hold more than line ends (CR, LF), such as an HTTP request
+        line or header line. A connection whose first bytes are such is no Kaltor peer: it closes
+        before anything behind them is read as a frame. */
+    bool foreign = false;
 };
 
 class XTCPProcessor : public XNetworkThread
@@ -52,8 +56,9 @@ public:
         length closes the connection before anything is allocated for it. */
     static constexpr juce::uint64 C_maxBrivantaFrameSize = 16u * 1024u * 1024u;
     /** The next line frame in held bytes of a stream: it starts at the first ESC
-        (frameStartsAtEscape) or the first byte that is not a CR, and ends with the next CR; one
-        without CR within C_maxLineFrameSize bytes is too long. scanned carries the bytes after
+        (frameStartsAtEscape; skipped bytes other than CR and LF make the cut foreign) or the
+        first byte that is not a CR, and ends with the next CR; one without CR within
+        C_maxLineFrameSize bytes is too long. scanned carries the bytes after
         the frame's start already searched for the CR from one call to the next (0 for a new
         frame; it counts from the frame's start, after skip). Connection threads, tests and fuzz
         targets. */
@@ -124,7 +129,9 @@ private:
     std::vector<std::function<void()>> endActions;
 };
 
-/** Kaltor frames: bytes before ESC are discarded; a message runs from ESC to the next CR. */
+/** Kaltor frames: bytes before ESC are discarded; a message runs from ESC to the next CR. A
+    connection whose first bytes are neither a frame nor line ends (a browser's request sent to
+    the port, with a frame as its body) is closed unread. */
 class XTCPKaltorProcessor : public XTCPProcessor
 {
 public:

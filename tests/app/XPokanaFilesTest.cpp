@@ -136,6 +136,64 @@ TEST_F(XPokanaTest, AnUnfinishedUploadGoesWithItsConnectionAndUnfinishedUploadsK
     EXPECT_EQ(request(third, upload("/./c.lua", bytes, 0, mib, total)).word, "Ok");
 }
 
+TEST_F(XPokanaTest, FinishedUploadsKeepToTheFoldersBudgetAndAReplacedFileFreesItsSize)
+{
+    startPanel();
+    const unsigned mib = 1048576, half = mib / 2;
+    // What the folder holds counts: a file that takes no disk (sparse) leaves 1.5 MiB of the
+    // budget, less the few bytes of the panel's own files.
+    const juce::File filler = appFolder().getChildFile("filler.bin");
+    ASSERT_TRUE(filler.create());
+    ASSERT_EQ(::truncate(filler.getFullPathName().toRawUTF8(), (off_t) (XPokana::C_uploadedFilesBudget - 3 * half)), 0);
+    const std::string bytes = patterned(mib);
+    const juce::String refusal = "XPokana: Upload refused: the application folder's files would hold more than "
+                                 + juce::String(XPokana::C_uploadedFilesBudget) + " bytes";
+    XLoopbackPeer peer(controlPort), other(controlPort);
+
+    EXPECT_EQ(request(peer, upload("/./a.bin", bytes, 0, mib, mib)).word, "Ok");
+    // Refused at its first chunk, by the size it announces; nothing is written.
+    EXPECT_TRUE(request(peer, upload("/./b.bin", bytes, 0, half, mib)).isError(9));
+    EXPECT_FALSE(appFolder().getChildFile("temp_b.bin").exists());
+    EXPECT_FALSE(appFolder().getChildFile("b.bin").exists());
+    // A file replaced gives its room back: the same size again fits.
+    EXPECT_EQ(request(peer, upload("/./a.bin", bytes, 0, mib, mib)).word, "Ok");
+    EXPECT_EQ(request(peer, fileRequest("DeleteFile", "/./a.bin")).word, "Ok");
+
+    // Two uploads that each fit alone: the one that finishes second finds no room left.
+    EXPECT_EQ(request(peer, upload("/./c.bin", bytes, 0, half, mib)).word, "Ok");
+    EXPECT_EQ(request(other, upload("/./d.bin", bytes, 0, half, mib)).word, "Ok");
+    EXPECT_EQ(request(peer, upload("/./c.bin", bytes, half, mib, mib)).word, "Ok");
+    EXPECT_TRUE(request(other, upload("/./d.bin", bytes, half, mib, mib)).isError(9));
+    EXPECT_FALSE(appFolder().getChildFile("temp_d.bin").exists());
+    EXPECT_FALSE(appFolder().getChildFile("d.bin").exists());
+    EXPECT_EQ(appFolder().getChildFile("c.bin").getSize(), (juce::int64) mib);
+    EXPECT_EQ(logCount(refusal), 2);
+
+    // Deleting what the folder held makes room.
+    EXPECT_EQ(request(peer, fileRequest("DeleteFile", "/./filler.bin")).word, "Ok");
+    EXPECT_EQ(request(other, upload("/./d.bin", bytes, 0, mib, mib)).word, "Ok");
+}
+
+TEST_F(XPokanaTest, ABrowsersRequestWithAFrameAsItsBodyIsClosedUnread)
+{
+    startPanel();
+    // What a web page's cross-origin fetch sends to the control port, an upload frame as its body.
+    const std::string frame = upload("/./planted.lua", "print(1)", 0, 8, 8);
+    const std::string head = "POST /x HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(controlPort)
+                             + "\r\nOrigin: http://example.test\r\nContent-Type: text/plain;charset=UTF-8\r\n"
+                               "Content-Length: " + std::to_string(frame.size()) + "\r\n\r\n";
+    XLoopbackPeer browser(controlPort);
+    browser.send(head + frame);
+    EXPECT_TRUE(pumpUntil([&] { return browser.waitForClose(10); }, 10000));
+    EXPECT_FALSE(appFolder().getChildFile("planted.lua").exists());
+    EXPECT_EQ(logCount("does not start with a frame. Closing connection on port " + juce::String(controlPort)), 1);
+
+    // A design tool's connection goes on as before.
+    XLoopbackPeer tool(controlPort);
+    EXPECT_EQ(request(tool, frame).word, "Ok");
+    EXPECT_TRUE(appFolder().getChildFile("planted.lua").existsAsFile());
+}
+
 TEST_F(XPokanaTest, PathsOutsideTheApplicationFolderAreRefusedAndLeftAlone)
 {
     startPanel();

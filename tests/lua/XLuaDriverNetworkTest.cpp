@@ -189,11 +189,14 @@ int xlistenAt(int port)
 }
 
 /** The addresses by which a client reaches this machine: loopback and the any-address in their
-    forms, and the address of an interface of the machine (found by the toolkit). */
+    forms, multicast groups (the panel's sockets, bound to the any-address, take in what is sent
+    to a group on their port), and the address of an interface of the machine (found by the
+    toolkit). */
 juce::StringArray xownAddresses()
 {
     juce::StringArray addresses { "127.0.0.1", "127.1", "127.9.8.7", "2130706433", "0.0.0.0", "::1", "::",
-                                  "::ffff:127.0.0.1" };
+                                  "::ffff:127.0.0.1", "224.0.0.1", "239.255.255.250", "224.1", "::ffff:224.0.0.1",
+                                  "ff02::1", "ff0e::1" };
     for (const auto& address : juce::IPAddress::getAllAddresses(true))
         if (!address.isNull() && address.toString() != "127.0.0.1" && address.toString() != "::1")
             addresses.addIfNotAlreadyThere(address.toString());
@@ -227,8 +230,51 @@ TEST_F(XLuaPanelPortTest, ClientsNeverReachThePanelsOwnServicesOnAnyOfItsAddress
 
     // A server of the driver sends nowhere the panel listens either.
     ASSERT_EQ(run("return XUDPServerSetup(driver, " + juce::String(xfreePort()) + ")"), "1.0");
-    EXPECT_EQ(run("return XUDPServerSendMessage(driver, 1, '127.0.0.1', 19153, 'x')"), "false");
-    EXPECT_TRUE(console.seen("XUDPServerSendMessage: Error sending UDP message to remote 127.0.0.1:19153 (port used by the panel)"));
+    for (const char* address : { "127.0.0.1", "224.0.0.1" })
+    {
+        EXPECT_EQ(run("return XUDPServerSendMessage(driver, 1, '" + juce::String(address) + "', 19153, 'x')"), "false");
+        EXPECT_TRUE(console.seen("XUDPServerSendMessage: Error sending UDP message to remote " + juce::String(address)
+                                 + ":19153 (port used by the panel)"));
+    }
+}
+
+TEST_F(XLuaPanelPortTest, DatagramsToAllHostsReachNoneOfThePanelsSockets)
+{
+    // Sockets where the panel's datagram services listen, bound as they are to the any-address.
+    XDatagramPeer panel(19153), brivanta(10006);
+    ASSERT_TRUE(panel.bound && brivanta.bound);
+    ASSERT_EQ(run("return XUDPServerSetup(driver, " + juce::String(xfreePort()) + ")"), "1.0");
+    for (int port : { 19153, 10006 })
+    {
+        const juce::String to = "'224.0.0.1', " + juce::String(port);
+        EXPECT_EQ(run("return XUDPClientSendMessage(driver, " + to + ", 0, 'HeartBeat')"), "false") << port;
+        EXPECT_EQ(run("return XUDPServerSendMessage(driver, 1, " + to + ", 'HeartBeat')"), "false") << port;
+    }
+    std::string arrived;
+    EXPECT_FALSE(panel.receive(arrived, 300)) << arrived;
+    EXPECT_FALSE(brivanta.receive(arrived, 300)) << arrived;
+}
+
+TEST_F(XLuaPanelPortTest, AClientNeverBindsThePanelsPortAsItsOwn)
+{
+    // Bound with address reuse to the panel's port, the driver's socket would take the datagrams
+    // sent to the panel.
+    XDatagramPeer device;
+    const juce::String to = "'127.0.0.1', " + juce::String(device.port);
+    for (int port : { 19153, 19150, 10006, 10001 })
+    {
+        SCOPED_TRACE(port);
+        EXPECT_EQ(run("return XUDPClientSendMessage(driver, " + to + ", " + juce::String(port) + ", 'x')"), "false");
+        EXPECT_TRUE(console.seen("XUDPClientSendMessage: Invalid local port : " + juce::String(port)
+                                 + " (port used by the panel)"));
+    }
+    const int own = xfreePort();
+    EXPECT_EQ(run("return XUDPClientSendMessage(driver, " + to + ", " + juce::String(own) + ", 'y')"), "true");
+    std::string arrived;
+    int from = 0;
+    ASSERT_TRUE(device.receive(arrived, 3000, nullptr, &from));
+    EXPECT_EQ(arrived, "y"); // the first to arrive: none of the refused ones went out
+    EXPECT_EQ(from, own);
 }
 
 TEST_F(XLuaPanelPortTest, ANameThatResolvesToThePanelIsRefusedWhenTheClientConnects)

@@ -67,6 +67,31 @@ TEST(XTCPFrameCut, LineFramesStartAtEscapeOrAfterCRsAndEndAtTheNextCR)
     }
 }
 
+TEST(XTCPFrameCut, SkippedBytesOtherThanLineEndsMakeAKaltorCutForeign)
+{
+    const struct
+    {
+        std::string held;
+        bool frameStartsAtEscape, foreign;
+    } cases[] = {
+        { ESC + "Ok " + CR, true, false },
+        { "\r\n\r" + ESC + "Ok " + CR, true, false },
+        { "\r\n", true, false },
+        { "POST / HTTP/1.1\r\n", true, true },
+        { "Content-Type: text/plain\r\n\r\n" + ESC + "Run /Dev/Flash:1" + CR, true, true },
+        { "\r\n" + std::string(1, '\0') + ESC, true, true },
+        { "\r\rPOWER\r", false, false }, // lines of the 3rd-party protocol are never foreign
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.held);
+        Exact held(c.held);
+        size_t scanned = 0;
+        EXPECT_EQ(XTCPProcessor::XcutLineFrame(held.bytes.get(), held.size, c.frameStartsAtEscape, scanned).foreign,
+                  c.foreign);
+    }
+}
+
 TEST(XTCPFrameCut, LineSearchGoesOnWhereItStoppedAndEndsAtTheBound)
 {
     // A frame arriving in pieces: the search does not start again at its first byte.

@@ -247,7 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase { "KaltorTwoFramesInOneSend", XNETWORK_PROTOCOL_KALTOR, { kaltorGet + kaltorSet },
                       { kaltorGet, kaltorSet } },
         FramingCase { "KaltorSplitFrameWithJunkBefore", XNETWORK_PROTOCOL_KALTOR,
-                      { CR + "garbage", CR + ESC + "Get /Sy", "s/Ip", ":1" + CR }, { kaltorGet } },
+                      { kaltorSet + CR + "garbage", CR + ESC + "Get /Sy", "s/Ip", ":1" + CR }, { kaltorSet, kaltorGet } },
+        FramingCase { "KaltorLineEndsBeforeTheFirstFrame", XNETWORK_PROTOCOL_KALTOR, { CR + "\n", CR + kaltorGet },
+                      { kaltorGet } },
         FramingCase { "KaltorFrameOf5000Bytes", XNETWORK_PROTOCOL_KALTOR,
                       { ESC + "SetStr /Dev/Name:" + std::string(4982, 'n') + CR },
                       { ESC + "SetStr /Dev/Name:" + std::string(4982, 'n') + CR } },
@@ -528,6 +530,43 @@ TEST(XTCPServer, PeerThatNeverEndsAFrameIsClosedAndLogged)
     const juce::String log = capture.lines().joinIntoString("\n");
     EXPECT_TRUE(log.contains("XTCPKaltorProcessor->run: Frame longer than"));
     EXPECT_TRUE(log.contains("XTCPBrivantaProcessor->run: Frame length 2147483647 above the limit"));
+}
+
+TEST(XTCPServer, KaltorConnectionThatStartsWithAnythingButAFrameIsClosedUnread)
+{
+    // A browser on the network can be made to send a request whose body is a frame to the
+    // panel's port; nothing behind a request line or header line is a frame.
+    const std::string head = "POST / HTTP/1.1\r\nHost: 198.51.100.2:19150\r\nContent-Type: text/plain\r\n"
+                             "Content-Length: 40\r\n\r\n";
+    const std::vector<std::vector<std::string>> cases = {
+        { head + ESC + "Run /Dev/Flash:1" + CR },
+        { "P", "OST / HTTP/1.1\r\n", ESC + "Run /Dev/Flash:1" + CR },
+        { CR + "\n" + "Origin: http://example.test\r\n" + ESC + "Get /Sys/Ip:1" + CR },
+        { "x" + ESC + "Get /Sys/Ip:1" + CR },
+    };
+    XTestLogCapture capture;
+    RecordingListener listener;
+    RunningServer kaltor(XNETWORK_PROTOCOL_KALTOR, listener);
+    for (const auto& sends : cases)
+    {
+        SCOPED_TRACE(sends.front().substr(0, 16));
+        XLoopbackPeer peer(kaltor.server->port);
+        ASSERT_TRUE(peer.connected);
+        for (const auto& bytes : sends)
+            peer.send(bytes); // the panel may close before the last one
+        EXPECT_TRUE(peer.waitForClose());
+    }
+    EXPECT_TRUE(listener.received().empty());
+    const juce::String line = "XTCPKaltorProcessor->run: Connection from 127.0.0.1 does not start with a frame. "
+                              "Closing connection on port " + juce::String(kaltor.server->port);
+    EXPECT_TRUE(XwaitUntil([&] { return capture.count(line) == (int) cases.size(); })) << capture.count(line);
+
+    // A peer that speaks frames is served on, junk between its frames skipped as before.
+    XLoopbackPeer peer(kaltor.server->port);
+    const std::string get = ESC + "Get /Sys/Ip:1" + CR;
+    ASSERT_TRUE(peer.send(get + "\nGET / HTTP/1.1\r\n" + get));
+    EXPECT_TRUE(XwaitUntil([&] { return listener.received().size() == 2; }));
+    EXPECT_FALSE(peer.waitForClose(200));
 }
 
 // ------------------------------------------------------------------------------------------------ Lua server
