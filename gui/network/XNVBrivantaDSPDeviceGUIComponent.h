@@ -30,7 +30,7 @@ private:
     /** The chooser, then the device's design with current values and presets into the file. */
     void xexportDesign();
 
-    juce::TextButton configurationButton;
+    XNVTileButton configurationButton;
 
     JUCE_DECLARE_NON_COPYABLE(XNVBrivantaDSPDeviceGUIComponent)
 };

@@ -43,7 +43,7 @@ public:
     juce::TextButton& XgetConfigurationButton() { return configurationButton; }
 
 private:
-    juce::TextButton configurationButton;
+    XNVTileButton configurationButton;
 
     JUCE_DECLARE_NON_COPYABLE(XNVDalmiranteDSPDeviceGUIComponent)
 };

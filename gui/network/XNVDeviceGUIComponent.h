@@ -17,6 +17,15 @@ class XDeviceProxy;
 class XBrivantaPhysicalDevice;
 class XBrivantaDeviceProxy;
 
+/** A button of a network-view tile. The tile's indicators lie over its buttons but let the mouse
+    through to them, so a press anywhere on a button is the button's; the pointer over an indicator
+    still shows the indicator's tooltip, elsewhere the button's own. Message thread only. */
+class XNVTileButton : public juce::TextButton
+{
+public:
+    juce::String getTooltip() override;
+};
+
 class XNVDeviceGUIComponent : public XGUINamedComponent,
                               public XPhysicalDeviceStatusListener,
                               public juce::Button::Listener
@@ -68,6 +77,8 @@ public:
     void moved() override;
     /** Item 3 (set-up of the family tiles), then the double click to the view listeners. */
     void mouseDoubleClick(const juce::MouseEvent& e) override;
+    /** The tooltip of the indicator under the pointer, else the tile's own. */
+    juce::String getTooltip() override;
 
     void XdeviceOnlineStatusChangedHandler(XComponent* device, bool online) override;
     void XdeviceReadyStatusChangedHandler(XComponent* device, DormekDeviceReadyStatus status) override;
@@ -91,6 +102,10 @@ public:
     juce::Component* XgetIndicator(XIndicator which) const { return indicators[which].get(); }
     /** True while the indicator is one of the tile's visible children. */
     bool XisIndicatorShown(XIndicator which) const;
+    /** The tooltip of the topmost shown indicator that has one at the point (in the tile's
+        coordinates); empty when there is none. The indicators take no mouse themselves: the tile
+        and its buttons answer their tooltips through this. */
+    juce::String XgetIndicatorTooltipAt(juce::Point<int> point) const;
     juce::TextButton& XgetIdentifyButton() { return identifyButton; }
     unsigned int XgetLastStatusFlag() const { return lastStatusFlag; }
     unsigned int XgetLastLocalStatusFlag() const { return lastLocalStatusFlag; }
@@ -127,7 +142,7 @@ protected:
     juce::Array<XNVDeviceGUIComponentListener*> nvListeners;
     unsigned int lastStatusFlag = 0xFFFFFFFFu;
     unsigned int lastLocalStatusFlag = 0xFFFFFFFFu;
-    juce::TextButton identifyButton;
+    XNVTileButton identifyButton;
     juce::Image devicePicture;
     int devicePictureWidth = 0;
     int devicePictureHeight = 0;
@@ -135,24 +150,10 @@ protected:
     double progressValue = 0.0;
 
 private:
-    /** Hands the presses, drags and double clicks on an indicator to the tile: an indicator takes
-        the mouse so that its tooltip shows, but acts as the part of the tile it lies on. */
-    struct XIndicatorMouse : juce::MouseListener
-    {
-        explicit XIndicatorMouse(juce::Component& owner) : tile(owner) {}
-        void mouseDown(const juce::MouseEvent& e) override;
-        void mouseDrag(const juce::MouseEvent& e) override;
-        void mouseUp(const juce::MouseEvent& e) override;
-        void mouseDoubleClick(const juce::MouseEvent& e) override;
-        juce::Component& tile;
-    };
-
     juce::Label& xlabel(XIndicator which);
     juce::Label& xoverlay(XIndicator which, const juce::String& text);
     void xupdateProgress();
 
-    /** Declared before the indicators, so that it outlives them. */
-    XIndicatorMouse indicatorMouse { *this };
     std::unique_ptr<juce::Component> indicators[C_indicatorCount];
 
     JUCE_DECLARE_NON_COPYABLE(XNVDeviceGUIComponent)

@@ -3,6 +3,8 @@
 // know are ignored.
 #include "gui/network/XNVDeviceGUIComponent.h"
 
+#include <algorithm>
+
 #include "core/XLabelText.h"
 #include "core/XTooltips.h"
 #include "core/XUtility.h"
@@ -47,24 +49,35 @@ void XNVDeviceGUIComponent::xshowIndicator(XIndicator which, bool show)
         removeChildComponent(indicator);
 }
 
-void XNVDeviceGUIComponent::XIndicatorMouse::mouseDown(const juce::MouseEvent& e)
+juce::String XNVDeviceGUIComponent::XgetIndicatorTooltipAt(juce::Point<int> point) const
 {
-    tile.mouseDown(e.getEventRelativeTo(&tile));
+    const auto& children = getChildren();
+    for (int i = children.size(); --i >= 0;)
+    {
+        auto* child = children.getUnchecked(i);
+        if (!child->isVisible() || !child->getBounds().contains(point))
+            continue;
+        const bool indicator = std::any_of(std::begin(indicators), std::end(indicators),
+                                           [child](const auto& one) { return one.get() == child; });
+        if (auto* client = dynamic_cast<juce::SettableTooltipClient*>(child); indicator && client != nullptr)
+            if (auto tip = client->getTooltip(); tip.isNotEmpty())
+                return tip;
+    }
+    return {};
 }
 
-void XNVDeviceGUIComponent::XIndicatorMouse::mouseDrag(const juce::MouseEvent& e)
+juce::String XNVDeviceGUIComponent::getTooltip()
 {
-    tile.mouseDrag(e.getEventRelativeTo(&tile));
+    const auto tip = XgetIndicatorTooltipAt(getMouseXYRelative());
+    return tip.isNotEmpty() ? tip : XGUINamedComponent::getTooltip();
 }
 
-void XNVDeviceGUIComponent::XIndicatorMouse::mouseUp(const juce::MouseEvent& e)
+juce::String XNVTileButton::getTooltip()
 {
-    tile.mouseUp(e.getEventRelativeTo(&tile));
-}
-
-void XNVDeviceGUIComponent::XIndicatorMouse::mouseDoubleClick(const juce::MouseEvent& e)
-{
-    tile.mouseDoubleClick(e.getEventRelativeTo(&tile));
+    if (auto* tile = dynamic_cast<XNVDeviceGUIComponent*>(getParentComponent()))
+        if (auto tip = tile->XgetIndicatorTooltipAt(tile->getMouseXYRelative()); tip.isNotEmpty())
+            return tip;
+    return juce::TextButton::getTooltip();
 }
 
 juce::ImageComponent& XNVDeviceGUIComponent::xicon(XIndicator which, const juce::Image& picture,
@@ -74,8 +87,9 @@ juce::ImageComponent& XNVDeviceGUIComponent::xicon(XIndicator which, const juce:
     {
         auto icon = std::make_unique<juce::ImageComponent>();
         icon->setImage(picture, juce::RectanglePlacement::centred);
-        // The icon lies under the pointer, so that its tooltip shows; its presses are the tile's.
-        icon->addMouseListener(&indicatorMouse, false);
+        // The icon row lies over the tile's buttons: the presses go through to what lies beneath,
+        // and the tile and its buttons answer the icon's tooltip.
+        icon->setInterceptsMouseClicks(false, false);
         if (tooltip.isNotEmpty())
             icon->setTooltip(tooltip);
         indicators[which] = std::move(icon);
@@ -88,7 +102,7 @@ juce::Label& XNVDeviceGUIComponent::xlabel(XIndicator which)
     if (indicators[which] == nullptr)
     {
         auto label = std::make_unique<juce::Label>();
-        label->addMouseListener(&indicatorMouse, false);
+        label->setInterceptsMouseClicks(false, false);
         indicators[which] = std::move(label);
     }
     return static_cast<juce::Label&>(*indicators[which]);
@@ -100,8 +114,7 @@ juce::Label& XNVDeviceGUIComponent::xoverlay(XIndicator which, const juce::Strin
     auto& label = xlabel(which);
     if (created)
     {
-        // An overlay covers the tile and has no tooltip: the pointer reaches the tile beneath.
-        label.setInterceptsMouseClicks(false, false);
+        // An overlay covers the tile and has no tooltip: the indicators beneath keep theirs.
         label.setText(text, juce::dontSendNotification);
         label.setFont(juce::Font(25.0f, juce::Font::plain));
         label.setJustificationType(juce::Justification::centred);

@@ -44,7 +44,7 @@ protected:
     /** The network recovery with a Kaltor recovery file, after the question. */
     void xrecoverFirmware();
 
-    juce::TextButton configurationButton;
+    XNVTileButton configurationButton;
     DormekKaltorFWUpgradeType pendingUpgradeType = KALTOR_FW_UPGRADE_MAIN_BOARD;
 
 private:

@@ -261,11 +261,10 @@ TEST(XPokanaMenuBarWindowTest, ATouchOnAButtonReachesTheListenersAndThePageSizeS
     bar.XaddListener(&second);
     ASSERT_TRUE(XshowTestWindow(page, 20, 20));
     bar.XshowOver(page);
-    XwaitForWindowMessages([] { return false; }, 100);
 
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(page.createComponentSnapshot(page.getLocalBounds()),
-                                         "tests/app/MenuBarLandscape.png", 200, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return page.createComponentSnapshot(page.getLocalBounds()); },
+                                                  "tests/app/MenuBarLandscape.png", 200, message))
         << message;
 
     // Moves onto the About button (off the spot first) until the button has seen the pointer.

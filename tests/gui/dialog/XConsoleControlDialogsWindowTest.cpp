@@ -61,8 +61,8 @@ bool XtypeInto(juce::TextEditor& field, const juce::String& text)
 void XexpectPicture(juce::Component& c, const juce::String& name)
 {
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(c.createComponentSnapshot(c.getLocalBounds()), "tests/gui/dialog/" + name + ".png",
-                                         80, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&c] { return c.createComponentSnapshot(c.getLocalBounds()); },
+                                                  "tests/gui/dialog/" + name + ".png", 80, message))
         << message;
 }
 } // namespace
@@ -89,7 +89,6 @@ TEST(XConsoleControlDialogsWindowTest, CommandDialogRefusesPortZeroInARealBoxAnd
     XModalDialog::XaddDialogResultListener(&view);
     ASSERT_TRUE(XshowDialog(*dialog, XLabelText::XgetText(427), false, XConsole3rdPartyDialog::C_dialogID));
     XConsole3rdPartyDialog::C_3rdPartyScroll->setViewPosition(0, 380); // the commands and their grids
-    XwaitForWindowMessages([] { return false; }, 200);
     XexpectPicture(*dialog, "XConsole3rdPartyDialog");
 
     XConsole3rdPartyDialog::C_3rdPartyScroll->setViewPosition(0, 0);

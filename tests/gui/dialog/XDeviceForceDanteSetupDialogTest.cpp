@@ -136,13 +136,12 @@ namespace
 /** The picture of a tab's scroll window as the dialog's window shows it. */
 void xexpectTabLooksAsBefore(XDialog& dialog, XScrollWindow& scroll, const char* reference)
 {
-    XwaitForWindowMessages([] { return false; }, 300);
     auto* window = dialog.findParentComponentOfClass<juce::DialogWindow>();
     ASSERT_NE(window, nullptr);
     const auto shown = scroll.getScreenBounds() - window->getScreenPosition();
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(XwindowPicture(*window).getClippedImage(shown),
-                                         juce::String("tests/gui/dialog/") + reference, 400, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return XwindowPicture(*window).getClippedImage(shown); },
+                                                  juce::String("tests/gui/dialog/") + reference, 400, message))
         << message;
 }
 

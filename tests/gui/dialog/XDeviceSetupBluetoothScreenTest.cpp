@@ -13,6 +13,7 @@
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/gui/dialog/XDeviceSetupTestSupport.h"
 #include "tests/model/component/XComponentTestSupport.h"
+#include "tests/support/XFieldTyper.h"
 #include "tests/support/XTestLogCapture.h"
 
 namespace
@@ -308,8 +309,8 @@ TEST(XDeviceSetupBluetoothScreenWindow, TheInstallerGivesTheUnitA32CharacterName
         const juce::String name = juce::String::repeatedString(juce::String::charToString((juce::juce_wchar) 0xe9), 32);
         ASSERT_TRUE(XclickToFocus(screen.nameEditor));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a" }));
-        ASSERT_TRUE(Xxdotool({ "type", "--delay", "20", "--", name }));
-        ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.getText() == name; }));
+        ASSERT_TRUE(XtypeEachCharacter(screen.nameEditor, name)) << "typed: " << screen.nameEditor.getText();
+        ASSERT_EQ(screen.nameEditor.getText(), name);
         ASSERT_TRUE(Xxdotool({ "key", "Return" }));
         // The PIN field emptied: the unit's code is cleared.
         ASSERT_TRUE(XclickToFocus(screen.pinEditor));

@@ -266,10 +266,10 @@ TEST(XDeviceSetupCardConfigScreenWindow, FourSlotsADanteCardAndTheRateAsTheInsta
         XSetupScreenHost host(screen);
         screen.XactivateScreen(dsp.device.get());
         ASSERT_TRUE(XshowTestWindow(host, 40, 40));
-        XwaitForWindowMessages([] { return false; }, 300);
         juce::String message;
-        EXPECT_TRUE(XmatchesReferencePicture(XwindowPicture(host).getClippedImage(screen.getBounds()),
-                                             "tests/gui/dialog/XDeviceSetupCardConfigScreen.png", 400, message))
+        EXPECT_TRUE(XmatchesReferencePictureOnceShown(
+            [&] { return XwindowPicture(host).getClippedImage(screen.getBounds()); },
+            "tests/gui/dialog/XDeviceSetupCardConfigScreen.png", 400, message))
             << message;
 
         // A click opens the rate list; Escape closes it with the rate unchanged and nothing sent.

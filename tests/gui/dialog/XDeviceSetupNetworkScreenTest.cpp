@@ -306,9 +306,12 @@ TEST(XDeviceSetupNetworkScreenWindow, TwoInterfacesOpenTheChoiceAndTheHistogramS
     device.proxy->probesSent = 3;
     device.proxy->replyHistogram[4] = 1;
     screen.repaint();
-    XwaitForWindowMessages([] { return false; }, 500);
-    const juce::Image picture = XwindowPicture(host);
     const int step = (screen.getWidth() - 265) / 13, x = 196 + 4 * step + step / 2, base = screen.testTop + 209;
+    juce::Image picture;
+    XwaitForWindowMessages([&] {
+        picture = XwindowPicture(host);
+        return picture.getPixelAt(x, base - 30).getARGB() == juce::Colours::lightblue.getARGB();
+    });
     EXPECT_EQ(picture.getPixelAt(x, base - 1).getARGB(), juce::Colours::lightblue.getARGB());
     EXPECT_EQ(picture.getPixelAt(x, base - 30).getARGB(), juce::Colours::lightblue.getARGB());
     EXPECT_EQ(picture.getPixelAt(x - step, base - 1).getARGB(), juce::Colours::white.getARGB()) << "bin 3 is empty";

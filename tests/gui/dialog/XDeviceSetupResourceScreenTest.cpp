@@ -135,10 +135,10 @@ TEST(XDeviceSetupResourceScreenWindow, TheProcessorsFiguresAsTheInstallerSeesThe
         ASSERT_TRUE(XshowTestWindow(host, 40, 40));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.temperature.getText() == "-3C"; }));
         EXPECT_EQ(screen.dataCore1.getText(), "1024");
-        XwaitForWindowMessages([] { return false; }, 300);
         juce::String message;
-        EXPECT_TRUE(XmatchesReferencePicture(XwindowPicture(host).getClippedImage(screen.getBounds()),
-                                             "tests/gui/dialog/XDeviceSetupResourceScreen.png", 400, message))
+        EXPECT_TRUE(XmatchesReferencePictureOnceShown(
+            [&] { return XwindowPicture(host).getClippedImage(screen.getBounds()); },
+            "tests/gui/dialog/XDeviceSetupResourceScreen.png", 400, message))
             << message;
         screen.XdeActivateScreen();
     }

@@ -170,10 +170,10 @@ TEST(XDeviceSetupUSBScreenWindow, TheInstallerRenamesThePortAndTheUnitIsReadBack
         ASSERT_TRUE(XclickToFocus(screen.nameEditor));
         ASSERT_TRUE(Xxdotool({ "key", "ctrl+a", "type", "Podium" }));
         ASSERT_TRUE(XwaitForWindowMessages([&] { return screen.nameEditor.getText() == "Podium"; }));
-        XwaitForWindowMessages([] { return false; }, 300);
         juce::String message;
-        EXPECT_TRUE(XmatchesReferencePicture(XwindowPicture(host).getClippedImage(screen.getBounds()),
-                                             "tests/gui/dialog/XDeviceSetupUSBScreen.png", 400, message))
+        EXPECT_TRUE(XmatchesReferencePictureOnceShown(
+            [&] { return XwindowPicture(host).getClippedImage(screen.getBounds()); },
+            "tests/gui/dialog/XDeviceSetupUSBScreen.png", 400, message))
             << message;
 
         // The unit takes the name: the read-back shows it.

@@ -327,7 +327,7 @@ TEST(XDeviceWithDanteSetupDialogWindow, TheInstallerGoesFromTheDeviceTabsToTheDa
         const auto shown = dialog->getScreenBounds() - window->getScreenPosition();
         juce::String message;
         EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return XwindowPicture(*window).getClippedImage(shown); },
-                                                      "tests/gui/dialog/XDeviceWithDanteSetupDialog.png", 400, message))
+                                                      "tests/gui/dialog/XDeviceWithDanteSetupDialog.png", 100, message))
             << message;
         // Eight tabs share the bar: no word of a tab's label is cut ("General" is drawn smaller).
         for (int i = 0; i < tabs.getNumTabs(); ++i)

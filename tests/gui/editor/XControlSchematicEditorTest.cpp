@@ -184,10 +184,10 @@ TEST_F(XControlSchematicEditorTest, ABlockDraggedFromTheTreeAsTheUserSeesIt)
     EXPECT_EQ(at(lastBlock()), "170,140");
     EXPECT_EQ(dynamic_cast<XNamedComponent*>(lastBlock())->name, "TCP Server (Binary Input)");
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(screenPicture(*editor, { 0, 0, 400, 260 }),
-                                         "tests/gui/editor/XControlSchematicEditorDroppedBlock.png", 300, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown(
+        [&] { return screenPicture(*editor, { 0, 0, 400, 260 }); },
+        "tests/gui/editor/XControlSchematicEditorDroppedBlock.png", 300, message))
         << message;
 
     EXPECT_EQ(savedChild(C_tcpInID), "170,140 TCP Server (Binary Input)");

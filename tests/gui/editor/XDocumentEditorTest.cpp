@@ -176,11 +176,10 @@ TEST_F(XDocumentEditorTest, TitleBlocksAndTheDoubleClickAsTheUserSeesThem)
     const auto blockPicture = [this](int x, int y) {
         return host->XreadWindowPicture(host->getLocalArea(editor, juce::Rectangle<int>(x, y, 300, 200)));
     };
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
     const int w = editor->getWidth(), h = editor->getHeight();
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(blockPicture(w - 300, h - 200), "tests/gui/editor/XDocumentEditorEmptyBlock.png",
-                                         200, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return blockPicture(w - 300, h - 200); },
+                                                  "tests/gui/editor/XDocumentEditorEmptyBlock.png", 200, message))
         << message;
     ASSERT_TRUE(pointAt({ w - 100, h - 50 }));
     ASSERT_TRUE(Xxdotool({ "click", "--repeat", "2", "--delay", "80", "1" }));
@@ -204,9 +203,8 @@ TEST_F(XDocumentEditorTest, TitleBlocksAndTheDoubleClickAsTheUserSeesThem)
     ASSERT_TRUE(host->XshowAt(20, 40));
     editor->setSize(1000, 800);
     ASSERT_EQ(document->XgetContainerWidth(), 700);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
-    EXPECT_TRUE(XmatchesReferencePicture(blockPicture(400, 500), "tests/gui/editor/XDocumentEditorProjectBlock.png",
-                                         200, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return blockPicture(400, 500); },
+                                                  "tests/gui/editor/XDocumentEditorProjectBlock.png", 200, message))
         << message;
     ASSERT_EQ(editor->getWidth(), 1000);
     ASSERT_TRUE(pointAt({ 950, 750 }));

@@ -16,11 +16,10 @@ TEST_F(XLuaDriverEditorWindowTest, TheDesignerTypesNamesAddsParametersAndControl
     auto* form = open<XLuaDriverEditor>();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(host->XshowAt(20, 20));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
     juce::String message;
     const auto area = host->getLocalArea(form, juce::Rectangle<int>(0, 0, 600, 540));
-    EXPECT_TRUE(XmatchesReferencePicture(host->XreadWindowPicture(area), "tests/gui/editor/XLuaDriverEditorForm.png",
-                                         400, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return host->XreadWindowPicture(area); },
+                                                  "tests/gui/editor/XLuaDriverEditorForm.png", 400, message))
         << message;
 
     // "amp" typed over the name and confirmed: "amp-2" is offered and taken.

@@ -47,11 +47,11 @@ TEST_F(XLuaDriverScriptEditorWindowTest, TypingStoresOrWaitsForApplyAsTheModeSay
     ASSERT_TRUE(typeAtEnd("!"));
     ASSERT_TRUE(XwaitForWindowMessages([&] { return editor->XgetApplyButton().isEnabled(); }));
     EXPECT_EQ(driver->driverDefinition.script, edited);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
     juce::String message;
     const auto area = host->getLocalArea(editor, juce::Rectangle<int>(0, 0, 600, 480));
-    EXPECT_TRUE(XmatchesReferencePicture(host->XreadWindowPicture(area),
-                                         "tests/gui/editor/XLuaDriverScriptEditorControlMode.png", 500, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown(
+        [&] { return host->XreadWindowPicture(area); },
+        "tests/gui/editor/XLuaDriverScriptEditorControlMode.png", 500, message))
         << message;
 
     ASSERT_TRUE(XclickWhenSeen(editor->XgetApplyButton()));

@@ -193,10 +193,9 @@ TEST_F(XProjectEditorTest, TheOptionCardChoiceOfADroppedModelAsTheUserSeesIt)
     EXPECT_EQ(screen->device, device);
     EXPECT_EQ(screen->getHeight(), 475);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(screenPicture(*dialog, dialog->getLocalBounds()),
-                                         "tests/gui/dialog/XDeviceCardConfigDialog.png", 400, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return screenPicture(*dialog, dialog->getLocalBounds()); },
+                                                  "tests/gui/dialog/XDeviceCardConfigDialog.png", 400, message))
         << message;
 
     // A card chosen with the keys of the slot's list goes into the device at once.

@@ -82,11 +82,10 @@ TEST_F(XSM3rdPartyControlEditorWindowTest, WidgetsDraggedInBecomeRowsTheDesigner
     EXPECT_TRUE(presenter.shown.isEmpty());
 
     // The table: help, order buttons, header and two rows.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
     juce::String message;
     const auto area = listHost->getLocalArea(listEditor, juce::Rectangle<int>(0, 0, 940, 2 * 22 + 110));
-    EXPECT_TRUE(XmatchesReferencePicture(listHost->XreadWindowPicture(area),
-                                         "tests/gui/editor/XSM3rdPartyControlEditorTwoRows.png", 400, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return listHost->XreadWindowPicture(area); },
+                                                  "tests/gui/editor/XSM3rdPartyControlEditorTwoRows.png", 400, message))
         << message;
 
     // A name typed into the first row's cell and confirmed with Return.

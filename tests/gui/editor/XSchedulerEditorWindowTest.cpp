@@ -61,11 +61,10 @@ TEST_F(XSchedulerEditorWindowTest, PresetsDraggedInBecomeRowsTheDesignerRenamesA
     rows[1]->dateTime = juce::Time(2032, 11, 24, 18, 5, 0, 0, true).toMilliseconds();
     rows[1]->XsetRecurringType(DORMEK_SCHEDULE_DAILY);
     table().XupdateScreen();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
     juce::String message;
     const auto area = window->getLocalArea(schedulerEditor.get(), juce::Rectangle<int>(0, 0, 1000, 2 * 22 + 110));
-    EXPECT_TRUE(XmatchesReferencePicture(window->XreadWindowPicture(area), "tests/gui/editor/XSchedulerEditorTwoRows.png",
-                                         400, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return window->XreadWindowPicture(area); },
+                                                  "tests/gui/editor/XSchedulerEditorTwoRows.png", 400, message))
         << message;
 
     // A name typed into the first row's cell; then the same name in capitals is refused.

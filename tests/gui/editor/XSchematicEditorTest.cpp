@@ -269,10 +269,9 @@ TEST_F(XSchematicEditorTest, AModuleDraggedFromTheTreeAsTheUserSeesIt)
     EXPECT_EQ(editor->XgetComponentSelection().size(), 1);
     EXPECT_TRUE(presenter.shown.isEmpty());
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(screenPicture(*editor, { 0, 0, 400, 260 }),
-                                         "tests/gui/editor/XSchematicEditorDroppedModule.png", 300, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return screenPicture(*editor, { 0, 0, 400, 260 }); },
+                                                  "tests/gui/editor/XSchematicEditorDroppedModule.png", 300, message))
         << message;
 
     EXPECT_EQ(savedChild(C_delayA), "130,90 Delay 10ms");

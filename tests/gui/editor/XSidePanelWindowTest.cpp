@@ -74,10 +74,9 @@ TEST_F(XSidePanelWindowTest, TreeSearchDragsAndMinimiseAsTheUserSeesThem)
     EXPECT_EQ(Xtexts(display.XgetPanelPresetBranch()), juce::StringArray({ "Preset Button : Day", "Preset Button : Night" }));
 
     // The tree beside the canvas and the project's rows in the sheet.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(host.XreadWindowPicture({ 0, 0, 1000, 560 }),
-                                         "tests/gui/editor/XSidePanelsBesideTheCanvas.png", 400, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return host.XreadWindowPicture({ 0, 0, 1000, 560 }); },
+                                                  "tests/gui/editor/XSidePanelsBesideTheCanvas.png", 400, message))
         << message;
 
     // "amp" typed: the matching device and system leaves by DISPLAY_ORDER, "Done" enabled.
@@ -101,9 +100,8 @@ TEST_F(XSidePanelWindowTest, TreeSearchDragsAndMinimiseAsTheUserSeesThem)
     EXPECT_LT(results.indexOf("Dormek - Power Amp 4"), results.indexOf("Tovira - Amp Rack Speaker"));
     EXPECT_LT(results.indexOf("Tovira - Amp Rack Speaker"), results.indexOf("Dormek - Power Amp 8"));
     EXPECT_LT(results.indexOf("Dormek - Power Amp 8"), results.indexOf("Dormek - Amp Europe"));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-    EXPECT_TRUE(XmatchesReferencePicture(host.XreadWindowPicture({ 0, 0, 240, 560 }),
-                                         "tests/gui/editor/XLibraryTreeSearchResults.png", 300, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return host.XreadWindowPicture({ 0, 0, 240, 560 }); },
+                                                  "tests/gui/editor/XLibraryTreeSearchResults.png", 300, message))
         << message;
 
     // A device leaf dragged onto the canvas carries type 1 and its definition.

@@ -365,10 +365,10 @@ TEST_F(XBrivantaDeviceGUIComponentTest, AMismatchingDeviceChosenInTheMenuShowsTh
     auto* warning = XDeviceCardConfigWarningDialog::C_Singleton;
     ASSERT_NE(warning, nullptr);
     ASSERT_TRUE(XwaitForWindowMessages([&] { return warning->isShowing() && warning->getPeer() != nullptr; }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(warning->createComponentSnapshot(warning->getLocalBounds()),
-                                         "tests/gui/network/XDeviceCardConfigWarning.png", 60, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown(
+        [&] { return warning->createComponentSnapshot(warning->getLocalBounds()); },
+        "tests/gui/network/XDeviceCardConfigWarning.png", 60, message))
         << message;
     ASSERT_TRUE(XclickAndWait(warning->okButton, [&] { return !warning->isShowing(); }));
     EXPECT_EQ(dsp->mappedDeviceID, 0x0D01);

@@ -73,10 +73,9 @@ TEST_F(XDVDanteDetailGUIComponentTest, TheRoutingViewAsTheUserSeesIt)
     ASSERT_NE(arrow, nullptr);
     arrow->XIOAddDanteConnectionName("A-Tx1@Stage-A");
     ASSERT_TRUE(host->XshowAt(20, 40));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(screenPicture(*routing, { 0, 0, 360, 320 }),
-                                         "tests/gui/network/XDanteRoutingView.png", 300, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return screenPicture(*routing, { 0, 0, 360, 320 }); },
+                                                  "tests/gui/network/XDanteRoutingView.png", 300, message))
         << message;
 
     // The notice takes the click over the device's own crossings: nothing is asked of the device.

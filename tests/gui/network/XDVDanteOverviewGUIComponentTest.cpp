@@ -64,11 +64,12 @@ TEST_F(XDVDanteOverviewGUIComponentTest, TilesShowTheirDevicesInterfacesAndClock
     auto* dual = addTile(two, "Stage-Two", 530, 10, 300);
     ASSERT_NE(openOverview(), nullptr);
     ASSERT_TRUE(host->XshowAt(20, 40));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-
     juce::String message;
-    const auto picture = screenPicture(*host->XgetEditor(), { 0, 0, 840, 140 });
-    EXPECT_TRUE(XmatchesReferencePicture(picture, "tests/gui/network/XDanteOverviewTiles.png", 300, message)) << message;
+    juce::Image picture;
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown(
+        [&] { return picture = screenPicture(*host->XgetEditor(), { 0, 0, 840, 140 }); },
+        "tests/gui/network/XDanteOverviewTiles.png", 300, message))
+        << message;
     // The dot: yellow without a device, lime for SYNC on the secondary interface alone.
     EXPECT_TRUE(xnear(pixel(picture, 10 + 74, 10 + 102), juce::Colours::yellow));
     EXPECT_TRUE(xnear(pixel(picture, 530 + 74, 10 + 102), juce::Colours::lime));

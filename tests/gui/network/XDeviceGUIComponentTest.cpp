@@ -117,12 +117,11 @@ TEST_F(XDeviceGUIComponentTest, TheMappingLinesAsTheUserSeesThem)
     ASSERT_TRUE(mapped->XmapPhysicalDevice(0x0700000000A1));
     ASSERT_NE(openProject(), nullptr);
     ASSERT_TRUE(host->XshowAt(20, 40));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
 
     const juce::Rectangle<int> area(0, 0, 770, 130);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(screenPicture(*editor, area), "tests/gui/network/XDeviceCardMappingLines.png",
-                                         300, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return screenPicture(*editor, area); },
+                                                  "tests/gui/network/XDeviceCardMappingLines.png", 300, message))
         << message;
     // The lines' texts as painted: brown while unmapped, grey once mapped.
     EXPECT_TRUE(xhasBrown(screenPicture(*cardOf(unmapped), cardOf(unmapped)->getLocalBounds())));

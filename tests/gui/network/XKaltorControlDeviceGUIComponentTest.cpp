@@ -372,10 +372,9 @@ TEST_F(XKaltorControlDeviceGUIComponentTest, TheLogoAsTheUserSeesItOnAWideAndANa
         ASSERT_TRUE(cardOf<XPlavoDeviceGUIComponent>(device)->XupdatePropertyAttributes(208, empty));
     }
     ASSERT_TRUE(host->XshowAt(20, 40));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(screenPicture(*editor, { 0, 0, 380, 200 }),
-                                         "tests/gui/network/XPlavoDeviceCardLogos.png", 300, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return screenPicture(*editor, { 0, 0, 380, 200 }); },
+                                                  "tests/gui/network/XPlavoDeviceCardLogos.png", 300, message))
         << message;
 
     // The narrow card's logo starts at x 15 and is clipped at W - 15.

@@ -199,11 +199,10 @@ TEST(XNVBrivantaDSPTileWindowTest, TilesShowTheirStateAndAnswerClicksMenusAndDou
     dsp.setReady(3);
     XsettleReports();
     ASSERT_TRUE(XshowTestWindow(host, 100, 600));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
 
-    const juce::Image picture = XwindowPicture(host);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(picture, "tests/gui/network/XNVDeviceTiles.png", 300, message)) << message;
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return XwindowPicture(host); },
+                                                  "tests/gui/network/XNVDeviceTiles.png", 300, message)) << message;
 
     // The ready DSP device opens its configuration with the tile's own position.
     dsp.setReady(1);

@@ -117,10 +117,9 @@ TEST(XNVDanteTileWindowTest, FamiliesShowTheirTilesAndTheQVLUnitOpensItsConfigur
         ASSERT_NE(tile, nullptr);
     XsettleReports();
     ASSERT_TRUE(XshowTestWindow(host, 100, 600));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
-    const juce::Image picture = XwindowPicture(host);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(picture, "tests/gui/network/XNVFamilyTiles.png", 300, message)) << message;
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return XwindowPicture(host); },
+                                                  "tests/gui/network/XNVFamilyTiles.png", 300, message)) << message;
 
     auto* qvlTile = dynamic_cast<XNVKaltorQVLIODeviceGUIComponent*>(tiles[1]);
     ASSERT_TRUE(qvlTile->XgetConfigurationButton().isEnabled());

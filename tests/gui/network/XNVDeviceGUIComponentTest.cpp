@@ -1,14 +1,22 @@
 // The network-view device tile: the indicators its device's flag words and ready status show, the
 // base pop-up and double click, the Identify button, and the tile as the user sees it: the pointer
-// over each indicator shows its tooltip, a press on one is the tile's.
+// over each indicator shows its tooltip, a press on one is the tile's, or the button's where the icon
+// row lies over a button.
 #include <gtest/gtest.h>
 
 #include "gui/network/XNVBrivantaDSPDeviceGUIComponent.h"
+#include "gui/network/XNVDanteDeviceGUIComponent.h"
+#include "gui/network/XNVKaltorDSPDeviceGUIComponent.h"
 #include "core/XTooltips.h"
 #include "core/XUtility.h"
+#include "ids/XDalmiranteDeviceID.h"
 #include "ids/XDeviceID.h"
+#include "ids/XKaltorDeviceID.h"
 #include "model/device/XPhysicalDevice.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
+#include "proxy/XDalmiranteDSPDeviceProxy.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
+#include "proxy/XProxyProcessorPool.h"
 #include "tests/gui/network/XNVTileTestHost.h"
 #include "tests/support/XRunningPanel.h"
 #include "tests/support/XTestLogCapture.h"
@@ -353,4 +361,93 @@ TEST(XNVDeviceTileWindowTest, ThePointerOverEachIndicatorShowsItsTooltipAndAPres
     Xxdotool({ "key", "Escape" });
     XwaitForWindowMessages([&] { return !menuShown(); }, 5000);
     juce::PopupMenu::dismissAllActiveMenus();
+}
+
+TEST(XNVDeviceTileWindowTest, EveryPartOfAButtonUnderAFullIconRowTakesItsClickAndTheIconsKeepTheirTooltips)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    using T = XNVDeviceGUIComponent;
+    // Seven icons from the status word on every tile; the family tiles add the clock error and the
+    // outdated firmware: nine icons, 270 pixels from x 8, past both buttons of a 250-pixel tile.
+    const unsigned int sevenIcons = bit(2) | bit(3) | bit(13) | bit(14) | bit(18) | bit(22) | bit(23);
+    DSPDevice brivanta("DSP 1");
+    brivanta.definition->checkClock = true;
+    brivanta.definition->flash = true;
+    XTileDevice<XKaltorDSPDeviceProxy, XKaltorDSPPhysicalDevice, XKaltorDeviceID> kaltor("Kaltor DSP 1");
+    kaltor.definition->checkClock = true;
+    XTileDevice<XDalmiranteDSPDeviceProxy, XDalmiranteDSPPhysicalDevice, XDalmiranteDeviceID> dalmirante("Dalmirante 1");
+    XNVTileTestHost host;
+    auto* brivantaTile = dynamic_cast<XNVBrivantaDSPDeviceGUIComponent*>(host.add(*brivanta.device));
+    auto* kaltorTile = dynamic_cast<XNVKaltorDSPDeviceGUIComponent*>(host.add(*kaltor.device));
+    auto* dalmiranteTile = dynamic_cast<XNVDalmiranteDSPDeviceGUIComponent*>(host.add(*dalmirante.device));
+    ASSERT_TRUE(brivantaTile != nullptr && kaltorTile != nullptr && dalmiranteTile != nullptr);
+    const auto wake = [&](auto& device) {
+        device.setOnline(true);
+        device.setReady(1);
+        device.setStatus(sevenIcons);
+        device.setLocalStatus(0x2 | 0x4);
+    };
+    wake(brivanta);
+    wake(kaltor);
+    wake(dalmirante);
+    XsettleReports();
+    ASSERT_TRUE(XshowTestWindow(host, 40, 40));
+
+    const auto at = [](T* tile) { return " " + juce::String(tile->getX()) + " " + juce::String(tile->getY()); };
+    struct Covered { T* tile; juce::Button& button; juce::String request; };
+    const Covered buttons[] = {
+        { brivantaTile, brivantaTile->XgetConfigurationButton(), "configure DSP 1" + at(brivantaTile) },
+        { brivantaTile, brivantaTile->XgetIdentifyButton(), "identify DSP 1" },
+        { kaltorTile, kaltorTile->XgetConfigurationButton(), "configure Kaltor DSP 1" + at(kaltorTile) },
+        { dalmiranteTile, dalmiranteTile->XgetConfigurationButton(), "configure Dalmirante 1" + at(dalmiranteTile) },
+    };
+    const T::XIndicator row[] = { T::C_muteIcon,         T::C_clockOKIcon,      T::C_clockErrorIcon, T::C_firmwareWarningIcon,
+                                  T::C_upgradeFailedIcon, T::C_firmwareErrorIcon, T::C_ampFaultIcon,  T::C_ampShutdownIcon,
+                                  T::C_heatInfoIcon,      T::C_heatWarningIcon,  T::C_heatErrorIcon };
+    for (const auto& covered : buttons)
+    {
+        SCOPED_TRACE(covered.request);
+        ASSERT_TRUE(covered.button.isShowing() && covered.button.isEnabled());
+        // Each icon's share of the button, clicked in its middle; together the shares are the
+        // button's whole width.
+        int coveredWidth = 0;
+        for (auto which : row)
+        {
+            if (!covered.tile->XisIndicatorShown(which))
+                continue;
+            const auto share = covered.tile->XgetIndicator(which)->getBounds().getIntersection(covered.button.getBounds());
+            if (share.isEmpty())
+                continue;
+            SCOPED_TRACE("icon " + juce::String(which) + " over " + share.toString());
+            coveredWidth += share.getWidth();
+            EXPECT_EQ(share.getHeight(), covered.button.getHeight());
+            const int before = host.requests.calls.size();
+            ASSERT_TRUE(XclickWhenSeen(*covered.tile, share.getCentre()));
+            ASSERT_TRUE(XwaitForWindowMessages([&] { return host.requests.calls.size() > before; }, 10000));
+            EXPECT_EQ(host.requests.calls[before], covered.request);
+        }
+        EXPECT_EQ(coveredWidth, covered.button.getWidth()) << "the icon row lies over the whole button";
+    }
+
+    // The pointer over an icon that lies over a button shows the icon's tooltip; over the bare
+    // button, once the icons have gone, the button's own.
+    XSeenTips tips;
+    const auto tipAt = [&](T* tile, juce::Point<int> point, const juce::String& expected) {
+        SCOPED_TRACE("tooltip at " + point.toString());
+        ASSERT_TRUE(XpointWhenSeen(*tile, point));
+        EXPECT_TRUE(XwaitForWindowMessages([&] { return tips.isVisible() && tips.seen == expected; }, 5000))
+            << "shown: " << tips.seen;
+        ASSERT_TRUE(Xxdotool({ "mousemove", "1100", "900" }));
+        XwaitForWindowMessages([&] { return !tips.isVisible(); }, 5000);
+    };
+    for (auto which : { T::C_upgradeFailedIcon, T::C_heatWarningIcon }) // over the two buttons
+        tipAt(brivantaTile, brivantaTile->XgetIndicator(which)->getBounds().getCentre(), xtooltip(*brivantaTile, which));
+    brivanta.setStatus(0);
+    brivanta.setLocalStatus(0);
+    XsettleReports();
+    ASSERT_FALSE(brivantaTile->XisIndicatorShown(T::C_upgradeFailedIcon));
+    tipAt(brivantaTile, brivantaTile->XgetConfigurationButton().getBounds().getCentre(),
+          XTooltips::XgetTooltip(4));
+    tipAt(brivantaTile, brivantaTile->XgetIdentifyButton().getBounds().getCentre(), XTooltips::XgetTooltip(221));
+    XProxyProcessorPool::XdeleteInstance();
 }

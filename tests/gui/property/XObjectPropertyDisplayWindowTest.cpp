@@ -57,11 +57,9 @@ TEST_F(XObjectPropertyDisplayWindowTest, EditsTwoSelectedBlocksAndShowsTitleTool
     ASSERT_TRUE(XwaitForWindowMessages([&] { return block(C_spare)->x == 250 && block(C_desk)->x == 250; }));
     EXPECT_EQ(undoStack(), "GMM");
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(400);
-    const juce::Image picture = host->XreadWindowPicture({ 800, 0, 260, 420 });
-    ASSERT_TRUE(picture.isValid());
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(picture, "tests/gui/property/XObjectPropertyDisplaySheet.png", 300, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return host->XreadWindowPicture({ 800, 0, 260, 420 }); },
+                                                  "tests/gui/property/XObjectPropertyDisplaySheet.png", 300, message))
         << message;
 
     // Resting on a title with a tooltip shows it; on one without, nothing.

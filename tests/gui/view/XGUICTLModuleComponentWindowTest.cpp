@@ -262,10 +262,10 @@ TEST_F(XGUICTLModuleComponentWindowTest, BlocksPointsAndLinksOfEveryKindShowAsTh
     // A new typed link starts dark blue.
     EXPECT_EQ(link(3)->getStrokeFill().colour.getARGB(), 0xFF00008Bu);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(editor->createComponentSnapshot(editor->getLocalBounds()),
-                                         "tests/gui/view/XGUICTLSchematic.png", 40, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown(
+        [&] { return editor->createComponentSnapshot(editor->getLocalBounds()); },
+        "tests/gui/view/XGUICTLSchematic.png", 40, message))
         << message;
 }
 

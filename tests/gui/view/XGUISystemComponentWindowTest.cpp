@@ -154,10 +154,10 @@ TEST_F(XGUISystemComponentWindowTest, BoxesGrowToTheirMinimumAndEveryPortKindPai
     EXPECT_GT(barePicture.getPixelAt(6, 3).getAlpha(), 200);
     EXPECT_TRUE(XcloseColour(pixel(out[2], 12, 9), juce::Colour(0x66FFC0CBu)));
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(editor->createComponentSnapshot(editor->getLocalBounds()),
-                                         "tests/gui/view/XGUISystemBoxes.png", 40, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown(
+        [&] { return editor->createComponentSnapshot(editor->getLocalBounds()); },
+        "tests/gui/view/XGUISystemBoxes.png", 40, message))
         << message;
 }
 

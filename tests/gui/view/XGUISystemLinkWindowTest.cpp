@@ -91,10 +91,10 @@ TEST_F(XGUISystemLinkWindowTest, LabelsShowTypeAndIDBesideTheStartAndFollowTheTe
     // Neither text: no label.
     EXPECT_EQ(cable(2)->XgetCableLabel(), nullptr);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(editor->createComponentSnapshot(editor->getLocalBounds()),
-                                         "tests/gui/view/XGUISystemCables.png", 40, message))
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown(
+        [&] { return editor->createComponentSnapshot(editor->getLocalBounds()); },
+        "tests/gui/view/XGUISystemCables.png", 40, message))
         << message;
 
     // A longer text widens the label; left of the start it stops at the canvas's edge.
