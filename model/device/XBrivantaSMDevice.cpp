@@ -9,9 +9,12 @@
 #include "model/container/XProjectScheduleContainer.h"
 #include "model/container/XProjectThirdPartyControlContainer.h"
 #include "model/container/XProjectWebServerContainer.h"
+#include "model/device/XBaseDevice.h"
 #include "model/device/XBrivantaPhysicalDevice.h"
 #include "model/device/XPanelDevicePush.h"
+#include "net/XBrivantaService.h"
 #include "proxy/XBrivantaSMDeviceProxy.h"
+#include "proxy/XDeviceProxy.h"
 
 namespace
 {
@@ -24,6 +27,41 @@ Document* xfirst(const juce::Array<XBaseObject*>& children)
         if (auto* document = dynamic_cast<Document*>(child))
             return document;
     return nullptr;
+}
+
+/** The address list of the site: "devices.conf" in the application folder, one DEVICE element per
+    DSP of the project that is bound to a device with an address, giving that address and the port
+    on which this computer speaks to the devices. The site master's server scripts reach the DSPs
+    by it; it is written at each push, so that it holds the addresses the devices have then.
+    False (logged) when the file cannot be made. */
+bool xwriteDeviceAddresses(XProjectContainer& project)
+{
+    if (!XSystemSetting::C_classInitialized)
+        XSystemSetting::XsingletonInitialization();
+    const juce::File file = juce::File(XSystemSetting::C_Singleton.applicationFolder).getChildFile("devices.conf");
+    auto stream = XWebText::XopenReplacedFile(file);
+    if (stream == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XpushProjectToPhysicalDevice: Cannot create the device address list!");
+        return false;
+    }
+    const juce::String port(XBrivantaService::C_Singleton.deviceTCPPort);
+    XWebText::Xwrite(stream.get(), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<DORMEK>\n");
+    for (XBaseObject* child : project.XgetChildren())
+    {
+        auto* dsp = dynamic_cast<XBaseDevice*>(child);
+        juce::uint64 id = 0;
+        if (dsp == nullptr || !dsp->XgetWebProjectDeviceID(id) || id == 0 || dsp->mappedPhysicalDevice == nullptr
+            || dsp->mappedPhysicalDevice->proxy == nullptr)
+            continue;
+        const juce::String address = dsp->mappedPhysicalDevice->proxy->XgetDeviceIPAddressString();
+        if (!juce::IPAddress(address).toString().equalsIgnoreCase(address) || juce::IPAddress(address).isNull())
+            continue;
+        XWebText::Xwrite(stream.get(), "    <DEVICE ID=\"0x" + XWebText::XdeviceIDText(id) + "\" IP=\"" + address
+                                           + "\" PORT=\"" + port + "\"></DEVICE>\n");
+    }
+    XWebText::Xwrite(stream.get(), "</DORMEK>\n");
+    return true;
 }
 } // namespace
 
@@ -198,6 +236,12 @@ bool XBrivantaSMDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice
         fresh->deviceID = webFileList->deviceID;
         webFileList = fresh;
     }
+    XProjectContainer* project = XProjectContainer::XfindAbove(*this);
+    if (webFileList != nullptr && (project == nullptr || !xwriteDeviceAddresses(*project)))
+    {
+        XPanelDevicePush::XappendFailure(message, C_errorLoadingPanelText, name);
+        return false;
+    }
     if (!XgenericPushProjectToPhysicalDevice(name, mappedPhysicalDevice, webServer->XgetChildren(), webFileList.get(),
                                              panelImageConfig.get(), devices, message))
         return false;
@@ -228,6 +272,7 @@ bool XBrivantaSMDevice::XgenericPushProjectToPhysicalDevice(const juce::String& 
     const juce::String web = application + "/" + "web" + "/";
     const juce::String scripts = web + "javascript" + "/";
     files->XaddFileNameToList(application + "/" + "project.conf", "../conf/project.conf");
+    files->XaddFileNameToList(application + "/" + "devices.conf", "../conf/devices.conf");
     files->XaddFileNameToList(web + "webserver.conf", "../conf/webserver.conf");
     files->XaddFileNameToList(application + "/" + "translator.conf", "../conf/translator.conf");
     files->XaddFileNameToList(application + "/" + "scheduler.conf", "../conf/scheduler.conf");

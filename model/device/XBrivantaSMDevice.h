@@ -66,12 +66,13 @@ public:
                         XDSPTypeMap& dspTypes, bool& proceed, juce::String& deviceText, bool& online,
                         DormekDSPNetlistModifiedType& modified, juce::String& detail,
                         DormekResultStatus& status) override;
-    /** The lists of the last compile handed to the bound site master (command 20), then the card
-        step with first false. At most one failure line is appended. */
+    /** The address list of the project's DSPs written, then the lists of the last compile handed
+        to the bound site master (command 20), then the card step with first false. At most one
+        failure line is appended. */
     bool XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*>& devices, bool first, bool second,
                                       juce::String& message) override;
 
-    /** Fills files with the six site files, the 40 resources and each web page of pages with its
+    /** Fills files with the seven site files (the address list the push wrote among them), the 40 resources and each web page of pages with its
         object-list script, then queues command 20 on the device's site-master proxy with the ready
         status 3. False with the not-mapped line (device of another kind), with nothing (no files)
         or with text entry 75 (no such proxy or the command refused). */

@@ -1,5 +1,6 @@
 #include "model/device/XWebSiteCompiler.h"
 
+#include <map>
 #include <stdexcept>
 
 #include "core/XLogger.h"
@@ -37,6 +38,24 @@ bool XWebSiteCompiler::XcompileSite(const XWebSiteVariant& variant, XProjectCont
                                     XDSPTypeMap& dspTypes, juce::Array<XBaseObject*>& objects,
                                     DormekResultStatus& status, juce::String& error)
 {
+    // Every page needs a file of its own: names that differ only where the file name has "_"
+    // ("A B", "A_B", "A/B") would let one page's file and grant stand for the other's.
+    std::map<juce::String, juce::String> pageOfFile;
+    for (XBaseObject* object : objects)
+        if (auto* panel = dynamic_cast<XControlPanelWebContainer*>(object))
+        {
+            const juce::String fileName = XWebText::XpageFileName(panel->name) + ".html";
+            const auto [entry, added] = pageOfFile.emplace(fileName, panel->name);
+            if (added)
+                continue;
+            XLogger::Xlog(XLOG_ERROR, juce::String(variant.logPrefix) + "Pages \"" + entry->second + "\" and \""
+                                          + panel->name + "\" share the page file " + fileName + ". Web Panel NOT saved!");
+            status = 2;
+            error << "\nThe pages \"" << entry->second << "\" and \"" << panel->name << "\" would share the page file "
+                  << fileName << ". Please rename one of them.";
+            return false;
+        }
+
     const juce::File web = XWebText::XwebFolder();
     XWebControlMap controls;
     int pageIndex = 0;

@@ -22,14 +22,21 @@ XPage.link = {
                + entry.aux[i] + "-" + entry.param[i];
     },
 
-    /** Where a page button leads: through the login script to the page file (already a URL). */
+    /** Where a page button leads: through the login script to the page file (already a URL). A
+        logout button names no page (".html"): the login script ends the session and goes home. */
     XpageURL: function (page)
     {
-        return "cgi/XLogin.php?PAGE=" + page;
+        if (page !== ".html")
+            return "cgi/XLogin.php?PAGE=" + page;
+        // Leaving: an update that the logout answers with 401 must not send the visitor to the login.
+        this.leaving = true;
+        return "cgi/XLogin.php?LOGOUT=1";
     },
 
     xlogin: function ()
     {
+        if (this.leaving)
+            return;
         var page = decodeURIComponent(window.location.pathname.substring(window.location.pathname.lastIndexOf("/") + 1));
         // Once per visit: a login that grants nothing must not loop.
         var mark = "XPage.login." + page;

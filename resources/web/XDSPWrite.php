@@ -1,6 +1,7 @@
 <?php
-// POST XDSPWrite.php with page=N, key=K, value=V: sets parameter K, carried by a controllable record
-// of page N, to V within the record's range, and answers the value the device then holds.
+// POST XDSPWrite.php with page=N, key=K, value=V: sets parameter K, carried by a control of page N,
+// to V within the control's range, and answers the value the device then holds. A post from a page
+// of another site is refused.
 require_once __DIR__ . '/lib/XWebSite.php';
 
 $opened = XWebSite::XopenDataRequest('POST', __DIR__);
@@ -23,7 +24,8 @@ if ($parameter === null)
     return;
 $error = null;
 if (!$site->XwriteValue($parameter, $value, $error)) {
-    XWebSite::XreplyError(502, $error ?? 'the device refused the write');
+    XWebSite::XlogDeviceFailure($error ?? 'the device refused the write');
+    XWebSite::XreplyError(502, XWebSite::C_unreachable);
     return;
 }
 // The value the device holds now; the written one when the read-back finds no time left.

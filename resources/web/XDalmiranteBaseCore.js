@@ -18,9 +18,11 @@ XPage.link = {
                    : null;
     },
 
+    /** Where a page button leads: the page file. A logout button names no page (".html") and leads
+        home; the processor's interface has no logoff, its logon stays with the browser's connection. */
     XpageURL: function (page)
     {
-        return page;
+        return page === ".html" ? "index.html" : page;
     },
 
     /** A value of the processor as a raw number: booleans as 1 and 0, numbers as they are. */

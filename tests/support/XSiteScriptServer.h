@@ -82,6 +82,8 @@ public:
 
     /** The session cookie ("NAME=value"), kept from the last reply that set one. */
     juce::String cookie;
+    /** Header lines sent with every request besides the client's own (as "Origin: ..."). */
+    juce::StringArray extraHeaders;
 
 private:
     XHTTPReply send(const juce::String& method, const juce::String& path, const juce::String& form)
@@ -94,6 +96,8 @@ private:
                                + "\r\nConnection: close\r\n";
         if (cookie.isNotEmpty())
             request << "Cookie: " << cookie << "\r\n";
+        for (const auto& line : extraHeaders)
+            request << line << "\r\n";
         if (method == "POST")
             request << "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
                     << (int) form.getNumBytesAsUTF8() << "\r\n";

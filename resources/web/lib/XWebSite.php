@@ -2,9 +2,9 @@
 // What the site master's five server scripts share: the site's files (pages in the web root, the
 // configuration one folder above it), the session and its page grants, the parameters a page
 // carries, and the values read from and written to the project's DSP devices. Request text never
-// names a file: page files are chosen from the web root's own listing, and every other path is
-// built from numbers. Every reply is JSON ({"error": text} with a status on failure), except the
-// login form.
+// names a file: the site's pages are the ones its home page lists (as the last push wrote it), and
+// every other path is built from numbers. Every reply is JSON ({"error": text} with a status on
+// failure), except the login form.
 
 require_once __DIR__ . '/XBrivantaFrame.php';
 require_once __DIR__ . '/XBrivantaLink.php';
@@ -15,6 +15,22 @@ final class XWebSite
     public const C_deviceBudget = 0.9;
     /** The form of a parameter key: DEV-MT-MOD-CH-AUX-PARAM. */
     public const C_keyPattern = '/^(0x[0-9A-F]{12,16})-(\d{1,3})-(\d{1,5})-(\d{1,3})-(\d{1,3})-(\d{1,3})$/';
+    /** A page button of the home page: its target, the page file percent-encoded. */
+    private const C_pageButtonPattern = '#^<div><input class="XPageButton" type="button" value="[^"\n]*" onClick="window\.location=\'cgi/XLogin\.php\?PAGE=([A-Za-z0-9._~%-]+)\'"></div>$#m';
+    /** The reader's node kinds that carry a value's text. */
+    private const C_textNodes = [XMLReader::TEXT, XMLReader::CDATA, XMLReader::WHITESPACE, XMLReader::SIGNIFICANT_WHITESPACE];
+    /** The reply to a visitor when a device could not be read or written; the reason goes to the log. */
+    public const C_unreachable = 'device not reachable';
+    /** The session cookie's name. */
+    public const C_sessionName = 'DZSITE';
+    /** The kinds of object whose page script writes a value: buttons, sliders, dials, text boxes and
+        preset buttons. Meters and LEDs only show theirs. */
+    private const C_writingKinds = '/^(?:(?:Action|Toggle|Momentary)\w*Button|\w*Slider|\w*Dial|TextBox|PresetButton)$/';
+    /** The longest wait, in seconds, that wrong passwords of a page bring. */
+    public const C_longestLoginWait = 300;
+
+    /** Whether the request's session holds a grant or remembered values (set by XreadSession). */
+    private static bool $sessionHeld = false;
 
     private string $root;
     private string $conf;
@@ -54,6 +70,32 @@ final class XWebSite
     }
 
     /**
+     * Whether the request comes from a page of this site, by its Origin header or, without one, its
+     * Referer: a form of another site posts here with the visitor's cookie. A request that carries
+     * neither comes from no browser page at all and passes.
+     */
+    public static function XfromOwnSite(): bool
+    {
+        $source = $_SERVER['HTTP_ORIGIN'] ?? ($_SERVER['HTTP_REFERER'] ?? null);
+        if ($source === null)
+            return true;
+        $secure = !empty($_SERVER['HTTPS']) && $_SERVER['HTTPS'] !== 'off';
+        $own = self::xorigin(($secure ? 'https://' : 'http://') . ($_SERVER['HTTP_HOST'] ?? ''));
+        return $own !== null && self::xorigin((string) $source) === $own;
+    }
+
+    /** Scheme, host and port of a URL, the port always written; null for what is no such URL ("null"). */
+    private static function xorigin(string $url): ?string
+    {
+        $parts = parse_url($url);
+        if ($parts === false || !isset($parts['scheme'], $parts['host']))
+            return null;
+        $scheme = strtolower($parts['scheme']);
+        $port = $parts['port'] ?? ($scheme === 'https' ? 443 : ($scheme === 'http' ? 80 : null));
+        return $port === null ? null : $scheme . '://' . strtolower($parts['host']) . ':' . $port;
+    }
+
+    /**
      * Opens a data request of method (its fields in the query for GET, in the form for POST): the
      * session is read and let go at once, so that device reads never hold its lock. Returns
      * [site, page index], or null once the error (405, or those of XauthorisePage) is replied.
@@ -62,8 +104,11 @@ final class XWebSite
     {
         if (!self::XrequireMethod($method))
             return null;
-        self::XstartSession();
-        session_write_close();
+        if ($method === 'POST' && !self::XfromOwnSite()) {
+            self::XreplyError(403, 'writes come from the pages of this site alone');
+            return null;
+        }
+        self::XreadSession();
         $site = new XWebSite($cgiFolder);
         $fields = $method === 'POST' ? $_POST : $_GET;
         $page = $site->XauthorisePage(is_string($fields['page'] ?? null) ? $fields['page'] : null);
@@ -75,11 +120,19 @@ final class XWebSite
     {
         $failed = [];
         $values = $this->XreadValues($parameters, $failed);
+        if ($failed !== [])
+            self::XlogDeviceFailure(implode('; ', $failed));
         if ($failed !== [] && count(array_filter($values, fn($v) => $v !== null)) === 0) {
-            self::XreplyError(502, implode('; ', $failed));
+            self::XreplyError(502, self::C_unreachable);
             return null;
         }
         return $values;
+    }
+
+    /** Keeps why a device failed in the server's log: where the devices are is no visitor's business. */
+    public static function XlogDeviceFailure(string $reason): void
+    {
+        error_log('XWebSite: ' . $reason);
     }
 
     // ------------------------------------------------------------------ configuration files
@@ -115,11 +168,21 @@ final class XWebSite
                         $current = null;
                     }
                 } elseif ($current !== null && $reader->nodeType === XMLReader::ELEMENT) {
+                    // A value is text alone: an element inside one is not what was written.
+                    if ($child !== null)
+                        return null;
                     $child = $reader->name;
-                    $current[$child] = $current[$child] ?? '';
-                } elseif ($current !== null && $child !== null
-                    && ($reader->nodeType === XMLReader::TEXT || $reader->nodeType === XMLReader::CDATA)) {
+                    if (array_key_exists($child, $current))
+                        return null;
+                    $current[$child] = '';
+                    if ($reader->isEmptyElement)
+                        $child = null;
+                } elseif ($current !== null && $child !== null && in_array($reader->nodeType, self::C_textNodes, true)) {
+                    // Blanks are text too: a value of blanks alone is that value, not none.
                     $current[$child] .= $reader->value;
+                } elseif ($current !== null && $child !== null && $reader->nodeType !== XMLReader::END_ELEMENT) {
+                    // An entity, a comment or an instruction inside a value: not read as written.
+                    return null;
                 } elseif ($current !== null && $reader->nodeType === XMLReader::END_ELEMENT) {
                     if ($reader->name === $tag) {
                         $elements[] = $current;
@@ -139,16 +202,23 @@ final class XWebSite
         return $elements;
     }
 
-    /** The site's page files by page index (from each page's object-list include). */
+    /**
+     * The site's page files by page index: the page buttons of the home page, in their order, which
+     * is the order in which the compiler numbered the pages. Files that an earlier push left in the
+     * web root are no pages of the site.
+     */
     public function XpageFiles(): array
     {
+        $text = @file_get_contents($this->root . '/index.html', false, null, 0, 4 << 20);
+        if ($text === false || !preg_match_all(self::C_pageButtonPattern, $text, $m))
+            return [];
         $pages = [];
-        foreach (scandir($this->root) ?: [] as $name) {
-            if ($name === 'index.html' || $name[0] === '.' || !str_ends_with($name, '.html'))
-                continue;
-            $text = @file_get_contents($this->root . '/' . $name, false, null, 0, 65536);
-            if ($text !== false && preg_match('#src="javascript/XObjectList_(\d+)\.js"#', $text, $m))
-                $pages[(int) $m[1]] = $name;
+        foreach ($m[1] as $target) {
+            $name = rawurldecode($target);
+            // The compiler writes no page file name with a path in it: a home page that does is not its.
+            if (!str_ends_with($name, '.html') || strpbrk($name, "/\\\0") !== false)
+                return [];
+            $pages[] = $name;
         }
         return $pages;
     }
@@ -164,17 +234,22 @@ final class XWebSite
 
     /**
      * The password of a page file: '' when the password list has no entry for it, null when the
-     * list cannot be read (every page is then closed).
+     * list cannot be read as the compiler writes it (every page is then closed): an entry without
+     * its page name, or without a password of at least one character, is such a list.
      */
     public function XpagePassword(string $pageFile): ?string
     {
         $entries = $this->xreadElements('password.conf', 'PAGE');
         if ($entries === null)
             return null;
-        foreach ($entries as $entry)
-            if (($entry['PAGE_NAME'] ?? null) === $pageFile)
-                return $entry['PASSWORD'] ?? '';
-        return '';
+        $password = '';
+        foreach ($entries as $entry) {
+            if (!isset($entry['PAGE_NAME'], $entry['PASSWORD']) || $entry['PASSWORD'] === '')
+                return null;
+            if ($entry['PAGE_NAME'] === $pageFile && $password === '')
+                $password = $entry['PASSWORD'];
+        }
+        return $password;
     }
 
     /** The DSP entries of the server configuration by parameter key, or null when unreadable. */
@@ -245,18 +320,53 @@ final class XWebSite
 
     // ------------------------------------------------------------------ session and grants
 
+    /** Opens the session for changes, making one when the request has none. */
     public static function XstartSession(): void
     {
-        session_name('DZSITE');
+        session_name(self::C_sessionName);
         session_set_cookie_params(['path' => '/', 'httponly' => true, 'samesite' => 'Strict']);
         ini_set('session.use_strict_mode', '1');
         ini_set('session.use_only_cookies', '1');
         session_start();
     }
 
+    /**
+     * Reads the request's session into $_SESSION and lets it go. A request without the session
+     * cookie starts none, and a session that holds nothing (an ID the server never gave or has
+     * ended) is removed again at once: only a grant makes a session that stays. True when the
+     * session holds something.
+     */
+    public static function XreadSession(): bool
+    {
+        $_SESSION = [];
+        self::$sessionHeld = false;
+        if (!isset($_COOKIE[self::C_sessionName]))
+            return false;
+        self::XstartSession();
+        if (session_status() !== PHP_SESSION_ACTIVE)
+            return false;
+        if ($_SESSION === []) {
+            self::XendSession();
+            return false;
+        }
+        session_write_close();
+        self::$sessionHeld = true;
+        return true;
+    }
+
+    /** Ends the open session: its grants and remembered values, its file and its cookie. */
+    public static function XendSession(): void
+    {
+        $_SESSION = [];
+        session_destroy();
+        header_remove('Set-Cookie');
+        setcookie(self::C_sessionName, '', ['expires' => 1, 'path' => '/', 'httponly' => true, 'samesite' => 'Strict']);
+    }
+
     /** Marks the page as open to this session; a new session ID keeps a planted one from inheriting it. */
     public static function Xgrant(int $page): void
     {
+        self::XstartSession();
         session_regenerate_id(true);
         $granted = $_SESSION['pages'] ?? [];
         $granted[$page] = true;
@@ -291,6 +401,80 @@ final class XWebSite
         return $page;
     }
 
+    // ------------------------------------------------------------------ wrong passwords
+
+    /**
+     * Seconds before the page takes another password: each wrong password of the page doubles the
+     * wait after it (1 s after the first, up to C_longestLoginWait), whoever sent it. The count is
+     * the server's, beside its sessions, so that a visitor who drops the cookie starts no afresh.
+     */
+    public function XloginWait(int $page): int
+    {
+        $wait = self::C_longestLoginWait;
+        $this->xwithLoginFailures(function (array &$failures) use ($page, &$wait) {
+            $wait = max(0, (int) ceil(($failures[$page]['until'] ?? 0) - microtime(true)));
+            return false;
+        });
+        return $wait;
+    }
+
+    /** Counts a wrong password of the page; the seconds the page now waits. */
+    public function XnoteWrongPassword(int $page): int
+    {
+        $wait = self::C_longestLoginWait;
+        $this->xwithLoginFailures(function (array &$failures) use ($page, &$wait) {
+            $count = ($failures[$page]['count'] ?? 0) + 1;
+            $wait = min(self::C_longestLoginWait, 2 ** min($count - 1, 16));
+            $failures[$page] = ['count' => $count, 'until' => microtime(true) + $wait];
+            return true;
+        });
+        return $wait;
+    }
+
+    /** The right password was given: the page's count starts again. */
+    public function XforgetWrongPasswords(int $page): void
+    {
+        $this->xwithLoginFailures(function (array &$failures) use ($page) {
+            if (!isset($failures[$page]))
+                return false;
+            unset($failures[$page]);
+            return true;
+        });
+    }
+
+    /**
+     * Runs change on the site's counts of wrong passwords (page index => count, until) under the
+     * file's lock, and writes them back when it returns true. When the counts cannot be kept,
+     * change is not run and the callers take the longest wait.
+     */
+    private function xwithLoginFailures(callable $change): void
+    {
+        $folder = session_save_path();
+        $folder = $folder === '' ? sys_get_temp_dir() : substr($folder, strrpos(";" . $folder, ';'));
+        $path = rtrim($folder, '/') . '/dzsite-logins-' . md5($this->root) . '.json';
+        $file = @fopen($path, 'c+');
+        if ($file === false) {
+            error_log("XWebSite: the count of wrong passwords cannot be kept in $path");
+            return;
+        }
+        try {
+            flock($file, LOCK_EX);
+            $text = stream_get_contents($file);
+            $failures = is_string($text) ? json_decode($text, true) : null;
+            if (!is_array($failures))
+                $failures = [];
+            if ($change($failures)) {
+                ftruncate($file, 0);
+                rewind($file);
+                fwrite($file, json_encode($failures));
+                fflush($file);
+            }
+        } finally {
+            flock($file, LOCK_UN);
+            fclose($file);
+        }
+    }
+
     /**
      * Keeps the values a reply sent for the page in the session, under a new sequence number, and
      * returns that number. The session is opened again for this alone, so that device reads never
@@ -298,6 +482,9 @@ final class XWebSite
      */
     public static function XrememberValues(int $page, array $values): int
     {
+        // A visitor without a session gets every value with every update instead.
+        if (!self::$sessionHeld)
+            return 0;
         session_start();
         $sequence = ($_SESSION['sequence'] ?? 0) + 1;
         $_SESSION['sequence'] = $sequence;
@@ -357,7 +544,8 @@ final class XWebSite
                 'keys' => array_map(fn($k) => '0x' . substr($k, 2), $keys),
                 'min' => (int) $range[2], 'max' => (int) $range[1],
                 'preset' => preg_match('/^presetID:(-?\d+)/m', $entry, $p) ? (int) $p[1] : null,
-                'controllable' => !preg_match('/^nonControl:true,$/m', $entry),
+                'controllable' => !preg_match('/^nonControl:true,$/m', $entry)
+                    && preg_match('/^objType:"([A-Za-z]+)"/m', $entry, $kind) && preg_match(self::C_writingKinds, $kind[1]),
                 'allDevices' => preg_match('/^toAllDevice:true, /m', $entry) ? $lists['deviceList'] : [],
             ];
         }
@@ -366,7 +554,8 @@ final class XWebSite
 
     /**
      * The parameter that a write of value to key on the page reaches, or null with the reply: 403
-     * when no controllable record of the page carries the key (or, for a record that acts on all
+     * when no controllable record of the page carries the key (a meter or LED showing the same
+     * parameter as a control does not make it writable, nor one of its own) (or, for a record that acts on all
      * devices, the device is not one of its devices and of the project), 422 when the value lies
      * outside the record's range (and is not its preset).
      */

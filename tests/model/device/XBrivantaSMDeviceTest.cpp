@@ -44,8 +44,9 @@ namespace
 const juce::String C_notMapped =
     "Device \"Site\" is NOT mapped to a physical device Yet. please map device to a physical device.\n";
 
-/** The ten files a site of the pages Main Hall and Lobby lists, by their paths on the device. */
-const juce::StringArray C_siteFiles { "../conf/project.conf", "../conf/webserver.conf", "../conf/translator.conf",
+/** The eleven files a site of the pages Main Hall and Lobby lists, by their paths on the device. */
+const juce::StringArray C_siteFiles { "../conf/project.conf", "../conf/devices.conf", "../conf/webserver.conf",
+                                      "../conf/translator.conf",
                                       "../conf/scheduler.conf", "index.html", "../conf/password.conf",
                                       "Main_Hall.html", "javascript/XObjectList_0.js", "Lobby.html",
                                       "javascript/XObjectList_1.js" };
@@ -66,7 +67,21 @@ protected:
     {
         if (model != nullptr)
             model->mappedPhysicalDevice = nullptr;
+        if (dspModel != nullptr)
+            dspModel->mappedPhysicalDevice = nullptr;
         BrivantaFamilyTest::TearDown();
+    }
+
+    /** A DSP of the project, bound to the simulated device, which answers as the DSP too: the
+        parameters of the pages are its own. */
+    void addDSP()
+    {
+        XBaseObject* made = XBaseObject::XcreateObject(700001, &project, nullptr);
+        dspModel = dynamic_cast<XBaseDevice*>(made);
+        ASSERT_NE(dspModel, nullptr);
+        dspModel->mappedDeviceID = (juce::int64) C_dspID;
+        dspModel->mappedPhysicalDevice = &dspPhysical;
+        project.XaddChild(made);
     }
 
     /** The model with its default documents, its pages Main Hall (a label and a picture) and Lobby. */
@@ -140,6 +155,41 @@ protected:
         addPage("Locked", bound(116004, 1, 6, ""), " PASSWORD=\"s3cret\"");
     }
 
+    /** Pages after those of addControlSite: Blank (a password of three blanks, a text box on 9),
+        Meters (a meter on 7, an LED on 8, a slider on 10), and two pages whose files begin with a
+        dot, ".." and "../x". */
+    void addMorePages()
+    {
+        auto* webServer = XBrivantaSMDevice::XfindWebServer(model->XgetChildren());
+        auto bound = [](int definition, int id, int parameter, const juce::String& attributes) {
+            return web_test::component(definition, " COMP_ID=\"" + juce::String(id) + "\"" + attributes,
+                                       parameterElement(parameter));
+        };
+        auto addPage = [&](const juce::String& name, const juce::String& children, const juce::String& more) {
+            auto page = web_test::readPanel(web_test::panelText(name, children, more));
+            ASSERT_NE(page, nullptr) << name;
+            page->parent = webServer->XgetContainerObject();
+            webServer->XaddChild(page.release());
+        };
+        addPage("Blank", bound(116004, 1, 9, ""), " PASSWORD=\"   \"");
+        addPage("Meters",
+                bound(112003, 1, 7, " METER_TYPE=\"1\" MAX=\"100\" MIN=\"0\"")
+                    + bound(112006, 2, 8, " THRESHOLD=\"50\" MAX=\"100\" MIN=\"0\"")
+                    + bound(112000, 3, 10, " DIAL_TYPE=\"2\" MAX=\"100\" MIN=\"0\" STEP=\"1\""),
+                "");
+        addPage("..", "", "");
+        addPage("../x", "", "");
+    }
+
+    /** The web page of the site master's web server document named name. */
+    XControlPanelWebContainer* page(const juce::String& name)
+    {
+        for (auto* child : XBrivantaSMDevice::XfindWebServer(model->XgetChildren())->XgetChildren())
+            if (auto* panel = dynamic_cast<XControlPanelWebContainer*>(child); panel != nullptr && panel->name == name)
+                return panel;
+        return nullptr;
+    }
+
     /** Compiles the site, pushes it through the proxy to the simulated site master and lays the
         files it received out as the site master holds them: the web root, its configuration one
         folder up. */
@@ -174,10 +224,14 @@ protected:
     static Bytes record(int p) { return text("GAIN___0", 8) + Bytes { 3, 0, 7, 1, 2, (unsigned char) p }; }
 
     static constexpr juce::uint64 C_dspID = 0x02000000002Aull;
+    static constexpr int C_pageLogoutButton = 112022;
 
     XEmbeddedLibraryScope libraries;
+    XDeviceProxy dspProxy { deviceRecord() };
+    XPhysicalDevice dspPhysical { &dspProxy };
     XProjectContainer project;
     XBrivantaSMDevice* model = nullptr;
+    XBaseDevice* dspModel = nullptr;
 };
 } // namespace
 
@@ -274,8 +328,9 @@ TEST_F(SiteMasterDevice, CompiledSiteReachesTheSimulatedSiteMasterIntactWithItsF
     EXPECT_EQ(list.fileTargets, C_siteFiles);
     const juce::String app = appFolder().getFullPathName();
     EXPECT_EQ(list.fileNames[0], app + "/project.conf");
-    EXPECT_EQ(list.fileNames[5], app + "/web/password.conf");
-    EXPECT_EQ(list.fileNames[7], app + "/web/javascript/XObjectList_0.js");
+    EXPECT_EQ(list.fileNames[1], app + "/devices.conf");
+    EXPECT_EQ(list.fileNames[6], app + "/web/password.conf");
+    EXPECT_EQ(list.fileNames[8], app + "/web/javascript/XObjectList_0.js");
     juce::StringArray resources;
     for (const auto& name : XBrivantaSMDevice::C_styleFileList)
         resources.add("styles/" + name);
@@ -302,7 +357,7 @@ TEST_F(SiteMasterDevice, CompiledSiteReachesTheSimulatedSiteMasterIntactWithItsF
     }
     EXPECT_EQ(st.files.at("images/PanelImage_1"), Bytes({ 'L', 'O', 'G', 'O' }));
     // The password list stays its owner's alone, and nothing of it reaches the log.
-    EXPECT_EQ(juce::File(list.fileNames[5]).getFileName(), "password.conf");
+    EXPECT_EQ(juce::File(list.fileNames[6]).getFileName(), "password.conf");
 #if DZ_HAVE_RESOURCES
     const juce::File assets = juce::File(DZ_TEST_SOURCE_ROOT).getChildFile("resources/web");
     for (int i = 0; i < resources.size(); ++i)
@@ -321,7 +376,7 @@ TEST_F(SiteMasterDevice, CompiledSiteReachesTheSimulatedSiteMasterIntactWithItsF
 #endif
     EXPECT_EQ(log.count("password.conf"), 0);
 
-    // The same compile pushed again: a list of its own, the ten files once, the upload done again
+    // The same compile pushed again: a list of its own, the eleven files once, the upload done again
     // (to a device that has dropped its copies, so that no hash of them is asked for).
     device.edit([](SimulatedDevice::State& s) { s.files.clear(); });
     const XBrivantaWebFileListConfig::Ptr first = model->webFileList;
@@ -478,18 +533,15 @@ TEST_F(SiteMasterDevice, ServerScriptsOfThePushedSiteReadAndWriteTheDSPForTheirP
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
     addControlSite();
+    addDSP();
     const juce::File root = appFolder().getChildFile("device/www");
     pushAndLayOut(physical, proxy, root);
 
-    // The site master's own list of where its DSPs are.
-    SimulatedDevice dsp;
-    DevicePeer silent([](const Request&, int) { return Bytes(); });
-    auto addresses = [&](int port) {
-        ASSERT_TRUE(root.getChildFile("../conf/devices.conf")
-                        .replaceWithText("<DORMEK>\n  <DEVICE ID=\"0x02000000002A\" IP=\"127.0.0.1\" PORT=\""
-                                         + juce::String(port) + "\"/>\n</DORMEK>\n"));
-    };
-    addresses(dsp.peer.listener.port);
+    // The push told the site master where the project's DSP is: where this computer reaches it.
+    SimulatedDevice& dsp = device;
+    EXPECT_EQ(root.getChildFile("../conf/devices.conf").loadFileAsString(),
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<DORMEK>\n    <DEVICE ID=\"0x02000000002A\" IP=\"127.0.0.1\" PORT=\""
+                  + juce::String(device.peer.listener.port) + "\"></DEVICE>\n</DORMEK>\n");
     XSiteScriptServer server;
     ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
     XHTTPTestClient browser(server.port);
@@ -503,7 +555,6 @@ TEST_F(SiteMasterDevice, ServerScriptsOfThePushedSiteReadAndWriteTheDSPForTheirP
     for (int p : { 2, 3, 4, 5 })
         EXPECT_EQ((int) page.json()["values"][key(p).toRawUTF8()], SimulatedDevice::partialValue(record(p).data())) << p;
     EXPECT_FALSE(page.json()["values"].hasProperty(key(6).toRawUTF8()));
-    const juce::String sequence = page.json()["seq"].toString();
 
     // Writes: in range on a controllable record reach the DSP as single-parameter writes.
     for (const auto& [p, value] : { std::pair<int, int> { 2, -100 }, { 2, 55 }, { 3, 1 }, { 4, 123456 } })
@@ -545,19 +596,6 @@ TEST_F(SiteMasterDevice, ServerScriptsOfThePushedSiteReadAndWriteTheDSPForTheirP
     EXPECT_EQ(browser.get("/cgi/XDSPWrite.php?page=1&key=" + key(2) + "&value=1").status, 405);
     EXPECT_EQ(dsp.snapshot().writes.size(), 4u);
 
-    // Updates: what changed since the last reply, a change made on the DSP included.
-    const XHTTPReply first = browser.get("/cgi/XDSPUpdate.php?page=1&since=" + sequence);
-    ASSERT_EQ(first.status, 200) << first.body;
-    EXPECT_EQ(first.json()["values"].getDynamicObject()->getProperties().size(), 3) << first.body;
-    dsp.edit([](SimulatedDevice::State& s) { s.values[record(4)] = -7; });
-    const XHTTPReply second = browser.get("/cgi/XDSPUpdate.php?page=1&since=" + first.json()["seq"].toString());
-    ASSERT_EQ(second.status, 200) << second.body;
-    EXPECT_EQ(juce::JSON::toString(second.json()["values"], true), "{\"" + key(4) + "\": -7}");
-    const XHTTPReply read = browser.get("/cgi/XDSPRead.php?page=1&keys=" + key(4) + "," + key(2));
-    EXPECT_EQ(juce::JSON::toString(read.json()["values"], true), "{\"" + key(4) + "\": -7, \"" + key(2) + "\": 55}");
-    EXPECT_EQ(browser.get("/cgi/XDSPRead.php?page=1&keys=" + key(6)).status, 403);
-    EXPECT_EQ(browser.get("/cgi/XDSPUpdate.php?page=1&since=x").status, 400);
-
     // A page with a password: closed until the right password is given, a wrong one said so.
     EXPECT_EQ(browser.get("/cgi/XDSPReadPage.php?page=2").status, 401);
     const XHTTPReply form = browser.get("/cgi/XLogin.php?PAGE=Locked.html");
@@ -567,24 +605,48 @@ TEST_F(SiteMasterDevice, ServerScriptsOfThePushedSiteReadAndWriteTheDSPForTheirP
     EXPECT_EQ(wrong.status, 401);
     EXPECT_TRUE(wrong.body.contains("Wrong password")) << wrong.body;
     EXPECT_EQ(browser.post("/cgi/XDSPWrite.php", { { "page", "2" }, { "key", key(6) }, { "value", "1" } }).status, 401);
-    const XHTTPReply right = browser.post("/cgi/XLogin.php", { { "PAGE", "Locked.html" }, { "PASSWORD", "s3cret" } });
+    // The wrong password's wait (a second) passes before the right one is taken.
+    XHTTPReply right;
+    EXPECT_TRUE(xwaitFor([&] {
+        right = browser.post("/cgi/XLogin.php", { { "PAGE", "Locked.html" }, { "PASSWORD", "s3cret" } });
+        return right.status != 429;
+    }));
     EXPECT_EQ(right.status, 303) << right.body;
     EXPECT_EQ(right.header("Location"), "../Locked.html");
     EXPECT_EQ(browser.get("/cgi/XDSPReadPage.php?page=2").status, 200);
     XHTTPTestClient stranger(server.port);
     EXPECT_EQ(stranger.get("/cgi/XDSPReadPage.php?page=2").status, 401);
 
+    // Updates: what changed since the last reply, a change made on the DSP included (the session
+    // the login made remembers what each reply sent).
+    const juce::String sequence = browser.get("/cgi/XDSPReadPage.php?page=1").json()["seq"].toString();
+    for (const auto& [p, value] : { std::pair<int, int> { 2, 54 }, { 3, 0 }, { 4, 123455 } })
+        EXPECT_EQ(browser.post("/cgi/XDSPWrite.php", { { "page", "1" }, { "key", key(p) }, { "value", juce::String(value) } })
+                      .status, 200) << p;
+    const XHTTPReply first = browser.get("/cgi/XDSPUpdate.php?page=1&since=" + sequence);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.json()["values"].getDynamicObject()->getProperties().size(), 3) << first.body;
+    dsp.edit([](SimulatedDevice::State& s) { s.values[record(4)] = -7; });
+    const XHTTPReply second = browser.get("/cgi/XDSPUpdate.php?page=1&since=" + first.json()["seq"].toString());
+    ASSERT_EQ(second.status, 200) << second.body;
+    EXPECT_EQ(juce::JSON::toString(second.json()["values"], true), "{\"" + key(4) + "\": -7}");
+    const XHTTPReply read = browser.get("/cgi/XDSPRead.php?page=1&keys=" + key(4) + "," + key(2));
+    EXPECT_EQ(juce::JSON::toString(read.json()["values"], true), "{\"" + key(4) + "\": -7, \"" + key(2) + "\": 54}");
+    EXPECT_EQ(browser.get("/cgi/XDSPRead.php?page=1&keys=" + key(6)).status, 403);
+    EXPECT_EQ(browser.get("/cgi/XDSPUpdate.php?page=1&since=x").status, 400);
+
     // Only page files of the site are ever named.
     for (const char* name : { "../conf/password.conf", "index.html", "..%2Fconf%2Fwebserver.conf", "Controls.htm", "" })
         EXPECT_EQ(stranger.get("/cgi/XLogin.php?PAGE=" + juce::String(name)).status, juce::String(name).isEmpty() ? 400 : 404) << name;
 
     // A DSP that does not answer: an error status within about a second, not a hang.
-    addresses(silent.listener.port);
+    dsp.setBeforeAnswer([](const Request&) { juce::Thread::sleep(1500); });
     const auto began = juce::Time::getMillisecondCounter();
     const XHTTPReply lost = browser.get("/cgi/XDSPReadPage.php?page=1");
     EXPECT_EQ(lost.status, 502) << lost.body;
     EXPECT_LT(juce::Time::getMillisecondCounter() - began, 5000u);
     EXPECT_EQ(browser.post("/cgi/XDSPWrite.php", { { "page", "1" }, { "key", key(2) }, { "value", "1" } }).status, 502);
+    dsp.setBeforeAnswer(nullptr);
 
     // A password list that is no longer well-formed (a password written with a bare "&") closes
     // every page rather than opening any.
@@ -592,6 +654,144 @@ TEST_F(SiteMasterDevice, ServerScriptsOfThePushedSiteReadAndWriteTheDSPForTheirP
                     .replaceWithText("<DORMEK>\n<PAGE>\n  <PAGE_NAME>Locked.html</PAGE_NAME>\n  <PASSWORD>a&b</PASSWORD>\n</PAGE>\n</DORMEK>"));
     EXPECT_EQ(stranger.get("/cgi/XLogin.php?PAGE=Controls.html").status, 500);
     EXPECT_EQ(browser.get("/cgi/XDSPReadPage.php?page=2").status, 500);
+}
+
+TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheGrants)
+{
+    if (!juce::File("/usr/bin/php").existsAsFile())
+        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    addControlSite();
+    addMorePages();
+    addDSP();
+    const juce::File root = appFolder().getChildFile("device/www");
+    // An earlier push in which the third page was an open page named Old: its file stays on the
+    // site master, with the same object list.
+    XControlPanelWebContainer* locked = page("Locked");
+    ASSERT_NE(locked, nullptr);
+    locked->XsetName("Old");
+    locked->password = {};
+    pushAndLayOut(physical, proxy, root);
+    device.edit([](SimulatedDevice::State& s) { s.files.clear(); }); // no hashes asked for the second time
+    locked->XsetName("Locked");
+    locked->password = "s3cret";
+    pushAndLayOut(physical, proxy, root);
+    ASSERT_TRUE(root.getChildFile("Old.html").existsAsFile());
+    const juce::File sessions = appFolder().getChildFile("sessions");
+    XSiteScriptServer server;
+    ASSERT_TRUE(server.start(root, sessions));
+    const auto sessionFiles = [&] { return sessions.findChildFiles(juce::File::findFiles, false, "sess_*").size(); };
+    const juce::String own = "http://127.0.0.1:" + juce::String(server.port);
+
+    // Each request of a visitor without a session, and what it gets.
+    struct Case
+    {
+        const char* what;
+        juce::String path;
+        std::vector<std::pair<juce::String, juce::String>> form; // posted when not empty
+        juce::StringArray headers;
+        int status;
+    };
+    const auto write = [](int page, int parameter, int value) {
+        return std::vector<std::pair<juce::String, juce::String>> {
+            { "page", juce::String(page) }, { "key", key(parameter) }, { "value", juce::String(value) } };
+        };
+    const Case cases[] = {
+        { "the page file an earlier push left", "/cgi/XLogin.php?PAGE=Old.html", {}, {}, 404 },
+        { "the data of the page whose object list it includes", "/cgi/XDSPReadPage.php?page=2", {}, {}, 401 },
+        { "that page itself, which asks for its password", "/cgi/XLogin.php?PAGE=Locked.html", {}, {}, 200 },
+        { "a page whose password is blanks", "/cgi/XLogin.php?PAGE=Blank.html", {}, {}, 200 },
+        { "its data", "/cgi/XDSPReadPage.php?page=3", {}, {}, 401 },
+        { "a page named \"..\"", "/cgi/XLogin.php?PAGE=...html", {}, {}, 303 },
+        { "a page named \"../x\"", "/cgi/XLogin.php?PAGE=.._x.html", {}, {}, 303 },
+        { "a write to a meter's parameter", "/cgi/XDSPWrite.php", write(4, 7, 1), {}, 403 },
+        { "a write to an LED's parameter", "/cgi/XDSPWrite.php", write(4, 8, 1), {}, 403 },
+        { "a write to the slider beside them", "/cgi/XDSPWrite.php", write(4, 10, 1), {}, 200 },
+        { "a write posted by another site", "/cgi/XDSPWrite.php", write(1, 2, 3), { "Origin: http://evil.example" }, 403 },
+        { "one that only its referrer names", "/cgi/XDSPWrite.php", write(1, 2, 3), { "Referer: http://evil.example/a.html" }, 403 },
+        { "one from a page without an origin", "/cgi/XDSPWrite.php", write(1, 2, 3), { "Origin: null" }, 403 },
+        { "one from another port of this host", "/cgi/XDSPWrite.php", write(1, 2, 3), { "Origin: http://127.0.0.1:1" }, 403 },
+        { "a write from the site's own page", "/cgi/XDSPWrite.php", write(1, 2, 3), { "Origin: " + own, "Referer: http://evil.example/" }, 200 },
+        { "a write whose referrer is the site's", "/cgi/XDSPWrite.php", write(1, 2, 4), { "Referer: " + own + "/Controls.html" }, 200 },
+    };
+    for (const auto& c : cases)
+    {
+        XHTTPTestClient stranger(server.port);
+        stranger.extraHeaders = c.headers;
+        const XHTTPReply reply = c.form.empty() ? stranger.get(c.path) : stranger.post(c.path, c.form);
+        EXPECT_EQ(reply.status, c.status) << c.what << ": " << reply.head << "\n" << reply.body;
+    }
+    std::map<int, std::vector<int32_t>> written;
+    for (const auto& [r, value] : device.snapshot().writes)
+        written[r[13]].push_back(value);
+    EXPECT_EQ(written, (std::map<int, std::vector<int32_t>> { { 2, { 3, 4 } }, { 10, { 1 } } }));
+
+    // The form says that wrong passwords slow the page down; each wrong one doubles the wait, which
+    // holds for every visitor, the right password included, with or without a cookie.
+    XHTTPTestClient guesser(server.port);
+    EXPECT_TRUE(guesser.get("/cgi/XLogin.php?PAGE=Locked.html").body.contains("After each wrong password this page waits longer"));
+    const std::vector<std::pair<juce::String, juce::String>> wrong { { "PAGE", "Locked.html" }, { "PASSWORD", "guess" } },
+        right { { "PAGE", "Locked.html" }, { "PASSWORD", "s3cret" } };
+    XHTTPReply reply = guesser.post("/cgi/XLogin.php", wrong);
+    EXPECT_EQ(reply.status, 401);
+    EXPECT_TRUE(reply.body.contains("Wait 1 s")) << reply.body;
+    reply = guesser.post("/cgi/XLogin.php", wrong);
+    EXPECT_EQ(reply.status, 429) << reply.body;
+    EXPECT_EQ(XHTTPTestClient(server.port).post("/cgi/XLogin.php", right).status, 429);
+    EXPECT_TRUE(xwaitFor([&] { return (reply = guesser.post("/cgi/XLogin.php", wrong)).status != 429; }));
+    EXPECT_EQ(reply.status, 401);
+    EXPECT_TRUE(reply.body.contains("Wait 2 s")) << reply.body;
+    EXPECT_EQ(XHTTPTestClient(server.port).post("/cgi/XLogin.php", right).status, 429);
+
+    // Not one of these requests left a session behind, nor does one with an ID the server never gave.
+    XHTTPTestClient planted(server.port);
+    planted.cookie = "DZSITE=0123456789abcdefghijklmnopqrstuv";
+    EXPECT_EQ(planted.get("/cgi/XDSPReadPage.php?page=1").status, 200);
+    EXPECT_EQ(planted.get("/cgi/XLogin.php?PAGE=Locked.html").status, 200);
+    EXPECT_EQ(sessionFiles(), 0);
+
+    // The right password once the wait is over: one session, with the grant; the logout ends it
+    // and goes home.
+    XHTTPTestClient owner(server.port);
+    EXPECT_TRUE(xwaitFor([&] { return (reply = owner.post("/cgi/XLogin.php", right)).status != 429; }));
+    EXPECT_EQ(reply.status, 303) << reply.body;
+    EXPECT_EQ(owner.get("/cgi/XDSPReadPage.php?page=2").status, 200);
+    EXPECT_EQ(sessionFiles(), 1);
+    const juce::String granted = owner.cookie;
+    reply = owner.get("/cgi/XLogin.php?LOGOUT=1");
+    EXPECT_EQ(reply.status, 303);
+    EXPECT_EQ(reply.header("Location"), "../index.html");
+    EXPECT_EQ(sessionFiles(), 0);
+    EXPECT_EQ(owner.get("/cgi/XDSPReadPage.php?page=2").status, 401);
+    owner.cookie = granted;
+    EXPECT_EQ(owner.get("/cgi/XDSPReadPage.php?page=2").status, 401);
+
+    // A device that does not answer: the reply says so, the server's log says where.
+    device.setBeforeAnswer([](const Request&) { juce::Thread::sleep(1500); });
+    for (const XHTTPReply& lost : { XHTTPTestClient(server.port).get("/cgi/XDSPReadPage.php?page=1"),
+                                    XHTTPTestClient(server.port).post("/cgi/XDSPWrite.php", write(1, 2, 5)) })
+    {
+        EXPECT_EQ(lost.status, 502);
+        EXPECT_EQ(lost.body, "{\"error\":\"device not reachable\"}");
+    }
+    device.setBeforeAnswer(nullptr);
+
+    // A password list that does not read as the compiler writes it closes every page.
+    const char* const unreadable[] = {
+        "<PAGE><PAGE_NAME>Locked.html</PAGE_NAME><PASSWORD></PASSWORD></PAGE>",
+        "<PAGE><PAGE_NAME>Locked.html</PAGE_NAME></PAGE>",
+        "<PAGE><PAGE_NAME>Locked.html</PAGE_NAME><PASSWORD><B/>s3cret</PASSWORD></PAGE>",
+        "<PAGE><PAGE_NAME>Locked.html</PAGE_NAME><PASSWORD>s3<!-- -->cret</PASSWORD></PAGE>",
+        "<PAGE><PAGE_NAME>Locked.html</PAGE_NAME><PASSWORD>a</PASSWORD><PASSWORD>b</PASSWORD></PAGE>",
+    };
+    for (const char* entries : unreadable)
+    {
+        ASSERT_TRUE(root.getChildFile("../conf/password.conf").replaceWithText(juce::String("<DORMEK>\n") + entries + "\n</DORMEK>"));
+        EXPECT_EQ(XHTTPTestClient(server.port).get("/cgi/XLogin.php?PAGE=Controls.html").status, 500) << entries;
+        EXPECT_EQ(XHTTPTestClient(server.port).get("/cgi/XDSPReadPage.php?page=2").status, 500) << entries;
+    }
 }
 
 TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePushedServerScripts)
@@ -603,23 +803,26 @@ TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePush
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
-    // A page of every kind behind a password, each control on a parameter of the DSP of its own.
+    // A page of every kind behind a password, each control on a parameter of the DSP of its own,
+    // and a logout button.
     ASSERT_NE(model->XcreateDefaultChild(), nullptr);
     auto* webServer = XBrivantaSMDevice::XfindWebServer(model->XgetChildren());
     dynamic_cast<XControlPanelWebContainer*>(webServer->XgetChildren()[0])->XsetName("Home Page");
     auto room = web_test::readPanel(web_test::panelText(
         "Room", web_test::everyKindComponents([](int n) { return std::make_pair(juce::String(), parameterElement(n)); },
-                                             "Home Page"),
+                                             "Home Page")
+                    + web_test::component(C_pageLogoutButton, " COMP_ID=\"99\" DISPLAY_ORDER=\"98\" X=\"700\" Y=\"240\""
+                                                              " WIDTH=\"80\" HEIGHT=\"36\" NAME=\"Log out\""),
         " PASSWORD=\"s3cret\""));
     ASSERT_NE(room, nullptr);
     room->parent = webServer->XgetContainerObject();
     webServer->XaddChild(room.release());
+    addDSP();
     const juce::File root = appFolder().getChildFile("device/www");
     pushAndLayOut(physical, proxy, root);
-    SimulatedDevice dsp;
-    ASSERT_TRUE(root.getChildFile("../conf/devices.conf")
-                    .replaceWithText("<DORMEK>\n  <DEVICE ID=\"0x02000000002A\" IP=\"127.0.0.1\" PORT=\""
-                                     + juce::String(dsp.peer.listener.port) + "\"/>\n</DORMEK>\n"));
+    // The simulated device is the project's DSP as well; the site master reaches it by the
+    // address list the push wrote.
+    SimulatedDevice& dsp = device;
     // Controls 1 to 32 start within their range: buttons (13 to 25) off, the others at 40.
     dsp.edit([](SimulatedDevice::State& s) {
         for (int n = 1; n <= 32; ++n)
@@ -651,6 +854,7 @@ TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePush
          { R"~({"wait": "document.getElementById('XLoginPassword')"})~", R"~({"type": "XLoginPassword", "text": "wrong"})~",
            R"~({"wait": "document.getElementById('XLoginMessage')"})~",
            R"~({"eval": "document.getElementById('XLoginMessage').textContent", "as": "refused"})~",
+           R"~({"wait": "!document.getElementById('XLoginSubmit').disabled"})~",
            R"~({"type": "XLoginPassword", "text": "s3cret"})~", R"~({"wait": "window.XPage && XPage.ready"})~",
            R"~({"drag": "X_2_Thumb", "by": [0, -20]})~", R"~({"click": "X_16_Action"})~",
            R"~({"type": "X_32_Value", "text": "12"})~",
@@ -661,26 +865,34 @@ TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePush
     foreign->setProperty("eval", foreignWrite);
     foreign->setProperty("as", "foreign");
     steps.add(juce::var(foreign));
+    // The logout button ends the session's grants and goes home.
+    for (const juce::String step :
+         { R"~({"click": "X_99_Action"})~", R"~({"wait": "window.location.pathname.endsWith('/index.html')"})~",
+           R"~({"eval": "fetch('cgi/XDSPReadPage.php?page=1', {credentials: 'same-origin'}).then(function (r) { return r.status; })", "as": "afterLogout"})~" })
+        steps.add(juce::JSON::parse(step));
     const juce::var worked = web_test::operatePage(
         "http://127.0.0.1:" + juce::String(server.port) + "/cgi/XLogin.php?PAGE=Room.html", steps, appFolder());
     dsp.setBeforeAnswer(nullptr);
-    // The only failed loads are the wrong password's answer and the foreign write (and the
-    // browser's own look for a site icon, which a site does not carry).
+    // The only failed loads are the wrong password's answer, the foreign write and the read after
+    // the logout (and the browser's own look for a site icon, which a site does not carry, and an
+    // update the logout overtook).
     juce::StringArray failedLoads;
     for (const auto& error : worked["errors"].isArray() ? *worked["errors"].getArray() : juce::Array<juce::var>())
     {
         const juce::String text = error.toString();
-        if (text.contains("/favicon.ico "))
+        if (text.contains("/favicon.ico ") || (text.contains("XDSPUpdate.php") && text.contains("status of 401")))
             continue;
         EXPECT_TRUE((text.contains("XLogin.php") && text.contains("status of 401"))
-                    || (text.contains("XDSPWrite.php") && text.contains("status of 403")))
+                    || (text.contains("XDSPWrite.php") && text.contains("status of 403"))
+                    || (text.contains("XDSPReadPage.php") && text.contains("status of 401")))
             << text;
         failedLoads.add(text.fromFirstOccurrenceOf("status of ", false, false).substring(0, 3));
     }
     failedLoads.sort(false);
-    EXPECT_EQ(failedLoads.joinIntoString(","), "401,403") << juce::JSON::toString(worked["errors"]);
+    EXPECT_EQ(failedLoads.joinIntoString(","), "401,401,403") << juce::JSON::toString(worked["errors"]);
     EXPECT_EQ(worked["values"]["refused"].toString().trim(), "Wrong password") << juce::JSON::toString(worked);
     EXPECT_EQ((int) worked["values"]["foreign"], 403) << juce::JSON::toString(worked);
+    EXPECT_EQ((int) worked["values"]["afterLogout"], 401) << juce::JSON::toString(worked);
 
     // The drag, the click and the typed value reached the DSP as writes of their own parameters.
     std::map<int, std::vector<int32_t>> written;

@@ -12,6 +12,7 @@
 #include "model/device/XBrivantaSMDevice.h"
 #include "model/device/XDalmiranteDSPDevice.h"
 #include "tests/model/container/XWebPageTestSupport.h"
+#include "tests/model/device/XWebSiteOperateSupport.h"
 #include "tests/support/XHTTPSTestPeer.h"
 #include "tests/support/XTestTools.h"
 #include "tests/support/XTestPaths.h"
@@ -251,4 +252,26 @@ TEST_F(WebSiteBrowser, EveryControlKindLoadsAsItsEntryAndTakesNoInputWhereNonCon
     EXPECT_TRUE(page["readonly"].getArray()->contains("X_4_Value"));
     EXPECT_FALSE(page["readonly"].getArray()->contains("X_7_Value"));
     EXPECT_TRUE(page["disabled"].getArray()->contains("X_2_Select"));
+}
+
+TEST_F(WebSiteBrowser, LogoutButtonsOfAProcessorSiteLeadHome)
+{
+    // The page's logout buttons (the page's and the panel's) name no page; the processor's
+    // interface has no logoff, so both lead home.
+    main = readPanel(panelText(
+        "Main Page",
+        component(112022, " COMP_ID=\"1\" DISPLAY_ORDER=\"0\" X=\"20\" Y=\"20\" WIDTH=\"90\" HEIGHT=\"36\" NAME=\"Out\"")
+            + component(112023, " COMP_ID=\"2\" DISPLAY_ORDER=\"1\" X=\"140\" Y=\"20\" WIDTH=\"90\" HEIGHT=\"36\" NAME=\"Lock\"")));
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(compile(false));
+    for (const juce::String id : { "X_1", "X_2" })
+    {
+        juce::Array<juce::var> steps;
+        for (const juce::String step : { "{\"wait\": \"document.getElementById('" + id + "_Name').textContent !== ''\"}",
+                                         "{\"click\": \"" + id + "_Action\"}",
+                                         juce::String(R"~({"wait": "window.location.pathname.endsWith('/index.html')"})~") })
+            steps.add(juce::JSON::parse(step));
+        operatePage(peer.url("/Main_Page.html"), steps, app());
+    }
+    EXPECT_FALSE(requests().contains("/.html"));
 }

@@ -200,3 +200,38 @@ TEST_F(WebSiteCompiler, NamesThatAreNoPlainTextReachTheirPagesAndEveryFileStaysI
     ASSERT_TRUE(compile(false, { room.get(), lobby.get() }));
     EXPECT_TRUE(read("index.html").contains("window.location='~Lobby_%C3%BC%26.html'"));
 }
+
+TEST_F(WebSiteCompiler, PagesWhoseNamesGiveOneFileAreRefusedByName)
+{
+    // Blanks, slashes and backslashes all become "_" in a page file's name.
+    const std::pair<const char*, const char*> pairs[] = { { "A B", "A_B" }, { "A/B", "A B" }, { "A\\B", "A_B" } };
+    for (const auto& [one, other] : pairs)
+        for (const bool brivanta : { true, false })
+        {
+            auto first = readPanel(panelText(one, ""));
+            auto lobby = readPanel(panelText("Lobby", ""));
+            auto second = readPanel(panelText(other, ""));
+            ASSERT_TRUE(first != nullptr && lobby != nullptr && second != nullptr);
+            ASSERT_TRUE(web().deleteRecursively());
+            status = 0;
+            error = {};
+            EXPECT_FALSE(compile(brivanta, { first.get(), lobby.get(), second.get() })) << one << " " << other;
+            EXPECT_EQ(status, 2);
+            EXPECT_EQ(error, juce::String("\nThe pages \"") + one + "\" and \"" + other
+                                 + "\" would share the page file A_B.html. Please rename one of them.");
+            // Nothing of the site is written.
+            EXPECT_FALSE(web().getChildFile("index.html").exists());
+            EXPECT_FALSE(web().getChildFile("A_B.html").exists());
+        }
+    // Pages whose files begin with a dot stay in the web folder as pages of their own.
+    auto up = readPanel(panelText("..", ""));
+    auto upInto = readPanel(panelText("../x", ""));
+    ASSERT_TRUE(up != nullptr && upInto != nullptr);
+    status = 0;
+    error = {};
+    ASSERT_TRUE(compile(true, { up.get(), upInto.get() })) << error;
+    EXPECT_EQ(read("index.html"), C_homeHead + button("..", "cgi/XLogin.php?PAGE=...html")
+                                      + button("../x", "cgi/XLogin.php?PAGE=.._x.html") + C_homeEnd);
+    EXPECT_TRUE(web().getChildFile("...html").existsAsFile());
+    EXPECT_TRUE(web().getChildFile(".._x.html").existsAsFile());
+}
