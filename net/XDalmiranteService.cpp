@@ -264,8 +264,8 @@ bool XDalmiranteService::XreadDeviceCurrentValue(XDeviceID* device, juce::String
     return read;
 }
 
-bool XDalmiranteService::XloadDeviceBinaryFile(XDeviceID* device, juce::String& fileName, unsigned char* bytes,
-                                               unsigned int count, int& status)
+bool XDalmiranteService::xpostFile(XDeviceID* device, juce::String& fileName, const char* operation,
+                                   const juce::String& header, const void* bytes, size_t count, int& status)
 {
     auto* record = dalmiranteRecord(device);
     if (record == nullptr)
@@ -273,18 +273,23 @@ bool XDalmiranteService::XloadDeviceBinaryFile(XDeviceID* device, juce::String& 
     juce::String path, url;
     if (!xfilePath(fileName, path) || (bytes == nullptr && count > 0))
     {
-        xlog("XDalmiranteService::XloadDeviceBinaryFile: Invalid device file name " + fileName.quoted());
+        xlog("XDalmiranteService::" + juce::String(operation) + ": Invalid device file name " + fileName.quoted());
         return false;
     }
-    const auto entry = C_Singleton.xrequestConnection(record->deviceID, record->ipText, path, "XloadDeviceBinaryFile",
-                                                      url);
+    const auto entry = C_Singleton.xrequestConnection(record->deviceID, record->ipText, path, operation, url);
     if (entry == nullptr)
         return false;
     // Sends nothing while the connection is busy with a background request (no reply then).
     int httpStatus = 0;
-    entry->connection->XsendURLRequestData(url, C_httpPostCmd, C_binaryContent, bytes, count, httpStatus);
+    entry->connection->XsendURLRequestData(url, C_httpPostCmd, header, bytes, count, httpStatus);
     status = requestStatus(httpStatus);
     return status == 200;
+}
+
+bool XDalmiranteService::XloadDeviceBinaryFile(XDeviceID* device, juce::String& fileName, unsigned char* bytes,
+                                               unsigned int count, int& status)
+{
+    return xpostFile(device, fileName, "XloadDeviceBinaryFile", C_binaryContent, bytes, count, status);
 }
 
 bool XDalmiranteService::XsendDSPRead(XDeviceID* device, const juce::String& target, juce::String& valueText,
@@ -316,18 +321,10 @@ bool XDalmiranteService::XreadValueReply(const juce::String& response, const juc
     return true;
 }
 
-bool XDalmiranteService::XloadDeviceFile(XDeviceID* device, juce::String& fileName, const juce::String& text,
+bool XDalmiranteService::XloadDeviceFile(XDeviceID* device, juce::String& fileName, const void* bytes, size_t count,
                                          int& status)
 {
-    if (dalmiranteRecord(device) == nullptr)
-        return false;
-    juce::String path;
-    if (!xfilePath(fileName, path))
-    {
-        xlog("XDalmiranteService::XloadDeviceFile: Invalid device file name " + fileName.quoted());
-        return false;
-    }
-    return xsendRequest(device, path, "XloadDeviceFile", C_httpPostCmd, C_textPlainContent, text, status);
+    return xpostFile(device, fileName, "XloadDeviceFile", C_textPlainContent, bytes, count, status);
 }
 
 bool XDalmiranteService::XsendDevicePresetRecall(XDeviceID* device, const juce::String& presetName, int& status)

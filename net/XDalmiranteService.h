@@ -120,9 +120,10 @@ public:
     /** The reader of a device-information reply text: unescaped, parsed as JSON and walked; false,
         logged, when it does not parse. */
     static bool XreadDeviceInfoReply(const juce::String& body);
-    /** Posts the text (content type text/plain) to "/files" and the device path fileName, under
-        the same rules as XloadDeviceBinaryFile; true for status 200. */
-    static bool XloadDeviceFile(XDeviceID* device, juce::String& fileName, const juce::String& text, int& status);
+    /** Posts the bytes (sent as they are, content type text/plain) to "/files" and the device path
+        fileName, under the same rules as XloadDeviceBinaryFile; true for status 200. */
+    static bool XloadDeviceFile(XDeviceID* device, juce::String& fileName, const void* bytes, size_t count,
+                                int& status);
     /** Posts the command action recalling the preset of the name (the name and the target JSON
         encoded); true for status 200. */
     static bool XsendDevicePresetRecall(XDeviceID* device, const juce::String& presetName, int& status);
@@ -216,6 +217,10 @@ private:
     static bool xsendRequest(XDeviceID* device, const juce::String& path, const char* operation,
                              const juce::String& method, const juce::String& header, const juce::String& body,
                              int& status, juce::String* response = nullptr);
+    /** Posts the bytes with the header to "/files" and the device path fileName (see
+        XloadDeviceBinaryFile); false, logged for the operation, for a name that is no device path. */
+    static bool xpostFile(XDeviceID* device, juce::String& fileName, const char* operation, const juce::String& header,
+                          const void* bytes, size_t count, int& status);
     /** The connection of the map without creating one. */
     XDalmiranteConnection::Ptr xfindConnection(ConnectionMap& map, unsigned long long key);
     /** Reads and reports the device information of a device whose event stream was just started. */

@@ -1,5 +1,7 @@
 #include "proxy/XDalmiranteDSPDeviceProxy.h"
 
+#include <algorithm>
+
 #include "BinaryData.h"
 #include "ids/XBrivantaPanelConfig.h"
 #include "ids/XDSPDalmiranteParameterID.h"
@@ -26,15 +28,12 @@ void xlog(const juce::String& text)
     XLogger::Xlog(XLOG_ERROR, text);
 }
 
-// The bytes of a file up to the first zero byte, each byte one character (ISO 8859-1).
-juce::String latin1Text(const juce::MemoryBlock& bytes)
+// The length of a page file's text: its bytes up to the first zero byte.
+size_t textLength(const juce::MemoryBlock& bytes)
 {
-    std::u32string characters;
-    characters.reserve(bytes.getSize());
-    const auto* data = static_cast<const unsigned char*>(bytes.getData());
-    for (size_t i = 0; i < bytes.getSize() && data[i] != 0; ++i)
-        characters.push_back((char32_t) data[i]);
-    return juce::String(juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar*>(characters.c_str())));
+    const auto* data = static_cast<const char*>(bytes.getData());
+    const auto* end = data + bytes.getSize();
+    return (size_t) (std::find(data, end, '\0') - data);
 }
 } // namespace
 
@@ -389,7 +388,9 @@ bool XDalmiranteDSPDeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetl
         if (!file.existsAsFile() || !file.loadFileAsData(bytes))
             continue;
         juce::String devicePath = "/" + webFiles->fileTargets[i];
-        if (!XDalmiranteService::XloadDeviceFile(identity.get(), devicePath, latin1Text(bytes), status))
+        // The file's bytes go as they are: the pages are UTF-8, and a text read from them byte by
+        // byte would reach the processor encoded twice.
+        if (!XDalmiranteService::XloadDeviceFile(identity.get(), devicePath, bytes.getData(), textLength(bytes), status))
             return xuploadFailed();
         xstep();
     }

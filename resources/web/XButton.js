@@ -1,5 +1,7 @@
 // Buttons: action buttons send their value when clicked, toggle buttons switch between the range's
 // ends, momentary buttons hold the upper end while pressed; page buttons lead to their page.
+// The colour and round kinds serve more than one behaviour: a record with an action value is an
+// action button, and a round button whose block the page marks as a momentary button is one.
 var XPage = window.XPage || { kinds: {} };
 window.XPage = XPage;
 
@@ -22,10 +24,34 @@ XPage.XbuttonFace = function (entry, element)
     element.style.borderColor = XPage.Xcolour(entry.borderColor, "gray");
 };
 
-XPage.Xbutton = function (mode, look)
+/** The comment the page writes before the object's block, or null. */
+XPage.XblockComment = function (element)
+{
+    for (var node = element.previousSibling; node !== null; node = node.previousSibling)
+    {
+        if (node.nodeType === Node.COMMENT_NODE)
+            return node.nodeValue.trim();
+        if (node.nodeType !== Node.TEXT_NODE || node.nodeValue.trim() !== "")
+            return null;
+    }
+    return null;
+};
+
+/** What the button does: its kind's behaviour, unless the record or its block says otherwise. */
+XPage.XbuttonMode = function (entry, element, mode)
+{
+    if (typeof entry.actionValue === "number")
+        return "action";
+    if (mode === "toggle" && XPage.XblockComment(element) === "Momentary Button")
+        return "momentary";
+    return mode;
+};
+
+XPage.Xbutton = function (kindMode, look)
 {
     return function (entry, element)
     {
+        var mode = XPage.XbuttonMode(entry, element, kindMode);
         XPage.XbuttonFace(entry, element);
         var name = XPage.Xpart(entry, "Name"), action = XPage.Xpart(entry, "Action");
         var mask = XPage.Xpart(entry, "OffMask");

@@ -10,6 +10,7 @@ XPage.link = {
     C_eventPrefix: "event: sse-message\ndata: ",
     C_userField: "soalunfw",
     C_passwordField: "sedaayyv",
+    C_currentValueMember: "/system/device.currentvalue",
 
     Xkey: function (entry, i)
     {
@@ -37,9 +38,32 @@ XPage.link = {
         return null;
     },
 
+    /** A document or event of the processor: JSON text, which may come quoted (a JSON string
+        whose text is the document); null when it is no JSON. */
+    xparse: function (text)
+    {
+        try
+        {
+            var parsed = JSON.parse(text);
+            return typeof parsed === "string" ? JSON.parse(parsed) : parsed;
+        }
+        catch (error)
+        {
+            return null;
+        }
+    },
+
+    /** The current-value document: the values are the members of its one member
+        "/system/device.currentvalue", control string to value. */
+    xapplyCurrentValues: function (document)
+    {
+        if (document !== null && typeof document === "object" && !Array.isArray(document))
+            this.xapply(document[this.C_currentValueMember]);
+    },
+
     xapply: function (values)
     {
-        if (values === null || typeof values !== "object")
+        if (values === null || typeof values !== "object" || Array.isArray(values))
             return;
         for (var key in values)
         {
@@ -84,7 +108,8 @@ XPage.link = {
         document.getElementById("XLogonUser").focus();
     },
 
-    /** The event stream: each event's data is a JSON object of targets and values. */
+    /** The event stream: each event's data is a JSON object of targets and values (or that
+        object's JSON text quoted). */
     xlisten: function ()
     {
         var self = this;
@@ -125,15 +150,11 @@ XPage.link = {
         data = data.trim();
         if (data === "")
             return false;
-        try
-        {
-            this.xapply(JSON.parse(data));
-            return true;
-        }
-        catch (error)
-        {
+        var values = this.xparse(data);
+        if (values === null)
             return false;
-        }
+        this.xapply(values);
+        return true;
     },
 
     xconnect: function ()
@@ -145,10 +166,10 @@ XPage.link = {
                     throw new Error("logon");
                 if (!response.ok)
                     throw new Error("status " + response.status);
-                return response.json();
+                return response.text();
             })
-            .then(function (values) {
-                self.xapply(values);
+            .then(function (text) {
+                self.xapplyCurrentValues(self.xparse(text));
                 self.xlisten();
             })
             .catch(function (error) {
@@ -183,6 +204,8 @@ XPage.link = {
                 .then(function (response) {
                     if (response.status === 401)
                         self.xlogon();
+                    if (!response.ok)
+                        throw new Error("status " + response.status);
                 });
         });
     }

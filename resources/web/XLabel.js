@@ -127,6 +127,8 @@ XPage.Xset = function (entry, raw, byUser)
             return;
         raw = XPage.Xsnap(entry, raw);
     }
+    else
+        entry.confirmed = raw;
     entry.value = raw;
     var off = XPage.Xpart(entry, "Off");
     if (off !== null)
@@ -138,7 +140,8 @@ XPage.Xset = function (entry, raw, byUser)
 };
 
 /** A value the device reports for a key: every object bound to it shows it, unless its own write
-    of that key is still under way. */
+    of that key is still under way (then it is kept as the device's value, shown should the
+    write fail). */
 XPage.Xreceive = function (key, raw)
 {
     for (var i = 0; i < XPage.objects.length; ++i)
@@ -147,9 +150,30 @@ XPage.Xreceive = function (key, raw)
         if (!entry.keys || entry.keys.indexOf(key) !== 0)
             continue;
         if (entry.pendingWrites > 0)
+        {
+            entry.confirmed = raw;
+            entry.reported = true;
             continue;
+        }
         XPage.Xset(entry, raw, false);
     }
+};
+
+/** After a write the device refused or never answered: the object shows the device's last known
+    value again, or, when the device never gave one, its off cover. */
+XPage.Xrestore = function (entry)
+{
+    if (entry.confirmed !== null && entry.confirmed !== undefined)
+    {
+        XPage.Xset(entry, entry.confirmed, false);
+        return;
+    }
+    entry.value = null;
+    if (entry.show)
+        entry.show(null);
+    var off = XPage.Xpart(entry, "Off");
+    if (off !== null)
+        off.style.display = "";
 };
 
 /** Notes every object's parameter keys, as the link names them (keyOf(record, i), null for none). */
@@ -166,8 +190,9 @@ XPage.XbindKeys = function (objects, keyOf)
     });
 };
 
-/** One write of the object's value at a time: send(raw) gives a promise; a value set while one
-    runs waits, and only the newest goes when it ends. */
+/** One write of the object's value at a time: send(raw) gives a promise, which fails when the
+    device did not take the value; a value set while one runs waits, and only the newest goes when
+    it ends. When the last write fails, the object shows what the device holds again. */
 XPage.XwriteInTurn = function (entry, raw, send)
 {
     if (entry.pendingWrites > 0)
@@ -176,10 +201,22 @@ XPage.XwriteInTurn = function (entry, raw, send)
         return;
     }
     entry.pendingWrites = 1;
-    send(raw).then(null, function () {}).then(function () {
+    entry.reported = false;
+    send(raw).then(function () {
+        // The device holds the value written, unless it reported another meanwhile.
+        if (!entry.reported)
+            entry.confirmed = raw;
+        return true;
+    }, function () {
+        return false;
+    }).then(function (taken) {
         entry.pendingWrites = 0;
         if (entry.waitingValue === undefined)
+        {
+            if (!taken)
+                XPage.Xrestore(entry);
             return;
+        }
         var next = entry.waitingValue;
         entry.waitingValue = undefined;
         XPage.XwriteInTurn(entry, next, send);
@@ -249,6 +286,7 @@ XPage.Xinit = function ()
             continue;
         XPage.Xplace(entry, element);
         entry.value = null;
+        entry.confirmed = null;
         entry.pendingWrites = 0;
         var kind = XPage.kinds[entry.objType];
         try

@@ -168,7 +168,7 @@ TEST_F(XDalmiranteServiceTest, TheCurrentValueDocumentIsReadAndLogged)
     int status = 0;
     ASSERT_TRUE(XDalmiranteService::XreadDeviceCurrentValue(&device, response, status));
     EXPECT_EQ(status, 200);
-    EXPECT_EQ(response, "{\"/xdsp/Gain_1/gain\":-3.5,\"/device/name\":\"Hall\"}");
+    EXPECT_EQ(response, "{\"/system/device.currentvalue\":{\"/xdsp/Gain_1/gain\":-3.5,\"/device/name\":\"Hall\"}}");
     EXPECT_EQ(countRequests("GET", "/system/device.currentvalue"), 1);
     EXPECT_EQ(log.count("Current Value returned "), 1);
 }

@@ -146,7 +146,8 @@ TEST_F(XDalmiranteDSPDeviceProxyTest, ADesignSendsExistingWebFilesAndNumberedPan
     auto proxy = makeProxy();
     const juce::File web = folder().getChildFile("web");
     ASSERT_TRUE(XUtility::XcreateFolder(web.getFullPathName()));
-    // Bytes after a zero byte are not part of the text; other bytes are characters of their own.
+    // Bytes after a zero byte are not part of the text; those before it go as they are, whatever
+    // they encode (here a byte that is no UTF-8).
     juce::MemoryBlock page;
     page.append("<p>caf\xe9</p>", 11);
     page.append("\0tail", 5);
@@ -165,7 +166,8 @@ TEST_F(XDalmiranteDSPDeviceProxyTest, ADesignSendsExistingWebFilesAndNumberedPan
     ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(files[0]["path"].toString(), "/files/index.html");
     EXPECT_EQ(files[0]["contentType"].toString(), "text/plain");
-    EXPECT_EQ(files[0]["md5"].toString(), md5(juce::String(juce::CharPointer_UTF8("<p>caf\xc3\xa9</p>"))));
+    EXPECT_EQ(files[0]["md5"].toString(), XDeviceImageCache::XgenerateMD5Text(page.getData(), 11));
+    EXPECT_EQ((int) files[0]["bytes"], 11);
     EXPECT_EQ(files[1]["path"].toString(), "/files/images/PanelImage_1.img");
     EXPECT_EQ(files[1]["md5"].toString(), md5("first image"));
     EXPECT_EQ(files[2]["path"].toString(), "/files/images/PanelImage_3.img");

@@ -9,10 +9,13 @@
 #include <sys/stat.h>
 
 #include "core/XWebText.h"
+#include "gui/control/XGUIControlButtonComponent.h"
+#include "gui/view/XGUIConstant.h"
 #include "ids/XDeviceImageCache.h"
 #include "model/container/XControlPanelWebContainer.h"
 #include "model/container/XControlSchematicContainer.h"
 #include "model/container/XProjectWebServerContainer.h"
+#include "model/control/XControlButtonComponent.h"
 #include "model/ctl/XCTLIOModuleComponent.h"
 #include "model/device/XDalmiranteDSPDevice.h"
 #include "model/device/XPanelDevicePush.h"
@@ -20,6 +23,7 @@
 #include "object/XObjectDefinitionLibrary.h"
 #include "proxy/XDalmiranteDSPDeviceProxy.h"
 #include "tests/model/device/XNetworkPortFeed.h"
+#include "tests/gui/view/XGUIViewTestSupport.h"
 #include "tests/model/device/XWebSiteOperateSupport.h"
 #include "tests/support/XDalmiranteDeviceTest.h"
 #include "tests/support/XTestAppFolder.h"
@@ -146,6 +150,64 @@ protected:
             paths.add(juce::String("/files/javascript/") + script);
         return paths;
     }
+
+    /** A web page of the components, added to the device's web server. */
+    XControlPanelWebContainer* addPage(const juce::String& name, const juce::String& components)
+    {
+        auto panel = web_test::readPanel(web_test::panelText(name, components));
+        if (panel == nullptr)
+            return nullptr;
+        panel->parent = server()->XgetContainerObject();
+        auto* added = panel.get();
+        server()->XaddChild(panel.release());
+        return added;
+    }
+    /** Headless Chromium with its driver and Selenium are there. */
+    bool haveBrowser()
+    {
+        juce::String output;
+        return XrunTestPython("import selenium", {}, app.get(), output) && juce::File("/usr/bin/chromium").existsAsFile()
+               && juce::File("/usr/bin/chromedriver").existsAsFile();
+    }
+    /** Compiles and pushes the design; the processor keeps what it receives and serves it. */
+    ::testing::AssertionResult pushSite()
+    {
+        setReply("keep-uploads", "1");
+        const Compiled c = compile();
+        if (!c.result)
+            return ::testing::AssertionFailure() << c.message;
+        juce::Array<XPhysicalDevice*> pushed;
+        juce::String message;
+        if (!push(pushed, message))
+            return ::testing::AssertionFailure() << message;
+        return ::testing::AssertionSuccess();
+    }
+    /** The step that logs the visitor on with the panel's account. */
+    static juce::var logonStep()
+    {
+        const juce::StringArray account = juce::StringArray::fromTokens(XSystemSetting::XgetDalmiranteLogonData(), "&=", "");
+        EXPECT_EQ(account.size(), 4);
+        return juce::JSON::parse("{\"logon\": [" + juce::JSON::toString(account[1]) + ", " + juce::JSON::toString(account[3])
+                                 + "]}");
+    }
+    /** The values the processor was told to set, by control string, in order. */
+    std::map<juce::String, juce::StringArray> writtenValues() const
+    {
+        std::map<juce::String, juce::StringArray> written;
+        for (const auto& request : requests())
+        {
+            const juce::var body = request["path"].toString() == "/api" ? juce::JSON::parse(request["body"].toString())
+                                                                        : juce::var();
+            if (auto* resources = body["resource"].getArray())
+                for (const auto& one : *resources)
+                    if (auto* members = one.getDynamicObject())
+                        for (const auto& member : members->getProperties())
+                            written[member.name.toString()].add(member.value.toString());
+        }
+        return written;
+    }
+    /** A document or event text as the processor may send it: quoted, a JSON string of the text. */
+    static juce::String quoted(const juce::String& text) { return juce::JSON::toString(juce::var(text)); }
 
     juce::File protocolFile() const
     {
@@ -404,37 +466,28 @@ TEST_F(DalmiranteDesign, AnOnlinePresetRecallReachesTheProcessorWithItsName)
 
 TEST_F(DalmiranteDesign, ThePushedSiteShowsEveryKindAndItsControlsReachTheProcessor)
 {
-    juce::String output;
-    if (!XrunTestPython("import selenium", {}, app.get(), output) || !juce::File("/usr/bin/chromium").existsAsFile()
-        || !juce::File("/usr/bin/chromedriver").existsAsFile())
+    if (!haveBrowser())
         GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
     // A second page with every kind of object, each control on a control string of its own.
-    auto controls = web_test::readPanel(web_test::panelText(
-        "Controls", web_test::everyKindComponents(
-                        [](int n) {
-                            return std::make_pair(juce::String(" DALMIRANTE=\"TRUE\""),
-                                                  "<DALMIRANTE_CONTROL MOD=\"Ctl" + juce::String(n)
-                                                      + "\" CTL_NAME=\"value\" OFFSET=\"0\"/>");
-                        },
-                        "Main Hall")));
-    ASSERT_NE(controls, nullptr);
-    controls->parent = server()->XgetContainerObject();
-    server()->XaddChild(controls.release());
-    setReply("keep-uploads", "1");
-    setReply("currentvalue.txt", "{\"/awdsp/Ctl2/value/0\":40,\"/awdsp/Ctl17/value/0\":1,\"/awdsp/Ctl26/value/0\":10}");
+    ASSERT_NE(addPage("Controls", web_test::everyKindComponents(
+                                      [](int n) {
+                                          return std::make_pair(juce::String(" DALMIRANTE=\"TRUE\""),
+                                                                "<DALMIRANTE_CONTROL MOD=\"Ctl" + juce::String(n)
+                                                                    + "\" CTL_NAME=\"value\" OFFSET=\"0\"/>");
+                                      },
+                                      "Main Hall")),
+              nullptr);
+    // The processor's current-value document holds the values inside its one member.
+    setReply("currentvalue.txt", "{\"/system/device.currentvalue\":"
+                                 "{\"/awdsp/Ctl2/value/0\":40,\"/awdsp/Ctl17/value/0\":1,\"/awdsp/Ctl26/value/0\":10}}");
     // A change on the processor after the page has its values: the meter rises, the LED lights.
     writeEvents({ "event: sse-message\ndata: {\"/awdsp/Ctl26/value/0\":80,\"/awdsp/Ctl30/value/0\":70}\n\n" });
-    ASSERT_TRUE(compileOK());
-    juce::Array<XPhysicalDevice*> pushed;
-    juce::String message;
-    ASSERT_TRUE(push(pushed, message)) << message;
+    ASSERT_TRUE(pushSite());
     ASSERT_TRUE(folder().getChildFile("received/Controls.html").existsAsFile());
 
     // The processor itself serves what it received; the visitor logs on with the panel's account.
-    const juce::StringArray account = juce::StringArray::fromTokens(XSystemSetting::XgetDalmiranteLogonData(), "&=", "");
-    ASSERT_EQ(account.size(), 4);
     const juce::String shot = folder().getChildFile("controls.png").getFullPathName();
-    juce::Array<juce::var> steps { juce::JSON::parse("{\"logon\": [\"" + account[1] + "\", \"" + account[3] + "\"]}"),
+    juce::Array<juce::var> steps { logonStep(),
                                    juce::JSON::parse(R"~({"wait": "XPage.ready && document.getElementById('X_2_Value').value === '40'"})~") };
     steps.addArray(web_test::placementSteps());
     // The values the processor held and then changed: a toggle on, the meter up, the LED lit.
@@ -469,4 +522,185 @@ TEST_F(DalmiranteDesign, ThePushedSiteShowsEveryKindAndItsControlsReachTheProces
     EXPECT_TRUE(wrote("/awdsp/Ctl16/value/0")) << writes.joinIntoString("\n");
     EXPECT_TRUE(writes.contains("{\n\"action\":\"set\",\n\"resource\":[{\"/awdsp/Ctl32/value/0\":12}]\n}"))
         << writes.joinIntoString("\n");
+}
+
+TEST_F(DalmiranteDesign, EveryButtonTypeSendsWhatThePanelsWidgetOfThatTypeSends)
+{
+    if (!haveBrowser())
+        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    // One button of each type, range 0 to 10 and action value 7, each on a control string of its own.
+    juce::String buttons;
+    for (int type = 1; type <= 13; ++type)
+        buttons << web_test::component(
+            112005,
+            " COMP_ID=\"" + juce::String(type) + "\" DISPLAY_ORDER=\"" + juce::String(type - 1) + "\" X=\""
+                + juce::String(4 + (type - 1) * 60) + "\" Y=\"40\" WIDTH=\"56\" HEIGHT=\"36\" BUTTON_TYPE=\""
+                + juce::String(type) + "\" BUTTON_TEXT=\"B" + juce::String(type)
+                + "\" MIN=\"0\" MAX=\"10\" STEP=\"1\" VALUE=\"7\" DALMIRANTE=\"TRUE\"",
+            "<DALMIRANTE_CONTROL MOD=\"Btn" + juce::String(type) + "\" CTL_NAME=\"value\" OFFSET=\"0\"/>");
+    auto* page = addPage("Buttons", buttons);
+    ASSERT_NE(page, nullptr);
+    const auto target = [](int type) { return "/awdsp/Btn" + juce::String(type) + "/value/0"; };
+    // What the processor holds, in its quoted form: the toggles on, the rest off; then an event,
+    // quoted too, turns the custom toggle (10) off.
+    std::map<int, int> holding;
+    juce::StringArray members;
+    for (int type = 1; type <= 13; ++type)
+    {
+        const bool toggle = type == 4 || type == 5 || type == 6 || type == 8 || type == 10;
+        members.add(juce::JSON::toString(target(type)) + ":" + juce::String(toggle ? 10 : 0));
+        holding[type] = type == 10 ? 0 : toggle ? 10 : 0;
+    }
+    setReply("currentvalue.txt", quoted("{\"/system/device.currentvalue\":{" + members.joinIntoString(",") + "}}"));
+    writeEvents({ "event: sse-message\ndata: " + quoted("{\"" + target(10) + "\":0}") + "\n\n" });
+    ASSERT_TRUE(pushSite());
+
+    // The page: each button clicked once, after the processor's values and its event have shown.
+    juce::Array<juce::var> steps { logonStep() };
+    for (const char* step : { R"~({"wait": "XPage.ready && document.getElementById('X_4_Obj').classList.contains('XButtonOn')"})~",
+                              R"~({"wait": "!document.getElementById('X_10_Obj').classList.contains('XButtonOn')"})~" })
+        steps.add(juce::JSON::parse(step));
+    for (int type = 1; type <= 13; ++type)
+    {
+        steps.add(juce::JSON::parse("{\"click\": \"X_" + juce::String(type) + "_Action\"}"));
+        steps.add(juce::JSON::parse(R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~"));
+    }
+    web_test::operatePage(peer.url("/Buttons.html"), steps, app.get());
+    const auto web = writtenValues();
+
+    // The panel's own widget of each button, pressed and released from the value the processor
+    // holds: the values it hands on, in order (a momentary release waits for the hold time).
+    XGUIConstant::XinitializeConstant();
+    const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    for (auto* child : page->XgetChildren())
+    {
+        auto* model = dynamic_cast<XControlButtonComponent*>(child);
+        ASSERT_NE(model, nullptr);
+        const int type = model->buttonType;
+        model->displayRawValue = holding[type];
+        XGUIControlButtonComponent view(model);
+        view.XobjectInitialize();
+        view.XsetGUIOperatingMode(XGUI_CONTROL_MODE, false);
+        view.XinstantiateGUIChildObject();
+        juce::StringArray sent;
+        const auto watch = [&] {
+            if (model->displayRawValue != (sent.isEmpty() ? holding[type] : sent[sent.size() - 1].getIntValue()))
+                sent.add(juce::String(model->displayRawValue));
+        };
+        view.xcontrolMouseDown(XmakeMouseEvent(view, left));
+        watch();
+        view.xcontrolMouseUp(XmakeMouseEvent(view, left));
+        watch();
+        for (int i = 0; i < 200 && view.XisTimerRunning(); ++i)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+            watch();
+        }
+        const auto found = web.find(target(type));
+        const juce::StringArray fromPage = found != web.end() ? found->second : juce::StringArray();
+        EXPECT_EQ(fromPage.joinIntoString(" "), sent.joinIntoString(" ")) << "button type " << type;
+    }
+    // The colour and round push buttons send their action value; the round momentary button
+    // presses and lets go.
+    for (int type : { 2, 3 })
+        EXPECT_EQ(web.count(target(type)) ? web.at(target(type)).joinIntoString(" ") : juce::String(), "7") << type;
+    EXPECT_EQ(web.count(target(11)) ? web.at(target(11)).joinIntoString(" ") : juce::String(), "10 0");
+}
+
+TEST_F(DalmiranteDesign, PageNamesAndTextsBeyondASCIIArriveAsCompiledAndShowAsTyped)
+{
+    const juce::String text = juce::CharPointer_UTF8("Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac \xe2\x9c\x93");
+    ASSERT_NE(addPage(text, web_test::component(web_test::C_label, " COMP_ID=\"1\" X=\"10\" Y=\"40\" WIDTH=\"300\""
+                                                                     " HEIGHT=\"30\" LABEL_TEXT=\"" + text + "\"")
+                                + web_test::component(112005, " COMP_ID=\"2\" X=\"10\" Y=\"80\" WIDTH=\"200\" HEIGHT=\"30\""
+                                                              " BUTTON_TYPE=\"1\" BUTTON_TEXT=\"" + text + "\"")),
+              nullptr);
+    ASSERT_TRUE(pushSite());
+
+    // Every page file reached the processor byte for byte as compiled.
+    const juce::String file = XWebText::XpageFileName(text) + ".html";
+    const juce::File web = XWebText::XwebFolder();
+    int pages = 0;
+    for (const auto& upload : uploads())
+    {
+        const juce::String path = juce::URL::removeEscapeChars(upload["path"].toString().fromFirstOccurrenceOf("/files/", false, false));
+        if (!web.getChildFile(path).existsAsFile() || path.startsWith("styles/")
+            || (path.startsWith("javascript/") && !path.contains("XObjectList_")))
+            continue;
+        ++pages;
+        juce::MemoryBlock compiled, received;
+        ASSERT_TRUE(web.getChildFile(path).loadFileAsData(compiled)) << path;
+        ASSERT_TRUE(folder().getChildFile("received").getChildFile(path).loadFileAsData(received)) << path;
+        EXPECT_TRUE(received == compiled) << path;
+        EXPECT_EQ(upload["md5"].toString(), xmd5(compiled.getData(), compiled.getSize())) << path;
+    }
+    EXPECT_EQ(pages, 5) << "the home page and two pages with their scripts";
+    ASSERT_TRUE(folder().getChildFile("received").getChildFile(file).existsAsFile());
+
+    // The processor serves them; the browser shows the name and texts as typed.
+    if (!haveBrowser())
+        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    juce::String output;
+    const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
+    ASSERT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--base", peer.url("/"), "--page", file },
+                             app.get(), output, 240000))
+        << output;
+    const juce::var seen = juce::JSON::parse(output);
+    ASSERT_TRUE(seen.isObject()) << output;
+    EXPECT_TRUE(seen["home"]["labels"].getArray() != nullptr && seen["home"]["labels"].getArray()->contains(text))
+        << juce::JSON::toString(seen["home"]);
+    const juce::var shown = seen["pages"][juce::Identifier(file)];
+    EXPECT_TRUE(shown["title"].toString().endsWith(" Web Control - " + text)) << shown["title"].toString();
+    EXPECT_EQ(shown["header"].toString().trim(), "Page - " + text);
+    EXPECT_EQ(shown["names"]["X_1_Name"].toString(), text);
+    EXPECT_EQ(shown["names"]["X_2_Name"].toString(), text);
+}
+
+TEST_F(DalmiranteDesign, AWriteTheProcessorRefusesOrNeverAnswersLeavesItsOwnValueShown)
+{
+    if (!haveBrowser())
+        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    // A text box whose writes the processor refuses, a slider whose writes it never answers (it
+    // holds no value for it), and a text box it takes writes for.
+    const auto control = [](const char* module) {
+        return "<DALMIRANTE_CONTROL MOD=\"" + juce::String(module) + "\" CTL_NAME=\"value\" OFFSET=\"0\"/>";
+    };
+    const juce::String range = " MIN=\"0\" MAX=\"100\" STEP=\"1\" DALMIRANTE=\"TRUE\"";
+    ASSERT_NE(addPage("Writes", web_test::component(116004, " COMP_ID=\"1\" X=\"10\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\"" + range,
+                                                    control("fail"))
+                                    + web_test::component(112000, " COMP_ID=\"2\" X=\"120\" Y=\"40\" WIDTH=\"62\" HEIGHT=\"110\""
+                                                                  " DIAL_TYPE=\"2\"" + range,
+                                                          control("gone"))
+                                    + web_test::component(116004, " COMP_ID=\"3\" X=\"200\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\"" + range,
+                                                          control("Level"))),
+              nullptr);
+    setReply("currentvalue.txt",
+             "{\"/system/device.currentvalue\":{\"/awdsp/fail/value/0\":25,\"/awdsp/Level/value/0\":5}}");
+    ASSERT_TRUE(pushSite());
+
+    const juce::String covered = "getComputedStyle(document.getElementById('X_2_Off')).display !== 'none'";
+    juce::Array<juce::var> steps { logonStep() };
+    for (const juce::String step : juce::StringArray {
+             R"~({"wait": "XPage.ready && document.getElementById('X_1_Value').value === '25'"})~",
+           R"~({"wait": "document.getElementById('X_3_Value').value === '5'"})~",
+           "{\"eval\": \"" + covered + "\", \"as\": \"coveredBefore\"}",
+           R"~({"type": "X_1_Value", "text": "60"})~", R"~({"type": "X_3_Value", "text": "12"})~",
+           R"~({"drag": "X_2_Thumb", "by": [0, -30]})~",
+           R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~",
+           // The refused value goes, the processor's own comes back; the slider nobody answered for
+           // is covered again, without a value; the taken value stays.
+           R"~({"wait": "document.getElementById('X_1_Value').value === '25'"})~",
+           "{\"wait\": \"" + covered + " && document.getElementById('X_2_Value').value === ''\"}",
+           R"~({"eval": "document.getElementById('X_3_Value').value", "as": "taken"})~" })
+        steps.add(juce::JSON::parse(step));
+    const juce::var seen = web_test::operatePage(peer.url("/Writes.html"), steps, app.get());
+    EXPECT_TRUE((bool) seen["values"]["coveredBefore"]);
+    EXPECT_EQ(seen["values"]["taken"].toString(), "12");
+    // Each write was sent: what came back is the page's answer to its failure.
+    const auto written = writtenValues();
+    EXPECT_EQ(written.count("/awdsp/fail/value/0") ? written.at("/awdsp/fail/value/0").joinIntoString(" ") : juce::String(),
+              "60");
+    EXPECT_TRUE(written.count("/awdsp/gone/value/0") > 0);
+    EXPECT_EQ(written.count("/awdsp/Level/value/0") ? written.at("/awdsp/Level/value/0").joinIntoString(" ") : juce::String(),
+              "12");
 }
