@@ -403,12 +403,12 @@ TEST(XGUIDrawingPictureViewsTest, ALargeJPEGIsChargedFromItsHeaderAndDecodedByTh
     const juce::int64 rest = XGUIPicture::C_designDecodeBudget - XGUIPicture::XgetDesignDecodedPixels();
     juce::MemoryBlock header = xplainPicture(juce::PNGImageFormat(), 1, 1, juce::Colours::black);
     header.setSize(33);
-    const juce::uint32 height = (juce::uint32) (rest / 3 / 8192);
-    ASSERT_EQ(rest, 3 * 8192 * (juce::int64) height);
+    const juce::uint32 height = (juce::uint32) (rest / 4 / 8192); // within the decoders' pixel limit
+    ASSERT_EQ(rest, 4 * 8192 * (juce::int64) height);
     const juce::uint8 size[8] = { 0, 0, 0x20, 0, (juce::uint8) (height >> 24), (juce::uint8) (height >> 16),
                                   (juce::uint8) (height >> 8), (juce::uint8) height };
     header.copyFrom(size, 16, 8);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(XGUIPicture::XdecodeData(header.getData(), header.getSize(), 0, 0).isValid());
     ASSERT_EQ(XGUIPicture::XgetDesignDecodedPixels(), XGUIPicture::C_designDecodeBudget);
     delivered = {};
