@@ -1,6 +1,7 @@
 // The wall-controller item view: labels rendered into the controller's 128 x 24 bitmap (length
 // limits), image files converted into it centred, with a bitmap worked out here pixel by pixel,
-// too large pictures refused with the size message, and the preset drop that makes an action
+// too large pictures refused with the size message (by their header), damaged ones and files that
+// are no picture with the not-found message, and the preset drop that makes an action
 // item; the mini and CAN panel views beside it: their fill before and after a preset drop, and which
 // dragged controls they take.
 #include <gtest/gtest.h>
