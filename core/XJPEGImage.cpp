@@ -73,9 +73,28 @@ public:
     virtual void XwriteRow(int y, const unsigned char* rgb) = 0;
 };
 
-/** Decodes data into target. Only plain data lives in this frame (see the top of the file). */
+/** The smallest of the decoder's scales (M/8) that still covers the size the picture is shown at
+    (a side of 0 or less: the picture's own). */
+void xchooseScale(jpeg_decompress_struct& info, int shownWidth, int shownHeight)
+{
+    const long long width = info.image_width, height = info.image_height;
+    info.scale_num = 8;
+    info.scale_denom = 8;
+    const long long wantedWidth = shownWidth > 0 ? std::min<long long>(width, shownWidth) : width;
+    const long long wantedHeight = shownHeight > 0 ? std::min<long long>(height, shownHeight) : height;
+    for (unsigned int eighths = 1; eighths < 8; ++eighths)
+        if ((width * eighths + 7) / 8 >= wantedWidth && (height * eighths + 7) / 8 >= wantedHeight)
+        {
+            info.scale_num = eighths;
+            break;
+        }
+}
+
+/** Decodes data into target; without a target only the header is read, and width and height are
+    then the size the picture would be decoded at. Only plain data lives in this frame (see the top
+    of the file). */
 DormekImageDecodeResult xreadJPEG(const unsigned char* data, size_t size, int maxWidth, int maxHeight,
-                                  int shownWidth, int shownHeight, XJPEGTarget& target, XJPEGErrorManager& manager,
+                                  int shownWidth, int shownHeight, XJPEGTarget* target, XJPEGErrorManager& manager,
                                   long long& width, long long& height)
 {
     jpeg_decompress_struct& info = manager.info;
@@ -105,6 +124,15 @@ DormekImageDecodeResult xreadJPEG(const unsigned char* data, size_t size, int ma
     // The header alone first: the size is checked before any pixel is decoded.
     width = info.image_width;
     height = info.image_height;
+    if (target == nullptr)
+    {
+        xchooseScale(info, shownWidth, shownHeight);
+        jpeg_calc_output_dimensions(&info);
+        width = info.output_width;
+        height = info.output_height;
+        jpeg_destroy_decompress(&info);
+        return DORMEK_IMAGE_DECODED;
+    }
     if (width > (maxWidth > 0 ? maxWidth : 0) || height > (maxHeight > 0 ? maxHeight : 0)
         || width * height > XUtility::C_maxImagePixels)
     {
@@ -120,21 +148,11 @@ DormekImageDecodeResult xreadJPEG(const unsigned char* data, size_t size, int ma
         return DORMEK_IMAGE_NOT_DECODED;
     }
     info.out_color_space = JCS_RGB;
-    // The smallest of the decoder's scales (M/8) that still covers the size the picture is shown at.
-    info.scale_num = 8;
-    info.scale_denom = 8;
-    const long long wantedWidth = shownWidth > 0 ? std::min<long long>(width, shownWidth) : width;
-    const long long wantedHeight = shownHeight > 0 ? std::min<long long>(height, shownHeight) : height;
-    for (unsigned int eighths = 1; eighths < 8; ++eighths)
-        if ((width * eighths + 7) / 8 >= wantedWidth && (height * eighths + 7) / 8 >= wantedHeight)
-        {
-            info.scale_num = eighths;
-            break;
-        }
+    xchooseScale(info, shownWidth, shownHeight);
     jpeg_start_decompress(&info);
     if (info.output_width == 0 || info.output_height == 0 || info.output_width > info.image_width
         || info.output_height > info.image_height || info.output_components != 3
-        || !target.XbeginImage((int) info.output_width, (int) info.output_height))
+        || !target->XbeginImage((int) info.output_width, (int) info.output_height))
     {
         std::snprintf(manager.message, sizeof(manager.message), "unexpected output");
         jpeg_destroy_decompress(&info);
@@ -151,7 +169,7 @@ DormekImageDecodeResult xreadJPEG(const unsigned char* data, size_t size, int ma
             jpeg_destroy_decompress(&info);
             return DORMEK_IMAGE_NOT_DECODED;
         }
-        target.XwriteRow(y, row[0]);
+        target->XwriteRow(y, row[0]);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -197,7 +215,7 @@ DormekImageDecodeResult XJPEGImage::XdecodeJPEGImage(const void* data, size_t si
     XJPEGErrorManager manager;
     long long width = 0, height = 0;
     const DormekImageDecodeResult result = xreadJPEG(static_cast<const unsigned char*>(data), size, maxWidth,
-                                                     maxHeight, shownWidth, shownHeight, target, manager, width,
+                                                     maxHeight, shownWidth, shownHeight, &target, manager, width,
                                                      height);
     if (result == DORMEK_IMAGE_TOO_LARGE)
         XLogger::Xlog(XLOG_ERROR, "XJPEGImage::XdecodeJPEGImage: JPEG image of " + juce::String(width) + " x "
@@ -212,6 +230,22 @@ DormekImageDecodeResult XJPEGImage::XdecodeJPEGImage(const void* data, size_t si
         image = target.image;
     }
     return result;
+}
+
+bool XJPEGImage::XreadDecodedSize(const void* data, size_t size, int shownWidth, int shownHeight,
+                                  juce::int64& width, juce::int64& height)
+{
+    if (!XisJPEG(data, size))
+        return false;
+    XJPEGErrorManager manager;
+    long long decodedWidth = 0, decodedHeight = 0;
+    if (xreadJPEG(static_cast<const unsigned char*>(data), size, 0, 0, shownWidth, shownHeight, nullptr, manager,
+                  decodedWidth, decodedHeight)
+        != DORMEK_IMAGE_DECODED)
+        return false;
+    width = decodedWidth;
+    height = decodedHeight;
+    return true;
 }
 
 DormekImageDecodeResult XJPEGImage::XdecodePicture(const void* data, size_t size, int maxWidth, int maxHeight,

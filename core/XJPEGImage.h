@@ -31,6 +31,13 @@ public:
     static DormekImageDecodeResult XdecodeJPEGImage(const void* data, size_t size, int maxWidth, int maxHeight,
                                                     juce::Image& image, int shownWidth = 0, int shownHeight = 0);
 
+    /** Reads only the header of a JPEG: the size XdecodeJPEGImage decodes it at for that shown
+        size (the picture's own, or the decoder's scale that covers the shown size), whatever the
+        limits it is later decoded with. False, and nothing logged, when the bytes are no JPEG or
+        its header does not read. Reads no further than the header of the first scan. */
+    static bool XreadDecodedSize(const void* data, size_t size, int shownWidth, int shownHeight, juce::int64& width,
+                                 juce::int64& height);
+
     /** A JPEG (XisJPEG) through XdecodeJPEGImage at the shown size, anything else through
         XPNGImage::XdecodeScaled, made no larger than the shown size while its rows are decoded. */
     static DormekImageDecodeResult XdecodePicture(const void* data, size_t size, int maxWidth, int maxHeight,

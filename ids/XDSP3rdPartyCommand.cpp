@@ -331,7 +331,9 @@ bool XDSP3rdPartyParameterID::XbuildWriteCommand(int value, juce::MemoryBlock& f
                            && (juce::int64) frame.getSize() >= (juce::int64) ws + wl - 1 + endLength;
     if (fieldFits)
     {
-        unsigned char* field = data + ws - 1;
+        // A field of no bytes is never written, and may start just past the frame or in an empty
+        // one (no block at all): no pointer is formed for it.
+        unsigned char* field = wl > 0 ? data + (ws - 1) : nullptr;
         switch (valueFormat)
         {
             case DORMEK_3RD_VALUE_STRING_DECIMAL:

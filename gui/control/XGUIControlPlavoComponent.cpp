@@ -1,6 +1,8 @@
 #include "gui/control/XGUIControlPlavoComponent.h"
 
+#include "core/XJPEGImage.h"
 #include "core/XLiteral.h"
+#include "core/XUtility.h"
 #include "gui/toolkit/XDragAndDropData.h"
 #include "gui/toolkit/XLookAndFeel.h"
 #include "model/component/XMessageBox.h"
@@ -242,11 +244,25 @@ bool XGUIControlPlavoComponent::xsetImageFile(XControlPlavoControlComponent& ite
         XMessageBox::XshowWarningMessage(XLiteral::XgetText(C_messageImageTooLarge) + juce::String(file.getSize()));
         return false;
     }
-    const juce::Image image = juce::ImageFileFormat::loadFrom(file);
-    if (image.getWidth() > C_bitmapWidth || image.getHeight() > C_bitmapHeight)
+    // At most the size checked above is read, even when the file grows meanwhile. PNG and JPEG go
+    // through the readers of outside pictures, their header checked against the bitmap before any
+    // pixel is decoded; what they do not decode is no picture for the item.
+    juce::MemoryBlock bytes((size_t) file.getSize());
+    juce::FileInputStream in(file);
+    const juce::int64 read = in.openedOk() ? XUtility::XreadFully(in, bytes.getData(), (juce::int64) bytes.getSize()) : 0;
+    bytes.setSize((size_t) juce::jmax((juce::int64) 0, read));
+    juce::Image image;
+    const DormekImageDecodeResult decoded =
+        XJPEGImage::XdecodePicture(bytes.getData(), bytes.getSize(), C_bitmapWidth, C_bitmapHeight, image);
+    if (decoded == DORMEK_IMAGE_TOO_LARGE)
     {
         XMessageBox::XshowWarningMessage(XLiteral::XgetText(C_messageImageOversize) + juce::String(C_bitmapWidth) + " X "
                                          + juce::String(C_bitmapHeight));
+        return false;
+    }
+    if (decoded != DORMEK_IMAGE_DECODED)
+    {
+        XMessageBox::XshowWarningMessage(XLiteral::XgetText(C_messageImageNotFound) + name);
         return false;
     }
     item.imageData = xbitmapOfImage(image, (C_bitmapWidth - image.getWidth()) / 2, (C_bitmapHeight - image.getHeight()) / 2);

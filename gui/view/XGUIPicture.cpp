@@ -244,23 +244,52 @@ struct XDecodeJob
         return false;
     }
 
-    /** The checks before decoding: a PNG that cannot fit is refused by its header alone, and the
-        PNG's pixels are charged to the design's decode budget. */
-    bool admit()
+    /** Reads the picture's header, after stored() (which may widen the shown size): its own size
+        and the pixels its decode makes (a PNG's own, a JPEG's at the decoder's scale for the shown
+        size). Nothing is known of bytes that are neither, or whose header does not read. */
+    void readHeader()
     {
-        png = xpngHeaderSize(data, size, fullWidth, fullHeight);
-        if (png
-            && !fits(shownWidth > 0 ? std::min<juce::int64>(shownWidth, fullWidth) : fullWidth,
-                     shownHeight > 0 ? std::min<juce::int64>(shownHeight, fullHeight) : fullHeight))
-            return false;
-        return xcharge(png ? fullWidth * fullHeight : 0);
+        png = xpngHeaderSize(data, size, ownWidth, ownHeight);
+        sized = png || (XJPEGImage::XreadDecodedSize(data, size, 0, 0, ownWidth, ownHeight)
+                        && XJPEGImage::XreadDecodedSize(data, size, shownWidth, shownHeight, decodedWidth, decodedHeight));
+        if (png)
+            decodedWidth = ownWidth, decodedHeight = ownHeight;
     }
 
-    /** The checks on the decoded picture (a JPEG's pixels charged now), then the store keeps it;
-        empty when refused. */
+    /** Whether the header gives a size the decoders take (larger ones they refuse by the header
+        alone, before any pixel, and nothing is charged for them). */
+    bool decodable() const
+    {
+        const juce::int64 maxSide = png ? XGUIPicture::C_maxPNGSide : XGUIPicture::C_maxSide;
+        return sized && ownWidth <= maxSide && ownHeight <= maxSide && ownWidth * ownHeight <= XUtility::C_maxImagePixels;
+    }
+
+    /** Whether the decode is for the picture worker: a picture of more than C_inlinePixels (a
+        JPEG's coded data is read whole at every scale), or a JPEG of more than C_inlineJPEGBytes. */
+    bool large() const
+    {
+        return decodable() && (ownWidth * ownHeight > XGUIPicture::C_inlinePixels
+                               || (!png && size > XGUIPicture::C_inlineJPEGBytes));
+    }
+
+    /** The checks before decoding, by the header alone: a picture that cannot fit is refused, and
+        the pixels its decode makes are charged to the design's decode budget. */
+    bool admit()
+    {
+        readHeader();
+        if (!decodable())
+            return true; // the decoder refuses it at once (keep() charges what decodes after all)
+        if (!fits(shownWidth > 0 ? std::min<juce::int64>(shownWidth, decodedWidth) : decodedWidth,
+                  shownHeight > 0 ? std::min<juce::int64>(shownHeight, decodedHeight) : decodedHeight))
+            return false;
+        return xcharge(decodedWidth * decodedHeight);
+    }
+
+    /** The checks on the decoded picture, then the store keeps it; empty when refused. A picture
+        whose header did not read is charged now (the decoders take none such). */
     juce::Image keep(const juce::Image& picture)
     {
-        if (!picture.isValid() || (!png && !xcharge(xpixels(picture)))
+        if (!picture.isValid() || (!sized && !xcharge(xpixels(picture)))
             || !fits(picture.getWidth(), picture.getHeight()))
             return {};
         xstore()[key] = { picture, shownWidth, shownHeight };
@@ -272,8 +301,8 @@ struct XDecodeJob
     juce::int64 key;
     int shownWidth, shownHeight;
     juce::int64 replaced = 0;
-    bool png = false;
-    juce::int64 fullWidth = 0, fullHeight = 0;
+    bool png = false, sized = false;
+    juce::int64 ownWidth = 0, ownHeight = 0, decodedWidth = 0, decodedHeight = 0;
 };
 
 /** Hands the worker's picture to the views waiting for it. Message thread. */
@@ -333,11 +362,8 @@ XGUIPicture::XRequest XGUIPicture::XrequestData(const juce::MemoryBlock& bytes, 
         waiting->second.push_back({ &requester, &requester, latest, shownWidth, shownHeight });
         return XRequest::pending;
     }
-    juce::int64 width = 0, height = 0;
-    const bool large = xpngHeaderSize(bytes.getData(), bytes.getSize(), width, height)
-                           ? width * height > C_inlinePixels
-                           : XJPEGImage::XisJPEG(bytes.getData(), bytes.getSize()) && bytes.getSize() > C_inlineJPEGBytes;
-    if (!large)
+    job.readHeader();
+    if (!job.large())
     {
         picture = XdecodeData(bytes.getData(), bytes.getSize(), shownWidth, shownHeight);
         return XRequest::ready;

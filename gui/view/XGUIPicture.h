@@ -33,12 +33,15 @@ public:
     static constexpr juce::int64 C_pixelBudget = (juce::int64) 1 << 26;
 
     /** Pixels a design's pictures may decode together, counted as the pixels each decode reads (a
-        PNG's own size, a JPEG's at the scale it is decoded at): four pictures of 8192 x 4096, about
-        two seconds of decoding. Counted from XstartDesign on; past it a picture is refused (shown
-        as missing) and the first refusal of the design writes one log line. */
+        PNG's own size, a JPEG's at the scale it is decoded at), charged from the picture's header
+        before it is decoded: four pictures of 8192 x 4096, about two seconds of decoding. Counted
+        from XstartDesign on; past it a picture is refused (shown as missing) and the first refusal
+        of the design writes one log line. */
     static constexpr juce::int64 C_designDecodeBudget = (juce::int64) 1 << 27;
-    /** Largest PNG (in pixels) a view's request decodes on the message thread at once; a larger
-        one, and a JPEG of more than C_inlineJPEGBytes, goes to the picture worker. */
+    /** Largest picture (in its own pixels, as its header gives them) a view's request decodes on
+        the message thread at once; a larger one, and a JPEG of more than C_inlineJPEGBytes, goes to
+        the picture worker (a JPEG shown small is decoded at a smaller scale, but its coded data is
+        still read whole). */
     static constexpr juce::int64 C_inlinePixels = (juce::int64) 1 << 21;
     static constexpr size_t C_inlineJPEGBytes = 262144;
 

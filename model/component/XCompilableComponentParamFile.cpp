@@ -3,6 +3,7 @@
 // defaults from an embedded resource of the same form.
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
@@ -106,9 +107,11 @@ bool xacceptsValueText(const XParameterDefinition& parameter, int type, const ju
 
 /** Why a stored value set does not fit the module, or empty when it fits: no more values than
     the module's current-value set holds, each under a key of that set, of the data type of its
-    parameter (or of the value held under that key) and with a value the parameter takes. */
+    parameter (or of the value held under that key) and with a value the parameter takes, and
+    every key of that set given a value (the set read replaces the module's whole). */
 juce::String xmisfitOf(const juce::XmlElement& preset, const XDSPModuleDefinition& dsp, const XModulePreset& current)
 {
+    std::set<unsigned int> covered;
     int count = 0;
     for (auto* value : preset.getChildIterator())
     {
@@ -138,7 +141,11 @@ juce::String xmisfitOf(const juce::XmlElement& preset, const XDSPModuleDefinitio
         if ((type != (int) parameter->valueType && type != held->valueDataType)
             || !xacceptsValueText(*parameter, type, value->getStringAttribute("V")))
             return "value " + juce::String(count) + " is not one its parameter takes";
+        covered.insert(key);
     }
+    if ((int) covered.size() < current.XgetNumValues())
+        return "values for " + juce::String((int) covered.size()) + " of the module's "
+               + juce::String(current.XgetNumValues()) + " parameters";
     return {};
 }
 } // namespace

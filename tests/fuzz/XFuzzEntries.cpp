@@ -1747,6 +1747,37 @@ int xfuzzJPEGImage(const uint8_t* data, size_t size)
 }
 
 // ------------------------------------------------------------------------------------------------
+// A picture from outside the program (a design's, or a file the user picks for an item) as the
+// views and item editors read it, either format: the first byte gives the largest side and the
+// shown size, the picture follows. A JPEG decodes at the size its header alone promised.
+
+int xfuzzOutsidePicture(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const int maxSide = 16 << (data[0] >> 5);
+    const int shownWidth = (data[0] & 31) * 8, shownHeight = shownWidth / 2; // 0: the picture's own
+    const uint8_t* bytes = data + 1;
+    const size_t length = size - 1;
+    juce::int64 width = 0, height = 0;
+    const bool sized = XJPEGImage::XreadDecodedSize(bytes, length, shownWidth, shownHeight, width, height);
+    xrequire(!sized || (XJPEGImage::XisJPEG(bytes, length) && width > 0 && height > 0));
+    juce::Image image;
+    if (XJPEGImage::XdecodePicture(bytes, length, maxSide, maxSide, image, shownWidth, shownHeight)
+        != DORMEK_IMAGE_DECODED)
+    {
+        xrequire(!image.isValid());
+        return 0;
+    }
+    xrequire(image.isValid() && image.getWidth() <= maxSide && image.getHeight() <= maxSide);
+    if (XJPEGImage::XisJPEG(bytes, length))
+        xrequire(sized && image.getWidth() == width && image.getHeight() == height);
+    else
+        xrequire((shownWidth == 0 || image.getWidth() <= shownWidth) && (shownHeight == 0 || image.getHeight() <= shownHeight));
+    return 0;
+}
+
+// ------------------------------------------------------------------------------------------------
 // The LED page of a room-control device read from a document as its embedded resource gives it,
 // with its widgets, then written out and read back.
 
@@ -2027,6 +2058,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "lua_driver_cache", xfuzzLuaDriverCache },
     { "png_image", xfuzzPNGImage },
     { "jpeg_image", xfuzzJPEGImage },
+    { "outside_picture", xfuzzOutsidePicture },
     { "coefficient_file", xfuzzCoefficientFile },
     { "file_request_path", xfuzzFileRequestPath },
     { "xml_led_page", xfuzzXMLLEDPage },

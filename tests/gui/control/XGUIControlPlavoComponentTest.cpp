@@ -1,9 +1,14 @@
 // The wall-controller item view: labels rendered into the controller's 128 x 24 bitmap (length
 // limits), image files converted into it centred, with a bitmap worked out here pixel by pixel,
-// too large pictures refused with the size message, and the preset drop that makes an action
+// too large pictures refused with the size message (by their header), damaged ones and files that
+// are no picture with the not-found message, and the preset drop that makes an action
 // item; the mini and CAN panel views beside it: their fill before and after a preset drop, and which
 // dragged controls they take.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <vector>
 
 #include "gui/control/XGUIControlDialComponent.h"
 #include "gui/control/XGUIControlMiniControlComponent.h"
@@ -65,6 +70,56 @@ juce::MemoryBlock expectedBitmap(int w, int h, int x0, int y0)
                 bytes[(y + y0) * 16 + (x + x0) / 8] |= (unsigned char) (0x80 >> ((x + x0) % 8));
     return bitmap;
 }
+
+/** A grey PNG of side x side pixels, all black, written with zlib: a few hundred kilobytes that
+    would take a gigabyte decoded whole. */
+juce::MemoryBlock hugePNG(int side)
+{
+    juce::MemoryOutputStream png;
+    const auto chunk = [&png](const char* kind, const void* data, size_t size) {
+        juce::MemoryOutputStream body;
+        body.write(kind, 4);
+        body.write(data, size);
+        png.writeIntBigEndian((int) size);
+        png.write(body.getData(), body.getDataSize());
+        png.writeIntBigEndian((int) crc32(0, static_cast<const Bytef*>(body.getData()), (uInt) body.getDataSize()));
+    };
+    png.write("\x89PNG\r\n\x1a\n", 8);
+    const unsigned char header[13] = { (unsigned char) (side >> 24), (unsigned char) (side >> 16),
+                                        (unsigned char) (side >> 8),  (unsigned char) side,
+                                        (unsigned char) (side >> 24), (unsigned char) (side >> 16),
+                                        (unsigned char) (side >> 8),  (unsigned char) side,
+                                        8, 0, 0, 0, 0 };
+    chunk("IHDR", header, sizeof(header));
+    z_stream z {};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    std::vector<unsigned char> row((size_t) side + 1, 0), out(1 << 16);
+    juce::MemoryOutputStream compressed;
+    for (int y = 0; y < side; ++y)
+    {
+        z.next_in = row.data();
+        z.avail_in = (uInt) row.size();
+        do
+        {
+            z.next_out = out.data();
+            z.avail_out = (uInt) out.size();
+            deflate(&z, y + 1 == side ? Z_FINISH : Z_NO_FLUSH);
+            compressed.write(out.data(), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    chunk("IDAT", compressed.getData(), compressed.getDataSize());
+    chunk("IEND", "", 0);
+    return png.getMemoryBlock();
+}
+
+/** The largest this process has been resident, in kilobytes. */
+long peakResidentKB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 } // namespace
 
 TEST(XGUIControlPlavoComponent, LabelsBecomeBitmapsWithinTheDisplayLimit)
@@ -116,6 +171,59 @@ TEST(XGUIControlPlavoComponent, ImageFilesAreCentredIntoTheBitmapAndOversizedOne
     EXPECT_TRUE(f.view->XupdatePropertyAttributes(XGUIControlPlavoComponent::C_imageFileRow, none));
     EXPECT_TRUE(f.item.imageData.isEmpty());
     EXPECT_TRUE(f.item.imageName.isEmpty());
+}
+
+TEST(XGUIControlPlavoComponent, PictureFilesThatDoNotDecodeOrFitAreRefusedWithoutDecodingThem)
+{
+    XRecordingMessageBoxPresenter boxes;
+    ItemFixture f;
+    juce::TemporaryFile folder;
+    ASSERT_TRUE(folder.getFile().createDirectory());
+    const auto write = [&](const char* name, const juce::MemoryBlock& bytes) {
+        const juce::File file = folder.getFile().getChildFile(name);
+        EXPECT_TRUE(file.replaceWithData(bytes.getData(), bytes.getSize()));
+        return file.getFullPathName();
+    };
+    // A JPEG (the readers of outside pictures take either format) of 100 x 20 black pixels.
+    juce::Image black(juce::Image::RGB, 100, 20, false);
+    black.clear(black.getBounds(), juce::Colours::black);
+    juce::MemoryOutputStream jpeg;
+    ASSERT_TRUE(juce::JPEGImageFormat().writeImageToStream(black, jpeg));
+    juce::var photo(write("black.jpg", jpeg.getMemoryBlock()));
+    ASSERT_TRUE(f.view->XupdatePropertyAttributes(XGUIControlPlavoComponent::C_imageFileRow, photo));
+    int dark = 0;
+    for (size_t i = 0; i < f.item.imageData.getSize(); ++i)
+        for (int bit = 0; bit < 8; ++bit)
+            dark += (f.item.imageData[i] >> bit) & 1;
+    EXPECT_EQ(dark, 100 * 20);
+    const juce::MemoryBlock kept = f.item.imageData;
+
+    juce::MemoryBlock cut(jpeg.getData(), 102), text("no picture at all", 17);
+    const long before = peakResidentKB();
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* message; // followed by the path when it ends in ':'
+    } cases[] = {
+        { "cut.jpg", cut, "Image File Not Found:" },
+        { "text.png", text, "Image File Not Found:" },
+        { "huge.png", hugePNG(12000), "Image larger than max allow size : 128 X 24" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::var name(write(c.name, c.bytes));
+        EXPECT_FALSE(f.view->XupdatePropertyAttributes(XGUIControlPlavoComponent::C_imageFileRow, name)) << c.name;
+        ASSERT_FALSE(boxes.boxes.empty());
+        const juce::String message(c.message);
+        EXPECT_EQ(boxes.boxes.back().message, message.endsWithChar(':') ? message + name.toString() : message)
+            << c.name;
+        EXPECT_EQ(f.item.imageData, kept) << c.name;
+        EXPECT_EQ(f.item.imageName, photo.toString()) << c.name;
+        boxes.boxes.clear();
+    }
+    // The 12000 x 12000 picture was refused by its header: far less than its gigabyte was taken.
+    EXPECT_LT(peakResidentKB() - before, 256L * 1024);
 }
 
 TEST(XGUIControlPlavoComponent, APresetDropMakesAnEmptyItemAnActionAndClearingNamesItAgain)

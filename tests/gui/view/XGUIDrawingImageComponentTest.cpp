@@ -16,6 +16,12 @@
 #include "model/component/XDrawingImageComponent.h"
 #include "object/XObjectDefinitionLibrary.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
 namespace
 {
 /** A w x h picture in the format, left half red and right half blue. */
@@ -336,7 +342,83 @@ juce::MemoryBlock xplainPicture(juce::ImageFileFormat&& format, int w, int h, ju
     EXPECT_TRUE(format.writeImageToStream(picture, out));
     return out.getMemoryBlock();
 }
+
+/** A w x h progressive JPEG of one colour (a photo camera's or a web page's kind), written by the
+    system's JPEG library. */
+juce::MemoryBlock xprogressiveJPEG(int w, int h, juce::Colour colour)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = (JDIMENSION) w;
+    info.image_height = (JDIMENSION) h;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row((size_t) w * 3);
+    for (int x = 0; x < w; ++x)
+        row[(size_t) x * 3] = colour.getRed(), row[(size_t) x * 3 + 1] = colour.getGreen(),
+                         row[(size_t) x * 3 + 2] = colour.getBlue();
+    JSAMPROW rows[1] = { row.data() };
+    while (info.next_scanline < info.image_height)
+        jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    juce::MemoryBlock bytes(out, size);
+    std::free(out);
+    return bytes;
+}
 } // namespace
+
+TEST(XGUIDrawingPictureViewsTest, ALargeJPEGIsChargedFromItsHeaderAndDecodedByTheWorker)
+{
+    XTestAppFolder app;
+    XTestLogCapture log;
+    // 8192 x 4096 pixels in far fewer bytes than the inline bound of JPEG bytes.
+    const juce::MemoryBlock photo = xprogressiveJPEG(8192, 4096, juce::Colours::orange);
+    ASSERT_LT(photo.getSize(), XGUIPicture::C_inlineJPEGBytes);
+    XGUIPicture::XstartDesign();
+    juce::Component requester;
+    juce::Image now, delivered;
+    const auto deliver = [&](const juce::Image& made) { delivered = made; };
+
+    // Shown at 1000 x 500, the decoder's 1/8 scale makes 1024 x 512 of it: that is charged as the
+    // request is made, and the worker decodes it.
+    EXPECT_EQ(XGUIPicture::XrequestData(photo, 1000, 500, requester, 0, deliver, now), XGUIPicture::XRequest::pending);
+    EXPECT_FALSE(now.isValid());
+    EXPECT_EQ(XGUIPicture::XgetDesignDecodedPixels(), 1024 * 512);
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return delivered.isValid(); }, 120000));
+    EXPECT_EQ(delivered.getBounds(), juce::Rectangle<int>(1000, 500));
+    EXPECT_TRUE(xnear(delivered.getPixelAt(500, 250), juce::Colours::orange));
+    EXPECT_EQ(XGUIPicture::XgetDesignDecodedPixels(), 1024 * 512); // charged once
+
+    // With the budget spent by pictures charged from their PNG headers (which do not decode), the
+    // photo shown larger is refused by its header: at once, and nothing goes to the worker.
+    const juce::int64 rest = XGUIPicture::C_designDecodeBudget - XGUIPicture::XgetDesignDecodedPixels();
+    juce::MemoryBlock header = xplainPicture(juce::PNGImageFormat(), 1, 1, juce::Colours::black);
+    header.setSize(33);
+    const juce::uint32 height = (juce::uint32) (rest / 4 / 8192); // within the decoders' pixel limit
+    ASSERT_EQ(rest, 4 * 8192 * (juce::int64) height);
+    const juce::uint8 size[8] = { 0, 0, 0x20, 0, (juce::uint8) (height >> 24), (juce::uint8) (height >> 16),
+                                  (juce::uint8) (height >> 8), (juce::uint8) height };
+    header.copyFrom(size, 16, 8);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(XGUIPicture::XdecodeData(header.getData(), header.getSize(), 0, 0).isValid());
+    ASSERT_EQ(XGUIPicture::XgetDesignDecodedPixels(), XGUIPicture::C_designDecodeBudget);
+    delivered = {};
+    EXPECT_EQ(XGUIPicture::XrequestData(photo, 2000, 1000, requester, 0, deliver, now), XGUIPicture::XRequest::ready);
+    EXPECT_FALSE(now.isValid());
+    EXPECT_EQ(XGUIPicture::XgetPendingDecodes(), 0);
+    EXPECT_EQ(log.count("a picture of 2097152 pixels is refused"), 1); // 2048 x 1024, the 2/8 scale
+    XGUIPicture::XforgetRequest(requester, 0);
+    XGUIPicture::XstartDesign(); // the budget whole again for the tests after this one
+}
 
 TEST(XGUIDrawingPictureViewsTest, PicturesAreDecodedNoLargerThanTheirLargestItemShowsThem)
 {

@@ -2,6 +2,7 @@
 // byte for byte, and the imports refused for files of another type, another shape or without
 // current values.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "core/XLiteral.h"
 #include "core/XXMLUtility.h"
@@ -61,6 +62,19 @@ juce::String xheader(DormekXMLType type)
     return file.loadFileAsString();
 }
 
+/** Values for every gain (parameter 2, at its default 5) of the channels and aux indexes of
+    xdefinition's module, as a module of that shape exports them, but for the (channel, aux) pairs
+    given their own values elsewhere. */
+juce::String xgainValues(int channels, int aux, std::initializer_list<std::pair<int, int>> givenElsewhere = {})
+{
+    juce::String values;
+    for (int c = 0; c < channels; ++c)
+        for (int a = 0; a < aux; ++a)
+            if (std::find(givenElsewhere.begin(), givenElsewhere.end(), std::make_pair(c, a)) == givenElsewhere.end())
+                values << "<DSP_V C=\"" << c << "\" A=\"" << a << "\" P=\"2\" V=\"5\"/>";
+    return values;
+}
+
 } // namespace
 
 TEST(XCompilableComponentParamFile, ExportWritesTheShapeAndCurrentValuesAndTheImportRestoresThem)
@@ -118,7 +132,8 @@ TEST(XCompilableComponentParamFile, ImportsOfAnotherShapeTypeOrWithoutCurrentVal
     XTestAppFolder app;
     auto dsp = xdefinition("EQ");
     const juce::String fits = "<DSP_PARAMETER DSP_DEF_NAME=\"EQ\" NUM_IN_GROUP=\"2\" NUM_AUX=\"3\">";
-    const juce::String preset = "<PRESET ID=\"1000\"><DSP_V P=\"3\" C=\"255\" V=\"9\"/></PRESET>";
+    const juce::String values = "<DSP_V P=\"3\" C=\"255\" V=\"9\"/>" + xgainValues(2, 3);
+    const juce::String preset = "<PRESET ID=\"1000\">" + values + "</PRESET>";
     const juce::String notFitting = "Parameter data stored in the file does not patch with the current module. "
                                     "Please try again.";
     struct XImportCase
@@ -132,8 +147,8 @@ TEST(XCompilableComponentParamFile, ImportsOfAnotherShapeTypeOrWithoutCurrentVal
     const XImportCase cases[] = {
         { "as written", DORMEK_XML_CURRENT_VALUE, 3, fits + preset + "</DSP_PARAMETER>", {} },
         { "lower-case tags", DORMEK_XML_CURRENT_VALUE, 3,
-          "<dsp_parameter DSP_DEF_NAME=\"EQ\" NUM_IN_GROUP=\"2\" NUM_AUX=\"3\"><preset ID=\"1000\"><DSP_V P=\"3\""
-          " C=\"255\" V=\"9\"/></preset></dsp_parameter>", {} },
+          "<dsp_parameter DSP_DEF_NAME=\"EQ\" NUM_IN_GROUP=\"2\" NUM_AUX=\"3\"><preset ID=\"1000\">" + values
+              + "</preset></dsp_parameter>", {} },
         { "another aux count", DORMEK_XML_CURRENT_VALUE, 2, fits + preset + "</DSP_PARAMETER>", notFitting },
         { "a schematic", DORMEK_XML_SCHEMATIC, 3, fits + preset + "</DSP_PARAMETER>",
           "Invalid DSP parameter file type. Please select the correct file" },
@@ -220,13 +235,55 @@ TEST(XCompilableComponentParamFile, ValuesOutsideTheModulesKeysTypesRangesOrCoun
                          " NUM_IN_GROUP=\"2\" NUM_AUX=\"3\"><PRESET ID=\"1000\">" + fitting
                          + "<DSP_V C=\"1\" A=\"2\" P=\"2\" V=\" -100000 \"/>"
                            "<DSP_V MOD_DEF_NAME=\"EQ\" MOD_TYPE=\"0\" CHNL_ID=\"0\" AUX_ID=\"1\" PARAM_ID=\"2\" V=\"7\"/>"
-                           "</PRESET></DSP_PARAMETER>\n</DORMEK>");
+                         + xgainValues(2, 3, { { 1, 2 }, { 0, 1 } })
+                         + "</PRESET></DSP_PARAMETER>\n</DORMEK>");
     XFileModule module(*dsp, 2, 0, 3);
     juce::String error;
     EXPECT_TRUE(module.XimportCurrentValueFromFile(file, error)) << error;
     EXPECT_EQ(XcurrentValueOf(module, 0x00FF0003), juce::var(9));
     EXPECT_EQ(XcurrentValueOf(module, 0x00010202), juce::var(-100000));
     EXPECT_EQ(XcurrentValueOf(module, 0x00000102), juce::var(7));
+}
+
+TEST(XCompilableComponentParamFile, ValueSetsThatLeaveAParameterWithoutAValueAreRefusedWhole)
+{
+    XTestLogCapture log; // its own application folder
+    const juce::File file = juce::File(XSystemSetting::C_Singleton.applicationFolder).getChildFile("in.dspxml");
+    auto dsp = xdefinition("EQ");
+    // The module of two channels and three aux indexes holds seven values; each file below passes
+    // every check on the values it holds but leaves some of the seven without one.
+    const juce::String mode = "<DSP_V C=\"255\" P=\"3\" V=\"9\"/>";
+    const struct
+    {
+        const char* what;
+        juce::String values;
+        const char* reason;
+    } cases[] = {
+        { "no values", {}, "values for 0 of the module's 7 parameters" },
+        { "one value", mode, "values for 1 of the module's 7 parameters" },
+        { "six of seven", mode + xgainValues(2, 3, { { 1, 1 } }), "values for 6 of the module's 7 parameters" },
+        { "seven with one key twice", mode + xgainValues(2, 3, { { 1, 1 } }) + mode,
+          "values for 6 of the module's 7 parameters" },
+    };
+    for (const auto& c : cases)
+    {
+        file.replaceWithText(xheader(DORMEK_XML_CURRENT_VALUE) + "<DSP_PARAMETER DSP_DEF_NAME=\"EQ\""
+                             " NUM_IN_GROUP=\"2\" NUM_AUX=\"3\"><PRESET ID=\"1000\">" + c.values
+                             + "</PRESET></DSP_PARAMETER>\n</DORMEK>");
+        XFileModule module(*dsp, 2, 0, 3);
+        auto* before = module.currentValueSet.get();
+        juce::String error;
+        EXPECT_FALSE(module.XimportCurrentValueFromFile(file, error)) << c.what;
+        EXPECT_EQ(error, "Parameter data stored in the file does not patch with the current module. Please try again.")
+            << c.what;
+        EXPECT_EQ(module.currentValueSet.get(), before) << c.what;
+        EXPECT_EQ(module.currentValueSet->XgetNumValues(), 7) << c.what;
+        EXPECT_EQ(XcurrentValueOf(module, 0x00FF0003), juce::var(0)) << c.what;
+        EXPECT_GE(log.count(juce::String("XCompilableComponent::xtakeCurrentValuesFromDocument: values refused: ")
+                            + c.reason),
+                  1)
+            << c.what;
+    }
 }
 
 TEST(XCompilableComponentParamFile, ExportFailuresLeaveTheTargetAlone)
