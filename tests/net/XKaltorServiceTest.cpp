@@ -458,8 +458,10 @@ TEST_F(KaltorService, AFrameThatIsNoKaltorFrameGetsNoReplyAndTheConnectionStaysO
     XLoopbackPeer peer(service.XgetControlServerPort());
     ASSERT_TRUE(peer.connected);
 
-    // No ESC before it, and a command word that is not in the table: nothing comes back, and the
-    // next request's reply is the first bytes the peer reads.
+    // Once the connection has begun with a frame, bytes without an ESC before them and a command
+    // word that is not in the table get nothing back, and the next request's reply is the first
+    // bytes the peer reads after the first one.
+    EXPECT_EQ(exchange(peer, ESC + "Get /Int/TcpTest:" + CR), ESC + "Ok " + CR);
     ASSERT_TRUE(peer.send("Get /Int/TcpTest:" + CR));
     ASSERT_TRUE(peer.send(ESC + "Bogus /Int/TcpTest:" + CR));
     EXPECT_EQ(exchange(peer, ESC + "Get /Int/TcpTest:" + CR), ESC + "Ok " + CR);
