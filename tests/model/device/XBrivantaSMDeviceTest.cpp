@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/XUtility.h"
+#include "core/XWebText.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XDrawingImageComponent.h"
 #include "model/container/XControlPanelWebContainer.h"
@@ -145,14 +146,8 @@ protected:
             bound(112000, 1, 2, " DIAL_TYPE=\"2\" MAX=\"100\" MIN=\"-100\" STEP=\"1\"")
             + bound(112005, 2, 3, " BUTTON_TYPE=\"4\" MAX=\"1\" MIN=\"0\"") + bound(116004, 3, 4, "")
             + bound(116004, 4, 5, " NON_CONTROLLABLE=\"TRUE\"");
-        auto addPage = [&](const juce::String& name, const juce::String& children, const juce::String& more) {
-            auto page = web_test::readPanel(web_test::panelText(name, children, more));
-            ASSERT_NE(page, nullptr) << name;
-            page->parent = webServer->XgetContainerObject();
-            webServer->XaddChild(page.release());
-        };
-        addPage("Controls", controls, "");
-        addPage("Locked", bound(116004, 1, 6, ""), " PASSWORD=\"s3cret\"");
+        addWebPage("Controls", controls, "");
+        addWebPage("Locked", bound(116004, 1, 6, ""), " PASSWORD=\"s3cret\"");
     }
 
     /** Pages after those of addControlSite: Blank (a password of three blanks, a text box on 9),
@@ -160,25 +155,37 @@ protected:
         dot, ".." and "../x". */
     void addMorePages()
     {
-        auto* webServer = XBrivantaSMDevice::XfindWebServer(model->XgetChildren());
         auto bound = [](int definition, int id, int parameter, const juce::String& attributes) {
             return web_test::component(definition, " COMP_ID=\"" + juce::String(id) + "\"" + attributes,
                                        parameterElement(parameter));
         };
-        auto addPage = [&](const juce::String& name, const juce::String& children, const juce::String& more) {
-            auto page = web_test::readPanel(web_test::panelText(name, children, more));
-            ASSERT_NE(page, nullptr) << name;
-            page->parent = webServer->XgetContainerObject();
-            webServer->XaddChild(page.release());
-        };
-        addPage("Blank", bound(116004, 1, 9, ""), " PASSWORD=\"   \"");
-        addPage("Meters",
+        addWebPage("Blank", bound(116004, 1, 9, ""), " PASSWORD=\"   \"");
+        addWebPage("Meters",
                 bound(112003, 1, 7, " METER_TYPE=\"1\" MAX=\"100\" MIN=\"0\"")
                     + bound(112006, 2, 8, " THRESHOLD=\"50\" MAX=\"100\" MIN=\"0\"")
                     + bound(112000, 3, 10, " DIAL_TYPE=\"2\" MAX=\"100\" MIN=\"0\" STEP=\"1\""),
                 "");
-        addPage("..", "", "");
-        addPage("../x", "", "");
+        addWebPage("..", "", "");
+        addWebPage("../x", "", "");
+    }
+
+    /** A page of the site master's web server document: its name, its components and further
+        attributes of its element. */
+    void addWebPage(const juce::String& name, const juce::String& children, const juce::String& more)
+    {
+        auto* webServer = XBrivantaSMDevice::XfindWebServer(model->XgetChildren());
+        auto page = web_test::readPanel(web_test::panelText(name, children, more));
+        ASSERT_NE(page, nullptr) << name;
+        page->parent = webServer->XgetContainerObject();
+        webServer->XaddChild(page.release());
+    }
+
+    /** Whether the site's server scripts can be run and its pages worked in a browser here. */
+    bool canBrowse()
+    {
+        juce::String output;
+        return juce::File("/usr/bin/php").existsAsFile() && XrunTestPython("import selenium", {}, appFolder(), output)
+               && juce::File("/usr/bin/chromium").existsAsFile() && juce::File("/usr/bin/chromedriver").existsAsFile();
     }
 
     /** The web page of the site master's web server document named name. */
@@ -796,9 +803,7 @@ TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheG
 
 TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePushedServerScripts)
 {
-    juce::String output;
-    if (!juce::File("/usr/bin/php").existsAsFile() || !XrunTestPython("import selenium", {}, appFolder(), output)
-        || !juce::File("/usr/bin/chromium").existsAsFile() || !juce::File("/usr/bin/chromedriver").existsAsFile())
+    if (!canBrowse())
         GTEST_SKIP() << "php-cli, chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
@@ -906,4 +911,113 @@ TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePush
     EXPECT_EQ(written[16], std::vector<int32_t> { 100 });
     EXPECT_EQ(written[32], std::vector<int32_t> { 12 });
     EXPECT_EQ(written.size(), 3u);
+}
+
+TEST_F(SiteMasterDevice, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTakesLeavesItsOwnValueShown)
+{
+    if (!canBrowse())
+        GTEST_SKIP() << "php-cli, chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    // A page named beyond ASCII with a label and a button of that text, a slider on parameter 2 and
+    // a text box on 3. Its password gives the visitor a session, so updates carry only what changed
+    // at the DSP: a value shown again after a failed write is the page's own doing.
+    const juce::String text = juce::CharPointer_UTF8("Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac \xe2\x9c\x93");
+    ASSERT_NE(model->XcreateDefaultChild(), nullptr);
+    addWebPage(text,
+               web_test::component(web_test::C_label, " COMP_ID=\"1\" X=\"10\" Y=\"40\" WIDTH=\"300\" HEIGHT=\"30\" LABEL_TEXT=\""
+                                                          + text + "\"")
+                   + web_test::component(112005, " COMP_ID=\"2\" X=\"10\" Y=\"80\" WIDTH=\"200\" HEIGHT=\"30\" BUTTON_TYPE=\"1\""
+                                                 " MIN=\"0\" MAX=\"1\" BUTTON_TEXT=\"" + text + "\"",
+                                         parameterElement(4))
+                   + web_test::component(112000, " COMP_ID=\"3\" X=\"320\" Y=\"40\" WIDTH=\"62\" HEIGHT=\"110\" DIAL_TYPE=\"2\""
+                                                 " MIN=\"0\" MAX=\"100\" STEP=\"1\"",
+                                         parameterElement(2))
+                   + web_test::component(116004, " COMP_ID=\"4\" X=\"400\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\" MIN=\"0\" MAX=\"100\"",
+                                         parameterElement(3)),
+               " PASSWORD=\"s3cret\"");
+    addDSP();
+    const juce::File root = appFolder().getChildFile("device/www");
+    pushAndLayOut(physical, proxy, root);
+
+    // Every listed file, the page's own under its name as typed, reached the site master as compiled.
+    const juce::String file = XWebText::XpageFileName(text) + ".html";
+    const XBrivantaWebFileListConfig& list = *model->webFileList;
+    EXPECT_TRUE(list.fileTargets.contains(file)) << list.fileTargets.joinIntoString(" ");
+    const auto received = device.snapshot().files;
+    for (int i = 0; i < list.fileTargets.size(); ++i)
+    {
+        const auto at = received.find(list.fileTargets[i].toStdString());
+        ASSERT_NE(at, received.end()) << list.fileTargets[i];
+        EXPECT_EQ(at->second, bytesOf(juce::File(list.fileNames[i]))) << list.fileTargets[i];
+    }
+
+    // The DSP holds 40 and 25 and never takes a write: it answers none (the write script gives up
+    // with 502) and keeps its values.
+    SimulatedDevice& dsp = device;
+    dsp.setBeforeAnswer([&](const Request& r) {
+        dsp.edit([](SimulatedDevice::State& s) {
+            s.values[record(2)] = 40;
+            s.values[record(3)] = 25;
+        });
+        if (r.frame.size() >= 38 && r.frame[17] == 0)
+            juce::Thread::sleep(1500);
+    });
+    XSiteScriptServer server;
+    ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
+
+    // The home page's button for the page, pressed; the password; the texts as shown; then a typed
+    // and a dragged value that the DSP never takes.
+    const auto step = [](const juce::String& verb, const juce::var& what, const juce::String& key = {},
+                         const juce::var& more = {}) {
+        auto* made = new juce::DynamicObject();
+        made->setProperty(juce::Identifier(verb), what);
+        if (key.isNotEmpty())
+            made->setProperty(juce::Identifier(key), more);
+        return juce::var(made);
+    };
+    const juce::String quoted = juce::JSON::toString(text);
+    const juce::String valuesShown = "document.getElementById('X_4_Value').value === '25' && document.getElementById('X_3_Value').value === '40'";
+    const juce::Array<juce::var> steps {
+        step("eval", "Array.prototype.map.call(document.querySelectorAll('input.XPageButton'), function (b) { return b.value; })",
+             "as", "home"),
+        step("eval", "Array.prototype.some.call(document.querySelectorAll('input.XPageButton'), function (b) { "
+                     "return b.value === " + quoted + " && !!(b.id = 'XTypedPageButton'); })",
+             "as", "found"),
+        step("click", "XTypedPageButton"),
+        step("wait", "document.getElementById('XLoginPassword')"),
+        step("type", "XLoginPassword", "text", "s3cret"),
+        step("wait", "window.XPage && XPage.ready && " + valuesShown),
+        step("eval", "document.title", "as", "title"),
+        step("eval", "document.querySelector('.XPageHeader').textContent", "as", "header"),
+        step("eval", "document.getElementById('X_1_Name').textContent", "as", "label"),
+        step("eval", "document.getElementById('X_2_Name').textContent", "as", "button"),
+        step("type", "X_4_Value", "text", "60"),
+        step("drag", "X_3_Thumb", "by", juce::Array<juce::var> { 0, -30 }),
+        step("wait", "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"),
+        step("wait", valuesShown),
+    };
+    const juce::var worked = web_test::operatePage("http://127.0.0.1:" + juce::String(server.port) + "/index.html", steps,
+                                                   appFolder());
+    EXPECT_TRUE(worked["values"]["home"].getArray() != nullptr && worked["values"]["home"].getArray()->contains(text))
+        << juce::JSON::toString(worked["values"]["home"]);
+    EXPECT_TRUE((bool) worked["values"]["found"]);
+    EXPECT_TRUE(worked["values"]["title"].toString().endsWith(" - " + text)) << worked["values"]["title"].toString();
+    EXPECT_EQ(worked["values"]["header"].toString().trim(), "Page - " + text);
+    EXPECT_EQ(worked["values"]["label"].toString(), text);
+    EXPECT_EQ(worked["values"]["button"].toString(), text);
+    // The only failed loads are the writes the DSP never answered (and the browser's look for a
+    // site icon, and updates the DSP was too busy to answer while it held a write).
+    int failedWrites = 0;
+    for (const auto& error : worked["errors"].isArray() ? *worked["errors"].getArray() : juce::Array<juce::var>())
+    {
+        const juce::String seen = error.toString();
+        if (seen.contains("/favicon.ico ") || (seen.contains("XDSPUpdate.php") && seen.contains("status of 502")))
+            continue;
+        EXPECT_TRUE(seen.contains("XDSPWrite.php") && seen.contains("status of 502")) << seen;
+        ++failedWrites;
+    }
+    EXPECT_GE(failedWrites, 2);
+    dsp.setBeforeAnswer(nullptr);
 }
