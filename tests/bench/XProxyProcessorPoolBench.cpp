@@ -1,8 +1,8 @@
 // Proxy commands and device proxies on the network tick. Each measurement runs beside a plain
 // baseline in the same run:
 //   - an empty command through the processor pool (queued, run, taken back on a tick), once with
-//     the commands back to back and once with a pause before each that is long enough for every
-//     thread to have gone to sleep, as a user's commands (at least 100 ms apart) meet the pool;
+//     the commands back to back and once each only after the thread that ran the last one sleeps
+//     in the kernel, as a user's commands (at least 100 ms apart) meet the pool;
 //     against a hand-over of the same empty handler to one waiting thread by a condition variable
 //     (the least a pooled command can cost), which watches for its next command for as long as a
 //     pool thread does before it sleeps (for the back-to-back pair also one that always sleeps),
@@ -13,12 +13,17 @@
 //     count of threads (held at the pool's ceiling).
 #include <benchmark/benchmark.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,10 +39,13 @@ struct EmptyProxy : XBaseProxy
     using XBaseProxy::XperformRemoteCommand;
     bool XperformRemoteCommand(XProxyCommandType) override
     {
+        runner.store((pid_t) ::syscall(SYS_gettid), std::memory_order_relaxed);
         done.store(true, std::memory_order_release);
         return true;
     }
     std::atomic<bool> done { false };
+    /** The kernel's ID of the thread that ran the last command. */
+    std::atomic<pid_t> runner { 0 };
 };
 
 void waitUntil(const std::atomic<bool>& flag)
@@ -180,11 +188,41 @@ void BM_EmptyCommandHandedToAWatchingThread(benchmark::State& state)
 }
 BENCHMARK(BM_EmptyCommandHandedToAWatchingThread)->UseRealTime();
 
-// A user's commands: each after a pause far beyond the look-ahead (a widget's writes are at least
-// 100 ms apart), so the command meets a sleeping thread. Only the command is timed, from its start
-// until its handler has run; the pause and the tick that takes the processor back are not.
-constexpr auto C_pauseBeforeCommand = std::chrono::milliseconds(10);
+// A user's commands: each only once the thread that ran the last one sleeps (a widget's writes are
+// at least 100 ms apart, far beyond the look-ahead), so the command meets a sleeping thread. Only
+// the command is timed, from its start until its handler has run; the wait for the sleep and the
+// tick that takes the processor back are not.
 constexpr int C_pausedCommands = 300;
+
+/** True once the thread tid has slept in the kernel (state S in /proc) without a break for twice
+    the pool's look-ahead, which a thread still watching for work (runnable while it yields) never
+    does; false when it has not within a second. */
+bool waitUntilAsleep(pid_t tid)
+{
+    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
+    const auto span = std::chrono::microseconds(2 * XProxyProcessorPool::C_lookAheadMicroseconds);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    auto asleepSince = std::chrono::steady_clock::time_point::max();
+    for (;;)
+    {
+        std::ifstream stat(path);
+        std::string line;
+        std::getline(stat, line);
+        // The state follows the command name, which is in parentheses and may hold any character.
+        const auto close = line.rfind(')');
+        const bool asleep = close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
+        const auto now = std::chrono::steady_clock::now();
+        if (!asleep)
+            asleepSince = std::chrono::steady_clock::time_point::max();
+        else if (asleepSince == std::chrono::steady_clock::time_point::max())
+            asleepSince = now;
+        else if (now - asleepSince >= span)
+            return true;
+        if (now >= giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(10));
+    }
+}
 
 /** Times each command of the run and gives their median beside the mean (on a busy machine a few
     late wake-ups of the scheduler weigh heavily in the mean of 300 commands). */
@@ -216,7 +254,11 @@ void BM_EmptyCommandAfterAPauseThroughThePool(benchmark::State& state)
     XCommandTimes times;
     for (auto _ : state)
     {
-        std::this_thread::sleep_for(C_pauseBeforeCommand);
+        if (!waitUntilAsleep(proxy.runner.load()))
+        {
+            state.SkipWithError("the pool's thread did not go to sleep within a second");
+            break;
+        }
         times.Xadd(state, commandThroughThePool(proxy, *pool));
     }
     times.Xreport(state);
@@ -227,15 +269,20 @@ BENCHMARK(BM_EmptyCommandAfterAPauseThroughThePool)
     ->Iterations(C_pausedCommands)
     ->Unit(benchmark::kMicrosecond);
 
-// Its baseline: the same pause before each hand-over to the watching thread, asleep by then.
+// Its baseline: each hand-over to the watching thread only once it sleeps.
 void BM_EmptyCommandAfterAPauseHandedToAWatchingThread(benchmark::State& state)
 {
     EmptyProxy proxy;
     XHandOverThread worker(proxy, XProxyProcessorPool::C_lookAheadMicroseconds);
+    worker.XrunOnce(); // the thread's ID is known before the first timed command
     XCommandTimes times;
     for (auto _ : state)
     {
-        std::this_thread::sleep_for(C_pauseBeforeCommand);
+        if (!waitUntilAsleep(proxy.runner.load()))
+        {
+            state.SkipWithError("the watching thread did not go to sleep within a second");
+            break;
+        }
         const auto begin = std::chrono::steady_clock::now();
         worker.XrunOnce();
         times.Xadd(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());

@@ -193,6 +193,13 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         beforeAnswer = std::move(hook);
     }
+    /** The requests this picks (all, with an empty function: none) are recorded and never answered,
+        as by a device that has gone silent; the requests it passes are answered at once. */
+    void setUnanswered(std::function<bool(const Request&)> which)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        unanswered = std::move(which);
+    }
     std::vector<unsigned> commands()
     {
         std::vector<unsigned> out;
@@ -256,6 +263,8 @@ private:
         if (hook)
             hook(r);
         std::lock_guard<std::mutex> guard(lock);
+        if (unanswered && unanswered(r))
+            return {};
         if (r.frame.size() > 17 && r.frame[17] == 2)
             return multiRead(r.frame);
         if (r.frame.size() > 17 && r.frame[17] == 0)
@@ -438,6 +447,7 @@ private:
     State state;
     std::string loadingFile;
     std::function<void(const Request&)> beforeAnswer;
+    std::function<bool(const Request&)> unanswered;
 
 public:
     /** Last: its thread starts answering once the state above exists. */

@@ -647,13 +647,13 @@ TEST_F(SiteMasterDevice, ServerScriptsOfThePushedSiteReadAndWriteTheDSPForTheirP
         EXPECT_EQ(stranger.get("/cgi/XLogin.php?PAGE=" + juce::String(name)).status, juce::String(name).isEmpty() ? 400 : 404) << name;
 
     // A DSP that does not answer: an error status within about a second, not a hang.
-    dsp.setBeforeAnswer([](const Request&) { juce::Thread::sleep(1500); });
+    dsp.setUnanswered([](const Request&) { return true; });
     const auto began = juce::Time::getMillisecondCounter();
     const XHTTPReply lost = browser.get("/cgi/XDSPReadPage.php?page=1");
     EXPECT_EQ(lost.status, 502) << lost.body;
     EXPECT_LT(juce::Time::getMillisecondCounter() - began, 5000u);
     EXPECT_EQ(browser.post("/cgi/XDSPWrite.php", { { "page", "1" }, { "key", key(2) }, { "value", "1" } }).status, 502);
-    dsp.setBeforeAnswer(nullptr);
+    dsp.setUnanswered(nullptr);
 
     // A password list that is no longer well-formed (a password written with a bare "&") closes
     // every page rather than opening any.
@@ -776,14 +776,14 @@ TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheG
     EXPECT_EQ(owner.get("/cgi/XDSPReadPage.php?page=2").status, 401);
 
     // A device that does not answer: the reply says so, the server's log says where.
-    device.setBeforeAnswer([](const Request&) { juce::Thread::sleep(1500); });
+    device.setUnanswered([](const Request&) { return true; });
     for (const XHTTPReply& lost : { XHTTPTestClient(server.port).get("/cgi/XDSPReadPage.php?page=1"),
                                     XHTTPTestClient(server.port).post("/cgi/XDSPWrite.php", write(1, 2, 5)) })
     {
         EXPECT_EQ(lost.status, 502);
         EXPECT_EQ(lost.body, "{\"error\":\"device not reachable\"}");
     }
-    device.setBeforeAnswer(nullptr);
+    device.setUnanswered(nullptr);
 
     // A password list that does not read as the compiler writes it closes every page.
     const char* const unreadable[] = {
@@ -954,16 +954,13 @@ TEST_F(SiteMasterDevice, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTa
     }
 
     // The DSP holds 40 and 25 and never takes a write: it answers none (the write script gives up
-    // with 502) and keeps its values.
+    // with 502) and keeps its values; it answers every read at once.
     SimulatedDevice& dsp = device;
-    dsp.setBeforeAnswer([&](const Request& r) {
-        dsp.edit([](SimulatedDevice::State& s) {
-            s.values[record(2)] = 40;
-            s.values[record(3)] = 25;
-        });
-        if (r.frame.size() >= 38 && r.frame[17] == 0)
-            juce::Thread::sleep(1500);
+    dsp.edit([](SimulatedDevice::State& s) {
+        s.values[record(2)] = 40;
+        s.values[record(3)] = 25;
     });
+    dsp.setUnanswered([](const Request& r) { return r.frame.size() >= 38 && r.frame[17] == 0; });
     XSiteScriptServer server;
     ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
 
@@ -1008,16 +1005,16 @@ TEST_F(SiteMasterDevice, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTa
     EXPECT_EQ(worked["values"]["label"].toString(), text);
     EXPECT_EQ(worked["values"]["button"].toString(), text);
     // The only failed loads are the writes the DSP never answered (and the browser's look for a
-    // site icon, and updates the DSP was too busy to answer while it held a write).
+    // site icon).
     int failedWrites = 0;
     for (const auto& error : worked["errors"].isArray() ? *worked["errors"].getArray() : juce::Array<juce::var>())
     {
         const juce::String seen = error.toString();
-        if (seen.contains("/favicon.ico ") || (seen.contains("XDSPUpdate.php") && seen.contains("status of 502")))
+        if (seen.contains("/favicon.ico "))
             continue;
         EXPECT_TRUE(seen.contains("XDSPWrite.php") && seen.contains("status of 502")) << seen;
         ++failedWrites;
     }
     EXPECT_GE(failedWrites, 2);
-    dsp.setBeforeAnswer(nullptr);
+    dsp.setUnanswered(nullptr);
 }
