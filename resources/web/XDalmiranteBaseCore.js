@@ -193,13 +193,13 @@ XPage.link = {
         var self = this;
         if (!entry.keys || entry.keys.length === 0)
             return;
-        XPage.XwriteInTurn(entry, raw, function (value) {
+        XPage.XwriteInTurn(entry, raw, function (value, signal) {
             var resources = entry.keys.map(function (key) {
                 var one = {};
                 one[key] = value;
                 return JSON.stringify(one);
             });
-            return fetch("/api", { method: "POST", credentials: "same-origin",
+            return fetch("/api", { method: "POST", credentials: "same-origin", signal: signal,
                                    body: "{\n\"action\":\"set\",\n\"resource\":[" + resources.join(",") + "]\n}" })
                 .then(function (response) {
                     if (response.status === 401)

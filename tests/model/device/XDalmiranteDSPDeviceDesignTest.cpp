@@ -704,3 +704,54 @@ TEST_F(DalmiranteDesign, AWriteTheProcessorRefusesOrNeverAnswersLeavesItsOwnValu
     EXPECT_EQ(written.count("/awdsp/Level/value/0") ? written.at("/awdsp/Level/value/0").joinIntoString(" ") : juce::String(),
               "12");
 }
+
+TEST_F(DalmiranteDesign, AWriteTheProcessorTakesAndNeverAnswersFailsAtItsDeadlineAndTheNextValueIsSent)
+{
+    if (!haveBrowser())
+        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    // A text box and a slider whose writes the processor takes and never answers; it holds 25 for
+    // the box and no value for the slider.
+    const auto control = [](const char* module) {
+        return "<DALMIRANTE_CONTROL MOD=\"" + juce::String(module) + "\" CTL_NAME=\"silent\" OFFSET=\"0\"/>";
+    };
+    const juce::String range = " MIN=\"0\" MAX=\"100\" STEP=\"1\" DALMIRANTE=\"TRUE\"";
+    ASSERT_NE(addPage("Silent", web_test::component(116004, " COMP_ID=\"1\" X=\"10\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\"" + range,
+                                                    control("Box"))
+                                    + web_test::component(112000, " COMP_ID=\"2\" X=\"120\" Y=\"40\" WIDTH=\"62\" HEIGHT=\"110\""
+                                                                  " DIAL_TYPE=\"2\"" + range,
+                                                          control("Fader"))),
+              nullptr);
+    setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{\"/awdsp/Box/silent/0\":25}}");
+    ASSERT_TRUE(pushSite());
+
+    const juce::String box = "XPage.objects.filter(function (o) { return o.objName === 'X_1'; })[0]";
+    const juce::String covered = "getComputedStyle(document.getElementById('X_2_Off')).display !== 'none'";
+    const juce::String settled = "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })";
+    juce::Array<juce::var> steps { logonStep() };
+    for (const juce::String step : juce::StringArray {
+             R"~({"wait": "XPage.ready && document.getElementById('X_1_Value').value === '25'"})~",
+             "{\"eval\": \"" + covered + "\", \"as\": \"coveredBefore\"}",
+             // 60 goes unanswered; 70, typed meanwhile, waits for it.
+             R"~({"type": "X_1_Value", "text": "60"})~",
+             "{\"wait\": \"" + box + ".pendingWrites > 0\"}",
+             R"~({"type": "X_1_Value", "text": "70"})~",
+             "{\"eval\": \"" + box + ".waitingValue\", \"as\": \"queued\"}",
+             R"~({"drag": "X_2_Thumb", "by": [0, -30]})~",
+             // Each write fails at its deadline: 70 is sent after 60, and then the held value is
+             // back; the slider, which held none, is covered again.
+             "{\"wait\": \"" + settled + " && document.getElementById('X_1_Value').value === '25' && " + covered
+                 + " && document.getElementById('X_2_Value').value === ''\"}",
+             // The next value typed is sent, and fails in turn.
+             R"~({"type": "X_1_Value", "text": "80"})~",
+             "{\"eval\": \"" + box + ".pendingWrites\", \"as\": \"sending\"}",
+             "{\"wait\": \"" + settled + " && document.getElementById('X_1_Value').value === '25'\"}" })
+        steps.add(juce::JSON::parse(step));
+    const juce::var seen = web_test::operatePage(peer.url("/Silent.html"), steps, app.get());
+    EXPECT_TRUE((bool) seen["values"]["coveredBefore"]);
+    EXPECT_EQ(seen["values"]["queued"].toString(), "70");
+    EXPECT_EQ((int) seen["values"]["sending"], 1);
+    const auto written = writtenValues();
+    EXPECT_EQ(written.count("/awdsp/Box/silent/0") ? written.at("/awdsp/Box/silent/0").joinIntoString(" ") : juce::String(),
+              "60 70 80");
+    EXPECT_TRUE(written.count("/awdsp/Fader/silent/0") > 0);
+}
