@@ -19,6 +19,7 @@
 #include "model/ctl/XCTLIOModuleComponent.h"
 #include "model/device/XDalmiranteDSPDevice.h"
 #include "model/device/XPanelDevicePush.h"
+#include "net/XDalmiranteMessage.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "object/XObjectDefinitionLibrary.h"
 #include "proxy/XDalmiranteDSPDeviceProxy.h"
@@ -42,6 +43,40 @@ constexpr unsigned long long C_sourceID = 0x0000000000770011ULL;
 juce::String xmd5(const void* data, size_t size)
 {
     return XDeviceImageCache::XgenerateMD5Text(data, size);
+}
+
+/** Two read JSON values alike: members by name in order, arrays item by item, numbers by value. */
+bool xsameJSON(const juce::var& a, const juce::var& b)
+{
+    if (a.isVoid() || b.isVoid())
+        return a.isVoid() && b.isVoid();
+    if (a.getDynamicObject() != nullptr || b.getDynamicObject() != nullptr)
+    {
+        if (a.getDynamicObject() == nullptr || b.getDynamicObject() == nullptr)
+            return false;
+        const auto& x = a.getDynamicObject()->getProperties();
+        const auto& y = b.getDynamicObject()->getProperties();
+        if (x.size() != y.size())
+            return false;
+        for (int i = 0; i < x.size(); ++i)
+            if (x.getName(i) != y.getName(i) || !xsameJSON(x.getValueAt(i), y.getValueAt(i)))
+                return false;
+        return true;
+    }
+    if (a.isArray() || b.isArray())
+    {
+        if (!a.isArray() || !b.isArray() || a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i)
+            if (!xsameJSON(a[i], b[i]))
+                return false;
+        return true;
+    }
+    if (a.isString() || b.isString())
+        return a.isString() && b.isString() && a.toString() == b.toString();
+    if (a.isBool() || b.isBool())
+        return a.isBool() && b.isBool() && (bool) a == (bool) b;
+    return (double) a == (double) b;
 }
 
 class DalmiranteDesign : public ::testing::Test, protected XDalmiranteTestDevice
@@ -754,4 +789,70 @@ TEST_F(DalmiranteDesign, AWriteTheProcessorTakesAndNeverAnswersFailsAtItsDeadlin
     EXPECT_EQ(written.count("/awdsp/Box/silent/0") ? written.at("/awdsp/Box/silent/0").joinIntoString(" ") : juce::String(),
               "60 70 80");
     EXPECT_TRUE(written.count("/awdsp/Fader/silent/0") > 0);
+}
+
+TEST_F(DalmiranteDesign, QuotedDocumentsAndEventsShowAndApplyAsThePanelReadsThem)
+{
+    if (!haveBrowser())
+        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    // Seven text boxes, A to G.
+    juce::String boxes;
+    for (int n = 1; n <= 7; ++n)
+        boxes << web_test::component(116004,
+                                     " COMP_ID=\"" + juce::String(n) + "\" X=\"" + juce::String(10 + (n - 1) * 100)
+                                         + "\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\" MIN=\"0\" MAX=\"100\" STEP=\"1\" DALMIRANTE=\"TRUE\"",
+                                     "<DALMIRANTE_CONTROL MOD=\"" + juce::String::charToString((juce::juce_wchar) ('A' + n - 1))
+                                         + "\" CTL_NAME=\"value\" OFFSET=\"0\"/>");
+    ASSERT_NE(addPage("Quoted", boxes), nullptr);
+    // The document, quoted, holds A to C: raw line breaks, quotes escaped and not, a value as text.
+    setReply("currentvalue.txt", "\"{\"/system/device.currentvalue\":{\n\"/awdsp/A/value/0\":25,\r\n\\\"/awdsp/B/value/0\\\":40,"
+                                 "\n\t\"/awdsp/C/value/0\":\"7\"\n}}\"");
+    // Events, quoted the same way, set D to G: two in one piece, the last cut in two pieces.
+    const juce::String opening = XDalmiranteMessage::C_sseReplyPrefix;
+    writeEvents({ opening + "\"{\"/awdsp/D/value/0\":60,\n\"/awdsp/E/value/0\":70}\"\n\n",
+                  opening + "\"{\n\\\"/awdsp/F/value/0\\\":9\n}\"\n\n" + opening + "\"{\"/awdsp/G/value/0\"",
+                  ":\r\n44}\"\n\n" });
+    ASSERT_TRUE(pushSite());
+
+    // Texts the processor may send, each read by the panel and by the page.
+    std::vector<juce::String> texts {
+        R"~({"a":1})~", R"~("{"a":1}")~", "\"{\\\"a\\\":1,\n\\\"b\\\":[1,2,]}\"", "\"{\n\"a\":\"x\ty\",\r\n\"b\":true}\"",
+        "", "\"", "\"\"", R"~(  {"a":'x'} what follows)~", R"~({"a":-1.5e3,"b":007,"c":1.,"d":12345678901234567890,"e":1E+2})~",
+        R"~({"":1})~", R"~({"a":"x\u0000"})~", R"~({"a":"\u12"})~", "[1 2]", R"~({"a":- 1})~", R"~("{\n\"a\":1}")~",
+        R"~({"a":1}")~", R"~("{"a":"say \"hi\""}")~", R"~({"a":"x\"y"})~", R"~({"a":1} -x)~", R"~({"a":2e})~",
+        R"~({"a":"\u00e9\u0041\q","a":2,"b":[[],{}],"c":null,"d":false})~", R"~({'a':1})~", "\x0b{\"a\":1}\x0c",
+        juce::String::fromUTF8("\xef\xbb\xbf{\"a\":1}"), juce::String::fromUTF8("\"{\"gr\xc3\xbc\xc3\x9f" "e\":\"\xe2\x9c\x93\"}\""),
+        juce::String::repeatedString("[", 256) + juce::String::repeatedString("]", 256),
+        juce::String::repeatedString("[", 257) + juce::String::repeatedString("]", 257),
+        R"~({"a":1} ['[[[)~" + juce::String::repeatedString("[", 300), R"~({"a":1,})~", R"~({"a":1,,})~" };
+    juce::Array<juce::var> list;
+    for (const auto& text : texts)
+        list.add(text);
+    const juce::String readAll = "JSON.stringify(" + juce::JSON::toString(juce::var(list), true)
+                                 + ".map(function (t) { var v = XPage.link.xread(t);"
+                                   " return v === undefined ? { failed: true } : { value: JSON.stringify(v) }; }))";
+
+    const juce::String shown = "['25', '40', '7', '60', '70', '9', '44'].every(function (v, i) {"
+                               " return document.getElementById('X_' + (i + 1) + '_Value').value === v; })";
+    juce::Array<juce::var> steps { logonStep() };
+    steps.add(juce::JSON::parse("{\"wait\": " + juce::JSON::toString("XPage.ready && " + shown) + "}"));
+    steps.add(juce::JSON::parse("{\"eval\": " + juce::JSON::toString(readAll) + ", \"as\": \"read\"}"));
+    const juce::var seen = web_test::operatePage(peer.url("/Quoted.html"), steps, app.get());
+
+    juce::var read;
+    ASSERT_TRUE(XUtility::XparseJSON(seen["values"]["read"].toString(), read).wasOk()) << seen["values"]["read"].toString();
+    ASSERT_EQ(read.size(), (int) texts.size());
+    for (int i = 0; i < (int) texts.size(); ++i)
+    {
+        juce::var panel;
+        const bool panelRead = XUtility::XparseJSON(XUtility::XunescapeString(texts[(size_t) i]), panel).wasOk();
+        const bool pageRead = !(bool) read[i]["failed"];
+        EXPECT_EQ(pageRead, panelRead) << texts[(size_t) i];
+        // The page's value as JSON text: "null" for nothing read, else an object or an array.
+        juce::var page;
+        const juce::String pageText = read[i]["value"].toString();
+        if (pageRead && panelRead)
+            EXPECT_TRUE((pageText == "null" || XUtility::XparseJSON(pageText, page).wasOk()) && xsameJSON(page, panel))
+                << texts[(size_t) i] << "\npage: " << pageText << "\npanel: " << juce::JSON::toString(panel, true);
+    }
 }
