@@ -166,6 +166,14 @@ XPage.link = {
             at += length;
             return read;
         };
+        // After a member or an item: true at the closing bracket, on at a ",".
+        var closes = function (bracket) {
+            blanks();
+            var c = next();
+            if (c !== bracket && c !== ",")
+                fail();
+            return c === bracket;
+        };
         var value;
         var object = function () {
             var made = Object.create(null);
@@ -184,12 +192,8 @@ XPage.link = {
                 if (next() !== ":")
                     fail();
                 made[name] = value();
-                blanks();
-                c = next();
-                if (c === "}")
+                if (closes("}"))
                     return made;
-                if (c !== ",")
-                    fail();
             }
         };
         var array = function () {
@@ -205,12 +209,8 @@ XPage.link = {
                 if (at >= text.length)
                     fail();
                 made.push(value());
-                blanks();
-                var c = next();
-                if (c === "]")
+                if (closes("]"))
                     return made;
-                if (c !== ",")
-                    fail();
             }
         };
         value = function () {

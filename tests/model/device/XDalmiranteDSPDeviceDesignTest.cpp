@@ -241,6 +241,29 @@ protected:
         }
         return written;
     }
+    /** The values the processor was told to set for the control string, in order, joined by blanks. */
+    juce::String writtenTo(const juce::String& target) const
+    {
+        const auto written = writtenValues();
+        const auto found = written.find(target);
+        return found != written.end() ? found->second.joinIntoString(" ") : juce::String();
+    }
+    /** The element binding an object to the control string "/awdsp/{module}/{control}/0". */
+    static juce::String controlOf(const juce::String& module, const juce::String& control)
+    {
+        return "<DALMIRANTE_CONTROL MOD=\"" + module + "\" CTL_NAME=\"" + control + "\" OFFSET=\"0\"/>";
+    }
+    /** A page's text box (X_1) and slider (X_2, which shows no value until it has one), range 0 to
+        100, on the elements given. */
+    static juce::String boxAndSlider(const juce::String& boxControl, const juce::String& sliderControl)
+    {
+        return web_test::component(116004, " COMP_ID=\"1\" X=\"10\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\"" + juce::String(C_range),
+                                   boxControl)
+               + web_test::component(112000, " COMP_ID=\"2\" X=\"120\" Y=\"40\" WIDTH=\"62\" HEIGHT=\"110\" DIAL_TYPE=\"2\""
+                                                 + juce::String(C_range),
+                                     sliderControl);
+    }
+    static constexpr const char* C_range = " MIN=\"0\" MAX=\"100\" STEP=\"1\" DALMIRANTE=\"TRUE\"";
     /** A document or event text as the processor may send it: quoted, a JSON string of the text. */
     static juce::String quoted(const juce::String& text) { return juce::JSON::toString(juce::var(text)); }
 
@@ -697,17 +720,10 @@ TEST_F(DalmiranteDesign, AWriteTheProcessorRefusesOrNeverAnswersLeavesItsOwnValu
         GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
     // A text box whose writes the processor refuses, a slider whose writes it never answers (it
     // holds no value for it), and a text box it takes writes for.
-    const auto control = [](const char* module) {
-        return "<DALMIRANTE_CONTROL MOD=\"" + juce::String(module) + "\" CTL_NAME=\"value\" OFFSET=\"0\"/>";
-    };
-    const juce::String range = " MIN=\"0\" MAX=\"100\" STEP=\"1\" DALMIRANTE=\"TRUE\"";
-    ASSERT_NE(addPage("Writes", web_test::component(116004, " COMP_ID=\"1\" X=\"10\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\"" + range,
-                                                    control("fail"))
-                                    + web_test::component(112000, " COMP_ID=\"2\" X=\"120\" Y=\"40\" WIDTH=\"62\" HEIGHT=\"110\""
-                                                                  " DIAL_TYPE=\"2\"" + range,
-                                                          control("gone"))
-                                    + web_test::component(116004, " COMP_ID=\"3\" X=\"200\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\"" + range,
-                                                          control("Level"))),
+    ASSERT_NE(addPage("Writes", boxAndSlider(controlOf("fail", "value"), controlOf("gone", "value"))
+                                    + web_test::component(116004, " COMP_ID=\"3\" X=\"200\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\""
+                                                                      + juce::String(C_range),
+                                                          controlOf("Level", "value"))),
               nullptr);
     setReply("currentvalue.txt",
              "{\"/system/device.currentvalue\":{\"/awdsp/fail/value/0\":25,\"/awdsp/Level/value/0\":5}}");
@@ -732,12 +748,9 @@ TEST_F(DalmiranteDesign, AWriteTheProcessorRefusesOrNeverAnswersLeavesItsOwnValu
     EXPECT_TRUE((bool) seen["values"]["coveredBefore"]);
     EXPECT_EQ(seen["values"]["taken"].toString(), "12");
     // Each write was sent: what came back is the page's answer to its failure.
-    const auto written = writtenValues();
-    EXPECT_EQ(written.count("/awdsp/fail/value/0") ? written.at("/awdsp/fail/value/0").joinIntoString(" ") : juce::String(),
-              "60");
-    EXPECT_TRUE(written.count("/awdsp/gone/value/0") > 0);
-    EXPECT_EQ(written.count("/awdsp/Level/value/0") ? written.at("/awdsp/Level/value/0").joinIntoString(" ") : juce::String(),
-              "12");
+    EXPECT_EQ(writtenTo("/awdsp/fail/value/0"), "60");
+    EXPECT_NE(writtenTo("/awdsp/gone/value/0"), "");
+    EXPECT_EQ(writtenTo("/awdsp/Level/value/0"), "12");
 }
 
 TEST_F(DalmiranteDesign, AWriteTheProcessorTakesAndNeverAnswersFailsAtItsDeadlineAndTheNextValueIsSent)
@@ -746,16 +759,7 @@ TEST_F(DalmiranteDesign, AWriteTheProcessorTakesAndNeverAnswersFailsAtItsDeadlin
         GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
     // A text box and a slider whose writes the processor takes and never answers; it holds 25 for
     // the box and no value for the slider.
-    const auto control = [](const char* module) {
-        return "<DALMIRANTE_CONTROL MOD=\"" + juce::String(module) + "\" CTL_NAME=\"silent\" OFFSET=\"0\"/>";
-    };
-    const juce::String range = " MIN=\"0\" MAX=\"100\" STEP=\"1\" DALMIRANTE=\"TRUE\"";
-    ASSERT_NE(addPage("Silent", web_test::component(116004, " COMP_ID=\"1\" X=\"10\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\"" + range,
-                                                    control("Box"))
-                                    + web_test::component(112000, " COMP_ID=\"2\" X=\"120\" Y=\"40\" WIDTH=\"62\" HEIGHT=\"110\""
-                                                                  " DIAL_TYPE=\"2\"" + range,
-                                                          control("Fader"))),
-              nullptr);
+    ASSERT_NE(addPage("Silent", boxAndSlider(controlOf("Box", "silent"), controlOf("Fader", "silent"))), nullptr);
     setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{\"/awdsp/Box/silent/0\":25}}");
     ASSERT_TRUE(pushSite());
 
@@ -785,10 +789,8 @@ TEST_F(DalmiranteDesign, AWriteTheProcessorTakesAndNeverAnswersFailsAtItsDeadlin
     EXPECT_TRUE((bool) seen["values"]["coveredBefore"]);
     EXPECT_EQ(seen["values"]["queued"].toString(), "70");
     EXPECT_EQ((int) seen["values"]["sending"], 1);
-    const auto written = writtenValues();
-    EXPECT_EQ(written.count("/awdsp/Box/silent/0") ? written.at("/awdsp/Box/silent/0").joinIntoString(" ") : juce::String(),
-              "60 70 80");
-    EXPECT_TRUE(written.count("/awdsp/Fader/silent/0") > 0);
+    EXPECT_EQ(writtenTo("/awdsp/Box/silent/0"), "60 70 80");
+    EXPECT_NE(writtenTo("/awdsp/Fader/silent/0"), "");
 }
 
 TEST_F(DalmiranteDesign, QuotedDocumentsAndEventsShowAndApplyAsThePanelReadsThem)
@@ -800,9 +802,8 @@ TEST_F(DalmiranteDesign, QuotedDocumentsAndEventsShowAndApplyAsThePanelReadsThem
     for (int n = 1; n <= 7; ++n)
         boxes << web_test::component(116004,
                                      " COMP_ID=\"" + juce::String(n) + "\" X=\"" + juce::String(10 + (n - 1) * 100)
-                                         + "\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\" MIN=\"0\" MAX=\"100\" STEP=\"1\" DALMIRANTE=\"TRUE\"",
-                                     "<DALMIRANTE_CONTROL MOD=\"" + juce::String::charToString((juce::juce_wchar) ('A' + n - 1))
-                                         + "\" CTL_NAME=\"value\" OFFSET=\"0\"/>");
+                                         + "\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\"" + C_range,
+                                     controlOf(juce::String::charToString((juce::juce_wchar) ('A' + n - 1)), "value"));
     ASSERT_NE(addPage("Quoted", boxes), nullptr);
     // The document, quoted, holds A to C: raw line breaks, quotes escaped and not, a value as text.
     setReply("currentvalue.txt", "\"{\"/system/device.currentvalue\":{\n\"/awdsp/A/value/0\":25,\r\n\\\"/awdsp/B/value/0\\\":40,"
