@@ -801,6 +801,88 @@ TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheG
     }
 }
 
+TEST_F(SiteMasterDevice, APageNameWithALineBreakIsRefusedAndAHomePageAtOddsWithItsObjectListsClosesEveryPage)
+{
+    if (!juce::File("/usr/bin/php").existsAsFile())
+        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    // Lobby (open), Staff Only (a password), Public (open) and Vault (a password), each but the
+    // first with a text box on a parameter of its own: 3, 4 and 5.
+    ASSERT_NE(model->XcreateDefaultChild(), nullptr);
+    auto* webServer = XBrivantaSMDevice::XfindWebServer(model->XgetChildren());
+    dynamic_cast<XControlPanelWebContainer*>(webServer->XgetChildren()[0])->XsetName("Lobby");
+    const auto box = [](int parameter) { return web_test::component(116004, " COMP_ID=\"1\"", parameterElement(parameter)); };
+    addWebPage("Staff Only", box(3), " PASSWORD=\"s3cret\"");
+    addWebPage("Public", box(4), "");
+    addWebPage("Vault", box(5), " PASSWORD=\"v4ult\"");
+    addDSP();
+
+    // Named with a line break, the page is refused by its name and nothing of the site is written.
+    XControlPanelWebContainer* staff = page("Staff Only");
+    ASSERT_NE(staff, nullptr);
+    staff->XsetName("Staff\nOnly");
+    bind(physical);
+    const auto refused = compile(*model);
+    EXPECT_FALSE(refused.result);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.detail.contains("\nThe name of the page \"Staff\\x0AOnly\" holds a control character")) << refused.detail;
+    EXPECT_TRUE(XWebText::XwebFolder().findChildFiles(juce::File::findFilesAndDirectories, true).isEmpty());
+
+    staff->XsetName("Staff Only");
+    const juce::File root = appFolder().getChildFile("device/www");
+    pushAndLayOut(physical, proxy, root);
+    XSiteScriptServer server;
+    ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
+
+    // The home page as pushed, then changed so that its buttons and the pages' object lists no longer
+    // agree: the button of Staff Only cut by a line break in its label (as a site compiled before
+    // page names were checked has it), left out, or Public and Vault swapped. Each closes every page.
+    const juce::File home = root.getChildFile("index.html");
+    const juce::String pushed = home.loadFileAsString();
+    const auto row = [](const juce::String& label, const juce::String& file) {
+        return "<div><input class=\"XPageButton\" type=\"button\" value=\"" + label
+               + "\" onClick=\"window.location='cgi/XLogin.php?PAGE=" + file + "'\"></div>\n";
+    };
+    const juce::String staffRow = row("Staff Only", "Staff_Only.html"), publicRow = row("Public", "Public.html"),
+                       vaultRow = row("Vault", "Vault.html");
+    ASSERT_TRUE(pushed.contains(staffRow + publicRow + vaultRow)) << pushed;
+    const std::pair<const char*, juce::String> homes[] = {
+        { "a label cut by a line break", pushed.replace(staffRow, row("Staff\nOnly", "Staff_Only.html")) },
+        { "a button left out", pushed.replace(staffRow, "") },
+        { "two buttons swapped", pushed.replace(publicRow + vaultRow, vaultRow + publicRow) },
+    };
+    for (const auto& [what, text] : homes)
+    {
+        ASSERT_TRUE(home.replaceWithText(text, false, false, "\n"));
+        for (const char* file : { "Lobby.html", "Staff_Only.html", "Public.html", "Vault.html" })
+            EXPECT_EQ(XHTTPTestClient(server.port).get("/cgi/XLogin.php?PAGE=" + juce::String(file)).status, 404) << what << " " << file;
+        for (int p = 0; p < 4; ++p)
+            EXPECT_EQ(XHTTPTestClient(server.port).get("/cgi/XDSPReadPage.php?page=" + juce::String(p)).status, 404) << what << " " << p;
+        for (int p = 3; p <= 5; ++p)
+            EXPECT_EQ(XHTTPTestClient(server.port)
+                          .post("/cgi/XDSPWrite.php", { { "page", juce::String(p - 2) }, { "key", key(p) }, { "value", "1" } })
+                          .status,
+                      404) << what << " " << p;
+    }
+    EXPECT_TRUE(device.snapshot().writes.empty());
+
+    // The home page as pushed: each page opens as its own, its data behind its own password.
+    ASSERT_TRUE(home.replaceWithText(pushed, false, false, "\n"));
+    XHTTPTestClient stranger(server.port);
+    const std::pair<juce::String, int> opened[] = {
+        { "/cgi/XLogin.php?PAGE=Lobby.html", 303 },     { "/cgi/XLogin.php?PAGE=Staff_Only.html", 200 },
+        { "/cgi/XLogin.php?PAGE=Public.html", 303 },    { "/cgi/XLogin.php?PAGE=Vault.html", 200 },
+        { "/cgi/XDSPReadPage.php?page=1", 401 },        { "/cgi/XDSPReadPage.php?page=2", 200 },
+        { "/cgi/XDSPReadPage.php?page=3", 401 },
+    };
+    for (const auto& [path, status] : opened)
+        EXPECT_EQ(stranger.get(path).status, status) << path;
+    EXPECT_EQ(stranger.post("/cgi/XDSPWrite.php", { { "page", "1" }, { "key", key(3) }, { "value", "1" } }).status, 401);
+    EXPECT_EQ(stranger.post("/cgi/XDSPWrite.php", { { "page", "2" }, { "key", key(4) }, { "value", "1" } }).status, 200);
+}
+
 TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePushedServerScripts)
 {
     if (!canBrowse())
