@@ -27,9 +27,10 @@ final class XWebSite
     public const C_unreachable = 'device not reachable';
     /** The session cookie's name. */
     public const C_sessionName = 'DZSITE';
-    /** The kinds of object whose page script writes a value: buttons, sliders, dials, text boxes and
-        preset buttons. Meters and LEDs only show theirs. */
-    private const C_writingKinds = '/^(?:(?:Action|Toggle|Momentary)\w*Button|\w*Slider|\w*Dial|TextBox|PresetButton)$/';
+    /** The kinds of object whose page writes a value: buttons, sliders, dials, text boxes, preset
+        buttons and LEDs (a value typed into the LED's box). A meter's box is read-only, and graphs
+        (shown as boxes) take no value; a record marked non-controllable writes none, whatever its kind. */
+    private const C_writingKinds = '/^(?:(?:Action|Toggle|Momentary)\w*Button|\w*Slider|\w*Dial|TextBox|PresetButton|Led)$/';
     /** The longest wait, in seconds, that wrong passwords of a page bring. */
     public const C_longestLoginWait = 300;
 
@@ -591,9 +592,10 @@ final class XWebSite
 
     /**
      * The parameter that a write of value to key on the page reaches, or null with the reply: 403
-     * when no controllable record of the page carries the key (a meter or LED showing the same
-     * parameter as a control does not make it writable, nor one of its own) (or, for a record that acts on all
-     * devices, the device is not one of its devices and of the project), 422 when the value lies
+     * when no controllable record of the page carries the key (a meter, or a record marked
+     * non-controllable, showing the same parameter as a control does not make it writable, nor one
+     * of its own) (or, for a record that acts on all devices, the device is not one of its devices
+     * and of the project), 422 when the value lies
      * outside the record's range (and is not its preset).
      */
     public function XwritableParameter(int $page, string $key, int $value): ?array

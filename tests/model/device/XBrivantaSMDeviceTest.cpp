@@ -151,8 +151,8 @@ protected:
     }
 
     /** Pages after those of addControlSite: Blank (a password of three blanks, a text box on 9),
-        Meters (a meter on 7, an LED on 8, a slider on 10), and two pages whose files begin with a
-        dot, ".." and "../x". */
+        Meters (a meter on 7, an LED on 8, a slider on 10, an LED marked non-controllable on 11, a
+        graph on 12), and two pages whose files begin with a dot, ".." and "../x". */
     void addMorePages()
     {
         auto bound = [](int definition, int id, int parameter, const juce::String& attributes) {
@@ -163,7 +163,9 @@ protected:
         addWebPage("Meters",
                 bound(112003, 1, 7, " METER_TYPE=\"1\" MAX=\"100\" MIN=\"0\"")
                     + bound(112006, 2, 8, " THRESHOLD=\"50\" MAX=\"100\" MIN=\"0\"")
-                    + bound(112000, 3, 10, " DIAL_TYPE=\"2\" MAX=\"100\" MIN=\"0\" STEP=\"1\""),
+                    + bound(112000, 3, 10, " DIAL_TYPE=\"2\" MAX=\"100\" MIN=\"0\" STEP=\"1\"")
+                    + bound(112006, 4, 11, " THRESHOLD=\"50\" MAX=\"100\" MIN=\"0\" NON_CONTROLLABLE=\"TRUE\"")
+                    + bound(112010, 5, 12, " MAX=\"100\" MIN=\"0\""),
                 "");
         addWebPage("..", "", "");
         addWebPage("../x", "", "");
@@ -714,8 +716,11 @@ TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheG
         { "a page named \"..\"", "/cgi/XLogin.php?PAGE=...html", {}, {}, 303 },
         { "a page named \"../x\"", "/cgi/XLogin.php?PAGE=.._x.html", {}, {}, 303 },
         { "a write to a meter's parameter", "/cgi/XDSPWrite.php", write(4, 7, 1), {}, 403 },
-        { "a write to an LED's parameter", "/cgi/XDSPWrite.php", write(4, 8, 1), {}, 403 },
+        { "a write to an LED's parameter, typed into its box", "/cgi/XDSPWrite.php", write(4, 8, 1), {}, 200 },
         { "a write to the slider beside them", "/cgi/XDSPWrite.php", write(4, 10, 1), {}, 200 },
+        { "a write to an LED marked non-controllable", "/cgi/XDSPWrite.php", write(4, 11, 1), {}, 403 },
+        { "a write to a graph's parameter", "/cgi/XDSPWrite.php", write(4, 12, 1), {}, 403 },
+        { "a read of it, a parameter of the page", "/cgi/XDSPRead.php?page=4&keys=" + key(12), {}, {}, 200 },
         { "a write posted by another site", "/cgi/XDSPWrite.php", write(1, 2, 3), { "Origin: http://evil.example" }, 403 },
         { "one that only its referrer names", "/cgi/XDSPWrite.php", write(1, 2, 3), { "Referer: http://evil.example/a.html" }, 403 },
         { "one from a page without an origin", "/cgi/XDSPWrite.php", write(1, 2, 3), { "Origin: null" }, 403 },
@@ -733,7 +738,7 @@ TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheG
     std::map<int, std::vector<int32_t>> written;
     for (const auto& [r, value] : device.snapshot().writes)
         written[r[13]].push_back(value);
-    EXPECT_EQ(written, (std::map<int, std::vector<int32_t>> { { 2, { 3, 4 } }, { 10, { 1 } } }));
+    EXPECT_EQ(written, (std::map<int, std::vector<int32_t>> { { 2, { 3, 4 } }, { 8, { 1 } }, { 10, { 1 } } }));
 
     // The form says that wrong passwords slow the page down; each wrong one doubles the wait, which
     // holds for every visitor, the right password included, with or without a cookie.
@@ -944,7 +949,7 @@ TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePush
            R"~({"wait": "!document.getElementById('XLoginSubmit').disabled"})~",
            R"~({"type": "XLoginPassword", "text": "s3cret"})~", R"~({"wait": "window.XPage && XPage.ready"})~",
            R"~({"drag": "X_2_Thumb", "by": [0, -20]})~", R"~({"click": "X_16_Action"})~",
-           R"~({"type": "X_32_Value", "text": "12"})~",
+           R"~({"type": "X_32_Value", "text": "12"})~", R"~({"type": "X_30_Value", "text": "60"})~",
            R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~",
            R"~({"wait": "document.getElementById('X_32_Value').value === '77'"})~" })
         steps.add(juce::JSON::parse(step));
@@ -981,18 +986,20 @@ TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePush
     EXPECT_EQ((int) worked["values"]["foreign"], 403) << juce::JSON::toString(worked);
     EXPECT_EQ((int) worked["values"]["afterLogout"], 401) << juce::JSON::toString(worked);
 
-    // The drag, the click and the typed value reached the DSP as writes of their own parameters.
+    // The drag, the click and the values typed into the text box and the LED's box reached the DSP
+    // as writes of their own parameters.
     std::map<int, std::vector<int32_t>> written;
     for (const auto& [r, value] : dsp.snapshot().writes)
         written[r[13]].push_back(value);
-    for (int control : { 2, 16, 32 })
+    for (int control : { 2, 16, 30, 32 })
         EXPECT_FALSE(written[control].empty()) << control;
     for (int32_t v : written[2])
         EXPECT_TRUE(v >= 0 && v <= 100) << v;
     EXPECT_GT(written[2].empty() ? 0 : written[2].back(), 40);
     EXPECT_EQ(written[16], std::vector<int32_t> { 100 });
     EXPECT_EQ(written[32], std::vector<int32_t> { 12 });
-    EXPECT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[30], std::vector<int32_t> { 60 });
+    EXPECT_EQ(written.size(), 4u);
 }
 
 TEST_F(SiteMasterDevice, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTakesLeavesItsOwnValueShown)
