@@ -282,6 +282,24 @@ TEST_F(DalmiranteDesign, AnEmptyPresetNameClearsItsSlotAndAFailingSiteKeepsAllSi
     EXPECT_TRUE(push(pushed, message)) << message;
 }
 
+TEST_F(DalmiranteDesign, APageNamedWithAControlCharacterFailsTheCompileByItsNameAndWritesNoSite)
+{
+    for (const juce::juce_wchar c : { (juce::juce_wchar) '\n', (juce::juce_wchar) '\t', (juce::juce_wchar) 0x7F })
+    {
+        page(0)->name = "Main" + juce::String::charToString(c) + "Hall";
+        ASSERT_TRUE(XWebText::XwebFolder().deleteRecursively());
+        const Compiled refused = compile();
+        EXPECT_FALSE(refused.result);
+        EXPECT_EQ(refused.status, 2);
+        const juce::String shown = "Main\\x" + juce::String::toHexString((int) c).paddedLeft('0', 2).toUpperCase() + "Hall";
+        EXPECT_TRUE(refused.message.contains("\nThe name of the page \"" + shown + "\" holds a control character"))
+            << refused.message;
+        EXPECT_TRUE(XWebText::XwebFolder().findChildFiles(juce::File::findFilesAndDirectories, true).isEmpty()) << shown;
+    }
+    page(0)->name = "Main Hall";
+    EXPECT_TRUE(compileOK());
+}
+
 TEST_F(DalmiranteDesign, APushUploadsTheSiteFramePagesAndScriptsInListOrder)
 {
     auto* second = dynamic_cast<XControlPanelWebContainer*>(server()->XcreateDefaultChild());
