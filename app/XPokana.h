@@ -261,8 +261,8 @@ public:
     /** Start-up passes without an address before the panel goes on without network. */
     static constexpr int C_networkRetryLimit = 30;
     static constexpr int C_networkRetryMilliseconds = 2000;
-    /** Bytes of disk that the files of unfinished uploads may take together (each its size in
-        whole 4 KiB blocks, at least one): twice the largest document the panel reads. A chunk
+    /** Bytes of disk that the files of unfinished uploads may take together, each counted as
+        C_uploadedFilesBudget counts a file: twice the largest document the panel reads. A chunk
         beyond it is refused (code 9). */
     static constexpr juce::int64 C_unfinishedUploadBudget = 64 * 1024 * 1024;
     /** Bytes of disk that the files and folders of the application folder (the unfinished
