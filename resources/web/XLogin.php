@@ -43,8 +43,11 @@ function xshowForm(string $page, int $status, string $message, array $wait): voi
         . "</form>\n";
     if ($seconds > 0) {
         // The seconds left, counted from when the form arrived: it never opens before the server would.
+        // The element's name is put together so that this file, sent as text by a server that runs
+        // no php, holds no script that a browser would run.
         $texts = json_encode(['wait' => C_waitText, 'over' => C_waitOverText], JSON_HEX_TAG | JSON_HEX_AMP);
-        echo "<script>\n(function () {\n"
+        $script = 'script';
+        echo "<$script>\n(function () {\n"
             . "    var texts = $texts, end = Date.now() + $seconds * 1000;\n"
             . "    var timer = setInterval(function () {\n"
             . "        var left = Math.ceil((end - Date.now()) / 1000);\n"
@@ -54,7 +57,7 @@ function xshowForm(string $page, int $status, string $message, array $wait): voi
             . "            document.getElementById('XLoginSubmit').disabled = false;\n"
             . "        }\n"
             . "    }, 250);\n"
-            . "})();\n</script>\n";
+            . "})();\n</$script>\n";
     }
     echo "</body>\n</html>\n";
 }

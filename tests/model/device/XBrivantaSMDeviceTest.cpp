@@ -960,7 +960,7 @@ TEST_F(SiteMasterDevice, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver)
     const std::vector<std::pair<juce::String, juce::String>> wrong { { "PAGE", "Locked.html" }, { "PASSWORD", "guess" } };
     ASSERT_EQ(earlier.post("/cgi/XLogin.php", wrong).status, 401);
     ASSERT_TRUE(xwaitFor([&] { return earlier.post("/cgi/XLogin.php", wrong).status == 401; }));
-    ASSERT_TRUE(xwaitFor([&] { return earlier.get("/cgi/XLogin.php?PAGE=Locked.html").body.contains("The wait is over"); }));
+    ASSERT_TRUE(xwaitFor([&] { return earlier.get("/cgi/XLogin.php?PAGE=Locked.html").header("Retry-After").isEmpty(); }));
 
     const juce::String waitText = "(document.getElementById('XLoginWait') || {}).textContent || ''";
     juce::Array<juce::var> steps;
