@@ -240,6 +240,46 @@ protected:
     XBrivantaSMDevice* model = nullptr;
     XBaseDevice* dspModel = nullptr;
 };
+
+/** The control site pushed to the simulated site master and served by php from what it received,
+    for the tests of its login; its sessions, and the record of wrong passwords, in "sessions". */
+class SiteMasterLogin : public SiteMasterDevice
+{
+protected:
+    void SetUp() override
+    {
+        SiteMasterDevice::SetUp();
+        if (!juce::File("/usr/bin/php").existsAsFile())
+            GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+        proxy = std::make_unique<XBrivantaSMDeviceProxy>(deviceRecord());
+        idle = std::make_unique<XProxyCommandWait>(*proxy);
+        physical = std::make_unique<XBrivantaSMPhysicalDevice>(proxy.get());
+        addControlSite();
+        addDSP();
+        const juce::File root = appFolder().getChildFile("device/www");
+        pushAndLayOut(*physical, *proxy, root);
+        ASSERT_TRUE(server.start(root, sessions));
+    }
+    void TearDown() override
+    {
+        // As in the other tests, the proxy goes before the simulated device and the model do.
+        model->mappedPhysicalDevice = nullptr;
+        physical.reset();
+        idle.reset();
+        proxy.reset();
+        SiteMasterDevice::TearDown();
+    }
+
+    /** The login form's posts of a wrong and of the right password of the page Locked. */
+    const std::vector<std::pair<juce::String, juce::String>> wrong { { "PAGE", "Locked.html" }, { "PASSWORD", "guess" } },
+        right { { "PAGE", "Locked.html" }, { "PASSWORD", "s3cret" } };
+    const juce::String login = "/cgi/XLogin.php";
+    const juce::File sessions = appFolder().getChildFile("sessions");
+    std::unique_ptr<XBrivantaSMDeviceProxy> proxy;
+    std::unique_ptr<XProxyCommandWait> idle;
+    std::unique_ptr<XBrivantaSMPhysicalDevice> physical;
+    XSiteScriptServer server;
+};
 } // namespace
 
 TEST_F(SiteMasterDevice, FactoryMakesItWithItsThreeDocumentsInOrderAndReadsItsElementBack)
@@ -801,23 +841,9 @@ TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheG
     }
 }
 
-TEST_F(SiteMasterDevice, WrongPasswordsSlowTheirOwnSenderAloneAndNeverShutTheOwnerOut)
+TEST_F(SiteMasterLogin, WrongPasswordsSlowTheirOwnSenderAloneAndNeverShutTheOwnerOut)
 {
-    if (!juce::File("/usr/bin/php").existsAsFile())
-        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
-    XBrivantaSMDeviceProxy proxy(deviceRecord());
-    XProxyCommandWait idle(proxy);
-    XBrivantaSMPhysicalDevice physical(&proxy);
-    addControlSite();
-    addDSP();
-    const juce::File root = appFolder().getChildFile("device/www");
-    pushAndLayOut(physical, proxy, root);
-    const juce::File sessions = appFolder().getChildFile("sessions");
-    XSiteScriptServer server;
-    ASSERT_TRUE(server.start(root, sessions));
-    const juce::String login = "/cgi/XLogin.php", own = "http://127.0.0.1:" + juce::String(server.port);
-    const std::vector<std::pair<juce::String, juce::String>> wrong { { "PAGE", "Locked.html" }, { "PASSWORD", "guess" } },
-        right { { "PAGE", "Locked.html" }, { "PASSWORD", "s3cret" } };
+    const juce::String own = "http://127.0.0.1:" + juce::String(server.port);
     // Each sender is a loopback address of its own, as the scripts see the visitors of a LAN.
     const auto from = [&](const juce::String& address) { return XHTTPTestClient(server.port, address); };
     const auto opens = [&](XHTTPTestClient& visitor) {
@@ -901,22 +927,8 @@ TEST_F(SiteMasterDevice, WrongPasswordsSlowTheirOwnSenderAloneAndNeverShutTheOwn
     EXPECT_TRUE(opens(latecomer));
 }
 
-TEST_F(SiteMasterDevice, WrongPasswordsOfEverMoreSendersKeepTheirRecordBounded)
+TEST_F(SiteMasterLogin, WrongPasswordsOfEverMoreSendersKeepTheirRecordBounded)
 {
-    if (!juce::File("/usr/bin/php").existsAsFile())
-        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
-    XBrivantaSMDeviceProxy proxy(deviceRecord());
-    XProxyCommandWait idle(proxy);
-    XBrivantaSMPhysicalDevice physical(&proxy);
-    addControlSite();
-    addDSP();
-    const juce::File root = appFolder().getChildFile("device/www");
-    pushAndLayOut(physical, proxy, root);
-    const juce::File sessions = appFolder().getChildFile("sessions");
-    XSiteScriptServer server;
-    ASSERT_TRUE(server.start(root, sessions));
-    const std::vector<std::pair<juce::String, juce::String>> wrong { { "PAGE", "Locked.html" }, { "PASSWORD", "guess" } },
-        right { { "PAGE", "Locked.html" }, { "PASSWORD", "s3cret" } };
     const auto address = [](int n) { return "127.0." + juce::String(10 + n / 250) + "." + juce::String(1 + n % 250); };
 
     // A wrong password from each of 1,100 senders: the server keeps the 1,000 whose waits end last,
@@ -924,7 +936,7 @@ TEST_F(SiteMasterDevice, WrongPasswordsOfEverMoreSendersKeepTheirRecordBounded)
     int lastLongest = -1;
     for (int n = 0; n < 1100; ++n)
     {
-        const XHTTPReply reply = XHTTPTestClient(server.port, address(n)).post("/cgi/XLogin.php", wrong);
+        const XHTTPReply reply = XHTTPTestClient(server.port, address(n)).post(login, wrong);
         ASSERT_EQ(reply.status, 401) << n;
         if (reply.body.contains("Wait 300 s"))
             lastLongest = n;
@@ -936,30 +948,20 @@ TEST_F(SiteMasterDevice, WrongPasswordsOfEverMoreSendersKeepTheirRecordBounded)
     ASSERT_NE(kept["senders"].getDynamicObject(), nullptr);
     EXPECT_EQ(kept["senders"].getDynamicObject()->getProperties().size(), 1000);
     ASSERT_GE(lastLongest, 0);
-    EXPECT_EQ(XHTTPTestClient(server.port, address(lastLongest)).post("/cgi/XLogin.php", right).status, 429);
-    EXPECT_EQ(XHTTPTestClient(server.port, "127.0.200.1").post("/cgi/XLogin.php", right).status, 303);
+    EXPECT_EQ(XHTTPTestClient(server.port, address(lastLongest)).post(login, right).status, 429);
+    EXPECT_EQ(XHTTPTestClient(server.port, "127.0.200.1").post(login, right).status, 303);
 }
 
-TEST_F(SiteMasterDevice, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver)
+TEST_F(SiteMasterLogin, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver)
 {
     if (!canBrowse())
         GTEST_SKIP() << "php-cli, chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
-    XBrivantaSMDeviceProxy proxy(deviceRecord());
-    XProxyCommandWait idle(proxy);
-    XBrivantaSMPhysicalDevice physical(&proxy);
-    addControlSite();
-    addDSP();
-    const juce::File root = appFolder().getChildFile("device/www");
-    pushAndLayOut(physical, proxy, root);
-    XSiteScriptServer server;
-    ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
 
     // Two wrong passwords from the browser's address, the second once the first one's wait is
     // over; then its wait passes too, so that the browser's wrong password brings a wait of 4 s.
     XHTTPTestClient earlier(server.port);
-    const std::vector<std::pair<juce::String, juce::String>> wrong { { "PAGE", "Locked.html" }, { "PASSWORD", "guess" } };
-    ASSERT_EQ(earlier.post("/cgi/XLogin.php", wrong).status, 401);
-    ASSERT_TRUE(xwaitFor([&] { return earlier.post("/cgi/XLogin.php", wrong).status == 401; }));
+    ASSERT_EQ(earlier.post(login, wrong).status, 401);
+    ASSERT_TRUE(xwaitFor([&] { return earlier.post(login, wrong).status == 401; }));
     ASSERT_TRUE(xwaitFor([&] { return earlier.get("/cgi/XLogin.php?PAGE=Locked.html").header("Retry-After").isEmpty(); }));
 
     const juce::String waitText = "(document.getElementById('XLoginWait') || {}).textContent || ''";
