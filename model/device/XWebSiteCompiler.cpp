@@ -22,6 +22,29 @@ void XWebSiteCompiler::XcleanupControlMap(XWebControlMap& controls)
 
 namespace
 {
+/** Whether the character is a control character (U+0000 to U+001F, U+007F to U+009F). */
+bool xisControl(juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+/** The page name for a message, each control character in it written as "\xHH"; empty when it
+    holds none. A line break or the like in a page's file name and button label would cut the home
+    page's button in two. */
+juce::String xcontrolCharactersShown(const juce::String& pageName)
+{
+    juce::String shown;
+    bool found = false;
+    for (auto p = pageName.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const juce::juce_wchar c = *p;
+        found = found || xisControl(c);
+        shown << (xisControl(c) ? "\\x" + juce::String::toHexString((int) c).paddedLeft('0', 2).toUpperCase()
+                                : juce::String::charToString(c));
+    }
+    return found ? shown : juce::String();
+}
+
 /** Home page row 8: the button of one page. Its label is HTML text; its target a URL (the page
     file percent-encoded) in a script string inside an HTML attribute. */
 juce::String xpageButtonRow(const XWebSiteVariant& variant, const juce::String& pageName, const juce::String& fileName)
@@ -44,6 +67,15 @@ bool XWebSiteCompiler::XcompileSite(const XWebSiteVariant& variant, XProjectCont
     for (XBaseObject* object : objects)
         if (auto* panel = dynamic_cast<XControlPanelWebContainer*>(object))
         {
+            if (const juce::String shown = xcontrolCharactersShown(panel->name); shown.isNotEmpty())
+            {
+                XLogger::Xlog(XLOG_ERROR, juce::String(variant.logPrefix) + "Page \"" + shown
+                                              + "\" has a control character in its name. Web Panel NOT saved!");
+                status = 2;
+                error << "\nThe name of the page \"" << shown
+                      << "\" holds a control character (a line break, a tab or the like). Please rename it.";
+                return false;
+            }
             const juce::String fileName = XWebText::XpageFileName(panel->name) + ".html";
             const auto [entry, added] = pageOfFile.emplace(fileName, panel->name);
             if (added)

@@ -36,7 +36,9 @@ public:
         order, pages numbered from 0; each panel is compiled with the four maps first. True when the
         home page, the password list and the configuration were written whole (a project file that
         cannot be written does not change that). A page or the configuration that fails sets status
-        2 and appends its line to error; files already written stay. */
+        2 and appends its line to error; files already written stay. A page name holding a control
+        character, or two pages that would share a page file, refuse the site before anything is
+        written: status 2, a line naming the pages appended to error. */
     static bool XcompileSite(const XWebSiteVariant& variant, XProjectContainer* project, XDeviceIDMap& deviceIDs,
                              XControlIDMap& controlIDs, XGenericKeyMap& genericKeys, XDSPTypeMap& dspTypes,
                              juce::Array<XBaseObject*>& objects, DormekResultStatus& status, juce::String& error);

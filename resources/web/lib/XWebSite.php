@@ -17,15 +17,20 @@ final class XWebSite
     public const C_keyPattern = '/^(0x[0-9A-F]{12,16})-(\d{1,3})-(\d{1,5})-(\d{1,3})-(\d{1,3})-(\d{1,3})$/';
     /** A page button of the home page: its target, the page file percent-encoded. */
     private const C_pageButtonPattern = '#^<div><input class="XPageButton" type="button" value="[^"\n]*" onClick="window\.location=\'cgi/XLogin\.php\?PAGE=([A-Za-z0-9._~%-]+)\'"></div>$#m';
+    /** What every page button of the home page holds, read by the pattern above or not. */
+    private const C_pageButtonMark = '<input class="XPageButton"';
+    /** The row of a page file that loads its object list: the index of its page. */
+    private const C_objectListPattern = '#^<script src="javascript/XObjectList_(\d{1,6})\.js"> </script>$#';
     /** The reader's node kinds that carry a value's text. */
     private const C_textNodes = [XMLReader::TEXT, XMLReader::CDATA, XMLReader::WHITESPACE, XMLReader::SIGNIFICANT_WHITESPACE];
     /** The reply to a visitor when a device could not be read or written; the reason goes to the log. */
     public const C_unreachable = 'device not reachable';
     /** The session cookie's name. */
     public const C_sessionName = 'DZSITE';
-    /** The kinds of object whose page script writes a value: buttons, sliders, dials, text boxes and
-        preset buttons. Meters and LEDs only show theirs. */
-    private const C_writingKinds = '/^(?:(?:Action|Toggle|Momentary)\w*Button|\w*Slider|\w*Dial|TextBox|PresetButton)$/';
+    /** The kinds of object whose page writes a value: buttons, sliders, dials, text boxes, preset
+        buttons and LEDs (a value typed into the LED's box). A meter's box is read-only, and graphs
+        (shown as boxes) take no value; a record marked non-controllable writes none, whatever its kind. */
+    private const C_writingKinds = '/^(?:(?:Action|Toggle|Momentary)\w*Button|\w*Slider|\w*Dial|TextBox|PresetButton|Led)$/';
     /** The longest wait, in seconds, that a sender's wrong passwords bring it. */
     public const C_longestLoginWait = 300;
     /** Wrong passwords of all senders that the site takes at once, and the seconds that give one more. */
@@ -213,22 +218,55 @@ final class XWebSite
     /**
      * The site's page files by page index: the page buttons of the home page, in their order, which
      * is the order in which the compiler numbered the pages. Files that an earlier push left in the
-     * web root are no pages of the site.
+     * web root are no pages of the site. When the buttons and the pages' object lists do not agree
+     * (a button that cannot be read, a page that loads another index's object list), a page's
+     * grant and password would stand for another's data: the site then has no pages at all.
      */
     public function XpageFiles(): array
     {
         $text = @file_get_contents($this->root . '/index.html', false, null, 0, 4 << 20);
         if ($text === false || !preg_match_all(self::C_pageButtonPattern, $text, $m))
             return [];
+        if (count($m[1]) !== substr_count($text, self::C_pageButtonMark)) {
+            error_log('XWebSite: the home page has page buttons that cannot be read; every page is closed');
+            return [];
+        }
         $pages = [];
-        foreach ($m[1] as $target) {
+        foreach ($m[1] as $index => $target) {
             $name = rawurldecode($target);
             // The compiler writes no page file name with a path in it: a home page that does is not its.
             if (!str_ends_with($name, '.html') || strpbrk($name, "/\\\0") !== false)
                 return [];
+            if ($this->xobjectListOf($name) !== $index) {
+                error_log("XWebSite: page button $index leads to a page of another object list; every page is closed");
+                return [];
+            }
             $pages[] = $name;
         }
         return $pages;
+    }
+
+    /** The index of the object list that the page file loads (its row in the page's head), or null. */
+    private function xobjectListOf(string $pageFile): ?int
+    {
+        $file = @fopen($this->root . '/' . $pageFile, 'rb');
+        if ($file === false)
+            return null;
+        try {
+            // The row stands among the first of the head; a page's objects come after it.
+            $read = 0;
+            while ($read < (1 << 20) && ($line = fgets($file, 1 << 16)) !== false) {
+                $read += strlen($line);
+                $line = rtrim($line, "\n");
+                if (preg_match(self::C_objectListPattern, $line, $m))
+                    return (int) $m[1];
+                if ($line === '</head>')
+                    return null;
+            }
+            return null;
+        } finally {
+            fclose($file);
+        }
     }
 
     /** The index of the page file named by the request, or null when no page of the site has that name. */
@@ -620,9 +658,10 @@ final class XWebSite
 
     /**
      * The parameter that a write of value to key on the page reaches, or null with the reply: 403
-     * when no controllable record of the page carries the key (a meter or LED showing the same
-     * parameter as a control does not make it writable, nor one of its own) (or, for a record that acts on all
-     * devices, the device is not one of its devices and of the project), 422 when the value lies
+     * when no controllable record of the page carries the key (a meter, or a record marked
+     * non-controllable, showing the same parameter as a control does not make it writable, nor one
+     * of its own) (or, for a record that acts on all devices, the device is not one of its devices
+     * and of the project), 422 when the value lies
      * outside the record's range (and is not its preset).
      */
     public function XwritableParameter(int $page, string $key, int $value): ?array

@@ -151,8 +151,8 @@ protected:
     }
 
     /** Pages after those of addControlSite: Blank (a password of three blanks, a text box on 9),
-        Meters (a meter on 7, an LED on 8, a slider on 10), and two pages whose files begin with a
-        dot, ".." and "../x". */
+        Meters (a meter on 7, an LED on 8, a slider on 10, an LED marked non-controllable on 11, a
+        graph on 12), and two pages whose files begin with a dot, ".." and "../x". */
     void addMorePages()
     {
         auto bound = [](int definition, int id, int parameter, const juce::String& attributes) {
@@ -163,7 +163,9 @@ protected:
         addWebPage("Meters",
                 bound(112003, 1, 7, " METER_TYPE=\"1\" MAX=\"100\" MIN=\"0\"")
                     + bound(112006, 2, 8, " THRESHOLD=\"50\" MAX=\"100\" MIN=\"0\"")
-                    + bound(112000, 3, 10, " DIAL_TYPE=\"2\" MAX=\"100\" MIN=\"0\" STEP=\"1\""),
+                    + bound(112000, 3, 10, " DIAL_TYPE=\"2\" MAX=\"100\" MIN=\"0\" STEP=\"1\"")
+                    + bound(112006, 4, 11, " THRESHOLD=\"50\" MAX=\"100\" MIN=\"0\" NON_CONTROLLABLE=\"TRUE\"")
+                    + bound(112010, 5, 12, " MAX=\"100\" MIN=\"0\""),
                 "");
         addWebPage("..", "", "");
         addWebPage("../x", "", "");
@@ -754,8 +756,11 @@ TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheG
         { "a page named \"..\"", "/cgi/XLogin.php?PAGE=...html", {}, {}, 303 },
         { "a page named \"../x\"", "/cgi/XLogin.php?PAGE=.._x.html", {}, {}, 303 },
         { "a write to a meter's parameter", "/cgi/XDSPWrite.php", write(4, 7, 1), {}, 403 },
-        { "a write to an LED's parameter", "/cgi/XDSPWrite.php", write(4, 8, 1), {}, 403 },
+        { "a write to an LED's parameter, typed into its box", "/cgi/XDSPWrite.php", write(4, 8, 1), {}, 200 },
         { "a write to the slider beside them", "/cgi/XDSPWrite.php", write(4, 10, 1), {}, 200 },
+        { "a write to an LED marked non-controllable", "/cgi/XDSPWrite.php", write(4, 11, 1), {}, 403 },
+        { "a write to a graph's parameter", "/cgi/XDSPWrite.php", write(4, 12, 1), {}, 403 },
+        { "a read of it, a parameter of the page", "/cgi/XDSPRead.php?page=4&keys=" + key(12), {}, {}, 200 },
         { "a write posted by another site", "/cgi/XDSPWrite.php", write(1, 2, 3), { "Origin: http://evil.example" }, 403 },
         { "one that only its referrer names", "/cgi/XDSPWrite.php", write(1, 2, 3), { "Referer: http://evil.example/a.html" }, 403 },
         { "one from a page without an origin", "/cgi/XDSPWrite.php", write(1, 2, 3), { "Origin: null" }, 403 },
@@ -773,7 +778,7 @@ TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheG
     std::map<int, std::vector<int32_t>> written;
     for (const auto& [r, value] : device.snapshot().writes)
         written[r[13]].push_back(value);
-    EXPECT_EQ(written, (std::map<int, std::vector<int32_t>> { { 2, { 3, 4 } }, { 10, { 1 } } }));
+    EXPECT_EQ(written, (std::map<int, std::vector<int32_t>> { { 2, { 3, 4 } }, { 8, { 1 } }, { 10, { 1 } } }));
 
     // The form says that wrong passwords slow the page down; each wrong one doubles the wait, which
     // holds for the sender's address, the right password included, with or without a cookie.
@@ -991,6 +996,88 @@ TEST_F(SiteMasterLogin, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver)
     EXPECT_EQ(seen["message"].toString(), "Wrong password");
 }
 
+TEST_F(SiteMasterDevice, APageNameWithALineBreakIsRefusedAndAHomePageAtOddsWithItsObjectListsClosesEveryPage)
+{
+    if (!juce::File("/usr/bin/php").existsAsFile())
+        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    // Lobby (open), Staff Only (a password), Public (open) and Vault (a password), each but the
+    // first with a text box on a parameter of its own: 3, 4 and 5.
+    ASSERT_NE(model->XcreateDefaultChild(), nullptr);
+    auto* webServer = XBrivantaSMDevice::XfindWebServer(model->XgetChildren());
+    dynamic_cast<XControlPanelWebContainer*>(webServer->XgetChildren()[0])->XsetName("Lobby");
+    const auto box = [](int parameter) { return web_test::component(116004, " COMP_ID=\"1\"", parameterElement(parameter)); };
+    addWebPage("Staff Only", box(3), " PASSWORD=\"s3cret\"");
+    addWebPage("Public", box(4), "");
+    addWebPage("Vault", box(5), " PASSWORD=\"v4ult\"");
+    addDSP();
+
+    // Named with a line break, the page is refused by its name and nothing of the site is written.
+    XControlPanelWebContainer* staff = page("Staff Only");
+    ASSERT_NE(staff, nullptr);
+    staff->XsetName("Staff\nOnly");
+    bind(physical);
+    const auto refused = compile(*model);
+    EXPECT_FALSE(refused.result);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.detail.contains("\nThe name of the page \"Staff\\x0AOnly\" holds a control character")) << refused.detail;
+    EXPECT_TRUE(XWebText::XwebFolder().findChildFiles(juce::File::findFilesAndDirectories, true).isEmpty());
+
+    staff->XsetName("Staff Only");
+    const juce::File root = appFolder().getChildFile("device/www");
+    pushAndLayOut(physical, proxy, root);
+    XSiteScriptServer server;
+    ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
+
+    // The home page as pushed, then changed so that its buttons and the pages' object lists no longer
+    // agree: the button of Staff Only cut by a line break in its label (as a site compiled before
+    // page names were checked has it), left out, or Public and Vault swapped. Each closes every page.
+    const juce::File home = root.getChildFile("index.html");
+    const juce::String pushed = home.loadFileAsString();
+    const auto row = [](const juce::String& label, const juce::String& file) {
+        return "<div><input class=\"XPageButton\" type=\"button\" value=\"" + label
+               + "\" onClick=\"window.location='cgi/XLogin.php?PAGE=" + file + "'\"></div>\n";
+    };
+    const juce::String staffRow = row("Staff Only", "Staff_Only.html"), publicRow = row("Public", "Public.html"),
+                       vaultRow = row("Vault", "Vault.html");
+    ASSERT_TRUE(pushed.contains(staffRow + publicRow + vaultRow)) << pushed;
+    const std::pair<const char*, juce::String> homes[] = {
+        { "a label cut by a line break", pushed.replace(staffRow, row("Staff\nOnly", "Staff_Only.html")) },
+        { "a button left out", pushed.replace(staffRow, "") },
+        { "two buttons swapped", pushed.replace(publicRow + vaultRow, vaultRow + publicRow) },
+    };
+    for (const auto& [what, text] : homes)
+    {
+        ASSERT_TRUE(home.replaceWithText(text, false, false, "\n"));
+        for (const char* file : { "Lobby.html", "Staff_Only.html", "Public.html", "Vault.html" })
+            EXPECT_EQ(XHTTPTestClient(server.port).get("/cgi/XLogin.php?PAGE=" + juce::String(file)).status, 404) << what << " " << file;
+        for (int p = 0; p < 4; ++p)
+            EXPECT_EQ(XHTTPTestClient(server.port).get("/cgi/XDSPReadPage.php?page=" + juce::String(p)).status, 404) << what << " " << p;
+        for (int p = 3; p <= 5; ++p)
+            EXPECT_EQ(XHTTPTestClient(server.port)
+                          .post("/cgi/XDSPWrite.php", { { "page", juce::String(p - 2) }, { "key", key(p) }, { "value", "1" } })
+                          .status,
+                      404) << what << " " << p;
+    }
+    EXPECT_TRUE(device.snapshot().writes.empty());
+
+    // The home page as pushed: each page opens as its own, its data behind its own password.
+    ASSERT_TRUE(home.replaceWithText(pushed, false, false, "\n"));
+    XHTTPTestClient stranger(server.port);
+    const std::pair<juce::String, int> opened[] = {
+        { "/cgi/XLogin.php?PAGE=Lobby.html", 303 },     { "/cgi/XLogin.php?PAGE=Staff_Only.html", 200 },
+        { "/cgi/XLogin.php?PAGE=Public.html", 303 },    { "/cgi/XLogin.php?PAGE=Vault.html", 200 },
+        { "/cgi/XDSPReadPage.php?page=1", 401 },        { "/cgi/XDSPReadPage.php?page=2", 200 },
+        { "/cgi/XDSPReadPage.php?page=3", 401 },
+    };
+    for (const auto& [path, status] : opened)
+        EXPECT_EQ(stranger.get(path).status, status) << path;
+    EXPECT_EQ(stranger.post("/cgi/XDSPWrite.php", { { "page", "1" }, { "key", key(3) }, { "value", "1" } }).status, 401);
+    EXPECT_EQ(stranger.post("/cgi/XDSPWrite.php", { { "page", "2" }, { "key", key(4) }, { "value", "1" } }).status, 200);
+}
+
 TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePushedServerScripts)
 {
     if (!canBrowse())
@@ -1052,7 +1139,7 @@ TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePush
            R"~({"wait": "!document.getElementById('XLoginSubmit').disabled"})~",
            R"~({"type": "XLoginPassword", "text": "s3cret"})~", R"~({"wait": "window.XPage && XPage.ready"})~",
            R"~({"drag": "X_2_Thumb", "by": [0, -20]})~", R"~({"click": "X_16_Action"})~",
-           R"~({"type": "X_32_Value", "text": "12"})~",
+           R"~({"type": "X_32_Value", "text": "12"})~", R"~({"type": "X_30_Value", "text": "60"})~",
            R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~",
            R"~({"wait": "document.getElementById('X_32_Value').value === '77'"})~" })
         steps.add(juce::JSON::parse(step));
@@ -1089,18 +1176,20 @@ TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePush
     EXPECT_EQ((int) worked["values"]["foreign"], 403) << juce::JSON::toString(worked);
     EXPECT_EQ((int) worked["values"]["afterLogout"], 401) << juce::JSON::toString(worked);
 
-    // The drag, the click and the typed value reached the DSP as writes of their own parameters.
+    // The drag, the click and the values typed into the text box and the LED's box reached the DSP
+    // as writes of their own parameters.
     std::map<int, std::vector<int32_t>> written;
     for (const auto& [r, value] : dsp.snapshot().writes)
         written[r[13]].push_back(value);
-    for (int control : { 2, 16, 32 })
+    for (int control : { 2, 16, 30, 32 })
         EXPECT_FALSE(written[control].empty()) << control;
     for (int32_t v : written[2])
         EXPECT_TRUE(v >= 0 && v <= 100) << v;
     EXPECT_GT(written[2].empty() ? 0 : written[2].back(), 40);
     EXPECT_EQ(written[16], std::vector<int32_t> { 100 });
     EXPECT_EQ(written[32], std::vector<int32_t> { 12 });
-    EXPECT_EQ(written.size(), 3u);
+    EXPECT_EQ(written[30], std::vector<int32_t> { 60 });
+    EXPECT_EQ(written.size(), 4u);
 }
 
 TEST_F(SiteMasterDevice, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTakesLeavesItsOwnValueShown)

@@ -282,6 +282,24 @@ TEST_F(DalmiranteDesign, AnEmptyPresetNameClearsItsSlotAndAFailingSiteKeepsAllSi
     EXPECT_TRUE(push(pushed, message)) << message;
 }
 
+TEST_F(DalmiranteDesign, APageNamedWithAControlCharacterFailsTheCompileByItsNameAndWritesNoSite)
+{
+    for (const juce::juce_wchar c : { (juce::juce_wchar) '\n', (juce::juce_wchar) '\t', (juce::juce_wchar) 0x7F })
+    {
+        page(0)->name = "Main" + juce::String::charToString(c) + "Hall";
+        ASSERT_TRUE(XWebText::XwebFolder().deleteRecursively());
+        const Compiled refused = compile();
+        EXPECT_FALSE(refused.result);
+        EXPECT_EQ(refused.status, 2);
+        const juce::String shown = "Main\\x" + juce::String::toHexString((int) c).paddedLeft('0', 2).toUpperCase() + "Hall";
+        EXPECT_TRUE(refused.message.contains("\nThe name of the page \"" + shown + "\" holds a control character"))
+            << refused.message;
+        EXPECT_TRUE(XWebText::XwebFolder().findChildFiles(juce::File::findFilesAndDirectories, true).isEmpty()) << shown;
+    }
+    page(0)->name = "Main Hall";
+    EXPECT_TRUE(compileOK());
+}
+
 TEST_F(DalmiranteDesign, APushUploadsTheSiteFramePagesAndScriptsInListOrder)
 {
     auto* second = dynamic_cast<XControlPanelWebContainer*>(server()->XcreateDefaultChild());
@@ -703,4 +721,40 @@ TEST_F(DalmiranteDesign, AWriteTheProcessorRefusesOrNeverAnswersLeavesItsOwnValu
     EXPECT_TRUE(written.count("/awdsp/gone/value/0") > 0);
     EXPECT_EQ(written.count("/awdsp/Level/value/0") ? written.at("/awdsp/Level/value/0").joinIntoString(" ") : juce::String(),
               "12");
+}
+
+TEST_F(DalmiranteDesign, AnLEDBoxSendsATypedValueUnlessTheLEDIsMarkedNonControllable)
+{
+    if (!haveBrowser())
+        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    // Two LEDs lit from 50: one whose value box takes a typed value, one marked non-controllable.
+    const auto led = [](int id, const char* module, const char* more) {
+        return web_test::component(112006, " COMP_ID=\"" + juce::String(id) + "\" X=\"" + juce::String(10 + (id - 1) * 100)
+                                               + "\" Y=\"40\" WIDTH=\"60\" HEIGHT=\"60\" THRESHOLD=\"50\" MIN=\"0\""
+                                                 " MAX=\"100\" STEP=\"1\" DALMIRANTE=\"TRUE\"" + more,
+                                   "<DALMIRANTE_CONTROL MOD=\"" + juce::String(module) + "\" CTL_NAME=\"value\" OFFSET=\"0\"/>");
+    };
+    ASSERT_NE(addPage("Lights", led(1, "Open", "") + led(2, "Fixed", " NON_CONTROLLABLE=\"TRUE\"")), nullptr);
+    setReply("currentvalue.txt",
+             "{\"/system/device.currentvalue\":{\"/awdsp/Open/value/0\":20,\"/awdsp/Fixed/value/0\":30}}");
+    ASSERT_TRUE(pushSite());
+
+    const juce::String settled = R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~";
+    juce::Array<juce::var> steps { logonStep() };
+    for (const juce::String step : juce::StringArray {
+             R"~({"wait": "XPage.ready && document.getElementById('X_1_Value').value === '20' && document.getElementById('X_2_Value').value === '30'"})~",
+             R"~({"eval": "[document.getElementById('X_1_Value').readOnly, document.getElementById('X_2_Value').readOnly]", "as": "readOnly"})~",
+             R"~({"type": "X_1_Value", "text": "60"})~", settled,
+             R"~({"wait": "document.getElementById('X_1_Obj').classList.contains('XLedLit')"})~",
+             // A value put into the read-only box and Enter pressed on it all the same.
+             R"~({"eval": "(function () { var f = document.getElementById('X_2_Value'); f.value = '70'; f.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true})); return true; })()", "as": "pressed"})~",
+             settled })
+        steps.add(juce::JSON::parse(step));
+    const juce::var seen = web_test::operatePage(peer.url("/Lights.html"), steps, app.get());
+    EXPECT_EQ(juce::JSON::toString(seen["values"]["readOnly"], true), "[false, true]");
+    EXPECT_TRUE((bool) seen["values"]["pressed"]);
+    const auto written = writtenValues();
+    EXPECT_EQ(written.count("/awdsp/Open/value/0") ? written.at("/awdsp/Open/value/0").joinIntoString(" ") : juce::String(),
+              "60");
+    EXPECT_EQ(written.count("/awdsp/Fixed/value/0"), 0u);
 }

@@ -247,9 +247,11 @@ TEST_F(WebSiteBrowser, EveryControlKindLoadsAsItsEntryAndTakesNoInputWhereNonCon
     EXPECT_EQ((int) items[4]["threshold"], -5);
     EXPECT_EQ((int) items[5]["presetID"], 3);
     EXPECT_EQ(page["names"]["X_6_Name"].toString(), preset);
-    // The slider and the meter take no typed value; the option list no choice.
+    // The slider and the meter take no typed value; the option list no choice. The LED's box and
+    // the text box do.
     EXPECT_TRUE(page["readonly"].getArray()->contains("X_1_Value"));
     EXPECT_TRUE(page["readonly"].getArray()->contains("X_4_Value"));
+    EXPECT_FALSE(page["readonly"].getArray()->contains("X_5_Value"));
     EXPECT_FALSE(page["readonly"].getArray()->contains("X_7_Value"));
     EXPECT_TRUE(page["disabled"].getArray()->contains("X_2_Select"));
 }

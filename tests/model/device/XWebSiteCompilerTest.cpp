@@ -235,3 +235,47 @@ TEST_F(WebSiteCompiler, PagesWhoseNamesGiveOneFileAreRefusedByName)
     EXPECT_TRUE(web().getChildFile("...html").existsAsFile());
     EXPECT_TRUE(web().getChildFile(".._x.html").existsAsFile());
 }
+
+TEST_F(WebSiteCompiler, PageNamesWithControlCharactersAreRefusedByNameBeforeAnythingIsWritten)
+{
+    // A line break in a page's name would cut its home page button in two, so that the site
+    // master's scripts count one page fewer and give each later page the index of the one before.
+    const auto with = [](const char* before, juce::juce_wchar c, const char* after) {
+        return juce::String(before) + juce::String::charToString(c) + after;
+    };
+    const std::pair<juce::String, juce::String> names[] = {
+        { with("Staff", '\n', "Only"), "Staff\\x0AOnly" }, { with("Staff", '\r', "Only"), "Staff\\x0DOnly" },
+        { with("Tab", '\t', "Stop"), "Tab\\x09Stop" },     { with("Delete", 0x7F, ""), "Delete\\x7F" },
+        { with("", 0x1B, "Escape"), "\\x1BEscape" },       { with("Next", 0x85, "Line"), "Next\\x85Line" },
+    };
+    for (const auto& [name, shown] : names)
+        for (const bool brivanta : { true, false })
+        {
+            auto lobby = readPanel(panelText("Lobby", component(C_rectangle, " COMP_ID=\"1\"")));
+            auto staff = readPanel(panelText("Staff", component(C_rectangle, " COMP_ID=\"1\"")));
+            auto hall = project("Hall");
+            ASSERT_TRUE(lobby != nullptr && staff != nullptr && hall != nullptr);
+            staff->XsetName(name);
+            ASSERT_TRUE(web().deleteRecursively());
+            ASSERT_TRUE(app().getChildFile("project.conf").deleteFile());
+            status = 0;
+            error = {};
+            EXPECT_FALSE(compile(brivanta, { lobby.get(), staff.get() }, brivanta ? hall.get() : nullptr)) << shown;
+            EXPECT_EQ(status, 2);
+            EXPECT_EQ(error, "\nThe name of the page \"" + shown
+                                 + "\" holds a control character (a line break, a tab or the like). Please rename it.");
+            // Nothing of the site is written, the first page's files and the project file included.
+            EXPECT_TRUE(web().findChildFiles(juce::File::findFilesAndDirectories, true).isEmpty()) << shown;
+            EXPECT_FALSE(app().getChildFile("project.conf").exists());
+            EXPECT_EQ(log.count(juce::String(brivanta ? "XBrivantaSMDevice::XgenericCompileWebPanels: Page \""
+                                                      : "XDalmiranteDSPDevice::xCompileWebPanels: Page \"")
+                                + shown + "\" has a control character in its name. Web Panel NOT saved!"),
+                      1);
+        }
+    // Beyond the control characters every character stays the page's own.
+    auto wide = readPanel(panelText(juce::String::fromUTF8("Caf\xc3\xa9 \xc2\xa0 \xe2\x80\xa8 Bar"), ""));
+    ASSERT_NE(wide, nullptr);
+    status = 0;
+    error = {};
+    EXPECT_TRUE(compile(true, { wide.get() })) << error;
+}
