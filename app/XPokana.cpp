@@ -13,6 +13,7 @@
 
 const juce::String XPokana::C_nullIPAddress = "0.0.0.0";
 const char* const XPokana::C_panelFileName = "ControlPanelConfig.xml";
+const char* const XPokana::C_unfinishedUploadsFolderName = "UnfinishedUploads";
 const char* const XPokana::C_noNetworkMac = "00-00-00-00-00-66";
 
 namespace

@@ -231,14 +231,15 @@ public:
     static void XanswerFileDeleteRequest(unsigned char* target, unsigned int targetLength, XKaltorMessage* reply);
 
     /** The file a request's path names: only "/./" paths (no NUL, control character, backslash
-        or ".." component), canonicalised with symbolic links resolved, that lie inside the
-        folder (the folder itself included). False for any other path. The one reader of file
-        request paths. Any thread. */
+        or component made only of dots but "."), canonicalised with symbolic links resolved, that
+        lie inside the folder (the folder itself included). False for any other path. The one
+        reader of file request paths. Any thread. */
     static bool XresolveFileTarget(const unsigned char* path, unsigned int length, const juce::File& folder,
                                    juce::File& resolved);
-    /** Removes every regular "temp_" file in the folder and its sub-folders (links not
-        followed): what uploads that never finished left behind. False, with a log line, when one
-        stays. Start-up, before the services start. */
+    /** Removes the folder of unfinished uploads in the folder with all it holds (links not
+        followed): what uploads that never finished left behind. A new run begins: what an earlier
+        one counted of the uploads is forgotten. False, with a log line, when something stays.
+        Start-up, before the services start. */
     static bool XremoveUnfinishedUploads(const juce::File& folder);
 
     // ---------------------------------------------------------------- framework
@@ -253,17 +254,23 @@ public:
     // ---------------------------------------------------------------- constants
     static const juce::String C_nullIPAddress; // "0.0.0.0"
     static const char* const C_panelFileName;   // "ControlPanelConfig.xml"
+    /** The folder of the application folder that holds the uploads under way, one file each; no
+        file request reaches it. */
+    static const char* const C_unfinishedUploadsFolderName; // "UnfinishedUploads"
     static const char* const C_noNetworkMac;    // "00-00-00-00-00-66"
     /** Start-up passes without an address before the panel goes on without network. */
     static constexpr int C_networkRetryLimit = 30;
     static constexpr int C_networkRetryMilliseconds = 2000;
-    /** Bytes that the temporary files of unfinished uploads may hold together: twice the largest
-        document the panel reads. A chunk beyond it is refused (code 9). */
+    /** Bytes of disk that the files of unfinished uploads may take together, each counted as
+        C_uploadedFilesBudget counts a file: twice the largest document the panel reads. A chunk
+        beyond it is refused (code 9). */
     static constexpr juce::int64 C_unfinishedUploadBudget = 64 * 1024 * 1024;
-    /** Bytes that the files of the application folder may hold together after uploads: what the
-        folder held at the first upload of the run, plus each finished upload less the file it
-        replaced, less each file deleted by request. Room for several large designs with their
-        pictures; an upload beyond it is refused (code 9). */
+    /** Bytes of disk that the files and folders of the application folder (the unfinished
+        uploads apart) may take together after uploads, each counted as its size in whole 4 KiB
+        blocks, at least one, or the disk it holds where that is more: what the folder took at the
+        first upload of the run, plus what each upload makes (its file, the folders on its way)
+        less the file it replaced, less each counted file deleted by request. Room for several
+        large designs with their pictures; an upload beyond it is refused (code 9). */
     static constexpr juce::int64 C_uploadedFilesBudget = 256 * 1024 * 1024;
     /** Status-flag bits of the own identity. */
     static constexpr juce::uint32 C_statusIdentify = 2;

@@ -1,8 +1,9 @@
 // File requests of a design tool: information, chunked upload and download, deletion of files in
 // the application folder, except the panel's own settings and identity. Connection threads of the
-// Kaltor control server; each request stands alone (an upload's state is its "temp_" file). An
-// upload that does not finish goes with the connection that last wrote to it; what unfinished
-// uploads hold together stays within a budget, and so do the files of the folder once uploads
+// Kaltor control server; each request stands alone (an upload's state is its file among the
+// unfinished uploads, in a folder of their own that no request can name). An upload that does not
+// finish goes with the connection that last wrote to it; what unfinished uploads take on disk
+// together stays within a budget, and so does what the rest of the folder takes once uploads
 // finish; the start-up sweeps away what a previous run left.
 #include "app/XPokana.h"
 #include "core/XLogger.h"
@@ -11,15 +12,21 @@
 #include "net/XKaltorMessage.h"
 #include "net/XTCPProcessor.h"
 
+#include <juce_cryptography/juce_cryptography.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -30,8 +37,34 @@ constexpr int C_codeMismatch = 9;
 constexpr unsigned int C_longestPath = 4096;
 const char* const C_tempPrefix = "temp_";
 const char* const C_infoTarget = "/CPU/File/Info";
+/** The unit in which the budgets count the disk an entry takes. */
+constexpr juce::uint64 C_diskBlock = 4096;
 
 juce::File applicationFolder() { return juce::File(XSystemSetting::C_Singleton.applicationFolder); }
+
+juce::File unfinishedUploadsFolder() { return applicationFolder().getChildFile(XPokana::C_unfinishedUploadsFolderName); }
+
+/** The file that holds the unfinished upload of the target: named by a digest of the target's
+    path, so that every chunk of one upload finds it and no other upload shares it. */
+std::string unfinishedPathOf(const juce::File& target)
+{
+    const juce::String name = juce::SHA256(target.getFullPathName().toUTF8()).toHexString().substring(0, 32);
+    return unfinishedUploadsFolder().getChildFile(name).getFullPathName().toStdString();
+}
+
+/** What an entry of size bytes, holding allocated bytes of disk, takes as the budgets count it:
+    its size rounded up to whole blocks, at least one block (its inode and name are not free), or
+    what it holds where that is more. */
+juce::uint64 diskCost(juce::uint64 size, juce::uint64 allocated)
+{
+    const juce::uint64 blocks = juce::jmax<juce::uint64>(1, size / C_diskBlock + (size % C_diskBlock != 0 ? 1 : 0));
+    return juce::jmax(blocks * C_diskBlock, allocated);
+}
+
+juce::uint64 diskCost(const struct stat& status)
+{
+    return diskCost((juce::uint64) status.st_size, (juce::uint64) status.st_blocks * 512);
+}
 
 /** The canonical form of an existing path (links resolved), or empty. */
 std::string canonical(const std::string& path)
@@ -62,12 +95,15 @@ bool isRegularFile(const juce::File& file)
 }
 
 /** Whether the resolved file is one of the panel's own files: its settings (with the pinned keys
-    of its HTTPS peers) and its identity, or the temporary copies their saves move into place.
-    Compared as files: the same file by device and inode, or, where it does not exist yet, the
-    same name in the folder in any case, as a file system that ignores case would match it. */
+    of its HTTPS peers) and its identity, or the temporary copies their saves move into place,
+    compared as files: the same file by device and inode, or, where it does not exist yet, the
+    same name in the folder in any case, as a file system that ignores case would match it. The
+    folder of the unfinished uploads and all it holds are the panel's too. */
 bool isPanelOwnFile(const juce::File& file)
 {
     const std::string root = canonical(applicationFolder().getFullPathName().toStdString());
+    if (isInside(file.getFullPathName().toStdString(), root + "/" + XPokana::C_unfinishedUploadsFolderName))
+        return true;
     struct stat target {};
     const bool exists = ::stat(file.getFullPathName().toRawUTF8(), &target) == 0;
     const bool inRoot = file.getParentDirectory().getFullPathName().toStdString() == root;
@@ -169,12 +205,12 @@ bool readAll(int handle, unsigned char* data, unsigned int length, off_t offset)
     return true;
 }
 
-/** The uploads under way, by the path of their temporary file: the connection that last wrote
-    to each (null for a caller that is no connection), the file's identity and the bytes it holds.
-    The bytes of all of them stay within XPokana::C_unfinishedUploadBudget. When a connection
-    ends, the temporary files it was the last to write to are removed, if they are still the files
-    it wrote (a later upload of the same target from another connection makes a new file). Any
-    connection thread, under the lock. */
+/** The uploads under way, by the path of their file in the folder of unfinished uploads: the
+    connection that last wrote to each (null for a caller that is no connection), the file's
+    identity and the disk it takes. What all of them take stays within
+    XPokana::C_unfinishedUploadBudget. When a connection ends, the files it was the last to write
+    to are removed, if they are still the files it wrote (a later upload of the same target from
+    another connection makes a new file). Any connection thread, under the lock. */
 class XUnfinishedUploads
 {
 public:
@@ -185,11 +221,13 @@ public:
         return uploads;
     }
 
-    /** Whether length more bytes for the temporary file stay within the budget. */
-    bool XfitsBudget(unsigned int length)
+    /** Whether the file at path, grown to size bytes, stays within the budget. */
+    bool XfitsBudget(const std::string& path, juce::uint64 size)
     {
         const juce::ScopedLock guard(uploadsLock);
-        return totalBytes + length <= (juce::uint64) XPokana::C_unfinishedUploadBudget;
+        const auto found = entries.find(path);
+        const juce::uint64 held = found == entries.end() ? 0 : found->second.bytes;
+        return totalBytes - held + diskCost(size, 0) <= (juce::uint64) XPokana::C_unfinishedUploadBudget;
     }
 
     /** The temporary file holds bytes now and the calling connection (if any) wrote them last. */
@@ -198,8 +236,8 @@ public:
         XTCPProcessor* connection = XTCPProcessor::XhandlingConnection();
         const juce::ScopedLock guard(uploadsLock);
         xforgetLocked(path);
-        entries[path] = { connection, status.st_dev, status.st_ino, (juce::uint64) status.st_size };
-        totalBytes += (juce::uint64) status.st_size;
+        entries[path] = { connection, status.st_dev, status.st_ino, diskCost(status) };
+        totalBytes += diskCost(status);
         if (connection != nullptr && watched.insert(connection).second)
             connection->XcallWhenEnded([this, connection] { xremoveUploadsOf(connection); });
     }
@@ -209,6 +247,14 @@ public:
     {
         const juce::ScopedLock guard(uploadsLock);
         xforgetLocked(path);
+    }
+
+    /** A new run, whose start removed every unfinished upload. */
+    void XstartRun()
+    {
+        const juce::ScopedLock guard(uploadsLock);
+        entries.clear();
+        totalBytes = 0;
     }
 
 private:
@@ -264,12 +310,14 @@ private:
     std::set<XTCPProcessor*> watched;
 };
 
-/** The bytes the regular files of the application folder hold, as uploads change them, within
-    XPokana::C_uploadedFilesBudget: counted over the folder (links not followed, temporary files
-    of unfinished uploads apart, which have their own budget) at the first upload into it; then
-    a finished upload adds its size less that of the file it replaces, a deletion by request
-    frees the file's size. What the panel writes itself meanwhile is not counted. Any connection
-    thread, under the lock. */
+/** The disk that the application folder's files and folders take, as uploads change it, within
+    XPokana::C_uploadedFilesBudget: counted over the whole folder (every entry by diskCost, links
+    not followed, every folder entered whatever its name, the unfinished uploads apart, which have
+    their own budget) at the first upload into it; then what an upload makes (its file, the
+    folders on its way, the growth of the folders that take their names) is added as it is made, a
+    file it replaces frees what was counted of it, and a deletion by request frees what was
+    counted of the file it removes, nothing for a file that was never counted. What the panel
+    writes itself meanwhile is not counted. Any connection thread, under the lock. */
 class XUploadedFiles
 {
 public:
@@ -280,62 +328,99 @@ public:
         return files;
     }
 
-    /** Whether a file of size bytes in place of the target stays within the budget. */
-    bool XfitsBudget(const juce::File& target, juce::uint64 size)
+    /** The first chunk of an upload of size bytes to the target: when the file, the folders it
+        still needs and the names they add stay within the budget, makes those folders and the
+        upload's file (handle gets it open for writing). The lock is held throughout, so that two
+        uploads cannot both take the last room. The code of the reply. */
+    int XbeginUpload(const juce::File& target, juce::uint64 size, const std::string& unfinishedPath, int& handle)
     {
         const juce::ScopedLock guard(filesLock);
-        return xfitsLocked(target, size);
+        xcountFolderLocked();
+        std::vector<juce::File> missing; // the folders to make, the deepest first
+        struct stat status {};
+        for (juce::File folder = target.getParentDirectory(); !statusOf(folder, status);
+             folder = folder.getParentDirectory())
+        {
+            missing.push_back(folder);
+            if (folder == folder.getParentDirectory())
+                break;
+        }
+        // Besides the file and its folders, a block of room for each folder that takes a new name
+        // (the file's, or its first new folder's, and the unfinished upload's).
+        const juce::uint64 names = statusOf(target, status) ? 1 : 2;
+        if (!xfitsLocked(target, diskCost(size, 0) + (missing.size() + names) * C_diskBlock))
+            return xrefuseLocked(target);
+        const bool made = XUtility::XcreateFolder(target.getParentDirectory());
+        for (const juce::File& folder : missing)
+            xrecordLocked(folder);
+        if (!missing.empty())
+            xrecordLocked(missing.back().getParentDirectory());
+        if (!made)
+            return C_codeMissing;
+        const juce::File unfinished = unfinishedUploadsFolder();
+        ::mkdir(unfinished.getFullPathName().toRawUTF8(), 0700);
+        handle = ::open(unfinishedPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        xrecordLocked(unfinished);
+        return handle < 0 ? C_codeMissing : C_codeDone;
     }
 
-    /** Moves the finished temporary file (of size bytes) over the target when the folder stays
-        within the budget; removes it otherwise. The lock is held through the move, so that two
-        uploads that finish together cannot both take the last room. The code of the reply. */
-    int XplaceUpload(const std::string& tempPath, const juce::File& target, juce::uint64 size)
+    /** Moves the finished upload's file (as status describes it) over the target when the folder
+        stays within the budget; removes it otherwise. The lock is held through the move, so that
+        two uploads that finish together cannot both take the last room. The code of the reply. */
+    int XplaceUpload(const std::string& unfinishedPath, const juce::File& target, const struct stat& status)
     {
         const juce::ScopedLock guard(filesLock);
-        if (!xfitsLocked(target, size))
+        xcountFolderLocked();
+        struct stat replaced {};
+        const bool replacing = statusOf(target, replaced);
+        if (!xfitsLocked(target, diskCost(status) + (replacing ? 0 : C_diskBlock)))
         {
-            ::unlink(tempPath.c_str());
+            ::unlink(unfinishedPath.c_str());
             return xrefuseLocked(target);
         }
-        const juce::uint64 replaced = XsizeOf(target);
-        if (::rename(tempPath.c_str(), target.getFullPathName().toRawUTF8()) != 0)
+        if (::rename(unfinishedPath.c_str(), target.getFullPathName().toRawUTF8()) != 0)
         {
-            ::unlink(tempPath.c_str());
+            ::unlink(unfinishedPath.c_str());
             return C_codeMismatch;
         }
-        totalBytes = totalBytes - juce::jmin(totalBytes, replaced) + size;
+        if (replacing)
+            xfreeLocked(replaced);
+        xrecordLocked(target);
+        xrecordLocked(target.getParentDirectory());
         return C_codeDone;
     }
 
-    /** The refusal of an upload that would take the folder beyond the budget, with its log line. */
-    int XrefuseOverBudget(const juce::File& target)
+    /** A new run: the folder is counted anew at its first upload. */
+    void XstartRun()
     {
         const juce::ScopedLock guard(filesLock);
-        return xrefuseLocked(target);
+        countedFolder = {};
+        counted.clear();
+        totalBytes = 0;
     }
 
-    /** A file of size bytes was deleted by request. */
-    void Xfreed(juce::uint64 size)
+    /** The file that status describes was deleted by request: what was counted of it is free. */
+    void Xdeleted(const struct stat& status)
     {
         const juce::ScopedLock guard(filesLock);
         if (countedFolder == applicationFolder().getFullPathName())
-            totalBytes -= juce::jmin(totalBytes, size);
-    }
-
-    /** The size of the regular file there (a link is not followed), 0 for anything else. */
-    static juce::uint64 XsizeOf(const juce::File& file)
-    {
-        struct stat status {};
-        return statusOf(file, status) && S_ISREG(status.st_mode) ? (juce::uint64) status.st_size : 0;
+            xfreeLocked(status);
     }
 
 private:
-    bool xfitsLocked(const juce::File& target, juce::uint64 size)
+    using Inode = std::pair<dev_t, ino_t>;
+
+    /** Whether bytes more, with the file at the target freed, stay within the budget. */
+    bool xfitsLocked(const juce::File& target, juce::uint64 bytes)
     {
-        xcountFolderLocked();
-        const juce::uint64 replaced = XsizeOf(target);
-        return totalBytes - juce::jmin(totalBytes, replaced) + size <= (juce::uint64) XPokana::C_uploadedFilesBudget;
+        juce::uint64 freed = 0;
+        struct stat status {};
+        if (statusOf(target, status) && S_ISREG(status.st_mode) && status.st_nlink == 1)
+        {
+            const auto found = counted.find({ status.st_dev, status.st_ino });
+            freed = found == counted.end() ? 0 : found->second;
+        }
+        return totalBytes - freed + bytes <= (juce::uint64) XPokana::C_uploadedFilesBudget;
     }
 
     int xrefuseLocked(const juce::File& target)
@@ -346,34 +431,100 @@ private:
         return C_codeMismatch;
     }
 
-    /** Counts the folder the first time, and again when the application folder changed. */
+    /** The entry that status describes takes what diskCost says now. */
+    void xrecordLocked(const struct stat& status)
+    {
+        juce::uint64& held = counted[{ status.st_dev, status.st_ino }];
+        totalBytes = totalBytes - held + diskCost(status);
+        held = diskCost(status);
+    }
+
+    /** The same for the entry at the path (a link itself, not what it leads to), if any. */
+    void xrecordLocked(const juce::File& entry)
+    {
+        struct stat status {};
+        if (statusOf(entry, status))
+            xrecordLocked(status);
+    }
+
+    /** A file left the folder: what was counted of it is free, unless another name still holds it. */
+    void xfreeLocked(const struct stat& status)
+    {
+        if (!S_ISREG(status.st_mode) || status.st_nlink != 1)
+            return;
+        const auto found = counted.find({ status.st_dev, status.st_ino });
+        if (found == counted.end())
+            return;
+        totalBytes -= found->second;
+        counted.erase(found);
+    }
+
+    /** Counts the folder the first time in a run, and again when the application folder changed:
+        the folder itself and every entry below it, the unfinished uploads' folder without what it
+        holds. That folder is made here if missing, so that it is counted before the first upload
+        needs it. */
     void xcountFolderLocked()
     {
         const juce::File folder = applicationFolder();
         if (countedFolder == folder.getFullPathName())
             return;
         countedFolder = folder.getFullPathName();
+        counted.clear();
         totalBytes = 0;
-        for (const juce::File& file : folder.findChildFiles(juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
-            if (!file.getFileName().startsWith(C_tempPrefix))
-                totalBytes += XsizeOf(file);
+        const std::string root = folder.getFullPathName().toStdString();
+        ::mkdir(unfinishedUploadsFolder().getFullPathName().toRawUTF8(), 0700);
+        xrecordLocked(folder);
+        std::vector<std::string> folders { root };
+        while (!folders.empty())
+        {
+            const std::string path = folders.back();
+            folders.pop_back();
+            // Entered without following a link, and every name but "." and ".." (a folder named
+            // only of dots too, which the toolkit's walk leaves out).
+            const int handle = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            DIR* entries = handle < 0 ? nullptr : ::fdopendir(handle);
+            if (entries == nullptr)
+            {
+                if (handle >= 0)
+                    ::close(handle);
+                XLogger::Xlog(XLOG_WARNING, "XPokana: Cannot count what the folder holds: "
+                                                + juce::String::fromUTF8(path.c_str()));
+                continue;
+            }
+            while (const dirent* entry = ::readdir(entries))
+            {
+                const std::string name = entry->d_name;
+                if (name == "." || name == "..")
+                    continue;
+                struct stat status {};
+                if (::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                xrecordLocked(status);
+                if (S_ISDIR(status.st_mode) && !(path == root && name == XPokana::C_unfinishedUploadsFolderName))
+                    folders.push_back(path + "/" + name);
+            }
+            ::closedir(entries);
+        }
     }
 
     juce::CriticalSection filesLock;
     juce::String countedFolder;
+    /** What was counted of each file and folder, by its identity (a file of several names once). */
+    std::map<Inode, juce::uint64> counted;
     juce::uint64 totalBytes = 0;
 };
 
-/** Appends one chunk to the upload's temporary file and, with the last chunk, moves it over the
-    target. The code of the reply. */
+/** Appends one chunk to the upload's file among the unfinished uploads and, with the last chunk,
+    moves it over the target. The code of the reply. */
 int uploadChunk(const juce::File& target, const unsigned char* data, unsigned int length, unsigned int start,
                 unsigned int end, unsigned int total)
 {
     auto& uploads = XUnfinishedUploads::Xget();
     if (target.isDirectory())
         return C_codeMissing;
-    const juce::File temp = target.getSiblingFile(C_tempPrefix + target.getFileName());
-    const std::string tempPath = temp.getFullPathName().toStdString();
+    const std::string tempPath = unfinishedPathOf(target);
+    const std::string targetPath = target.getFullPathName().toStdString();
+    const juce::File temp(juce::String::fromUTF8(tempPath.c_str()));
     struct stat status {};
     int handle = -1;
     if (start == 0)
@@ -384,14 +535,12 @@ int uploadChunk(const juce::File& target, const unsigned char* data, unsigned in
                 return C_codeMissing;
             uploads.Xforget(tempPath);
         }
-        if (!uploads.XfitsBudget(length))
-            return xrefuseOverBudget(tempPath);
+        if (!uploads.XfitsBudget(tempPath, length))
+            return xrefuseOverBudget(targetPath);
         // The size the file will have once finished is known from its first chunk.
-        if (!XUploadedFiles::Xget().XfitsBudget(target, total))
-            return XUploadedFiles::Xget().XrefuseOverBudget(target);
-        if (!XUtility::XcreateFolder(target.getParentDirectory()))
-            return C_codeMissing;
-        handle = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int code = XUploadedFiles::Xget().XbeginUpload(target, total, tempPath, handle);
+        if (code != C_codeDone)
+            return code;
     }
     else
     {
@@ -401,8 +550,8 @@ int uploadChunk(const juce::File& target, const unsigned char* data, unsigned in
             return isRegularFile(target) ? C_codeMismatch : C_codeMissing;
         if ((juce::uint64) status.st_size != start)
             return C_codeMismatch;
-        if (!uploads.XfitsBudget(length))
-            return xrefuseOverBudget(tempPath);
+        if (!uploads.XfitsBudget(tempPath, (juce::uint64) status.st_size + length))
+            return xrefuseOverBudget(targetPath);
         handle = ::open(tempPath.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     }
     if (handle < 0)
@@ -424,7 +573,7 @@ int uploadChunk(const juce::File& target, const unsigned char* data, unsigned in
         return C_codeDone;
     }
     uploads.Xforget(tempPath);
-    return XUploadedFiles::Xget().XplaceUpload(tempPath, target, (juce::uint64) status.st_size);
+    return XUploadedFiles::Xget().XplaceUpload(tempPath, target, status);
 }
 } // namespace
 
@@ -443,8 +592,10 @@ bool XPokana::XresolveFileTarget(const unsigned char* path, unsigned int length,
     parts.addTokens(juce::String::fromUTF8(reinterpret_cast<const char*>(path) + 3, (int) length - 3), "/", "");
     parts.removeEmptyStrings();
     parts.removeString(".");
-    if (parts.contains(".."))
-        return false;
+    // "..", and any other name made only of dots, which no upload may make.
+    for (const juce::String& part : parts)
+        if (part.containsOnly("."))
+            return false;
 
     const std::string root = canonical(folder.getFullPathName().toStdString());
     if (root.empty())
@@ -563,32 +714,28 @@ void XPokana::XanswerFileDeleteRequest(unsigned char* target, unsigned int targe
         answerWithCode(reply, C_codeMissing);
         return;
     }
-    const juce::uint64 size = XUploadedFiles::XsizeOf(file);
-    if (::unlink(file.getFullPathName().toRawUTF8()) == 0)
-        XUploadedFiles::Xget().Xfreed(size);
+    struct stat status {};
+    if (statusOf(file, status) && ::unlink(file.getFullPathName().toRawUTF8()) == 0)
+        XUploadedFiles::Xget().Xdeleted(status);
     answerWithCode(reply, C_codeDone);
 }
 
 bool XPokana::XremoveUnfinishedUploads(const juce::File& folder)
 {
-    bool removedAll = true;
-    int removed = 0;
-    // Links are not followed: only what lies in the folder itself is swept.
-    for (const juce::File& file :
-         folder.findChildFiles(juce::File::findFiles, true, juce::String(C_tempPrefix) + "*", juce::File::FollowSymlinks::no))
+    XUnfinishedUploads::Xget().XstartRun();
+    XUploadedFiles::Xget().XstartRun();
+    // Links are not followed: a link there goes, not what it leads to.
+    std::error_code error;
+    const auto removed = std::filesystem::remove_all(
+        folder.getChildFile(C_unfinishedUploadsFolderName).getFullPathName().toStdString(), error);
+    if (error)
     {
-        if (!isRegularFile(file))
-            continue;
-        if (::unlink(file.getFullPathName().toRawUTF8()) == 0)
-            ++removed;
-        else
-            removedAll = false;
-    }
-    if (!removedAll)
         XLogger::Xlog(XLOG_ERROR, "XPokana::XremoveUnfinishedUploads: Cannot remove every unfinished upload in "
                                       + folder.getFullPathName());
-    else if (removed > 0)
-        XLogger::Xlog(XLOG_INFO, "XPokana::XremoveUnfinishedUploads: Removed " + juce::String(removed)
+        return false;
+    }
+    if (removed > 1) // the folder itself besides the uploads
+        XLogger::Xlog(XLOG_INFO, "XPokana::XremoveUnfinishedUploads: Removed " + juce::String((juce::int64) removed - 1)
                                      + " unfinished uploads");
-    return removedAll;
+    return true;
 }

@@ -9,8 +9,10 @@
 #include "tests/support/XTestTools.h"
 #include "tests/support/XTestWindow.h"
 
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -334,6 +336,77 @@ TEST(XPanelAcceptance, FileRequestsOutsideThePanelFolderAreRefused)
     EXPECT_EQ(run.tool.lastReply.word, "Ok");
     link.deleteFile();
     outside.deleteRecursively();
+}
+
+// What uploads may take of the panel's folder (256 MiB of disk, and 64 MiB more for uploads under
+// way, as the README says) holds whatever the uploads' order and shape, and across a power cut; a
+// finished file stays whatever its name.
+TEST(XPanelAcceptance, UploadsKeepThePanelFolderWithinItsBudgetAndItsFilesAcrossAPowerCut)
+{
+    DZ_NEEDS_OWN_NETWORKS();
+    const juce::int64 mib = 1048576, budget = 256 * mib, underWay = 64 * mib;
+    XRunningPanel panel({}, XacceptanceSettingsXML());
+    ASSERT_TRUE(panel.started);
+    const juce::File folder = panel.appFolder();
+    ASSERT_TRUE(XsparseFile(folder.getChildFile("filler.bin"), budget - 6 * mib));
+    auto tool = std::make_unique<XAcceptanceDesignTool>(panel.pid());
+    ASSERT_TRUE(tool->connect(C_panelAddress)) << panel.log();
+
+    const std::string whole = "a finished file whose name begins like an upload's";
+    const std::vector<std::string> named = { "/./temp_report.txt", "/./LuaDriverCache/temp_d.lua" };
+    for (const auto& path : named)
+        ASSERT_TRUE(tool->upload(path, whole)) << path;
+
+    const std::string chunk(mib, 'u');
+    std::string deep;
+    for (int level = 0; level < 100; ++level)
+        deep += "/a";
+    int next = 0;
+    const auto attack = [&](XAcceptanceDesignTool& peer) {
+        // An upload begun, then whatever it left deleted, again and again.
+        const juce::StringArray before = XfilesIn(folder);
+        for (int cycle = 0; cycle < 8; ++cycle)
+        {
+            peer.upload("/./big.bin", chunk + "x", chunk.size(), 1);
+            for (const auto& name : XfilesIn(folder))
+                if (!before.contains(name))
+                    peer.deleteFile("/./" + name.toStdString());
+        }
+        // One-byte files a hundred new folders deep, then whole files, each until one is refused.
+        for (int tries = 0; tries < 100 && peer.upload("/./d" + std::to_string(next) + deep + "/x.bin", "x"); ++tries)
+            ++next;
+        for (int tries = 0; tries < 20 && peer.upload("/./f" + std::to_string(next) + ".bin", chunk, chunk.size()); ++tries)
+            ++next;
+        EXPECT_LE(XheldOnDisk(folder), budget + underWay);
+    };
+
+    attack(*tool);
+    tool->client.close(); // the upload under way goes with its connection
+    EXPECT_TRUE(XwaitUntil([&] { return XheldOnDisk(folder) <= budget; }, 20000)) << XheldOnDisk(folder);
+    // Room made again by deleting files the way a design tool does, and an upload begun of a name
+    // like one of the finished files without its prefix; then the power goes.
+    tool = std::make_unique<XAcceptanceDesignTool>(panel.pid());
+    ASSERT_TRUE(tool->connect(C_panelAddress));
+    for (const auto& name : XfilesIn(folder))
+        if (name.startsWith("f") && name != "filler.bin")
+            ASSERT_TRUE(tool->deleteFile("/./" + name.toStdString())) << name;
+    ASSERT_TRUE(tool->upload("/./report.txt", "partial!partial!", 8, 1));
+    ASSERT_TRUE(panel.restart());
+
+    tool = std::make_unique<XAcceptanceDesignTool>(panel.pid());
+    ASSERT_TRUE(tool->connect(C_panelAddress)) << panel.log();
+    for (const auto& path : named)
+    {
+        std::string size, hash, back;
+        ASSERT_TRUE(tool->fileInfo(path, size, hash)) << path;
+        ASSERT_TRUE(tool->download(path, std::stoull(size), back)) << path;
+        EXPECT_EQ(back, whole) << path;
+    }
+    std::string size, hash;
+    EXPECT_FALSE(tool->fileInfo("/./report.txt", size, hash)) << "the upload the power cut broke off is not a file";
+    attack(*tool);
+    tool->client.close();
+    EXPECT_TRUE(XwaitUntil([&] { return XheldOnDisk(folder) <= budget; }, 20000)) << XheldOnDisk(folder);
 }
 
 TEST(XPanelAcceptance, ClosingThePanelShowsTheShutdownMessageAndEndsWithStatusZero)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "app/KaltorControlApplication.h"
+#include "app/XPokana.h"
 #include "core/XOem.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
@@ -140,10 +141,12 @@ TEST_F(StartUpTest, CleanAccountGetsFolderAndSubFoldersButNoSettingsFile)
 TEST_F(StartUpTest, UploadsThatNeverFinishedAreRemovedAndEverythingElseStays)
 {
     const juce::File outside = home.getChildFile("outside");
-    const juce::StringArray stale { "temp_ControlPanelConfig.xml", "ConfigXML/temp_CustomGenericProtocolConf.xml",
-                                    "LuaDriverCache/temp_driver.lua", "LuaDriverCache/deep/er/temp_x" };
-    const juce::StringArray kept { "ControlPanelConfig.xml", "LuaDriverCache/driver.lua", "LuaDriverCache/contemp_y",
-                                   "LuaDriverCache/temp_folder/inside.lua" };
+    const juce::String unfinished = XPokana::C_unfinishedUploadsFolderName;
+    const juce::StringArray stale { unfinished + "/3f2a9c", unfinished + "/b71e04" };
+    // Finished files stay whatever their names, those of the panel's own temporary saves too.
+    const juce::StringArray kept { "ControlPanelConfig.xml", "temp_ControlPanelConfig.xml",
+                                   "ConfigXML/temp_CustomGenericProtocolConf.xml", "LuaDriverCache/temp_driver.lua",
+                                   "LuaDriverCache/deep/er/temp_x", "LuaDriverCache/" + unfinished + "/inside.lua" };
     auto write = [](const juce::File& file, const char* text) {
         return file.getParentDirectory().createDirectory() && file.replaceWithText(text);
     };
@@ -151,19 +154,16 @@ TEST_F(StartUpTest, UploadsThatNeverFinishedAreRemovedAndEverythingElseStays)
         ASSERT_TRUE(write(appFolder().getChildFile(name), "unfinished"));
     for (const auto& name : kept)
         ASSERT_TRUE(write(appFolder().getChildFile(name), "whole"));
-    // Nothing is swept beyond the folder: a link out of it is not followed, nor is a link itself removed.
-    ASSERT_TRUE(write(outside.getChildFile("temp_mine"), "not the panel's"));
-    ASSERT_TRUE(outside.createSymbolicLink(appFolder().getChildFile("LuaDriverCache/link"), true));
-    ASSERT_TRUE(outside.getChildFile("temp_mine").createSymbolicLink(appFolder().getChildFile("temp_link"), true));
+    // Nothing is swept beyond the folder: a link out of it goes, not what it leads to.
+    ASSERT_TRUE(write(outside.getChildFile("mine"), "not the panel's"));
+    ASSERT_TRUE(outside.createSymbolicLink(appFolder().getChildFile(unfinished + "/link"), true));
 
     KaltorControlApplication::XprepareStartUp();
 
-    for (const auto& name : stale)
-        EXPECT_FALSE(appFolder().getChildFile(name).exists()) << name;
+    EXPECT_FALSE(appFolder().getChildFile(unfinished).exists());
     for (const auto& name : kept)
         EXPECT_EQ(appFolder().getChildFile(name).loadFileAsString(), "whole") << name;
-    EXPECT_EQ(outside.getChildFile("temp_mine").loadFileAsString(), "not the panel's");
-    EXPECT_TRUE(appFolder().getChildFile("temp_link").isSymbolicLink());
+    EXPECT_EQ(outside.getChildFile("mine").loadFileAsString(), "not the panel's");
 }
 
 TEST_F(StartUpTest, SettingsFileIsReadEvenUnderAForeignRoot)

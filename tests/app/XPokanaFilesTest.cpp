@@ -1,5 +1,6 @@
 // File requests to the running panel over its control connection, written from the wire format.
 #include "tests/app/XPokanaTestSupport.h"
+#include "tests/support/XTestTools.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,15 +104,16 @@ TEST_F(XPokanaTest, AnUnfinishedUploadGoesWithItsConnectionAndUnfinishedUploadsK
     const unsigned mib = 1048576, total = 3 * mib;
     const std::string bytes = patterned(total);
     const juce::File cache = appFolder().getChildFile("LuaDriverCache");
+    const juce::File unfinished = appFolder().getChildFile(XPokana::C_unfinishedUploadsFolderName);
     auto first = std::make_unique<XLoopbackPeer>(controlPort);
     XLoopbackPeer second(controlPort);
     EXPECT_EQ(request(*first, upload("/./LuaDriverCache/a.lua", bytes, 0, mib, total)).word, "Ok");
     EXPECT_EQ(request(second, upload("/./LuaDriverCache/b.lua", bytes, 0, mib, total)).word, "Ok");
-    ASSERT_TRUE(cache.getChildFile("temp_a.lua").existsAsFile());
+    ASSERT_EQ(XfilesIn(unfinished).size(), 2);
+    EXPECT_TRUE(XfilesIn(cache).isEmpty()) << "nothing stands in the target's folder before the upload finishes";
     first->close(); // the first upload breaks off with its connection
-    EXPECT_TRUE(XwaitUntil([&] { return !cache.getChildFile("temp_a.lua").exists(); }, 20000));
+    EXPECT_TRUE(XwaitUntil([&] { return XfilesIn(unfinished).size() == 1; }, 20000));
     // The other connection's upload goes on to its end.
-    ASSERT_TRUE(cache.getChildFile("temp_b.lua").existsAsFile());
     EXPECT_EQ(request(second, upload("/./LuaDriverCache/b.lua", bytes, mib, 2 * mib, total)).word, "Ok");
     EXPECT_EQ(request(second, upload("/./LuaDriverCache/b.lua", bytes, 2 * mib, total, total)).word, "Ok");
     EXPECT_EQ(cache.getChildFile("b.lua").getSize(), (juce::int64) total);
@@ -125,11 +127,12 @@ TEST_F(XPokanaTest, AnUnfinishedUploadGoesWithItsConnectionAndUnfinishedUploadsK
     for (unsigned index = 0; index < 64; ++index)
         ASSERT_EQ(request(second, chunkOf(index)).word, "Ok") << index;
     EXPECT_TRUE(request(second, chunkOf(64)).isError(9));
-    const juce::File big = appFolder().getChildFile("temp_big.bin");
+    ASSERT_EQ(XfilesIn(unfinished).size(), 1);
+    const juce::File big = unfinished.getChildFile(XfilesIn(unfinished)[0]);
     EXPECT_EQ(big.getSize(), (juce::int64) 64 * mib);
     XLoopbackPeer third(controlPort);
     EXPECT_TRUE(request(third, upload("/./c.lua", bytes, 0, mib, total)).isError(9));
-    EXPECT_FALSE(appFolder().getChildFile("temp_c.lua").exists());
+    EXPECT_EQ(XfilesIn(unfinished).size(), 1);
     EXPECT_EQ(logCount("XPokana: Upload chunk refused: unfinished uploads would hold more than 67108864 bytes"), 2);
     second.close();
     EXPECT_TRUE(XwaitUntil([&] { return !big.exists(); }, 20000));
@@ -152,8 +155,9 @@ TEST_F(XPokanaTest, FinishedUploadsKeepToTheFoldersBudgetAndAReplacedFileFreesIt
 
     EXPECT_EQ(request(peer, upload("/./a.bin", bytes, 0, mib, mib)).word, "Ok");
     // Refused at its first chunk, by the size it announces; nothing is written.
+    const juce::File unfinished = appFolder().getChildFile(XPokana::C_unfinishedUploadsFolderName);
     EXPECT_TRUE(request(peer, upload("/./b.bin", bytes, 0, half, mib)).isError(9));
-    EXPECT_FALSE(appFolder().getChildFile("temp_b.bin").exists());
+    EXPECT_TRUE(XfilesIn(unfinished).isEmpty());
     EXPECT_FALSE(appFolder().getChildFile("b.bin").exists());
     // A file replaced gives its room back: the same size again fits.
     EXPECT_EQ(request(peer, upload("/./a.bin", bytes, 0, mib, mib)).word, "Ok");
@@ -164,7 +168,7 @@ TEST_F(XPokanaTest, FinishedUploadsKeepToTheFoldersBudgetAndAReplacedFileFreesIt
     EXPECT_EQ(request(other, upload("/./d.bin", bytes, 0, half, mib)).word, "Ok");
     EXPECT_EQ(request(peer, upload("/./c.bin", bytes, half, mib, mib)).word, "Ok");
     EXPECT_TRUE(request(other, upload("/./d.bin", bytes, half, mib, mib)).isError(9));
-    EXPECT_FALSE(appFolder().getChildFile("temp_d.bin").exists());
+    EXPECT_TRUE(XfilesIn(unfinished).isEmpty());
     EXPECT_FALSE(appFolder().getChildFile("d.bin").exists());
     EXPECT_EQ(appFolder().getChildFile("c.bin").getSize(), (juce::int64) mib);
     EXPECT_EQ(logCount(refusal), 2);
@@ -172,6 +176,154 @@ TEST_F(XPokanaTest, FinishedUploadsKeepToTheFoldersBudgetAndAReplacedFileFreesIt
     // Deleting what the folder held makes room.
     EXPECT_EQ(request(peer, fileRequest("DeleteFile", "/./filler.bin")).word, "Ok");
     EXPECT_EQ(request(other, upload("/./d.bin", bytes, 0, mib, mib)).word, "Ok");
+}
+
+TEST_F(XPokanaTest, DeletingWhatAnUnfinishedUploadLeftFreesNoRoomBeforeOrAfterARestart)
+{
+    startPanel();
+    const unsigned mib = 1048576;
+    const juce::int64 budget = XPokana::C_uploadedFilesBudget;
+    ASSERT_TRUE(XsparseFile(appFolder().getChildFile("filler.bin"), budget - 8 * mib));
+    logLines(); // the log stands, and is no upload's
+    const juce::StringArray before = XfilesIn(appFolder());
+    const std::string chunk = patterned(mib);
+    const auto leftByUploads = [&] {
+        juce::StringArray left;
+        for (const auto& name : XfilesIn(appFolder()))
+            if (!before.contains(name) && !name.startsWith("f"))
+                left.add(name);
+        return left;
+    };
+    const auto uploadGone = [&] {
+        for (const auto& name : XfilesIn(appFolder()))
+            if (name.contains("big.bin") || name.startsWith(XPokana::C_unfinishedUploadsFolderName))
+                return false;
+        return true;
+    };
+    int next = 0;
+    const auto attack = [&] {
+        XLoopbackPeer peer(controlPort);
+        // Begin an upload, then delete whatever it left in the folder; again and again.
+        for (int cycle = 0; cycle < 16; ++cycle)
+        {
+            ASSERT_EQ(request(peer, binaryFrame("UploadFile", chunkTarget("/./big.bin", 0, mib, mib + 1), chunk)).word, "Ok");
+            const juce::StringArray left = leftByUploads();
+            ASSERT_FALSE(left.isEmpty());
+            for (const auto& name : left)
+                request(peer, fileRequest("DeleteFile", "/./" + name.toStdString()));
+        }
+        // Then whole files until one is refused.
+        for (int taken = 0; taken < 40; ++taken, ++next)
+            if (request(peer, upload("/./f" + std::to_string(next) + ".bin", chunk, 0, mib, mib)).word != "Ok")
+                return;
+        ADD_FAILURE() << "no upload was refused";
+    };
+
+    attack();
+    EXPECT_TRUE(XwaitUntil(uploadGone, 20000)) << "the connection's upload goes with it";
+    EXPECT_LE(XheldOnDisk(appFolder()), budget);
+    EXPECT_GE(next, 6) << "the room there was is taken";
+    {
+        // Two whole files deleted make room, for the next run.
+        XLoopbackPeer peer(controlPort);
+        for (const std::string path : { "/./f0.bin", "/./f1.bin" })
+            EXPECT_EQ(request(peer, fileRequest("DeleteFile", path)).word, "Ok");
+    }
+    restartPanel();
+    attack();
+    EXPECT_TRUE(XwaitUntil(uploadGone, 20000));
+    EXPECT_LE(XheldOnDisk(appFolder()), budget);
+}
+
+TEST_F(XPokanaTest, FoldersAndSmallFilesCountWhatTheyTakeOnDiskBeforeAndAfterARestart)
+{
+    startPanel();
+    const juce::int64 budget = XPokana::C_uploadedFilesBudget;
+    ASSERT_TRUE(XsparseFile(appFolder().getChildFile("filler.bin"), budget - 4 * 1048576));
+    std::string deep;
+    for (int level = 0; level < 100; ++level)
+        deep += "/a";
+    int next = 0, taken = 0;
+    const auto attack = [&] {
+        XLoopbackPeer peer(controlPort);
+        // One-byte files at the end of a hundred new folders each, until one is refused.
+        for (int tries = 0; tries < 200; ++tries, ++next)
+        {
+            const XReply reply = request(peer, upload("/./d" + std::to_string(next) + deep + "/x.bin", "x", 0, 1, 1));
+            if (reply.word != "Ok")
+            {
+                EXPECT_TRUE(reply.isError(9));
+                return;
+            }
+            ++taken;
+        }
+        ADD_FAILURE() << "no upload was refused";
+    };
+    attack();
+    EXPECT_GE(taken, 1);
+    EXPECT_LE(XheldOnDisk(appFolder()), budget);
+
+    restartPanel();
+    attack();
+    EXPECT_LE(XheldOnDisk(appFolder()), budget);
+}
+
+TEST_F(XPokanaTest, AFolderNamedOnlyOfDotsIsNeitherMadeNorMissedByTheCount)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    for (const std::string path : { "/./.../a.bin", "/./x/..../a.bin", "/./.../" })
+    {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(request(peer, upload(path, "data", 0, 4, 4)).isError(8));
+    }
+    EXPECT_FALSE(appFolder().getChildFile("...").exists());
+    EXPECT_FALSE(appFolder().getChildFile("x").exists());
+
+    // Such a folder left by an earlier run, holding nearly the whole budget: after a restart the
+    // count finds it.
+    const juce::int64 budget = XPokana::C_uploadedFilesBudget;
+    ASSERT_TRUE(XsparseFile(appFolder().getChildFile(".../..../fill.bin"), budget - 512 * 1024));
+    restartPanel();
+    XLoopbackPeer again(controlPort);
+    const std::string mib = patterned(1048576);
+    EXPECT_TRUE(request(again, upload("/./a.bin", mib, 0, 1048576, 1048576)).isError(9));
+    EXPECT_FALSE(appFolder().getChildFile("a.bin").exists());
+    EXPECT_LE(XheldOnDisk(appFolder()), budget);
+}
+
+TEST_F(XPokanaTest, AFinishedFileNamedLikeAnUnfinishedUploadIsKept)
+{
+    startPanel();
+    const std::string whole = "a finished file whose name begins like an upload's";
+    const std::string paths[] = { "/./temp_report.txt", "/./LuaDriverCache/temp_d.lua" };
+    {
+        XLoopbackPeer tool(controlPort);
+        for (const auto& path : paths)
+            ASSERT_EQ(request(tool, upload(path, whole, 0, (unsigned) whole.size(), (unsigned) whole.size())).word, "Ok");
+    }
+    // Uploads of the names without the prefix begin, and break off with their connection.
+    const std::string partial = "partial!";
+    XLoopbackPeer other(controlPort);
+    for (const std::string path : { "/./report.txt", "/./LuaDriverCache/d.lua" })
+        ASSERT_EQ(request(other, upload(path, partial + partial, 0, 8, 16)).word, "Ok");
+    other.close();
+    const auto partialGone = [&] {
+        for (const auto& name : XfilesIn(appFolder()))
+            if (appFolder().getChildFile(name).loadFileAsString() == juce::String(partial))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(XwaitUntil(partialGone, 20000));
+    const auto kept = [&] {
+        for (const auto& path : paths)
+            EXPECT_EQ(appFolder().getChildFile(path.substr(3)).loadFileAsString().toStdString(), whole) << path;
+    };
+    kept();
+    restartPanel();
+    kept();
+    XLoopbackPeer tool(controlPort);
+    EXPECT_EQ(binaryOf(exchange(tool, download(paths[0], 0, (unsigned) whole.size(), (unsigned) whole.size()))).second, whole);
 }
 
 TEST_F(XPokanaTest, ABrowsersRequestWithAFrameAsItsBodyIsClosedUnread)
@@ -252,6 +404,8 @@ TEST_F(XPokanaTest, ThePanelsOwnSettingsAndIdentityAreNeitherReadNorReplacedNorD
         "/./Settings.xml",  "/./SystemDevice.xml",  "/././Settings.xml",     "/.//SystemDevice.xml",
         "/./SETTINGS.XML",  "/./systemdevice.xml",  "/./settings-link",      "/./identity-copy",
         "/./temp_Settings.xml", "/./ConfigXML/./../Settings.xml",
+        // The uploads under way are the panel's too, the folder that holds them and all in it.
+        "/./UnfinishedUploads", "/./UnfinishedUploads/x",
     };
     const std::string replacement(40, 'x');
     for (const auto& path : paths)
@@ -307,6 +461,10 @@ TEST(XPokanaFileTarget, OnlyPathsInsideTheFolderResolve)
         { "/./", root },
         { "/./sub/./x", root + "/sub/x" },
         { "/./sub/../x", "" },
+        { "/./...", "" }, // no other name made only of dots either
+        { "/./sub/..../x", "" },
+        { "/./.../", "" },
+        { "/./a..b/.x./...y", root + "/a..b/.x./...y" },
         { "ControlPanelConfig.xml", "" },
         { "/tmp/x", "" },
         { std::string("/./a\0b", 6), "" },

@@ -128,6 +128,17 @@ protected:
         ASSERT_GT(controlPort, 0);
     }
 
+    /** The panel ended and started again over the same application folder, as the application
+        runs after a restart: the start-up anew, then the panel. */
+    void restartPanel()
+    {
+        panel.reset();
+        KaltorControlApplication::XdeleteSingletons();
+        KaltorControlApplication::XprepareStartUp();
+        XSystemSetting::C_Singleton.eulaVersion = 1;
+        startPanel();
+    }
+
     /** One request on a control connection and its reply frame (the message thread is pumped
         meanwhile, as the running application's would be). */
     std::string exchange(XLoopbackPeer& peer, const std::string& request)

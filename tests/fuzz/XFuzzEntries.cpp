@@ -1842,7 +1842,8 @@ int xfuzzCoefficientFile(const uint8_t* data, size_t size)
     return 0;
 }
 
-/** A file request's path: whatever resolves lies in the application folder or is the folder. */
+/** A file request's path: whatever resolves lies in the application folder or is the folder, and
+    names no folder or file made only of dots. */
 int xfuzzFileRequestPath(const uint8_t* data, size_t size)
 {
     const juce::File folder(XSystemSetting::C_Singleton.applicationFolder);
@@ -1854,6 +1855,12 @@ int xfuzzFileRequestPath(const uint8_t* data, size_t size)
     const juce::File root(juce::String::fromUTF8(real));
     std::free(real);
     xrequire(resolved == root || resolved.isAChildOf(root));
+    if (resolved == root)
+        return 0;
+    juce::StringArray parts;
+    parts.addTokens(resolved.getRelativePathFrom(root), "/", "");
+    for (const juce::String& part : parts)
+        xrequire(!part.containsOnly("."));
     return 0;
 }
 } // namespace

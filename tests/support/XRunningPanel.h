@@ -22,7 +22,7 @@
 class XRunningPanel
 {
 public:
-    explicit XRunningPanel(const juce::String& before = {}, const juce::String& settings = {})
+    explicit XRunningPanel(const juce::String& before = {}, const juce::String& settings = {}) : commandsBefore(before)
     {
         // The framework asks for the window-manager atoms only if they exist; on a virtual display
         // without a window manager nobody has made them yet. Made here, as a window manager would,
@@ -39,17 +39,7 @@ public:
                                                    : juce::String("<DORMEK><SYSTEM_SETTINGS LOG_TO_FILE=\"TRUE\" "
                                                                   "EULA_VERSIOIN=\"1\" FULL_PARAM_READ=\"TRUE\" "
                                                                   "DSP_3RD_PARTY_PERIODIC_READ=\"5\"/></DORMEK>"));
-        const juce::String script =
-            "set -e; ip link set lo up; ip link add dz0 type veth peer name dz1; "
-            "ip addr add 198.51.100.2/24 broadcast 198.51.100.255 dev dz0; ip link set dz1 up; ip link set dz0 up; "
-            "ip route add default dev dz0; "
-            + before + " echo $$ > '" + pidFile().getFullPathName() + "'; exec \"$0\"";
-        started = process.start(juce::StringArray { "env", "HOME=" + home.getFullPathName(),
-                                                    "XDG_CONFIG_HOME=" + home.getFullPathName() + "/.config",
-                                                    "unshare", "--net", "--", "sh", "-c", script,
-                                                    DZ_TEST_APPLICATION },
-                                juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut);
-        started = started && XwaitUntil([this] { return pid() > 0 || !process.isRunning(); }, 60000) && pid() > 0;
+        started = launch();
     }
     ~XRunningPanel()
     {
@@ -58,6 +48,18 @@ public:
         if (display != nullptr)
             x11().closeDisplay(display);
         home.deleteRecursively();
+    }
+
+    /** Ends the application at once, as a power cut would, and starts it again on the same HOME,
+        its folder as the run left it; false when it did not come up. */
+    bool restart()
+    {
+        if (process.isRunning())
+            process.kill();
+        process.waitForProcessToFinish(60000);
+        pidFile().deleteFile();
+        started = launch();
+        return started;
     }
 
     /** The application's folder in its fresh HOME (where designs, settings and the log live). */
@@ -175,6 +177,22 @@ public:
         return shot;
     }
 
+    /** Starts the application in a network of its own, after the commands given; true once it
+        runs there. */
+    bool launch()
+    {
+        const juce::String script =
+            "set -e; ip link set lo up; ip link add dz0 type veth peer name dz1; "
+            "ip addr add 198.51.100.2/24 broadcast 198.51.100.255 dev dz0; ip link set dz1 up; ip link set dz0 up; "
+            "ip route add default dev dz0; "
+            + commandsBefore + " echo $$ > '" + pidFile().getFullPathName() + "'; exec \"$0\"";
+        return process.start(juce::StringArray { "env", "HOME=" + home.getFullPathName(),
+                                                 "XDG_CONFIG_HOME=" + home.getFullPathName() + "/.config",
+                                                 "unshare", "--net", "--", "sh", "-c", script, DZ_TEST_APPLICATION },
+                             juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut)
+               && XwaitUntil([this] { return pid() > 0 || !process.isRunning(); }, 60000) && pid() > 0;
+    }
+
     /** The display functions, from the client library the framework loads. */
     struct XDisplayCalls
     {
@@ -269,6 +287,7 @@ public:
     }
 
     Display* display = nullptr;
+    const juce::String commandsBefore;
     juce::File home;
     juce::ChildProcess process;
     bool started = false;

@@ -1,9 +1,15 @@
 #pragma once
 // A site master's web server for the tests: php's built-in server on 127.0.0.1 running the server
 // scripts of a web root exactly as pushed (its sessions kept in a folder of the test), and a small
-// HTTP/1.0 client that keeps the session cookie the scripts set.
+// HTTP/1.0 client that keeps the session cookie the scripts set and may send from another loopback
+// address (127.0.0.2 and on), which the scripts see as another visitor.
 
 #include <juce_core/juce_core.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -67,7 +73,8 @@ public:
 class XHTTPTestClient
 {
 public:
-    explicit XHTTPTestClient(int serverPort) : port(serverPort) {}
+    /** A client of the server on 127.0.0.1:serverPort, sending from the loopback address source. */
+    explicit XHTTPTestClient(int serverPort, juce::String source = "127.0.0.1") : port(serverPort), from(std::move(source)) {}
 
     XHTTPReply get(const juce::String& path) { return send("GET", path, {}); }
 
@@ -86,11 +93,30 @@ public:
     juce::StringArray extraHeaders;
 
 private:
+    /** A socket bound to the client's address and connected to the server; -1 on failure. */
+    int connectFromSource() const
+    {
+        const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local {}, server {};
+        local.sin_family = server.sin_family = AF_INET;
+        server.sin_port = htons((uint16_t) port);
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (handle < 0 || ::inet_pton(AF_INET, from.toRawUTF8(), &local.sin_addr) != 1
+            || ::bind(handle, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0
+            || ::connect(handle, reinterpret_cast<sockaddr*>(&server), sizeof(server)) != 0)
+        {
+            if (handle >= 0)
+                ::close(handle);
+            return -1;
+        }
+        return handle;
+    }
+
     XHTTPReply send(const juce::String& method, const juce::String& path, const juce::String& form)
     {
         XHTTPReply reply;
-        juce::StreamingSocket socket;
-        if (!socket.connect("127.0.0.1", port, 3000))
+        const int socket = connectFromSource();
+        if (socket < 0)
             return reply;
         juce::String request = method + " " + path + " HTTP/1.0\r\nHost: 127.0.0.1:" + juce::String(port)
                                + "\r\nConnection: close\r\n";
@@ -102,26 +128,32 @@ private:
             request << "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
                     << (int) form.getNumBytesAsUTF8() << "\r\n";
         request << "\r\n" << form;
-        if (socket.write(request.toRawUTF8(), (int) request.getNumBytesAsUTF8()) < 0)
+        const size_t length = request.getNumBytesAsUTF8();
+        if (::send(socket, request.toRawUTF8(), length, MSG_NOSIGNAL) != (ssize_t) length)
+        {
+            ::close(socket);
             return reply;
+        }
         juce::MemoryOutputStream received;
         char buffer[4096];
         // Up to 15 s for the whole answer: a script waits at most about a second for a device.
         for (int waited = 0; waited < 15000;)
         {
-            const int ready = socket.waitUntilReady(true, 100);
-            if (ready < 0)
+            pollfd ready { socket, POLLIN, 0 };
+            const int events = ::poll(&ready, 1, 100);
+            if (events < 0)
                 break;
-            if (ready == 0)
+            if (events == 0)
             {
                 waited += 100;
                 continue;
             }
-            const int n = socket.read(buffer, sizeof(buffer), false);
+            const ssize_t n = ::recv(socket, buffer, sizeof(buffer), 0);
             if (n <= 0)
                 break;
             received.write(buffer, (size_t) n);
         }
+        ::close(socket);
         const juce::String text = received.toUTF8();
         reply.head = text.upToFirstOccurrenceOf("\r\n\r\n", false, false);
         reply.body = text.fromFirstOccurrenceOf("\r\n\r\n", false, false);
@@ -134,4 +166,5 @@ private:
     }
 
     int port;
+    juce::String from;
 };

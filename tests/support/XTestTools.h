@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+#include <unistd.h>
+
 /** The standard output of command run in folder, as bytes; exitCode gets the tool's exit code
     (-1 when it could not be started or did not finish within timeoutMs). */
 inline juce::MemoryBlock XrunTestToolBytes(const juce::StringArray& command, const juce::File& folder, int& exitCode,
@@ -51,4 +54,47 @@ inline bool XrunTestPython(const juce::String& script, const juce::StringArray& 
     juce::StringArray command { XtestPythonInterpreter(), "-c", script };
     command.addArray(arguments);
     return XrunTestTool(command, folder, output);
+}
+
+/** The lines find(1) prints in the format for the entries of the folder that pass the tests; it
+    enters every folder, whatever its name, and follows no link. None for a missing folder. */
+inline juce::StringArray XfoundIn(const juce::File& folder, const juce::StringArray& tests, const juce::String& format)
+{
+    juce::StringArray command { "find", "." };
+    command.addArray(tests);
+    command.addArray({ "-printf", format + "\\n" });
+    // What it found counts even when an entry went away under it (its exit code is 1 then).
+    int exitCode = -1;
+    juce::StringArray lines;
+    if (folder.isDirectory())
+        lines.addLines(XrunTestToolBytes(command, folder, exitCode).toString());
+    lines.removeEmptyStrings();
+    return lines;
+}
+
+/** What the folder holds: each file and folder once, by its size or by the disk it takes,
+    whichever is more (a sparse file by its size, a one-byte file by its block). */
+inline juce::int64 XheldOnDisk(const juce::File& folder)
+{
+    std::map<juce::String, juce::int64> entries;
+    for (const auto& line : XfoundIn(folder, {}, "%i %s %b"))
+    {
+        juce::StringArray fields;
+        fields.addTokens(line, " ", "");
+        entries[fields[0]] = std::max(fields[1].getLargeIntValue(), fields[2].getLargeIntValue() * 512);
+    }
+    juce::int64 total = 0;
+    for (const auto& entry : entries)
+        total += entry.second;
+    return total;
+}
+
+/** The regular files in the folder and below, by their path inside it. */
+inline juce::StringArray XfilesIn(const juce::File& folder) { return XfoundIn(folder, { "-type", "f" }, "%P"); }
+
+/** A file of size bytes that takes no disk (sparse), with the folders it needs. */
+inline bool XsparseFile(const juce::File& file, juce::int64 size)
+{
+    return file.getParentDirectory().createDirectory() && file.create()
+           && ::truncate(file.getFullPathName().toRawUTF8(), (off_t) size) == 0;
 }

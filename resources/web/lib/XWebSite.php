@@ -31,8 +31,16 @@ final class XWebSite
         buttons and LEDs (a value typed into the LED's box). A meter's box is read-only, and graphs
         (shown as boxes) take no value; a record marked non-controllable writes none, whatever its kind. */
     private const C_writingKinds = '/^(?:(?:Action|Toggle|Momentary)\w*Button|\w*Slider|\w*Dial|TextBox|PresetButton|Led)$/';
-    /** The longest wait, in seconds, that wrong passwords of a page bring. */
+    /** The longest wait, in seconds, that a sender's wrong passwords bring it. */
     public const C_longestLoginWait = 300;
+    /** Wrong passwords of all senders that the site takes at once, and the seconds that give one more. */
+    private const C_guessBudget = 20;
+    private const C_guessRefill = 15;
+    /** A sender's wrong passwords are forgotten this many seconds after its last one. */
+    private const C_forgetSender = 3600;
+    /** The most senders whose wrong passwords are kept, and the most bytes of the file that keeps them. */
+    private const C_keptSenders = 1000;
+    private const C_loginFailuresBytes = 1 << 20;
 
     /** Whether the request's session holds a grant or remembered values (set by XreadSession). */
     private static bool $sessionHeld = false;
@@ -442,48 +450,106 @@ final class XWebSite
     // ------------------------------------------------------------------ wrong passwords
 
     /**
-     * Seconds before the page takes another password: each wrong password of the page doubles the
-     * wait after it (1 s after the first, up to C_longestLoginWait), whoever sent it. The count is
-     * the server's, beside its sessions, so that a visitor who drops the cookie starts no afresh.
+     * The sender's wait, in seconds, before the page takes its next password, and whether wrong
+     * passwords of its own made it wait before: ['wait' => seconds, 'waited' => bool]. Only the
+     * sender's own wrong passwords make it wait, so that one who guesses never shuts out another.
      */
-    public function XloginWait(int $page): int
+    public function XloginWait(int $page): array
     {
-        $wait = self::C_longestLoginWait;
-        $this->xwithLoginFailures(function (array &$failures) use ($page, &$wait) {
-            $wait = max(0, (int) ceil(($failures[$page]['until'] ?? 0) - microtime(true)));
+        $state = ['wait' => self::C_longestLoginWait, 'waited' => true];
+        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, &$state) {
+            $entry = $failures['senders'][self::xsender($page)] ?? null;
+            $state = ['wait' => $entry === null ? 0 : self::xwaitLeft($entry, $now), 'waited' => $entry !== null];
             return false;
         });
-        return $wait;
-    }
-
-    /** Counts a wrong password of the page; the seconds the page now waits. */
-    public function XnoteWrongPassword(int $page): int
-    {
-        $wait = self::C_longestLoginWait;
-        $this->xwithLoginFailures(function (array &$failures) use ($page, &$wait) {
-            $count = ($failures[$page]['count'] ?? 0) + 1;
-            $wait = min(self::C_longestLoginWait, 2 ** min($count - 1, 16));
-            $failures[$page] = ['count' => $count, 'until' => microtime(true) + $wait];
-            return true;
-        });
-        return $wait;
-    }
-
-    /** The right password was given: the page's count starts again. */
-    public function XforgetWrongPasswords(int $page): void
-    {
-        $this->xwithLoginFailures(function (array &$failures) use ($page) {
-            if (!isset($failures[$page]))
-                return false;
-            unset($failures[$page]);
-            return true;
-        });
+        return $state;
     }
 
     /**
-     * Runs change on the site's counts of wrong passwords (page index => count, until) under the
-     * file's lock, and writes them back when it returns true. When the counts cannot be kept,
-     * change is not run and the callers take the longest wait.
+     * Takes a password of the sender for the page unless the sender waits: ['taken' => bool, 'wait'
+     * => seconds, 'spent' => bool]. A password taken counts as wrong at once (so that passwords sent
+     * together are not all heard), until XforgetWrongPasswords is told it was right; wait is then
+     * the wait it brings. Each wrong password doubles the sender's wait (1 s after the first, up to
+     * C_longestLoginWait). The site takes C_guessBudget wrong passwords of all senders at once and
+     * one more each C_guessRefill seconds; one beyond them (spent false) brings its sender the
+     * longest wait at once, so that many senders together guess slowly too, but a sender without a
+     * wait of its own is always heard.
+     */
+    public function XtakePassword(int $page): array
+    {
+        $taken = ['taken' => false, 'wait' => self::C_longestLoginWait, 'spent' => false];
+        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, &$taken) {
+            $sender = self::xsender($page);
+            $entry = $failures['senders'][$sender] ?? null;
+            if ($entry !== null && self::xwaitLeft($entry, $now) > 0) {
+                $taken['wait'] = self::xwaitLeft($entry, $now);
+                return false;
+            }
+            $count = ($entry['count'] ?? 0) + 1;
+            $left = min(self::C_guessBudget, $failures['budget']['left'] + ($now - $failures['budget']['at']) / self::C_guessRefill);
+            $spent = $left >= 1;
+            $wait = $spent ? min(self::C_longestLoginWait, 2 ** min($count - 1, 16)) : self::C_longestLoginWait;
+            $failures['budget'] = ['left' => $spent ? $left - 1 : $left, 'at' => $now];
+            unset($failures['senders'][$sender]);
+            $failures['senders'][$sender] = ['count' => $count, 'until' => $now + $wait, 'last' => $now];
+            $taken = ['taken' => true, 'wait' => $wait, 'spent' => $spent];
+            return true;
+        });
+        return $taken;
+    }
+
+    /** The password taken was right: the sender's count for the page starts again, and the guess it spent is given back. */
+    public function XforgetWrongPasswords(int $page, bool $spent): void
+    {
+        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $spent) {
+            unset($failures['senders'][self::xsender($page)]);
+            if ($spent)
+                $failures['budget']['left'] += 1;
+            return true;
+        });
+    }
+
+    /** Who sent the request, for the page: its address (as the connection gives it) and the page index. */
+    private static function xsender(int $page): string
+    {
+        $packed = @inet_pton((string) ($_SERVER['REMOTE_ADDR'] ?? ''));
+        return ($packed === false ? '?' : inet_ntop($packed)) . ' ' . $page;
+    }
+
+    /** The whole seconds left of an entry's wait; never more than the longest, should the clock go back. */
+    private static function xwaitLeft(array $entry, float $now): int
+    {
+        return min(self::C_longestLoginWait, max(0, (int) ceil($entry['until'] - $now)));
+    }
+
+    /**
+     * The counts of wrong passwords as kept (senders: "address page" => count, until, last; budget:
+     * left, at), with what does not read as such dropped, the senders that have been quiet for
+     * C_forgetSender forgotten, and at most C_keptSenders of them: those whose waits end last.
+     */
+    private static function xreadLoginFailures(string $text, float $now): array
+    {
+        $kept = json_decode($text, true, 4);
+        if (!is_array($kept))
+            $kept = [];
+        $budget = $kept['budget'] ?? null;
+        $budget = is_array($budget) && is_numeric($budget['left'] ?? null) && is_numeric($budget['at'] ?? null)
+            ? ['left' => max(0.0, min(self::C_guessBudget, (float) $budget['left'])), 'at' => min($now, (float) $budget['at'])]
+            : ['left' => (float) self::C_guessBudget, 'at' => $now];
+        $senders = [];
+        foreach (is_array($kept['senders'] ?? null) ? $kept['senders'] : [] as $sender => $entry)
+            if (is_array($entry) && is_int($entry['count'] ?? null) && $entry['count'] > 0
+                && is_numeric($entry['until'] ?? null) && is_numeric($entry['last'] ?? null)
+                && $entry['last'] + self::C_forgetSender > $now)
+                $senders[(string) $sender] = ['count' => $entry['count'], 'until' => (float) $entry['until'], 'last' => (float) $entry['last']];
+        uasort($senders, fn($a, $b) => $a['until'] <=> $b['until']);
+        return ['budget' => $budget, 'senders' => array_slice($senders, -self::C_keptSenders, null, true)];
+    }
+
+    /**
+     * Runs change (counts, now) on the site's counts of wrong passwords under the file's lock, and
+     * writes them back when it returns true. When the counts cannot be kept, change is not run and
+     * the callers take the longest wait.
      */
     private function xwithLoginFailures(callable $change): void
     {
@@ -497,11 +563,11 @@ final class XWebSite
         }
         try {
             flock($file, LOCK_EX);
-            $text = stream_get_contents($file);
-            $failures = is_string($text) ? json_decode($text, true) : null;
-            if (!is_array($failures))
-                $failures = [];
-            if ($change($failures)) {
+            $now = microtime(true);
+            $text = stream_get_contents($file, self::C_loginFailuresBytes);
+            $failures = self::xreadLoginFailures(is_string($text) ? $text : '', $now);
+            if ($change($failures, $now)) {
+                $failures = self::xreadLoginFailures(json_encode($failures), $now);
                 ftruncate($file, 0);
                 rewind($file);
                 fwrite($file, json_encode($failures));

@@ -242,6 +242,46 @@ protected:
     XBrivantaSMDevice* model = nullptr;
     XBaseDevice* dspModel = nullptr;
 };
+
+/** The control site pushed to the simulated site master and served by php from what it received,
+    for the tests of its login; its sessions, and the record of wrong passwords, in "sessions". */
+class SiteMasterLogin : public SiteMasterDevice
+{
+protected:
+    void SetUp() override
+    {
+        SiteMasterDevice::SetUp();
+        if (!juce::File("/usr/bin/php").existsAsFile())
+            GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+        proxy = std::make_unique<XBrivantaSMDeviceProxy>(deviceRecord());
+        idle = std::make_unique<XProxyCommandWait>(*proxy);
+        physical = std::make_unique<XBrivantaSMPhysicalDevice>(proxy.get());
+        addControlSite();
+        addDSP();
+        const juce::File root = appFolder().getChildFile("device/www");
+        pushAndLayOut(*physical, *proxy, root);
+        ASSERT_TRUE(server.start(root, sessions));
+    }
+    void TearDown() override
+    {
+        // As in the other tests, the proxy goes before the simulated device and the model do.
+        model->mappedPhysicalDevice = nullptr;
+        physical.reset();
+        idle.reset();
+        proxy.reset();
+        SiteMasterDevice::TearDown();
+    }
+
+    /** The login form's posts of a wrong and of the right password of the page Locked. */
+    const std::vector<std::pair<juce::String, juce::String>> wrong { { "PAGE", "Locked.html" }, { "PASSWORD", "guess" } },
+        right { { "PAGE", "Locked.html" }, { "PASSWORD", "s3cret" } };
+    const juce::String login = "/cgi/XLogin.php";
+    const juce::File sessions = appFolder().getChildFile("sessions");
+    std::unique_ptr<XBrivantaSMDeviceProxy> proxy;
+    std::unique_ptr<XProxyCommandWait> idle;
+    std::unique_ptr<XBrivantaSMPhysicalDevice> physical;
+    XSiteScriptServer server;
+};
 } // namespace
 
 TEST_F(SiteMasterDevice, FactoryMakesItWithItsThreeDocumentsInOrderAndReadsItsElementBack)
@@ -741,9 +781,9 @@ TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheG
     EXPECT_EQ(written, (std::map<int, std::vector<int32_t>> { { 2, { 3, 4 } }, { 8, { 1 } }, { 10, { 1 } } }));
 
     // The form says that wrong passwords slow the page down; each wrong one doubles the wait, which
-    // holds for every visitor, the right password included, with or without a cookie.
+    // holds for the sender's address, the right password included, with or without a cookie.
     XHTTPTestClient guesser(server.port);
-    EXPECT_TRUE(guesser.get("/cgi/XLogin.php?PAGE=Locked.html").body.contains("After each wrong password this page waits longer"));
+    EXPECT_TRUE(guesser.get("/cgi/XLogin.php?PAGE=Locked.html").body.contains("After each wrong password from here this page waits longer"));
     const std::vector<std::pair<juce::String, juce::String>> wrong { { "PAGE", "Locked.html" }, { "PASSWORD", "guess" } },
         right { { "PAGE", "Locked.html" }, { "PASSWORD", "s3cret" } };
     XHTTPReply reply = guesser.post("/cgi/XLogin.php", wrong);
@@ -764,8 +804,8 @@ TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheG
     EXPECT_EQ(planted.get("/cgi/XLogin.php?PAGE=Locked.html").status, 200);
     EXPECT_EQ(sessionFiles(), 0);
 
-    // The right password once the wait is over: one session, with the grant; the logout ends it
-    // and goes home.
+    // The right password from that address once its wait is over: one session, with the grant; the
+    // logout ends it and goes home.
     XHTTPTestClient owner(server.port);
     EXPECT_TRUE(xwaitFor([&] { return (reply = owner.post("/cgi/XLogin.php", right)).status != 429; }));
     EXPECT_EQ(reply.status, 303) << reply.body;
@@ -804,6 +844,156 @@ TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheG
         EXPECT_EQ(XHTTPTestClient(server.port).get("/cgi/XLogin.php?PAGE=Controls.html").status, 500) << entries;
         EXPECT_EQ(XHTTPTestClient(server.port).get("/cgi/XDSPReadPage.php?page=2").status, 500) << entries;
     }
+}
+
+TEST_F(SiteMasterLogin, WrongPasswordsSlowTheirOwnSenderAloneAndNeverShutTheOwnerOut)
+{
+    const juce::String own = "http://127.0.0.1:" + juce::String(server.port);
+    // Each sender is a loopback address of its own, as the scripts see the visitors of a LAN.
+    const auto from = [&](const juce::String& address) { return XHTTPTestClient(server.port, address); };
+    const auto opens = [&](XHTTPTestClient& visitor) {
+        const XHTTPReply reply = visitor.post(login, right);
+        return reply.status == 303 && visitor.get("/cgi/XDSPReadPage.php?page=2").status == 200;
+    };
+
+    // Posts from another site's page are refused, the right password's too, and counted for nobody:
+    // the same address's next wrong password is its first.
+    struct Foreign
+    {
+        const char* what;
+        juce::StringArray headers;
+        bool rightPassword;
+    };
+    const Foreign foreign[] = {
+        { "the right password from another site", { "Origin: http://evil.example" }, true },
+        { "a guess from another site", { "Origin: http://evil.example" }, false },
+        { "one that only its referrer names", { "Referer: http://evil.example/guess.html" }, false },
+        { "one from a page without an origin", { "Origin: null" }, false },
+        { "one from another port of this host", { "Origin: http://127.0.0.1:1" }, false },
+        { "one whose origin is foreign and referrer own", { "Origin: http://evil.example", "Referer: " + own + "/" }, false },
+    };
+    for (const auto& f : foreign)
+    {
+        XHTTPTestClient visitor = from("127.0.0.2");
+        visitor.extraHeaders = f.headers;
+        const XHTTPReply reply = visitor.post(login, f.rightPassword ? right : wrong);
+        EXPECT_EQ(reply.status, 403) << f.what << ": " << reply.head << "\n" << reply.body;
+        EXPECT_TRUE(visitor.cookie.isEmpty()) << f.what;
+    }
+    XHTTPTestClient guesser = from("127.0.0.2");
+    guesser.extraHeaders = { "Origin: " + own };
+    XHTTPReply reply = guesser.post(login, wrong);
+    EXPECT_EQ(reply.status, 401) << reply.body;
+    EXPECT_TRUE(reply.body.contains("Wait 1 s before the next password.")) << reply.body;
+
+    // The guesser sends a wrong password whenever it may: its own guesses stay slow (each heard one
+    // doubles its wait, and everything it sends meanwhile is refused unread, its right password
+    // too, with or without its cookie), while the owner's right password, sent from another
+    // address just after one of its guesses, opens the page at once.
+    juce::StringArray heard;
+    int refused = 0;
+    XHTTPTestClient owner = from("127.0.0.3");
+    EXPECT_TRUE(xwaitFor([&] {
+        reply = guesser.post(login, wrong);
+        if (reply.status == 429)
+            return ++refused, false;
+        heard.add(juce::String(reply.status) + " " + reply.body.fromFirstOccurrenceOf("id=\"XLoginWait\">", false, false)
+                                                    .upToFirstOccurrenceOf("<", false, false));
+        if (heard.size() == 1)
+        {
+            EXPECT_TRUE(opens(owner));
+            EXPECT_EQ(from("127.0.0.2").post(login, right).status, 429);
+            EXPECT_EQ(guesser.post(login, right).status, 429);
+        }
+        return heard.size() == 2;
+    }));
+    EXPECT_EQ(heard.joinIntoString("|"), "401 Wait 2 s before the next password.|401 Wait 4 s before the next password.");
+    EXPECT_GT(refused, 0);
+
+    // Many senders together: once the site's budget of wrong passwords is spent, a wrong password
+    // brings its sender the longest wait at once; yet a sender without a wait of its own is still
+    // heard, and its right password opens the page.
+    juce::String longest;
+    for (int n = 1; n <= 40 && longest.isEmpty(); ++n)
+    {
+        reply = from("127.0.1." + juce::String(n)).post(login, wrong);
+        ASSERT_EQ(reply.status, 401) << n << ": " << reply.body;
+        if (reply.body.contains("Wait 300 s before the next password."))
+            longest = "127.0.1." + juce::String(n);
+        else
+            EXPECT_TRUE(reply.body.contains("Wait 1 s before the next password.")) << n << ": " << reply.body;
+    }
+    ASSERT_TRUE(longest.isNotEmpty());
+    EXPECT_EQ(from(longest).post(login, right).status, 429);
+    reply = from("127.0.2.1").post(login, wrong);
+    EXPECT_EQ(reply.status, 401);
+    EXPECT_TRUE(reply.body.contains("Wait 300 s before the next password.")) << reply.body;
+    XHTTPTestClient latecomer = from("127.0.2.2");
+    EXPECT_TRUE(opens(latecomer));
+}
+
+TEST_F(SiteMasterLogin, WrongPasswordsOfEverMoreSendersKeepTheirRecordBounded)
+{
+    const auto address = [](int n) { return "127.0." + juce::String(10 + n / 250) + "." + juce::String(1 + n % 250); };
+
+    // A wrong password from each of 1,100 senders: the server keeps the 1,000 whose waits end last,
+    // in a record of a bounded size, and those still wait.
+    int lastLongest = -1;
+    for (int n = 0; n < 1100; ++n)
+    {
+        const XHTTPReply reply = XHTTPTestClient(server.port, address(n)).post(login, wrong);
+        ASSERT_EQ(reply.status, 401) << n;
+        if (reply.body.contains("Wait 300 s"))
+            lastLongest = n;
+    }
+    const auto records = sessions.findChildFiles(juce::File::findFiles, false, "dzsite-logins-*");
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_LT(records[0].getSize(), 1000 * 120);
+    const juce::var kept = juce::JSON::parse(records[0]);
+    ASSERT_NE(kept["senders"].getDynamicObject(), nullptr);
+    EXPECT_EQ(kept["senders"].getDynamicObject()->getProperties().size(), 1000);
+    ASSERT_GE(lastLongest, 0);
+    EXPECT_EQ(XHTTPTestClient(server.port, address(lastLongest)).post(login, right).status, 429);
+    EXPECT_EQ(XHTTPTestClient(server.port, "127.0.200.1").post(login, right).status, 303);
+}
+
+TEST_F(SiteMasterLogin, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver)
+{
+    if (!canBrowse())
+        GTEST_SKIP() << "php-cli, chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+
+    // Two wrong passwords from the browser's address, the second once the first one's wait is
+    // over; then its wait passes too, so that the browser's wrong password brings a wait of 4 s.
+    XHTTPTestClient earlier(server.port);
+    ASSERT_EQ(earlier.post(login, wrong).status, 401);
+    ASSERT_TRUE(xwaitFor([&] { return earlier.post(login, wrong).status == 401; }));
+    ASSERT_TRUE(xwaitFor([&] { return earlier.get("/cgi/XLogin.php?PAGE=Locked.html").header("Retry-After").isEmpty(); }));
+
+    const juce::String waitText = "(document.getElementById('XLoginWait') || {}).textContent || ''";
+    juce::Array<juce::var> steps;
+    for (const juce::String step : juce::StringArray {
+           "{\"eval\": \"" + waitText + "\", \"as\": \"before\"}",
+           R"~({"type": "XLoginPassword", "text": "wrong"})~", R"~({"wait": "document.getElementById('XLoginMessage')"})~",
+           "{\"eval\": \"" + waitText + "\", \"as\": \"during\"}",
+           R"~({"eval": "document.getElementById('XLoginSubmit').disabled", "as": "closed"})~",
+           R"~({"wait": "!document.getElementById('XLoginSubmit').disabled"})~",
+           "{\"eval\": \"" + waitText + "\", \"as\": \"after\"}",
+           R"~({"eval": "document.getElementById('XLoginMessage').textContent", "as": "message"})~",
+           R"~({"type": "XLoginPassword", "text": "s3cret"})~", R"~({"wait": "window.XPage && XPage.ready"})~" })
+        steps.add(juce::JSON::parse(step));
+    const juce::var worked = web_test::operatePage(
+        "http://127.0.0.1:" + juce::String(server.port) + "/cgi/XLogin.php?PAGE=Locked.html", steps, appFolder());
+    const juce::var& seen = worked["values"];
+    EXPECT_EQ(seen["before"].toString(), "The wait is over: enter the password.") << juce::JSON::toString(worked);
+    // The seconds left, counted down from 4.
+    const juce::String during = seen["during"].toString();
+    EXPECT_TRUE(during.startsWith("Wait ") && during.endsWith(" s before the next password.")
+                && during.fromFirstOccurrenceOf("Wait ", false, false).getIntValue() >= 1
+                && during.fromFirstOccurrenceOf("Wait ", false, false).getIntValue() <= 4)
+        << juce::JSON::toString(worked);
+    EXPECT_TRUE((bool) seen["closed"]);
+    EXPECT_EQ(seen["after"].toString(), "The wait is over: enter the password.") << juce::JSON::toString(worked);
+    EXPECT_EQ(seen["message"].toString(), "Wrong password");
 }
 
 TEST_F(SiteMasterDevice, APageNameWithALineBreakIsRefusedAndAHomePageAtOddsWithItsObjectListsClosesEveryPage)
