@@ -108,13 +108,14 @@ XPage.link = {
         }
         if (keys.length === 0)
             return;
-        XPage.XwriteInTurn(entry, raw, function (value) {
+        XPage.XwriteInTurn(entry, raw, function (value, signal) {
             return Promise.all(keys.map(function (key) {
                 var body = new URLSearchParams();
                 body.set("page", String(G_pageIndex));
                 body.set("key", key);
                 body.set("value", String(value));
-                return self.xrequest("cgi/XDSPWrite.php", { method: "POST", body: body, credentials: "same-origin" })
+                return self.xrequest("cgi/XDSPWrite.php", { method: "POST", body: body, credentials: "same-origin",
+                                                            signal: signal })
                     .then(function (reply) { self.xapply(reply); });
             }));
         });

@@ -38,19 +38,257 @@ XPage.link = {
         return null;
     },
 
-    /** A document or event of the processor: JSON text, which may come quoted (a JSON string
-        whose text is the document); null when it is no JSON. */
-    xparse: function (text)
+    /** Blanks as the panel's reader skips and trims them. */
+    C_blanks: "\t\n\u000b\f\r ",
+    /** Deepest nesting of arrays and objects the panel's reader takes. */
+    C_deepest: 256,
+
+    /** A text as the panel receives it: up to its first zero character. */
+    xuntilZero: function (text)
     {
+        var zero = text.indexOf("\u0000");
+        return zero < 0 ? text : text.substring(0, zero);
+    },
+
+    xtrim: function (text)
+    {
+        var from = 0, to = text.length;
+        while (from < to && this.C_blanks.indexOf(text.charAt(from)) >= 0)
+            ++from;
+        while (to > from && this.C_blanks.indexOf(text.charAt(to - 1)) >= 0)
+            --to;
+        return text.substring(from, to);
+    },
+
+    /** One layer of quoting taken off, as the panel does: a text enclosed in double quotes loses
+        them, and then every backslash before a double quote goes. */
+    xunquote: function (text)
+    {
+        if (text.charAt(0) === "\"" && text.charAt(text.length - 1) === "\"")
+            text = text.length < 2 ? "" : text.substring(1, text.length - 1);
+        return text.split("\\\"").join("\"");
+    },
+
+    /** The length of the number at the digit at i: digits, a "." and digits, and an exponent when
+        digits follow its "e". */
+    xnumberLength: function (text, i)
+    {
+        var digit = function (at) { var c = text.charAt(at); return c >= "0" && c <= "9"; };
+        var end = i;
+        while (digit(end))
+            ++end;
+        if (text.charAt(end) === ".")
+            for (++end; digit(end);)
+                ++end;
+        if (text.charAt(end) === "e" || text.charAt(end) === "E")
+        {
+            var exponent = end + 1;
+            if (text.charAt(exponent) === "+" || text.charAt(exponent) === "-")
+                ++exponent;
+            if (digit(exponent))
+            {
+                while (digit(exponent))
+                    ++exponent;
+                end = exponent;
+            }
+        }
+        return end - i;
+    },
+
+    /** A document or event of the processor read as the panel reads it: one layer of quoting taken
+        off (so a quoted text may hold raw line breaks and unescaped quotes), then the JSON. The
+        value, or undefined when the panel would not read it. */
+    xread: function (text)
+    {
+        text = this.xunquote(this.xuntilZero(text));
+        if (!this.xcheck(text))
+            return undefined;
         try
         {
-            var parsed = JSON.parse(text);
-            return typeof parsed === "string" ? JSON.parse(parsed) : parsed;
+            return this.xparse(text);
         }
         catch (error)
         {
-            return null;
+            return undefined;
         }
+    },
+
+    /** The panel's JSON reader: an object or an array first, what follows it left unread (an empty
+        text reads as null); strings in double or single quotes, raw control characters in them, an
+        unknown escape as its character, no "\u0000"; a "," before a closing bracket; member names
+        in double quotes and never empty, a later member of the same name taking the value of the
+        earlier. Throws where that reader fails. */
+    xparse: function (text)
+    {
+        var self = this, at = 0;
+        var fail = function () { throw new Error("no JSON at " + at); };
+        var blanks = function () {
+            while (at < text.length && self.C_blanks.indexOf(text.charAt(at)) >= 0)
+                ++at;
+        };
+        // The next character, "" at the end.
+        var next = function () { return at < text.length ? text.charAt(at++) : ""; };
+        var escapes = { a: "\u0007", b: "\b", f: "\f", n: "\n", r: "\r", t: "\t" };
+        var string = function (quote) {
+            var made = "";
+            for (;;)
+            {
+                var plain = at;
+                while (plain < text.length && text.charAt(plain) !== quote && text.charAt(plain) !== "\\")
+                    ++plain;
+                made += text.substring(at, plain);
+                at = plain;
+                var c = next();
+                if (c === quote)
+                    return made;
+                if (c === "\\")
+                {
+                    c = next();
+                    if (escapes[c] !== undefined)
+                        c = escapes[c];
+                    else if (c === "u")
+                    {
+                        var hex = text.substr(at, 4);
+                        if (!/^[0-9A-Fa-f]{4}$/.test(hex))
+                            fail();
+                        at += 4;
+                        c = String.fromCharCode(parseInt(hex, 16));
+                    }
+                }
+                if (c === "" || c === "\u0000")
+                    fail();
+                made += c;
+            }
+        };
+        var number = function () {
+            var length = self.xnumberLength(text, at);
+            var read = Number(text.substr(at, length));
+            at += length;
+            return read;
+        };
+        // After a member or an item: true at the closing bracket, on at a ",".
+        var closes = function (bracket) {
+            blanks();
+            var c = next();
+            if (c !== bracket && c !== ",")
+                fail();
+            return c === bracket;
+        };
+        var value;
+        var object = function () {
+            var made = Object.create(null);
+            for (;;)
+            {
+                blanks();
+                var c = next();
+                if (c === "}")
+                    return made;
+                if (c !== "\"")
+                    fail();
+                var name = string("\"");
+                if (name === "")
+                    fail();
+                blanks();
+                if (next() !== ":")
+                    fail();
+                made[name] = value();
+                if (closes("}"))
+                    return made;
+            }
+        };
+        var array = function () {
+            var made = [];
+            for (;;)
+            {
+                blanks();
+                if (text.charAt(at) === "]")
+                {
+                    ++at;
+                    return made;
+                }
+                if (at >= text.length)
+                    fail();
+                made.push(value());
+                if (closes("]"))
+                    return made;
+            }
+        };
+        value = function () {
+            blanks();
+            var c = next();
+            if (c === "{")
+                return object();
+            if (c === "[")
+                return array();
+            if (c === "\"" || c === "'")
+                return string(c);
+            if (c === "-")
+                return -number(); // a digit follows: xcheck saw to it
+            if (c >= "0" && c <= "9")
+            {
+                --at;
+                return number();
+            }
+            var words = { t: ["rue", true], f: ["alse", false], n: ["ull", null] };
+            if (words[c] !== undefined && text.substr(at, words[c][0].length) === words[c][0])
+            {
+                at += words[c][0].length;
+                return words[c][1];
+            }
+            return fail();
+        };
+        blanks();
+        var first = next();
+        if (first === "{")
+            return object();
+        if (first === "[")
+            return array();
+        if (first !== "")
+            fail();
+        return null;
+    },
+
+    /** The panel's look over the whole text before it parses: nesting at most C_deepest arrays and
+        objects (the brackets outside strings counted, also after the document), and a minus sign
+        outside strings always followed by a digit. */
+    xcheck: function (text)
+    {
+        var quote = "", depth = 0;
+        for (var i = 0; i < text.length;)
+        {
+            var c = text.charAt(i);
+            if (quote !== "")
+            {
+                i += c === "\\" ? 2 : 1;
+                if (c === quote)
+                    quote = "";
+                continue;
+            }
+            if (c === "\"" || c === "'")
+            {
+                quote = c;
+                ++i;
+                continue;
+            }
+            if (c !== "-" && !(c >= "0" && c <= "9"))
+            {
+                if (c === "[" || c === "{")
+                {
+                    if (++depth > this.C_deepest)
+                        return false;
+                }
+                else if ((c === "]" || c === "}") && depth > 0)
+                    --depth;
+                ++i;
+                continue;
+            }
+            var digitsAt = c === "-" ? i + 1 : i;
+            var first = text.charAt(digitsAt);
+            if (!(first >= "0" && first <= "9"))
+                return false;
+            i = digitsAt + this.xnumberLength(text, digitsAt);
+        }
+        return true;
     },
 
     /** The current-value document: the values are the members of its one member
@@ -108,8 +346,8 @@ XPage.link = {
         document.getElementById("XLogonUser").focus();
     },
 
-    /** The event stream: each event's data is a JSON object of targets and values (or that
-        object's JSON text quoted). */
+    /** The event stream: each event's data, from the end of its opening to the next opening, is a
+        JSON object of targets and values (or that object's text quoted), read as the panel reads it. */
     xlisten: function ()
     {
         var self = this;
@@ -117,21 +355,13 @@ XPage.link = {
             if (response.status === 401)
                 throw new Error("logon");
             var reader = response.body.getReader();
-            var decoder = new TextDecoder();
-            var text = "";
+            var decoder = new TextDecoder("utf-8", { ignoreBOM: true });
+            var stream = { text: "", applied: false };
             var pump = function () {
                 return reader.read().then(function (part) {
                     if (part.done)
                         throw new Error("ended");
-                    text += decoder.decode(part.value, { stream: true });
-                    var pieces = text.split(self.C_eventPrefix);
-                    // The last piece may still be arriving.
-                    text = pieces.length > 1 ? self.C_eventPrefix + pieces.pop() : text;
-                    for (var i = 0; i < pieces.length; ++i)
-                        self.xevent(pieces[i]);
-                    var last = text.substring(self.C_eventPrefix.length);
-                    if (last.length > 0 && self.xevent(last))
-                        text = "";
+                    self.xevents(stream, decoder.decode(part.value, { stream: true }));
                     return pump();
                 });
             };
@@ -144,14 +374,43 @@ XPage.link = {
         });
     },
 
-    /** One event's data; true when it was whole. */
+    /** The stream's next piece. stream.text holds the stream from the opening of the newest event
+        on; that event is applied as soon as it reads whole (stream.applied), and not again when
+        the next opening ends it. */
+    xevents: function (stream, piece)
+    {
+        var opening = this.C_eventPrefix;
+        stream.text += piece;
+        for (;;)
+        {
+            var start = stream.text.indexOf(opening);
+            if (start < 0)
+            {
+                // No event yet: only what may begin an opening is kept.
+                stream.text = stream.text.substring(Math.max(0, stream.text.length - opening.length + 1));
+                return;
+            }
+            var next = stream.text.indexOf(opening, start + opening.length);
+            var data = stream.text.substring(start + opening.length, next < 0 ? stream.text.length : next);
+            if (next < 0)
+            {
+                stream.text = stream.text.substring(start);
+                if (!stream.applied)
+                    stream.applied = this.xevent(data);
+                return;
+            }
+            if (!stream.applied)
+                this.xevent(data);
+            stream.applied = false;
+            stream.text = stream.text.substring(next);
+        }
+    },
+
+    /** One event's data: applied when it reads as an object (true then). */
     xevent: function (data)
     {
-        data = data.trim();
-        if (data === "")
-            return false;
-        var values = this.xparse(data);
-        if (values === null)
+        var values = this.xread(this.xtrim(this.xuntilZero(data)));
+        if (values === null || typeof values !== "object" || Array.isArray(values))
             return false;
         this.xapply(values);
         return true;
@@ -166,10 +425,11 @@ XPage.link = {
                     throw new Error("logon");
                 if (!response.ok)
                     throw new Error("status " + response.status);
-                return response.text();
+                return response.arrayBuffer();
             })
-            .then(function (text) {
-                self.xapplyCurrentValues(self.xparse(text));
+            .then(function (bytes) {
+                // The document's text as the panel takes it, a byte-order mark included.
+                self.xapplyCurrentValues(self.xread(new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes)));
                 self.xlisten();
             })
             .catch(function (error) {
@@ -193,13 +453,13 @@ XPage.link = {
         var self = this;
         if (!entry.keys || entry.keys.length === 0)
             return;
-        XPage.XwriteInTurn(entry, raw, function (value) {
+        XPage.XwriteInTurn(entry, raw, function (value, signal) {
             var resources = entry.keys.map(function (key) {
                 var one = {};
                 one[key] = value;
                 return JSON.stringify(one);
             });
-            return fetch("/api", { method: "POST", credentials: "same-origin",
+            return fetch("/api", { method: "POST", credentials: "same-origin", signal: signal,
                                    body: "{\n\"action\":\"set\",\n\"resource\":[" + resources.join(",") + "]\n}" })
                 .then(function (response) {
                     if (response.status === 401)

@@ -190,9 +190,15 @@ XPage.XbindKeys = function (objects, keyOf)
     });
 };
 
-/** One write of the object's value at a time: send(raw) gives a promise, which fails when the
-    device did not take the value; a value set while one runs waits, and only the newest goes when
-    it ends. When the last write fails, the object shows what the device holds again. */
+/** How long a write may take, in milliseconds: a device that took the request and has not answered
+    by then has failed it. Longer than the site master's scripts give a device (0.9 s). */
+XPage.C_writeDeadline = 5000;
+
+/** One write of the object's value at a time: send(raw, signal) gives a promise, which fails when
+    the device did not take the value, and gives the request up when the signal aborts. A write not
+    answered within C_writeDeadline has failed and its request is given up. A value set while one
+    runs waits, and only the newest goes when it ends. When the last write fails, the object shows
+    what the device holds again. */
 XPage.XwriteInTurn = function (entry, raw, send)
 {
     if (entry.pendingWrites > 0)
@@ -202,7 +208,17 @@ XPage.XwriteInTurn = function (entry, raw, send)
     }
     entry.pendingWrites = 1;
     entry.reported = false;
-    send(raw).then(function () {
+    var giveUp = typeof AbortController === "function" ? new AbortController() : null;
+    var deadline = null;
+    var expired = new Promise(function (resolve, reject) {
+        deadline = setTimeout(function () {
+            if (giveUp !== null)
+                giveUp.abort();
+            reject(new Error("no answer within " + XPage.C_writeDeadline + " ms"));
+        }, XPage.C_writeDeadline);
+    });
+    var sent = Promise.resolve().then(function () { return send(raw, giveUp !== null ? giveUp.signal : undefined); });
+    Promise.race([sent, expired]).then(function () {
         // The device holds the value written, unless it reported another meanwhile.
         if (!entry.reported)
             entry.confirmed = raw;
@@ -210,6 +226,7 @@ XPage.XwriteInTurn = function (entry, raw, send)
     }, function () {
         return false;
     }).then(function (taken) {
+        clearTimeout(deadline);
         entry.pendingWrites = 0;
         if (entry.waitingValue === undefined)
         {

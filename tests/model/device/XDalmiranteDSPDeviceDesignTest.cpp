@@ -19,6 +19,7 @@
 #include "model/ctl/XCTLIOModuleComponent.h"
 #include "model/device/XDalmiranteDSPDevice.h"
 #include "model/device/XPanelDevicePush.h"
+#include "net/XDalmiranteMessage.h"
 #include "ids/XDSPGenericParameterID.h"
 #include "object/XObjectDefinitionLibrary.h"
 #include "proxy/XDalmiranteDSPDeviceProxy.h"
@@ -42,6 +43,40 @@ constexpr unsigned long long C_sourceID = 0x0000000000770011ULL;
 juce::String xmd5(const void* data, size_t size)
 {
     return XDeviceImageCache::XgenerateMD5Text(data, size);
+}
+
+/** Two read JSON values alike: members by name in order, arrays item by item, numbers by value. */
+bool xsameJSON(const juce::var& a, const juce::var& b)
+{
+    if (a.isVoid() || b.isVoid())
+        return a.isVoid() && b.isVoid();
+    if (a.getDynamicObject() != nullptr || b.getDynamicObject() != nullptr)
+    {
+        if (a.getDynamicObject() == nullptr || b.getDynamicObject() == nullptr)
+            return false;
+        const auto& x = a.getDynamicObject()->getProperties();
+        const auto& y = b.getDynamicObject()->getProperties();
+        if (x.size() != y.size())
+            return false;
+        for (int i = 0; i < x.size(); ++i)
+            if (x.getName(i) != y.getName(i) || !xsameJSON(x.getValueAt(i), y.getValueAt(i)))
+                return false;
+        return true;
+    }
+    if (a.isArray() || b.isArray())
+    {
+        if (!a.isArray() || !b.isArray() || a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i)
+            if (!xsameJSON(a[i], b[i]))
+                return false;
+        return true;
+    }
+    if (a.isString() || b.isString())
+        return a.isString() && b.isString() && a.toString() == b.toString();
+    if (a.isBool() || b.isBool())
+        return a.isBool() && b.isBool() && (bool) a == (bool) b;
+    return (double) a == (double) b;
 }
 
 class DalmiranteDesign : public ::testing::Test, protected XDalmiranteTestDevice
@@ -206,6 +241,29 @@ protected:
         }
         return written;
     }
+    /** The values the processor was told to set for the control string, in order, joined by blanks. */
+    juce::String writtenTo(const juce::String& target) const
+    {
+        const auto written = writtenValues();
+        const auto found = written.find(target);
+        return found != written.end() ? found->second.joinIntoString(" ") : juce::String();
+    }
+    /** The element binding an object to the control string "/awdsp/{module}/{control}/0". */
+    static juce::String controlOf(const juce::String& module, const juce::String& control)
+    {
+        return "<DALMIRANTE_CONTROL MOD=\"" + module + "\" CTL_NAME=\"" + control + "\" OFFSET=\"0\"/>";
+    }
+    /** A page's text box (X_1) and slider (X_2, which shows no value until it has one), range 0 to
+        100, on the elements given. */
+    static juce::String boxAndSlider(const juce::String& boxControl, const juce::String& sliderControl)
+    {
+        return web_test::component(116004, " COMP_ID=\"1\" X=\"10\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\"" + juce::String(C_range),
+                                   boxControl)
+               + web_test::component(112000, " COMP_ID=\"2\" X=\"120\" Y=\"40\" WIDTH=\"62\" HEIGHT=\"110\" DIAL_TYPE=\"2\""
+                                                 + juce::String(C_range),
+                                     sliderControl);
+    }
+    static constexpr const char* C_range = " MIN=\"0\" MAX=\"100\" STEP=\"1\" DALMIRANTE=\"TRUE\"";
     /** A document or event text as the processor may send it: quoted, a JSON string of the text. */
     static juce::String quoted(const juce::String& text) { return juce::JSON::toString(juce::var(text)); }
 
@@ -680,17 +738,10 @@ TEST_F(DalmiranteDesign, AWriteTheProcessorRefusesOrNeverAnswersLeavesItsOwnValu
         GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
     // A text box whose writes the processor refuses, a slider whose writes it never answers (it
     // holds no value for it), and a text box it takes writes for.
-    const auto control = [](const char* module) {
-        return "<DALMIRANTE_CONTROL MOD=\"" + juce::String(module) + "\" CTL_NAME=\"value\" OFFSET=\"0\"/>";
-    };
-    const juce::String range = " MIN=\"0\" MAX=\"100\" STEP=\"1\" DALMIRANTE=\"TRUE\"";
-    ASSERT_NE(addPage("Writes", web_test::component(116004, " COMP_ID=\"1\" X=\"10\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\"" + range,
-                                                    control("fail"))
-                                    + web_test::component(112000, " COMP_ID=\"2\" X=\"120\" Y=\"40\" WIDTH=\"62\" HEIGHT=\"110\""
-                                                                  " DIAL_TYPE=\"2\"" + range,
-                                                          control("gone"))
-                                    + web_test::component(116004, " COMP_ID=\"3\" X=\"200\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\"" + range,
-                                                          control("Level"))),
+    ASSERT_NE(addPage("Writes", boxAndSlider(controlOf("fail", "value"), controlOf("gone", "value"))
+                                    + web_test::component(116004, " COMP_ID=\"3\" X=\"200\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\""
+                                                                      + juce::String(C_range),
+                                                          controlOf("Level", "value"))),
               nullptr);
     setReply("currentvalue.txt",
              "{\"/system/device.currentvalue\":{\"/awdsp/fail/value/0\":25,\"/awdsp/Level/value/0\":5}}");
@@ -715,12 +766,114 @@ TEST_F(DalmiranteDesign, AWriteTheProcessorRefusesOrNeverAnswersLeavesItsOwnValu
     EXPECT_TRUE((bool) seen["values"]["coveredBefore"]);
     EXPECT_EQ(seen["values"]["taken"].toString(), "12");
     // Each write was sent: what came back is the page's answer to its failure.
-    const auto written = writtenValues();
-    EXPECT_EQ(written.count("/awdsp/fail/value/0") ? written.at("/awdsp/fail/value/0").joinIntoString(" ") : juce::String(),
-              "60");
-    EXPECT_TRUE(written.count("/awdsp/gone/value/0") > 0);
-    EXPECT_EQ(written.count("/awdsp/Level/value/0") ? written.at("/awdsp/Level/value/0").joinIntoString(" ") : juce::String(),
-              "12");
+    EXPECT_EQ(writtenTo("/awdsp/fail/value/0"), "60");
+    EXPECT_NE(writtenTo("/awdsp/gone/value/0"), "");
+    EXPECT_EQ(writtenTo("/awdsp/Level/value/0"), "12");
+}
+
+TEST_F(DalmiranteDesign, AWriteTheProcessorTakesAndNeverAnswersFailsAtItsDeadlineAndTheNextValueIsSent)
+{
+    if (!haveBrowser())
+        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    // A text box and a slider whose writes the processor takes and never answers; it holds 25 for
+    // the box and no value for the slider.
+    ASSERT_NE(addPage("Silent", boxAndSlider(controlOf("Box", "silent"), controlOf("Fader", "silent"))), nullptr);
+    setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{\"/awdsp/Box/silent/0\":25}}");
+    ASSERT_TRUE(pushSite());
+
+    const juce::String box = "XPage.objects.filter(function (o) { return o.objName === 'X_1'; })[0]";
+    const juce::String covered = "getComputedStyle(document.getElementById('X_2_Off')).display !== 'none'";
+    const juce::String settled = "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })";
+    juce::Array<juce::var> steps { logonStep() };
+    for (const juce::String step : juce::StringArray {
+             R"~({"wait": "XPage.ready && document.getElementById('X_1_Value').value === '25'"})~",
+             "{\"eval\": \"" + covered + "\", \"as\": \"coveredBefore\"}",
+             // 60 goes unanswered; 70, typed meanwhile, waits for it.
+             R"~({"type": "X_1_Value", "text": "60"})~",
+             "{\"wait\": \"" + box + ".pendingWrites > 0\"}",
+             R"~({"type": "X_1_Value", "text": "70"})~",
+             "{\"eval\": \"" + box + ".waitingValue\", \"as\": \"queued\"}",
+             R"~({"drag": "X_2_Thumb", "by": [0, -30]})~",
+             // Each write fails at its deadline: 70 is sent after 60, and then the held value is
+             // back; the slider, which held none, is covered again.
+             "{\"wait\": \"" + settled + " && document.getElementById('X_1_Value').value === '25' && " + covered
+                 + " && document.getElementById('X_2_Value').value === ''\"}",
+             // The next value typed is sent, and fails in turn.
+             R"~({"type": "X_1_Value", "text": "80"})~",
+             "{\"eval\": \"" + box + ".pendingWrites\", \"as\": \"sending\"}",
+             "{\"wait\": \"" + settled + " && document.getElementById('X_1_Value').value === '25'\"}" })
+        steps.add(juce::JSON::parse(step));
+    const juce::var seen = web_test::operatePage(peer.url("/Silent.html"), steps, app.get());
+    EXPECT_TRUE((bool) seen["values"]["coveredBefore"]);
+    EXPECT_EQ(seen["values"]["queued"].toString(), "70");
+    EXPECT_EQ((int) seen["values"]["sending"], 1);
+    EXPECT_EQ(writtenTo("/awdsp/Box/silent/0"), "60 70 80");
+    EXPECT_NE(writtenTo("/awdsp/Fader/silent/0"), "");
+}
+
+TEST_F(DalmiranteDesign, QuotedDocumentsAndEventsShowAndApplyAsThePanelReadsThem)
+{
+    if (!haveBrowser())
+        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    // Seven text boxes, A to G.
+    juce::String boxes;
+    for (int n = 1; n <= 7; ++n)
+        boxes << web_test::component(116004,
+                                     " COMP_ID=\"" + juce::String(n) + "\" X=\"" + juce::String(10 + (n - 1) * 100)
+                                         + "\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\"" + C_range,
+                                     controlOf(juce::String::charToString((juce::juce_wchar) ('A' + n - 1)), "value"));
+    ASSERT_NE(addPage("Quoted", boxes), nullptr);
+    // The document, quoted, holds A to C: raw line breaks, quotes escaped and not, a value as text.
+    setReply("currentvalue.txt", "\"{\"/system/device.currentvalue\":{\n\"/awdsp/A/value/0\":25,\r\n\\\"/awdsp/B/value/0\\\":40,"
+                                 "\n\t\"/awdsp/C/value/0\":\"7\"\n}}\"");
+    // Events, quoted the same way, set D to G: two in one piece, the last cut in two pieces.
+    const juce::String opening = XDalmiranteMessage::C_sseReplyPrefix;
+    writeEvents({ opening + "\"{\"/awdsp/D/value/0\":60,\n\"/awdsp/E/value/0\":70}\"\n\n",
+                  opening + "\"{\n\\\"/awdsp/F/value/0\\\":9\n}\"\n\n" + opening + "\"{\"/awdsp/G/value/0\"",
+                  ":\r\n44}\"\n\n" });
+    ASSERT_TRUE(pushSite());
+
+    // Texts the processor may send, each read by the panel and by the page.
+    std::vector<juce::String> texts {
+        R"~({"a":1})~", R"~("{"a":1}")~", "\"{\\\"a\\\":1,\n\\\"b\\\":[1,2,]}\"", "\"{\n\"a\":\"x\ty\",\r\n\"b\":true}\"",
+        "", "\"", "\"\"", R"~(  {"a":'x'} what follows)~", R"~({"a":-1.5e3,"b":007,"c":1.,"d":12345678901234567890,"e":1E+2})~",
+        R"~({"":1})~", R"~({"a":"x\u0000"})~", R"~({"a":"\u12"})~", "[1 2]", R"~({"a":- 1})~", R"~("{\n\"a\":1}")~",
+        R"~({"a":1}")~", R"~("{"a":"say \"hi\""}")~", R"~({"a":"x\"y"})~", R"~({"a":1} -x)~", R"~({"a":2e})~",
+        R"~({"a":"\u00e9\u0041\q","a":2,"b":[[],{}],"c":null,"d":false})~", R"~({'a':1})~", "\x0b{\"a\":1}\x0c",
+        juce::String::fromUTF8("\xef\xbb\xbf{\"a\":1}"), juce::String::fromUTF8("\"{\"gr\xc3\xbc\xc3\x9f" "e\":\"\xe2\x9c\x93\"}\""),
+        juce::String::repeatedString("[", 256) + juce::String::repeatedString("]", 256),
+        juce::String::repeatedString("[", 257) + juce::String::repeatedString("]", 257),
+        R"~({"a":1} ['[[[)~" + juce::String::repeatedString("[", 300), R"~({"a":1,})~", R"~({"a":1,,})~" };
+    juce::Array<juce::var> list;
+    for (const auto& text : texts)
+        list.add(text);
+    const juce::String readAll = "JSON.stringify(" + juce::JSON::toString(juce::var(list), true)
+                                 + ".map(function (t) { var v = XPage.link.xread(t);"
+                                   " return v === undefined ? { failed: true } : { value: JSON.stringify(v) }; }))";
+
+    const juce::String shown = "['25', '40', '7', '60', '70', '9', '44'].every(function (v, i) {"
+                               " return document.getElementById('X_' + (i + 1) + '_Value').value === v; })";
+    juce::Array<juce::var> steps { logonStep() };
+    steps.add(juce::JSON::parse("{\"wait\": " + juce::JSON::toString("XPage.ready && " + shown) + "}"));
+    steps.add(juce::JSON::parse("{\"eval\": " + juce::JSON::toString(readAll) + ", \"as\": \"read\"}"));
+    const juce::var seen = web_test::operatePage(peer.url("/Quoted.html"), steps, app.get());
+
+    juce::var read;
+    ASSERT_TRUE(XUtility::XparseJSON(seen["values"]["read"].toString(), read).wasOk()) << seen["values"]["read"].toString();
+    ASSERT_EQ(read.size(), (int) texts.size());
+    for (int i = 0; i < (int) texts.size(); ++i)
+    {
+        juce::var panel;
+        const bool panelRead = XUtility::XparseJSON(XUtility::XunescapeString(texts[(size_t) i]), panel).wasOk();
+        const bool pageRead = !(bool) read[i]["failed"];
+        EXPECT_EQ(pageRead, panelRead) << texts[(size_t) i];
+        // The page's value as JSON text: "null" for nothing read, else an object or an array.
+        juce::var page;
+        const juce::String pageText = read[i]["value"].toString();
+        if (pageRead && panelRead)
+            EXPECT_TRUE((pageText == "null" || XUtility::XparseJSON(pageText, page).wasOk()) && xsameJSON(page, panel))
+                << texts[(size_t) i] << "\npage: " << pageText << "\npanel: " << juce::JSON::toString(panel, true);
+    }
 }
 
 TEST_F(DalmiranteDesign, AnLEDBoxSendsATypedValueUnlessTheLEDIsMarkedNonControllable)
