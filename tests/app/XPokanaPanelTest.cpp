@@ -7,6 +7,7 @@
 #include "gui/view/XGUIConstant.h"
 #include "gui/view/XGUIDrawingImageComponent.h"
 #include "gui/view/XGUIPicture.h"
+#include "tests/support/XTestPictures.h"
 
 namespace pokana_test
 {
@@ -322,5 +323,50 @@ TEST_F(XPokanaPanelTest, LargePicturesAreDecodedOffTheMessageThreadWithinTheDesi
     EXPECT_EQ(missing, C_pictures - decodable);
     EXPECT_EQ(XGUIPicture::XgetDesignDecodedPixels(), (juce::int64) decodable * C_width * C_height);
     EXPECT_EQ(logCount("XGUIPicture::XdecodeData: The design's pictures have decoded"), 1);
+}
+
+TEST_F(XPokanaPanelTest, AReplacedDesignsPicturesAreLeftUndecodedAndTheNextDesignsPictureIsDecoded)
+{
+    // 24 large progressive JPEGs (one picture, each with a comment of its own), all for the picture
+    // worker, then a design of one picture of another colour.
+    constexpr int C_pictures = 24;
+    startPanel();
+    const juce::MemoryBlock photo = XprogressiveJPEG(8192, 4096, juce::Colour(0xFF2040C0));
+    XPageWanted photos { 0, "Photos" };
+    for (int i = 0; i < C_pictures; ++i)
+    {
+        const juce::String name = "photo" + juce::String(i) + ".jpg";
+        const juce::MemoryBlock bytes = XwithJPEGComment(photo, juce::String(i));
+        ASSERT_TRUE(appFolder().getChildFile(name).replaceWithData(bytes.getData(), bytes.getSize()));
+        photos.pictures.push_back(name);
+    }
+    writePanel({ photos });
+    ASSERT_TRUE(panel->XloadControlPanelFromConfig());
+    ASSERT_EQ(XGUIPicture::XgetPendingDecodes(), C_pictures);
+
+    const juce::Colour next(0xFFE08020);
+    const juce::MemoryBlock nextPhoto = XprogressiveJPEG(8192, 4096, next);
+    ASSERT_TRUE(appFolder().getChildFile("next.jpg").replaceWithData(nextPhoto.getData(), nextPhoto.getSize()));
+    XPageWanted nextPage { 0, "Next" };
+    nextPage.pictures.push_back("next.jpg");
+    writePanel({ nextPage });
+    const int started = XGUIPicture::XgetWorkerDecodesStarted();
+    ASSERT_TRUE(panel->XloadControlPanelFromConfig());
+    ASSERT_TRUE(pumpUntil([] { return XGUIPicture::XgetPendingDecodes() == 0; }, 120000));
+    // Beside the new picture, each of the worker's two threads may have begun two of the old
+    // design's while the reload took the old pages down: the one under way and the next.
+    EXPECT_LE(XGUIPicture::XgetWorkerDecodesStarted() - started, 1 + 4);
+    ASSERT_EQ(shownPage(), "Next");
+    int shown = 0;
+    for (auto* view : panel->pageDisplays[0]->XgetChildren())
+        if (auto* picture = dynamic_cast<XGUIDrawingImageComponent*>(view))
+        {
+            ASSERT_EQ(picture->XgetPicture().getBounds(), juce::Rectangle<int>(200, 100));
+            const juce::Colour pixel = picture->XgetPicture().getPixelAt(100, 50);
+            EXPECT_LE(std::abs(pixel.getRed() - next.getRed()) + std::abs(pixel.getGreen() - next.getGreen())
+                          + std::abs(pixel.getBlue() - next.getBlue()), 12);
+            ++shown;
+        }
+    EXPECT_EQ(shown, 1);
 }
 } // namespace pokana_test
