@@ -39,6 +39,23 @@ juce::MemoryBlock xwithTextChunk(const juce::MemoryBlock& png, const juce::Strin
     made.append(static_cast<const char*>(png.getData()) + png.getSize() - 12, 12);
     return made;
 }
+
+/** A page of count picture items, each naming a file of the folder ("<stem><index><extension>")
+    that holds the bytes made for its index. */
+XPageWanted xpageOfPictureFiles(const juce::String& pageName, const juce::File& folder, const juce::String& stem,
+                                const juce::String& extension, int count,
+                                const std::function<juce::MemoryBlock(int)>& bytesOf)
+{
+    XPageWanted page { 0, pageName };
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::String name = stem + juce::String(i) + extension;
+        const juce::MemoryBlock bytes = bytesOf(i);
+        EXPECT_TRUE(folder.getChildFile(name).replaceWithData(bytes.getData(), bytes.getSize()));
+        page.pictures.push_back(name);
+    }
+    return page;
+}
 } // namespace
 
 TEST_F(XPokanaPanelTest, PagesFollowTheirOrderAcrossAGapAndTheFirstOpenPageIsShown)
@@ -284,15 +301,8 @@ TEST_F(XPokanaPanelTest, LargePicturesAreDecodedOffTheMessageThreadWithinTheDesi
         png = out.getMemoryBlock();
     }
     startPanel();
-    XPageWanted page { 0, "Pictures" };
-    for (int i = 0; i < C_pictures; ++i)
-    {
-        const juce::String name = "large" + juce::String(i) + ".png";
-        const juce::MemoryBlock bytes = xwithTextChunk(png, juce::String(i));
-        ASSERT_TRUE(appFolder().getChildFile(name).replaceWithData(bytes.getData(), bytes.getSize()));
-        page.pictures.push_back(name);
-    }
-    writePanel({ page });
+    writePanel({ xpageOfPictureFiles("Pictures", appFolder(), "large", ".png", C_pictures,
+                                     [&](int i) { return xwithTextChunk(png, juce::String(i)); }) });
 
     // The load returns with the large pictures still being decoded, and a message posted then is
     // answered while they are.
@@ -332,24 +342,14 @@ TEST_F(XPokanaPanelTest, AReplacedDesignsPicturesAreLeftUndecodedAndTheNextDesig
     constexpr int C_pictures = 24;
     startPanel();
     const juce::MemoryBlock photo = XprogressiveJPEG(8192, 4096, juce::Colour(0xFF2040C0));
-    XPageWanted photos { 0, "Photos" };
-    for (int i = 0; i < C_pictures; ++i)
-    {
-        const juce::String name = "photo" + juce::String(i) + ".jpg";
-        const juce::MemoryBlock bytes = XwithJPEGComment(photo, juce::String(i));
-        ASSERT_TRUE(appFolder().getChildFile(name).replaceWithData(bytes.getData(), bytes.getSize()));
-        photos.pictures.push_back(name);
-    }
-    writePanel({ photos });
+    writePanel({ xpageOfPictureFiles("Photos", appFolder(), "photo", ".jpg", C_pictures,
+                                     [&](int i) { return XwithJPEGComment(photo, juce::String(i)); }) });
     ASSERT_TRUE(panel->XloadControlPanelFromConfig());
     ASSERT_EQ(XGUIPicture::XgetPendingDecodes(), C_pictures);
 
     const juce::Colour next(0xFFE08020);
-    const juce::MemoryBlock nextPhoto = XprogressiveJPEG(8192, 4096, next);
-    ASSERT_TRUE(appFolder().getChildFile("next.jpg").replaceWithData(nextPhoto.getData(), nextPhoto.getSize()));
-    XPageWanted nextPage { 0, "Next" };
-    nextPage.pictures.push_back("next.jpg");
-    writePanel({ nextPage });
+    writePanel({ xpageOfPictureFiles("Next", appFolder(), "next", ".jpg", 1,
+                                     [&](int) { return XprogressiveJPEG(8192, 4096, next); }) });
     const int started = XGUIPicture::XgetWorkerDecodesStarted();
     ASSERT_TRUE(panel->XloadControlPanelFromConfig());
     ASSERT_TRUE(pumpUntil([] { return XGUIPicture::XgetPendingDecodes() == 0; }, 120000));
