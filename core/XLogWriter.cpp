@@ -19,6 +19,19 @@ void appendWithCrLf(std::string& out, const char* text, size_t length)
         previous = c;
     }
 }
+
+/** A line longer than a whole log file keeps its start: cut at a character boundary and ended by
+    CR LF again. */
+void cutToFileSize(std::string& text)
+{
+    size_t length = (size_t) XLogWriter::C_maxFileBytes - 2;
+    while (length > 0 && (text[length] & 0xC0) == 0x80)
+        --length;
+    while (length > 0 && text[length - 1] == '\r')
+        --length;
+    text.resize(length);
+    text += "\r\n";
+}
 } // namespace
 
 XLogWriter& XLogWriter::Xget()
@@ -114,9 +127,10 @@ void XLogWriter::xtake(XEntry& entry)
         periodOpen = true;
         periodEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(C_periodMilliseconds);
     }
+    const juce::String kind = XkindOf(entry.message);
     std::string key(entry.path.toRawUTF8());
     key += '\n';
-    key += entry.message.toRawUTF8();
+    key += kind.toRawUTF8();
     auto found = seen.find(key);
     if (found == seen.end())
     {
@@ -128,7 +142,7 @@ void XLogWriter::xtake(XEntry& entry)
         }
         found = seen.emplace(std::move(key), XSeen()).first;
         found->second.path = entry.path;
-        found->second.message = entry.message;
+        found->second.kind = kind;
     }
     auto& line = found->second;
     if (++line.count <= C_burstLines)
@@ -137,7 +151,12 @@ void XLogWriter::xtake(XEntry& entry)
         return;
     }
     if (line.folded++ == 0)
+    {
         foldOrder.push_back(&line);
+        line.message = entry.message;
+    }
+    else if (!line.mixed && entry.message != line.message)
+        line.mixed = true;
     line.lastStamp = entry.stamp;
 }
 
@@ -145,7 +164,8 @@ void XLogWriter::xendPeriod()
 {
     for (auto* line : foldOrder)
         xwrite(line->path, line->lastStamp,
-               line->message + " (" + juce::String(line->folded) + " more times)");
+               line->mixed ? line->kind + " (" + juce::String(line->folded) + " more lines of this kind)"
+                           : line->message + " (" + juce::String(line->folded) + " more times)");
     foldOrder.clear();
     seen.clear();
     periodOpen = false;
@@ -162,12 +182,42 @@ void XLogWriter::xwrite(const juce::String& path, const juce::String& stamp, con
         file = std::fopen(path.toRawUTF8(), "ab");
         if (file == nullptr)
             return; // the line is lost, as any unwritable line
+        std::fseek(file, 0, SEEK_END);
+        fileBytes = juce::jmax(0L, std::ftell(file));
     }
     text.clear();
     const juce::String line = stamp + " *" + XLogger::C_logName[1] + "* " + message + "\n";
     const char* bytes = line.toRawUTF8();
     appendWithCrLf(text, bytes, std::strlen(bytes));
-    std::fwrite(text.data(), 1, text.size(), file);
+    if (text.size() > (size_t) C_maxFileBytes)
+        cutToFileSize(text);
+    if (fileBytes > 0 && fileBytes + (long) text.size() > C_maxFileBytes)
+    {
+        xrotate();
+        if (file == nullptr)
+            return;
+    }
+    fileBytes += (long) std::fwrite(text.data(), 1, text.size(), file);
+}
+
+void XLogWriter::xrotate()
+{
+    std::fclose(file);
+    const juce::String old = XoldFileOf(openPath);
+    // The old file of the log before is replaced; where the move fails, the full file is emptied.
+    std::rename(openPath.toRawUTF8(), old.toRawUTF8());
+    file = std::fopen(openPath.toRawUTF8(), "wb");
+    fileBytes = 0;
+}
+
+juce::String XLogWriter::XkindOf(const juce::String& message)
+{
+    juce::String kind = message.upToFirstOccurrenceOf("\n", false, false).upToFirstOccurrenceOf("\r", false, false);
+    const int source = kind.indexOf(": ");
+    if (source < 0)
+        return kind;
+    const int clause = kind.indexOf(source + 2, ": ");
+    return clause < 0 ? kind : kind.substring(0, clause).trimEnd();
 }
 
 void XLogWriter::xcloseFile()
@@ -176,4 +226,5 @@ void XLogWriter::xcloseFile()
         std::fclose(file);
     file = nullptr;
     openPath.clear();
+    fileBytes = 0;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The writer behind XLogger: callers queue their lines (file, time stamp and message) and return
 // at once; one thread appends them to their file through one open stream, flushes it once a
-// period, when asked and at exit, and folds a line that comes again and again within one period:
-// past its first C_burstLines copies, the further ones become one line with their count at the
-// end of the period. One instance for the process; its lock guards the queue and the requests.
+// period, when asked and at exit, and folds lines of one kind (the message's source and first
+// clause, XkindOf) that come again and again within one period: past the kind's first
+// C_burstLines lines, the further ones become one line with their count at the end of the period.
+// A file that would grow past C_maxFileBytes becomes its old file (XoldFileOf, replacing the one
+// before) and a new file begins. One instance for the process; its lock guards the queue and the
+// requests.
 
 #include <juce_core/juce_core.h>
 
@@ -21,8 +24,17 @@ class XLogWriter
 public:
     static constexpr int C_periodMilliseconds = 1000;
     static constexpr int C_burstLines = 100;
-    /** Different lines counted within one period; more end the period early. */
+    /** Different kinds of line counted within one period; more end the period early. */
     static constexpr size_t C_maxCountedLines = 4096;
+    /** Largest size of a log file; with its old file the log takes at most twice as much. */
+    static constexpr long C_maxFileBytes = 4L * 1024 * 1024;
+
+    /** The part of a message that names its kind: up to its second ": " (the source, "class::
+        operation", and the first clause of the text), cut at its first line end; the whole
+        message when it has no more. The values a message ends with stay out of it. */
+    static juce::String XkindOf(const juce::String& message);
+    /** The file a full log file becomes: its path with ".1" added. */
+    static juce::String XoldFileOf(const juce::String& path) { return path + ".1"; }
 
     /** The writer of the process. */
     static XLogWriter& Xget();
@@ -52,12 +64,14 @@ private:
     {
         juce::String path, stamp, message;
     };
-    /** A line seen in the current period: how often, and the copies not written. */
+    /** A kind of line seen in the current period: how often, the lines not written, the first
+        of them and whether they differ. */
     struct XSeen
     {
         int count = 0;
         int folded = 0;
-        juce::String path, lastStamp, message;
+        bool mixed = false;
+        juce::String path, lastStamp, kind, message;
     };
 
     void xrun();
@@ -66,6 +80,8 @@ private:
     /** Writer thread: the count lines of the period's folded copies, then the flush. */
     void xendPeriod();
     void xwrite(const juce::String& path, const juce::String& stamp, const juce::String& message);
+    /** Writer thread: the full file becomes the old file, and an empty one is opened. */
+    void xrotate();
     void xcloseFile();
 
     // Guarded by queueLock.
@@ -79,6 +95,7 @@ private:
     // The writer thread's own.
     std::FILE* file = nullptr;
     juce::String openPath;
+    long fileBytes = 0;
     std::string text;
     bool periodOpen = false;
     std::chrono::steady_clock::time_point periodEnd;

@@ -70,6 +70,10 @@ void XLogger::xcheckLogFile()
     C_logFilePtr = new juce::File(path);
     if (C_logFilePtr->existsAsFile())
         C_logFilePtr->deleteFile();
+    // The run's log holds this run's lines only: the full file of the run before goes as well.
+    const juce::File old(XLogWriter::XoldFileOf(path));
+    if (old.existsAsFile())
+        old.deleteFile();
     C_logFilePtr->create();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one log of the application: appends time-stamped lines to "KaltorSystem.log" in the
-// application folder while the LOG_TO_FILE setting is on. Called from every thread; a private
+// application folder while the LOG_TO_FILE setting is on; a full file becomes "KaltorSystem.log.1"
+// and a flood of lines of one kind is counted (XLogWriter). Called from every thread; a private
 // lock keeps lines from different threads whole and in order.
 
 #include <juce_core/juce_core.h>

@@ -6,6 +6,7 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -179,12 +180,29 @@ std::function<void(const juce::Image&)> xlatestOnly(const juce::Component& reque
     };
 }
 
-/** The decodes handed to the worker and not yet back, by content key. */
-std::map<juce::int64, std::vector<XWaiter>>& xpending()
+/** Shared by a decode handed to the worker and its entry among the pending decodes: dropped
+    (message thread) once no view waits for it any more; the worker then does not decode it. */
+struct XWorkerTicket
 {
-    static std::map<juce::int64, std::vector<XWaiter>> pending;
+    std::atomic<bool> dropped { false };
+};
+
+/** A decode handed to the worker and not yet back: the views waiting for it, and its ticket. */
+struct XPendingDecode
+{
+    std::vector<XWaiter> waiters;
+    std::shared_ptr<XWorkerTicket> ticket;
+};
+
+/** The decodes handed to the worker and not yet back, by content key. */
+std::map<juce::int64, XPendingDecode>& xpending()
+{
+    static std::map<juce::int64, XPendingDecode> pending;
     return pending;
 }
+
+/** Decodes the worker has begun (any thread). */
+std::atomic<int> workerDecodesStarted { 0 };
 
 /** The picture worker: decodes large pictures off the message thread. Made on first use and
     taken down by XstopWorker, while the toolkit its threads use is still there. Message thread. */
@@ -305,27 +323,103 @@ struct XDecodeJob
     juce::int64 ownWidth = 0, ownHeight = 0, decodedWidth = 0, decodedHeight = 0;
 };
 
-/** Hands the worker's picture to the views waiting for it. Message thread. */
-void xdeliver(juce::int64 key, const juce::Image& picture, XDecodeJob job)
+/** The worker's decode of one picture for a shown size. It decodes nothing once its ticket is
+    dropped; what it made goes back to the message thread. */
+class XWorkerDecode : public juce::ThreadPoolJob
+{
+public:
+    XWorkerDecode(std::shared_ptr<juce::MemoryBlock> bytes, const XDecodeJob& decode, std::shared_ptr<XWorkerTicket> owner)
+        : juce::ThreadPoolJob("picture"), copy(std::move(bytes)), job(decode), ticket(std::move(owner))
+    {
+    }
+
+    JobStatus runJob() override;
+
+    bool dropped() const { return ticket->dropped.load(); }
+
+private:
+    std::shared_ptr<juce::MemoryBlock> copy;
+    XDecodeJob job;
+    std::shared_ptr<XWorkerTicket> ticket;
+};
+
+/** Selects the worker's decodes whose tickets are dropped. */
+struct XDroppedDecodes : juce::ThreadPool::JobSelector
+{
+    bool isJobSuitable(juce::ThreadPoolJob* job) override
+    {
+        const auto* decode = dynamic_cast<XWorkerDecode*>(job);
+        return decode != nullptr && decode->dropped();
+    }
+};
+
+/** Forgets the waiters whose views are gone, and drops the decodes nobody waits for any more:
+    out of the pending decodes, and out of the worker's queue (one it has begun ends on its own,
+    and what it made is not handed over). Message thread. */
+void xdropUnwanted()
 {
     auto& pending = xpending();
-    const auto found = pending.find(key);
-    if (found == pending.end())
-        return;
-    const std::vector<XWaiter> waiters = std::move(found->second);
-    pending.erase(found);
-    bool wanted = false;
-    for (const auto& waiter : waiters)
-        wanted = wanted || waiter.requester != nullptr;
-    const juce::Image kept = wanted ? job.keep(picture) : juce::Image();
-    for (const auto& waiter : waiters)
+    std::set<const juce::Component*> gone, waiting;
+    bool dropped = false;
+    for (auto entry = pending.begin(); entry != pending.end();)
     {
+        auto& waiters = entry->second.waiters;
+        for (auto waiter = waiters.begin(); waiter != waiters.end();)
+        {
+            if (waiter->requester != nullptr)
+                waiting.insert((waiter++)->owner);
+            else
+            {
+                gone.insert(waiter->owner);
+                waiter = waiters.erase(waiter);
+            }
+        }
+        if (!waiters.empty())
+        {
+            ++entry;
+            continue;
+        }
+        entry->second.ticket->dropped = true;
+        entry = pending.erase(entry);
+        dropped = true;
+    }
+    // The slots of a view that is gone, unless a view made since at its address waits.
+    for (const auto* owner : gone)
+        if (waiting.count(owner) == 0)
+            for (int slot : { 0, 1 })
+                xlatest().erase({ owner, slot });
+    if (dropped && xworkerHolder() != nullptr)
+    {
+        XDroppedDecodes selector;
+        xworkerHolder()->removeAllJobs(false, 0, &selector);
+    }
+}
+
+/** Hands the worker's picture to the views waiting for it, if its decode is still wanted.
+    Message thread. */
+void xdeliver(const juce::Image& picture, XDecodeJob job, const std::shared_ptr<XWorkerTicket>& ticket)
+{
+    xdropUnwanted();
+    auto& pending = xpending();
+    const auto found = pending.find(job.key);
+    if (found == pending.end() || found->second.ticket != ticket)
+        return;
+    const std::vector<XWaiter> waiters = std::move(found->second.waiters);
+    pending.erase(found);
+    const juce::Image kept = job.keep(picture);
+    for (const auto& waiter : waiters)
         if (waiter.requester != nullptr)
             waiter.deliver(kept);
-        else
-            for (int slot : { 0, 1 })
-                xlatest().erase({ waiter.owner, slot });
-    }
+}
+
+XWorkerDecode::JobStatus XWorkerDecode::runJob()
+{
+    if (dropped() || shouldExit())
+        return jobHasFinished;
+    ++workerDecodesStarted;
+    const juce::Image made = xdecode(copy->getData(), copy->getSize(), job.shownWidth, job.shownHeight);
+    juce::MessageManager::callAsync([made, decode = job, owner = ticket] { xdeliver(made, decode, owner); });
+    return jobHasFinished;
 }
 } // namespace
 
@@ -346,6 +440,7 @@ XGUIPicture::XRequest XGUIPicture::XrequestData(const juce::MemoryBlock& bytes, 
                                                 juce::Component& requester, int slot,
                                                 std::function<void(const juce::Image&)> deliver, juce::Image& picture)
 {
+    xdropUnwanted();
     const auto latest = xlatestOnly(requester, slot, deliver);
     picture = {};
     if (bytes.isEmpty())
@@ -359,7 +454,7 @@ XGUIPicture::XRequest XGUIPicture::XrequestData(const juce::MemoryBlock& bytes, 
     {
         // Served by the decode under way (made for the size of the first request: the views draw
         // their pictures stretched).
-        waiting->second.push_back({ &requester, &requester, latest, shownWidth, shownHeight });
+        waiting->second.waiters.push_back({ &requester, &requester, latest, shownWidth, shownHeight });
         return XRequest::pending;
     }
     job.readHeader();
@@ -370,15 +465,14 @@ XGUIPicture::XRequest XGUIPicture::XrequestData(const juce::MemoryBlock& bytes, 
     }
     if (!job.admit())
         return XRequest::ready;
-    pending[job.key].push_back({ &requester, &requester, latest, shownWidth, shownHeight });
+    auto& entry = pending[job.key];
+    entry.waiters.push_back({ &requester, &requester, latest, shownWidth, shownHeight });
+    entry.ticket = std::make_shared<XWorkerTicket>();
     // The worker decodes its own copy of the bytes; the job's checks go on when it comes back.
     auto copy = std::make_shared<juce::MemoryBlock>(bytes);
     job.data = nullptr;
     job.size = 0;
-    xworker().addJob([copy, job] {
-        const juce::Image made = xdecode(copy->getData(), copy->getSize(), job.shownWidth, job.shownHeight);
-        juce::MessageManager::callAsync([job, made] { xdeliver(job.key, made, job); });
-    });
+    xworker().addJob(new XWorkerDecode(std::move(copy), job, entry.ticket), true);
     return XRequest::pending;
 }
 
@@ -386,8 +480,13 @@ int XGUIPicture::XgetPendingDecodes()
 {
     int count = 0;
     for (const auto& entry : xpending())
-        count += entry.second.empty() ? 0 : 1;
+        count += entry.second.waiters.empty() ? 0 : 1;
     return count;
+}
+
+int XGUIPicture::XgetWorkerDecodesStarted()
+{
+    return workerDecodesStarted.load();
 }
 
 void XGUIPicture::XstopWorker()
@@ -397,6 +496,10 @@ void XGUIPicture::XstopWorker()
         return;
     worker->removeAllJobs(true, 30000);
     worker.reset();
+    // What the worker had not decoded is handed to nobody: a later request decodes afresh.
+    for (auto& entry : xpending())
+        entry.second.ticket->dropped = true;
+    xpending().clear();
 }
 
 void XGUIPicture::XforgetRequest(juce::Component& requester, int slot)
@@ -407,6 +510,8 @@ void XGUIPicture::XforgetRequest(juce::Component& requester, int slot)
 void XGUIPicture::XstartDesign()
 {
     xdesign() = { true, false, 0 };
+    // The views of the design before are gone: the worker leaves their pictures undecoded.
+    xdropUnwanted();
 }
 
 juce::int64 XGUIPicture::XgetDesignDecodedPixels()

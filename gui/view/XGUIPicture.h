@@ -53,7 +53,8 @@ public:
     };
 
     /** A design starts loading: its decode budget (C_designDecodeBudget) is whole again and counts
-        from now on. Without a call, pictures are bounded by C_pixelBudget alone. */
+        from now on, and the decodes of views that are gone are dropped. Without a call, pictures
+        are bounded by C_pixelBudget alone. */
     static void XstartDesign();
     /** Pixels decoded since XstartDesign. */
     static juce::int64 XgetDesignDecodedPixels();
@@ -69,8 +70,12 @@ public:
     static XRequest XrequestData(const juce::MemoryBlock& bytes, int shownWidth, int shownHeight,
                                  juce::Component& requester, int slot,
                                  std::function<void(const juce::Image&)> deliver, juce::Image& picture);
-    /** Decodes on the picture worker not yet handed back. */
+    /** Decodes on the picture worker not yet handed back. A decode whose views are all gone is
+        dropped (taken out of the worker's queue, or not handed back once made) as soon as the
+        message thread next asks for a picture, starts a design or is handed a worker's picture. */
     static int XgetPendingDecodes();
+    /** Decodes the picture worker has begun since the process started (any thread). */
+    static int XgetWorkerDecodesStarted();
     /** Waits for the worker's running decode, drops those queued (their requesters get nothing)
         and stops its threads; called as the application ends. A later decode starts it again. */
     static void XstopWorker();

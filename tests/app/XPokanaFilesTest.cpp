@@ -446,6 +446,51 @@ TEST_F(XPokanaTest, AFifoIsNoFileAndNeverHoldsTheConnection)
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
+TEST_F(XPokanaTest, TwentyThousandRefusedUploadsLeaveTheLogWithinItsBoundAndFoldIntoCounts)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    // Unfinished uploads fill their budget: the first chunk of every upload after it is refused,
+    // and each refusal names its target, here a path of nearly 4 KB.
+    const unsigned mib = 1048576;
+    const std::string chunk = patterned(mib);
+    for (unsigned index = 0; index < 64; ++index)
+        ASSERT_EQ(request(peer, binaryFrame("UploadFile", chunkTarget("/./big.bin", index * mib, (index + 1) * mib, 100 * mib),
+                                            chunk)).word, "Ok") << index;
+    std::string folders = "/./";
+    for (int i = 0; i < 15; ++i)
+        folders += std::string(250, (char) ('a' + i)) + "/";
+    constexpr int refusals = 20000, batch = 100;
+    for (int first = 0; first < refusals; first += batch)
+    {
+        std::string frames;
+        for (int i = first; i < first + batch; ++i)
+            frames += upload(folders + std::to_string(i) + ".bin", "x", 0, 1, 1);
+        ASSERT_TRUE(peer.send(frames));
+        for (int i = first; i < first + batch; ++i)
+            ASSERT_TRUE(readReply(readFrame(peer)).isError(9)) << i;
+    }
+
+    XLogWriter::XflushLog();
+    const juce::File log = appFolder().getChildFile(XLogger::C_logFileName);
+    const juce::File old(XLogWriter::XoldFileOf(log.getFullPathName()));
+    EXPECT_LE(log.getSize(), XLogWriter::C_maxFileBytes);
+    EXPECT_LE(old.getSize(), XLogWriter::C_maxFileBytes);
+    // The flood is counted rather than written line by line.
+    const juce::String kind = "XPokana: Upload chunk refused";
+    int countLines = 0;
+    for (const auto& file : { old, log })
+    {
+        juce::StringArray lines;
+        lines.addLines(file.loadFileAsString());
+        for (const auto& line : lines)
+        {
+            countLines += line.contains("* " + kind + " (") && line.endsWith(" more lines of this kind)") ? 1 : 0;
+        }
+    }
+    EXPECT_GE(countLines, 1);
+}
+
 TEST(XPokanaFileTarget, OnlyPathsInsideTheFolderResolve)
 {
     const juce::File folder = juce::File::createTempFile("dozad-target");

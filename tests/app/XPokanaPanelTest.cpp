@@ -7,6 +7,7 @@
 #include "gui/view/XGUIConstant.h"
 #include "gui/view/XGUIDrawingImageComponent.h"
 #include "gui/view/XGUIPicture.h"
+#include "tests/support/XTestPictures.h"
 
 namespace pokana_test
 {
@@ -37,6 +38,23 @@ juce::MemoryBlock xwithTextChunk(const juce::MemoryBlock& png, const juce::Strin
     made.append(bigEndian(crc).getData(), 4);
     made.append(static_cast<const char*>(png.getData()) + png.getSize() - 12, 12);
     return made;
+}
+
+/** A page of count picture items, each naming a file of the folder ("<stem><index><extension>")
+    that holds the bytes made for its index. */
+XPageWanted xpageOfPictureFiles(const juce::String& pageName, const juce::File& folder, const juce::String& stem,
+                                const juce::String& extension, int count,
+                                const std::function<juce::MemoryBlock(int)>& bytesOf)
+{
+    XPageWanted page { 0, pageName };
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::String name = stem + juce::String(i) + extension;
+        const juce::MemoryBlock bytes = bytesOf(i);
+        EXPECT_TRUE(folder.getChildFile(name).replaceWithData(bytes.getData(), bytes.getSize()));
+        page.pictures.push_back(name);
+    }
+    return page;
 }
 } // namespace
 
@@ -283,15 +301,8 @@ TEST_F(XPokanaPanelTest, LargePicturesAreDecodedOffTheMessageThreadWithinTheDesi
         png = out.getMemoryBlock();
     }
     startPanel();
-    XPageWanted page { 0, "Pictures" };
-    for (int i = 0; i < C_pictures; ++i)
-    {
-        const juce::String name = "large" + juce::String(i) + ".png";
-        const juce::MemoryBlock bytes = xwithTextChunk(png, juce::String(i));
-        ASSERT_TRUE(appFolder().getChildFile(name).replaceWithData(bytes.getData(), bytes.getSize()));
-        page.pictures.push_back(name);
-    }
-    writePanel({ page });
+    writePanel({ xpageOfPictureFiles("Pictures", appFolder(), "large", ".png", C_pictures,
+                                     [&](int i) { return xwithTextChunk(png, juce::String(i)); }) });
 
     // The load returns with the large pictures still being decoded, and a message posted then is
     // answered while they are.
@@ -322,5 +333,40 @@ TEST_F(XPokanaPanelTest, LargePicturesAreDecodedOffTheMessageThreadWithinTheDesi
     EXPECT_EQ(missing, C_pictures - decodable);
     EXPECT_EQ(XGUIPicture::XgetDesignDecodedPixels(), (juce::int64) decodable * C_width * C_height);
     EXPECT_EQ(logCount("XGUIPicture::XdecodeData: The design's pictures have decoded"), 1);
+}
+
+TEST_F(XPokanaPanelTest, AReplacedDesignsPicturesAreLeftUndecodedAndTheNextDesignsPictureIsDecoded)
+{
+    // 24 large progressive JPEGs (one picture, each with a comment of its own), all for the picture
+    // worker, then a design of one picture of another colour.
+    constexpr int C_pictures = 24;
+    startPanel();
+    const juce::MemoryBlock photo = XprogressiveJPEG(8192, 4096, juce::Colour(0xFF2040C0));
+    writePanel({ xpageOfPictureFiles("Photos", appFolder(), "photo", ".jpg", C_pictures,
+                                     [&](int i) { return XwithJPEGComment(photo, juce::String(i)); }) });
+    ASSERT_TRUE(panel->XloadControlPanelFromConfig());
+    ASSERT_EQ(XGUIPicture::XgetPendingDecodes(), C_pictures);
+
+    const juce::Colour next(0xFFE08020);
+    writePanel({ xpageOfPictureFiles("Next", appFolder(), "next", ".jpg", 1,
+                                     [&](int) { return XprogressiveJPEG(8192, 4096, next); }) });
+    const int started = XGUIPicture::XgetWorkerDecodesStarted();
+    ASSERT_TRUE(panel->XloadControlPanelFromConfig());
+    ASSERT_TRUE(pumpUntil([] { return XGUIPicture::XgetPendingDecodes() == 0; }, 120000));
+    // Beside the new picture, each of the worker's two threads may have begun two of the old
+    // design's while the reload took the old pages down: the one under way and the next.
+    EXPECT_LE(XGUIPicture::XgetWorkerDecodesStarted() - started, 1 + 4);
+    ASSERT_EQ(shownPage(), "Next");
+    int shown = 0;
+    for (auto* view : panel->pageDisplays[0]->XgetChildren())
+        if (auto* picture = dynamic_cast<XGUIDrawingImageComponent*>(view))
+        {
+            ASSERT_EQ(picture->XgetPicture().getBounds(), juce::Rectangle<int>(200, 100));
+            const juce::Colour pixel = picture->XgetPicture().getPixelAt(100, 50);
+            EXPECT_LE(std::abs(pixel.getRed() - next.getRed()) + std::abs(pixel.getGreen() - next.getGreen())
+                          + std::abs(pixel.getBlue() - next.getBlue()), 12);
+            ++shown;
+        }
+    EXPECT_EQ(shown, 1);
 }
 } // namespace pokana_test

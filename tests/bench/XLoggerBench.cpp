@@ -79,7 +79,9 @@ void LogLines(benchmark::State& state)
             XLogger::Xlog(XLOG_ERROR, message);
         XLogWriter::XflushLog();
     }
-    if (folder.file(XLogger::C_logFileName).getSize() < (juce::int64) C_lines * 40)
+    // A full file becomes the old file: the lines are in both together.
+    const juce::File log = folder.file(XLogger::C_logFileName);
+    if (log.getSize() + juce::File(XLogWriter::XoldFileOf(log.getFullPathName())).getSize() < (juce::int64) C_lines * 40)
         state.SkipWithError("the lines are not in the file");
     XLogger::XsetLogToFile(saved);
     state.SetItemsProcessed(state.iterations() * C_lines);

@@ -159,3 +159,95 @@ TEST_F(XLoggerTest, ABurstOfOneLineFoldsWithItsCountAndEveryLineIsOnDiskAfterShu
     XLogger::Xlog(XLOG_ERROR, "after shutdown");
     EXPECT_TRUE(lines()[lines().size() - 1].endsWith("after shutdown\r"));
 }
+
+TEST_F(XLoggerTest, AFloodOfOneKindFoldsIntoACountAndTheFirstLineOfEveryOtherKindIsWritten)
+{
+    // One kind: the source and first clause, whatever value follows. The first line of another
+    // kind of the same source, and of another source, comes in the middle of the flood.
+    constexpr int flood = 5000;
+    const juce::String kind = "XPokana: Upload refused";
+    for (int i = 0; i < flood; ++i)
+    {
+        XLogger::Xlog(XLOG_ERROR, kind + ": the folder is full: /./" + juce::String(i) + "/a.bin");
+        if (i == flood / 2)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XPokana: Upload chunk refused: /./other.bin");
+            XLogger::Xlog(XLOG_ERROR, "XGUIPicture::XdecodeData: Picture refused");
+        }
+    }
+    XLogWriter::XshutdownLog();
+
+    int plain = 0, folded = 0, foldedLines = 0;
+    const std::regex foldedEnd(R"( \((\d+) more lines of this kind\)\r$)");
+    for (const auto& line : lines())
+    {
+        ASSERT_TRUE(std::regex_search(line.toStdString(), C_linePrefix)) << line;
+        const std::string text = line.toStdString();
+        std::smatch count;
+        if (line.contains("* " + kind + ": the folder is full: /./"))
+            ++plain;
+        else if (line.contains("* " + kind + " (") && std::regex_search(text, count, foldedEnd))
+        {
+            folded += std::stoi(count[1].str());
+            ++foldedLines;
+        }
+    }
+    EXPECT_EQ(plain + folded, flood) << "every line of the flood is written or counted";
+    EXPECT_GE(foldedLines, 1);
+    EXPECT_LT(plain, flood / 4);
+    EXPECT_TRUE(lines()[0].endsWith("* " + kind + ": the folder is full: /./0/a.bin\r"));
+    for (const char* other : { "* XPokana: Upload chunk refused: /./other.bin\r", "* XGUIPicture::XdecodeData: Picture refused\r" })
+    {
+        int found = 0;
+        for (const auto& line : lines())
+            found += line.endsWith(other) ? 1 : 0;
+        EXPECT_EQ(found, 1) << other;
+    }
+}
+
+TEST_F(XLoggerTest, AFullFileBecomesTheOldFileAndTheLogStaysWithinTwiceItsBound)
+{
+    // Lines of their own kind each (nothing folds), 64 KiB long, three files' worth.
+    const juce::String padding = juce::String::repeatedString("x", 65536);
+    const int count = (int) (3 * XLogWriter::C_maxFileBytes / 65536);
+    for (int i = 0; i < count; ++i)
+        XLogger::Xlog(XLOG_ERROR, "XLoggerTest::xfill: line " + juce::String(i) + " " + padding);
+    XLogWriter::XflushLog();
+
+    const juce::File current = folder.file("KaltorSystem.log"), old = folder.file("KaltorSystem.log.1");
+    ASSERT_TRUE(old.existsAsFile());
+    EXPECT_LE(current.getSize(), XLogWriter::C_maxFileBytes);
+    EXPECT_LE(old.getSize(), XLogWriter::C_maxFileBytes);
+    // The old file holds the lines just before the current file's, every one whole.
+    const auto numberOf = [](const juce::String& line) {
+        return line.fromFirstOccurrenceOf("line ", false, false).getIntValue();
+    };
+    juce::StringArray before, after;
+    before.addTokens(old.loadFileAsString(), "\n", "");
+    before.removeEmptyStrings();
+    after = lines();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_FALSE(after.isEmpty());
+    for (const auto* file : { &before, &after })
+        for (const auto& line : *file)
+            ASSERT_TRUE(std::regex_search(line.toStdString(), C_linePrefix) && line.endsWith(padding + "\r"));
+    EXPECT_EQ(numberOf(after[after.size() - 1]), count - 1);
+    EXPECT_EQ(numberOf(before[before.size() - 1]) + 1, numberOf(after[0]));
+    EXPECT_EQ(numberOf(after[0]) + after.size() - 1, count - 1);
+
+    // A line longer than a whole file keeps its start, cut between characters, within the bound.
+    const juce::String accent = juce::String::charToString((juce::juce_wchar) 0xE9); // two bytes
+    XLogger::Xlog(XLOG_ERROR, "XLoggerTest::xfill: long " + juce::String::repeatedString(accent, (int) XLogWriter::C_maxFileBytes));
+    XLogWriter::XflushLog();
+    EXPECT_LE(current.getSize(), XLogWriter::C_maxFileBytes);
+    ASSERT_EQ(lines().size(), 1);
+    EXPECT_TRUE(lines()[0].contains("*ERROR  * XLoggerTest::xfill: long " + accent + accent));
+    EXPECT_TRUE(lines()[0].endsWith(accent + "\r"));
+
+    // The next run's first line leaves the old file of this run behind no more.
+    XLogger::XresetForNewRun();
+    XLogger::Xlog(XLOG_ERROR, "next run");
+    XLogWriter::XflushLog();
+    EXPECT_FALSE(old.exists());
+    EXPECT_EQ(lines().size(), 1);
+}

@@ -7,6 +7,7 @@
 #include "tests/gui/view/XGUIDrawingTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestPictures.h"
 #include "tests/support/XTestWindow.h"
 #include "gui/view/XGUIDrawingImageComponent.h"
 #include "gui/view/XGUIPicture.h"
@@ -16,11 +17,7 @@
 #include "model/component/XDrawingImageComponent.h"
 #include "object/XObjectDefinitionLibrary.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace
 {
@@ -342,38 +339,6 @@ juce::MemoryBlock xplainPicture(juce::ImageFileFormat&& format, int w, int h, ju
     EXPECT_TRUE(format.writeImageToStream(picture, out));
     return out.getMemoryBlock();
 }
-
-/** A w x h progressive JPEG of one colour (a photo camera's or a web page's kind), written by the
-    system's JPEG library. */
-juce::MemoryBlock xprogressiveJPEG(int w, int h, juce::Colour colour)
-{
-    jpeg_compress_struct info {};
-    jpeg_error_mgr errors {};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = (JDIMENSION) w;
-    info.image_height = (JDIMENSION) h;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row((size_t) w * 3);
-    for (int x = 0; x < w; ++x)
-        row[(size_t) x * 3] = colour.getRed(), row[(size_t) x * 3 + 1] = colour.getGreen(),
-                         row[(size_t) x * 3 + 2] = colour.getBlue();
-    JSAMPROW rows[1] = { row.data() };
-    while (info.next_scanline < info.image_height)
-        jpeg_write_scanlines(&info, rows, 1);
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    juce::MemoryBlock bytes(out, size);
-    std::free(out);
-    return bytes;
-}
 } // namespace
 
 TEST(XGUIDrawingPictureViewsTest, ALargeJPEGIsChargedFromItsHeaderAndDecodedByTheWorker)
@@ -381,7 +346,7 @@ TEST(XGUIDrawingPictureViewsTest, ALargeJPEGIsChargedFromItsHeaderAndDecodedByTh
     XTestAppFolder app;
     XTestLogCapture log;
     // 8192 x 4096 pixels in far fewer bytes than the inline bound of JPEG bytes.
-    const juce::MemoryBlock photo = xprogressiveJPEG(8192, 4096, juce::Colours::orange);
+    const juce::MemoryBlock photo = XprogressiveJPEG(8192, 4096, juce::Colours::orange);
     ASSERT_LT(photo.getSize(), XGUIPicture::C_inlineJPEGBytes);
     XGUIPicture::XstartDesign();
     juce::Component requester;
@@ -516,4 +481,53 @@ TEST(XGUIDrawingPictureViewsTest, APictureRequestedAfterTheWorkerStoppedIsDecode
     XGUIPicture::XstopWorker();
     EXPECT_TRUE(decodeOnWorker(juce::Colours::blue));
     XGUIPicture::XforgetRequest(requester, 0);
+}
+
+TEST(XGUIDrawingPictureViewsTest, TheWorkerLeavesThePicturesOfViewsThatAreGoneUndecoded)
+{
+    XTestAppFolder app;
+    XGUIPicture::XstartDesign();
+    // Large progressive JPEGs for the worker, each with a comment of its own (the store serves none
+    // for another); the views that asked for them go before the worker is through them.
+    constexpr int C_pictures = 16;
+    const juce::MemoryBlock photo = XprogressiveJPEG(8192, 4096, juce::Colours::teal);
+    int made = 0;
+    const auto askAndGo = [&] {
+        std::vector<std::unique_ptr<juce::Component>> views;
+        for (int i = 0; i < C_pictures; ++i)
+        {
+            views.push_back(std::make_unique<juce::Component>());
+            juce::Image now;
+            ASSERT_EQ(XGUIPicture::XrequestData(XwithJPEGComment(photo, juce::String(++made)), 1000, 500, *views.back(), 0,
+                                                [](const juce::Image&) { ADD_FAILURE() << "a view that is gone"; }, now),
+                      XGUIPicture::XRequest::pending);
+        }
+        EXPECT_EQ(XGUIPicture::XgetPendingDecodes(), C_pictures);
+    };
+    // Each of the worker's two threads may begin two more decodes before it learns of the views
+    // gone: the one it is taking up, and the next once that one ends.
+    constexpr int C_begunMeanwhile = 4;
+
+    // Gone with nothing after them: once the worker hands back its next picture, the rest are
+    // dropped.
+    askAndGo();
+    int started = XGUIPicture::XgetWorkerDecodesStarted();
+    ASSERT_TRUE(XwaitForWindowMessages([] { return XGUIPicture::XgetPendingDecodes() == 0; }, 120000));
+    EXPECT_LE(XGUIPicture::XgetWorkerDecodesStarted() - started, C_begunMeanwhile);
+
+    // Replaced by a new design: the worker goes on to the new design's picture.
+    askAndGo();
+    started = XGUIPicture::XgetWorkerDecodesStarted();
+    XGUIPicture::XstartDesign();
+    juce::Component view;
+    juce::Image now, delivered;
+    ASSERT_EQ(XGUIPicture::XrequestData(XprogressiveJPEG(8192, 4096, juce::Colours::orange), 1000, 500, view, 0,
+                                        [&](const juce::Image& picture) { delivered = picture; }, now),
+              XGUIPicture::XRequest::pending);
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return delivered.isValid(); }, 120000));
+    EXPECT_TRUE(xnear(delivered.getPixelAt(500, 250), juce::Colours::orange));
+    EXPECT_LE(XGUIPicture::XgetWorkerDecodesStarted() - started, C_begunMeanwhile + 1);
+    EXPECT_EQ(XGUIPicture::XgetPendingDecodes(), 0);
+    XGUIPicture::XforgetRequest(view, 0);
+    XGUIPicture::XstartDesign();
 }
