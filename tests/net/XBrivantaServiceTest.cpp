@@ -531,15 +531,7 @@ TEST_F(BrivantaDeviceModeTest, AConnectionThatOpensWithAnHTTPRequestIsClosedUnre
         { "\r\n" + frame },                      // line ends before the frame
     };
     for (const auto& sends : cases)
-    {
-        SCOPED_TRACE(sends.front().substr(0, 16));
-        XLoopbackPeer peer(port());
-        ASSERT_TRUE(peer.connected);
-        for (const auto& bytes : sends)
-            peer.send(bytes); // the panel may close before the last one
-        EXPECT_EQ(peer.read(1), ""); // closed without a reply
-        EXPECT_TRUE(peer.waitForClose());
-    }
+        EXPECT_TRUE(XclosedWithoutAnswer(port(), sends)) << sends.front().substr(0, 16);
     const juce::String line = "XTCPBrivantaProcessor->run: Connection from 127.0.0.1 does not start with a frame. "
                               "Closing connection on port " + juce::String(port());
     EXPECT_TRUE(XwaitUntil([&] { return log.count(line) == (int) cases.size(); })) << log.count(line);

@@ -182,15 +182,7 @@ TEST(XKaltor3rdPartyControlService, AConnectionThatOpensWithAnHTTPRequestIsClose
     RunningService running;
     running.service.XaddListener(&listener);
     for (const auto& sends : cases)
-    {
-        SCOPED_TRACE(sends.front().substr(0, 16));
-        XLoopbackPeer peer(running.server->port);
-        ASSERT_TRUE(peer.connected);
-        for (const auto& bytes : sends)
-            peer.send(bytes); // the panel may close before the last one
-        EXPECT_EQ(peer.read(1), ""); // closed without an answer
-        EXPECT_TRUE(peer.waitForClose());
-    }
+        EXPECT_TRUE(XclosedWithoutAnswer(running.server->port, sends)) << sends.front().substr(0, 16);
     EXPECT_EQ(listener.lineCount(), 0);
     const juce::String line = "XTCPKaltor3rdPartyControlProcessor->run: Connection from 127.0.0.1 does not start "
                               "with a frame. Closing connection on port " + juce::String(running.server->port);
