@@ -83,17 +83,17 @@ public:
         - Kaltor frames: CR and LF may come first; then an ESC is the protocol's, any other byte
           foreign.
         - Brivanta frames: a first byte 0x04 is the protocol's, any other foreign.
-        - 3rd-party control lines: CR and LF may come first; the line that follows is a command
-          line unless it is an HTTP request line (a method token, a space, a target, a space and
-          "HTTP/"), which is foreign. Undecided while the held start of the line could still be
-          one, but never at its CR; a start of C_maxOpeningLine bytes that could still be one is
-          foreign (no command line is such).
+        - 3rd-party control lines: CRs may come first; the line that follows (LFs left by line
+          ends may begin it) is a command line unless it is an HTTP request line (a method token,
+          a space, a target, a space and "HTTP/"), which is foreign. Undecided while the held
+          start of the line could still be one, but never once its CR is held; a start of
+          C_maxOpeningLine bytes that could still be one is foreign (no command line is such).
         - Controller reads: any bytes are the protocol's.
         Once decided, more bytes never change the decision. Connection threads, tests and fuzz
         targets. */
     static XTCPOpening XjudgeOpening(XNetworkProtocol protocol, const unsigned char* bytes, size_t held);
-    /** Longest start of a 3rd-party control connection's first line that XjudgeOpening leaves
-        undecided. */
+    /** Bytes of a 3rd-party control connection's first line after which XjudgeOpening no longer
+        waits: a start this long that could still be an HTTP request line is foreign. */
     static constexpr size_t C_maxOpeningLine = 8192;
 
     /** The connection whose message the calling thread is handling: set on the connection's own
