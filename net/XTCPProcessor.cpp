@@ -221,9 +221,10 @@ void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* classN
     size_t capacity = C_baseBlockSize, held = 0, replySize = C_baseBlockSize;
     int receiveCountdown = -1, replyCountdown = -1;
     bool connectionOpen = true;
-    // Kaltor peers start with a frame; until one has begun, anything but line ends closes the
-    // connection, so that a request of another protocol never has its body read as frames.
-    bool framed = !frameStartsAtEscape;
+    // Until the first bytes are decided, each read is judged before anything of it is cut, so that
+    // a request of another protocol never has its head or body read as messages.
+    const XNetworkProtocol protocol = frameStartsAtEscape ? XNETWORK_PROTOCOL_KALTOR : XNETWORK_PROTOCOL_KALTOR_3RD_PARTY;
+    bool opened = false;
 
     while (connectionOpen && !xstopping())
     {
@@ -243,17 +244,13 @@ void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* classN
                 held = (size_t) count;
             }
 
-            size_t scanned = 0;
-            XTCPFrameCut cut = XcutLineFrame(data, held, frameStartsAtEscape, scanned);
-            if (!framed && cut.foreign)
+            if (!xacceptOpening(protocol, data, held, opened, className))
             {
-                XLogger::Xlog(XLOG_ERROR, name + "->run: Connection from " + socket->getHostName()
-                                              + " does not start with a frame. Closing connection on port "
-                                              + juce::String(port));
                 connectionOpen = false;
                 continue;
             }
-            framed = framed || cut.skip < held;
+            size_t scanned = 0;
+            XTCPFrameCut cut = XcutLineFrame(data, held, frameStartsAtEscape, scanned);
             xdropFront(receiveBlock, held, cut.skip);
             if (held == 0)
                 continue;
@@ -285,6 +282,11 @@ void XTCPProcessor::xrunLineFraming(bool frameStartsAtEscape, const char* classN
                     break;
                 }
                 held += (size_t) count;
+                if (!xacceptOpening(protocol, data, held, opened, className))
+                {
+                    connectionOpen = false;
+                    break;
+                }
                 cut = XcutLineFrame(data, held, frameStartsAtEscape, scanned);
             }
             if (cut.frameSize == 0)
@@ -324,11 +326,7 @@ XTCPFrameCut XTCPProcessor::XcutLineFrame(const unsigned char* bytes, size_t hel
     XTCPFrameCut cut;
     while (cut.skip < held
            && (frameStartsAtEscape ? bytes[cut.skip] != C_escape : bytes[cut.skip] == C_carriageReturn))
-    {
-        if (frameStartsAtEscape && bytes[cut.skip] != C_carriageReturn && bytes[cut.skip] != C_lineFeed)
-            cut.foreign = true;
         ++cut.skip;
-    }
     if (cut.skip == held)
         return cut;
     const unsigned char* frame = bytes + cut.skip;
@@ -395,6 +393,104 @@ XTCPFrameCut XTCPProcessor::XcutBrivantaFrame(const unsigned char* bytes, size_t
     return cut;
 }
 
+namespace
+{
+/** Skips the bytes equal to one of the two from position on; the position after them. */
+size_t xskipBytes(const unsigned char* bytes, size_t held, size_t position, unsigned char first, unsigned char second)
+{
+    while (position < held && (bytes[position] == first || bytes[position] == second))
+        ++position;
+    return position;
+}
+
+/** A character of an HTTP method token. */
+bool xisTokenCharacter(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+           || (c != 0 && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr);
+}
+
+/** The first line of a 3rd-party control connection, from its first byte after the leading CRs:
+    foreign when it is an HTTP request line (LFs left by line ends, a method token, a space, a
+    target of visible bytes, a space, "HTTP/"); the protocol's as soon as a byte, its CR at the
+    latest, shows it is none; undecided while all held bytes could still begin one, foreign when
+    its first C_maxOpeningLine bytes could. */
+XTCPOpening xjudgeFirstLine(const unsigned char* line, size_t held)
+{
+    // Only the first bytes up to the bound are looked at, so a decision stays as more arrive.
+    const size_t limit = juce::jmin(held, XTCPProcessor::C_maxOpeningLine);
+    const XTCPOpening undecided = limit == XTCPProcessor::C_maxOpeningLine ? XTCPOpening::foreign
+                                                                           : XTCPOpening::undecided;
+    size_t i = xskipBytes(line, limit, 0, C_lineFeed, C_lineFeed);
+    const size_t method = i;
+    while (i < limit && xisTokenCharacter(line[i]))
+        ++i;
+    if (i == limit)
+        return undecided;
+    if (i == method || line[i] != ' ')
+        return XTCPOpening::protocol;
+    const size_t target = ++i;
+    while (i < limit && line[i] > ' ' && line[i] != 0x7F)
+        ++i;
+    if (i == limit)
+        return undecided;
+    if (i == target || line[i] != ' ')
+        return XTCPOpening::protocol;
+    ++i;
+    for (const char* version = "HTTP/"; *version != 0; ++version, ++i)
+    {
+        if (i == limit)
+            return undecided;
+        if (line[i] != (unsigned char) *version)
+            return XTCPOpening::protocol;
+    }
+    return XTCPOpening::foreign;
+}
+} // namespace
+
+XTCPOpening XTCPProcessor::XjudgeOpening(XNetworkProtocol protocol, const unsigned char* bytes, size_t held)
+{
+    switch (protocol)
+    {
+        case XNETWORK_PROTOCOL_CONTROLLER:
+            return XTCPOpening::protocol;
+        case XNETWORK_PROTOCOL_KALTOR:
+        {
+            const size_t first = xskipBytes(bytes, held, 0, C_carriageReturn, C_lineFeed);
+            if (first == held)
+                return XTCPOpening::undecided;
+            return bytes[first] == C_escape ? XTCPOpening::protocol : XTCPOpening::foreign;
+        }
+        case XNETWORK_PROTOCOL_KALTOR_3RD_PARTY:
+        {
+            const size_t first = xskipBytes(bytes, held, 0, C_carriageReturn, C_carriageReturn);
+            return first == held ? XTCPOpening::undecided : xjudgeFirstLine(bytes + first, held - first);
+        }
+        case XNETWORK_PROTOCOL_BRIVANTA:
+        default:
+            if (held == 0)
+                return XTCPOpening::undecided;
+            return bytes[0] == C_brivantaStart ? XTCPOpening::protocol : XTCPOpening::foreign;
+    }
+}
+
+bool XTCPProcessor::xacceptOpening(XNetworkProtocol protocol, const unsigned char* bytes, size_t held, bool& opened,
+                                   const char* className)
+{
+    if (opened)
+        return true;
+    const XTCPOpening opening = XjudgeOpening(protocol, bytes, held);
+    if (opening == XTCPOpening::foreign)
+    {
+        XLogger::Xlog(XLOG_ERROR, juce::String(className) + "->run: Connection from " + socket->getHostName()
+                                      + " does not start with a frame. Closing connection on port "
+                                      + juce::String(port));
+        return false;
+    }
+    opened = opening == XTCPOpening::protocol;
+    return true;
+}
+
 void XTCPKaltorProcessor::xrun()
 {
     xrunLineFraming(true, "XTCPKaltorProcessor");
@@ -456,6 +552,7 @@ void XTCPBrivantaProcessor::xrun()
     size_t capacity = initialSize, held = 0, replySize = initialSize;
     int receiveCountdown = -1, replyCountdown = -1;
     bool connectionOpen = true;
+    bool opened = false;
 
     // Reads until at least `wanted` bytes are held (wanted never exceeds the capacity); false when
     // the connection ended or the thread is told to stop first.
@@ -483,9 +580,11 @@ void XTCPBrivantaProcessor::xrun()
         {
             if (held == 0 && !readUntil(1, false))
                 continue;
+            auto* data = static_cast<const unsigned char*>(receiveBlock.getData());
+            if (!xacceptOpening(XNETWORK_PROTOCOL_BRIVANTA, data, held, opened, "XTCPBrivantaProcessor"))
+                break;
             // Read until the cut finds the frame complete, growing the block to its announced size.
             juce::uint64 length = 0;
-            auto* data = static_cast<const unsigned char*>(receiveBlock.getData());
             XTCPFrameCut cut = XcutBrivantaFrame(data, held, length);
             while (cut.frameSize == 0 && cut.skip == 0 && !cut.tooLong)
             {

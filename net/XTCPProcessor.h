@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "net/XNetworkProtocol.h"
 #include "net/XNetworkThread.h"
 #include "net/XServerListener.h"
 
@@ -27,10 +28,18 @@ struct XTCPFrameCut
     size_t needed = 0;
     /** The frame is longer than the bound: the connection closes. */
     bool tooLong = false;
-    /** Kaltor frames: the bytes skipped hold more than line ends (CR, LF), such as an HTTP request
-        line or header line. A connection whose first bytes are such is no Kaltor peer: it closes
-        before anything behind them is read as a frame. */
-    bool foreign = false;
+};
+
+/** What the first bytes of a connection say of its peer (XTCPProcessor::XjudgeOpening). */
+enum class XTCPOpening
+{
+    /** Not enough bytes yet to tell. */
+    undecided,
+    /** They begin a message of the server's protocol: the connection is served. */
+    protocol,
+    /** They are of another protocol (such as a browser's HTTP request, with a frame or command
+        lines as its body): the connection closes before anything of them is read as a message. */
+    foreign
 };
 
 class XTCPProcessor : public XNetworkThread
@@ -56,9 +65,8 @@ public:
         length closes the connection before anything is allocated for it. */
     static constexpr juce::uint64 C_maxBrivantaFrameSize = 16u * 1024u * 1024u;
     /** The next line frame in held bytes of a stream: it starts at the first ESC
-        (frameStartsAtEscape; skipped bytes other than CR and LF make the cut foreign) or the
-        first byte that is not a CR, and ends with the next CR; one without CR within
-        C_maxLineFrameSize bytes is too long. scanned carries the bytes after
+        (frameStartsAtEscape) or the first byte that is not a CR, and ends with the next CR; one
+        without CR within C_maxLineFrameSize bytes is too long. scanned carries the bytes after
         the frame's start already searched for the CR from one call to the next (0 for a new
         frame; it counts from the frame's start, after skip). Connection threads, tests and fuzz
         targets. */
@@ -69,6 +77,24 @@ public:
         first byte other than 0x04 or a wrong end byte drops every held byte; a frame of more than
         C_maxBrivantaFrameSize bytes is too long. length gets L. */
     static XTCPFrameCut XcutBrivantaFrame(const unsigned char* bytes, size_t held, juce::uint64& length);
+    /** The first bytes a connection of the protocol holds, from its first byte (all of them or
+        only their start; what was dropped before held nothing but line ends), judged before any
+        is read as a message:
+        - Kaltor frames: CR and LF may come first; then an ESC is the protocol's, any other byte
+          foreign.
+        - Brivanta frames: a first byte 0x04 is the protocol's, any other foreign.
+        - 3rd-party control lines: CRs may come first; the line that follows (LFs left by line
+          ends may begin it) is a command line unless it is an HTTP request line (a method token,
+          a space, a target, a space and "HTTP/"), which is foreign. Undecided while the held
+          start of the line could still be one, but never once its CR is held; a start of
+          C_maxOpeningLine bytes that could still be one is foreign (no command line is such).
+        - Controller reads: any bytes are the protocol's.
+        Once decided, more bytes never change the decision. Connection threads, tests and fuzz
+        targets. */
+    static XTCPOpening XjudgeOpening(XNetworkProtocol protocol, const unsigned char* bytes, size_t held);
+    /** Bytes of a 3rd-party control connection's first line after which XjudgeOpening no longer
+        waits: a start this long that could still be an HTTP request line is foreign. */
+    static constexpr size_t C_maxOpeningLine = 8192;
 
     /** The connection whose message the calling thread is handling: set on the connection's own
         thread while its listeners are called, null on every other thread. Lets a handler tie
@@ -108,6 +134,11 @@ protected:
 
     /** The connection loop of Kaltor frames (frameStartsAtEscape) or 3rd-party control lines. */
     void xrunLineFraming(bool frameStartsAtEscape, const char* className);
+    /** Judges the first bytes held (XjudgeOpening) until they are decided: sets opened when they
+        are the protocol's; false, with a log line, when they are foreign and the connection is to
+        close unread. */
+    bool xacceptOpening(XNetworkProtocol protocol, const unsigned char* bytes, size_t held, bool& opened,
+                        const char* className);
     /** Reads into the buffer, waiting at most 20 ms: >0 bytes, 0 nothing yet, -1 connection gone. */
     int xreceive(void* buffer, size_t maxBytes);
     /** Under the lock: false when the processor is stopping, otherwise marks it busy (when it
@@ -131,7 +162,7 @@ private:
 
 /** Kaltor frames: bytes before ESC are discarded; a message runs from ESC to the next CR. A
     connection whose first bytes are neither a frame nor line ends (a browser's request sent to
-    the port, with a frame as its body) is closed unread. */
+    the port, with a frame as its body) is closed unread (XjudgeOpening). */
 class XTCPKaltorProcessor : public XTCPProcessor
 {
 public:
@@ -141,7 +172,8 @@ protected:
     void xrun() override;
 };
 
-/** Kaltor 3rd-party control lines: leading CR bytes are discarded; a message runs to the next CR. */
+/** Kaltor 3rd-party control lines: leading CR bytes are discarded; a message runs to the next CR.
+    A connection whose first line is an HTTP request line is closed unread (XjudgeOpening). */
 class XTCPKaltor3rdPartyControlProcessor : public XTCPProcessor
 {
 public:
@@ -163,7 +195,9 @@ protected:
 };
 
 /** Brivanta frames: 0x04, big-endian 16-bit length L (0xFFFF: 32-bit length in bytes 21 to 24),
-    L + 2 bytes in all ending in 0x05; the listeners get the frame with L as its length. */
+    L + 2 bytes in all ending in 0x05; the listeners get the frame with L as its length. A
+    connection whose first byte is not 0x04 is closed unread (XjudgeOpening); stray bytes after
+    its first frame began are dropped as before. */
 class XTCPBrivantaProcessor : public XTCPProcessor
 {
 public:

@@ -3,7 +3,10 @@
 // that crashes or breaks a promise stops this test's process.
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <cstring>
+#include <memory>
 #include <set>
+#include <string>
 #include "tests/fuzz/XFuzzEntries.h"
 #include "tests/support/XTestPaths.h"
 
@@ -30,6 +33,17 @@ std::vector<std::string> xentryNames()
     return names;
 }
 
+// Hands the kept input to the entry in an exact-size copy, as the fuzzer hands its inputs over;
+// the entry's result (0 as libFuzzer expects).
+int xreplay(const XFuzzEntry& entry, const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE(file.loadFileAsData(bytes)) << file.getFullPathName();
+    std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.getSize() + (bytes.getSize() == 0 ? 1 : 0)]);
+    std::memcpy(exact.get(), bytes.getData(), bytes.getSize());
+    return entry.run(exact.get(), bytes.getSize());
+}
+
 class XFuzzCorpus : public ::testing::TestWithParam<std::string>
 {
 };
@@ -47,12 +61,7 @@ TEST_P(XFuzzCorpus, EveryKeptInputReadsWithoutFault)
         for (const auto& file : xinputsOf(kind, GetParam()))
         {
             SCOPED_TRACE(file.getFullPathName().toStdString());
-            juce::MemoryBlock bytes;
-            ASSERT_TRUE(file.loadFileAsData(bytes));
-            // An exact-size copy, as the fuzzer hands its inputs over.
-            std::unique_ptr<uint8_t[]> exact(new uint8_t[bytes.getSize() + (bytes.getSize() == 0 ? 1 : 0)]);
-            std::memcpy(exact.get(), bytes.getData(), bytes.getSize());
-            EXPECT_EQ(entry->run(exact.get(), bytes.getSize()), 0);
+            EXPECT_EQ(xreplay(*entry, file), 0);
             ++replayed;
         }
     EXPECT_GE(replayed, seeds.size());
@@ -60,6 +69,33 @@ TEST_P(XFuzzCorpus, EveryKeptInputReadsWithoutFault)
 
 INSTANTIATE_TEST_SUITE_P(Targets, XFuzzCorpus, ::testing::ValuesIn(xentryNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(XFuzzTargets, SeedsReachThePNGScalingAndTheClosingOfConnectionsByTheirFirstBytes)
+{
+    // Mutation seldom makes what the seeds lack (a larger PNG must keep its checksums), so the
+    // kept seeds themselves reach these paths.
+    XprepareFuzzing();
+    const struct
+    {
+        const char* entry;
+        XFuzzPath path;
+    } cases[] = {
+        { "outside_picture", XFUZZ_PATH_PNG_SCALED },
+        { "tcp_framers", XFUZZ_PATH_KALTOR_OPENING_REFUSED },
+        { "tcp_framers", XFUZZ_PATH_LINES_OPENING_REFUSED },
+        { "tcp_framers", XFUZZ_PATH_BRIVANTA_OPENING_REFUSED },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.entry) + " " + std::to_string(c.path));
+        const auto* entry = XfindFuzzEntry(c.entry);
+        ASSERT_NE(entry, nullptr);
+        const long before = XfuzzPathCount(c.path);
+        for (const auto& file : xinputsOf("corpus", c.entry))
+            xreplay(*entry, file);
+        EXPECT_GT(XfuzzPathCount(c.path), before);
+    }
+}
 
 TEST(XFuzzTargets, FoldersAndBuildListNameTheEntries)
 {

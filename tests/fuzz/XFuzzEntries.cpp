@@ -84,6 +84,13 @@ void xrequire(bool condition)
         std::abort();
 }
 
+std::atomic<long> reachedPaths[XFUZZ_PATH_COUNT] {};
+
+void xreached(XFuzzPath path)
+{
+    ++reachedPaths[path];
+}
+
 // The input in a heap block of exactly its size (readers that take writable bytes get their own
 // copy; a read past the end is a fault under the address sanitizer). Never empty as a pointer.
 std::unique_ptr<unsigned char[]> xexactCopy(const uint8_t* data, size_t size)
@@ -830,18 +837,25 @@ int xfuzzUDPFramers(const uint8_t* data, size_t size)
 }
 
 // The first byte chooses the framing (Kaltor, 3rd-party lines, Brivanta) and, with the second,
-// the sizes of the reads the stream arrives in; the connection loop's handling of each cut is
-// followed: skipped bytes dropped, a complete frame taken, a too long one ending the connection.
+// the sizes of the reads the stream arrives in; the connection loop's handling of the held bytes is
+// followed: until the first bytes are decided they are judged after every read, and foreign ones
+// close the connection unread; then skipped bytes are dropped, a complete frame taken, a too long
+// one ends the connection. No frame is taken before the first bytes were found the protocol's.
 int xfuzzTCPFramers(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
+    static const XNetworkProtocol protocols[] = { XNETWORK_PROTOCOL_KALTOR, XNETWORK_PROTOCOL_KALTOR_3RD_PARTY,
+                                                  XNETWORK_PROTOCOL_BRIVANTA };
+    static const XFuzzPath refused[] = { XFUZZ_PATH_KALTOR_OPENING_REFUSED, XFUZZ_PATH_LINES_OPENING_REFUSED,
+                                         XFUZZ_PATH_BRIVANTA_OPENING_REFUSED };
     const int framing = data[0] % 3;
     const size_t readSize = (size_t) data[1] * 16 + 1;
     const uint8_t* stream = data + 2;
     const size_t streamSize = size - 2;
     std::vector<unsigned char> held;
     size_t offset = 0, scanned = 0;
+    bool opened = false;
     while (offset < streamSize)
     {
         const size_t read = juce::jmin(readSize, streamSize - offset);
@@ -851,6 +865,16 @@ int xfuzzTCPFramers(const uint8_t* data, size_t size)
         {
             // An exact copy of the held bytes, so that a read past them is a fault.
             auto bytes = xexactCopy(held.data(), held.size());
+            if (!opened)
+            {
+                const XTCPOpening opening = XTCPProcessor::XjudgeOpening(protocols[framing], bytes.get(), held.size());
+                if (opening == XTCPOpening::foreign)
+                {
+                    xreached(refused[framing]);
+                    return 0;
+                }
+                opened = opening == XTCPOpening::protocol;
+            }
             XTCPFrameCut cut;
             juce::uint64 length = 0;
             if (framing == 2)
@@ -871,7 +895,7 @@ int xfuzzTCPFramers(const uint8_t* data, size_t size)
                 xrequire(cut.skip > 0 || held.empty() || cut.needed > held.size());
                 break;
             }
-            xrequire(cut.frameSize <= held.size());
+            xrequire(opened && cut.frameSize <= held.size());
             if (framing == 2)
                 xrequire(cut.frameSize == length + 2 && held[0] == 0x04 && held[length + 1] == 0x05);
             else
@@ -1771,9 +1795,23 @@ int xfuzzOutsidePicture(const uint8_t* data, size_t size)
     }
     xrequire(image.isValid() && image.getWidth() <= maxSide && image.getHeight() <= maxSide);
     if (XJPEGImage::XisJPEG(bytes, length))
+    {
         xrequire(sized && image.getWidth() == width && image.getHeight() == height);
-    else
-        xrequire((shownWidth == 0 || image.getWidth() <= shownWidth) && (shownHeight == 0 || image.getHeight() <= shownHeight));
+        return 0;
+    }
+    // A decoded PNG opens with its header chunk: the picture's own size at bytes 16 to 23. A side
+    // larger than its shown one is averaged down to it.
+    xrequire(length >= 24);
+    const auto side = [bytes](size_t at) {
+        return (juce::int64) (((juce::uint32) bytes[at] << 24) | ((juce::uint32) bytes[at + 1] << 16)
+                              | ((juce::uint32) bytes[at + 2] << 8) | bytes[at + 3]);
+    };
+    const juce::int64 ownWidth = side(16), ownHeight = side(20);
+    const juce::int64 expectedWidth = shownWidth > 0 ? juce::jmin<juce::int64>(shownWidth, ownWidth) : ownWidth;
+    const juce::int64 expectedHeight = shownHeight > 0 ? juce::jmin<juce::int64>(shownHeight, ownHeight) : ownHeight;
+    xrequire(image.getWidth() == expectedWidth && image.getHeight() == expectedHeight);
+    if (expectedWidth != ownWidth || expectedHeight != ownHeight)
+        xreached(XFUZZ_PATH_PNG_SCALED);
     return 0;
 }
 
@@ -2084,6 +2122,11 @@ const XFuzzEntry* XfindFuzzEntry(const char* name)
         if (std::strcmp(entry->name, name) == 0)
             return entry;
     return nullptr;
+}
+
+long XfuzzPathCount(XFuzzPath path)
+{
+    return reachedPaths[path].load();
 }
 
 void XprepareFuzzing()

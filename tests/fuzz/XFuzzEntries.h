@@ -17,6 +17,20 @@ struct XFuzzEntry
     int (*run)(const uint8_t* data, size_t size);
 };
 
+/** Paths of the readers that entries report reaching, so that the tests can show that the kept
+    inputs reach what a change added (the fuzzer's own coverage is not at hand there). */
+enum XFuzzPath
+{
+    XFUZZ_PATH_PNG_SCALED,                 ///< outside_picture: a PNG averaged down to its shown size
+    XFUZZ_PATH_KALTOR_OPENING_REFUSED,     ///< tcp_framers: a Kaltor connection closed by its first bytes
+    XFUZZ_PATH_LINES_OPENING_REFUSED,      ///< tcp_framers: a 3rd-party control connection closed so
+    XFUZZ_PATH_BRIVANTA_OPENING_REFUSED,   ///< tcp_framers: a Brivanta connection closed so
+    XFUZZ_PATH_COUNT
+};
+
+/** How many inputs reached the path since the process began. */
+long XfuzzPathCount(XFuzzPath path);
+
 /** Every entry, ending with one whose name is null. */
 extern const XFuzzEntry C_fuzzEntries[];
 

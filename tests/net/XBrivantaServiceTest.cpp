@@ -6,6 +6,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "net/XBrivantaService.h"
@@ -512,6 +513,34 @@ TEST_F(BrivantaDeviceModeTest, CommandsAnsweredAsADevice)
     EXPECT_TRUE(XwaitUntil([&] { return log.count("Unexpected CPU command received :0x 777") == 1; }));
     // The unknown command got no reply: the next answer read is the reset's.
     EXPECT_EQ(replyCommand(tool.ask(1, 0)), 0x8001u);
+}
+
+TEST_F(BrivantaDeviceModeTest, AConnectionThatOpensWithAnHTTPRequestIsClosedUnread)
+{
+    // A page in a browser on the network can send a request whose body is a frame to the port;
+    // a connection that does not open with a frame is closed before anything of it is read.
+    const Bytes reset = encodeFrame(header(C_deviceMac, C_ownMac), cpuPayload(1, 0, 5));
+    const std::string frame(reset.begin(), reset.end());
+    const std::string head = "POST / HTTP/1.1\r\nHost: 198.51.100.2:10001\r\nContent-Type: text/plain\r\n"
+                             "Content-Length: " + std::to_string(frame.size()) + "\r\n\r\n";
+    const std::vector<std::vector<std::string>> cases = {
+        { head + frame },                        // head and frame in one segment
+        { head, frame },                         // the frame in a later segment
+        { "POST / HT", "TP/1.1\r\n", frame },    // a partial head, then the frame
+        { head.substr(0, 40), frame, frame },    // a head cut short
+        { "\r\n" + frame },                      // line ends before the frame
+    };
+    for (const auto& sends : cases)
+        EXPECT_TRUE(XclosedWithoutAnswer(port(), sends)) << sends.front().substr(0, 16);
+    const juce::String line = "XTCPBrivantaProcessor->run: Connection from 127.0.0.1 does not start with a frame. "
+                              "Closing connection on port " + juce::String(port());
+    EXPECT_TRUE(XwaitUntil([&] { return log.count(line) == (int) cases.size(); })) << log.count(line);
+
+    // A design tool that opens with a frame is answered.
+    DesignTool tool(port());
+    EXPECT_EQ(replyCommand(tool.ask(1, 5)), 0x8001u);
+    EXPECT_EQ(replyCommand(tool.ask(1, 6)), 0x8001u);
+    EXPECT_EQ(log.count(line), (int) cases.size());
 }
 
 TEST_F(BrivantaDeviceModeTest, UploadsStayBareNamesInTheApplicationFolder)

@@ -1,8 +1,11 @@
 // The 3rd-party control service behind a real TCP server of the 3rd-party control protocol on
 // loopback: connections numbered and announced, each line answered by the listeners (the one
-// called last wins), a reply beyond the buffer refused, and a removal the service never numbered
-// announced to nobody.
+// called last wins), a reply beyond the buffer refused, a connection that opens with an HTTP
+// request closed unread, and a removal the service never numbered announced to nobody.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "net/XKaltor3rdPartyControlService.h"
 #include "net/XTCPProcessor.h"
@@ -159,6 +162,45 @@ TEST(XKaltor3rdPartyControlService, AReplyBeyondTheBufferIsNotSentAndOneThatFill
                             "buffer"),
                   c.sent ? 0 : 1);
     }
+}
+
+TEST(XKaltor3rdPartyControlService, AConnectionThatOpensWithAnHTTPRequestIsClosedUnread)
+{
+    // A page in a browser on the network can send a request whose body holds command lines to
+    // the port; its head is no command line, and nothing after it is read as one.
+    const std::string head = "POST /control HTTP/1.1\r\nHost: 198.51.100.2:19152\r\nContent-Type: text/plain\r\n"
+                             "Content-Length: 18\r\n\r\n";
+    const std::vector<std::vector<std::string>> cases = {
+        { head + "POWER ON\r" + "VOL 5\r" },                            // head and body in one segment
+        { head, "POWER ON\r", "VOL 5\r" },                              // the body in later segments
+        { "PO", "ST /control HT", "TP/1.1\r\n", "POWER ON\r" },          // the request line in pieces
+        { "GET / HTTP/1.1\r\nHost: 198.51.100.2\r\n", "POWER ON\r" },   // a head never ended
+        { "\r\nOPTIONS * HTTP/1.1\r\n" },                                // after line ends
+    };
+    XTestLogCapture log;
+    AnsweringListener listener("OK\r");
+    RunningService running;
+    running.service.XaddListener(&listener);
+    for (const auto& sends : cases)
+        EXPECT_TRUE(XclosedWithoutAnswer(running.server->port, sends)) << sends.front().substr(0, 16);
+    EXPECT_EQ(listener.lineCount(), 0);
+    const juce::String line = "XTCPKaltor3rdPartyControlProcessor->run: Connection from 127.0.0.1 does not start "
+                              "with a frame. Closing connection on port " + juce::String(running.server->port);
+    EXPECT_TRUE(XwaitUntil([&] { return log.count(line) == (int) cases.size(); })) << log.count(line);
+
+    // A controller that starts with a command line is served, whatever its later lines hold, and
+    // so is one whose first word happens to be a method's.
+    XLoopbackPeer controller(running.server->port);
+    ASSERT_TRUE(controller.send("\r\rVOL?\r"));
+    EXPECT_EQ(controller.read(3), "OK\r");
+    ASSERT_TRUE(controller.send("POST / HTTP/1.1\r"));
+    EXPECT_EQ(controller.read(3), "OK\r");
+    XLoopbackPeer getter(running.server->port);
+    ASSERT_TRUE(getter.send("GET"));
+    ASSERT_TRUE(getter.send(" VOL 5\r"));
+    EXPECT_EQ(getter.read(3), "OK\r");
+    EXPECT_EQ(listener.lines, juce::StringArray({ "VOL?\r", "POST / HTTP/1.1\r", "GET VOL 5\r" }));
+    EXPECT_EQ(log.count(line), (int) cases.size());
 }
 
 TEST(XKaltor3rdPartyControlService, WithoutListenersNothingIsAnswered)

@@ -67,28 +67,58 @@ TEST(XTCPFrameCut, LineFramesStartAtEscapeOrAfterCRsAndEndAtTheNextCR)
     }
 }
 
-TEST(XTCPFrameCut, SkippedBytesOtherThanLineEndsMakeAKaltorCutForeign)
+TEST(XTCPFrameCut, FirstBytesOfAnotherProtocolAreForeignAndDecidedOnce)
 {
+    using O = XTCPOpening;
+    const std::string head = "POST / HTTP/1.1\r\nHost: 198.51.100.2:19152\r\nContent-Type: text/plain\r\n\r\n";
     const struct
     {
+        XNetworkProtocol protocol;
         std::string held;
-        bool frameStartsAtEscape, foreign;
+        XTCPOpening opening;
     } cases[] = {
-        { ESC + "Ok " + CR, true, false },
-        { "\r\n\r" + ESC + "Ok " + CR, true, false },
-        { "\r\n", true, false },
-        { "POST / HTTP/1.1\r\n", true, true },
-        { "Content-Type: text/plain\r\n\r\n" + ESC + "Run /Dev/Flash:1" + CR, true, true },
-        { "\r\n" + std::string(1, '\0') + ESC, true, true },
-        { "\r\rPOWER\r", false, false }, // lines of the 3rd-party protocol are never foreign
+        { XNETWORK_PROTOCOL_KALTOR, ESC + "Ok " + CR, O::protocol },
+        { XNETWORK_PROTOCOL_KALTOR, "\r\n\r" + ESC + "Ok " + CR, O::protocol },
+        { XNETWORK_PROTOCOL_KALTOR, "\r\n", O::undecided },
+        { XNETWORK_PROTOCOL_KALTOR, "POST / HTTP/1.1\r\n", O::foreign },
+        { XNETWORK_PROTOCOL_KALTOR, "Content-Type: text/plain\r\n\r\n" + ESC + "Run /Dev/Flash:1" + CR, O::foreign },
+        { XNETWORK_PROTOCOL_KALTOR, "\r\n" + std::string(1, '\0') + ESC, O::foreign },
+        { XNETWORK_PROTOCOL_BRIVANTA, "", O::undecided },
+        { XNETWORK_PROTOCOL_BRIVANTA, brivanta(20), O::protocol },
+        { XNETWORK_PROTOCOL_BRIVANTA, head + brivanta(20), O::foreign },
+        { XNETWORK_PROTOCOL_BRIVANTA, "\r" + brivanta(20), O::foreign },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "", O::undecided },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "POWER ON\r", O::protocol },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "\r\rPOWER\rVOL 5\r", O::protocol },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "\r\r\n\r", O::protocol }, // a blank line is a command line
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "GET VOL 5\r", O::protocol },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "SET MASTER HTTP\r", O::protocol },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "SET MASTER HTTP 5\r", O::protocol },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "GET  / HTTP/1.1\r", O::protocol },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "MUTE\tON\r", O::protocol },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "POWER ON", O::undecided }, // a command line still coming
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "POST / HTT", O::undecided },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, head + "POWER ON\r", O::foreign },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "GET /index.html HTTP/1.0\r\n", O::foreign },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "\r\nOPTIONS * HTTP/1.1\r\n", O::foreign },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "put http://198.51.100.2:19152/a?b=c HTTP/", O::foreign },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "GET /" + std::string(XTCPProcessor::C_maxOpeningLine - 6, 'a'), O::undecided },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "GET /" + std::string(XTCPProcessor::C_maxOpeningLine - 5, 'a'), O::foreign },
+        { XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, "GET /" + std::string(XTCPProcessor::C_maxOpeningLine, 'a') + CR, O::foreign },
+        { XNETWORK_PROTOCOL_CONTROLLER, head, O::protocol },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.held);
+        SCOPED_TRACE(std::to_string(c.protocol) + ": " + c.held.substr(0, 24));
         Exact held(c.held);
-        size_t scanned = 0;
-        EXPECT_EQ(XTCPProcessor::XcutLineFrame(held.bytes.get(), held.size, c.frameStartsAtEscape, scanned).foreign,
-                  c.foreign);
+        EXPECT_EQ(XTCPProcessor::XjudgeOpening(c.protocol, held.bytes.get(), held.size), c.opening);
+        // Every shorter start is undecided or decided alike: more bytes never change a decision.
+        for (size_t size = 0; size < held.size && size < 64; ++size)
+        {
+            Exact start(c.held.substr(0, size));
+            const XTCPOpening early = XTCPProcessor::XjudgeOpening(c.protocol, start.bytes.get(), size);
+            EXPECT_TRUE(early == O::undecided || early == c.opening) << size;
+        }
     }
 }
 

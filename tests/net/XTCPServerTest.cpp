@@ -548,14 +548,7 @@ TEST(XTCPServer, KaltorConnectionThatStartsWithAnythingButAFrameIsClosedUnread)
     RecordingListener listener;
     RunningServer kaltor(XNETWORK_PROTOCOL_KALTOR, listener);
     for (const auto& sends : cases)
-    {
-        SCOPED_TRACE(sends.front().substr(0, 16));
-        XLoopbackPeer peer(kaltor.server->port);
-        ASSERT_TRUE(peer.connected);
-        for (const auto& bytes : sends)
-            peer.send(bytes); // the panel may close before the last one
-        EXPECT_TRUE(peer.waitForClose());
-    }
+        EXPECT_TRUE(XclosedWithoutAnswer(kaltor.server->port, sends)) << sends.front().substr(0, 16);
     EXPECT_TRUE(listener.received().empty());
     const juce::String line = "XTCPKaltorProcessor->run: Connection from 127.0.0.1 does not start with a frame. "
                               "Closing connection on port " + juce::String(kaltor.server->port);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/XTCPSocketUtility.h"
 
@@ -108,3 +109,15 @@ private:
     juce::StreamingSocket socket;
     std::unique_ptr<juce::StreamingSocket> adopted;
 };
+
+/** Connects to the port and sends the pieces one after another (the other end may close before
+    the last one): true when the connection is closed without a byte coming back. */
+inline bool XclosedWithoutAnswer(int port, const std::vector<std::string>& pieces)
+{
+    XLoopbackPeer peer(port);
+    if (!peer.connected)
+        return false;
+    for (const auto& bytes : pieces)
+        peer.send(bytes);
+    return peer.read(1).empty() && peer.waitForClose();
+}
