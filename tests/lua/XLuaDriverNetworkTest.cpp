@@ -7,6 +7,7 @@
 #include "tests/support/XDatagramPeer.h"
 #include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XOwnNetwork.h"
+#include "tests/support/XVO232TestSupport.h"
 
 namespace
 {
@@ -299,47 +300,20 @@ TEST_F(XLuaPanelPortTest, ANameThatResolvesToThePanelIsRefusedWhenTheClientConne
     EXPECT_EQ(run("return XTCPClientSetup(driver, '192.0.2.7', 19150, 0)"), "2.0");
 }
 
-namespace
-{
-/** 40 bytes of one letter: what the VO232 reply socket reads as a gateway's answer (35 bytes and
-    more), with the letter as the last byte of the gateway's MAC. */
-std::string xanswerMarked(char mark)
-{
-    return std::string(40, mark);
-}
-
-/** The gateways the VO232 service reports, by the last byte of their MAC. */
-struct XGatewayRecorder : XIP232DeviceServiceListener
-{
-    void XDeviceInfoReceived(unsigned long long id, XIP232DeviceID*, bool) override
-    {
-        const juce::ScopedLock guard(lock);
-        marks.add((char) (id & 0xFF));
-    }
-    bool seen(char mark)
-    {
-        const juce::ScopedLock guard(lock);
-        return marks.contains(mark);
-    }
-    juce::CriticalSection lock;
-    juce::Array<char> marks;
-};
-} // namespace
-
 TEST_F(XLuaPanelPortTest, NoDatagramOfADriverReachesTheVO232ReplySocketAndItsPortIsLentToNone)
 {
     // In a network of the test's own: the spray below meets no other test's sockets.
     XOwnNetwork network;
     if (!network.entered)
         GTEST_SKIP() << "needs network namespaces of its own";
-    XGatewayRecorder gateways;
+    vo232_test::GatewayMarks gateways;
     auto& vo232 = XIP232Service::C_Singleton;
     vo232.XaddDeviceListener(&gateways);
     ASSERT_TRUE(vo232.XstartService(0));
     const int reply = vo232.XgetReplyPort();
     ASSERT_TRUE(reply >= 32768 && reply <= 60999) << reply; // in the range the system takes its ports from
     XDatagramPeer gateway, device;
-    ASSERT_TRUE(gateway.sendTo(xanswerMarked('G'), reply));
+    ASSERT_TRUE(gateway.sendTo(vo232_test::answerMarked('G'), reply));
     ASSERT_TRUE(XwaitWithMessages([&] { return gateways.seen('G'); })); // the way in works
     ASSERT_EQ(run("answer = string.rep('D', 40) return XUDPServerSetup(driver, " + juce::String(xfreePort()) + ")"),
               "1.0");
@@ -367,7 +341,7 @@ TEST_F(XLuaPanelPortTest, NoDatagramOfADriverReachesTheVO232ReplySocketAndItsPor
     EXPECT_EQ(sprayed, 60999 - 32768);
     std::string arrived;
     ASSERT_TRUE(device.receive(arrived)); // a device among them still gets it
-    EXPECT_EQ(arrived, xanswerMarked('D'));
+    EXPECT_EQ(arrived, vo232_test::answerMarked('D'));
 
     // Its port is no driver's to bind, as a server or as the local port of the pooled client.
     EXPECT_EQ(run("return XUDPServerSetup(driver, " + juce::String(reply) + ")"), "0.0");
@@ -380,7 +354,7 @@ TEST_F(XLuaPanelPortTest, NoDatagramOfADriverReachesTheVO232ReplySocketAndItsPor
                              + " (port used by the panel)"));
 
     // A gateway's answer still reaches the service, and nothing of the driver's came before it.
-    ASSERT_TRUE(gateway.sendTo(xanswerMarked('H'), reply));
+    ASSERT_TRUE(gateway.sendTo(vo232_test::answerMarked('H'), reply));
     EXPECT_TRUE(XwaitWithMessages([&] { return gateways.seen('H'); }));
     EXPECT_FALSE(XwaitWithMessages([&] { return gateways.seen('D'); }, 300));
     vo232.XremoveDeviceListener(&gateways);

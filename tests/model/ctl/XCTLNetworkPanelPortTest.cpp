@@ -13,6 +13,7 @@
 #include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XOwnNetwork.h"
 #include "tests/support/XTestLogCapture.h"
+#include "tests/support/XVO232TestSupport.h"
 
 using namespace ctl_network_test;
 
@@ -31,8 +32,8 @@ const int C_namedPorts[] = { 19150, 19151, 19152, 19153, 10001, 10002, 10003, 10
 /** The ways to this machine: its addresses, by name, multicast and broadcast. */
 const char* const C_ways[] = { "127.0.0.1", "localhost", XOwnNetwork::C_address, "224.0.0.1", "255.255.255.255",
                                XOwnNetwork::C_broadcast };
-/** What the blocks send: 40 bytes, which the VO232 reply socket would read as a gateway's answer. */
-const std::string C_payload(40, 'D');
+/** What the blocks send: what the VO232 reply socket would read as a gateway's answer. */
+const std::string C_payload = vo232_test::answerMarked('D');
 
 using XSettings = std::vector<std::pair<int, juce::var>>;
 
@@ -65,22 +66,6 @@ const XSender C_senders[] = {
       } },
 };
 
-/** The gateways the VO232 service reports, by the last byte of their MAC. */
-struct XGatewayRecorder : XIP232DeviceServiceListener
-{
-    void XDeviceInfoReceived(unsigned long long id, XIP232DeviceID*, bool) override
-    {
-        const juce::ScopedLock guard(lock);
-        marks.add((char) (id & 0xFF));
-    }
-    bool seen(char mark)
-    {
-        const juce::ScopedLock guard(lock);
-        return marks.contains(mark);
-    }
-    juce::CriticalSection lock;
-    juce::Array<char> marks;
-};
 } // namespace
 
 class XCTLNetworkPanelPortTest : public XCTLBlockTest
@@ -136,7 +121,7 @@ protected:
     std::vector<int> listeners;
     std::vector<std::unique_ptr<XDatagramPeer>> peers;
     XIP232Service& vo232 = XIP232Service::C_Singleton;
-    XGatewayRecorder gateways;
+    vo232_test::GatewayMarks gateways;
     std::unique_ptr<XTCPServer> panelServer;
 };
 
@@ -199,7 +184,7 @@ TEST_F(XCTLNetworkPanelPortTest, NoBlockReachesOrBindsAPortOfThePanelByAnyWay)
     }
     for (size_t i = 0; i < listeners.size(); ++i)
         EXPECT_EQ(XtakeConnections(listeners[i]), 0) << C_namedPorts[i];
-    ASSERT_TRUE(last.sendTo(std::string(40, 'G'), replyPort));
+    ASSERT_TRUE(last.sendTo(vo232_test::answerMarked('G'), replyPort));
     EXPECT_TRUE(waitFor([&] { return gateways.seen('G'); }, 20000));
     EXPECT_FALSE(waitFor([&] { return gateways.seen('D'); }, 300));
     std::string arrived;
