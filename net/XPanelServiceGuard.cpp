@@ -4,9 +4,9 @@
 #include "net/XKaltorService.h"
 
 #include <arpa/inet.h>
-#include <map>
 #include <cstring>
 #include <ifaddrs.h>
+#include <map>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
