@@ -232,10 +232,11 @@ void XLuaDeviceDriverProcessor::xcleanupAllServersAndClients()
 
 int XLuaDeviceDriverProcessor::XTCPServerSetup(int port, int idleMilliseconds)
 {
-    if (port < 1 || port > 65535 || XPanelServiceGuard::XisServicePort(port))
+    const bool panel = XPanelServiceGuard::XisPanelPort(port, false);
+    if (port < 1 || port > 65535 || panel)
     {
         XConsoleLog(juce::String(XLuaDriverText::C_tcpServerSetupPort) + juce::String(port)
-                    + (XPanelServiceGuard::XisServicePort(port) ? XLuaDriverText::C_reservedPort : ""));
+                    + (panel ? XLuaDriverText::C_reservedPort : ""));
         return 0;
     }
     if (xrefuseOverCap("XTCPServerSetup", xcountServers() + 1, xcountClients(), xcountSockets() + 1))
@@ -280,7 +281,7 @@ int XLuaDeviceDriverProcessor::XTCPClientSetup(const juce::String& address, int 
 {
     // The panel's own services are refused here when the address is numeric, and for a name when
     // the client resolves it to connect.
-    const bool panel = XPanelServiceGuard::XisServicePort(port) && XPanelServiceGuard::XisOwnAddress(address);
+    const bool panel = XPanelServiceGuard::XisPanelPort(port, false) && XPanelServiceGuard::XisOwnAddress(address);
     if (port < 1 || port > 65535 || address.isEmpty() || panel)
     {
         XConsoleLog(juce::String(XLuaDriverText::C_tcpClientInvalid) + address + ":" + juce::String(port)
@@ -327,10 +328,11 @@ bool XLuaDeviceDriverProcessor::XTCPClientSendMessage(int clientID, const void* 
 
 int XLuaDeviceDriverProcessor::XUDPServerSetup(int port)
 {
-    if (port < 1 || port > 65535 || XPanelServiceGuard::XisServicePort(port))
+    const bool panel = XPanelServiceGuard::XisPanelPort(port, true);
+    if (port < 1 || port > 65535 || panel)
     {
         XConsoleLog(juce::String(XLuaDriverText::C_udpServerPort) + juce::String(port)
-                    + (XPanelServiceGuard::XisServicePort(port) ? XLuaDriverText::C_reservedPort : ""));
+                    + (panel ? XLuaDriverText::C_reservedPort : ""));
         return 0;
     }
     if (xrefuseOverCap("XUDPServerSetup", xcountServers() + 1, xcountClients(), xcountSockets() + 1))
@@ -378,9 +380,9 @@ bool XLuaDeviceDriverProcessor::XUDPServerSendMessage(int serverID, const juce::
 bool XLuaDeviceDriverProcessor::XUDPClientSendMessage(const juce::String& address, int remotePort, int localPort,
                                                       const void* data, int length)
 {
-    // A socket of the driver bound to one of the panel's ports (with address reuse, as the pool
-    // binds) would take datagrams meant for the panel.
-    if (XPanelServiceGuard::XisServicePort(localPort))
+    // A socket of the driver bound to one of the panel's ports, named or taken at run time (with
+    // address reuse, as the pool binds), would take datagrams meant for the panel.
+    if (XPanelServiceGuard::XisPanelPort(localPort, true))
     {
         XConsoleLog(juce::String(XLuaDriverText::C_udpClientLocalPort) + juce::String(localPort)
                     + XLuaDriverText::C_reservedPort);
@@ -391,7 +393,7 @@ bool XLuaDeviceDriverProcessor::XUDPClientSendMessage(const juce::String& addres
         return false;
     if (udpClient == nullptr)
     {
-        udpClient = std::make_unique<XUDPClient>();
+        udpClient = std::make_unique<XUDPClient>(XSocketOwner::guest);
         XNetworkTimerManager::XgetInstance()->XaddTimerListener(udpClient.get());
         const juce::ScopedLock guard(udpClient->clientLock);
         udpClient->running = true;

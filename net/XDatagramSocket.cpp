@@ -1,4 +1,5 @@
 #include "net/XDatagramSocket.h"
+#include "core/XLogger.h"
 #include "net/XTCPSocketUtility.h"
 
 #include <arpa/inet.h>
@@ -41,7 +42,7 @@ bool xresolveAddress(const juce::String& text, in_addr& address)
 }
 } // namespace
 
-XDatagramSocket::XDatagramSocket(bool allowBroadcast)
+XDatagramSocket::XDatagramSocket(bool allowBroadcast, XSocketOwner socketOwner) : owner(socketOwner)
 {
     handle = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (handle < 0)
@@ -66,6 +67,9 @@ void XDatagramSocket::Xclose()
     if (handle >= 0)
         ::close(handle);
     handle = -1;
+    if (registeredPort > 0)
+        XPanelServiceGuard::XreleasePanelPort(registeredPort, true);
+    registeredPort = 0;
 }
 
 bool XDatagramSocket::Xbind(int port, const juce::String& interfaceAddress)
@@ -78,7 +82,12 @@ bool XDatagramSocket::Xbind(int port, const juce::String& interfaceAddress)
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     if (interfaceAddress.isNotEmpty() && !xparseAddress(interfaceAddress, address.sin_addr))
         return false;
-    return ::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    const int bound = XPanelServiceGuard::XbindAs(owner, true, port, [&] {
+        return ::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 ? XgetBoundPort() : -1;
+    });
+    if (bound > 0 && owner == XSocketOwner::panel)
+        registeredPort = bound;
+    return bound > 0;
 }
 
 int XDatagramSocket::XgetBoundPort() const
@@ -141,6 +150,13 @@ int XDatagramSocket::XsendTo(const juce::String& address, int port, const void* 
     destination.sin_port = htons((uint16_t) port);
     if (!xresolveAddress(address, destination.sin_addr))
         return -1;
+    if (owner == XSocketOwner::guest
+        && XPanelServiceGuard::XisPanelService(reinterpret_cast<const sockaddr*>(&destination), true))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XDatagramSocket->XsendTo: Refused a datagram to " + address + ":" + juce::String(port)
+                                      + " (port used by the panel)");
+        return -1;
+    }
     ssize_t count = 0;
     do
         count = ::sendto(handle, data, (size_t) length, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&destination),

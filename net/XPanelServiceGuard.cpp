@@ -1,10 +1,12 @@
 #include "net/XPanelServiceGuard.h"
+#include "core/XLogger.h"
 #include "net/XBrivantaService.h"
 #include "net/XKaltorService.h"
 
 #include <arpa/inet.h>
 #include <cstring>
 #include <ifaddrs.h>
+#include <map>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -92,6 +94,23 @@ addrinfo* xresolve(const juce::String& host, bool datagram, bool numericOnly)
     return found;
 }
 
+/** The ports the panel's sockets are bound to now, each with the number of its sockets there. */
+struct XPanelPortRegistry
+{
+    juce::CriticalSection portLock;
+    std::map<int, int> datagramPorts;
+    std::map<int, int> streamPorts;
+
+    std::map<int, int>& ports(bool datagram) { return datagram ? datagramPorts : streamPorts; }
+
+    /** Never destroyed: sockets of singletons give their ports back while statics end. */
+    static XPanelPortRegistry& XgetInstance()
+    {
+        static auto* registry = new XPanelPortRegistry();
+        return *registry;
+    }
+};
+
 bool xanyOwn(const addrinfo* found)
 {
     const XInterfaceAddresses own;
@@ -108,6 +127,51 @@ bool XPanelServiceGuard::XisServicePort(int port)
            || (port >= XBrivantaService::C_deviceTCPPort && port <= XBrivantaService::C_broadcastUDPPort);
 }
 
+bool XPanelServiceGuard::XisPanelPort(int port, bool datagram)
+{
+    if (XisServicePort(port))
+        return true;
+    auto& registry = XPanelPortRegistry::XgetInstance();
+    const juce::ScopedLock guard(registry.portLock);
+    return registry.ports(datagram).count(port) != 0;
+}
+
+int XPanelServiceGuard::XbindAs(XSocketOwner owner, bool datagram, int port, const std::function<int()>& bind,
+                                bool* refused)
+{
+    auto& registry = XPanelPortRegistry::XgetInstance();
+    const juce::ScopedLock guard(registry.portLock);
+    if (refused != nullptr)
+        *refused = false;
+    if (owner == XSocketOwner::guest)
+    {
+        // Port 0 takes a port the system chooses, which no socket holds.
+        if (port != 0 && (XisServicePort(port) || registry.ports(datagram).count(port) != 0))
+        {
+            if (refused != nullptr)
+                *refused = true;
+            XLogger::Xlog(XLOG_ERROR, "XPanelServiceGuard->XbindAs: Refused " + juce::String(datagram ? "UDP" : "TCP")
+                                          + " port " + juce::String(port) + " (port used by the panel)");
+            return -1;
+        }
+        return bind();
+    }
+    const int bound = bind();
+    if (bound > 0)
+        ++registry.ports(datagram)[bound];
+    return bound;
+}
+
+void XPanelServiceGuard::XreleasePanelPort(int port, bool datagram)
+{
+    auto& registry = XPanelPortRegistry::XgetInstance();
+    const juce::ScopedLock guard(registry.portLock);
+    auto& ports = registry.ports(datagram);
+    auto found = ports.find(port);
+    if (found != ports.end() && --found->second <= 0)
+        ports.erase(found);
+}
+
 bool XPanelServiceGuard::XisOwnAddress(const juce::String& address)
 {
     addrinfo* found = xresolve(address, false, true);
@@ -118,7 +182,7 @@ bool XPanelServiceGuard::XisOwnAddress(const juce::String& address)
     return own;
 }
 
-bool XPanelServiceGuard::XisPanelService(const sockaddr* address)
+bool XPanelServiceGuard::XisPanelService(const sockaddr* address, bool datagram)
 {
     if (address == nullptr)
         return true;
@@ -129,7 +193,7 @@ bool XPanelServiceGuard::XisPanelService(const sockaddr* address)
         port = ntohs(reinterpret_cast<const sockaddr_in6*>(address)->sin6_port);
     else
         return true;
-    if (!XisServicePort(port))
+    if (!XisPanelPort(port, datagram))
         return false;
     const XInterfaceAddresses own;
     return xisOwn(address, own);
@@ -138,7 +202,7 @@ bool XPanelServiceGuard::XisPanelService(const sockaddr* address)
 bool XPanelServiceGuard::XresolveOutsidePanel(const juce::String& host, int port, bool datagram, juce::String& address)
 {
     address = host;
-    if (!XisServicePort(port))
+    if (!XisPanelPort(port, datagram))
         return true;
     addrinfo* found = xresolve(host, datagram, false);
     if (found == nullptr)

@@ -34,6 +34,22 @@ bool xsend(Pool& pool, const juce::String& ipAddress, int port, bool closeWhenId
     pool.XreleaseConnection(connection);
     return written;
 }
+
+// Both pools are guests' (a control-logic block's, a Lua driver's): they never reach the panel's
+// own services. The connection goes to the very address that was checked, so a name cannot resolve
+// elsewhere between the check and the connect.
+XTCPControllerClientConnection* xconnectOutsidePanel(const juce::String& ipAddress, int port, const char* className)
+{
+    juce::String reached;
+    if (!XPanelServiceGuard::XresolveOutsidePanel(ipAddress, port, false, reached))
+    {
+        XLogger::Xlog(XLOG_ERROR, juce::String(className) + "->xcreateConnection: Refused connection to the panel's own "
+                                                            "service at "
+                                      + ipAddress + ":" + juce::String(port));
+        return nullptr;
+    }
+    return new XTCPControllerClientConnection(reached, port);
+}
 } // namespace
 
 // ------------------------------------------------------------------------------------------------ connection
@@ -56,7 +72,7 @@ XTCPControllerClient::~XTCPControllerClient()
 XTCPReaderClientConnection* XTCPControllerClient::xcreateConnection(const juce::String& ipAddress, int port,
                                                                     XGenericProtocolDescription*)
 {
-    return new XTCPControllerClientConnection(ipAddress, port);
+    return xconnectOutsidePanel(ipAddress, port, "XTCPControllerClient");
 }
 
 void XTCPControllerClient::XgenericMessageHandler(DormekControlTransportType transport, juce::String& ipAddress,
@@ -107,16 +123,7 @@ XTCPLuaClient::~XTCPLuaClient()
 XTCPReaderClientConnection* XTCPLuaClient::xcreateConnection(const juce::String& ipAddress, int port,
                                                              XGenericProtocolDescription*)
 {
-    // A driver never reaches the panel's own services; the connection goes to the very address
-    // that was checked, so a name cannot resolve elsewhere between the check and the connect.
-    juce::String reached;
-    if (!XPanelServiceGuard::XresolveOutsidePanel(ipAddress, port, false, reached))
-    {
-        XLogger::Xlog(XLOG_ERROR, "XTCPLuaClient->xcreateConnection: Refused connection to the panel's own service at "
-                                      + ipAddress + ":" + juce::String(port));
-        return nullptr;
-    }
-    return new XTCPControllerClientConnection(reached, port);
+    return xconnectOutsidePanel(ipAddress, port, "XTCPLuaClient");
 }
 
 void XTCPLuaClient::XgenericMessageHandler(DormekControlTransportType, juce::String&, int, const unsigned char* data,

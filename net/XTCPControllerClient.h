@@ -3,6 +3,8 @@
 // controller pool serves a control-logic TCP client block and passes messages to its
 // XGenericProtocolListeners; a Lua pool serves one TCP client of a Lua device driver, one address
 // and port, and passes messages to the driver. Messages arrive on the connection's reader thread.
+// Both are guests' pools: a connection to one of the panel's own services is refused
+// (XPanelServiceGuard).
 
 #include "net/XLuaNetworkListener.h"
 #include "net/XTCPReaderClient.h"

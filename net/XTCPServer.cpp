@@ -31,10 +31,17 @@ XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok
 {
 }
 
-XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok, int listenTries)
+XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok, XSocketOwner socketOwner)
+    : XTCPServer(listenPort, serverProtocol, ok, C_listenTries, socketOwner)
+{
+}
+
+XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok, int listenTries,
+                       XSocketOwner socketOwner)
     : XNetworkThread("TCP Server Thread :" + juce::String(listenPort)),
       port(listenPort),
-      protocol(serverProtocol)
+      protocol(serverProtocol),
+      owner(socketOwner)
 {
     const int settingLimit = XSystemSetting::C_Singleton.maxConnectionsPerServer;
     maxConnections = settingLimit > 0 ? settingLimit : XSystemSetting::C_defaultMaxConnectionsPerServer;
@@ -46,16 +53,17 @@ XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok
     xlog("XTCPServer->XTCPServer: Trying to Listen on Port : " + juce::String(port));
 
     ok = false;
-    for (int tries = listenTries; tries > 0; --tries)
+    bool refused = false;
+    for (int tries = listenTries; tries > 0 && !refused; --tries)
     {
-        if (xlisten())
+        if (xlisten(refused))
         {
             ok = true;
             break;
         }
         xlog("XTCPServer->XTCPServer: ****** Listen failed on Port : " + juce::String(port) + "  retry count : "
              + juce::String(tries));
-        if (tries > 1)
+        if (tries > 1 && !refused)
             juce::Thread::sleep(1000);
     }
     if (ok)
@@ -80,16 +88,23 @@ XTCPServer::~XTCPServer()
     for (auto* processor : remaining)
         XNetworkThread::XstopAndDelete(processor, C_processorStopMilliseconds);
     listeningSocket.reset();
+    if (registeredPort > 0)
+        XPanelServiceGuard::XreleasePanelPort(registeredPort, false);
 }
 
-bool XTCPServer::xlisten()
+bool XTCPServer::xlisten(bool& refused)
 {
     // createListener closes any previous socket and sets address reuse before binding.
-    if (!listeningSocket->createListener(port))
+    const int bound = XPanelServiceGuard::XbindAs(owner, false, port, [this] {
+        return listeningSocket->createListener(port) ? listeningSocket->getBoundPort() : -1;
+    }, &refused);
+    if (bound <= 0)
         return false;
     ::listen(listeningSocket->getRawSocketHandle(), C_listenBacklog);
+    if (owner == XSocketOwner::panel)
+        registeredPort = bound;
     if (port == 0)
-        port = listeningSocket->getBoundPort();
+        port = bound;
     return true;
 }
 
@@ -371,7 +386,7 @@ bool XTCPServer::xsendToProcessor(XTCPProcessor& processor, void* data, unsigned
 // ------------------------------------------------------------------------------------------------ XTCPLuaServer
 
 XTCPLuaServer::XTCPLuaServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok)
-    : XTCPServer(listenPort, serverProtocol, ok, 1)
+    : XTCPServer(listenPort, serverProtocol, ok, 1, XSocketOwner::guest)
 {
 }
 

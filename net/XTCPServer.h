@@ -14,6 +14,7 @@
 #include "net/XNetworkProtocol.h"
 #include "net/XNetworkThread.h"
 #include "net/XNetworkTimerManager.h"
+#include "net/XPanelServiceGuard.h"
 #include "net/XServerListener.h"
 #include "object/XUniqueName.h"
 
@@ -23,11 +24,16 @@ class XTCPServer : public XNetworkThread, public XServerProcessListener, public 
 {
 public:
     /** Listens on the port (0: a port the system chooses, stored in `port`) on every local address,
-        with address reuse, trying 3 times 1 s apart; ok tells whether it listens. Takes the bound on
-        open connections from the settings. Does not start the thread. Owner's thread. */
+        with address reuse, trying 3 times 1 s apart; ok tells whether it listens. A server of the
+        panel's services. Takes the bound on open connections from the settings. Does not start the
+        thread. Owner's thread. */
     XTCPServer(int port, XNetworkProtocol protocol, bool& ok);
+    /** As above for the owner: a guest's server (a control-logic block's) never listens on a port
+        of the panel, and is not tried again there. */
+    XTCPServer(int port, XNetworkProtocol protocol, bool& ok, XSocketOwner owner);
     /** As above with the number of listen tries (1 s apart). */
-    XTCPServer(int port, XNetworkProtocol protocol, bool& ok, int listenTries);
+    XTCPServer(int port, XNetworkProtocol protocol, bool& ok, int listenTries,
+               XSocketOwner owner = XSocketOwner::panel);
     /** Closes the listening socket. Processors still held (no XstopServer) are stopped and
         deleted without listener calls; the thread is waited for if it still runs. */
     ~XTCPServer() override;
@@ -90,7 +96,13 @@ protected:
     /** Calls XtcpConnectionCreatedHandler on every listener, the last registered first. */
     void xannounceProcessorCreated(XTCPProcessor* processor);
 private:
-    bool xlisten();
+    /** Listens through the panel's port registry; refused is set when a guest asked for a port of
+        the panel. */
+    bool xlisten(bool& refused);
+    /** Whose the listening socket is. */
+    const XSocketOwner owner;
+    /** The port a panel server entered into the registry; 0 when none. */
+    int registeredPort = 0;
     void xacceptOne();
     /** Connections open now: processors in the array not yet stopped. With processorLock. */
     int xcountOpenConnections() const;
@@ -105,7 +117,7 @@ class XTCPLuaServer : public XTCPServer
 {
 public:
     /** As XTCPServer with one listen try (a driver's script waits for no port; it may try again
-        itself); the Lua runtime passes the controller protocol (4). */
+        itself), a guest's server; the Lua runtime passes the controller protocol (4). */
     XTCPLuaServer(int port, XNetworkProtocol protocol, bool& ok);
 
     /** Hands the message to every Lua listener with the server and connection IDs; no automatic

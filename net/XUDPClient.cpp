@@ -28,14 +28,14 @@ const char* const XUDPClientConnection::C_emptyInterfaceIP = "";
 // ------------------------------------------------------------------------------------------------ XUDPClientConnection
 
 XUDPClientConnection::XUDPClientConnection(const juce::String& remote, const juce::String& interfaceIP,
-                                           int remotePortNumber, int localPort)
+                                           int remotePortNumber, int localPort, XSocketOwner owner)
     : remoteAddress(remote),
       interfaceAddress(interfaceIP),
       remotePort(remotePortNumber),
       destinationAddress(xdestination(remote, interfaceIP))
 {
     const juce::ScopedLock guard(sendLock);
-    socket = std::make_unique<XDatagramSocket>(true);
+    socket = std::make_unique<XDatagramSocket>(true, owner);
     if (socket->XisOpen() && socket->Xbind(localPort, interfaceAddress))
     {
         active = true;
@@ -91,7 +91,7 @@ bool XUDPClientConnection::XsendMessage(void* data, unsigned int length)
 
 // ------------------------------------------------------------------------------------------------ XUDPClient
 
-XUDPClient::XUDPClient() = default;
+XUDPClient::XUDPClient(XSocketOwner socketOwner) : owner(socketOwner) {}
 
 XUDPClient::~XUDPClient()
 {
@@ -125,7 +125,7 @@ XUDPClientConnection* XUDPClient::xgetConnection(const juce::String& remoteAddre
     if (connection == nullptr)
     {
         // Kept even when the bind failed: the tick removes it, so the next attempt comes a tick later.
-        connection = new XUDPClientConnection(remoteAddress, interfaceAddress, remotePort, localPort);
+        connection = new XUDPClientConnection(remoteAddress, interfaceAddress, remotePort, localPort, owner);
         connections.set(key, connection);
     }
     if (!connection->active)

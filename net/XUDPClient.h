@@ -16,11 +16,11 @@
 class XUDPClientConnection
 {
 public:
-    /** Creates the socket with broadcast permission and address reuse and binds it to the local
-        port (0: any free one) on the interface address (empty: every local address); inactive,
-        with a log line, when that fails. */
+    /** Creates the owner's socket with broadcast permission and address reuse and binds it to the
+        local port (0: any free one) on the interface address (empty: every local address);
+        inactive, with a log line, when that fails. */
     XUDPClientConnection(const juce::String& remoteAddress, const juce::String& interfaceAddress, int remotePort,
-                         int localPort);
+                         int localPort, XSocketOwner owner = XSocketOwner::panel);
     ~XUDPClientConnection();
 
     /** Sends one datagram of at most 2048 bytes (3000 ms write readiness). A failed send closes the
@@ -61,7 +61,9 @@ private:
 class XUDPClient : public XNetworkTimerListener
 {
 public:
-    XUDPClient();
+    /** An empty, stopped pool whose sockets are the owner's: a guest's (a Lua driver's, a
+        control-logic block's) bind none of the panel's ports and send to none. */
+    explicit XUDPClient(XSocketOwner owner = XSocketOwner::panel);
     /** Deletes the sockets still held; the owner called XstopClient before. */
     ~XUDPClient() override;
 
@@ -100,6 +102,8 @@ public:
     bool running = false;
     /** The local port of the sockets XsendMessageToInterface uses; 0: any free one. */
     int interfaceLocalPort = 0;
+    /** Whose the pool's sockets are. */
+    const XSocketOwner owner;
 
 private:
     static juce::String xkey(const juce::String& remoteAddress, const juce::String& interfaceAddress, int remotePort,

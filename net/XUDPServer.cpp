@@ -29,13 +29,13 @@ const char* const XUDPIP232Server::C_serverName = "VO232_UDP";
 
 // ------------------------------------------------------------------------------------------------ XUDPServer
 
-XUDPServer::XUDPServer(int serverPort, bool& ok, bool allowBroadcast)
+XUDPServer::XUDPServer(int serverPort, bool& ok, bool allowBroadcast, XSocketOwner owner)
     : XNetworkThread("UDP Server Thread :" + juce::String(serverPort)),
       port(serverPort),
       gate(new XUDPServerGate(this))
 {
     const juce::ScopedLock guard(serverLock);
-    socket = std::make_unique<XDatagramSocket>(allowBroadcast);
+    socket = std::make_unique<XDatagramSocket>(allowBroadcast, owner);
     ok = socket->XisOpen() && socket->Xbind(port);
     if (ok && port == 0)
         port = socket->XgetBoundPort();
@@ -398,6 +398,11 @@ void XUDPBrivantaServer::xrun()
 
 // ------------------------------------------------------------------------------------------------ controller and Lua
 
+XUDPControllerServer::XUDPControllerServer(int serverPort, bool& ok)
+    : XUDPServer(serverPort, ok, false, XSocketOwner::guest)
+{
+}
+
 XUDPControllerServer::~XUDPControllerServer()
 {
     xendForDestruction();
@@ -417,6 +422,8 @@ void XUDPIP232Server::xrun()
 {
     xrunControllerLoop("XUDPIP232Server");
 }
+
+XUDPLuaServer::XUDPLuaServer(int serverPort, bool& ok) : XUDPServer(serverPort, ok, false, XSocketOwner::guest) {}
 
 XUDPLuaServer::~XUDPLuaServer()
 {

@@ -24,11 +24,12 @@ class XLuaNetworkListener;
 class XUDPServer : public XNetworkThread, public XServerProcessListener, public XNetworkTimerListener
 {
 public:
-    /** Names the thread "UDP Server Thread :" and the port, creates a datagram socket with
-        address reuse (and broadcast permission only when asked), and binds it to the port (0: one
-        the system chooses, stored in port) on every local address; ok tells whether it is bound.
-        Does not start the thread. Owner's thread. */
-    XUDPServer(int port, bool& ok, bool allowBroadcast = false);
+    /** Names the thread "UDP Server Thread :" and the port, creates a datagram socket of the
+        owner with address reuse (and broadcast permission only when asked), and binds it to the
+        port (0: one the system chooses, stored in port) on every local address; ok tells whether
+        it is bound (a guest's server never is on a port of the panel). Does not start the
+        thread. Owner's thread. */
+    XUDPServer(int port, bool& ok, bool allowBroadcast = false, XSocketOwner owner = XSocketOwner::panel);
     /** Refuses further deliveries (waiting for those in progress), hands processors still held to
         the thread clean-up and closes the socket. The owner has stopped the thread. */
     ~XUDPServer() override;
@@ -163,11 +164,12 @@ protected:
     void xrun() override;
 };
 
-/** Control-logic UDP blocks: every datagram (cut to 1024 bytes) is one message; protocol 4. */
+/** Control-logic UDP blocks: every datagram (cut to 1024 bytes) is one message; protocol 4. A
+    guest's server: it binds none of the panel's ports and sends to none. */
 class XUDPControllerServer : public XUDPServer
 {
 public:
-    using XUDPServer::XUDPServer;
+    XUDPControllerServer(int port, bool& ok);
     ~XUDPControllerServer() override;
 
     static const char* const C_serverName; // "Controller_UDP"
@@ -176,12 +178,12 @@ protected:
     void xrun() override;
 };
 
-/** A UDP server of a Lua device driver: as the controller kind, but every datagram goes to the Lua
-    listeners with the server's ID. */
+/** A UDP server of a Lua device driver: as the controller kind (a guest's server), but every
+    datagram goes to the Lua listeners with the server's ID. */
 class XUDPLuaServer : public XUDPServer
 {
 public:
-    using XUDPServer::XUDPServer;
+    XUDPLuaServer(int port, bool& ok);
     ~XUDPLuaServer() override;
     /** Calls XudpLuaMessageHandler (server ID, data, length) on every Lua listener, the last
         first. Processor threads. */

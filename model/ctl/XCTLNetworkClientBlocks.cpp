@@ -155,7 +155,7 @@ void XCTLBUDPOUTCComponent::XinitializeProcessControl()
         return;
     }
     const juce::ScopedLock hold(processLock);
-    client = std::make_unique<XUDPClient>();
+    client = std::make_unique<XUDPClient>(XSocketOwner::guest);
     XNetworkTimerManager::XgetInstance()->XaddTimerListener(client.get());
     {
         const juce::ScopedLock guard(client->clientLock);

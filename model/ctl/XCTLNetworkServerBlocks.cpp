@@ -130,7 +130,7 @@ void XCTLBTCPIN_CComponent::XinitializeProcessControl()
     }
     const juce::ScopedLock hold(processLock);
     bool ok = false;
-    server = std::make_unique<XTCPServer>(port, XNETWORK_PROTOCOL_CONTROLLER, ok);
+    server = std::make_unique<XTCPServer>(port, XNETWORK_PROTOCOL_CONTROLLER, ok, XSocketOwner::guest);
     if (!ok)
     {
         XLogger::Xlog(XLOG_ERROR, "XCTLBTCPIN_CComponent::XinitializeProcessControl: Error setting up TCP Server Port : "

@@ -3,7 +3,9 @@
 // on "Rx" and which writes "Tx" to all clients or to the one that sent last, and a UDP server whose
 // datagrams come out on its output. The servers call in on their own threads: what arrives waits
 // in the block's receive queue until a pass moves it, one element per pass, into the value table.
-// Also the receive queue that the network client blocks share.
+// Also the receive queue that the network client blocks share. Every socket of a network block is
+// a guest's (XSocketOwner::guest): it binds none of the panel's own ports and reaches none of them
+// on this machine's addresses, as a Lua driver's sockets.
 
 #include <deque>
 #include "model/ctl/XCTLCompilableComponent.h"

@@ -3,8 +3,11 @@
 // that connect on their first send; datagrams with their limits.
 #include "tests/lua/XLuaDriverTestSupport.h"
 #include "core/XUtility.h"
+#include "net/XIP232Service.h"
 #include "tests/support/XDatagramPeer.h"
 #include "tests/support/XLoopbackSockets.h"
+#include "tests/support/XOwnNetwork.h"
+#include "tests/support/XVO232TestSupport.h"
 
 namespace
 {
@@ -295,4 +298,65 @@ TEST_F(XLuaPanelPortTest, ANameThatResolvesToThePanelIsRefusedWhenTheClientConne
 
     // Another machine's service on such a port stays open to drivers.
     EXPECT_EQ(run("return XTCPClientSetup(driver, '192.0.2.7', 19150, 0)"), "2.0");
+}
+
+TEST_F(XLuaPanelPortTest, NoDatagramOfADriverReachesTheVO232ReplySocketAndItsPortIsLentToNone)
+{
+    // In a network of the test's own: the spray below meets no other test's sockets.
+    XOwnNetwork network;
+    if (!network.entered)
+        GTEST_SKIP() << "needs network namespaces of its own";
+    vo232_test::GatewayMarks gateways;
+    auto& vo232 = XIP232Service::C_Singleton;
+    vo232.XaddDeviceListener(&gateways);
+    ASSERT_TRUE(vo232.XstartService(0));
+    const int reply = vo232.XgetReplyPort();
+    ASSERT_TRUE(reply >= 32768 && reply <= 60999) << reply; // in the range the system takes its ports from
+    XDatagramPeer gateway, device;
+    ASSERT_TRUE(gateway.sendTo(vo232_test::answerMarked('G'), reply));
+    ASSERT_TRUE(XwaitWithMessages([&] { return gateways.seen('G'); })); // the way in works
+    ASSERT_EQ(run("answer = string.rep('D', 40) return XUDPServerSetup(driver, " + juce::String(xfreePort()) + ")"),
+              "1.0");
+
+    // Unicast (by address and by name), to the contained interface, multicast and broadcast, from
+    // the pooled client and from the server.
+    for (const char* address : { "127.0.0.1", "localhost", XOwnNetwork::C_address, "224.0.0.1", "255.255.255.255",
+                                 XOwnNetwork::C_broadcast })
+    {
+        SCOPED_TRACE(address);
+        const juce::String to = "'" + juce::String(address) + "', " + juce::String(reply);
+        EXPECT_EQ(run("return XUDPClientSendMessage(driver, " + to + ", 0, answer)"), "false");
+        EXPECT_TRUE(console.seen("XUDPClientSendMessage: Error sending UDP message to remote " + juce::String(address)
+                                 + ":" + juce::String(reply) + " (port used by the panel)"));
+        EXPECT_EQ(run("return XUDPServerSendMessage(driver, 1, " + to + ", answer)"), "false");
+    }
+    // Sprayed from the one server over the whole range (a stretch per entry, within an entry's
+    // time): every port takes it but the panel's.
+    int sprayed = 0;
+    for (int first = 32768; first <= 60999; first += 2048)
+        sprayed += run("local n = 0 for p = " + juce::String(first) + ", " + juce::String(juce::jmin(first + 2047, 60999))
+                       + " do if XUDPServerSendMessage(driver, 1, '127.0.0.1', p, answer) then n = n + 1 end end "
+                         "return n")
+                       .getIntValue();
+    EXPECT_EQ(sprayed, 60999 - 32768);
+    std::string arrived;
+    ASSERT_TRUE(device.receive(arrived)); // a device among them still gets it
+    EXPECT_EQ(arrived, vo232_test::answerMarked('D'));
+
+    // Its port is no driver's to bind, as a server or as the local port of the pooled client.
+    EXPECT_EQ(run("return XUDPServerSetup(driver, " + juce::String(reply) + ")"), "0.0");
+    EXPECT_TRUE(console.seen("XUDPServerSetup: Invalid UDP Server Port : " + juce::String(reply)
+                             + " (port used by the panel)"));
+    EXPECT_EQ(run("return XUDPClientSendMessage(driver, '127.0.0.1', " + juce::String(device.port) + ", "
+                  + juce::String(reply) + ", 'x')"),
+              "false");
+    EXPECT_TRUE(console.seen("XUDPClientSendMessage: Invalid local port : " + juce::String(reply)
+                             + " (port used by the panel)"));
+
+    // A gateway's answer still reaches the service, and nothing of the driver's came before it.
+    ASSERT_TRUE(gateway.sendTo(vo232_test::answerMarked('H'), reply));
+    EXPECT_TRUE(XwaitWithMessages([&] { return gateways.seen('H'); }));
+    EXPECT_FALSE(XwaitWithMessages([&] { return gateways.seen('D'); }, 300));
+    vo232.XremoveDeviceListener(&gateways);
+    vo232.XstopService();
 }

@@ -171,57 +171,13 @@ TEST_F(XLuaWebTest, AStreamedHTTPReplyArrivesPieceByPiece)
     EXPECT_EQ(run("return XHTTPClientClose(driver, 1)"), "true");
 }
 
-namespace
-{
-/** A listener where the panel's control port is, on every address of the machine (IPv6 and IPv4
-    on one dual-stack socket, or IPv4 alone without IPv6), as the running panel listens; -1 when
-    the port is taken (then something else listens there). Non-blocking, so that a check for a
-    connection that should never have come does not wait. */
-int xlistenEverywhere(int port)
-{
-    const int on = 1, off = 0;
-    int listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    if (listener >= 0)
-    {
-        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-        ::setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof(off));
-        sockaddr_in6 address {};
-        address.sin6_family = AF_INET6;
-        address.sin6_port = htons((uint16_t) port);
-        address.sin6_addr = in6addr_any;
-        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(listener, 16) == 0)
-            return listener;
-        ::close(listener);
-    }
-    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons((uint16_t) port);
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(listener, 16) == 0)
-        return listener;
-    ::close(listener);
-    return -1;
-}
-
-/** How many connections wait on the listener (taken and closed). */
-int xtakeConnections(int listener)
-{
-    int taken = 0;
-    for (int accepted; (accepted = ::accept(listener, nullptr, nullptr)) >= 0; ++taken)
-        ::close(accepted);
-    return taken;
-}
-} // namespace
-
 TEST_F(XLuaWebTest, NoURLOrHTTPClientReachesThePanelsOwnServicesByAnySpellingOrRedirect)
 {
-    const int listener = xlistenEverywhere(19150);
+    const int listener = XlistenEverywhere(19150);
     ASSERT_GE(listener, 0) << "port 19150 is taken: run the test isolated";
     // The listener sees a connection that does come.
     ::close(XconnectToLoopback(19150));
-    ASSERT_TRUE(XwaitUntil([&] { return xtakeConnections(listener) == 1; }, 20000));
+    ASSERT_TRUE(XwaitUntil([&] { return XtakeConnections(listener) == 1; }, 20000));
 
     ASSERT_EQ(run("return XURLClientSetup(driver), XHTTPClientSetup(driver)"), "1.0,1.0");
     // IPv4 in its decimal, octal, hexadecimal and short forms, names, IPv6 loopback and IPv4
@@ -240,7 +196,7 @@ TEST_F(XLuaWebTest, NoURLOrHTTPClientReachesThePanelsOwnServicesByAnySpellingOrR
         EXPECT_EQ(run("return select(2, XURLSendRequest(driver, 1, " + target + ", 'POST', '', '\\27SetStr /./x\\r'))"),
                   "0.0,false");
         EXPECT_EQ(run("return select(2, XHTTPSendRequest(driver, 1, " + target + ", 'PUT', '', '\\27Run\\r'))"), "400.0");
-        EXPECT_EQ(xtakeConnections(listener), 0);
+        EXPECT_EQ(XtakeConnections(listener), 0);
     }
     EXPECT_GT(log.count("refused to connect to 127.0.0.1:19150 (port used by the panel)"), 0);
     EXPECT_GT(log.count("refused to connect to [::1]:19150 (port used by the panel)"), 0);
@@ -258,7 +214,7 @@ TEST_F(XLuaWebTest, NoURLOrHTTPClientReachesThePanelsOwnServicesByAnySpellingOrR
     EXPECT_EQ(run("return XHTTPSendBackgroundRequest(driver, 1, 'http://[::ffff:127.0.0.1]:19150/', 'GET', '', '')"),
               "true");
     EXPECT_TRUE(XwaitUntil([&] { return log.count("(port used by the panel)") > refusedBefore; }, 20000));
-    EXPECT_EQ(xtakeConnections(listener), 0);
+    EXPECT_EQ(XtakeConnections(listener), 0);
 
     // The same clients still reach a service on another port of the machine.
     EXPECT_EQ(run("return select(2, XHTTPSendRequest(driver, 1, " + url("/json") + ", 'GET', '', ''))"), "200.0");

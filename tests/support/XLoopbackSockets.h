@@ -1,7 +1,8 @@
 #pragma once
 // Plain loopback sockets on the system's calls alone, for peers and baselines that must not share
 // code with what they measure or check: a listener on 127.0.0.1 at a port of the system's choice,
-// and a connected client socket with Nagle's delay off.
+// a connected client socket with Nagle's delay off, and a listener on every address at a given
+// port, standing where the panel listens.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -43,4 +44,45 @@ inline int XconnectToLoopback(int port)
     const int on = 1;
     ::setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
     return handle;
+}
+
+/** A listener at the port on every address of the machine (IPv6 and IPv4 on one dual-stack
+    socket, or IPv4 alone without IPv6), as the running panel listens; -1 when the port is taken
+    (then something else listens there). Non-blocking, so that a check for a connection that should
+    never have come does not wait. */
+inline int XlistenEverywhere(int port)
+{
+    const int on = 1, off = 0;
+    int listener = ::socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (listener >= 0)
+    {
+        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        ::setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof(off));
+        sockaddr_in6 address {};
+        address.sin6_family = AF_INET6;
+        address.sin6_port = htons((uint16_t) port);
+        address.sin6_addr = in6addr_any;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(listener, 16) == 0)
+            return listener;
+        ::close(listener);
+    }
+    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons((uint16_t) port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 && ::listen(listener, 16) == 0)
+        return listener;
+    ::close(listener);
+    return -1;
+}
+
+/** How many connections wait on a non-blocking listener (taken and closed). */
+inline int XtakeConnections(int listener)
+{
+    int taken = 0;
+    for (int accepted; (accepted = ::accept(listener, nullptr, nullptr)) >= 0; ++taken)
+        ::close(accepted);
+    return taken;
 }

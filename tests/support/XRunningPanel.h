@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XOwnNetwork.h"
 #include "tests/support/XTestPaths.h"
 
 #include <X11/Xlib.h>
@@ -182,10 +183,7 @@ public:
     bool launch()
     {
         const juce::String script =
-            "set -e; ip link set lo up; ip link add dz0 type veth peer name dz1; "
-            "ip addr add 198.51.100.2/24 broadcast 198.51.100.255 dev dz0; ip link set dz1 up; ip link set dz0 up; "
-            "ip route add default dev dz0; "
-            + commandsBefore + " echo $$ > '" + pidFile().getFullPathName() + "'; exec \"$0\"";
+            "set -e; " + XownNetworkSetup() + commandsBefore + " echo $$ > '" + pidFile().getFullPathName() + "'; exec \"$0\"";
         return process.start(juce::StringArray { "env", "HOME=" + home.getFullPathName(),
                                                  "XDG_CONFIG_HOME=" + home.getFullPathName() + "/.config",
                                                  "unshare", "--net", "--", "sh", "-c", script, DZ_TEST_APPLICATION },

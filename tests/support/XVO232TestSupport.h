@@ -1,11 +1,13 @@
 #pragma once
 // Shared pieces of the VO232 tests: whether the test namespace has the contained interface that
-// broadcasts need, and a bounded wait for the datagram a test expects on a peer bound to port 1500.
+// broadcasts need, a bounded wait for the datagram a test expects on a peer bound to port 1500, and
+// the gateways the service reports, marked by the last byte of their MAC.
 
 #include <functional>
 #include <string>
 
 #include "net/XDatagramSocket.h"
+#include "net/XIP232DeviceServiceListener.h"
 #include "tests/support/XDatagramPeer.h"
 
 namespace vo232_test
@@ -29,4 +31,27 @@ inline bool receiveMatching(XDatagramPeer& peer, const std::function<bool(const 
             return true;
     return false;
 }
+/** 40 bytes of one letter: what the VO232 reply socket reads as a gateway's answer (35 bytes and
+    more), with the letter as the last byte of the gateway's MAC. */
+inline std::string answerMarked(char mark)
+{
+    return std::string(40, mark);
+}
+
+/** The gateways the VO232 service reports, by the last byte of their MAC; any thread. */
+struct GatewayMarks : XIP232DeviceServiceListener
+{
+    void XDeviceInfoReceived(unsigned long long id, XIP232DeviceID*, bool) override
+    {
+        const juce::ScopedLock guard(lock);
+        marks.add((char) (id & 0xFF));
+    }
+    bool seen(char mark)
+    {
+        const juce::ScopedLock guard(lock);
+        return marks.contains(mark);
+    }
+    juce::CriticalSection lock;
+    juce::Array<char> marks;
+};
 } // namespace vo232_test
