@@ -269,9 +269,13 @@ public:
         uploads apart) may take together after uploads, each counted as its size in whole 4 KiB
         blocks, at least one, or the disk it holds where that is more: what the folder took at the
         first upload of the run, plus what each upload makes (its file, the folders on its way)
-        less the file it replaced, less each counted file deleted by request. Room for several
-        large designs with their pictures; an upload beyond it is refused (code 9). */
+        less the file it replaced, less each counted file deleted by request and the folders its
+        deletion leaves empty. Room for several large designs with their pictures; an upload
+        beyond it is refused (code 9). */
     static constexpr juce::int64 C_uploadedFilesBudget = 256 * 1024 * 1024;
+    /** Folders that an upload's path may pass through below the application folder; a deeper one
+        is refused at its first chunk (code 8). The design tool's files lie one folder deep. */
+    static constexpr int C_deepestUpload = 16;
     /** Status-flag bits of the own identity. */
     static constexpr juce::uint32 C_statusIdentify = 2;
     static constexpr juce::uint32 C_statusReloadPending = 128;

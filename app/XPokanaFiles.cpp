@@ -1,10 +1,12 @@
 // File requests of a design tool: information, chunked upload and download, deletion of files in
 // the application folder, except the panel's own settings and identity. Connection threads of the
 // Kaltor control server; each request stands alone (an upload's state is its file among the
-// unfinished uploads, in a folder of their own that no request can name). An upload that does not
-// finish goes with the connection that last wrote to it; what unfinished uploads take on disk
-// together stays within a budget, and so does what the rest of the folder takes once uploads
-// finish; the start-up sweeps away what a previous run left.
+// unfinished uploads, in a folder of their own that no request can name). An upload belongs to the
+// connection that began it and goes with it when it does not finish; it makes the folders on its
+// way only when it finishes, and a deletion takes away the folders it leaves empty (the panel's
+// own apart). What unfinished uploads take on disk together stays within a budget, and so does
+// what the rest of the folder takes once uploads finish; the start-up sweeps away what a previous
+// run left.
 #include "app/XPokana.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
@@ -14,6 +16,7 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -44,13 +47,10 @@ juce::File applicationFolder() { return juce::File(XSystemSetting::C_Singleton.a
 
 juce::File unfinishedUploadsFolder() { return applicationFolder().getChildFile(XPokana::C_unfinishedUploadsFolderName); }
 
-/** The file that holds the unfinished upload of the target: named by a digest of the target's
-    path, so that every chunk of one upload finds it and no other upload shares it. */
-std::string unfinishedPathOf(const juce::File& target)
-{
-    const juce::String name = juce::SHA256(target.getFullPathName().toUTF8()).toHexString().substring(0, 32);
-    return unfinishedUploadsFolder().getChildFile(name).getFullPathName().toStdString();
-}
+/** The folders of the application folder that the panel makes and reads itself: a deletion never
+    takes them away, empty or not. */
+const char* const C_panelFolders[] = { "FirmwareCache", "DSPDesignTemplate", "LuaDriverCache", "ConfigXML",
+                                       "ThirdPartyControlScreen", "web", XPokana::C_unfinishedUploadsFolderName };
 
 /** What an entry of size bytes, holding allocated bytes of disk, takes as the budgets count it:
     its size rounded up to whole blocks, at least one block (its inode and name are not free), or
@@ -136,7 +136,7 @@ RequestTarget requestTarget(const unsigned char* path, unsigned int length, juce
         return RequestTarget::outside;
     if (!isPanelOwnFile(file))
         return RequestTarget::usable;
-    XLogger::Xlog(XLOG_WARNING, "XPokana: File request for the panel's own file refused: " + file.getFullPathName());
+    XLogger::Xlog(XLOG_ERROR, "XPokana: File request for the panel's own file refused: " + file.getFullPathName());
     return RequestTarget::own;
 }
 
@@ -206,11 +206,12 @@ bool readAll(int handle, unsigned char* data, unsigned int length, off_t offset)
 }
 
 /** The uploads under way, by the path of their file in the folder of unfinished uploads: the
-    connection that last wrote to each (null for a caller that is no connection), the file's
-    identity and the disk it takes. What all of them take stays within
-    XPokana::C_unfinishedUploadBudget. When a connection ends, the files it was the last to write
-    to are removed, if they are still the files it wrote (a later upload of the same target from
-    another connection makes a new file). Any connection thread, under the lock. */
+    connection that began each (null for a caller that is no connection), the file's identity and
+    the disk it takes. What all of them take stays within XPokana::C_unfinishedUploadBudget. Each
+    connection has a number of its own in the run, which names its uploads' files, so that one
+    connection's chunks never reach another's upload of the same target. When a connection ends,
+    its files are removed, if they are still the files it wrote. Any connection thread, under the
+    lock. */
 class XUnfinishedUploads
 {
 public:
@@ -219,6 +220,31 @@ public:
     {
         static XUnfinishedUploads& uploads = *new XUnfinishedUploads();
         return uploads;
+    }
+
+    /** The file of the calling connection's upload of the target: named by a digest of the
+        target's path and the connection's number, so that every chunk of one upload finds it and
+        no other upload shares it. The connection's first upload ties the removal of its uploads
+        to its end. */
+    std::string XpathFor(const juce::File& target)
+    {
+        XTCPProcessor* connection = XTCPProcessor::XhandlingConnection();
+        juce::uint64 number = 0;
+        bool first = false;
+        if (connection != nullptr)
+        {
+            const juce::ScopedLock guard(uploadsLock);
+            const auto [found, added] = numbers.emplace(connection, 0);
+            if (added)
+                found->second = ++lastNumber;
+            number = found->second;
+            first = added;
+        }
+        if (first)
+            connection->XcallWhenEnded([this, connection] { xremoveUploadsOf(connection); });
+        const juce::String key = target.getFullPathName() + "\n" + juce::String(number);
+        const juce::String name = juce::SHA256(key.toUTF8()).toHexString().substring(0, 32);
+        return unfinishedUploadsFolder().getChildFile(name).getFullPathName().toStdString();
     }
 
     /** Whether the file at path, grown to size bytes, stays within the budget. */
@@ -230,7 +256,7 @@ public:
         return totalBytes - held + diskCost(size, 0) <= (juce::uint64) XPokana::C_unfinishedUploadBudget;
     }
 
-    /** The temporary file holds bytes now and the calling connection (if any) wrote them last. */
+    /** The temporary file holds bytes now, written by the calling connection (if any). */
     void Xrecord(const std::string& path, const struct stat& status)
     {
         XTCPProcessor* connection = XTCPProcessor::XhandlingConnection();
@@ -238,8 +264,6 @@ public:
         xforgetLocked(path);
         entries[path] = { connection, status.st_dev, status.st_ino, diskCost(status) };
         totalBytes += diskCost(status);
-        if (connection != nullptr && watched.insert(connection).second)
-            connection->XcallWhenEnded([this, connection] { xremoveUploadsOf(connection); });
     }
 
     /** The temporary file was completed, removed or replaced. */
@@ -281,7 +305,7 @@ private:
         int removed = 0;
         {
             const juce::ScopedLock guard(uploadsLock);
-            watched.erase(connection);
+            numbers.erase(connection);
             for (auto entry = entries.begin(); entry != entries.end();)
             {
                 if (entry->second.connection != connection)
@@ -306,8 +330,10 @@ private:
     juce::CriticalSection uploadsLock;
     std::map<std::string, Entry> entries;
     juce::uint64 totalBytes = 0;
-    /** The connections whose end removes their uploads (one action each). */
-    std::set<XTCPProcessor*> watched;
+    /** The number of each connection that began an upload, until it ends (its end removes its
+        uploads, one action each); numbers are never given twice in a run of the program. */
+    std::map<XTCPProcessor*, juce::uint64> numbers;
+    juce::uint64 lastNumber = 0;
 };
 
 /** The disk that the application folder's files and folders take, as uploads change it, within
@@ -316,8 +342,10 @@ private:
     their own budget) at the first upload into it; then what an upload makes (its file, the
     folders on its way, the growth of the folders that take their names) is added as it is made, a
     file it replaces frees what was counted of it, and a deletion by request frees what was
-    counted of the file it removes, nothing for a file that was never counted. What the panel
-    writes itself meanwhile is not counted. Any connection thread, under the lock. */
+    counted of the file it removes (nothing for a file that was never counted) and of the folders
+    it leaves empty, which go with it. What the panel writes itself meanwhile is not counted. Any
+    connection thread, under the lock, which also keeps a deletion from taking away a folder that
+    an upload is finishing into. */
 class XUploadedFiles
 {
 public:
@@ -329,34 +357,24 @@ public:
     }
 
     /** The first chunk of an upload of size bytes to the target: when the file, the folders it
-        still needs and the names they add stay within the budget, makes those folders and the
-        upload's file (handle gets it open for writing). The lock is held throughout, so that two
-        uploads cannot both take the last room. The code of the reply. */
+        still needs and the names they add stay within the budget, makes the upload's file among
+        the unfinished uploads (handle gets it open for writing). The folders on the target's way
+        are made when the upload finishes, so that an upload that never does leaves none. The lock
+        is held throughout, so that two uploads cannot both take the last room. The code of the
+        reply. */
     int XbeginUpload(const juce::File& target, juce::uint64 size, const std::string& unfinishedPath, int& handle)
     {
         const juce::ScopedLock guard(filesLock);
         xcountFolderLocked();
-        std::vector<juce::File> missing; // the folders to make, the deepest first
-        struct stat status {};
-        for (juce::File folder = target.getParentDirectory(); !statusOf(folder, status);
-             folder = folder.getParentDirectory())
-        {
-            missing.push_back(folder);
-            if (folder == folder.getParentDirectory())
-                break;
-        }
+        std::vector<juce::File> missing;
+        if (!xfoldersToMakeLocked(target, missing))
+            return C_codeMissing;
         // Besides the file and its folders, a block of room for each folder that takes a new name
         // (the file's, or its first new folder's, and the unfinished upload's).
+        struct stat status {};
         const juce::uint64 names = statusOf(target, status) ? 1 : 2;
         if (!xfitsLocked(target, diskCost(size, 0) + (missing.size() + names) * C_diskBlock))
             return xrefuseLocked(target);
-        const bool made = XUtility::XcreateFolder(target.getParentDirectory());
-        for (const juce::File& folder : missing)
-            xrecordLocked(folder);
-        if (!missing.empty())
-            xrecordLocked(missing.back().getParentDirectory());
-        if (!made)
-            return C_codeMissing;
         const juce::File unfinished = unfinishedUploadsFolder();
         ::mkdir(unfinished.getFullPathName().toRawUTF8(), 0700);
         handle = ::open(unfinishedPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -364,24 +382,47 @@ public:
         return handle < 0 ? C_codeMissing : C_codeDone;
     }
 
-    /** Moves the finished upload's file (as status describes it) over the target when the folder
-        stays within the budget; removes it otherwise. The lock is held through the move, so that
-        two uploads that finish together cannot both take the last room. The code of the reply. */
+    /** Moves the finished upload's file (as status describes it) over the target, making the
+        folders on its way, when the folder stays within the budget; removes it otherwise, and
+        the folders made for it. The lock is held through the move, so that two uploads that
+        finish together cannot both take the last room, and no deletion takes a folder away
+        between its making and the move. The code of the reply. */
     int XplaceUpload(const std::string& unfinishedPath, const juce::File& target, const struct stat& status)
     {
         const juce::ScopedLock guard(filesLock);
         xcountFolderLocked();
+        std::vector<juce::File> missing;
+        if (!xfoldersToMakeLocked(target, missing))
+        {
+            ::unlink(unfinishedPath.c_str());
+            return C_codeMissing;
+        }
         struct stat replaced {};
         const bool replacing = statusOf(target, replaced);
-        if (!xfitsLocked(target, diskCost(status) + (replacing ? 0 : C_diskBlock)))
+        if (!xfitsLocked(target, diskCost(status) + (missing.size() + (replacing ? 0 : 1)) * C_diskBlock))
         {
             ::unlink(unfinishedPath.c_str());
             return xrefuseLocked(target);
         }
-        if (::rename(unfinishedPath.c_str(), target.getFullPathName().toRawUTF8()) != 0)
+        const bool made = XUtility::XcreateFolder(target.getParentDirectory());
+        for (const juce::File& folder : missing)
+            xrecordLocked(folder);
+        if (!missing.empty())
+            xrecordLocked(missing.back().getParentDirectory());
+        if (!made || ::rename(unfinishedPath.c_str(), target.getFullPathName().toRawUTF8()) != 0)
         {
             ::unlink(unfinishedPath.c_str());
-            return C_codeMismatch;
+            // The folders made for it go again, as far as nothing else took them meanwhile.
+            for (const juce::File& folder : missing)
+            {
+                struct stat left {};
+                if (!statusOf(folder, left) || !S_ISDIR(left.st_mode) || ::rmdir(folder.getFullPathName().toRawUTF8()) != 0)
+                    break;
+                xforgetEntryLocked(left);
+            }
+            if (!missing.empty())
+                xrecordLocked(missing.back().getParentDirectory());
+            return made ? C_codeMismatch : C_codeMissing;
         }
         if (replacing)
             xfreeLocked(replaced);
@@ -399,12 +440,18 @@ public:
         totalBytes = 0;
     }
 
-    /** The file that status describes was deleted by request: what was counted of it is free. */
-    void Xdeleted(const struct stat& status)
+    /** Deletes the regular file by request: what was counted of it is free, and so are the
+        folders that the deletion leaves empty. False when it stays. */
+    bool Xdelete(const juce::File& file)
     {
         const juce::ScopedLock guard(filesLock);
+        struct stat status {};
+        if (!statusOf(file, status) || ::unlink(file.getFullPathName().toRawUTF8()) != 0)
+            return false;
         if (countedFolder == applicationFolder().getFullPathName())
             xfreeLocked(status);
+        xremoveEmptiedFoldersLocked(file.getParentDirectory());
+        return true;
     }
 
 private:
@@ -431,6 +478,54 @@ private:
         return C_codeMismatch;
     }
 
+    /** The folders to make on the target's way (missing gets them, the deepest first): false
+        when the first of its folders that exists is no folder. */
+    bool xfoldersToMakeLocked(const juce::File& target, std::vector<juce::File>& missing)
+    {
+        struct stat status {};
+        juce::File folder = target.getParentDirectory();
+        for (; !statusOf(folder, status); folder = folder.getParentDirectory())
+        {
+            missing.push_back(folder);
+            if (folder == folder.getParentDirectory())
+                return false;
+        }
+        return S_ISDIR(status.st_mode);
+    }
+
+    /** Takes away the folder and its parents, up to the application folder, for as long as they
+        are empty and none is the application folder's own (links are left alone); what was
+        counted of them is free. */
+    void xremoveEmptiedFoldersLocked(const juce::File& from)
+    {
+        const std::string root = canonical(applicationFolder().getFullPathName().toStdString());
+        const bool counting = countedFolder == applicationFolder().getFullPathName();
+        juce::File folder = from;
+        for (;; folder = folder.getParentDirectory())
+        {
+            const std::string path = folder.getFullPathName().toStdString();
+            if (root.empty() || path == root || !isInside(path, root) || isPanelFolder(path, root))
+                break;
+            struct stat status {};
+            if (!statusOf(folder, status) || !S_ISDIR(status.st_mode) || ::rmdir(path.c_str()) != 0)
+                break;
+            if (counting)
+                xforgetEntryLocked(status);
+        }
+        // The folder that kept its entries may hold less now.
+        if (counting && folder != from)
+            xrecordLocked(folder);
+    }
+
+    /** Whether the folder at path, inside root, is one the panel makes and reads itself. */
+    static bool isPanelFolder(const std::string& path, const std::string& root)
+    {
+        for (const char* name : C_panelFolders)
+            if (path == root + "/" + name)
+                return true;
+        return false;
+    }
+
     /** The entry that status describes takes what diskCost says now. */
     void xrecordLocked(const struct stat& status)
     {
@@ -450,8 +545,13 @@ private:
     /** A file left the folder: what was counted of it is free, unless another name still holds it. */
     void xfreeLocked(const struct stat& status)
     {
-        if (!S_ISREG(status.st_mode) || status.st_nlink != 1)
-            return;
+        if (S_ISREG(status.st_mode) && status.st_nlink == 1)
+            xforgetEntryLocked(status);
+    }
+
+    /** What was counted of the entry that status describes is free. */
+    void xforgetEntryLocked(const struct stat& status)
+    {
         const auto found = counted.find({ status.st_dev, status.st_ino });
         if (found == counted.end())
             return;
@@ -487,7 +587,7 @@ private:
             {
                 if (handle >= 0)
                     ::close(handle);
-                XLogger::Xlog(XLOG_WARNING, "XPokana: Cannot count what the folder holds: "
+                XLogger::Xlog(XLOG_ERROR, "XPokana: Cannot count what the folder holds: "
                                                 + juce::String::fromUTF8(path.c_str()));
                 continue;
             }
@@ -514,21 +614,39 @@ private:
     juce::uint64 totalBytes = 0;
 };
 
-/** Appends one chunk to the upload's file among the unfinished uploads and, with the last chunk,
-    moves it over the target. The code of the reply. */
+/** The folders between the application folder and the file that a resolved path names. */
+int foldersOnTheWay(const juce::File& target)
+{
+    const std::string root = canonical(applicationFolder().getFullPathName().toStdString());
+    const std::string path = target.getFullPathName().toStdString();
+    if (root.empty() || !isInside(path, root) || path == root)
+        return 0;
+    return (int) std::count(path.begin() + (std::ptrdiff_t) root.size() + 1, path.end(), '/');
+}
+
+/** Appends one chunk to the calling connection's upload of the target among the unfinished
+    uploads and, with the last chunk, moves it over the target. The code of the reply. */
 int uploadChunk(const juce::File& target, const unsigned char* data, unsigned int length, unsigned int start,
                 unsigned int end, unsigned int total)
 {
     auto& uploads = XUnfinishedUploads::Xget();
     if (target.isDirectory())
         return C_codeMissing;
-    const std::string tempPath = unfinishedPathOf(target);
+    const std::string tempPath = uploads.XpathFor(target);
     const std::string targetPath = target.getFullPathName().toStdString();
     const juce::File temp(juce::String::fromUTF8(tempPath.c_str()));
     struct stat status {};
     int handle = -1;
     if (start == 0)
     {
+        const int folders = foldersOnTheWay(target);
+        if (folders > XPokana::C_deepestUpload)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XPokana: Upload refused: its path goes through " + juce::String(folders)
+                                          + " folders, more than " + juce::String(XPokana::C_deepestUpload)
+                                          + ": " + target.getFullPathName());
+            return C_codeMissing;
+        }
         if (statusOf(temp, status))
         {
             if (S_ISDIR(status.st_mode) || ::unlink(tempPath.c_str()) != 0)
@@ -714,9 +832,7 @@ void XPokana::XanswerFileDeleteRequest(unsigned char* target, unsigned int targe
         answerWithCode(reply, C_codeMissing);
         return;
     }
-    struct stat status {};
-    if (statusOf(file, status) && ::unlink(file.getFullPathName().toRawUTF8()) == 0)
-        XUploadedFiles::Xget().Xdeleted(status);
+    XUploadedFiles::Xget().Xdelete(file);
     answerWithCode(reply, C_codeDone);
 }
 

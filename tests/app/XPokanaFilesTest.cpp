@@ -2,7 +2,10 @@
 #include "tests/app/XPokanaTestSupport.h"
 #include "tests/support/XTestTools.h"
 
+#include <atomic>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace pokana_test;
@@ -35,6 +38,36 @@ std::string md5Of(const juce::File& file)
         return {};
     return tool.readAllProcessOutput().upToFirstOccurrenceOf(" ", false, false).toStdString();
 }
+
+/** The replies to frames sent on one connection in batches of a hundred, read in turn without
+    running the message thread (the control connection answers on its own thread). */
+std::vector<XReply> requestAll(XLoopbackPeer& peer, const std::vector<std::string>& frames)
+{
+    std::vector<XReply> replies;
+    for (size_t first = 0; first < frames.size(); first += 100)
+    {
+        const size_t end = std::min(frames.size(), first + 100);
+        std::string batch;
+        for (size_t i = first; i < end; ++i)
+            batch += frames[i];
+        if (!peer.send(batch))
+            return replies;
+        for (size_t i = first; i < end; ++i)
+            replies.push_back(readReply(readFrame(peer)));
+    }
+    return replies;
+}
+
+/** The file's bytes as they stand. */
+std::string contentOf(const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData(data);
+    return std::string(static_cast<const char*>(data.getData()), data.getSize());
+}
+
+/** The folders below the folder, by their path in it. */
+juce::StringArray foldersIn(const juce::File& folder) { return XfoundIn(folder, { "-mindepth", "1", "-type", "d" }, "%P"); }
 
 std::string patterned(size_t size)
 {
@@ -139,6 +172,68 @@ TEST_F(XPokanaTest, AnUnfinishedUploadGoesWithItsConnectionAndUnfinishedUploadsK
     EXPECT_EQ(request(third, upload("/./c.lua", bytes, 0, mib, total)).word, "Ok");
 }
 
+TEST_F(XPokanaTest, TwoConnectionsUploadingOneFileEachUploadTheirOwnAndTheLastFinishedStandsWhole)
+{
+    startPanel();
+    constexpr unsigned chunk = 64 * 1024, chunks = 4, total = chunks * chunk;
+    const std::string path = "/./same.bin";
+    const juce::File target = appFolder().getChildFile("same.bin");
+    const juce::File unfinished = appFolder().getChildFile(XPokana::C_unfinishedUploadsFolderName);
+    std::string bytesOf[2] = { patterned(total), patterned(total + 1).substr(1) };
+    ASSERT_NE(bytesOf[0].substr(0, chunk), bytesOf[1].substr(0, chunk));
+    const auto chunkOf = [&](int sender, unsigned index) {
+        return upload(path, bytesOf[sender], index * chunk, (index + 1) * chunk, total);
+    };
+
+    // The order of the two senders' chunks, one letter a chunk: each sender is told Ok at every
+    // chunk, and the file is wholly the bytes of the one whose last chunk came last.
+    for (const std::string order : { "ABABABAB", "BABABABA", "AABBBBAA", "AAAABBBB" })
+    {
+        SCOPED_TRACE(order);
+        XLoopbackPeer peers[2] = { XLoopbackPeer(controlPort), XLoopbackPeer(controlPort) };
+        unsigned next[2] = { 0, 0 };
+        for (const char letter : order)
+        {
+            const int sender = letter - 'A';
+            EXPECT_EQ(request(peers[sender], chunkOf(sender, next[sender]++)).word, "Ok");
+        }
+        const int last = order.back() - 'A';
+        EXPECT_TRUE(contentOf(target) == bytesOf[last]);
+        EXPECT_EQ(target.getSize(), (juce::int64) total);
+        EXPECT_TRUE(XfilesIn(unfinished).isEmpty());
+    }
+
+    // A chunk of a connection that began no upload of the target is refused and changes nothing,
+    // whatever another connection has under way.
+    XLoopbackPeer first(controlPort), other(controlPort);
+    ASSERT_EQ(request(first, chunkOf(0, 0)).word, "Ok");
+    EXPECT_TRUE(request(other, chunkOf(1, 1)).isError(9));
+    EXPECT_EQ(request(first, chunkOf(0, 1)).word, "Ok");
+    first.close();
+    EXPECT_TRUE(XwaitUntil([&] { return XfilesIn(unfinished).isEmpty(); }, 20000));
+    EXPECT_TRUE(contentOf(target) == bytesOf[1]) << "the last whole upload stands";
+
+    // Two senders at once, round after round: whoever finishes last, the file is one sender's
+    // bytes, never a mixture.
+    XLoopbackPeer senders[2] = { XLoopbackPeer(controlPort), XLoopbackPeer(controlPort) };
+    for (int round = 0; round < 20; ++round)
+    {
+        std::atomic<int> told { 0 };
+        std::vector<std::thread> threads;
+        for (int sender = 0; sender < 2; ++sender)
+            threads.emplace_back([&, sender] {
+                for (unsigned index = 0; index < chunks; ++index)
+                    if (senders[sender].send(chunkOf(sender, index)) && readReply(readFrame(senders[sender])).word == "Ok")
+                        ++told;
+            });
+        for (auto& thread : threads)
+            thread.join();
+        ASSERT_EQ(told.load(), 2 * (int) chunks) << round;
+        const std::string now = contentOf(target);
+        ASSERT_TRUE(now == bytesOf[0] || now == bytesOf[1]) << "round " << round << ": a file of both senders' bytes";
+    }
+}
+
 TEST_F(XPokanaTest, FinishedUploadsKeepToTheFoldersBudgetAndAReplacedFileFreesItsSize)
 {
     startPanel();
@@ -241,12 +336,12 @@ TEST_F(XPokanaTest, FoldersAndSmallFilesCountWhatTheyTakeOnDiskBeforeAndAfterARe
     const juce::int64 budget = XPokana::C_uploadedFilesBudget;
     ASSERT_TRUE(XsparseFile(appFolder().getChildFile("filler.bin"), budget - 4 * 1048576));
     std::string deep;
-    for (int level = 0; level < 100; ++level)
+    for (int level = 1; level < XPokana::C_deepestUpload; ++level)
         deep += "/a";
     int next = 0, taken = 0;
     const auto attack = [&] {
         XLoopbackPeer peer(controlPort);
-        // One-byte files at the end of a hundred new folders each, until one is refused.
+        // One-byte files at the end of as many new folders as a path may pass, until one is refused.
         for (int tries = 0; tries < 200; ++tries, ++next)
         {
             const XReply reply = request(peer, upload("/./d" + std::to_string(next) + deep + "/x.bin", "x", 0, 1, 1));
@@ -265,7 +360,143 @@ TEST_F(XPokanaTest, FoldersAndSmallFilesCountWhatTheyTakeOnDiskBeforeAndAfterARe
 
     restartPanel();
     attack();
-    EXPECT_LE(XheldOnDisk(appFolder()), budget);
+    // What the panel writes itself, its log of the restart among it, counts for no upload.
+    const juce::int64 logged = (appFolder().getChildFile(XLogger::C_logFileName).getSize() + 4095) / 4096 * 4096;
+    EXPECT_LE(XheldOnDisk(appFolder()) - logged, budget);
+}
+
+TEST_F(XPokanaTest, DeletingEveryUploadedFileGivesTheFoldersRoomBackBeforeAndAfterARestart)
+{
+    startPanel();
+    const unsigned mib = 1048576;
+    // What the folder held before leaves 70 MiB of the budget.
+    ASSERT_TRUE(XsparseFile(appFolder().getChildFile("filler.bin"), XPokana::C_uploadedFilesBudget - 70 * mib));
+    logLines(); // the log stands, and is no upload's
+    const juce::int64 heldBefore = XheldOnDisk(appFolder());
+    const juce::StringArray foldersBefore = foldersIn(appFolder());
+    const std::string design = patterned(64 * mib);
+    int next = 0;
+
+    // One-byte files at the end of 16, 5 and 1 new folders, until the budget refuses one; the
+    // files that went up, by their paths.
+    const auto fill = [&] {
+        XLoopbackPeer peer(controlPort);
+        std::vector<std::string> uploaded;
+        for (int batch = 0; batch < 40; ++batch)
+        {
+            std::vector<std::string> paths, frames;
+            for (int i = 0; i < 100; ++i, ++next)
+            {
+                std::string path = "/./d" + std::to_string(next);
+                for (int level = 1; level < std::vector<int> { XPokana::C_deepestUpload, 5, 1 }[next % 3]; ++level)
+                    path += "/a";
+                paths.push_back(path + "/x.bin");
+                frames.push_back(upload(paths.back(), "x", 0, 1, 1));
+            }
+            const auto replies = requestAll(peer, frames);
+            for (size_t i = 0; i < replies.size(); ++i)
+            {
+                if (replies[i].word == "Ok")
+                    uploaded.push_back(paths[i]);
+                else
+                    EXPECT_TRUE(replies[i].isError(9)) << paths[i];
+            }
+            if (replies.size() != frames.size() || uploaded.size() < (size_t) next)
+                return uploaded;
+        }
+        ADD_FAILURE() << "no upload was refused";
+        return uploaded;
+    };
+    const auto deleteEach = [&](const std::vector<std::string>& paths) {
+        XLoopbackPeer peer(controlPort);
+        std::vector<std::string> frames;
+        for (const auto& path : paths)
+            frames.push_back(fileRequest("DeleteFile", path));
+        for (const auto& reply : requestAll(peer, frames))
+            EXPECT_EQ(reply.word, "Ok");
+    };
+    const auto designGoesUp = [&] {
+        XLoopbackPeer peer(controlPort);
+        std::vector<std::string> frames;
+        for (unsigned index = 0; index < 64; ++index)
+            frames.push_back(upload("/./design.bin", design, index * mib, (index + 1) * mib, 64 * mib));
+        for (const auto& reply : requestAll(peer, frames))
+            if (reply.word != "Ok")
+                return false;
+        return appFolder().getChildFile("design.bin").getSize() == (juce::int64) design.size();
+    };
+    const auto roomCameBack = [&] {
+        juce::StringArray left;
+        for (const auto& folder : foldersIn(appFolder()))
+            if (!foldersBefore.contains(folder) && folder != XPokana::C_unfinishedUploadsFolderName)
+                left.add(folder);
+        EXPECT_TRUE(left.isEmpty()) << left.joinIntoString(" ");
+        EXPECT_LE(XheldOnDisk(appFolder()), heldBefore + 2 * mib);
+    };
+
+    std::vector<std::string> uploaded = fill();
+    ASSERT_GE(uploaded.size(), 100u);
+    EXPECT_FALSE(designGoesUp()) << "the folders took the room";
+    deleteEach(uploaded);
+    roomCameBack();
+    EXPECT_TRUE(designGoesUp());
+
+    // Filled again, the panel restarted; then every file deleted.
+    deleteEach({ "/./design.bin" });
+    uploaded = fill();
+    ASSERT_GE(uploaded.size(), 100u);
+    restartPanel();
+    deleteEach(uploaded);
+    roomCameBack();
+    EXPECT_TRUE(designGoesUp());
+    deleteEach({ "/./design.bin" });
+    restartPanel();
+    roomCameBack();
+    EXPECT_TRUE(designGoesUp());
+}
+
+TEST_F(XPokanaTest, AFolderGoesWithTheLastFileDeletedFromItAndOnlyAFinishedUploadMakesOne)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    const auto exists = [&](const char* path) { return appFolder().getChildFile(path).exists(); };
+    for (const std::string path : { "/./keep/a.bin", "/./keep/b.bin", "/./LuaDriverCache/sub/d.lua",
+                                    "/./ConfigXML/CustomGenericProtocolConf.xml", "/./p/q/r.bin" })
+        ASSERT_EQ(request(peer, upload(path, "data", 0, 4, 4)).word, "Ok") << path;
+    for (const std::string path : { "/./keep/a.bin", "/./LuaDriverCache/sub/d.lua",
+                                    "/./ConfigXML/CustomGenericProtocolConf.xml", "/./p/q/r.bin" })
+        EXPECT_EQ(request(peer, fileRequest("DeleteFile", path)).word, "Ok") << path;
+    EXPECT_TRUE(exists("keep/b.bin")) << "a folder that still holds a file stays";
+    EXPECT_FALSE(exists("LuaDriverCache/sub"));
+    EXPECT_FALSE(exists("p")) << "emptied parents go too";
+    EXPECT_TRUE(exists("LuaDriverCache")) << "the panel's own folders stay, empty or not";
+    EXPECT_TRUE(exists("ConfigXML"));
+
+    // An upload that breaks off with its connection, or that a restart sweeps away, leaves no folder.
+    XLoopbackPeer leaving(controlPort);
+    ASSERT_EQ(request(leaving, upload("/./n1/n2/x.bin", "12345678", 0, 4, 8)).word, "Ok");
+    EXPECT_FALSE(exists("n1"));
+    leaving.close();
+    const juce::File unfinished = appFolder().getChildFile(XPokana::C_unfinishedUploadsFolderName);
+    EXPECT_TRUE(XwaitUntil([&] { return XfilesIn(unfinished).isEmpty(); }, 20000));
+    EXPECT_FALSE(exists("n1"));
+    ASSERT_EQ(request(peer, upload("/./n3/n4/x.bin", "12345678", 0, 4, 8)).word, "Ok");
+    restartPanel();
+    EXPECT_FALSE(exists("n3"));
+
+    // Paths deeper than the bound are refused at their first chunk, with a line that says why,
+    // and make nothing.
+    XLoopbackPeer again(controlPort);
+    for (const int folders : { XPokana::C_deepestUpload + 1, 50, 500 })
+    {
+        std::string path = "/./deep" + std::to_string(folders);
+        for (int level = 1; level < folders; ++level)
+            path += "/a";
+        EXPECT_TRUE(request(again, upload(path + "/x.bin", "data", 0, 4, 4)).isError(8)) << folders;
+        EXPECT_FALSE(appFolder().getChildFile("deep" + std::to_string(folders)).exists());
+        EXPECT_EQ(logCount("XPokana: Upload refused: its path goes through " + juce::String(folders) + " folders, more than "
+                           + juce::String(XPokana::C_deepestUpload)), 1);
+    }
 }
 
 TEST_F(XPokanaTest, AFolderNamedOnlyOfDotsIsNeitherMadeNorMissedByTheCount)
@@ -290,6 +521,34 @@ TEST_F(XPokanaTest, AFolderNamedOnlyOfDotsIsNeitherMadeNorMissedByTheCount)
     EXPECT_TRUE(request(again, upload("/./a.bin", mib, 0, 1048576, 1048576)).isError(9));
     EXPECT_FALSE(appFolder().getChildFile("a.bin").exists());
     EXPECT_LE(XheldOnDisk(appFolder()), budget);
+}
+
+TEST_F(XPokanaTest, AFolderTheCountCannotEnterIsNamedInTheLog)
+{
+    startPanel();
+    // Folders nested past the longest path the system opens, as a tool on the panel might leave
+    // them: made one inside the other by handle.
+    const std::string name(200, 'n');
+    int folder = ::open(appFolder().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    for (int level = 0; level < 25 && folder >= 0; ++level)
+    {
+        ASSERT_EQ(::mkdirat(folder, name.c_str(), 0700), 0);
+        const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(folder);
+        folder = inner;
+    }
+    ASSERT_GE(folder, 0);
+    ::close(folder);
+
+    XLoopbackPeer peer(controlPort);
+    EXPECT_EQ(request(peer, upload("/./a.bin", "data", 0, 4, 4)).word, "Ok");
+    EXPECT_EQ(logCount("XPokana: Cannot count what the folder holds: " + appFolder().getFullPathName() + "/" + name), 1);
+    // The toolkit's removal of the test's home cannot reach so deep: the system's own tool can.
+    juce::ChildProcess remover;
+    ASSERT_TRUE(remover.start(juce::StringArray { "rm", "-rf", appFolder().getChildFile(name).getFullPathName() }));
+    remover.waitForProcessToFinish(60000);
+    EXPECT_FALSE(appFolder().getChildFile(name).exists());
 }
 
 TEST_F(XPokanaTest, AFinishedFileNamedLikeAnUnfinishedUploadIsKept)
@@ -420,6 +679,8 @@ TEST_F(XPokanaTest, ThePanelsOwnSettingsAndIdentityAreNeitherReadNorReplacedNorD
     }
     EXPECT_EQ(settings.loadFileAsString(), settingsBefore);
     EXPECT_EQ(identity.loadFileAsString(), identityBefore);
+    EXPECT_GE(logCount("XPokana: File request for the panel's own file refused: "
+                       + appFolder().getChildFile("Settings.xml").getFullPathName()), 1);
     EXPECT_FALSE(appFolder().getChildFile("SETTINGS.XML").exists());
     EXPECT_FALSE(appFolder().getChildFile("temp_Settings.xml").exists());
     EXPECT_FALSE(appFolder().getChildFile("temp_SystemDevice.xml").exists());
