@@ -14,6 +14,7 @@
 #include "core/XWebText.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XDrawingImageComponent.h"
+#include "model/component/XNamedComponent.h"
 #include "model/container/XControlPanelWebContainer.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
@@ -485,6 +486,88 @@ TEST_F(SiteMasterDevice, PushesThatCannotReachASiteMasterSayWhyOnce)
     EXPECT_TRUE(missing.proceed);
     EXPECT_EQ(missing.detail, "");
     model->mappedPhysicalDevice = nullptr;
+}
+
+TEST_F(SiteMasterDevice, APushThatCannotListABoundDSPNamesItAndIsNoSuccessYetTheSiteGoesOut)
+{
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    addSite();
+    addDSP();
+    // Bound DSPs without an address: not found yet, found without a proxy, found without an
+    // address; and a DSP bound to nothing, which the site has no ID for.
+    auto* unaddressed = deviceRecord();
+    unaddressed->ipText = "";
+    XDeviceProxy unaddressedProxy(unaddressed);
+    XPhysicalDevice withoutProxy(nullptr), withoutAddress(&unaddressedProxy);
+    struct DSP
+    {
+        const char* name;
+        juce::uint64 id;
+        XPhysicalDevice* device;
+    };
+    const DSP dsps[] = { { "Stage DSP", 0x020000000031ull, nullptr },
+                         { "Foyer DSP", 0x020000000032ull, &withoutProxy },
+                         { "Bar DSP", 0x020000000033ull, &withoutAddress },
+                         { "Spare DSP", 0, nullptr } };
+    juce::Array<XBaseDevice*> models;
+    const juce::ScopeGuard unbind { [&] {
+        for (auto* dsp : models)
+            dsp->mappedPhysicalDevice = nullptr;
+    } };
+    for (const auto& d : dsps)
+    {
+        XBaseObject* made = XBaseObject::XcreateObject(700001, &project, nullptr);
+        auto* dsp = dynamic_cast<XBaseDevice*>(made);
+        auto* named = dynamic_cast<XNamedComponent*>(made);
+        ASSERT_TRUE(dsp != nullptr && named != nullptr);
+        named->XsetName(d.name);
+        dsp->mappedDeviceID = (juce::int64) d.id;
+        dsp->mappedPhysicalDevice = d.device;
+        project.XaddChild(made);
+        models.add(dsp);
+    }
+    bind(physical);
+    ASSERT_TRUE(compile(*model).result);
+
+    // The site goes out with the one address there is; the push names each DSP it could not list
+    // and is not a success.
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    EXPECT_FALSE(push(pushed, message));
+    const juce::String unlisted =
+        "\" has no network address yet: the site cannot reach it until pushed again once the device is found.\n";
+    EXPECT_EQ(message, "Device \"Stage DSP" + unlisted + "Device \"Foyer DSP" + unlisted + "Device \"Bar DSP" + unlisted);
+    const juce::String logged = "*ERROR  * XBrivantaSMDevice::XpushProjectToPhysicalDevice: No address for DSP "
+                                "\"Stage DSP\", \"Foyer DSP\", \"Bar DSP\" in the device address list of \"Site\"";
+    EXPECT_EQ(log.count(logged), 1) << log.lines().joinIntoString("\n");
+    EXPECT_EQ(pushed.size(), 1);
+    const juce::String head = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<DORMEK>\n";
+    const auto line = [&](const char* id) {
+        return "    <DEVICE ID=\"0x" + juce::String(id) + "\" IP=\"127.0.0.1\" PORT=\""
+               + juce::String(device.peer.listener.port) + "\"></DEVICE>\n";
+    };
+    ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
+    EXPECT_EQ(proxy.XgetDeviceDataStatus(), 1);
+    const auto sent = [&] {
+        const Bytes bytes = device.snapshot().files.at("../conf/devices.conf");
+        return juce::String::fromUTF8((const char*) bytes.data(), (int) bytes.size());
+    };
+    EXPECT_EQ(sent(), head + line("02000000002A") + "</DORMEK>\n");
+
+    // Once they are found, the next push lists them all and is a success.
+    for (auto* dsp : models)
+        if (dsp->mappedDeviceID != 0)
+            dsp->mappedPhysicalDevice = &dspPhysical;
+    device.edit([](SimulatedDevice::State& s) { s.files.clear(); });
+    message.clear();
+    EXPECT_TRUE(push(pushed, message)) << message;
+    EXPECT_EQ(message, "");
+    ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
+    EXPECT_EQ(sent(), head + line("02000000002A") + line("020000000031") + line("020000000032") + line("020000000033")
+                          + "</DORMEK>\n");
+    EXPECT_EQ(log.count("No address for DSP"), 1);
 }
 
 TEST_F(SiteMasterDevice, ReceivedSiteShowsEveryKindAndSendsEachOperationAsItsRequest)
