@@ -1,9 +1,11 @@
 // The site-master device model: its three documents, editors, compile and push.
 
 #include "model/device/XBrivantaSMDevice.h"
+#include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XWebText.h"
+#include "model/component/XNamedComponent.h"
 #include "model/container/XControlPanelWebContainer.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
@@ -19,6 +21,10 @@
 namespace
 {
 constexpr int C_errorLoadingPanelText = 75; // "Error Loading Panel Config to Device:"
+constexpr int C_deviceText = 12;            // "Device \""
+/** Follows text entry 12 and the name of a DSP that the pushed site cannot reach. */
+const char* const C_unlistedText =
+    "\" has no network address yet: the site cannot reach it until pushed again once the device is found.";
 
 template <class Document>
 Document* xfirst(const juce::Array<XBaseObject*>& children)
@@ -33,8 +39,9 @@ Document* xfirst(const juce::Array<XBaseObject*>& children)
     DSP of the project that is bound to a device with an address, giving that address and the port
     on which this computer speaks to the devices. The site master's server scripts reach the DSPs
     by it; it is written at each push, so that it holds the addresses the devices have then.
-    False (logged) when the file cannot be made. */
-bool xwriteDeviceAddresses(XProjectContainer& project)
+    unlisted receives the project names of the bound DSPs left out for want of an address (not
+    found yet, or found without one). False (logged) when the file cannot be made. */
+bool xwriteDeviceAddresses(XProjectContainer& project, juce::StringArray& unlisted)
 {
     if (!XSystemSetting::C_classInitialized)
         XSystemSetting::XsingletonInitialization();
@@ -51,12 +58,17 @@ bool xwriteDeviceAddresses(XProjectContainer& project)
     {
         auto* dsp = dynamic_cast<XBaseDevice*>(child);
         juce::uint64 id = 0;
-        if (dsp == nullptr || !dsp->XgetWebProjectDeviceID(id) || id == 0 || dsp->mappedPhysicalDevice == nullptr
-            || dsp->mappedPhysicalDevice->proxy == nullptr)
+        if (dsp == nullptr || !dsp->XgetWebProjectDeviceID(id) || id == 0)
             continue;
-        const juce::String address = dsp->mappedPhysicalDevice->proxy->XgetDeviceIPAddressString();
+        const juce::String address = dsp->mappedPhysicalDevice != nullptr && dsp->mappedPhysicalDevice->proxy != nullptr
+                                         ? dsp->mappedPhysicalDevice->proxy->XgetDeviceIPAddressString()
+                                         : juce::String();
         if (!juce::IPAddress(address).toString().equalsIgnoreCase(address) || juce::IPAddress(address).isNull())
+        {
+            const auto* named = dynamic_cast<XNamedComponent*>(child);
+            unlisted.add(named != nullptr ? named->name : "0x" + XWebText::XdeviceIDText(id));
             continue;
+        }
         XWebText::Xwrite(stream.get(), "    <DEVICE ID=\"0x" + XWebText::XdeviceIDText(id) + "\" IP=\"" + address
                                            + "\" PORT=\"" + port + "\"></DEVICE>\n");
     }
@@ -237,7 +249,8 @@ bool XBrivantaSMDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice
         webFileList = fresh;
     }
     XProjectContainer* project = XProjectContainer::XfindAbove(*this);
-    if (webFileList != nullptr && (project == nullptr || !xwriteDeviceAddresses(*project)))
+    juce::StringArray unlisted;
+    if (webFileList != nullptr && (project == nullptr || !xwriteDeviceAddresses(*project, unlisted)))
     {
         XPanelDevicePush::XappendFailure(message, C_errorLoadingPanelText, name);
         return false;
@@ -246,7 +259,16 @@ bool XBrivantaSMDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice
                                              panelImageConfig.get(), devices, message))
         return false;
     XKaltorBaseDevice::XpushProjectToPhysicalDevice(devices, false, second, message);
-    return true;
+    if (unlisted.isEmpty())
+        return true;
+    // The site still goes out (its pages, schedule and translations are worth having, and the next
+    // push writes the list anew), but every data request for a DSP it does not list fails: the push
+    // is not a success, and says which DSPs and what to do.
+    XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XpushProjectToPhysicalDevice: No address for DSP \""
+                                  + unlisted.joinIntoString("\", \"") + "\" in the device address list of \"" + name + "\"");
+    for (const auto& dsp : unlisted)
+        message << XLiteral::XgetText(C_deviceText) << dsp << C_unlistedText << "\n";
+    return false;
 }
 
 bool XBrivantaSMDevice::XgenericPushProjectToPhysicalDevice(const juce::String& deviceName, XPhysicalDevice* device,

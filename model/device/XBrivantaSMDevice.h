@@ -67,8 +67,9 @@ public:
                         DormekDSPNetlistModifiedType& modified, juce::String& detail,
                         DormekResultStatus& status) override;
     /** The address list of the project's DSPs written, then the lists of the last compile handed
-        to the bound site master (command 20), then the card step with first false. At most one
-        failure line is appended. */
+        to the bound site master (command 20), then the card step with first false. A push that
+        fails appends one failure line. A site handed over without the address of every bound DSP
+        of the project is not a success: false, one line per such DSP naming it, one log line. */
     bool XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*>& devices, bool first, bool second,
                                       juce::String& message) override;
 

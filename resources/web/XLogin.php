@@ -2,8 +2,9 @@
 // XLogin.php?PAGE=P: opens page file P of the site. A page without a password opens at once; a page
 // with one asks for it and opens when the posted password matches the password list's. An open
 // page is granted to the session, which the data requests of the page then need. Each wrong
-// password makes its sender wait longer before the page takes the sender's next one; a post from
-// another site's page is refused and not counted.
+// password makes its sender wait longer before the page takes the sender's next one (a first one a
+// second, whatever others send; see XWebSite::XtakePassword); a post from another site's page is
+// refused and not counted.
 // XLogin.php?LOGOUT: ends the session, and with it every page granted to it, and goes home.
 require_once __DIR__ . '/lib/XWebSite.php';
 

@@ -1,14 +1,19 @@
 #pragma once
-// A site master's web server for the tests: php's built-in server on 127.0.0.1 running the server
-// scripts of a web root exactly as pushed (its sessions kept in a folder of the test), and a small
-// HTTP/1.0 client that keeps the session cookie the scripts set and may send from another loopback
-// address (127.0.0.2 and on), which the scripts see as another visitor.
+// A site master's web server for the tests: php's built-in server on 127.0.0.1 with several workers
+// running the server scripts of a web root exactly as pushed (its sessions kept in a folder of the
+// test), and a small HTTP/1.0 client that keeps the session cookie the scripts set and may send from
+// another loopback address (127.0.0.2 and on), which the scripts see as another visitor.
 
 #include <juce_core/juce_core.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -34,13 +39,10 @@ struct XHTTPReply
 class XSiteScriptServer
 {
 public:
-    ~XSiteScriptServer()
-    {
-        if (php.isRunning())
-            php.kill();
-    }
+    ~XSiteScriptServer() { stop(); }
 
-    /** Starts php on a free port of 127.0.0.1 for the web root; true once it answers. */
+    /** Starts php with C_workers workers, as a site master serves several visitors at once, on a
+        free port of 127.0.0.1 for the web root; true once it answers. */
     bool start(const juce::File& root, const juce::File& sessions)
     {
         if (!sessions.createDirectory())
@@ -48,26 +50,74 @@ public:
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             port = XLoopbackListener::refusedPort();
-            const juce::StringArray command { "php", "-d", "session.save_path=" + sessions.getFullPathName(),
-                                              "-d", "display_errors=stderr", "-S",
-                                              "127.0.0.1:" + juce::String(port), "-t", root.getFullPathName() };
-            if (!php.start(command, 0))
+            if (!spawn({ "env", "PHP_CLI_SERVER_WORKERS=" + std::to_string(C_workers), "php", "-d",
+                         "session.save_path=" + sessions.getFullPathName().toStdString(), "-d", "display_errors=stderr",
+                         "-S", "127.0.0.1:" + std::to_string(port), "-t", root.getFullPathName().toStdString() }))
                 return false;
-            for (int i = 0; i < 200 && php.isRunning(); ++i)
+            for (int i = 0; i < 200 && running(); ++i)
             {
                 juce::StreamingSocket probe;
                 if (probe.connect("127.0.0.1", port, 100))
                     return true;
                 juce::Thread::sleep(25);
             }
-            if (php.isRunning())
-                php.kill();
+            stop();
         }
         return false;
     }
 
+    /** Ends php and its workers: they share a process group of their own, which is killed whole
+        (a worker outlives its server otherwise). */
+    void stop()
+    {
+        if (group <= 0)
+            return;
+        ::kill(-group, SIGKILL);
+        if (!reaped)
+            ::waitpid(group, nullptr, 0);
+        group = -1;
+    }
+
+    static constexpr int C_workers = 4;
     int port = 0;
-    juce::ChildProcess php;
+
+private:
+    /** Runs the command (looked up on the path) in a process group of its own, its output dropped. */
+    bool spawn(const std::vector<std::string>& command)
+    {
+        std::vector<char*> arguments;
+        for (const auto& argument : command)
+            arguments.push_back(const_cast<char*>(argument.c_str()));
+        arguments.push_back(nullptr);
+        posix_spawnattr_t attributes;
+        posix_spawn_file_actions_t actions;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const bool spawned = ::posix_spawnp(&pid, arguments[0], &actions, &attributes, arguments.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        group = spawned ? pid : -1;
+        reaped = false;
+        return spawned;
+    }
+
+    /** Whether the server process still runs (it is reaped once it has ended). */
+    bool running()
+    {
+        if (group <= 0 || reaped)
+            return false;
+        reaped = ::waitpid(group, nullptr, WNOHANG) != 0;
+        return !reaped;
+    }
+
+    /** The server's process ID, which is also its group's; -1 without one. */
+    pid_t group = -1;
+    bool reaped = false;
 };
 
 class XHTTPTestClient

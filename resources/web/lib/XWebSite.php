@@ -469,11 +469,13 @@ final class XWebSite
      * Takes a password of the sender for the page unless the sender waits: ['taken' => bool, 'wait'
      * => seconds, 'spent' => bool]. A password taken counts as wrong at once (so that passwords sent
      * together are not all heard), until XforgetWrongPasswords is told it was right; wait is then
-     * the wait it brings. Each wrong password doubles the sender's wait (1 s after the first, up to
-     * C_longestLoginWait). The site takes C_guessBudget wrong passwords of all senders at once and
-     * one more each C_guessRefill seconds; one beyond them (spent false) brings its sender the
-     * longest wait at once, so that many senders together guess slowly too, but a sender without a
-     * wait of its own is always heard.
+     * the wait it brings. The site takes C_guessBudget wrong passwords of all senders at once and
+     * one more each C_guessRefill seconds (spent: this one took one of them). A sender's first
+     * wrong password brings it 1 s whatever others sent, so that one typo never costs more while
+     * others guess. Each later one doubles the sender's wait (up to C_longestLoginWait) while the
+     * site has wrong passwords to take, and brings the longest wait at once when it has none, so
+     * that many senders together guess slowly too; a sender without a wait of its own is always
+     * heard.
      */
     public function XtakePassword(int $page): array
     {
@@ -488,7 +490,7 @@ final class XWebSite
             $count = ($entry['count'] ?? 0) + 1;
             $left = min(self::C_guessBudget, $failures['budget']['left'] + ($now - $failures['budget']['at']) / self::C_guessRefill);
             $spent = $left >= 1;
-            $wait = $spent ? min(self::C_longestLoginWait, 2 ** min($count - 1, 16)) : self::C_longestLoginWait;
+            $wait = $spent || $count === 1 ? min(self::C_longestLoginWait, 2 ** min($count - 1, 16)) : self::C_longestLoginWait;
             $failures['budget'] = ['left' => $spent ? $left - 1 : $left, 'at' => $now];
             unset($failures['senders'][$sender]);
             $failures['senders'][$sender] = ['count' => $count, 'until' => $now + $wait, 'last' => $now];

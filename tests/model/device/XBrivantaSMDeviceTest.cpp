@@ -8,12 +8,15 @@
 #include "tests/proxy/XBrivantaFamilyTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "core/XUtility.h"
 #include "core/XWebText.h"
 #include "core/XXMLUtility.h"
 #include "model/component/XDrawingImageComponent.h"
+#include "model/component/XNamedComponent.h"
 #include "model/container/XControlPanelWebContainer.h"
 #include "model/container/XProjectContainer.h"
 #include "model/container/XProjectScheduleContainer.h"
@@ -487,6 +490,88 @@ TEST_F(SiteMasterDevice, PushesThatCannotReachASiteMasterSayWhyOnce)
     model->mappedPhysicalDevice = nullptr;
 }
 
+TEST_F(SiteMasterDevice, APushThatCannotListABoundDSPNamesItAndIsNoSuccessYetTheSiteGoesOut)
+{
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    addSite();
+    addDSP();
+    // Bound DSPs without an address: not found yet, found without a proxy, found without an
+    // address; and a DSP bound to nothing, which the site has no ID for.
+    auto* unaddressed = deviceRecord();
+    unaddressed->ipText = "";
+    XDeviceProxy unaddressedProxy(unaddressed);
+    XPhysicalDevice withoutProxy(nullptr), withoutAddress(&unaddressedProxy);
+    struct DSP
+    {
+        const char* name;
+        juce::uint64 id;
+        XPhysicalDevice* device;
+    };
+    const DSP dsps[] = { { "Stage DSP", 0x020000000031ull, nullptr },
+                         { "Foyer DSP", 0x020000000032ull, &withoutProxy },
+                         { "Bar DSP", 0x020000000033ull, &withoutAddress },
+                         { "Spare DSP", 0, nullptr } };
+    juce::Array<XBaseDevice*> models;
+    const juce::ScopeGuard unbind { [&] {
+        for (auto* dsp : models)
+            dsp->mappedPhysicalDevice = nullptr;
+    } };
+    for (const auto& d : dsps)
+    {
+        XBaseObject* made = XBaseObject::XcreateObject(700001, &project, nullptr);
+        auto* dsp = dynamic_cast<XBaseDevice*>(made);
+        auto* named = dynamic_cast<XNamedComponent*>(made);
+        ASSERT_TRUE(dsp != nullptr && named != nullptr);
+        named->XsetName(d.name);
+        dsp->mappedDeviceID = (juce::int64) d.id;
+        dsp->mappedPhysicalDevice = d.device;
+        project.XaddChild(made);
+        models.add(dsp);
+    }
+    bind(physical);
+    ASSERT_TRUE(compile(*model).result);
+
+    // The site goes out with the one address there is; the push names each DSP it could not list
+    // and is not a success.
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    EXPECT_FALSE(push(pushed, message));
+    const juce::String unlisted =
+        "\" has no network address yet: the site cannot reach it until pushed again once the device is found.\n";
+    EXPECT_EQ(message, "Device \"Stage DSP" + unlisted + "Device \"Foyer DSP" + unlisted + "Device \"Bar DSP" + unlisted);
+    const juce::String logged = "*ERROR  * XBrivantaSMDevice::XpushProjectToPhysicalDevice: No address for DSP "
+                                "\"Stage DSP\", \"Foyer DSP\", \"Bar DSP\" in the device address list of \"Site\"";
+    EXPECT_EQ(log.count(logged), 1) << log.lines().joinIntoString("\n");
+    EXPECT_EQ(pushed.size(), 1);
+    const juce::String head = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<DORMEK>\n";
+    const auto line = [&](const char* id) {
+        return "    <DEVICE ID=\"0x" + juce::String(id) + "\" IP=\"127.0.0.1\" PORT=\""
+               + juce::String(device.peer.listener.port) + "\"></DEVICE>\n";
+    };
+    ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
+    EXPECT_EQ(proxy.XgetDeviceDataStatus(), 1);
+    const auto sent = [&] {
+        const Bytes bytes = device.snapshot().files.at("../conf/devices.conf");
+        return juce::String::fromUTF8((const char*) bytes.data(), (int) bytes.size());
+    };
+    EXPECT_EQ(sent(), head + line("02000000002A") + "</DORMEK>\n");
+
+    // Once they are found, the next push lists them all and is a success.
+    for (auto* dsp : models)
+        if (dsp->mappedDeviceID != 0)
+            dsp->mappedPhysicalDevice = &dspPhysical;
+    device.edit([](SimulatedDevice::State& s) { s.files.clear(); });
+    message.clear();
+    EXPECT_TRUE(push(pushed, message)) << message;
+    EXPECT_EQ(message, "");
+    ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
+    EXPECT_EQ(sent(), head + line("02000000002A") + line("020000000031") + line("020000000032") + line("020000000033")
+                          + "</DORMEK>\n");
+    EXPECT_EQ(log.count("No address for DSP"), 1);
+}
+
 TEST_F(SiteMasterDevice, ReceivedSiteShowsEveryKindAndSendsEachOperationAsItsRequest)
 {
     juce::String output;
@@ -910,41 +995,107 @@ TEST_F(SiteMasterLogin, WrongPasswordsSlowTheirOwnSenderAloneAndNeverShutTheOwne
     EXPECT_EQ(heard.joinIntoString("|"), "401 Wait 2 s before the next password.|401 Wait 4 s before the next password.");
     EXPECT_GT(refused, 0);
 
-    // Many senders together: once the site's budget of wrong passwords is spent, a wrong password
-    // brings its sender the longest wait at once; yet a sender without a wait of its own is still
-    // heard, and its right password opens the page.
+    // Many senders together: a sender's first wrong password brings it a second however many others
+    // sent; once the site's budget of wrong passwords is spent, a second one brings the longest wait
+    // at once (all but those a refill of the budget may take meanwhile, one each 15 s), and its right
+    // password is refused unread. A sender without a wait of its own is still heard, and its right
+    // password opens the page.
+    const auto sender = [](int n) { return "127.0.1." + juce::String(n); };
+    for (int n = 1; n <= 40; ++n)
+    {
+        reply = from(sender(n)).post(login, wrong);
+        ASSERT_EQ(reply.status, 401) << n << ": " << reply.body;
+        EXPECT_TRUE(reply.body.contains("Wait 1 s before the next password.")) << n << ": " << reply.body;
+    }
     juce::String longest;
     for (int n = 1; n <= 40 && longest.isEmpty(); ++n)
     {
-        reply = from("127.0.1." + juce::String(n)).post(login, wrong);
+        ASSERT_TRUE(xwaitFor([&] { return (reply = from(sender(n)).post(login, wrong)).status != 429; })) << n;
         ASSERT_EQ(reply.status, 401) << n << ": " << reply.body;
         if (reply.body.contains("Wait 300 s before the next password."))
-            longest = "127.0.1." + juce::String(n);
+            longest = sender(n);
         else
-            EXPECT_TRUE(reply.body.contains("Wait 1 s before the next password.")) << n << ": " << reply.body;
+            EXPECT_TRUE(reply.body.contains("Wait 2 s before the next password.")) << n << ": " << reply.body;
     }
     ASSERT_TRUE(longest.isNotEmpty());
     EXPECT_EQ(from(longest).post(login, right).status, 429);
     reply = from("127.0.2.1").post(login, wrong);
     EXPECT_EQ(reply.status, 401);
-    EXPECT_TRUE(reply.body.contains("Wait 300 s before the next password.")) << reply.body;
+    EXPECT_TRUE(reply.body.contains("Wait 1 s before the next password.")) << reply.body;
     XHTTPTestClient latecomer = from("127.0.2.2");
     EXPECT_TRUE(opens(latecomer));
+}
+
+TEST_F(SiteMasterLogin, OneTypoWhileOthersGuessStillLetsItsSenderInAndThoseWhoGoOnGuessingWaitTheLongest)
+{
+    const auto from = [&](const juce::String& address) { return XHTTPTestClient(server.port, address); };
+    const auto opens = [&](XHTTPTestClient& visitor) {
+        return visitor.post(login, right).status == 303 && visitor.get("/cgi/XDSPReadPage.php?page=2").status == 200;
+    };
+
+    // 25 other addresses send a wrong password each, spending the site's budget of 20.
+    XHTTPReply reply;
+    for (int n = 1; n <= 25; ++n)
+        ASSERT_EQ(from("127.0.3." + juce::String(n)).post(login, wrong).status, 401) << n;
+
+    // A visitor mistypes once: a second's wait of its own, after which its right password opens
+    // the page.
+    XHTTPTestClient visitor = from("127.0.4.1");
+    reply = visitor.post(login, wrong);
+    ASSERT_EQ(reply.status, 401);
+    EXPECT_TRUE(reply.body.contains("Wait 1 s before the next password.")) << reply.body;
+    XHTTPReply opened;
+    EXPECT_TRUE(xwaitFor([&] { return (opened = visitor.post(login, right)).status != 429; })) << opened.body;
+    EXPECT_EQ(opened.status, 303) << opened.body;
+    EXPECT_EQ(visitor.get("/cgi/XDSPReadPage.php?page=2").status, 200);
+
+    // One of the 25 goes on guessing while the budget is spent: the longest wait, its right
+    // password refused unread.
+    XHTTPTestClient guesser = from("127.0.3.1");
+    ASSERT_TRUE(xwaitFor([&] { return (reply = guesser.post(login, wrong)).status != 429; }));
+    EXPECT_EQ(reply.status, 401);
+    EXPECT_TRUE(reply.body.contains("Wait 300 s before the next password.")) << reply.body;
+    EXPECT_EQ(guesser.post(login, right).status, 429);
+
+    // The owner gets in while an address guesses without pause.
+    std::atomic<bool> stop { false };
+    std::atomic<int> guesses { 0 };
+    std::thread guessing([&] {
+        XHTTPTestClient other(server.port, "127.0.3.2");
+        while (!stop.load())
+        {
+            other.post(login, wrong);
+            ++guesses;
+        }
+    });
+    EXPECT_TRUE(xwaitFor([&] { return guesses.load() > 0; }));
+    XHTTPTestClient owner = from("127.0.5.1");
+    EXPECT_TRUE(opens(owner));
+    stop = true;
+    guessing.join();
 }
 
 TEST_F(SiteMasterLogin, WrongPasswordsOfEverMoreSendersKeepTheirRecordBounded)
 {
     const auto address = [](int n) { return "127.0." + juce::String(10 + n / 250) + "." + juce::String(1 + n % 250); };
 
-    // A wrong password from each of 1,100 senders: the server keeps the 1,000 whose waits end last,
-    // in a record of a bounded size, and those still wait.
-    int lastLongest = -1;
+    // A sender that goes on guessing once the site's budget is spent (its own first wrong password
+    // and those of 19 others spend it) waits the longest.
+    const juce::String guesser = "127.0.9.1";
+    ASSERT_EQ(XHTTPTestClient(server.port, guesser).post(login, wrong).status, 401);
+    for (int n = 0; n < 19; ++n)
+        ASSERT_EQ(XHTTPTestClient(server.port, "127.0.8." + juce::String(1 + n)).post(login, wrong).status, 401) << n;
+    XHTTPReply reply;
+    ASSERT_TRUE(xwaitFor([&] { return (reply = XHTTPTestClient(server.port, guesser).post(login, wrong)).status != 429; }));
+    ASSERT_TRUE(reply.body.contains("Wait 300 s")) << reply.body;
+
+    // A wrong password from each of 1,100 senders, a second each: the server keeps the 1,000 whose
+    // waits end last, in a record of a bounded size, and the guesser among them still waits.
     for (int n = 0; n < 1100; ++n)
     {
-        const XHTTPReply reply = XHTTPTestClient(server.port, address(n)).post(login, wrong);
+        reply = XHTTPTestClient(server.port, address(n)).post(login, wrong);
         ASSERT_EQ(reply.status, 401) << n;
-        if (reply.body.contains("Wait 300 s"))
-            lastLongest = n;
+        ASSERT_TRUE(reply.body.contains("Wait 1 s")) << n << ": " << reply.body;
     }
     const auto records = sessions.findChildFiles(juce::File::findFiles, false, "dzsite-logins-*");
     ASSERT_EQ(records.size(), 1);
@@ -952,8 +1103,7 @@ TEST_F(SiteMasterLogin, WrongPasswordsOfEverMoreSendersKeepTheirRecordBounded)
     const juce::var kept = juce::JSON::parse(records[0]);
     ASSERT_NE(kept["senders"].getDynamicObject(), nullptr);
     EXPECT_EQ(kept["senders"].getDynamicObject()->getProperties().size(), 1000);
-    ASSERT_GE(lastLongest, 0);
-    EXPECT_EQ(XHTTPTestClient(server.port, address(lastLongest)).post(login, right).status, 429);
+    EXPECT_EQ(XHTTPTestClient(server.port, guesser).post(login, right).status, 429);
     EXPECT_EQ(XHTTPTestClient(server.port, "127.0.200.1").post(login, right).status, 303);
 }
 
