@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -413,15 +414,7 @@ public:
         {
             ::unlink(unfinishedPath.c_str());
             // The folders made for it go again, as far as nothing else took them meanwhile.
-            for (const juce::File& folder : missing)
-            {
-                struct stat left {};
-                if (!statusOf(folder, left) || !S_ISDIR(left.st_mode) || ::rmdir(folder.getFullPathName().toRawUTF8()) != 0)
-                    break;
-                xforgetEntryLocked(left);
-            }
-            if (!missing.empty())
-                xrecordLocked(missing.back().getParentDirectory());
+            xremoveEmptiedFoldersLocked(target.getParentDirectory(), missing.size());
             return made ? C_codeMismatch : C_codeMissing;
         }
         if (replacing)
@@ -450,7 +443,7 @@ public:
             return false;
         if (countedFolder == applicationFolder().getFullPathName())
             xfreeLocked(status);
-        xremoveEmptiedFoldersLocked(file.getParentDirectory());
+        xremoveEmptiedFoldersLocked(file.getParentDirectory(), SIZE_MAX);
         return true;
     }
 
@@ -493,15 +486,15 @@ private:
         return S_ISDIR(status.st_mode);
     }
 
-    /** Takes away the folder and its parents, up to the application folder, for as long as they
-        are empty and none is the application folder's own (links are left alone); what was
-        counted of them is free. */
-    void xremoveEmptiedFoldersLocked(const juce::File& from)
+    /** Takes away the folder and its parents, at most that many of them and up to the
+        application folder, for as long as they are empty and none is the application folder's
+        own (links are left alone); what was counted of them is free. */
+    void xremoveEmptiedFoldersLocked(const juce::File& from, size_t most)
     {
         const std::string root = canonical(applicationFolder().getFullPathName().toStdString());
         const bool counting = countedFolder == applicationFolder().getFullPathName();
         juce::File folder = from;
-        for (;; folder = folder.getParentDirectory())
+        for (size_t removed = 0; removed < most; ++removed, folder = folder.getParentDirectory())
         {
             const std::string path = folder.getFullPathName().toStdString();
             if (root.empty() || path == root || !isInside(path, root) || isPanelFolder(path, root))

@@ -382,13 +382,15 @@ TEST_F(XPokanaTest, DeletingEveryUploadedFileGivesTheFoldersRoomBackBeforeAndAft
     const auto fill = [&] {
         XLoopbackPeer peer(controlPort);
         std::vector<std::string> uploaded;
-        for (int batch = 0; batch < 40; ++batch)
+        bool refused = false;
+        for (int batch = 0; batch < 40 && !refused; ++batch)
         {
             std::vector<std::string> paths, frames;
             for (int i = 0; i < 100; ++i, ++next)
             {
+                const int depths[] = { XPokana::C_deepestUpload, 5, 1 };
                 std::string path = "/./d" + std::to_string(next);
-                for (int level = 1; level < std::vector<int> { XPokana::C_deepestUpload, 5, 1 }[next % 3]; ++level)
+                for (int level = 1; level < depths[next % 3]; ++level)
                     path += "/a";
                 paths.push_back(path + "/x.bin");
                 frames.push_back(upload(paths.back(), "x", 0, 1, 1));
@@ -399,12 +401,15 @@ TEST_F(XPokanaTest, DeletingEveryUploadedFileGivesTheFoldersRoomBackBeforeAndAft
                 if (replies[i].word == "Ok")
                     uploaded.push_back(paths[i]);
                 else
+                {
+                    refused = true;
                     EXPECT_TRUE(replies[i].isError(9)) << paths[i];
+                }
             }
-            if (replies.size() != frames.size() || uploaded.size() < (size_t) next)
-                return uploaded;
+            if (replies.size() != frames.size())
+                break;
         }
-        ADD_FAILURE() << "no upload was refused";
+        EXPECT_TRUE(refused) << "no upload was refused";
         return uploaded;
     };
     const auto deleteEach = [&](const std::vector<std::string>& paths) {
@@ -446,6 +451,7 @@ TEST_F(XPokanaTest, DeletingEveryUploadedFileGivesTheFoldersRoomBackBeforeAndAft
     uploaded = fill();
     ASSERT_GE(uploaded.size(), 100u);
     restartPanel();
+    EXPECT_FALSE(designGoesUp()) << "the count after the restart finds the folders";
     deleteEach(uploaded);
     roomCameBack();
     EXPECT_TRUE(designGoesUp());
