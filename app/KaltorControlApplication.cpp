@@ -7,6 +7,7 @@
 #include "app/XControlExitDialog.h"
 #include "app/XDisplayEventWake.h"
 #include "app/XPokana.h"
+#include "app/XUploadedFiles.h"
 #include "gui/dialog/XConsole3rdPartyControlConfigDialog.h"
 #include "gui/dialog/XConsole3rdPartyDialog.h"
 #include "gui/dialog/XConsole3rdPartyTestDialog.h"
@@ -125,7 +126,9 @@ void KaltorControlApplication::XprepareStartUp()
     if (!XSystemSetting::C_classInitialized)
         XSystemSetting::XsingletonInitialization();
     XSystemSetting::XinitializeApplication(C_applicationFolderName, C_applicationTitle, true, false);
-    XPokana::XremoveUnfinishedUploads(juce::File(XSystemSetting::C_Singleton.applicationFolder));
+    const juce::File applicationFolder(XSystemSetting::C_Singleton.applicationFolder);
+    XPokana::XremoveUnfinishedUploads(applicationFolder);
+    XUploadedFiles::XremoveEmptyFolders(applicationFolder);
     juce::LookAndFeel::setDefaultLookAndFeel(XSystemSetting::C_Singleton.designLookAndFeel.get());
     // Before any device comes online: full value reads of both DSP families unless FULL_PARAM_READ
     // is off.

@@ -9,6 +9,9 @@ bool XSystemSetting::C_classInitialized = false;
 
 const char* const XSystemSetting::C_settingsFileName = "Settings.xml";
 const char* const XSystemSetting::C_tempPrefix = "temp_";
+const char* const XSystemSetting::C_firmwareCacheFolderName = "FirmwareCache";
+const char* const XSystemSetting::C_designTemplateFolderName = "DSPDesignTemplate";
+const char* const XSystemSetting::C_luaDriverCacheFolderName = "LuaDriverCache";
 
 XSystemSetting::XSystemSetting() = default;
 XSystemSetting::~XSystemSetting() = default;

@@ -117,6 +117,11 @@ public:
 
     static const char* const C_settingsFileName; // "Settings.xml"
     static const char* const C_tempPrefix;       // "temp_"
+    /** The folders of the application folder that the start-up makes: firmware and device images
+        with the recovery work, DSP design templates, and the cached Lua drivers. */
+    static const char* const C_firmwareCacheFolderName;  // "FirmwareCache"
+    static const char* const C_designTemplateFolderName; // "DSPDesignTemplate"
+    static const char* const C_luaDriverCacheFolderName; // "LuaDriverCache"
 
     // ---------------------------------------------------------------- operations
     /** First-use initialisation: the initial values of every saved setting. */

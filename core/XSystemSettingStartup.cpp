@@ -50,7 +50,7 @@ void XSystemSetting::XinitializeApplication(const char* name, const char* title,
         xcreateOwnerOnlyFolder(folder);
     if (!juce::File(s.fileTransferFolder).exists())
         xcreateOwnerOnlyFolder(juce::File(s.fileTransferFolder));
-    for (const char* sub : { "FirmwareCache", "DSPDesignTemplate", "LuaDriverCache" })
+    for (const char* sub : { C_firmwareCacheFolderName, C_designTemplateFolderName, C_luaDriverCacheFolderName })
     {
         const juce::File child(s.applicationFolder + "/" + sub);
         if (!child.exists())

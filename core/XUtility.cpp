@@ -1,9 +1,11 @@
 #include "core/XUtility.h"
 
-#include <sys/time.h>
+#include <cerrno>
 #include <ctime>
-#include <system_error>
-#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <vector>
 
 juce::String XUtility::XgetCurrentTimeStamp()
 {
@@ -24,11 +26,34 @@ bool XUtility::XcreateFolder(const juce::File& folder)
 {
     if (folder == juce::File())
         return false;
-    // The standard creator treats a folder that appeared meanwhile as made, where the toolkit's
-    // fails when two threads make the same parent at once.
-    std::error_code error;
-    std::filesystem::create_directories(folder.getFullPathName().toStdString(), error);
-    return folder.isDirectory();
+    // The folders missing on the way, the deepest first.
+    std::vector<std::string> missing;
+    struct stat status {};
+    for (juce::File next = folder; ::stat(next.getFullPathName().toRawUTF8(), &status) != 0;
+         next = next.getParentDirectory())
+    {
+        missing.push_back(next.getFullPathName().toStdString());
+        if (next == next.getParentDirectory())
+            break;
+    }
+    // Made from the top down; a folder that another thread made meanwhile is no failure, and is
+    // not this call's to take away.
+    std::vector<std::string> made;
+    for (auto path = missing.rbegin(); path != missing.rend(); ++path)
+    {
+        if (::mkdir(path->c_str(), 0777) == 0)
+            made.push_back(*path);
+        else if (errno != EEXIST || ::stat(path->c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            break;
+    }
+    if (folder.isDirectory())
+        return true;
+    // A folder on the way could not be made: those made for it go again, as far as they stayed
+    // empty, so that a failure leaves nothing behind.
+    for (auto path = made.rbegin(); path != made.rend(); ++path)
+        if (::rmdir(path->c_str()) != 0)
+            break;
+    return false;
 }
 
 bool XUtility::XisBareFileName(const juce::String& name)

@@ -119,9 +119,11 @@ juce::String XWebText::XapplicationName()
     return XSystemSetting::C_Singleton.applicationName;
 }
 
+const char* const XWebText::C_webFolderName = "web";
+
 juce::File XWebText::XwebFolder()
 {
     if (!XSystemSetting::C_classInitialized)
         XSystemSetting::XsingletonInitialization();
-    return juce::File(XSystemSetting::C_Singleton.applicationFolder).getChildFile("web");
+    return juce::File(XSystemSetting::C_Singleton.applicationFolder).getChildFile(C_webFolderName);
 }

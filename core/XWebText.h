@@ -46,8 +46,9 @@ public:
     static juce::String XbrandName();
     /** The application's name as the settings hold it, for the messages of a site without pages. */
     static juce::String XapplicationName();
-    /** The web folder ("web") of the application folder. */
+    /** The web folder (C_webFolderName) of the application folder. */
     static juce::File XwebFolder();
+    static const char* const C_webFolderName; // "web"
 
     /** A 64-bit device ID as the site writes it: at least 12 upper-case hexadecimal digits. */
     static juce::String XdeviceIDText(juce::uint64 id);

@@ -10,7 +10,6 @@ const char* const XDormekFirmware::C_cannotReadText = "Cannot read fimware file!
 
 const char* const XKaltorRecoveryFirmware::C_imageFileName = "recovery.xfw";
 const char* const XKaltorRecoveryFirmware::C_packageFileName = "recovery.zip";
-const char* const XKaltorRecoveryFirmware::C_workParentFolder = "FirmwareCache";
 
 const juce::String XKaltorFirmware::C_cpuFWPrefix("kaltor_unified_v");
 const juce::String XKaltorFirmware::C_zxFWPrefix("kaltor_zx_main_v");

@@ -151,7 +151,7 @@ bool XKaltorRecoveryFirmware::XprepareKaltorNetworkRecoveryBuffer()
             XLogger::Xlog(XLOG_ERROR, "XKaltorRecoveryFirmware::XprepareKaltorNetworkRecoveryBuffer: No application folder");
             return false;
         }
-        workFolder = juce::File(applicationFolder).getChildFile(C_workParentFolder)
+        workFolder = juce::File(applicationFolder).getChildFile(XSystemSetting::C_firmwareCacheFolderName)
                          .getChildFile("Recovery-" + juce::Uuid().toString());
     }
     if (!XUtility::XcreateFolder(workFolder))

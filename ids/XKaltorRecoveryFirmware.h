@@ -61,8 +61,6 @@ public:
     /** Names of the work files, and of the only entry of the archive. */
     static const char* const C_imageFileName;   // "recovery.xfw"
     static const char* const C_packageFileName; // "recovery.zip"
-    /** The folder of the application folder under which each recovery makes its own work folder. */
-    static const char* const C_workParentFolder; // "FirmwareCache"
 
 private:
     DormekKaltorRecoveryType recoveryType;

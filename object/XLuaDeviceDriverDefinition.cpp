@@ -46,7 +46,7 @@ void XLuaDeviceDriverDefinition::XinitDefinitionForLuaDriver()
 
 juce::String XLuaDeviceDriverDefinition::XgetLuaDriverCachedDirectory()
 {
-    return XSystemSetting::C_Singleton.applicationFolder + "/LuaDriverCache/";
+    return XSystemSetting::C_Singleton.applicationFolder + "/" + XSystemSetting::C_luaDriverCacheFolderName + "/";
 }
 
 juce::String XLuaDeviceDriverDefinition::XgetLuaDriverCachedFileName(unsigned int id)

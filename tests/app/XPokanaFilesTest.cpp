@@ -2,6 +2,7 @@
 #include "tests/app/XPokanaTestSupport.h"
 #include "tests/support/XTestTools.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -56,6 +57,19 @@ std::vector<XReply> requestAll(XLoopbackPeer& peer, const std::vector<std::strin
             replies.push_back(readReply(readFrame(peer)));
     }
     return replies;
+}
+
+/** The bytes uploaded to the path in chunks of 1 MiB on one connection, the chunks sent in
+    batches; whether every chunk was told Ok. */
+bool uploadInChunks(XLoopbackPeer& peer, const std::string& path, const std::string& bytes)
+{
+    const unsigned mib = 1048576, total = (unsigned) bytes.size();
+    std::vector<std::string> frames;
+    for (unsigned start = 0; start < total; start += mib)
+        frames.push_back(upload(path, bytes, start, std::min(total, start + mib), total));
+    const auto replies = requestAll(peer, frames);
+    return replies.size() == frames.size()
+           && std::all_of(replies.begin(), replies.end(), [](const XReply& reply) { return reply.word == "Ok"; });
 }
 
 /** The file's bytes as they stand. */
@@ -377,11 +391,13 @@ TEST_F(XPokanaTest, DeletingEveryUploadedFileGivesTheFoldersRoomBackBeforeAndAft
     const std::string design = patterned(64 * mib);
     int next = 0;
 
-    // One-byte files at the end of 16, 5 and 1 new folders, until the budget refuses one; the
-    // files that went up, by their paths.
+    // One file of 60 MiB, then one-byte files at the end of 16, 5 and 1 new folders, until the
+    // budget refuses one; the files that went up, by their paths.
     const auto fill = [&] {
         XLoopbackPeer peer(controlPort);
         std::vector<std::string> uploaded;
+        EXPECT_TRUE(uploadInChunks(peer, "/./bulk.bin", design.substr(0, 60 * mib)));
+        uploaded.push_back("/./bulk.bin");
         bool refused = false;
         for (int batch = 0; batch < 40 && !refused; ++batch)
         {
@@ -422,13 +438,8 @@ TEST_F(XPokanaTest, DeletingEveryUploadedFileGivesTheFoldersRoomBackBeforeAndAft
     };
     const auto designGoesUp = [&] {
         XLoopbackPeer peer(controlPort);
-        std::vector<std::string> frames;
-        for (unsigned index = 0; index < 64; ++index)
-            frames.push_back(upload("/./design.bin", design, index * mib, (index + 1) * mib, 64 * mib));
-        for (const auto& reply : requestAll(peer, frames))
-            if (reply.word != "Ok")
-                return false;
-        return appFolder().getChildFile("design.bin").getSize() == (juce::int64) design.size();
+        return uploadInChunks(peer, "/./design.bin", design)
+               && appFolder().getChildFile("design.bin").getSize() == (juce::int64) design.size();
     };
     const auto roomCameBack = [&] {
         juce::StringArray left;
@@ -459,6 +470,162 @@ TEST_F(XPokanaTest, DeletingEveryUploadedFileGivesTheFoldersRoomBackBeforeAndAft
     restartPanel();
     roomCameBack();
     EXPECT_TRUE(designGoesUp());
+}
+
+TEST_F(XPokanaTest, APathWithANameTheFileSystemCannotHoldIsRefusedAtItsFirstChunkAndMakesNoFolder)
+{
+    startPanel();
+    const unsigned mib = 1048576;
+    // What the folder held before leaves 68 MiB of the budget: a 64 MiB design fits only as long
+    // as the refused uploads take nothing.
+    ASSERT_TRUE(XsparseFile(appFolder().getChildFile("filler.bin"), XPokana::C_uploadedFilesBudget - 68 * mib));
+    const auto newFolders = [&, before = foldersIn(appFolder())] {
+        juce::StringArray made;
+        for (const auto& folder : foldersIn(appFolder()))
+            if (!before.contains(folder) && folder != XPokana::C_unfinishedUploadsFolderName)
+                made.add(folder);
+        return made;
+    };
+    const std::string design = patterned(64 * mib);
+    const auto designGoesUp = [&] {
+        XLoopbackPeer peer(controlPort);
+        return uploadInChunks(peer, "/./design.bin", design)
+               && appFolder().getChildFile("design.bin").getSize() == (juce::int64) design.size()
+               && request(peer, fileRequest("DeleteFile", "/./design.bin")).word == "Ok";
+    };
+
+    // A name of 256 bytes, or of 128 two-byte letters, at every place of paths through 1 to 16
+    // folders: among the folders, first or last, or as the file's own name.
+    std::string letters;
+    for (int i = 0; i < 128; ++i)
+        letters += "\xC3\xA9";
+    const std::string tooLong[] = { std::string(256, 'n'), letters };
+    const auto refuseAll = [&](int first) {
+        XLoopbackPeer peer(controlPort);
+        std::vector<std::string> frames;
+        for (int i = first; i < first + 600; ++i)
+        {
+            const int folders = 1 + i % XPokana::C_deepestUpload;
+            std::vector<std::string> names { "t" + std::to_string(i) };
+            names.resize((size_t) folders, "a");
+            names.push_back("x.bin");
+            names[(size_t) ((i / 2) % (folders + 1))] = tooLong[i % 2];
+            std::string path = "/.";
+            for (const auto& name : names)
+                path += "/" + name;
+            frames.push_back(upload(path, "data", 0, 4, 4));
+        }
+        const auto replies = requestAll(peer, frames);
+        ASSERT_EQ(replies.size(), frames.size());
+        for (size_t i = 0; i < replies.size(); ++i)
+            EXPECT_TRUE(replies[i].isError(8)) << i;
+        EXPECT_TRUE(newFolders().isEmpty()) << newFolders().joinIntoString(" ");
+        EXPECT_TRUE(XfilesIn(appFolder().getChildFile(XPokana::C_unfinishedUploadsFolderName)).isEmpty());
+    };
+
+    refuseAll(0);
+    EXPECT_GE(logCount("XPokana: Upload refused: its path holds a name of 256 bytes, more than the 255 the file system takes"), 1);
+    EXPECT_TRUE(designGoesUp());
+    restartPanel();
+    refuseAll(600);
+    EXPECT_TRUE(designGoesUp());
+}
+
+TEST_F(XPokanaTest, AStartTakesAwayTheFoldersThatHoldNoFileAndKeepsThoseThatDo)
+{
+    startPanel();
+    // What a run cut off between an upload's folders and its move leaves, and more: empty trees,
+    // beside folders that hold a file or a link, and the panel's own folders, empty or not.
+    const juce::File app = appFolder();
+    for (const char* path : { "empty/a/b/c", "mixed/gone/x", "mixed/kept/y", "LuaDriverCache/sub/deeper", "web/images",
+                              "linked", "ConfigXML" })
+        ASSERT_TRUE(app.getChildFile(path).createDirectory()) << path;
+    ASSERT_TRUE(app.getChildFile("mixed/kept/y/file.txt").replaceWithText("kept"));
+    ASSERT_EQ(::symlink("nowhere", app.getChildFile("linked/link").getFullPathName().toRawUTF8()), 0);
+    // An empty tree whose paths grow past the longest the system opens, made by handle.
+    const std::string name(200, 'n');
+    int folder = ::open(app.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < 25 && folder >= 0; ++level)
+    {
+        const int inner = ::mkdirat(folder, name.c_str(), 0700) == 0 ? ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY) : -1;
+        ::close(folder);
+        folder = inner;
+    }
+    ASSERT_GE(folder, 0);
+    ::close(folder);
+
+    restartPanel();
+    for (const char* gone : { "empty", "mixed/gone", "LuaDriverCache/sub", "web/images" })
+        EXPECT_FALSE(app.getChildFile(gone).exists()) << gone;
+    EXPECT_FALSE(app.getChildFile(name).exists());
+    EXPECT_EQ(app.getChildFile("mixed/kept/y/file.txt").loadFileAsString(), "kept");
+    struct stat status {};
+    EXPECT_EQ(::lstat(app.getChildFile("linked/link").getFullPathName().toRawUTF8(), &status), 0);
+    for (const char* own : { "ConfigXML", "LuaDriverCache", "web", "FirmwareCache", "DSPDesignTemplate" })
+        EXPECT_TRUE(app.getChildFile(own).isDirectory()) << own;
+    EXPECT_EQ(logCount("XUploadedFiles::XremoveEmptyFolders: Removed 34 folders that held no file"), 1);
+}
+
+TEST_F(XPokanaTest, FirstChunksSentAtOnceKeepTheUnfinishedUploadsWithinTheirBudgetAndRefusalsGiveTheirRoomBack)
+{
+    startPanel();
+    const unsigned mib = 1048576;
+    const std::string chunk = patterned(mib);
+    const juce::File unfinished = appFolder().getChildFile(XPokana::C_unfinishedUploadsFolderName);
+    for (const bool oneTarget : { true, false })
+    {
+        SCOPED_TRACE(oneTarget ? "one target" : "a target each");
+        constexpr int senders = 250;
+        std::vector<std::unique_ptr<XLoopbackPeer>> peers;
+        for (int i = 0; i < senders; ++i)
+        {
+            peers.push_back(std::make_unique<XLoopbackPeer>(controlPort));
+            ASSERT_TRUE(peers.back()->connected) << i;
+        }
+        // Every sender's first chunk goes out at one moment, from threads of their own.
+        std::atomic<bool> go { false };
+        std::atomic<int> told { 0 }, refused { 0 };
+        std::vector<std::thread> threads;
+        for (int i = 0; i < senders; ++i)
+            threads.emplace_back([&, i] {
+                const std::string path = oneTarget ? "/./same.bin" : "/./f" + std::to_string(i) + ".bin";
+                const std::string frame = binaryFrame("UploadFile", chunkTarget(path, 0, mib, 2 * mib), chunk);
+                while (!go)
+                    std::this_thread::yield();
+                if (!peers[(size_t) i]->send(frame))
+                    return;
+                const XReply reply = readReply(readFrame(*peers[(size_t) i]));
+                if (reply.word == "Ok")
+                    ++told;
+                else if (reply.isError(9))
+                    ++refused;
+            });
+        go = true;
+        for (auto& thread : threads)
+            thread.join();
+        EXPECT_EQ(told + refused, senders);
+        EXPECT_LE(told.load(), 64);
+        // What the unfinished uploads hold, besides their folder's own block.
+        EXPECT_LE(XheldOnDisk(unfinished), XPokana::C_unfinishedUploadBudget + 4096);
+        peers.clear();
+        EXPECT_TRUE(XwaitUntil([&] { return XfilesIn(unfinished).isEmpty(); }, 20000));
+    }
+
+    // First chunks that the folder's budget refuses give back the room they took: the same
+    // connection then fills the unfinished uploads' whole budget.
+    XLoopbackPeer peer(controlPort);
+    std::vector<std::string> frames;
+    for (int i = 0; i < 80; ++i)
+        frames.push_back(binaryFrame("UploadFile", chunkTarget("/./huge" + std::to_string(i) + ".bin", 0, mib, 300 * mib), chunk));
+    for (const auto& reply : requestAll(peer, frames))
+        EXPECT_TRUE(reply.isError(9));
+    frames.clear();
+    for (unsigned index = 0; index < 64; ++index)
+        frames.push_back(binaryFrame("UploadFile", chunkTarget("/./big.bin", index * mib, (index + 1) * mib, 100 * mib), chunk));
+    for (const auto& reply : requestAll(peer, frames))
+        EXPECT_EQ(reply.word, "Ok");
+    ASSERT_EQ(XfilesIn(unfinished).size(), 1);
+    EXPECT_EQ(unfinished.getChildFile(XfilesIn(unfinished)[0]).getSize(), XPokana::C_unfinishedUploadBudget);
 }
 
 TEST_F(XPokanaTest, AFolderGoesWithTheLastFileDeletedFromItAndOnlyAFinishedUploadMakesOne)

@@ -246,6 +246,23 @@ TEST(XUtilityDataFile, FoldersMadeAtOnceByManyThreadsShareTheirParents)
     EXPECT_FALSE(XUtility::XcreateFolder(juce::File()));
 }
 
+TEST(XUtilityDataFile, AFolderThatCannotBeMadeLeavesNoneOfItsParentsBehind)
+{
+    // A name longer than the file system takes, at the end of missing folders or among them; a
+    // parent that stands already stays.
+    XTestAppFolder app;
+    ASSERT_TRUE(app.file("stands").createDirectory());
+    const juce::String tooLong = juce::String::repeatedString("n", 256);
+    for (const juce::String& path : { "a/b/c/" + tooLong, "a/b/" + tooLong + "/c/d", "stands/x/" + tooLong + "/y" })
+    {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(XUtility::XcreateFolder(app.get().getChildFile(path)));
+        EXPECT_FALSE(app.file("a").exists());
+        EXPECT_TRUE(app.file("stands").isDirectory());
+        EXPECT_FALSE(app.file("stands/x").exists());
+    }
+}
+
 TEST(XUtilityDataFile, WholeFileLoadsAcrossManyReads)
 {
     // Larger than one read: a sparse file with marks at its ends and around the read boundary,

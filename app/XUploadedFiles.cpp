@@ -1,0 +1,502 @@
+// The budgets of a design tool's uploads and the folders they make and leave.
+#include "app/XUploadedFiles.h"
+#include "app/XPokana.h"
+#include "core/XLogger.h"
+#include "core/XSystemSetting.h"
+#include "core/XUtility.h"
+#include "core/XWebText.h"
+#include "model/device/XDevicePanelFile.h"
+#include "net/XTCPProcessor.h"
+#include "object/XObjectDefinitionLibrary.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+/** Folders below the application folder that the start's removal of empty folders enters; one
+    deeper is left as it is. Uploads make none deeper than XPokana::C_deepestUpload. */
+constexpr int C_deepestEmptyFolder = 64;
+
+/** Removes the folders below the open folder (the handle is taken) that hold nothing at any
+    depth, but those named in kept, and counts them in removed; whether the folder holds nothing
+    now. Folders are entered by handle, links not followed, so that no path grows past what the
+    system opens. */
+bool removeEmptyFoldersIn(int handle, int depth, const juce::StringArray* kept, int& removed)
+{
+    DIR* entries = ::fdopendir(handle);
+    if (entries == nullptr)
+    {
+        ::close(handle);
+        return false;
+    }
+    bool empty = true;
+    while (const dirent* entry = ::readdir(entries))
+    {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat status {};
+        if (depth >= C_deepestEmptyFolder || ::fstatat(::dirfd(entries), name, &status, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISDIR(status.st_mode))
+        {
+            empty = false;
+            continue;
+        }
+        const int inner = ::openat(::dirfd(entries), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner >= 0 && removeEmptyFoldersIn(inner, depth + 1, nullptr, removed)
+            && (kept == nullptr || !kept->contains(juce::String::fromUTF8(name)))
+            && ::unlinkat(::dirfd(entries), name, AT_REMOVEDIR) == 0)
+            ++removed;
+        else
+            empty = false;
+    }
+    ::closedir(entries);
+    return empty;
+}
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+// Paths
+
+juce::File XApplicationPaths::XapplicationFolder() { return juce::File(XSystemSetting::C_Singleton.applicationFolder); }
+
+juce::File XApplicationPaths::XunfinishedUploadsFolder()
+{
+    return XapplicationFolder().getChildFile(XPokana::C_unfinishedUploadsFolderName);
+}
+
+std::string XApplicationPaths::Xcanonical(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return {};
+    std::string result(real);
+    std::free(real);
+    return result;
+}
+
+bool XApplicationPaths::XisInside(const std::string& path, const std::string& root)
+{
+    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/');
+}
+
+bool XApplicationPaths::XstatusOf(const juce::File& file, struct stat& status)
+{
+    return ::lstat(file.getFullPathName().toRawUTF8(), &status) == 0;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Unfinished uploads
+
+XUnfinishedUploads& XUnfinishedUploads::Xget()
+{
+    static XUnfinishedUploads& uploads = *new XUnfinishedUploads();
+    return uploads;
+}
+
+std::string XUnfinishedUploads::XfileFor(const juce::File& target)
+{
+    const juce::String key = target.getFullPathName() + "\n" + juce::String(xnumberOfCallingConnection());
+    const juce::String name = juce::SHA256(key.toUTF8()).toHexString().substring(0, 32);
+    return XApplicationPaths::XunfinishedUploadsFolder().getChildFile(name).getFullPathName().toStdString();
+}
+
+juce::uint64 XUnfinishedUploads::xnumberOfCallingConnection()
+{
+    XTCPProcessor* connection = XTCPProcessor::XhandlingConnection();
+    if (connection == nullptr)
+        return 0;
+    juce::uint64 number = 0;
+    bool first = false;
+    {
+        const juce::ScopedLock guard(uploadsLock);
+        const auto [found, added] = numbers.emplace(connection, 0);
+        if (added)
+            found->second = ++lastNumber;
+        number = found->second;
+        first = added;
+    }
+    if (first)
+        connection->XcallWhenEnded([this, connection] { xremoveUploadsOf(connection); });
+    return number;
+}
+
+bool XUnfinishedUploads::XtakeRoom(const std::string& path, juce::uint64 size, const juce::File& target)
+{
+    {
+        const juce::ScopedLock guard(uploadsLock);
+        auto found = entries.find(path);
+        const juce::uint64 held = found == entries.end() ? 0 : found->second.bytes;
+        const juce::uint64 taken = juce::jmax(held, XUploadedFiles::XdiskCost(size, 0));
+        if (totalBytes - held + taken <= (juce::uint64) XPokana::C_unfinishedUploadBudget)
+        {
+            // A file not written yet has no identity: a connection's end frees its room alone.
+            if (found == entries.end())
+                found = entries.emplace(path, Entry { XTCPProcessor::XhandlingConnection(), 0, 0, 0 }).first;
+            totalBytes = totalBytes - held + taken;
+            found->second.bytes = taken;
+            return true;
+        }
+    }
+    XLogger::Xlog(XLOG_ERROR, "XPokana: Upload chunk refused: unfinished uploads would hold more than "
+                                    + juce::String(XPokana::C_unfinishedUploadBudget) + " bytes: "
+                                    + target.getFullPathName());
+    return false;
+}
+
+void XUnfinishedUploads::Xrecord(const std::string& path, const struct stat& status)
+{
+    XTCPProcessor* connection = XTCPProcessor::XhandlingConnection();
+    const juce::ScopedLock guard(uploadsLock);
+    xforgetLocked(path);
+    const juce::uint64 bytes = XUploadedFiles::XdiskCost((juce::uint64) status.st_size, (juce::uint64) status.st_blocks * 512);
+    entries[path] = { connection, status.st_dev, status.st_ino, bytes };
+    totalBytes += bytes;
+}
+
+void XUnfinishedUploads::Xforget(const std::string& path)
+{
+    const juce::ScopedLock guard(uploadsLock);
+    xforgetLocked(path);
+}
+
+void XUnfinishedUploads::XstartRun()
+{
+    const juce::ScopedLock guard(uploadsLock);
+    entries.clear();
+    totalBytes = 0;
+}
+
+void XUnfinishedUploads::xforgetLocked(const std::string& path)
+{
+    const auto found = entries.find(path);
+    if (found == entries.end())
+        return;
+    totalBytes -= found->second.bytes;
+    entries.erase(found);
+}
+
+void XUnfinishedUploads::xremoveUploadsOf(XTCPProcessor* connection)
+{
+    int removed = 0;
+    {
+        const juce::ScopedLock guard(uploadsLock);
+        numbers.erase(connection);
+        for (auto entry = entries.begin(); entry != entries.end();)
+        {
+            if (entry->second.connection != connection)
+            {
+                ++entry;
+                continue;
+            }
+            struct stat status {};
+            if (::lstat(entry->first.c_str(), &status) == 0 && S_ISREG(status.st_mode)
+                && status.st_dev == entry->second.device && status.st_ino == entry->second.inode
+                && ::unlink(entry->first.c_str()) == 0)
+                ++removed;
+            totalBytes -= entry->second.bytes;
+            entry = entries.erase(entry);
+        }
+    }
+    if (removed > 0)
+        XLogger::Xlog(XLOG_ERROR, "XPokana: Removed " + juce::String(removed) + " unfinished uploads of a closed connection");
+}
+
+// ------------------------------------------------------------------------------------------------
+// Finished uploads
+
+XUploadedFiles& XUploadedFiles::Xget()
+{
+    static XUploadedFiles& files = *new XUploadedFiles();
+    return files;
+}
+
+juce::uint64 XUploadedFiles::XdiskCost(juce::uint64 size, juce::uint64 allocated)
+{
+    const juce::uint64 blocks = juce::jmax<juce::uint64>(1, size / C_diskBlock + (size % C_diskBlock != 0 ? 1 : 0));
+    return juce::jmax(blocks * C_diskBlock, allocated);
+}
+
+namespace
+{
+juce::uint64 diskCostOf(const struct stat& status)
+{
+    return XUploadedFiles::XdiskCost((juce::uint64) status.st_size, (juce::uint64) status.st_blocks * 512);
+}
+} // namespace
+
+bool XUploadedFiles::XrefusesPath(const juce::File& target)
+{
+    const std::string root = XApplicationPaths::Xcanonical(XApplicationPaths::XapplicationFolder().getFullPathName().toStdString());
+    const std::string path = target.getFullPathName().toStdString();
+    if (root.empty() || path == root || !XApplicationPaths::XisInside(path, root))
+        return false;
+    juce::StringArray names;
+    names.addTokens(juce::String::fromUTF8(path.c_str() + root.size() + 1), "/", "");
+    const auto refuse = [&target](const juce::String& why) {
+        XLogger::Xlog(XLOG_ERROR, "XPokana: Upload refused: its path " + why + ": " + target.getFullPathName());
+        return true;
+    };
+    const int folders = names.size() - 1;
+    if (folders > XPokana::C_deepestUpload)
+        return refuse("goes through " + juce::String(folders) + " folders, more than " + juce::String(XPokana::C_deepestUpload));
+    const long nameLimit = ::pathconf(root.c_str(), _PC_NAME_MAX);
+    const size_t longestName = nameLimit > 0 ? (size_t) nameLimit : (size_t) NAME_MAX;
+    for (const juce::String& name : names)
+        if (name.getNumBytesAsUTF8() > longestName)
+            return refuse("holds a name of " + juce::String((juce::int64) name.getNumBytesAsUTF8()) + " bytes, more than the "
+                          + juce::String((juce::int64) longestName) + " the file system takes");
+    if (path.size() >= (size_t) PATH_MAX)
+        return refuse("is " + juce::String((juce::int64) path.size()) + " bytes long, more than the "
+                      + juce::String(PATH_MAX - 1) + " the system opens");
+    return false;
+}
+
+int XUploadedFiles::XbeginUpload(const juce::File& target, juce::uint64 size, const std::string& unfinishedPath, int& handle)
+{
+    const juce::ScopedLock guard(filesLock);
+    xcountFolderLocked();
+    std::vector<juce::File> missing;
+    if (!xfoldersToMakeLocked(target, missing))
+        return XPokana::C_fileMissing;
+    // Besides the file and its folders, a block of room for each folder that takes a new name
+    // (the file's, or its first new folder's, and the unfinished upload's).
+    struct stat status {};
+    const juce::uint64 names = XApplicationPaths::XstatusOf(target, status) ? 1 : 2;
+    if (!xfitsLocked(target, XdiskCost(size, 0) + (missing.size() + names) * C_diskBlock))
+        return xrefuseLocked(target);
+    const juce::File unfinished = XApplicationPaths::XunfinishedUploadsFolder();
+    ::mkdir(unfinished.getFullPathName().toRawUTF8(), 0700);
+    handle = ::open(unfinishedPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    xrecordLocked(unfinished);
+    return handle < 0 ? XPokana::C_fileMissing : XPokana::C_fileDone;
+}
+
+int XUploadedFiles::XplaceUpload(const std::string& unfinishedPath, const juce::File& target, const struct stat& status)
+{
+    const juce::ScopedLock guard(filesLock);
+    xcountFolderLocked();
+    std::vector<juce::File> missing;
+    if (!xfoldersToMakeLocked(target, missing))
+    {
+        ::unlink(unfinishedPath.c_str());
+        return XPokana::C_fileMissing;
+    }
+    struct stat replaced {};
+    const bool replacing = XApplicationPaths::XstatusOf(target, replaced);
+    if (!xfitsLocked(target, diskCostOf(status) + (missing.size() + (replacing ? 0 : 1)) * C_diskBlock))
+    {
+        ::unlink(unfinishedPath.c_str());
+        return xrefuseLocked(target);
+    }
+    // Where a folder on the way cannot be made, those made before it go again at once.
+    const bool made = XUtility::XcreateFolder(target.getParentDirectory());
+    for (const juce::File& folder : missing)
+        xrecordLocked(folder);
+    if (!missing.empty())
+        xrecordLocked(missing.back().getParentDirectory());
+    if (!made || ::rename(unfinishedPath.c_str(), target.getFullPathName().toRawUTF8()) != 0)
+    {
+        ::unlink(unfinishedPath.c_str());
+        // The folders made for it go again, as far as nothing else took them meanwhile.
+        xremoveEmptiedFoldersLocked(target.getParentDirectory(), missing.size());
+        return made ? XPokana::C_fileMismatch : XPokana::C_fileMissing;
+    }
+    if (replacing)
+        xfreeLocked(replaced);
+    xrecordLocked(target);
+    xrecordLocked(target.getParentDirectory());
+    return XPokana::C_fileDone;
+}
+
+void XUploadedFiles::XstartRun()
+{
+    const juce::ScopedLock guard(filesLock);
+    countedFolder = {};
+    counted.clear();
+    totalBytes = 0;
+}
+
+bool XUploadedFiles::Xdelete(const juce::File& file)
+{
+    const juce::ScopedLock guard(filesLock);
+    struct stat status {};
+    if (!XApplicationPaths::XstatusOf(file, status) || ::unlink(file.getFullPathName().toRawUTF8()) != 0)
+        return false;
+    if (countedFolder == XApplicationPaths::XapplicationFolder().getFullPathName())
+        xfreeLocked(status);
+    xremoveEmptiedFoldersLocked(file.getParentDirectory(), SIZE_MAX);
+    return true;
+}
+
+int XUploadedFiles::XremoveEmptyFolders(const juce::File& folder)
+{
+    const int handle = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int removed = 0;
+    if (handle >= 0)
+        removeEmptyFoldersIn(handle, 0, &XpanelFolderNames(), removed);
+    if (removed > 0)
+        XLogger::Xlog(XLOG_ERROR, "XUploadedFiles::XremoveEmptyFolders: Removed " + juce::String(removed)
+                                      + " folders that held no file in " + folder.getFullPathName());
+    return removed;
+}
+
+const juce::StringArray& XUploadedFiles::XpanelFolderNames()
+{
+    static const juce::StringArray names { XSystemSetting::C_firmwareCacheFolderName,
+                                           XSystemSetting::C_designTemplateFolderName,
+                                           XSystemSetting::C_luaDriverCacheFolderName,
+                                           XObjectDefinitionLibrary::C_configFolderName,
+                                           XDevicePanelFile::C_folderName,
+                                           XWebText::C_webFolderName,
+                                           XPokana::C_unfinishedUploadsFolderName };
+    return names;
+}
+
+/** Whether bytes more, with the file at the target freed, stay within the budget. */
+bool XUploadedFiles::xfitsLocked(const juce::File& target, juce::uint64 bytes)
+{
+    juce::uint64 freed = 0;
+    struct stat status {};
+    if (XApplicationPaths::XstatusOf(target, status) && S_ISREG(status.st_mode) && status.st_nlink == 1)
+    {
+        const auto found = counted.find({ status.st_dev, status.st_ino });
+        freed = found == counted.end() ? 0 : found->second;
+    }
+    return totalBytes - freed + bytes <= (juce::uint64) XPokana::C_uploadedFilesBudget;
+}
+
+int XUploadedFiles::xrefuseLocked(const juce::File& target)
+{
+    XLogger::Xlog(XLOG_ERROR, "XPokana: Upload refused: the application folder's files would hold more than "
+                                    + juce::String(XPokana::C_uploadedFilesBudget) + " bytes: " + target.getFullPathName());
+    return XPokana::C_fileMismatch;
+}
+
+/** The folders to make on the target's way (missing gets them, the deepest first): false when the
+    first of its folders that exists is no folder. */
+bool XUploadedFiles::xfoldersToMakeLocked(const juce::File& target, std::vector<juce::File>& missing)
+{
+    struct stat status {};
+    juce::File folder = target.getParentDirectory();
+    for (; !XApplicationPaths::XstatusOf(folder, status); folder = folder.getParentDirectory())
+    {
+        missing.push_back(folder);
+        if (folder == folder.getParentDirectory())
+            return false;
+    }
+    return S_ISDIR(status.st_mode);
+}
+
+/** Takes away the folder and its parents, at most that many of them and up to the application
+    folder, for as long as they are empty and none is one of the panel's own folders (links are
+    left alone); what was counted of them is free. */
+void XUploadedFiles::xremoveEmptiedFoldersLocked(const juce::File& from, size_t most)
+{
+    const juce::File application = XApplicationPaths::XapplicationFolder();
+    const std::string root = XApplicationPaths::Xcanonical(application.getFullPathName().toStdString());
+    const bool counting = countedFolder == application.getFullPathName();
+    juce::File folder = from;
+    for (size_t removed = 0; removed < most; ++removed, folder = folder.getParentDirectory())
+    {
+        const std::string path = folder.getFullPathName().toStdString();
+        if (root.empty() || path == root || !XApplicationPaths::XisInside(path, root))
+            break;
+        if (path.rfind('/') == root.size() && XpanelFolderNames().contains(juce::String::fromUTF8(path.c_str() + root.size() + 1)))
+            break;
+        struct stat status {};
+        if (!XApplicationPaths::XstatusOf(folder, status) || !S_ISDIR(status.st_mode) || ::rmdir(path.c_str()) != 0)
+            break;
+        if (counting)
+            xforgetEntryLocked(status);
+    }
+    // The folder that kept its entries may hold less now.
+    if (counting && folder != from)
+        xrecordLocked(folder);
+}
+
+/** The entry that status describes takes what XdiskCost says now. */
+void XUploadedFiles::xrecordLocked(const struct stat& status)
+{
+    juce::uint64& held = counted[{ status.st_dev, status.st_ino }];
+    totalBytes = totalBytes - held + diskCostOf(status);
+    held = diskCostOf(status);
+}
+
+/** The same for the entry at the path (a link itself, not what it leads to), if any. */
+void XUploadedFiles::xrecordLocked(const juce::File& entry)
+{
+    struct stat status {};
+    if (XApplicationPaths::XstatusOf(entry, status))
+        xrecordLocked(status);
+}
+
+/** A file left the folder: what was counted of it is free, unless another name still holds it. */
+void XUploadedFiles::xfreeLocked(const struct stat& status)
+{
+    if (S_ISREG(status.st_mode) && status.st_nlink == 1)
+        xforgetEntryLocked(status);
+}
+
+/** What was counted of the entry that status describes is free. */
+void XUploadedFiles::xforgetEntryLocked(const struct stat& status)
+{
+    const auto found = counted.find({ status.st_dev, status.st_ino });
+    if (found == counted.end())
+        return;
+    totalBytes -= found->second;
+    counted.erase(found);
+}
+
+/** Counts the folder the first time in a run, and again when the application folder changed: the
+    folder itself and every entry below it, the unfinished uploads' folder without what it holds.
+    That folder is made here if missing, so that it is counted before the first upload needs it. */
+void XUploadedFiles::xcountFolderLocked()
+{
+    const juce::File folder = XApplicationPaths::XapplicationFolder();
+    if (countedFolder == folder.getFullPathName())
+        return;
+    countedFolder = folder.getFullPathName();
+    counted.clear();
+    totalBytes = 0;
+    const std::string root = folder.getFullPathName().toStdString();
+    ::mkdir(XApplicationPaths::XunfinishedUploadsFolder().getFullPathName().toRawUTF8(), 0700);
+    xrecordLocked(folder);
+    std::vector<std::string> folders { root };
+    while (!folders.empty())
+    {
+        const std::string path = folders.back();
+        folders.pop_back();
+        // Entered without following a link, and every name but "." and ".." (a folder named only
+        // of dots too, which the toolkit's walk leaves out).
+        const int handle = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        DIR* entries = handle < 0 ? nullptr : ::fdopendir(handle);
+        if (entries == nullptr)
+        {
+            if (handle >= 0)
+                ::close(handle);
+            XLogger::Xlog(XLOG_ERROR, "XPokana: Cannot count what the folder holds: " + juce::String::fromUTF8(path.c_str()));
+            continue;
+        }
+        while (const dirent* entry = ::readdir(entries))
+        {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            struct stat status {};
+            if (::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            xrecordLocked(status);
+            if (S_ISDIR(status.st_mode) && !(path == root && name == XPokana::C_unfinishedUploadsFolderName))
+                folders.push_back(path + "/" + name);
+        }
+        ::closedir(entries);
+    }
+}
