@@ -654,8 +654,13 @@ TEST_F(XPokanaTest, AFolderGoesWithTheLastFileDeletedFromItAndOnlyAFinishedUploa
     EXPECT_TRUE(XwaitUntil([&] { return XfilesIn(unfinished).isEmpty(); }, 20000));
     EXPECT_FALSE(exists("n1"));
     ASSERT_EQ(request(peer, upload("/./n3/n4/x.bin", "12345678", 0, 4, 8)).word, "Ok");
+    // And what a power cut left among the unfinished uploads goes at the start.
+    ASSERT_TRUE(unfinished.getChildFile("cut").replaceWithText("half"));
     restartPanel();
     EXPECT_FALSE(exists("n3"));
+    EXPECT_FALSE(unfinished.getChildFile("cut").exists());
+    EXPECT_EQ(logCount("XPokana: Removed 1 unfinished uploads of a closed connection"), 2);
+    EXPECT_EQ(logCount("XPokana::XremoveUnfinishedUploads: Removed 1 unfinished uploads"), 1);
 
     // Paths deeper than the bound are refused at their first chunk, with a line that says why,
     // and make nothing.
