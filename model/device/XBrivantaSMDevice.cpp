@@ -1,6 +1,10 @@
 // The site-master device model: its three documents, editors, compile and push.
 
 #include "model/device/XBrivantaSMDevice.h"
+
+#include <set>
+#include <vector>
+
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
@@ -22,9 +26,21 @@ namespace
 {
 constexpr int C_errorLoadingPanelText = 75; // "Error Loading Panel Config to Device:"
 constexpr int C_deviceText = 12;            // "Device \""
-/** Follows text entry 12 and the name of a DSP that the pushed site cannot reach. */
-const char* const C_unlistedText =
-    "\" has no network address yet: the site cannot reach it until pushed again once the device is found.";
+
+/** A DSP of the project, bound to a device, that the site's address list leaves out. */
+struct XUnlistedDSP
+{
+    /** The ID of the device it is bound to, as the site names it. */
+    juce::uint64 id = 0;
+    /** The DSP's project name (its ID when it has none). */
+    juce::String name;
+    /** Whether its device is found on the network: then it has no usable address. */
+    bool found = false;
+    /** The address text its device gives (empty: none). */
+    juce::String address;
+    /** Whether a page of the site reads or writes one of its parameters. */
+    bool onPage = true;
+};
 
 template <class Document>
 Document* xfirst(const juce::Array<XBaseObject*>& children)
@@ -35,13 +51,22 @@ Document* xfirst(const juce::Array<XBaseObject*>& children)
     return nullptr;
 }
 
+/** Whether the text is an IP address the site master can reach a device at: written as the
+    address it reads ("localhost", "10.0.0" or " 10.0.0.1" are none), and not the null address. */
+bool xisIPAddress(const juce::String& text)
+{
+    const juce::IPAddress address(text);
+    return text.isNotEmpty() && !address.isNull() && address.toString().equalsIgnoreCase(text);
+}
+
 /** The address list of the site: "devices.conf" in the application folder, one DEVICE element per
-    DSP of the project that is bound to a device with an address, giving that address and the port
-    on which this computer speaks to the devices. The site master's server scripts reach the DSPs
-    by it; it is written at each push, so that it holds the addresses the devices have then.
-    unlisted receives the project names of the bound DSPs left out for want of an address (not
-    found yet, or found without one). False (logged) when the file cannot be made. */
-bool xwriteDeviceAddresses(XProjectContainer& project, juce::StringArray& unlisted)
+    DSP of the project that is bound to a device with an IP address, giving that address and the
+    port on which this computer speaks to the devices. The site master's server scripts reach the
+    DSPs by it; it is written at each push, so that it holds the addresses the devices have then.
+    unlisted receives, in project order, the bound DSPs left out: not found yet, or found without
+    an address (no proxy, none, or a text that is no IP address). False (logged) when the file
+    cannot be made. */
+bool xwriteDeviceAddresses(XProjectContainer& project, std::vector<XUnlistedDSP>& unlisted)
 {
     if (!XSystemSetting::C_classInitialized)
         XSystemSetting::XsingletonInitialization();
@@ -60,13 +85,18 @@ bool xwriteDeviceAddresses(XProjectContainer& project, juce::StringArray& unlist
         juce::uint64 id = 0;
         if (dsp == nullptr || !dsp->XgetWebProjectDeviceID(id) || id == 0)
             continue;
-        const juce::String address = dsp->mappedPhysicalDevice != nullptr && dsp->mappedPhysicalDevice->proxy != nullptr
-                                         ? dsp->mappedPhysicalDevice->proxy->XgetDeviceIPAddressString()
-                                         : juce::String();
-        if (!juce::IPAddress(address).toString().equalsIgnoreCase(address) || juce::IPAddress(address).isNull())
+        XPhysicalDevice* device = dsp->mappedPhysicalDevice;
+        const juce::String address =
+            device != nullptr && device->proxy != nullptr ? device->proxy->XgetDeviceIPAddressString() : juce::String();
+        if (!xisIPAddress(address))
         {
             const auto* named = dynamic_cast<XNamedComponent*>(child);
-            unlisted.add(named != nullptr ? named->name : "0x" + XWebText::XdeviceIDText(id));
+            XUnlistedDSP left;
+            left.id = id;
+            left.name = named != nullptr ? named->name : "0x" + XWebText::XdeviceIDText(id);
+            left.found = device != nullptr;
+            left.address = address;
+            unlisted.push_back(left);
             continue;
         }
         XWebText::Xwrite(stream.get(), "    <DEVICE ID=\"0x" + XWebText::XdeviceIDText(id) + "\" IP=\"" + address
@@ -74,6 +104,43 @@ bool xwriteDeviceAddresses(XProjectContainer& project, juce::StringArray& unlist
     }
     XWebText::Xwrite(stream.get(), "</DORMEK>\n");
     return true;
+}
+
+/** Marks the DSPs of unlisted that no page of the compiled site reads or writes: those the DSP
+    entries of the server configuration ("webserver.conf" of the web folder, which the server
+    scripts grant each page's parameters by) do not name. A configuration that cannot be read
+    leaves every DSP marked as on a page. */
+void xmarkPageDevices(std::vector<XUnlistedDSP>& unlisted)
+{
+    const auto configuration = juce::parseXML(XWebText::XwebFolder().getChildFile("webserver.conf"));
+    if (configuration == nullptr)
+        return;
+    std::set<juce::uint64> onPages;
+    for (auto* data : configuration->getChildWithTagNameIterator("DSP_DATA"))
+        for (auto* entry : data->getChildWithTagNameIterator("DSP"))
+            if (const juce::String dev = entry->getStringAttribute("DEV"); dev.startsWithIgnoreCase("0x"))
+                onPages.insert((juce::uint64) dev.substring(2).getHexValue64());
+    for (auto& dsp : unlisted)
+        dsp.onPage = onPages.count(dsp.id) != 0;
+}
+
+/** The message line of a DSP a page uses and the site left out: the case, the site master the
+    site went to, what to do. */
+juce::String xunlistedLine(const XUnlistedDSP& dsp, const juce::String& siteMaster)
+{
+    return XLiteral::XgetText(C_deviceText) + dsp.name
+           + (dsp.found ? "\" has no network address" : "\" is not found on the network yet")
+           + ": the site is uploaded to \"" + siteMaster + "\" without it; push again once the device "
+           + (dsp.found ? "has one." : "is found.");
+}
+
+/** The left-out DSP for the log line: its name and why, and whether no page uses it. */
+juce::String xunlistedLogEntry(const XUnlistedDSP& dsp)
+{
+    const juce::String why = !dsp.found              ? "not found"
+                             : dsp.address.isEmpty() ? "no address"
+                                                     : "address \"" + dsp.address + "\" is no IP address";
+    return "\"" + dsp.name + "\" (" + why + (dsp.onPage ? "" : ", on no page") + ")";
 }
 } // namespace
 
@@ -249,7 +316,7 @@ bool XBrivantaSMDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice
         webFileList = fresh;
     }
     XProjectContainer* project = XProjectContainer::XfindAbove(*this);
-    juce::StringArray unlisted;
+    std::vector<XUnlistedDSP> unlisted;
     if (webFileList != nullptr && (project == nullptr || !xwriteDeviceAddresses(*project, unlisted)))
     {
         XPanelDevicePush::XappendFailure(message, C_errorLoadingPanelText, name);
@@ -259,16 +326,26 @@ bool XBrivantaSMDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice
                                              panelImageConfig.get(), devices, message))
         return false;
     XKaltorBaseDevice::XpushProjectToPhysicalDevice(devices, false, second, message);
-    if (unlisted.isEmpty())
+    if (unlisted.empty())
         return true;
     // The site still goes out (its pages, schedule and translations are worth having, and the next
-    // push writes the list anew), but every data request for a DSP it does not list fails: the push
-    // is not a success, and says which DSPs and what to do.
-    XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XpushProjectToPhysicalDevice: No address for DSP \""
-                                  + unlisted.joinIntoString("\", \"") + "\" in the device address list of \"" + name + "\"");
+    // push writes the list anew), but every data request for a DSP it does not list fails: when a
+    // page reads or writes such a DSP the push is not a success, and says which and what to do. A
+    // DSP no page uses costs the site nothing: the log alone names it.
+    xmarkPageDevices(unlisted);
+    juce::StringArray logged;
+    bool missed = false;
     for (const auto& dsp : unlisted)
-        message << XLiteral::XgetText(C_deviceText) << dsp << C_unlistedText << "\n";
-    return false;
+    {
+        logged.add(xunlistedLogEntry(dsp));
+        if (!dsp.onPage)
+            continue;
+        message << xunlistedLine(dsp, name) << "\n";
+        missed = true;
+    }
+    XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XpushProjectToPhysicalDevice: The device address list of \"" + name
+                                  + "\" leaves out DSP " + logged.joinIntoString(", "));
+    return !missed;
 }
 
 bool XBrivantaSMDevice::XgenericPushProjectToPhysicalDevice(const juce::String& deviceName, XPhysicalDevice* device,

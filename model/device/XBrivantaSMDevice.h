@@ -68,8 +68,10 @@ public:
                         DormekResultStatus& status) override;
     /** The address list of the project's DSPs written, then the lists of the last compile handed
         to the bound site master (command 20), then the card step with first false. A push that
-        fails appends one failure line. A site handed over without the address of every bound DSP
-        of the project is not a success: false, one line per such DSP naming it, one log line. */
+        fails appends one failure line. A bound DSP of the project that the list leaves out (not
+        found yet, or found without an IP address) is named in one log line; when a page of the
+        site reads or writes it, the site is handed over all the same but the push is not a
+        success: false, one line per such DSP saying which case it is and naming the site master. */
     bool XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*>& devices, bool first, bool second,
                                       juce::String& message) override;
 

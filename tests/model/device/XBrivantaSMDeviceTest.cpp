@@ -222,10 +222,10 @@ protected:
         }
     }
 
-    /** The element that binds a control to parameter p of the DSP C_dspID. */
-    static juce::String parameterElement(int p)
+    /** The element that binds a control to parameter p of the DSP dsp. */
+    static juce::String parameterElement(int p, juce::uint64 dsp = C_dspID)
     {
-        return "<DSP_CONTROL DEVICE_PHYSICAL_ID=\"" + juce::String((juce::int64) C_dspID)
+        return "<DSP_CONTROL DEVICE_PHYSICAL_ID=\"" + juce::String((juce::int64) dsp)
                + "\" MN=\"GAIN___0\" MID=\"7\" MT=\"3\" C=\"1\" A=\"2\" P=\"" + juce::String(p) + "\"/>";
     }
 
@@ -495,29 +495,49 @@ TEST_F(SiteMasterDevice, APushThatCannotListABoundDSPNamesItAndIsNoSuccessYetThe
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
+    model->XsetName("Lobby SM");
     addSite();
-    addDSP();
-    // Bound DSPs without an address: not found yet, found without a proxy, found without an
-    // address; and a DSP bound to nothing, which the site has no ID for.
-    auto* unaddressed = deviceRecord();
-    unaddressed->ipText = "";
-    XDeviceProxy unaddressedProxy(unaddressed);
-    XPhysicalDevice withoutProxy(nullptr), withoutAddress(&unaddressedProxy);
+    // Bound DSPs of every case: not found yet, found without a proxy, found without an address,
+    // found with an address text that is no IP address, found with an address; one that no page
+    // uses, not found; and a DSP bound to nothing, which the site has no ID for.
+    const auto found = [](const char* address) {
+        auto* record = deviceRecord();
+        record->ipText = address;
+        return record;
+    };
+    XDeviceProxy unaddressedProxy(found("")), localProxy(found("localhost"));
+    XPhysicalDevice withoutProxy(nullptr), withoutAddress(&unaddressedProxy), atLocalhost(&localProxy);
+    const juce::String notFound = "\" is not found on the network yet: the site is uploaded to \"Lobby SM\" without it; "
+                                  "push again once the device is found.\n";
+    const juce::String noAddress = "\" has no network address: the site is uploaded to \"Lobby SM\" without it; "
+                                   "push again once the device has one.\n";
     struct DSP
     {
         const char* name;
         juce::uint64 id;
         XPhysicalDevice* device;
+        bool onPage;
+        juce::String line;   // the message line while it is left out; empty: none
+        juce::String logged; // its entry in the log line while it is left out; empty: listed
     };
-    const DSP dsps[] = { { "Stage DSP", 0x020000000031ull, nullptr },
-                         { "Foyer DSP", 0x020000000032ull, &withoutProxy },
-                         { "Bar DSP", 0x020000000033ull, &withoutAddress },
-                         { "Spare DSP", 0, nullptr } };
+    const DSP dsps[] = {
+        { "Stage DSP", 0x020000000031ull, nullptr, true, notFound, "\"Stage DSP\" (not found)" },
+        { "Foyer DSP", 0x020000000032ull, &withoutProxy, true, noAddress, "\"Foyer DSP\" (no address)" },
+        { "Bar DSP", 0x020000000033ull, &withoutAddress, true, noAddress, "\"Bar DSP\" (no address)" },
+        { "Loft DSP", 0x020000000034ull, &atLocalhost, true, noAddress,
+          "\"Loft DSP\" (address \"localhost\" is no IP address)" },
+        { "Hall DSP", 0x020000000035ull, &dspPhysical, true, "", "" },
+        { "Spare DSP", 0x020000000036ull, nullptr, false, "", "\"Spare DSP\" (not found, on no page)" },
+        { "Unbound DSP", 0, nullptr, false, "", "" },
+    };
     juce::Array<XBaseDevice*> models;
     const juce::ScopeGuard unbind { [&] {
         for (auto* dsp : models)
             dsp->mappedPhysicalDevice = nullptr;
     } };
+    // A page "Controls" reads and writes a parameter of each DSP a page uses, a text box each.
+    juce::String boxes;
+    int box = 0;
     for (const auto& d : dsps)
     {
         XBaseObject* made = XBaseObject::XcreateObject(700001, &project, nullptr);
@@ -529,47 +549,74 @@ TEST_F(SiteMasterDevice, APushThatCannotListABoundDSPNamesItAndIsNoSuccessYetThe
         dsp->mappedPhysicalDevice = d.device;
         project.XaddChild(made);
         models.add(dsp);
+        if (d.onPage)
+        {
+            ++box;
+            boxes << web_test::component(116004, " COMP_ID=\"" + juce::String(box) + "\"", parameterElement(box, d.id));
+        }
     }
+    addWebPage("Controls", boxes, "");
     bind(physical);
     ASSERT_TRUE(compile(*model).result);
 
-    // The site goes out with the one address there is; the push names each DSP it could not list
-    // and is not a success.
-    juce::Array<XPhysicalDevice*> pushed;
-    juce::String message;
-    EXPECT_FALSE(push(pushed, message));
-    const juce::String unlisted =
-        "\" has no network address yet: the site cannot reach it until pushed again once the device is found.\n";
-    EXPECT_EQ(message, "Device \"Stage DSP" + unlisted + "Device \"Foyer DSP" + unlisted + "Device \"Bar DSP" + unlisted);
-    const juce::String logged = "*ERROR  * XBrivantaSMDevice::XpushProjectToPhysicalDevice: No address for DSP "
-                                "\"Stage DSP\", \"Foyer DSP\", \"Bar DSP\" in the device address list of \"Site\"";
-    EXPECT_EQ(log.count(logged), 1) << log.lines().joinIntoString("\n");
-    EXPECT_EQ(pushed.size(), 1);
     const juce::String head = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<DORMEK>\n";
-    const auto line = [&](const char* id) {
-        return "    <DEVICE ID=\"0x" + juce::String(id) + "\" IP=\"127.0.0.1\" PORT=\""
+    const auto listed = [&](juce::uint64 id) {
+        return "    <DEVICE ID=\"0x" + XWebText::XdeviceIDText(id) + "\" IP=\"127.0.0.1\" PORT=\""
                + juce::String(device.peer.listener.port) + "\"></DEVICE>\n";
     };
-    ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
-    EXPECT_EQ(proxy.XgetDeviceDataStatus(), 1);
     const auto sent = [&] {
         const Bytes bytes = device.snapshot().files.at("../conf/devices.conf");
         return juce::String::fromUTF8((const char*) bytes.data(), (int) bytes.size());
     };
-    EXPECT_EQ(sent(), head + line("02000000002A") + "</DORMEK>\n");
+    // The push's log lines on the address list, from their level on, one a line.
+    const auto loggedLines = [&] {
+        juce::StringArray matching;
+        for (const auto& line : log.lines())
+            if (line.contains("XpushProjectToPhysicalDevice: The device address list"))
+                matching.add(line.fromFirstOccurrenceOf("*ERROR  * ", true, false));
+        return matching.joinIntoString("\n");
+    };
+    const juce::String logStart =
+        "*ERROR  * XBrivantaSMDevice::XpushProjectToPhysicalDevice: The device address list of \"Lobby SM\" leaves out DSP ";
 
-    // Once they are found, the next push lists them all and is a success.
-    for (auto* dsp : models)
-        if (dsp->mappedDeviceID != 0)
-            dsp->mappedPhysicalDevice = &dspPhysical;
+    // The site goes out with the one address there is; the push names each DSP a page uses that
+    // it could not list, says which case it is and where the site went, and is not a success.
+    juce::Array<XPhysicalDevice*> pushed;
+    juce::String message;
+    EXPECT_FALSE(push(pushed, message));
+    juce::String lines, entries, addresses;
+    for (const auto& d : dsps)
+    {
+        if (d.line.isNotEmpty())
+            lines << "Device \"" << d.name << d.line;
+        if (d.logged.isNotEmpty())
+            entries << (entries.isEmpty() ? "" : ", ") << d.logged;
+        else if (d.id != 0)
+            addresses << listed(d.id);
+    }
+    EXPECT_EQ(message, lines);
+    EXPECT_EQ(loggedLines(), logStart + entries);
+    EXPECT_EQ(pushed.size(), 1);
+    ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
+    EXPECT_EQ(proxy.XgetDeviceDataStatus(), 1);
+    EXPECT_EQ(sent(), head + addresses + "</DORMEK>\n");
+
+    // Once every DSP a page uses is found, the next push lists them and is a success: the DSP no
+    // page uses, still not found, is named in the log alone.
+    addresses.clear();
+    for (int i = 0; i < (int) std::size(dsps); ++i)
+        if (dsps[i].onPage)
+        {
+            models[i]->mappedPhysicalDevice = &dspPhysical;
+            addresses << listed(dsps[i].id);
+        }
     device.edit([](SimulatedDevice::State& s) { s.files.clear(); });
     message.clear();
     EXPECT_TRUE(push(pushed, message)) << message;
     EXPECT_EQ(message, "");
+    EXPECT_EQ(loggedLines(), logStart + entries + "\n" + logStart + "\"Spare DSP\" (not found, on no page)");
     ASSERT_TRUE(xwaitFor([&] { return proxy.XgetDeviceDataStatus() != 3; }));
-    EXPECT_EQ(sent(), head + line("02000000002A") + line("020000000031") + line("020000000032") + line("020000000033")
-                          + "</DORMEK>\n");
-    EXPECT_EQ(log.count("No address for DSP"), 1);
+    EXPECT_EQ(sent(), head + addresses + "</DORMEK>\n");
 }
 
 TEST_F(SiteMasterDevice, ReceivedSiteShowsEveryKindAndSendsEachOperationAsItsRequest)
