@@ -1,10 +1,6 @@
 // The site-master device model: its three documents, editors, compile and push.
 
 #include "model/device/XBrivantaSMDevice.h"
-
-#include <set>
-#include <vector>
-
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
@@ -21,6 +17,9 @@
 #include "net/XBrivantaService.h"
 #include "proxy/XBrivantaSMDeviceProxy.h"
 #include "proxy/XDeviceProxy.h"
+
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -368,7 +367,7 @@ bool XBrivantaSMDevice::XgenericPushProjectToPhysicalDevice(const juce::String& 
     if (!XSystemSetting::C_classInitialized)
         XSystemSetting::XsingletonInitialization();
     const juce::String application = XSystemSetting::C_Singleton.applicationFolder;
-    const juce::String web = application + "/" + "web" + "/";
+    const juce::String web = application + "/" + XWebText::C_webFolderName + "/";
     const juce::String scripts = web + "javascript" + "/";
     files->XaddFileNameToList(application + "/" + "project.conf", "../conf/project.conf");
     files->XaddFileNameToList(application + "/" + "devices.conf", "../conf/devices.conf");
