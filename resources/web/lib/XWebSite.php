@@ -492,6 +492,7 @@ final class XWebSite
             $spent = $left >= 1;
             $wait = $spent || $count === 1 ? min(self::C_longestLoginWait, 2 ** min($count - 1, 16)) : self::C_longestLoginWait;
             $failures['budget'] = ['left' => $spent ? $left - 1 : $left, 'at' => $now];
+            // Moved to the end, so that it sorts after every other sender (and is kept) even should the clock have gone back.
             unset($failures['senders'][$sender]);
             $failures['senders'][$sender] = ['count' => $count, 'until' => $now + $wait, 'last' => $now];
             $taken = ['taken' => true, 'wait' => $wait, 'spent' => $spent];
@@ -527,7 +528,10 @@ final class XWebSite
     /**
      * The counts of wrong passwords as kept (senders: "address page" => count, until, last; budget:
      * left, at), with what does not read as such dropped, the senders that have been quiet for
-     * C_forgetSender forgotten, and at most C_keptSenders of them: those whose waits end last.
+     * C_forgetSender forgotten, and at most C_keptSenders of them: those whose last wrong passwords
+     * came last, so that a sender that goes on guessing keeps its count and its wait however many
+     * others wait. A last time after now (the clock went back) counts as now; senders of the same
+     * time keep their order, so that the one just written, put last, is kept.
      */
     private static function xreadLoginFailures(string $text, float $now): array
     {
@@ -543,8 +547,9 @@ final class XWebSite
             if (is_array($entry) && is_int($entry['count'] ?? null) && $entry['count'] > 0
                 && is_numeric($entry['until'] ?? null) && is_numeric($entry['last'] ?? null)
                 && $entry['last'] + self::C_forgetSender > $now)
-                $senders[(string) $sender] = ['count' => $entry['count'], 'until' => (float) $entry['until'], 'last' => (float) $entry['last']];
-        uasort($senders, fn($a, $b) => $a['until'] <=> $b['until']);
+                $senders[(string) $sender] = ['count' => $entry['count'], 'until' => (float) $entry['until'],
+                    'last' => min($now, (float) $entry['last'])];
+        uasort($senders, fn($a, $b) => $a['last'] <=> $b['last']);
         return ['budget' => $budget, 'senders' => array_slice($senders, -self::C_keptSenders, null, true)];
     }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <numeric>
 #include <thread>
 
 #include "core/XUtility.h"
@@ -1136,8 +1137,9 @@ TEST_F(SiteMasterLogin, WrongPasswordsOfEverMoreSendersKeepTheirRecordBounded)
     ASSERT_TRUE(xwaitFor([&] { return (reply = XHTTPTestClient(server.port, guesser).post(login, wrong)).status != 429; }));
     ASSERT_TRUE(reply.body.contains("Wait 300 s")) << reply.body;
 
-    // A wrong password from each of 1,100 senders, a second each: the server keeps the 1,000 whose
-    // waits end last, in a record of a bounded size, and the guesser among them still waits.
+    // A wrong password from each of 1,100 senders, a second each: the server keeps the 1,000 that
+    // sent theirs last (the senders of the page Locked, "address 2"), in a record of a bounded size;
+    // those quiet longest are forgotten, the guesser in its long wait too.
     for (int n = 0; n < 1100; ++n)
     {
         reply = XHTTPTestClient(server.port, address(n)).post(login, wrong);
@@ -1148,10 +1150,71 @@ TEST_F(SiteMasterLogin, WrongPasswordsOfEverMoreSendersKeepTheirRecordBounded)
     ASSERT_EQ(records.size(), 1);
     EXPECT_LT(records[0].getSize(), 1000 * 120);
     const juce::var kept = juce::JSON::parse(records[0]);
-    ASSERT_NE(kept["senders"].getDynamicObject(), nullptr);
-    EXPECT_EQ(kept["senders"].getDynamicObject()->getProperties().size(), 1000);
-    EXPECT_EQ(XHTTPTestClient(server.port, guesser).post(login, right).status, 429);
+    auto* senders = kept["senders"].getDynamicObject();
+    ASSERT_NE(senders, nullptr);
+    EXPECT_EQ(senders->getProperties().size(), 1000);
+    int missing = 0;
+    for (int n = 100; n < 1100; ++n)
+        missing += senders->hasProperty(address(n) + " 2") ? 0 : 1;
+    EXPECT_EQ(missing, 0);
     EXPECT_EQ(XHTTPTestClient(server.port, "127.0.200.1").post(login, right).status, 303);
+}
+
+TEST_F(SiteMasterLogin, ASenderThatGoesOnGuessingBesideAThousandOthersInTheLongestWaitKeepsItsGrowingWait)
+{
+    const auto from = [&](const juce::String& address) { return XHTTPTestClient(server.port, address); };
+    const auto waitOf = [](const XHTTPReply& reply) {
+        return juce::String(reply.status) + " "
+               + reply.body.fromFirstOccurrenceOf("id=\"XLoginWait\">", false, false).upToFirstOccurrenceOf("<", false, false);
+    };
+    const juce::String longest = "401 Wait 300 s before the next password.";
+
+    // The record filled with 1,000 other senders in the longest wait: a wrong password each spends
+    // the site's budget, and a second one once the first one's wait is over brings the 300 s (those
+    // that a refill of the budget let off with less send again once that wait is over).
+    const auto other = [](int n) { return "127.1." + juce::String(n / 250) + "." + juce::String(1 + n % 250); };
+    std::vector<int> waitingLess(1000);
+    std::iota(waitingLess.begin(), waitingLess.end(), 0);
+    XHTTPReply reply;
+    for (int round = 0; round < 5 && !waitingLess.empty(); ++round)
+    {
+        std::vector<int> still;
+        for (const int n : waitingLess)
+        {
+            ASSERT_TRUE(xwaitFor([&] { return (reply = from(other(n)).post(login, wrong)).status != 429; })) << n;
+            ASSERT_EQ(reply.status, 401) << other(n) << ": " << reply.body;
+            if (waitOf(reply) != longest)
+                still.push_back(n);
+        }
+        waitingLess.swap(still);
+    }
+    ASSERT_TRUE(waitingLess.empty()) << waitingLess.size() << " senders wait less than the longest";
+
+    // One more address sends wrong passwords without pause for 10 s: after its first, which costs it
+    // a second, the next one heard (or the one after, should a refill of the budget come meanwhile)
+    // brings the longest wait, and all else it sends is refused unread.
+    XHTTPTestClient guesser = from("127.2.0.1");
+    juce::StringArray heard;
+    int refused = 0;
+    for (const juce::uint32 end = juce::Time::getMillisecondCounter() + 10000; juce::Time::getMillisecondCounter() < end;)
+        if ((reply = guesser.post(login, wrong)).status == 429)
+            ++refused;
+        else
+            heard.add(waitOf(reply));
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_LE(heard.size(), 3) << heard.size() << " heard, the last: " << heard[heard.size() - 1];
+    EXPECT_EQ(heard[0], "401 Wait 1 s before the next password.");
+    EXPECT_EQ(heard[heard.size() - 1], longest);
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(guesser.post(login, right).status, 429);
+
+    // Beside them all, one typo of the owner still costs it a second, after which its right password
+    // opens the page.
+    XHTTPTestClient owner = from("127.2.0.2");
+    EXPECT_EQ(waitOf(owner.post(login, wrong)), "401 Wait 1 s before the next password.");
+    EXPECT_TRUE(xwaitFor([&] { return (reply = owner.post(login, right)).status != 429; }));
+    EXPECT_EQ(reply.status, 303) << reply.body;
+    EXPECT_EQ(owner.get("/cgi/XDSPReadPage.php?page=2").status, 200);
 }
 
 TEST_F(SiteMasterLogin, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver)
