@@ -67,12 +67,31 @@ bool XwriteColouredDesign(const juce::File& file, std::initializer_list<XColoure
            && XXMLUtility::XwriteXMLFooter(&stream);
 }
 
+/** What a panel without a design shows, counted on one picture of its window: the width, the white
+    pixels of the hint's rows (250 to 310) and the white and black pixels of the 200 rows above. */
+struct XHintPicture
+{
+    explicit XHintPicture(const juce::Image& shot)
+        : width(shot.getWidth()), hintWhite(XcountPixelsNear(shot, { 0, 250, width, 60 }, juce::Colours::white)),
+          topWhite(XcountPixelsNear(shot, { 0, 0, width, 200 }, juce::Colours::white)),
+          topBlack(XcountPixelsNear(shot, { 0, 0, width, 200 }, juce::Colours::black))
+    {
+    }
+    /** The hint in white under the black, nothing else drawn above it. */
+    bool shown() const { return width == 800 && hintWhite > 200 && topWhite == 0 && topBlack > 800 * 190; }
+
+    int width, hintWhite, topWhite, topBlack;
+};
+
 } // namespace
 
 TEST(KaltorControlApplication, ThePanelListensShowsItsHintAndClosesCleanly)
 {
     if (std::getenv("DISPLAY") == nullptr || !XhaveOwnNetworks())
         GTEST_SKIP() << "needs the test run's display and network namespaces";
+    // On a display of its own: a screenshot shows what is on top, and no other panel may be there
+    // (on the shared display another test's panel, placed at the same spot, covers this one).
+    DZ_RUN_AS_WINDOW_TEST();
     XRunningPanel panel;
     ASSERT_TRUE(panel.started);
     ASSERT_NE(panel.display, nullptr);
@@ -86,17 +105,18 @@ TEST(KaltorControlApplication, ThePanelListensShowsItsHintAndClosesCleanly)
     }, 60000));
     EXPECT_EQ(panel.ports("tcp").count(10001), 0u) << "the Brivanta TCP server opens only on resume";
 
-    // No panel file: the hint in white under the black.
+    // No panel file: the hint in white under the black. The whole picture is waited for, not the
+    // hint alone: until the window is drawn through and on top, what shows above the hint need not
+    // be the panel's.
     const juce::String window = panel.window();
     ASSERT_TRUE(window.isNotEmpty());
     bool found = false;
-    const juce::Image shot = panel.awaitScreenshot(window, [](const juce::Image& s) {
-        return XcountPixelsNear(s, { 0, 250, s.getWidth(), 60 }, juce::Colours::white) > 200;
-    }, 20000, found);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(shot.getWidth(), 800);
-    EXPECT_EQ(XcountPixelsNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::white), 0);
-    EXPECT_GT(XcountPixelsNear(shot, { 0, 0, shot.getWidth(), 200 }, juce::Colours::black), 800 * 190);
+    const XHintPicture shot(
+        panel.awaitScreenshot(window, [](const juce::Image& s) { return XHintPicture(s).shown(); }, 60000, found));
+    EXPECT_EQ(shot.width, 800);
+    EXPECT_GT(shot.hintWhite, 200);
+    EXPECT_EQ(shot.topWhite, 0);
+    EXPECT_GT(shot.topBlack, 800 * 190);
 
     EXPECT_EQ(panel.closeWithFault(window), "");
 }
@@ -238,12 +258,16 @@ TEST(KaltorControlApplication, ADesignWithAGapInItsPageOrderShowsItsFirstPage)
     const juce::String window = panel.window();
     ASSERT_TRUE(window.isNotEmpty());
     bool found = false;
-    const juce::Image shot = panel.awaitScreenshot(window, [](const juce::Image& s) {
+    panel.awaitScreenshot(window, [](const juce::Image& s) {
         return XcountPixelsNear(s, s.getBounds(), juce::Colours::red) > 800 * 470;
     }, 60000, found);
     ASSERT_TRUE(found) << panel.log();
+    // The picture compared is waited for too: the wait for the page leaves up to 8000 pixels
+    // other than red (a window still being drawn), the comparison only 400.
     juce::String message;
-    EXPECT_TRUE(XmatchesReferencePicture(shot, "tests/app/PanelFirstPageAcrossAGap.png", 400, message)) << message;
+    EXPECT_TRUE(XmatchesReferencePictureOnceShown([&] { return panel.screenshot(window); },
+                                                  "tests/app/PanelFirstPageAcrossAGap.png", 400, message))
+        << message;
     int gapLines = 0;
     const juce::String log = panel.awaitLog("No page of display order");
     for (const auto& line : juce::StringArray::fromLines(log))

@@ -12,10 +12,76 @@
 #include "tests/proxy/XDeviceProxyManagerTestSupport.h"
 #include "tests/support/XDalmiranteDeviceTest.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 using namespace pokana_test;
 using namespace kaltor_wire;
+
+namespace
+{
+/** The calling thread in a network of its own, with nothing in it but an unconfigured loopback,
+    for as long as the object lives; then back in the network it had. Threads started meanwhile
+    live in the new network: ending runs first, on the way out, and must end them all there. */
+class XEmptyNetwork
+{
+public:
+    explicit XEmptyNetwork(std::function<void()> ending) : end(std::move(ending))
+    {
+        // The framework's timer thread, started by the process's first timer and kept until the
+        // process ends, is started before, in the network the process keeps.
+        struct XFirstTick : juce::Timer
+        {
+            void timerCallback() override { stopTimer(); }
+        } tick;
+        tick.startTimer(1);
+        pumpUntil([&] { return !tick.isTimerRunning(); });
+
+        original = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+        entered = original >= 0 && ::unshare(CLONE_NEWNET) == 0;
+    }
+    ~XEmptyNetwork()
+    {
+        if (entered)
+        {
+            end();
+            const juce::StringArray left = xothersInThisNetwork();
+            EXPECT_TRUE(left.isEmpty()) << "threads left in the test's network: " << left.joinIntoString(", ");
+            if (::setns(original, CLONE_NEWNET) != 0)
+                ADD_FAILURE() << "the thread could not go back to its own network";
+        }
+        if (original >= 0)
+            ::close(original);
+    }
+    XEmptyNetwork(const XEmptyNetwork&) = delete;
+    XEmptyNetwork& operator=(const XEmptyNetwork&) = delete;
+
+    /** True once the calling thread is in the new network. */
+    bool entered = false;
+
+private:
+    /** The names of the process's other threads that are in the calling thread's network. */
+    static juce::StringArray xothersInThisNetwork()
+    {
+        const auto network = [](const juce::String& task) {
+            char link[64] = {};
+            const auto length = ::readlink((task + "/ns/net").toRawUTF8(), link, sizeof(link));
+            return length > 0 ? juce::String(link, (size_t) length) : juce::String();
+        };
+        const juce::String own = network("/proc/thread-self");
+        const juce::String self(::gettid());
+        juce::StringArray names;
+        for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+            if (task.getFileName() != self && network(task.getFullPathName()) == own)
+                names.add(task.getChildFile("comm").loadFileAsString().trim() + " (" + task.getFileName() + ")");
+        return names;
+    }
+
+    std::function<void()> end;
+    int original = -1;
+};
+} // namespace
 
 TEST_F(XPokanaTest, ATakenControlPortIsLoggedAndWarnedAndTheOtherServersRun)
 {
@@ -68,8 +134,15 @@ TEST_F(XPokanaTest, SuspendClosesThePortsAndResumeReopensThem)
 
 TEST_F(XPokanaTest, WithoutAnAddressThePanelGoesOnAloneAfterThirtyOnePasses)
 {
-    // A network of this test's own with no interface but an unconfigured loopback.
-    if (::unshare(CLONE_NEWNET) != 0)
+    // A network of this test's own with no interface but an unconfigured loopback. The panel and
+    // the services it started end there; the setting the start changes is put back afterwards.
+    const juce::ScopedValueSetter<bool> unavailable(XSystemSetting::C_Singleton.networkUnavailable,
+                                                    XSystemSetting::C_Singleton.networkUnavailable);
+    XEmptyNetwork network([this] {
+        panel.reset();
+        KaltorControlApplication::XdeleteSingletons();
+    });
+    if (!network.entered)
         GTEST_SKIP() << "no network namespace of its own";
     panel = std::make_unique<XPokana>();
     panel->networkRetryMilliseconds = 1;
@@ -94,6 +167,11 @@ TEST_F(XPokanaTest, WithoutAnAddressThePanelGoesOnAloneAfterThirtyOnePasses)
 
 TEST_F(XPokanaTest, AResizeIsSaved)
 {
+    // A saved size stays in the process's settings and would size every later panel: it is put
+    // back when the test ends.
+    auto& s = XSystemSetting::C_Singleton;
+    const juce::ScopedValueSetter<int32_t> width(s.lastControlWidth, s.lastControlWidth);
+    const juce::ScopedValueSetter<int32_t> height(s.lastControlHeight, s.lastControlHeight);
     panel = std::make_unique<XPokana>();
     EXPECT_EQ(panel->getWidth(), 800);
     panel->setSize(1024, 1100);
