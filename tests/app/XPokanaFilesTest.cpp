@@ -582,7 +582,8 @@ TEST_F(XPokanaTest, FirstChunksSentAtOnceKeepTheUnfinishedUploadsWithinTheirBudg
             peers.push_back(std::make_unique<XLoopbackPeer>(controlPort));
             ASSERT_TRUE(peers.back()->connected) << i;
         }
-        // Every sender's first chunk goes out at one moment, from threads of their own.
+        // Every sender's first chunk goes out at one moment, from threads of their own; as 250
+        // connections write 250 MiB at once, each waits long for its turn.
         std::atomic<bool> go { false };
         std::atomic<int> told { 0 }, refused { 0 };
         std::vector<std::thread> threads;
@@ -592,9 +593,9 @@ TEST_F(XPokanaTest, FirstChunksSentAtOnceKeepTheUnfinishedUploadsWithinTheirBudg
                 const std::string frame = binaryFrame("UploadFile", chunkTarget(path, 0, mib, 2 * mib), chunk);
                 while (!go)
                     std::this_thread::yield();
-                if (!peers[(size_t) i]->send(frame))
+                if (!peers[(size_t) i]->send(frame, 120000))
                     return;
-                const XReply reply = readReply(readFrame(*peers[(size_t) i]));
+                const XReply reply = readReply(readFrame(*peers[(size_t) i], 120000));
                 if (reply.word == "Ok")
                     ++told;
                 else if (reply.isError(9))

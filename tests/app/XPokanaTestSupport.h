@@ -70,13 +70,13 @@ inline XReply readReply(const std::string& frame)
 }
 
 /** One frame read up to its CR without running the message thread (the control connection
-    answers on its own thread). */
-inline std::string readFrame(XLoopbackPeer& peer)
+    answers on its own thread), each byte awaited for at most the time given. */
+inline std::string readFrame(XLoopbackPeer& peer, int byteMilliseconds = 10000)
 {
     std::string frame;
     while (frame.empty() || frame.back() != '\r')
     {
-        const std::string got = peer.read(1, 10000);
+        const std::string got = peer.read(1, byteMilliseconds);
         if (got.empty())
             break;
         frame += got;

@@ -48,13 +48,14 @@ public:
 
     juce::StreamingSocket& get() { return adopted != nullptr ? *adopted : socket; }
 
-    bool send(const std::string& bytes) { return send(bytes.data(), bytes.size()); }
-    bool send(const void* data, size_t length)
+    /** Sends all bytes; false when the other end took none of them for readyMilliseconds. */
+    bool send(const std::string& bytes, int readyMilliseconds = 3000) { return send(bytes.data(), bytes.size(), readyMilliseconds); }
+    bool send(const void* data, size_t length, int readyMilliseconds = 3000)
     {
         auto* p = static_cast<const char*>(data);
         while (length > 0)
         {
-            if (get().waitUntilReady(false, 3000) != 1)
+            if (get().waitUntilReady(false, readyMilliseconds) != 1)
                 return false;
             const int written = XTCPSocketUtility::XsendOnce(get(), p, (int) juce::jmin(length, (size_t) 65536));
             if (written <= 0)
