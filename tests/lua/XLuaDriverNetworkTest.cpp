@@ -253,9 +253,18 @@ TEST_F(XLuaPanelPortTest, DatagramsToAllHostsReachNoneOfThePanelsSockets)
         EXPECT_EQ(run("return XUDPClientSendMessage(driver, " + to + ", 0, 'HeartBeat')"), "false") << port;
         EXPECT_EQ(run("return XUDPServerSendMessage(driver, 1, " + to + ", 'HeartBeat')"), "false") << port;
     }
-    std::string arrived;
-    EXPECT_FALSE(panel.receive(arrived, 300)) << arrived;
-    EXPECT_FALSE(brivanta.receive(arrived, 300)) << arrived;
+    // Panels of other tests running beside this one broadcast their own heartbeat frames to these
+    // ports: only the driver's bytes count, awaited until the socket stays quiet for 300 ms.
+    const auto driverReaches = [](XDatagramPeer& socket) {
+        std::string arrived;
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (juce::Time::getMillisecondCounter() < deadline && socket.receive(arrived, 300))
+            if (arrived == "HeartBeat")
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(driverReaches(panel));
+    EXPECT_FALSE(driverReaches(brivanta));
 }
 
 TEST_F(XLuaPanelPortTest, AClientNeverBindsThePanelsPortAsItsOwn)
