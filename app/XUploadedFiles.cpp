@@ -60,6 +60,11 @@ bool removeEmptyFoldersIn(int handle, int depth, const juce::StringArray* kept, 
     ::closedir(entries);
     return empty;
 }
+/** What the entry that status describes takes, as the budgets count it. */
+juce::uint64 diskCostOf(const struct stat& status)
+{
+    return XUploadedFiles::XdiskCost((juce::uint64) status.st_size, (juce::uint64) status.st_blocks * 512);
+}
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
@@ -156,7 +161,7 @@ void XUnfinishedUploads::Xrecord(const std::string& path, const struct stat& sta
     XTCPProcessor* connection = XTCPProcessor::XhandlingConnection();
     const juce::ScopedLock guard(uploadsLock);
     xforgetLocked(path);
-    const juce::uint64 bytes = XUploadedFiles::XdiskCost((juce::uint64) status.st_size, (juce::uint64) status.st_blocks * 512);
+    const juce::uint64 bytes = diskCostOf(status);
     entries[path] = { connection, status.st_dev, status.st_ino, bytes };
     totalBytes += bytes;
 }
@@ -223,14 +228,6 @@ juce::uint64 XUploadedFiles::XdiskCost(juce::uint64 size, juce::uint64 allocated
     const juce::uint64 blocks = juce::jmax<juce::uint64>(1, size / C_diskBlock + (size % C_diskBlock != 0 ? 1 : 0));
     return juce::jmax(blocks * C_diskBlock, allocated);
 }
-
-namespace
-{
-juce::uint64 diskCostOf(const struct stat& status)
-{
-    return XUploadedFiles::XdiskCost((juce::uint64) status.st_size, (juce::uint64) status.st_blocks * 512);
-}
-} // namespace
 
 bool XUploadedFiles::XrefusesPath(const juce::File& target)
 {
