@@ -13,6 +13,7 @@
 #include "gui/view/XGUIPicture.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XNetworkTimerManager.h"
+#include "proxy/XProxyProcessorPool.h"
 
 #include <cstdlib>
 #include <string>
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
     XAsyncUserSelectionDialog::XdeleteInstance();
     XControlExitDialog::XdeleteInstance();
     XGUIPicture::XstopWorker();
+    // The pool lets every command a test left queued finish while the statics it uses still live.
+    XProxyProcessorPool::XdeleteInstance();
     XNetworkTimerManager::XshutdownInstance();
     XNetworkThreadCleanupManager::XshutdownInstance();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);

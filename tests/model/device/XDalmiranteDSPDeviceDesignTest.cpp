@@ -23,6 +23,7 @@
 #include "ids/XDSPGenericParameterID.h"
 #include "object/XObjectDefinitionLibrary.h"
 #include "proxy/XDalmiranteDSPDeviceProxy.h"
+#include "proxy/XProxyProcessorPool.h"
 #include "tests/model/device/XNetworkPortFeed.h"
 #include "tests/gui/view/XGUIViewTestSupport.h"
 #include "tests/model/device/XWebSiteOperateSupport.h"
@@ -108,6 +109,8 @@ protected:
     }
     void TearDown() override
     {
+        // The writes the panel's widgets queued reach the simulated processor while it still runs.
+        XProxyProcessorPool::XdeleteInstance();
         if (proxy != nullptr)
             XwaitForProxyCommands(*proxy);
         project.reset();
