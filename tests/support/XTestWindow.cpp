@@ -5,6 +5,7 @@
 #include "tests/support/XTestTools.h"
 #include "tests/support/XTestPaths.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -170,12 +171,18 @@ bool XwaitForWindowMessages(const std::function<bool()>& done, int timeoutMs)
 
 bool XshowTestWindow(juce::Component& window, int x, int y)
 {
+    // Each way of failing says which, and when, with the test's own output.
+    const auto start = juce::Time::getMillisecondCounter();
+    const auto failed = [start](const char* what) {
+        std::fprintf(stderr, "XshowTestWindow: %s after %u ms\n", what, juce::Time::getMillisecondCounter() - start);
+        return false;
+    };
     window.setTopLeftPosition(x, y);
     window.setAlwaysOnTop(true);
     window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
     window.setVisible(true);
     if (!XwaitForWindowMessages([&] { return window.isShowing() && window.getPeer() != nullptr; }))
-        return false;
+        return failed("the window never showed");
     window.toFront(true);
     // The window takes input once it has seen the pointer arrive: move it onto the window's first
     // pixel and wait until the window says it is over it (a slow build may map the window later
@@ -186,11 +193,11 @@ bool XshowTestWindow(juce::Component& window, int x, int y)
     {
         if (!Xxdotool({ "mousemove", juce::String(corner.x + 1), juce::String(corner.y + 1) })
             || !Xxdotool({ "mousemove", juce::String(corner.x), juce::String(corner.y) }))
-            return false;
+            return failed("xdotool could not move the pointer");
         XwaitForWindowMessages([&] { return window.isMouseOver(true); }, 5000);
     }
     if (!window.isMouseOver(true))
-        return false;
+        return failed("the window never saw the pointer arrive");
     juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     return true;
 }
