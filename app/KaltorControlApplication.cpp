@@ -7,7 +7,6 @@
 #include "app/XControlExitDialog.h"
 #include "app/XDisplayEventWake.h"
 #include "app/XPokana.h"
-#include "app/XUploadedFiles.h"
 #include "gui/dialog/XConsole3rdPartyControlConfigDialog.h"
 #include "gui/dialog/XConsole3rdPartyDialog.h"
 #include "gui/dialog/XConsole3rdPartyTestDialog.h"
@@ -128,7 +127,6 @@ void KaltorControlApplication::XprepareStartUp()
     XSystemSetting::XinitializeApplication(C_applicationFolderName, C_applicationTitle, true, false);
     const juce::File applicationFolder(XSystemSetting::C_Singleton.applicationFolder);
     XPokana::XremoveUnfinishedUploads(applicationFolder);
-    XUploadedFiles::XremoveEmptyFolders(applicationFolder);
     juce::LookAndFeel::setDefaultLookAndFeel(XSystemSetting::C_Singleton.designLookAndFeel.get());
     // Before any device comes online: full value reads of both DSP families unless FULL_PARAM_READ
     // is off.

@@ -139,15 +139,19 @@ bool readAll(int handle, unsigned char* data, unsigned int length, off_t offset)
     return true;
 }
 
-/** Appends one chunk to the calling connection's upload of the target among the unfinished
-    uploads and, with the last chunk, moves it over the target. The code of the reply. */
-int uploadChunk(const juce::File& target, const unsigned char* data, unsigned int length, unsigned int start,
-                unsigned int end, unsigned int total)
+/** Appends one chunk to the calling connection's upload of the target, whose file among the
+    unfinished uploads is at unfinishedPath, and, with the last chunk, moves it over the target. The
+    code of the reply. */
+int uploadChunk(const juce::File& target, const std::string& unfinishedPath, const unsigned char* data,
+                unsigned int length, unsigned int start, unsigned int end, unsigned int total)
 {
     auto& uploads = XUnfinishedUploads::Xget();
     if (target.isDirectory())
+    {
+        // No upload can finish over a folder: what this one holds goes with the refusal.
+        uploads.Xabandon(unfinishedPath);
         return C_codeMissing;
-    const std::string unfinishedPath = uploads.XfileFor(target);
+    }
     const juce::File unfinished(juce::String::fromUTF8(unfinishedPath.c_str()));
     struct stat status {};
     int handle = -1;
@@ -285,13 +289,18 @@ void XPokana::XanswerFileUploadRequest(unsigned char* target, unsigned int pathL
         answerWithCode(reply, C_codeMalformed);
         return;
     }
+    auto& uploads = XUnfinishedUploads::Xget();
+    const std::string unfinishedPath = uploads.XfileFor(target, pathLength);
     juce::File file;
     if (requestTarget(target, pathLength, file) != RequestTarget::usable)
     {
+        // A path that no longer resolves where an upload may go (a folder on its way became a
+        // link out) ends the upload under way to it, and gives its room back at once.
+        uploads.Xabandon(unfinishedPath);
         answerWithCode(reply, C_codeMissing);
         return;
     }
-    answerWithCode(reply, uploadChunk(file, data, dataLength, offsets[0], offsets[1], offsets[2]));
+    answerWithCode(reply, uploadChunk(file, unfinishedPath, data, dataLength, offsets[0], offsets[1], offsets[2]));
 }
 
 void XPokana::XanswerFileDownloadRequest(unsigned char* target, unsigned int pathLength,

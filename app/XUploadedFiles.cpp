@@ -3,62 +3,42 @@
 #include "app/XPokana.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
-#include "core/XUtility.h"
 #include "core/XWebText.h"
 #include "model/device/XDevicePanelFile.h"
 #include "net/XTCPProcessor.h"
+#include "object/XAWDSPModuleDefinition.h"
 #include "object/XObjectDefinitionLibrary.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
 
 namespace
 {
-/** Folders below the application folder that the start's removal of empty folders enters; one
-    deeper is left as it is. Uploads make none deeper than XPokana::C_deepestUpload. */
-constexpr int C_deepestEmptyFolder = 64;
-
-/** Removes the folders below the open folder (the handle is taken) that hold nothing at any
-    depth, but those named in kept, and counts them in removed; whether the folder holds nothing
-    now. Folders are entered by handle, links not followed, so that no path grows past what the
-    system opens. */
-bool removeEmptyFoldersIn(int handle, int depth, const juce::StringArray* kept, int& removed)
+/** Renames the folder at from to to unless something stands at to already (a rename would put an
+    empty folder there out of the way); errno says why not. */
+bool xmoveUnlessThere(const std::string& from, const std::string& to)
 {
-    DIR* entries = ::fdopendir(handle);
-    if (entries == nullptr)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot be told so: looked at first, then renamed.
+    struct stat status {};
+    if (::lstat(to.c_str(), &status) == 0)
     {
-        ::close(handle);
+        errno = EEXIST;
         return false;
     }
-    bool empty = true;
-    while (const dirent* entry = ::readdir(entries))
-    {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        struct stat status {};
-        if (depth >= C_deepestEmptyFolder || ::fstatat(::dirfd(entries), name, &status, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISDIR(status.st_mode))
-        {
-            empty = false;
-            continue;
-        }
-        const int inner = ::openat(::dirfd(entries), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (inner >= 0 && removeEmptyFoldersIn(inner, depth + 1, nullptr, removed)
-            && (kept == nullptr || !kept->contains(juce::String::fromUTF8(name)))
-            && ::unlinkat(::dirfd(entries), name, AT_REMOVEDIR) == 0)
-            ++removed;
-        else
-            empty = false;
-    }
-    ::closedir(entries);
-    return empty;
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 /** What the entry that status describes takes, as the budgets count it. */
 juce::uint64 diskCostOf(const struct stat& status)
@@ -106,10 +86,11 @@ XUnfinishedUploads& XUnfinishedUploads::Xget()
     return uploads;
 }
 
-std::string XUnfinishedUploads::XfileFor(const juce::File& target)
+std::string XUnfinishedUploads::XfileFor(const unsigned char* path, unsigned int length)
 {
-    const juce::String key = target.getFullPathName() + "\n" + juce::String(xnumberOfCallingConnection());
-    const juce::String name = juce::SHA256(key.toUTF8()).toHexString().substring(0, 32);
+    const std::string key = std::string(reinterpret_cast<const char*>(path), path == nullptr ? 0 : length) + "\n"
+                            + std::to_string(xnumberOfCallingConnection());
+    const juce::String name = juce::SHA256(key.data(), key.size()).toHexString().substring(0, 32);
     return XApplicationPaths::XunfinishedUploadsFolder().getChildFile(name).getFullPathName().toStdString();
 }
 
@@ -169,6 +150,15 @@ void XUnfinishedUploads::Xrecord(const std::string& path, const struct stat& sta
 void XUnfinishedUploads::Xforget(const std::string& path)
 {
     const juce::ScopedLock guard(uploadsLock);
+    xforgetLocked(path);
+}
+
+void XUnfinishedUploads::Xabandon(const std::string& path)
+{
+    const juce::ScopedLock guard(uploadsLock);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode))
+        ::unlink(path.c_str());
     xforgetLocked(path);
 }
 
@@ -293,24 +283,65 @@ int XUploadedFiles::XplaceUpload(const std::string& unfinishedPath, const juce::
         ::unlink(unfinishedPath.c_str());
         return xrefuseLocked(target);
     }
-    // Where a folder on the way cannot be made, those made before it go again at once.
-    const bool made = XUtility::XcreateFolder(target.getParentDirectory());
+    const int code = missing.empty() ? (::rename(unfinishedPath.c_str(), target.getFullPathName().toRawUTF8()) == 0
+                                            ? XPokana::C_fileDone
+                                            : XPokana::C_fileMismatch)
+                                     : xplaceWithFoldersLocked(unfinishedPath, target, missing);
+    if (code != XPokana::C_fileDone)
+    {
+        ::unlink(unfinishedPath.c_str());
+        return code;
+    }
+    if (replacing)
+        xfreeLocked(replaced);
     for (const juce::File& folder : missing)
         xrecordLocked(folder);
     if (!missing.empty())
         xrecordLocked(missing.back().getParentDirectory());
-    if (!made || ::rename(unfinishedPath.c_str(), target.getFullPathName().toRawUTF8()) != 0)
-    {
-        ::unlink(unfinishedPath.c_str());
-        // The folders made for it go again, as far as nothing else took them meanwhile.
-        xremoveEmptiedFoldersLocked(target.getParentDirectory(), missing.size());
-        return made ? XPokana::C_fileMismatch : XPokana::C_fileMissing;
-    }
-    if (replacing)
-        xfreeLocked(replaced);
     xrecordLocked(target);
     xrecordLocked(target.getParentDirectory());
     return XPokana::C_fileDone;
+}
+
+/** Moves the finished upload's file over the target through the folders missing on its way (the
+    deepest first), which it makes among the unfinished uploads, beside the upload's file, with the
+    file in them; the topmost then goes in place with one rename. No moment leaves a folder of the
+    upload in the application folder without its file, and what a run cut off meanwhile left among
+    the unfinished uploads goes at the next start. A target on another file system mounted inside
+    the folder takes no upload (a file is not renamed across one), and nothing is made there. The
+    code of the reply. */
+int XUploadedFiles::xplaceWithFoldersLocked(const std::string& unfinishedPath, const juce::File& target,
+                                            const std::vector<juce::File>& missing)
+{
+    // The unfinished file's name is the upload's own, so the stage's is too.
+    const std::string stage = unfinishedPath + ".folders";
+    const size_t above = missing.back().getParentDirectory().getFullPathName().getNumBytesAsUTF8();
+    const auto inStage = [&](const juce::File& entry) { return stage + entry.getFullPathName().toStdString().substr(above); };
+    bool made = ::mkdir(stage.c_str(), 0700) == 0;
+    for (auto folder = missing.rbegin(); made && folder != missing.rend(); ++folder)
+        made = ::mkdir(inStage(*folder).c_str(), 0777) == 0;
+    int code = made ? XPokana::C_fileMismatch : XPokana::C_fileMissing;
+    if (made && ::rename(unfinishedPath.c_str(), inStage(target).c_str()) == 0)
+    {
+        // Should a folder of the topmost's name have been made meanwhile (by another program, or a
+        // writer of the panel's own), the next one down goes into it instead, and so on down to
+        // the file.
+        for (auto folder = missing.rbegin(); code != XPokana::C_fileDone; ++folder)
+        {
+            const bool file = folder == missing.rend();
+            const juce::File& entry = file ? target : *folder;
+            const std::string to = entry.getFullPathName().toStdString();
+            struct stat there {};
+            if (file ? ::rename(inStage(entry).c_str(), to.c_str()) == 0 : xmoveUnlessThere(inStage(entry), to))
+                code = XPokana::C_fileDone;
+            else if (file || errno != EEXIST || !XApplicationPaths::XstatusOf(entry, there) || !S_ISDIR(there.st_mode))
+                break;
+        }
+    }
+    // What stays of the stage: the folders the move emptied, or all the upload made and its file.
+    std::error_code error;
+    std::filesystem::remove_all(stage, error);
+    return code;
 }
 
 void XUploadedFiles::XstartRun()
@@ -329,20 +360,8 @@ bool XUploadedFiles::Xdelete(const juce::File& file)
         return false;
     if (countedFolder == XApplicationPaths::XapplicationFolder().getFullPathName())
         xfreeLocked(status);
-    xremoveEmptiedFoldersLocked(file.getParentDirectory(), SIZE_MAX);
+    xremoveEmptiedFoldersLocked(file.getParentDirectory());
     return true;
-}
-
-int XUploadedFiles::XremoveEmptyFolders(const juce::File& folder)
-{
-    const int handle = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int removed = 0;
-    if (handle >= 0)
-        removeEmptyFoldersIn(handle, 0, &XpanelFolderNames(), removed);
-    if (removed > 0)
-        XLogger::Xlog(XLOG_ERROR, "XUploadedFiles::XremoveEmptyFolders: Removed " + juce::String(removed)
-                                      + " folders that held no file in " + folder.getFullPathName());
-    return removed;
 }
 
 const juce::StringArray& XUploadedFiles::XpanelFolderNames()
@@ -353,7 +372,8 @@ const juce::StringArray& XUploadedFiles::XpanelFolderNames()
                                            XObjectDefinitionLibrary::C_configFolderName,
                                            XDevicePanelFile::C_folderName,
                                            XWebText::C_webFolderName,
-                                           XPokana::C_unfinishedUploadsFolderName };
+                                           XPokana::C_unfinishedUploadsFolderName,
+                                           XAWSuperModuleDefinition::C_schematicBinaryDirectory };
     return names;
 }
 
@@ -392,21 +412,23 @@ bool XUploadedFiles::xfoldersToMakeLocked(const juce::File& target, std::vector<
     return S_ISDIR(status.st_mode);
 }
 
-/** Takes away the folder and its parents, at most that many of them and up to the application
-    folder, for as long as they are empty and none is one of the panel's own folders (links are
-    left alone); what was counted of them is free. */
-void XUploadedFiles::xremoveEmptiedFoldersLocked(const juce::File& from, size_t most)
+/** Takes away the folder and its parents, up to the application folder, for as long as they are
+    empty and none is one of the panel's own folders (links are left alone); what was counted of
+    them is free. */
+void XUploadedFiles::xremoveEmptiedFoldersLocked(const juce::File& from)
 {
     const juce::File application = XApplicationPaths::XapplicationFolder();
     const std::string root = XApplicationPaths::Xcanonical(application.getFullPathName().toStdString());
     const bool counting = countedFolder == application.getFullPathName();
     juce::File folder = from;
-    for (size_t removed = 0; removed < most; ++removed, folder = folder.getParentDirectory())
+    for (;; folder = folder.getParentDirectory())
     {
         const std::string path = folder.getFullPathName().toStdString();
         if (root.empty() || path == root || !XApplicationPaths::XisInside(path, root))
             break;
-        if (path.rfind('/') == root.size() && XpanelFolderNames().contains(juce::String::fromUTF8(path.c_str() + root.size() + 1)))
+        // Matched as a file system that ignores case would match the name.
+        if (path.rfind('/') == root.size()
+            && XpanelFolderNames().contains(juce::String::fromUTF8(path.c_str() + root.size() + 1), true))
             break;
         struct stat status {};
         if (!XApplicationPaths::XstatusOf(folder, status) || !S_ISDIR(status.st_mode) || ::rmdir(path.c_str()) != 0)

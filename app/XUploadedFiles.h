@@ -2,9 +2,9 @@
 // The room that a design tool's uploads take in the application folder, and the folders they make.
 // XUnfinishedUploads keeps the uploads under way, one file each among the unfinished uploads, within
 // their budget; XUploadedFiles keeps what finished uploads leave in the folder within its budget,
-// makes an upload's folders when it finishes, takes away those a deletion leaves empty, and at the
-// start those that hold no file. The file requests call both on the connection threads of the
-// Kaltor control server, each class under its own lock; the start-up tells them of a new run.
+// makes an upload's folders when it finishes and takes away those a deletion leaves empty. The file
+// requests call both on the connection threads of the Kaltor control server, each class under its
+// own lock; the start-up tells them of a new run.
 
 #include <juce_core/juce_core.h>
 
@@ -30,10 +30,11 @@ public:
     /** The one set; never deleted, as connection threads may still end while the program exits. */
     static XUnfinishedUploads& Xget();
 
-    /** The file among the unfinished uploads that holds the calling connection's upload of the
-        target: named by a digest of the target's path and the connection's number, so that every
-        chunk of one upload finds it and no other upload shares it. */
-    std::string XfileFor(const juce::File& target);
+    /** The file among the unfinished uploads that holds the calling connection's upload to the
+        path a request names (length bytes, as sent): named by a digest of the path and the
+        connection's number, so that every chunk of one upload finds it, whatever the path
+        resolves to meanwhile, and no other upload shares it. */
+    std::string XfileFor(const unsigned char* path, unsigned int length);
     /** Takes the room of the file at path grown to size bytes, when all unfinished uploads stay
         within the budget with it; false, with a log line naming the target, and nothing taken when
         they would not. The check and the taking are one step, so that chunks sent at once cannot
@@ -44,6 +45,9 @@ public:
     void Xrecord(const std::string& path, const struct stat& status);
     /** The file at path was completed, removed or never written: its room is free. */
     void Xforget(const std::string& path);
+    /** The calling connection's upload whose file is at path (as XfileFor names it) cannot go on:
+        the file is removed, if there, and its room is free at once. */
+    void Xabandon(const std::string& path);
     /** A new run, whose start removed every unfinished upload. */
     void XstartRun();
 
@@ -102,9 +106,11 @@ public:
     int XbeginUpload(const juce::File& target, juce::uint64 size, const std::string& unfinishedPath, int& handle);
     /** Moves the finished upload's file (as status describes it) over the target, making the
         folders on its way, when the folder stays within the budget; removes it otherwise, and the
-        folders made for it. The lock is held through the move, so that two uploads that finish
-        together cannot both take the last room, and no deletion takes a folder away between its
-        making and the move. The code of the reply. */
+        folders made for it. The folders are made among the unfinished uploads with the file in
+        them and the topmost put in place by one rename, so that no run cut off between them
+        leaves an empty tree in the folder, and no failure leaves one. The lock is held through the move, so that two uploads
+        that finish together cannot both take the last room, and no deletion takes a folder away
+        between its making and the move. The code of the reply. */
     int XplaceUpload(const std::string& unfinishedPath, const juce::File& target, const struct stat& status);
     /** Deletes the regular file by request: what was counted of it is free, and so are the
         folders that the deletion leaves empty. False when it stays. */
@@ -112,13 +118,9 @@ public:
     /** A new run: the folder is counted anew at its first upload. */
     void XstartRun();
 
-    /** Removes every folder below the folder that holds no file at any depth (nor a link or any
-        other entry), but the panel's own folders, empty or not: the empty trees that an upload cut
-        off by a power failure, or any earlier run, left behind. The number removed. Start-up,
-        before the services start. */
-    static int XremoveEmptyFolders(const juce::File& folder);
     /** The names of the folders of the application folder that the panel makes and reads itself,
-        as those who use them name them: no deletion or start takes them away, empty or not. */
+        as those who use them name them: no deletion takes them away, empty or not, whatever the
+        case in which a file system that ignores case gives their names. */
     static const juce::StringArray& XpanelFolderNames();
 
     /** What an entry of size bytes, holding allocated bytes of disk, takes as the budgets count
@@ -134,7 +136,9 @@ private:
     bool xfitsLocked(const juce::File& target, juce::uint64 bytes);
     int xrefuseLocked(const juce::File& target);
     bool xfoldersToMakeLocked(const juce::File& target, std::vector<juce::File>& missing);
-    void xremoveEmptiedFoldersLocked(const juce::File& from, size_t most);
+    int xplaceWithFoldersLocked(const std::string& unfinishedPath, const juce::File& target,
+                                const std::vector<juce::File>& missing);
+    void xremoveEmptiedFoldersLocked(const juce::File& from);
     void xrecordLocked(const struct stat& status);
     void xrecordLocked(const juce::File& entry);
     void xfreeLocked(const struct stat& status);

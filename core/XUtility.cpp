@@ -36,24 +36,15 @@ bool XUtility::XcreateFolder(const juce::File& folder)
         if (next == next.getParentDirectory())
             break;
     }
-    // Made from the top down; a folder that another thread made meanwhile is no failure, and is
-    // not this call's to take away.
-    std::vector<std::string> made;
+    // Made from the top down; a folder that another thread made meanwhile is no failure. Nothing
+    // made is taken away when a later one cannot be made: another thread may be making a path
+    // through it at this moment, and a caller that made a folder for a file of its own takes its
+    // folders back itself.
     for (auto path = missing.rbegin(); path != missing.rend(); ++path)
-    {
-        if (::mkdir(path->c_str(), 0777) == 0)
-            made.push_back(*path);
-        else if (errno != EEXIST || ::stat(path->c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        if (::mkdir(path->c_str(), 0777) != 0
+            && (errno != EEXIST || ::stat(path->c_str(), &status) != 0 || !S_ISDIR(status.st_mode)))
             break;
-    }
-    if (folder.isDirectory())
-        return true;
-    // A folder on the way could not be made: those made for it go again, as far as they stayed
-    // empty, so that a failure leaves nothing behind.
-    for (auto path = made.rbegin(); path != made.rend(); ++path)
-        if (::rmdir(path->c_str()) != 0)
-            break;
-    return false;
+    return folder.isDirectory();
 }
 
 bool XUtility::XisBareFileName(const juce::String& name)

@@ -182,7 +182,8 @@ public:
     static void XbreakActionEventString(const juce::String& event, juce::String& name, int& number);
     /** Creates a folder and any missing parents; true when it exists as a folder afterwards. Safe
         while another thread creates the same parents (a parent made meanwhile is not a failure).
-        When one cannot be made, the parents this call made go again (those still empty). */
+        When one cannot be made, the parents made before it stay: another caller may be making a
+        path through them. */
     static bool XcreateFolder(const juce::File& folder);
     /** True for a file name from outside (a frame, an upload) that stays a bare name inside the
         folder it is joined to: not empty, no "/" or "\\" separator, no "..". */

@@ -50,12 +50,18 @@ Document* xfirst(const juce::Array<XBaseObject*>& children)
     return nullptr;
 }
 
-/** Whether the text is an IP address the site master can reach a device at: written as the
-    address it reads ("localhost", "10.0.0" or " 10.0.0.1" are none), and not the null address. */
+/** Whether the text is written as the IP address it reads ("localhost", "10.0.0" or " 10.0.0.1"
+    are none). */
+bool xreadsAsAddress(const juce::String& text)
+{
+    return text.isNotEmpty() && juce::IPAddress(text).toString().equalsIgnoreCase(text);
+}
+
+/** Whether the text is an IP address the site master can reach a device at: it reads as one, and
+    not as the null address. */
 bool xisIPAddress(const juce::String& text)
 {
-    const juce::IPAddress address(text);
-    return text.isNotEmpty() && !address.isNull() && address.toString().equalsIgnoreCase(text);
+    return xreadsAsAddress(text) && !juce::IPAddress(text).isNull();
 }
 
 /** The address list of the site: "devices.conf" in the application folder, one DEVICE element per
@@ -123,22 +129,23 @@ void xmarkPageDevices(std::vector<XUnlistedDSP>& unlisted)
         dsp.onPage = onPages.count(dsp.id) != 0;
 }
 
-/** The message line of a DSP a page uses and the site left out: the case, the site master the
-    site went to, what to do. */
+/** The message line of a DSP a page uses and the site left out: the case, the site master whose
+    upload the site was handed to, what to do. */
 juce::String xunlistedLine(const XUnlistedDSP& dsp, const juce::String& siteMaster)
 {
     return XLiteral::XgetText(C_deviceText) + dsp.name
            + (dsp.found ? "\" has no network address" : "\" is not found on the network yet")
-           + ": the site is uploaded to \"" + siteMaster + "\" without it; push again once the device "
+           + ": the site is handed over for upload to \"" + siteMaster + "\" without it; push again once the device "
            + (dsp.found ? "has one." : "is found.");
 }
 
 /** The left-out DSP for the log line: its name and why, and whether no page uses it. */
 juce::String xunlistedLogEntry(const XUnlistedDSP& dsp)
 {
-    const juce::String why = !dsp.found              ? "not found"
-                             : dsp.address.isEmpty() ? "no address"
-                                                     : "address \"" + dsp.address + "\" is no IP address";
+    const juce::String why = !dsp.found                     ? "not found"
+                             : dsp.address.isEmpty()        ? "no address"
+                             : xreadsAsAddress(dsp.address) ? "address \"" + dsp.address + "\" is the null address"
+                                                            : "address \"" + dsp.address + "\" is no IP address";
     return "\"" + dsp.name + "\" (" + why + (dsp.onPage ? "" : ", on no page") + ")";
 }
 } // namespace

@@ -9,8 +9,12 @@
 #include "tests/support/XTestTools.h"
 #include "tests/support/XTestWindow.h"
 
+#include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -407,6 +411,77 @@ TEST(XPanelAcceptance, UploadsKeepThePanelFolderWithinItsBudgetAndItsFilesAcross
     attack(*tool);
     tool->client.close();
     EXPECT_TRUE(XwaitUntil([&] { return XheldOnDisk(folder) <= budget; }, 20000)) << XheldOnDisk(folder);
+}
+
+// Power cuts while uploads make new trees of folders: after each start no folder the uploads made
+// stands without a file, every upload told Ok is whole, and the folders that stood before, a
+// person's own and the panel's, empty or not, are all still there.
+TEST(XPanelAcceptance, PowerCutsDuringUploadsIntoNewTreesLeaveNoEmptyFolderAndEveryFileToldOkWhole)
+{
+    DZ_NEEDS_OWN_NETWORKS();
+    XRunningPanel panel({}, XacceptanceSettingsXML());
+    ASSERT_TRUE(panel.started);
+    // Up once its control port answers, its own folders made.
+    ASSERT_TRUE(XAcceptanceDesignTool(panel.pid()).connect(C_panelAddress)) << panel.log();
+    const juce::File folder = panel.appFolder();
+    for (const char* path : { "mine/a/b", "mine/c", "AWSchematicStore", "LuaDriverCache/sub" })
+        ASSERT_TRUE(folder.getChildFile(path).createDirectory()) << path;
+    // The folders that hold no file at any depth.
+    const auto emptyFolders = [&] { return XfoundIn(folder, { "-mindepth", "1", "-type", "d", "-empty" }, "%P"); };
+    const juce::StringArray before = emptyFolders();
+    ASSERT_TRUE(before.contains("mine/a/b") && before.contains("AWSchematicStore")) << before.joinIntoString(" ");
+
+    std::mutex toldLock;
+    std::map<std::string, std::string> told;
+    for (int cut = 0; cut < 8; ++cut)
+    {
+        SCOPED_TRACE("power cut " + std::to_string(cut));
+        // Three design tools upload files of two chunks, each into a new tree 16 folders deep, until
+        // the power goes: once a few more have arrived at each cut than at the one before, so that it
+        // meets the uploads at other steps.
+        std::atomic<int> arrived { 0 };
+        std::vector<std::thread> tools;
+        for (int t = 0; t < 3; ++t)
+            tools.emplace_back([&, t] {
+                XAcceptanceDesignTool tool(panel.pid());
+                if (!tool.connect(C_panelAddress))
+                    return;
+                for (int n = 0;; ++n)
+                {
+                    std::string path = "/./c" + std::to_string(cut) + "t" + std::to_string(t) + "n" + std::to_string(n);
+                    for (int level = 1; level < 16; ++level)
+                        path += "/f";
+                    path += "/x.bin";
+                    const std::string bytes = path + std::string(100000, (char) ('a' + n % 26));
+                    if (!tool.upload(path, bytes))
+                        return;
+                    const std::lock_guard<std::mutex> guard(toldLock);
+                    told[path.substr(3)] = bytes;
+                    ++arrived;
+                }
+            });
+        const bool some = XwaitUntil([&] { return arrived >= 10 + 7 * cut; }, 120000);
+        const bool restarted = panel.restart();
+        for (auto& tool : tools)
+            tool.join();
+        ASSERT_TRUE(some);
+        ASSERT_TRUE(restarted);
+        XAcceptanceDesignTool after(panel.pid());
+        ASSERT_TRUE(after.connect(C_panelAddress)) << panel.log();
+
+        // The uploads' trees all begin with "c<cut>t".
+        juce::StringArray emptyTrees;
+        for (const auto& path : emptyFolders())
+            if (path.startsWithChar('c') && path.substring(1).initialSectionContainingOnly("0123456789").isNotEmpty())
+                emptyTrees.add(path);
+        EXPECT_TRUE(emptyTrees.isEmpty()) << emptyTrees.joinIntoString(" ");
+        for (const auto& path : before)
+            EXPECT_TRUE(folder.getChildFile(path).isDirectory()) << path;
+        int whole = 0;
+        for (const auto& [path, bytes] : told)
+            whole += folder.getChildFile(path).loadFileAsString().toStdString() == bytes ? 1 : 0;
+        EXPECT_EQ(whole, (int) told.size());
+    }
 }
 
 TEST(XPanelAcceptance, ClosingThePanelShowsTheShutdownMessageAndEndsWithStatusZero)

@@ -1,5 +1,6 @@
 // File requests to the running panel over its control connection, written from the wire format.
 #include "tests/app/XPokanaTestSupport.h"
+#include "tests/support/XPrivateMounts.h"
 #include "tests/support/XTestTools.h"
 
 #include <algorithm>
@@ -531,39 +532,91 @@ TEST_F(XPokanaTest, APathWithANameTheFileSystemCannotHoldIsRefusedAtItsFirstChun
     EXPECT_TRUE(designGoesUp());
 }
 
-TEST_F(XPokanaTest, AStartTakesAwayTheFoldersThatHoldNoFileAndKeepsThoseThatDo)
+TEST_F(XPokanaTest, AStartLeavesEveryFolderItFindsAndAnUploadMakesNoFolderOnAnotherFileSystem)
 {
+    XPrivateMounts mounts([this] {
+        panel.reset();
+        KaltorControlApplication::XdeleteSingletons();
+        XLogWriter::XshutdownLog();
+    });
+    if (!mounts.entered)
+        GTEST_SKIP() << "no mounts of its own";
     startPanel();
-    // What a run cut off between an upload's folders and its move leaves, and more: empty trees,
-    // beside folders that hold a file or a link, and the panel's own folders, empty or not.
-    const juce::File app = appFolder();
-    for (const char* path : { "empty/a/b/c", "mixed/gone/x", "mixed/kept/y", "LuaDriverCache/sub/deeper", "web/images",
-                              "linked", "ConfigXML" })
+    // Empty folders of a person's own, of the panel's folders, empty or holding empty folders, and
+    // of two other file systems mounted inside the folder: a folder bound there and one in memory.
+    const juce::File app = appFolder(), source = app.getSiblingFile("bound-source");
+    const juce::StringArray folders { "mine/a/b/c", "mine/d", "AWSchematicStore", "LuaDriverCache/sub/deeper",
+                                      "web/images", "ConfigXML", "DSPDesignTemplate/x", "bound/m1/m2", "bound/m3",
+                                      "memory/n1/n2", "memory/n3" };
+    for (const char* path : { "m1/m2", "m3" })
+        ASSERT_TRUE(source.getChildFile(path).createDirectory());
+    for (const char* point : { "bound", "memory" })
+        ASSERT_TRUE(app.getChildFile(point).createDirectory());
+    ASSERT_TRUE(mounts.bind(source, app.getChildFile("bound")));
+    ASSERT_TRUE(mounts.memory(app.getChildFile("memory")));
+    for (const auto& path : folders)
         ASSERT_TRUE(app.getChildFile(path).createDirectory()) << path;
-    ASSERT_TRUE(app.getChildFile("mixed/kept/y/file.txt").replaceWithText("kept"));
-    ASSERT_EQ(::symlink("nowhere", app.getChildFile("linked/link").getFullPathName().toRawUTF8()), 0);
-    // An empty tree whose paths grow past the longest the system opens, made by handle.
-    const std::string name(200, 'n');
-    int folder = ::open(app.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-    for (int level = 0; level < 25 && folder >= 0; ++level)
-    {
-        const int inner = ::mkdirat(folder, name.c_str(), 0700) == 0 ? ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY) : -1;
-        ::close(folder);
-        folder = inner;
-    }
-    ASSERT_GE(folder, 0);
-    ::close(folder);
 
     restartPanel();
-    for (const char* gone : { "empty", "mixed/gone", "LuaDriverCache/sub", "web/images" })
-        EXPECT_FALSE(app.getChildFile(gone).exists()) << gone;
-    EXPECT_FALSE(app.getChildFile(name).exists());
-    EXPECT_EQ(app.getChildFile("mixed/kept/y/file.txt").loadFileAsString(), "kept");
-    struct stat status {};
-    EXPECT_EQ(::lstat(app.getChildFile("linked/link").getFullPathName().toRawUTF8(), &status), 0);
-    for (const char* own : { "ConfigXML", "LuaDriverCache", "web", "FirmwareCache", "DSPDesignTemplate" })
-        EXPECT_TRUE(app.getChildFile(own).isDirectory()) << own;
-    EXPECT_EQ(logCount("XUploadedFiles::XremoveEmptyFolders: Removed 34 folders that held no file"), 1);
+    for (const auto& path : folders)
+        EXPECT_TRUE(app.getChildFile(path).isDirectory()) << path;
+
+    // An upload into new folders of either file system is refused and makes none there; one into
+    // new folders of the application folder's own arrives whole.
+    XLoopbackPeer peer(controlPort);
+    for (const std::string path : { "/./bound/q/r/x.bin", "/./memory/q/x.bin" })
+        EXPECT_TRUE(request(peer, upload(path, "data", 0, 4, 4)).isError(9)) << path;
+    for (const char* path : { "bound/q", "memory/q" })
+        EXPECT_FALSE(app.getChildFile(path).exists()) << path;
+    EXPECT_FALSE(source.getChildFile("q").exists());
+    ASSERT_EQ(request(peer, upload("/./mine/new/tree/x.bin", "data", 0, 4, 4)).word, "Ok");
+    EXPECT_EQ(app.getChildFile("mine/new/tree/x.bin").loadFileAsString(), "data");
+    EXPECT_TRUE(XfoundIn(app.getChildFile(XPokana::C_unfinishedUploadsFolderName), { "-mindepth", "1" }, "%P").isEmpty());
+}
+
+TEST_F(XPokanaTest, ALaterChunkRefusedForATargetTurnedFolderOrLeadingOutGivesItsRoomBackAtOnce)
+{
+    startPanel();
+    const unsigned mib = 1048576;
+    const std::string chunk = patterned(mib);
+    const juce::File app = appFolder(), unfinished = app.getChildFile(XPokana::C_unfinishedUploadsFolderName);
+    const juce::File outside = app.getSiblingFile("outside");
+    ASSERT_TRUE(outside.createDirectory());
+
+    // One connection begins 60 uploads of 2 MiB, each holding 1 MiB of the unfinished uploads'
+    // budget; then each target becomes a folder, or the folder on its way a link out of the folder.
+    XLoopbackPeer first(controlPort);
+    std::vector<std::string> begun, second;
+    for (unsigned i = 0; i < 60; ++i)
+    {
+        const std::string path = "/./t" + std::to_string(i) + "/x.bin";
+        begun.push_back(binaryFrame("UploadFile", chunkTarget(path, 0, mib, 2 * mib), chunk));
+        second.push_back(binaryFrame("UploadFile", chunkTarget(path, mib, 2 * mib, 2 * mib), chunk));
+    }
+    for (const auto& reply : requestAll(first, begun))
+        ASSERT_EQ(reply.word, "Ok");
+    for (unsigned i = 0; i < 60; ++i)
+    {
+        const juce::File folder = app.getChildFile("t" + juce::String(i));
+        if (i % 2 == 0)
+            ASSERT_TRUE(folder.getChildFile("x.bin").createDirectory());
+        else
+            ASSERT_EQ(::symlink(outside.getFullPathName().toRawUTF8(), folder.getFullPathName().toRawUTF8()), 0);
+    }
+    const auto refusals = requestAll(first, second);
+    ASSERT_EQ(refusals.size(), second.size());
+    for (size_t i = 0; i < refusals.size(); ++i)
+        EXPECT_TRUE(refusals[i].isError(8)) << i;
+
+    // While that connection stays, nothing of its uploads is left, and another fills the whole budget.
+    EXPECT_TRUE(XfilesIn(unfinished).isEmpty()) << XfilesIn(unfinished).size();
+    XLoopbackPeer other(controlPort);
+    std::vector<std::string> frames;
+    for (unsigned index = 0; index < 64; ++index)
+        frames.push_back(binaryFrame("UploadFile", chunkTarget("/./big.bin", index * mib, (index + 1) * mib, 100 * mib), chunk));
+    for (const auto& reply : requestAll(other, frames))
+        EXPECT_EQ(reply.word, "Ok");
+    EXPECT_TRUE(XfilesIn(outside).isEmpty());
 }
 
 TEST_F(XPokanaTest, FirstChunksSentAtOnceKeepTheUnfinishedUploadsWithinTheirBudgetAndRefusalsGiveTheirRoomBack)

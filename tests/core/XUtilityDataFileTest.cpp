@@ -246,21 +246,43 @@ TEST(XUtilityDataFile, FoldersMadeAtOnceByManyThreadsShareTheirParents)
     EXPECT_FALSE(XUtility::XcreateFolder(juce::File()));
 }
 
-TEST(XUtilityDataFile, AFolderThatCannotBeMadeLeavesNoneOfItsParentsBehind)
+TEST(XUtilityDataFile, APathThatCannotBeMadeNeverFailsAnotherMadeThroughTheSameFolders)
 {
-    // A name longer than the file system takes, at the end of missing folders or among them; a
-    // parent that stands already stays.
+    // One thread makes a path that cannot be made (a name longer than the file system takes, below
+    // missing folders) while another makes a path through the same missing folders at the same
+    // moment: the second is always made, and the first takes no folder away from under it.
     XTestAppFolder app;
-    ASSERT_TRUE(app.file("stands").createDirectory());
     const juce::String tooLong = juce::String::repeatedString("n", 256);
-    for (const juce::String& path : { "a/b/c/" + tooLong, "a/b/" + tooLong + "/c/d", "stands/x/" + tooLong + "/y" })
+    int failed = 0, made = 0;
+    for (int round = 0; round < 2000; ++round)
     {
-        SCOPED_TRACE(path);
-        EXPECT_FALSE(XUtility::XcreateFolder(app.get().getChildFile(path)));
-        EXPECT_FALSE(app.file("a").exists());
-        EXPECT_TRUE(app.file("stands").isDirectory());
-        EXPECT_FALSE(app.file("stands/x").exists());
+        const juce::File top = app.file("r" + juce::String(round));
+        std::atomic<int> ready { 0 };
+        bool cannot = true, other = false;
+        const auto atOnce = [&ready] {
+            ++ready;
+            while (ready < 2)
+                std::this_thread::yield();
+        };
+        std::thread first([&] {
+            atOnce();
+            cannot = !XUtility::XcreateFolder(top.getChildFile("b/c/" + tooLong));
+        });
+        std::thread second([&] {
+            atOnce();
+            other = XUtility::XcreateFolder(top.getChildFile("b/c/d"));
+        });
+        first.join();
+        second.join();
+        made += cannot ? 0 : 1;
+        failed += other ? 0 : 1;
     }
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(failed, 0);
+
+    // The folders on the way of a path that cannot be made stay, as a caller beside it may need them.
+    EXPECT_FALSE(XUtility::XcreateFolder(app.file("alone/x/" + tooLong + "/y")));
+    EXPECT_TRUE(app.file("alone/x").isDirectory());
 }
 
 TEST(XUtilityDataFile, WholeFileLoadsAcrossManyReads)

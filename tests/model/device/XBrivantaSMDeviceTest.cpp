@@ -499,18 +499,20 @@ TEST_F(SiteMasterDevice, APushThatCannotListABoundDSPNamesItAndIsNoSuccessYetThe
     model->XsetName("Lobby SM");
     addSite();
     // Bound DSPs of every case: not found yet, found without a proxy, found without an address,
-    // found with an address text that is no IP address, found with an address; one that no page
-    // uses, not found; and a DSP bound to nothing, which the site has no ID for.
+    // found with an address text that is no IP address or is the null address, found with an
+    // address; one that no page uses, not found; and a DSP bound to nothing, which the site has no
+    // ID for.
     const auto found = [](const char* address) {
         auto* record = deviceRecord();
         record->ipText = address;
         return record;
     };
-    XDeviceProxy unaddressedProxy(found("")), localProxy(found("localhost"));
-    XPhysicalDevice withoutProxy(nullptr), withoutAddress(&unaddressedProxy), atLocalhost(&localProxy);
-    const juce::String notFound = "\" is not found on the network yet: the site is uploaded to \"Lobby SM\" without it; "
+    XDeviceProxy unaddressedProxy(found("")), localProxy(found("localhost")), nullProxy(found("0.0.0.0"));
+    XPhysicalDevice withoutProxy(nullptr), withoutAddress(&unaddressedProxy), atLocalhost(&localProxy),
+        atNullAddress(&nullProxy);
+    const juce::String notFound = "\" is not found on the network yet: the site is handed over for upload to \"Lobby SM\" without it; "
                                   "push again once the device is found.\n";
-    const juce::String noAddress = "\" has no network address: the site is uploaded to \"Lobby SM\" without it; "
+    const juce::String noAddress = "\" has no network address: the site is handed over for upload to \"Lobby SM\" without it; "
                                    "push again once the device has one.\n";
     struct DSP
     {
@@ -527,6 +529,8 @@ TEST_F(SiteMasterDevice, APushThatCannotListABoundDSPNamesItAndIsNoSuccessYetThe
         { "Bar DSP", 0x020000000033ull, &withoutAddress, true, noAddress, "\"Bar DSP\" (no address)" },
         { "Loft DSP", 0x020000000034ull, &atLocalhost, true, noAddress,
           "\"Loft DSP\" (address \"localhost\" is no IP address)" },
+        { "Attic DSP", 0x020000000037ull, &atNullAddress, true, noAddress,
+          "\"Attic DSP\" (address \"0.0.0.0\" is the null address)" },
         { "Hall DSP", 0x020000000035ull, &dspPhysical, true, "", "" },
         { "Spare DSP", 0x020000000036ull, nullptr, false, "", "\"Spare DSP\" (not found, on no page)" },
         { "Unbound DSP", 0, nullptr, false, "", "" },
