@@ -2,9 +2,9 @@
 // XLogin.php?PAGE=P: opens page file P of the site. A page without a password opens at once; a page
 // with one asks for it and opens when the posted password matches the password list's. An open
 // page is granted to the session, which the data requests of the page then need. Each wrong
-// password makes its sender wait longer before the page takes the sender's next one (a first one a
-// second, whatever others send; see XWebSite::XtakePassword); a post from another site's page is
-// refused and not counted.
+// password, for whichever page, makes its sender wait longer before any page takes the sender's
+// next one (a first one a second, whatever others send; see XWebSite::XtakePassword); a post from
+// another site's page is refused and not counted.
 // XLogin.php?LOGOUT: ends the session, and with it every page granted to it, and goes home.
 require_once __DIR__ . '/lib/XWebSite.php';
 
@@ -40,7 +40,7 @@ function xshowForm(string $page, int $status, string $message, array $wait): voi
         . "<input type=\"password\" name=\"PASSWORD\" id=\"XLoginPassword\" autofocus>\n"
         . "<input type=\"submit\" id=\"XLoginSubmit\" value=\"Log in\"" . ($seconds > 0 ? ' disabled' : '') . ">\n"
         . "<input type=\"button\" value=\"Home\" onClick=\"window.location='../index.html'\">\n"
-        . "<p class=\"XNote\">After each wrong password from here this page waits longer before it takes the next one.</p>\n"
+        . "<p class=\"XNote\">After each wrong password from here the pages wait longer before they take the next one.</p>\n"
         . "</form>\n";
     if ($seconds > 0) {
         // The seconds left, counted from when the form arrived: it never opens before the server would.
@@ -122,7 +122,7 @@ if ($method === 'GET') {
     if (XWebSite::XreadSession() && !empty($_SESSION['pages'][$index]))
         xopen($page);
     else
-        xshowForm($page, 200, '', $site->XloginWait($index));
+        xshowForm($page, 200, '', $site->XloginWait());
     return;
 }
 $taken = $site->XtakePassword($index);

@@ -1,8 +1,9 @@
 #pragma once
-// A site master's web server for the tests: php's built-in server on 127.0.0.1 with several workers
-// running the server scripts of a web root exactly as pushed (its sessions kept in a folder of the
-// test), and a small HTTP/1.0 client that keeps the session cookie the scripts set and may send from
-// another loopback address (127.0.0.2 and on), which the scripts see as another visitor.
+// A site master's web server for the tests: php's built-in server on 127.0.0.1 (or on every address,
+// [::]) with several workers running the server scripts of a web root exactly as pushed (its
+// sessions kept in a folder of the test), and a small HTTP/1.0 client that keeps the session cookie
+// the scripts set and may send from another loopback address (127.0.0.2 and on, or an IPv6 address
+// that the test's network routes to loopback), which the scripts see as another visitor.
 
 #include <juce_core/juce_core.h>
 #include <arpa/inet.h>
@@ -42,17 +43,19 @@ public:
     ~XSiteScriptServer() { stop(); }
 
     /** Starts php with C_workers workers, as a site master serves several visitors at once, on a
-        free port of 127.0.0.1 for the web root; true once it answers. */
-    bool start(const juce::File& root, const juce::File& sessions)
+        free port of host for the web root; true once it answers. Host is 127.0.0.1 or "::", every
+        address, where IPv4 visitors reach the scripts as ::ffff:a.b.c.d. */
+    bool start(const juce::File& root, const juce::File& sessions, const std::string& host = "127.0.0.1")
     {
         if (!sessions.createDirectory())
             return false;
+        const std::string listened = host.find(':') == std::string::npos ? host : "[" + host + "]";
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             port = XLoopbackListener::refusedPort();
             if (!spawn({ "env", "PHP_CLI_SERVER_WORKERS=" + std::to_string(C_workers), "php", "-d",
                          "session.save_path=" + sessions.getFullPathName().toStdString(), "-d", "display_errors=stderr",
-                         "-S", "127.0.0.1:" + std::to_string(port), "-t", root.getFullPathName().toStdString() }))
+                         "-S", listened + ":" + std::to_string(port), "-t", root.getFullPathName().toStdString() }))
                 return false;
             for (int i = 0; i < 200 && running(); ++i)
             {
@@ -123,7 +126,9 @@ private:
 class XHTTPTestClient
 {
 public:
-    /** A client of the server on 127.0.0.1:serverPort, sending from the loopback address source. */
+    /** A client of the server on 127.0.0.1:serverPort, sending from the loopback address source; of
+        the server on [::1]:serverPort when source is an IPv6 address, which may be any address of a
+        prefix that the test's network routes to loopback. */
     explicit XHTTPTestClient(int serverPort, juce::String source = "127.0.0.1") : port(serverPort), from(std::move(source)) {}
 
     XHTTPReply get(const juce::String& path) { return send("GET", path, {}); }
@@ -143,17 +148,28 @@ public:
     juce::StringArray extraHeaders;
 
 private:
-    /** A socket bound to the client's address and connected to the server; -1 on failure. */
+    /** A socket bound to the client's address and connected to the server; -1 on failure. An IPv6
+        address need not be one of an interface (free bind): a route of its prefix to loopback
+        brings the server's answers back to it. */
     int connectFromSource() const
     {
-        const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in local {}, server {};
-        local.sin_family = server.sin_family = AF_INET;
-        server.sin_port = htons((uint16_t) port);
-        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (handle < 0 || ::inet_pton(AF_INET, from.toRawUTF8(), &local.sin_addr) != 1
-            || ::bind(handle, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0
-            || ::connect(handle, reinterpret_cast<sockaddr*>(&server), sizeof(server)) != 0)
+        const bool six = from.containsChar(':');
+        sockaddr_in local4 {}, server4 {};
+        sockaddr_in6 local6 {}, server6 {};
+        local4.sin_family = server4.sin_family = AF_INET;
+        server4.sin_port = server6.sin6_port = htons((uint16_t) port);
+        server4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        local6.sin6_family = server6.sin6_family = AF_INET6;
+        server6.sin6_addr = in6addr_loopback;
+        auto* local = six ? reinterpret_cast<sockaddr*>(&local6) : reinterpret_cast<sockaddr*>(&local4);
+        auto* server = six ? reinterpret_cast<sockaddr*>(&server6) : reinterpret_cast<sockaddr*>(&server4);
+        void* address = six ? static_cast<void*>(&local6.sin6_addr) : static_cast<void*>(&local4.sin_addr);
+        const socklen_t size = six ? sizeof(local6) : sizeof(local4);
+        const int on = 1;
+        const int handle = ::socket(six ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+        if (handle < 0 || (six && ::setsockopt(handle, IPPROTO_IPV6, IPV6_FREEBIND, &on, sizeof(on)) != 0)
+            || ::inet_pton(six ? AF_INET6 : AF_INET, from.toRawUTF8(), address) != 1
+            || ::bind(handle, local, size) != 0 || ::connect(handle, server, size) != 0)
         {
             if (handle >= 0)
                 ::close(handle);
@@ -168,7 +184,8 @@ private:
         const int socket = connectFromSource();
         if (socket < 0)
             return reply;
-        juce::String request = method + " " + path + " HTTP/1.0\r\nHost: 127.0.0.1:" + juce::String(port)
+        const juce::String host = from.containsChar(':') ? "[::1]" : "127.0.0.1";
+        juce::String request = method + " " + path + " HTTP/1.0\r\nHost: " + host + ":" + juce::String(port)
                                + "\r\nConnection: close\r\n";
         if (cookie.isNotEmpty())
             request << "Cookie: " << cookie << "\r\n";

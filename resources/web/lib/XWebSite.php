@@ -40,6 +40,8 @@ final class XWebSite
     private const C_forgetSender = 3600;
     /** The most senders whose wrong passwords are kept, and the most bytes of the file that keeps them. */
     private const C_keptSenders = 1000;
+    /** The most pages of a sender whose share of its wrong passwords is kept (those it sent to last). */
+    private const C_keptPages = 8;
     private const C_loginFailuresBytes = 1 << 20;
 
     /** Whether the request's session holds a grant or remembered values (set by XreadSession). */
@@ -450,15 +452,16 @@ final class XWebSite
     // ------------------------------------------------------------------ wrong passwords
 
     /**
-     * The sender's wait, in seconds, before the page takes its next password, and whether wrong
+     * The sender's wait, in seconds, before a page takes its next password, and whether wrong
      * passwords of its own made it wait before: ['wait' => seconds, 'waited' => bool]. Only the
-     * sender's own wrong passwords make it wait, so that one who guesses never shuts out another.
+     * sender's own wrong passwords make it wait, those for every page, so that one who guesses never
+     * shuts out another and guesses spread over many pages are no more than on one.
      */
-    public function XloginWait(int $page): array
+    public function XloginWait(): array
     {
         $state = ['wait' => self::C_longestLoginWait, 'waited' => true];
-        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, &$state) {
-            $entry = $failures['senders'][self::xsender($page)] ?? null;
+        $this->xwithLoginFailures(function (array &$failures, float $now) use (&$state) {
+            $entry = $failures['senders'][self::xsender()] ?? null;
             $state = ['wait' => $entry === null ? 0 : self::xwaitLeft($entry, $now), 'waited' => $entry !== null];
             return false;
         });
@@ -467,9 +470,10 @@ final class XWebSite
 
     /**
      * Takes a password of the sender for the page unless the sender waits: ['taken' => bool, 'wait'
-     * => seconds, 'spent' => bool]. A password taken counts as wrong at once (so that passwords sent
-     * together are not all heard), until XforgetWrongPasswords is told it was right; wait is then
-     * the wait it brings. The site takes C_guessBudget wrong passwords of all senders at once and
+     * => seconds, 'spent' => bool]. A password taken counts as wrong at once, for the sender and for
+     * the page (so that passwords sent together are not all heard), until XforgetWrongPasswords is
+     * told it was right; wait is then the wait it brings. The sender's count and wait are one for
+     * all pages. The site takes C_guessBudget wrong passwords of all senders at once and
      * one more each C_guessRefill seconds (spent: this one took one of them). A sender's first
      * wrong password brings it 1 s whatever others sent, so that one typo never costs more while
      * others guess. Each later one doubles the sender's wait (up to C_longestLoginWait) while the
@@ -481,7 +485,7 @@ final class XWebSite
     {
         $taken = ['taken' => false, 'wait' => self::C_longestLoginWait, 'spent' => false];
         $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, &$taken) {
-            $sender = self::xsender($page);
+            $sender = self::xsender();
             $entry = $failures['senders'][$sender] ?? null;
             if ($entry !== null && self::xwaitLeft($entry, $now) > 0) {
                 $taken['wait'] = self::xwaitLeft($entry, $now);
@@ -492,31 +496,71 @@ final class XWebSite
             $spent = $left >= 1;
             $wait = $spent || $count === 1 ? min(self::C_longestLoginWait, 2 ** min($count - 1, 16)) : self::C_longestLoginWait;
             $failures['budget'] = ['left' => $spent ? $left - 1 : $left, 'at' => $now];
+            // The page goes last among the sender's pages: those it sent to longest ago lose their
+            // share first, their wrong passwords staying counted with no right password to give them back.
+            $pages = $entry['pages'] ?? [];
+            $ofPage = ($pages[$page] ?? 0) + 1;
+            unset($pages[$page]);
+            $pages[$page] = $ofPage;
             // Moved to the end, so that it sorts after every other sender (and is kept) even should the clock have gone back.
             unset($failures['senders'][$sender]);
-            $failures['senders'][$sender] = ['count' => $count, 'until' => $now + $wait, 'last' => $now];
+            $failures['senders'][$sender] = ['count' => $count, 'until' => $now + $wait, 'last' => $now,
+                'pages' => array_slice($pages, -self::C_keptPages, null, true)];
             $taken = ['taken' => true, 'wait' => $wait, 'spent' => $spent];
             return true;
         });
         return $taken;
     }
 
-    /** The password taken was right: the sender's count for the page starts again, and the guess it spent is given back. */
+    /**
+     * The password taken for the page was right: the sender's wrong passwords of that page (this one
+     * among them) are taken from its count, with the wait this one brought, and the guess it spent
+     * is given back. Those of its other pages stay counted, so that one page's password buys no
+     * guesses at another.
+     */
     public function XforgetWrongPasswords(int $page, bool $spent): void
     {
         $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $spent) {
-            unset($failures['senders'][self::xsender($page)]);
+            $sender = self::xsender();
+            $entry = $failures['senders'][$sender] ?? null;
+            if ($entry !== null) {
+                $entry['count'] -= $entry['pages'][$page] ?? 0;
+                unset($entry['pages'][$page]);
+                // The wait before this password was over when it was taken: none is left.
+                $entry['until'] = min($entry['until'], $now);
+                if ($entry['count'] > 0)
+                    $failures['senders'][$sender] = $entry;
+                else
+                    unset($failures['senders'][$sender]);
+            }
             if ($spent)
                 $failures['budget']['left'] += 1;
             return true;
         });
     }
 
-    /** Who sent the request, for the page: its address (as the connection gives it) and the page index. */
-    private static function xsender(int $page): string
+    /** Who sent the request: the sender that its address (as the connection gives it) counts for. */
+    private static function xsender(): string
     {
-        $packed = @inet_pton((string) ($_SERVER['REMOTE_ADDR'] ?? ''));
-        return ($packed === false ? '?' : inet_ntop($packed)) . ' ' . $page;
+        return self::xsenderOf((string) ($_SERVER['REMOTE_ADDR'] ?? ''));
+    }
+
+    /**
+     * The sender an address counts for: an IPv4 address itself, also when an IPv6 socket gives it as
+     * ::ffff:a.b.c.d (so that the IPv4 visitors of a server on [::] stay apart); an IPv6 address its
+     * /64 prefix ("2001:db8:1:2::/64"), all of whose addresses one host may take; '?' for what is no
+     * address.
+     */
+    private static function xsenderOf(string $address): string
+    {
+        $packed = @inet_pton($address);
+        if ($packed === false)
+            return '?';
+        if (strlen($packed) === 4)
+            return inet_ntop($packed);
+        if (str_starts_with($packed, str_repeat("\0", 10) . "\xff\xff"))
+            return inet_ntop(substr($packed, 12));
+        return inet_ntop(substr($packed, 0, 8) . str_repeat("\0", 8)) . '/64';
     }
 
     /** The whole seconds left of an entry's wait; never more than the longest, should the clock go back. */
@@ -526,16 +570,18 @@ final class XWebSite
     }
 
     /**
-     * The counts of wrong passwords as kept (senders: "address page" => count, until, last; budget:
-     * left, at), with what does not read as such dropped, the senders that have been quiet for
-     * C_forgetSender forgotten, and at most C_keptSenders of them: those whose last wrong passwords
-     * came last, so that a sender that goes on guessing keeps its count and its wait however many
-     * others wait. A last time after now (the clock went back) counts as now; senders of the same
-     * time keep their order, so that the one just written, put last, is kept.
+     * The counts of wrong passwords as kept (senders: sender (xsenderOf) => count, until, last and
+     * pages, page index => its share of count, at most C_keptPages of them, in the order the sender
+     * last sent to them; budget: left, at), with what does not read as such dropped (a sender's
+     * pages alone when they do not, or add up to more than its count), the senders that have been
+     * quiet for C_forgetSender forgotten, and at most C_keptSenders of them: those whose last wrong
+     * passwords came last, so that a sender that goes on guessing keeps its count and its wait
+     * however many others wait. A last time after now (the clock went back) counts as now; senders
+     * of the same time keep their order, so that the one just written, put last, is kept.
      */
     private static function xreadLoginFailures(string $text, float $now): array
     {
-        $kept = json_decode($text, true, 4);
+        $kept = json_decode($text, true, 5);
         if (!is_array($kept))
             $kept = [];
         $budget = $kept['budget'] ?? null;
@@ -546,11 +592,26 @@ final class XWebSite
         foreach (is_array($kept['senders'] ?? null) ? $kept['senders'] : [] as $sender => $entry)
             if (is_array($entry) && is_int($entry['count'] ?? null) && $entry['count'] > 0
                 && is_numeric($entry['until'] ?? null) && is_numeric($entry['last'] ?? null)
-                && $entry['last'] + self::C_forgetSender > $now)
+                && $entry['last'] + self::C_forgetSender > $now
+                && self::xsenderOf(explode('/', (string) $sender)[0]) === (string) $sender)
                 $senders[(string) $sender] = ['count' => $entry['count'], 'until' => (float) $entry['until'],
-                    'last' => min($now, (float) $entry['last'])];
+                    'last' => min($now, (float) $entry['last']), 'pages' => self::xreadPages($entry['pages'] ?? null, $entry['count'])];
         uasort($senders, fn($a, $b) => $a['last'] <=> $b['last']);
         return ['budget' => $budget, 'senders' => array_slice($senders, -self::C_keptSenders, null, true)];
+    }
+
+    /**
+     * A sender's pages as kept (page index => its share of the sender's count): the last C_keptPages
+     * whose index and share read as such; none when those add up to more than count.
+     */
+    private static function xreadPages(mixed $kept, int $count): array
+    {
+        $pages = [];
+        foreach (is_array($kept) ? $kept : [] as $page => $share)
+            if (is_int($page) && $page >= 0 && $page <= 999999 && is_int($share) && $share > 0)
+                $pages[$page] = $share;
+        $pages = array_slice($pages, -self::C_keptPages, null, true);
+        return array_sum($pages) <= $count ? $pages : [];
     }
 
     /**

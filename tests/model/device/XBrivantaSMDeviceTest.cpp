@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <numeric>
 #include <thread>
@@ -32,6 +33,7 @@
 #include "tests/model/device/XPanelDeviceTestSupport.h"
 #include "tests/model/device/XWebSiteOperateSupport.h"
 #include "tests/support/XHTTPSTestPeer.h"
+#include "tests/support/XOwnNetwork.h"
 #include "tests/support/XProxyCommandWait.h"
 #include "tests/support/XSiteScriptServer.h"
 #include "tests/support/XTestPaths.h"
@@ -247,8 +249,9 @@ protected:
     XBaseDevice* dspModel = nullptr;
 };
 
-/** The control site pushed to the simulated site master and served by php from what it received,
-    for the tests of its login; its sessions, and the record of wrong passwords, in "sessions". */
+/** The control site, with nine more locked pages Vault 1 to Vault 9 (pages 3 to 11), pushed to the
+    simulated site master and served by php from what it received, for the tests of its login; its
+    sessions, and the record of wrong passwords, in "sessions". */
 class SiteMasterLogin : public SiteMasterDevice
 {
 protected:
@@ -261,8 +264,9 @@ protected:
         idle = std::make_unique<XProxyCommandWait>(*proxy);
         physical = std::make_unique<XBrivantaSMPhysicalDevice>(proxy.get());
         addControlSite();
+        for (int n = 1; n < C_lockedPages; ++n)
+            addWebPage("Vault " + juce::String(n), "", " PASSWORD=\"" + password(n) + "\"");
         addDSP();
-        const juce::File root = appFolder().getChildFile("device/www");
         pushAndLayOut(*physical, *proxy, root);
         ASSERT_TRUE(server.start(root, sessions));
     }
@@ -276,11 +280,32 @@ protected:
         SiteMasterDevice::TearDown();
     }
 
+    /** The login form's post of the password for the locked page n: Locked (0) or Vault n. */
+    static std::vector<std::pair<juce::String, juce::String>> form(int n, const juce::String& password)
+    {
+        return { { "PAGE", n == 0 ? "Locked.html" : "Vault_" + juce::String(n) + ".html" }, { "PASSWORD", password } };
+    }
+    /** The password of the locked page n. */
+    static juce::String password(int n) { return n == 0 ? "s3cret" : "v4ult" + juce::String(n); }
+    /** A reply's status and the wait that its login form states ("401 Wait 1 s before the next password."). */
+    static juce::String waitOf(const XHTTPReply& reply)
+    {
+        return juce::String(reply.status) + " "
+               + reply.body.fromFirstOccurrenceOf("id=\"XLoginWait\">", false, false).upToFirstOccurrenceOf("<", false, false);
+    }
+    /** The file of the record of wrong passwords, the one the scripts keep beside the sessions. */
+    juce::File recordFile() const
+    {
+        const auto records = sessions.findChildFiles(juce::File::findFiles, false, "dzsite-logins-*");
+        return records.size() == 1 ? records[0] : juce::File();
+    }
+
+    static constexpr int C_lockedPages = 10;
     /** The login form's posts of a wrong and of the right password of the page Locked. */
-    const std::vector<std::pair<juce::String, juce::String>> wrong { { "PAGE", "Locked.html" }, { "PASSWORD", "guess" } },
-        right { { "PAGE", "Locked.html" }, { "PASSWORD", "s3cret" } };
+    const std::vector<std::pair<juce::String, juce::String>> wrong = form(0, "guess"), right = form(0, password(0));
     const juce::String login = "/cgi/XLogin.php";
     const juce::File sessions = appFolder().getChildFile("sessions");
+    const juce::File root = appFolder().getChildFile("device/www");
     std::unique_ptr<XBrivantaSMDeviceProxy> proxy;
     std::unique_ptr<XProxyCommandWait> idle;
     std::unique_ptr<XBrivantaSMPhysicalDevice> physical;
@@ -917,10 +942,10 @@ TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheG
         written[r[13]].push_back(value);
     EXPECT_EQ(written, (std::map<int, std::vector<int32_t>> { { 2, { 3, 4 } }, { 8, { 1 } }, { 10, { 1 } } }));
 
-    // The form says that wrong passwords slow the page down; each wrong one doubles the wait, which
+    // The form says that wrong passwords slow the pages down; each wrong one doubles the wait, which
     // holds for the sender's address, the right password included, with or without a cookie.
     XHTTPTestClient guesser(server.port);
-    EXPECT_TRUE(guesser.get("/cgi/XLogin.php?PAGE=Locked.html").body.contains("After each wrong password from here this page waits longer"));
+    EXPECT_TRUE(guesser.get("/cgi/XLogin.php?PAGE=Locked.html").body.contains("After each wrong password from here the pages wait longer"));
     const std::vector<std::pair<juce::String, juce::String>> wrong { { "PAGE", "Locked.html" }, { "PASSWORD", "guess" } },
         right { { "PAGE", "Locked.html" }, { "PASSWORD", "s3cret" } };
     XHTTPReply reply = guesser.post("/cgi/XLogin.php", wrong);
@@ -1034,8 +1059,7 @@ TEST_F(SiteMasterLogin, WrongPasswordsSlowTheirOwnSenderAloneAndNeverShutTheOwne
         reply = guesser.post(login, wrong);
         if (reply.status == 429)
             return ++refused, false;
-        heard.add(juce::String(reply.status) + " " + reply.body.fromFirstOccurrenceOf("id=\"XLoginWait\">", false, false)
-                                                    .upToFirstOccurrenceOf("<", false, false));
+        heard.add(waitOf(reply));
         if (heard.size() == 1)
         {
             EXPECT_TRUE(opens(owner));
@@ -1142,24 +1166,24 @@ TEST_F(SiteMasterLogin, WrongPasswordsOfEverMoreSendersKeepTheirRecordBounded)
     ASSERT_TRUE(reply.body.contains("Wait 300 s")) << reply.body;
 
     // A wrong password from each of 1,100 senders, a second each: the server keeps the 1,000 that
-    // sent theirs last (the senders of the page Locked, "address 2"), in a record of a bounded size;
-    // those quiet longest are forgotten, the guesser in its long wait too.
+    // sent theirs last (each by its address, with its one wrong password counted for Locked, page 2),
+    // in a record of a bounded size; those quiet longest are forgotten, the guesser in its long wait
+    // too.
     for (int n = 0; n < 1100; ++n)
     {
         reply = XHTTPTestClient(server.port, address(n)).post(login, wrong);
         ASSERT_EQ(reply.status, 401) << n;
         ASSERT_TRUE(reply.body.contains("Wait 1 s")) << n << ": " << reply.body;
     }
-    const auto records = sessions.findChildFiles(juce::File::findFiles, false, "dzsite-logins-*");
-    ASSERT_EQ(records.size(), 1);
-    EXPECT_LT(records[0].getSize(), 1000 * 120);
-    const juce::var kept = juce::JSON::parse(records[0]);
+    ASSERT_TRUE(recordFile().existsAsFile());
+    EXPECT_LT(recordFile().getSize(), 1000 * 120);
+    const juce::var kept = juce::JSON::parse(recordFile());
     auto* senders = kept["senders"].getDynamicObject();
     ASSERT_NE(senders, nullptr);
     EXPECT_EQ(senders->getProperties().size(), 1000);
     int missing = 0;
     for (int n = 100; n < 1100; ++n)
-        missing += senders->hasProperty(address(n) + " 2") ? 0 : 1;
+        missing += (int) senders->getProperty(address(n))["pages"]["2"] == 1 ? 0 : 1;
     EXPECT_EQ(missing, 0);
     EXPECT_EQ(XHTTPTestClient(server.port, "127.0.200.1").post(login, right).status, 303);
 }
@@ -1167,10 +1191,6 @@ TEST_F(SiteMasterLogin, WrongPasswordsOfEverMoreSendersKeepTheirRecordBounded)
 TEST_F(SiteMasterLogin, ASenderThatGoesOnGuessingBesideAThousandOthersInTheLongestWaitKeepsItsGrowingWait)
 {
     const auto from = [&](const juce::String& address) { return XHTTPTestClient(server.port, address); };
-    const auto waitOf = [](const XHTTPReply& reply) {
-        return juce::String(reply.status) + " "
-               + reply.body.fromFirstOccurrenceOf("id=\"XLoginWait\">", false, false).upToFirstOccurrenceOf("<", false, false);
-    };
     const juce::String longest = "401 Wait 300 s before the next password.";
 
     // The record filled with 1,000 other senders in the longest wait: a wrong password each spends
@@ -1219,6 +1239,120 @@ TEST_F(SiteMasterLogin, ASenderThatGoesOnGuessingBesideAThousandOthersInTheLonge
     EXPECT_TRUE(xwaitFor([&] { return (reply = owner.post(login, right)).status != 429; }));
     EXPECT_EQ(reply.status, 303) << reply.body;
     EXPECT_EQ(owner.get("/cgi/XDSPReadPage.php?page=2").status, 200);
+}
+
+TEST_F(SiteMasterLogin, WrongPasswordsForEveryPageMakeTheirAddressWaitAndARightOneGivesBackThoseOfItsOwnPageAlone)
+{
+    // One address, each step once the wait before it is over or at once: its wrong passwords count
+    // together whichever page they were for, and the right password of a page takes back that
+    // page's alone, so that one page's password buys no guesses at another.
+    struct Step
+    {
+        const char* what;
+        int page;
+        bool right, atOnce;
+        const char* reply;
+    };
+    const Step steps[] = {
+        { "a wrong password for Locked", 0, false, false, "401 Wait 1 s before the next password." },
+        { "Vault 1's right password during that wait", 1, true, true, "429 " },
+        { "a wrong password for Vault 1", 1, false, false, "401 Wait 2 s before the next password." },
+        { "Locked's right password", 0, true, false, "303 " },
+        { "a wrong password for Vault 1, whose first still counts", 1, false, true, "401 Wait 2 s before the next password." },
+        { "Vault 1's right password during that wait", 1, true, true, "429 " },
+        { "Vault 1's right password", 1, true, false, "303 " },
+        { "a wrong password for Vault 2, none counted any more", 2, false, true, "401 Wait 1 s before the next password." },
+    };
+    const juce::String address = "127.0.6.1";
+    XHTTPTestClient visitor(server.port, address);
+    for (const auto& step : steps)
+    {
+        // Asked without the session, which opens a granted page at once whatever the wait.
+        if (!step.atOnce)
+            ASSERT_TRUE(xwaitFor([&] {
+                return XHTTPTestClient(server.port, address).get(login + "?PAGE=Locked.html").header("Retry-After").isEmpty();
+            })) << step.what;
+        const juce::String reply = waitOf(visitor.post(login, form(step.page, step.right ? password(step.page) : "guess")));
+        EXPECT_TRUE(reply.startsWith(step.reply)) << step.what << ": " << reply;
+    }
+}
+
+TEST_F(SiteMasterLogin, AHundredAndOneAddressesGuessingOnTenPagesInTurnAreHeardAboutTwiceEachAndTheOwnerGetsIn)
+{
+    // Ten rounds in which each of 101 addresses sends a wrong password for the next of the ten
+    // locked pages: a first one costs its address a second, a second one heard once the site's
+    // allowance is spent the longest wait, whichever pages they were for. So about two of each are
+    // heard, besides the allowance and what refills it, not one for each page. After each round the
+    // owner's right password opens that round's page at once.
+    const auto guesser = [](int n) { return "127.0.6." + juce::String(1 + n); };
+    int heard = 0;
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    for (int round = 0; round < C_lockedPages; ++round)
+    {
+        for (int n = 0; n < 101; ++n)
+        {
+            const XHTTPReply reply = XHTTPTestClient(server.port, guesser(n)).post(login, form((n + round) % C_lockedPages, "guess"));
+            ASSERT_TRUE(reply.status == 401 || reply.status == 429) << guesser(n) << ": " << reply.status;
+            heard += reply.status == 401 ? 1 : 0;
+        }
+        EXPECT_EQ(XHTTPTestClient(server.port, "127.0.7.1").post(login, form(round, password(round))).status, 303) << round;
+    }
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000;
+    EXPECT_LE(heard, 2 * 101 + 20 + 1 + (int) (seconds / 15)) << heard << " of 1,010 heard in " << seconds << " s";
+
+    // Beside them, a typo of the owner costs it a second, after which its password opens the page.
+    XHTTPTestClient owner(server.port, "127.0.7.1");
+    EXPECT_EQ(waitOf(owner.post(login, form(3, "guess"))), "401 Wait 1 s before the next password.");
+    XHTTPReply reply;
+    EXPECT_TRUE(xwaitFor([&] { return (reply = owner.post(login, form(3, password(3)))).status != 429; }));
+    EXPECT_EQ(reply.status, 303) << reply.body;
+}
+
+TEST_F(SiteMasterLogin, OnAServerOfEveryAddressIPv4VisitorsWaitEachForItsOwnAndOneIPv6Slash64IsOneSender)
+{
+    // A network of the test's own, gone with the route below when the test ends, in which a whole
+    // /64 is local to loopback so that the test can send from any of its addresses; there the
+    // scripts are served on [::], where IPv4 visitors come as ::ffff:127.x.y.z.
+    XOwnNetwork network;
+    if (!network.entered)
+        GTEST_SKIP() << "needs network namespaces of its own";
+    const juce::String prefix = "fd00:d0:2a:64";
+    juce::String output;
+    ASSERT_TRUE(XrunTestTool({ "ip", "-6", "route", "add", "local", prefix + "::/64", "dev", "lo" }, appFolder(), output)) << output;
+    XSiteScriptServer everyAddress;
+    ASSERT_TRUE(everyAddress.start(root, sessions, "::"));
+    const auto from = [&](const juce::String& address) { return XHTTPTestClient(everyAddress.port, address); };
+
+    // Two IPv4 visitors: the one's wrong password makes it wait, for every page; the other is heard.
+    EXPECT_EQ(waitOf(from("127.0.0.2").post(login, wrong)), "401 Wait 1 s before the next password.");
+    EXPECT_EQ(from("127.0.0.2").post(login, form(1, password(1))).status, 429);
+    EXPECT_EQ(from("127.0.0.3").post(login, right).status, 303);
+
+    // 1,100 addresses of the /64 send a wrong password each, as fast as the server answers: one
+    // sender, each of whose passwords heard doubles its wait, so that at most 1 + log2(1 + seconds)
+    // are heard. An address of another /64 is heard beside it.
+    int heard = 0;
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    for (int n = 0; n < 1100; ++n)
+    {
+        const juce::String address = prefix + ":" + juce::String::toHexString(1 + n) + "::1";
+        const XHTTPReply reply = from(address).post(login, wrong);
+        ASSERT_TRUE(reply.status == 401 || reply.status == 429) << address << ": " << reply.status;
+        heard += reply.status == 401 ? 1 : 0;
+    }
+    const double seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000;
+    EXPECT_LE(heard, 1 + (int) std::log2(1 + seconds)) << heard << " of 1,100 heard in " << seconds << " s";
+    EXPECT_EQ(from("::1").post(login, right).status, 303);
+
+    // The record keeps the two senders whose wrong passwords still count, the IPv4 one by its address.
+    const juce::var kept = juce::JSON::parse(recordFile());
+    auto* senders = kept["senders"].getDynamicObject();
+    ASSERT_TRUE(senders != nullptr && senders->getProperties().size() == 2);
+    juce::StringArray names;
+    for (const auto& property : senders->getProperties())
+        names.add(property.name.toString());
+    names.sort(false);
+    EXPECT_EQ(names.joinIntoString(" "), "127.0.0.2 " + prefix + "::/64");
 }
 
 TEST_F(SiteMasterLogin, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver)
