@@ -42,12 +42,31 @@ bool isRegularFile(const juce::File& file)
     of its HTTPS peers) and its identity, or the temporary copies their saves move into place,
     compared as files: the same file by device and inode, or, where it does not exist yet, the
     same name in the folder in any case, as a file system that ignores case would match it. The
-    folder of the unfinished uploads and all it holds are the panel's too. */
+    folder of the unfinished uploads and all it holds are the panel's too, known by its name and
+    by what it is: the application folder's child on the file's way bears that name in any case
+    (whether the folder is there or not; a file system that ignores case and runs in user space
+    may give two spellings of one folder two inodes), or a folder on the way from the file up to
+    the application folder is that folder by device and inode. */
 bool isPanelOwnFile(const juce::File& file)
 {
     const std::string root = XApplicationPaths::Xcanonical(applicationFolder().getFullPathName().toStdString());
-    if (XApplicationPaths::XisInside(file.getFullPathName().toStdString(), root + "/" + XPokana::C_unfinishedUploadsFolderName))
-        return true;
+    const std::string path = file.getFullPathName().toStdString();
+    if (path.size() > root.size() + 1 && XApplicationPaths::XisInside(path, root))
+    {
+        const size_t first = root.size() + 1;
+        const std::string child = path.substr(first, path.find('/', first) - first);
+        if (juce::String::fromUTF8(child.c_str()).equalsIgnoreCase(XPokana::C_unfinishedUploadsFolderName))
+            return true;
+        struct stat unfinished {};
+        if (::stat((root + "/" + XPokana::C_unfinishedUploadsFolderName).c_str(), &unfinished) == 0)
+            for (size_t end = path.size(); end > root.size(); end = path.rfind('/', end - 1))
+            {
+                struct stat status {};
+                if (::stat(path.substr(0, end).c_str(), &status) == 0 && status.st_dev == unfinished.st_dev
+                    && status.st_ino == unfinished.st_ino)
+                    return true;
+            }
+    }
     struct stat target {};
     const bool exists = ::stat(file.getFullPathName().toRawUTF8(), &target) == 0;
     const bool inRoot = file.getParentDirectory().getFullPathName().toStdString() == root;

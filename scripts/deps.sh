@@ -17,6 +17,7 @@ packages=(
   libpugixml-dev libspng-dev
   chromium chromium-driver python3-selenium
   php-cli php-xml
+  exfat-fuse exfatprogs
 )
 if [[ ${DOZAD_DEPS_FUZZ:-} == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)

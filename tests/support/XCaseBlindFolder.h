@@ -1,0 +1,292 @@
+#pragma once
+// A folder that ignores case, as on a memory card: an exFAT image mounted over the folder through
+// FUSE, in a mount namespace of the calling thread's own, for as long as the object lives; then
+// the mount is gone, the thread back in the mount namespace and working folder it had, and the
+// image and its loop device removed. Threads started meanwhile live in the new namespace and share
+// the thread's file system state: ending runs first, on the way out, and must end them all there.
+// The test thread alone, which also runs the message loop.
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <linux/loop.h>
+#include <sched.h>
+#include <signal.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class XCaseBlindFolder
+{
+public:
+    static constexpr const char* C_mountTool = "/sbin/mount.exfat-fuse";
+    static constexpr const char* C_formatTool = "/sbin/mkfs.exfat";
+
+    /** Why this machine cannot mount an exFAT image through FUSE (a tool, a device or the right
+        to mount is missing), or empty when it can. */
+    static juce::String XmissingPart()
+    {
+        for (const char* tool : { C_mountTool, C_formatTool })
+            if (::access(tool, X_OK) != 0)
+                return juce::String(tool) + " is missing (packages exfat-fuse and exfatprogs)";
+        for (const char* device : { "/dev/fuse", "/dev/loop-control" })
+        {
+            const int handle = ::open(device, O_RDWR | O_CLOEXEC);
+            if (handle < 0)
+                return juce::String(device) + " cannot be opened: " + juce::String(std::strerror(errno));
+            ::close(handle);
+        }
+        if (::geteuid() != 0)
+            return "mounting needs root";
+        return {};
+    }
+
+    XCaseBlindFolder(const juce::File& where, std::function<void()> ending) : folder(where), end(std::move(ending))
+    {
+        // The framework's timer thread, started by the process's first timer and kept until the
+        // process ends, is started before, in the namespace the process keeps.
+        struct XFirstTick : juce::Timer
+        {
+            void timerCallback() override { stopTimer(); }
+        } tick;
+        tick.startTimer(1);
+        for (int i = 0; i < 4000 && tick.isTimerRunning(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+
+        struct stat before {};
+        if (!xfail(::stat(folder.getFullPathName().toRawUTF8(), &before) == 0, "the folder is missing")
+            || !xmakeImage() || !xattachLoop())
+            return;
+        underlying = before.st_dev;
+        original = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        workingFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (!xfail(original >= 0 && workingFolder >= 0, "the namespace or working folder cannot be kept"))
+            return;
+        entered = ::unshare(CLONE_NEWNS | CLONE_FS) == 0;
+        // Nothing mounted here reaches the namespace the process keeps.
+        if (!xfail(entered && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0,
+                   "no mount namespace of its own"))
+            return;
+        if (!xstartMountTool())
+            return;
+        // The tool mounts from its own process: the folder is the image once it shows its device.
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        struct stat now {};
+        while (::stat(folder.getFullPathName().toRawUTF8(), &now) == 0 && now.st_dev == before.st_dev)
+        {
+            if (::waitpid(tool, nullptr, WNOHANG) == tool)
+            {
+                tool = -1;
+                failure = "the mount tool ended without mounting";
+                return;
+            }
+            if (juce::Time::getMillisecondCounter() > deadline)
+            {
+                failure = "the image was not mounted within 20 s";
+                return;
+            }
+            juce::Thread::sleep(5);
+        }
+        device = now.st_dev;
+        mounted = now.st_dev != before.st_dev;
+        xfail(mounted, "the folder cannot be read");
+    }
+
+    ~XCaseBlindFolder()
+    {
+        if (entered)
+        {
+            end();
+            const juce::StringArray left = xothersInThisNamespace();
+            EXPECT_TRUE(left.isEmpty()) << "threads left in the test's mount namespace: " << left.joinIntoString(", ");
+            if (tool > 0)
+            {
+                if (::umount2(folder.getFullPathName().toRawUTF8(), 0) != 0)
+                {
+                    ADD_FAILURE() << "the image could not be unmounted: " << std::strerror(errno);
+                    ::umount2(folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+                }
+                // Its file system gone, the tool ends by itself.
+                if (!xreapTool(20000))
+                {
+                    ADD_FAILURE() << "the mount tool did not end after the unmount";
+                    ::kill(tool, SIGKILL);
+                    xreapTool(20000);
+                }
+            }
+            if (::setns(original, CLONE_NEWNS) != 0)
+                ADD_FAILURE() << "the thread could not go back to its own mount namespace: " << std::strerror(errno);
+            else if (::fchdir(workingFolder) != 0)
+                ADD_FAILURE() << "the thread could not go back to its working folder";
+            struct stat now {};
+            EXPECT_TRUE(::stat(folder.getFullPathName().toRawUTF8(), &now) == 0 && now.st_dev == underlying)
+                << "the folder is not what it was before the mount";
+        }
+        else if (tool > 0)
+        {
+            ::kill(tool, SIGKILL);
+            xreapTool(20000);
+        }
+        for (int* handle : { &original, &workingFolder })
+            if (*handle >= 0)
+                ::close(*handle);
+        xdetachLoop();
+        if (image != juce::File())
+            EXPECT_TRUE(image.deleteFile()) << "the image stays: " << image.getFullPathName();
+    }
+    XCaseBlindFolder(const XCaseBlindFolder&) = delete;
+    XCaseBlindFolder& operator=(const XCaseBlindFolder&) = delete;
+
+    /** True once the image is mounted over the folder, as the calling thread sees it. */
+    bool mounted = false;
+    /** The device of the mounted image. */
+    dev_t device = 0;
+    /** What kept the image from being mounted. */
+    juce::String failure;
+
+private:
+    /** Whether the step passed; else what failed (with the system's error, when asked), if
+        nothing failed before. */
+    bool xfail(bool passed, const char* what, bool withError = true)
+    {
+        const int error = errno;
+        if (!passed && failure.isEmpty())
+            failure = juce::String(what) + (withError ? juce::String(": ") + juce::String(std::strerror(error)) : juce::String());
+        return passed;
+    }
+
+    /** A new, empty exFAT image of 64 MiB beside the temporary files, taking no disk until written. */
+    bool xmakeImage()
+    {
+        image = juce::File::createTempFile(".exfat");
+        if (!xfail(image.create() && ::truncate(image.getFullPathName().toRawUTF8(), 64 << 20) == 0,
+                   "no image file can be made"))
+            return false;
+        juce::ChildProcess format;
+        if (!format.start(juce::StringArray { C_formatTool, image.getFullPathName() }))
+            return xfail(false, "mkfs.exfat cannot be started", false);
+        const juce::String output = format.readAllProcessOutput();
+        return xfail(format.waitForProcessToFinish(60000) && format.getExitCode() == 0,
+                     ("mkfs.exfat failed: " + output).toRawUTF8(), false);
+    }
+
+    /** The image on a free loop device that lets go of it when the last user closes it; the
+        device is held open until the end. */
+    bool xattachLoop()
+    {
+        const int backing = ::open(image.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
+        const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+        // Another program may take the free device between the question and the binding.
+        for (int attempt = 0; attempt < 32 && backing >= 0 && control >= 0 && loop < 0; ++attempt)
+        {
+            const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+            if (number < 0)
+                break;
+            loopPath = "/dev/loop" + juce::String(number);
+            loop = ::open(loopPath.toRawUTF8(), O_RDWR | O_CLOEXEC);
+            loop_config config {};
+            config.fd = (__u32) backing;
+            config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+            if (loop >= 0 && ::ioctl(loop, LOOP_CONFIGURE, &config) != 0)
+            {
+                ::close(loop);
+                loop = -1;
+            }
+        }
+        for (const int handle : { backing, control })
+            if (handle >= 0)
+                ::close(handle);
+        return xfail(loop >= 0, "no loop device for the image");
+    }
+
+    /** The loop device closed: it lets go of the image once the mount and the tool have too. */
+    void xdetachLoop()
+    {
+        if (loop < 0)
+            return;
+        ::close(loop);
+        const juce::File bound("/sys/block/" + juce::File(loopPath).getFileName() + "/loop/backing_file");
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (bound.exists() && bound.loadFileAsString().trim() == image.getFullPathName())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+            {
+                ADD_FAILURE() << loopPath << " still holds the image";
+                return;
+            }
+            juce::Thread::sleep(5);
+        }
+    }
+
+    /** The mount tool in the foreground (its debug lines go nowhere), a child of this thread that
+        ends with it. */
+    bool xstartMountTool()
+    {
+        std::string program = C_mountTool, debug = "-d", option = "-o", nonempty = "nonempty",
+                    source = loopPath.toStdString(), target = folder.getFullPathName().toStdString();
+        // The folder holds the application's files already: the image covers them.
+        char* const arguments[] = { program.data(), debug.data(), option.data(), nonempty.data(), source.data(),
+                                    target.data(), nullptr };
+        tool = ::fork();
+        if (tool == 0)
+        {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int nothing = ::open("/dev/null", O_RDWR);
+            for (int stream = 0; stream < 3 && nothing >= 0; ++stream)
+                ::dup2(nothing, stream);
+            ::execv(program.c_str(), arguments);
+            ::_exit(127);
+        }
+        return xfail(tool > 0, "the mount tool cannot be started");
+    }
+
+    bool xreapTool(int limitMilliseconds)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMilliseconds;
+        while (::waitpid(tool, nullptr, WNOHANG) == 0)
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+            juce::Thread::sleep(5);
+        }
+        tool = -1;
+        return true;
+    }
+
+    /** The names of the process's other threads that are in the calling thread's mount namespace. */
+    static juce::StringArray xothersInThisNamespace()
+    {
+        const auto namespaceOf = [](const juce::String& task) {
+            char link[64] = {};
+            const auto length = ::readlink((task + "/ns/mnt").toRawUTF8(), link, sizeof(link));
+            return length > 0 ? juce::String(link, (size_t) length) : juce::String();
+        };
+        const juce::String own = namespaceOf("/proc/thread-self");
+        const juce::String self(::gettid());
+        juce::StringArray names;
+        for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+            if (task.getFileName() != self && namespaceOf(task.getFullPathName()) == own)
+                names.add(task.getChildFile("comm").loadFileAsString().trim() + " (" + task.getFileName() + ")");
+        return names;
+    }
+
+    juce::File folder;
+    /** The device of the folder's own file system, under the image. */
+    dev_t underlying = 0;
+    std::function<void()> end;
+    juce::File image;
+    juce::String loopPath;
+    int loop = -1;
+    int original = -1;
+    int workingFolder = -1;
+    bool entered = false;
+    pid_t tool = -1;
+};
