@@ -11,6 +11,7 @@
 #include "proxy/XDalmiranteDeviceProxyManager.h"
 #include "tests/proxy/XDeviceProxyManagerTestSupport.h"
 #include "tests/support/XDalmiranteDeviceTest.h"
+#include "tests/support/XThreadNamespaces.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -29,15 +30,7 @@ class XEmptyNetwork
 public:
     explicit XEmptyNetwork(std::function<void()> ending) : end(std::move(ending))
     {
-        // The framework's timer thread, started by the process's first timer and kept until the
-        // process ends, is started before, in the network the process keeps.
-        struct XFirstTick : juce::Timer
-        {
-            void timerCallback() override { stopTimer(); }
-        } tick;
-        tick.startTimer(1);
-        pumpUntil([&] { return !tick.isTimerRunning(); });
-
+        XstartFrameworkTimerThread();
         original = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
         entered = original >= 0 && ::unshare(CLONE_NEWNET) == 0;
     }
@@ -46,7 +39,7 @@ public:
         if (entered)
         {
             end();
-            const juce::StringArray left = xothersInThisNetwork();
+            const juce::StringArray left = XothersInThisNamespace("net");
             EXPECT_TRUE(left.isEmpty()) << "threads left in the test's network: " << left.joinIntoString(", ");
             if (::setns(original, CLONE_NEWNET) != 0)
                 ADD_FAILURE() << "the thread could not go back to its own network";
@@ -61,23 +54,6 @@ public:
     bool entered = false;
 
 private:
-    /** The names of the process's other threads that are in the calling thread's network. */
-    static juce::StringArray xothersInThisNetwork()
-    {
-        const auto network = [](const juce::String& task) {
-            char link[64] = {};
-            const auto length = ::readlink((task + "/ns/net").toRawUTF8(), link, sizeof(link));
-            return length > 0 ? juce::String(link, (size_t) length) : juce::String();
-        };
-        const juce::String own = network("/proc/thread-self");
-        const juce::String self(::gettid());
-        juce::StringArray names;
-        for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
-            if (task.getFileName() != self && network(task.getFullPathName()) == own)
-                names.add(task.getChildFile("comm").loadFileAsString().trim() + " (" + task.getFileName() + ")");
-        return names;
-    }
-
     std::function<void()> end;
     int original = -1;
 };

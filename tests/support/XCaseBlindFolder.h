@@ -7,7 +7,8 @@
 // The test thread alone, which also runs the message loop.
 
 #include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
+
+#include "tests/support/XThreadNamespaces.h"
 
 #include <cerrno>
 #include <cstring>
@@ -51,15 +52,7 @@ public:
 
     XCaseBlindFolder(const juce::File& where, std::function<void()> ending) : folder(where), end(std::move(ending))
     {
-        // The framework's timer thread, started by the process's first timer and kept until the
-        // process ends, is started before, in the namespace the process keeps.
-        struct XFirstTick : juce::Timer
-        {
-            void timerCallback() override { stopTimer(); }
-        } tick;
-        tick.startTimer(1);
-        for (int i = 0; i < 4000 && tick.isTimerRunning(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        XstartFrameworkTimerThread();
 
         struct stat before {};
         if (!xfail(::stat(folder.getFullPathName().toRawUTF8(), &before) == 0, "the folder is missing")
@@ -105,7 +98,7 @@ public:
         if (entered)
         {
             end();
-            const juce::StringArray left = xothersInThisNamespace();
+            const juce::StringArray left = XothersInThisNamespace("mnt");
             EXPECT_TRUE(left.isEmpty()) << "threads left in the test's mount namespace: " << left.joinIntoString(", ");
             if (tool > 0)
             {
@@ -259,23 +252,6 @@ private:
         }
         tool = -1;
         return true;
-    }
-
-    /** The names of the process's other threads that are in the calling thread's mount namespace. */
-    static juce::StringArray xothersInThisNamespace()
-    {
-        const auto namespaceOf = [](const juce::String& task) {
-            char link[64] = {};
-            const auto length = ::readlink((task + "/ns/mnt").toRawUTF8(), link, sizeof(link));
-            return length > 0 ? juce::String(link, (size_t) length) : juce::String();
-        };
-        const juce::String own = namespaceOf("/proc/thread-self");
-        const juce::String self(::gettid());
-        juce::StringArray names;
-        for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
-            if (task.getFileName() != self && namespaceOf(task.getFullPathName()) == own)
-                names.add(task.getChildFile("comm").loadFileAsString().trim() + " (" + task.getFileName() + ")");
-        return names;
     }
 
     juce::File folder;

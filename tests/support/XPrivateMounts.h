@@ -6,7 +6,8 @@
 // working folder it had. Used from the test's main thread.
 
 #include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
+
+#include "tests/support/XThreadNamespaces.h"
 
 #include <fcntl.h>
 #include <functional>
@@ -21,17 +22,7 @@ class XPrivateMounts
 public:
     explicit XPrivateMounts(std::function<void()> ending) : end(std::move(ending))
     {
-        // The framework's timer thread, started by the process's first timer and kept until the
-        // process ends, is started before, among the mounts the process keeps.
-        struct XFirstTick : juce::Timer
-        {
-            void timerCallback() override { stopTimer(); }
-        } tick;
-        tick.startTimer(1);
-        for (const auto until = juce::Time::getMillisecondCounter() + 20000;
-             tick.isTimerRunning() && juce::Time::getMillisecondCounter() < until;)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-
+        XstartFrameworkTimerThread();
         originalNamespace = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
         originalFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         // Private from the root down, so that no mount made here reaches the namespace it came from.
@@ -46,7 +37,7 @@ public:
             for (auto point = mounted.rbegin(); point != mounted.rend(); ++point)
                 if (::umount2(point->c_str(), MNT_DETACH) != 0)
                     ADD_FAILURE() << "could not unmount " << *point;
-            const juce::StringArray left = xothersInTheseMounts();
+            const juce::StringArray left = XothersInThisNamespace("mnt");
             EXPECT_TRUE(left.isEmpty()) << "threads left among the test's mounts: " << left.joinIntoString(", ");
             if (::setns(originalNamespace, CLONE_NEWNS) != 0 || ::fchdir(originalFolder) != 0)
                 ADD_FAILURE() << "the thread could not go back to its own mounts";
@@ -80,23 +71,6 @@ private:
             return false;
         mounted.push_back(at.getFullPathName().toStdString());
         return true;
-    }
-
-    /** The names of the process's other threads that share the calling thread's mounts. */
-    static juce::StringArray xothersInTheseMounts()
-    {
-        const auto mounts = [](const juce::String& task) {
-            char link[64] = {};
-            const auto length = ::readlink((task + "/ns/mnt").toRawUTF8(), link, sizeof(link));
-            return length > 0 ? juce::String(link, (size_t) length) : juce::String();
-        };
-        const juce::String own = mounts("/proc/thread-self");
-        const juce::String self(::gettid());
-        juce::StringArray names;
-        for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
-            if (task.getFileName() != self && mounts(task.getFullPathName()) == own)
-                names.add(task.getChildFile("comm").loadFileAsString().trim() + " (" + task.getFileName() + ")");
-        return names;
     }
 
     std::function<void()> end;
