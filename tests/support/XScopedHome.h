@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/XSystemSetting.h"
 
@@ -21,7 +22,10 @@ public:
     ~XScopedHome()
     {
         setenv("HOME", previous.toRawUTF8(), 1);
-        folder.deleteRecursively();
+        // Every name goes, those made only of dots too (the toolkit's walk passes them over); links
+        // go, not what they lead to.
+        std::error_code error;
+        std::filesystem::remove_all(folder.getFullPathName().toStdString(), error);
     }
 
     const juce::File& get() const { return folder; }
