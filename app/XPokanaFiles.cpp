@@ -218,8 +218,7 @@ int uploadChunk(const juce::File& target, const std::string& unfinishedPath, con
     if (!written || !described || !closed)
     {
         // Nothing half written stays behind: the sender starts again at 0.
-        ::unlink(unfinishedPath.c_str());
-        uploads.Xforget(unfinishedPath);
+        uploads.Xabandon(unfinishedPath);
         return C_codeMismatch;
     }
     if (end != total)
