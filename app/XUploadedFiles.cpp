@@ -18,28 +18,126 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
+#include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
-/** Renames the folder at from to to unless something stands at to already (a rename would put an
-    empty folder there out of the way); errno says why not. */
-bool xmoveUnlessThere(const std::string& from, const std::string& to)
+/** A folder open by handle, closed when it goes. */
+class FolderHandle
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+public:
+    explicit FolderHandle(int opened = -1) : handle(opened) {}
+    FolderHandle(FolderHandle&& other) noexcept : handle(std::exchange(other.handle, -1)) {}
+    FolderHandle& operator=(FolderHandle&& other) noexcept
+    {
+        std::swap(handle, other.handle);
+        return *this;
+    }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    ~FolderHandle()
+    {
+        if (handle >= 0)
+            ::close(handle);
+    }
+
+    int get() const { return handle; }
+    bool isOpen() const { return handle >= 0; }
+
+private:
+    int handle;
+};
+
+/** The folder name in the folder parent (at, or AT_FDCWD for a path), opened unless it is a link
+    or no folder. */
+FolderHandle openFolderAt(int parent, const char* name)
+{
+    return FolderHandle(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+/** Renames the folder name in from to the same name in to unless something stands there already
+    (a rename would put an empty folder there out of the way); errno says why not. */
+bool moveUnlessThere(int from, int to, const char* name)
+{
+    if (::renameat2(from, name, to, name, RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system that cannot be told so: looked at first, then renamed.
     struct stat status {};
-    if (::lstat(to.c_str(), &status) == 0)
+    if (::fstatat(to, name, &status, AT_SYMLINK_NOFOLLOW) == 0)
     {
         errno = EEXIST;
         return false;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return ::renameat(from, name, to, name) == 0;
 }
+
+/** Removes the entry name of the folder parent with all it holds, by handle, however long its
+    path (links go themselves, never what they lead to). */
+void removeTreeAt(int parent, const char* name)
+{
+    if (::unlinkat(parent, name, 0) == 0)
+        return;
+    FolderHandle folder = openFolderAt(parent, name);
+    DIR* entries = folder.isOpen() ? ::fdopendir(::dup(folder.get())) : nullptr;
+    if (entries != nullptr)
+    {
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(entries))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.emplace_back(entry->d_name);
+        ::closedir(entries);
+        for (const std::string& child : names)
+            removeTreeAt(folder.get(), child.c_str());
+    }
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+/** How many entries of the folder at root bear the name in some case (".." and "." apart). */
+int entriesNamedInAnyCase(const std::string& root, const juce::String& name)
+{
+    DIR* entries = ::opendir(root.c_str());
+    if (entries == nullptr)
+        return 0;
+    int found = 0;
+    while (const dirent* entry = ::readdir(entries))
+        found += juce::String::fromUTF8(entry->d_name).equalsIgnoreCase(name) ? 1 : 0;
+    ::closedir(entries);
+    return found;
+}
+
+/** Whether the child of the application folder at root named name is one of the panel's own
+    folders as the file system at hand finds them: one of their names as it stands, or another
+    spelling that the file system takes for the same entry (a folder that ignores case). That is
+    so when both names reach an entry and these are one by identity, or, as a file system in user
+    space may give one entry a number for each spelling, when the folder lists one entry alone
+    under the name in any case. On a folder that tells case, a spelling of its own is another
+    folder, whatever the panel's folder beside it. */
+bool isPanelFolder(const std::string& root, const std::string& name)
+{
+    const juce::String child = juce::String::fromUTF8(name.c_str());
+    const juce::StringArray& own = XUploadedFiles::XpanelFolderNames();
+    if (own.contains(child))
+        return true;
+    struct stat childStatus {};
+    if (::lstat((root + "/" + name).c_str(), &childStatus) != 0)
+        return false;
+    for (const juce::String& panelName : own)
+    {
+        struct stat ownStatus {};
+        if (!panelName.equalsIgnoreCase(child) || ::lstat((root + "/" + panelName.toStdString()).c_str(), &ownStatus) != 0)
+            continue;
+        if ((ownStatus.st_dev == childStatus.st_dev && ownStatus.st_ino == childStatus.st_ino)
+            || entriesNamedInAnyCase(root, panelName) == 1)
+            return true;
+    }
+    return false;
+}
+
 /** What the entry that status describes takes, as the budgets count it. */
 juce::uint64 diskCostOf(const struct stat& status)
 {
@@ -303,44 +401,60 @@ int XUploadedFiles::XplaceUpload(const std::string& unfinishedPath, const juce::
     return XPokana::C_fileDone;
 }
 
-/** Moves the finished upload's file over the target through the folders missing on its way (the
-    deepest first), which it makes among the unfinished uploads, beside the upload's file, with the
-    file in them; the topmost then goes in place with one rename. No moment leaves a folder of the
-    upload in the application folder without its file, and what a run cut off meanwhile left among
-    the unfinished uploads goes at the next start. A target on another file system mounted inside
-    the folder takes no upload (a file is not renamed across one), and nothing is made there. The
-    code of the reply. */
+/** Moves the finished upload's file over the target through the folders missing on its way (which
+    missing lists from the deepest up): they are made among the unfinished uploads, beside the
+    upload's file, with the file in them, and the topmost then goes in place with one rename. No
+    moment leaves a folder of the upload in the application folder without its file, and what a
+    run cut off meanwhile left among the unfinished uploads goes at the next start. The stage is
+    made and moved by handle, so that its longer path does not limit the target's. A target on
+    another file system mounted inside the folder takes no upload (a file is not renamed across
+    one), and nothing is made there. The code of the reply. */
 int XUploadedFiles::xplaceWithFoldersLocked(const std::string& unfinishedPath, const juce::File& target,
                                             const std::vector<juce::File>& missing)
 {
+    std::vector<std::string> names; // the new folders, the topmost first, and the file
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder)
+        names.push_back(folder->getFileName().toStdString());
+    names.push_back(target.getFileName().toStdString());
+    const juce::File unfinishedFile(unfinishedPath);
+    const std::string unfinishedName = unfinishedFile.getFileName().toStdString();
     // The unfinished file's name is the upload's own, so the stage's is too.
-    const std::string stage = unfinishedPath + ".folders";
-    const size_t above = missing.back().getParentDirectory().getFullPathName().getNumBytesAsUTF8();
-    const auto inStage = [&](const juce::File& entry) { return stage + entry.getFullPathName().toStdString().substr(above); };
-    bool made = ::mkdir(stage.c_str(), 0700) == 0;
-    for (auto folder = missing.rbegin(); made && folder != missing.rend(); ++folder)
-        made = ::mkdir(inStage(*folder).c_str(), 0777) == 0;
+    const std::string stageName = unfinishedName + ".folders";
+    const FolderHandle unfinished = openFolderAt(AT_FDCWD, unfinishedFile.getParentDirectory().getFullPathName().toRawUTF8());
+    FolderHandle into = openFolderAt(AT_FDCWD, missing.back().getParentDirectory().getFullPathName().toRawUTF8());
+
+    // staged[i] holds names[i]: the stage, then each new folder in the one before.
+    std::vector<FolderHandle> staged;
+    const bool stageMade = unfinished.isOpen() && into.isOpen() && ::mkdirat(unfinished.get(), stageName.c_str(), 0700) == 0;
+    bool made = stageMade;
+    if (made)
+        staged.push_back(openFolderAt(unfinished.get(), stageName.c_str()));
+    for (size_t level = 0; made && level + 1 < names.size(); ++level)
+    {
+        made = staged.back().isOpen() && ::mkdirat(staged.back().get(), names[level].c_str(), 0777) == 0;
+        if (made)
+            staged.push_back(openFolderAt(staged.back().get(), names[level].c_str()));
+    }
+    made = made && staged.back().isOpen();
     int code = made ? XPokana::C_fileMismatch : XPokana::C_fileMissing;
-    if (made && ::rename(unfinishedPath.c_str(), inStage(target).c_str()) == 0)
+    if (made && ::renameat(unfinished.get(), unfinishedName.c_str(), staged.back().get(), names.back().c_str()) == 0)
     {
         // Should a folder of the topmost's name have been made meanwhile (by another program, or a
         // writer of the panel's own), the next one down goes into it instead, and so on down to
         // the file.
-        for (auto folder = missing.rbegin(); code != XPokana::C_fileDone; ++folder)
+        for (size_t level = 0; code != XPokana::C_fileDone; ++level)
         {
-            const bool file = folder == missing.rend();
-            const juce::File& entry = file ? target : *folder;
-            const std::string to = entry.getFullPathName().toStdString();
-            struct stat there {};
-            if (file ? ::rename(inStage(entry).c_str(), to.c_str()) == 0 : xmoveUnlessThere(inStage(entry), to))
+            const char* name = names[level].c_str();
+            const int from = staged[level].get();
+            if (level + 1 == names.size() ? ::renameat(from, name, into.get(), name) == 0 : moveUnlessThere(from, into.get(), name))
                 code = XPokana::C_fileDone;
-            else if (file || errno != EEXIST || !XApplicationPaths::XstatusOf(entry, there) || !S_ISDIR(there.st_mode))
+            else if (level + 1 == names.size() || errno != EEXIST || !(into = openFolderAt(into.get(), name)).isOpen())
                 break;
         }
     }
     // What stays of the stage: the folders the move emptied, or all the upload made and its file.
-    std::error_code error;
-    std::filesystem::remove_all(stage, error);
+    if (stageMade)
+        removeTreeAt(unfinished.get(), stageName.c_str());
     return code;
 }
 
@@ -426,9 +540,7 @@ void XUploadedFiles::xremoveEmptiedFoldersLocked(const juce::File& from)
         const std::string path = folder.getFullPathName().toStdString();
         if (root.empty() || path == root || !XApplicationPaths::XisInside(path, root))
             break;
-        // Matched as a file system that ignores case would match the name.
-        if (path.rfind('/') == root.size()
-            && XpanelFolderNames().contains(juce::String::fromUTF8(path.c_str() + root.size() + 1), true))
+        if (path.rfind('/') == root.size() && isPanelFolder(root, path.substr(root.size() + 1)))
             break;
         struct stat status {};
         if (!XApplicationPaths::XstatusOf(folder, status) || !S_ISDIR(status.st_mode) || ::rmdir(path.c_str()) != 0)

@@ -119,8 +119,8 @@ public:
     void XstartRun();
 
     /** The names of the folders of the application folder that the panel makes and reads itself,
-        as those who use them name them: no deletion takes them away, empty or not, whatever the
-        case in which a file system that ignores case gives their names. */
+        as those who use them name them: no deletion takes them away, empty or not, nor another
+        spelling of them where the application folder ignores case. */
     static const juce::StringArray& XpanelFolderNames();
 
     /** What an entry of size bytes, holding allocated bytes of disk, takes as the budgets count

@@ -1,5 +1,7 @@
 // File requests to the running panel whose application folder ignores case (an exFAT image through
-// FUSE): no spelling of the unfinished uploads' folder reaches an upload under way.
+// FUSE): no spelling of the unfinished uploads' folder reaches an upload under way, and any
+// spelling of a panel folder is that folder, which no deletion takes away.
+#include "core/XWebText.h"
 #include "tests/app/XPokanaTestSupport.h"
 #include "tests/support/XCaseBlindFolder.h"
 #include "tests/support/XTestTools.h"
@@ -42,21 +44,37 @@ std::string bytesOf(char seed, size_t size)
 }
 } // namespace
 
-TEST_F(XPokanaTest, OnACaseBlindApplicationFolderNoSpellingOfTheUnfinishedUploadsReachesAnUploadUnderWay)
+/** The panel started anew on an application folder that ignores case: an exFAT image mounted over
+    it in a mount namespace of the test thread's own. The panel, its services and the log's writer
+    end inside: the writer holds its file in the image open. */
+class XPokanaCaseBlindTest : public XPokanaTest
 {
-    const juce::String missing = XCaseBlindFolder::XmissingPart();
-    if (missing.isNotEmpty())
-        GTEST_SKIP() << missing;
-    // The panel, its services and the log's writer end inside: the writer holds its file in the
-    // image open.
-    XCaseBlindFolder caseBlind(appFolder(), [this] {
-        panel.reset();
-        KaltorControlApplication::XdeleteSingletons();
-        XLogWriter::XshutdownLog();
-    });
-    ASSERT_TRUE(caseBlind.mounted) << caseBlind.failure;
-    // The start-up anew, on the image.
-    ASSERT_NO_FATAL_FAILURE(restartPanel());
+protected:
+    void SetUp() override
+    {
+        XPokanaTest::SetUp();
+        const juce::String missing = XCaseBlindFolder::XmissingPart();
+        if (missing.isNotEmpty())
+            GTEST_SKIP() << missing;
+        caseBlind = std::make_unique<XCaseBlindFolder>(appFolder(), [this] {
+            panel.reset();
+            KaltorControlApplication::XdeleteSingletons();
+            XLogWriter::XshutdownLog();
+        });
+        ASSERT_TRUE(caseBlind->mounted) << caseBlind->failure;
+        ASSERT_NO_FATAL_FAILURE(restartPanel());
+    }
+    void TearDown() override
+    {
+        caseBlind.reset();
+        XPokanaTest::TearDown();
+    }
+
+    std::unique_ptr<XCaseBlindFolder> caseBlind;
+};
+
+TEST_F(XPokanaCaseBlindTest, NoSpellingOfTheUnfinishedUploadsReachesAnUploadUnderWay)
+{
     const juce::File unfinished = appFolder().getChildFile(XPokana::C_unfinishedUploadsFolderName);
     const juce::String otherSpelling = juce::String(XPokana::C_unfinishedUploadsFolderName).toLowerCase();
     ASSERT_FALSE(unfinished.exists()) << "the start removes the unfinished uploads";
@@ -110,7 +128,7 @@ TEST_F(XPokanaTest, OnACaseBlindApplicationFolderNoSpellingOfTheUnfinishedUpload
         const juce::File upload = unfinished.getChildFile(begun[0]);
         struct stat status {};
         ASSERT_EQ(::stat(upload.getFullPathName().toRawUTF8(), &status), 0);
-        ASSERT_EQ(status.st_dev, caseBlind.device);
+        ASSERT_EQ(status.st_dev, caseBlind->device);
         ASSERT_TRUE(appFolder().getChildFile(otherSpelling).getChildFile(begun[0]).existsAsFile())
             << "the folder ignores case";
 
@@ -141,4 +159,21 @@ TEST_F(XPokanaTest, OnACaseBlindApplicationFolderNoSpellingOfTheUnfinishedUpload
             << "the finished file is the victim's bytes exactly";
     }
     EXPECT_TRUE(XfilesIn(unfinished).isEmpty()) << XfilesIn(unfinished).joinIntoString(", ");
+}
+
+TEST_F(XPokanaCaseBlindTest, AnotherSpellingOfAPanelFolderIsThatFolderAndStays)
+{
+    const juce::File web = appFolder().getChildFile(XWebText::C_webFolderName);
+    ASSERT_TRUE(web.createDirectory());
+
+    // The file goes into the panel's web folder under another spelling; its deletion takes the
+    // folder made for it and leaves the panel's.
+    XLoopbackPeer peer(controlPort);
+    ASSERT_EQ(ask(peer, binaryFrame("UploadFile", chunkTarget("/./WEB/x/f.bin", 0, 4, 4), "data")).word, "Ok");
+    EXPECT_TRUE(web.getChildFile("x/f.bin").existsAsFile());
+    EXPECT_EQ(ask(peer, stringFrame("DeleteFile", { { "/./WEB/x/f.bin", "" } })).word, "Ok");
+    // Read from the folders' lists: the kernel may still hold what a name showed before, under
+    // one spelling, when the file system changed it under another.
+    EXPECT_TRUE(XfoundIn(web, { "-mindepth", "1" }, "%P").isEmpty()) << XfoundIn(web, { "-mindepth", "1" }, "%P").joinIntoString(" ");
+    EXPECT_EQ(XfoundIn(appFolder(), { "-maxdepth", "1", "-iname", "web" }, "%P").joinIntoString(" "), XWebText::C_webFolderName);
 }

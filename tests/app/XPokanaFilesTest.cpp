@@ -1,10 +1,13 @@
 // File requests to the running panel over its control connection, written from the wire format.
+#include "app/XUploadedFiles.h"
 #include "tests/app/XPokanaTestSupport.h"
 #include "tests/support/XPrivateMounts.h"
 #include "tests/support/XTestTools.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -729,6 +732,119 @@ TEST_F(XPokanaTest, AFolderGoesWithTheLastFileDeletedFromItAndOnlyAFinishedUploa
         EXPECT_EQ(logCount("XPokana: Upload refused: its path goes through " + juce::String(folders) + " folders, more than "
                            + juce::String(XPokana::C_deepestUpload)), 1);
     }
+}
+
+TEST_F(XPokanaTest, AFolderNamedLikeOneOfThePanelsInAnotherCaseGoesWithItsLastFileAndThePanelsStay)
+{
+    startPanel();
+    const juce::File app = appFolder();
+    // On a folder that tells case, every other spelling of a panel folder's name is a folder of
+    // its own, beside the panel's.
+    juce::StringArray spellings;
+    for (const juce::String& own : XUploadedFiles::XpanelFolderNames())
+    {
+        if (own == XPokana::C_unfinishedUploadsFolderName)
+            continue; // no request reaches it in any spelling
+        ASSERT_TRUE(app.getChildFile(own).createDirectory()) << own;
+        const juce::String first = own.substring(0, 1);
+        const juce::String otherFirst = first == first.toUpperCase() ? first.toLowerCase() : first.toUpperCase();
+        for (const juce::String& spelling : { own.toUpperCase(), own.toLowerCase(), otherFirst + own.substring(1) })
+            if (spelling != own)
+                spellings.addIfNotAlreadyThere(spelling);
+    }
+    const auto newFolders = [&, before = foldersIn(app)] {
+        juce::StringArray made;
+        for (const auto& folder : foldersIn(app))
+            if (!before.contains(folder) && folder != XPokana::C_unfinishedUploadsFolderName)
+                made.add(folder);
+        return made;
+    };
+    const auto uploadAndDelete = [&](const std::vector<std::string>& paths) {
+        XLoopbackPeer peer(controlPort);
+        std::vector<std::string> frames;
+        for (const auto& path : paths)
+        {
+            frames.push_back(upload(path, "x", 0, 1, 1));
+            frames.push_back(fileRequest("DeleteFile", path));
+        }
+        const auto replies = requestAll(peer, frames);
+        ASSERT_EQ(replies.size(), frames.size());
+        for (size_t i = 0; i < replies.size(); ++i)
+            EXPECT_EQ(replies[i].word, "Ok") << paths[i / 2];
+    };
+
+    std::vector<std::string> paths;
+    for (const auto& spelling : spellings)
+        for (const char* below : { "/x.bin", "/x/y/x.bin" })
+            paths.push_back("/./" + spelling.toStdString() + below);
+    uploadAndDelete(paths);
+    EXPECT_TRUE(newFolders().isEmpty()) << newFolders().joinIntoString(" ");
+    for (const juce::String& own : XUploadedFiles::XpanelFolderNames())
+        EXPECT_TRUE(app.getChildFile(own).isDirectory()) << own;
+
+    // Two thousand pairs under as many spellings of one name leave nothing, before and after a
+    // restart.
+    const std::string name = XSystemSetting::C_designTemplateFolderName;
+    const std::string bytes = patterned(20000);
+    for (int round = 0; round < 2; ++round)
+    {
+        paths.clear();
+        for (int pair = 1; pair <= 2000; ++pair)
+        {
+            std::string spelling = name;
+            for (size_t letter = 0; letter < spelling.size(); ++letter)
+                if ((pair & (1 << letter)) != 0)
+                    spelling[letter] = (char) (std::isupper((unsigned char) spelling[letter]) ? std::tolower((unsigned char) spelling[letter])
+                                                                                               : std::toupper((unsigned char) spelling[letter]));
+            paths.push_back("/./" + spelling + "/x.bin");
+        }
+        uploadAndDelete(paths);
+        EXPECT_TRUE(newFolders().isEmpty()) << newFolders().size() << " left, among them " << newFolders()[0];
+        XLoopbackPeer peer(controlPort);
+        EXPECT_EQ(request(peer, upload("/./design" + std::to_string(round) + ".bin", bytes, 0, 20000, 20000)).word, "Ok");
+        peer.close();
+        restartPanel();
+    }
+}
+
+TEST_F(XPokanaTest, APathToTheLongestLengthThroughSixteenNewFoldersArrivesWholeOrIsRefusedAtItsFirstChunk)
+{
+    startPanel();
+    const std::string root = XApplicationPaths::Xcanonical(appFolder().getFullPathName().toStdString());
+    ASSERT_FALSE(root.empty());
+    const unsigned chunk = 1000, total = 4 * chunk;
+    const std::string bytes = patterned(total);
+    XLoopbackPeer peer(controlPort);
+    for (const size_t length : { 4037, 4066, 4094, 4095, 4096 })
+    {
+        SCOPED_TRACE(length);
+        // Sixteen new folders and the file, each name after a "/", filling the resolved path to
+        // length bytes; the first names the row.
+        const size_t names = (size_t) XPokana::C_deepestUpload + 1;
+        size_t left = length - root.size() - names;
+        std::string relative;
+        for (size_t i = 0; i < names; ++i)
+        {
+            const size_t size = left / (names - i);
+            left -= size;
+            std::string name = i == 0 ? std::to_string(length) : std::string();
+            name.resize(size, (char) ('a' + i));
+            relative += (i == 0 ? "" : "/") + name;
+        }
+        ASSERT_EQ(root.size() + 1 + relative.size(), length);
+        const std::string path = "/./" + relative;
+        const juce::File top = appFolder().getChildFile(juce::String(relative).upToFirstOccurrenceOf("/", false, false));
+        if (length >= PATH_MAX)
+        {
+            EXPECT_TRUE(request(peer, upload(path, bytes, 0, chunk, total)).isError(8));
+            EXPECT_FALSE(top.exists());
+            continue;
+        }
+        for (unsigned start = 0; start < total; start += chunk)
+            EXPECT_EQ(request(peer, upload(path, bytes, start, start + chunk, total)).word, "Ok") << start;
+        EXPECT_TRUE(contentOf(juce::File(juce::String(root + "/" + relative))) == bytes) << "the file is whole";
+    }
+    EXPECT_TRUE(XfoundIn(appFolder().getChildFile(XPokana::C_unfinishedUploadsFolderName), { "-mindepth", "1" }, "%P").isEmpty());
 }
 
 TEST_F(XPokanaTest, AFolderNamedOnlyOfDotsIsNeitherMadeNorMissedByTheCount)

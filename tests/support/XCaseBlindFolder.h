@@ -1,21 +1,22 @@
 #pragma once
 // A folder that ignores case, as on a memory card: an exFAT image mounted over the folder through
-// FUSE, in a mount namespace of the calling thread's own, for as long as the object lives; then
-// the mount is gone, the thread back in the mount namespace and working folder it had, and the
-// image and its loop device removed. Threads started meanwhile live in the new namespace and share
-// the thread's file system state: ending runs first, on the way out, and must end them all there.
+// FUSE, in a mount namespace of the calling thread's own (XPrivateMounts), for as long as the
+// object lives; then the mount is gone, the thread back in the mount namespace and working folder
+// it had, and the image and its loop device removed. Threads started meanwhile live in the new
+// namespace and share the thread's file system state: ending runs first, on the way out, and must
+// end them all there.
 // The test thread alone, which also runs the message loop.
 
 #include <gtest/gtest.h>
 
-#include "tests/support/XThreadNamespaces.h"
+#include "tests/support/XPrivateMounts.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <linux/loop.h>
-#include <sched.h>
+#include <memory>
 #include <signal.h>
 #include <string>
 #include <sys/ioctl.h>
@@ -50,26 +51,17 @@ public:
         return {};
     }
 
-    XCaseBlindFolder(const juce::File& where, std::function<void()> ending) : folder(where), end(std::move(ending))
+    XCaseBlindFolder(const juce::File& where, std::function<void()> ending) : folder(where)
     {
-        XstartFrameworkTimerThread();
-
         struct stat before {};
         if (!xfail(::stat(folder.getFullPathName().toRawUTF8(), &before) == 0, "the folder is missing")
             || !xmakeImage() || !xattachLoop())
             return;
         underlying = before.st_dev;
-        original = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        workingFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (!xfail(original >= 0 && workingFolder >= 0, "the namespace or working folder cannot be kept"))
+        mounts = std::make_unique<XPrivateMounts>(std::move(ending));
+        if (!xfail(mounts->entered, "no mount namespace of its own") || !xstartMountTool())
             return;
-        entered = ::unshare(CLONE_NEWNS | CLONE_FS) == 0;
-        // Nothing mounted here reaches the namespace the process keeps.
-        if (!xfail(entered && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0,
-                   "no mount namespace of its own"))
-            return;
-        if (!xstartMountTool())
-            return;
+        mounts->XtakeDownAtEnd([this] { xstopMountTool(); });
         // The tool mounts from its own process: the folder is the image once it shows its device.
         const auto deadline = juce::Time::getMillisecondCounter() + 20000;
         struct stat now {};
@@ -95,42 +87,12 @@ public:
 
     ~XCaseBlindFolder()
     {
+        const bool entered = mounts != nullptr && mounts->entered;
+        mounts.reset();
+        struct stat now {};
         if (entered)
-        {
-            end();
-            const juce::StringArray left = XothersInThisNamespace("mnt");
-            EXPECT_TRUE(left.isEmpty()) << "threads left in the test's mount namespace: " << left.joinIntoString(", ");
-            if (tool > 0)
-            {
-                if (::umount2(folder.getFullPathName().toRawUTF8(), 0) != 0)
-                {
-                    ADD_FAILURE() << "the image could not be unmounted: " << std::strerror(errno);
-                    ::umount2(folder.getFullPathName().toRawUTF8(), MNT_DETACH);
-                }
-                // Its file system gone, the tool ends by itself.
-                if (!xreapTool(20000))
-                {
-                    ADD_FAILURE() << "the mount tool did not end after the unmount";
-                    ::kill(tool, SIGKILL);
-                    xreapTool(20000);
-                }
-            }
-            if (::setns(original, CLONE_NEWNS) != 0)
-                ADD_FAILURE() << "the thread could not go back to its own mount namespace: " << std::strerror(errno);
-            else if (::fchdir(workingFolder) != 0)
-                ADD_FAILURE() << "the thread could not go back to its working folder";
-            struct stat now {};
             EXPECT_TRUE(::stat(folder.getFullPathName().toRawUTF8(), &now) == 0 && now.st_dev == underlying)
                 << "the folder is not what it was before the mount";
-        }
-        else if (tool > 0)
-        {
-            ::kill(tool, SIGKILL);
-            xreapTool(20000);
-        }
-        for (int* handle : { &original, &workingFolder })
-            if (*handle >= 0)
-                ::close(*handle);
         xdetachLoop();
         if (image != juce::File())
             EXPECT_TRUE(image.deleteFile()) << "the image stays: " << image.getFullPathName();
@@ -241,6 +203,26 @@ private:
         return xfail(tool > 0, "the mount tool cannot be started");
     }
 
+    /** The image unmounted, when it was, and the tool ended: it ends by itself once its file
+        system is gone, and is killed otherwise. */
+    void xstopMountTool()
+    {
+        if (tool <= 0)
+            return;
+        if (mounted && ::umount2(folder.getFullPathName().toRawUTF8(), 0) != 0)
+        {
+            ADD_FAILURE() << "the image could not be unmounted: " << std::strerror(errno);
+            ::umount2(folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+        }
+        if (!mounted || !xreapTool(20000))
+        {
+            if (mounted)
+                ADD_FAILURE() << "the mount tool did not end after the unmount";
+            ::kill(tool, SIGKILL);
+            xreapTool(20000);
+        }
+    }
+
     bool xreapTool(int limitMilliseconds)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMilliseconds;
@@ -257,12 +239,11 @@ private:
     juce::File folder;
     /** The device of the folder's own file system, under the image. */
     dev_t underlying = 0;
-    std::function<void()> end;
     juce::File image;
     juce::String loopPath;
     int loop = -1;
-    int original = -1;
-    int workingFolder = -1;
-    bool entered = false;
     pid_t tool = -1;
+    /** The calling thread's mount namespace, while it has one; the image and its tool are taken
+        down on its way out. */
+    std::unique_ptr<XPrivateMounts> mounts;
 };

@@ -3,18 +3,22 @@
 // application folder: no other thread or process sees what it mounts, but the threads and
 // processes that the calling thread starts meanwhile do. At its end the ending given runs (it ends
 // those threads), the mounts go, and the thread goes back to the namespace it came from, in the
-// working folder it had. Used from the test's main thread.
+// working folder it had. A namespace that cannot be made private is left at once. Used from the
+// test's main thread.
 
 #include <gtest/gtest.h>
 
 #include "tests/support/XThreadNamespaces.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 class XPrivateMounts
@@ -25,22 +29,23 @@ public:
         XstartFrameworkTimerThread();
         originalNamespace = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
         originalFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (originalNamespace < 0 || originalFolder < 0 || ::unshare(CLONE_NEWNS) != 0)
+            return;
         // Private from the root down, so that no mount made here reaches the namespace it came from.
-        entered = originalNamespace >= 0 && originalFolder >= 0 && ::unshare(CLONE_NEWNS) == 0
-                  && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        entered = ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        if (!entered)
+            xgoBack();
     }
     ~XPrivateMounts()
     {
         if (entered)
         {
             end();
-            for (auto point = mounted.rbegin(); point != mounted.rend(); ++point)
-                if (::umount2(point->c_str(), MNT_DETACH) != 0)
-                    ADD_FAILURE() << "could not unmount " << *point;
+            for (auto takeDown = takeDowns.rbegin(); takeDown != takeDowns.rend(); ++takeDown)
+                (*takeDown)();
             const juce::StringArray left = XothersInThisNamespace("mnt");
             EXPECT_TRUE(left.isEmpty()) << "threads left among the test's mounts: " << left.joinIntoString(", ");
-            if (::setns(originalNamespace, CLONE_NEWNS) != 0 || ::fchdir(originalFolder) != 0)
-                ADD_FAILURE() << "the thread could not go back to its own mounts";
+            xgoBack();
         }
         for (const int handle : { originalNamespace, originalFolder })
             if (handle >= 0)
@@ -60,6 +65,9 @@ public:
     {
         return xmounted(at, ::mount("none", at.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=16m"));
     }
+    /** What takes down a mount that another process made in the namespace (the tool of a file
+        system in user space): it runs after the ending, before the mounts made earlier go. */
+    void XtakeDownAtEnd(std::function<void()> takeDown) { takeDowns.push_back(std::move(takeDown)); }
 
     /** True once the calling thread has mounts of its own. */
     bool entered = false;
@@ -69,12 +77,24 @@ private:
     {
         if (result != 0)
             return false;
-        mounted.push_back(at.getFullPathName().toStdString());
+        XtakeDownAtEnd([point = at.getFullPathName().toStdString()] {
+            if (::umount2(point.c_str(), MNT_DETACH) != 0)
+                ADD_FAILURE() << "could not unmount " << point;
+        });
         return true;
     }
 
+    /** The thread back in the namespace and working folder it came from. */
+    void xgoBack()
+    {
+        if (::setns(originalNamespace, CLONE_NEWNS) != 0)
+            ADD_FAILURE() << "the thread could not go back to its own mounts: " << std::strerror(errno);
+        else if (::fchdir(originalFolder) != 0)
+            ADD_FAILURE() << "the thread could not go back to its working folder";
+    }
+
     std::function<void()> end;
-    std::vector<std::string> mounted;
+    std::vector<std::function<void()>> takeDowns;
     int originalNamespace = -1;
     int originalFolder = -1;
 };
