@@ -4,7 +4,9 @@
 // page is granted to the session, which the data requests of the page then need. Each wrong
 // password, for whichever page, makes its sender wait longer before any page takes the sender's
 // next one (a first one a second, whatever others send; see XWebSite::XtakePassword); a post from
-// another site's page is refused and not counted.
+// another site's page is refused and not counted. A right password also gives the browser a cookie
+// of the page that outlives the session: its passwords for that page then count apart from its
+// address's, so that a guesser there does not keep it out.
 // XLogin.php?LOGOUT: ends the session, and with it every page granted to it, and goes home.
 require_once __DIR__ . '/lib/XWebSite.php';
 
@@ -118,14 +120,15 @@ if ($password === '') {
     xopen($page);
     return;
 }
+$known = $site->XknownBrowser($index, $page, $password);
 if ($method === 'GET') {
     if (XWebSite::XreadSession() && !empty($_SESSION['pages'][$index]))
         xopen($page);
     else
-        xshowForm($page, 200, '', $site->XloginWait());
+        xshowForm($page, 200, '', $site->XloginWait($index, $known));
     return;
 }
-$taken = $site->XtakePassword($index);
+$taken = $site->XtakePassword($index, $known);
 if (!$taken['taken']) {
     // Not even looked at: the sender's right password waits as long as a wrong one.
     xshowForm($page, 429, 'Too many wrong passwords', ['wait' => $taken['wait'], 'waited' => true]);
@@ -134,7 +137,8 @@ if (!$taken['taken']) {
 $given = $_POST['PASSWORD'] ?? null;
 // Both sides hashed first, so that the comparison takes the same time whatever their lengths.
 if (is_string($given) && hash_equals(hash('sha256', $password), hash('sha256', $given))) {
-    $site->XforgetWrongPasswords($index, $taken['spent']);
+    $site->XforgetWrongPasswords($index, $taken);
+    $site->XrememberBrowser($index, $page, $password);
     XWebSite::Xgrant($index);
     xopen($page);
     return;

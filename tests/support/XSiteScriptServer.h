@@ -1,7 +1,7 @@
 #pragma once
 // A site master's web server for the tests: php's built-in server on 127.0.0.1 (or on every address,
 // [::]) with several workers running the server scripts of a web root exactly as pushed (its
-// sessions kept in a folder of the test), and a small HTTP/1.0 client that keeps the session cookie
+// sessions kept in a folder of the test), and a small HTTP/1.0 client that keeps the cookies
 // the scripts set and may send from another loopback address (127.0.0.2 and on, or an IPv6 address
 // that the test's network routes to loopback), which the scripts see as another visitor.
 
@@ -142,7 +142,8 @@ public:
         return send("POST", path, parts.joinIntoString("&"));
     }
 
-    /** The session cookie ("NAME=value"), kept from the last reply that set one. */
+    /** The cookies the replies set, as sent back ("NAME=value; NAME2=value2"): a later one of the
+        same name in its place, one set to expire at once dropped. */
     juce::String cookie;
     /** Header lines sent with every request besides the client's own (as "Origin: ..."). */
     juce::StringArray extraHeaders;
@@ -225,11 +226,28 @@ private:
         reply.head = text.upToFirstOccurrenceOf("\r\n\r\n", false, false);
         reply.body = text.fromFirstOccurrenceOf("\r\n\r\n", false, false);
         reply.status = reply.head.fromFirstOccurrenceOf(" ", false, false).getIntValue();
-        // The last cookie set counts: a login sets the session's new ID after its first one.
+        // The last cookie of a name counts: a login sets the session's new ID after its first one.
         for (const auto& line : juce::StringArray::fromLines(reply.head))
             if (line.startsWithIgnoreCase("Set-Cookie:"))
-                cookie = line.fromFirstOccurrenceOf(":", false, false).trim().upToFirstOccurrenceOf(";", false, false);
+                keep(line.fromFirstOccurrenceOf(":", false, false).trim());
         return reply;
+    }
+
+    /** Puts the cookie of a Set-Cookie line ("NAME=value; attributes") in place of the one of its
+        name; one set to expire at once (as a logout ends a session) drops that one. */
+    void keep(const juce::String& set)
+    {
+        const juce::String name = set.upToFirstOccurrenceOf("=", true, false);
+        juce::StringArray kept;
+        kept.addTokens(cookie, ";", "");
+        kept.trim();
+        kept.removeEmptyStrings();
+        for (int i = kept.size(); --i >= 0;)
+            if (kept[i].startsWith(name))
+                kept.remove(i);
+        if (!set.containsIgnoreCase("; Max-Age=0"))
+            kept.add(set.upToFirstOccurrenceOf(";", false, false));
+        cookie = kept.joinIntoString("; ");
     }
 
     int port;

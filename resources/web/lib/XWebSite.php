@@ -38,11 +38,23 @@ final class XWebSite
     private const C_guessRefill = 15;
     /** A sender's wrong passwords are forgotten this many seconds after its last one. */
     private const C_forgetSender = 3600;
-    /** The most senders whose wrong passwords are kept, and the most bytes of the file that keeps them. */
+    /** The most senders (and browsers, C_knownName) whose wrong passwords are kept, and the most
+        bytes of the file that keeps them. */
     private const C_keptSenders = 1000;
     /** The most pages of a sender whose share of its wrong passwords is kept (those it sent to last). */
     private const C_keptPages = 8;
     private const C_loginFailuresBytes = 1 << 20;
+    /** A browser that gives a page's right password gets a cookie of this name and the page's index,
+        kept this many seconds (beyond its session and a logout): signed by the site, it has the
+        browser's passwords for that page counted apart from its address. */
+    private const C_knownName = 'DZKNOWN';
+    private const C_knownLife = 365 * 86400;
+    /** The form of such a cookie: the browser's ID and the site's signature. */
+    private const C_knownCookiePattern = '/^([0-9a-f]{32})\.([0-9a-f]{64})\z/';
+    /** The form of a browser's key in the record of wrong passwords: its page, "#" and its ID. */
+    private const C_knownKeyPattern = '/^(\d{1,6})#[0-9a-f]{32}\z/';
+    /** The bytes of the secret, made once at random, with which the site signs those cookies. */
+    private const C_secretBytes = 32;
 
     /** Whether the request's session holds a grant or remembered values (set by XreadSession). */
     private static bool $sessionHeld = false;
@@ -50,6 +62,8 @@ final class XWebSite
     private string $root;
     private string $conf;
     private float $deadline;
+    /** The site's secret once read (xsecret). */
+    private ?string $secret = null;
 
     /** cgiFolder is the folder of the calling script, the cgi folder of the web root. */
     public function __construct(string $cgiFolder)
@@ -452,16 +466,20 @@ final class XWebSite
     // ------------------------------------------------------------------ wrong passwords
 
     /**
-     * The sender's wait, in seconds, before a page takes its next password, and whether wrong
-     * passwords of its own made it wait before: ['wait' => seconds, 'waited' => bool]. Only the
-     * sender's own wrong passwords make it wait, those for every page, so that one who guesses never
-     * shuts out another and guesses spread over many pages are no more than on one.
+     * The wait, in seconds, before the page takes the request's next password, and whether wrong
+     * passwords made it wait before: ['wait' => seconds, 'waited' => bool]. known is the browser ID
+     * of the request's cookie for the page (XknownBrowser), or null. The wait is that of what its
+     * passwords count under (xcounter): a browser that gave the page's right password before waits
+     * for its own wrong passwords alone, whatever others at its address send; any other request
+     * waits for those of its sender, for every page, so that guesses spread over many pages are no
+     * more than on one, and a first visit from an address (or /64) that a guesser shares waits
+     * with the guesser.
      */
-    public function XloginWait(): array
+    public function XloginWait(int $page, ?string $known): array
     {
         $state = ['wait' => self::C_longestLoginWait, 'waited' => true];
-        $this->xwithLoginFailures(function (array &$failures, float $now) use (&$state) {
-            $entry = $failures['senders'][self::xsender()] ?? null;
+        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $known, &$state) {
+            $entry = $failures['senders'][self::xcounter($page, $known)] ?? null;
             $state = ['wait' => $entry === null ? 0 : self::xwaitLeft($entry, $now), 'waited' => $entry !== null];
             return false;
         });
@@ -469,24 +487,24 @@ final class XWebSite
     }
 
     /**
-     * Takes a password of the sender for the page unless the sender waits: ['taken' => bool, 'wait'
-     * => seconds, 'spent' => bool]. A password taken counts as wrong at once, for the sender and for
-     * the page (so that passwords sent together are not all heard), until XforgetWrongPasswords is
-     * told it was right; wait is then the wait it brings. The sender's count and wait are one for
-     * all pages. The site takes C_guessBudget wrong passwords of all senders at once and
-     * one more each C_guessRefill seconds (spent: this one took one of them). A sender's first
-     * wrong password brings it 1 s whatever others sent, so that one typo never costs more while
-     * others guess. Each later one doubles the sender's wait (up to C_longestLoginWait) while the
-     * site has wrong passwords to take, and brings the longest wait at once when it has none, so
-     * that many senders together guess slowly too; a sender without a wait of its own is always
-     * heard.
+     * Takes a password for the page unless what it counts under (xcounter: the browser known, or
+     * the sender) waits: ['taken' => bool, 'wait' => seconds, 'spent' => bool, 'under' => key]. A
+     * password taken counts as wrong at once, under key and for the page (so that passwords sent
+     * together are not all heard), until XforgetWrongPasswords is told it was right; wait is then
+     * the wait it brings. A sender's count and wait are one for all pages. The site takes
+     * C_guessBudget wrong passwords of all senders at once and one more each C_guessRefill seconds
+     * (spent: this one took one of them). A first wrong password brings 1 s whatever others sent,
+     * so that one typo never costs more while others guess. Each later one doubles the wait (up to
+     * C_longestLoginWait) while the site has wrong passwords to take, and brings the longest wait
+     * at once when it has none, so that many senders together guess slowly too; a sender without a
+     * wait of its own is always heard.
      */
-    public function XtakePassword(int $page): array
+    public function XtakePassword(int $page, ?string $known): array
     {
-        $taken = ['taken' => false, 'wait' => self::C_longestLoginWait, 'spent' => false];
-        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, &$taken) {
-            $sender = self::xsender();
-            $entry = $failures['senders'][$sender] ?? null;
+        $under = self::xcounter($page, $known);
+        $taken = ['taken' => false, 'wait' => self::C_longestLoginWait, 'spent' => false, 'under' => $under];
+        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $under, &$taken) {
+            $entry = $failures['senders'][$under] ?? null;
             if ($entry !== null && self::xwaitLeft($entry, $now) > 0) {
                 $taken['wait'] = self::xwaitLeft($entry, $now);
                 return false;
@@ -497,46 +515,139 @@ final class XWebSite
             $wait = $spent || $count === 1 ? min(self::C_longestLoginWait, 2 ** min($count - 1, 16)) : self::C_longestLoginWait;
             $failures['budget'] = ['left' => $spent ? $left - 1 : $left, 'at' => $now];
             // The page goes last among the sender's pages: those it sent to longest ago lose their
-            // share first, their wrong passwords staying counted with no right password to give them back.
+            // share first.
             $pages = $entry['pages'] ?? [];
             $ofPage = ($pages[$page] ?? 0) + 1;
             unset($pages[$page]);
             $pages[$page] = $ofPage;
             // Moved to the end, so that it sorts after every other sender (and is kept) even should the clock have gone back.
-            unset($failures['senders'][$sender]);
-            $failures['senders'][$sender] = ['count' => $count, 'until' => $now + $wait, 'last' => $now,
+            unset($failures['senders'][$under]);
+            $failures['senders'][$under] = ['count' => $count, 'until' => $now + $wait, 'last' => $now,
                 'pages' => array_slice($pages, -self::C_keptPages, null, true)];
-            $taken = ['taken' => true, 'wait' => $wait, 'spent' => $spent];
+            $taken = ['taken' => true, 'wait' => $wait, 'spent' => $spent, 'under' => $under];
             return true;
         });
         return $taken;
     }
 
     /**
-     * The password taken for the page was right: the sender's wrong passwords of that page (this one
-     * among them) are taken from its count, with the wait this one brought, and the guess it spent
-     * is given back. Those of its other pages stay counted, so that one page's password buys no
-     * guesses at another.
+     * The password that XtakePassword took for the page (taken, its reply) was right: the guess it
+     * spent is given back, and it no longer counts, nor does the wait it brought. Under a browser,
+     * whose wrong passwords are its own, those of the page all go with it. Under a sender they may
+     * be another's who shares its address: this one alone goes, so that a guesser there keeps the
+     * count and the wait it earned, and one page's password buys no guesses at another.
      */
-    public function XforgetWrongPasswords(int $page, bool $spent): void
+    public function XforgetWrongPasswords(int $page, array $taken): void
     {
-        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $spent) {
-            $sender = self::xsender();
-            $entry = $failures['senders'][$sender] ?? null;
+        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $taken) {
+            $under = $taken['under'];
+            $entry = $failures['senders'][$under] ?? null;
             if ($entry !== null) {
-                $entry['count'] -= $entry['pages'][$page] ?? 0;
-                unset($entry['pages'][$page]);
+                $share = $entry['pages'][$page] ?? 0;
+                if (!preg_match(self::C_knownKeyPattern, $under))
+                    $share = min(1, $share);
+                $entry['count'] -= $share;
+                $entry['pages'][$page] = ($entry['pages'][$page] ?? 0) - $share;
+                if ($entry['pages'][$page] <= 0)
+                    unset($entry['pages'][$page]);
                 // The wait before this password was over when it was taken: none is left.
                 $entry['until'] = min($entry['until'], $now);
                 if ($entry['count'] > 0)
-                    $failures['senders'][$sender] = $entry;
+                    $failures['senders'][$under] = $entry;
                 else
-                    unset($failures['senders'][$sender]);
+                    unset($failures['senders'][$under]);
             }
-            if ($spent)
+            if ($taken['spent'])
                 $failures['budget']['left'] += 1;
             return true;
         });
+    }
+
+    /**
+     * The browser ID of the request's cookie for the page, when the site signed it for this page,
+     * its file and its present password; null otherwise: a cookie altered in any byte, one of
+     * another page, and one given before the password changed are none.
+     */
+    public function XknownBrowser(int $page, string $pageFile, string $password): ?string
+    {
+        $cookie = $_COOKIE[self::C_knownName . $page] ?? null;
+        if (!is_string($cookie) || !preg_match(self::C_knownCookiePattern, $cookie, $m))
+            return null;
+        $secret = $this->xsecret();
+        return $secret !== null && hash_equals(self::xsignature($secret, $page, $pageFile, $password, $m[1]), $m[2]) ? $m[1] : null;
+    }
+
+    /**
+     * Gives the browser, which gave the page's right password, a cookie for the page with an ID of
+     * its own (see C_knownName). A logout leaves it: it names a browser, not a session.
+     */
+    public function XrememberBrowser(int $page, string $pageFile, string $password): void
+    {
+        $secret = $this->xsecret();
+        if ($secret === null)
+            return;
+        $id = bin2hex(random_bytes(16));
+        setcookie(self::C_knownName . $page, $id . '.' . self::xsignature($secret, $page, $pageFile, $password, $id),
+            ['expires' => time() + self::C_knownLife, 'path' => '/', 'secure' => !empty($_SERVER['HTTPS']) && $_SERVER['HTTPS'] !== 'off',
+             'httponly' => true, 'samesite' => 'Strict']);
+    }
+
+    /** The signature of a browser's cookie for a page: the password is signed by its hash alone. */
+    private static function xsignature(string $secret, int $page, string $pageFile, string $password, string $id): string
+    {
+        return hash_hmac('sha256', json_encode([$page, $pageFile, hash('sha256', $password), $id], JSON_INVALID_UTF8_SUBSTITUTE), $secret);
+    }
+
+    /**
+     * The site's secret that signs the browsers' cookies, kept beside the record of wrong passwords;
+     * made at random the first time, in a file that the scripts' user alone reads and that is put in
+     * place whole, so that a request at the same time reads the one or the other. Null when it
+     * cannot be kept: no cookie is then given or read.
+     */
+    private function xsecret(): ?string
+    {
+        if ($this->secret !== null)
+            return $this->secret;
+        $path = $this->xkeptFile('secret');
+        $secret = self::xreadSecret($path);
+        if ($secret === null) {
+            // tempnam makes a file that its owner alone reads and writes.
+            $made = @tempnam(dirname($path), 'dzsite-new-');
+            if ($made !== false && realpath(dirname($made)) === realpath(dirname($path))
+                && @file_put_contents($made, random_bytes(self::C_secretBytes)) === self::C_secretBytes
+                && !@link($made, $path) && self::xreadSecret($path) === null)
+                // Not made by another request meanwhile, but there and not as written: replaced.
+                @rename($made, $path);
+            if ($made !== false)
+                @unlink($made);
+            $secret = self::xreadSecret($path);
+            if ($secret === null)
+                error_log("XWebSite: the secret that signs the browsers' cookies cannot be kept in $path");
+        }
+        return $this->secret = $secret;
+    }
+
+    /** The secret in the file, or null when it is not one: of another length, or readable by others than its owner, this user. */
+    private static function xreadSecret(string $path): ?string
+    {
+        $file = @fopen($path, 'rb');
+        if ($file === false)
+            return null;
+        try {
+            $stat = fstat($file);
+            if ($stat === false || ($stat['mode'] & 0077) !== 0 || (function_exists('posix_geteuid') && $stat['uid'] !== posix_geteuid()))
+                return null;
+            $secret = stream_get_contents($file, self::C_secretBytes + 1);
+            return is_string($secret) && strlen($secret) === self::C_secretBytes ? $secret : null;
+        } finally {
+            fclose($file);
+        }
+    }
+
+    /** What a password for the page counts under: the browser known ("page#ID"), or else the request's sender. */
+    private static function xcounter(int $page, ?string $known): string
+    {
+        return $known === null ? self::xsender() : $page . '#' . $known;
     }
 
     /** Who sent the request: the sender that its address (as the connection gives it) counts for. */
@@ -547,9 +658,9 @@ final class XWebSite
 
     /**
      * The sender an address counts for: an IPv4 address itself, also when an IPv6 socket gives it as
-     * ::ffff:a.b.c.d (so that the IPv4 visitors of a server on [::] stay apart); an IPv6 address its
-     * /64 prefix ("2001:db8:1:2::/64"), all of whose addresses one host may take; '?' for what is no
-     * address.
+     * ::ffff:a.b.c.d (so that the IPv4 visitors of a server on [::] stay apart) or a translator
+     * gives it as 64:ff9b::a.b.c.d; an IPv6 address its /64 prefix ("2001:db8:1:2::/64"), all of
+     * whose addresses one host may take; '?' for what is no address.
      */
     private static function xsenderOf(string $address): string
     {
@@ -558,7 +669,7 @@ final class XWebSite
             return '?';
         if (strlen($packed) === 4)
             return inet_ntop($packed);
-        if (str_starts_with($packed, str_repeat("\0", 10) . "\xff\xff"))
+        if (str_starts_with($packed, str_repeat("\0", 10) . "\xff\xff") || str_starts_with($packed, "\0\x64\xff\x9b" . str_repeat("\0", 8)))
             return inet_ntop(substr($packed, 12));
         return inet_ntop(substr($packed, 0, 8) . str_repeat("\0", 8)) . '/64';
     }
@@ -570,14 +681,15 @@ final class XWebSite
     }
 
     /**
-     * The counts of wrong passwords as kept (senders: sender (xsenderOf) => count, until, last and
-     * pages, page index => its share of count, at most C_keptPages of them, in the order the sender
-     * last sent to them; budget: left, at), with what does not read as such dropped (a sender's
-     * pages alone when they do not, or add up to more than its count), the senders that have been
-     * quiet for C_forgetSender forgotten, and at most C_keptSenders of them: those whose last wrong
-     * passwords came last, so that a sender that goes on guessing keeps its count and its wait
-     * however many others wait. A last time after now (the clock went back) counts as now; senders
-     * of the same time keep their order, so that the one just written, put last, is kept.
+     * The counts of wrong passwords as kept (senders: what they count under, a sender (xsenderOf) or
+     * a browser of a page (C_knownKeyPattern) => count, until, last and pages, page index => its
+     * share of count, at most C_keptPages of them, in the order they were last sent to, a
+     * browser's own page alone; budget: left, at), with what does not read as such dropped (the
+     * pages alone when they do not, or add up to more than the count), those quiet for
+     * C_forgetSender forgotten, and at most C_keptSenders of them: those whose last wrong passwords
+     * came last, so that a sender that goes on guessing keeps its count and its wait however many
+     * others wait. A last time after now (the clock went back) counts as now; entries of the same
+     * time keep their order, so that the one just written, put last, is kept.
      */
     private static function xreadLoginFailures(string $text, float $now): array
     {
@@ -589,13 +701,18 @@ final class XWebSite
             ? ['left' => max(0.0, min(self::C_guessBudget, (float) $budget['left'])), 'at' => min($now, (float) $budget['at'])]
             : ['left' => (float) self::C_guessBudget, 'at' => $now];
         $senders = [];
-        foreach (is_array($kept['senders'] ?? null) ? $kept['senders'] : [] as $sender => $entry)
+        foreach (is_array($kept['senders'] ?? null) ? $kept['senders'] : [] as $key => $entry) {
+            $key = (string) $key;
+            $browser = preg_match(self::C_knownKeyPattern, $key, $m) ? (int) $m[1] : null;
             if (is_array($entry) && is_int($entry['count'] ?? null) && $entry['count'] > 0
                 && is_numeric($entry['until'] ?? null) && is_numeric($entry['last'] ?? null)
                 && $entry['last'] + self::C_forgetSender > $now
-                && self::xsenderOf(explode('/', (string) $sender)[0]) === (string) $sender)
-                $senders[(string) $sender] = ['count' => $entry['count'], 'until' => (float) $entry['until'],
-                    'last' => min($now, (float) $entry['last']), 'pages' => self::xreadPages($entry['pages'] ?? null, $entry['count'])];
+                && ($browser !== null || self::xsenderOf(explode('/', $key)[0]) === $key)) {
+                $pages = self::xreadPages($entry['pages'] ?? null, $entry['count']);
+                $senders[$key] = ['count' => $entry['count'], 'until' => (float) $entry['until'], 'last' => min($now, (float) $entry['last']),
+                    'pages' => $browser === null ? $pages : array_intersect_key($pages, [$browser => true])];
+            }
+        }
         uasort($senders, fn($a, $b) => $a['last'] <=> $b['last']);
         return ['budget' => $budget, 'senders' => array_slice($senders, -self::C_keptSenders, null, true)];
     }
@@ -614,6 +731,14 @@ final class XWebSite
         return array_sum($pages) <= $count ? $pages : [];
     }
 
+    /** The file, beside the sessions, in which the site keeps what: its record of wrong passwords, its secret. */
+    private function xkeptFile(string $what): string
+    {
+        $folder = session_save_path();
+        $folder = $folder === '' ? sys_get_temp_dir() : substr($folder, strrpos(";" . $folder, ';'));
+        return rtrim($folder, '/') . '/dzsite-' . $what . '-' . md5($this->root);
+    }
+
     /**
      * Runs change (counts, now) on the site's counts of wrong passwords under the file's lock, and
      * writes them back when it returns true. When the counts cannot be kept, change is not run and
@@ -621,9 +746,7 @@ final class XWebSite
      */
     private function xwithLoginFailures(callable $change): void
     {
-        $folder = session_save_path();
-        $folder = $folder === '' ? sys_get_temp_dir() : substr($folder, strrpos(";" . $folder, ';'));
-        $path = rtrim($folder, '/') . '/dzsite-logins-' . md5($this->root) . '.json';
+        $path = $this->xkeptFile('logins') . '.json';
         $file = @fopen($path, 'c+');
         if ($file === false) {
             error_log("XWebSite: the count of wrong passwords cannot be kept in $path");

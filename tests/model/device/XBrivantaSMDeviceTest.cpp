@@ -272,6 +272,9 @@ protected:
     }
     void TearDown() override
     {
+        // The test's thread leaves its own network before anything else goes.
+        everyAddress.stop();
+        ownNetwork.reset();
         // As in the other tests, the proxy goes before the simulated device and the model do.
         model->mappedPhysicalDevice = nullptr;
         physical.reset();
@@ -299,8 +302,28 @@ protected:
         const auto records = sessions.findChildFiles(juce::File::findFiles, false, "dzsite-logins-*");
         return records.size() == 1 ? records[0] : juce::File();
     }
+    /** Enters a network of the test's own (gone with its routes when the test ends), in which every
+        address of C_ownPrefix (a /48: many a /64) and of a translator's 64:ff9b::/96 is local to
+        loopback, so that the test can send from any of them, and serves the site there on [::]
+        (everyAddress), where IPv4 visitors come as ::ffff:127.x.y.z; false when the test cannot
+        have a network of its own. */
+    bool serveOnEveryAddress()
+    {
+        ownNetwork = std::make_unique<XOwnNetwork>();
+        if (!ownNetwork->entered)
+            return false;
+        juce::String output;
+        for (const juce::String prefix : { C_ownPrefix + "::/48", juce::String("64:ff9b::/96") })
+            EXPECT_TRUE(XrunTestTool({ "ip", "-6", "route", "add", "local", prefix, "dev", "lo" }, appFolder(), output)) << output;
+        EXPECT_TRUE(everyAddress.start(root, sessions, "::"));
+        return true;
+    }
+    /** A visitor of everyAddress from the address. */
+    XHTTPTestClient fromEvery(const juce::String& address) const { return XHTTPTestClient(everyAddress.port, address); }
 
     static constexpr int C_lockedPages = 10;
+    /** The /48 of the test's own network whose addresses the test sends from (serveOnEveryAddress). */
+    inline static const juce::String C_ownPrefix = "fd00:d0:2a";
     /** The login form's posts of a wrong and of the right password of the page Locked. */
     const std::vector<std::pair<juce::String, juce::String>> wrong = form(0, "guess"), right = form(0, password(0));
     const juce::String login = "/cgi/XLogin.php";
@@ -310,6 +333,9 @@ protected:
     std::unique_ptr<XProxyCommandWait> idle;
     std::unique_ptr<XBrivantaSMPhysicalDevice> physical;
     XSiteScriptServer server;
+    /** The network of the test's own and the server on [::] in it, of serveOnEveryAddress. */
+    std::unique_ptr<XOwnNetwork> ownNetwork;
+    XSiteScriptServer everyAddress;
 };
 } // namespace
 
@@ -1241,11 +1267,12 @@ TEST_F(SiteMasterLogin, ASenderThatGoesOnGuessingBesideAThousandOthersInTheLonge
     EXPECT_EQ(owner.get("/cgi/XDSPReadPage.php?page=2").status, 200);
 }
 
-TEST_F(SiteMasterLogin, WrongPasswordsForEveryPageMakeTheirAddressWaitAndARightOneGivesBackThoseOfItsOwnPageAlone)
+TEST_F(SiteMasterLogin, WrongPasswordsForEveryPageMakeTheirAddressWaitAndARightOneTakesBackItselfAlone)
 {
     // One address, each step once the wait before it is over or at once: its wrong passwords count
-    // together whichever page they were for, and the right password of a page takes back that
-    // page's alone, so that one page's password buys no guesses at another.
+    // together whichever page they were for, and the right password of a page takes back itself
+    // alone, for the wrong ones before it may have come from another who shares the address. So
+    // one page's password buys no guesses at another, nor at its own page.
     struct Step
     {
         const char* what;
@@ -1258,10 +1285,10 @@ TEST_F(SiteMasterLogin, WrongPasswordsForEveryPageMakeTheirAddressWaitAndARightO
         { "Vault 1's right password during that wait", 1, true, true, "429 " },
         { "a wrong password for Vault 1", 1, false, false, "401 Wait 2 s before the next password." },
         { "Locked's right password", 0, true, false, "303 " },
-        { "a wrong password for Vault 1, whose first still counts", 1, false, true, "401 Wait 2 s before the next password." },
+        { "a wrong password for Vault 1, both before still counted", 1, false, true, "401 Wait 4 s before the next password." },
         { "Vault 1's right password during that wait", 1, true, true, "429 " },
         { "Vault 1's right password", 1, true, false, "303 " },
-        { "a wrong password for Vault 2, none counted any more", 2, false, true, "401 Wait 1 s before the next password." },
+        { "a wrong password for Vault 2, all three still counted", 2, false, true, "401 Wait 8 s before the next password." },
     };
     const juce::String address = "127.0.6.1";
     XHTTPTestClient visitor(server.port, address);
@@ -1310,23 +1337,24 @@ TEST_F(SiteMasterLogin, AHundredAndOneAddressesGuessingOnTenPagesInTurnAreHeardA
 
 TEST_F(SiteMasterLogin, OnAServerOfEveryAddressIPv4VisitorsWaitEachForItsOwnAndOneIPv6Slash64IsOneSender)
 {
-    // A network of the test's own, gone with the route below when the test ends, in which a whole
-    // /64 is local to loopback so that the test can send from any of its addresses; there the
-    // scripts are served on [::], where IPv4 visitors come as ::ffff:127.x.y.z.
-    XOwnNetwork network;
-    if (!network.entered)
+    if (!serveOnEveryAddress())
         GTEST_SKIP() << "needs network namespaces of its own";
-    const juce::String prefix = "fd00:d0:2a:64";
-    juce::String output;
-    ASSERT_TRUE(XrunTestTool({ "ip", "-6", "route", "add", "local", prefix + "::/64", "dev", "lo" }, appFolder(), output)) << output;
-    XSiteScriptServer everyAddress;
-    ASSERT_TRUE(everyAddress.start(root, sessions, "::"));
-    const auto from = [&](const juce::String& address) { return XHTTPTestClient(everyAddress.port, address); };
+    ASSERT_FALSE(HasFailure());
+    const juce::String prefix = C_ownPrefix + ":64";
 
-    // Two IPv4 visitors: the one's wrong password makes it wait, for every page; the other is heard.
-    EXPECT_EQ(waitOf(from("127.0.0.2").post(login, wrong)), "401 Wait 1 s before the next password.");
-    EXPECT_EQ(from("127.0.0.2").post(login, form(1, password(1))).status, 429);
-    EXPECT_EQ(from("127.0.0.3").post(login, right).status, 303);
+    // Two IPv4 visitors, as the server sees them and as a translator to IPv6 hands them on: the
+    // one's wrong password makes it wait, for every page, however it comes; the other is heard.
+    struct Visitors
+    {
+        juce::String waiting, sameAddress, other;
+    };
+    for (const Visitors& v : { Visitors { "127.0.0.2", "64:ff9b::127.0.0.2", "127.0.0.3" },
+                               Visitors { "64:ff9b::127.0.1.2", "127.0.1.2", "64:ff9b::127.0.1.3" } })
+    {
+        EXPECT_EQ(waitOf(fromEvery(v.waiting).post(login, wrong)), "401 Wait 1 s before the next password.") << v.waiting;
+        EXPECT_EQ(fromEvery(v.sameAddress).post(login, form(1, password(1))).status, 429) << v.sameAddress;
+        EXPECT_EQ(fromEvery(v.other).post(login, right).status, 303) << v.other;
+    }
 
     // 1,100 addresses of the /64 send a wrong password each, as fast as the server answers: one
     // sender, each of whose passwords heard doubles its wait, so that at most 1 + log2(1 + seconds)
@@ -1336,23 +1364,140 @@ TEST_F(SiteMasterLogin, OnAServerOfEveryAddressIPv4VisitorsWaitEachForItsOwnAndO
     for (int n = 0; n < 1100; ++n)
     {
         const juce::String address = prefix + ":" + juce::String::toHexString(1 + n) + "::1";
-        const XHTTPReply reply = from(address).post(login, wrong);
+        const XHTTPReply reply = fromEvery(address).post(login, wrong);
         ASSERT_TRUE(reply.status == 401 || reply.status == 429) << address << ": " << reply.status;
         heard += reply.status == 401 ? 1 : 0;
     }
     const double seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000;
     EXPECT_LE(heard, 1 + (int) std::log2(1 + seconds)) << heard << " of 1,100 heard in " << seconds << " s";
-    EXPECT_EQ(from("::1").post(login, right).status, 303);
+    EXPECT_EQ(fromEvery("::1").post(login, right).status, 303);
 
-    // The record keeps the two senders whose wrong passwords still count, the IPv4 one by its address.
+    // The record keeps the three senders whose wrong passwords still count, the IPv4 ones by their addresses.
     const juce::var kept = juce::JSON::parse(recordFile());
     auto* senders = kept["senders"].getDynamicObject();
-    ASSERT_TRUE(senders != nullptr && senders->getProperties().size() == 2);
+    ASSERT_TRUE(senders != nullptr && senders->getProperties().size() == 3);
     juce::StringArray names;
     for (const auto& property : senders->getProperties())
         names.add(property.name.toString());
     names.sort(false);
-    EXPECT_EQ(names.joinIntoString(" "), "127.0.0.2 " + prefix + "::/64");
+    EXPECT_EQ(names.joinIntoString(" "), "127.0.0.2 127.0.1.2 " + prefix + "::/64");
+}
+
+TEST_F(SiteMasterLogin, AReturningOwnerGetsInEveryTimeBesideAGuesserOfItsAddressWhoseWaitsStillGrow)
+{
+    if (!serveOnEveryAddress())
+        GTEST_SKIP() << "needs network namespaces of its own";
+    ASSERT_FALSE(HasFailure());
+
+    // A guesser sends a wrong password for its page whenever its wait is over. An owner of the same
+    // address or /64 that opened its page before (while the address was quiet) sends the right
+    // password twice after each of the guesser's heard ones, and gets in each time. An owner that
+    // comes for the first time waits with the guesser, once. Either way the guesser's waits go on
+    // doubling: what the owner's right passwords take back is the owner's own.
+    struct Case
+    {
+        const char* what;
+        juce::String guesser, owner;
+        int guessedPage, ownPage;
+        bool returning;
+    };
+    const Case cases[] = {
+        { "a returning owner on the guesser's /64, at its page", C_ownPrefix + ":1::1", C_ownPrefix + ":1::2", 0, 0, true },
+        { "a returning owner on the guesser's /64, at another page", C_ownPrefix + ":2::1", C_ownPrefix + ":2:1::2", 1, 0, true },
+        { "a returning owner behind the guesser's IPv4 address, at another page", "127.0.0.5", "127.0.0.5", 1, 0, true },
+        { "an owner's first visit from the guesser's /64, at its page", C_ownPrefix + ":3::1", C_ownPrefix + ":3::2", 0, 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        XHTTPTestClient owner = fromEvery(c.owner), guesser = fromEvery(c.guesser);
+        const auto ownPassword = form(c.ownPage, password(c.ownPage));
+        if (c.returning)
+            ASSERT_EQ(owner.post(login, ownPassword).status, 303) << c.what;
+        juce::StringArray heard;
+        int ownerIn = 0;
+        EXPECT_TRUE(xwaitFor([&] {
+            const XHTTPReply reply = guesser.post(login, form(c.guessedPage, "guess"));
+            if (reply.status == 429)
+                return false;
+            heard.add(waitOf(reply));
+            if (c.returning)
+                for (int n = 0; n < 2; ++n)
+                    ownerIn += owner.post(login, ownPassword).status == 303 ? 1 : 0;
+            else if (heard.size() == 2)
+            {
+                XHTTPReply opened;
+                EXPECT_TRUE(xwaitFor([&] { return (opened = owner.post(login, ownPassword)).status != 429; })) << c.what;
+                EXPECT_EQ(opened.status, 303) << c.what;
+            }
+            return heard.size() == 3;
+        })) << c.what;
+        EXPECT_EQ(heard.joinIntoString("|"), "401 Wait 1 s before the next password.|401 Wait 2 s before the next password."
+                                             "|401 Wait 4 s before the next password.") << c.what;
+        EXPECT_EQ(ownerIn, c.returning ? 6 : 0) << c.what;
+    }
+}
+
+TEST_F(SiteMasterLogin, ABrowsersCookieOfAPageGetsItsPasswordHeardThereAloneAndAnAlteredOneCountsAsNone)
+{
+    const auto from = [&](const juce::String& address) { return XHTTPTestClient(server.port, address); };
+    const juce::String address = "127.0.9.1", longest = "401 Wait 300 s before the next password.";
+    // The cookies of Locked (page 2) and of Vault 1 (page 3).
+    const juce::String lockedCookie = "DZKNOWN2=", vaultCookie = "DZKNOWN3=";
+
+    // The owner opens Locked while its address is quiet: a cookie for the page, which its logout
+    // leaves.
+    XHTTPTestClient owner = from(address);
+    XHTTPReply reply = owner.post(login, right);
+    ASSERT_EQ(reply.status, 303);
+    const juce::String given = reply.head.fromFirstOccurrenceOf("Set-Cookie: " + lockedCookie, false, false).upToFirstOccurrenceOf("\r\n", false, false);
+    for (const char* attribute : { "; HttpOnly", "; SameSite=Strict", "; Max-Age=" })
+        EXPECT_TRUE(given.contains(attribute)) << attribute << " in " << given;
+    ASSERT_EQ(owner.get(login + "?LOGOUT=1").status, 303);
+    ASSERT_TRUE(owner.cookie.startsWith(lockedCookie) && !owner.cookie.contains(";")) << owner.cookie;
+    const juce::String value = owner.cookie.fromFirstOccurrenceOf("=", false, false);
+
+    // A guesser at the owner's address brings it the longest wait: other addresses spend the site's
+    // budget of wrong passwords, and it sends its own until one brings the 300 s.
+    for (int n = 1; n <= 20; ++n)
+        ASSERT_EQ(from("127.0.8." + juce::String(n)).post(login, wrong).status, 401) << n;
+    XHTTPTestClient guesser = from(address);
+    ASSERT_TRUE(xwaitFor([&] { return waitOf(guesser.post(login, wrong)) == longest; }));
+    const auto guesserEntry = [&] { return juce::JSON::toString(juce::JSON::parse(recordFile())["senders"][address.toRawUTF8()]); };
+    const juce::String earned = guesserEntry();
+
+    // Meanwhile the owner's right password with its cookie opens Locked every time; with that
+    // cookie named for another page, or altered in any byte, it is heard at no page (the address
+    // waits), and so is Vault 1's right password with the cookie for Locked.
+    struct Sent
+    {
+        juce::String what, cookie;
+        int page, status;
+    };
+    std::vector<Sent> sent { { "the cookie for Locked", lockedCookie + value, 0, 303 },
+                             { "that cookie, at Vault 1", lockedCookie + value, 1, 429 },
+                             { "that cookie named for Vault 1", vaultCookie + value, 1, 429 },
+                             { "that cookie, its last byte gone", lockedCookie + value.dropLastCharacters(1), 0, 429 },
+                             { "that cookie, a byte added", lockedCookie + value + "0", 0, 429 },
+                             { "the cookie for Locked once more", lockedCookie + value, 0, 303 } };
+    for (int i = 0; i < value.length(); ++i)
+        sent.push_back({ "byte " + juce::String(i) + " altered", lockedCookie + value.replaceSection(i, 1, value[i] == '0' ? "1" : "0"), 0, 429 });
+    for (const auto& s : sent)
+    {
+        XHTTPTestClient visitor = from(address);
+        visitor.cookie = s.cookie;
+        EXPECT_EQ(visitor.post(login, form(s.page, password(s.page))).status, s.status) << s.what;
+    }
+
+    // The guesser's count and wait are as it earned them. The login form asks the owner for its
+    // password at once, and the guesser to wait.
+    EXPECT_EQ(guesserEntry(), earned);
+    EXPECT_EQ(owner.get(login + "?PAGE=Locked.html").header("Retry-After"), "");
+    EXPECT_NE(guesser.get(login + "?PAGE=Locked.html").header("Retry-After"), "");
+
+    // A typo of the owner costs the owner a second of its own, after which its password opens the page.
+    EXPECT_EQ(waitOf(owner.post(login, wrong)), "401 Wait 1 s before the next password.");
+    EXPECT_TRUE(xwaitFor([&] { return (reply = owner.post(login, right)).status != 429; }));
+    EXPECT_EQ(reply.status, 303);
 }
 
 TEST_F(SiteMasterLogin, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver)
