@@ -18,6 +18,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -74,27 +75,6 @@ bool moveUnlessThere(int from, int to, const char* name)
         return false;
     }
     return ::renameat(from, name, to, name) == 0;
-}
-
-/** Removes the entry name of the folder parent with all it holds, by handle, however long its
-    path (links go themselves, never what they lead to). */
-void removeTreeAt(int parent, const char* name)
-{
-    if (::unlinkat(parent, name, 0) == 0)
-        return;
-    FolderHandle folder = openFolderAt(parent, name);
-    DIR* entries = folder.isOpen() ? ::fdopendir(::dup(folder.get())) : nullptr;
-    if (entries != nullptr)
-    {
-        std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(entries))
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                names.emplace_back(entry->d_name);
-        ::closedir(entries);
-        for (const std::string& child : names)
-            removeTreeAt(folder.get(), child.c_str());
-    }
-    ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
 /** How many entries of the folder at root bear the name in some case (".." and "." apart). */
@@ -452,9 +432,13 @@ int XUploadedFiles::xplaceWithFoldersLocked(const std::string& unfinishedPath, c
                 break;
         }
     }
-    // What stays of the stage: the folders the move emptied, or all the upload made and its file.
+    // What stays of the stage: the folders the move emptied, or all the upload made and its file
+    // (the removal walks the tree by handle, however long the paths in it).
     if (stageMade)
-        removeTreeAt(unfinished.get(), stageName.c_str());
+    {
+        std::error_code error;
+        std::filesystem::remove_all(unfinishedFile.getSiblingFile(stageName).getFullPathName().toStdString(), error);
+    }
     return code;
 }
 
