@@ -275,11 +275,13 @@ public:
     static constexpr juce::int64 C_uploadedFilesBudget = 256 * 1024 * 1024;
     /** The codes of a file request's reply: 0 for "Ok", any other the "/Int/Error" of an "Error"
         reply: a request whose frame the handler cannot read, no such file (or none may be made
-        there), a file or upload that is not as the request says, or no room for it. */
+        there), a file or upload that is not as the request says, or no room for it; and a file
+        that a deletion could not take away. */
     static constexpr int C_fileDone = 0;
     static constexpr int C_fileMalformed = 1;
     static constexpr int C_fileMissing = 8;
     static constexpr int C_fileMismatch = 9;
+    static constexpr int C_fileNotDeleted = 11;
     /** Folders that an upload's path may pass through below the application folder; a deeper one
         is refused at its first chunk (code 8). The design tool's files lie one folder deep. */
     static constexpr int C_deepestUpload = 16;

@@ -27,6 +27,7 @@ constexpr int C_codeDone = XPokana::C_fileDone;
 constexpr int C_codeMalformed = XPokana::C_fileMalformed;
 constexpr int C_codeMissing = XPokana::C_fileMissing;
 constexpr int C_codeMismatch = XPokana::C_fileMismatch;
+constexpr int C_codeNotDeleted = XPokana::C_fileNotDeleted;
 /** The longest request path read. */
 constexpr unsigned int C_longestPath = 4096;
 
@@ -40,13 +41,22 @@ bool isRegularFile(const juce::File& file)
 
 /** Whether the resolved file is one of the panel's own files: its settings (with the pinned keys
     of its HTTPS peers) and its identity, or the temporary copies their saves move into place,
-    compared as files: the same file by device and inode, or, where it does not exist yet, the
-    same name in the folder in any case, as a file system that ignores case would match it. The
-    folder of the unfinished uploads and all it holds are the panel's too, known by its name and
-    by what it is: the application folder's child on the file's way bears that name in any case
-    (whether the folder is there or not; a file system that ignores case and runs in user space
-    may give two spellings of one folder two inodes), or a folder on the way from the file up to
-    the application folder is that folder by device and inode. */
+    compared as files: the same file by device and inode, or, where it does not exist yet, its
+    name in the folder as the file system at hand matches it (in any case where the application
+    folder ignores case). The folder of the unfinished uploads and all it holds are the panel's
+    too, known by its name and by what it is: the application folder's child on the file's way
+    bears that name (in any case where the folder ignores case, whether the child is there or not;
+    a file system that ignores case and runs in user space may give two spellings of one folder
+    two inodes), or a folder on the way from the file up to the application folder is that folder
+    by device and inode. */
+/** Whether the child of the application folder at root named child bears the name, as the file
+    system there matches names. */
+bool spelledAs(const std::string& root, const std::string& child, const juce::String& name)
+{
+    const juce::String spelling = juce::String::fromUTF8(child.c_str());
+    return spelling == name || (spelling.equalsIgnoreCase(name) && XApplicationPaths::XignoresCase(root));
+}
+
 bool isPanelOwnFile(const juce::File& file)
 {
     const std::string root = XApplicationPaths::Xcanonical(applicationFolder().getFullPathName().toStdString());
@@ -55,7 +65,7 @@ bool isPanelOwnFile(const juce::File& file)
     {
         const size_t first = root.size() + 1;
         const std::string child = path.substr(first, path.find('/', first) - first);
-        if (juce::String::fromUTF8(child.c_str()).equalsIgnoreCase(XPokana::C_unfinishedUploadsFolderName))
+        if (spelledAs(root, child, XPokana::C_unfinishedUploadsFolderName))
             return true;
         struct stat unfinished {};
         if (::stat((root + "/" + XPokana::C_unfinishedUploadsFolderName).c_str(), &unfinished) == 0)
@@ -74,7 +84,7 @@ bool isPanelOwnFile(const juce::File& file)
     {
         for (const juce::String& name : { juce::String(own), juce::String(XSystemSetting::C_tempPrefix) + own })
         {
-            if (inRoot && file.getFileName().equalsIgnoreCase(name))
+            if (inRoot && spelledAs(root, file.getFileName().toStdString(), name))
                 return true;
             struct stat status {};
             if (exists && ::stat((root + "/" + name.toStdString()).c_str(), &status) == 0
@@ -368,12 +378,33 @@ void XPokana::XanswerFileDeleteRequest(unsigned char* target, unsigned int targe
         return;
     }
     juce::File file;
-    if (requestTarget(target, targetLength, file) != RequestTarget::usable || !isRegularFile(file))
+    if (requestTarget(target, targetLength, file) != RequestTarget::usable)
     {
         answerWithCode(reply, C_codeMissing);
         return;
     }
-    XUploadedFiles::Xget().Xdelete(file);
+    struct stat status {};
+    if (!XApplicationPaths::XstatusOf(file, status))
+    {
+        // Nothing there is nothing left to delete: a design tool deletes the generic-protocol
+        // file with every design that has none, whether the panel holds one or not, and takes
+        // any answer but "Ok" for a failed upload. A place the panel cannot look into is no
+        // such answer.
+        answerWithCode(reply, errno == ENOENT || errno == ENOTDIR ? C_codeDone : C_codeNotDeleted);
+        return;
+    }
+    if (!S_ISREG(status.st_mode))
+    {
+        answerWithCode(reply, C_codeMissing);
+        return;
+    }
+    if (!XUploadedFiles::Xget().Xdelete(file))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XPokana::XProcessFileDeleteRequest: Cannot delete " + file.getFullPathName() + ": "
+                                      + juce::String(std::strerror(errno)));
+        answerWithCode(reply, C_codeNotDeleted);
+        return;
+    }
     answerWithCode(reply, C_codeDone);
 }
 

@@ -92,29 +92,18 @@ int entriesNamedInAnyCase(const std::string& root, const juce::String& name)
 
 /** Whether the child of the application folder at root named name is one of the panel's own
     folders as the file system at hand finds them: one of their names as it stands, or another
-    spelling that the file system takes for the same entry (a folder that ignores case). That is
-    so when both names reach an entry and these are one by identity, or, as a file system in user
-    space may give one entry a number for each spelling, when the folder lists one entry alone
-    under the name in any case. On a folder that tells case, a spelling of its own is another
-    folder, whatever the panel's folder beside it. */
+    spelling that the file system takes for the same entry (a folder that ignores case). On a
+    folder that tells case, a spelling of its own is another folder, whatever the panel's folder
+    beside it. */
 bool isPanelFolder(const std::string& root, const std::string& name)
 {
     const juce::String child = juce::String::fromUTF8(name.c_str());
     const juce::StringArray& own = XUploadedFiles::XpanelFolderNames();
     if (own.contains(child))
         return true;
-    struct stat childStatus {};
-    if (::lstat((root + "/" + name).c_str(), &childStatus) != 0)
-        return false;
     for (const juce::String& panelName : own)
-    {
-        struct stat ownStatus {};
-        if (!panelName.equalsIgnoreCase(child) || ::lstat((root + "/" + panelName.toStdString()).c_str(), &ownStatus) != 0)
-            continue;
-        if ((ownStatus.st_dev == childStatus.st_dev && ownStatus.st_ino == childStatus.st_ino)
-            || entriesNamedInAnyCase(root, panelName) == 1)
+        if (panelName.equalsIgnoreCase(child) && XApplicationPaths::XspellsTheSameEntry(root, name, panelName))
             return true;
-    }
     return false;
 }
 
@@ -153,6 +142,29 @@ bool XApplicationPaths::XisInside(const std::string& path, const std::string& ro
 bool XApplicationPaths::XstatusOf(const juce::File& file, struct stat& status)
 {
     return ::lstat(file.getFullPathName().toRawUTF8(), &status) == 0;
+}
+
+bool XApplicationPaths::XspellsTheSameEntry(const std::string& root, const std::string& spelling, const juce::String& name)
+{
+    struct stat spelled {}, named {};
+    if (::lstat((root + "/" + spelling).c_str(), &spelled) != 0
+        || ::lstat((root + "/" + name.toStdString()).c_str(), &named) != 0)
+        return false;
+    return (spelled.st_dev == named.st_dev && spelled.st_ino == named.st_ino) || entriesNamedInAnyCase(root, name) == 1;
+}
+
+bool XApplicationPaths::XignoresCase(const std::string& root)
+{
+    const juce::String name(XPokana::C_unfinishedUploadsFolderName);
+    const std::string folder = root + "/" + name.toStdString();
+    struct stat status {};
+    if (::mkdir(folder.c_str(), 0700) != 0 && (errno != EEXIST || ::lstat(folder.c_str(), &status) != 0))
+        return true;
+    juce::String other;
+    for (const juce::juce_wchar c : name)
+        other += juce::String::charToString(juce::CharacterFunctions::isUpperCase(c) ? juce::CharacterFunctions::toLowerCase(c)
+                                                                                        : juce::CharacterFunctions::toUpperCase(c));
+    return XspellsTheSameEntry(root, other.toStdString(), name);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -165,4 +165,13 @@ struct XApplicationPaths
     static bool XisInside(const std::string& path, const std::string& root);
     /** The file's status without following a final link; false when nothing is there. */
     static bool XstatusOf(const juce::File& file, struct stat& status);
+    /** Whether the file system at hand takes spelling, a child of the folder at root, for its
+        child name: both reach an entry, and these are one by identity or (a file system in user
+        space may give one entry a number for each spelling) the folder lists one entry alone
+        under the name in any case. */
+    static bool XspellsTheSameEntry(const std::string& root, const std::string& spelling, const juce::String& name);
+    /** Whether the application folder at root ignores case: another spelling of the unfinished
+        uploads' folder reaches that folder (made here when missing, as the first upload makes it;
+        true when it cannot be made, so that a caller refuses rather than guesses). */
+    static bool XignoresCase(const std::string& root);
 };

@@ -235,9 +235,8 @@ TEST(XPanelAcceptance, AnUploadedDesignRunsAndShowsItsFirstPageWashedWhileTheDev
     EXPECT_EQ(hash, md5Of(design));
     EXPECT_EQ(run.panel.appFolder().getChildFile("ControlPanelConfig.xml").loadFileAsString().toStdString(), design);
 
-    // The design uses no generic protocols: their file is deleted, or refused as not there.
-    ASSERT_TRUE(run.tool.request({ "DeleteFile", 0, { { XAcceptanceDesignTool::C_genericProtocolPath, "" } } }));
-    EXPECT_TRUE(run.tool.lastReply.word == "Ok" || run.tool.lastErrorCode() == 8) << run.tool.lastReply.word;
+    // The design uses no generic protocols: their file goes, and the panel holds none to begin with.
+    ASSERT_TRUE(run.tool.deleteFile(XAcceptanceDesignTool::C_genericProtocolPath)) << run.tool.lastReply.word;
     ASSERT_TRUE(run.tool.setName("Lobby"));
     const auto ranAt = std::chrono::steady_clock::now();
     ASSERT_TRUE(run.tool.runDesign());

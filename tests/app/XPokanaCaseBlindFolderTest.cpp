@@ -1,6 +1,7 @@
 // File requests to the running panel whose application folder ignores case (an exFAT image through
-// FUSE): no spelling of the unfinished uploads' folder reaches an upload under way, and any
-// spelling of a panel folder is that folder, which no deletion takes away.
+// FUSE): no spelling of the unfinished uploads' folder reaches an upload under way, any spelling of
+// a panel folder is that folder, which no deletion takes away, and any spelling of the panel's
+// settings and identity is those files, which no request reads, replaces or deletes.
 #include "core/XWebText.h"
 #include "tests/app/XPokanaTestSupport.h"
 #include "tests/support/XCaseBlindFolder.h"
@@ -110,7 +111,8 @@ TEST_F(XPokanaCaseBlindTest, NoSpellingOfTheUnfinishedUploadsReachesAnUploadUnde
     // Before any upload the folder is not there: a peer's upload under another spelling would
     // make it, and put its file among the unfinished uploads.
     tryEvery({ "/./unfinisheduploads/x", "/./UNFINISHEDUPLOADS/a/b", "/./unfinishedUploads" });
-    EXPECT_FALSE(appFolder().getChildFile(otherSpelling).exists());
+    EXPECT_TRUE(XfoundIn(appFolder(), { "-iname", "unfinisheduploads", "-type", "f" }, "%P").isEmpty());
+    EXPECT_TRUE(XfoundIn(unfinished, { "-mindepth", "1" }, "%P").isEmpty());
 
     const char* const targets[] = { "/./ControlPanelConfig.xml", "/./LuaDriverCache/driver.lua", "/./a/b/c.bin" };
     char seed = 'a';
@@ -176,4 +178,25 @@ TEST_F(XPokanaCaseBlindTest, AnotherSpellingOfAPanelFolderIsThatFolderAndStays)
     // one spelling, when the file system changed it under another.
     EXPECT_TRUE(XfoundIn(web, { "-mindepth", "1" }, "%P").isEmpty()) << XfoundIn(web, { "-mindepth", "1" }, "%P").joinIntoString(" ");
     EXPECT_EQ(XfoundIn(appFolder(), { "-maxdepth", "1", "-iname", "web" }, "%P").joinIntoString(" "), XWebText::C_webFolderName);
+}
+
+TEST_F(XPokanaCaseBlindTest, AnotherSpellingOfThePanelsOwnFilesIsThoseFiles)
+{
+    const XOwnFiles own = ownFiles();
+    const juce::File &settings = own.settings, &identity = own.identity;
+    const juce::String &settingsBefore = own.settingsText, &identityBefore = own.identityText;
+    ASSERT_TRUE(settingsBefore.isNotEmpty() && identityBefore.isNotEmpty());
+
+    XLoopbackPeer peer(controlPort);
+    const std::string replacement(40, 'x');
+    for (const std::string path : { "/./SETTINGS.XML", "/./settings.xml", "/./systemDevice.XML", "/./TEMP_settings.xml" })
+    {
+        SCOPED_TRACE(path);
+        EXPECT_TRUE(ask(peer, binaryFrame("UploadFile", chunkTarget(path, 0, 40, 40), replacement)).isError(8));
+        EXPECT_TRUE(ask(peer, stringFrame("GetFileInfo", { { path, "" } })).isError(8));
+        EXPECT_TRUE(ask(peer, stringFrame("DeleteFile", { { path, "" } })).isError(8));
+    }
+    EXPECT_EQ(settings.loadFileAsString(), settingsBefore);
+    EXPECT_EQ(identity.loadFileAsString(), identityBefore);
+    EXPECT_TRUE(XfoundIn(appFolder(), { "-maxdepth", "1", "-iname", "temp_settings.xml" }, "%P").isEmpty());
 }

@@ -146,7 +146,43 @@ TEST_F(XPokanaTest, DownloadWithAnotherTotalAndABrokenUploadChangeNothing)
     XLoopbackPeer again(controlPort);
     EXPECT_TRUE(request(again, upload("/./ControlPanelConfig.xml", next, 60, 100, 100)).isError(9));
     EXPECT_EQ(design.loadFileAsString(), "the design before, thirty byte");
-    EXPECT_TRUE(request(again, fileRequest("DeleteFile", "/./missing.xml")).isError(8));
+}
+
+// A deletion is done when nothing is left at the path, whether it took a file away or found none
+// there; what is there but is no file stays, and is refused as before.
+TEST_F(XPokanaTest, ADeletionOfWhatIsNotThereIsDoneAndWhatIsNoFileIsRefused)
+{
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    ASSERT_TRUE(appFolder().getChildFile("ConfigXML/CustomGenericProtocolConf.xml").create());
+    ASSERT_TRUE(appFolder().getChildFile("Folder").createDirectory());
+    ASSERT_TRUE(appFolder().getChildFile("plain").replaceWithText("a file"));
+    const struct
+    {
+        const char* path;
+        bool done;
+    } cases[] = {
+        { "/./ConfigXML/CustomGenericProtocolConf.xml", true }, // there: goes
+        { "/./ConfigXML/CustomGenericProtocolConf.xml", true }, // gone already
+        { "/./missing.xml", true },
+        { "/./NoSuchFolder/CustomGenericProtocolConf.xml", true },
+        { "/./plain/below", true }, // a file on the way: nothing can be below it
+        { "/./Folder", false },
+        { "/./", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const XReply reply = request(peer, fileRequest("DeleteFile", c.path));
+        if (c.done)
+            EXPECT_EQ(reply.word, "Ok");
+        else
+            EXPECT_TRUE(reply.isError(8));
+    }
+    EXPECT_FALSE(appFolder().getChildFile("ConfigXML/CustomGenericProtocolConf.xml").exists());
+    EXPECT_TRUE(appFolder().getChildFile("Folder").isDirectory());
+    EXPECT_EQ(appFolder().getChildFile("plain").loadFileAsString(), "a file");
+    EXPECT_FALSE(appFolder().getChildFile("NoSuchFolder").exists());
 }
 
 TEST_F(XPokanaTest, AnUnfinishedUploadGoesWithItsConnectionAndUnfinishedUploadsKeepToTheirBudget)
@@ -995,21 +1031,19 @@ TEST_F(XPokanaTest, ThePanelsOwnSettingsAndIdentityAreNeitherReadNorReplacedNorD
 {
     startPanel();
     XLoopbackPeer peer(controlPort);
-    const juce::File settings = appFolder().getChildFile("Settings.xml");
-    const juce::File identity = appFolder().getChildFile("SystemDevice.xml");
-    for (const auto& file : { settings, identity })
-        if (!file.existsAsFile())
-            ASSERT_TRUE(file.replaceWithText("<" + file.getFileNameWithoutExtension() + " kept=\"1\"/>"));
-    const juce::String settingsBefore = settings.loadFileAsString(), identityBefore = identity.loadFileAsString();
+    const XOwnFiles own = ownFiles();
+    const juce::File &settings = own.settings, &identity = own.identity;
+    const juce::String &settingsBefore = own.settingsText, &identityBefore = own.identityText;
+    ASSERT_TRUE(settingsBefore.isNotEmpty() && identityBefore.isNotEmpty());
     // Other names of the same files: a link and a hard link in the folder (as a tool on the panel
-    // might leave them), and names a case-blind file system would match.
+    // might leave them).
     ASSERT_EQ(::symlink("Settings.xml", appFolder().getChildFile("settings-link").getFullPathName().toRawUTF8()), 0);
     ASSERT_EQ(::link(identity.getFullPathName().toRawUTF8(),
                      appFolder().getChildFile("identity-copy").getFullPathName().toRawUTF8()), 0);
 
     const std::string paths[] = {
         "/./Settings.xml",  "/./SystemDevice.xml",  "/././Settings.xml",     "/.//SystemDevice.xml",
-        "/./SETTINGS.XML",  "/./systemdevice.xml",  "/./settings-link",      "/./identity-copy",
+        "/./settings-link",      "/./identity-copy",
         "/./temp_Settings.xml", "/./ConfigXML/./../Settings.xml",
         // The uploads under way are the panel's too, the folder that holds them and all in it.
         "/./UnfinishedUploads", "/./UnfinishedUploads/x",
@@ -1029,9 +1063,23 @@ TEST_F(XPokanaTest, ThePanelsOwnSettingsAndIdentityAreNeitherReadNorReplacedNorD
     EXPECT_EQ(identity.loadFileAsString(), identityBefore);
     EXPECT_GE(logCount("XPokana: File request for the panel's own file refused: "
                        + appFolder().getChildFile("Settings.xml").getFullPathName()), 1);
-    EXPECT_FALSE(appFolder().getChildFile("SETTINGS.XML").exists());
     EXPECT_FALSE(appFolder().getChildFile("temp_Settings.xml").exists());
     EXPECT_FALSE(appFolder().getChildFile("temp_SystemDevice.xml").exists());
+
+    // The folder tells case: other spellings of the panel's names are files and folders like any
+    // other, and the panel's own stay as they are.
+    for (const std::string path : { "/./SETTINGS.XML", "/./systemdevice.xml", "/./Temp_Settings.xml",
+                                    "/./unfinisheduploads/x", "/./UNFINISHEDUPLOADS" })
+    {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(request(peer, upload(path, replacement, 0, 40, 40)).word, "Ok");
+        EXPECT_EQ(request(peer, fileRequest("GetFileInfo", path)).value("/CPU/File/Info/size"), "40");
+        EXPECT_EQ(request(peer, fileRequest("DeleteFile", path)).word, "Ok");
+        EXPECT_FALSE(appFolder().getChildFile(path.substr(3)).exists());
+    }
+    EXPECT_EQ(settings.loadFileAsString(), settingsBefore);
+    EXPECT_EQ(identity.loadFileAsString(), identityBefore);
+    EXPECT_FALSE(appFolder().getChildFile("unfinisheduploads").exists());
 
     // A panel design and a driver still go through, on the same connection.
     EXPECT_EQ(request(peer, upload("/./ControlPanelConfig.xml", replacement, 0, 40, 40)).word, "Ok");

@@ -177,6 +177,24 @@ protected:
         return found;
     }
 
+    /** The panel's settings and identity files, each written when missing, with their texts as
+        they stand (empty when one could not be written). */
+    struct XOwnFiles
+    {
+        juce::File settings, identity;
+        juce::String settingsText, identityText;
+    };
+    XOwnFiles ownFiles() const
+    {
+        XOwnFiles own { appFolder().getChildFile("Settings.xml"), appFolder().getChildFile("SystemDevice.xml"), {}, {} };
+        for (const auto& file : { own.settings, own.identity })
+            if (!file.existsAsFile())
+                file.replaceWithText("<" + file.getFileNameWithoutExtension() + " kept=\"1\"/>");
+        own.settingsText = own.settings.loadFileAsString();
+        own.identityText = own.identity.loadFileAsString();
+        return own;
+    }
+
     juce::StringArray logLines() const
     {
         juce::StringArray lines;

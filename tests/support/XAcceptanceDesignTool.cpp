@@ -140,7 +140,6 @@ bool XAcceptanceDesignTool::runDesign()
 
 bool XAcceptanceDesignTool::putDesign(const std::string& designXML, const std::string& name)
 {
-    // The generic-protocol file may not be there: its deletion is answered either way.
-    return upload(C_designPath, designXML) && request({ "DeleteFile", 0, { { C_genericProtocolPath, "" } } })
-           && setName(name) && runDesign();
+    // The design uses no generic protocols: their file goes, and a panel without one answers "Ok".
+    return upload(C_designPath, designXML) && deleteFile(C_genericProtocolPath) && setName(name) && runDesign();
 }

@@ -18,12 +18,15 @@
 #include <set>
 
 /** The application in its own network namespace; the commands run before it (as sh) are given,
-    and the text of its Settings.xml (the default: the licence accepted, file logging on, full
-    parameter reads). */
+    the text of its Settings.xml (the default: the licence accepted, file logging on, full
+    parameter reads), and the words of a command that starts it in their place (the
+    application's path follows them; plain words, no quoting). */
 class XRunningPanel
 {
 public:
-    explicit XRunningPanel(const juce::String& before = {}, const juce::String& settings = {}) : commandsBefore(before)
+    explicit XRunningPanel(const juce::String& before = {}, const juce::String& settings = {},
+                           const juce::StringArray& launcher = {})
+        : commandsBefore(before), launcherWords(launcher)
     {
         // The framework asks for the window-manager atoms only if they exist; on a virtual display
         // without a window manager nobody has made them yet. Made here, as a window manager would,
@@ -183,7 +186,8 @@ public:
     bool launch()
     {
         const juce::String script =
-            "set -e; " + XownNetworkSetup() + commandsBefore + " echo $$ > '" + pidFile().getFullPathName() + "'; exec \"$0\"";
+            "set -e; " + XownNetworkSetup() + commandsBefore + " echo $$ > '" + pidFile().getFullPathName() + "'; exec "
+            + launcherWords.joinIntoString(" ") + " \"$0\"";
         return process.start(juce::StringArray { "env", "HOME=" + home.getFullPathName(),
                                                  "XDG_CONFIG_HOME=" + home.getFullPathName() + "/.config",
                                                  "unshare", "--net", "--", "sh", "-c", script, DZ_TEST_APPLICATION },
@@ -286,6 +290,7 @@ public:
 
     Display* display = nullptr;
     const juce::String commandsBefore;
+    const juce::StringArray launcherWords;
     juce::File home;
     juce::ChildProcess process;
     bool started = false;
