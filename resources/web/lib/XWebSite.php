@@ -38,9 +38,13 @@ final class XWebSite
     private const C_guessRefill = 15;
     /** A sender's wrong passwords are forgotten this many seconds after its last one. */
     private const C_forgetSender = 3600;
-    /** The most senders (and browsers, C_knownName) whose wrong passwords are kept, and the most
-        bytes of the file that keeps them. */
+    /** The most senders whose wrong passwords are kept, and apart from them the most browsers
+        (C_knownName) and the most of those that one sender brings for one page: a browser beyond
+        them counts under its sender, so that no number of cookies pushes out another's count. And
+        the most bytes of the file that keeps them. */
     private const C_keptSenders = 1000;
+    private const C_keptBrowsers = 1000;
+    private const C_browsersPerSenderAndPage = 1;
     /** The most pages of a sender whose share of its wrong passwords is kept (those it sent to last). */
     private const C_keptPages = 8;
     private const C_loginFailuresBytes = 1 << 20;
@@ -478,8 +482,10 @@ final class XWebSite
     public function XloginWait(int $page, ?string $known): array
     {
         $state = ['wait' => self::C_longestLoginWait, 'waited' => true];
-        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $known, &$state) {
-            $entry = $failures['senders'][self::xcounter($page, $known)] ?? null;
+        $sender = self::xsender();
+        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $known, $sender, &$state) {
+            $under = self::xcounter($failures, $page, $known, $sender);
+            $entry = $failures[self::xkind($under)][$under] ?? null;
             $state = ['wait' => $entry === null ? 0 : self::xwaitLeft($entry, $now), 'waited' => $entry !== null];
             return false;
         });
@@ -501,10 +507,13 @@ final class XWebSite
      */
     public function XtakePassword(int $page, ?string $known): array
     {
-        $under = self::xcounter($page, $known);
-        $taken = ['taken' => false, 'wait' => self::C_longestLoginWait, 'spent' => false, 'under' => $under];
-        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $under, &$taken) {
-            $entry = $failures['senders'][$under] ?? null;
+        $sender = self::xsender();
+        $taken = ['taken' => false, 'wait' => self::C_longestLoginWait, 'spent' => false, 'under' => $sender];
+        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $known, $sender, &$taken) {
+            $under = self::xcounter($failures, $page, $known, $sender);
+            $kind = self::xkind($under);
+            $taken['under'] = $under;
+            $entry = $failures[$kind][$under] ?? null;
             if ($entry !== null && self::xwaitLeft($entry, $now) > 0) {
                 $taken['wait'] = self::xwaitLeft($entry, $now);
                 return false;
@@ -514,16 +523,26 @@ final class XWebSite
             $spent = $left >= 1;
             $wait = $spent || $count === 1 ? min(self::C_longestLoginWait, 2 ** min($count - 1, 16)) : self::C_longestLoginWait;
             $failures['budget'] = ['left' => $spent ? $left - 1 : $left, 'at' => $now];
-            // The page goes last among the sender's pages: those it sent to longest ago lose their
-            // share first.
-            $pages = $entry['pages'] ?? [];
-            $ofPage = ($pages[$page] ?? 0) + 1;
-            unset($pages[$page]);
-            $pages[$page] = $ofPage;
-            // Moved to the end, so that it sorts after every other sender (and is kept) even should the clock have gone back.
-            unset($failures['senders'][$under]);
-            $failures['senders'][$under] = ['count' => $count, 'until' => $now + $wait, 'last' => $now,
-                'pages' => array_slice($pages, -self::C_keptPages, null, true)];
+            $kept = ['count' => $count, 'until' => $now + $wait, 'last' => $now];
+            if ($kind === 'browsers') {
+                // A browser's count is all of its page; the sender that brought it stays its sender.
+                $kept['from'] = $entry['from'] ?? $sender;
+            } else {
+                // The page goes last among the sender's pages: those it sent to longest ago lose
+                // their share first.
+                $pages = $entry['pages'] ?? [];
+                $ofPage = ($pages[$page] ?? 0) + 1;
+                unset($pages[$page]);
+                $pages[$page] = $ofPage;
+                $kept['pages'] = array_slice($pages, -self::C_keptPages, null, true);
+            }
+            // Moved to the end, so that it comes after every other (and is kept) even should the
+            // clock have gone back; a new sender pushes out the one quiet longest. A new browser
+            // pushes out none: xcounter gave it its own count only when there was room.
+            unset($failures[$kind][$under]);
+            $failures[$kind][$under] = $kept;
+            if (count($failures['senders']) > self::C_keptSenders)
+                $failures['senders'] = array_slice($failures['senders'], -self::C_keptSenders, null, true);
             $taken = ['taken' => true, 'wait' => $wait, 'spent' => $spent, 'under' => $under];
             return true;
         });
@@ -542,10 +561,10 @@ final class XWebSite
         $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $taken) {
             $under = $taken['under'];
             $entry = $failures['senders'][$under] ?? null;
+            // A browser's wrong passwords are all of its page and its own: they all go.
+            unset($failures['browsers'][$under]);
             if ($entry !== null) {
-                $share = $entry['pages'][$page] ?? 0;
-                if (!preg_match(self::C_knownKeyPattern, $under))
-                    $share = min(1, $share);
+                $share = min(1, $entry['pages'][$page] ?? 0);
                 $entry['count'] -= $share;
                 $entry['pages'][$page] = ($entry['pages'][$page] ?? 0) - $share;
                 if ($entry['pages'][$page] <= 0)
@@ -644,10 +663,34 @@ final class XWebSite
         }
     }
 
-    /** What a password for the page counts under: the browser known ("page#ID"), or else the request's sender. */
-    private static function xcounter(int $page, ?string $known): string
+    /**
+     * What a password for the page counts under, in the counts failures: the browser known
+     * ("page#ID") when it has a count already or there is room for one (fewer than C_keptBrowsers
+     * browsers, fewer than C_browsersPerSenderAndPage of them brought by the sender for the page), or
+     * else the sender, as without a cookie. So cookies that a sender makes without end count under
+     * it beyond the first, and push out nobody's count.
+     */
+    private static function xcounter(array $failures, int $page, ?string $known, string $sender): string
     {
-        return $known === null ? self::xsender() : $page . '#' . $known;
+        if ($known === null)
+            return $sender;
+        $browser = $page . '#' . $known;
+        if (isset($failures['browsers'][$browser]))
+            return $browser;
+        if (count($failures['browsers']) >= self::C_keptBrowsers)
+            return $sender;
+        $prefix = $page . '#';
+        $brought = 0;
+        foreach ($failures['browsers'] as $key => $entry)
+            if ($entry['from'] === $sender && str_starts_with((string) $key, $prefix) && ++$brought >= self::C_browsersPerSenderAndPage)
+                return $sender;
+        return $browser;
+    }
+
+    /** Where the counts keep what a password counts under (xcounter): among the browsers or the senders. */
+    private static function xkind(string $under): string
+    {
+        return str_contains($under, '#') ? 'browsers' : 'senders';
     }
 
     /** Who sent the request: the sender that its address (as the connection gives it) counts for. */
@@ -681,15 +724,16 @@ final class XWebSite
     }
 
     /**
-     * The counts of wrong passwords as kept (senders: what they count under, a sender (xsenderOf) or
-     * a browser of a page (C_knownKeyPattern) => count, until, last and pages, page index => its
-     * share of count, at most C_keptPages of them, in the order they were last sent to, a
-     * browser's own page alone; budget: left, at), with what does not read as such dropped (the
-     * pages alone when they do not, or add up to more than the count), those quiet for
-     * C_forgetSender forgotten, and at most C_keptSenders of them: those whose last wrong passwords
-     * came last, so that a sender that goes on guessing keeps its count and its wait however many
-     * others wait. A last time after now (the clock went back) counts as now; entries of the same
-     * time keep their order, so that the one just written, put last, is kept.
+     * The counts of wrong passwords as kept (senders: a sender (xsenderOf) => count, until, last and
+     * pages, page index => its share of count, at most C_keptPages of them, in the order they were
+     * last sent to; browsers: a browser of a page (C_knownKeyPattern) => count, until, last and
+     * from, the sender that brought it, kept as a list of those four (xwrittenLoginFailures);
+     * budget: left, at), with what does not read as such dropped
+     * (a sender's pages alone when they do not, or add up to more than the count), those quiet for
+     * C_forgetSender forgotten, and at most C_keptSenders senders and C_keptBrowsers browsers, the
+     * last of each, in the order of their last wrong passwords. A last time after now (the clock
+     * went back) counts as now; entries of the same time keep their order. The file is written in
+     * that order, so that it is sorted again only when it was not.
      */
     private static function xreadLoginFailures(string $text, float $now): array
     {
@@ -700,21 +744,55 @@ final class XWebSite
         $budget = is_array($budget) && is_numeric($budget['left'] ?? null) && is_numeric($budget['at'] ?? null)
             ? ['left' => max(0.0, min(self::C_guessBudget, (float) $budget['left'])), 'at' => min($now, (float) $budget['at'])]
             : ['left' => (float) self::C_guessBudget, 'at' => $now];
+        $forgotten = $now - self::C_forgetSender;
         $senders = [];
         foreach (is_array($kept['senders'] ?? null) ? $kept['senders'] : [] as $key => $entry) {
             $key = (string) $key;
-            $browser = preg_match(self::C_knownKeyPattern, $key, $m) ? (int) $m[1] : null;
-            if (is_array($entry) && is_int($entry['count'] ?? null) && $entry['count'] > 0
-                && is_numeric($entry['until'] ?? null) && is_numeric($entry['last'] ?? null)
-                && $entry['last'] + self::C_forgetSender > $now
-                && ($browser !== null || self::xsenderOf(explode('/', $key)[0]) === $key)) {
-                $pages = self::xreadPages($entry['pages'] ?? null, $entry['count']);
+            if (self::xreadsAsEntry($entry, $forgotten) && self::xsenderOf(explode('/', $key)[0]) === $key)
                 $senders[$key] = ['count' => $entry['count'], 'until' => (float) $entry['until'], 'last' => min($now, (float) $entry['last']),
-                    'pages' => $browser === null ? $pages : array_intersect_key($pages, [$browser => true])];
-            }
+                    'pages' => self::xreadPages($entry['pages'] ?? null, $entry['count'])];
         }
-        uasort($senders, fn($a, $b) => $a['last'] <=> $b['last']);
-        return ['budget' => $budget, 'senders' => array_slice($senders, -self::C_keptSenders, null, true)];
+        $browsers = [];
+        foreach (is_array($kept['browsers'] ?? null) ? $kept['browsers'] : [] as $key => $entry) {
+            $key = (string) $key;
+            // The sender that brought a browser is only ever compared with another.
+            if (is_array($entry) && count($entry) === 4 && is_string($entry[3] ?? null) && strlen($entry[3]) <= 64
+                && self::xreadsAsEntry(['count' => $entry[0], 'until' => $entry[1], 'last' => $entry[2]], $forgotten)
+                && preg_match(self::C_knownKeyPattern, $key))
+                $browsers[$key] = ['count' => $entry[0], 'until' => (float) $entry[1], 'last' => min($now, (float) $entry[2]),
+                    'from' => $entry[3]];
+        }
+        return ['budget' => $budget, 'senders' => self::xlastOf($senders, self::C_keptSenders),
+            'browsers' => self::xlastOf($browsers, self::C_keptBrowsers)];
+    }
+
+    /** The counts as the file keeps them (xreadLoginFailures): a browser's entry as a list. */
+    private static function xwrittenLoginFailures(array $failures): array
+    {
+        foreach ($failures['browsers'] as $key => $entry)
+            $failures['browsers'][$key] = [$entry['count'], $entry['until'], $entry['last'], $entry['from']];
+        return $failures;
+    }
+
+    /** Whether a kept entry has a count, its times, and a wrong password since forgotten (a time). */
+    private static function xreadsAsEntry(mixed $entry, float $forgotten): bool
+    {
+        return is_array($entry) && is_int($entry['count'] ?? null) && $entry['count'] > 0
+            && is_numeric($entry['until'] ?? null) && is_numeric($entry['last'] ?? null) && $entry['last'] > $forgotten;
+    }
+
+    /** The most entries of those that came last, in the order of their last times (kept for the same time). */
+    private static function xlastOf(array $entries, int $most): array
+    {
+        $previous = -INF;
+        foreach ($entries as $entry) {
+            if ($entry['last'] < $previous) {
+                uasort($entries, fn($a, $b) => $a['last'] <=> $b['last']);
+                break;
+            }
+            $previous = $entry['last'];
+        }
+        return count($entries) > $most ? array_slice($entries, -$most, null, true) : $entries;
     }
 
     /**
@@ -757,11 +835,11 @@ final class XWebSite
             $now = microtime(true);
             $text = stream_get_contents($file, self::C_loginFailuresBytes);
             $failures = self::xreadLoginFailures(is_string($text) ? $text : '', $now);
+            // What change writes keeps the order and the bounds of what was read.
             if ($change($failures, $now)) {
-                $failures = self::xreadLoginFailures(json_encode($failures), $now);
                 ftruncate($file, 0);
                 rewind($file);
-                fwrite($file, json_encode($failures));
+                fwrite($file, json_encode(self::xwrittenLoginFailures($failures)));
                 fflush($file);
             }
         } finally {

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <thread>
+#include <vector>
 
 #include "core/XUtility.h"
 #include "core/XWebText.h"
@@ -1498,6 +1500,100 @@ TEST_F(SiteMasterLogin, ABrowsersCookieOfAPageGetsItsPasswordHeardThereAloneAndA
     EXPECT_EQ(waitOf(owner.post(login, wrong)), "401 Wait 1 s before the next password.");
     EXPECT_TRUE(xwaitFor([&] { return (reply = owner.post(login, right)).status != 429; }));
     EXPECT_EQ(reply.status, 303);
+}
+
+TEST_F(SiteMasterLogin, AThousandCookiesOfOneAddressPushOutNoCountAndItsGuessesAtAPageItDoesNotKnowStaySlow)
+{
+    const auto from = [&](const juce::String& address) { return XHTTPTestClient(server.port, address); };
+    const juce::String address = "127.0.9.5", other = "127.0.9.6";
+    // The seconds of a heard reply's wait; 0 for a reply not heard.
+    const auto secondsOf = [&](const XHTTPReply& reply) {
+        return reply.status == 401 ? waitOf(reply).fromFirstOccurrenceOf("Wait ", false, false).getIntValue() : 0;
+    };
+    // Runs step(n) for n from 0 to count - 1 on four threads, as the server has four workers.
+    const auto inParallel = [](int count, const std::function<void(int)>& step) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                for (int n = t; n < count; n += 4)
+                    step(n);
+            });
+        for (auto& thread : threads)
+            thread.join();
+    };
+
+    // While the address is quiet an owner there opens Vault 2 (a cookie of its own for it), and the
+    // guesser there opens Locked, whose password it knows.
+    XHTTPTestClient owner = from(address), guesser = from(address);
+    ASSERT_EQ(owner.post(login, form(2, password(2))).status, 303);
+    ASSERT_EQ(guesser.post(login, right).status, 303);
+    const juce::String lockedCookie = "DZKNOWN2=";
+    const auto cookieOf = [&](const XHTTPTestClient& visitor) {
+        return visitor.cookie.fromFirstOccurrenceOf(lockedCookie, false, false).upToFirstOccurrenceOf(";", false, false);
+    };
+    ASSERT_TRUE(cookieOf(guesser).isNotEmpty()) << guesser.cookie;
+
+    // The guesser's address, and another address beside it, guess at Vault 1: the one twice (1 s,
+    // then 2 s), the other once.
+    juce::Array<int> heard;
+    XHTTPReply reply;
+    EXPECT_TRUE(xwaitFor([&] {
+        if ((reply = from(address).post(login, form(1, "guess"))).status != 429)
+            heard.add(secondsOf(reply));
+        return heard.size() == 2;
+    }));
+    ASSERT_EQ(heard, juce::Array<int>({ 1, 2 }));
+    ASSERT_EQ(waitOf(from(other).post(login, form(1, "guess"))), "401 Wait 1 s before the next password.");
+
+    // With Locked's right password the guesser gets a new cookie each time, 1,000 in all, and sends
+    // a wrong password for Locked under each.
+    juce::StringArray cookies { cookieOf(guesser) };
+    while (cookies.size() < 1000)
+    {
+        ASSERT_EQ(guesser.post(login, right).status, 303) << cookies.size();
+        cookies.add(cookieOf(guesser));
+    }
+    cookies.removeDuplicates(false);
+    ASSERT_EQ(cookies.size(), 1000);
+    std::vector<XHTTPReply> flood(1000);
+    inParallel(1000, [&](int n) {
+        XHTTPTestClient visitor = from(address);
+        visitor.cookie = lockedCookie + cookies[n];
+        flood[(size_t) n] = visitor.post(login, wrong);
+    });
+
+    // One cookie's wrong password counts apart from the address, as a browser's own; all the others
+    // count under the address, whose waits go on doubling (as long as the budget lasts) from where
+    // its guesses at Vault 1 left them: no wait of its is ever cut short, and so none is heard twice.
+    int apart = 0;
+    juce::Array<int> underAddress;
+    for (const auto& f : flood)
+    {
+        ASSERT_TRUE(f.status == 401 || f.status == 429) << f.status;
+        if (f.status == 401 && secondsOf(f) == 1 && apart++ == 0)
+            continue;
+        if (f.status == 401)
+            underAddress.add(secondsOf(f));
+    }
+    EXPECT_EQ(apart, 1);
+    heard.addArray(underAddress);
+    heard.sort();
+
+    // After it the address's passwords at Vault 1 for 3 s: each heard one brings a longer wait still.
+    for (const juce::uint32 end = juce::Time::getMillisecondCounter() + 3000; juce::Time::getMillisecondCounter() < end;)
+        if ((reply = from(address).post(login, form(1, "guess"))).status != 429)
+            heard.addUsingDefaultSort(secondsOf(reply));
+    for (int i = 1; i < heard.size(); ++i)
+        EXPECT_GT(heard[i], heard[i - 1]) << "the waits heard: " << juce::JSON::toString(juce::var(juce::Array<juce::var>(heard.begin(), heard.size())));
+
+    // The record still holds both addresses, with their guesses at Vault 1 (page 3): the other one's
+    // next guess is its second; and the owner gets into Vault 2 beside the guesser of its address.
+    const juce::var kept = juce::JSON::parse(recordFile());
+    EXPECT_GE((int) kept["senders"][address.toRawUTF8()]["pages"]["3"], 1) << juce::JSON::toString(kept["senders"][address.toRawUTF8()]);
+    EXPECT_EQ((int) kept["senders"][other.toRawUTF8()]["pages"]["3"], 1);
+    EXPECT_EQ(owner.post(login, form(2, password(2))).status, 303);
+    EXPECT_TRUE(xwaitFor([&] { return (reply = from(other).post(login, form(1, "guess"))).status != 429; }));
+    EXPECT_GT(secondsOf(reply), 1) << waitOf(reply);
 }
 
 TEST_F(SiteMasterLogin, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver)
