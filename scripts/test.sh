@@ -14,8 +14,10 @@ build_dir=$DZ_TEST_BUILD_DIR
 
 if [[ ${DZ_ISOLATED:-} != 1 ]]; then
   # Re-enter this script inside a new network namespace with only loopback and a contained
-  # interface (198.51.100.2/24) that leads nowhere.
-  if [[ $(id -u) -eq 0 ]]; then userns=(); else userns=(-r); fi
+  # interface (198.51.100.2/24) that leads nowhere. A user who is not root gets a user namespace of
+  # their own, and mounts of their own in it: a test thread that takes mounts of its own can then
+  # go back to the process's, which it could not to mounts owned outside that user namespace.
+  if [[ $(id -u) -eq 0 ]]; then userns=(); else userns=(-r --mount); fi
   exec unshare "${userns[@]}" --net -- bash -c '
     set -e
     ip link set lo up

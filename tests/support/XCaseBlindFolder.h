@@ -33,7 +33,7 @@ public:
     static constexpr const char* C_formatTool = "/sbin/mkfs.exfat";
 
     /** Why this machine cannot mount an exFAT image through FUSE (a tool, a device or the right
-        to mount is missing), or empty when it can. */
+        to mount is missing, or the thread could not go back to its mounts), or empty when it can. */
     static juce::String XmissingPart()
     {
         for (const char* tool : { C_mountTool, C_formatTool })
@@ -48,7 +48,12 @@ public:
         }
         if (::geteuid() != 0)
             return "mounting needs root";
-        return {};
+        const int own = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        if (own < 0)
+            return juce::String("the thread's mount namespace cannot be held: ") + juce::String(std::strerror(errno));
+        const juce::String noWayBack = XwhyNoWayBack(own, CLONE_NEWNS);
+        ::close(own);
+        return noWayBack;
     }
 
     XCaseBlindFolder(const juce::File& where, std::function<void()> ending) : folder(where)
@@ -59,7 +64,8 @@ public:
             return;
         underlying = before.st_dev;
         mounts = std::make_unique<XPrivateMounts>(std::move(ending));
-        if (!xfail(mounts->entered, "no mount namespace of its own") || !xstartMountTool())
+        if (!xfail(mounts->entered, ("no mount namespace of its own: " + mounts->why).toRawUTF8(), false)
+            || !xstartMountTool())
             return;
         mounts->XtakeDownAtEnd([this] { xstopMountTool(); });
         // The tool mounts from its own process: the folder is the image once it shows its device.

@@ -4,10 +4,17 @@
 // holder process keeps the namespace; the calling thread enters it, so that every socket it makes
 // from then on (and those of the threads it starts) lives there and meets no other test's sockets:
 // a datagram sprayed over the whole port range stays within the test. The thread goes back to its
-// own network and the holder is ended when the object goes.
+// own network and the holder is ended when the object goes. None is entered where the thread
+// could not go back (a process in a user namespace of its own whose network belongs to the user
+// namespace outside); why tells the reason.
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include "tests/support/XThreadNamespaces.h"
+
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
@@ -32,26 +39,43 @@ public:
         pidFile = juce::File::createTempFile("dozad-own-network");
         const juce::String script = "set -e; " + XownNetworkSetup() + "echo $$ > '" + pidFile.getFullPathName()
                                     + "'; exec sleep 3600";
-        if (!holder.start(juce::StringArray { "unshare", "--net", "--", "sh", "-c", script }))
+        original = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+        if (original < 0)
+        {
+            why = juce::String("the thread's network cannot be held: ") + juce::String(std::strerror(errno));
             return;
+        }
+        why = XwhyNoWayBack(original, CLONE_NEWNET);
+        if (why.isNotEmpty())
+            return;
+        if (!holder.start(juce::StringArray { "unshare", "--net", "--", "sh", "-c", script }))
+        {
+            why = "unshare cannot be started";
+            return;
+        }
         int pid = 0;
         const auto deadline = juce::Time::getMillisecondCounter() + 20000;
         while ((pid = pidFile.loadFileAsString().trim().getIntValue()) <= 0 && holder.isRunning()
                && juce::Time::getMillisecondCounter() < deadline)
             juce::Thread::sleep(20);
         if (pid <= 0)
+        {
+            why = "no network was set up"
+                  + (holder.isRunning() ? juce::String(" within 20 s") : ": " + holder.readAllProcessOutput().trim());
             return;
-        original = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+        }
         const int target = ::open(("/proc/" + juce::String(pid) + "/ns/net").toRawUTF8(), O_RDONLY | O_CLOEXEC);
-        entered = original >= 0 && target >= 0 && ::setns(target, CLONE_NEWNET) == 0;
+        entered = target >= 0 && ::setns(target, CLONE_NEWNET) == 0;
+        if (!entered)
+            why = juce::String("the thread could not enter the network: ") + juce::String(std::strerror(errno));
         if (target >= 0)
             ::close(target);
     }
 
     ~XOwnNetwork()
     {
-        if (entered)
-            ::setns(original, CLONE_NEWNET);
+        if (entered && ::setns(original, CLONE_NEWNET) != 0)
+            ADD_FAILURE() << "the thread could not go back to its own network: " << std::strerror(errno);
         if (original >= 0)
             ::close(original);
         if (holder.isRunning())
@@ -61,6 +85,8 @@ public:
 
     /** True once the calling thread is in the network. */
     bool entered = false;
+    /** Why it is not, when it is not. */
+    juce::String why;
 
 private:
     juce::ChildProcess holder;

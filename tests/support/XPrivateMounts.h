@@ -3,8 +3,10 @@
 // application folder: no other thread or process sees what it mounts, but the threads and
 // processes that the calling thread starts meanwhile do. At its end the ending given runs (it ends
 // those threads), the mounts go, and the thread goes back to the namespace it came from, in the
-// working folder it had. A namespace that cannot be made private is left at once. Used from the
-// test's main thread.
+// working folder it had. A namespace that cannot be made private is left at once, and none is
+// entered where the thread could not go back (a process in a user namespace of its own whose
+// mounts belong to the user namespace outside); why tells the reason. Used from the test's main
+// thread.
 
 #include <gtest/gtest.h>
 
@@ -29,12 +31,26 @@ public:
         XstartFrameworkTimerThread();
         originalNamespace = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
         originalFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (originalNamespace < 0 || originalFolder < 0 || ::unshare(CLONE_NEWNS) != 0)
+        if (originalNamespace < 0 || originalFolder < 0)
+        {
+            why = juce::String("the thread's mount namespace cannot be held: ") + juce::String(std::strerror(errno));
             return;
+        }
+        why = XwhyNoWayBack(originalNamespace, CLONE_NEWNS);
+        if (why.isNotEmpty())
+            return;
+        if (::unshare(CLONE_NEWNS) != 0)
+        {
+            why = juce::String("no mount namespace can be made: ") + juce::String(std::strerror(errno));
+            return;
+        }
         // Private from the root down, so that no mount made here reaches the namespace it came from.
         entered = ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
         if (!entered)
+        {
+            why = juce::String("the new mount namespace cannot be made private: ") + juce::String(std::strerror(errno));
             xgoBack();
+        }
     }
     ~XPrivateMounts()
     {
@@ -71,6 +87,8 @@ public:
 
     /** True once the calling thread has mounts of its own. */
     bool entered = false;
+    /** Why it has none, when it has none. */
+    juce::String why;
 
 private:
     bool xmounted(const juce::File& at, int result)

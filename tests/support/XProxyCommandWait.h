@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 #include "net/XNetworkTimerManager.h"
 #include "proxy/XBaseProxy.h"
 #include "proxy/XDeviceProxy.h"
@@ -20,6 +22,31 @@ inline bool XwaitForProxyCommands(const XBaseProxy& proxy, int timeoutMillisecon
         if (juce::Time::getMillisecondCounter() > end)
             return false;
         juce::Thread::sleep(2);
+    }
+    return true;
+}
+
+/** Waits until no queued or running command holds the proxy for as long as the commands move: the
+    bound starts again whenever the number of pending commands or the progress given (what the
+    commands' peer has received, say) changes, so a loaded machine that runs them slowly does not
+    outrun it. False once nothing moved for quietMilliseconds. */
+inline bool XwaitForProxyCommandsWhileTheyMove(const XBaseProxy& proxy, const std::function<size_t()>& progress,
+                                               int quietMilliseconds = 20000)
+{
+    int pending = proxy.XgetPendingCommandCount();
+    size_t done = progress();
+    auto end = juce::Time::getMillisecondCounter() + (juce::uint32) quietMilliseconds;
+    while (pending > 0)
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep(5);
+        const int pendingNow = proxy.XgetPendingCommandCount();
+        const size_t doneNow = progress();
+        if (pendingNow != pending || doneNow != done)
+            end = juce::Time::getMillisecondCounter() + (juce::uint32) quietMilliseconds;
+        pending = pendingNow;
+        done = doneNow;
     }
     return true;
 }

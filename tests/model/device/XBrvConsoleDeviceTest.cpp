@@ -800,6 +800,8 @@ TEST_F(DSPConsole, CompiledImagesReachTheProcessorAndOnlyNetlistAndSchematicDeci
     XBrivantaDSPPhysicalDevice physical(&proxy);
     const Binding binding(*model, physical);
     device.edit([](SimulatedDevice::State& s) { s.currentValues = valueBlock(8); }); // read after every load
+    // A load of the design is many requests: its wait lasts while they keep reaching the processor.
+    const auto received = [&] { return device.commands().size(); };
 
     // The simulated processor answers the read-back of a schematic in whole segments of 512
     // bytes: the schematic's name is lengthened until its copy fills whole segments.
@@ -835,7 +837,7 @@ TEST_F(DSPConsole, CompiledImagesReachTheProcessorAndOnlyNetlistAndSchematicDeci
     ASSERT_EQ(pushed.size(), 1);
     EXPECT_EQ(model->netlist, nullptr);
     EXPECT_EQ(model->thirdPartyConfig, nullptr);
-    ASSERT_TRUE(XwaitForProxyCommands(proxy));
+    ASSERT_TRUE(XwaitForProxyCommandsWhileTheyMove(proxy, received));
     ASSERT_EQ(proxy.XgetDeviceDataStatus(), 1) << log.lines().joinIntoString("\n");
     {
         const auto st = device.snapshot();
@@ -877,7 +879,7 @@ TEST_F(DSPConsole, CompiledImagesReachTheProcessorAndOnlyNetlistAndSchematicDeci
     message.clear();
     ASSERT_TRUE(model->XpushProjectToPhysicalDevice(pushed, false, false, message)) << message;
     EXPECT_EQ(physical.readyStatus, 3);
-    ASSERT_TRUE(XwaitForProxyCommands(proxy));
+    ASSERT_TRUE(XwaitForProxyCommandsWhileTheyMove(proxy, received));
     EXPECT_EQ(device.count(BRIVANTA_CPU_CMD_NETLIST_LOAD_BEGIN), loadsBefore);
 
     // Forced (command 14): the whole design goes again.
@@ -885,7 +887,7 @@ TEST_F(DSPConsole, CompiledImagesReachTheProcessorAndOnlyNetlistAndSchematicDeci
     message.clear();
     ASSERT_TRUE(model->XpushProjectToPhysicalDevice(pushed, true, false, message)) << message;
     EXPECT_EQ(physical.readyStatus, 3);
-    ASSERT_TRUE(XwaitForProxyCommands(proxy));
+    ASSERT_TRUE(XwaitForProxyCommandsWhileTheyMove(proxy, received));
     EXPECT_EQ(device.count(BRIVANTA_CPU_CMD_NETLIST_LOAD_BEGIN), loadsBefore + 1);
 
     // Another design: the schematic differs from the processor's, 2.
