@@ -127,6 +127,58 @@ std::unique_ptr<juce::XmlElement> xparse(const uint8_t* data, size_t size)
 }
 
 // ------------------------------------------------------------------------------------------------
+// A scratch folder of the process: the application folder of the entries that write or read
+// files, so that no input touches a file outside it. Removed when the process ends.
+
+struct XScratchFolder
+{
+    XScratchFolder()
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("dozad-fuzz-" + juce::String(juce::Time::currentTimeMillis()), ""))
+    {
+        folder.createDirectory();
+    }
+    ~XScratchFolder() { folder.deleteRecursively(); }
+    juce::File folder;
+};
+
+const juce::File& xscratchFolder()
+{
+    static XScratchFolder scratch;
+    return scratch.folder;
+}
+
+/** Removes everything inside the scratch folder. */
+void xemptyScratchFolder()
+{
+    for (const auto& entry : juce::RangedDirectoryIterator(xscratchFolder(), false, "*", juce::File::findFilesAndDirectories))
+        xrequire(entry.getFile().isDirectory() ? entry.getFile().deleteRecursively() : entry.getFile().deleteFile());
+}
+
+/** Points the application folder at the scratch folder while it lives. */
+struct XScratchApplicationFolder
+{
+    XScratchApplicationFolder() : previous(XSystemSetting::C_Singleton.applicationFolder)
+    {
+        XSystemSetting::C_Singleton.applicationFolder = xscratchFolder().getFullPathName();
+    }
+    ~XScratchApplicationFolder() { XSystemSetting::C_Singleton.applicationFolder = previous; }
+    juce::String previous;
+};
+
+/** The bytes as a file of the scratch folder. */
+juce::File xwriteScratchFile(const juce::String& relativePath, const uint8_t* data, size_t size)
+{
+    const juce::File file = xscratchFolder().getChildFile(relativePath);
+    file.getParentDirectory().createDirectory();
+    {
+        juce::FileOutputStream out(file);
+        xrequire(out.openedOk() && out.setPosition(0) && out.truncate().wasOk() && out.write(data, size));
+    }
+    return file;
+}
+
+// ------------------------------------------------------------------------------------------------
 // Kaltor frames and binary unstuffing
 
 void xreadKaltorFrame(unsigned char* frame, unsigned int length)
@@ -732,10 +784,11 @@ int xfuzzXMLDSPDeviceProject(const uint8_t* data, size_t size)
 
 int xfuzzXMLPanelFile(const uint8_t* data, size_t size)
 {
+    const XScratchApplicationFolder folder;
     juce::OwnedArray<XKaltorControlPanelContainer> pages;
     juce::String error;
     XControlPanelFile::XloadPanelPages(data, size, pages, error);
-    const juce::File file(XSystemSetting::C_Singleton.applicationFolder + "/fuzz_panel.xml");
+    const juce::File file = xscratchFolder().getChildFile("fuzz_panel.xml");
     for (auto* page : pages)
     {
         if (!page->XgetChildren().isEmpty())
@@ -757,6 +810,7 @@ int xfuzzXMLPanelFile(const uint8_t* data, size_t size)
     model, each written back as a document the safe reader takes. */
 int xfuzzThirdPartyPanel(const uint8_t* data, size_t size)
 {
+    const XScratchApplicationFolder folder;
     auto root = XDevicePanelFile::XparsePanelDocument(data, size, "fuzz");
     if (root == nullptr)
         return 0;
@@ -764,7 +818,7 @@ int xfuzzThirdPartyPanel(const uint8_t* data, size_t size)
     bool failed = false;
     XBaseObject* last = XDevicePanelFile::XloadPages(device, &device, *root, "KALTOR_PANEL", "fuzz page", failed);
     xrequire(!failed || last == nullptr);
-    const juce::File file(XSystemSetting::C_Singleton.applicationFolder + "/fuzz_device_panel.xml");
+    const juce::File file = xscratchFolder().getChildFile("fuzz_device_panel.xml");
     juce::String error;
     for (auto* page : device.XgetChildren())
     {
@@ -1024,57 +1078,6 @@ int xfuzzLuaPattern(const uint8_t* data, size_t size)
                  && std::memcmp(subject + match.start, pattern, patternLength) == 0);
     xrequire(budget.left >= -overshoot);
     return 0;
-}
-// ------------------------------------------------------------------------------------------------
-// A scratch folder of the process: the application folder of the entries that write or read
-// files, so that no input touches a file outside it. Removed when the process ends.
-
-struct XScratchFolder
-{
-    XScratchFolder()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("dozad-fuzz-" + juce::String(juce::Time::currentTimeMillis()), ""))
-    {
-        folder.createDirectory();
-    }
-    ~XScratchFolder() { folder.deleteRecursively(); }
-    juce::File folder;
-};
-
-const juce::File& xscratchFolder()
-{
-    static XScratchFolder scratch;
-    return scratch.folder;
-}
-
-/** Removes everything inside the scratch folder. */
-void xemptyScratchFolder()
-{
-    for (const auto& entry : juce::RangedDirectoryIterator(xscratchFolder(), false, "*", juce::File::findFilesAndDirectories))
-        xrequire(entry.getFile().isDirectory() ? entry.getFile().deleteRecursively() : entry.getFile().deleteFile());
-}
-
-/** Points the application folder at the scratch folder while it lives. */
-struct XScratchApplicationFolder
-{
-    XScratchApplicationFolder() : previous(XSystemSetting::C_Singleton.applicationFolder)
-    {
-        XSystemSetting::C_Singleton.applicationFolder = xscratchFolder().getFullPathName();
-    }
-    ~XScratchApplicationFolder() { XSystemSetting::C_Singleton.applicationFolder = previous; }
-    juce::String previous;
-};
-
-/** The bytes as a file of the scratch folder. */
-juce::File xwriteScratchFile(const juce::String& relativePath, const uint8_t* data, size_t size)
-{
-    const juce::File file = xscratchFolder().getChildFile(relativePath);
-    file.getParentDirectory().createDirectory();
-    {
-        juce::FileOutputStream out(file);
-        xrequire(out.openedOk() && out.setPosition(0) && out.truncate().wasOk() && out.write(data, size));
-    }
-    return file;
 }
 
 /** True when [pointer, pointer + length) lies inside [start, start + size). */

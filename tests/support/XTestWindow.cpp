@@ -5,9 +5,12 @@
 #include "tests/support/XTestTools.h"
 #include "tests/support/XTestPaths.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -20,23 +23,51 @@ juce::File xtoolFolder()
     return juce::File::getSpecialLocation(juce::File::tempDirectory);
 }
 
+/** Opens the lock file at the path for reading, which is all a lock needs, making it when it is
+    missing. A file it makes may be opened by every user whatever the creator's umask, so that a
+    later run of another user takes turns on it too. Returns -1 when it cannot be opened. */
+int xopenLockFile(const juce::String& path)
+{
+    int fd = ::open(path.toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ENOENT)
+    {
+        fd = ::open(path.toRawUTF8(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0)
+            ::fchmod(fd, 0644);
+        else if (errno == EEXIST)
+            fd = ::open(path.toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
+    return fd;
+}
+
 /** Holds an exclusive lock on a file named after the display while it lives, so window tests of
-    parallel test processes take turns; gives up after a bounded wait. */
+    parallel test processes, of any user, take turns; gives up after a bounded wait. A file left by
+    another user that this user may not open (made before its files were open to all) gives way to
+    a second one named also after the user's id, on which the processes that share it take turns. */
 class XDisplayInputLock
 {
 public:
     XDisplayInputLock()
     {
         const juce::String display = juce::SystemStats::getEnvironmentVariable("DISPLAY", "none").removeCharacters(":/.");
-        const juce::String path = "/tmp/dozad-window-input-" + display + ".lock";
-        fd = ::open(path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const juce::String path = "/tmp/dozad-window-input-" + display;
+        fd = xopenLockFile(path + ".lock");
+        if (fd < 0)
+            fd = xopenLockFile(path + "-" + juce::String((int) ::getuid()) + ".lock");
+        if (fd < 0)
+        {
+            failure = "the display's input lock " + path + ".lock could not be opened: " + std::strerror(errno);
+            return;
+        }
         const auto deadline = juce::Time::getMillisecondCounter() + 240000;
-        while (fd >= 0 && !locked && juce::Time::getMillisecondCounter() < deadline)
+        while (!locked && juce::Time::getMillisecondCounter() < deadline)
         {
             locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
             if (!locked)
                 juce::Thread::sleep(50);
         }
+        if (!locked)
+            failure = "the display's input lock was not free within four minutes";
     }
 
     ~XDisplayInputLock()
@@ -48,6 +79,7 @@ public:
     }
 
     bool locked = false;
+    juce::String failure;
 
 private:
     int fd = -1;
@@ -96,7 +128,7 @@ bool XrunWindowTestChild(const juce::String& testName, juce::String& output)
     XDisplayInputLock inputLock;
     if (!inputLock.locked)
     {
-        output = "the display's input lock was not free within four minutes";
+        output = inputLock.failure;
         return false;
     }
     // With its error output, so that what a sanitizer reports about the test shows with its failure.
