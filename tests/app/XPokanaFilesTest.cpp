@@ -579,7 +579,7 @@ TEST_F(XPokanaTest, AStartLeavesEveryFolderItFindsAndAnUploadMakesNoFolderOnAnot
         XLogWriter::XshutdownLog();
     });
     if (!mounts.entered)
-        GTEST_SKIP() << "no mounts of its own";
+        GTEST_SKIP() << "no mounts of its own: " << mounts.why;
     startPanel();
     // Empty folders of a person's own, of the panel's folders, empty or holding empty folders, and
     // of two other file systems mounted inside the folder: a folder bound there and one in memory.

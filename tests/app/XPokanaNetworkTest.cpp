@@ -13,6 +13,7 @@
 #include "tests/support/XDalmiranteDeviceTest.h"
 #include "tests/support/XThreadNamespaces.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
@@ -32,7 +33,11 @@ public:
     {
         XstartFrameworkTimerThread();
         original = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-        entered = original >= 0 && ::unshare(CLONE_NEWNET) == 0;
+        // Left only where the thread can come back.
+        why = original < 0 ? juce::String("the thread's network cannot be held") : XwhyNoWayBack(original, CLONE_NEWNET);
+        entered = why.isEmpty() && ::unshare(CLONE_NEWNET) == 0;
+        if (why.isEmpty() && !entered)
+            why = "no network of its own: " + juce::String(std::strerror(errno));
     }
     ~XEmptyNetwork()
     {
@@ -50,8 +55,9 @@ public:
     XEmptyNetwork(const XEmptyNetwork&) = delete;
     XEmptyNetwork& operator=(const XEmptyNetwork&) = delete;
 
-    /** True once the calling thread is in the new network. */
+    /** True once the calling thread is in the new network; why not, when it is not. */
     bool entered = false;
+    juce::String why;
 
 private:
     std::function<void()> end;
@@ -119,7 +125,7 @@ TEST_F(XPokanaTest, WithoutAnAddressThePanelGoesOnAloneAfterThirtyOnePasses)
         KaltorControlApplication::XdeleteSingletons();
     });
     if (!network.entered)
-        GTEST_SKIP() << "no network namespace of its own";
+        GTEST_SKIP() << network.why;
     panel = std::make_unique<XPokana>();
     panel->networkRetryMilliseconds = 1;
     panel->XstartMainLoop(XPokana::C_stateStartUp, 0);

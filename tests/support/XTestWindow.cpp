@@ -56,7 +56,7 @@ public:
             fd = xopenLockFile(path + "-" + juce::String((int) ::getuid()) + ".lock");
         if (fd < 0)
         {
-            failure = "the display's input lock " + path + ".lock could not be opened: " + std::strerror(errno);
+            failure = "the display's input lock " + path + ".lock could not be opened: " + juce::String(std::strerror(errno));
             return;
         }
         const auto deadline = juce::Time::getMillisecondCounter() + 240000;
