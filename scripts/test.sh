@@ -40,6 +40,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/ubsan.su
 # Races inside uninstrumented third-party libraries, each named with its reason.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/tsan.supp:print_suppressions=0}
 
+# Characters beyond ASCII typed into windows travel as UTF-8 whatever the caller's locale: xdotool
+# reads its text by the locale's character type.
+export LC_CTYPE=C.UTF-8
+
 home=$(mktemp -d /tmp/dozad-test-home.XXXXXX)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home
