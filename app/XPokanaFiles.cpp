@@ -39,6 +39,14 @@ bool isRegularFile(const juce::File& file)
     return XApplicationPaths::XstatusOf(file, status) && S_ISREG(status.st_mode);
 }
 
+/** Whether the child of the application folder at root named child bears the name, as the file
+    system there matches names. */
+bool spelledAs(const std::string& root, const std::string& child, const juce::String& name)
+{
+    const juce::String spelling = juce::String::fromUTF8(child.c_str());
+    return spelling == name || (spelling.equalsIgnoreCase(name) && XApplicationPaths::XignoresCase(root));
+}
+
 /** Whether the resolved file is one of the panel's own files: its settings (with the pinned keys
     of its HTTPS peers) and its identity, or the temporary copies their saves move into place,
     compared as files: the same file by device and inode, or, where it does not exist yet, its
@@ -49,14 +57,6 @@ bool isRegularFile(const juce::File& file)
     a file system that ignores case and runs in user space may give two spellings of one folder
     two inodes), or a folder on the way from the file up to the application folder is that folder
     by device and inode. */
-/** Whether the child of the application folder at root named child bears the name, as the file
-    system there matches names. */
-bool spelledAs(const std::string& root, const std::string& child, const juce::String& name)
-{
-    const juce::String spelling = juce::String::fromUTF8(child.c_str());
-    return spelling == name || (spelling.equalsIgnoreCase(name) && XApplicationPaths::XignoresCase(root));
-}
-
 bool isPanelOwnFile(const juce::File& file)
 {
     const std::string root = XApplicationPaths::Xcanonical(applicationFolder().getFullPathName().toStdString());
