@@ -414,9 +414,11 @@ public:
     static bool XloadDeviceSchematic(XDeviceID* device, unsigned char* data, unsigned int size);
     static bool XloadDevice3rdPartyConfig(XDeviceID* device, unsigned char* data, unsigned int size);
     static bool XloadDeviceCardConfigInfo(XDeviceID* device, unsigned char* data, unsigned int size);
-    /** Uploads the file in chunks of C_fileChunkSize, each with its range in the target. */
+    /** Uploads the file in chunks of C_fileChunkSize, each with its range in the target, holding
+        the device's transfer lock (XKaltorDeviceTransferLock) from the first chunk to the last. */
     static bool XloadDeviceFile(XDeviceID* device, juce::String& fileName, unsigned char* data, unsigned int size);
-    /** Downloads a file of the given size in chunks into the buffer. */
+    /** Downloads a file of the given size in chunks into the buffer, under the device's transfer
+        lock as the upload. */
     static bool XreadDeviceFile(XDeviceID* device, juce::String& fileName, unsigned char* buffer, unsigned int size);
     static bool XdeleteDeviceFile(XDeviceID* device, juce::String& fileName);
     static bool XreadDeviceFileInfo(XDeviceID* device, juce::String& fileName, unsigned int& size, juce::String& hash);

@@ -7,6 +7,7 @@
 #include "net/XKaltorService.h"
 
 #include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorDeviceTransferLock.h"
 #include "net/XKaltorServiceSegments.h"
 #include "core/XLabelText.h"
 #include "core/XLogger.h"
@@ -128,6 +129,9 @@ bool XKaltorService::XloadDeviceFile(XDeviceID* device, juce::String& fileName, 
 {
     auto* service = XgetInstance();
     const auto key = keyOf(device);
+    // From the first chunk to the last no other transfer reaches the device: it appends a chunk to
+    // whatever upload of the path its connection holds, whoever sent it.
+    const XKaltorDeviceTransferLock transferring(key);
     service->xreportProgress(key, true, false, C_labelLoadingFile, 0.0);
     const unsigned int chunks = chunkCount(size);
     XKaltorBinaryMessage message;
@@ -171,6 +175,7 @@ bool XKaltorService::XreadDeviceFile(XDeviceID* device, juce::String& fileName, 
         return false;
     auto* service = XgetInstance();
     const auto key = keyOf(device);
+    const XKaltorDeviceTransferLock transferring(key);
     service->xreportProgress(key, true, false, C_labelReadingFile, 0.0);
     const unsigned int chunks = chunkCount(size);
     XKaltorBinaryMessage message;

@@ -129,8 +129,9 @@ protected:
     };
     /** The panel design upload of the Plavo and Pokana proxies (command 19): the configuration,
         the generic-protocol file (or its deletion), the Lua drivers of the list in order, the
-        local cache, the name, and the run request; the data status becomes 1 on success, 2 on
-        failure. False at once, status untouched, when the first argument is no panel
+        local cache, the name, and the run request, all under the device's transfer lock, so that
+        two designs sent to one device go one after the other; the data status becomes 1 on
+        success, 2 on failure. False at once, status untouched, when the first argument is no panel
         configuration. On the pooled proxy thread of the command. */
     bool xloadDevicePanelConfig(const XPanelDesignFiles& files, const juce::var& config, const juce::String& luaDrivers,
                                 const juce::String& deviceName);

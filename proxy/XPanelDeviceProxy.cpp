@@ -2,6 +2,7 @@
 
 #include "ids/XBrivantaPanelConfig.h"
 #include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorDeviceTransferLock.h"
 #include "net/XKaltorService.h"
 #include "core/XLogger.h"
 #include "object/XLuaDeviceDriverDefinition.h"
@@ -98,6 +99,12 @@ bool XKaltorDeviceProxy::xloadDevicePanelConfig(const XPanelDesignFiles& files, 
     auto address = xkaltorAddress();
     if (address == nullptr)
         return fail(prefix + "Invalid Device ID object");
+    // The design is one unit on the device: another upload of a design (from another proxy of the
+    // same device too) and any other file transfer to it wait until this one has run or failed,
+    // so that no panel file stands beside another design's protocol file and the local cache is
+    // written by one upload at a time. The data status is set under it (its action goes out
+    // asynchronously), so that the status left is that of the design sent last.
+    const XKaltorDeviceTransferLock designing(address.get());
     juce::String name = files.panelConfig;
     if (!XKaltorService::XloadDeviceFile(address.get(), name, panel->panelBuffer.get(), panel->panelSize))
         return fail(prefix + "error updating device Panel Config!");
