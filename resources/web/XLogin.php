@@ -133,7 +133,8 @@ if ($method === 'GET') {
 $taken = $site->XtakePassword($index, $known);
 if (!$taken['taken']) {
     // Not even looked at: the sender's right password waits as long as a wrong one.
-    xshowForm($page, 429, 'Too many wrong passwords', ['wait' => $taken['wait'], 'waited' => true]);
+    xshowForm($page, 429, $taken['kept'] ? 'Too many wrong passwords' : 'Passwords cannot be checked now',
+        ['wait' => $taken['wait'], 'waited' => true]);
     return;
 }
 $given = $_POST['PASSWORD'] ?? null;

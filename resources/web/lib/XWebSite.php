@@ -41,9 +41,9 @@ final class XWebSite
     /** The most senders whose wrong passwords are kept, and apart from them the most browsers
         (C_knownName): a new one pushes out the one of its kind quiet longest, so that no number of
         cookies pushes out a sender's count. Once the browsers are that many, a sender that already
-        brought C_fullBrowsersPerSenderAndPage of them for a page pushes out its own quiet longest
-        of that page with a further one, so that the cookies of one address keep others' counts. And
-        the most bytes of the file that keeps them. */
+        brought C_fullBrowsersPerSenderAndPage of those kept for a page pushes out its own quiet
+        longest of that page with a further one, not another's. And the most bytes of the file that
+        keeps them. */
     private const C_keptSenders = 1000;
     private const C_keptBrowsers = 1000;
     private const C_fullBrowsersPerSenderAndPage = 16;
@@ -499,7 +499,8 @@ final class XWebSite
 
     /**
      * Takes a password for the page unless what it counts under (xcounter: the browser known, or
-     * the sender) waits: ['taken' => bool, 'wait' => seconds, 'spent' => bool, 'under' => key]. A
+     * the sender) waits: ['taken' => bool, 'wait' => seconds, 'spent' => bool, 'under' => key,
+     * 'kept' => bool, false when the counts could not be kept and so none was taken]. A
      * password taken counts as wrong at once, under key and for the page (so that passwords sent
      * together are not all heard), until XforgetWrongPasswords is told it was right; wait is then
      * the wait it brings. A sender's count and wait are one for all pages. The site takes
@@ -511,14 +512,14 @@ final class XWebSite
      * sender without a wait of its own is always heard. A browser's wrong passwords double its own
      * wait alone and take nothing of the site's: its cookie was given for the page's present
      * password, which its holder knows, so that they tell it nothing and must not make others wait.
-     * While the counts cannot be kept, no password is taken: one that could not be counted would
-     * be a guess for nothing.
+     * While the counts cannot be kept, no password is taken, with the longest wait: one that
+     * could not be counted would be a guess for nothing.
      */
     public function XtakePassword(int $page, ?string $known): array
     {
         $sender = self::xsender();
-        $refused = ['taken' => false, 'wait' => self::C_longestLoginWait, 'spent' => false, 'under' => $sender];
-        $taken = $refused;
+        $refused = ['taken' => false, 'wait' => self::C_longestLoginWait, 'spent' => false, 'under' => $sender, 'kept' => false];
+        $taken = ['kept' => true] + $refused;
         $kept = $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $known, $sender, &$taken) {
             $under = self::xcounter($page, $known, $sender);
             $kind = self::xkind($under);
@@ -559,7 +560,7 @@ final class XWebSite
             $failures[$kind][$under] = $kept;
             if (count($failures['senders']) > self::C_keptSenders)
                 $failures['senders'] = array_slice($failures['senders'], -self::C_keptSenders, null, true);
-            $taken = ['taken' => true, 'wait' => $wait, 'spent' => $spent, 'under' => $under];
+            $taken = ['taken' => true, 'wait' => $wait, 'spent' => $spent, 'under' => $under, 'kept' => true];
             return true;
         });
         return $kept ? $taken : $refused;
@@ -692,8 +693,9 @@ final class XWebSite
      * The browser whose count a new browser of the sender for the page pushes out of the full
      * browsers (kept in the order of their last wrong passwords): the one quiet longest, or, when
      * the sender already brought C_fullBrowsersPerSenderAndPage for the page, its own quiet
-     * longest of them. So the cookies that one address makes for a page it knows push out no
-     * more than that of others' counts, which would give their holders their first guess again.
+     * longest of them. So the cookies that one address gets for a page, once they hold that many
+     * of the kept counts, push out their own rather than others', whose holders would count from a
+     * first wrong password again.
      */
     private static function xpushedOutBrowser(array $browsers, int $page, string $sender): string
     {
@@ -879,8 +881,8 @@ final class XWebSite
      * over it, so that a failed write (a full disk) leaves the record as it was, and every read
      * finds one record or the other, never a part. The first failure is logged, and so is the
      * first write after failures: the lock file's time (C_unwrittenMark) keeps that a failure was
-     * logged, as a full disk takes no other mark. Not flushed to the disk: a record lost with the
-     * power is counts forgotten, as with the sessions beside it.
+     * logged, as a full disk takes no other mark. Not flushed to the disk, as the sessions beside
+     * it are not: a record that a power cut leaves empty is logged and read as no counts.
      */
     private function xwriteLoginFailures(string $path, array $failures, $lock, string $lockPath): bool
     {

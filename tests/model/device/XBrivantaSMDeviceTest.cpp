@@ -1751,6 +1751,7 @@ TEST_F(SiteMasterLogin, ARecordThatAFullDiskKeepsFromBeingWrittenStaysWholeAndNo
     XHTTPReply reply = guesser.post(login, wrong);
     EXPECT_EQ(reply.status, 429);
     EXPECT_NE(reply.header("Retry-After"), "");
+    EXPECT_TRUE(reply.body.contains(">Passwords cannot be checked now<")) << reply.body;
     EXPECT_EQ(recordOf().loadFileAsString(), before);
     EXPECT_EQ(logged("the record of wrong passwords cannot be written"), 1) << log.loadFileAsString();
 
