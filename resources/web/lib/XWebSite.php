@@ -846,7 +846,7 @@ final class XWebSite
      * file of its own beside them, never replaced), and writes them back when it returns true.
      * True when what change made is kept: false when the counts cannot be had (change is not run)
      * or what it made could not be written, the record then staying as it was. A record that is
-     * there but cannot be read is logged, and read as no counts.
+     * there but cannot be read is logged, read as no counts and written so.
      */
     private function xwithLoginFailures(callable $change): bool
     {
@@ -863,13 +863,15 @@ final class XWebSite
             $now = microtime(true);
             $text = @file_get_contents($path, false, null, 0, self::C_loginFailuresBytes);
             $kept = $text === false ? [] : json_decode($text, true, 5);
-            if (!is_array($kept) || ($text === false && file_exists($path))) {
+            $unreadable = !is_array($kept) || ($text === false && file_exists($path));
+            if ($unreadable) {
                 error_log("XWebSite: the record of wrong passwords in $path cannot be read; its counts are lost");
                 $kept = [];
             }
             $failures = self::xreadLoginFailures($kept, $now);
-            // What change writes keeps the order and the bounds of what was read.
-            return !$change($failures, $now) || $this->xwriteLoginFailures($path, $failures, $lock, $lockPath);
+            // What change writes keeps the order and the bounds of what was read. A record that
+            // could not be read is replaced in any case, so that it is logged once.
+            return (!$change($failures, $now) && !$unreadable) || $this->xwriteLoginFailures($path, $failures, $lock, $lockPath);
         } finally {
             flock($lock, LOCK_UN);
             fclose($lock);

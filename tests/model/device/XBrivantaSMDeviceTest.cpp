@@ -1763,9 +1763,11 @@ TEST_F(SiteMasterLogin, ARecordThatAFullDiskKeepsFromBeingWrittenStaysWholeAndNo
     EXPECT_EQ(logged("the record of wrong passwords is written again"), 1) << log.loadFileAsString();
     EXPECT_EQ(from("127.0.11.1").post(login, right).status, 303);
 
-    // A record that something else cut is logged, and its counts are lost.
+    // A record that something else cut is logged once, and its counts are lost: the login form
+    // asks the guesser for a password at once, and takes it.
     const juce::String whole = recordOf().loadFileAsString();
     ASSERT_TRUE(recordOf().replaceWithText(whole.substring(0, whole.length() / 2)));
+    EXPECT_EQ(guesser.get(login + "?PAGE=Locked.html").header("Retry-After"), "");
     EXPECT_EQ(waitOf(guesser.post(login, wrong)), "401 Wait 1 s before the next password.");
     EXPECT_EQ(logged("the record of wrong passwords in " + recordOf().getFullPathName() + " cannot be read"), 1)
         << log.loadFileAsString();
