@@ -303,7 +303,8 @@ protected:
         folder, when they are kept there). */
     juce::File recordFile(const juce::File& folder = {}) const
     {
-        const auto records = (folder == juce::File() ? sessions : folder).findChildFiles(juce::File::findFiles, false, "dzsite-logins-*");
+        const juce::File kept = folder == juce::File() ? sessions : folder;
+        const auto records = kept.findChildFiles(juce::File::findFiles, false, "dzsite-logins-*");
         return records.size() == 1 ? records[0] : juce::File();
     }
     /** Enters a network of the test's own (gone with its routes when the test ends), in which every
