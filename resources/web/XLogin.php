@@ -6,8 +6,9 @@
 // next one (a first one a second, whatever others send; see XWebSite::XtakePassword); a post from
 // another site's page is refused and not counted. A right password also gives the browser a cookie
 // of the page that outlives the session: its passwords for that page then count apart from its
-// address's, so that a guesser there does not keep it out (the first such browser of an address
-// and page that sends a wrong one; see XWebSite::xcounter).
+// address's, on a count of its own, so that a guesser there does not keep it out (see
+// XWebSite::XtakePassword). While the record of wrong passwords cannot be written, no password is
+// taken.
 // XLogin.php?LOGOUT: ends the session, and with it every page granted to it, and goes home.
 require_once __DIR__ . '/lib/XWebSite.php';
 
@@ -132,7 +133,8 @@ if ($method === 'GET') {
 $taken = $site->XtakePassword($index, $known);
 if (!$taken['taken']) {
     // Not even looked at: the sender's right password waits as long as a wrong one.
-    xshowForm($page, 429, 'Too many wrong passwords', ['wait' => $taken['wait'], 'waited' => true]);
+    xshowForm($page, 429, $taken['kept'] ? 'Too many wrong passwords' : 'Passwords cannot be checked now',
+        ['wait' => $taken['wait'], 'waited' => true]);
     return;
 }
 $given = $_POST['PASSWORD'] ?? null;

@@ -53,9 +53,12 @@ public:
         for (int attempt = 0; attempt < 3; ++attempt)
         {
             port = XLoopbackListener::refusedPort();
+            // php logs to the error output, which is dropped, unless told of a file.
+            const std::string logged = log == juce::File() ? "" : log.getFullPathName().toStdString();
             if (!spawn({ "env", "PHP_CLI_SERVER_WORKERS=" + std::to_string(C_workers), "php", "-d",
                          "session.save_path=" + sessions.getFullPathName().toStdString(), "-d", "display_errors=stderr",
-                         "-S", listened + ":" + std::to_string(port), "-t", root.getFullPathName().toStdString() }))
+                         "-d", "error_log=" + logged, "-S", listened + ":" + std::to_string(port), "-t",
+                         root.getFullPathName().toStdString() }))
                 return false;
             for (int i = 0; i < 200 && running(); ++i)
             {
@@ -83,6 +86,8 @@ public:
 
     static constexpr int C_workers = 4;
     int port = 0;
+    /** Where the scripts' log goes, when set before start; without it the log is dropped. */
+    juce::File log;
 
 private:
     /** Runs the command (looked up on the path) in a process group of its own, its output dropped. */

@@ -39,15 +39,19 @@ final class XWebSite
     /** A sender's wrong passwords are forgotten this many seconds after its last one. */
     private const C_forgetSender = 3600;
     /** The most senders whose wrong passwords are kept, and apart from them the most browsers
-        (C_knownName) and the most of those that one sender brings for one page: a browser beyond
-        them counts under its sender, so that no number of cookies pushes out another's count. And
-        the most bytes of the file that keeps them. */
+        (C_knownName): a new one pushes out the one of its kind quiet longest, so that no number of
+        cookies pushes out a sender's count. Once the browsers are that many, a sender that already
+        brought C_fullBrowsersPerSenderAndPage of those kept for a page pushes out its own quiet
+        longest of that page with a further one, not another's. And the most bytes of the file that
+        keeps them. */
     private const C_keptSenders = 1000;
     private const C_keptBrowsers = 1000;
-    private const C_browsersPerSenderAndPage = 1;
+    private const C_fullBrowsersPerSenderAndPage = 16;
     /** The most pages of a sender whose share of its wrong passwords is kept (those it sent to last). */
     private const C_keptPages = 8;
     private const C_loginFailuresBytes = 1 << 20;
+    /** The modification time of the lock file of that record while it cannot be written, once logged. */
+    private const C_unwrittenMark = 1;
     /** A browser that gives a page's right password gets a cookie of this name and the page's index,
         kept this many seconds (beyond its session and a logout): signed by the site, it has the
         browser's passwords for that page counted apart from its address. */
@@ -473,8 +477,9 @@ final class XWebSite
      * The wait, in seconds, before the page takes the request's next password, and whether wrong
      * passwords made it wait before: ['wait' => seconds, 'waited' => bool]. known is the browser ID
      * of the request's cookie for the page (XknownBrowser), or null. The wait is that of what its
-     * passwords count under (xcounter): a browser that gave the page's right password before waits
-     * for its own wrong passwords alone, whatever others at its address send; any other request
+     * passwords count under (xcounter): a browser holding a cookie that the site signed for the
+     * page under its present password waits for its own wrong passwords there alone, whatever
+     * others at its address send and however many browsers' counts others made; any other request
      * waits for those of its sender, for every page, so that guesses spread over many pages are no
      * more than on one, and a first visit from an address (or /64) that a guesser shares waits
      * with the guesser.
@@ -484,7 +489,7 @@ final class XWebSite
         $state = ['wait' => self::C_longestLoginWait, 'waited' => true];
         $sender = self::xsender();
         $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $known, $sender, &$state) {
-            $under = self::xcounter($failures, $page, $known, $sender);
+            $under = self::xcounter($page, $known, $sender);
             $entry = $failures[self::xkind($under)][$under] ?? null;
             $state = ['wait' => $entry === null ? 0 : self::xwaitLeft($entry, $now), 'waited' => $entry !== null];
             return false;
@@ -494,23 +499,29 @@ final class XWebSite
 
     /**
      * Takes a password for the page unless what it counts under (xcounter: the browser known, or
-     * the sender) waits: ['taken' => bool, 'wait' => seconds, 'spent' => bool, 'under' => key]. A
+     * the sender) waits: ['taken' => bool, 'wait' => seconds, 'spent' => bool, 'under' => key,
+     * 'kept' => bool, false when the counts could not be kept and so none was taken]. A
      * password taken counts as wrong at once, under key and for the page (so that passwords sent
      * together are not all heard), until XforgetWrongPasswords is told it was right; wait is then
      * the wait it brings. A sender's count and wait are one for all pages. The site takes
      * C_guessBudget wrong passwords of all senders at once and one more each C_guessRefill seconds
-     * (spent: this one took one of them). A first wrong password brings 1 s whatever others sent,
-     * so that one typo never costs more while others guess. Each later one doubles the wait (up to
-     * C_longestLoginWait) while the site has wrong passwords to take, and brings the longest wait
-     * at once when it has none, so that many senders together guess slowly too; a sender without a
-     * wait of its own is always heard.
+     * (spent: this one took one of them). A sender's first wrong password brings 1 s whatever
+     * others sent, so that one typo never costs more while others guess. Each later one doubles
+     * the wait (up to C_longestLoginWait) while the site has wrong passwords to take, and brings
+     * the longest wait at once when it has none, so that many senders together guess slowly too; a
+     * sender without a wait of its own is always heard. A browser's wrong passwords double its own
+     * wait alone and take nothing of the site's: its cookie was given for the page's present
+     * password, which its holder knows, so that they tell it nothing and must not make others wait.
+     * While the counts cannot be kept, no password is taken, with the longest wait: one that
+     * could not be counted would be a guess for nothing.
      */
     public function XtakePassword(int $page, ?string $known): array
     {
         $sender = self::xsender();
-        $taken = ['taken' => false, 'wait' => self::C_longestLoginWait, 'spent' => false, 'under' => $sender];
-        $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $known, $sender, &$taken) {
-            $under = self::xcounter($failures, $page, $known, $sender);
+        $refused = ['taken' => false, 'wait' => self::C_longestLoginWait, 'spent' => false, 'under' => $sender, 'kept' => false];
+        $taken = ['kept' => true] + $refused;
+        $kept = $this->xwithLoginFailures(function (array &$failures, float $now) use ($page, $known, $sender, &$taken) {
+            $under = self::xcounter($page, $known, $sender);
             $kind = self::xkind($under);
             $taken['under'] = $under;
             $entry = $failures[$kind][$under] ?? null;
@@ -519,15 +530,20 @@ final class XWebSite
                 return false;
             }
             $count = ($entry['count'] ?? 0) + 1;
-            $left = min(self::C_guessBudget, $failures['budget']['left'] + ($now - $failures['budget']['at']) / self::C_guessRefill);
-            $spent = $left >= 1;
-            $wait = $spent || $count === 1 ? min(self::C_longestLoginWait, 2 ** min($count - 1, 16)) : self::C_longestLoginWait;
-            $failures['budget'] = ['left' => $spent ? $left - 1 : $left, 'at' => $now];
-            $kept = ['count' => $count, 'until' => $now + $wait, 'last' => $now];
+            $doubled = min(self::C_longestLoginWait, 2 ** min($count - 1, 16));
+            $kept = ['count' => $count, 'until' => $now, 'last' => $now];
             if ($kind === 'browsers') {
+                $spent = false;
+                $wait = $doubled;
                 // A browser's count is all of its page; the sender that brought it stays its sender.
                 $kept['from'] = $entry['from'] ?? $sender;
+                if ($entry === null && count($failures['browsers']) >= self::C_keptBrowsers)
+                    unset($failures['browsers'][self::xpushedOutBrowser($failures['browsers'], $page, $sender)]);
             } else {
+                $left = min(self::C_guessBudget, $failures['budget']['left'] + ($now - $failures['budget']['at']) / self::C_guessRefill);
+                $spent = $left >= 1;
+                $wait = $spent || $count === 1 ? $doubled : self::C_longestLoginWait;
+                $failures['budget'] = ['left' => $spent ? $left - 1 : $left, 'at' => $now];
                 // The page goes last among the sender's pages: those it sent to longest ago lose
                 // their share first.
                 $pages = $entry['pages'] ?? [];
@@ -536,17 +552,18 @@ final class XWebSite
                 $pages[$page] = $ofPage;
                 $kept['pages'] = array_slice($pages, -self::C_keptPages, null, true);
             }
+            $kept['until'] = $now + $wait;
             // Moved to the end, so that it comes after every other (and is kept) even should the
-            // clock have gone back; a new sender pushes out the one quiet longest. A new browser
-            // pushes out none: xcounter gave it its own count only when there was room.
+            // clock have gone back; a new sender pushes out the one quiet longest, and so does a new
+            // browser (xpushedOutBrowser), among the browsers alone.
             unset($failures[$kind][$under]);
             $failures[$kind][$under] = $kept;
             if (count($failures['senders']) > self::C_keptSenders)
                 $failures['senders'] = array_slice($failures['senders'], -self::C_keptSenders, null, true);
-            $taken = ['taken' => true, 'wait' => $wait, 'spent' => $spent, 'under' => $under];
+            $taken = ['taken' => true, 'wait' => $wait, 'spent' => $spent, 'under' => $under, 'kept' => true];
             return true;
         });
-        return $taken;
+        return $kept ? $taken : $refused;
     }
 
     /**
@@ -664,27 +681,37 @@ final class XWebSite
     }
 
     /**
-     * What a password for the page counts under, in the counts failures: the browser known
-     * ("page#ID") when it has a count already or there is room for one (fewer than C_keptBrowsers
-     * browsers, fewer than C_browsersPerSenderAndPage of them brought by the sender for the page), or
-     * else the sender, as without a cookie. So cookies that a sender makes without end count under
-     * it beyond the first, and push out nobody's count.
+     * What a password for the page counts under: the browser known ("page#ID"), which has a count
+     * of its own whoever else at its sender holds one, or else the sender, as without a cookie.
      */
-    private static function xcounter(array $failures, int $page, ?string $known, string $sender): string
+    private static function xcounter(int $page, ?string $known, string $sender): string
     {
-        if ($known === null)
-            return $sender;
-        $browser = $page . '#' . $known;
-        if (isset($failures['browsers'][$browser]))
-            return $browser;
-        if (count($failures['browsers']) >= self::C_keptBrowsers)
-            return $sender;
+        return $known === null ? $sender : $page . '#' . $known;
+    }
+
+    /**
+     * The browser whose count a new browser of the sender for the page pushes out of the full
+     * browsers (kept in the order of their last wrong passwords): the one quiet longest, or, when
+     * the sender already brought C_fullBrowsersPerSenderAndPage for the page, its own quiet
+     * longest of them. So the cookies that one address gets for a page, once they hold that many
+     * of the kept counts, push out their own rather than others', whose holders would count from a
+     * first wrong password again.
+     */
+    private static function xpushedOutBrowser(array $browsers, int $page, string $sender): string
+    {
         $prefix = $page . '#';
-        $brought = 0;
-        foreach ($failures['browsers'] as $key => $entry)
-            if ($entry['from'] === $sender && str_starts_with((string) $key, $prefix) && ++$brought >= self::C_browsersPerSenderAndPage)
-                return $sender;
-        return $browser;
+        $oldest = null;
+        $ownOldest = null;
+        $own = 0;
+        foreach ($browsers as $key => $entry) {
+            $oldest ??= (string) $key;
+            if ($entry['from'] === $sender && str_starts_with((string) $key, $prefix)) {
+                $ownOldest ??= (string) $key;
+                if (++$own >= self::C_fullBrowsersPerSenderAndPage)
+                    return $ownOldest;
+            }
+        }
+        return $oldest;
     }
 
     /** Where the counts keep what a password counts under (xcounter): among the browsers or the senders. */
@@ -735,11 +762,8 @@ final class XWebSite
      * went back) counts as now; entries of the same time keep their order. The file is written in
      * that order, so that it is sorted again only when it was not.
      */
-    private static function xreadLoginFailures(string $text, float $now): array
+    private static function xreadLoginFailures(array $kept, float $now): array
     {
-        $kept = json_decode($text, true, 5);
-        if (!is_array($kept))
-            $kept = [];
         $budget = $kept['budget'] ?? null;
         $budget = is_array($budget) && is_numeric($budget['left'] ?? null) && is_numeric($budget['at'] ?? null)
             ? ['left' => max(0.0, min(self::C_guessBudget, (float) $budget['left'])), 'at' => min($now, (float) $budget['at'])]
@@ -818,34 +842,67 @@ final class XWebSite
     }
 
     /**
-     * Runs change (counts, now) on the site's counts of wrong passwords under the file's lock, and
-     * writes them back when it returns true. When the counts cannot be kept, change is not run and
-     * the callers take the longest wait.
+     * Runs change (counts, now) on the site's counts of wrong passwords under the site's lock (a
+     * file of its own beside them, never replaced), and writes them back when it returns true.
+     * True when what change made is kept: false when the counts cannot be had (change is not run)
+     * or what it made could not be written, the record then staying as it was. A record that is
+     * there but cannot be read is logged, read as no counts and written so.
      */
-    private function xwithLoginFailures(callable $change): void
+    private function xwithLoginFailures(callable $change): bool
     {
         $path = $this->xkeptFile('logins') . '.json';
-        $file = @fopen($path, 'c+');
-        if ($file === false) {
+        $lockPath = $this->xkeptFile('lock');
+        $lock = @fopen($lockPath, 'c');
+        if ($lock === false || !flock($lock, LOCK_EX)) {
             error_log("XWebSite: the count of wrong passwords cannot be kept in $path");
-            return;
+            if ($lock !== false)
+                fclose($lock);
+            return false;
         }
         try {
-            flock($file, LOCK_EX);
             $now = microtime(true);
-            $text = stream_get_contents($file, self::C_loginFailuresBytes);
-            $failures = self::xreadLoginFailures(is_string($text) ? $text : '', $now);
-            // What change writes keeps the order and the bounds of what was read.
-            if ($change($failures, $now)) {
-                ftruncate($file, 0);
-                rewind($file);
-                fwrite($file, json_encode(self::xwrittenLoginFailures($failures)));
-                fflush($file);
+            $text = @file_get_contents($path, false, null, 0, self::C_loginFailuresBytes);
+            $kept = $text === false ? [] : json_decode($text, true, 5);
+            $unreadable = !is_array($kept) || ($text === false && file_exists($path));
+            if ($unreadable) {
+                error_log("XWebSite: the record of wrong passwords in $path cannot be read; its counts are lost");
+                $kept = [];
             }
+            $failures = self::xreadLoginFailures($kept, $now);
+            // What change writes keeps the order and the bounds of what was read. A record that
+            // could not be read is replaced in any case, so that it is logged once.
+            return (!$change($failures, $now) && !$unreadable) || $this->xwriteLoginFailures($path, $failures, $lock, $lockPath);
         } finally {
-            flock($file, LOCK_UN);
-            fclose($file);
+            flock($lock, LOCK_UN);
+            fclose($lock);
         }
+    }
+
+    /**
+     * Puts the counts in place of the record at path, whole: written beside it first and moved
+     * over it, so that a failed write (a full disk) leaves the record as it was, and every read
+     * finds one record or the other, never a part. The first failure is logged, and so is the
+     * first write after failures: the lock file's time (C_unwrittenMark) keeps that a failure was
+     * logged, as a full disk takes no other mark. Not flushed to the disk, as the sessions beside
+     * it are not: a record that a power cut leaves empty is logged and read as no counts.
+     */
+    private function xwriteLoginFailures(string $path, array $failures, $lock, string $lockPath): bool
+    {
+        $text = json_encode(self::xwrittenLoginFailures($failures));
+        $new = $this->xkeptFile('new-logins');
+        $written = @file_put_contents($new, $text) === strlen($text) && @rename($new, $path);
+        $marked = (fstat($lock)['mtime'] ?? 0) === self::C_unwrittenMark;
+        if (!$written) {
+            @unlink($new);
+            if (!$marked) {
+                error_log("XWebSite: the record of wrong passwords cannot be written in $path; no password is taken until it can");
+                @touch($lockPath, self::C_unwrittenMark);
+            }
+        } elseif ($marked) {
+            error_log("XWebSite: the record of wrong passwords is written again in $path");
+            @touch($lockPath);
+        }
+        return $written;
     }
 
     /**

@@ -36,6 +36,7 @@
 #include "tests/model/device/XWebSiteOperateSupport.h"
 #include "tests/support/XHTTPSTestPeer.h"
 #include "tests/support/XOwnNetwork.h"
+#include "tests/support/XPrivateMounts.h"
 #include "tests/support/XProxyCommandWait.h"
 #include "tests/support/XSiteScriptServer.h"
 #include "tests/support/XTestPaths.h"
@@ -298,10 +299,12 @@ protected:
         return juce::String(reply.status) + " "
                + reply.body.fromFirstOccurrenceOf("id=\"XLoginWait\">", false, false).upToFirstOccurrenceOf("<", false, false);
     }
-    /** The file of the record of wrong passwords, the one the scripts keep beside the sessions. */
-    juce::File recordFile() const
+    /** The file of the record of wrong passwords, the one the scripts keep beside the sessions (in
+        folder, when they are kept there). */
+    juce::File recordFile(const juce::File& folder = {}) const
     {
-        const auto records = sessions.findChildFiles(juce::File::findFiles, false, "dzsite-logins-*");
+        const juce::File kept = folder == juce::File() ? sessions : folder;
+        const auto records = kept.findChildFiles(juce::File::findFiles, false, "dzsite-logins-*");
         return records.size() == 1 ? records[0] : juce::File();
     }
     /** Enters a network of the test's own (gone with its routes when the test ends), in which every
@@ -322,6 +325,25 @@ protected:
     }
     /** A visitor of everyAddress from the address. */
     XHTTPTestClient fromEvery(const juce::String& address) const { return XHTTPTestClient(everyAddress.port, address); }
+    /** The visitor's cookie for the locked page n as it sends it ("DZKNOWN2=..."); empty without one. */
+    static juce::String knownCookie(const XHTTPTestClient& visitor, int n)
+    {
+        const juce::String name = "DZKNOWN" + juce::String(n + 2) + "=";
+        const juce::String value = visitor.cookie.fromFirstOccurrenceOf(name, false, false).upToFirstOccurrenceOf(";", false, false);
+        return value.isEmpty() ? juce::String() : name + value;
+    }
+    /** Runs step(n) for n from 0 to count - 1 on four threads, as the server has four workers. */
+    static void inParallel(int count, const std::function<void(int)>& step)
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                for (int n = t; n < count; n += 4)
+                    step(n);
+            });
+        for (auto& thread : threads)
+            thread.join();
+    }
 
     static constexpr int C_lockedPages = 10;
     /** The /48 of the test's own network whose addresses the test sends from (serveOnEveryAddress). */
@@ -1393,21 +1415,29 @@ TEST_F(SiteMasterLogin, AReturningOwnerGetsInEveryTimeBesideAGuesserOfItsAddress
 
     // A guesser sends a wrong password for its page whenever its wait is over. An owner of the same
     // address or /64 that opened its page before (while the address was quiet) sends the right
-    // password twice after each of the guesser's heard ones, and gets in each time. An owner that
-    // comes for the first time waits with the guesser, once. Either way the guesser's waits go on
-    // doubling: what the owner's right passwords take back is the owner's own.
+    // password twice after each of the guesser's heard ones, and gets in each time, also when
+    // another browser there opened the owner's page too and then sent a wrong password there, so
+    // that its count for the page stands: each browser counts on its own. An owner that comes for
+    // the first time waits with the guesser, once. Either way the guesser's waits go on doubling:
+    // what the owner's right passwords take back is the owner's own.
     struct Case
     {
         const char* what;
         juce::String guesser, owner;
         int guessedPage, ownPage;
         bool returning;
+        /** The address of the other browser with a count for the owner's page; empty for none. */
+        juce::String counted;
     };
     const Case cases[] = {
-        { "a returning owner on the guesser's /64, at its page", C_ownPrefix + ":1::1", C_ownPrefix + ":1::2", 0, 0, true },
-        { "a returning owner on the guesser's /64, at another page", C_ownPrefix + ":2::1", C_ownPrefix + ":2:1::2", 1, 0, true },
-        { "a returning owner behind the guesser's IPv4 address, at another page", "127.0.0.5", "127.0.0.5", 1, 0, true },
-        { "an owner's first visit from the guesser's /64, at its page", C_ownPrefix + ":3::1", C_ownPrefix + ":3::2", 0, 0, false },
+        { "a returning owner on the guesser's /64, at its page", C_ownPrefix + ":1::1", C_ownPrefix + ":1::2", 0, 0, true, "" },
+        { "a returning owner on the guesser's /64, at another page", C_ownPrefix + ":2::1", C_ownPrefix + ":2:1::2", 1, 0, true, "" },
+        { "a returning owner behind the guesser's IPv4 address, at another page", "127.0.0.5", "127.0.0.5", 1, 0, true, "" },
+        { "an owner's first visit from the guesser's /64, at its page", C_ownPrefix + ":3::1", C_ownPrefix + ":3::2", 0, 0, false, "" },
+        { "a returning owner behind the guesser's IPv4 address beside another browser's count, at its page", "127.0.0.6",
+          "127.0.0.6", 1, 1, true, "127.0.0.6" },
+        { "a returning owner on the guesser's /64 beside another browser's count, at another page", C_ownPrefix + ":4::1",
+          C_ownPrefix + ":4::2", 0, 1, true, C_ownPrefix + ":4::3" },
     };
     for (const auto& c : cases)
     {
@@ -1415,6 +1445,12 @@ TEST_F(SiteMasterLogin, AReturningOwnerGetsInEveryTimeBesideAGuesserOfItsAddress
         const auto ownPassword = form(c.ownPage, password(c.ownPage));
         if (c.returning)
             ASSERT_EQ(owner.post(login, ownPassword).status, 303) << c.what;
+        if (c.counted.isNotEmpty())
+        {
+            XHTTPTestClient other = fromEvery(c.counted);
+            ASSERT_EQ(other.post(login, ownPassword).status, 303) << c.what;
+            ASSERT_EQ(waitOf(other.post(login, form(c.ownPage, "guess"))), "401 Wait 1 s before the next password.") << c.what;
+        }
         juce::StringArray heard;
         int ownerIn = 0;
         EXPECT_TRUE(xwaitFor([&] {
@@ -1510,28 +1546,13 @@ TEST_F(SiteMasterLogin, AThousandCookiesOfOneAddressPushOutNoCountAndItsGuessesA
     const auto secondsOf = [&](const XHTTPReply& reply) {
         return reply.status == 401 ? waitOf(reply).fromFirstOccurrenceOf("Wait ", false, false).getIntValue() : 0;
     };
-    // Runs step(n) for n from 0 to count - 1 on four threads, as the server has four workers.
-    const auto inParallel = [](int count, const std::function<void(int)>& step) {
-        std::vector<std::thread> threads;
-        for (int t = 0; t < 4; ++t)
-            threads.emplace_back([&, t] {
-                for (int n = t; n < count; n += 4)
-                    step(n);
-            });
-        for (auto& thread : threads)
-            thread.join();
-    };
 
     // While the address is quiet an owner there opens Vault 2 (a cookie of its own for it), and the
     // guesser there opens Locked, whose password it knows.
     XHTTPTestClient owner = from(address), guesser = from(address);
     ASSERT_EQ(owner.post(login, form(2, password(2))).status, 303);
     ASSERT_EQ(guesser.post(login, right).status, 303);
-    const juce::String lockedCookie = "DZKNOWN2=";
-    const auto cookieOf = [&](const XHTTPTestClient& visitor) {
-        return visitor.cookie.fromFirstOccurrenceOf(lockedCookie, false, false).upToFirstOccurrenceOf(";", false, false);
-    };
-    ASSERT_TRUE(cookieOf(guesser).isNotEmpty()) << guesser.cookie;
+    ASSERT_TRUE(knownCookie(guesser, 0).isNotEmpty()) << guesser.cookie;
 
     // The guesser's address, and another address beside it, guess at Vault 1: the one twice (1 s,
     // then 2 s), the other once.
@@ -1544,56 +1565,213 @@ TEST_F(SiteMasterLogin, AThousandCookiesOfOneAddressPushOutNoCountAndItsGuessesA
     }));
     ASSERT_EQ(heard, juce::Array<int>({ 1, 2 }));
     ASSERT_EQ(waitOf(from(other).post(login, form(1, "guess"))), "401 Wait 1 s before the next password.");
+    const auto senderEntry = [&](const juce::String& sender) {
+        return juce::JSON::toString(juce::JSON::parse(recordFile())["senders"][sender.toRawUTF8()]);
+    };
+    const juce::String addressEntry = senderEntry(address), otherEntry = senderEntry(other);
 
     // With Locked's right password the guesser gets a new cookie each time, 1,000 in all, and sends
-    // a wrong password for Locked under each.
-    juce::StringArray cookies { cookieOf(guesser) };
+    // a wrong password for Locked under each, twice, the second once the first one's wait is over.
+    juce::StringArray cookies { knownCookie(guesser, 0) };
     while (cookies.size() < 1000)
     {
         ASSERT_EQ(guesser.post(login, right).status, 303) << cookies.size();
-        cookies.add(cookieOf(guesser));
+        cookies.add(knownCookie(guesser, 0));
     }
     cookies.removeDuplicates(false);
     ASSERT_EQ(cookies.size(), 1000);
-    std::vector<XHTTPReply> flood(1000);
-    inParallel(1000, [&](int n) {
-        XHTTPTestClient visitor = from(address);
-        visitor.cookie = lockedCookie + cookies[n];
-        flood[(size_t) n] = visitor.post(login, wrong);
-    });
-
-    // One cookie's wrong password counts apart from the address, as a browser's own; all the others
-    // count under the address, whose waits go on doubling (as long as the budget lasts) from where
-    // its guesses at Vault 1 left them: no wait of its is ever cut short, and so none is heard twice.
-    int apart = 0;
-    juce::Array<int> underAddress;
-    for (const auto& f : flood)
+    // Each cookie's wrong passwords count on a count of its own, heard each time its own wait is
+    // over, which doubles: 1 s, then 2 s. Not one of them counts under the address: its count and
+    // the other's are as they were, and none of the 2,000 took anything of what the senders share.
+    for (int round = 1; round <= 2; ++round)
     {
-        ASSERT_TRUE(f.status == 401 || f.status == 429) << f.status;
-        if (f.status == 401 && secondsOf(f) == 1 && apart++ == 0)
-            continue;
-        if (f.status == 401)
-            underAddress.add(secondsOf(f));
+        const juce::String expected = "401 Wait " + juce::String(round) + " s before the next password.";
+        std::vector<juce::String> flood(1000);
+        inParallel(1000, [&](int n) {
+            XHTTPTestClient visitor = from(address);
+            visitor.cookie = cookies[n];
+            XHTTPReply sent;
+            const auto heardNow = [&] { return (sent = visitor.post(login, wrong)).status != 429; };
+            if (round == 1)
+                heardNow();
+            else
+                xwaitFor(heardNow);
+            flood[(size_t) n] = waitOf(sent);
+        });
+        for (size_t n = 0; n < flood.size(); ++n)
+            ASSERT_EQ(flood[n], expected) << n;
     }
-    EXPECT_EQ(apart, 1);
-    heard.addArray(underAddress);
-    heard.sort();
+    EXPECT_EQ(senderEntry(address), addressEntry);
+    EXPECT_EQ(senderEntry(other), otherEntry);
 
-    // After it the address's passwords at Vault 1 for 3 s: each heard one brings a longer wait still.
+    // A cookie alone opens nothing: without the session a page of the cookie's asks for its password.
+    XHTTPTestClient holder = from(address);
+    holder.cookie = cookies[0];
+    EXPECT_EQ(holder.get("/cgi/XDSPReadPage.php?page=2").status, 401);
+    EXPECT_EQ(holder.get(login + "?PAGE=Locked.html").status, 200);
+
+    // After it the address's passwords at Vault 1 for 3 s: its waits go on doubling from where its
+    // guesses left them, each heard one bringing a longer wait still: no wait of its is ever cut.
     for (const juce::uint32 end = juce::Time::getMillisecondCounter() + 3000; juce::Time::getMillisecondCounter() < end;)
         if ((reply = from(address).post(login, form(1, "guess"))).status != 429)
             heard.addUsingDefaultSort(secondsOf(reply));
+    EXPECT_GE(heard.size(), 3);
     for (int i = 1; i < heard.size(); ++i)
         EXPECT_GT(heard[i], heard[i - 1]) << "the waits heard: " << juce::JSON::toString(juce::var(juce::Array<juce::var>(heard.begin(), heard.size())));
 
-    // The record still holds both addresses, with their guesses at Vault 1 (page 3): the other one's
-    // next guess is its second; and the owner gets into Vault 2 beside the guesser of its address.
-    const juce::var kept = juce::JSON::parse(recordFile());
-    EXPECT_GE((int) kept["senders"][address.toRawUTF8()]["pages"]["3"], 1) << juce::JSON::toString(kept["senders"][address.toRawUTF8()]);
-    EXPECT_EQ((int) kept["senders"][other.toRawUTF8()]["pages"]["3"], 1);
+    // The other address's next guess is its second, and brings 2 s, not the longest wait: the site's
+    // allowance of wrong passwords is not spent. The owner gets into Vault 2 beside the guesser of
+    // its address.
     EXPECT_EQ(owner.post(login, form(2, password(2))).status, 303);
     EXPECT_TRUE(xwaitFor([&] { return (reply = from(other).post(login, form(1, "guess"))).status != 429; }));
-    EXPECT_GT(secondsOf(reply), 1) << waitOf(reply);
+    EXPECT_EQ(waitOf(reply), "401 Wait 2 s before the next password.");
+}
+
+TEST_F(SiteMasterLogin, AFullRecordOfBrowsersMakesRoomForANewOneAndKeepsOthersCountsFromTheCookiesOfOneAddress)
+{
+    const auto from = [&](const juce::String& address) { return XHTTPTestClient(server.port, address); };
+    const juce::String address = "127.0.9.7", flooder = "127.0.9.8";
+
+    // An owner opens Vault 1 while its address is quiet; then 1,000 other addresses each open Locked
+    // and send a wrong password under the cookie they got, four at a time: each a count of its own
+    // and a second's wait, until the browsers' record is full.
+    XHTTPTestClient owner = from(address);
+    ASSERT_EQ(owner.post(login, form(1, password(1))).status, 303);
+    const auto filler = [](int n) { return "127.3." + juce::String(n / 250) + "." + juce::String(1 + n % 250); };
+    std::vector<juce::String> filled(1000);
+    inParallel(1000, [&](int n) {
+        XHTTPTestClient visitor = from(filler(n));
+        filled[(size_t) n] = visitor.post(login, right).status == 303 ? waitOf(visitor.post(login, wrong)) : "not opened";
+    });
+    for (int n = 0; n < 1000; ++n)
+        ASSERT_EQ(filled[(size_t) n], "401 Wait 1 s before the next password.") << filler(n);
+
+    // A guesser at the owner's address guesses at Vault 1 whenever its wait is over; after each of
+    // its heard guesses the owner's right password opens Vault 1: its cookie, which has no count yet,
+    // gets one in the full record in place of the count quiet longest.
+    XHTTPTestClient guesser = from(address);
+    juce::StringArray heard;
+    int ownerIn = 0;
+    EXPECT_TRUE(xwaitFor([&] {
+        const XHTTPReply reply = guesser.post(login, form(1, "guess"));
+        if (reply.status == 429)
+            return false;
+        heard.add(waitOf(reply));
+        ownerIn += owner.post(login, form(1, password(1))).status == 303 ? 1 : 0;
+        return heard.size() == 3;
+    }));
+    EXPECT_EQ(heard.joinIntoString("|"), "401 Wait 1 s before the next password.|401 Wait 2 s before the next password."
+                                         "|401 Wait 4 s before the next password.");
+    EXPECT_EQ(ownerIn, 3);
+
+    // One more address opens Locked 100 times, a new cookie each time, and sends a wrong password
+    // under each: every one is heard on a count of its own. In the full record they push out a few
+    // of the others' counts, those quiet longest, and then their own: the fillers' counts stay.
+    for (int n = 0; n < 100; ++n)
+    {
+        XHTTPTestClient opener = from(flooder);
+        ASSERT_EQ(opener.post(login, right).status, 303) << n;
+        XHTTPTestClient visitor = from(flooder);
+        visitor.cookie = knownCookie(opener, 0);
+        ASSERT_EQ(waitOf(visitor.post(login, wrong)), "401 Wait 1 s before the next password.") << n;
+    }
+    const juce::var kept = juce::JSON::parse(recordFile());
+    auto* browsers = kept["browsers"].getDynamicObject();
+    ASSERT_NE(browsers, nullptr);
+    int fillers = 0, flooders = 0;
+    for (const auto& browser : browsers->getProperties())
+        (browser.value[3].toString().startsWith("127.3.") ? fillers : flooders) += 1;
+    EXPECT_EQ(fillers + flooders, 1000);
+    EXPECT_GE(fillers, 980);
+
+    // None of the 2,100 wrong passwords under cookies took anything of what the senders share: the
+    // guesser's count is its own three, and a new sender's second wrong password brings 2 s, not the
+    // longest wait.
+    EXPECT_EQ((int) kept["senders"][address.toRawUTF8()]["count"], 3);
+    XHTTPTestClient latecomer = from("127.0.9.9");
+    EXPECT_EQ(waitOf(latecomer.post(login, wrong)), "401 Wait 1 s before the next password.");
+    XHTTPReply reply;
+    EXPECT_TRUE(xwaitFor([&] { return (reply = latecomer.post(login, wrong)).status != 429; }));
+    EXPECT_EQ(waitOf(reply), "401 Wait 2 s before the next password.");
+}
+
+TEST_F(SiteMasterLogin, ARecordThatAFullDiskKeepsFromBeingWrittenStaysWholeAndNoPasswordIsTakenMeanwhile)
+{
+    // The sessions and the record in a small file system in memory of the test's own, served by a
+    // server of its own whose log is a file beside it.
+    XSiteScriptServer small;
+    XPrivateMounts mounts([&] { small.stop(); });
+    if (!mounts.entered)
+        GTEST_SKIP() << "no mounts of its own: " << mounts.why;
+    const juce::File disk = appFolder().getChildFile("disk"), kept = disk.getChildFile("sessions");
+    const juce::File filler = disk.getChildFile("filler"), log = appFolder().getChildFile("php.log");
+    ASSERT_TRUE(disk.createDirectory());
+    ASSERT_TRUE(mounts.memory(disk));
+    small.log = log;
+    ASSERT_TRUE(small.start(root, kept));
+    const auto from = [&](const juce::String& address) { return XHTTPTestClient(small.port, address); };
+    // The lines of the log that hold what.
+    const auto logged = [&](const juce::String& what) {
+        int lines = 0;
+        for (const auto& line : juce::StringArray::fromLines(log.loadFileAsString()))
+            lines += line.contains(what) ? 1 : 0;
+        return lines;
+    };
+    const auto recordOf = [&] { return recordFile(kept); };
+
+    // A guesser's wrong passwords, each once the wait before it is over: 1 s, 2 s, then 4 s.
+    XHTTPTestClient guesser = from("127.0.0.2");
+    juce::StringArray heard;
+    EXPECT_TRUE(xwaitFor([&] {
+        const XHTTPReply reply = guesser.post(login, wrong);
+        if (reply.status != 429)
+            heard.add(waitOf(reply));
+        return heard.size() == 3;
+    }));
+    ASSERT_EQ(heard.joinIntoString("|"), "401 Wait 1 s before the next password.|401 Wait 2 s before the next password."
+                                         "|401 Wait 4 s before the next password.");
+    const juce::String before = recordOf().loadFileAsString();
+    ASSERT_TRUE(before.contains("\"127.0.0.2\"")) << before;
+
+    // A file fills the file system.
+    const int handle = ::open(filler.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(handle, 0);
+    std::vector<char> block(1 << 16, 'x');
+    while (::write(handle, block.data(), block.size()) > 0)
+    {
+    }
+    ::close(handle);
+
+    // While nothing more fits, no password is taken: 50 new senders' wrong passwords, a right one,
+    // and the guesser's once its wait is over are answered with a wait, unread. The record stays as
+    // it was, and the log says once why.
+    for (int n = 1; n <= 50; ++n)
+        ASSERT_EQ(from("127.0.10." + juce::String(n)).post(login, wrong).status, 429) << n;
+    EXPECT_EQ(from("127.0.11.1").post(login, right).status, 429);
+    ASSERT_TRUE(xwaitFor([&] { return guesser.get(login + "?PAGE=Locked.html").header("Retry-After").isEmpty(); }));
+    XHTTPReply reply = guesser.post(login, wrong);
+    EXPECT_EQ(reply.status, 429);
+    EXPECT_NE(reply.header("Retry-After"), "");
+    EXPECT_TRUE(reply.body.contains(">Passwords cannot be checked now<")) << reply.body;
+    EXPECT_EQ(recordOf().loadFileAsString(), before);
+    EXPECT_EQ(logged("the record of wrong passwords cannot be written"), 1) << log.loadFileAsString();
+
+    // With room again the guesser's next wrong password doubles its wait from where it was, the
+    // log says once that the record is written again, and a new sender's right password opens the
+    // page.
+    ASSERT_TRUE(filler.deleteFile());
+    EXPECT_EQ(waitOf(guesser.post(login, wrong)), "401 Wait 8 s before the next password.");
+    EXPECT_EQ(logged("the record of wrong passwords is written again"), 1) << log.loadFileAsString();
+    EXPECT_EQ(from("127.0.11.1").post(login, right).status, 303);
+
+    // A record that something else cut is logged once, and its counts are lost: the login form
+    // asks the guesser for a password at once, and takes it.
+    const juce::String whole = recordOf().loadFileAsString();
+    ASSERT_TRUE(recordOf().replaceWithText(whole.substring(0, whole.length() / 2)));
+    EXPECT_EQ(guesser.get(login + "?PAGE=Locked.html").header("Retry-After"), "");
+    EXPECT_EQ(waitOf(guesser.post(login, wrong)), "401 Wait 1 s before the next password.");
+    EXPECT_EQ(logged("the record of wrong passwords in " + recordOf().getFullPathName() + " cannot be read"), 1)
+        << log.loadFileAsString();
 }
 
 TEST_F(SiteMasterLogin, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver)
