@@ -41,20 +41,26 @@ void XDisplayEventWake::timerCallback()
         startTimer(C_stillCheckMilliseconds);
 }
 
+bool XDisplayEventWake::XeventsWaitUnread() const
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return false;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    // Only what the client library holds already: no read from the connection, no round trip.
+    return juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready) > 0;
+}
+
 bool XDisplayEventWake::XwakeIfEventsWait()
 {
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* peer = window != nullptr ? window->getPeer() : nullptr;
-    if (system == nullptr || peer == nullptr)
+    if (system == nullptr || peer == nullptr || !XeventsWaitUnread())
         return false;
     ::Display* display = system->getDisplay();
-    if (display == nullptr)
-        return false;
     auto* x11 = juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    // Only what the client library holds already: no read from the connection, no round trip.
-    if (x11->xEventsQueued(display, QueuedAlready) <= 0)
-        return false;
     XEvent wake {};
     wake.xclient.type = ClientMessage;
     wake.xclient.window = (::Window) peer->getNativeHandle();

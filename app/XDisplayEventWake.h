@@ -22,6 +22,9 @@ public:
     /** Looks once: when events wait unread in the client library's queue, sends the wake-up
         message; true when it did. Message thread. */
     bool XwakeIfEventsWait();
+    /** Whether events wait unread in the client library's queue, looked at without reading the
+        connection or asking the display anything. Message thread. */
+    bool XeventsWaitUnread() const;
 
     /** Activity that may have read the display's connection: looks for the next
         C_watchMilliseconds. Message thread. */

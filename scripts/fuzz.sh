@@ -61,12 +61,14 @@ run_target() {
   corpus="$build_dir/corpus/$t"
   crashes="$build_dir/crashes/$t"
   log="$build_dir/logs/$t.log"
-  mkdir -p "$corpus" "$crashes" "$build_dir/logs" "tests/fuzz/regressions/$t"
+  mkdir -p "$corpus" "$crashes" "$build_dir/logs"
+  # The source tree is only read: the kept regression inputs are given when the target has any.
+  local inputs=("$corpus" "tests/fuzz/corpus/$t")
+  [[ -d tests/fuzz/regressions/$t ]] && inputs+=("tests/fuzz/regressions/$t")
   status=0
   HOME=$home XDG_CONFIG_HOME=$home/.config "${isolate[@]}" "$build_dir/tests/fuzz/fuzz_$t" \
     -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 \
-    -artifact_prefix="$crashes/" "${extra_args[@]}" \
-    "$corpus" "tests/fuzz/corpus/$t" "tests/fuzz/regressions/$t" > "$log" 2>&1 || status=$?
+    -artifact_prefix="$crashes/" "${extra_args[@]}" "${inputs[@]}" > "$log" 2>&1 || status=$?
   rm -rf "$home"
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)

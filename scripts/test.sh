@@ -40,9 +40,12 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/ubsan.su
 # Races inside uninstrumented third-party libraries, each named with its reason.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/tsan.supp:print_suppressions=0}
 
-# Characters beyond ASCII typed into windows travel as UTF-8 whatever the caller's locale: xdotool
-# reads its text by the locale's character type.
-export LC_CTYPE=C.UTF-8
+# One locale for every test whatever the caller's (LC_ALL, LANG or any LC_ variable): characters as
+# UTF-8, since xdotool reads the text it types into windows by the locale's character type, and all
+# else as in C (numbers, and the messages of the tools the tests run). LC_ALL outranks every other
+# locale variable, and LANGUAGE would still pick the messages' language.
+unset LANGUAGE
+export LC_ALL=C.UTF-8
 
 home=$(mktemp -d /tmp/dozad-test-home.XXXXXX)
 trap 'rm -rf "$home"' EXIT
@@ -69,22 +72,39 @@ is_window_test() {
     | xargs -r grep -qE 'DZ_RUN_AS_WINDOW_TEST|XshowTestWindow|Xxdotool|XclickWhenSeen'
 }
 
+failed_list=$build_dir/Testing/Temporary/LastTestsFailed.log
+# The list is this run's alone: an earlier run's must not name tests to run again.
+rm -f "$failed_list"
 status=0
 on_display ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 300 "$@" || status=$?
-failed_list=$build_dir/Testing/Temporary/LastTestsFailed.log
 if [[ $status -ne 0 && -s $failed_list ]]; then
   # A window test's input travels through the display server, which a machine short of cores can
-  # starve past any wait the test allows. Window tests that failed run once more, one at a time;
-  # any other failure stands.
-  all_window=1
-  while IFS=: read -r _ test; do
-    is_window_test "$test" || { all_window=0; break; }
+  # starve past any wait the test allows. Window tests that failed run once more, one at a time,
+  # whatever else failed, and that run decides for them; any other failure stands.
+  window_failed=() other_failed=()
+  while IFS= read -r line; do
+    if is_window_test "${line#*:}"; then window_failed+=("$line"); else other_failed+=("$line"); fi
   done <"$failed_list"
-  if [[ $all_window == 1 ]]; then
+  status=0
+  [[ ${#other_failed[@]} -eq 0 ]] || status=1
+  if [[ ${#window_failed[@]} -gt 0 ]]; then
     echo "Window tests that failed run again, one at a time:"
-    sed 's/^[0-9]*:/  /' "$failed_list"
-    status=0
-    on_display ctest --test-dir "$build_dir" --output-on-failure --rerun-failed -j1 --timeout 300 || status=$?
+    printf '  %s\n' "${window_failed[@]#*:}"
+    # ctest runs again what its list of failed tests names: only the window tests.
+    printf '%s\n' "${window_failed[@]}" >"$failed_list"
+    rerun=0
+    on_display ctest --test-dir "$build_dir" --output-on-failure --rerun-failed -j1 --timeout 300 || rerun=$?
+    [[ $rerun -eq 0 ]] || status=1
+    # The list names every test that still fails, for a later --rerun-failed.
+    if [[ ${#other_failed[@]} -gt 0 ]]; then
+      { [[ $rerun -eq 0 ]] || cat "$failed_list"; printf '%s\n' "${other_failed[@]}"; } >"$failed_list.all"
+      sort -t: -k1,1n -u "$failed_list.all" >"$failed_list"
+      rm -f "$failed_list.all"
+    fi
+  fi
+  if [[ ${#other_failed[@]} -gt 0 ]]; then
+    echo "Tests that failed and drive no window (not run again):"
+    printf '  %s\n' "${other_failed[@]#*:}"
   fi
 fi
 exit $status

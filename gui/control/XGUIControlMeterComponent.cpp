@@ -198,6 +198,7 @@ void XGUIControlMeterComponent::XcontrolComponentValueChangedHandler(XBaseObject
     if ((meterType == 3 || meterType == 4) && lit > litCount && lit > peak)
     {
         peak = lit;
+        peakSince = juce::Time::getMillisecondCounter();
         startTimer(C_peakHoldMs);
     }
     if (holdValue == C_noHoldValue || holdValue != widget->displayValue)
@@ -224,6 +225,14 @@ void XGUIControlMeterComponent::timerCallback()
     stopTimer();
     if (peak < 0)
         return;
+    // The toolkit's timer may come early (its count starts at its own thread's last look, not at
+    // the start): the peak is held the whole time all the same.
+    const auto held = (int) (juce::Time::getMillisecondCounter() - peakSince);
+    if (held < C_peakHoldMs)
+    {
+        startTimer(C_peakHoldMs - held);
+        return;
+    }
     const int S = xsegmentSize();
     const int H = height, L = labelHeight;
     if (meterType == 4)

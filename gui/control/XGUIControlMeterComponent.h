@@ -65,6 +65,8 @@ private:
     juce::String maxLabel, minLabel;
     int litCount = -1;
     int peak = -1;
+    /** When the peak held came (millisecond counter). */
+    juce::uint32 peakSince = 0;
     int segmentWidth = 0, segmentHeight = 0;
     int areaWidth = 0, areaHeight = 0;
     int segmentCount = 0;

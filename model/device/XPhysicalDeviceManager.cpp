@@ -562,7 +562,15 @@ void XPhysicalDeviceManager::xupdateDeviceListXML()
                     records.push_back(std::move(record));
                 }
     }
-    const juce::File target = juce::File(XSystemSetting::C_Singleton.applicationFolder).getChildFile(C_deviceListFileName);
+    // Only into the application folder: without one (the settings not set up) the name alone would
+    // lead to the file system's root.
+    const juce::String folder = XSystemSetting::C_Singleton.applicationFolder;
+    if (folder.isEmpty() || !juce::File::isAbsolutePath(folder))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XPhysicalDeviceManager->xupdateDeviceListXML: No application folder for the device list");
+        return;
+    }
+    const juce::File target = juce::File(folder).getChildFile(C_deviceListFileName);
     const bool saved = XXMLUtility::XsafeSave(
         target,
         [&records](juce::FileOutputStream* stream) {

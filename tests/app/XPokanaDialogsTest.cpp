@@ -31,6 +31,36 @@ protected:
         PokanaPasswordDialog::XgetInstance()->XdialogScreenActionHandler(XSCREEN_ACTION_CONFIRM);
     }
 };
+
+/** The application, while it lives, as the panel asks it to quit: the requests it heard and whether
+    the panel's network had started by the first. The panel's quit step leaves no trace of its own
+    (its state passes on at once), so this is the effect a test waits for. */
+class XQuitRequests : public juce::JUCEApplicationBase
+{
+public:
+    explicit XQuitRequests(std::function<bool()> networkStarted) : networkStarted(std::move(networkStarted)) {}
+
+    int heard = 0;
+    bool startedFirst = false;
+
+private:
+    const juce::String getApplicationName() override { return "quit requests"; }
+    const juce::String getApplicationVersion() override { return "1"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void initialise(const juce::String&) override {}
+    void shutdown() override {}
+    void anotherInstanceStarted(const juce::String&) override {}
+    void systemRequestedQuit() override
+    {
+        if (heard++ == 0)
+            startedFirst = networkStarted();
+    }
+    void suspended() override {}
+    void resumed() override {}
+    void unhandledException(const std::exception*, const juce::String&, int) override {}
+
+    std::function<bool()> networkStarted;
+};
 } // namespace
 
 TEST_F(XPokanaDialogsTest, ConfigurationOpensAtOnceWithoutAPasswordAndOtherwiseOnlyWithTheRightOne)
@@ -148,8 +178,10 @@ TEST_F(XPokanaDialogsTest, ExitAsksFirstAndQuitsOnlyFromAnIdleMainLoop)
     EXPECT_EQ(exitDialog->getParentComponent(), panel.get()) << "the question stays under the message";
     panel.reset();
 
-    // Confirmed while the panel still starts up: remembered, carried out once start-up is over.
+    // Confirmed while the panel still starts up: remembered, carried out once start-up is over,
+    // when the panel asks the application to quit, once.
     panel = std::make_unique<XPokana>();
+    XQuitRequests application([this] { return panel->networkStarted; });
     panel->XstartMainLoop(XPokana::C_stateStartUp, 0);
     panel->XmenuButtonActionHandler(XMENU_BUTTON_EXIT);
     exitDialog->buttonClicked(&exitDialog->buttons.okButton);
@@ -158,11 +190,14 @@ TEST_F(XPokanaDialogsTest, ExitAsksFirstAndQuitsOnlyFromAnIdleMainLoop)
     juce::Array<int> states;
     ASSERT_TRUE(pumpUntil([&] {
         states.addIfNotAlreadyThere(panel->XgetNextTimerState());
-        return panel->XgetNextTimerState() == XPokana::C_stateQuit;
+        return application.heard > 0;
     }, 60000)) << "states seen: " << [&] { juce::String seen; for (int state : states) seen << state << " "; return seen; }()
                << ", dialog shown: " << (panel->activeDialog != nullptr ? panel->activeDialog->getName() : juce::String("none"));
-    EXPECT_TRUE(panel->networkStarted) << "the network start (state 2) ran first";
+    EXPECT_TRUE(application.startedFirst) << "the network start (state 2) ran first";
     EXPECT_FALSE(panel->exitRequested);
+    EXPECT_EQ(application.heard, 1);
+    // The panel goes before the application it asks.
+    panel.reset();
 }
 
 TEST_F(XPokanaDialogsTest, AFirstStartShowsAboutAndItsAnswerGoesOnWithTheStart)

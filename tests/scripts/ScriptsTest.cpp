@@ -242,18 +242,26 @@ TEST_F(ScriptsTest, FuzzBuildsWithClangAndReportsEachTarget)
     fake("cmake", "echo \"CXX=$CXX $*\" >> '" + cmakeCalls.getFullPathName() + "'");
     // Namespaces as a pass-through: the probe ("unshare -r --net true") succeeds, a run goes on.
     fake("unshare", "while [[ $# -gt 0 && $1 != -- ]]; do shift; done\n[[ $# -gt 0 ]] || exit 0\nshift\nexec \"$@\"");
-    // A stand-in fuzz program: logs its arguments and prints libFuzzer's closing lines; it fails
+    // Stand-in fuzz programs: each logs its arguments and prints libFuzzer's closing lines; it fails
     // when its input folder says so.
     const juce::File build = file("fuzz");
-    const juce::File program = build.getChildFile("tests/fuzz/fuzz_kaltor_frame");
-    ASSERT_TRUE(program.getParentDirectory().createDirectory());
-    ASSERT_TRUE(program.replaceWithText("#!/usr/bin/env bash\necho \"$*\" >> '" + file("fuzz-calls").getFullPathName()
-                                            + "'\necho 'Done 1234 runs in 5 second(s)'\n"
-                                              "echo 'stat::number_of_executed_units: 1234'\n"
-                                              "[[ -f '" + file("fail").getFullPathName() + "' ]] && exit 77\nexit 0\n",
-                                        false, false, "\n"));
-    ASSERT_TRUE(program.setExecutePermission(true));
+    for (const char* target : { "kaltor_frame", "brivanta_service" })
+    {
+        const juce::File program = build.getChildFile("tests/fuzz/fuzz_" + juce::String(target));
+        ASSERT_TRUE(program.getParentDirectory().createDirectory());
+        ASSERT_TRUE(program.replaceWithText("#!/usr/bin/env bash\necho \"$*\" >> '" + file("fuzz-calls").getFullPathName()
+                                                + "'\necho 'Done 1234 runs in 5 second(s)'\n"
+                                                  "echo 'stat::number_of_executed_units: 1234'\n"
+                                                  "[[ -f '" + file("fail").getFullPathName() + "' ]] && exit 77\nexit 0\n",
+                                            false, false, "\n"));
+        ASSERT_TRUE(program.setExecutePermission(true));
+    }
     const juce::StringArray variables { "DOZAD_FUZZ_BUILD_DIR=" + build.getFullPathName() };
+    // The source tree is only read: its kept regression inputs are given where a target has them
+    // (brivanta_service), and no folder is made for a target without (kaltor_frame).
+    const juce::File regressions = juce::File(DZ_TEST_SOURCE_ROOT).getChildFile("tests/fuzz/regressions");
+    const bool keptBefore = regressions.getChildFile("kaltor_frame").exists();
+    ASSERT_TRUE(regressions.getChildFile("brivanta_service").isDirectory());
 
     EXPECT_EQ(run("fuzz.sh", variables, { "kaltor_frame", "5" }), 0) << err;
     EXPECT_EQ(out, "fuzz: kaltor_frame: 1234 inputs in 5 s, no fault\n");
@@ -262,11 +270,14 @@ TEST_F(ScriptsTest, FuzzBuildsWithClangAndReportsEachTarget)
     EXPECT_TRUE(lines[0].startsWith("CXX=clang++ -S . -B " + build.getFullPathName())) << lines[0];
     EXPECT_TRUE(lines[0].contains("-DDOZAD_FUZZ=ON")) << lines[0];
     EXPECT_TRUE(lines[1].contains("--target fuzz_kaltor_frame")) << lines[1];
+    EXPECT_EQ(regressions.getChildFile("kaltor_frame").exists(), keptBefore);
+    EXPECT_EQ(run("fuzz.sh", variables, { "brivanta_service", "5" }), 0) << err;
     const auto runs = calls(file("fuzz-calls"));
-    ASSERT_EQ(runs.size(), 1);
-    for (const char* option : { "-max_total_time=5 ", "-rss_limit_mb=2048 ", " tests/fuzz/corpus/kaltor_frame",
-                                " tests/fuzz/regressions/kaltor_frame" })
+    ASSERT_EQ(runs.size(), 2);
+    for (const char* option : { "-max_total_time=5 ", "-rss_limit_mb=2048 ", " tests/fuzz/corpus/kaltor_frame" })
         EXPECT_TRUE(runs[0].contains(option)) << option << " in " << runs[0];
+    EXPECT_EQ(runs[0].contains(" tests/fuzz/regressions/kaltor_frame"), keptBefore) << runs[0];
+    EXPECT_TRUE(runs[1].endsWith(" tests/fuzz/corpus/brivanta_service tests/fuzz/regressions/brivanta_service")) << runs[1];
 
     ASSERT_TRUE(file("fail").create());
     EXPECT_EQ(run("fuzz.sh", variables, { "kaltor_frame", "5" }), 1) << err;

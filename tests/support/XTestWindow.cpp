@@ -144,7 +144,11 @@ namespace
     the message thread outside the framework's reading (a window's state, the focus, the pointer's
     place, asked by the program or by a test's condition) takes the events that came meanwhile off
     the connection; without the wake a click or key among them waits until the display sends
-    something else, and the test's wait for its effect runs out. */
+    something else, and the test's wait for its effect runs out. Once woken, the message loop runs
+    until the framework has read them, and nothing else asks the display anything meanwhile: a
+    request (the next look at the test's condition, as the pointer's place) would read the wake
+    itself off the connection into that queue, and the framework, which reads when the connection
+    becomes readable, would again see nothing to read. */
 void xwakeWaitingEvents()
 {
     auto& desktop = juce::Desktop::getInstance();
@@ -152,7 +156,14 @@ void xwakeWaitingEvents()
         if (auto* window = desktop.getComponent(i); window != nullptr && window->getPeer() != nullptr)
         {
             XDisplayEventWake wake(*window);
-            wake.XwakeIfEventsWait();
+            // A paint of the framework's own may read the wake off too: then it wakes again.
+            const auto deadline = juce::Time::getMillisecondCounter() + 2000;
+            while (wake.XwakeIfEventsWait() && juce::Time::getMillisecondCounter() < deadline)
+            {
+                const auto round = juce::Time::getMillisecondCounter() + 200;
+                while (wake.XeventsWaitUnread() && juce::Time::getMillisecondCounter() < round)
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+            }
             return;
         }
 }

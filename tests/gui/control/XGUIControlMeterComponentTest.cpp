@@ -106,9 +106,9 @@ TEST(XGUIControlMeterComponentTest, PeakSegmentStaysRedUntilTwoSecondsAfterTheLa
     meter.view->setTopLeftPosition(0, 0);
     ASSERT_TRUE(XshowTestWindow(*meter.view, 100, 100));
 
+    const auto peakTime = juce::Time::getMillisecondCounter(); // the peak comes after it
     meter.deviceValue(625); // 10 of 16 segments
     EXPECT_EQ(meter.view->XgetPeak(), 10);
-    const auto peakTime = juce::Time::getMillisecondCounter();
     XwaitForWindowMessages([&] { return meter.view->XgetLitCount() == 10; });
     meter.deviceValue(0);
     EXPECT_EQ(meter.view->XgetPeak(), 10);
@@ -116,7 +116,7 @@ TEST(XGUIControlMeterComponentTest, PeakSegmentStaysRedUntilTwoSecondsAfterTheLa
     EXPECT_EQ(meter.pixelOfSegment(8), XGUIConstant::C_componentMeterLedOffColour);
 
     ASSERT_TRUE(XwaitForWindowMessages([&] { return meter.view->XgetPeak() == -1; }, 10000));
-    EXPECT_GE(juce::Time::getMillisecondCounter() - peakTime, 1900u);
+    EXPECT_GE(juce::Time::getMillisecondCounter() - peakTime, (juce::uint32) XGUIControlMeterComponent::C_peakHoldMs);
     EXPECT_EQ(meter.pixelOfSegment(9), XGUIConstant::C_componentMeterLedOffColour);
 
     // Types without peak hold never hold one.

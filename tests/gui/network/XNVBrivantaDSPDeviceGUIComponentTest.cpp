@@ -25,6 +25,9 @@ class XNVBrivantaDSPTile : public ::testing::Test
 {
 protected:
     void TearDown() override { XProxyProcessorPool::XdeleteInstance(); }
+
+    /** The application folder of the test's own, where a log-in writes the device list. */
+    XTestAppFolder ownFolder;
 };
 
 XNVBrivantaDSPDeviceGUIComponent* xdsp(XNVDeviceGUIComponent* tile)

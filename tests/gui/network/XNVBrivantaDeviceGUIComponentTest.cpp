@@ -282,6 +282,7 @@ TEST_F(XNVBrivantaTile, LocalWordShowsTheClockAndBothFirmwareIcons)
 TEST(XNVBrivantaTileWindowTest, PasswordTypedIntoTheMaskedBoxLogsInInCapitals)
 {
     DZ_RUN_AS_WINDOW_TEST();
+    XTestAppFolder app; // the log-in writes the device list there
     FamilyDevice rack("Rack 1");
     rack.edit([](XBrivantaDeviceID& r) { r.devicePassword = "ABC"; });
     rack.setOnline(true);

@@ -24,6 +24,9 @@ class XNVKaltorControlTile : public ::testing::Test
 {
 protected:
     void TearDown() override { XProxyProcessorPool::XdeleteInstance(); }
+
+    /** The application folder of the test's own, where a log-in writes the device list. */
+    XTestAppFolder ownFolder;
 };
 } // namespace
 

@@ -29,6 +29,9 @@ class XNVKaltorTile : public ::testing::Test
 {
 protected:
     void TearDown() override { XProxyProcessorPool::XdeleteInstance(); }
+
+    /** The application folder of the test's own, where a log-in writes the device list. */
+    XTestAppFolder ownFolder;
 };
 
 template <class T>

@@ -755,9 +755,13 @@ TEST_F(SiteMasterDevice, ReceivedSiteShowsEveryKindAndSendsEachOperationAsItsReq
     EXPECT_EQ(roomFile, "Room_#2?.html");
     ASSERT_TRUE(root.getChildFile(roomFile).existsAsFile());
 
-    // The page of every kind: drawn where the design put it, each operation sent as its write.
+    // The page of every kind: drawn where the design put it, each operation sent as its write. It
+    // is pictured and worked once its first read of the values has had its answer (this server
+    // gives none: the page keeps its controls covered), so that no value can come in between.
     const juce::String shot = appFolder().getChildFile("room.png").getFullPathName();
-    juce::Array<juce::var> steps { juce::JSON::parse(R"~({"wait": "XPage.ready"})~"),
+    const juce::String firstRead = "XPage.ready && performance.getEntriesByType('resource')"
+                                   ".some(function (e) { return e.name.indexOf('/cgi/XDSPReadPage.php') >= 0; })";
+    juce::Array<juce::var> steps { juce::JSON::parse("{\"wait\": " + juce::JSON::toString(firstRead) + "}"),
                                    juce::JSON::parse(R"~({"eval": "XPage.objects.length", "as": "count"})~") };
     steps.addArray(web_test::placementSteps());
     for (const char* step : { R"~({"drag": "X_2_Thumb", "by": [0, -20]})~", R"~({"click": "X_16_Action"})~",
@@ -1954,8 +1958,13 @@ TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePush
            R"~({"wait": "document.getElementById('XLoginMessage')"})~",
            R"~({"eval": "document.getElementById('XLoginMessage').textContent", "as": "refused"})~",
            R"~({"wait": "!document.getElementById('XLoginSubmit').disabled"})~",
-           R"~({"type": "XLoginPassword", "text": "s3cret"})~", R"~({"wait": "window.XPage && XPage.ready"})~",
-           R"~({"drag": "X_2_Thumb", "by": [0, -20]})~", R"~({"click": "X_16_Action"})~",
+           R"~({"type": "XLoginPassword", "text": "s3cret"})~" })
+        steps.add(juce::JSON::parse(step));
+    // The controls worked show the DSP's values first: the slider's thumb stands at 40 when it is
+    // dragged, as a visitor sees it.
+    steps.add(web_test::valuesShownStep({ { "X_2", 40 }, { "X_16", 0 }, { "X_30", 40 }, { "X_32", 40 } }));
+    for (const juce::String step :
+         { R"~({"drag": "X_2_Thumb", "by": [0, -20]})~", R"~({"click": "X_16_Action"})~",
            R"~({"type": "X_32_Value", "text": "12"})~", R"~({"type": "X_30_Value", "text": "60"})~",
            R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~",
            R"~({"wait": "document.getElementById('X_32_Value').value === '77'"})~" })

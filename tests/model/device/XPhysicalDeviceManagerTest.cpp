@@ -349,6 +349,37 @@ TEST_F(PhysicalDeviceManager, ChangesAndFlushesInABurstLeaveOneWriteMessageQueue
     EXPECT_EQ(root->getChildByName("DEVICES")->getNumChildElements(), 1);
 }
 
+TEST_F(PhysicalDeviceManager, WithoutAnApplicationFolderTheListIsWrittenNowhereAndTheLogSaysWhy)
+{
+    // Written while the folder is set (the log has its file from then on).
+    xkaltorDSP(0x0700000000F1);
+    registry()->XflushDeviceList();
+    ASSERT_TRUE(xlistFile().existsAsFile());
+
+    // Without the folder the file's name alone would lead to the file system's root.
+    auto& settings = XSystemSetting::C_Singleton;
+    const juce::String folder = settings.applicationFolder;
+    const juce::File root("/" + XPhysicalDeviceManager::C_deviceListFileName);
+    const bool rootHadOne = root.exists();
+    {
+        const juce::ScopeGuard restore { [&] { settings.applicationFolder = folder; } };
+        settings.applicationFolder = {};
+        xbrivantaDSP(0x0200000000F2);
+        registry()->XflushDeviceList();
+    }
+    EXPECT_EQ(root.exists(), rootHadOne);
+    if (!rootHadOne)
+        root.deleteFile();
+    EXPECT_EQ(log.count("XPhysicalDeviceManager->xupdateDeviceListXML: No application folder for the device list"), 1);
+
+    // The next change with the folder back writes every device there.
+    registry()->XproxyUpdatedHandler(registry()->XgetDevice(0x0200000000F2)->proxy);
+    registry()->XflushDeviceList();
+    auto written = XXMLUtility::XparseXMLFile(xlistFile());
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->getChildByName("DEVICES")->getNumChildElements(), 2);
+}
+
 TEST_F(PhysicalDeviceManager, TheDeviceListFileKeepsAGatewaysSerialSettings)
 {
     auto* record = new XIP232DeviceID();

@@ -30,6 +30,21 @@ inline juce::Array<juce::var> placementSteps()
     return steps;
 }
 
+/** The step that waits until the page shows the device's values: each object named (its record's
+    objName, as "X_2") holds the raw value the device gave it, its thumb, field or face drawn at it.
+    A control acted on before that is one a visitor sees still without its value. */
+inline juce::var valuesShownStep(std::initializer_list<std::pair<const char*, int>> values)
+{
+    juce::StringArray pairs;
+    for (const auto& [name, raw] : values)
+        pairs.add("['" + juce::String(name) + "', " + juce::String(raw) + "]");
+    auto* step = new juce::DynamicObject();
+    step->setProperty("wait", "window.XPage && XPage.ready && [" + pairs.joinIntoString(", ")
+                                  + "].every(function (v) { return XPage.objects.some(function (o) {"
+                                    " return o.objName === v[0] && o.value === v[1] && o.confirmed === v[1]; }); })");
+    return juce::var(step);
+}
+
 /** Opens the page at url and works it by the steps (their file and the output kept in folder);
     what the driver reports, checked for a step that did not happen and for the placement. */
 inline juce::var operatePage(const juce::String& url, const juce::Array<juce::var>& steps, const juce::File& folder)
