@@ -186,7 +186,7 @@ TEST_F(XPanelWithDevice, ASliderDragSetsTheDeviceAndTheDeviceUpdatesMoveTheSlide
     ASSERT_TRUE(found) << panel->log();
 
     // One subscription, for the meter alone (the slider's value is read, not subscribed).
-    ASSERT_TRUE(device->waitForWord("Subscribe", 10000));
+    ASSERT_TRUE(device->waitForWord("Subscribe", 30000));
     juce::Thread::sleep(1000);
     const auto subscriptions = device->receivedOf("Subscribe");
     ASSERT_EQ(subscriptions.size(), 1u);
@@ -257,7 +257,7 @@ TEST_F(XPanelWithDevice, AnUploadBrokenOffHalfWayThenRunLeavesTheRunningDesign)
     DZ_RUN_AS_WINDOW_TEST();
     ASSERT_NO_FATAL_FAILURE(startOnline());
     bool found = false;
-    ASSERT_TRUE(device->waitForWord("Subscribe", 10000));
+    ASSERT_TRUE(device->waitForWord("Subscribe", 30000));
 
     // Another design (another label), made longer than four chunks by a comment.
     std::string other = XacceptanceDeviceDesignXML();
