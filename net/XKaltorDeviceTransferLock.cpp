@@ -1,6 +1,5 @@
 #include "net/XKaltorDeviceTransferLock.h"
 
-#include "ids/XKaltorDeviceID.h"
 #include "net/XKaltorServiceSegments.h"
 
 #include <map>
@@ -29,12 +28,6 @@ std::map<uint64_t, DeviceEntry>& table()
     static std::map<uint64_t, DeviceEntry> devices;
     return devices;
 }
-
-uint64_t keyOf(XDeviceID* device)
-{
-    const auto* kaltor = XasKaltorDevice(device);
-    return kaltor != nullptr ? kaltor->deviceID : 0;
-}
 } // namespace
 
 XKaltorDeviceTransferLock::XKaltorDeviceTransferLock(uint64_t deviceKey) : key(deviceKey)
@@ -49,7 +42,7 @@ XKaltorDeviceTransferLock::XKaltorDeviceTransferLock(uint64_t deviceKey) : key(d
     entry->transfer.lock();
 }
 
-XKaltorDeviceTransferLock::XKaltorDeviceTransferLock(XDeviceID* device) : XKaltorDeviceTransferLock(keyOf(device))
+XKaltorDeviceTransferLock::XKaltorDeviceTransferLock(XDeviceID* device) : XKaltorDeviceTransferLock(XkaltorDeviceKey(device))
 {
 }
 

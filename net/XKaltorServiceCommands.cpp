@@ -26,6 +26,12 @@ XKaltorDeviceID* XasKaltorDevice(XDeviceID* device)
     return dynamic_cast<XKaltorDeviceID*>(device);
 }
 
+unsigned long long XkaltorDeviceKey(XDeviceID* device)
+{
+    auto* kaltor = XasKaltorDevice(device);
+    return kaltor != nullptr ? kaltor->deviceID : 0;
+}
+
 bool XKaltorService::xisFrameSafe(const juce::String& text, const char* caller)
 {
     // juce::String ends at a NUL; the UTF-8 bytes are checked all the same, so that no form of

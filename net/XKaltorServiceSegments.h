@@ -59,6 +59,9 @@ class XKaltorDeviceID;
 
 /** The device as a Kaltor record; null for a missing device or one of another family. */
 XKaltorDeviceID* XasKaltorDevice(XDeviceID* device);
+/** The key that the service's tables and progress reports give the device: a Kaltor record's
+    device ID, and 0 for a missing device or one of another family. */
+unsigned long long XkaltorDeviceKey(XDeviceID* device);
 
 /** What adding a segment came to. */
 enum DormekKaltorSegmentAdd

@@ -67,12 +67,6 @@ void chunkRange(unsigned int i, unsigned int size, unsigned int& start, unsigned
     start = i * XKaltorService::C_fileChunkSize;
     end = juce::jmin(start + XKaltorService::C_fileChunkSize, size);
 }
-
-unsigned long long keyOf(XDeviceID* device)
-{
-    auto* kaltor = XasKaltorDevice(device);
-    return kaltor != nullptr ? kaltor->deviceID : 0;
-}
 } // namespace
 
 void XKaltorService::xreportProgress(unsigned long long deviceID, bool first, bool last, int labelEntry, double fraction)
@@ -96,7 +90,7 @@ namespace
 bool uploadImage(XDeviceID* device, const char* target, int label, unsigned char* data, unsigned int size)
 {
     auto* service = XKaltorService::XgetInstance();
-    const auto key = keyOf(device);
+    const auto key = XkaltorDeviceKey(device);
     service->xreportProgress(key, true, false, label, 0.0);
     if (!XKaltorService::XsendTCPBinaryCommand(device, DORMEK_KALTOR_CMD_UPLOAD, target, data, (int) size))
         return false;
@@ -128,7 +122,7 @@ bool XKaltorService::XloadDeviceCardConfigInfo(XDeviceID* device, unsigned char*
 bool XKaltorService::XloadDeviceFile(XDeviceID* device, juce::String& fileName, unsigned char* data, unsigned int size)
 {
     auto* service = XgetInstance();
-    const auto key = keyOf(device);
+    const auto key = XkaltorDeviceKey(device);
     // From the first chunk to the last no other transfer reaches the device: it appends a chunk to
     // whatever upload of the path its connection holds, whoever sent it.
     const XKaltorDeviceTransferLock transferring(key);
@@ -174,7 +168,7 @@ bool XKaltorService::XreadDeviceFile(XDeviceID* device, juce::String& fileName, 
     if (!xisFrameSafe(fileName, "XKaltorService->XreadDeviceFile"))
         return false;
     auto* service = XgetInstance();
-    const auto key = keyOf(device);
+    const auto key = XkaltorDeviceKey(device);
     const XKaltorDeviceTransferLock transferring(key);
     service->xreportProgress(key, true, false, C_labelReadingFile, 0.0);
     const unsigned int chunks = chunkCount(size);
@@ -218,7 +212,7 @@ bool readBlock(const char* operation, XDeviceID* device, DormekSystemTargetID ta
         XLogger::Xlog(XLOG_ERROR, "XKaltorService::" + juce::String(operation) + ": Null device to send to! Operation aborted!");
         return false;
     }
-    const auto key = keyOf(device);
+    const auto key = XkaltorDeviceKey(device);
     service->xreportProgress(key, true, false, label, 0.0);
     XKaltorBinaryMessage message;
     message.XinitializeMessage(DORMEK_KALTOR_CMD_DOWNLOAD, 0);

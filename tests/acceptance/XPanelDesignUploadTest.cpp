@@ -396,19 +396,15 @@ TEST_F(XPanelDesignUpload, TwoProxiesOfOnePanelSendingAtOnceGoOneAfterTheOther)
         bool done[2] = { false, false };
         std::chrono::steady_clock::time_point finished[2];
         uploadStarted = std::chrono::steady_clock::now();
-        atOnceInNetworkOf(panel->pid(), { [&] {
-                                             done[0] = senders[0]->XprocessRemoteCommand(
-                                                 PROXY_MODE_SYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN,
-                                                 configOf(designs[0].panelFile, designs[0].protocol), "", designs[0].name);
-                                             finished[0] = std::chrono::steady_clock::now();
-                                         },
-                                          [&] {
-                                              done[1] = senders[1]->XprocessRemoteCommand(
-                                                  PROXY_MODE_SYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN,
-                                                  configOf(designs[1].panelFile, designs[1].protocol), "",
-                                                  designs[1].name);
-                                              finished[1] = std::chrono::steady_clock::now();
-                                          } });
+        std::vector<std::function<void()>> sending;
+        for (int i = 0; i < 2; ++i)
+            sending.push_back([&, i] {
+                done[i] = senders[i]->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN,
+                                                            configOf(designs[i].panelFile, designs[i].protocol), "",
+                                                            designs[i].name);
+                finished[i] = std::chrono::steady_clock::now();
+            });
+        atOnceInNetworkOf(panel->pid(), sending);
         EXPECT_TRUE(done[0] && done[1]) << log.lines().joinIntoString("\n");
         EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
         EXPECT_EQ(secondProxy->XgetDeviceDataStatus(), 1);
