@@ -9,6 +9,8 @@ if [[ -z ${DZ_TEST_BUILD_DIR:-} ]]; then
   # The build shows its progress on the error output and names its folder on the standard output.
   DZ_TEST_BUILD_DIR=$(bash scripts/build.sh)
   export DZ_TEST_BUILD_DIR
+  # The fuzz script's test builds and runs the fuzz targets: it needs what the fuzzers need.
+  DOZAD_DEPS_FUZZ=1 DOZAD_DEPS_STAMP="$DZ_TEST_BUILD_DIR/.deps-fuzz-checked" bash scripts/deps.sh >&2
 fi
 build_dir=$DZ_TEST_BUILD_DIR
 

@@ -1,5 +1,7 @@
-// The set-up and build scripts, run with stand-ins for the package query, the user ID and cmake
-// placed first on the search path: what a new user sees and what is skipped when nothing changed.
+// The set-up and build scripts, run with stand-ins for the package query, the user ID and, where a
+// test looks only at what the script asks of it, cmake, placed first on the search path: what a new
+// user sees and what is skipped when nothing changed. The fuzz script builds and runs the real
+// targets.
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include "tests/support/XTestPaths.h"
@@ -58,7 +60,8 @@ protected:
 
     /** Runs a script of the repository with the stand-ins first on the path, the given variables
         and arguments; its standard and error output land in out and err. Returns the exit status. */
-    int run(const char* script, const juce::StringArray& variables = {}, const juce::StringArray& arguments = {})
+    int run(const char* script, const juce::StringArray& variables = {}, const juce::StringArray& arguments = {},
+            int timeoutMs = 60000)
     {
         juce::StringArray command { "env",
                                     "PATH=" + bin().getFullPathName() + ":/usr/sbin:/usr/bin:/sbin:/bin",
@@ -71,7 +74,7 @@ protected:
         juce::ChildProcess process;
         if (!process.start(command, 0))
             return -1;
-        if (!process.waitForProcessToFinish(60000))
+        if (!process.waitForProcessToFinish(timeoutMs))
         {
             process.kill();
             return -1;
@@ -237,49 +240,71 @@ TEST_F(ScriptsTest, FuzzRefusesUnknownTargetsAndTimesBeforeBuilding)
 
 TEST_F(ScriptsTest, FuzzBuildsWithClangAndReportsEachTarget)
 {
+    // The real build and the real targets: clang with its libFuzzer runtime, which the test command
+    // installs (scripts/test.sh), into a fuzz build folder of the test build's own that stays from
+    // run to run, so that a later run builds only what changed.
+    juce::ChildProcess clang;
+    juce::String runtime;
+    if (clang.start(juce::StringArray { "clang++", "--print-runtime-dir" }))
+        runtime = clang.readAllProcessOutput().trim();
+    if (runtime.isEmpty() || !juce::File(runtime).getChildFile("libclang_rt.fuzzer-x86_64.a").existsAsFile())
+        GTEST_SKIP() << "clang with its libFuzzer runtime is not installed (the test command installs it)";
+
     fakeEverythingInstalled();
-    const juce::File cmakeCalls = file("cmake-calls");
-    fake("cmake", "echo \"CXX=$CXX $*\" >> '" + cmakeCalls.getFullPathName() + "'");
-    // Namespaces as a pass-through: the probe ("unshare -r --net true") succeeds, a run goes on.
-    fake("unshare", "while [[ $# -gt 0 && $1 != -- ]]; do shift; done\n[[ $# -gt 0 ]] || exit 0\nshift\nexec \"$@\"");
-    // Stand-in fuzz programs: each logs its arguments and prints libFuzzer's closing lines; it fails
-    // when its input folder says so.
-    const juce::File build = file("fuzz");
-    for (const char* target : { "kaltor_frame", "brivanta_service" })
-    {
-        const juce::File program = build.getChildFile("tests/fuzz/fuzz_" + juce::String(target));
-        ASSERT_TRUE(program.getParentDirectory().createDirectory());
-        ASSERT_TRUE(program.replaceWithText("#!/usr/bin/env bash\necho \"$*\" >> '" + file("fuzz-calls").getFullPathName()
-                                                + "'\necho 'Done 1234 runs in 5 second(s)'\n"
-                                                  "echo 'stat::number_of_executed_units: 1234'\n"
-                                                  "[[ -f '" + file("fail").getFullPathName() + "' ]] && exit 77\nexit 0\n",
-                                            false, false, "\n"));
-        ASSERT_TRUE(program.setExecutePermission(true));
-    }
-    const juce::StringArray variables { "DOZAD_FUZZ_BUILD_DIR=" + build.getFullPathName() };
+    const juce::File build = juce::File(DZ_TEST_APPLICATION).getParentDirectory().getChildFile("fuzz-script-test");
+    // What the runs of an earlier test left: the inputs found, the failures and the logs.
+    for (const char* made : { "corpus", "crashes", "logs" })
+        ASSERT_TRUE(build.getChildFile(made).deleteRecursively());
+    // The compiler cache would fill the test command's temporary HOME; the build folder itself
+    // keeps the objects. The build's progress goes to the error output, whose end a failure shows.
+    const juce::StringArray variables { "DOZAD_FUZZ_BUILD_DIR=" + build.getFullPathName(), "CCACHE_DISABLE=1" };
+    const int building = 3600 * 1000;
     // The source tree is only read: its kept regression inputs are given where a target has them
     // (brivanta_service), and no folder is made for a target without (kaltor_frame).
     const juce::File regressions = juce::File(DZ_TEST_SOURCE_ROOT).getChildFile("tests/fuzz/regressions");
     const bool keptBefore = regressions.getChildFile("kaltor_frame").exists();
     ASSERT_TRUE(regressions.getChildFile("brivanta_service").isDirectory());
+    // The inputs a run finds go to the build folder, never among the seeds it read.
+    const juce::File seeds = juce::File(DZ_TEST_SOURCE_ROOT).getChildFile("tests/fuzz/corpus");
+    const auto seedCount = [&] {
+        return seeds.getChildFile("kaltor_frame").getNumberOfChildFiles(juce::File::findFiles)
+               + seeds.getChildFile("brivanta_service").getNumberOfChildFiles(juce::File::findFiles)
+               + regressions.getChildFile("brivanta_service").getNumberOfChildFiles(juce::File::findFiles);
+    };
+    const int seedsBefore = seedCount();
+    const auto log = [&](const char* target) { return build.getChildFile("logs/" + juce::String(target) + ".log").loadFileAsString(); };
+    const auto summary = [](const juce::String& text, const char* target) {
+        const juce::String inputs = text.fromFirstOccurrenceOf("fuzz: " + juce::String(target) + ": ", false, false)
+                                        .upToFirstOccurrenceOf(" inputs in ", false, false);
+        return inputs.isNotEmpty() && inputs.containsOnly("0123456789") && text.endsWith(" s, no fault\n");
+    };
 
-    EXPECT_EQ(run("fuzz.sh", variables, { "kaltor_frame", "5" }), 0) << err;
-    EXPECT_EQ(out, "fuzz: kaltor_frame: 1234 inputs in 5 s, no fault\n");
-    auto lines = calls(cmakeCalls);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith("CXX=clang++ -S . -B " + build.getFullPathName())) << lines[0];
-    EXPECT_TRUE(lines[0].contains("-DDOZAD_FUZZ=ON")) << lines[0];
-    EXPECT_TRUE(lines[1].contains("--target fuzz_kaltor_frame")) << lines[1];
+    EXPECT_EQ(run("fuzz.sh", variables, { "kaltor_frame", "2" }, building), 0) << err.getLastCharacters(4000);
+    EXPECT_TRUE(summary(out, "kaltor_frame")) << out;
+    // Built with clang for the fuzzer; the run read the target's seeds.
+    const juce::String cache = build.getChildFile("CMakeCache.txt").loadFileAsString();
+    EXPECT_TRUE(cache.fromFirstOccurrenceOf("CMAKE_CXX_COMPILER:", false, false)
+                    .upToFirstOccurrenceOf("\n", false, false)
+                    .endsWith("clang++"));
+    EXPECT_TRUE(cache.contains("DOZAD_FUZZ:BOOL=ON"));
+    EXPECT_TRUE(log("kaltor_frame").contains(" files found in tests/fuzz/corpus/kaltor_frame\n")) << log("kaltor_frame");
+    EXPECT_EQ(log("kaltor_frame").contains(" files found in tests/fuzz/regressions/kaltor_frame\n"), keptBefore);
     EXPECT_EQ(regressions.getChildFile("kaltor_frame").exists(), keptBefore);
-    EXPECT_EQ(run("fuzz.sh", variables, { "brivanta_service", "5" }), 0) << err;
-    const auto runs = calls(file("fuzz-calls"));
-    ASSERT_EQ(runs.size(), 2);
-    for (const char* option : { "-max_total_time=5 ", "-rss_limit_mb=2048 ", " tests/fuzz/corpus/kaltor_frame" })
-        EXPECT_TRUE(runs[0].contains(option)) << option << " in " << runs[0];
-    EXPECT_EQ(runs[0].contains(" tests/fuzz/regressions/kaltor_frame"), keptBefore) << runs[0];
-    EXPECT_TRUE(runs[1].endsWith(" tests/fuzz/corpus/brivanta_service tests/fuzz/regressions/brivanta_service")) << runs[1];
 
-    ASSERT_TRUE(file("fail").create());
-    EXPECT_EQ(run("fuzz.sh", variables, { "kaltor_frame", "5" }), 1) << err;
-    EXPECT_TRUE(out.startsWith("fuzz: kaltor_frame: FAILED (status 77) after 1234 inputs")) << out;
+    EXPECT_EQ(run("fuzz.sh", variables, { "brivanta_service", "2" }, building), 0) << err.getLastCharacters(4000);
+    EXPECT_TRUE(summary(out, "brivanta_service")) << out;
+    EXPECT_TRUE(log("brivanta_service").contains(" files found in tests/fuzz/regressions/brivanta_service\n"))
+        << log("brivanta_service");
+    EXPECT_EQ(seedCount(), seedsBefore);
+    EXPECT_GT(build.getChildFile("corpus/kaltor_frame").getNumberOfChildFiles(juce::File::findFiles), 0);
+
+    // A target that fails: the memory limit given after the script's own stops it, and the input it
+    // was running is kept among the failures.
+    juce::StringArray failing(variables);
+    failing.add("DOZAD_FUZZ_ARGS=-rss_limit_mb=1");
+    EXPECT_EQ(run("fuzz.sh", failing, { "kaltor_frame", "2" }, building), 1) << err.getLastCharacters(4000);
+    EXPECT_TRUE(out.startsWith("fuzz: kaltor_frame: FAILED (status ")) << out;
+    EXPECT_TRUE(out.contains(" inputs; see " + build.getFullPathName() + "/logs/kaltor_frame.log and ")) << out;
+    EXPECT_TRUE(log("kaltor_frame").contains("out-of-memory")) << log("kaltor_frame");
+    EXPECT_EQ(build.getChildFile("crashes/kaltor_frame").getNumberOfChildFiles(juce::File::findFiles), 1);
 }
