@@ -258,8 +258,13 @@ protected:
     /** One request and the reply frame that comes back (empty when none within the wait). */
     static std::string exchange(XLoopbackPeer& peer, const std::string& request, int waitMilliseconds = 5000)
     {
-        if (!peer.send(request))
-            return {};
+        return peer.send(request) ? nextFrame(peer, waitMilliseconds) : std::string();
+    }
+
+    /** The next frame the other end sends, read a byte at a time so that nothing after it is taken
+        (empty when none came within the wait). */
+    static std::string nextFrame(XLoopbackPeer& peer, int waitMilliseconds = 5000)
+    {
         std::string reply;
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitMilliseconds;
         while (reply.empty() || reply.back() != '\r')
@@ -685,7 +690,15 @@ TEST_F(KaltorService, ANewDeviceIsReportedAliveOnlyAfterItsInformationNamedItsPo
     acceptor.join();
     ASSERT_NE(accepted, nullptr);
     XLoopbackPeer device(accepted.release());
-    ASSERT_FALSE(device.read(1, 5000).empty());
+    // The connection's first keep-alive may go before the request: answered as the device does.
+    std::string request = nextFrame(device);
+    while (request.rfind(ESC + "KeepAlive ", 0) == 0)
+    {
+        ASSERT_TRUE(device.send(ESC + "KeepAlive /Sys/UpdatePort:" + std::to_string(deviceUpdate.getBoundPort())
+                                + ";/Sys/Status:6" + CR));
+        request = nextFrame(device);
+    }
+    ASSERT_TRUE(!request.empty() && request.back() == '\r') << request;
     EXPECT_EQ(devices.count("online " + otherMac), 0);
     ASSERT_TRUE(device.send(stringFrame("Ok", { { "/Int/SrcMac", otherMac }, { "/Int/DestMac", ownMac },
                                                 { "/Sys/Ip", "127.0.0.1" }, { "/Sys/CtrlPort", std::to_string(controlPort) },
@@ -694,7 +707,12 @@ TEST_F(KaltorService, ANewDeviceIsReportedAliveOnlyAfterItsInformationNamedItsPo
 
     // The proxies learn the device's ports first; the heartbeat's online count, with its status,
     // follows.
-    ASSERT_TRUE(XwaitUntil([&] { return devices.count("online " + otherMac) == 1; }, 10000));
+    ASSERT_TRUE(XwaitUntil([&] { return devices.count("online " + otherMac) == 1; }, 10000)) << [&] {
+        std::string seen;
+        for (const auto& call : devices.calls())
+            seen += call + "; ";
+        return seen;
+    }();
     const auto calls = devices.calls();
     const std::vector<std::string> expected { "heartbeat " + otherMac,
                                               "new " + otherMac + " Kaltor-DSP 127.0.0.1 10.0.0.1 255.255.255.0 dhcp",
