@@ -9,8 +9,12 @@ if [[ -z ${DZ_TEST_BUILD_DIR:-} ]]; then
   # The build shows its progress on the error output and names its folder on the standard output.
   DZ_TEST_BUILD_DIR=$(bash scripts/build.sh)
   export DZ_TEST_BUILD_DIR
-  # The fuzz script's test builds and runs the fuzz targets: it needs what the fuzzers need.
-  DOZAD_DEPS_FUZZ=1 DOZAD_DEPS_STAMP="$DZ_TEST_BUILD_DIR/.deps-fuzz-checked" bash scripts/deps.sh >&2
+  # The fuzz script's test builds and runs the fuzz targets: it needs what the fuzzers need. A user
+  # who is not root and lacks only those gets every other test, and that test skips saying why.
+  if ! DOZAD_DEPS_FUZZ=1 DOZAD_DEPS_STAMP="$DZ_TEST_BUILD_DIR/.deps-fuzz-checked" bash scripts/deps.sh >&2; then
+    [[ $(id -u) -ne 0 ]] || exit 1
+    echo "test: every other test runs; the fuzz script's test skips for want of the packages above" >&2
+  fi
 fi
 build_dir=$DZ_TEST_BUILD_DIR
 
@@ -48,6 +52,17 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/tsan.supp:
 # locale variable, and LANGUAGE would still pick the messages' language.
 unset LANGUAGE
 export LC_ALL=C.UTF-8
+
+# A build that a test makes (the fuzz script's) goes through the compiler cache that the build used,
+# which the fresh HOME below would hide: its folder and configuration are named as they are now.
+if command -v ccache >/dev/null; then
+  CCACHE_DIR=$(ccache -k cache_dir)
+  export CCACHE_DIR
+  ccache_config=$(ccache --show-stats --verbose 2>/dev/null | sed -n 's/^Config file: *//p')
+  if [[ -z ${CCACHE_CONFIGPATH:-} && -n $ccache_config ]]; then
+    export CCACHE_CONFIGPATH=$ccache_config
+  fi
+fi
 
 home=$(mktemp -d /tmp/dozad-test-home.XXXXXX)
 trap 'rm -rf "$home"' EXIT

@@ -223,6 +223,40 @@ TEST_F(ScriptsTest, ClangIsAskedForOnlyForTheFuzzers)
     EXPECT_TRUE(err.contains(" clang libclang-rt-14-dev\n")) << err;
 }
 
+TEST_F(ScriptsTest, TestCommandRunsEveryTestWithoutTheFuzzersAndHandsOnTheCompilerCache)
+{
+    // A user who is not root with every package but the fuzzers'; the compiler cache in a folder of
+    // its own, which the test command's fresh HOME would otherwise hide from the builds tests make.
+    fake("dpkg-query", "shift 2\nfor p in \"$@\"; do\n"
+                       "  case $p in clang|libclang-rt-14-dev) ;; *) echo \"$p install ok installed\" ;; esac\n"
+                       "done");
+    fake("cmake", "true");
+    const juce::File cache = file("cache"), config = file("ccache.conf");
+    fake("ccache", "case \"$*\" in\n"
+                   "  '-k cache_dir') echo '" + cache.getFullPathName() + "' ;;\n"
+                   "  '--show-stats --verbose') echo 'Cache directory:    " + cache.getFullPathName() + "'\n"
+                   "    echo 'Config file:        " + config.getFullPathName() + "' ;;\n"
+                   "  *) exit 1 ;;\n"
+                   "esac");
+    const juce::File seen = file("ctest-saw");
+    fake("ctest", "{ echo \"args=$*\"; echo \"HOME=$HOME\"; echo \"CCACHE_DIR=$CCACHE_DIR\";\n"
+                  "  echo \"CCACHE_CONFIGPATH=$CCACHE_CONFIGPATH\"; } > '" + seen.getFullPathName() + "'");
+    const juce::StringArray variables { "DOZAD_BUILD_DIR=" + file("build").getFullPathName(), "DZ_TEST_BUILD_DIR=",
+                                        "DZ_ISOLATED=1", "DISPLAY=:99", "HOME=" + folder.getFullPathName(),
+                                        "CCACHE_DIR=", "CCACHE_CONFIGPATH=" };
+
+    EXPECT_EQ(run("test.sh", variables, { "-R", "Nothing" }), 0) << err;
+    EXPECT_TRUE(err.contains("\n  apt-get update && apt-get install -y --no-install-recommends clang libclang-rt-14-dev\n"))
+        << err;
+    EXPECT_TRUE(err.contains("every other test runs; the fuzz script's test skips")) << err;
+    const juce::StringArray saw = calls(seen);
+    ASSERT_EQ(saw.size(), 4) << "the tests ran";
+    EXPECT_TRUE(saw[0].endsWith(" -R Nothing")) << saw[0];
+    EXPECT_TRUE(saw[1].startsWith("HOME=/tmp/dozad-test-home.")) << saw[1];
+    EXPECT_EQ(saw[2], "CCACHE_DIR=" + cache.getFullPathName());
+    EXPECT_EQ(saw[3], "CCACHE_CONFIGPATH=" + config.getFullPathName());
+}
+
 TEST_F(ScriptsTest, FuzzRefusesUnknownTargetsAndTimesBeforeBuilding)
 {
     fakeEverythingInstalled();
@@ -241,23 +275,27 @@ TEST_F(ScriptsTest, FuzzRefusesUnknownTargetsAndTimesBeforeBuilding)
 TEST_F(ScriptsTest, FuzzBuildsWithClangAndReportsEachTarget)
 {
     // The real build and the real targets: clang with its libFuzzer runtime, which the test command
-    // installs (scripts/test.sh), into a fuzz build folder of the test build's own that stays from
-    // run to run, so that a later run builds only what changed.
+    // installs as root (scripts/test.sh), into a fuzz build folder of the test build's own that stays
+    // from run to run. Its objects go through the compiler cache that the test command hands on,
+    // so that a fresh checkout builds from the cache what an earlier one built.
     juce::ChildProcess clang;
     juce::String runtime;
     if (clang.start(juce::StringArray { "clang++", "--print-runtime-dir" }))
         runtime = clang.readAllProcessOutput().trim();
     if (runtime.isEmpty() || !juce::File(runtime).getChildFile("libclang_rt.fuzzer-x86_64.a").existsAsFile())
-        GTEST_SKIP() << "clang with its libFuzzer runtime is not installed (the test command installs it)";
+    {
+        // The package check names what is missing and the line that installs it.
+        run("deps.sh", { "DOZAD_DEPS_FUZZ=1" });
+        GTEST_SKIP() << "clang with its libFuzzer runtime is not installed:\n" << err;
+    }
 
     fakeEverythingInstalled();
     const juce::File build = juce::File(DZ_TEST_APPLICATION).getParentDirectory().getChildFile("fuzz-script-test");
     // What the runs of an earlier test left: the inputs found, the failures and the logs.
     for (const char* made : { "corpus", "crashes", "logs" })
         ASSERT_TRUE(build.getChildFile(made).deleteRecursively());
-    // The compiler cache would fill the test command's temporary HOME; the build folder itself
-    // keeps the objects. The build's progress goes to the error output, whose end a failure shows.
-    const juce::StringArray variables { "DOZAD_FUZZ_BUILD_DIR=" + build.getFullPathName(), "CCACHE_DISABLE=1" };
+    // The build's progress goes to the error output, whose end a failure shows.
+    const juce::StringArray variables { "DOZAD_FUZZ_BUILD_DIR=" + build.getFullPathName() };
     const int building = 3600 * 1000;
     // The source tree is only read: its kept regression inputs are given where a target has them
     // (brivanta_service), and no folder is made for a target without (kaltor_frame).
