@@ -580,9 +580,20 @@ TEST_P(DalmiranteSiteBrowser, ThePushedSiteShowsEveryKindAndItsControlsReachTheP
     steps.add(juce::JSON::parse("{\"screenshot\": " + juce::JSON::toString(shot) + "}"));
     for (const char* step : { R"~({"drag": "X_2_Thumb", "by": [0, -20]})~", R"~({"click": "X_16_Action"})~",
                               R"~({"type": "X_32_Value", "text": "12"})~",
-                              R"~({"wait": "document.getElementById('X_32_Value').value === '12'"})~",
-                              R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~" })
+                              R"~({"wait": "document.getElementById('X_32_Value').value === '12'"})~" })
         steps.add(juce::JSON::parse(step));
+    // A value typed into the field of every other kind that has one (the dials and sliders, the
+    // LED), clicked and typed as a visitor does: it replaces the value shown.
+    const std::vector<std::pair<int, int>> typed { { 1, 51 }, { 2, 52 }, { 3, 53 }, { 4, 54 }, { 5, 55 }, { 6, 56 },
+                                                   { 8, 58 }, { 9, 59 }, { 10, 60 }, { 11, 61 }, { 30, 33 } };
+    for (const auto& [control, value] : typed)
+    {
+        const juce::String field = "X_" + juce::String(control) + "_Value";
+        steps.add(juce::JSON::parse("{\"type\": \"" + field + "\", \"text\": \"" + juce::String(value) + "\"}"));
+        steps.add(juce::JSON::parse("{\"wait\": \"document.getElementById('" + field + "').value === '" + juce::String(value)
+                                    + "'\"}"));
+    }
+    steps.add(juce::JSON::parse(R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~"));
     const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Controls.html"), steps, app.get());
     // The only failed load is the first look at the values, which asks for the logon.
     for (const auto& error : *seen["errors"].getArray())
@@ -604,6 +615,10 @@ TEST_P(DalmiranteSiteBrowser, ThePushedSiteShowsEveryKindAndItsControlsReachTheP
     EXPECT_TRUE(wrote("/awdsp/Ctl16/value/0")) << writes.joinIntoString("\n");
     EXPECT_TRUE(writes.contains("{\n\"action\":\"set\",\n\"resource\":[{\"/awdsp/Ctl32/value/0\":12}]\n}"))
         << writes.joinIntoString("\n");
+    for (const auto& [control, value] : typed)
+        EXPECT_TRUE(writes.contains("{\n\"action\":\"set\",\n\"resource\":[{\"/awdsp/Ctl" + juce::String(control)
+                                    + "/value/0\":" + juce::String(value) + "}]\n}"))
+            << control << ": " << writes.joinIntoString("\n");
 }
 
 TEST_P(DalmiranteSiteBrowser, EveryButtonTypeSendsWhatThePanelsWidgetOfThatTypeSends)
