@@ -2,9 +2,9 @@
 // element read back, a compile into a temporary application folder and a push through the real
 // site-master proxy to a simulated site master on loopback, which must receive every listed file
 // and embedded asset intact; the pushes that fail and what they say; the received site served by a
-// loopback web server as received, opened and worked in headless Chromium; and the received server
-// scripts run by php against a simulated DSP, asked over HTTP as a page asks them and worked from
-// a page of every kind in headless Chromium.
+// loopback web server as received, opened and worked in Chromium and in WebKit; and the received
+// server scripts run by php against a simulated DSP, asked over HTTP as a page asks them and worked
+// from a page of every kind in each browser engine.
 #include "tests/proxy/XBrivantaFamilyTestSupport.h"
 
 #include <algorithm>

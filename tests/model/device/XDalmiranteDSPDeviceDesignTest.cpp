@@ -3,7 +3,7 @@
 // Dalmirante DSP physical device over a real proxy whose peer is the HTTPS device of
 // tests/fixtures/http/dalmirante_peer.py on loopback. Compile, then push, as the design tool's
 // download runs them; what the processor received is read from the peer's log, and the pushed
-// site is opened in headless Chromium.
+// site is opened in Chromium and in WebKit.
 #include "tests/model/device/XKaltorDSPDesignTestSupport.h"
 
 #include <sys/stat.h>
