@@ -583,13 +583,15 @@ TEST_P(DalmiranteSiteBrowser, ThePushedSiteShowsEveryKindAndItsControlsReachTheP
                               R"~({"wait": "document.getElementById('X_32_Value').value === '12'"})~" })
         steps.add(juce::JSON::parse(step));
     // A value typed into the field of every other kind that has one (the dials and sliders, the
-    // LED), clicked and typed as a visitor does: it replaces the value shown.
+    // LED), the field clicked or tapped in turn and typed as a visitor does: it replaces the value
+    // shown.
     const std::vector<std::pair<int, int>> typed { { 1, 51 }, { 2, 52 }, { 3, 53 }, { 4, 54 }, { 5, 55 }, { 6, 56 },
                                                    { 8, 58 }, { 9, 59 }, { 10, 60 }, { 11, 61 }, { 30, 33 } };
     for (const auto& [control, value] : typed)
     {
         const juce::String field = "X_" + juce::String(control) + "_Value";
-        steps.add(juce::JSON::parse("{\"type\": \"" + field + "\", \"text\": \"" + juce::String(value) + "\"}"));
+        steps.add(juce::JSON::parse("{\"" + juce::String(control % 2 == 0 ? "tap" : "type") + "\": \"" + field
+                                    + "\", \"text\": \"" + juce::String(value) + "\"}"));
         steps.add(juce::JSON::parse("{\"wait\": \"document.getElementById('" + field + "').value === '" + juce::String(value)
                                     + "'\"}"));
     }
