@@ -15,7 +15,7 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils iproute2 util-linux zip unzip python3 python3-ezdxf openssl libpng-dev libjpeg-dev libjpeg62-turbo-dev
   zlib1g-dev locales imagemagick
   libpugixml-dev libspng-dev
-  chromium chromium-driver python3-selenium
+  chromium chromium-driver webkit2gtk-driver python3-selenium
   php-cli php-xml
   exfat-fuse exfatprogs
 )

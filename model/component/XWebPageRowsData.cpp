@@ -4,8 +4,8 @@
 
 const char* const XWebPageRows::C_head[2] = {
     "<!DOCTYPE html>\n<html lang=\"en\">\n",
-    "<head>\n<meta charset=\"utf-8\" name=\"viewport\" content=\"width=device-width; initial-scale=1.0; "
-    "maximum-scale=1.0;\">\n",
+    "<head>\n<meta charset=\"utf-8\" name=\"viewport\" content=\"width=device-width, initial-scale=1.0, "
+    "maximum-scale=1.0\">\n",
 };
 const char* const XWebPageRows::C_titleBegin = "<title>";
 const char* const XWebPageRows::C_titleMiddle = " Web Control - ";

@@ -4,8 +4,8 @@
 
 const char* const XWebSiteRows::C_homeHead[2] = {
     "<!DOCTYPE html>\n<html lang=\"en\">\n",
-    "<head>\n<meta charset=\"utf-8\" name=\"viewport\" content=\"width=device-width; initial-scale=1.0; "
-    "maximum-scale=1.0;\">\n",
+    "<head>\n<meta charset=\"utf-8\" name=\"viewport\" content=\"width=device-width, initial-scale=1.0, "
+    "maximum-scale=1.0\">\n",
 };
 const char* const XWebSiteRows::C_titleBegin = "<title>";
 const char* const XWebSiteRows::C_titleEnd = " Web Control Home</title>\n";

@@ -279,7 +279,25 @@ XPage.XvalueField = function (entry, field)
             XPage.Xset(entry, raw, true);
         field.value = XPage.Xformat(entry, entry.value);
     });
+    // A field taken by a press shows its whole text selected, so that what is typed replaces the
+    // value. WebKit would put the caret where the press was let go, into the old text: the release
+    // that ends the press which focused the field keeps the selection (a drag that selected a part
+    // keeps that part).
+    var pressedToFocus = false;
+    field.addEventListener("mousedown", function () { pressedToFocus = document.activeElement !== field; });
     field.addEventListener("focus", function () { field.select(); });
+    field.addEventListener("mouseup", function (event) {
+        if (!pressedToFocus)
+            return;
+        pressedToFocus = false;
+        var start = field.selectionStart, end = field.selectionEnd;
+        if (start === end || (start === 0 && end === field.value.length))
+        {
+            event.preventDefault();
+            field.select();
+        }
+    });
+    field.addEventListener("blur", function () { pressedToFocus = false; });
 };
 
 XPage.XshowValue = function (entry, raw)

@@ -34,7 +34,7 @@ function xshowForm(string $page, int $status, string $message, array $wait): voi
     // Without scripts the form comes back by itself once the wait is over, and says so then.
     $again = htmlspecialchars('XLogin.php?PAGE=' . rawurlencode($page), ENT_QUOTES, 'UTF-8');
     $waitText = $seconds > 0 ? sprintf(C_waitText, $seconds) : ($wait['waited'] ? C_waitOverText : '');
-    echo "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Log in - $title</title>\n"
+    echo "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0, maximum-scale=1.0\">\n<title>Log in - $title</title>\n"
         . ($seconds === 0 ? '' : "<noscript><meta http-equiv=\"refresh\" content=\"$seconds; url=$again\"></noscript>\n")
         . "<link rel=\"stylesheet\" href=\"../styles/XHome.css\" type=\"text/css\" />\n</head>\n<body>\n"
         . "<form class=\"XLogin\" method=\"post\" action=\"XLogin.php\">\n<p>Page - $title</p>\n"

@@ -84,13 +84,33 @@ public:
         group = -1;
     }
 
+    /** The answers the server gave, as its own record lists them ("401 POST /cgi/XLogin.php"), in
+        the order they were logged; empty unless record was set before start. */
+    juce::StringArray answers() const
+    {
+        juce::StringArray given;
+        for (const auto& line : juce::StringArray::fromLines(record.loadFileAsString()))
+        {
+            // "[pid] [date] address:port [401]: POST /path"
+            const juce::String rest = line.fromFirstOccurrenceOf("]: ", false, false);
+            const juce::String status = line.upToFirstOccurrenceOf("]: ", false, false).fromLastOccurrenceOf("[", false, false);
+            if (rest.isNotEmpty() && status.length() == 3 && status.containsOnly("0123456789"))
+                given.add(status + " " + rest.upToFirstOccurrenceOf(" - ", false, false));
+        }
+        return given;
+    }
+
     static constexpr int C_workers = 4;
     int port = 0;
     /** Where the scripts' log goes, when set before start; without it the log is dropped. */
     juce::File log;
+    /** Where the server's record of each request and its answer goes, when set before start;
+        without it the record is dropped. */
+    juce::File record;
 
 private:
-    /** Runs the command (looked up on the path) in a process group of its own, its output dropped. */
+    /** Runs the command (looked up on the path) in a process group of its own, its output dropped,
+        its error output (php's record of requests) into record when set. */
     bool spawn(const std::vector<std::string>& command)
     {
         std::vector<char*> arguments;
@@ -104,7 +124,8 @@ private:
         posix_spawnattr_setpgroup(&attributes, 0);
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const std::string errors = record == juce::File() ? "/dev/null" : record.getFullPathName().toStdString();
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         pid_t pid = -1;
         const bool spawned = ::posix_spawnp(&pid, arguments[0], &actions, &attributes, arguments.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);

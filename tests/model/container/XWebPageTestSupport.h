@@ -181,8 +181,8 @@ inline juce::String kindScriptRows()
 inline juce::String pageHead(const juce::String& shownName, const juce::String& baseScript, int pageIndex)
 {
     return "<!DOCTYPE html>\n<html lang=\"en\">\n"
-           "<head>\n<meta charset=\"utf-8\" name=\"viewport\" content=\"width=device-width; initial-scale=1.0; "
-           "maximum-scale=1.0;\">\n"
+           "<head>\n<meta charset=\"utf-8\" name=\"viewport\" content=\"width=device-width, initial-scale=1.0, "
+           "maximum-scale=1.0\">\n"
            "<title>ZMO Web Control - "
            + shownName + "</title>\n" + styleRows() + baseScript + "<script src=\"javascript/XObjectList_"
            + juce::String(pageIndex) + ".js\"> </script>\n" + kindScriptRows()

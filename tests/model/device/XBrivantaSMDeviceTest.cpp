@@ -2,9 +2,9 @@
 // element read back, a compile into a temporary application folder and a push through the real
 // site-master proxy to a simulated site master on loopback, which must receive every listed file
 // and embedded asset intact; the pushes that fail and what they say; the received site served by a
-// loopback web server as received, opened and worked in headless Chromium; and the received server
-// scripts run by php against a simulated DSP, asked over HTTP as a page asks them and worked from
-// a page of every kind in headless Chromium.
+// loopback web server as received, opened and worked in Chromium and in WebKit; and the received
+// server scripts run by php against a simulated DSP, asked over HTTP as a page asks them and worked
+// from a page of every kind in each browser engine.
 #include "tests/proxy/XBrivantaFamilyTestSupport.h"
 
 #include <algorithm>
@@ -192,13 +192,6 @@ protected:
     }
 
     /** Whether the site's server scripts can be run and its pages worked in a browser here. */
-    bool canBrowse()
-    {
-        juce::String output;
-        return juce::File("/usr/bin/php").existsAsFile() && XrunTestPython("import selenium", {}, appFolder(), output)
-               && juce::File("/usr/bin/chromium").existsAsFile() && juce::File("/usr/bin/chromedriver").existsAsFile();
-    }
-
     /** The web page of the site master's web server document named name. */
     XControlPanelWebContainer* page(const juce::String& name)
     {
@@ -361,7 +354,51 @@ protected:
     std::unique_ptr<XOwnNetwork> ownNetwork;
     XSiteScriptServer everyAddress;
 };
+
+/** The tests of fixture Base in a browser, each once per engine. */
+template <class Base>
+class InBrowser : public Base, public testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
+        if (const juce::String missing = web_test::engineUnavailable(this->GetParam(), this->appFolder()); missing.isNotEmpty())
+            GTEST_SKIP() << missing;
+    }
+};
+
+/** The site master's site in a browser. */
+class SiteMasterBrowser : public InBrowser<SiteMasterDevice>
+{
+protected:
+
+    /** The errors the browser reported but its failed loads, which the server's record shows as
+        each engine does: the page's own failures. */
+    static juce::StringArray failures(const juce::var& errors)
+    {
+        juce::StringArray failed;
+        if (auto* list = errors.getArray())
+            for (const auto& error : *list)
+                if (!error.toString().contains("Failed to load resource"))
+                    failed.add(error.toString());
+        return failed;
+    }
+
+    /** The server scripts run in php's own server, which needs php-cli. */
+    static bool havePHP() { return juce::File("/usr/bin/php").existsAsFile(); }
+};
+
+/** The login form in a browser. */
+class SiteMasterLoginBrowser : public InBrowser<SiteMasterLogin>
+{
+};
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Browser, SiteMasterBrowser, testing::ValuesIn(web_test::C_engines), web_test::EngineName());
+INSTANTIATE_TEST_SUITE_P(Browser, SiteMasterLoginBrowser, testing::ValuesIn(web_test::C_engines), web_test::EngineName());
 
 TEST_F(SiteMasterDevice, FactoryMakesItWithItsThreeDocumentsInOrderAndReadsItsElementBack)
 {
@@ -699,12 +736,9 @@ TEST_F(SiteMasterDevice, APushThatCannotListABoundDSPNamesItAndIsNoSuccessYetThe
     EXPECT_EQ(sent(), head + addresses + "</DORMEK>\n");
 }
 
-TEST_F(SiteMasterDevice, ReceivedSiteShowsEveryKindAndSendsEachOperationAsItsRequest)
+TEST_P(SiteMasterBrowser, ReceivedSiteShowsEveryKindAndSendsEachOperationAsItsRequest)
 {
     juce::String output;
-    if (!XrunTestPython("import selenium", {}, appFolder(), output) || !juce::File("/usr/bin/chromium").existsAsFile()
-        || !juce::File("/usr/bin/chromedriver").existsAsFile())
-        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
@@ -734,8 +768,9 @@ TEST_F(SiteMasterDevice, ReceivedSiteShowsEveryKindAndSendsEachOperationAsItsReq
     ASSERT_TRUE(peer.startScript(state, "site", "http/web_site_peer.py",
                                  { "--site", root.getFullPathName(), "--state", state.getFullPathName() }));
     const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
-    ASSERT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--base", peer.url("/"), "--button",
-                               "Main Hall", "--button", "Room #2?", "--page", "Main_Hall.html", "--page", "Lobby.html" },
+    ASSERT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--browser", GetParam(), "--base",
+                               peer.url("/"), "--button", "Main Hall", "--button", "Room #2?", "--page", "Main_Hall.html",
+                               "--page", "Lobby.html" },
                              appFolder(), output, 240000))
         << output;
     const juce::var seen = juce::JSON::parse(output);
@@ -769,10 +804,10 @@ TEST_F(SiteMasterDevice, ReceivedSiteShowsEveryKindAndSendsEachOperationAsItsReq
                               R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~" })
         steps.add(juce::JSON::parse(step));
     steps.insert(4, juce::JSON::parse("{\"screenshot\": " + juce::JSON::toString(shot) + "}"));
-    const juce::var worked = web_test::operatePage(peer.url("/Room_%232%3F.html"), steps, appFolder());
+    const juce::var worked = web_test::operatePage(GetParam(), peer.url("/Room_%232%3F.html"), steps, appFolder());
     EXPECT_EQ(worked["errors"].size(), 0) << juce::JSON::toString(worked["errors"]);
     EXPECT_EQ((int) worked["values"]["count"], 42);
-    web_test::expectPicture(juce::File(shot), "tests/model/device/XBrivantaSiteRoom.png");
+    web_test::expectPicture(GetParam(), juce::File(shot), "tests/model/device/XBrivantaSiteRoom");
 
     // Each write names the page and the control's own parameter (its number is the control's).
     juce::StringArray writes;
@@ -1778,11 +1813,8 @@ TEST_F(SiteMasterLogin, ARecordThatAFullDiskKeepsFromBeingWrittenStaysWholeAndNo
         << log.loadFileAsString();
 }
 
-TEST_F(SiteMasterLogin, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver)
+TEST_P(SiteMasterLoginBrowser, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver)
 {
-    if (!canBrowse())
-        GTEST_SKIP() << "php-cli, chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
-
     // Two wrong passwords from the browser's address, the second once the first one's wait is
     // over; then its wait passes too, so that the browser's wrong password brings a wait of 4 s.
     XHTTPTestClient earlier(server.port);
@@ -1802,7 +1834,7 @@ TEST_F(SiteMasterLogin, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver)
            R"~({"eval": "document.getElementById('XLoginMessage').textContent", "as": "message"})~",
            R"~({"type": "XLoginPassword", "text": "s3cret"})~", R"~({"wait": "window.XPage && XPage.ready"})~" })
         steps.add(juce::JSON::parse(step));
-    const juce::var worked = web_test::operatePage(
+    const juce::var worked = web_test::operatePage(GetParam(), 
         "http://127.0.0.1:" + juce::String(server.port) + "/cgi/XLogin.php?PAGE=Locked.html", steps, appFolder());
     const juce::var& seen = worked["values"];
     EXPECT_EQ(seen["before"].toString(), "The wait is over: enter the password.") << juce::JSON::toString(worked);
@@ -1899,10 +1931,10 @@ TEST_F(SiteMasterDevice, APageNameWithALineBreakIsRefusedAndAHomePageAtOddsWithI
     EXPECT_EQ(stranger.post("/cgi/XDSPWrite.php", { { "page", "2" }, { "key", key(4) }, { "value", "1" } }).status, 200);
 }
 
-TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePushedServerScripts)
+TEST_P(SiteMasterBrowser, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePushedServerScripts)
 {
-    if (!canBrowse())
-        GTEST_SKIP() << "php-cli, chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    if (!havePHP())
+        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
@@ -1932,6 +1964,7 @@ TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePush
             s.values[record(n)] = n >= 13 && n <= 25 ? 0 : 40;
     });
     XSiteScriptServer server;
+    server.record = appFolder().getChildFile("answers.log");
     ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
 
     // Once the typed value has reached the DSP and the page has polled once more, the DSP itself
@@ -1978,26 +2011,21 @@ TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePush
          { R"~({"click": "X_99_Action"})~", R"~({"wait": "window.location.pathname.endsWith('/index.html')"})~",
            R"~({"eval": "fetch('cgi/XDSPReadPage.php?page=1', {credentials: 'same-origin'}).then(function (r) { return r.status; })", "as": "afterLogout"})~" })
         steps.add(juce::JSON::parse(step));
-    const juce::var worked = web_test::operatePage(
+    const juce::var worked = web_test::operatePage(GetParam(), 
         "http://127.0.0.1:" + juce::String(server.port) + "/cgi/XLogin.php?PAGE=Room.html", steps, appFolder());
     dsp.setBeforeAnswer(nullptr);
-    // The only failed loads are the wrong password's answer, the foreign write and the read after
-    // the logout (and the browser's own look for a site icon, which a site does not carry, and an
-    // update the logout overtook).
-    juce::StringArray failedLoads;
-    for (const auto& error : worked["errors"].isArray() ? *worked["errors"].getArray() : juce::Array<juce::var>())
-    {
-        const juce::String text = error.toString();
-        if (text.contains("/favicon.ico ") || (text.contains("XDSPUpdate.php") && text.contains("status of 401")))
-            continue;
-        EXPECT_TRUE((text.contains("XLogin.php") && text.contains("status of 401"))
-                    || (text.contains("XDSPWrite.php") && text.contains("status of 403"))
-                    || (text.contains("XDSPReadPage.php") && text.contains("status of 401")))
-            << text;
-        failedLoads.add(text.fromFirstOccurrenceOf("status of ", false, false).substring(0, 3));
-    }
-    failedLoads.sort(false);
-    EXPECT_EQ(failedLoads.joinIntoString(","), "401,401,403") << juce::JSON::toString(worked["errors"]);
+    // The page's scripts failed nowhere, and the server refused only the wrong password, the
+    // foreign write and the read after the logout (besides the browser's own look for a site icon,
+    // which a site does not carry, and an update the logout overtook).
+    EXPECT_TRUE(failures(worked["errors"]).isEmpty()) << failures(worked["errors"]).joinIntoString("\n");
+    juce::StringArray refused;
+    for (const auto& answer : server.answers())
+        if (!answer.startsWith("2") && !answer.startsWith("3") && !answer.contains("/favicon.ico")
+            && !answer.startsWith("401 GET /cgi/XDSPUpdate.php"))
+            refused.add(answer.upToFirstOccurrenceOf("?", false, false));
+    EXPECT_EQ(refused.joinIntoString(", "),
+              "401 POST /cgi/XLogin.php, 403 POST /cgi/XDSPWrite.php, 401 GET /cgi/XDSPReadPage.php")
+        << server.answers().joinIntoString("\n");
     EXPECT_EQ(worked["values"]["refused"].toString().trim(), "Wrong password") << juce::JSON::toString(worked);
     EXPECT_EQ((int) worked["values"]["foreign"], 403) << juce::JSON::toString(worked);
     EXPECT_EQ((int) worked["values"]["afterLogout"], 401) << juce::JSON::toString(worked);
@@ -2018,10 +2046,10 @@ TEST_F(SiteMasterDevice, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePush
     EXPECT_EQ(written.size(), 4u);
 }
 
-TEST_F(SiteMasterDevice, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTakesLeavesItsOwnValueShown)
+TEST_P(SiteMasterBrowser, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTakesLeavesItsOwnValueShown)
 {
-    if (!canBrowse())
-        GTEST_SKIP() << "php-cli, chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    if (!havePHP())
+        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
@@ -2067,6 +2095,7 @@ TEST_F(SiteMasterDevice, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTa
     });
     dsp.setUnanswered([](const Request& r) { return r.frame.size() >= 38 && r.frame[17] == 0; });
     XSiteScriptServer server;
+    server.record = appFolder().getChildFile("answers.log");
     ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
 
     // The home page's button for the page, pressed; the password; the texts as shown; then a typed
@@ -2100,7 +2129,7 @@ TEST_F(SiteMasterDevice, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTa
         step("wait", "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"),
         step("wait", valuesShown),
     };
-    const juce::var worked = web_test::operatePage("http://127.0.0.1:" + juce::String(server.port) + "/index.html", steps,
+    const juce::var worked = web_test::operatePage(GetParam(), "http://127.0.0.1:" + juce::String(server.port) + "/index.html", steps,
                                                    appFolder());
     EXPECT_TRUE(worked["values"]["home"].getArray() != nullptr && worked["values"]["home"].getArray()->contains(text))
         << juce::JSON::toString(worked["values"]["home"]);
@@ -2109,17 +2138,17 @@ TEST_F(SiteMasterDevice, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTa
     EXPECT_EQ(worked["values"]["header"].toString().trim(), "Page - " + text);
     EXPECT_EQ(worked["values"]["label"].toString(), text);
     EXPECT_EQ(worked["values"]["button"].toString(), text);
-    // The only failed loads are the writes the DSP never answered (and the browser's look for a
-    // site icon).
+    // The page's scripts failed nowhere; the server failed only the writes the DSP never answered
+    // (besides the browser's look for a site icon).
+    EXPECT_TRUE(failures(worked["errors"]).isEmpty()) << failures(worked["errors"]).joinIntoString("\n");
     int failedWrites = 0;
-    for (const auto& error : worked["errors"].isArray() ? *worked["errors"].getArray() : juce::Array<juce::var>())
+    for (const auto& answer : server.answers())
     {
-        const juce::String seen = error.toString();
-        if (seen.contains("/favicon.ico "))
+        if (answer.startsWith("2") || answer.startsWith("3") || answer.contains("/favicon.ico"))
             continue;
-        EXPECT_TRUE(seen.contains("XDSPWrite.php") && seen.contains("status of 502")) << seen;
+        EXPECT_EQ(answer, "502 POST /cgi/XDSPWrite.php");
         ++failedWrites;
     }
-    EXPECT_GE(failedWrites, 2);
+    EXPECT_GE(failedWrites, 2) << server.answers().joinIntoString("\n");
     dsp.setUnanswered(nullptr);
 }

@@ -3,7 +3,7 @@
 // Dalmirante DSP physical device over a real proxy whose peer is the HTTPS device of
 // tests/fixtures/http/dalmirante_peer.py on loopback. Compile, then push, as the design tool's
 // download runs them; what the processor received is read from the peer's log, and the pushed
-// site is opened in headless Chromium.
+// site is opened in Chromium and in WebKit.
 #include "tests/model/device/XKaltorDSPDesignTestSupport.h"
 
 #include <sys/stat.h>
@@ -200,13 +200,6 @@ protected:
         server()->XaddChild(panel.release());
         return added;
     }
-    /** Headless Chromium with its driver and Selenium are there. */
-    bool haveBrowser()
-    {
-        juce::String output;
-        return XrunTestPython("import selenium", {}, app.get(), output) && juce::File("/usr/bin/chromium").existsAsFile()
-               && juce::File("/usr/bin/chromedriver").existsAsFile();
-    }
     /** Compiles and pushes the design; the processor keeps what it receives and serves it. */
     ::testing::AssertionResult pushSite()
     {
@@ -283,7 +276,17 @@ protected:
     XControlIDMap groups;
     std::unique_ptr<XNetworkPortFeed> feed; ///< outlives the device (released after TearDown)
 };
+
+/** The pushed site in a browser, each test once per engine. */
+class DalmiranteSiteBrowser : public DalmiranteDesign, public testing::WithParamInterface<const char*>
+{
+protected:
+    /** Why the engine does not run here, empty when it does. */
+    juce::String unavailable() { return web_test::engineUnavailable(GetParam(), app.get()); }
+};
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Browser, DalmiranteSiteBrowser, testing::ValuesIn(web_test::C_engines), web_test::EngineName());
 
 TEST_F(DalmiranteDesign, AnUnboundDeviceCompilesNothingAndABoundOneAlwaysReportsAChangedDesign)
 {
@@ -543,10 +546,10 @@ TEST_F(DalmiranteDesign, AnOnlinePresetRecallReachesTheProcessorWithItsName)
     EXPECT_TRUE(recalled) << juce::JSON::toString(juce::var(requests()));
 }
 
-TEST_F(DalmiranteDesign, ThePushedSiteShowsEveryKindAndItsControlsReachTheProcessor)
+TEST_P(DalmiranteSiteBrowser, ThePushedSiteShowsEveryKindAndItsControlsReachTheProcessor)
 {
-    if (!haveBrowser())
-        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
     // A second page with every kind of object, each control on a control string of its own.
     ASSERT_NE(addPage("Controls", web_test::everyKindComponents(
                                       [](int n) {
@@ -577,14 +580,27 @@ TEST_F(DalmiranteDesign, ThePushedSiteShowsEveryKindAndItsControlsReachTheProces
     steps.add(juce::JSON::parse("{\"screenshot\": " + juce::JSON::toString(shot) + "}"));
     for (const char* step : { R"~({"drag": "X_2_Thumb", "by": [0, -20]})~", R"~({"click": "X_16_Action"})~",
                               R"~({"type": "X_32_Value", "text": "12"})~",
-                              R"~({"wait": "document.getElementById('X_32_Value').value === '12'"})~",
-                              R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~" })
+                              R"~({"wait": "document.getElementById('X_32_Value').value === '12'"})~" })
         steps.add(juce::JSON::parse(step));
-    const juce::var seen = web_test::operatePage(peer.url("/Controls.html"), steps, app.get());
+    // A value typed into the field of every other kind that has one (the dials and sliders, the
+    // LED), the field clicked or tapped in turn and typed as a visitor does: it replaces the value
+    // shown.
+    const std::vector<std::pair<int, int>> typed { { 1, 51 }, { 2, 52 }, { 3, 53 }, { 4, 54 }, { 5, 55 }, { 6, 56 },
+                                                   { 8, 58 }, { 9, 59 }, { 10, 60 }, { 11, 61 }, { 30, 33 } };
+    for (const auto& [control, value] : typed)
+    {
+        const juce::String field = "X_" + juce::String(control) + "_Value";
+        steps.add(juce::JSON::parse("{\"" + juce::String(control % 2 == 0 ? "tap" : "type") + "\": \"" + field
+                                    + "\", \"text\": \"" + juce::String(value) + "\"}"));
+        steps.add(juce::JSON::parse("{\"wait\": \"document.getElementById('" + field + "').value === '" + juce::String(value)
+                                    + "'\"}"));
+    }
+    steps.add(juce::JSON::parse(R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~"));
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Controls.html"), steps, app.get());
     // The only failed load is the first look at the values, which asks for the logon.
     for (const auto& error : *seen["errors"].getArray())
         EXPECT_TRUE(error.toString().contains("status of 401")) << error.toString();
-    web_test::expectPicture(juce::File(shot), "tests/model/device/XDalmiranteSiteControls.png");
+    web_test::expectPicture(GetParam(), juce::File(shot), "tests/model/device/XDalmiranteSiteControls");
 
     // Each operation reached the processor as a write of its control string.
     juce::StringArray writes;
@@ -601,12 +617,16 @@ TEST_F(DalmiranteDesign, ThePushedSiteShowsEveryKindAndItsControlsReachTheProces
     EXPECT_TRUE(wrote("/awdsp/Ctl16/value/0")) << writes.joinIntoString("\n");
     EXPECT_TRUE(writes.contains("{\n\"action\":\"set\",\n\"resource\":[{\"/awdsp/Ctl32/value/0\":12}]\n}"))
         << writes.joinIntoString("\n");
+    for (const auto& [control, value] : typed)
+        EXPECT_TRUE(writes.contains("{\n\"action\":\"set\",\n\"resource\":[{\"/awdsp/Ctl" + juce::String(control)
+                                    + "/value/0\":" + juce::String(value) + "}]\n}"))
+            << control << ": " << writes.joinIntoString("\n");
 }
 
-TEST_F(DalmiranteDesign, EveryButtonTypeSendsWhatThePanelsWidgetOfThatTypeSends)
+TEST_P(DalmiranteSiteBrowser, EveryButtonTypeSendsWhatThePanelsWidgetOfThatTypeSends)
 {
-    if (!haveBrowser())
-        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
     // One button of each type, range 0 to 10 and action value 7, each on a control string of its own.
     juce::String buttons;
     for (int type = 1; type <= 13; ++type)
@@ -644,7 +664,7 @@ TEST_F(DalmiranteDesign, EveryButtonTypeSendsWhatThePanelsWidgetOfThatTypeSends)
         steps.add(juce::JSON::parse("{\"click\": \"X_" + juce::String(type) + "_Action\"}"));
         steps.add(juce::JSON::parse(R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~"));
     }
-    web_test::operatePage(peer.url("/Buttons.html"), steps, app.get());
+    web_test::operatePage(GetParam(), peer.url("/Buttons.html"), steps, app.get());
     const auto web = writtenValues();
 
     // The panel's own widget of each button, pressed and released from the value the processor
@@ -686,7 +706,7 @@ TEST_F(DalmiranteDesign, EveryButtonTypeSendsWhatThePanelsWidgetOfThatTypeSends)
     EXPECT_EQ(web.count(target(11)) ? web.at(target(11)).joinIntoString(" ") : juce::String(), "10 0");
 }
 
-TEST_F(DalmiranteDesign, PageNamesAndTextsBeyondASCIIArriveAsCompiledAndShowAsTyped)
+TEST_P(DalmiranteSiteBrowser, PageNamesAndTextsBeyondASCIIArriveAsCompiledAndShowAsTyped)
 {
     const juce::String text = juce::CharPointer_UTF8("Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x93 \xe6\x97\xa5\xe6\x9c\xac \xe2\x9c\x93");
     ASSERT_NE(addPage(text, web_test::component(web_test::C_label, " COMP_ID=\"1\" X=\"10\" Y=\"40\" WIDTH=\"300\""
@@ -717,11 +737,12 @@ TEST_F(DalmiranteDesign, PageNamesAndTextsBeyondASCIIArriveAsCompiledAndShowAsTy
     ASSERT_TRUE(folder().getChildFile("received").getChildFile(file).existsAsFile());
 
     // The processor serves them; the browser shows the name and texts as typed.
-    if (!haveBrowser())
-        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
     juce::String output;
     const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
-    ASSERT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--base", peer.url("/"), "--page", file },
+    ASSERT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--browser", GetParam(), "--base",
+                               peer.url("/"), "--page", file },
                              app.get(), output, 240000))
         << output;
     const juce::var seen = juce::JSON::parse(output);
@@ -735,10 +756,10 @@ TEST_F(DalmiranteDesign, PageNamesAndTextsBeyondASCIIArriveAsCompiledAndShowAsTy
     EXPECT_EQ(shown["names"]["X_2_Name"].toString(), text);
 }
 
-TEST_F(DalmiranteDesign, AWriteTheProcessorRefusesOrNeverAnswersLeavesItsOwnValueShown)
+TEST_P(DalmiranteSiteBrowser, AWriteTheProcessorRefusesOrNeverAnswersLeavesItsOwnValueShown)
 {
-    if (!haveBrowser())
-        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
     // A text box whose writes the processor refuses, a slider whose writes it never answers (it
     // holds no value for it), and a text box it takes writes for.
     ASSERT_NE(addPage("Writes", boxAndSlider(controlOf("fail", "value"), controlOf("gone", "value"))
@@ -765,7 +786,7 @@ TEST_F(DalmiranteDesign, AWriteTheProcessorRefusesOrNeverAnswersLeavesItsOwnValu
            "{\"wait\": \"" + covered + " && document.getElementById('X_2_Value').value === ''\"}",
            R"~({"eval": "document.getElementById('X_3_Value').value", "as": "taken"})~" })
         steps.add(juce::JSON::parse(step));
-    const juce::var seen = web_test::operatePage(peer.url("/Writes.html"), steps, app.get());
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Writes.html"), steps, app.get());
     EXPECT_TRUE((bool) seen["values"]["coveredBefore"]);
     EXPECT_EQ(seen["values"]["taken"].toString(), "12");
     // Each write was sent: what came back is the page's answer to its failure.
@@ -774,10 +795,10 @@ TEST_F(DalmiranteDesign, AWriteTheProcessorRefusesOrNeverAnswersLeavesItsOwnValu
     EXPECT_EQ(writtenTo("/awdsp/Level/value/0"), "12");
 }
 
-TEST_F(DalmiranteDesign, AWriteTheProcessorTakesAndNeverAnswersFailsAtItsDeadlineAndTheNextValueIsSent)
+TEST_P(DalmiranteSiteBrowser, AWriteTheProcessorTakesAndNeverAnswersFailsAtItsDeadlineAndTheNextValueIsSent)
 {
-    if (!haveBrowser())
-        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
     // A text box and a slider whose writes the processor takes and never answers; it holds 25 for
     // the box and no value for the slider.
     ASSERT_NE(addPage("Silent", boxAndSlider(controlOf("Box", "silent"), controlOf("Fader", "silent"))), nullptr);
@@ -806,7 +827,7 @@ TEST_F(DalmiranteDesign, AWriteTheProcessorTakesAndNeverAnswersFailsAtItsDeadlin
              "{\"eval\": \"" + box + ".pendingWrites\", \"as\": \"sending\"}",
              "{\"wait\": \"" + settled + " && document.getElementById('X_1_Value').value === '25'\"}" })
         steps.add(juce::JSON::parse(step));
-    const juce::var seen = web_test::operatePage(peer.url("/Silent.html"), steps, app.get());
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Silent.html"), steps, app.get());
     EXPECT_TRUE((bool) seen["values"]["coveredBefore"]);
     EXPECT_EQ(seen["values"]["queued"].toString(), "70");
     EXPECT_EQ((int) seen["values"]["sending"], 1);
@@ -814,10 +835,10 @@ TEST_F(DalmiranteDesign, AWriteTheProcessorTakesAndNeverAnswersFailsAtItsDeadlin
     EXPECT_NE(writtenTo("/awdsp/Fader/silent/0"), "");
 }
 
-TEST_F(DalmiranteDesign, QuotedDocumentsAndEventsShowAndApplyAsThePanelReadsThem)
+TEST_P(DalmiranteSiteBrowser, QuotedDocumentsAndEventsShowAndApplyAsThePanelReadsThem)
 {
-    if (!haveBrowser())
-        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
     // Seven text boxes, A to G.
     juce::String boxes;
     for (int n = 1; n <= 7; ++n)
@@ -859,7 +880,7 @@ TEST_F(DalmiranteDesign, QuotedDocumentsAndEventsShowAndApplyAsThePanelReadsThem
     juce::Array<juce::var> steps { logonStep() };
     steps.add(juce::JSON::parse("{\"wait\": " + juce::JSON::toString("XPage.ready && " + shown) + "}"));
     steps.add(juce::JSON::parse("{\"eval\": " + juce::JSON::toString(readAll) + ", \"as\": \"read\"}"));
-    const juce::var seen = web_test::operatePage(peer.url("/Quoted.html"), steps, app.get());
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Quoted.html"), steps, app.get());
 
     juce::var read;
     ASSERT_TRUE(XUtility::XparseJSON(seen["values"]["read"].toString(), read).wasOk()) << seen["values"]["read"].toString();
@@ -879,10 +900,10 @@ TEST_F(DalmiranteDesign, QuotedDocumentsAndEventsShowAndApplyAsThePanelReadsThem
     }
 }
 
-TEST_F(DalmiranteDesign, AnLEDBoxSendsATypedValueUnlessTheLEDIsMarkedNonControllable)
+TEST_P(DalmiranteSiteBrowser, AnLEDBoxSendsATypedValueUnlessTheLEDIsMarkedNonControllable)
 {
-    if (!haveBrowser())
-        GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
     // Two LEDs lit from 50: one whose value box takes a typed value, one marked non-controllable.
     const auto led = [](int id, const char* module, const char* more) {
         return web_test::component(112006, " COMP_ID=\"" + juce::String(id) + "\" X=\"" + juce::String(10 + (id - 1) * 100)
@@ -906,7 +927,7 @@ TEST_F(DalmiranteDesign, AnLEDBoxSendsATypedValueUnlessTheLEDIsMarkedNonControll
              R"~({"eval": "(function () { var f = document.getElementById('X_2_Value'); f.value = '70'; f.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true})); return true; })()", "as": "pressed"})~",
              settled })
         steps.add(juce::JSON::parse(step));
-    const juce::var seen = web_test::operatePage(peer.url("/Lights.html"), steps, app.get());
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Lights.html"), steps, app.get());
     EXPECT_EQ(juce::JSON::toString(seen["values"]["readOnly"], true), "[false, true]");
     EXPECT_TRUE((bool) seen["values"]["pressed"]);
     const auto written = writtenValues();

@@ -1,7 +1,7 @@
 // The generated web site in a real browser: both families' sites compiled into a temporary
 // application folder beside the embedded style sheets, pictures and scripts the device receives
 // with them, served as they are by a loopback device web server
-// (tests/fixtures/http/web_site_peer.py) and visited by headless Chromium
+// (tests/fixtures/http/web_site_peer.py) and visited in each browser engine
 // (tests/fixtures/http/web_site_browser.py), which reports script errors, the objects the pages
 // built, the texts they show and where their buttons lead.
 #include <gtest/gtest.h>
@@ -27,16 +27,14 @@ const juce::String C_quoteLabel = "\"+(window.pwned=1)+\"\\";
 /** A page name that would be markup in the page's title and header and in the home page. */
 const juce::String C_markupPage = "Lobby <img src=x onerror=\"window.pwned=1\">";
 
-class WebSiteBrowser : public WebFolderTest
+class WebSiteBrowser : public WebFolderTest, public testing::WithParamInterface<const char*>
 {
 protected:
     void SetUp() override
     {
         WebFolderTest::SetUp();
-        juce::String output;
-        if (!XrunTestPython("import selenium", {}, app(), output) || !juce::File("/usr/bin/chromium").existsAsFile()
-            || !juce::File("/usr/bin/chromedriver").existsAsFile())
-            GTEST_SKIP() << "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+        if (const juce::String missing = engineUnavailable(GetParam(), app()); missing.isNotEmpty())
+            GTEST_SKIP() << missing;
         state = app().getChildFile("peer");
         ASSERT_TRUE(state.createDirectory());
         ASSERT_TRUE(XHTTPSTestPeer::makeCertificate(state, "site", "IP:127.0.0.1"));
@@ -112,8 +110,8 @@ protected:
     {
         juce::String output;
         const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
-        juce::StringArray command { XtestPythonInterpreter(), driver.getFullPathName(), "--base", peer.url("/"),
-                                    "--button", "Main Page" };
+        juce::StringArray command { XtestPythonInterpreter(), driver.getFullPathName(), "--browser", GetParam(),
+                                    "--base", peer.url("/"), "--button", "Main Page" };
         for (const auto& page : pages)
             command.addArray({ "--page", page });
         const bool ran = XrunTestTool(command, app(), output, 240000);
@@ -171,7 +169,9 @@ protected:
 };
 } // namespace
 
-TEST_F(WebSiteBrowser, PagesLoadCleanlyShowDesignTextsAsTextAndButtonsLeadToTheirPages)
+INSTANTIATE_TEST_SUITE_P(Browser, WebSiteBrowser, testing::ValuesIn(C_engines), EngineName());
+
+TEST_P(WebSiteBrowser, PagesLoadCleanlyShowDesignTextsAsTextAndButtonsLeadToTheirPages)
 {
     ASSERT_TRUE(compile(true));
     const juce::var brivanta = browse({ "Main_Page.html", XWebText::XpageFileName(C_markupPage) + ".html" });
@@ -200,7 +200,7 @@ TEST_F(WebSiteBrowser, PagesLoadCleanlyShowDesignTextsAsTextAndButtonsLeadToThei
     EXPECT_TRUE(requests().contains("/javascript/XDalmiranteBaseCore.js"));
 }
 
-TEST_F(WebSiteBrowser, EveryControlKindLoadsAsItsEntryAndTakesNoInputWhereNonControllable)
+TEST_P(WebSiteBrowser, EveryControlKindLoadsAsItsEntryAndTakesNoInputWhereNonControllable)
 {
     const juce::String dsp = "<DSP_CONTROL MOD_DEF_NAME=\"GAIN___0\" MOD_ID=\"7\" PARAM_ID=\"2\"/>";
     const juce::String preset = "<img src=x onerror=window.pwned=1>";
@@ -256,7 +256,7 @@ TEST_F(WebSiteBrowser, EveryControlKindLoadsAsItsEntryAndTakesNoInputWhereNonCon
     EXPECT_TRUE(page["disabled"].getArray()->contains("X_2_Select"));
 }
 
-TEST_F(WebSiteBrowser, LogoutButtonsOfAProcessorSiteLeadHome)
+TEST_P(WebSiteBrowser, LogoutButtonsOfAProcessorSiteLeadHome)
 {
     // The page's logout buttons (the page's and the panel's) name no page; the processor's
     // interface has no logoff, so both lead home.
@@ -273,7 +273,7 @@ TEST_F(WebSiteBrowser, LogoutButtonsOfAProcessorSiteLeadHome)
                                          "{\"click\": \"" + id + "_Action\"}",
                                          juce::String(R"~({"wait": "window.location.pathname.endsWith('/index.html')"})~") })
             steps.add(juce::JSON::parse(step));
-        operatePage(peer.url("/Main_Page.html"), steps, app());
+        operatePage(GetParam(), peer.url("/Main_Page.html"), steps, app());
     }
     EXPECT_FALSE(requests().contains("/.html"));
 }

@@ -44,8 +44,8 @@ protected:
 };
 
 const juce::String C_homeHead = "<!DOCTYPE html>\n<html lang=\"en\">\n"
-                                "<head>\n<meta charset=\"utf-8\" name=\"viewport\" content=\"width=device-width; "
-                                "initial-scale=1.0; maximum-scale=1.0;\">\n"
+                                "<head>\n<meta charset=\"utf-8\" name=\"viewport\" content=\"width=device-width, "
+                                "initial-scale=1.0, maximum-scale=1.0\">\n"
                                 "<title>ZMO Web Control Home</title>\n"
                                 "<link rel=\"stylesheet\" href=\"styles/XHome.css\" />\n"
                                 "</head>\n<body bgcolor=\"black\">\n"

@@ -1,8 +1,10 @@
 #pragma once
-// Shared by the tests that work a pushed web control site in headless Chromium: one page opened
-// and worked step by step (tests/fixtures/http/web_site_operate.py), the steps that check every
-// object is known and placed as its record says, and the page's picture compared with its reference.
+// Shared by the tests that work a pushed web control site in a browser: the engines they run in
+// (each test once per engine, named after it), one page opened and worked step by step
+// (tests/fixtures/http/web_site_operate.py), the steps that check every object is known and placed
+// as its record says, and the page's picture compared with the engine's reference.
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "tests/model/container/XWebPageTestSupport.h"
@@ -12,6 +14,43 @@
 
 namespace web_test
 {
+/** The engines, as the drivers name them: headless Chromium, and WebKitGTK (the engine of tablets). */
+inline const std::vector<const char*> C_engines { "chromium", "webkit" };
+
+/** The engine's name in test names and reference pictures. */
+inline juce::String engineName(const char* engine)
+{
+    return juce::String(engine) == "webkit" ? "WebKit" : "Chromium";
+}
+
+/** For INSTANTIATE_TEST_SUITE_P: each engine's tests named after it. */
+struct EngineName
+{
+    std::string operator()(const testing::TestParamInfo<const char*>& info) const
+    {
+        return engineName(info.param).toStdString();
+    }
+};
+
+/** Why the browser tests do not run in the engine here, empty when they do: DZ_WEB_BROWSER names
+    the other engine, or a package they need is missing. */
+inline juce::String engineUnavailable(const char* engine, const juce::File& folder)
+{
+    const char* chosen = std::getenv("DZ_WEB_BROWSER");
+    if (chosen != nullptr && *chosen != 0 && juce::String(chosen) != engine)
+        return "DZ_WEB_BROWSER=" + juce::String(chosen) + " runs the browser tests in that engine alone";
+    juce::String output;
+    const bool webkit = juce::String(engine) == "webkit";
+    const bool there = XrunTestPython("import selenium", {}, folder, output)
+                       && (webkit ? juce::File("/usr/bin/WebKitWebDriver").existsAsFile()
+                                  : juce::File("/usr/bin/chromium").existsAsFile()
+                                        && juce::File("/usr/bin/chromedriver").existsAsFile());
+    if (there)
+        return {};
+    return webkit ? "webkit2gtk-driver and python3-selenium are needed (scripts/deps.sh installs them)"
+                  : "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+}
+
 /** The steps that keep, as "unknown" and "misplaced", the objects of a kind no script draws and
     those not where and as large as their records say. */
 inline juce::Array<juce::var> placementSteps()
@@ -45,16 +84,17 @@ inline juce::var valuesShownStep(std::initializer_list<std::pair<const char*, in
     return juce::var(step);
 }
 
-/** Opens the page at url and works it by the steps (their file and the output kept in folder);
-    what the driver reports, checked for a step that did not happen and for the placement. */
-inline juce::var operatePage(const juce::String& url, const juce::Array<juce::var>& steps, const juce::File& folder)
+/** Opens the page at url in the engine and works it by the steps (their file and the output kept
+    in folder); what the driver reports, checked for a step that did not happen and for the placement. */
+inline juce::var operatePage(const char* engine, const juce::String& url, const juce::Array<juce::var>& steps,
+                             const juce::File& folder)
 {
     const juce::File stepFile = folder.getChildFile("steps.json");
     EXPECT_TRUE(stepFile.replaceWithText(juce::JSON::toString(juce::var(steps))));
     const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_operate.py");
     juce::String output;
-    EXPECT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--url", url, "--steps",
-                               stepFile.getFullPathName() },
+    EXPECT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--browser", engine, "--url", url,
+                               "--steps", stepFile.getFullPathName() },
                              folder, output, 240000))
         << output;
     const juce::var seen = juce::JSON::parse(output);
@@ -65,12 +105,15 @@ inline juce::var operatePage(const juce::String& url, const juce::Array<juce::va
     return seen;
 }
 
-/** The page's picture (a PNG the driver took) against its reference under the source root. */
-inline void expectPicture(const juce::File& png, const juce::String& reference)
+/** The page's picture (a PNG the driver took) against the engine's reference under the source
+    root: the reference named, ending in "-Chromium.png" or "-WebKit.png", each engine drawing
+    text and curves its own way. */
+inline void expectPicture(const char* engine, const juce::File& png, const juce::String& reference)
 {
     const juce::Image picture = juce::ImageFileFormat::loadFrom(png);
     ASSERT_TRUE(picture.isValid()) << png.getFullPathName();
     juce::String difference;
-    EXPECT_TRUE(XmatchesReferencePicture(picture, reference, 400, difference)) << difference;
+    EXPECT_TRUE(XmatchesReferencePicture(picture, reference + "-" + engineName(engine) + ".png", 400, difference))
+        << difference;
 }
 } // namespace web_test
