@@ -222,7 +222,9 @@ int uploadChunk(const juce::File& target, const std::string& unfinishedPath, con
         }
     }
 
-    const bool written = writeAll(handle, data, length);
+    // The last chunk's file is on the disk before it is renamed over the old one: a power loss
+    // then leaves the old file or the whole new one.
+    const bool written = writeAll(handle, data, length) && (end != total || ::fsync(handle) == 0);
     const bool described = ::fstat(handle, &status) == 0;
     const bool closed = ::close(handle) == 0;
     if (!written || !described || !closed)

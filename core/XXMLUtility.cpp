@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstddef>
 #include <cstring>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <mutex>
 #include <vector>
 #include <limits>
@@ -506,43 +508,131 @@ int XXMLUtility::xreadDormekXMLType(const juce::XmlElement* root, juce::String& 
     return type;
 }
 
+namespace
+{
+/** How long a save waits for another save of the same file to end before it gives up. */
+const double C_saveWaitMilliseconds = 60000.0;
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+/** Takes the save lock of the open temporary file: an exclusive lock on the file itself, which
+    every save of the target (threads of this process or another process) takes before it writes,
+    renames or removes the temporary file. false when another save keeps it past the deadline. */
+bool lockTemporary(int fd, double deadline)
+{
+    for (int pause = 1;; pause = std::min(pause * 2, 20))
+    {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return true; // a file system without locks: the save goes on unguarded, as it always could
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+            return false;
+        juce::Thread::sleep(pause);
+    }
+}
+
+/** The temporary file of one save, open and locked, and still the file of its name; -1 when none
+    can be made. A temporary file found there was left by a save that ended before its move (no
+    save holds its lock): it is removed and made anew, so it is replaced and never appended to and
+    never keeps wider permissions. A name that is not a plain file (a folder, a link) is left
+    alone and the save fails. */
+int openTemporary(const juce::File& temp, bool ownerOnly)
+{
+    const std::string path = temp.getFullPathName().toStdString();
+    const double deadline = juce::Time::getMillisecondCounterHiRes() + C_saveWaitMilliseconds;
+    bool removedUnreadable = false;
+    for (;;)
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+            return -1;
+        bool created = true;
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ownerOnly ? 0600 : 0644);
+        if (fd < 0 && errno == EEXIST)
+        {
+            created = false;
+            fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT)
+                continue; // moved away by the save that made it, a moment ago
+            struct stat left {};
+            if (fd < 0 && errno == EACCES && !removedUnreadable && ::lstat(path.c_str(), &left) == 0
+                && S_ISREG(left.st_mode))
+            {
+                // Left by a save of another user, which this one cannot lock: removed as before.
+                removedUnreadable = true;
+                ::unlink(path.c_str());
+                continue;
+            }
+        }
+        if (fd < 0)
+            return -1;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || !lockTemporary(fd, deadline))
+        {
+            ::close(fd);
+            return -1;
+        }
+        // The save that had this file before may have moved it over the target or removed it
+        // while this one waited: then the name is another file's (or none), and this starts over.
+        if (::lstat(path.c_str(), &named) != 0 || !sameFile(held, named))
+        {
+            ::close(fd);
+            continue;
+        }
+        if (created)
+            return fd;
+        ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+/** Makes a rename in the folder last through a power loss; a file system that cannot sync a
+    folder keeps the rename as far as it keeps it. */
+void syncFolder(const juce::File& folder)
+{
+    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+} // namespace
+
 bool XXMLUtility::XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
                             bool ownerOnly)
 {
     const juce::File temp = target.getSiblingFile("temp_" + target.getFileName());
-    if (temp.existsAsFile())
-        temp.deleteFile();
-    if (ownerOnly)
-    {
-        // Created readable by its owner alone from the first moment, never widened and then
-        // narrowed; a name that still exists (or a link planted there) is not followed.
-        XUtility::XcreateFolder(temp.getParentDirectory());
-        const int fd = ::open(temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              S_IRUSR | S_IWUSR);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-    }
-    else
-    {
-        temp.create();
-    }
-    if (!temp.existsAsFile())
+    XUtility::XcreateFolder(temp.getParentDirectory());
+    const int fd = openTemporary(temp, ownerOnly);
+    if (fd < 0)
         return false;
-
+    // From here to the end this save alone may write, move or remove the temporary file; the lock
+    // goes with the descriptor, closed last.
     bool ok = false;
     {
         juce::FileOutputStream stream(temp, 32768);
         ok = stream.openedOk() && write(&stream);
         if (ok)
         {
-            stream.flush();
+            stream.flush(); // synced to the disk: the move below never puts in place bytes still in memory
             ok = stream.getStatus().wasOk();
         }
     }
-    if (ok && temp.moveFileTo(target))
+    // rename(2) replaces the target in one step: a reader (or a power loss) meets the old file or
+    // the new one, never none.
+    const std::string tempPath = temp.getFullPathName().toStdString();
+    if (ok && ::rename(tempPath.c_str(), target.getFullPathName().toRawUTF8()) == 0)
+    {
+        syncFolder(target.getParentDirectory());
+        ::close(fd);
         return true;
-    // The temporary file is ours (created above): a failed save leaves no half-written copy.
-    temp.deleteFile();
+    }
+    // The temporary file is this save's: a failed save leaves no half-written copy.
+    ::unlink(tempPath.c_str());
+    ::close(fd);
     return false;
 }

@@ -46,10 +46,16 @@ public:
     static int XretrieverDormekXMLType(const juce::XmlElement* root, juce::String& consoleApp,
                                        juce::String& appVersion, DormekOemID& oemID);
 
-    /** Safe saving: writes "temp_" plus the target's name beside it (a stale one is replaced), then
-        moves it over the target; a failed write or move leaves the target untouched and removes the
-        temporary file it created (nothing it did not create is removed). ownerOnly creates the temporary file readable and writable by its owner
-        alone from the start (so the target ends up that way too); it is never created wider. */
+    /** Safe saving: writes "temp_" plus the target's name beside it, syncs it to the disk and
+        renames it over the target in one step, so that a reader, a crash or a power loss meets the
+        old file or the new one, never none and never a mix. Saves of one file (from any thread or
+        process) take turns: each holds a lock on its temporary file from creating it to its move,
+        and waits at most a minute for the save before it. A temporary file left by a save that
+        ended early is replaced, never appended to. A failed write or move leaves the target
+        untouched and removes the temporary file it created (nothing it did not create is removed);
+        a folder or a link under the temporary name is left alone and the save fails. ownerOnly
+        creates the temporary file readable and writable by its owner alone from the start (so the
+        target ends up that way too); it is never created wider. true once the new file stands. */
     static bool XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
                           bool ownerOnly = false);
 

@@ -6,6 +6,7 @@
 #include "object/XKaltorDeviceDefinition.h"
 #include "ids/XKaltorDeviceID.h"
 #include "ids/XKaltorRecoveryFirmware.h"
+#include "net/XKaltorDeviceTransferLock.h"
 #include "net/XKaltorService.h"
 #include "net/XKaltorServiceSegments.h"
 #include "core/XLogger.h"
@@ -421,6 +422,9 @@ bool XKaltorDeviceProxy::xreadDeviceFileToLocalFile(const juce::String& deviceFi
     auto copy = xaddressCopy();
     if (dynamic_cast<XKaltorDeviceID*>(copy.get()) == nullptr)
         return false;
+    // One fetch of the device at a time, from the file's information to its local copy: the copy
+    // left is the file as the last fetch read it, whole, and never a mix of two fetches.
+    const XKaltorDeviceTransferLock fetching(copy.get());
     juce::String fileName = deviceFile, hash;
     unsigned int size = 0;
     if (!XKaltorService::XreadDeviceFileInfo(copy.get(), fileName, size, hash) || size == 0)

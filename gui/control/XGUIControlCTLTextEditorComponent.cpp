@@ -4,6 +4,7 @@
 #include "core/XSystemSetting.h"
 #include "core/XTooltips.h"
 #include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 #include "model/control/XControlTextBoxComponent.h"
 
 namespace
@@ -11,7 +12,6 @@ namespace
 constexpr int C_labelLoadTitle = 885;
 constexpr int C_labelSaveTitle = 787;
 constexpr int C_submitTooltip = 207;
-constexpr int C_writeBufferSize = 32768;
 const char* const C_scriptPattern = "*.lua";
 } // namespace
 
@@ -227,14 +227,10 @@ bool XGUIControlCTLTextEditorComponent::xsaveScriptFile(const juce::File& file)
 {
     if (file.getFullPathName().isEmpty() || file.isDirectory())
         return false;
-    if (file.existsAsFile() && !file.deleteFile())
-        return false;
-    juce::FileOutputStream stream(file, C_writeBufferSize);
-    if (!stream.openedOk())
-        return false;
+    // Replaced in one step once the new text is on the disk: a failed save or a crash keeps the
+    // script as it was.
     const juce::String text = document.getAllContent();
-    if (!stream.write(text.toRawUTF8(), text.getNumBytesAsUTF8()))
-        return false;
-    stream.flush();
-    return stream.getStatus().wasOk();
+    return XXMLUtility::XsafeSave(file, [&text](juce::FileOutputStream* stream) {
+        return stream->write(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    });
 }

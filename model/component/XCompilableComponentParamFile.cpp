@@ -3,6 +3,7 @@
 // defaults from an embedded resource of the same form.
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 #include "core/XLiteral.h"
@@ -37,23 +38,19 @@ juce::String xattribute(const char* name, const juce::String& value)
 }
 
 /** Puts the complete file in place of target: a rename when both are on one file system, else a
-    copy beside the target that is then renamed over it. An existing target is replaced only by a
-    complete file; the copy is removed when it cannot be put in place. */
+    safe save of its bytes beside the target, renamed over it. An existing target is replaced only
+    by a complete file; the copy is removed when it cannot be put in place. */
 bool xmoveOnto(const juce::File& complete, const juce::File& target)
 {
     if (std::rename(complete.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
         return true;
-    const juce::File beside = target.getSiblingFile("temp_" + target.getFileName());
-    if (beside.exists() && !beside.deleteFile())
-        return false;
-    if (complete.copyFileTo(beside)
-        && std::rename(beside.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
-    {
+    juce::FileInputStream input(complete);
+    const bool copied = input.openedOk() && XXMLUtility::XsafeSave(target, [&input](juce::FileOutputStream* stream) {
+        return stream->writeFromInputStream(input, -1) == input.getTotalLength();
+    });
+    if (copied)
         complete.deleteFile();
-        return true;
-    }
-    beside.deleteFile();
-    return false;
+    return copied;
 }
 
 /** Text that is one whole number for the reader (blanks around it allowed), as the integer or the
@@ -158,6 +155,9 @@ bool XCompilableComponent::XexportCurrentValueToFile(juce::File target, juce::St
         error = XinternalErrorText("DSP0009");
         return false;
     }
+    // Every export goes through the one temporary file of the application folder: one at a time.
+    static std::mutex exportLock;
+    const std::lock_guard<std::mutex> exporting(exportLock);
     const juce::File temp(XSystemSetting::C_Singleton.applicationFolder + "/temp_" + C_paramFileName);
     if (temp.existsAsFile())
         temp.deleteFile();

@@ -18,6 +18,8 @@
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
 
+#include <atomic>
+#include <cstring>
 #include <thread>
 
 using namespace proxy_test;
@@ -606,4 +608,41 @@ TEST_F(KaltorDSPOnDevice, AFetchedDeviceFileReplacesTheLocalCopyWholeAndAFailedO
     EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_PANEL_CONFIG, local.getFullPathName()));
     EXPECT_EQ(local.loadFileAsString().toStdString(), design);
     EXPECT_FALSE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_PANEL_CONFIG, juce::var("relative.xml")));
+}
+
+// Two fetches of the device's file to its one local copy at once, as two loads of the network
+// dialog make them, over several rounds of a changed file: both are told true and the copy is the
+// device's file whole, with nothing left beside it.
+TEST_F(KaltorDSPOnDevice, TwoFetchesOfTheFileAtOnceLeaveTheLocalCopyWhole)
+{
+    const auto local = appFile("77PokanaConfig.xml");
+    int wrong = 0;
+    std::string example;
+    for (int round = 0; round < 16; ++round)
+    {
+        const std::string design((size_t) (120000 + 40000 * (round % 3)), (char) ('a' + round));
+        {
+            std::lock_guard<std::mutex> guard(model.lock);
+            model.files[XKaltorDSPDeviceProxy::C_pokanaConfigFileName.toStdString()] = design;
+        }
+        std::atomic<int> ready { 0 }, told { 0 };
+        auto fetch = [&] {
+            for (++ready; ready.load() < 2;)
+                std::this_thread::yield();
+            if (proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_PANEL_CONFIG, local.getFullPathName()))
+                ++told;
+        };
+        std::thread first(fetch), second(fetch);
+        first.join();
+        second.join();
+        juce::MemoryBlock copy;
+        local.loadFileAsData(copy);
+        const bool whole = copy.getSize() == design.size() && std::memcmp(copy.getData(), design.data(), design.size()) == 0;
+        const bool leftBeside = local.getSiblingFile("temp_" + local.getFileName()).exists();
+        if ((!whole || told != 2 || leftBeside) && ++wrong == 1)
+            example = "round " + std::to_string(round) + ": told true " + std::to_string(told.load()) + " of 2, copy of "
+                      + std::to_string(copy.getSize()) + " bytes for " + std::to_string(design.size())
+                      + (whole ? " (whole)" : " (not the file)") + (leftBeside ? ", a temporary file beside it" : "");
+    }
+    EXPECT_EQ(wrong, 0) << "first: " << example;
 }

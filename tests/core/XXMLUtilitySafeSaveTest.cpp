@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+#include "core/XXMLUtility.h"
+#include "tests/support/XTestAppFolder.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+/** The bytes one writer saves: a first line naming it, then its mark up to size. */
+std::string writerBytes(char mark, size_t size, int trial)
+{
+    std::string bytes = std::string("writer ") + mark + " trial " + std::to_string(trial) + "\n";
+    bytes.resize(size, mark);
+    return bytes;
+}
+
+/** Saves the bytes through the safe save in pieces of 4 KiB, as the documents' writers write. */
+bool saveInPieces(const juce::File& target, const std::string& bytes)
+{
+    return XXMLUtility::XsafeSave(target, [&bytes](juce::FileOutputStream* stream) {
+        for (size_t at = 0; at < bytes.size(); at += 4096)
+            if (!stream->write(bytes.data() + at, std::min<size_t>(4096, bytes.size() - at)))
+                return false;
+        return true;
+    });
+}
+
+/** What a reader finds at the path: false when no file is there. */
+bool readWhole(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, (size_t) got);
+    ::close(fd);
+    return true;
+}
+
+/** The one-line description of what a trial left, for the failure message. */
+std::string describe(bool present, const std::string& found, const std::string& a, const std::string& b,
+                     const std::string& old)
+{
+    if (!present)
+        return "no file";
+    if (found.empty())
+        return "empty";
+    if (found == old)
+        return "the old file";
+    if (found.size() > std::max(a.size(), b.size()))
+        return "longer than either writer's";
+    return "mixed (" + std::to_string(found.size()) + " bytes, first line " + found.substr(0, found.find('\n')) + ")";
+}
+
+/** The names in the folder that start with "temp_". */
+juce::StringArray temporaries(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles(juce::File::findFilesAndDirectories, false, "temp_*"))
+        names.add(file.getFileName());
+    return names;
+}
+
+/** A process of its own that saves: it runs save, then ends at once, without the test's clean-up. */
+pid_t startSaver(const std::function<void()>& save)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        save();
+        ::_exit(0);
+    }
+    return child;
+}
+
+enum class SecondWriter
+{
+    sameFolder,   // another thread, the same path
+    linkedFolder,   // another thread, the path through a link to the folder
+    otherProcess    // another process, the same path
+};
+} // namespace
+
+// Two saves of one file at once, over many trials and each way a second writer can come: the file
+// left is one writer's bytes whole, each writer is told true (the later one waits for the earlier),
+// and the writer whose bytes stand is the one that saved last.
+TEST(XXMLUtilitySafeSave, TwoSavesOfOneFileAtOnceLeaveOneWritersBytesWhole)
+{
+    XTestAppFolder folder;
+    const juce::File target = folder.file("Settings.xml");
+    const juce::File link = folder.file("linked");
+    ASSERT_TRUE(folder.get().createSymbolicLink(link, false));
+    const struct
+    {
+        SecondWriter way;
+        const char* name;
+        int trials;
+    } ways[] = { { SecondWriter::sameFolder, "two threads", 100 },
+                 { SecondWriter::linkedFolder, "two threads, one through a linked folder", 60 },
+                 { SecondWriter::otherProcess, "a thread and another process", 40 } };
+    for (const auto& way : ways)
+    {
+        int wrong = 0;
+        std::string example;
+        for (int trial = 0; trial < way.trials; ++trial)
+        {
+            const std::string old = writerBytes('o', 1000, trial);
+            ASSERT_TRUE(saveInPieces(target, old));
+            const std::string a = writerBytes('a', 320 * 1024, trial), b = writerBytes('b', 300 * 1024, trial);
+            const juce::File second = way.way == SecondWriter::linkedFolder ? link.getChildFile("Settings.xml") : target;
+
+            std::atomic<int> ready { 0 };
+            std::atomic<bool> toldA { false }, toldB { false };
+            auto together = [&ready] {
+                ++ready;
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+            };
+            int pipeEnds[2] = { -1, -1 };
+            pid_t child = -1;
+            if (way.way == SecondWriter::otherProcess)
+            {
+                // The other process saves once the test's thread is about to: both go at one go-byte.
+                ASSERT_EQ(::pipe(pipeEnds), 0);
+                child = startSaver([&] {
+                    char go = 0;
+                    if (::read(pipeEnds[0], &go, 1) == 1)
+                        ::_exit(saveInPieces(second, b) ? 0 : 1);
+                    ::_exit(2);
+                });
+                ASSERT_GT(child, 0);
+            }
+            std::thread writerA([&] {
+                together();
+                toldA = saveInPieces(target, a);
+            });
+            if (way.way == SecondWriter::otherProcess)
+            {
+                together();
+                EXPECT_EQ(::write(pipeEnds[1], "g", 1), 1);
+                int status = 0;
+                ::waitpid(child, &status, 0);
+                toldB = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                ::close(pipeEnds[0]);
+                ::close(pipeEnds[1]);
+            }
+            else
+            {
+                std::thread writerB([&] {
+                    together();
+                    toldB = saveInPieces(second, b);
+                });
+                writerB.join();
+            }
+            writerA.join();
+
+            std::string found;
+            const bool present = readWhole(target.getFullPathName().toStdString(), found);
+            const bool isA = present && found == a, isB = present && found == b;
+            if (!(isA || isB) || !toldA || !toldB || !temporaries(folder.get()).isEmpty())
+            {
+                if (++wrong == 1)
+                    example = "trial " + std::to_string(trial) + ": A told " + (toldA ? "true" : "false") + ", B told "
+                              + (toldB ? "true" : "false") + "; file: "
+                              + (isA ? "A" : isB ? "B" : describe(present, found, a, b, old)) + "; temporaries: "
+                              + temporaries(folder.get()).joinIntoString(",").toStdString();
+            }
+        }
+        EXPECT_EQ(wrong, 0) << way.name << ", " << way.trials << " trials; first: " << example;
+    }
+}
+
+// A reader that opens the file again and again while it is saved over and over never finds it
+// missing, and always reads one save's bytes whole.
+TEST(XXMLUtilitySafeSave, AReaderNeverFindsTheFileMissingOrPartlyWrittenDuringSaves)
+{
+    XTestAppFolder folder;
+    const juce::File target = folder.file("Devices.xml");
+    const std::string a = writerBytes('a', 3000, 0), b = writerBytes('b', 5000, 0);
+    ASSERT_TRUE(saveInPieces(target, a));
+
+    std::atomic<bool> saving { true };
+    std::atomic<int> reads { 0 }, missing { 0 }, wrongBytes { 0 };
+    std::thread reader([&] {
+        const std::string path = target.getFullPathName().toStdString();
+        std::string found;
+        while (saving)
+        {
+            if (!readWhole(path, found))
+                ++missing;
+            else if (found != a && found != b)
+                ++wrongBytes;
+            ++reads;
+        }
+    });
+    int told = 0;
+    const int saves = 500;
+    for (int i = 0; i < saves; ++i)
+    {
+        told += saveInPieces(target, i % 2 == 0 ? b : a) ? 1 : 0;
+        // Each save is met by the reader at least once, so that the reads spread over the saves.
+        for (const int before = reads.load(); reads.load() == before;)
+            std::this_thread::yield();
+    }
+    saving = false;
+    reader.join();
+
+    EXPECT_EQ(told, saves);
+    EXPECT_EQ(missing.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_EQ(wrongBytes.load(), 0) << "of " << reads.load() << " reads";
+}
+
+// A save that stops between its steps (a failed write, a process that dies after writing the
+// temporary file, a process killed at any moment) leaves the old file or the new one whole; what a
+// dead save left beside it is replaced by the next save, which then leaves no temporary file.
+TEST(XXMLUtilitySafeSave, ASaveStoppedBetweenItsStepsLeavesTheOldFileOrTheNewOne)
+{
+    XTestAppFolder folder;
+    const juce::File target = folder.file("SystemDevice.xml");
+    const std::string path = target.getFullPathName().toStdString();
+    const std::string old = writerBytes('o', 20000, 0), fresh = writerBytes('n', 24000, 0);
+    std::string found;
+
+    // A write that fails half-way.
+    ASSERT_TRUE(saveInPieces(target, old));
+    EXPECT_FALSE(XXMLUtility::XsafeSave(target, [&](juce::FileOutputStream* stream) {
+        stream->write(fresh.data(), fresh.size() / 2);
+        return false;
+    }));
+    ASSERT_TRUE(readWhole(path, found));
+    EXPECT_EQ(found, old) << "after a failed write";
+    EXPECT_TRUE(temporaries(folder.get()).isEmpty());
+
+    // A process that dies once the temporary file is written, before it is moved.
+    const pid_t died = startSaver([&] {
+        XXMLUtility::XsafeSave(target, [&](juce::FileOutputStream* stream) {
+            stream->write(fresh.data(), fresh.size());
+            stream->flush();
+            ::_exit(0);
+            return true;
+        });
+    });
+    ASSERT_GT(died, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(died, &status, 0), died);
+    ASSERT_TRUE(readWhole(path, found));
+    EXPECT_EQ(found, old) << "after a save that died before its move";
+    EXPECT_EQ(temporaries(folder.get()), juce::StringArray("temp_SystemDevice.xml"));
+    ASSERT_TRUE(saveInPieces(target, fresh));
+    ASSERT_TRUE(readWhole(path, found));
+    EXPECT_EQ(found, fresh);
+    EXPECT_TRUE(temporaries(folder.get()).isEmpty()) << "the dead save's temporary file stays";
+
+    // A process saving over and over, killed at a moment of chance.
+    const std::string a = writerBytes('a', 200 * 1024, 1), b = writerBytes('b', 150 * 1024, 1);
+    std::mt19937 chance(172);
+    int wrong = 0;
+    std::string example;
+    for (int round = 0; round < 60; ++round)
+    {
+        int started[2] = { -1, -1 };
+        ASSERT_EQ(::pipe(started), 0);
+        const pid_t saver = startSaver([&] {
+            ::close(started[0]);
+            if (::write(started[1], "s", 1) != 1)
+                ::_exit(2);
+            for (int i = 0;; ++i)
+                saveInPieces(target, i % 2 == 0 ? a : b);
+        });
+        ASSERT_GT(saver, 0);
+        ::close(started[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(started[0], &byte, 1), 1);
+        ::close(started[0]);
+        // The moment of the kill is the case: anywhere in the first few saves.
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(chance));
+        ::kill(saver, SIGKILL);
+        ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+        const bool present = readWhole(path, found);
+        if (!present || (found != a && found != b && found != fresh))
+            if (++wrong == 1)
+                example = "round " + std::to_string(round) + ": " + describe(present, found, a, b, fresh);
+    }
+    EXPECT_EQ(wrong, 0) << "first: " << example;
+    ASSERT_TRUE(saveInPieces(target, fresh));
+    EXPECT_TRUE(temporaries(folder.get()).isEmpty());
+}
+
+// A save that cannot replace the target leaves what is there as it was and no temporary file;
+// one that cannot make its temporary file fails before it writes anything.
+TEST(XXMLUtilitySafeSave, ASaveThatCannotReplaceTheTargetLeavesItAsItWas)
+{
+    XTestAppFolder folder;
+    const juce::File target = folder.file("Schematic.xml");
+    bool wrote = false;
+    auto save = [&] {
+        wrote = false;
+        return XXMLUtility::XsafeSave(target, [&](juce::FileOutputStream* stream) {
+            wrote = true;
+            return stream->writeText("new", false, false, nullptr);
+        });
+    };
+
+    // A folder in the target's place: written, but not moved over it.
+    ASSERT_TRUE(target.getChildFile("inside").create());
+    EXPECT_FALSE(save());
+    EXPECT_TRUE(wrote);
+    EXPECT_TRUE(target.getChildFile("inside").existsAsFile());
+    EXPECT_TRUE(temporaries(folder.get()).isEmpty());
+    ASSERT_TRUE(target.deleteRecursively());
+
+    // A folder, and a link, under the temporary file's name: left alone, nothing written.
+    ASSERT_TRUE(target.replaceWithText("old"));
+    const juce::File temp = folder.file("temp_Schematic.xml");
+    ASSERT_TRUE(temp.createDirectory());
+    EXPECT_FALSE(save());
+    EXPECT_FALSE(wrote);
+    EXPECT_TRUE(temp.isDirectory());
+    ASSERT_TRUE(temp.deleteRecursively());
+    const juce::File elsewhere = folder.file("elsewhere.txt");
+    ASSERT_TRUE(elsewhere.createSymbolicLink(temp, false));
+    EXPECT_FALSE(save());
+    EXPECT_FALSE(wrote);
+    EXPECT_FALSE(elsewhere.exists());
+    EXPECT_EQ(target.loadFileAsString(), "old");
+}
