@@ -1,8 +1,9 @@
 // Two design uploads of one Kaltor DSP processor at once, against the simulated device through the
-// application's Kaltor service: from two threads, and queued back to back as the design tool's
-// push queues them. Every round checks that the design told done last stands whole on the device
-// (netlist, schematic, presets, protocol file, groups, name), that the proxy's cache files are that
-// design's, and that the upload-failed flag and the data status are those of a design told done.
+// application's Kaltor service: from two threads (through one proxy or two), and queued back to
+// back as the design tool's push queues them. Every round checks that the design told done last
+// stands whole on the device (netlist, schematic, presets, protocol file, groups, name), that the
+// proxy's cache files are that design's, and that the upload-failed flag and the data status are
+// those of a design told done.
 #include <gtest/gtest.h>
 
 #include "ids/XDeviceImageCache.h"
@@ -142,48 +143,67 @@ protected:
         return standing;
     }
 
+    /** Another proxy of the same device, made as the fixture makes its own. */
+    std::unique_ptr<RecordingDSPProxy> makeSecondProxy()
+    {
+        auto* id = dsp_test::record();
+        id->controlPort = (uint32_t) model.device.port;
+        id->updatePort = (uint32_t) model.update.port;
+        auto made = std::make_unique<RecordingDSPProxy>(id);
+        made->XobjectInitialize();
+        made->XsetDeviceDefinitionCache(definition.get());
+        made->uploadSlotPauseMilliseconds = 1;
+        made->onlineWaitPauseMilliseconds = 2;
+        return made;
+    }
+
     /** The upload left nothing failed: no failure line, flag clear, data status 1, gate empty. */
-    void expectToldDone()
+    void expectToldDone(XKaltorDSPDeviceProxy& sender)
     {
         EXPECT_EQ(log.count("xloadDeviceNetlistPresetSchematic"), 0) << log.lines().joinIntoString("\n");
-        EXPECT_EQ(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
-        EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
+        EXPECT_EQ(sender.XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
+        EXPECT_EQ(sender.XgetDeviceDataStatus(), 1);
         EXPECT_EQ(XKaltorDSPDeviceProxy::C_concurrentProcessing, 0);
         EXPECT_EQ(XDeviceUploadUnit::XdevicesInUse(), 0);
     }
 };
 } // namespace
 
+// Two threads released together, through one proxy and through two proxies of the device.
 TEST_F(KaltorDSPUploadsAtOnce, FromTwoThreadsTheDesignToldDoneLastStandsWhole)
 {
-    for (int round = 0; round < 6; ++round)
+    auto second = makeSecondProxy();
+    for (int round = 0; round < 8; ++round)
     {
-        SCOPED_TRACE("round " + std::to_string(round));
+        const bool twoProxies = round % 2 != 0;
+        SCOPED_TRACE("round " + std::to_string(round) + (twoProxies ? ", two proxies" : ", one proxy"));
         auto designs = designsOf(round);
         XDesign* sent[2] = { designs.first.get(), designs.second.get() };
+        XKaltorDSPDeviceProxy* senders[2] = { proxy.get(), twoProxies ? second.get() : proxy.get() };
         bool done[2] = { false, false };
         std::chrono::steady_clock::time_point finished[2];
         std::mutex lock;
         std::condition_variable ready;
         int waiting = 0;
-        std::vector<std::thread> senders;
+        std::vector<std::thread> threads;
         for (int i = 0; i < 2; ++i)
-            senders.emplace_back([&, i] {
+            threads.emplace_back([&, i] {
                 {
                     std::unique_lock<std::mutex> guard(lock);
                     ++waiting;
                     ready.notify_all();
                     ready.wait(guard, [&] { return waiting == 2; });
                 }
-                done[i] = sent[(round + i) % 2]->send(*proxy, PROXY_MODE_SYNCHRONOUS);
+                done[i] = sent[(round / 2 + i) % 2]->send(*senders[i], PROXY_MODE_SYNCHRONOUS);
                 finished[i] = std::chrono::steady_clock::now();
             });
-        for (auto& sender : senders)
-            sender.join();
+        for (auto& thread : threads)
+            thread.join();
         EXPECT_TRUE(done[0] && done[1]);
-        const XDesign* last = sent[(round + (finished[0] > finished[1] ? 0 : 1)) % 2];
+        const XDesign* last = sent[(round / 2 + (finished[0] > finished[1] ? 0 : 1)) % 2];
         EXPECT_EQ(designStanding(*designs.first, *designs.second), last) << "not the design told done last";
-        expectToldDone();
+        expectToldDone(*senders[0]);
+        expectToldDone(*senders[1]);
     }
 }
 
@@ -199,6 +219,6 @@ TEST_F(KaltorDSPUploadsAtOnce, QueuedBackToBackTheOneQueuedLastStandsWhole)
         EXPECT_TRUE(second.send(*proxy, PROXY_MODE_ASYNCHRONOUS));
         ASSERT_TRUE(XwaitForProxyCommandsWhileTheyMove(*proxy, [this] { return model.frames().size(); }));
         EXPECT_EQ(designStanding(*designs.first, *designs.second), &second) << "not the design queued last";
-        expectToldDone();
+        expectToldDone(*proxy);
     }
 }
