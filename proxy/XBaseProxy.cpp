@@ -35,8 +35,16 @@ bool XBaseProxy::XsetProxyOnlineStatus(bool online)
 
 bool XBaseProxy::xqueue(XProxyProcessingMode mode, XProxyCommandType command, const juce::var* arguments, int arity)
 {
+    // The place is drawn here, on the queuing thread, before the command reaches the pool: the
+    // pool's threads start in any order, and only the queuing thread knows which of two pushes
+    // came first.
+    auto place = XdrawUnitPlace(command);
     if (mode == PROXY_MODE_SYNCHRONOUS)
+    {
+        if (place != nullptr)
+            place->XwaitForTurn();
         return XperformRemoteCommandWithArguments(command, arguments, arity);
+    }
     if (mode != PROXY_MODE_ASYNCHRONOUS)
     {
         XLogger::Xlog(XLOG_ERROR, "XBaseProxy->XprocessRemoteCommand: Invalid proxy command mode! command operation aborted!");
@@ -55,6 +63,7 @@ bool XBaseProxy::xqueue(XProxyProcessingMode mode, XProxyCommandType command, co
     for (int i = 0; i < arity; ++i)
         processor->arguments[i] = arguments[i];
     processor->arity = arity;
+    processor->unitPlace = std::move(place);
     processor->XstartCommand();
     return true;
 }
@@ -76,6 +85,11 @@ bool XBaseProxy::XperformRemoteCommandWithArguments(XProxyCommandType command, c
         case 10: return XperformRemoteCommand(command, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
         default: return false;
     }
+}
+
+std::unique_ptr<XDeviceUploadUnit::XPlace> XBaseProxy::XdrawUnitPlace(XProxyCommandType)
+{
+    return nullptr;
 }
 
 bool XBaseProxy::XprocessRemoteCommand(XProxyProcessingMode m, XProxyCommandType c)

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "object/XBaseObject.h"
+#include "proxy/XDeviceUploadUnit.h"
 #include "proxy/XProxyCommandType.h"
 
 class XBaseProxy : public XBaseObject, public juce::ChangeBroadcaster, public juce::ActionBroadcaster
@@ -90,6 +91,12 @@ public:
     /** Stores the flag; true when it changed. Any thread. */
     virtual bool XsetProxyOnlineStatus(bool online);
     bool XisProxyOnline() const { return proxyOnline.load(); }
+
+    /** The place in its device's line that a command of work spanning several files (a design
+        upload, a firmware load) draws when it is queued, on the queuing thread; the command then
+        runs as that device's unit, in the order queued. Null for every other command, which keeps
+        no order: the base draws none. */
+    virtual std::unique_ptr<XDeviceUploadUnit::XPlace> XdrawUnitPlace(XProxyCommandType command);
 
     /** Runs the handler of the given arity (0 to 10) with the first arity arguments; false and no
         call for any other arity. The processor's and mode 1's one road to the handlers. */

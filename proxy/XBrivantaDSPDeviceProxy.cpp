@@ -196,6 +196,9 @@ bool XBrivantaDSPDeviceProxy::XperformRemoteCommand(XProxyCommandType command, c
     auto* config = dynamic_cast<XDSPDormek3rdPartyControlConfig*>(a4.getObject());
     if (netlist == nullptr || schematic == nullptr || preset == nullptr || config == nullptr)
         return false;
+    // One unit of the device (see XDeviceUploadUnit): another design upload of it waits, so that
+    // what it holds and the caches written are one design's.
+    const XDeviceUploadUnit designing(XgetDeviceKey());
     return xloadDeviceNetlistPresetSchematic(netlist, preset, schematic, config, a5.toString(),
                                              command == PROXY_CMD_SEND_DESIGN_FULL);
 }

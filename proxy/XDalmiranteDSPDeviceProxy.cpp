@@ -101,6 +101,10 @@ bool XDalmiranteDSPDeviceProxy::XperformRemoteCommand(XProxyCommandType command,
     if (netlist == nullptr || schematic == nullptr || preset == nullptr || thirdParty == nullptr
         || webFiles == nullptr || panelImages == nullptr)
         return false;
+    // One unit of the device, taken before the upload guard (see XDeviceUploadUnit): another
+    // design upload of it waits, so that its files are one design's and the push-failed flag
+    // left is that of the upload run last.
+    const XDeviceUploadUnit designing(XgetDeviceKey());
     XstartConcurrentProcessing();
     const bool loaded = xloadDeviceNetlistPresetSchematic(netlist, preset, schematic, thirdParty, webFiles,
                                                           panelImages, (bool) a7, a8.toString(), a9.toString(),

@@ -83,6 +83,23 @@ bool XDeviceProxy::XchangeDeviceID(const std::function<bool(XDeviceID&)>& change
     return change(*identity);
 }
 
+std::unique_ptr<XDeviceUploadUnit::XPlace> XDeviceProxy::XdrawUnitPlace(XProxyCommandType command)
+{
+    switch (command)
+    {
+        case PROXY_CMD_SEND_DESIGN:
+        case PROXY_CMD_SEND_DESIGN_FULL:
+        case PROXY_CMD_UPLOAD_PANEL_CONFIG:
+        case PROXY_CMD_UPLOAD_MINI_PANEL_CONFIG:
+        case PROXY_CMD_UPLOAD_CONTROL_DESIGN:
+        case PROXY_CMD_UPLOAD_SITE_MASTER_DESIGN:
+        case PROXY_CMD_LOAD_FIRMWARE:
+            return std::make_unique<XDeviceUploadUnit::XPlace>(XgetDeviceKey());
+        default:
+            return nullptr;
+    }
+}
+
 juce::String XDeviceProxy::XgetDeviceModelDescription()
 {
     const juce::ScopedLock sl(identityLock);

@@ -53,6 +53,10 @@ public:
     virtual void XsetDeviceAsWanBased(bool) {}
     /** Stores the device's status flags; "e" and true when they changed. */
     virtual bool XsetDeviceIDStatusFlag(unsigned int flags);
+    /** A place in the device's line for the commands that send a design or load firmware
+        (13, 14, 17 to 20, 23), so that those of one device run one at a time, in the order queued,
+        whichever proxy of it queued them; null for every other command. */
+    std::unique_ptr<XDeviceUploadUnit::XPlace> XdrawUnitPlace(XProxyCommandType command) override;
     /** The offline countdown. Message thread, under the timer's lock. */
     void XtimerCallback() override;
 

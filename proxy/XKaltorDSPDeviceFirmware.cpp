@@ -9,6 +9,7 @@
 #include "net/XKaltorService.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
+#include "proxy/XDeviceUploadUnit.h"
 
 namespace
 {
@@ -34,6 +35,8 @@ bool XKaltorDSPDeviceProxy::xloadDeviceFirmware(XDormekFirmware* firmware)
     }
     if (!XKaltorFirmwareStaging::XcheckKaltorPackage(package, bootID, prefix))
         return false;
+    // The staging and its announcement are one unit of the device (see XstageAndCompare).
+    const XDeviceUploadUnit loading(address.get());
 
     juce::String deviceVersion, deviceMainBoard;
     xchangeKaltorRecord([&](XKaltorDeviceID& record) {

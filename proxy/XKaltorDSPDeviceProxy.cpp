@@ -12,6 +12,7 @@
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
+#include "proxy/XDeviceUploadUnit.h"
 
 XKaltorDSPDeviceProxy::XKaltorDSPDeviceProxy(XDeviceID* id)
     : XKaltorDeviceProxy(id),
@@ -261,6 +262,13 @@ bool XKaltorDSPDeviceProxy::xuploadThroughGate(const juce::var* arguments, bool 
     if (netlist == nullptr || schematic == nullptr || preset == nullptr || config == nullptr)
         return false;
 
+    // The upload is one unit of the device: another design upload or firmware load of it (from
+    // this proxy or another one) waits until this one has run, and those queued run in the order
+    // queued (the queued command holds the unit already; this takes it again). It is taken before
+    // the gate, so that an upload waiting for its device holds no slot another device could use,
+    // and it covers the upload-failed flag, so that the flag left is that of the upload run last.
+    // Nothing the read-back's online action runs waits for it.
+    const XDeviceUploadUnit designing(XgetDeviceKey());
     for (bool admitted = false; !admitted;)
     {
         {

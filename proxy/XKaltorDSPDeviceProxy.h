@@ -38,7 +38,8 @@ public:
     bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2) override;
     // Three to six arguments: the Kaltor proxy's forms (no command; false).
     /** 13 and 14: design upload (netlist, schematic, preset, 3rd-party objects, with-panel flag,
-        device name, backup request) through the upload gate. */
+        device name, backup request) as one unit of the device (XDeviceUploadUnit), through the
+        upload gate. */
     bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
                                const juce::var& a3, const juce::var& a4, const juce::var& a5, const juce::var& a6,
                                const juce::var& a7) override;
@@ -221,7 +222,7 @@ protected:
     /** Held for the whole of XupdateAllDSPValueFromNetwork (recursive, priority inheriting). */
     juce::CriticalSection valueLock;
     /** The images, each held once by this proxy; command threads one at a time (the online-action
-        flag and the upload gate keep two design operations of a device apart). */
+        flag keeps online reads apart, and the device's upload unit two uploads). */
     XDSPKaltorNetlist::Ptr netlistImage;
     XDSPDormekSchematic::Ptr schematicImage;
     juce::ReferenceCountedObjectPtr<XDSPKaltor3rdPartyControlConfig> thirdPartyImage;

@@ -292,11 +292,30 @@ bool XKaltorDSPDeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist*
         || schematicImage->XgetHash() != schematicHash)
         return failAndRelease("Netlist verification error");
 
-    // 19. Presets.
+    // 19. Presets. The read-back holds the device's presets; one the design lacks that step 3 did
+    // not know of (sent meanwhile through another proxy of the device, whose cache this one never
+    // saw) is deleted now, so that a design told done stands with its own presets alone.
     presetImage->XgenerateAllHash();
+    juce::Array<unsigned short> strayed;
     for (unsigned short slot = 0; slot < XDSPDormekPreset::C_maxSlot; ++slot)
+    {
         if (preset->XhasPreset(slot) && preset->XgetHash(slot) != presetImage->XgetHash(slot))
             return failAndRelease("Preset:" + juce::String(slot) + " verification error!");
+        if (!preset->XhasPreset(slot) && presetImage->XgetHash(slot).isNotEmpty())
+            strayed.add(slot);
+    }
+    if (!strayed.isEmpty())
+    {
+        if (!XKaltorService::XremoveDevicePreset(device, strayed))
+            return failAndRelease("error deleting old preset data");
+        for (auto slot : strayed)
+            presetImage->XclearPreset(slot);
+        xchangeKaltorRecord([&](XKaltorDeviceID& record) {
+            for (auto slot : strayed)
+                record.presetHashes.remove(slot);
+            return true;
+        });
+    }
 
     // 20. 3rd-party control.
     if (!xverifyThirdParty(device, config))

@@ -13,6 +13,7 @@
 #include "object/XSystemComponentDefinition.h"
 #include "core/XUtility.h"
 #include "core/XXMLUtility.h"
+#include "proxy/XDeviceUploadUnit.h"
 
 #include <cstring>
 
@@ -634,6 +635,9 @@ bool XKaltorDeviceProxy::xloadDeviceFirmware(XDormekFirmware* firmware)
         XLogger::Xlog(XLOG_ERROR, juce::String("XKaltorDeviceProxy::xloadDeviceFirmware: ") + refusal);
         return false;
     }
+    // The staging, its read-back and its run request are one unit of the device: another staging
+    // or design upload of it waits, so that the image run is the one this staging sent.
+    const XDeviceUploadUnit loading(address.get());
     const auto size = firmware->XgetDataLength();
     XsetProgressTotal(2);
     juce::String path = firmwareStagingPath;

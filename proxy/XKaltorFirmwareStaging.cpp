@@ -7,9 +7,14 @@
 #include "net/XKaltorService.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
+#include "proxy/XDeviceUploadUnit.h"
 
 bool XKaltorFirmwareStaging::XstageAndCompare(XDeviceID* device, std::vector<XImage>& images, const juce::String& prefix)
 {
+    // The staging is one unit of the device: another staging or design upload of it waits, so
+    // that the images compared (and run by the caller, which holds the unit across its run
+    // request) are the ones this staging sent, not one of them beside another staging's.
+    const XDeviceUploadUnit staging(device);
     for (auto& image : images)
     {
         const auto size = (unsigned int) image.bytes->getSize();
@@ -91,6 +96,8 @@ bool XKaltorFirmwareStaging::XloadQVLNetworkFirmware(XKaltorDeviceProxy& proxy, 
     if (!XcheckKaltorPackage(package, bootID, how.prefix))
         return false;
 
+    // The staging and its run request are one unit of the device (see XstageAndCompare).
+    const XDeviceUploadUnit loading(address.get());
     proxy.XsetProgressTotal(0);
     if (package->XgetDataLength() == 0)
     {

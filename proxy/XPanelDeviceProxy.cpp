@@ -7,6 +7,7 @@
 #include "core/XLogger.h"
 #include "object/XLuaDeviceDriverDefinition.h"
 #include "core/XUtility.h"
+#include "proxy/XDeviceUploadUnit.h"
 
 #include <memory>
 
@@ -99,12 +100,15 @@ bool XKaltorDeviceProxy::xloadDevicePanelConfig(const XPanelDesignFiles& files, 
     auto address = xkaltorAddress();
     if (address == nullptr)
         return fail(prefix + "Invalid Device ID object");
-    // The design is one unit on the device: another upload of a design (from another proxy of the
-    // same device too) and any other file transfer to it wait until this one has run or failed,
-    // so that no panel file stands beside another design's protocol file and the local cache is
-    // written by one upload at a time. The data status is set under it (its action goes out
-    // asynchronously), so that the status left is that of the design sent last.
-    const XKaltorDeviceTransferLock designing(address.get());
+    // The design is one unit on the device: another upload of a design or firmware load (from
+    // another proxy of the same device too) waits until this one has run or failed, those queued
+    // in the order queued (a queued command holds the unit already; this takes it again), and any
+    // other file transfer to the device waits for the transfer lock, so that no panel file stands
+    // beside another design's protocol file and the local cache is written by one upload at a
+    // time. The data status is set under both (its action goes out asynchronously), so that the
+    // status left is that of the design sent last.
+    const XDeviceUploadUnit designing(address.get());
+    const XKaltorDeviceTransferLock transferring(address.get());
     juce::String name = files.panelConfig;
     if (!XKaltorService::XloadDeviceFile(address.get(), name, panel->panelBuffer.get(), panel->panelSize))
         return fail(prefix + "error updating device Panel Config!");

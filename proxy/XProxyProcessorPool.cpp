@@ -25,11 +25,15 @@ XBaseProxy* XProxyProcessor::xrunCommand()
     if (auto* target = proxy)
     {
         target->XpreppareProxyObjectForAsyncProcessing();
+        // A command of a device's unit waits here for the commands of that unit queued before it.
+        if (unitPlace != nullptr)
+            unitPlace->XwaitForTurn();
         if (arity >= 0 && arity <= 10)
             target->XperformRemoteCommandWithArguments(command, arguments, arity);
         else
             XLogger::Xlog(XLOG_ERROR, "XProxyProcessor->run: Invalid number of argument :" + juce::String(arity)
                                           + " Operation Skipped");
+        unitPlace.reset();
         target->XfinishProxyObjectForAsyncProcessing();
         proxy = nullptr;
         // The command has finished: the tick may take the processor back (and hand it out again)
@@ -37,6 +41,7 @@ XBaseProxy* XProxyProcessor::xrunCommand()
         busy = false;
         return target;
     }
+    unitPlace.reset();
     busy = false;
     return nullptr;
 }

@@ -42,6 +42,9 @@ public:
     int arity = 0;
     /** Copies of the arguments; slots beyond the arity keep older values and are not used. */
     juce::var arguments[10];
+    /** The command's place in its device's line (XBaseProxy::XdrawUnitPlace), or null: the
+        command waits for its turn before it runs and gives the place back when it returns. */
+    std::unique_ptr<XDeviceUploadUnit::XPlace> unitPlace;
     /** Milliseconds left before an idle processor is deleted (pool list lock). */
     int idleBudget = -1;
     /** From hand-out until the command has returned; the tick takes back processors that are clear. */

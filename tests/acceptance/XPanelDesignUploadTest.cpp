@@ -8,9 +8,13 @@
 #include "ids/XDeviceImageCache.h"
 #include "ids/XBrivantaPanelConfig.h"
 #include "ids/XKaltorDeviceID.h"
+#include "model/device/XPanelDevicePush.h"
+#include "model/device/XPhysicalDevice.h"
 #include "net/XKaltorDeviceTransferLock.h"
 #include "net/XKaltorService.h"
 #include "object/XLuaDeviceDriverDefinition.h"
+#include "proxy/XDeviceUploadUnit.h"
+#include "proxy/XKaltorFirmwareStaging.h"
 #include "proxy/XPanelDeviceProxy.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/support/XAcceptanceDesignTool.h"
@@ -354,8 +358,8 @@ TEST_F(XPanelDesignUpload, AProtocolFileThePanelCannotDeleteFailsTheUploadAndKee
 }
 
 // Two designs queued back to back on the panel's proxy, as the design tool's push queues one, go
-// one after the other: the one that goes last stands whole on the panel (panel file, protocol file
-// or none, name) and runs, and neither is told failed.
+// one after the other in the order queued: the one queued last stands whole on the panel (panel
+// file, protocol file or none, name) and runs, and neither is told failed.
 TEST_F(XPanelDesignUpload, TwoDesignsQueuedBackToBackGoOneAfterTheOtherAndTheLastStandsWhole)
 {
     for (int round = 0; round < 4; ++round)
@@ -376,7 +380,37 @@ TEST_F(XPanelDesignUpload, TwoDesignsQueuedBackToBackGoOneAfterTheOtherAndTheLas
             << panel->log();
         EXPECT_EQ(log.count("xloadDevicePanelConfig"), 0) << log.lines().joinIntoString("\n");
         EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
-        EXPECT_NE(designStanding({ &first, &second }), nullptr);
+        EXPECT_EQ(designStanding({ &first, &second }), &second) << "not the design queued last";
+        EXPECT_TRUE(ranSinceUpload()) << panel->log();
+    }
+    EXPECT_FALSE(panel->log().contains("xshowWarning")) << panel->log();
+}
+
+// A user who pushes, sees a mistake and pushes again (and again) before the first upload ends gets
+// the design pushed last: designs pushed one after the other to the panel, each through the
+// design tool's own push of a design to a proxy (a fresh design object, data status 3 until the
+// upload reports), run in the order pushed, every round.
+TEST_F(XPanelDesignUpload, DesignsPushedOneAfterTheOtherRunInTheOrderPushed)
+{
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<XLargeDesign> designs;
+        for (int i = 0; i < 3; ++i)
+            designs.push_back(largeDesign(3 * round + i, (round + i) % 2 == 0));
+        uploadStarted = std::chrono::steady_clock::now();
+        XPhysicalDevice device(nullptr); // the design tool's record of the panel, without its listeners
+        inNetworkOf(panel->pid(), [&] {
+            for (const auto& design : designs)
+                EXPECT_TRUE(XPanelDevicePush::XhandOver(device, *proxy, [&] {
+                    return proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN,
+                                                        configOf(design.panelFile, design.protocol), "", design.name);
+                }));
+        });
+        ASSERT_TRUE(XwaitForProxyCommandsWhileTheyMove(*proxy, [this] { return panelProgress(); })) << panel->log();
+        EXPECT_EQ(log.count("xloadDevicePanelConfig"), 0) << log.lines().joinIntoString("\n");
+        EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
+        EXPECT_EQ(designStanding({ &designs[0], &designs[1], &designs[2] }), &designs[2]) << "not the design pushed last";
         EXPECT_TRUE(ranSinceUpload()) << panel->log();
     }
     EXPECT_FALSE(panel->log().contains("xshowWarning")) << panel->log();
@@ -455,4 +489,47 @@ TEST_F(XPanelDesignUpload, TwoTransfersOfOnePathAtOnceNeverMix)
         EXPECT_TRUE(onPanel.loadFileAsString().toStdString() == r);
     }
     EXPECT_EQ(XKaltorDeviceTransferLock::XdevicesInUse(), 0);
+}
+
+// Two firmware stagings of the panel at once, each of a CPU image and a front-panel image, from two
+// threads: both are told done, one after the other, and the pair the panel holds afterwards (the
+// pair a run request would install) is the pair of the staging told done last, each image whole.
+TEST_F(XPanelDesignUpload, TwoFirmwareStagingsAtOnceEachCompareAndLeaveTheirOwnPair)
+{
+    const std::unique_ptr<XKaltorDeviceID> device(panelRecord());
+    const auto imageOf = [](size_t size, int seed) {
+        juce::MemoryBlock block(size);
+        auto* bytes = static_cast<unsigned char*>(block.getData());
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = (unsigned char) ((i * 31 + (size_t) seed * 7 + i / 4096) & 0xFF);
+        return block;
+    };
+    const juce::File cpuFile = inPanel("Firmware.zip"), panelFile = inPanel("Board/frontpanel.bin");
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const juce::MemoryBlock cpu[2] = { imageOf(1048576 + 3, 4 * round), imageOf(1048576 + 3, 4 * round + 1) };
+        const juce::MemoryBlock front[2] = { imageOf(524288 + 1, 4 * round + 2), imageOf(524288 + 1, 4 * round + 3) };
+        bool staged[2] = { false, false };
+        std::chrono::steady_clock::time_point finished[2];
+        std::vector<std::function<void()>> staging;
+        for (int i = 0; i < 2; ++i)
+            staging.push_back([&, i] {
+                std::vector<XKaltorFirmwareStaging::XImage> images;
+                images.push_back({ XPokanaDeviceProxy::C_firmwareStagingPath, &cpu[i], "CPU FW Validation error at positoin :", {} });
+                images.push_back({ "/./Board/frontpanel.bin", &front[i], "Front Panel FW Validation error at positoin :", {} });
+                staged[i] = XKaltorFirmwareStaging::XstageAndCompare(device.get(), images,
+                                                                     "staging " + juce::String(i) + ": ");
+                finished[i] = std::chrono::steady_clock::now();
+            });
+        atOnceInNetworkOf(panel->pid(), staging);
+        EXPECT_TRUE(staged[0] && staged[1]) << log.lines().joinIntoString("\n");
+        const int last = finished[0] > finished[1] ? 0 : 1;
+        juce::MemoryBlock cpuOnPanel, frontOnPanel;
+        EXPECT_TRUE(cpuFile.loadFileAsData(cpuOnPanel) && cpuOnPanel == cpu[last]) << "a CPU image of another staging";
+        EXPECT_TRUE(panelFile.loadFileAsData(frontOnPanel) && frontOnPanel == front[last])
+            << "a front-panel image of another staging";
+    }
+    EXPECT_EQ(XDeviceUploadUnit::XdevicesInUse(), 0);
+    EXPECT_EQ(inPanel("UnfinishedUploads").getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
 }

@@ -333,6 +333,64 @@ TEST_F(KaltorDSPOnDevice, Type2OnBoot5020WithAnEqualMainBoardStagesTheCPUOnlyAnd
     EXPECT_EQ(log.count("XKaltorDSPDeviceProxy::xloadDeviceFirmware: Invalid Device ID object"), 1);
 }
 
+// Two firmware loads of one processor at once, each a CPU image with a main-board image, from two
+// threads: both are told done, and when each announces its upgrade the device holds one package's
+// pair whole, each package's pair once.
+TEST_F(KaltorDSPOnDevice, TwoFirmwareLoadsAtOnceEachAnnounceTheirOwnPair)
+{
+    proxy->XchangeDeviceID([](XDeviceID& record) {
+        record.version = "4.2.1";
+        static_cast<XKaltorDeviceID&>(record).versions[0] = "6.0";
+        return true;
+    });
+    std::mutex runLock;
+    std::vector<std::pair<std::string, std::string>> pairsAtRun;
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.beforeAnswer = [&](const std::string& frame) {
+            if (frame.find("/Dev/FirmwareRun") == std::string::npos)
+                return;
+            std::lock_guard<std::mutex> device(model.lock);
+            std::lock_guard<std::mutex> runs(runLock);
+            pairsAtRun.emplace_back(model.files["/root/tmp/Firmware.zip"], model.files["/root/tmp/board/mainboard.xfw"]);
+        };
+    }
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        XKaltorFirmware::Ptr packages[2] = {
+            dsp_test::combinedPackage(0x5020, "6." + std::to_string(1 + round % 8), KALTOR_FW_UPGRADE_CPU_AND_MAIN_BOARD,
+                                      30000 + (size_t) round),
+            dsp_test::combinedPackage(0x5020, "6.9", KALTOR_FW_UPGRADE_CPU_AND_MAIN_BOARD, 40000 + (size_t) round)
+        };
+        ASSERT_TRUE(packages[0] != nullptr && packages[1] != nullptr);
+        const std::pair<std::string, std::string> pairs[2] = {
+            { dsp_test::bytesOf(packages[0]->XgetData()), dsp_test::bytesOf(packages[0]->XgetMainBoardImage()) },
+            { dsp_test::bytesOf(packages[1]->XgetData()), dsp_test::bytesOf(packages[1]->XgetMainBoardImage()) }
+        };
+        const auto runsBefore = (size_t) model.count("SetStr /Dev/FirmwareRun:2");
+        bool loaded[2] = { false, false };
+        std::vector<std::thread> loads;
+        for (int i = 0; i < 2; ++i)
+            loads.emplace_back([&, i] {
+                loaded[i] = proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_LOAD_FIRMWARE,
+                                                         juce::var(packages[i].get()));
+            });
+        for (auto& load : loads)
+            load.join();
+        EXPECT_TRUE(loaded[0] && loaded[1]) << log.lines().joinIntoString("\n");
+        ASSERT_TRUE(waitFor([&] { return (size_t) model.count("SetStr /Dev/FirmwareRun:2") == runsBefore + 2; }));
+        std::lock_guard<std::mutex> runs(runLock);
+        ASSERT_EQ(pairsAtRun.size(), 2u * (size_t) (round + 1));
+        const auto& first = pairsAtRun[pairsAtRun.size() - 2];
+        const auto& second = pairsAtRun.back();
+        EXPECT_TRUE((first == pairs[0] && second == pairs[1]) || (first == pairs[1] && second == pairs[0]))
+            << "an announced pair of images of two packages";
+    }
+    std::lock_guard<std::mutex> guard(model.lock);
+    model.beforeAnswer = nullptr;
+}
+
 // ---------------------------------------------------------------------- values
 
 namespace

@@ -1,0 +1,224 @@
+// Two design uploads of one Kaltor DSP processor at once, against the simulated device through the
+// application's Kaltor service: from two threads (through one proxy or two), and queued back to
+// back as the design tool's push queues them. Every round checks that the design told done last
+// stands whole on the device (netlist, schematic, presets, protocol file, groups, name), that the
+// proxy's cache files are that design's, and that the upload-failed flag and the data status are
+// those of a design told done.
+#include <gtest/gtest.h>
+
+#include "ids/XDeviceImageCache.h"
+#include "proxy/XDeviceUploadUnit.h"
+#include "tests/proxy/XKaltorDSPTestSupport.h"
+#include "tests/proxy/XProxyTestSupport.h"
+#include "tests/support/XProxyCommandWait.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+using namespace proxy_test;
+
+namespace
+{
+const juce::String C_protocolPath = "/root/data/CustomGenericProtocolConf.xml";
+
+/** A design as the design tool hands it to the proxy, and what the device should hold of it. */
+struct XDesign
+{
+    XDesign(int seed, int presetCount, size_t protocolSize, const juce::Array<juce::int64>& groups, juce::String deviceName)
+        : netlist(dsp_test::makeNetlist(seed)), schematic(new XDSPDormekSchematic()),
+          preset(dsp_test::makePresets(presetCount, seed)), config(new XDSPKaltor3rdPartyControlConfig()),
+          name(std::move(deviceName))
+    {
+        for (size_t i = 0; i < protocolSize; ++i)
+            protocol += (char) ('a' + (i * 7 + (size_t) seed) % 26);
+        if (!protocol.empty())
+            std::memcpy(netlist->XcreateGenericProtocolBuffer((unsigned int) protocol.size()), protocol.data(),
+                        protocol.size());
+        schematic->XsetDeviceID(dsp_test::C_deviceID, "P" + juce::String(seed), 7);
+        const std::string text = "<?xml version=\"1.0\"?><DORMEK><SCHEMATIC NAME=\"design " + std::to_string(seed)
+                                 + "\"/></DORMEK>";
+        std::memcpy(schematic->XcreateSchematicBuffer((unsigned int) text.size()), text.data(), text.size());
+        schematic->XgenerateHash();
+        schematic->XsetProjectGroupID(groups);
+        config->XinitializeBuffer();
+        for (int i = 0; i < groups.size(); ++i)
+            for (int b = 0; b < 8; ++b)
+                groupBytes += (char) ((juce::uint64) groups[i] >> (56 - 8 * b));
+    }
+
+    /** Command 14 with this design, in the given mode; the proxy's result. */
+    bool send(XKaltorDSPDeviceProxy& proxy, XProxyProcessingMode mode)
+    {
+        return proxy.XprocessRemoteCommand(mode, PROXY_CMD_SEND_DESIGN_FULL, juce::var(netlist.get()),
+                                           juce::var(schematic.get()), juce::var(preset.get()),
+                                           juce::var(config.get()), false, name, "");
+    }
+
+    XDSPKaltorNetlist::Ptr netlist;
+    XDSPDormekSchematic::Ptr schematic;
+    XDSPKaltorPreset::Ptr preset;
+    juce::ReferenceCountedObjectPtr<XDSPKaltor3rdPartyControlConfig> config;
+    juce::String name;
+    std::string protocol;
+    std::string groupBytes;
+};
+
+/** The file's bytes; empty when it is missing. */
+std::string bytesOfFile(const juce::File& file)
+{
+    juce::MemoryBlock block;
+    return file.loadFileAsData(block) ? dsp_test::bytesOf(block) : std::string();
+}
+
+class KaltorDSPUploadsAtOnce : public KaltorDSPOnDevice
+{
+protected:
+    void SetUp() override
+    {
+        KaltorDSPOnDevice::SetUp();
+        XKaltorDSPDeviceProxy::C_proxyBehaviour = 0;
+        dsp_test::Design running(model, 0);
+    }
+
+    /** Design A: two presets and a 5 KiB protocol file; design B: three presets and none. Their
+        netlists, schematics, groups and names differ; each round's pair differs from the last. */
+    static std::pair<std::unique_ptr<XDesign>, std::unique_ptr<XDesign>> designsOf(int round)
+    {
+        return { std::make_unique<XDesign>(10 + 2 * round, 2, 5120, juce::Array<juce::int64> { 111 }, "Hall A"),
+                 std::make_unique<XDesign>(11 + 2 * round, 3, 0, juce::Array<juce::int64> { 222, 223 }, "Hall B") };
+    }
+
+    /** Which of the two stands whole on the device and in the proxy's caches; null with a failure
+        otherwise. */
+    const XDesign* designStanding(const XDesign& a, const XDesign& b)
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        const XDesign* standing = model.netlist == dsp_test::bytesOf(*a.netlist)   ? &a
+                                  : model.netlist == dsp_test::bytesOf(*b.netlist) ? &b
+                                                                                   : nullptr;
+        if (standing == nullptr)
+        {
+            ADD_FAILURE() << "the device's netlist is neither design's";
+            return nullptr;
+        }
+        const auto& d = *standing;
+        EXPECT_EQ(model.netlistHash, d.netlist->XgetHash().toStdString()) << "netlist info of another design";
+        EXPECT_TRUE(model.schematic == dsp_test::bytesOf(*d.schematic)) << "the schematic of another design";
+        std::map<int, std::string> presets;
+        for (unsigned short slot = 0; slot < XDSPDormekPreset::C_maxSlot; ++slot)
+            if (d.preset->XhasPreset(slot))
+            {
+                unsigned int size = 0;
+                auto* data = d.preset->XgetFilledPresetBuffer(slot, &size);
+                presets[slot] = dsp_test::bytesOf(data, size);
+            }
+        EXPECT_TRUE(model.presets == presets) << "presets of another design (" << model.presets.size() << " slots)";
+        const auto protocol = model.files.find(C_protocolPath.toStdString());
+        EXPECT_EQ(protocol != model.files.end(), !d.protocol.empty()) << "a protocol file of another design";
+        if (protocol != model.files.end())
+            EXPECT_TRUE(protocol->second == d.protocol) << "a protocol file of another design";
+        EXPECT_TRUE(model.groupIDs == d.groupBytes) << "groups of another design";
+        EXPECT_EQ(model.name, d.name.toStdString());
+
+        // The proxy's caches, as the next start reads them.
+        const auto cache = [](const XDeviceImageCacheKind& kind) {
+            return XDeviceImageCache::XgetCacheFile(dsp_test::C_deviceID, kind.suffix);
+        };
+        EXPECT_TRUE(bytesOfFile(cache(XDSPDormekNetlist::C_cacheKind)) == dsp_test::bytesOf(*d.netlist))
+            << "the netlist cache";
+        EXPECT_TRUE(bytesOfFile(cache(XDSPDormekSchematic::C_cacheKind)) == dsp_test::bytesOf(*d.schematic))
+            << "the schematic cache";
+        EXPECT_TRUE(bytesOfFile(cache(XDSPDormek3rdPartyControlConfig::C_cacheKind)).size() >= 2)
+            << "the 3rd-party cache";
+        XDSPKaltorPreset::Ptr cached(new XDSPKaltorPreset());
+        cached->deviceID = dsp_test::C_deviceID;
+        EXPECT_TRUE(cached->XloadFromCacheFile());
+        for (unsigned short slot = 0; slot < XDSPDormekPreset::C_maxSlot; ++slot)
+        {
+            EXPECT_EQ(cached->XhasPreset(slot), d.preset->XhasPreset(slot)) << "the preset cache, slot " << slot;
+            if (d.preset->XhasPreset(slot))
+                EXPECT_EQ(cached->XgenerateHash(slot), d.preset->XgetHash(slot)) << "the preset cache, slot " << slot;
+        }
+        return standing;
+    }
+
+    /** Another proxy of the same device, made as the fixture makes its own. */
+    std::unique_ptr<RecordingDSPProxy> makeSecondProxy()
+    {
+        auto* id = dsp_test::record();
+        id->controlPort = (uint32_t) model.device.port;
+        id->updatePort = (uint32_t) model.update.port;
+        auto made = std::make_unique<RecordingDSPProxy>(id);
+        made->XobjectInitialize();
+        made->XsetDeviceDefinitionCache(definition.get());
+        made->uploadSlotPauseMilliseconds = 1;
+        made->onlineWaitPauseMilliseconds = 2;
+        return made;
+    }
+
+    /** The upload left nothing failed: no failure line, flag clear, data status 1, gate empty. */
+    void expectToldDone(XKaltorDSPDeviceProxy& sender)
+    {
+        EXPECT_EQ(log.count("xloadDeviceNetlistPresetSchematic"), 0) << log.lines().joinIntoString("\n");
+        EXPECT_EQ(sender.XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
+        EXPECT_EQ(sender.XgetDeviceDataStatus(), 1);
+        EXPECT_EQ(XKaltorDSPDeviceProxy::C_concurrentProcessing, 0);
+        EXPECT_EQ(XDeviceUploadUnit::XdevicesInUse(), 0);
+    }
+};
+} // namespace
+
+// Two threads released together, through one proxy and through two proxies of the device.
+TEST_F(KaltorDSPUploadsAtOnce, FromTwoThreadsTheDesignToldDoneLastStandsWhole)
+{
+    auto second = makeSecondProxy();
+    for (int round = 0; round < 8; ++round)
+    {
+        const bool twoProxies = round % 2 != 0;
+        SCOPED_TRACE("round " + std::to_string(round) + (twoProxies ? ", two proxies" : ", one proxy"));
+        auto designs = designsOf(round);
+        XDesign* sent[2] = { designs.first.get(), designs.second.get() };
+        XKaltorDSPDeviceProxy* senders[2] = { proxy.get(), twoProxies ? second.get() : proxy.get() };
+        bool done[2] = { false, false };
+        std::chrono::steady_clock::time_point finished[2];
+        std::mutex lock;
+        std::condition_variable ready;
+        int waiting = 0;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 2; ++i)
+            threads.emplace_back([&, i] {
+                {
+                    std::unique_lock<std::mutex> guard(lock);
+                    ++waiting;
+                    ready.notify_all();
+                    ready.wait(guard, [&] { return waiting == 2; });
+                }
+                done[i] = sent[(round / 2 + i) % 2]->send(*senders[i], PROXY_MODE_SYNCHRONOUS);
+                finished[i] = std::chrono::steady_clock::now();
+            });
+        for (auto& thread : threads)
+            thread.join();
+        EXPECT_TRUE(done[0] && done[1]);
+        const XDesign* last = sent[(round / 2 + (finished[0] > finished[1] ? 0 : 1)) % 2];
+        EXPECT_EQ(designStanding(*designs.first, *designs.second), last) << "not the design told done last";
+        expectToldDone(*senders[0]);
+        expectToldDone(*senders[1]);
+    }
+}
+
+TEST_F(KaltorDSPUploadsAtOnce, QueuedBackToBackTheOneQueuedLastStandsWhole)
+{
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        auto designs = designsOf(round);
+        XDesign& first = round % 2 == 0 ? *designs.first : *designs.second;
+        XDesign& second = round % 2 == 0 ? *designs.second : *designs.first;
+        EXPECT_TRUE(first.send(*proxy, PROXY_MODE_ASYNCHRONOUS));
+        EXPECT_TRUE(second.send(*proxy, PROXY_MODE_ASYNCHRONOUS));
+        ASSERT_TRUE(XwaitForProxyCommandsWhileTheyMove(*proxy, [this] { return model.frames().size(); }));
+        EXPECT_EQ(designStanding(*designs.first, *designs.second), &second) << "not the design queued last";
+        expectToldDone(*proxy);
+    }
+}
