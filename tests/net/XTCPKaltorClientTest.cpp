@@ -2,6 +2,7 @@
 // ESC, the command word, a blank, segments "/target:data" joined by ";", and CR.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -895,6 +896,41 @@ TEST_F(XTCPKaltorClientTest, KeepAliveReplyOnARequestConnectionReachesTheListene
     EXPECT_EQ(recorder.get()[0], frame("Ok", "/Int/Alive:1"));
     // Whichever went first, the request got its own answer, not the keep-alive's.
     EXPECT_TRUE(text(reply, result).find("/Int/Seq:") != std::string::npos);
+    control.XstopClient();
+}
+
+TEST_F(XTCPKaltorClientTest, AConnectionCarryingRequestsGetsNoKeepAliveBetweenThem)
+{
+    XTCPKaltorClient control;
+    const auto keepAlive = frame("KeepAlive", "");
+    {
+        const juce::ScopedLock sl(control.poolLock);
+        control.keepAliveMessage = keepAlive.data();
+        control.keepAliveLength = (unsigned int) keepAlive.size();
+        control.running = true;
+    }
+    DevicePeer device;
+    device.setResponder(answerOk());
+
+    // Requests one after another for longer than the keep-alive's period, as an upload's chunks go:
+    // a frame written whole tells that the device takes frames, so no keep-alive (with a reply
+    // wait of its own) comes between them; at most the first, at once.
+    const auto get = frame("Get", "/Dev/Name:");
+    const auto start = Clock::now();
+    while (millisecondsSince(start) < XTCPKaltorClientConnection::C_keepAliveMilliseconds + 1500)
+        ASSERT_GT(control.XsendMessageAndGetReply(12, loopback, device.port, false, get.data(), (unsigned int) get.size(),
+                                                  reply, replyLength),
+                  0);
+    const auto frames = device.frames();
+    const auto keepAlives = std::count(frames.begin(), frames.end(), keepAlive);
+    EXPECT_LE(keepAlives, 1);
+    if (keepAlives == 1)
+        EXPECT_EQ(frames[0], keepAlive);
+
+    // Once the requests stop, the keep-alive comes 5000 ms after the last one.
+    const size_t before = frames.size();
+    ASSERT_TRUE(device.waitForFrames(before + 1, XTCPKaltorClientConnection::C_keepAliveMilliseconds + 2000));
+    EXPECT_EQ(device.frames()[before], keepAlive);
     control.XstopClient();
 }
 
