@@ -3,8 +3,8 @@
 // its own named "TCP_Kaltor_" followed by the port. Callers on any thread send frames and make
 // request/reply exchanges on it; the thread sends the keep-alive frame 5000 ms after the last
 // frame written and, on an asynchronous connection, reads the frames the device sends of its own
-// accord and hands them to its listeners. Created and owned by XTCPKaltorClient; stopped and deleted by the pool or by the
-// network thread clean-up, never by itself. A stop request shuts the socket down and ends every
+// accord and hands them to its listeners. Created and owned by XTCPKaltorClient; stopped and
+// deleted by the pool or by the network thread clean-up, never by itself. A stop request shuts the socket down and ends every
 // send, read and retry on the connection, also those of callers on other threads.
 
 #include <juce_core/juce_core.h>
@@ -122,7 +122,8 @@ private:
     /** Reads the next frame from ESC to CR into reply (grown when too small) and sets replyLength.
         Gives up when waitMilliseconds have passed by the clock since the call (for a frame that
         began during the call: since its ESC, with the time its bytes earn at C_minimumFramePace,
-        when later), when the thread is told to exit or when the connection closes. Returns the frame's length or -1. Call with sendLock held. */
+        when later), when the thread is told to exit or when the connection closes. Returns the
+        frame's length or -1. Call with sendLock held. */
     int xreadNextMessage(juce::MemoryBlock& reply, unsigned int& replyLength, int waitMilliseconds);
     /** XtakeHeldFrame over the receive block; a grown block goes back to its first size when the
         countdown ends with nothing held. */
