@@ -3,11 +3,13 @@
 #include "core/XLogger.h"
 #include "net/XTCPSocketUtility.h"
 
+#include <chrono>
+
 namespace
 {
 constexpr int C_connectMilliseconds = 3000;
 constexpr int C_replyPollMilliseconds = 20;
-constexpr int C_replyPollLimit = 54999; // polls stop once the counter exceeds it: 2750 polls
+constexpr int C_replyMilliseconds = 55000;
 constexpr int C_drainChunk = 100;
 
 void xlog(const juce::String& text)
@@ -194,9 +196,11 @@ int XTCPClient::XsendMessageAndGetReply(const juce::String& ipAddress, int port,
                 };
                 try
                 {
+                    // The reply wait is measured by the clock from its start, however long each
+                    // poll really took.
                     bool readEnded = false;
-                    for (int pollCounter = 0; pollCounter <= C_replyPollLimit && !readEnded && !finished();
-                         pollCounter += C_replyPollMilliseconds)
+                    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(C_replyMilliseconds);
+                    while (!readEnded && !finished() && std::chrono::steady_clock::now() < deadline)
                     {
                         if (socket == nullptr || !socket->isConnected() || juce::Thread::currentThreadShouldExit())
                             break;

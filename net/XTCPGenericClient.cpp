@@ -3,15 +3,23 @@
 #include "ids/XGenericProtocolDescription.h"
 #include "core/XLogger.h"
 
+#include <chrono>
+
 namespace
 {
 constexpr int C_pauseStepMilliseconds = 50;
 
-// Waits the send gap between two start frames; ends early when the connection is being stopped.
+// Waits the send gap between two start frames, measured by the clock; ends early when the
+// connection is being stopped.
 void xpause(const XTCPGenericClientConnection& connection, int milliseconds)
 {
-    for (int waited = 0; waited < milliseconds && !connection.stopRequested; waited += C_pauseStepMilliseconds)
-        juce::Thread::sleep(juce::jmin(C_pauseStepMilliseconds, milliseconds - waited));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (auto now = std::chrono::steady_clock::now(); now < end && !connection.stopRequested;
+         now = std::chrono::steady_clock::now())
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count() + 1;
+        juce::Thread::sleep((int) juce::jmin((long long) C_pauseStepMilliseconds, (long long) left));
+    }
 }
 } // namespace
 

@@ -3,11 +3,13 @@
 #include "core/XUtility.h"
 #include "net/XTCPSocketUtility.h"
 
+#include <chrono>
 #include <cstring>
 #include <unistd.h>
 
 namespace
 {
+using Clock = std::chrono::steady_clock;
 const unsigned char frameStart = 0x1B; // ESC
 const unsigned char frameEnd = 0x0D;   // CR
 const int connectMilliseconds = 3000;
@@ -148,8 +150,8 @@ void XTCPKaltorClientConnection::xchangeUseCount(int delta)
 
 // ---------------------------------------------------------------- writing
 
-bool XTCPKaltorClientConnection::xwriteAttempt(const unsigned char* data, unsigned int length, int& lastResult,
-                                               bool& broken)
+bool XTCPKaltorClientConnection::xwriteAttempt(const unsigned char* data, unsigned int length, unsigned int& sent,
+                                               int& lastResult, bool& broken)
 {
     lastResult = 0;
     broken = false;
@@ -164,7 +166,6 @@ bool XTCPKaltorClientConnection::xwriteAttempt(const unsigned char* data, unsign
     // The send is tried first and the wait for writability comes only when the kernel took less
     // than everything: a request frame almost always fits the socket's buffer, so the common
     // exchange makes no poll before its write.
-    unsigned int sent = 0;
     bool mayWrite = true;
     while (sent < length)
     {
@@ -204,6 +205,10 @@ bool XTCPKaltorClientConnection::XsendMessage(const void* data, unsigned int len
 
     idleMilliseconds = 0;
     const auto* bytes = static_cast<const unsigned char*>(data);
+    // Bytes of the frame the device has been given on the connection as it stands. An attempt
+    // after a stall goes on from the first byte not yet sent, so that the device never sees part
+    // of a frame followed by the whole frame; only a new connection gets the frame from its start.
+    unsigned int sent = 0;
     for (int attempt = 1; attempt <= sendAttempts; ++attempt)
     {
         int lastResult = 0;
@@ -211,12 +216,17 @@ bool XTCPKaltorClientConnection::XsendMessage(const void* data, unsigned int len
         bool threw = false;
         try
         {
-            if (xwriteAttempt(bytes, length, lastResult, broken))
+            if (xwriteAttempt(bytes, length, sent, lastResult, broken))
+            {
+                lastWrittenMilliseconds = juce::Time::getMillisecondCounter();
                 return true;
+            }
         }
         catch (const std::exception&)
         {
+            // Where the send stopped is unknown: the stream cannot be continued.
             threw = true;
+            broken = true;
         }
         if (XstopRequested())
         {
@@ -238,6 +248,7 @@ bool XTCPKaltorClientConnection::XsendMessage(const void* data, unsigned int len
 
         if (socket != nullptr && broken)
         {
+            sent = 0;
             if (!xconnectSocket())
             {
                 XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: Cannot form connection to remote host "
@@ -375,11 +386,31 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
             return -1;
         }
 
-        int waited = 0;
+        // The wait is measured by the clock from its start: stray bytes before a frame's ESC never
+        // lengthen it. A frame whose ESC comes during the wait gets the whole time again from that
+        // moment and one second more for every C_minimumFramePace bytes of it that have come, so
+        // a reply the device began in time is not cut while it comes at least at that pace, and
+        // a frame that trickles without end holds the caller little longer than twice the time.
+        const auto started = Clock::now();
+        const auto wait = std::chrono::milliseconds(juce::jmax(0, waitMilliseconds));
+        auto deadline = started + wait;
+        auto frameStart = started;
+        bool frameBegun = false;
         for (;;)
         {
             if (const unsigned int length = xtakeHeldFrame(reply, replyLength))
                 return (int) length;
+
+            const auto now = Clock::now();
+            if (heldBytes > 0)
+            {
+                // The held bytes start with ESC: a frame has begun, and all of them are its own.
+                if (!frameBegun)
+                    frameStart = now;
+                frameBegun = true;
+                const auto paced = std::chrono::milliseconds((long long) heldBytes * 1000 / C_minimumFramePace);
+                deadline = juce::jmax(deadline, frameStart + wait + paced);
+            }
 
             if (heldBytes == receiveCapacity)
             {
@@ -400,15 +431,19 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
                 shrinkCountdown = shrinkAfterFrames;
             }
 
-            if (waited >= waitMilliseconds || XstopRequested() || closed || socket == nullptr)
+            if (now >= deadline || XstopRequested() || closed || socket == nullptr)
                 break;
 
             // One wait per step: a blocking read bounded by the socket's time-out, so that a reply
-            // costs one system call after the write (a poll where the socket took no time-out).
+            // costs one system call after the write (a poll where the socket took no time-out, or
+            // where less than a step is left).
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
             auto* free = receiveBlock.get() + heldBytes;
             const int room = (int) (receiveCapacity - heldBytes);
-            const int count = blockingReads ? XTCPSocketUtility::XreceiveWaiting(*socket, free, room, readStepMilliseconds)
-                                            : XTCPSocketUtility::Xreceive(*socket, free, room, readStepMilliseconds);
+            const int count = blockingReads && left >= readStepMilliseconds
+                                  ? XTCPSocketUtility::XreceiveWaiting(*socket, free, room, readStepMilliseconds)
+                                  : XTCPSocketUtility::Xreceive(*socket, free, room,
+                                                                (int) juce::jmin((long long) readStepMilliseconds, (long long) left));
             if (count < 0)
             {
                 XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: Connection lost to "
@@ -418,15 +453,7 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
                 XcloseConnection();
                 return -1;
             }
-            if (count == 0)
-            {
-                waited += readStepMilliseconds;
-            }
-            else
-            {
-                waited = 0;
-                heldBytes += (unsigned int) count;
-            }
+            heldBytes += (unsigned int) count;
         }
         // No complete frame in time. A frame begun is kept: its rest may come with the next read.
         return -1;
@@ -461,6 +488,41 @@ void XTCPKaltorClientConnection::xwaitForData(int limitMilliseconds)
     ::close(watched);
 }
 
+void XTCPKaltorClientConnection::xhandOnFrame(juce::MemoryBlock& frameBlock, size_t sizeBefore, unsigned int length,
+                                              short& frameShrinkCountdown)
+{
+    if (frameBlock.getSize() > sizeBefore)
+        frameShrinkCountdown = shrinkAfterFrames;
+    xnotifyListeners(frameBlock, length);
+}
+
+void XTCPKaltorClientConnection::xsendKeepAlive(juce::MemoryBlock& frameBlock, short& frameShrinkCountdown)
+{
+    xchangeUseCount(1);
+    try
+    {
+        const auto keepAliveLength = (unsigned int) keepAliveMessage.getSize();
+        if (asynchronous)
+        {
+            XsendMessage(keepAliveMessage.getData(), keepAliveLength);
+        }
+        else
+        {
+            unsigned int length = 0;
+            const size_t sizeBefore = frameBlock.getSize();
+            if (XsendMessageAndGetReply(keepAliveMessage.getData(), keepAliveLength, frameBlock, length,
+                                        C_keepAliveReplyMilliseconds)
+                > 0)
+                xhandOnFrame(frameBlock, sizeBefore, length, frameShrinkCountdown);
+        }
+    }
+    catch (const std::exception&)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->run: Exception detected! Skipping message...");
+    }
+    xchangeUseCount(-1);
+}
+
 void XTCPKaltorClientConnection::xrun()
 {
     {
@@ -476,7 +538,11 @@ void XTCPKaltorClientConnection::xrun()
 
     juce::MemoryBlock frameBlock(C_receiveBlockSize);
     short frameShrinkCountdown = -1;
-    auto nextKeepAlive = juce::Time::getMillisecondCounter();
+    // The first keep-alive goes at the first pass, unless a caller has had a frame written on the
+    // connection already.
+    auto nextCheck = juce::Time::getMillisecondCounter();
+    juce::uint32 neverWritten = 0;
+    lastWrittenMilliseconds.compare_exchange_strong(neverWritten, nextCheck - (juce::uint32) C_keepAliveMilliseconds);
 
     while (!threadShouldExit() && !closed)
     {
@@ -496,9 +562,7 @@ void XTCPKaltorClientConnection::xrun()
                 if (result > 0)
                 {
                     frameCame = true;
-                    if (frameBlock.getSize() > sizeBefore)
-                        frameShrinkCountdown = shrinkAfterFrames;
-                    xnotifyListeners(frameBlock, length);
+                    xhandOnFrame(frameBlock, sizeBefore, length, frameShrinkCountdown);
                 }
             }
             catch (const std::exception&)
@@ -508,38 +572,28 @@ void XTCPKaltorClientConnection::xrun()
             xchangeUseCount(-1);
         }
 
+        // The keep-alive is due 5000 ms after the connection last had a frame written whole (a
+        // request or a keep-alive), so that an idle connection gets one every 5000 ms. It is not
+        // sent while another caller holds the send lock (a frame part-written, or a request
+        // waiting for its reply): that caller's own waits judge the device then, and a device
+        // stalled for a few seconds in the middle of an upload is not also given a keep-alive
+        // with a reply wait of its own that would close the connection under the upload.
         const auto now = juce::Time::getMillisecondCounter();
-        if (keepAliveMessage.getSize() > 0 && (int) (now - nextKeepAlive) >= 0)
+        if (keepAliveMessage.getSize() > 0 && (int) (now - nextCheck) >= 0)
         {
-            nextKeepAlive = now + (juce::uint32) C_keepAliveMilliseconds;
-            if (active)
+            const auto due = lastWrittenMilliseconds.load() + (juce::uint32) C_keepAliveMilliseconds;
+            if ((int) (now - due) < 0)
             {
-                xchangeUseCount(1);
-                try
-                {
-                    const auto keepAliveLength = (unsigned int) keepAliveMessage.getSize();
-                    if (asynchronous)
-                    {
-                        XsendMessage(keepAliveMessage.getData(), keepAliveLength);
-                    }
-                    else
-                    {
-                        unsigned int length = 0;
-                        const size_t sizeBefore = frameBlock.getSize();
-                        if (XsendMessageAndGetReply(keepAliveMessage.getData(), keepAliveLength, frameBlock, length,
-                                                    C_keepAliveReplyMilliseconds) > 0)
-                        {
-                            if (frameBlock.getSize() > sizeBefore)
-                                frameShrinkCountdown = shrinkAfterFrames;
-                            xnotifyListeners(frameBlock, length);
-                        }
-                    }
-                }
-                catch (const std::exception&)
-                {
-                    XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->run: Exception detected! Skipping message...");
-                }
-                xchangeUseCount(-1);
+                nextCheck = due;
+            }
+            else
+            {
+                nextCheck = now + (juce::uint32) C_keepAliveMilliseconds;
+                const juce::ScopedTryLock tryLock(sendLock);
+                if (!tryLock.isLocked())
+                    nextCheck = now + (juce::uint32) C_keepAliveBusyMilliseconds;
+                else if (active)
+                    xsendKeepAlive(frameBlock, frameShrinkCountdown);
             }
         }
 
@@ -553,14 +607,13 @@ void XTCPKaltorClientConnection::xrun()
         if (!frameCame)
         {
             // An asynchronous connection reads again after a step. A request connection has
-            // nothing to do until its next keep-alive (or, without one, until it is stopped or
-            // closed, which wakes it), so it sleeps until then instead of waking every step.
+            // nothing to do until its next keep-alive check (or, without one, until it is stopped
+            // or closed, which wakes it), so it sleeps until then instead of waking every step.
+            const auto untilCheck = juce::jmax(1, (int) (nextCheck - juce::Time::getMillisecondCounter()));
             if (asynchronous)
-                xwaitForData(keepAliveMessage.getSize() > 0
-                                 ? juce::jmax(1, (int) (nextKeepAlive - juce::Time::getMillisecondCounter()))
-                                 : -1);
+                xwaitForData(keepAliveMessage.getSize() > 0 ? untilCheck : -1);
             else if (keepAliveMessage.getSize() > 0)
-                wait(juce::jmax(1, (int) (nextKeepAlive - juce::Time::getMillisecondCounter())));
+                wait(untilCheck);
             else
                 wait(-1);
         }

@@ -1,10 +1,10 @@
 #pragma once
 // One pooled TCP connection to a Kaltor device (device ID, IP address and port), with a thread of
 // its own named "TCP_Kaltor_" followed by the port. Callers on any thread send frames and make
-// request/reply exchanges on it; the thread sends the keep-alive frame every 5000 ms and, on an
-// asynchronous connection, reads the frames the device sends of its own accord and hands them to
-// its listeners. Created and owned by XTCPKaltorClient; stopped and deleted by the pool or by the
-// network thread clean-up, never by itself. A stop request shuts the socket down and ends every
+// request/reply exchanges on it; the thread sends the keep-alive frame 5000 ms after the last
+// frame written and, on an asynchronous connection, reads the frames the device sends of its own
+// accord and hands them to its listeners. Created and owned by XTCPKaltorClient; stopped and
+// deleted by the pool or by the network thread clean-up, never by itself. A stop request shuts the socket down and ends every
 // send, read and retry on the connection, also those of callers on other threads.
 
 #include <juce_core/juce_core.h>
@@ -33,11 +33,15 @@ public:
     ~XTCPKaltorClientConnection() override;
 
     /** Writes one complete frame under the send lock: up to 3 attempts, each waiting at most
-        3000 ms for writability before every chunk, with a reconnect after a broken connection.
-        After the last failed attempt the connection is closed. True when written. Any thread. */
+        3000 ms for writability before every chunk. While the connection stands, an attempt goes
+        on from the first byte not yet sent, so the device sees the frame once and whole; after a
+        broken connection it is connected again and the frame written from its first byte. After
+        the last failed attempt the connection is closed. True when written. Any thread. */
     bool XsendMessage(const void* data, unsigned int length);
     /** One exchange under the send lock: writes the frame and reads the next frame from ESC to CR
-        into reply (grown when too small), waiting at most waitMilliseconds without data. Returns
+        into reply (grown when too small), waiting at most waitMilliseconds by the clock from the
+        write's end; a reply whose ESC came within them gets them again from its ESC, and one
+        second more for every C_minimumFramePace bytes of it that have come. Returns
         the reply's length (also in replyLength), or -1; a failed write or a missing reply closes
         the connection. Refused with -1 on an asynchronous connection. Any thread. */
     int XsendMessageAndGetReply(const void* data, unsigned int length, juce::MemoryBlock& reply,
@@ -55,6 +59,9 @@ public:
         many bytes closes the connection, so that a peer that never ends its frame cannot make the
         process allocate without limit. */
     static constexpr unsigned int C_maximumFrameLength = 4u * 1024u * 1024u;
+    /** Bytes per second at which a frame that began within a reply wait may go on arriving after
+        the wait: every so many bytes of it that have come give the wait one second more. */
+    static constexpr unsigned int C_minimumFramePace = 65536;
     /** Size of the receive block at creation and after a large frame has passed. */
     static constexpr unsigned int C_receiveBlockSize = 1024;
     /** The framer of the bytes a connection has read (held, of which heldBytes are in): a complete
@@ -65,16 +72,22 @@ public:
     static unsigned int XtakeHeldFrame(unsigned char* held, unsigned int& heldBytes, unsigned int& scannedBytes,
                                        juce::MemoryBlock& reply, unsigned int& replyLength);
 
-    /** Time between keep-alive frames. */
+    /** Time from the last frame written to the next keep-alive. */
     static constexpr int C_keepAliveMilliseconds = 5000;
     /** Reply wait of a keep-alive on a synchronous connection. */
     static constexpr unsigned int C_keepAliveReplyMilliseconds = 3000;
+    /** How soon a keep-alive that came due while another caller held the connection is tried
+        again. */
+    static constexpr int C_keepAliveBusyMilliseconds = 200;
 
     const unsigned long long deviceID;
     const juce::String ipAddress;
     const int port;
     /** Cleared by every send; advanced by the pool's tick while idle counting is on. */
     std::atomic<int> idleMilliseconds { 0 };
+    /** Millisecond counter when a frame was last written whole (0 before the first); the
+        keep-alive is due C_keepAliveMilliseconds after it. */
+    std::atomic<juce::uint32> lastWrittenMilliseconds { 0 };
     /** Holders that got the connection from the pool and have not given it back; under countLock,
         changed with the pool's lock held (or by the connection's own thread around its own work). */
     int useCount = 0;
@@ -107,15 +120,26 @@ private:
         or a stop, a close or a new connection wakes it. Own thread, sendLock not held. */
     void xwaitForData(int limitMilliseconds);
     /** Reads the next frame from ESC to CR into reply (grown when too small) and sets replyLength.
-        Gives up after waitMilliseconds without data, when the thread is told to exit or when the
-        connection closes. Returns the frame's length or -1. Call with sendLock held. */
+        Gives up when waitMilliseconds have passed by the clock since the call (for a frame that
+        began during the call: since its ESC, with the time its bytes earn at C_minimumFramePace,
+        when later), when the thread is told to exit or when the connection closes. Returns the
+        frame's length or -1. Call with sendLock held. */
     int xreadNextMessage(juce::MemoryBlock& reply, unsigned int& replyLength, int waitMilliseconds);
     /** XtakeHeldFrame over the receive block; a grown block goes back to its first size when the
         countdown ends with nothing held. */
     unsigned int xtakeHeldFrame(juce::MemoryBlock& reply, unsigned int& replyLength);
-    /** One write attempt of the whole frame. lastResult gets -1 after a failed send, else the bytes
-        of the last partial send (0 when none). True when everything was written. */
-    bool xwriteAttempt(const unsigned char* data, unsigned int length, int& lastResult, bool& broken);
+    /** One write attempt of the frame from byte sent on, advancing sent by what the socket took.
+        lastResult gets -1 after a failed send, else the bytes of the last partial send (0 when
+        none); broken tells that the connection cannot be continued. True when everything was
+        written. */
+    bool xwriteAttempt(const unsigned char* data, unsigned int length, unsigned int& sent, int& lastResult,
+                       bool& broken);
+    /** A frame that came to the connection's thread in frameBlock (of sizeBefore bytes before
+        the read) goes to the listeners; a block that grew for it starts its shrink countdown. */
+    void xhandOnFrame(juce::MemoryBlock& frameBlock, size_t sizeBefore, unsigned int length, short& frameShrinkCountdown);
+    /** The keep-alive exchange of the connection's thread, sendLock held: on a synchronous
+        connection its reply goes to the listeners. */
+    void xsendKeepAlive(juce::MemoryBlock& frameBlock, short& frameShrinkCountdown);
     /** Hands the frame to every listener, the last first; none is called with a lock held. */
     void xnotifyListeners(juce::MemoryBlock& frame, unsigned int length);
     /** The connection's own thread taking and giving back one use around its work. */

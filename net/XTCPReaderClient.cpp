@@ -5,6 +5,8 @@
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XTCPSocketUtility.h"
 
+#include <chrono>
+
 namespace
 {
 constexpr int C_connectMilliseconds = 3000;
@@ -120,7 +122,14 @@ bool XTCPReaderClientConnection::XsendMessage(const void* data, unsigned int len
 
 int XTCPReaderClientConnection::XreadNextFrame(unsigned char* destination, int silenceMilliseconds)
 {
-    int silence = 0;
+    // Silence is measured by the clock since the last data came, and the whole call by the clock
+    // since it began: data keeps the wait going for at most twice the limit, so that a peer that
+    // trickles bytes that never make a frame cannot hold a caller without end. The bytes of a
+    // frame begun stay held for the next call.
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const auto limit = std::chrono::milliseconds(juce::jmax(0, silenceMilliseconds));
+    auto lastData = started;
     for (;;)
     {
         const int length = frameReader.XtakeNextFrame(destination);
@@ -131,15 +140,16 @@ int XTCPReaderClientConnection::XreadNextFrame(unsigned char* destination, int s
             xlog(frameReader.XgetOverflowText(className));
             continue;
         }
-        if (socket == nullptr || !socket->isConnected() || silence >= silenceMilliseconds || stopRequested
-            || XstopRequested())
+        const auto now = Clock::now();
+        if (socket == nullptr || !socket->isConnected() || now - lastData >= limit || now - started >= 2 * limit
+            || stopRequested || XstopRequested())
             return -1;
 
         unsigned int room = 0;
         auto* free = frameReader.XgetFreeSpace(room);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - (now - lastData)).count() + 1;
         const int count = XTCPSocketUtility::Xreceive(*socket, free, (int) room,
-                                                      juce::jmin(C_readerSilenceMilliseconds,
-                                                                 silenceMilliseconds - silence));
+                                                      (int) juce::jmin((long long) C_readerSilenceMilliseconds, (long long) left));
         if (count < 0)
         {
             // The peer closed: what it left unfinished is no frame. The next send reconnects.
@@ -147,13 +157,11 @@ int XTCPReaderClientConnection::XreadNextFrame(unsigned char* destination, int s
             frameReader.Xclear();
             return -1;
         }
-        if (count == 0)
+        if (count > 0)
         {
-            silence += C_readerSilenceMilliseconds;
-            continue;
+            lastData = Clock::now();
+            frameReader.XcommitRead((unsigned int) count);
         }
-        silence = 0;
-        frameReader.XcommitRead((unsigned int) count);
     }
 }
 

@@ -51,7 +51,8 @@ public:
 
     /** Reads the next frame of the connection's framing into the destination (room for 1024
         bytes): returns its length, or -1 when no complete frame arrived before silenceMilliseconds
-        passed without data, the connection's thread was asked to end, or the peer closed. The
+        passed without data or twice that time passed since the call (both by the clock), the
+        connection's thread was asked to end, or the peer closed. The
         bytes of a frame begun stay held for the next call. Call with sendLock held: a caller
         waiting for a reply holds it, so that the reader does not take the reply. */
     int XreadNextFrame(unsigned char* destination, int silenceMilliseconds);

@@ -3,6 +3,7 @@
 #include "core/XLogger.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -104,11 +105,24 @@ int XTCPSocketUtility::XwaitUntilReady(juce::StreamingSocket& socket, bool forRe
 
 int XTCPSocketUtility::XpollHandle(int handle, short events, int waitMilliseconds, short& revents)
 {
+    // A signal repeats the poll with what is left of the wait, measured by the clock: signals
+    // coming again and again do not lengthen it.
+    const auto started = std::chrono::steady_clock::now();
     pollfd entry { handle, events, 0 };
     int result = 0;
-    do
-        result = ::poll(&entry, 1, XCallDeadline::XclampWait(waitMilliseconds));
-    while (result < 0 && errno == EINTR);
+    int wait = XCallDeadline::XclampWait(waitMilliseconds);
+    for (;;)
+    {
+        result = ::poll(&entry, 1, wait);
+        if (result >= 0 || errno != EINTR)
+            break;
+        if (wait > 0)
+        {
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            wait = (int) juce::jmax((long long) 0, (long long) waitMilliseconds - (long long) waited.count());
+        }
+        wait = XCallDeadline::XclampWait(wait);
+    }
     revents = entry.revents;
     return result;
 }
@@ -209,11 +223,18 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
         if (stopAsked())
             break; // no further attempt
 
-        if (attemptsLeft > 0 && socket != nullptr && !socket->isConnected() && !reconnect())
+        // While the connection stands, the next attempt goes on from the first byte not yet
+        // sent; a new connection gets the message from its first byte, never its tail alone.
+        if (attemptsLeft > 0 && socket != nullptr && !socket->isConnected())
         {
-            XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: Cannot form connection to remote host " + destination
-                                          + ". Abort message sent");
-            close();
+            bytes = static_cast<const char*>(data);
+            remaining = length;
+            if (!reconnect())
+            {
+                XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: Cannot form connection to remote host " + destination
+                                              + ". Abort message sent");
+                close();
+            }
         }
     }
 

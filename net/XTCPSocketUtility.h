@@ -55,8 +55,9 @@ public:
 
     /** The write of every pooled client connection, called with the connection's send lock held:
         up to 3 attempts, each writing the bytes still to go and waiting at most 3000 ms for write
-        readiness before every chunk; a broken connection is reconnected before the next attempt
-        (when that fails the connection is closed); after the last failed attempt the connection
+        readiness before every chunk; a broken connection is reconnected before the next attempt,
+        which then writes the message from its first byte (when the reconnect fails the
+        connection is closed); after the last failed attempt the connection
         is closed. Each failure is logged with texts that begin with className and
         "->XsendMessage: ". No further chunk or attempt once the calling thread or shouldStop
         (when given) asks to stop. True when every byte was written. */
@@ -66,7 +67,8 @@ public:
                                  const std::function<bool()>& shouldStop = nullptr);
 
     /** Waits with the system's poll at most waitMilliseconds (cut to the calling thread's
-        XCallDeadline) for the events on the handle, repeating after a signal: the poll's result
+        XCallDeadline) for the events on the handle, repeating after a signal with what is left of
+        the wait by the clock: the poll's result
         (-1 failure, 0 time-out) with the events that occurred in revents. Every wait of this class
         goes through here, so none outlasts the caller's deadline; XsendAll and XsendWithRetries
         also stop once it has passed. */

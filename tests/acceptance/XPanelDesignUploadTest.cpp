@@ -19,6 +19,7 @@
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/support/XAcceptanceDesignTool.h"
 #include "tests/support/XAcceptanceDesigns.h"
+#include "tests/support/XPanelRecord.h"
 #include "tests/support/XProxyCommandWait.h"
 #include "tests/support/XRunningPanel.h"
 #include "tests/support/XTestLogCapture.h"
@@ -143,16 +144,7 @@ protected:
     static constexpr uint64_t C_panelKey = 0x001A2B3C4D5EULL;
 
     /** The panel's record as the design tool holds it once it has found the panel. */
-    static XKaltorDeviceID* panelRecord()
-    {
-        auto* id = new XKaltorDeviceID();
-        id->deviceID = C_panelKey;
-        id->modelName = "Pokana";
-        id->name = "Lobby";
-        id->ipText = C_panelAddress;
-        id->controlPort = (uint32_t) XKaltorService::C_controlPort;
-        return id;
-    }
+    static XKaltorDeviceID* panelRecord() { return XpanelRecord(C_panelKey, C_panelAddress); }
 
     /** A proxy of the panel, as the design tool's device-proxy manager makes one. */
     static std::unique_ptr<XPokanaDeviceProxy> makeProxy()

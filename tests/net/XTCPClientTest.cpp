@@ -198,6 +198,36 @@ TEST(XTCPClient, WritingToAPeerThatHasGoneDoesNotEndTheProcess)
     EXPECT_EQ(running.pool.connections.size(), 0); // the inactive connection went at the tick
 }
 
+TEST(XTCPClient, AMessageCutByALostConnectionIsWrittenWholeOnTheNextOne)
+{
+    const XDefaultBrokenPipeAction brokenPipeEndsTheProcess;
+    RemoteDevice device;
+    RunningPool running;
+    auto* connection = running.pool.xgetConnection("127.0.0.1", device.port, true);
+    ASSERT_NE(connection, nullptr);
+    auto first = device.accept();
+    ASSERT_NE(first, nullptr);
+
+    // Far more than the sockets' buffers hold; every position tells where in the message it is.
+    std::string message(16u << 20, '\0');
+    for (size_t i = 0; i < message.size(); ++i)
+        message[i] = (char) ('a' + (i / 4096) % 26);
+    auto written = std::async(std::launch::async, [&] {
+        return connection->XsendMessage((void*) message.data(), (unsigned int) message.size());
+    });
+    // The device takes the first bytes and goes away with the rest unread.
+    ASSERT_EQ(first->read(65536).size(), 65536u);
+    first->close();
+
+    auto second = device.accept(10000);
+    ASSERT_NE(second, nullptr);
+    const std::string received = second->read(message.size(), 20000);
+    EXPECT_TRUE(written.get());
+    EXPECT_EQ(received.size(), message.size());
+    EXPECT_TRUE(received == message) << "the new connection got something else than the message from its first byte";
+    running.pool.XreleaseConnection(connection);
+}
+
 TEST(XTCPClient, ConnectTest)
 {
     RemoteDevice device;

@@ -4,6 +4,8 @@
 // background reader does not take.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <string>
@@ -213,4 +215,42 @@ TEST(XTCPGenericClient, CallerHoldingTheSendLockReadsTheReplyItself)
     juce::Thread::sleep(100);
     EXPECT_TRUE(running.service.received().empty()); // the reader did not see the reply
     running.pool.XreleaseConnection(connection);
+}
+
+TEST(XTCPGenericClient, AReplyWaitEndsByTheClockWhileStrayBytesTrickleIn)
+{
+    XLoopbackListener device;
+    RunningPool running;
+    Framing description(1, "02", "03");
+    unsigned char reply[XGenericFrameReader::C_bufferSize];
+    const int wait = 300;
+    const auto ask = [&] {
+        return running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, &description, true, "?", 1, reply, wait);
+    };
+
+    // A device that answers with a stray byte every 50 ms for 3 s and never a frame.
+    std::unique_ptr<XLoopbackPeer> peer;
+    std::thread trickle([&] {
+        peer = device.accept();
+        if (peer == nullptr || peer->read(1) != "?")
+            return;
+        for (int i = 0; i < 60 && peer->send(std::string("x"), 50); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ask(), -1);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    trickle.join();
+    EXPECT_LT(took.count(), 2 * wait + 300);
+
+    // The next request builds a new connection and gets its answer.
+    running.tick(1);
+    std::thread answer([&] {
+        auto again = device.accept();
+        if (again != nullptr && again->read(1) == "?")
+            again->send(bytes("024103"));
+    });
+    EXPECT_EQ(ask(), 3);
+    answer.join();
+    EXPECT_EQ(std::string((const char*) reply, 3), bytes("024103"));
 }

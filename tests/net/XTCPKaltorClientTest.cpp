@@ -2,6 +2,7 @@
 // ESC, the command word, a blank, segments "/target:data" joined by ";", and CR.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XTCPKaltorClient.h"
 #include "net/XTCPKaltorClientConnection.h"
+#include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XThreadWakeUps.h"
 
@@ -258,6 +260,81 @@ private:
     std::vector<std::string> received;
     int acceptedCount = 0;
     Responder responder;
+    std::thread worker;
+};
+
+// A device on 127.0.0.1 with a small receive buffer that stops reading for a while in the middle of
+// the first frame it gets, as a device does that is stopped for a few seconds: it takes the first
+// bytes, reads nothing for the pause, then reads on, cuts what came into CR-terminated frames and
+// answers each with "Ok".
+class StallingDevice
+{
+public:
+    StallingDevice(size_t bytesBeforePause, int pauseMilliseconds)
+    {
+        listener = XlistenOnLoopback(port, 4, 16384);
+        worker = std::thread([this, bytesBeforePause, pauseMilliseconds] { serve(bytesBeforePause, pauseMilliseconds); });
+    }
+    ~StallingDevice()
+    {
+        stopping = true;
+        worker.join();
+        ::close(listener);
+    }
+
+    std::vector<std::string> frames()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return received;
+    }
+
+    int port = 0;
+
+private:
+    void serve(size_t bytesBeforePause, int pauseMilliseconds)
+    {
+        pollfd waiting { listener, POLLIN, 0 };
+        while (!stopping && ::poll(&waiting, 1, 10) <= 0)
+        {
+        }
+        if (stopping)
+            return;
+        const int handle = ::accept(listener, nullptr, nullptr);
+        std::string pending;
+        bool paused = false;
+        char buffer[65536];
+        while (!stopping)
+        {
+            if (!paused && pending.size() >= bytesBeforePause)
+            {
+                paused = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(pauseMilliseconds)); // the device is stopped
+            }
+            pollfd readable { handle, POLLIN, 0 };
+            if (::poll(&readable, 1, 10) <= 0)
+                continue;
+            const size_t wanted = paused ? sizeof(buffer) : juce::jmin(sizeof(buffer), bytesBeforePause - pending.size());
+            const auto n = ::recv(handle, buffer, wanted, 0);
+            if (n <= 0)
+                break;
+            pending.append(buffer, (size_t) n);
+            for (size_t end; (end = pending.find('\r')) != std::string::npos;)
+            {
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    received.push_back(pending.substr(0, end + 1));
+                }
+                pending.erase(0, end + 1);
+                sendAll(handle, frame("Ok", ""));
+            }
+        }
+        ::close(handle);
+    }
+
+    int listener = -1;
+    std::atomic<bool> stopping { false };
+    std::mutex lock;
+    std::vector<std::string> received;
     std::thread worker;
 };
 
@@ -587,6 +664,87 @@ TEST_F(XTCPKaltorClientTest, BusyAnswerToTheResendIsReturnedAndAFailedResendEnds
     }
 }
 
+// ---------------------------------------------------------------- stalls and trickles
+
+TEST_F(XTCPKaltorClientTest, AWriteStalledForSecondsInTheMiddleOfAFrameGoesOnAndTheFrameArrivesOnceWhole)
+{
+    // Far more than the sockets' buffers hold, so that the write stalls while the device reads nothing.
+    const std::string large = frame("UploadFile", "/./Design.xml:" + std::string(16u << 20, 'n'));
+    for (const int pause : { 4000, 6000 })
+    {
+        SCOPED_TRACE("device stopped for " + std::to_string(pause) + " ms");
+        StallingDevice device(1u << 20, pause);
+        const int before = log.count("XTCPKaltorClientConnection->XsendMessage: Error writing TCP message to");
+        const unsigned long long deviceID = 20 + (unsigned long long) pause;
+        EXPECT_EQ(pool.XsendMessageAndGetReply(deviceID, loopback, device.port, false, large.data(),
+                                               (unsigned int) large.size(), reply, replyLength),
+                  (int) frame("Ok", "").size());
+        EXPECT_EQ(text(reply, (int) replyLength), frame("Ok", ""));
+        const auto frames = device.frames();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_TRUE(frames[0] == large) << "the device got " << frames[0].size() << " bytes for a frame of " << large.size();
+        // The stall reached the retries: an attempt ran out of its wait for writability.
+        EXPECT_GT(log.count("XTCPKaltorClientConnection->XsendMessage: Error writing TCP message to"), before);
+        EXPECT_EQ(log.count("All retry failed"), 0);
+        pool.XreleaseConnection(deviceID, loopback, device.port);
+        pool.XtimerCallback();
+    }
+}
+
+TEST_F(XTCPKaltorClientTest, AReplyWaitEndsByTheClockWhateverBytesTrickleInAndAReplyBegunInTimeIsNotCut)
+{
+    const std::vector<std::string> trickle(60, "x"); // a byte every 50 ms for 3 s
+    std::vector<std::string> endless { "\x1bOk /Dev/Data:" };
+    endless.insert(endless.end(), trickle.begin(), trickle.end());
+    std::vector<std::string> slow { "\x1bOk /Dev/Data:" }; // 96 KiB over 600 ms, then the end
+    for (int i = 0; i < 12; ++i)
+        slow.push_back(std::string(8192, 'a'));
+    slow.push_back("\r");
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> answer;
+        long long limitMilliseconds; // -1: the reply comes
+    } cases[] = {
+        { "stray bytes without a frame start", trickle, 400 + 300 },
+        { "a frame that never ends", endless, 2 * 400 + 300 },
+        { "a large reply at a device's pace", slow, -1 },
+    };
+    const int wait = 400;
+    unsigned long long deviceID = 30;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DevicePeer device;
+        device.setResponder([&](const std::string&, int index) {
+            return index == 0 ? c.answer : std::vector<std::string> { frame("Ok", "/Int/Seq:" + std::to_string(index)) };
+        });
+        bool created = false;
+        auto* connection = pool.xgetConnection(++deviceID, loopback, device.port, false, true, created);
+        ASSERT_NE(connection, nullptr);
+        const auto get = frame("Get", "/Dev/Data:");
+        const auto start = Clock::now();
+        const int result = connection->XsendMessageAndGetReply(get.data(), (unsigned int) get.size(), reply, replyLength, wait);
+        const auto took = millisecondsSince(start);
+        pool.xgiveBackConnection(connection);
+        if (c.limitMilliseconds < 0)
+        {
+            std::string expected;
+            for (const auto& piece : c.answer)
+                expected += piece;
+            EXPECT_EQ(text(reply, result), expected);
+            continue;
+        }
+        EXPECT_EQ(result, -1);
+        EXPECT_GE(took, wait);
+        EXPECT_LT(took, c.limitMilliseconds);
+
+        // The next request to the device builds a new connection and gets its answer.
+        pool.XtimerCallback();
+        EXPECT_EQ(text(reply, request(deviceID, device.port, get)), frame("Ok", "/Int/Seq:1"));
+    }
+}
+
 // ---------------------------------------------------------------- frames nobody waits for
 
 TEST_F(XTCPKaltorClientTest, AsynchronousConnectionHandsEveryFrameToTheListeners)
@@ -733,10 +891,46 @@ TEST_F(XTCPKaltorClientTest, KeepAliveReplyOnARequestConnectionReachesTheListene
     const int result = control.XsendMessageAndGetReply(11, loopback, device.port, false, get.data(), (unsigned int) get.size(),
                                                        reply, replyLength);
     ASSERT_GT(result, 0);
-    ASSERT_TRUE(recorder.waitForFrames(1));
+    // The keep-alive goes at once, or 5000 ms after the request when the request went first.
+    ASSERT_TRUE(recorder.waitForFrames(1, 10000));
     EXPECT_EQ(recorder.get()[0], frame("Ok", "/Int/Alive:1"));
     // Whichever went first, the request got its own answer, not the keep-alive's.
     EXPECT_TRUE(text(reply, result).find("/Int/Seq:") != std::string::npos);
+    control.XstopClient();
+}
+
+TEST_F(XTCPKaltorClientTest, AConnectionCarryingRequestsGetsNoKeepAliveBetweenThem)
+{
+    XTCPKaltorClient control;
+    const auto keepAlive = frame("KeepAlive", "");
+    {
+        const juce::ScopedLock sl(control.poolLock);
+        control.keepAliveMessage = keepAlive.data();
+        control.keepAliveLength = (unsigned int) keepAlive.size();
+        control.running = true;
+    }
+    DevicePeer device;
+    device.setResponder(answerOk());
+
+    // Requests one after another for longer than the keep-alive's period, as an upload's chunks go:
+    // a frame written whole tells that the device takes frames, so no keep-alive (with a reply
+    // wait of its own) comes between them; at most the first, at once.
+    const auto get = frame("Get", "/Dev/Name:");
+    const auto start = Clock::now();
+    while (millisecondsSince(start) < XTCPKaltorClientConnection::C_keepAliveMilliseconds + 1500)
+        ASSERT_GT(control.XsendMessageAndGetReply(12, loopback, device.port, false, get.data(), (unsigned int) get.size(),
+                                                  reply, replyLength),
+                  0);
+    const auto frames = device.frames();
+    const auto keepAlives = std::count(frames.begin(), frames.end(), keepAlive);
+    EXPECT_LE(keepAlives, 1);
+    if (keepAlives == 1)
+        EXPECT_EQ(frames[0], keepAlive);
+
+    // Once the requests stop, the keep-alive comes 5000 ms after the last one.
+    const size_t before = frames.size();
+    ASSERT_TRUE(device.waitForFrames(before + 1, XTCPKaltorClientConnection::C_keepAliveMilliseconds + 2000));
+    EXPECT_EQ(device.frames()[before], keepAlive);
     control.XstopClient();
 }
 
