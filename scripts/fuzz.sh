@@ -40,6 +40,9 @@ DOZAD_DEPS_FUZZ=1 DOZAD_DEPS_STAMP="$build_dir/.deps-checked" bash scripts/deps.
 
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
 export CCACHE_NOHASHDIR=1
+# The fuzz programs never tell when they were built: the toolkit's source that reads the compile
+# time comes from the compiler cache like every other, where it would be compiled anew each time.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-time_macros}
 if [[ ! -f $build_dir/CMakeFiles/cmake.check_cache ]]; then
   CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DDOZAD_FUZZ=ON \
     -DDOZAD_TESTS=OFF >&2
