@@ -362,12 +362,11 @@ int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsign
     try
     {
         const long long requestID = XframeMessageID(data, length);
-        const auto wait = std::chrono::milliseconds(juce::jmin(waitMilliseconds, (unsigned int) 0x7fffffff));
-        const auto deadline = Clock::now() + wait;
-        for (;;)
+        const int wait = (int) juce::jmin(waitMilliseconds, (unsigned int) 0x7fffffff);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(wait);
+        for (int left = wait;;)
         {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            result = xreadNextMessage(reply, replyLength, (int) juce::jmax(0LL, (long long) left));
+            result = xreadNextMessage(reply, replyLength, left);
             if (result <= 0 || requestID == 0)
                 break;
             const long long replyID = XframeMessageID(reply.getData(), (unsigned int) result);
@@ -379,6 +378,8 @@ int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsign
                                           + " awaiting message ID " + juce::String(requestID));
             result = -1;
             replyLength = 0;
+            const auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            left = (int) juce::jmax((long long) 0, (long long) rest);
         }
     }
     catch (const std::exception&)
