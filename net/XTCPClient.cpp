@@ -10,7 +10,7 @@ namespace
 constexpr int C_connectMilliseconds = 3000;
 constexpr int C_replyPollMilliseconds = 20;
 constexpr int C_replyMilliseconds = 55000;
-constexpr int C_drainChunk = 100;
+constexpr int C_drainChunk = 4096;
 
 void xlog(const juce::String& text)
 {
@@ -172,12 +172,23 @@ int XTCPClient::XsendMessageAndGetReply(const juce::String& ipAddress, int port,
         else
         {
             auto& socket = connection->socket;
-            if (drain && socket != nullptr && socket->isConnected())
+            // A reply cannot come before its request has been written: whatever is waiting now
+            // (a second answer to an earlier request, a late one, bytes the device sent of its own
+            // accord) answers nothing, and is dropped immediately before the write, under the same
+            // lock. A device that closed its end meanwhile is found here too; the write then goes
+            // on a new connection.
+            if ((drain || replyCapacity > 0) && socket != nullptr && socket->isConnected())
             {
                 char stale[C_drainChunk];
-                while (XTCPSocketUtility::Xreceive(*socket, stale, C_drainChunk, 0) == C_drainChunk)
-                {
-                }
+                bool ended = false;
+                const size_t dropped = XTCPSocketUtility::XdropWaiting(*socket, stale, sizeof(stale), ended);
+                if (dropped > 0)
+                    XLogger::Xlog(XLOG_ERROR, "XTCPClientConnection->XsendMessageAndGetReply: Dropped "
+                                                  + juce::String((juce::int64) dropped) + " bytes that "
+                                                  + xkey(connection->ipAddress, connection->port)
+                                                  + " sent before the request");
+                if (ended)
+                    socket->close(); // the write connects again
             }
 
             if (!connection->XsendMessage(message, messageLength))

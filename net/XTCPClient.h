@@ -66,7 +66,9 @@ public:
 
     /** Writes the message on the pooled connection; true when written. */
     bool XsendMessage(const juce::String& ipAddress, int port, bool closeWhenIdle, void* data, unsigned int length);
-    /** One exchange: optionally drains stale bytes, writes the message and reads the reply, polling
+    /** One exchange: drops the bytes waiting on the connection (when drain is set, and always
+        when a reply is awaited: nothing that came before the write is its reply), writes the
+        message, on a new connection when the device has closed its end, and reads the reply, polling
         in 20 ms steps for up to 55 s by the clock: until the capacity is filled, or, when
         terminated, until the last byte read is the terminator. -1 without a connection or when the write failed,
         otherwise the count read (a short count after a time-out, which closes the connection). */

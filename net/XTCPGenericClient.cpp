@@ -164,10 +164,15 @@ int XTCPGenericClient::XsendMessageAndGetReply(const juce::String& ipAddress, in
         return -1;
     }
     int replyLength = -1;
+    // Frames that came before the request: the listeners' as the reader would have handed them
+    // on, never the request's reply.
+    juce::Array<juce::MemoryBlock> stale;
     {
         // Held from the write until the reply is read: the background reader takes the same lock
         // for each frame, so the reply reaches this caller and not the pool's listeners.
         const juce::ScopedLock exchange(connection->sendLock);
+        if (connection->active)
+            connection->XtakeFramesBeforeRequest(stale);
         if (!connection->active)
         {
             XLogger::Xlog(XLOG_ERROR, "XTCPGenericClientConnection->XsendMessageAndGetReply: Connective already inactive. "
@@ -193,6 +198,7 @@ int XTCPGenericClient::XsendMessageAndGetReply(const juce::String& ipAddress, in
             }
         }
     }
+    connection->XdeliverFrames(stale);
     XreleaseConnection(connection);
     return replyLength;
 }

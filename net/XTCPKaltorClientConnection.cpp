@@ -196,6 +196,11 @@ bool XTCPKaltorClientConnection::xwriteAttempt(const unsigned char* data, unsign
 
 bool XTCPKaltorClientConnection::XsendMessage(const void* data, unsigned int length)
 {
+    return xsendFrame(data, length, true);
+}
+
+bool XTCPKaltorClientConnection::xsendFrame(const void* data, unsigned int length, bool checkEnd)
+{
     const juce::ScopedLock sl(sendLock);
     if (!active)
     {
@@ -204,6 +209,8 @@ bool XTCPKaltorClientConnection::XsendMessage(const void* data, unsigned int len
     }
 
     idleMilliseconds = 0;
+    if (checkEnd && !asynchronous && !xreplaceEndedConnection(false))
+        return false;
     const auto* bytes = static_cast<const unsigned char*>(data);
     // Bytes of the frame the device has been given on the connection as it stands. An attempt
     // after a stall goes on from the first byte not yet sent, so that the device never sees part
@@ -264,7 +271,65 @@ bool XTCPKaltorClientConnection::XsendMessage(const void* data, unsigned int len
     return false;
 }
 
+bool XTCPKaltorClientConnection::xreplaceEndedConnection(bool ended)
+{
+    // A device that restarts or ends idle connections closes its end; a frame written into that
+    // connection is lost and its reply never comes. On a request connection the frame goes on a
+    // new one at once. An asynchronous connection is left to its reader, which closes it when it
+    // finds the end: whoever made it subscribed on it, and a new one is made and subscribed anew.
+    if (socket == nullptr || XstopRequested())
+        return true;
+    if (!ended && !XTCPSocketUtility::XpeerHasEnded(*socket))
+        return true;
+    XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: " + destinationText(deviceID, ipAddress, port)
+                                  + " has closed the connection. Connecting again.");
+    if (xconnectSocket())
+        return true;
+    XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: Cannot form connection to remote host "
+                                  + destinationText(deviceID, ipAddress, port) + ". Abort message sent");
+    XcloseConnection();
+    XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: All retry failed writing TCP message to " + ipAddress
+                                  + ":" + juce::String(port) + ". Inactivating the connection.");
+    return false;
+}
+
 // ---------------------------------------------------------------- request and reply
+
+bool XTCPKaltorClientConnection::xdropStaleBytes()
+{
+    // A reply cannot come before its request has been written: whatever has come by now (a second
+    // answer to an earlier request, a late answer to a refused one, a frame the device sent of its
+    // own accord) answers nothing that is about to be written.
+    size_t dropped = heldBytes;
+    heldBytes = 0;
+    scannedBytes = 0;
+    bool ended = false;
+    if (socket != nullptr)
+        dropped += XTCPSocketUtility::XdropWaiting(*socket, receiveBlock.get(), receiveCapacity, ended);
+    if (dropped > 0)
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Dropped " + juce::String((juce::int64) dropped)
+                                      + " bytes that " + destinationText(deviceID, ipAddress, port)
+                                      + " sent before the request");
+    return ended;
+}
+
+long long XTCPKaltorClientConnection::XframeMessageID(const void* frame, unsigned int length)
+{
+    const auto* bytes = static_cast<const unsigned char*>(frame);
+    if (bytes == nullptr || length < 2 || bytes[0] != frameStart)
+        return 0;
+    unsigned int at = 1;
+    while (at < length && bytes[at] != ' ' && bytes[at] != frameEnd)
+        ++at;
+    if (at + 1 >= length || bytes[at] != ' ' || bytes[at + 1] != '<')
+        return 0;
+    long long id = 0;
+    unsigned int digits = 0;
+    for (at += 2; at < length && bytes[at] >= '0' && bytes[at] <= '9'; ++at, ++digits)
+        if (digits < 18)
+            id = id * 10 + (bytes[at] - '0');
+    return at < length && bytes[at] == '>' ? id : 0;
+}
 
 int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsigned int length, juce::MemoryBlock& reply,
                                                         unsigned int& replyLength, unsigned int waitMilliseconds)
@@ -283,7 +348,10 @@ int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsign
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Connection already inactive. Waiting for cleanup");
         return -1;
     }
-    if (!XsendMessage(data, length))
+    // Dropped immediately before the write, under the same lock: nothing can be read between the
+    // two, and a reply cannot arrive before its request.
+    const bool ended = xdropStaleBytes();
+    if ((ended && !xreplaceEndedConnection(true)) || !xsendFrame(data, length, false))
     {
         XcloseConnection();
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
@@ -293,7 +361,26 @@ int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsign
     int result = -1;
     try
     {
-        result = xreadNextMessage(reply, replyLength, (int) juce::jmin(waitMilliseconds, (unsigned int) 0x7fffffff));
+        const long long requestID = XframeMessageID(data, length);
+        const int wait = (int) juce::jmin(waitMilliseconds, (unsigned int) 0x7fffffff);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(wait);
+        for (int left = wait;;)
+        {
+            result = xreadNextMessage(reply, replyLength, left);
+            if (result <= 0 || requestID == 0)
+                break;
+            const long long replyID = XframeMessageID(reply.getData(), (unsigned int) result);
+            if (replyID == 0 || replyID == requestID)
+                break;
+            // An answer to another request: not this one's.
+            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Dropped a frame of message ID "
+                                          + juce::String(replyID) + " from " + destinationText(deviceID, ipAddress, port)
+                                          + " awaiting message ID " + juce::String(requestID));
+            result = -1;
+            replyLength = 0;
+            const auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            left = (int) juce::jmax((long long) 0, (long long) rest);
+        }
     }
     catch (const std::exception&)
     {

@@ -33,14 +33,19 @@ public:
     ~XTCPKaltorClientConnection() override;
 
     /** Writes one complete frame under the send lock: up to 3 attempts, each waiting at most
-        3000 ms for writability before every chunk. While the connection stands, an attempt goes
+        3000 ms for writability before every chunk. On a request connection whose device has
+        closed its end (or reset the connection) the frame goes on a new connection at once. While the connection stands, an attempt goes
         on from the first byte not yet sent, so the device sees the frame once and whole; after a
         broken connection it is connected again and the frame written from its first byte. After
         the last failed attempt the connection is closed. True when written. Any thread. */
     bool XsendMessage(const void* data, unsigned int length);
-    /** One exchange under the send lock: writes the frame and reads the next frame from ESC to CR
-        into reply (grown when too small), waiting at most waitMilliseconds by the clock from the
-        write's end; a reply whose ESC came within them gets them again from its ESC, and one
+    /** One exchange under the send lock: writes the frame and reads the first frame from ESC to CR
+        that arrives after it into reply (grown when too small). What the device sent before the
+        write (bytes held from an earlier read and bytes waiting on the socket) is no reply to it
+        and is dropped just before the write, with one log line. When the request names a message
+        ID, a frame that names another is not its reply either: it is dropped and the wait goes on.
+        The wait is at most waitMilliseconds by the clock from the write's end; a reply whose ESC
+        came within them gets them again from its ESC, and one
         second more for every C_minimumFramePace bytes of it that have come. Returns
         the reply's length (also in replyLength), or -1; a failed write or a missing reply closes
         the connection. Refused with -1 on an asynchronous connection. Any thread. */
@@ -71,6 +76,10 @@ public:
         frame's length, or 0 while no frame is complete. */
     static unsigned int XtakeHeldFrame(unsigned char* held, unsigned int& heldBytes, unsigned int& scannedBytes,
                                        juce::MemoryBlock& reply, unsigned int& replyLength);
+
+    /** The message ID a frame names ("<", decimal digits, ">" right behind the blank that follows
+        its command word); 0, as for a message, when it names none. */
+    static long long XframeMessageID(const void* frame, unsigned int length);
 
     /** Time from the last frame written to the next keep-alive. */
     static constexpr int C_keepAliveMilliseconds = 5000;
@@ -128,6 +137,8 @@ private:
     /** XtakeHeldFrame over the receive block; a grown block goes back to its first size when the
         countdown ends with nothing held. */
     unsigned int xtakeHeldFrame(juce::MemoryBlock& reply, unsigned int& replyLength);
+    /** XsendMessage; checkEnd false when the caller has just looked for the device's end. */
+    bool xsendFrame(const void* data, unsigned int length, bool checkEnd);
     /** One write attempt of the frame from byte sent on, advancing sent by what the socket took.
         lastResult gets -1 after a failed send, else the bytes of the last partial send (0 when
         none); broken tells that the connection cannot be continued. True when everything was
@@ -147,6 +158,14 @@ private:
     /** Connects the socket (3000 ms) and switches Nagle off, forgetting held bytes; true when
         connected. Call with sendLock held. */
     bool xconnectSocket();
+    /** Just before a request is written, sendLock held: drops the held bytes and those waiting on
+        the socket (one log line when there were any). True when the device has ended the
+        connection meanwhile. */
+    bool xdropStaleBytes();
+    /** Before a frame is written on a request connection, sendLock held: a connection whose
+        device closed its end or reset it (ended: known to be so; else looked at without waiting)
+        is connected again (one log line). False when that failed; the connection is closed then. */
+    bool xreplaceEndedConnection(bool ended);
 
     /** Under sendLock; null once the connection is closed or failed to connect. Replaced or
         deleted only with socketLock held as well. */

@@ -165,6 +165,59 @@ int XTCPReaderClientConnection::XreadNextFrame(unsigned char* destination, int s
     }
 }
 
+void XTCPReaderClientConnection::XtakeFramesBeforeRequest(juce::Array<juce::MemoryBlock>& stale)
+{
+    const juce::ScopedLock guard(sendLock);
+    unsigned char frame[XGenericFrameReader::C_bufferSize];
+    // Bounded: a peer that never stops sending cannot hold the request back.
+    for (size_t taken = 0; taken < XTCPSocketUtility::C_dropLimit;)
+    {
+        for (int length; (length = frameReader.XtakeNextFrame(frame)) != 0;)
+        {
+            if (length > 0)
+                stale.add(juce::MemoryBlock(frame, (size_t) length));
+            else
+                xlog(frameReader.XgetOverflowText(className));
+        }
+        if (socket == nullptr || !socket->isConnected())
+            break;
+        unsigned int room = 0;
+        auto* free = frameReader.XgetFreeSpace(room);
+        const int count = XTCPSocketUtility::Xreceive(*socket, free, (int) room, 0);
+        if (count < 0)
+        {
+            socket->close(); // the peer has gone: the write connects again
+            break;
+        }
+        if (count == 0)
+            break;
+        frameReader.XcommitRead((unsigned int) count);
+        taken += (size_t) count;
+    }
+    // The rest of a frame begun now would arrive after the write and be taken for its reply.
+    if (const unsigned int partial = frameReader.XgetHeldBytes())
+        XLogger::Xlog(XLOG_ERROR, juce::String(className) + "->XsendMessageAndGetReply: Dropped " + juce::String(partial)
+                                      + " bytes of a frame that " + remoteAddress + ":" + juce::String(remotePort)
+                                      + " began before the request");
+    frameReader.Xclear();
+}
+
+void XTCPReaderClientConnection::XdeliverFrames(const juce::Array<juce::MemoryBlock>& frames)
+{
+    for (const auto& frame : frames)
+    {
+        juce::MemoryBlock copy(frame);
+        try
+        {
+            xdeliver(static_cast<unsigned char*>(copy.getData()), (unsigned int) copy.getSize());
+        }
+        catch (const std::exception&)
+        {
+            xlog(juce::String(className) + "->run: Exception detected! Skipping message...");
+        }
+    }
+}
+
 void XTCPReaderClientConnection::xdeliver(unsigned char* frame, unsigned int length)
 {
     juce::Array<PoolGate::Ptr> pools;

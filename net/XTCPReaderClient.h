@@ -57,6 +57,15 @@ public:
         waiting for a reply holds it, so that the reader does not take the reply. */
     int XreadNextFrame(unsigned char* destination, int silenceMilliseconds);
 
+    /** Just before a request whose reply is awaited is written, sendLock held: the complete frames
+        received so far (held, or waiting on the socket) are moved into stale, for the pools'
+        listeners as the reader would have handed them on; none of them is the request's reply. A
+        frame begun is dropped with one log line. A peer that closed its end leaves the socket
+        closed, so that the write goes on a new connection. */
+    void XtakeFramesBeforeRequest(juce::Array<juce::MemoryBlock>& stale);
+    /** Hands the frames to the pools as the reader does; without sendLock, holding a use. */
+    void XdeliverFrames(const juce::Array<juce::MemoryBlock>& frames);
+
     const juce::String remoteAddress;
     const int remotePort;
     /** Set to 0 by every send; advanced by the pool's tick while nobody uses the connection. */

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #ifdef MSG_NOSIGNAL
@@ -161,6 +162,46 @@ bool XTCPSocketUtility::XsendAll(juce::StreamingSocket& socket, const void* data
     return true;
 }
 
+bool XTCPSocketUtility::XpeerHasEnded(juce::StreamingSocket& socket)
+{
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0 || !socket.isConnected())
+        return false;
+    pollfd entry { handle, (short) (POLLIN | POLLRDHUP), 0 };
+    if (::poll(&entry, 1, 0) <= 0)
+        return false;
+    if ((entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        return true;
+    if ((entry.revents & POLLRDHUP) == 0)
+        return false;
+    int unread = 0;
+    return ::ioctl(handle, FIONREAD, &unread) == 0 && unread == 0;
+}
+
+size_t XTCPSocketUtility::XdropWaiting(juce::StreamingSocket& socket, void* buffer, size_t size, bool& ended)
+{
+    ended = false;
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0 || !socket.isConnected() || buffer == nullptr || size == 0)
+        return 0;
+    size_t dropped = 0;
+    while (dropped < C_dropLimit)
+    {
+        const auto count = ::recv(handle, buffer, juce::jmin(size, C_dropLimit - dropped), MSG_DONTWAIT);
+        if (count > 0)
+        {
+            dropped += (size_t) count;
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        // 0: the peer closed its end; an error other than "nothing waiting": a reset.
+        ended = count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+    }
+    return dropped;
+}
+
 void XTCPSocketUtility::XshutDown(juce::StreamingSocket& socket)
 {
     const int handle = socket.getRawSocketHandle();
@@ -181,6 +222,24 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
         return juce::Thread::currentThreadShouldExit() || XCallDeadline::XhasPassed()
                || (shouldStop != nullptr && shouldStop());
     };
+
+    // A peer that closed its end (a device restarting or ending idle connections) or reset the
+    // connection takes nothing more on it: the message goes on a new connection at once instead
+    // of being written into a connection that is gone.
+    if (socket != nullptr && !stopAsked() && (!socket->isConnected() || XpeerHasEnded(*socket)))
+    {
+        XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: " + destination + " has closed the connection. Connecting again.");
+        socket->close();
+        if (!reconnect())
+        {
+            XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: Cannot form connection to remote host " + destination
+                                          + ". Abort message sent");
+            close();
+            XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: All retry failed writing TCP message to " + destination
+                                          + ". Inactivating the connection.");
+            return false;
+        }
+    }
 
     auto* bytes = static_cast<const char*>(data);
     size_t remaining = length;

@@ -49,6 +49,20 @@ public:
     static bool XsendAll(juce::StreamingSocket& socket, const void* data, size_t length, int waitMilliseconds,
                          const std::function<bool()>& shouldStop = nullptr);
 
+    /** Without waiting: true when the peer has ended the connection, by a reset, or by closing its
+        end with nothing left unread (bytes it sent before its close are still for the reader). A
+        socket shut down by a stop request tells the same. */
+    static bool XpeerHasEnded(juce::StreamingSocket& socket);
+
+    /** Without waiting, reads and discards every byte waiting on the socket (at most
+        C_dropLimit), using the buffer of size bytes; returns the count discarded. ended tells that
+        the peer has ended the connection (its close or a reset). Before a request whose reply is
+        awaited: nothing the peer sent before the request is its reply. */
+    static size_t XdropWaiting(juce::StreamingSocket& socket, void* buffer, size_t size, bool& ended);
+    /** Most bytes XdropWaiting discards in one call: a peer that never stops sending cannot hold
+        a request back. */
+    static constexpr size_t C_dropLimit = 4u * 1024u * 1024u;
+
     /** Shuts both directions of the socket down without closing it, so that every thread waiting
         on it wakes at once; the handle stays valid until the socket is closed. */
     static void XshutDown(juce::StreamingSocket& socket);
@@ -57,7 +71,9 @@ public:
         up to 3 attempts, each writing the bytes still to go and waiting at most 3000 ms for write
         readiness before every chunk; a broken connection is reconnected before the next attempt,
         which then writes the message from its first byte (when the reconnect fails the
-        connection is closed); after the last failed attempt the connection
+        connection is closed). A connection whose peer has ended it (XpeerHasEnded), or that a
+        reader found closed, is connected again before the first attempt, with one log line, so
+        that the message goes on a new connection at once. After the last failed attempt the connection
         is closed. Each failure is logged with texts that begin with className and
         "->XsendMessage: ". No further chunk or attempt once the calling thread or shouldStop
         (when given) asks to stop. True when every byte was written. */

@@ -1449,7 +1449,8 @@ int xfuzzBrivantaService(const uint8_t* data, size_t size)
 // ------------------------------------------------------------------------------------------------
 // The framer of the panel's own Kaltor client connections, over the bytes as they arrive in reads
 // (the first byte gives their size): the connection's read loop, its receive block growing as it
-// does and a frame without end within the limit closing the connection.
+// does and a frame without end within the limit closing the connection; the message ID of each
+// frame cut.
 
 int xfuzzKaltorClientFramer(const uint8_t* data, size_t size)
 {
@@ -1481,6 +1482,8 @@ int xfuzzKaltorClientFramer(const uint8_t* data, size_t size)
             xrequire(length == replyLength && length >= 2 && length <= before - held && length <= reply.getSize());
             xrequire(frame[0] == 0x1B && frame[length - 1] == 0x0D);
             xrequire(std::memchr(frame + 1, 0x0D, length - 2) == nullptr);
+            // A reply's message ID, read as a request awaiting one reads it.
+            xrequire(Connection::XframeMessageID(frame, length) >= 0);
         }
         if (held == capacity)
         {

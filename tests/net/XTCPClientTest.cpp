@@ -6,12 +6,16 @@
 #include <future>
 #include <string>
 
+#include <chrono>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 
 #include "net/XTCPClient.h"
 #include "tests/support/XLoopbackListener.h"
+#include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XPoolTestSupport.h"
 
 namespace
@@ -163,7 +167,9 @@ TEST_P(XTCPClientExchange, ReadsTheReplyAsAsked)
 INSTANTIATE_TEST_SUITE_P(
     Replies, XTCPClientExchange,
     ::testing::Values(ExchangeCase { "TerminatedAfterDrain", true, true, 64, "a\n", 2 },
-                      ExchangeCase { "TerminatedKeepsStaleBytes", false, true, 64, "stalea\n", 7 },
+                      // Nothing that came before the write is its reply, with or without the flag.
+                      ExchangeCase { "TerminatedDropsStaleBytesWithoutTheDrainFlagToo", false, true, 64, "a\n", 2 },
+                      ExchangeCase { "FixedLengthDropsStaleBytesWithoutTheDrainFlagToo", false, false, 2, "a\n", 2 },
                       ExchangeCase { "FixedLengthAfterDrain", true, false, 2, "a\n", 2 },
                       ExchangeCase { "NoReplyWanted", true, false, 0, "", 0 }),
     [](const ::testing::TestParamInfo<ExchangeCase>& info) { return std::string(info.param.name); });
@@ -226,6 +232,57 @@ TEST(XTCPClient, AMessageCutByALostConnectionIsWrittenWholeOnTheNextOne)
     EXPECT_EQ(received.size(), message.size());
     EXPECT_TRUE(received == message) << "the new connection got something else than the message from its first byte";
     running.pool.XreleaseConnection(connection);
+}
+
+TEST(XTCPClient, ExchangesEveryTenthOfASecondGoThroughWhenTheDeviceEndsItsConnections)
+{
+    for (const bool reset : { false, true })
+    {
+        SCOPED_TRACE(reset ? "the device resets its connection behind every third reply"
+                           : "the device closes its end behind every third reply");
+        int port = 0;
+        const int listener = XlistenOnLoopback(port, 8);
+        ASSERT_GE(listener, 0);
+        RunningPool running;
+        int peer = -1;
+        int accepted = 0;
+        int answered = 0;
+        auto next = std::chrono::steady_clock::now();
+        for (int index = 0; index < 10; ++index)
+        {
+            std::this_thread::sleep_until(next); // the pace of the requests, not a wait for an effect
+            next += std::chrono::milliseconds(100);
+            auto exchange = std::async(std::launch::async, [&] {
+                std::string reply(16, '\0');
+                const int result = running.pool.XsendMessageAndGetReply("127.0.0.1", port, false, (void*) "q", 1,
+                                                                        reply.data(), 16, false, true, '\n');
+                return reply.substr(0, (size_t) juce::jmax(result, 0));
+            });
+            pollfd waiting { listener, POLLIN, 0 };
+            if (peer < 0 && ::poll(&waiting, 1, 1000) == 1 && (peer = ::accept(listener, nullptr, nullptr)) >= 0)
+                ++accepted;
+            const std::string answer = "r" + std::to_string(index) + "\n";
+            char request = 0;
+            pollfd readable { peer, POLLIN, 0 };
+            if (peer >= 0 && ::poll(&readable, 1, 2000) == 1 && ::recv(peer, &request, 1, 0) == 1 && request == 'q')
+                ::send(peer, answer.data(), answer.size(), MSG_NOSIGNAL);
+            if (exchange.get() == answer)
+                ++answered;
+            if (index % 3 == 2 && peer >= 0)
+            {
+                if (reset)
+                    XresetAndClose(peer);
+                else
+                    ::close(peer);
+                peer = -1;
+            }
+        }
+        EXPECT_EQ(answered, 10);
+        EXPECT_EQ(accepted, 4);
+        if (peer >= 0)
+            ::close(peer);
+        ::close(listener);
+    }
 }
 
 TEST(XTCPClient, ConnectTest)

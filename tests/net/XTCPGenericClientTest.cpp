@@ -254,3 +254,37 @@ TEST(XTCPGenericClient, AReplyWaitEndsByTheClockWhileStrayBytesTrickleIn)
     answer.join();
     EXPECT_EQ(std::string((const char*) reply, 3), bytes("024103"));
 }
+
+TEST(XTCPGenericClient, AFrameThatCameBeforeARequestGoesToTheListenersAndIsNotItsReply)
+{
+    XLoopbackListener device;
+    RunningPool running;
+    Framing description(1, "02", "03");
+    bool created = false;
+    auto* connection = running.pool.xgetConnection("127.0.0.1", device.port, &description, true, true, created);
+    ASSERT_NE(connection, nullptr);
+
+    // The device answers the first request and sends a value of its own right behind the answer.
+    std::thread answering([&] {
+        auto peer = device.accept();
+        if (peer == nullptr || peer->read(1) != "?")
+            return;
+        peer->send(bytes("024103" "024e03"));
+        if (peer->read(1) == "?")
+            peer->send(bytes("024203"));
+    });
+    unsigned char reply[XGenericFrameReader::C_bufferSize];
+    int first = -1, second = -1;
+    {
+        // Held across both exchanges, so that the background reader cannot take the frame in between.
+        const juce::ScopedLock exchange(connection->sendLock);
+        first = running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, &description, true, "?", 1, reply, 2000);
+        EXPECT_EQ(std::string((const char*) reply, (size_t) juce::jmax(first, 0)), bytes("024103"));
+        second = running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, &description, true, "?", 1, reply, 2000);
+    }
+    answering.join();
+    EXPECT_EQ(std::string((const char*) reply, (size_t) juce::jmax(second, 0)), bytes("024203"));
+    const std::string from = XRecordingGenericListener::from(0, "127.0.0.1", device.port);
+    EXPECT_EQ(running.service.received(), (std::vector<std::string> { from + "02 4e 03" }));
+    running.pool.XreleaseConnection(connection);
+}

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -62,7 +63,8 @@ bool sendAll(int handle, const std::string& bytes)
 // A Kaltor device on 127.0.0.1 with a port of the system's choice. Its thread accepts connections,
 // cuts what arrives into CR-terminated frames, records them and writes back what the responder
 // returns for each: a list of chunks written 50 ms apart, or the one chunk "close" to drop the
-// connection instead of answering.
+// connection instead of answering. A last chunk "close" or "reset" after others ends the
+// connection right behind the answer, with an orderly close or with a reset.
 class DevicePeer
 {
 public:
@@ -152,6 +154,24 @@ public:
     {
         std::lock_guard<std::mutex> guard(lock);
         return acceptedCount;
+    }
+
+    /** Waits until count frames have been answered and every byte written on the connections
+        has reached the panel's side, waiting there to be read. */
+    bool waitUntilAnsweredAndArrived(size_t count, int limitMilliseconds = 5000)
+    {
+        std::vector<int> handles;
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            if (!changed.wait_for(guard, std::chrono::milliseconds(limitMilliseconds), [&] { return answered >= count; }))
+                return false;
+            for (auto& c : clients)
+                handles.push_back(c.handle);
+        }
+        for (const int handle : handles)
+            if (!XwaitUntilAcknowledged(handle, limitMilliseconds))
+                return false;
+        return true;
     }
 
     int port = 0;
@@ -247,7 +267,21 @@ private:
                 clients.erase(it);
                 return;
             }
+            if (chunks.size() > 1 && (chunks.back() == "close" || chunks.back() == "reset"))
+            {
+                writeChunks(handle, std::vector<std::string>(chunks.begin(), chunks.end() - 1));
+                if (chunks.back() == "reset")
+                    XresetAndClose(handle);
+                else
+                    ::close(handle);
+                clients.erase(it);
+                ++answered;
+                changed.notify_all();
+                return;
+            }
             writeChunks(handle, chunks);
+            ++answered;
+            changed.notify_all();
         }
     }
 
@@ -259,6 +293,7 @@ private:
     std::vector<Client> clients;
     std::vector<std::string> received;
     int acceptedCount = 0;
+    size_t answered = 0;
     Responder responder;
     std::thread worker;
 };
@@ -491,7 +526,7 @@ TEST_F(XTCPKaltorClientTest, RefusedConnectIsHeldOffForThirtyTicks)
 
 // ---------------------------------------------------------------- framing of replies
 
-TEST_F(XTCPKaltorClientTest, ReplyIsCutFromEscToCrAndWhatFollowsStaysHeld)
+TEST_F(XTCPKaltorClientTest, ReplyIsCutFromEscToCrAndWhatFollowsItIsNoLaterReply)
 {
     DevicePeer device;
     const std::string big = frame("Ok", "/Dev/Data:" + std::string(200000, 'x'));
@@ -500,7 +535,6 @@ TEST_F(XTCPKaltorClientTest, ReplyIsCutFromEscToCrAndWhatFollowsStaysHeld)
         {
             case 0: // garbage with a CR before the frame, the frame split over two writes, a second frame behind it
                 return { "noise\r\x01", "\x1bOk /Int/Seq:0", "\r\x1bUpdate /P:7\r" };
-            case 1: return {}; // no answer: the held frame is the reply
             case 2: return { big };
             default: return { frame("Ok", "/Int/Seq:" + std::to_string(index)) };
         }
@@ -508,8 +542,15 @@ TEST_F(XTCPKaltorClientTest, ReplyIsCutFromEscToCrAndWhatFollowsStaysHeld)
 
     EXPECT_EQ(request(2, device.port, frame("Get", "/A:")), (int) frame("Ok", "/Int/Seq:0").size());
     EXPECT_EQ(text(reply, (int) replyLength), frame("Ok", "/Int/Seq:0"));
-    EXPECT_EQ(request(2, device.port, frame("Get", "/B:")), (int) frame("Update", "/P:7").size());
-    EXPECT_EQ(text(reply, (int) replyLength), frame("Update", "/P:7"));
+    // The frame that came behind the reply, held since, is dropped when the next request is
+    // written; that request's reply is the device's answer to it.
+    ASSERT_TRUE(device.waitUntilAnsweredAndArrived(1));
+    EXPECT_EQ(request(2, device.port, frame("Get", "/B:")), (int) frame("Ok", "/Int/Seq:1").size());
+    EXPECT_EQ(text(reply, (int) replyLength), frame("Ok", "/Int/Seq:1"));
+    EXPECT_EQ(log.count("XTCPKaltorClientConnection->XsendMessageAndGetReply: Dropped "
+                        + juce::String(frame("Update", "/P:7").size()) + " bytes that 2@127.0.0.1:" + juce::String(device.port)
+                        + " sent before the request"),
+              1);
 
     // A frame far beyond the first receive block grows it and the caller's block.
     EXPECT_EQ(request(2, device.port, frame("Get", "/C:")), (int) big.size());
@@ -517,6 +558,164 @@ TEST_F(XTCPKaltorClientTest, ReplyIsCutFromEscToCrAndWhatFollowsStaysHeld)
     EXPECT_EQ(request(2, device.port, frame("Get", "/D:")), (int) frame("Ok", "/Int/Seq:3").size());
     EXPECT_EQ(text(reply, (int) replyLength), frame("Ok", "/Int/Seq:3"));
     EXPECT_EQ(device.accepted(), 1);
+}
+
+// ---------------------------------------------------------------- frames no request asked for
+
+TEST_F(XTCPKaltorClientTest, AFrameThatCameBeforeARequestIsNeverItsReply)
+{
+    const auto seq = [](int index) { return frame("Ok", "/Int/Seq:" + std::to_string(index)); };
+    const auto mute = frame("Update", "/Dev/Mute:1");
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> firstAnswer; // to the first request
+        std::vector<std::string> whileIdle;   // sent by the device between the requests
+        std::string firstReply;
+    } cases[] = {
+        { "a reply sent twice", { seq(0), seq(0) }, {}, seq(0) },
+        { "a reply followed by a notification", { seq(0) + mute }, {}, seq(0) },
+        { "a notification while idle", { seq(0) }, { mute }, seq(0) },
+        { "a refused request answered late", { frame("Error", "/Int/Error:3"), frame("Ok", "") }, {},
+          frame("Error", "/Int/Error:3") },
+    };
+    unsigned long long deviceID = 60;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DevicePeer device;
+        device.setResponder([&](const std::string&, int index) { return index == 0 ? c.firstAnswer : std::vector<std::string> { seq(index) }; });
+        const int droppedBefore = log.count("XTCPKaltorClientConnection->XsendMessageAndGetReply: Dropped ");
+        ++deviceID;
+        EXPECT_EQ(text(reply, request(deviceID, device.port, frame("Set", "/Dev/Mute:1"))), c.firstReply);
+        ASSERT_TRUE(device.waitUntilAnsweredAndArrived(1));
+        if (!c.whileIdle.empty())
+        {
+            ASSERT_TRUE(device.push(c.whileIdle));
+            ASSERT_TRUE(device.waitUntilAnsweredAndArrived(1));
+        }
+        // Every later request gets the device's answer to itself, not one behind.
+        for (int index = 1; index <= 3; ++index)
+            EXPECT_EQ(text(reply, request(deviceID, device.port, frame("Get", "/Dev/Mute:"))), seq(index));
+        EXPECT_EQ(log.count("XTCPKaltorClientConnection->XsendMessageAndGetReply: Dropped "), droppedBefore + 1);
+        EXPECT_EQ(device.accepted(), 1);
+    }
+}
+
+TEST_F(XTCPKaltorClientTest, ARequestWithAMessageIDTakesNoReplyNamingAnother)
+{
+    const struct
+    {
+        const char* frameText;
+        long long id;
+    } frames[] = {
+        { "\x1bSet <12>/Dev/CurrentPreset:3\r", 12 },
+        { "\x1bOk <0>\r", 0 },
+        { "\x1bSet /Dev/CurrentPreset:3\r", 0 },
+        { "\x1bOk \r", 0 },
+        { "\x1bSet <x>/Dev/Mute:1\r", 0 },
+        { "\x1bSet <12/Dev/Mute:1\r", 0 },
+        { "\x1bSet 12>/Dev/Mute:1\r", 0 },
+    };
+    for (const auto& f : frames)
+        EXPECT_EQ(XTCPKaltorClientConnection::XframeMessageID(f.frameText, (unsigned int) std::strlen(f.frameText)), f.id)
+            << f.frameText;
+
+    const struct
+    {
+        std::string request;
+        std::vector<std::string> answer;
+        std::string reply;
+    } cases[] = {
+        // The answer to an earlier request of ID 6 comes first: not this one's.
+        { "\x1bSet <7>/Dev/Mute:1\r", { "\x1bOk <6>\r", "\x1bOk <7>\r" }, "\x1bOk <7>\r" },
+        // A reply that names no ID, and a request that names none, keep the first frame after the write.
+        { "\x1bSet <7>/Dev/Mute:1\r", { frame("Ok", "") }, frame("Ok", "") },
+        { frame("Set", "/Dev/Mute:1"), { "\x1bOk <6>\r" }, "\x1bOk <6>\r" },
+    };
+    unsigned long long deviceID = 70;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.request + " answered by " + c.answer.front());
+        DevicePeer device;
+        device.setResponder([&](const std::string&, int index) {
+            return index == 0 ? c.answer : std::vector<std::string> { frame("Ok", "/Int/Seq:" + std::to_string(index)) };
+        });
+        EXPECT_EQ(text(reply, request(++deviceID, device.port, c.request)), c.reply);
+        EXPECT_EQ(text(reply, request(deviceID, device.port, frame("Get", "/Dev/Mute:"))), frame("Ok", "/Int/Seq:1"));
+    }
+}
+
+TEST_F(XTCPKaltorClientTest, AKeepAliveTakesItsOwnReplyAndLeavesNothingBehind)
+{
+    XTCPKaltorClient control;
+    FrameRecorder recorder;
+    const auto keepAlive = frame("KeepAlive", "");
+    const auto keepAliveReply = frame("KeepAlive", "/Sys/UpdatePort:19151;/Sys/Status:1");
+    {
+        const juce::ScopedLock sl(control.poolLock);
+        control.keepAliveMessage = keepAlive.data();
+        control.keepAliveLength = (unsigned int) keepAlive.size();
+        control.running = true;
+    }
+    control.XaddKaltorMessageListener(&recorder);
+    DevicePeer device;
+    device.setResponder([&](const std::string& f, int index) {
+        return std::vector<std::string> { f == keepAlive ? keepAliveReply : frame("Ok", "/Int/Seq:" + std::to_string(index)) };
+    });
+    auto exchange = [&](const std::string& bytes) {
+        return text(reply, control.XsendMessageAndGetReply(13, loopback, device.port, false, bytes.data(), (unsigned int) bytes.size(),
+                                                           reply, replyLength));
+    };
+
+    const auto get = frame("Get", "/Dev/Name:");
+    ASSERT_TRUE(exchange(get).find("/Int/Seq:") != std::string::npos);
+    // A keep-alive may have gone at once, before the request; the next comes 5000 ms after it.
+    const size_t before = recorder.get().size();
+    ASSERT_TRUE(device.waitUntilAnsweredAndArrived(device.frames().size()));
+    ASSERT_TRUE(device.push({ frame("Update", "/Dev/Mute:1") }));
+    ASSERT_TRUE(device.waitUntilAnsweredAndArrived(device.frames().size()));
+
+    ASSERT_TRUE(recorder.waitForFrames(before + 1, XTCPKaltorClientConnection::C_keepAliveMilliseconds + 3000));
+    EXPECT_EQ(recorder.get()[before], keepAliveReply);
+    // The request after it gets the device's answer to itself.
+    const size_t asked = device.frames().size();
+    EXPECT_EQ(exchange(get), frame("Ok", "/Int/Seq:" + std::to_string(asked)));
+    EXPECT_EQ(device.accepted(), 1);
+    control.XstopClient();
+}
+
+// ---------------------------------------------------------------- ends the device closed
+
+TEST_F(XTCPKaltorClientTest, RequestsEveryTenthOfASecondGoThroughWhenTheDeviceEndsItsConnections)
+{
+    for (const std::string ending : { "close", "reset" })
+    {
+        SCOPED_TRACE("the device ends a connection with " + ending + " behind every fifth reply");
+        DevicePeer device;
+        device.setResponder([&](const std::string&, int index) {
+            std::vector<std::string> answer { frame("Ok", "/Int/Seq:" + std::to_string(index)) };
+            if (index % 5 == 4)
+                answer.push_back(ending);
+            return answer;
+        });
+        const unsigned long long deviceID = ending == "close" ? 80 : 81;
+        auto next = Clock::now();
+        int answered = 0;
+        for (int index = 0; index < 25; ++index)
+        {
+            std::this_thread::sleep_until(next); // the pace of the requests, not a wait for an effect
+            next += std::chrono::milliseconds(100);
+            if (text(reply, request(deviceID, device.port, frame("Set", "/Dev/Mute:" + std::to_string(index % 2))))
+                == frame("Ok", "/Int/Seq:" + std::to_string(index)))
+                ++answered;
+        }
+        EXPECT_EQ(answered, 25);
+        EXPECT_EQ(device.accepted(), 5);
+        EXPECT_EQ(log.count("XTCPKaltorClientConnection->XsendMessage: " + juce::String(deviceID) + "@127.0.0.1:"
+                            + juce::String(device.port) + " has closed the connection. Connecting again."),
+                  4);
+    }
 }
 
 TEST_F(XTCPKaltorClientTest, FrameWithoutCrBeyondTheBoundClosesTheConnection)

@@ -5,10 +5,41 @@
 // port, standing where the panel listens.
 
 #include <arpa/inet.h>
+#include <chrono>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <thread>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+/** Waits, by the clock and at most limitMilliseconds, until the peer's system has acknowledged
+    every byte written on the socket, so that they wait in the peer's receive queue; true then. */
+inline bool XwaitUntilAcknowledged(int handle, int limitMilliseconds = 5000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMilliseconds);
+    for (;;)
+    {
+        int outstanding = 0;
+        if (::ioctl(handle, SIOCOUTQ, &outstanding) != 0)
+            return false;
+        if (outstanding == 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+/** Closes the socket with a reset in place of the orderly close, as a device does that drops
+    its connections. */
+inline void XresetAndClose(int handle)
+{
+    const linger abort { 1, 0 };
+    ::setsockopt(handle, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    ::close(handle);
+}
 
 /** A listening socket on 127.0.0.1; port receives the bound port. A receive buffer size above 0
     is set before listening (accepted sockets inherit it). -1 on failure. */
