@@ -2,6 +2,7 @@
 #include "core/XOem.h"
 #include "core/XSystemSetting.h"
 #include "core/XXMLUtility.h"
+#include "tests/support/XFileSizeLimit.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestTools.h"
 #include "tests/support/XTestXML.h"
@@ -240,4 +241,45 @@ TEST_F(XSystemSettingTest, DeviceCredentialsAreSavedOnlyWhenSetAndThenToAFileOnl
     XSystemSetting::XloadSystemSettingXMLAttribute(element("VO232_CONFIG_CODE=\"12x456\"").get());
     EXPECT_EQ(XSystemSetting::XgetDalmiranteLogonData(), XSystemSetting::C_defaultDalmiranteLogonData);
     EXPECT_EQ(XSystemSetting::XgetVO232ConfigurationCode(), "");
+}
+
+// A settings save that the disk cuts short (at its first write, in the middle, or in its last part)
+// is told false, and the next start reads the settings saved before it: the language and every
+// pinned key.
+TEST_F(XSystemSettingTest, TheNextStartReadsTheLastSettingsAfterASaveTheDiskCutShort)
+{
+    auto& s = XSystemSetting::C_Singleton;
+    s.language = 3;
+    {
+        const juce::ScopedLock guard(s.pinnedKeyLock);
+        for (int i = 0; i < 301; ++i)
+            s.pinnedPublicKeys.set("198.51." + juce::String(i / 250) + "." + juce::String(i % 250) + ":443",
+                                   "sha256//" + juce::String::repeatedString("Q", 40) + juce::String(i).paddedLeft('0', 3) + "=");
+    }
+    ASSERT_TRUE(XSystemSetting::XsaveSystemXML());
+    const juce::File settings = folder.file("Settings.xml");
+    const auto size = (rlim_t) settings.getSize();
+    ASSERT_GT(size, (rlim_t) 20000);
+    const juce::String before = settings.loadFileAsString();
+
+    s.language = 5;
+    for (const rlim_t limit : { (rlim_t) 0, size / 2, size - 300 })
+    {
+        EXPECT_EQ(XrunWithFileSizeLimit(limit, [] { return XSystemSetting::XsaveSystemXML() ? 0 : 1; }), 1)
+            << "cut at " << limit << " of " << size << " bytes (0: told true)";
+        EXPECT_EQ(settings.loadFileAsString(), before) << "cut at " << limit;
+        EXPECT_FALSE(folder.file("temp_Settings.xml").exists()) << "cut at " << limit;
+    }
+
+    // The next start: fresh settings, read from the file as the start reads it.
+    XresetSettingsForTest();
+    {
+        const juce::ScopedLock guard(s.pinnedKeyLock);
+        s.pinnedPublicKeys.clear();
+    }
+    auto root = XXMLUtility::XparseXMLFile(settings);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(XSystemSetting::XloadSystemSettingDocument(*root));
+    EXPECT_EQ(s.language, 3);
+    EXPECT_EQ(XSystemSetting::XgetPinnedPublicKeys().size(), 301);
 }
