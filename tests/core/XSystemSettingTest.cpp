@@ -172,25 +172,32 @@ TEST_F(XSystemSettingTest, StaleTemporaryFileIsReplacedNotAppendedTo)
     EXPECT_EQ(folder.read("Settings.xml"), C_initialSettingsFile);
 }
 
-TEST_F(XSystemSettingTest, UnwritableFolderLeavesTheFileAndTheLogUntouched)
+TEST_F(XSystemSettingTest, UnwritableFolderLeavesTheFileAndIsToldAndLoggedOnce)
 {
     // The save's own target exists, and its temporary file cannot be made (a folder holds the
     // name; permissions would not stop the tests' user, who may be root): the target keeps its
-    // content, and a save logs nothing.
+    // content, the save is told false and logs one line naming the file.
     folder.file("Settings.xml").replaceWithText("previous");
     ASSERT_TRUE(folder.file("temp_Settings.xml").createDirectory());
     XSystemSetting::C_Singleton.logToFile = true;
     XSystemSetting::C_Singleton.language = 3;
-    XSystemSetting::XsaveSystemXML();
+    EXPECT_FALSE(XSystemSetting::XsaveSystemXML());
     EXPECT_EQ(folder.read("Settings.xml"), "previous");
     EXPECT_TRUE(folder.file("temp_Settings.xml").isDirectory());
-    EXPECT_FALSE(folder.file("KaltorSystem.log").exists());
+    juce::StringArray logged;
+    logged.addLines(folder.read("KaltorSystem.log"));
+    logged.removeEmptyStrings();
+    ASSERT_EQ(logged.size(), 1) << logged.joinIntoString("\n");
+    EXPECT_TRUE(logged[0].contains(folder.file("Settings.xml").getFullPathName() + " not saved")) << logged[0];
 
-    // The same folder without the obstacle: the save reaches the target.
+    // The same folder without the obstacle: the save reaches the target and logs nothing more.
     ASSERT_TRUE(folder.file("temp_Settings.xml").deleteRecursively());
-    XSystemSetting::XsaveSystemXML();
+    EXPECT_TRUE(XSystemSetting::XsaveSystemXML());
     EXPECT_TRUE(folder.read("Settings.xml").contains(" LANGUAGE=\"3\""));
-    EXPECT_FALSE(folder.file("KaltorSystem.log").exists());
+    juce::StringArray after;
+    after.addLines(folder.read("KaltorSystem.log"));
+    after.removeEmptyStrings();
+    EXPECT_EQ(after, logged);
 }
 
 TEST_F(XSystemSettingTest, ConnectionBoundIsSavedOnlyWhenChangedAndReadsBackItsDefault)
