@@ -410,7 +410,9 @@ TEST(XXMLUtilitySafeSave, TheSavedFileKeepsTheModeOfTheFileItReplaces)
         }
         EXPECT_TRUE(save(row.ownerOnly)) << std::oct << row.old;
         struct stat status {};
-        EXPECT_EQ(modeOf(status), row.expected) << "old mode " << std::oct << row.old << (row.ownerOnly ? ", owner-only" : "");
+        const int mode = modeOf(status);
+        EXPECT_EQ(mode, row.expected) << std::oct << "0" << mode << " against 0" << row.expected << ", old mode 0" << row.old
+                                      << (row.ownerOnly ? ", owner-only" : "");
         EXPECT_EQ(target.loadFileAsString(), "new");
     }
     EXPECT_TRUE(temporaries(folder.get()).isEmpty());
@@ -444,13 +446,13 @@ TEST(XXMLUtilitySafeSave, AWriterThatThrowsGivesBackTheLockAndTheTemporaryFile)
                  }),
                  std::runtime_error);
     std::string found;
-    ASSERT_TRUE(readWhole(path, found));
-    EXPECT_EQ(found, old);
+    bool present = readWhole(path, found);
+    EXPECT_TRUE(present && found == old) << describe(present, found, fresh, fresh, old);
     EXPECT_TRUE(temporaries(folder.get()).isEmpty());
 
     EXPECT_TRUE(saveInPieces(target, fresh));
-    ASSERT_TRUE(readWhole(path, found));
-    EXPECT_EQ(found, fresh);
+    present = readWhole(path, found);
+    EXPECT_TRUE(present && found == fresh) << describe(present, found, fresh, fresh, old);
     EXPECT_TRUE(temporaries(folder.get()).isEmpty());
 }
 
