@@ -290,3 +290,24 @@ TEST_F(XSystemSettingTest, TheNextStartReadsTheLastSettingsAfterASaveTheDiskCutS
     EXPECT_EQ(s.language, 3);
     EXPECT_EQ(XSystemSetting::XgetPinnedPublicKeys().size(), 301);
 }
+
+// A pinned key whose settings cannot be saved is told false: it holds for this run, and the next
+// save that goes through keeps it. Forgetting one is told false the same way.
+TEST_F(XSystemSettingTest, APinThatCannotBeSavedIsToldFalseAndHoldsForThisRun)
+{
+    const juce::String host = "198.51.100.2:443", key = "sha256//" + juce::String::repeatedString("Q", 43) + "=";
+    const juce::File obstacle = folder.file("temp_Settings.xml");
+    ASSERT_TRUE(obstacle.createDirectory());
+    EXPECT_FALSE(XSystemSetting::XaddPinnedPublicKey(host, key));
+    EXPECT_EQ(XSystemSetting::XgetPinnedPublicKey(host), key);
+    EXPECT_FALSE(folder.read("Settings.xml").contains(key));
+
+    ASSERT_TRUE(obstacle.deleteRecursively());
+    EXPECT_TRUE(XSystemSetting::XsaveSystemXML());
+    EXPECT_TRUE(folder.read("Settings.xml").contains(key));
+
+    ASSERT_TRUE(obstacle.createDirectory());
+    EXPECT_FALSE(XSystemSetting::XremovePinnedPublicKey(host));
+    EXPECT_TRUE(folder.read("Settings.xml").contains(key));
+    ASSERT_TRUE(obstacle.deleteRecursively());
+}
