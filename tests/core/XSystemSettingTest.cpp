@@ -36,6 +36,26 @@ const char* const C_initialSettingsFile =
     "DSP_3RD_PARTY_PERIODIC_READ=\"5\">\n"
     "</SYSTEM_SETTINGS>\n"
     "</DORMEK>";
+
+/** The pinned keys as they were when it was made, put back when it ends (the settings' first-use
+    values do not include them). */
+class XKeptPins
+{
+public:
+    XKeptPins()
+    {
+        const juce::ScopedLock guard(XSystemSetting::C_Singleton.pinnedKeyLock);
+        kept = XSystemSetting::C_Singleton.pinnedPublicKeys;
+    }
+    ~XKeptPins()
+    {
+        const juce::ScopedLock guard(XSystemSetting::C_Singleton.pinnedKeyLock);
+        XSystemSetting::C_Singleton.pinnedPublicKeys = kept;
+    }
+
+private:
+    juce::StringPairArray kept;
+};
 } // namespace
 
 TEST_F(XSystemSettingTest, InitialValuesSaveToTheExactFile)
@@ -255,6 +275,7 @@ TEST_F(XSystemSettingTest, DeviceCredentialsAreSavedOnlyWhenSetAndThenToAFileOnl
 // pinned key.
 TEST_F(XSystemSettingTest, TheNextStartReadsTheLastSettingsAfterASaveTheDiskCutShort)
 {
+    const XKeptPins pins;
     auto& s = XSystemSetting::C_Singleton;
     s.language = 3;
     {
@@ -295,6 +316,7 @@ TEST_F(XSystemSettingTest, TheNextStartReadsTheLastSettingsAfterASaveTheDiskCutS
 // save that goes through keeps it. Forgetting one is told false the same way.
 TEST_F(XSystemSettingTest, APinThatCannotBeSavedIsToldFalseAndHoldsForThisRun)
 {
+    const XKeptPins pins;
     const juce::String host = "198.51.100.2:443", key = "sha256//" + juce::String::repeatedString("Q", 43) + "=";
     const juce::File obstacle = folder.file("temp_Settings.xml");
     ASSERT_TRUE(obstacle.createDirectory());
