@@ -5,6 +5,7 @@
 #include "core/XOem.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
+#include "gui/dialog/XSaveFailedNotice.h"
 #include "gui/toolkit/PokanaLookAndFeel.h"
 #include "ids/XDeviceID.h"
 
@@ -183,7 +184,9 @@ void PokanaConfigDialog::buttonClicked(juce::Button* button)
     else if (button == &okButton)
     {
         xswitchTo(true);
-        xstoreSettings();
+        if (!xstoreSettings())
+            XSaveFailedNotice::XshowSaveFailed(juce::File(XSystemSetting::C_Singleton.applicationFolder)
+                                                   .getChildFile(XSystemSetting::C_settingsFileName));
         XreportDialogResult(*this, 1);
     }
     else if (button == &cancelButton)
@@ -193,7 +196,7 @@ void PokanaConfigDialog::buttonClicked(juce::Button* button)
     }
 }
 
-void PokanaConfigDialog::xstoreSettings()
+bool PokanaConfigDialog::xstoreSettings()
 {
     auto& s = XSystemSetting::C_Singleton;
     auto& basic = *C_configScreen;
@@ -209,7 +212,7 @@ void PokanaConfigDialog::xstoreSettings()
     if (const int id = advanced.lists[PokanaConfigAdvanceScreen::C_pollingRow].getSelectedId(); id >= 1 && id <= 7)
         s.dsp3rdPartyPeriodicRead = PokanaConfigAdvanceScreen::C_periodic3rdPartyDataSyncTime[id - 1];
     s.fullParamRead = advanced.lists[PokanaConfigAdvanceScreen::C_readModeRow].getSelectedId() == 2;
-    XSystemSetting::XsaveSystemXML();
+    return XSystemSetting::XsaveSystemXML();
 }
 
 void PokanaConfigDialog::XdialogScreenActionHandler(DormekDialogScreenAction action)

@@ -51,6 +51,7 @@ public:
 private:
     /** Shows the basic (true) or the advanced screen with its button, then lays out. */
     void xswitchTo(bool basic);
-    /** Writes the screens' choices into the settings and saves them. */
-    void xstoreSettings();
+    /** Writes the screens' choices into the settings and saves them; false when the settings file
+        could not be saved (the choices still hold for this run). */
+    bool xstoreSettings();
 };

@@ -6,6 +6,7 @@
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XXMLUtility.h"
+#include "gui/dialog/XSaveFailedNotice.h"
 #include "model/device/XKaltorControlDevice.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
 #include "proxy/XKaltorDeviceProxyManager.h"
@@ -482,8 +483,13 @@ void PokanaNetworkConfigDialog::XdialogScreenActionHandler(DormekDialogScreenAct
         {
             std::unique_ptr<juce::XmlElement> document;
             if (auto* design = xacceptedDesign(document, acceptedEntry))
-                list.designInstalled = XinstallDesign(
-                    *design, juce::File(XSystemSetting::C_Singleton.applicationFolder + "/" + XPokana::C_panelFileName));
+            {
+                const juce::File panelFile(XSystemSetting::C_Singleton.applicationFolder + "/" + XPokana::C_panelFileName);
+                list.designInstalled = XinstallDesign(*design, panelFile);
+                // The person who chose the design hears that it could not be saved.
+                if (!list.designInstalled)
+                    XSaveFailedNotice::XshowSaveFailed(panelFile);
+            }
             acceptedEntry.clear();
             xshow(C_networkConfigScroll);
             XreportDialogResult(*this, 1);

@@ -53,8 +53,9 @@ public:
         after the delay. False, nothing run, when the loop was busy. Any thread. */
     virtual bool XclaimMainLoop(std::initializer_list<int> allowed, int newState, int delayMilliseconds,
                                 const std::function<void()>& claimed) = 0;
-    /** The own identity's new name, saved and announced. Any thread. */
-    virtual void XchangeDeviceName(const juce::String& name) = 0;
+    /** The own identity's new name, saved and announced. false when the identity file could not be
+        saved (the name holds for this run and is announced). Any thread. */
+    virtual bool XchangeDeviceName(const juce::String& name) = 0;
 };
 
 class XPokana : public XKaltorControlCommandListener,
@@ -470,7 +471,7 @@ private:
     static bool xchangeStatusFlags(juce::uint32 set, juce::uint32 clear);
     static juce::uint32 xstatusFlags();
     /** The name saved with the identity and announced, with status bit 256 while it changes. */
-    void XchangeDeviceName(const juce::String& name) override;
+    bool XchangeDeviceName(const juce::String& name) override;
 
     /** The main-loop state; written by the timer steps (message thread) and claimed by commands
         (connection threads) with compare-and-exchange, so that neither loses the other's. */

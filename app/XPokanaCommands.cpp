@@ -84,7 +84,7 @@ bool XPokana::XclaimMainLoop(std::initializer_list<int> allowed, int newState, i
     return true;
 }
 
-void XPokana::XchangeDeviceName(const juce::String& name)
+bool XPokana::XchangeDeviceName(const juce::String& name)
 {
     auto& kaltor = XKaltorService::C_Singleton;
     xchangeStatusFlags(C_statusNameChange, 0);
@@ -95,10 +95,11 @@ void XPokana::XchangeDeviceName(const juce::String& name)
         if (s.systemDevice != nullptr)
             s.systemDevice->XsetDeviceName(name);
     }
-    XSystemSetting::XsaveSystemDeviceXML();
+    const bool saved = XSystemSetting::XsaveSystemDeviceXML();
     kaltor.XupdateSystemDeviceInfoMessage();
     xchangeStatusFlags(0, C_statusNameChange);
     kaltor.XforceBraodcastDeviceHeartbeatAndStatusFlag();
+    return saved;
 }
 
 void XPokana::XanswerCommand(XPokanaCommandHost& host, DormekKaltorCommandID command, unsigned char* target,
@@ -207,8 +208,8 @@ void XPokana::XanswerCommand(XPokanaCommandHost& host, DormekKaltorCommandID com
                     reply->replyErrorCode = C_codeSetRefused;
                     return;
                 }
-                host.XchangeDeviceName(text);
-                reply->replyErrorCode = C_codeDone;
+                // A name that could not be saved is told to the sender as a refused set.
+                reply->replyErrorCode = host.XchangeDeviceName(text) ? C_codeDone : C_codeSetRefused;
                 return;
             }
             reply->replyErrorCode = C_codeSetRefused;

@@ -14,6 +14,7 @@
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 #include "gui/control/XControlDisplay.h"
+#include "gui/dialog/XSaveFailedNotice.h"
 #include "ids/XKaltorDeviceID.h"
 #include "model/device/XKaltorControlDevice.h"
 
@@ -231,7 +232,10 @@ void XPokana::xanswerNetworkSelection(int button)
         mac = macs[macs.indexOf(lastMac, true)];
     else
         mac = button - 1 < macs.size() ? macs[button - 1] : macs[0];
-    XSystemSetting::XinitializeSystemDevice(new XKaltorDeviceID(), mac, address, addresses);
+    // The operator chose the interface: a choice that could not be kept for the next start is told.
+    if (!XSystemSetting::XinitializeSystemDevice(new XKaltorDeviceID(), mac, address, addresses))
+        XSaveFailedNotice::XshowSaveFailed(juce::File(XSystemSetting::C_Singleton.applicationFolder)
+                                               .getChildFile(XSystemSetting::C_settingsFileName));
     XstartMainLoop(C_stateNetworkStart, C_networkStartDelayMs);
 }
 

@@ -6,6 +6,7 @@
 // app/XUploadedFiles.h. The start-up removes what an earlier run left.
 #include "app/XPokana.h"
 #include "app/XUploadedFiles.h"
+#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
@@ -137,21 +138,6 @@ void answerWithCode(XKaltorMessage* reply, int code)
     reply->commandID = DORMEK_KALTOR_CMD_ERROR;
 }
 
-bool writeAll(int handle, const unsigned char* data, unsigned int length)
-{
-    while (length > 0)
-    {
-        const ssize_t written = ::write(handle, data, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        length -= (unsigned int) written;
-    }
-    return true;
-}
-
 bool readAll(int handle, unsigned char* data, unsigned int length, off_t offset)
 {
     while (length > 0)
@@ -224,7 +210,8 @@ int uploadChunk(const juce::File& target, const std::string& unfinishedPath, con
 
     // The last chunk's file is on the disk before it is renamed over the old one: a power loss
     // then leaves the old file or the whole new one.
-    const bool written = writeAll(handle, data, length) && (end != total || ::fsync(handle) == 0);
+    juce::String why;
+    const bool written = XFileWrite::XwriteWhole(handle, data, length, why) && (end != total || ::fsync(handle) == 0);
     const bool described = ::fstat(handle, &status) == 0;
     const bool closed = ::close(handle) == 0;
     if (!written || !described || !closed)

@@ -1,6 +1,7 @@
 // The budgets of a design tool's uploads and the folders they make and leave.
 #include "app/XUploadedFiles.h"
 #include "app/XPokana.h"
+#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XWebText.h"
@@ -390,6 +391,17 @@ int XUploadedFiles::XplaceUpload(const std::string& unfinishedPath, const juce::
         xrecordLocked(missing.back().getParentDirectory());
     xrecordLocked(target);
     xrecordLocked(target.getParentDirectory());
+    // The new names last through a power loss before the sender hears "Done": the file's folder,
+    // and each folder the upload made with the one that took the topmost of them.
+    juce::String why;
+    bool synced = XFileWrite::XsyncFolder(target.getParentDirectory(), why);
+    for (const juce::File& folder : missing)
+        synced = XFileWrite::XsyncFolder(folder.getParentDirectory(), why) && synced;
+    if (!synced)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XPokana: Uploaded file " + target.getFullPathName() + " not synced: " + why);
+        return XPokana::C_fileMismatch;
+    }
     return XPokana::C_fileDone;
 }
 

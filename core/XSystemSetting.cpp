@@ -1,5 +1,6 @@
 #include "core/XSystemSetting.h"
 #include "core/XLabelText.h"
+#include "core/XLogger.h"
 #include "core/XLiteral.h"
 #include "core/XTooltips.h"
 #include "core/XXMLUtility.h"
@@ -229,7 +230,7 @@ bool XSystemSetting::XupdateSystemSettingXMLAttribute(juce::FileOutputStream* st
     return deviceAccess.isEmpty() || XXMLUtility::XappendText(stream, deviceAccess);
 }
 
-void XSystemSetting::XsaveSystemXML()
+bool XSystemSetting::XsaveSystemXML()
 {
     if (!C_classInitialized)
         XsingletonInitialization();
@@ -238,8 +239,12 @@ void XSystemSetting::XsaveSystemXML()
     const juce::ScopedLock saving(saveLock);
     const juce::String folder = C_Singleton.applicationFolder;
     if (folder.isEmpty())
-        return; // no application folder chosen yet
-    XXMLUtility::XsafeSave(juce::File(folder + "/" + C_settingsFileName), [](juce::FileOutputStream* stream) {
+    {
+        XLogger::Xlog(XLOG_ERROR, juce::String("XSystemSetting::XsaveSystemXML: no application folder for ")
+                                      + C_settingsFileName);
+        return false;
+    }
+    return XXMLUtility::XsafeSave(juce::File(folder + "/" + C_settingsFileName), [](juce::FileOutputStream* stream) {
         return XXMLUtility::XwriteXMLHeader(stream, DORMEK_XML_SETTINGS)
                && XXMLUtility::XappendText(stream, "\n<SYSTEM_SETTINGS") && XupdateSystemSettingXMLAttribute(stream)
                && XXMLUtility::XappendText(stream, ">") && XXMLUtility::XappendText(stream, "\n</SYSTEM_SETTINGS>\n")

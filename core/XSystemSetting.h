@@ -133,9 +133,10 @@ public:
     static bool XloadSystemSettingDocument(juce::XmlElement& root);
     /** Writes the attributes of the SYSTEM_SETTINGS element; false at the first failed write. */
     static bool XupdateSystemSettingXMLAttribute(juce::FileOutputStream* stream);
-    /** Saves "Settings.xml" through "temp_Settings.xml" and a move; reports nothing. Saves from
-        several threads are serialised (a pinned key is saved from the thread that pinned it). */
-    static void XsaveSystemXML();
+    /** Saves "Settings.xml" through "temp_Settings.xml" and a move. false (the save logs the file
+        and why) when the file could not be saved whole: the old one stays. Saves from several
+        threads are serialised (a pinned key is saved from the thread that pinned it). */
+    static bool XsaveSystemXML();
     /** What the settings need of the look-and-feel classes, which the GUI layer owns and hands in
         before start-up: make the five look and feels into their fields, and apply the current
         language's font choice (selectedFont, fontSize) to the design one, filling the choice from
@@ -156,12 +157,15 @@ public:
     // The identity operations below live with the identity records (ids/XSystemDevice.cpp).
     /** Installs the own identity (ownership passes here): reads "SystemDevice.xml" or the embedded
         default, gives it the chosen interface's addresses and saves the settings. Message thread.
-        The last argument is accepted from callers that pass it and not used. */
-    static void XinitializeSystemDevice(XDeviceID* identity, const juce::String& macText, const juce::String& ipText,
+        The last argument is accepted from callers that pass it and not used. false when the
+        settings or the identity file it had to save could not be saved (logged by the save). */
+    static bool XinitializeSystemDevice(XDeviceID* identity, const juce::String& macText, const juce::String& ipText,
                                         const juce::StringArray& ipAddresses, bool unused = false);
-    /** Saves "SystemDevice.xml" through "temp_SystemDevice.xml" and a move; reports nothing. Saves from
-        several threads are serialised; the files are readable by their owner only (they hold passwords). */
-    static void XsaveSystemDeviceXML();
+    /** Saves "SystemDevice.xml" through "temp_SystemDevice.xml" and a move; false (the save logs the
+        file and why) when it could not be saved whole, or there is no identity or folder yet. Saves
+        from several threads are serialised; the files are readable by their owner only (they hold
+        passwords). */
+    static bool XsaveSystemDeviceXML();
     static const char* const C_systemDeviceFileName; // "SystemDevice.xml"
 
     /** The language number clamped into the tables (a value read from the file is kept as read). */
@@ -175,11 +179,13 @@ public:
     /** The key pinned for "host:port", empty when none. Any thread. */
     static juce::String XgetPinnedPublicKey(const juce::String& hostKey);
     /** Pins the key for "host:port" when that host has none yet and saves the settings. True when
-        the host's pinned key is now this key; false (logged) when another key is pinned for it
-        or either text is empty or malformed. Any thread. */
+        the host's pinned key is now this key and saved; false (logged) when another key is pinned
+        for it, either text is empty or malformed, or the settings could not be saved (the key then
+        stays pinned for this run, and the next save of the settings keeps it). Any thread. */
     static bool XaddPinnedPublicKey(const juce::String& hostKey, const juce::String& key);
     /** Forgets the key of "host:port" (the installer replaced the device) and saves the settings;
-        the next contact pins again. False when none was pinned. Any thread. */
+        the next contact pins again. False when none was pinned, or when the settings could not be
+        saved (logged; the file still holds the key). Any thread. */
     static bool XremovePinnedPublicKey(const juce::String& hostKey);
     /** Every pinned "host:port" with its key, for display. Any thread. */
     static juce::StringPairArray XgetPinnedPublicKeys();

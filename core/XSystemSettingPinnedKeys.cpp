@@ -50,8 +50,11 @@ bool XSystemSetting::XaddPinnedPublicKey(const juce::String& hostKey, const juce
         }
         s.pinnedPublicKeys.set(hostKey.toLowerCase(), key);
     }
-    XsaveSystemXML();
-    return true;
+    if (XsaveSystemXML())
+        return true;
+    XLogger::Xlog(XLOG_ERROR, "XSystemSetting::XaddPinnedPublicKey: the key of " + hostKey
+                                  + " is pinned for this run only: the settings could not be saved");
+    return false;
 }
 
 bool XSystemSetting::XremovePinnedPublicKey(const juce::String& hostKey)
@@ -63,8 +66,11 @@ bool XSystemSetting::XremovePinnedPublicKey(const juce::String& hostKey)
             return false;
         s.pinnedPublicKeys.remove(juce::StringRef(hostKey.toLowerCase()));
     }
-    XsaveSystemXML();
-    return true;
+    if (XsaveSystemXML())
+        return true;
+    XLogger::Xlog(XLOG_ERROR, "XSystemSetting::XremovePinnedPublicKey: the key of " + hostKey
+                                  + " is forgotten for this run only: the settings could not be saved");
+    return false;
 }
 
 juce::StringPairArray XSystemSetting::XgetPinnedPublicKeys()

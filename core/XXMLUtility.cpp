@@ -1,5 +1,6 @@
 #include "core/XXMLUtility.h"
 
+#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 
@@ -535,104 +536,195 @@ bool lockTemporary(int fd, double deadline)
     }
 }
 
-/** The temporary file of one save, open and locked, and still the file of its name; -1 when none
-    can be made. A temporary file found there was left by a save that ended before its move (no
-    save holds its lock): it is removed and made anew, so it is replaced and never appended to and
-    never keeps wider permissions. A name that is not a plain file (a folder, a link) is left
-    alone and the save fails. */
-int openTemporary(const juce::File& temp, bool ownerOnly)
+/** The temporary file of one save, made by this save in the open folder, locked, and still the
+    file of its name; -1 with the reason when none can be made. A temporary file found there is
+    another save's: this one waits for its lock, and removes it only while holding that lock (then
+    it was left by a save that ended before its move), so it is replaced and never appended to and
+    never keeps wider permissions. One this account cannot open, and so cannot lock, is waited for
+    and never removed. A name that is not a plain file (a folder, a link) is left alone and the
+    save fails. */
+int openTemporary(int folderFd, const std::string& name, mode_t mode, juce::String& why)
 {
-    const std::string path = temp.getFullPathName().toStdString();
     const double deadline = juce::Time::getMillisecondCounterHiRes() + C_saveWaitMilliseconds;
-    bool removedUnreadable = false;
-    for (;;)
+    for (int pause = 1;; pause = std::min(pause * 2, 20))
     {
         if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+        {
+            why = "another save kept its temporary file for a minute";
             return -1;
+        }
         bool created = true;
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, ownerOnly ? 0600 : 0644);
+        int fd = ::openat(folderFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno == EEXIST)
         {
             created = false;
-            fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (fd < 0 && errno == ENOENT)
                 continue; // moved away by the save that made it, a moment ago
-            struct stat left {};
-            if (fd < 0 && errno == EACCES && !removedUnreadable && ::lstat(path.c_str(), &left) == 0
-                && S_ISREG(left.st_mode))
+            if (fd < 0 && errno == EACCES)
             {
-                // Left by a save of another user, which this one cannot lock: removed as before.
-                removedUnreadable = true;
-                ::unlink(path.c_str());
+                // Another account's save, whose lock this one cannot take: its file is its own.
+                juce::Thread::sleep(pause);
+                if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+                {
+                    why = "its temporary file belongs to another account's save and stayed for a minute";
+                    return -1;
+                }
                 continue;
             }
         }
         if (fd < 0)
+        {
+            why = "cannot make its temporary file (" + XFileWrite::XerrorText(errno) + ")";
             return -1;
+        }
         struct stat held {};
         struct stat named {};
-        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || !lockTemporary(fd, deadline))
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode))
         {
+            why = "something other than a file stands under its temporary name";
+            ::close(fd);
+            return -1;
+        }
+        if (!lockTemporary(fd, deadline))
+        {
+            why = "another save kept its temporary file for a minute";
             ::close(fd);
             return -1;
         }
         // The save that had this file before may have moved it over the target or removed it
         // while this one waited: then the name is another file's (or none), and this starts over.
-        if (::lstat(path.c_str(), &named) != 0 || !sameFile(held, named))
+        if (::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(held, named))
         {
             ::close(fd);
             continue;
         }
         if (created)
             return fd;
-        ::unlink(path.c_str());
+        ::unlinkat(folderFd, name.c_str(), 0); // left by a save that ended early; this one holds its lock
         ::close(fd);
     }
 }
 
-/** Makes a rename in the folder last through a power loss; a file system that cannot sync a
-    folder keeps the rename as far as it keeps it. */
-void syncFolder(const juce::File& folder)
+/** Gives the saved file the permissions of the file it replaces (never wider than owner-only for
+    an owner-only save), and its owner and group where this process may set them. A group that
+    cannot be given keeps no group permissions, so the file is never shown to a group the old one
+    was not. */
+bool takeModeOf(int fd, const struct stat& old, bool ownerOnly, juce::String& why)
 {
-    const int fd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    struct stat own {};
+    if (::fstat(fd, &own) != 0)
+    {
+        why = "cannot read its temporary file's mode (" + XFileWrite::XerrorText(errno) + ")";
+        return false;
+    }
+    mode_t mode = old.st_mode & 0777;
+    if (ownerOnly)
+        mode &= 0700;
+    if (own.st_uid != old.st_uid || own.st_gid != old.st_gid)
+    {
+        const bool given = ::fchown(fd, old.st_uid, old.st_gid) == 0
+                           || (own.st_gid != old.st_gid && ::fchown(fd, (uid_t) -1, old.st_gid) == 0);
+        struct stat now {};
+        if (!given && (::fstat(fd, &now) != 0 || now.st_gid != old.st_gid))
+            mode &= ~(mode_t) 070;
+    }
+    if ((own.st_mode & 07777) != mode && ::fchmod(fd, mode) != 0)
+    {
+        why = "cannot give the saved file its mode (" + XFileWrite::XerrorText(errno) + ")";
+        return false;
+    }
+    return true;
 }
+
+/** What one save holds: the open folder and its temporary file (locked). However the save ends
+    (a false, a failure of its own, an exception from its writer), the temporary file is removed
+    while it still is this save's file under its name, then the lock and the folder are given back. */
+struct SaveHandles
+{
+    int folderFd = -1;
+    int fd = -1;
+    std::string tempName;
+    bool ownsName = false; // the temporary name is this save's file (not yet moved)
+
+    ~SaveHandles()
+    {
+        if (fd >= 0 && ownsName)
+        {
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(fd, &held) == 0 && ::fstatat(folderFd, tempName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+                && sameFile(held, named))
+                ::unlinkat(folderFd, tempName.c_str(), 0);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (folderFd >= 0)
+            ::close(folderFd);
+    }
+};
 } // namespace
 
 bool XXMLUtility::XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
                             bool ownerOnly)
 {
-    const juce::File temp = target.getSiblingFile("temp_" + target.getFileName());
-    XUtility::XcreateFolder(temp.getParentDirectory());
-    const int fd = openTemporary(temp, ownerOnly);
-    if (fd < 0)
+    auto fail = [&target](const juce::String& why) {
+        XLogger::Xlog(XLOG_ERROR, "XXMLUtility::XsafeSave: " + target.getFullPathName() + " not saved: " + why);
         return false;
+    };
+    const juce::File folder = target.getParentDirectory();
+    const std::string targetName = target.getFileName().toStdString();
+    if (targetName.empty())
+        return fail("no file name");
+    XUtility::XcreateFolder(folder);
+    // Every step below goes through the folder opened once, and the file through the one
+    // descriptor made for it: a link or folder renamed in on the way changes nothing they reach.
+    SaveHandles save;
+    save.tempName = "temp_" + targetName;
+    save.folderFd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (save.folderFd < 0)
+        return fail("cannot open its folder (" + XFileWrite::XerrorText(errno) + ")");
+
+    struct stat old {};
+    const bool replacing = ::fstatat(save.folderFd, targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0
+                           && S_ISREG(old.st_mode);
+    // A file that replaces another is made owner-only and given the old one's mode once written.
+    juce::String why;
+    save.fd = openTemporary(save.folderFd, save.tempName, ownerOnly || replacing ? 0600 : 0644, why);
+    if (save.fd < 0)
+        return fail(why);
+    save.ownsName = true;
     // From here to the end this save alone may write, move or remove the temporary file; the lock
     // goes with the descriptor, closed last.
-    bool ok = false;
+    XDescriptorOutputStream stream(save.fd);
+    if (!write(&stream))
+        return fail(stream.XhasFailed() ? stream.XgetFailure() : juce::String("its writer stopped"));
+    if (::fstatat(save.folderFd, targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)
+        && !takeModeOf(save.fd, old, ownerOnly, why))
+        return fail(why);
+    // Synced to the disk with every count checked: the move below never puts in place a file cut
+    // short or bytes still in memory.
+    if (!stream.XfinishWrite())
+        return fail(stream.XgetFailure());
+
+    // The move is by name: the name must still be this save's file. An account that may write the
+    // folder could put another file there; checked at once before the move, and after it.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(save.fd, &held) != 0 || ::fstatat(save.folderFd, save.tempName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || !sameFile(held, named))
     {
-        juce::FileOutputStream stream(temp, 32768);
-        ok = stream.openedOk() && write(&stream);
-        if (ok)
-        {
-            stream.flush(); // synced to the disk: the move below never puts in place bytes still in memory
-            ok = stream.getStatus().wasOk();
-        }
+        save.ownsName = false;
+        return fail("its temporary file was replaced by another file before the move");
     }
     // rename(2) replaces the target in one step: a reader (or a power loss) meets the old file or
     // the new one, never none.
-    const std::string tempPath = temp.getFullPathName().toStdString();
-    if (ok && ::rename(tempPath.c_str(), target.getFullPathName().toRawUTF8()) == 0)
-    {
-        syncFolder(target.getParentDirectory());
-        ::close(fd);
-        return true;
-    }
-    // The temporary file is this save's: a failed save leaves no half-written copy.
-    ::unlink(tempPath.c_str());
-    ::close(fd);
-    return false;
+    if (::renameat(save.folderFd, save.tempName.c_str(), save.folderFd, targetName.c_str()) != 0)
+        return fail("cannot move its temporary file over it (" + XFileWrite::XerrorText(errno) + ")");
+    save.ownsName = false;
+    if (::fstatat(save.folderFd, targetName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(held, named))
+        return fail("another file was moved in place of its temporary file");
+    if (!XFileWrite::XsyncFolder(save.folderFd, why))
+        return fail(why);
+    return true;
 }

@@ -48,14 +48,20 @@ public:
 
     /** Safe saving: writes "temp_" plus the target's name beside it, syncs it to the disk and
         renames it over the target in one step, so that a reader, a crash or a power loss meets the
-        old file or the new one, never none and never a mix. Saves of one file (from any thread or
-        process) take turns: each holds a lock on its temporary file from creating it to its move,
-        and waits at most a minute for the save before it. A temporary file left by a save that
-        ended early is replaced, never appended to. A failed write or move leaves the target
-        untouched and removes the temporary file it created (nothing it did not create is removed);
-        a folder or a link under the temporary name is left alone and the save fails. ownerOnly
-        creates the temporary file readable and writable by its owner alone from the start (so the
-        target ends up that way too); it is never created wider. true once the new file stands. */
+        old file or the new one, never none and never a mix. The writer is handed a stream over the
+        one descriptor the save created and locked (nothing is opened again by name); every count
+        is checked, so a write cut short (a full disk, a file-size limit) fails the save, even when
+        the writer did not look. Saves of one file (from any thread or process) take turns: each
+        holds a lock on its temporary file from creating it to its move, and waits at most a minute
+        for the save before it. A temporary file left by a save that ended early is replaced, never
+        appended to, and removed only by a save that holds its lock. The saved file keeps the
+        permissions of the file it replaces (and its owner and group where the process may set
+        them); ownerOnly makes it readable and writable by its owner alone (a new file from the
+        start, a replaced one never wider). However the save ends (false, a failure, an exception
+        from the writer), its own temporary file is removed, the target stays as it was and the
+        lock is given back; a failure logs one line naming the file and why. A folder or a link
+        under the temporary name is left alone and the save fails. true once the new file stands
+        and its folder is synced. */
     static bool XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
                           bool ownerOnly = false);
 

@@ -1,4 +1,5 @@
 #include "ids/XKaltorRecoveryFirmware.h"
+#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
@@ -169,10 +170,8 @@ bool XKaltorRecoveryFirmware::XprepareKaltorNetworkRecoveryBuffer()
 
     {
         juce::FileOutputStream stream(imageFile, 32768);
-        if (!stream.openedOk() || !stream.write(image.getData(), image.getSize()))
-            return false;
-        stream.flush();
-        if (stream.getStatus().failed())
+        juce::String why;
+        if (!stream.openedOk() || !stream.write(image.getData(), image.getSize()) || !XFileWrite::XfinishStream(stream, why))
             return false;
     }
     if (!imageFile.existsAsFile())
@@ -182,10 +181,8 @@ bool XKaltorRecoveryFirmware::XprepareKaltorNetworkRecoveryBuffer()
         juce::ZipFile::Builder builder;
         builder.addFile(imageFile, 9, C_imageFileName);
         juce::FileOutputStream stream(packageFile);
-        if (!stream.openedOk() || !builder.writeToStream(stream, nullptr))
-            return false;
-        stream.flush();
-        if (stream.getStatus().failed())
+        juce::String why;
+        if (!stream.openedOk() || !builder.writeToStream(stream, nullptr) || !XFileWrite::XfinishStream(stream, why))
             return false;
     }
 

@@ -65,18 +65,19 @@ void setAsideUnreadable(const juce::File& file)
 }
 } // namespace
 
-void XSystemSetting::XinitializeSystemDevice(XDeviceID* identity, const juce::String& macText,
+bool XSystemSetting::XinitializeSystemDevice(XDeviceID* identity, const juce::String& macText,
                                              const juce::String& ipText, const juce::StringArray& ipAddresses, bool)
 {
     auto& s = C_Singleton;
     s.systemDevice.reset(identity);
     s.networkInterfaces = ipAddresses;
     if (identity == nullptr)
-        return;
+        return true;
 
     const juce::File file(s.applicationFolder + "/" + C_systemDeviceFileName);
     auto defaults = embeddedDefault();
     bool fromFile = false;
+    bool saved = true;
     if (file.existsAsFile())
     {
         auto root = XXMLUtility::XparseXMLFile(file);
@@ -92,7 +93,7 @@ void XSystemSetting::XinitializeSystemDevice(XDeviceID* identity, const juce::St
         if (model.isNotEmpty() && model != identity->modelName)
         {
             identity->modelName = model;
-            XsaveSystemDeviceXML();
+            saved = XsaveSystemDeviceXML();
         }
     }
     else if (defaults != nullptr)
@@ -113,10 +114,10 @@ void XSystemSetting::XinitializeSystemDevice(XDeviceID* identity, const juce::St
     identity->version = s.softwareVersion;
     s.lastUsedIP = ipText;
     s.lastUsedMAC = macText;
-    XsaveSystemXML();
+    return XsaveSystemXML() && saved;
 }
 
-void XSystemSetting::XsaveSystemDeviceXML()
+bool XSystemSetting::XsaveSystemDeviceXML()
 {
     if (!C_classInitialized)
         XsingletonInitialization();
@@ -124,19 +125,23 @@ void XSystemSetting::XsaveSystemDeviceXML()
 
     auto& s = C_Singleton;
     if (s.systemDevice == nullptr || s.applicationFolder.isEmpty())
-        return;
+    {
+        XLogger::Xlog(XLOG_ERROR, juce::String("XSystemSetting::XsaveSystemDeviceXML: no identity or application folder for ")
+                                      + C_systemDeviceFileName);
+        return false;
+    }
     // The record holds device passwords: only the owner may read the file.
     XDeviceID* identity = s.systemDevice.get();
     // Remote commands change the record on connection threads: it is written as one state.
     const juce::ScopedLock fields(s.systemDeviceLock);
-    XXMLUtility::XsafeSave(juce::File(s.applicationFolder + "/" + C_systemDeviceFileName),
-                           [identity](juce::FileOutputStream* stream) {
-                               return XXMLUtility::XwriteXMLHeader(stream, DORMEK_XML_SETTINGS)
-                                      && XXMLUtility::XappendText(stream, "\n<DEVICE")
-                                      && identity->XupdateDeviceIDXMLAttribute(stream)
-                                      && XXMLUtility::XappendText(stream, ">")
-                                      && XXMLUtility::XappendText(stream, "\n</DEVICE>\n")
-                                      && XXMLUtility::XwriteXMLFooter(stream);
-                           },
-                           true);
+    return XXMLUtility::XsafeSave(juce::File(s.applicationFolder + "/" + C_systemDeviceFileName),
+                                  [identity](juce::FileOutputStream* stream) {
+                                      return XXMLUtility::XwriteXMLHeader(stream, DORMEK_XML_SETTINGS)
+                                             && XXMLUtility::XappendText(stream, "\n<DEVICE")
+                                             && identity->XupdateDeviceIDXMLAttribute(stream)
+                                             && XXMLUtility::XappendText(stream, ">")
+                                             && XXMLUtility::XappendText(stream, "\n</DEVICE>\n")
+                                             && XXMLUtility::XwriteXMLFooter(stream);
+                                  },
+                                  true);
 }

@@ -6,6 +6,7 @@
 
 #include "ids/XDSPDormekParameterID.h"
 #include "ids/XDeviceID.h"
+#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "net/XTCPProcessor.h"
@@ -168,7 +169,9 @@ void XBrivantaService::XtcpMessageHandler(int connectionID, juce::MemoryBlock& f
                 if (ownDevice != nullptr)
                 {
                     ownDevice->XsetDeviceName(name);
-                    XSystemSetting::XsaveSystemDeviceXML();
+                    // A name that could not be saved is told to the sender (the name holds for this run).
+                    if (!XSystemSetting::XsaveSystemDeviceXML())
+                        *result = C_resultFileFailed;
                 }
                 answer = cpuReply(replyFlag | command, preset, sequence);
             }
@@ -400,17 +403,16 @@ unsigned char XBrivantaService::xhandleBulkDataLoadMessage(XBrivantaBulkLoadType
         {
             if (!load.inProgress || load.ownerConnection != connectionID)
                 return C_resultNoLoad;
+            // Synced, and as long as every segment taken: the stream's flush drops a last short write.
             bool written = true;
+            juce::String why;
             if (load.stream != nullptr)
-            {
-                load.stream->flush();
-                written = load.stream->getStatus().wasOk();
-            }
+                written = XFileWrite::XfinishStream(*load.stream, why);
             abandon();
             if (!written)
             {
                 logError(prefix + "Error writing temp file :"
-                         + applicationFile(C_receivingBulkLoadFileName[kind]).getFullPathName());
+                         + applicationFile(C_receivingBulkLoadFileName[kind]).getFullPathName() + " (" + why + ")");
                 return C_resultFileFailed;
             }
             return C_resultDone;

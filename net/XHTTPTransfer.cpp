@@ -311,6 +311,7 @@ void XHTTPTransfer::xpinFirstContact(XHTTPPeerCheck& check)
 {
     if (check.firstContactKey.isEmpty())
         return;
+    // A key that could not be saved stays pinned for this run; XaddPinnedPublicKey logged why.
     if (XSystemSetting::XaddPinnedPublicKey(check.firstContactHost, check.firstContactKey))
         XLogger::Xlog(XLOG_INFO, "XHTTPTransfer::xpinFirstContact: pinned the public key of " + check.firstContactHost);
     check.firstContactHost = {};

@@ -1,4 +1,5 @@
 #include "gui/control/XGUIControlCTLTextEditorComponent.h"
+#include "gui/dialog/XSaveFailedNotice.h"
 
 #include "core/XLabelText.h"
 #include "core/XSystemSetting.h"
@@ -206,7 +207,10 @@ void XGUIControlCTLTextEditorComponent::xchooseFile(bool save)
             return; // cancelled
         XSystemSetting::C_Singleton.lastBrowsedFolder = chosen.getParentDirectory();
         if (save)
-            (*view)->xsaveScriptFile(chosen);
+        {
+            if (!(*view)->xsaveScriptFile(chosen))
+                XSaveFailedNotice::XshowSaveFailed(chosen);
+        }
         else
             (*view)->xloadScriptFile(chosen);
     });

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/XLiteral.h"
+#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
@@ -43,7 +44,13 @@ juce::String xattribute(const char* name, const juce::String& value)
 bool xmoveOnto(const juce::File& complete, const juce::File& target)
 {
     if (std::rename(complete.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
-        return true;
+    {
+        juce::String why;
+        if (XFileWrite::XsyncFolder(target.getParentDirectory(), why))
+            return true;
+        XLogger::Xlog(XLOG_ERROR, "XCompilableComponent::XexportCurrentValueToFile: " + target.getFullPathName() + ": " + why);
+        return false;
+    }
     juce::FileInputStream input(complete);
     const bool copied = input.openedOk() && XXMLUtility::XsafeSave(target, [&input](juce::FileOutputStream* stream) {
         return stream->writeFromInputStream(input, -1) == input.getTotalLength();
@@ -191,9 +198,10 @@ bool XCompilableComponent::XexportCurrentValueToFile(juce::File target, juce::St
             failure = "DSP0005";
         else if (!xwriteText(stream, "\n</" + C_paramElementName + ">\n"))
             failure = "DSP0006";
-        else if (!XXMLUtility::XwriteXMLFooter(&stream) || (stream.flush(), stream.getStatus().failed()))
+        else if (juce::String why; !XXMLUtility::XwriteXMLFooter(&stream) || !XFileWrite::XfinishStream(stream, why))
         {
-            XLogger::Xlog(XLOG_ERROR, "XCompilableComponent::XexportCurrentValueToFile: Error writing footer");
+            // A last write cut short (a full disk) is seen by the finishing check, not by the flush.
+            XLogger::Xlog(XLOG_ERROR, "XCompilableComponent::XexportCurrentValueToFile: Error writing footer " + why);
             failure = "DSP0007";
         }
     }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XWebText.h"
 #include "model/component/XDrawingComponent.h"
@@ -178,6 +179,18 @@ bool XControlPanelWebContainer::XgenerateContainerWebFiles(XWebControlMap& contr
     catch (const std::exception&)
     {
         XLogger::Xlog(XLOG_ERROR, C_exceptionLog);
+        return false;
+    }
+    // The writes went unchecked: the page counts only when both files hold all of them, synced; a
+    // page cut short goes, as a refused one does.
+    if (juce::String why; !XFileWrite::XfinishStream(*html, why) || !XFileWrite::XfinishStream(*script, why))
+    {
+        XLogger::Xlog(XLOG_ERROR, juce::String(C_cannotCreateLog) + " (" + why + ")");
+        const juce::File pageFile = html->getFile(), scriptFile = script->getFile();
+        html.reset();
+        script.reset();
+        pageFile.deleteFile();
+        scriptFile.deleteFile();
         return false;
     }
     ++pageIndex;

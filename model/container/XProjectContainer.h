@@ -87,8 +87,9 @@ public:
     bool XcheckSiteManagerDeviceExists();
     /** Writes the project file of a Brivanta web site, "project.conf" in the application folder:
         the project's name and one DEVICE line per DSP device model among the children, in list
-        order. Logs and writes nothing more when the file cannot be made. */
-    void XgenerateProjectWebConfigFile();
+        order. Logs and writes nothing more when the file cannot be made; false (logged) when it
+        cannot be made or written whole. */
+    bool XgenerateProjectWebConfigFile();
     /** True when a child holds the project role (0 scheduler master, 1 controller master). */
     bool XcheckProjectOptionComponentExists(int option);
     /** The project ID of the first child holding the role; 0 when none does. */

@@ -3,13 +3,14 @@
 
 #include "model/container/XProjectContainer.h"
 
+#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XWebText.h"
 #include "core/XXMLUtility.h"
 #include "model/container/XProjectMember.h"
 
-void XProjectContainer::XgenerateProjectWebConfigFile()
+bool XProjectContainer::XgenerateProjectWebConfigFile()
 {
     if (!XSystemSetting::C_classInitialized)
         XSystemSetting::XsingletonInitialization();
@@ -18,7 +19,7 @@ void XProjectContainer::XgenerateProjectWebConfigFile()
     if (stream == nullptr)
     {
         XLogger::Xlog(XLOG_ERROR, "XProjectContainer::XgenerateProjectWebConfigFile: Cannot create web config file!");
-        return;
+        return false;
     }
     XWebText::Xwrite(stream.get(), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n");
     XWebText::Xwrite(stream.get(), "<DORMEK>\n<PROJECT NAME=\"" + XXMLUtility::XconvertTextForXML(name) + "\">\n");
@@ -29,4 +30,11 @@ void XProjectContainer::XgenerateProjectWebConfigFile()
             XWebText::Xwrite(stream.get(), "    <DEVICE ID=\"0x" + XWebText::XdeviceIDText(id) + "\"></DEVICE>\n");
     }
     XWebText::Xwrite(stream.get(), "</PROJECT>\n</DORMEK>\n");
+    if (juce::String why; !XFileWrite::XfinishStream(*stream, why))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XProjectContainer::XgenerateProjectWebConfigFile: Cannot write web config file (" + why
+                                      + ")!");
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 // The site-master device model: its three documents, editors, compile and push.
 
 #include "model/device/XBrivantaSMDevice.h"
+#include "core/XFileWrite.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
@@ -108,6 +109,12 @@ bool xwriteDeviceAddresses(XProjectContainer& project, std::vector<XUnlistedDSP>
                                            + "\" PORT=\"" + port + "\"></DEVICE>\n");
     }
     XWebText::Xwrite(stream.get(), "</DORMEK>\n");
+    if (juce::String why; !XFileWrite::XfinishStream(*stream, why))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XpushProjectToPhysicalDevice: Cannot write the device address list ("
+                                      + why + ")!");
+        return false;
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "model/device/XBrivantaSMDevice.h"
+#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "model/container/XProjectScheduleContainer.h"
@@ -147,7 +148,12 @@ bool XBrivantaSMDevice::XgenericCompileScheduler(const juce::Array<XBaseObject*>
         XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XgenericCompileScheduler: Cannot schedule config files. Web Data NOT saved!");
         return false;
     }
-    stream.reset();
+    // Each write went unchecked: the file is taken only when it holds all of them, synced.
+    if (juce::String why; !XFileWrite::XfinishStream(*stream, why))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XgenericCompileScheduler: scheduler.conf not saved: " + why);
+        return false;
+    }
     return true;
 }
 
@@ -191,6 +197,10 @@ bool XBrivantaSMDevice::XgenericCompile3rdPartyControl(const juce::Array<XBaseOb
                                   "translation XML NOT saved!");
         return false;
     }
-    stream.reset();
+    if (juce::String why; !XFileWrite::XfinishStream(*stream, why))
+    {
+        XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XgenericCompile3rdPartyControl: translator.conf not saved: " + why);
+        return false;
+    }
     return true;
 }

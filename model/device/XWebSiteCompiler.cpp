@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XWebText.h"
 #include "model/container/XProjectContainer.h"
@@ -163,11 +164,19 @@ bool XWebSiteCompiler::XcompileSite(const XWebSiteVariant& variant, XProjectCont
         return false;
     }
 
+    // The writes above went unchecked: each file counts only when it holds all of them, synced.
+    juce::String why;
+    const bool finished = XFileWrite::XfinishStream(*home, why) && XFileWrite::XfinishStream(*configuration, why)
+                          && XFileWrite::XfinishStream(*passwords, why);
     home.reset();
     configuration.reset();
     passwords.reset();
     XcleanupControlMap(controls);
-    if (project != nullptr)
-        project->XgenerateProjectWebConfigFile();
-    return true;
+    if (!finished)
+    {
+        XLogger::Xlog(XLOG_ERROR, juce::String(variant.logPrefix) + "Cannot write web files (" + why
+                                      + "). Web Panel NOT saved!");
+        return false;
+    }
+    return project == nullptr || project->XgenerateProjectWebConfigFile();
 }

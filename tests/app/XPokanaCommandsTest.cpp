@@ -226,7 +226,11 @@ struct XCommandHost : XPokanaCommandHost
         state = newState;
         return true;
     }
-    void XchangeDeviceName(const juce::String& name) override { names.add(name); }
+    bool XchangeDeviceName(const juce::String& name) override
+    {
+        names.add(name);
+        return true;
+    }
 
     int state = XPokana::C_stateNone;
     juce::StringArray names;

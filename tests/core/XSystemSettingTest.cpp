@@ -2,6 +2,7 @@
 #include "core/XOem.h"
 #include "core/XSystemSetting.h"
 #include "core/XXMLUtility.h"
+#include "tests/support/XFileSizeLimit.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestTools.h"
 #include "tests/support/XTestXML.h"
@@ -35,6 +36,26 @@ const char* const C_initialSettingsFile =
     "DSP_3RD_PARTY_PERIODIC_READ=\"5\">\n"
     "</SYSTEM_SETTINGS>\n"
     "</DORMEK>";
+
+/** The pinned keys as they were when it was made, put back when it ends (the settings' first-use
+    values do not include them). */
+class XKeptPins
+{
+public:
+    XKeptPins()
+    {
+        const juce::ScopedLock guard(XSystemSetting::C_Singleton.pinnedKeyLock);
+        kept = XSystemSetting::C_Singleton.pinnedPublicKeys;
+    }
+    ~XKeptPins()
+    {
+        const juce::ScopedLock guard(XSystemSetting::C_Singleton.pinnedKeyLock);
+        XSystemSetting::C_Singleton.pinnedPublicKeys = kept;
+    }
+
+private:
+    juce::StringPairArray kept;
+};
 } // namespace
 
 TEST_F(XSystemSettingTest, InitialValuesSaveToTheExactFile)
@@ -171,25 +192,32 @@ TEST_F(XSystemSettingTest, StaleTemporaryFileIsReplacedNotAppendedTo)
     EXPECT_EQ(folder.read("Settings.xml"), C_initialSettingsFile);
 }
 
-TEST_F(XSystemSettingTest, UnwritableFolderLeavesTheFileAndTheLogUntouched)
+TEST_F(XSystemSettingTest, UnwritableFolderLeavesTheFileAndIsToldAndLoggedOnce)
 {
     // The save's own target exists, and its temporary file cannot be made (a folder holds the
     // name; permissions would not stop the tests' user, who may be root): the target keeps its
-    // content, and a save logs nothing.
+    // content, the save is told false and logs one line naming the file.
     folder.file("Settings.xml").replaceWithText("previous");
     ASSERT_TRUE(folder.file("temp_Settings.xml").createDirectory());
     XSystemSetting::C_Singleton.logToFile = true;
     XSystemSetting::C_Singleton.language = 3;
-    XSystemSetting::XsaveSystemXML();
+    EXPECT_FALSE(XSystemSetting::XsaveSystemXML());
     EXPECT_EQ(folder.read("Settings.xml"), "previous");
     EXPECT_TRUE(folder.file("temp_Settings.xml").isDirectory());
-    EXPECT_FALSE(folder.file("KaltorSystem.log").exists());
+    juce::StringArray logged;
+    logged.addLines(folder.read("KaltorSystem.log"));
+    logged.removeEmptyStrings();
+    ASSERT_EQ(logged.size(), 1) << logged.joinIntoString("\n");
+    EXPECT_TRUE(logged[0].contains(folder.file("Settings.xml").getFullPathName() + " not saved")) << logged[0];
 
-    // The same folder without the obstacle: the save reaches the target.
+    // The same folder without the obstacle: the save reaches the target and logs nothing more.
     ASSERT_TRUE(folder.file("temp_Settings.xml").deleteRecursively());
-    XSystemSetting::XsaveSystemXML();
+    EXPECT_TRUE(XSystemSetting::XsaveSystemXML());
     EXPECT_TRUE(folder.read("Settings.xml").contains(" LANGUAGE=\"3\""));
-    EXPECT_FALSE(folder.file("KaltorSystem.log").exists());
+    juce::StringArray after;
+    after.addLines(folder.read("KaltorSystem.log"));
+    after.removeEmptyStrings();
+    EXPECT_EQ(after, logged);
 }
 
 TEST_F(XSystemSettingTest, ConnectionBoundIsSavedOnlyWhenChangedAndReadsBackItsDefault)
@@ -240,4 +268,68 @@ TEST_F(XSystemSettingTest, DeviceCredentialsAreSavedOnlyWhenSetAndThenToAFileOnl
     XSystemSetting::XloadSystemSettingXMLAttribute(element("VO232_CONFIG_CODE=\"12x456\"").get());
     EXPECT_EQ(XSystemSetting::XgetDalmiranteLogonData(), XSystemSetting::C_defaultDalmiranteLogonData);
     EXPECT_EQ(XSystemSetting::XgetVO232ConfigurationCode(), "");
+}
+
+// A settings save that the disk cuts short (at its first write, in the middle, or in its last part)
+// is told false, and the next start reads the settings saved before it: the language and every
+// pinned key.
+TEST_F(XSystemSettingTest, TheNextStartReadsTheLastSettingsAfterASaveTheDiskCutShort)
+{
+    const XKeptPins pins;
+    auto& s = XSystemSetting::C_Singleton;
+    s.language = 3;
+    {
+        const juce::ScopedLock guard(s.pinnedKeyLock);
+        for (int i = 0; i < 301; ++i)
+            s.pinnedPublicKeys.set("198.51." + juce::String(i / 250) + "." + juce::String(i % 250) + ":443",
+                                   "sha256//" + juce::String::repeatedString("Q", 40) + juce::String(i).paddedLeft('0', 3) + "=");
+    }
+    ASSERT_TRUE(XSystemSetting::XsaveSystemXML());
+    const juce::File settings = folder.file("Settings.xml");
+    const auto size = (rlim_t) settings.getSize();
+    ASSERT_GT(size, (rlim_t) 20000);
+    const juce::String before = settings.loadFileAsString();
+
+    s.language = 5;
+    for (const rlim_t limit : { (rlim_t) 0, size / 2, size - 300 })
+    {
+        EXPECT_EQ(XrunWithFileSizeLimit(limit, [] { return XSystemSetting::XsaveSystemXML() ? 0 : 1; }), 1)
+            << "cut at " << limit << " of " << size << " bytes (0: told true)";
+        EXPECT_EQ(settings.loadFileAsString(), before) << "cut at " << limit;
+        EXPECT_FALSE(folder.file("temp_Settings.xml").exists()) << "cut at " << limit;
+    }
+
+    // The next start: fresh settings, read from the file as the start reads it.
+    XresetSettingsForTest();
+    {
+        const juce::ScopedLock guard(s.pinnedKeyLock);
+        s.pinnedPublicKeys.clear();
+    }
+    auto root = XXMLUtility::XparseXMLFile(settings);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(XSystemSetting::XloadSystemSettingDocument(*root));
+    EXPECT_EQ(s.language, 3);
+    EXPECT_EQ(XSystemSetting::XgetPinnedPublicKeys().size(), 301);
+}
+
+// A pinned key whose settings cannot be saved is told false: it holds for this run, and the next
+// save that goes through keeps it. Forgetting one is told false the same way.
+TEST_F(XSystemSettingTest, APinThatCannotBeSavedIsToldFalseAndHoldsForThisRun)
+{
+    const XKeptPins pins;
+    const juce::String host = "198.51.100.2:443", key = "sha256//" + juce::String::repeatedString("Q", 43) + "=";
+    const juce::File obstacle = folder.file("temp_Settings.xml");
+    ASSERT_TRUE(obstacle.createDirectory());
+    EXPECT_FALSE(XSystemSetting::XaddPinnedPublicKey(host, key));
+    EXPECT_EQ(XSystemSetting::XgetPinnedPublicKey(host), key);
+    EXPECT_FALSE(folder.read("Settings.xml").contains(key));
+
+    ASSERT_TRUE(obstacle.deleteRecursively());
+    EXPECT_TRUE(XSystemSetting::XsaveSystemXML());
+    EXPECT_TRUE(folder.read("Settings.xml").contains(key));
+
+    ASSERT_TRUE(obstacle.createDirectory());
+    EXPECT_FALSE(XSystemSetting::XremovePinnedPublicKey(host));
+    EXPECT_TRUE(folder.read("Settings.xml").contains(key));
+    ASSERT_TRUE(obstacle.deleteRecursively());
 }

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include "core/XXMLUtility.h"
+#include "tests/support/XFileSizeLimit.h"
 #include "tests/support/XTestAppFolder.h"
+#include "tests/support/XTestLogCapture.h"
 
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <iostream>
 #include <random>
 #include <signal.h>
+#include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -333,4 +338,149 @@ TEST(XXMLUtilitySafeSave, ASaveThatCannotReplaceTheTargetLeavesItAsItWas)
     EXPECT_FALSE(wrote);
     EXPECT_FALSE(elsewhere.exists());
     EXPECT_EQ(target.loadFileAsString(), "old");
+}
+
+// A save that meets a full disk (a file-size limit cuts its writes where the disk would fill) at
+// its first write, in the middle, or in the last part, which the stream writes only when the save
+// ends: told false, with the old file whole and no temporary file left. With room for every byte
+// the same save stands.
+TEST(XXMLUtilitySafeSave, ASaveCutShortByAFullDiskIsToldFalseAndKeepsTheOldFile)
+{
+    XTestAppFolder folder;
+    const juce::File target = folder.file("Settings.xml");
+    const std::string path = target.getFullPathName().toStdString();
+    const std::string old = writerBytes('o', 20000, 0), fresh = writerBytes('n', 100000, 0);
+    auto saveFresh = [&] { return saveInPieces(target, fresh) ? 0 : 1; };
+    // The stream's 32 KiB buffer goes to the file at 32768, 65536 and 98304 bytes; the last 1696
+    // bytes go when the save ends.
+    const struct
+    {
+        rlim_t limit;
+        const char* where;
+    } cuts[] = { { 0, "at the first write, nothing taken" },  { 1000, "at the first write, part of it taken" },
+                 { 50000, "in the middle" },                   { 98304, "at the start of the last part" },
+                 { 99000, "in the last part" },                { 99999, "at the last byte" } };
+    std::string found;
+    for (const auto& cut : cuts)
+    {
+        ASSERT_TRUE(saveInPieces(target, old));
+        EXPECT_EQ(XrunWithFileSizeLimit(cut.limit, saveFresh), 1) << cut.where << " (0: told true, 125: no limit)";
+        const bool present = readWhole(path, found);
+        EXPECT_TRUE(present && found == old) << cut.where << ": " << describe(present, found, fresh, fresh, old);
+        EXPECT_TRUE(temporaries(folder.get()).isEmpty()) << cut.where;
+    }
+    EXPECT_EQ(XrunWithFileSizeLimit(100000, saveFresh), 0);
+    ASSERT_TRUE(readWhole(path, found));
+    EXPECT_TRUE(found == fresh) << describe(true, found, fresh, fresh, old);
+    EXPECT_TRUE(temporaries(folder.get()).isEmpty());
+}
+
+// The saved file keeps the permissions of the one it replaces (an owner-only save never widens
+// them); a new file gets the new file's mode, owner-only when asked. As root, a file another
+// account owns keeps its owner and group.
+TEST(XXMLUtilitySafeSave, TheSavedFileKeepsTheModeOfTheFileItReplaces)
+{
+    XTestAppFolder folder;
+    const juce::File target = folder.file("SystemDevice.xml");
+    const std::string path = target.getFullPathName().toStdString();
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    auto save = [&](bool ownerOnly) {
+        return XXMLUtility::XsafeSave(target, [](juce::FileOutputStream* stream) {
+            return stream->writeText("new", false, false, nullptr);
+        }, ownerOnly);
+    };
+    auto modeOf = [&path](struct stat& status) { return ::stat(path.c_str(), &status) == 0 ? (int) (status.st_mode & 07777) : -1; };
+    const struct
+    {
+        int old; // -1: no file before
+        bool ownerOnly;
+        int expected;
+    } rows[] = { { 0600, false, 0600 }, { 0640, false, 0640 }, { 0660, false, 0660 }, { 0664, false, 0664 },
+                 { 0644, false, 0644 }, { 0400, false, 0400 }, { 0755, false, 0755 }, { 0600, true, 0600 },
+                 { 0640, true, 0600 },  { 0644, true, 0600 },  { 0400, true, 0400 },  { -1, false, 0644 & ~(int) mask },
+                 { -1, true, 0600 } };
+    for (const auto& row : rows)
+    {
+        target.deleteFile();
+        if (row.old >= 0)
+        {
+            ASSERT_TRUE(target.replaceWithText("old"));
+            ASSERT_EQ(::chmod(path.c_str(), (mode_t) row.old), 0);
+        }
+        EXPECT_TRUE(save(row.ownerOnly)) << std::oct << row.old;
+        struct stat status {};
+        const int mode = modeOf(status);
+        EXPECT_EQ(mode, row.expected) << std::oct << "0" << mode << " against 0" << row.expected << ", old mode 0" << row.old
+                                      << (row.ownerOnly ? ", owner-only" : "");
+        EXPECT_EQ(target.loadFileAsString(), "new");
+    }
+    EXPECT_TRUE(temporaries(folder.get()).isEmpty());
+
+    if (::geteuid() != 0)
+    {
+        std::cout << "[   NOTE   ] another account's file keeps its owner: checked as root only (a user cannot give a file away)\n";
+        return;
+    }
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    EXPECT_TRUE(save(true));
+    struct stat status {};
+    EXPECT_EQ(modeOf(status), 0600);
+    EXPECT_EQ(status.st_uid, (uid_t) 65534);
+    EXPECT_EQ(status.st_gid, (gid_t) 65534);
+}
+
+// A writer that throws half-way: the old file stays whole, its temporary file goes, and the lock is
+// given back, so the next save of the file goes through at once.
+TEST(XXMLUtilitySafeSave, AWriterThatThrowsGivesBackTheLockAndTheTemporaryFile)
+{
+    XTestAppFolder folder;
+    const juce::File target = folder.file("Devices.xml");
+    const std::string path = target.getFullPathName().toStdString();
+    const std::string old = writerBytes('o', 3000, 0), fresh = writerBytes('n', 70000, 0);
+    ASSERT_TRUE(saveInPieces(target, old));
+    EXPECT_THROW(XXMLUtility::XsafeSave(target, [&](juce::FileOutputStream* stream) -> bool {
+                     stream->write(fresh.data(), fresh.size() / 2);
+                     throw std::runtime_error("the writer gave up");
+                 }),
+                 std::runtime_error);
+    std::string found;
+    bool present = readWhole(path, found);
+    EXPECT_TRUE(present && found == old) << describe(present, found, fresh, fresh, old);
+    EXPECT_TRUE(temporaries(folder.get()).isEmpty());
+
+    EXPECT_TRUE(saveInPieces(target, fresh));
+    present = readWhole(path, found);
+    EXPECT_TRUE(present && found == fresh) << describe(present, found, fresh, fresh, old);
+    EXPECT_TRUE(temporaries(folder.get()).isEmpty());
+}
+
+// Each way a save fails is logged once, with the file and why.
+TEST(XXMLUtilitySafeSave, AFailedSaveLogsOneLineNamingTheFileAndWhy)
+{
+    XTestLogCapture log;
+    const juce::File folder(XSystemSetting::C_Singleton.applicationFolder);
+    const juce::File stops = folder.getChildFile("stops.xml"), inFolder = folder.getChildFile("folder.xml"),
+                     blocked = folder.getChildFile("blocked.xml");
+    ASSERT_TRUE(inFolder.getChildFile("inside").create());
+    ASSERT_TRUE(folder.getChildFile("temp_blocked.xml").createDirectory());
+    const struct
+    {
+        juce::File target;
+        bool writerSays;
+        const char* why;
+    } rows[] = { { stops, false, "its writer stopped" },
+                 { inFolder, true, "cannot move its temporary file over it" },
+                 { blocked, true, "something other than a file stands under its temporary name" } };
+    for (const auto& row : rows)
+    {
+        const bool says = row.writerSays;
+        EXPECT_FALSE(XXMLUtility::XsafeSave(row.target, [says](juce::FileOutputStream* stream) {
+            return stream->writeText("new", false, false, nullptr) && says;
+        }));
+        EXPECT_EQ(log.count(row.target.getFullPathName() + " not saved: " + row.why), 1) << row.why << "\n"
+                                                                                        << log.lines().joinIntoString("\n");
+        EXPECT_EQ(log.count(row.target.getFullPathName()), 1) << row.why;
+    }
 }

@@ -1341,7 +1341,11 @@ public:
         return true;
     }
     // No name longer than the identity keeps is ever taken.
-    void XchangeDeviceName(const juce::String& name) override { xrequire(name.getNumBytesAsUTF8() <= 64); }
+    bool XchangeDeviceName(const juce::String& name) override
+    {
+        xrequire(name.getNumBytesAsUTF8() <= 64);
+        return true;
+    }
 
     int state = XPokana::C_stateNone;
 };

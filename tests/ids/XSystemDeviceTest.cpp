@@ -201,7 +201,7 @@ TEST_F(XSystemDeviceTest, StaleTemporaryFileOrLinkDoesNotWidenTheSave)
     const juce::File elsewhere = folder.file("elsewhere.txt");
     ASSERT_TRUE(elsewhere.createSymbolicLink(temp, false));
     identity().name = "Changed";
-    XSystemSetting::XsaveSystemDeviceXML();
+    EXPECT_FALSE(XSystemSetting::XsaveSystemDeviceXML());
     EXPECT_FALSE(elsewhere.exists());
     EXPECT_EQ(folder.read("SystemDevice.xml"), before);
 }

@@ -1,0 +1,12 @@
+#include "gui/dialog/XSaveFailedNotice.h"
+
+juce::String XSaveFailedNotice::XmessageFor(const juce::File& file)
+{
+    return "The file could not be saved:\n\n" + file.getFullPathName()
+           + "\n\nThe file on the disk is unchanged. The disk may be full or not writable.";
+}
+
+void XSaveFailedNotice::XshowSaveFailed(const juce::File& file)
+{
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Cannot save", XmessageFor(file));
+}
