@@ -22,6 +22,8 @@ struct DeviceLine
     uint64_t heldNumber = 0;
     /** Holds of the holder's thread: its place, and each time it took the unit again. */
     int depth = 0;
+    /** Design places in the line that have not had their turn. */
+    int designsWaiting = 0;
 };
 
 /** Guards every line; never held while a unit's work runs. */
@@ -55,12 +57,14 @@ void leaveLine(std::map<uint64_t, DeviceLine>::iterator found, uint64_t number)
 }
 } // namespace
 
-XDeviceUploadUnit::XPlace::XPlace(uint64_t deviceKey) : key(deviceKey)
+XDeviceUploadUnit::XPlace::XPlace(uint64_t deviceKey, bool designPlace) : key(deviceKey), design(designPlace)
 {
     const std::lock_guard<std::mutex> guard(lineLock());
     auto& line = lines()[key];
     number = line.nextNumber++;
     line.places.push_back(number);
+    if (design)
+        ++line.designsWaiting;
 }
 
 XDeviceUploadUnit::XPlace::~XPlace()
@@ -72,7 +76,11 @@ XDeviceUploadUnit::XPlace::~XPlace()
             return;
         auto& line = found->second;
         if (!holding)
+        {
+            if (design)
+                --line.designsWaiting;
             leaveLine(found, number);
+        }
         else if (--line.depth == 0)
         {
             // The last hold of the thread: the unit goes to the next place (this one's, or the
@@ -95,6 +103,8 @@ void XDeviceUploadUnit::XPlace::XwaitForTurn()
     {
         ++line.depth;
         holding = true;
+        if (design)
+            --line.designsWaiting;
         line.places.erase(std::remove(line.places.begin(), line.places.end(), number), line.places.end());
         return;
     }
@@ -107,6 +117,8 @@ void XDeviceUploadUnit::XPlace::XwaitForTurn()
     line.heldNumber = number;
     line.depth = 1;
     holding = true;
+    if (design)
+        --line.designsWaiting;
 }
 
 XDeviceUploadUnit::XDeviceUploadUnit(uint64_t deviceKey) : place(deviceKey)
@@ -136,4 +148,11 @@ int XDeviceUploadUnit::XplacesOf(uint64_t deviceKey)
     const std::lock_guard<std::mutex> guard(lineLock());
     const auto found = lines().find(deviceKey);
     return found != lines().end() ? (int) found->second.places.size() : 0;
+}
+
+int XDeviceUploadUnit::XdesignsWaitingOf(uint64_t deviceKey)
+{
+    const std::lock_guard<std::mutex> guard(lineLock());
+    const auto found = lines().find(deviceKey);
+    return found != lines().end() ? found->second.designsWaiting : 0;
 }

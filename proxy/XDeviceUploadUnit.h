@@ -20,8 +20,10 @@ public:
     class XPlace
     {
     public:
-        /** Draws the next place of the device with this key. Any thread; does not wait. */
-        explicit XPlace(uint64_t deviceKey);
+        /** Draws the next place of the device with this key. A design place is that of a push
+            that replaces what the device runs: while one waits for its turn, the device's design
+            is not told done (XdesignsWaitingOf). Any thread; does not wait. */
+        explicit XPlace(uint64_t deviceKey, bool design = false);
         /** Gives the unit back when this place holds it, else leaves the line. */
         ~XPlace();
 
@@ -36,6 +38,7 @@ public:
     private:
         uint64_t key;
         uint64_t number;
+        bool design;
         /** Since XwaitForTurn: the unit held (alone, or again on its thread). */
         bool holding = false;
     };
@@ -56,6 +59,8 @@ public:
     static int XdevicesInUse();
     /** Places drawn for the device and not yet given back (held ones included). Any thread. */
     static int XplacesOf(uint64_t deviceKey);
+    /** Design places of the device drawn and not yet at their turn. Any thread. */
+    static int XdesignsWaitingOf(uint64_t deviceKey);
 
 private:
     XPlace place;

@@ -12,6 +12,8 @@
 #include "tests/proxy/XProxyTestSupport.h"
 #include "tests/support/XProxyCommandWait.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
@@ -221,4 +223,64 @@ TEST_F(KaltorDSPUploadsAtOnce, QueuedBackToBackTheOneQueuedLastStandsWhole)
         EXPECT_EQ(designStanding(*designs.first, *designs.second), &second) << "not the design queued last";
         expectToldDone(*proxy);
     }
+}
+
+// "Clear all user data" asked while an upload runs (during its read-back), and asked right before
+// one is queued: the clear runs after or before the upload, never between its steps, and what the
+// device holds and shows follows that order. Three rounds each.
+TEST_F(KaltorDSPUploadsAtOnce, AClearAskedAroundAnUploadRunsBeforeOrAfterItNeverInside)
+{
+    std::atomic<bool> armed { false };
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.beforeAnswer = [&](const std::string& frame) {
+            if (frame.find("Download /Dev/Netlist") != std::string::npos && armed.exchange(false))
+                EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+        };
+    }
+    for (int round = 0; round < 6; ++round)
+    {
+        const bool duringUpload = round % 2 == 0;
+        SCOPED_TRACE(std::string(duringUpload ? "asked during the read-back" : "asked before the upload") + ", round "
+                     + std::to_string(round));
+        auto designs = designsOf(round);
+        XDesign& design = *designs.first;
+        const auto before = model.steps().size();
+        if (!duringUpload)
+            EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+        armed = duringUpload;
+        EXPECT_TRUE(design.send(*proxy, PROXY_MODE_ASYNCHRONOUS));
+        ASSERT_TRUE(XwaitForProxyCommandsWhileTheyMove(*proxy, [this] { return model.frames().size(); }));
+        EXPECT_FALSE(armed.load()) << "the upload never read back";
+
+        const auto all = model.steps();
+        const std::vector<std::string> sent(all.begin() + (long) before, all.end());
+        const auto clear = std::find(sent.begin(), sent.end(), "Run /Dev/ClearData");
+        const auto start = std::find(sent.begin(), sent.end(), "Run /Dev/NetlistInit");
+        const auto named = std::find(sent.begin(), sent.end(), "SetStr /Dev/Name");
+        ASSERT_NE(clear, sent.end());
+        ASSERT_NE(start, sent.end());
+        ASSERT_NE(named, sent.end());
+        std::lock_guard<std::mutex> guard(model.lock);
+        if (duringUpload)
+        {
+            // The clear came last: the device is empty, and says so; the upload was told done first.
+            EXPECT_EQ(clear, sent.end() - 1) << "the clear ran inside the upload";
+            EXPECT_TRUE(model.netlist.empty() && model.presets.empty()) << "the device kept a design after its clear";
+            EXPECT_EQ(proxy->XgetDeviceDataStatus(), 3);
+        }
+        else
+        {
+            // The clear came first: the device holds the design told done.
+            EXPECT_LT(clear, start) << "the clear ran inside the upload";
+            EXPECT_TRUE(model.netlist == dsp_test::bytesOf(*design.netlist)) << "the design told done is not there";
+            EXPECT_EQ(model.presets.size(), 2u);
+            EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
+        }
+        EXPECT_EQ(log.count("xloadDeviceNetlistPresetSchematic"), 0) << log.lines().joinIntoString("\n");
+        EXPECT_EQ(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
+        EXPECT_EQ(XDeviceUploadUnit::XdevicesInUse(), 0);
+    }
+    std::lock_guard<std::mutex> guard(model.lock);
+    model.beforeAnswer = nullptr;
 }

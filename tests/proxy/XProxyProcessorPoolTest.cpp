@@ -3,10 +3,14 @@
 // its queue, the wait at shutdown, argument counts, modes, and the hold that keeps a proxy alive
 // until its last command returned.
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "proxy/XDeviceProxy.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/proxy/XProxyTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
@@ -59,7 +63,73 @@ struct ThreadRecordingProxy : XBaseProxy
     std::mutex lock;
     std::vector<long> kernelThreads;
 };
+/** A device proxy whose clear (a command that takes a place in its device's line) only counts. */
+struct ClearCountingProxy : XDeviceProxy
+{
+    using XDeviceProxy::XDeviceProxy;
+    using XDeviceProxy::XperformRemoteCommand;
+    bool XperformRemoteCommand(XProxyCommandType command) override
+    {
+        if (command != PROXY_CMD_CLEAR_ALL_USER_DATA)
+            return XDeviceProxy::XperformRemoteCommand(command);
+        ++cleared;
+        return true;
+    }
+    std::atomic<int> cleared { 0 };
+};
+
+/** The process's mapped size now, from the kernel's count of its pages. */
+rlim_t mappedBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    unsigned long long pages = 0;
+    statm >> pages;
+    return (rlim_t) (pages * (unsigned long long) ::sysconf(_SC_PAGESIZE));
+}
+
+/** Run alone in a child process: a command queued while no new thread can get its stack (the
+    address space held to what is mapped plus 1 MiB), then one queued once the limit is lifted.
+    0 when the first was told failed, gave its place and hold back, and the second ran. */
+int queueWhileNoThreadCanStart()
+{
+    constexpr uint64_t device = 0x001A2B3C4D72ULL;
+    XTestLogCapture log; // in a folder of its own, removed when this returns
+    auto* id = new XDeviceID();
+    id->deviceID = device;
+    ClearCountingProxy proxy(id);
+    XProxyProcessorPool::XgetInstance(); // the pool exists before the limit, with no thread yet
+    rlimit before {};
+    if (::getrlimit(RLIMIT_AS, &before) != 0)
+        return 10;
+    rlimit tight = before;
+    tight.rlim_cur = mappedBytes() + (1u << 20);
+    if (::setrlimit(RLIMIT_AS, &tight) != 0)
+        return 11;
+    const bool queued = proxy.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA);
+    ::setrlimit(RLIMIT_AS, &before);
+    if (queued)
+        return 12; // the thread started after all, or the refusal was not reported
+    if (XDeviceUploadUnit::XplacesOf(device) != 0 || proxy.XgetPendingCommandCount() != 0)
+        return 13; // the place or the hold was kept
+    if (log.count("a processor thread could not start; command 16 refused") != 1)
+        return 16;
+    if (!proxy.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA)
+        || !waitFor([&] { return proxy.cleared.load() == 1 && proxy.XgetPendingCommandCount() == 0; }))
+        return 14; // the device's next command did not run
+    XProxyProcessorPool::XdeleteInstance();
+    return proxy.cleared.load() == 1 && XDeviceUploadUnit::XdevicesInUse() == 0 ? 0 : 15;
+}
 } // namespace
+
+// The address-space limit holds for the whole process: the case runs in a child of its own, started
+// afresh so that no other thread of the test program is there to be starved by it.
+TEST(ProxyProcessorPoolDeathTest, ACommandWhoseThreadCannotStartIsToldFailedAndGivesItsPlaceBack)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(queueWhileNoThreadCanStart()), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
 
 TEST(ProxyProcessorPool, TwoCommandsQueuedBackToBackRunAtOnceOnTwoProcessors)
 {
