@@ -102,7 +102,7 @@ std::unique_ptr<XDeviceUploadUnit::XPlace> XDeviceProxy::XdrawUnitPlace(XProxyCo
             bool changed;
             {
                 const std::lock_guard<std::mutex> guard(dataStatusLock);
-                place = std::make_unique<XDeviceUploadUnit::XPlace>(key, true);
+                place = std::make_unique<XDeviceUploadUnit::XPlace>(key, &designsWaiting);
                 changed = deviceDataStatus.exchange(3) != 3;
             }
             if (changed)
@@ -246,11 +246,10 @@ bool XDeviceProxy::XsetDeviceIDStatusFlag(unsigned int flags)
 
 bool XDeviceProxy::XsetDeviceDataStatus(int status)
 {
-    const auto key = status == 1 ? XgetDeviceKey() : 0;
     {
         const std::lock_guard<std::mutex> guard(dataStatusLock);
-        // A push of the device waiting for its turn: its design is not there yet, whatever ran.
-        if (status == 1 && XDeviceUploadUnit::XdesignsWaitingOf(key) > 0)
+        // A push of this proxy waiting for its turn: its design is not there yet, whatever ran.
+        if (status == 1 && designsWaiting.load() > 0)
             return false;
         if (deviceDataStatus.exchange(status) == status)
             return false;

@@ -82,7 +82,7 @@ public:
     int XgetOfflineCountdown() const { return offlineCountdown.load(); }
     int XgetDeviceDataStatus() const { return deviceDataStatus.load(); }
     /** Sets the data status; "b" and true when it changed. Status 1 is not taken while a design
-        push of the device waits for its turn (the status stays as the push left it). */
+        push queued here waits for its turn (the status stays as the push left it). */
     bool XsetDeviceDataStatus(int status);
 
     /** Sends one entry of the action table. */
@@ -137,6 +137,8 @@ protected:
     /** Orders a design place's draw with the data status it sets, against a status 1 set by a
         command that ends meanwhile. Held for a store, never while sending. */
     std::mutex dataStatusLock;
+    /** Design pushes queued here whose turn has not come (their places count themselves). */
+    std::atomic<int> designsWaiting { 0 };
     int progressTotal = 0;
     int progressSteps = 0;
 

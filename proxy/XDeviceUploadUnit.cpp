@@ -22,8 +22,6 @@ struct DeviceLine
     uint64_t heldNumber = 0;
     /** Holds of the holder's thread: its place, and each time it took the unit again. */
     int depth = 0;
-    /** Design places in the line that have not had their turn. */
-    int designsWaiting = 0;
 };
 
 /** Guards every line; never held while a unit's work runs. */
@@ -57,18 +55,27 @@ void leaveLine(std::map<uint64_t, DeviceLine>::iterator found, uint64_t number)
 }
 } // namespace
 
-XDeviceUploadUnit::XPlace::XPlace(uint64_t deviceKey, bool designPlace) : key(deviceKey), design(designPlace)
+XDeviceUploadUnit::XPlace::XPlace(uint64_t deviceKey, std::atomic<int>* waitingCount)
+    : key(deviceKey), waiting(waitingCount)
 {
+    if (waiting != nullptr)
+        ++*waiting;
     const std::lock_guard<std::mutex> guard(lineLock());
     auto& line = lines()[key];
     number = line.nextNumber++;
     line.places.push_back(number);
-    if (design)
-        ++line.designsWaiting;
+}
+
+void XDeviceUploadUnit::XPlace::xstopWaiting()
+{
+    if (waiting != nullptr)
+        --*waiting;
+    waiting = nullptr;
 }
 
 XDeviceUploadUnit::XPlace::~XPlace()
 {
+    xstopWaiting();
     {
         const std::lock_guard<std::mutex> guard(lineLock());
         const auto found = lines().find(key);
@@ -76,11 +83,7 @@ XDeviceUploadUnit::XPlace::~XPlace()
             return;
         auto& line = found->second;
         if (!holding)
-        {
-            if (design)
-                --line.designsWaiting;
             leaveLine(found, number);
-        }
         else if (--line.depth == 0)
         {
             // The last hold of the thread: the unit goes to the next place (this one's, or the
@@ -103,8 +106,7 @@ void XDeviceUploadUnit::XPlace::XwaitForTurn()
     {
         ++line.depth;
         holding = true;
-        if (design)
-            --line.designsWaiting;
+        xstopWaiting();
         line.places.erase(std::remove(line.places.begin(), line.places.end(), number), line.places.end());
         return;
     }
@@ -117,8 +119,7 @@ void XDeviceUploadUnit::XPlace::XwaitForTurn()
     line.heldNumber = number;
     line.depth = 1;
     holding = true;
-    if (design)
-        --line.designsWaiting;
+    xstopWaiting();
 }
 
 XDeviceUploadUnit::XDeviceUploadUnit(uint64_t deviceKey) : place(deviceKey)
@@ -150,9 +151,3 @@ int XDeviceUploadUnit::XplacesOf(uint64_t deviceKey)
     return found != lines().end() ? (int) found->second.places.size() : 0;
 }
 
-int XDeviceUploadUnit::XdesignsWaitingOf(uint64_t deviceKey)
-{
-    const std::lock_guard<std::mutex> guard(lineLock());
-    const auto found = lines().find(deviceKey);
-    return found != lines().end() ? found->second.designsWaiting : 0;
-}

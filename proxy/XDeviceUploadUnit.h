@@ -7,6 +7,7 @@
 // Other devices never wait. Held on pooled proxy threads (or a caller's thread in mode 1), never
 // on the message thread; a thread that holds a device's unit may take it again.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -20,10 +21,10 @@ public:
     class XPlace
     {
     public:
-        /** Draws the next place of the device with this key. A design place is that of a push
-            that replaces what the device runs: while one waits for its turn, the device's design
-            is not told done (XdesignsWaitingOf). Any thread; does not wait. */
-        explicit XPlace(uint64_t deviceKey, bool design = false);
+        /** Draws the next place of the device with this key. With a counter, the place counts in
+            it from now until its turn has come or it leaves the line (a proxy counts the pushes
+            of its own that wait). Any thread; does not wait. */
+        explicit XPlace(uint64_t deviceKey, std::atomic<int>* waitingCount = nullptr);
         /** Gives the unit back when this place holds it, else leaves the line. */
         ~XPlace();
 
@@ -36,9 +37,12 @@ public:
         XPlace& operator=(const XPlace&) = delete;
 
     private:
+        /** Leaves the waiting count, once. */
+        void xstopWaiting();
+
         uint64_t key;
         uint64_t number;
-        bool design;
+        std::atomic<int>* waiting;
         /** Since XwaitForTurn: the unit held (alone, or again on its thread). */
         bool holding = false;
     };
@@ -59,8 +63,6 @@ public:
     static int XdevicesInUse();
     /** Places drawn for the device and not yet given back (held ones included). Any thread. */
     static int XplacesOf(uint64_t deviceKey);
-    /** Design places of the device drawn and not yet at their turn. Any thread. */
-    static int XdesignsWaitingOf(uint64_t deviceKey);
 
 private:
     XPlace place;

@@ -225,61 +225,95 @@ TEST_F(KaltorDSPUploadsAtOnce, QueuedBackToBackTheOneQueuedLastStandsWhole)
     }
 }
 
-// "Clear all user data" asked while an upload runs (during its read-back), and asked right before
-// one is queued: the clear runs after or before the upload, never between its steps, and what the
-// device holds and shows follows that order. Three rounds each.
+// The commands that clear the device's user data, asked while an upload reads its design back, and
+// the sampling-rate change (which clears too) asked right before an upload is queued: each runs
+// after or before the upload, never between its steps, and what the device holds and shows follows
+// that order. Two rounds each.
 TEST_F(KaltorDSPUploadsAtOnce, AClearAskedAroundAnUploadRunsBeforeOrAfterItNeverInside)
 {
-    std::atomic<bool> armed { false };
+    proxy->samplingRatePauseMilliseconds = 1;
+    struct Case
+    {
+        const char* what;
+        XProxyCommandType command;
+        bool before;
+    };
+    const Case cases[] = {
+        { "clear asked during the read-back", PROXY_CMD_CLEAR_ALL_USER_DATA, false },
+        { "sampling rate asked during the read-back", PROXY_CMD_SET_SAMPLING_RATE, false },
+        { "sampling rate asked before the upload", PROXY_CMD_SET_SAMPLING_RATE, true },
+    };
+    const auto ask = [this](XProxyCommandType command) {
+        return command == PROXY_CMD_SET_SAMPLING_RATE
+                   ? proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, command, 48000)
+                   : proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, command);
+    };
+    std::atomic<int> armed { -1 }; // the command to ask at the next read-back
     {
         std::lock_guard<std::mutex> guard(model.lock);
         model.beforeAnswer = [&](const std::string& frame) {
-            if (frame.find("Download /Dev/Netlist") != std::string::npos && armed.exchange(false))
-                EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+            if (frame.find("Download /Dev/Netlist") == std::string::npos)
+                return;
+            const int command = armed.exchange(-1);
+            if (command >= 0)
+                EXPECT_TRUE(ask((XProxyCommandType) command));
         };
     }
     for (int round = 0; round < 6; ++round)
     {
-        const bool duringUpload = round % 2 == 0;
-        SCOPED_TRACE(std::string(duringUpload ? "asked during the read-back" : "asked before the upload") + ", round "
-                     + std::to_string(round));
+        const Case& c = cases[round % 3];
+        SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
         auto designs = designsOf(round);
         XDesign& design = *designs.first;
         const auto before = model.steps().size();
-        if (!duringUpload)
-            EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
-        armed = duringUpload;
+        if (c.before)
+            EXPECT_TRUE(ask(c.command));
+        else
+            armed = (int) c.command;
         EXPECT_TRUE(design.send(*proxy, PROXY_MODE_ASYNCHRONOUS));
         ASSERT_TRUE(XwaitForProxyCommandsWhileTheyMove(*proxy, [this] { return model.frames().size(); }));
-        EXPECT_FALSE(armed.load()) << "the upload never read back";
+        EXPECT_EQ(armed.load(), -1) << "the upload never read back";
 
         const auto all = model.steps();
         const std::vector<std::string> sent(all.begin() + (long) before, all.end());
         const auto clear = std::find(sent.begin(), sent.end(), "Run /Dev/ClearData");
         const auto start = std::find(sent.begin(), sent.end(), "Run /Dev/NetlistInit");
-        const auto named = std::find(sent.begin(), sent.end(), "SetStr /Dev/Name");
         ASSERT_NE(clear, sent.end());
         ASSERT_NE(start, sent.end());
-        ASSERT_NE(named, sent.end());
-        std::lock_guard<std::mutex> guard(model.lock);
-        if (duringUpload)
+        ASSERT_NE(std::find(sent.begin(), sent.end(), "SetStr /Dev/Name"), sent.end());
         {
-            // The clear came last: the device is empty, and says so; the upload was told done first.
-            EXPECT_EQ(clear, sent.end() - 1) << "the clear ran inside the upload";
-            EXPECT_TRUE(model.netlist.empty() && model.presets.empty()) << "the device kept a design after its clear";
-            EXPECT_EQ(proxy->XgetDeviceDataStatus(), 3);
-        }
-        else
-        {
-            // The clear came first: the device holds the design told done.
-            EXPECT_LT(clear, start) << "the clear ran inside the upload";
-            EXPECT_TRUE(model.netlist == dsp_test::bytesOf(*design.netlist)) << "the design told done is not there";
-            EXPECT_EQ(model.presets.size(), 2u);
-            EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
+            std::lock_guard<std::mutex> guard(model.lock);
+            if (c.before)
+            {
+                // The clear came first: the device holds the design told done, and says so.
+                EXPECT_LT(clear, start) << "the clear ran inside the upload";
+                EXPECT_TRUE(model.netlist == dsp_test::bytesOf(*design.netlist)) << "the design told done is gone";
+                EXPECT_EQ(model.presets.size(), 2u);
+                EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
+            }
+            else
+            {
+                // The clear came after the upload's last step (only the rate follows it): the
+                // device is empty, and says so.
+                for (auto after = clear + 1; after != sent.end(); ++after)
+                    EXPECT_EQ(*after, "Set /Dev/SamplingRate") << "the clear ran inside the upload";
+                EXPECT_TRUE(model.netlist.empty() && model.presets.empty()) << "a design left after the clear";
+                EXPECT_EQ(proxy->XgetDeviceDataStatus(), 3);
+            }
         }
         EXPECT_EQ(log.count("xloadDeviceNetlistPresetSchematic"), 0) << log.lines().joinIntoString("\n");
         EXPECT_EQ(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
         EXPECT_EQ(XDeviceUploadUnit::XdevicesInUse(), 0);
+        // The clear lets the device's connection go, as the device goes offline after it: the next
+        // round waits until the device can be reached again.
+        if (c.command == PROXY_CMD_CLEAR_ALL_USER_DATA)
+            ASSERT_TRUE(waitFor([this] {
+                const auto record = proxy->XcopyDeviceID();
+                juce::String project, netlistHash, schematicHash;
+                unsigned int netlistSize = 0, schematicSize = 0;
+                return XKaltorService::XreadDeviceConfigInfo(record.get(), project, netlistHash, netlistSize,
+                                                             schematicHash, schematicSize);
+            }, 20000));
     }
     std::lock_guard<std::mutex> guard(model.lock);
     model.beforeAnswer = nullptr;

@@ -3,8 +3,6 @@
 // its queue, the wait at shutdown, argument counts, modes, and the hold that keeps a proxy alive
 // until its last command returned.
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -78,20 +76,14 @@ struct ClearCountingProxy : XDeviceProxy
     std::atomic<int> cleared { 0 };
 };
 
-/** The process's mapped size now, from the kernel's count of its pages. */
-rlim_t mappedBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    unsigned long long pages = 0;
-    statm >> pages;
-    return (rlim_t) (pages * (unsigned long long) ::sysconf(_SC_PAGESIZE));
-}
-
-/** Run alone in a child process: a command queued while no new thread can get its stack (the
-    address space held to what is mapped plus 1 MiB), then one queued once the limit is lifted.
-    0 when the first was told failed, gave its place and hold back, and the second ran. */
+/** Run alone in a child process: a command queued while this user may start no thread (its
+    process limit held at 0; a child started as root first becomes an unprivileged user, whom the
+    limit binds), then one queued once the limit is lifted. 0 when the first was told failed, gave
+    its place and hold back and was logged, and the second ran. */
 int queueWhileNoThreadCanStart()
 {
+    if (::geteuid() == 0 && ::setuid(65534) != 0)
+        return 10;
     constexpr uint64_t device = 0x001A2B3C4D72ULL;
     XTestLogCapture log; // in a folder of its own, removed when this returns
     auto* id = new XDeviceID();
@@ -99,14 +91,14 @@ int queueWhileNoThreadCanStart()
     ClearCountingProxy proxy(id);
     XProxyProcessorPool::XgetInstance(); // the pool exists before the limit, with no thread yet
     rlimit before {};
-    if (::getrlimit(RLIMIT_AS, &before) != 0)
-        return 10;
-    rlimit tight = before;
-    tight.rlim_cur = mappedBytes() + (1u << 20);
-    if (::setrlimit(RLIMIT_AS, &tight) != 0)
+    if (::getrlimit(RLIMIT_NPROC, &before) != 0)
+        return 11;
+    rlimit none = before;
+    none.rlim_cur = 0;
+    if (::setrlimit(RLIMIT_NPROC, &none) != 0)
         return 11;
     const bool queued = proxy.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA);
-    ::setrlimit(RLIMIT_AS, &before);
+    ::setrlimit(RLIMIT_NPROC, &before);
     if (queued)
         return 12; // the thread started after all, or the refusal was not reported
     if (XDeviceUploadUnit::XplacesOf(device) != 0 || proxy.XgetPendingCommandCount() != 0)
@@ -121,8 +113,8 @@ int queueWhileNoThreadCanStart()
 }
 } // namespace
 
-// The address-space limit holds for the whole process: the case runs in a child of its own, started
-// afresh so that no other thread of the test program is there to be starved by it.
+// The process limit and the user change hold for the whole process: the case runs in a child of its
+// own, started afresh, so the test program goes on as it was.
 TEST(ProxyProcessorPoolDeathTest, ACommandWhoseThreadCannotStartIsToldFailedAndGivesItsPlaceBack)
 {
     const std::string style = GTEST_FLAG_GET(death_test_style);
