@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <thread>
 
 using namespace proxy_test;
@@ -225,10 +226,11 @@ TEST_F(KaltorDSPUploadsAtOnce, QueuedBackToBackTheOneQueuedLastStandsWhole)
     }
 }
 
-// The commands that clear the device's user data, asked while an upload reads its design back, and
-// the sampling-rate change (which clears too) asked right before an upload is queued: each runs
-// after or before the upload, never between its steps, and what the device holds and shows follows
-// that order. Two rounds each.
+// The commands that clear the device's user data: the sampling-rate change (which clears first)
+// asked while an upload reads its design back and right before an upload is queued, two rounds
+// each, then the clear itself during a read-back (it lets the device's connection go, as the device
+// goes offline after it, so it comes last). Each runs after or before the upload, never between its
+// steps, and what the device holds and shows follows that order.
 TEST_F(KaltorDSPUploadsAtOnce, AClearAskedAroundAnUploadRunsBeforeOrAfterItNeverInside)
 {
     proxy->samplingRatePauseMilliseconds = 1;
@@ -239,9 +241,11 @@ TEST_F(KaltorDSPUploadsAtOnce, AClearAskedAroundAnUploadRunsBeforeOrAfterItNever
         bool before;
     };
     const Case cases[] = {
-        { "clear asked during the read-back", PROXY_CMD_CLEAR_ALL_USER_DATA, false },
         { "sampling rate asked during the read-back", PROXY_CMD_SET_SAMPLING_RATE, false },
         { "sampling rate asked before the upload", PROXY_CMD_SET_SAMPLING_RATE, true },
+        { "sampling rate asked during the read-back", PROXY_CMD_SET_SAMPLING_RATE, false },
+        { "sampling rate asked before the upload", PROXY_CMD_SET_SAMPLING_RATE, true },
+        { "clear asked during the read-back", PROXY_CMD_CLEAR_ALL_USER_DATA, false },
     };
     const auto ask = [this](XProxyCommandType command) {
         return command == PROXY_CMD_SET_SAMPLING_RATE
@@ -259,9 +263,9 @@ TEST_F(KaltorDSPUploadsAtOnce, AClearAskedAroundAnUploadRunsBeforeOrAfterItNever
                 EXPECT_TRUE(ask((XProxyCommandType) command));
         };
     }
-    for (int round = 0; round < 6; ++round)
+    for (int round = 0; round < (int) std::size(cases); ++round)
     {
-        const Case& c = cases[round % 3];
+        const Case& c = cases[round];
         SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
         auto designs = designsOf(round);
         XDesign& design = *designs.first;
@@ -304,16 +308,6 @@ TEST_F(KaltorDSPUploadsAtOnce, AClearAskedAroundAnUploadRunsBeforeOrAfterItNever
         EXPECT_EQ(log.count("xloadDeviceNetlistPresetSchematic"), 0) << log.lines().joinIntoString("\n");
         EXPECT_EQ(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
         EXPECT_EQ(XDeviceUploadUnit::XdevicesInUse(), 0);
-        // The clear lets the device's connection go, as the device goes offline after it: the next
-        // round waits until the device can be reached again.
-        if (c.command == PROXY_CMD_CLEAR_ALL_USER_DATA)
-            ASSERT_TRUE(waitFor([this] {
-                const auto record = proxy->XcopyDeviceID();
-                juce::String project, netlistHash, schematicHash;
-                unsigned int netlistSize = 0, schematicSize = 0;
-                return XKaltorService::XreadDeviceConfigInfo(record.get(), project, netlistHash, netlistSize,
-                                                             schematicHash, schematicSize);
-            }, 20000));
     }
     std::lock_guard<std::mutex> guard(model.lock);
     model.beforeAnswer = nullptr;

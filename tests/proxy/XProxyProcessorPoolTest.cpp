@@ -90,6 +90,7 @@ int queueWhileNoThreadCanStart()
     id->deviceID = device;
     ClearCountingProxy proxy(id);
     XProxyProcessorPool::XgetInstance(); // the pool exists before the limit, with no thread yet
+    XLogger::Xlog(XLOG_ERROR, "queueWhileNoThreadCanStart: the log's writer runs before the limit");
     rlimit before {};
     if (::getrlimit(RLIMIT_NPROC, &before) != 0)
         return 11;
