@@ -94,16 +94,18 @@ std::unique_ptr<XDeviceUploadUnit::XPlace> XDeviceProxy::XdrawUnitPlace(XProxyCo
         case PROXY_CMD_UPLOAD_CONTROL_DESIGN:
         case PROXY_CMD_UPLOAD_SITE_MASTER_DESIGN:
         {
-            // The push's design is not on the device until its turn has come and gone: the data
-            // status says so from the moment the place is drawn, and no other command's outcome
-            // says "ready" before then (XsetDeviceDataStatus).
+            // The push's design is not on the device until its turn has come and gone: when it
+            // waits behind other work of the device, the data status says so from the moment the
+            // place is drawn, and no other command's outcome says "ready" before its turn
+            // (XsetDeviceDataStatus). One that runs at once leaves the status to its handler.
             const auto key = XgetDeviceKey();
             std::unique_ptr<XDeviceUploadUnit::XPlace> place;
-            bool changed;
+            bool changed = false;
             {
                 const std::lock_guard<std::mutex> guard(dataStatusLock);
                 place = std::make_unique<XDeviceUploadUnit::XPlace>(key, &designsWaiting);
-                changed = deviceDataStatus.exchange(3) != 3;
+                if (place->XhadOthersAhead())
+                    changed = deviceDataStatus.exchange(3) != 3;
             }
             if (changed)
                 XsendAction(C_actionDataStatus);

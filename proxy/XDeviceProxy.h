@@ -56,7 +56,8 @@ public:
     /** A place in the device's line for the commands that send a design or load firmware
         (13, 14, 17 to 20, 23) and those that clear or rename what an upload writes (1, 16, 36),
         so that those of one device run one at a time, in the order queued, whichever proxy of it
-        queued them; null for every other command. A design's place sets the data status to 3. */
+        queued them; null for every other command. A design's place drawn behind other work of the
+        device sets the data status to 3. */
     std::unique_ptr<XDeviceUploadUnit::XPlace> XdrawUnitPlace(XProxyCommandType command) override;
     /** The offline countdown. Message thread, under the timer's lock. */
     void XtimerCallback() override;

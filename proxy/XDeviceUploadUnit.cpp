@@ -62,6 +62,7 @@ XDeviceUploadUnit::XPlace::XPlace(uint64_t deviceKey, std::atomic<int>* waitingC
         ++*waiting;
     const std::lock_guard<std::mutex> guard(lineLock());
     auto& line = lines()[key];
+    othersAhead = !line.places.empty() || line.holder != std::thread::id();
     number = line.nextNumber++;
     line.places.push_back(number);
 }

@@ -33,6 +33,9 @@ public:
             once (its own line place is not needed then). Once per place. */
         void XwaitForTurn();
 
+        /** Other places of the device were in the line when this one was drawn: it will wait. */
+        bool XhadOthersAhead() const { return othersAhead; }
+
         XPlace(const XPlace&) = delete;
         XPlace& operator=(const XPlace&) = delete;
 
@@ -43,6 +46,7 @@ public:
         uint64_t key;
         uint64_t number;
         std::atomic<int>* waiting;
+        bool othersAhead = false;
         /** Since XwaitForTurn: the unit held (alone, or again on its thread). */
         bool holding = false;
     };
