@@ -88,6 +88,12 @@ public:
 
     uint64_t deviceID = 0;
     juce::StringArray fileNames, fileTargets, resourceNames, resourceTargets;
+    /** The local files' bytes as the push took them when it queued the list, by index of
+        fileNames (null: the file was missing, unreadable or too large); the upload sends these, so
+        that a site compiled again while it waits for its turn does not change what it sends.
+        Without contentsTaken the upload reads the files itself. */
+    juce::OwnedArray<juce::MemoryBlock> fileContents;
+    bool contentsTaken = false;
 };
 
 /** The network settings of one device, handed by reference with the proxy's set-network command. */

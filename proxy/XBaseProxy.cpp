@@ -64,8 +64,8 @@ bool XBaseProxy::xqueue(XProxyProcessingMode mode, XProxyCommandType command, co
         processor->arguments[i] = arguments[i];
     processor->arity = arity;
     processor->unitPlace = std::move(place);
-    processor->XstartCommand();
-    return true;
+    // A command no thread could take has given its place back: it is told failed.
+    return processor->XstartCommand();
 }
 
 bool XBaseProxy::XperformRemoteCommandWithArguments(XProxyCommandType command, const juce::var* a, int arity)

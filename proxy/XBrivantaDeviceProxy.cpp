@@ -363,7 +363,12 @@ bool XBrivantaDeviceProxy::XperformRemoteCommand(XProxyCommandType command)
             udpTestState = C_testNone;
             XsendAction(C_actionUDPTest);
             return true;
-        case PROXY_CMD_CLEAR_ALL_USER_DATA: return xperformClearAllUserData();
+        case PROXY_CMD_CLEAR_ALL_USER_DATA:
+        {
+            // Before or after a design upload of the device, never inside it.
+            const XDeviceUploadUnit unit(XgetDeviceKey());
+            return xperformClearAllUserData();
+        }
         case PROXY_CMD_SYNC_CLOCK: return xsyncDeviceRealTimeClock();
         default: return XDeviceProxy::XperformRemoteCommand(command);
     }
@@ -373,7 +378,12 @@ bool XBrivantaDeviceProxy::XperformRemoteCommand(XProxyCommandType command, cons
 {
     switch (command)
     {
-        case PROXY_CMD_SET_DEVICE_NAME: return xsetDeviceName(a1.toString());
+        case PROXY_CMD_SET_DEVICE_NAME:
+        {
+            // An upload writes the design's name: a rename goes before or after it.
+            const XDeviceUploadUnit unit(XgetDeviceKey());
+            return xsetDeviceName(a1.toString());
+        }
         case PROXY_CMD_FLASH_FRONT_PANEL: return xflashDeviceFrontPanel((bool) a1);
         case PROXY_CMD_MUTE_DEVICE: return xmuteDevice((bool) a1);
         case PROXY_CMD_SET_DEVICE_PASSWORD: return xsetDevicePassword(a1.toString());

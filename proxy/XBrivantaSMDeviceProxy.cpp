@@ -130,8 +130,16 @@ bool XBrivantaSMDeviceProxy::xloadDeviceSMConfig(XBrivantaWebFileListConfig* fil
             continue;
         }
         // A missing, unreadable or oversized local file is left out without a message and a step.
+        // A push's list carries the bytes it took when it was queued.
         juce::MemoryBlock content;
-        if (!file.existsAsFile() || file.getSize() > (juce::int64) 0xFFFFFFFFu || !file.loadFileAsData(content))
+        if (files->contentsTaken)
+        {
+            const auto* taken = i < files->fileContents.size() ? files->fileContents[i] : nullptr;
+            if (taken == nullptr)
+                continue;
+            content = *taken;
+        }
+        else if (!file.existsAsFile() || file.getSize() > (juce::int64) 0xFFFFFFFFu || !file.loadFileAsData(content))
             continue;
         const auto result = xsendIfChanged(device.get(), files->fileTargets[i], content.getData(), content.getSize());
         if (result == XSendResult::failedInfo)

@@ -101,8 +101,10 @@ bool XDSPProxy::xstartWorker(XProxyCommandType command)
     processor->proxy = this;
     processor->command = command;
     processor->arity = 0;
-    processor->XstartCommand();
-    return true;
+    if (processor->XstartCommand())
+        return true;
+    XdecreaseUseCount();
+    return false;
 }
 
 // ------------------------------------------------------------------------------ network values

@@ -388,8 +388,16 @@ bool XDalmiranteDSPDeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetl
             progressActive = false;
             return false;
         }
+        // A push's list carries the bytes it took when it was queued.
         juce::MemoryBlock bytes;
-        if (!file.existsAsFile() || !file.loadFileAsData(bytes))
+        if (webFiles->contentsTaken)
+        {
+            const auto* taken = i < webFiles->fileContents.size() ? webFiles->fileContents[i] : nullptr;
+            if (taken == nullptr)
+                continue;
+            bytes = *taken;
+        }
+        else if (!file.existsAsFile() || !file.loadFileAsData(bytes))
             continue;
         juce::String devicePath = "/" + webFiles->fileTargets[i];
         // The file's bytes go as they are: the pages are UTF-8, and a text read from them byte by

@@ -93,7 +93,30 @@ std::unique_ptr<XDeviceUploadUnit::XPlace> XDeviceProxy::XdrawUnitPlace(XProxyCo
         case PROXY_CMD_UPLOAD_MINI_PANEL_CONFIG:
         case PROXY_CMD_UPLOAD_CONTROL_DESIGN:
         case PROXY_CMD_UPLOAD_SITE_MASTER_DESIGN:
+        {
+            // The push's design is not on the device until its turn has come and gone: when it
+            // waits behind other work of the device, the data status says so from the moment the
+            // place is drawn, and no other command's outcome says "ready" before its turn
+            // (XsetDeviceDataStatus). One that runs at once leaves the status to its handler.
+            const auto key = XgetDeviceKey();
+            std::unique_ptr<XDeviceUploadUnit::XPlace> place;
+            bool changed = false;
+            {
+                const std::lock_guard<std::mutex> guard(dataStatusLock);
+                place = std::make_unique<XDeviceUploadUnit::XPlace>(key, &designsWaiting);
+                if (place->XhadOthersAhead())
+                    changed = deviceDataStatus.exchange(3) != 3;
+            }
+            if (changed)
+                XsendAction(C_actionDataStatus);
+            return place;
+        }
+        // Firmware, and the commands that clear or rename what a design upload writes: each runs
+        // before or after an upload of the device, never inside it.
         case PROXY_CMD_LOAD_FIRMWARE:
+        case PROXY_CMD_CLEAR_ALL_USER_DATA:
+        case PROXY_CMD_SET_SAMPLING_RATE:
+        case PROXY_CMD_SET_DEVICE_NAME:
             return std::make_unique<XDeviceUploadUnit::XPlace>(XgetDeviceKey());
         default:
             return nullptr;
@@ -225,8 +248,14 @@ bool XDeviceProxy::XsetDeviceIDStatusFlag(unsigned int flags)
 
 bool XDeviceProxy::XsetDeviceDataStatus(int status)
 {
-    if (deviceDataStatus.exchange(status) == status)
-        return false;
+    {
+        const std::lock_guard<std::mutex> guard(dataStatusLock);
+        // A push of this proxy waiting for its turn: its design is not there yet, whatever ran.
+        if (status == 1 && designsWaiting.load() > 0)
+            return false;
+        if (deviceDataStatus.exchange(status) == status)
+            return false;
+    }
     XsendAction(C_actionDataStatus);
     return true;
 }

@@ -54,8 +54,10 @@ public:
     /** Stores the device's status flags; "e" and true when they changed. */
     virtual bool XsetDeviceIDStatusFlag(unsigned int flags);
     /** A place in the device's line for the commands that send a design or load firmware
-        (13, 14, 17 to 20, 23), so that those of one device run one at a time, in the order queued,
-        whichever proxy of it queued them; null for every other command. */
+        (13, 14, 17 to 20, 23) and those that clear or rename what an upload writes (1, 16, 36),
+        so that those of one device run one at a time, in the order queued, whichever proxy of it
+        queued them; null for every other command. A design's place drawn behind other work of the
+        device sets the data status to 3. */
     std::unique_ptr<XDeviceUploadUnit::XPlace> XdrawUnitPlace(XProxyCommandType command) override;
     /** The offline countdown. Message thread, under the timer's lock. */
     void XtimerCallback() override;
@@ -80,7 +82,8 @@ public:
     void XsetProgressTotal(int total);
     int XgetOfflineCountdown() const { return offlineCountdown.load(); }
     int XgetDeviceDataStatus() const { return deviceDataStatus.load(); }
-    /** Sets the data status; "b" and true when it changed. */
+    /** Sets the data status; "b" and true when it changed. Status 1 is not taken while a design
+        push queued here waits for its turn (the status stays as the push left it). */
     bool XsetDeviceDataStatus(int status);
 
     /** Sends one entry of the action table. */
@@ -132,6 +135,11 @@ protected:
     std::unique_ptr<XDeviceID> identity;
     std::atomic<int> offlineCountdown { -1 };
     std::atomic<int> deviceDataStatus { 0 };
+    /** Orders a design place's draw with the data status it sets, against a status 1 set by a
+        command that ends meanwhile. Held for a store, never while sending. */
+    std::mutex dataStatusLock;
+    /** Design pushes queued here whose turn has not come (their places count themselves). */
+    std::atomic<int> designsWaiting { 0 };
     int progressTotal = 0;
     int progressSteps = 0;
 

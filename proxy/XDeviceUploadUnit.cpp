@@ -55,16 +55,28 @@ void leaveLine(std::map<uint64_t, DeviceLine>::iterator found, uint64_t number)
 }
 } // namespace
 
-XDeviceUploadUnit::XPlace::XPlace(uint64_t deviceKey) : key(deviceKey)
+XDeviceUploadUnit::XPlace::XPlace(uint64_t deviceKey, std::atomic<int>* waitingCount)
+    : key(deviceKey), waiting(waitingCount)
 {
+    if (waiting != nullptr)
+        ++*waiting;
     const std::lock_guard<std::mutex> guard(lineLock());
     auto& line = lines()[key];
+    othersAhead = !line.places.empty() || line.holder != std::thread::id();
     number = line.nextNumber++;
     line.places.push_back(number);
 }
 
+void XDeviceUploadUnit::XPlace::xstopWaiting()
+{
+    if (waiting != nullptr)
+        --*waiting;
+    waiting = nullptr;
+}
+
 XDeviceUploadUnit::XPlace::~XPlace()
 {
+    xstopWaiting();
     {
         const std::lock_guard<std::mutex> guard(lineLock());
         const auto found = lines().find(key);
@@ -95,6 +107,7 @@ void XDeviceUploadUnit::XPlace::XwaitForTurn()
     {
         ++line.depth;
         holding = true;
+        xstopWaiting();
         line.places.erase(std::remove(line.places.begin(), line.places.end(), number), line.places.end());
         return;
     }
@@ -107,6 +120,7 @@ void XDeviceUploadUnit::XPlace::XwaitForTurn()
     line.heldNumber = number;
     line.depth = 1;
     holding = true;
+    xstopWaiting();
 }
 
 XDeviceUploadUnit::XDeviceUploadUnit(uint64_t deviceKey) : place(deviceKey)
@@ -137,3 +151,4 @@ int XDeviceUploadUnit::XplacesOf(uint64_t deviceKey)
     const auto found = lines().find(deviceKey);
     return found != lines().end() ? (int) found->second.places.size() : 0;
 }
+

@@ -7,6 +7,7 @@
 // Other devices never wait. Held on pooled proxy threads (or a caller's thread in mode 1), never
 // on the message thread; a thread that holds a device's unit may take it again.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -20,8 +21,10 @@ public:
     class XPlace
     {
     public:
-        /** Draws the next place of the device with this key. Any thread; does not wait. */
-        explicit XPlace(uint64_t deviceKey);
+        /** Draws the next place of the device with this key. With a counter, the place counts in
+            it from now until its turn has come or it leaves the line (a proxy counts the pushes
+            of its own that wait). Any thread; does not wait. */
+        explicit XPlace(uint64_t deviceKey, std::atomic<int>* waitingCount = nullptr);
         /** Gives the unit back when this place holds it, else leaves the line. */
         ~XPlace();
 
@@ -30,12 +33,20 @@ public:
             once (its own line place is not needed then). Once per place. */
         void XwaitForTurn();
 
+        /** Other places of the device were in the line when this one was drawn: it will wait. */
+        bool XhadOthersAhead() const { return othersAhead; }
+
         XPlace(const XPlace&) = delete;
         XPlace& operator=(const XPlace&) = delete;
 
     private:
+        /** Leaves the waiting count, once. */
+        void xstopWaiting();
+
         uint64_t key;
         uint64_t number;
+        std::atomic<int>* waiting;
+        bool othersAhead = false;
         /** Since XwaitForTurn: the unit held (alone, or again on its thread). */
         bool holding = false;
     };

@@ -194,6 +194,8 @@ bool XKaltorDSPDeviceProxy::XperformRemoteCommand(XProxyCommandType command, con
             return xreadDeviceFileToLocalFile(C_diagnosticFileName, a1.toString(), false);
         case PROXY_CMD_SET_SAMPLING_RATE:
         {
+            // The clear and the rate together, before or after a design upload, never inside it.
+            const XDeviceUploadUnit unit(XgetDeviceKey());
             if (!xperformClearAllUserData())
                 return false;
             juce::Thread::sleep(samplingRatePauseMilliseconds);
@@ -244,21 +246,15 @@ bool XKaltorDSPDeviceProxy::xuploadThroughGate(const juce::var* arguments, bool 
     auto* schematic = dynamic_cast<XDSPDormekSchematic*>(arguments[1].getObject());
     auto* preset = dynamic_cast<XDSPDormekPreset*>(arguments[2].getObject());
     auto* config = dynamic_cast<XDSPDormek3rdPartyControlConfig*>(arguments[3].getObject());
-    // The touch-panel configuration file holds the panels' codes: it does not outlive the command
-    // that uploads it, whatever the outcome.
-    struct XRemovedOnExit
-    {
-        juce::File file;
-        ~XRemovedOnExit()
-        {
-            if (file.getFullPathName().isNotEmpty())
-                file.deleteFile();
-        }
-    } panelFile;
-    if ((bool) arguments[4])
-        if (const auto record = XcopyDeviceID())
-            panelFile.file = juce::File(XSystemSetting::C_Singleton.applicationFolder)
-                                 .getChildFile(juce::String(record->deviceID) + "temp_PokanaConfig.xml");
+    // The touch-panel configuration travels in the command: the bytes the push took when it queued
+    // it, so that a push waiting for the one before it sends its own file, whatever was compiled
+    // meanwhile. A plain true names a design with a configuration but brings none to send.
+    const juce::MemoryBlock noPanelBytes;
+    const juce::MemoryBlock* panelConfig = nullptr;
+    if (const auto* bytes = arguments[4].getBinaryData())
+        panelConfig = bytes;
+    else if ((bool) arguments[4])
+        panelConfig = &noPanelBytes;
     if (netlist == nullptr || schematic == nullptr || preset == nullptr || config == nullptr)
         return false;
 
@@ -281,7 +277,7 @@ bool XKaltorDSPDeviceProxy::xuploadThroughGate(const juce::var* arguments, bool 
         }
         juce::Thread::sleep(uploadSlotPauseMilliseconds);
     }
-    const bool loaded = xloadDeviceNetlistPresetSchematic(netlist, preset, schematic, config, (bool) arguments[4],
+    const bool loaded = xloadDeviceNetlistPresetSchematic(netlist, preset, schematic, config, panelConfig,
                                                           arguments[5].toString(), arguments[6].toString(), force);
     {
         const juce::ScopedLock sl(C_deviceLoadingLock);

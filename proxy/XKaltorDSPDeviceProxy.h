@@ -37,9 +37,10 @@ public:
     /** 21 recall a preset. */
     bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2) override;
     // Three to six arguments: the Kaltor proxy's forms (no command; false).
-    /** 13 and 14: design upload (netlist, schematic, preset, 3rd-party objects, with-panel flag,
-        device name, backup request) as one unit of the device (XDeviceUploadUnit), through the
-        upload gate. */
+    /** 13 and 14: design upload (netlist, schematic, preset, 3rd-party objects, the touch-panel
+        configuration, device name, backup request) as one unit of the device (XDeviceUploadUnit),
+        through the upload gate. The fifth argument is the push's touch-panel file as bytes, or
+        false for a design without one (true: one, with nothing to send). */
     bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2,
                                const juce::var& a3, const juce::var& a4, const juce::var& a5, const juce::var& a6,
                                const juce::var& a7) override;
@@ -68,10 +69,13 @@ public:
     void XwaitForValueRead();
     /** The full online read: clock, configuration files, design and presets, then the values. */
     virtual bool xcheckDSPDeviceOnlineAction(bool force, bool readValues, bool updateCache);
-    /** Sends a design (netlist, preset, schematic, 3rd-party images), verifies it, caches it. */
+    /** Sends a design (netlist, preset, schematic, 3rd-party images), verifies it, caches it. The
+        touch-panel configuration is the push's own: its bytes as the push took them when it was
+        queued (empty: nothing to send), or null for a design without one. */
     virtual bool xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist* netlist, XDSPDormekPreset* preset,
                                                    XDSPDormekSchematic* schematic,
-                                                   XDSPDormek3rdPartyControlConfig* config, bool withPanelConfig,
+                                                   XDSPDormek3rdPartyControlConfig* config,
+                                                   const juce::MemoryBlock* panelConfig,
                                                    const juce::String& deviceName, const juce::String& backupRequest,
                                                    bool force);
     /** The partial online read: the configuration-file check and the values. */

@@ -12,6 +12,8 @@
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 
+#include <juce_cryptography/juce_cryptography.h>
+
 namespace
 {
 /** Label entries of the progress texts. */
@@ -55,7 +57,8 @@ bool XKaltorDSPDeviceProxy::xverifyByReadBack(bool force)
 bool XKaltorDSPDeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist* netlist, XDSPDormekPreset* preset,
                                                               XDSPDormekSchematic* schematic,
                                                               XDSPDormek3rdPartyControlConfig* config,
-                                                              bool withPanelConfig, const juce::String& deviceName,
+                                                              const juce::MemoryBlock* panelConfig,
+                                                              const juce::String& deviceName,
                                                               const juce::String& backupRequest, bool force)
 {
     const juce::String prefix = "XKaltorDSPDeviceProxy->xloadDeviceNetlistPresetSchematic: ";
@@ -273,12 +276,15 @@ bool XKaltorDSPDeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist*
             return failAndRelease("error loading project backup file");
     }
 
-    // 17. Touch-panel configuration.
-    if (withPanelConfig)
+    // 17. Touch-panel configuration: the push's own bytes, sent when the device holds other ones.
+    if (panelConfig != nullptr)
     {
-        const auto local = folder.getChildFile(juce::String(deviceKey) + "temp_PokanaConfig.xml");
-        if (local.existsAsFile() && XUtility::XgenerateFileHashCode(local) != panelHash
-            && !uploadLocalFile(device, local, C_pokanaConfigFileName))
+        juce::MemoryBlock bytes(*panelConfig);
+        const juce::String hash = bytes.getSize() > 0 ? juce::MD5(bytes).toHexString() : juce::String();
+        juce::String path = C_pokanaConfigFileName;
+        if (bytes.getSize() > 0 && hash != panelHash
+            && !XKaltorService::XloadDeviceFile(device, path, static_cast<unsigned char*>(bytes.getData()),
+                                                (unsigned int) bytes.getSize()))
             return failAndRelease("error loading touch panel configuration file");
     }
     else if (panelConfigurationPresent.load())

@@ -41,6 +41,8 @@ bool XKaltorDeviceProxy::XperformRemoteCommand(XProxyCommandType command)
             return true;
         case PROXY_CMD_CLEAR_ALL_USER_DATA:
         {
+            // Before or after a design upload of the device, never inside it.
+            const XDeviceUploadUnit unit(XgetDeviceKey());
             if (!xperformClearAllUserData())
                 return false;
             if (auto address = xkaltorAddress())

@@ -261,7 +261,8 @@ bool XKaltorQVLIODeviceProxy::xcheckDSPDeviceOnlineAction(bool force, bool readV
 
 bool XKaltorQVLIODeviceProxy::xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist* netlist, XDSPDormekPreset* preset,
                                                                 XDSPDormekSchematic* schematic,
-                                                                XDSPDormek3rdPartyControlConfig* config, bool,
+                                                                XDSPDormek3rdPartyControlConfig* config,
+                                                                const juce::MemoryBlock*,
                                                                 const juce::String& deviceName, const juce::String&,
                                                                 bool force)
 {

@@ -29,7 +29,7 @@ public:
     /** Sends netlist and 3rd-party table (the schematic's hash and size only), verifies, caches. */
     bool xloadDeviceNetlistPresetSchematic(XDSPDormekNetlist* netlist, XDSPDormekPreset* preset,
                                            XDSPDormekSchematic* schematic, XDSPDormek3rdPartyControlConfig* config,
-                                           bool withPanelConfig, const juce::String& deviceName,
+                                           const juce::MemoryBlock* panelConfig, const juce::String& deviceName,
                                            const juce::String& backupRequest, bool force) override;
     /** Block or per-parameter read; control-logic parameters are not read apart. */
     bool XupdateAllDSPValueFromNetwork() override;

@@ -11,12 +11,22 @@ juce::CriticalSection XProxyProcessorPool::C_createLock;
 
 // ------------------------------------------------------------------------------------------------ processor
 
-void XProxyProcessor::XstartCommand()
+bool XProxyProcessor::XstartCommand()
 {
     if (proxy != nullptr)
         proxy->XholdForCommand();
     // The filled fields reach the thread that runs them through the pool's queue lock.
-    owner->xdispatch(this);
+    if (owner->xdispatch(this))
+        return true;
+    // No thread has it: the command never runs. Its place in its device's line goes back, so the
+    // units queued after it are not kept waiting, and so does the proxy's hold.
+    XBaseProxy* target = proxy;
+    unitPlace.reset();
+    proxy = nullptr;
+    busy = false;
+    if (target != nullptr)
+        target->XreleaseAfterCommand();
+    return false;
 }
 
 XBaseProxy* XProxyProcessor::xrunCommand()
@@ -231,7 +241,7 @@ XProxyProcessor* XProxyProcessorPool::XgetProcessor()
     return processor;
 }
 
-void XProxyProcessorPool::xdispatch(XProxyProcessor* processor)
+bool XProxyProcessorPool::xdispatch(XProxyProcessor* processor)
 {
     XProxyProcessorThread* started = nullptr;
     {
@@ -245,12 +255,12 @@ void XProxyProcessorPool::xdispatch(XProxyProcessor* processor)
             // A thread still looking ahead sees it without the system call.
             if (!thread->lookingAhead)
                 thread->commandAssigned.notify_one();
-            return;
+            return true;
         }
         if ((int) threads.size() >= threadCeiling)
         {
             queue.push_back(processor);
-            return;
+            return true;
         }
         started = new XProxyProcessorThread(*this);
         started->assigned = processor;
@@ -259,7 +269,18 @@ void XProxyProcessorPool::xdispatch(XProxyProcessor* processor)
     }
     // Outside the lock: the new thread takes it first thing. Nothing ends the thread before it has
     // run its command, since it is not among the waiting threads until then.
-    started->startThread();
+    if (started->startThread())
+        return true;
+    // Not among the waiting threads either, so nothing else holds it.
+    {
+        const std::lock_guard<std::mutex> guard(queueLock);
+        threads.erase(std::find(threads.begin(), threads.end(), started));
+    }
+    started->assigned = nullptr;
+    delete started;
+    XLogger::Xlog(XLOG_ERROR, "XProxyProcessorPool::xdispatch: a processor thread could not start; command "
+                                  + juce::String((int) processor->command) + " refused");
+    return false;
 }
 
 XProxyProcessor* XProxyProcessorPool::xnextForThread(XProxyProcessorThread* thread)

@@ -4,7 +4,8 @@
 // work, or starts a new thread while fewer than the ceiling exist, or else keeps it in a queue
 // that the next thread to finish a command takes from. A finished processor goes back to the pool
 // on the next network tick (message thread) and is handed out again; processors and threads idle
-// for 30 ticks are deleted. The pool never refuses a command.
+// for 30 ticks are deleted. A command is refused only when the new thread it needs
+// cannot start.
 // A singleton created on first use under a lock; the application deletes it at quit, which waits
 // for every running and queued command.
 
@@ -31,8 +32,10 @@ public:
     /** Starts the filled command: the proxy is held for it, and the command goes to a waiting
         thread of the pool, a new thread, or the pool's queue. The caller fills proxy, command,
         arguments and arity first, and starts one command at a time (the pool hands a processor out
-        only once its command has returned). Any thread. */
-    void XstartCommand();
+        only once its command has returned). Any thread. False when no thread could take the
+        command (a new thread failed to start): it never runs, its place and the proxy's hold are
+        given back and the processor is clear for the next tick. */
+    bool XstartCommand();
 
     /** The proxy the command runs on: held from XstartCommand until the command has returned,
         then cleared. */
@@ -167,8 +170,8 @@ private:
     friend class XProxyProcessorThread;
 
     /** Gives a started command to a waiting thread, a new thread below the ceiling, or the
-        queue. Any thread. */
-    void xdispatch(XProxyProcessor* processor);
+        queue; false when the new thread failed to start (it is deleted again). Any thread. */
+    bool xdispatch(XProxyProcessor* processor);
     /** Called by a thread that has finished a command, with queueLock held: the next queued
         command for it, or null after it has joined the waiting threads. */
     XProxyProcessor* xnextForThread(XProxyProcessorThread* thread);

@@ -408,6 +408,9 @@ bool XBrivantaSMDevice::XgenericPushProjectToPhysicalDevice(const juce::String& 
         files->XaddFileNameToList(scripts + scriptFile, "javascript/" + scriptFile);
     }
 
+    // The upload may wait for another one of the device while the site and its address list are
+    // written anew: the push takes its files with it.
+    XPanelDevicePush::XtakeWebFileContents(*files, (juce::int64) 0xFFFFFFFFu);
     devices.add(device);
     auto* proxy = dynamic_cast<XBrivantaSMDeviceProxy*>(device->proxy);
     if (proxy != nullptr && XPanelDevicePush::XhandOver(*device, *proxy, [&] {

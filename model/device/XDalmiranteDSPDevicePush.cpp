@@ -92,6 +92,9 @@ bool XDalmiranteDSPDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDev
 
     devices.add(device);
     xlistWebSite(*compiledWebFileList, XgetWebServerContainer());
+    // The upload may wait for another one of the processor while the site is compiled anew: the
+    // push takes its pages with it.
+    XPanelDevicePush::XtakeWebFileContents(*compiledWebFileList, (juce::int64) 0xFFFFFFFFu);
     const bool loaded = processor->XloadDeviceNetlistSchematic(
         compiledNetlist.get(), compiledPreset.get(), compiledSchematic.get(), compiled3rdPartyControlConfig.get(),
         compiledWebFileList.get(), compiledPanelImages.get(), !associatedControlDeviceList.isEmpty(), deviceName,

@@ -92,8 +92,8 @@ bool XKaltorDSPDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*
 {
     const juce::String deviceName = name;
     XPhysicalDevice* device = mappedPhysicalDevice;
-    // The touch-panel configuration file goes with a failed push; the proxy removes it after the
-    // upload of a queued one.
+    // The touch-panel configuration file this push's compile wrote goes with the push whatever
+    // its outcome: a queued push carries its bytes.
     auto fail = [&]() {
         XreleaseCompiledImages();
         if (device != nullptr)
@@ -127,13 +127,28 @@ bool XKaltorDSPDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*
 
     devices.add(device);
     auto* proxy = dynamic_cast<XKaltorDSPDeviceProxy*>(device->proxy);
-    const bool withPanelConfig = !associatedControlDeviceList.isEmpty();
+    // The upload may wait for another one of the processor, and the next compile writes the file
+    // anew: the push takes the panels' configuration with it when it is queued.
+    juce::var panelConfig(false);
+    if (!associatedControlDeviceList.isEmpty())
+    {
+        // A missing file sends nothing, as before; one that cannot be read fails the push.
+        const juce::File file = XgetPokanaConfigFile(device);
+        const bool written = file.existsAsFile();
+        juce::MemoryBlock bytes;
+        if (!XPanelDevicePush::XreadBackAndDelete(file, bytes) && written)
+        {
+            XPanelDevicePush::XappendFailure(message, C_cannotObtainCompiledDataText, deviceName);
+            return fail();
+        }
+        panelConfig = juce::var(bytes);
+    }
     const bool queued = proxy != nullptr && XPanelDevicePush::XhandOver(*device, *proxy, [&] {
                             return proxy->XprocessRemoteCommand(
                                 PROXY_MODE_ASYNCHRONOUS, first ? PROXY_CMD_SEND_DESIGN_FULL : PROXY_CMD_SEND_DESIGN,
                                 juce::var(compiledNetlist.get()), juce::var(compiledSchematic.get()),
                                 juce::var(compiledPreset.get()), juce::var(compiled3rdPartyControlConfig.get()),
-                                withPanelConfig, deviceName, backupName);
+                                panelConfig, deviceName, backupName);
                         });
     if (!queued)
     {

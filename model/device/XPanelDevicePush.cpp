@@ -26,6 +26,20 @@ juce::File XPanelDevicePush::XdeviceFile(juce::int64 mappedDeviceID, const juce:
     return XapplicationFile(juce::String(mappedDeviceID) + "temp_" + namePart);
 }
 
+void XPanelDevicePush::XtakeWebFileContents(XBrivantaWebFileListConfig& list, juce::int64 limit)
+{
+    list.fileContents.clear();
+    for (const auto& name : list.fileNames)
+    {
+        const juce::File file = XDeviceProxy::XresolveLocalFile(name);
+        auto bytes = std::make_unique<juce::MemoryBlock>();
+        if (file == juce::File() || !file.existsAsFile() || file.getSize() > limit || !file.loadFileAsData(*bytes))
+            bytes.reset();
+        list.fileContents.add(bytes.release());
+    }
+    list.contentsTaken = true;
+}
+
 void XPanelDevicePush::XappendFailure(juce::String& message, int entry, const juce::String& deviceName)
 {
     message << XLiteral::XgetText(entry) << deviceName << "\n";

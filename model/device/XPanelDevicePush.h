@@ -13,6 +13,7 @@
 #include "model/device/XKaltorBaseDevice.h"
 
 class XBrivantaPanelConfig;
+class XBrivantaWebFileListConfig;
 class XPhysicalDevice;
 class XDeviceProxy;
 class XControlBaseComponent;
@@ -30,6 +31,9 @@ public:
     static juce::File XapplicationFile(const juce::String& name);
     /** The application folder's file of the mapped ID in signed decimal, "temp_" and the name. */
     static juce::File XdeviceFile(juce::int64 mappedDeviceID, const juce::String& namePart);
+    /** Takes the bytes of every local file of the list into it, as the push queues it: a file
+        outside the application folder, missing, unreadable or larger than limit gets no entry. */
+    static void XtakeWebFileContents(XBrivantaWebFileListConfig& list, juce::int64 limit);
 
     /** Appends text entry, the device name and a line feed. */
     static void XappendFailure(juce::String& message, int entry, const juce::String& deviceName);

@@ -12,8 +12,11 @@
 #include "tests/proxy/XProxyTestSupport.h"
 #include "tests/support/XProxyCommandWait.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <thread>
 
 using namespace proxy_test;
@@ -221,4 +224,91 @@ TEST_F(KaltorDSPUploadsAtOnce, QueuedBackToBackTheOneQueuedLastStandsWhole)
         EXPECT_EQ(designStanding(*designs.first, *designs.second), &second) << "not the design queued last";
         expectToldDone(*proxy);
     }
+}
+
+// The commands that clear the device's user data: the sampling-rate change (which clears first)
+// asked while an upload reads its design back and right before an upload is queued, two rounds
+// each, then the clear itself during a read-back (it lets the device's connection go, as the device
+// goes offline after it, so it comes last). Each runs after or before the upload, never between its
+// steps, and what the device holds and shows follows that order.
+TEST_F(KaltorDSPUploadsAtOnce, AClearAskedAroundAnUploadRunsBeforeOrAfterItNeverInside)
+{
+    proxy->samplingRatePauseMilliseconds = 1;
+    struct Case
+    {
+        const char* what;
+        XProxyCommandType command;
+        bool before;
+    };
+    const Case cases[] = {
+        { "sampling rate asked during the read-back", PROXY_CMD_SET_SAMPLING_RATE, false },
+        { "sampling rate asked before the upload", PROXY_CMD_SET_SAMPLING_RATE, true },
+        { "sampling rate asked during the read-back", PROXY_CMD_SET_SAMPLING_RATE, false },
+        { "sampling rate asked before the upload", PROXY_CMD_SET_SAMPLING_RATE, true },
+        { "clear asked during the read-back", PROXY_CMD_CLEAR_ALL_USER_DATA, false },
+    };
+    const auto ask = [this](XProxyCommandType command) {
+        return command == PROXY_CMD_SET_SAMPLING_RATE
+                   ? proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, command, 48000)
+                   : proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, command);
+    };
+    std::atomic<int> armed { -1 }; // the command to ask at the next read-back
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.beforeAnswer = [&](const std::string& frame) {
+            if (frame.find("Download /Dev/Netlist") == std::string::npos)
+                return;
+            const int command = armed.exchange(-1);
+            if (command >= 0)
+                EXPECT_TRUE(ask((XProxyCommandType) command));
+        };
+    }
+    for (int round = 0; round < (int) std::size(cases); ++round)
+    {
+        const Case& c = cases[round];
+        SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+        auto designs = designsOf(round);
+        XDesign& design = *designs.first;
+        const auto before = model.steps().size();
+        if (c.before)
+            EXPECT_TRUE(ask(c.command));
+        else
+            armed = (int) c.command;
+        EXPECT_TRUE(design.send(*proxy, PROXY_MODE_ASYNCHRONOUS));
+        ASSERT_TRUE(XwaitForProxyCommandsWhileTheyMove(*proxy, [this] { return model.frames().size(); }));
+        EXPECT_EQ(armed.load(), -1) << "the upload never read back";
+
+        const auto all = model.steps();
+        const std::vector<std::string> sent(all.begin() + (long) before, all.end());
+        const auto clear = std::find(sent.begin(), sent.end(), "Run /Dev/ClearData");
+        const auto start = std::find(sent.begin(), sent.end(), "Run /Dev/NetlistInit");
+        ASSERT_NE(clear, sent.end());
+        ASSERT_NE(start, sent.end());
+        ASSERT_NE(std::find(sent.begin(), sent.end(), "SetStr /Dev/Name"), sent.end());
+        {
+            std::lock_guard<std::mutex> guard(model.lock);
+            if (c.before)
+            {
+                // The clear came first: the device holds the design told done, and says so.
+                EXPECT_LT(clear, start) << "the clear ran inside the upload";
+                EXPECT_TRUE(model.netlist == dsp_test::bytesOf(*design.netlist)) << "the design told done is gone";
+                EXPECT_EQ(model.presets.size(), 2u);
+                EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
+            }
+            else
+            {
+                // The clear came after the upload's last step (only the rate follows it): the
+                // device is empty, and says so.
+                for (auto after = clear + 1; after != sent.end(); ++after)
+                    EXPECT_EQ(*after, "Set /Dev/SamplingRate") << "the clear ran inside the upload";
+                EXPECT_TRUE(model.netlist.empty() && model.presets.empty()) << "a design left after the clear";
+                EXPECT_EQ(proxy->XgetDeviceDataStatus(), 3);
+            }
+        }
+        EXPECT_EQ(log.count("xloadDeviceNetlistPresetSchematic"), 0) << log.lines().joinIntoString("\n");
+        EXPECT_EQ(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
+        EXPECT_EQ(XDeviceUploadUnit::XdevicesInUse(), 0);
+    }
+    std::lock_guard<std::mutex> guard(model.lock);
+    model.beforeAnswer = nullptr;
 }

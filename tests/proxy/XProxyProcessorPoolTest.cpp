@@ -4,9 +4,11 @@
 // until its last command returned.
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "proxy/XDeviceProxy.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/proxy/XProxyTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
@@ -59,7 +61,68 @@ struct ThreadRecordingProxy : XBaseProxy
     std::mutex lock;
     std::vector<long> kernelThreads;
 };
+/** A device proxy whose clear (a command that takes a place in its device's line) only counts. */
+struct ClearCountingProxy : XDeviceProxy
+{
+    using XDeviceProxy::XDeviceProxy;
+    using XDeviceProxy::XperformRemoteCommand;
+    bool XperformRemoteCommand(XProxyCommandType command) override
+    {
+        if (command != PROXY_CMD_CLEAR_ALL_USER_DATA)
+            return XDeviceProxy::XperformRemoteCommand(command);
+        ++cleared;
+        return true;
+    }
+    std::atomic<int> cleared { 0 };
+};
+
+/** Run alone in a child process: a command queued while this user may start no thread (its
+    process limit held at 0; a child started as root first becomes an unprivileged user, whom the
+    limit binds), then one queued once the limit is lifted. 0 when the first was told failed, gave
+    its place and hold back and was logged, and the second ran. */
+int queueWhileNoThreadCanStart()
+{
+    if (::geteuid() == 0 && ::setuid(65534) != 0)
+        return 10;
+    constexpr uint64_t device = 0x001A2B3C4D72ULL;
+    XTestLogCapture log; // in a folder of its own, removed when this returns
+    auto* id = new XDeviceID();
+    id->deviceID = device;
+    ClearCountingProxy proxy(id);
+    XProxyProcessorPool::XgetInstance(); // the pool exists before the limit, with no thread yet
+    XLogger::Xlog(XLOG_ERROR, "queueWhileNoThreadCanStart: the log's writer runs before the limit");
+    rlimit before {};
+    if (::getrlimit(RLIMIT_NPROC, &before) != 0)
+        return 11;
+    rlimit none = before;
+    none.rlim_cur = 0;
+    if (::setrlimit(RLIMIT_NPROC, &none) != 0)
+        return 11;
+    const bool queued = proxy.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA);
+    ::setrlimit(RLIMIT_NPROC, &before);
+    if (queued)
+        return 12; // the thread started after all, or the refusal was not reported
+    if (XDeviceUploadUnit::XplacesOf(device) != 0 || proxy.XgetPendingCommandCount() != 0)
+        return 13; // the place or the hold was kept
+    if (log.count("a processor thread could not start; command 16 refused") != 1)
+        return 16;
+    if (!proxy.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA)
+        || !waitFor([&] { return proxy.cleared.load() == 1 && proxy.XgetPendingCommandCount() == 0; }))
+        return 14; // the device's next command did not run
+    XProxyProcessorPool::XdeleteInstance();
+    return proxy.cleared.load() == 1 && XDeviceUploadUnit::XdevicesInUse() == 0 ? 0 : 15;
+}
 } // namespace
+
+// The process limit and the user change hold for the whole process: the case runs in a child of its
+// own, started afresh, so the test program goes on as it was.
+TEST(ProxyProcessorPoolDeathTest, ACommandWhoseThreadCannotStartIsToldFailedAndGivesItsPlaceBack)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(queueWhileNoThreadCanStart()), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
 
 TEST(ProxyProcessorPool, TwoCommandsQueuedBackToBackRunAtOnceOnTwoProcessors)
 {

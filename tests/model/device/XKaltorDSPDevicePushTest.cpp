@@ -15,7 +15,11 @@
 #include "ids/XDSPGenericParameterID.h"
 #include "model/device/XPanelDevicePush.h"
 #include "proxy/XBrivantaDSPDeviceProxy.h"
+#include "proxy/XKaltorDSPDeviceProxy.h"
 #include "ids/XBrivantaDeviceID.h"
+
+#include <condition_variable>
+#include <mutex>
 
 using kaltor_design_test::KaltorDSPDesign;
 using network_port_test::XNetworkPortFeed;
@@ -129,6 +133,124 @@ TEST_F(KaltorDSPPush, TheTouchPanelFileIsUploadedAndThenRemoved)
     }
     EXPECT_FALSE(pokanaFile().exists());
     EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
+    device->associatedControlDeviceList.clear();
+}
+
+// Two pushes of the processor with different touch-panel files, the second queued right behind the
+// first and while the first upload reads its design back, three rounds each: every upload sends the
+// file of its own push, the one pushed last stands, both are told done, and while the second waits
+// for its turn the processor is not shown as ready.
+TEST_F(KaltorDSPPush, APushWaitingForTheOneBeforeItSendsItsOwnTouchPanelFile)
+{
+    XKaltorControlDevice* panels[2] = {};
+    const char* names[2] = { "Lobby", "Foyer" };
+    for (int i = 0; i < 2; ++i)
+    {
+        panels[i] = dynamic_cast<XKaltorControlDevice*>(XBaseObject::XcreateObject(701012, project.get(), nullptr));
+        ASSERT_NE(panels[i], nullptr);
+        panels[i]->name = names[i];
+        project->XaddChild(panels[i]);
+    }
+    const std::string panelPath = "/root/data/PokanaConfig.xml";
+
+    // What the processor holds when each upload names the device (after its touch-panel step), and
+    // the data status each upload finds when it starts.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::string> filesAtName;
+    std::vector<int> statusAtStart;
+    bool armed = false, inReadBack = false, secondQueued = false;
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.beforeAnswer = [&](const std::string& frame) {
+            if (frame.find("SetStr /Dev/Name") != std::string::npos)
+            {
+                std::string held;
+                {
+                    std::lock_guard<std::mutex> guard(model.lock);
+                    held = model.files[panelPath];
+                }
+                std::lock_guard<std::mutex> guard(lock);
+                filesAtName.push_back(held);
+            }
+            if (frame.find("Run /Dev/NetlistInit") != std::string::npos)
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                statusAtStart.push_back(proxy->XgetDeviceDataStatus());
+            }
+            if (frame.find("Download /Dev/Netlist") != std::string::npos)
+            {
+                // The first upload reads back: its answer waits until the second push is queued.
+                std::unique_lock<std::mutex> guard(lock);
+                if (!armed)
+                    return;
+                armed = false;
+                inReadBack = true;
+                changed.notify_all();
+                changed.wait_for(guard, std::chrono::seconds(30), [&] { return secondQueued; });
+            }
+        };
+    }
+
+    for (int round = 0; round < 6; ++round)
+    {
+        const bool duringReadBack = round >= 3;
+        SCOPED_TRACE(std::string(duringReadBack ? "queued during the read-back" : "queued back to back") + ", round "
+                     + std::to_string(round));
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            filesAtName.clear();
+            statusAtStart.clear();
+            armed = duringReadBack;
+            inReadBack = secondQueued = false;
+        }
+        std::string written[2];
+        bool queued[2] = { false, false };
+        juce::Array<XPhysicalDevice*> pushed;
+        juce::String message;
+        for (int i = 0; i < 2; ++i)
+        {
+            device->associatedControlDeviceList = { panels[(round + i) % 2] };
+            ASSERT_TRUE(compile(0).result);
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE(pokanaFile().loadFileAsData(bytes));
+            written[i] = dsp_test::bytesOf(bytes);
+            if (i == 1 && duringReadBack)
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(30), [&] { return inReadBack; }));
+            }
+            queued[i] = device->XpushProjectToPhysicalDevice(pushed, true, false, message);
+            if (i == 1)
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                secondQueued = true;
+                changed.notify_all();
+            }
+        }
+        ASSERT_NE(written[0], written[1]) << "the two pushes' panel files do not differ";
+        EXPECT_TRUE(queued[0] && queued[1]) << message;
+        ASSERT_TRUE(XwaitForProxyCommandsWhileTheyMove(*proxy, [this] { return model.frames().size(); }));
+
+        std::lock_guard<std::mutex> guard(lock);
+        ASSERT_EQ(filesAtName.size(), 2u) << "not two uploads";
+        EXPECT_TRUE(filesAtName[0] == written[0]) << "the first upload sent another push's panel file";
+        EXPECT_TRUE(filesAtName[1] == written[1]) << "the second upload did not send its own panel file";
+        {
+            std::lock_guard<std::mutex> held(model.lock);
+            EXPECT_TRUE(model.files[panelPath] == written[1]) << "the processor holds another push's panel file";
+        }
+        EXPECT_EQ(statusAtStart, std::vector<int>({ 3, 3 })) << "shown ready while a push waited for its turn";
+        EXPECT_EQ(log.count("xloadDeviceNetlistPresetSchematic"), 0) << log.lines().joinIntoString("\n");
+        EXPECT_EQ(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
+        EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
+        EXPECT_FALSE(pokanaFile().exists());
+        EXPECT_TRUE(temporaryFiles().isEmpty()) << temporaryFiles().joinIntoString(", ");
+    }
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.beforeAnswer = nullptr;
+    }
     device->associatedControlDeviceList.clear();
 }
 
