@@ -263,14 +263,27 @@ XPage.Xdrag = function (element, onMove, onEnd)
     });
 };
 
-/** A text field that shows the value and takes a typed one with Enter. */
+/** A text field that shows the value and takes a typed one with Enter. While the visitor types,
+    values from the device are kept, not shown; Escape, or leaving the field any other way than by
+    Enter (another field, a press elsewhere, the window losing the focus), sends nothing and shows
+    the device's value again. */
 XPage.XvalueField = function (entry, field)
 {
     if (field === null)
         return;
     if (entry.nonControl)
         field.readOnly = true;
+    field.XvalueEntry = entry;
+    entry.typing = false;
+    if (entry.fieldText === undefined)
+        entry.fieldText = field.value;
     field.addEventListener("keydown", function (event) {
+        if (event.key === "Escape")
+        {
+            event.preventDefault();
+            field.blur();
+            return;
+        }
         if (event.key !== "Enter" || field.readOnly)
             return;
         var raw = XPage.Xparse(entry, field.value);
@@ -279,32 +292,55 @@ XPage.XvalueField = function (entry, field)
             XPage.Xset(entry, raw, true);
         field.value = XPage.Xformat(entry, entry.value);
     });
-    // A field taken by a press shows its whole text selected, so that what is typed replaces the
-    // value. WebKit would put the caret where the press was let go, into the old text: the release
-    // that ends the press which focused the field keeps the selection (a drag that selected a part
-    // keeps that part).
+    // A field taken by a click or a tap shows its whole text selected, so that what is typed
+    // replaces the value; a press that became a drag keeps the part dragged over. The press that
+    // focuses the field selects nothing itself (an engine would start the drag's selection from a
+    // whole one, or put the caret where the press was let go): its release selects the whole text
+    // when the selection has collapsed to the caret. A field taken without a press (the keyboard)
+    // selects its whole text at once.
     var pressedToFocus = false;
-    field.addEventListener("mousedown", function () { pressedToFocus = document.activeElement !== field; });
-    field.addEventListener("focus", function () { field.select(); });
+    field.addEventListener("mousedown", function (event) {
+        pressedToFocus = event.button === 0 && !entry.typing;
+    });
+    field.addEventListener("focus", function () {
+        entry.typing = true;
+        if (!pressedToFocus)
+            field.select();
+    });
     field.addEventListener("mouseup", function (event) {
         if (!pressedToFocus)
             return;
         pressedToFocus = false;
-        var start = field.selectionStart, end = field.selectionEnd;
-        if (start === end || (start === 0 && end === field.value.length))
+        if (field.selectionStart === field.selectionEnd)
         {
             event.preventDefault();
             field.select();
         }
     });
-    field.addEventListener("blur", function () { pressedToFocus = false; });
+    field.addEventListener("blur", function () {
+        pressedToFocus = false;
+        entry.typing = false;
+        if (entry.fieldText !== undefined)
+            field.value = entry.fieldText;
+    });
 };
 
+/** A press anywhere but on the value field being typed into leaves it, also where the press is
+    taken by a control that keeps the browser from moving the focus (a thumb, a held button). */
+document.addEventListener("pointerdown", function (event) {
+    var active = document.activeElement;
+    if (active && active.XvalueEntry && event.target !== active)
+        active.blur();
+}, true);
+
+/** Shows the value in the object's value field, unless the visitor is typing into it: then it is
+    kept, and shown when the visitor leaves the field. */
 XPage.XshowValue = function (entry, raw)
 {
+    entry.fieldText = XPage.Xformat(entry, raw);
     var field = XPage.Xpart(entry, "Value");
-    if (field !== null && document.activeElement !== field)
-        field.value = XPage.Xformat(entry, raw);
+    if (field !== null && !entry.typing)
+        field.value = entry.fieldText;
 };
 
 /** Reads the records, draws every object and starts the value exchange. */
