@@ -295,12 +295,19 @@ XPage.XvalueField = function (entry, field)
     // A field taken by a click or a tap shows its whole text selected, so that what is typed
     // replaces the value; a press that became a drag keeps the part dragged over. The press that
     // focuses the field selects nothing itself (an engine would start the drag's selection from a
-    // whole one, or put the caret where the press was let go): its release selects the whole text
-    // when the selection has collapsed to the caret. A field taken without a press (the keyboard)
-    // selects its whole text at once.
-    var pressedToFocus = false;
+    // whole one). Where its caret went is noted at the first move; on its release a selection
+    // collapsed to that same place (a click, a tap) becomes the whole text, and one collapsed
+    // elsewhere, where the engine let go of the selection it was dragging, becomes the part from
+    // the press to the release. A field taken without a press (the keyboard) selects its whole
+    // text at once.
+    var pressedToFocus = false, pressCaret = null;
     field.addEventListener("mousedown", function (event) {
         pressedToFocus = event.button === 0 && !entry.typing;
+        pressCaret = null;
+    });
+    field.addEventListener("mousemove", function () {
+        if (pressedToFocus && pressCaret === null && field.selectionStart === field.selectionEnd)
+            pressCaret = field.selectionStart;
     });
     field.addEventListener("focus", function () {
         entry.typing = true;
@@ -311,11 +318,14 @@ XPage.XvalueField = function (entry, field)
         if (!pressedToFocus)
             return;
         pressedToFocus = false;
-        if (field.selectionStart === field.selectionEnd)
-        {
-            event.preventDefault();
+        var release = field.selectionStart;
+        if (release !== field.selectionEnd)
+            return;
+        event.preventDefault();
+        if (pressCaret === null || pressCaret === release)
             field.select();
-        }
+        else
+            field.setSelectionRange(Math.min(pressCaret, release), Math.max(pressCaret, release));
     });
     field.addEventListener("blur", function () {
         pressedToFocus = false;
