@@ -295,20 +295,29 @@ XPage.XvalueField = function (entry, field)
     // A field taken by a click or a tap shows its whole text selected, so that what is typed
     // replaces the value; a press that became a drag keeps the part dragged over. The press that
     // focuses the field selects nothing itself (an engine would start the drag's selection from a
-    // whole one). Where its caret went is noted at the first move; on its release a selection
-    // collapsed to that same place (a click, a tap) becomes the whole text, and one collapsed
-    // elsewhere, where the engine let go of the selection it was dragging, becomes the part from
-    // the press to the release. A field taken without a press (the keyboard) selects its whole
-    // text at once.
-    var pressedToFocus = false, pressCaret = null;
+    // whole one). A release where the press was (a click, a tap) selects the whole text; after a
+    // drag, the part the engine last showed selected stays. An engine may let go of it and leave
+    // the caret where the pointer stopped (during the drag, at the release or after it): until the
+    // first key, press or leaving, a selection collapsed that way is put back. A field taken
+    // without a press (the keyboard) selects its whole text at once.
+    var pressedToFocus = false, pressAt = null, chosen = null, settling = false;
+    var noteChosen = function () {
+        if (pressedToFocus && field.selectionStart !== field.selectionEnd)
+            chosen = [field.selectionStart, field.selectionEnd];
+    };
+    var settle = function () {
+        if (settling && chosen !== null && entry.typing && field.selectionStart === field.selectionEnd)
+            field.setSelectionRange(chosen[0], chosen[1]);
+    };
     field.addEventListener("mousedown", function (event) {
         pressedToFocus = event.button === 0 && !entry.typing;
-        pressCaret = null;
+        pressAt = { x: event.clientX, y: event.clientY };
+        chosen = null;
+        settling = false;
     });
-    field.addEventListener("mousemove", function () {
-        if (pressedToFocus && pressCaret === null && field.selectionStart === field.selectionEnd)
-            pressCaret = field.selectionStart;
-    });
+    field.addEventListener("mousemove", noteChosen);
+    field.addEventListener("select", noteChosen);
+    document.addEventListener("selectionchange", settle);
     field.addEventListener("focus", function () {
         entry.typing = true;
         if (!pressedToFocus)
@@ -317,18 +326,23 @@ XPage.XvalueField = function (entry, field)
     field.addEventListener("mouseup", function (event) {
         if (!pressedToFocus)
             return;
+        noteChosen();
         pressedToFocus = false;
-        var release = field.selectionStart;
-        if (release !== field.selectionEnd)
-            return;
         event.preventDefault();
-        if (pressCaret === null || pressCaret === release)
-            field.select();
-        else
-            field.setSelectionRange(Math.min(pressCaret, release), Math.max(pressCaret, release));
+        if (Math.abs(event.clientX - pressAt.x) <= 2 && Math.abs(event.clientY - pressAt.y) <= 2)
+            chosen = [0, field.value.length];
+        settling = true;
+        if (chosen !== null)
+            field.setSelectionRange(chosen[0], chosen[1]);
+        setTimeout(settle, 0);
     });
+    field.addEventListener("keydown", function () {
+        settle();
+        settling = false;
+    }, true);
     field.addEventListener("blur", function () {
         pressedToFocus = false;
+        settling = false;
         entry.typing = false;
         if (entry.fieldText !== undefined)
             field.value = entry.fieldText;
