@@ -263,14 +263,27 @@ XPage.Xdrag = function (element, onMove, onEnd)
     });
 };
 
-/** A text field that shows the value and takes a typed one with Enter. */
+/** A text field that shows the value and takes a typed one with Enter. While the visitor types,
+    values from the device are kept, not shown; Escape, or leaving the field any other way than by
+    Enter (another field, a press elsewhere, the window losing the focus), sends nothing and shows
+    the device's value again. */
 XPage.XvalueField = function (entry, field)
 {
     if (field === null)
         return;
     if (entry.nonControl)
         field.readOnly = true;
+    field.XvalueEntry = entry;
+    entry.typing = false;
+    if (entry.fieldText === undefined)
+        entry.fieldText = field.value;
     field.addEventListener("keydown", function (event) {
+        if (event.key === "Escape")
+        {
+            event.preventDefault();
+            field.blur();
+            return;
+        }
         if (event.key !== "Enter" || field.readOnly)
             return;
         var raw = XPage.Xparse(entry, field.value);
@@ -279,32 +292,79 @@ XPage.XvalueField = function (entry, field)
             XPage.Xset(entry, raw, true);
         field.value = XPage.Xformat(entry, entry.value);
     });
-    // A field taken by a press shows its whole text selected, so that what is typed replaces the
-    // value. WebKit would put the caret where the press was let go, into the old text: the release
-    // that ends the press which focused the field keeps the selection (a drag that selected a part
-    // keeps that part).
-    var pressedToFocus = false;
-    field.addEventListener("mousedown", function () { pressedToFocus = document.activeElement !== field; });
-    field.addEventListener("focus", function () { field.select(); });
+    // A field taken by a click or a tap shows its whole text selected, so that what is typed
+    // replaces the value; a press that became a drag keeps the part dragged over. The press that
+    // focuses the field selects nothing itself (an engine would start the drag's selection from a
+    // whole one). A release where the press was (a click, a tap) selects the whole text; after a
+    // drag, the part the engine last showed selected stays. An engine may let go of it and leave
+    // the caret where the pointer stopped (during the drag, at the release or after it): until the
+    // first key, press or leaving, a selection collapsed that way is put back. A field taken
+    // without a press (the keyboard) selects its whole text at once.
+    var pressedToFocus = false, pressAt = null, chosen = null, settling = false;
+    var noteChosen = function () {
+        if (pressedToFocus && field.selectionStart !== field.selectionEnd)
+            chosen = [field.selectionStart, field.selectionEnd];
+    };
+    var settle = function () {
+        if (settling && chosen !== null && entry.typing && field.selectionStart === field.selectionEnd)
+            field.setSelectionRange(chosen[0], chosen[1]);
+    };
+    field.addEventListener("mousedown", function (event) {
+        pressedToFocus = event.button === 0 && !entry.typing;
+        pressAt = { x: event.clientX, y: event.clientY };
+        chosen = null;
+        settling = false;
+    });
+    field.addEventListener("mousemove", noteChosen);
+    field.addEventListener("select", noteChosen);
+    document.addEventListener("selectionchange", settle);
+    field.addEventListener("focus", function () {
+        entry.typing = true;
+        if (!pressedToFocus)
+            field.select();
+    });
     field.addEventListener("mouseup", function (event) {
         if (!pressedToFocus)
             return;
+        noteChosen();
         pressedToFocus = false;
-        var start = field.selectionStart, end = field.selectionEnd;
-        if (start === end || (start === 0 && end === field.value.length))
-        {
-            event.preventDefault();
-            field.select();
-        }
+        event.preventDefault();
+        if (Math.abs(event.clientX - pressAt.x) <= 2 && Math.abs(event.clientY - pressAt.y) <= 2)
+            chosen = [0, field.value.length];
+        settling = true;
+        if (chosen !== null)
+            field.setSelectionRange(chosen[0], chosen[1]);
+        setTimeout(settle, 0);
     });
-    field.addEventListener("blur", function () { pressedToFocus = false; });
+    field.addEventListener("keydown", function () {
+        settle();
+        settling = false;
+    }, true);
+    field.addEventListener("blur", function () {
+        pressedToFocus = false;
+        settling = false;
+        entry.typing = false;
+        if (entry.fieldText !== undefined)
+            field.value = entry.fieldText;
+    });
 };
 
+/** A press anywhere but on the value field being typed into leaves it, also where the press is
+    taken by a control that keeps the browser from moving the focus (a thumb, a held button). */
+document.addEventListener("pointerdown", function (event) {
+    var active = document.activeElement;
+    if (active && active.XvalueEntry && event.target !== active)
+        active.blur();
+}, true);
+
+/** Shows the value in the object's value field, unless the visitor is typing into it: then it is
+    kept, and shown when the visitor leaves the field. */
 XPage.XshowValue = function (entry, raw)
 {
+    entry.fieldText = XPage.Xformat(entry, raw);
     var field = XPage.Xpart(entry, "Value");
-    if (field !== null && document.activeElement !== field)
-        field.value = XPage.Xformat(entry, raw);
+    if (field !== null && !entry.typing)
+        field.value = entry.fieldText;
 };
 
 /** Reads the records, draws every object and starts the value exchange. */

@@ -2002,6 +2002,21 @@ TEST_P(SiteMasterBrowser, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePus
            R"~({"wait": "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })"})~",
            R"~({"wait": "document.getElementById('X_32_Value').value === '77'"})~" })
         steps.add(juce::JSON::parse(step));
+    // The visitor types into the text box again; meanwhile another visitor of the page sets the
+    // DSP's value to 33. The page learns of it, keeps what is being typed, and shows 33 once the
+    // visitor leaves the field with Escape.
+    const juce::String box = "XPage.objects.filter(function (o) { return o.objName === 'X_32'; })[0]";
+    const juce::String otherWrite =
+        "fetch('cgi/XDSPWrite.php', {method: 'POST', credentials: 'same-origin', body: new URLSearchParams("
+        "{page: String(G_pageIndex), key: '" + key(32) + "', value: '33'})}).then(function (r) { return r.status; })";
+    for (const juce::String step :
+         { juce::String(R"~({"type": "X_32_Value", "text": "5", "end": ""})~"),
+           "{\"eval\": " + juce::JSON::toString(otherWrite) + ", \"as\": \"other\"}",
+           "{\"wait\": " + juce::JSON::toString(box + ".value === 33") + "}",
+           juce::String(R"~({"eval": "document.getElementById('X_32_Value').value", "as": "whileTyping"})~"),
+           juce::String(R"~({"keys": "", "end": "ESCAPE"})~"),
+           juce::String(R"~({"eval": "document.getElementById('X_32_Value').value", "as": "afterEscape"})~") })
+        steps.add(juce::JSON::parse(step));
     auto* foreign = new juce::DynamicObject();
     foreign->setProperty("eval", foreignWrite);
     foreign->setProperty("as", "foreign");
@@ -2028,6 +2043,9 @@ TEST_P(SiteMasterBrowser, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePus
         << server.answers().joinIntoString("\n");
     EXPECT_EQ(worked["values"]["refused"].toString().trim(), "Wrong password") << juce::JSON::toString(worked);
     EXPECT_EQ((int) worked["values"]["foreign"], 403) << juce::JSON::toString(worked);
+    EXPECT_EQ((int) worked["values"]["other"], 200) << juce::JSON::toString(worked);
+    EXPECT_EQ(worked["values"]["whileTyping"].toString(), "5");
+    EXPECT_EQ(worked["values"]["afterEscape"].toString(), "33");
     EXPECT_EQ((int) worked["values"]["afterLogout"], 401) << juce::JSON::toString(worked);
 
     // The drag, the click and the values typed into the text box and the LED's box reached the DSP
@@ -2041,7 +2059,7 @@ TEST_P(SiteMasterBrowser, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePus
         EXPECT_TRUE(v >= 0 && v <= 100) << v;
     EXPECT_GT(written[2].empty() ? 0 : written[2].back(), 40);
     EXPECT_EQ(written[16], std::vector<int32_t> { 100 });
-    EXPECT_EQ(written[32], std::vector<int32_t> { 12 });
+    EXPECT_EQ(written[32], (std::vector<int32_t> { 12, 33 }));
     EXPECT_EQ(written[30], std::vector<int32_t> { 60 });
     EXPECT_EQ(written.size(), 4u);
 }

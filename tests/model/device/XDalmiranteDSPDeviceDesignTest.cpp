@@ -623,6 +623,102 @@ TEST_P(DalmiranteSiteBrowser, ThePushedSiteShowsEveryKindAndItsControlsReachTheP
             << control << ": " << writes.joinIntoString("\n");
 }
 
+TEST_P(DalmiranteSiteBrowser, AValueFieldLeftWithoutEnterShowsTheProcessorsValueAndADragOverPartOfItsTextIsTypedOver)
+{
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
+    // The page of every kind; the processor holds 40 for each control with a value field that
+    // takes a typed value (the dials and sliders, the LED, the text box).
+    ASSERT_NE(addPage("Fields", web_test::everyKindComponents(
+                                    [](int n) {
+                                        return std::make_pair(juce::String(" DALMIRANTE=\"TRUE\""),
+                                                              controlOf("Ctl" + juce::String(n), "value"));
+                                    },
+                                    "Main Hall")),
+              nullptr);
+    const std::vector<int> controls { 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 30, 32 };
+    juce::StringArray held;
+    for (int control : controls)
+        held.add("\"/awdsp/Ctl" + juce::String(control) + "/value/0\":40");
+    setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{" + held.joinIntoString(",") + "}}");
+    ASSERT_TRUE(pushSite());
+
+    const auto field = [](int control) { return "X_" + juce::String(control) + "_Value"; };
+    const auto element = [](const juce::String& id) { return "document.getElementById('" + id + "')"; };
+    const auto json = [](const juce::String& text) { return juce::JSON::toString(juce::var(text)); };
+    juce::Array<juce::var> steps { logonStep() };
+    juce::StringArray allShown;
+    for (int control : controls)
+        allShown.add(element(field(control)) + ".value === '40'");
+    steps.add(juce::JSON::parse("{\"wait\": " + json("XPage.ready && " + allShown.joinIntoString(" && ")) + "}"));
+    const juce::String settled = "XPage.objects.every(function (o) { return !(o.pendingWrites > 0); })";
+    const juce::String label = "X_33_Obj"; // the label: a place on the page that takes no focus
+
+    // The ways a visitor leaves a field: Enter after typing over the part dragged over (the press
+    // that focuses the field turns into the drag, slow or fast), a click into another field, a tap
+    // elsewhere, and Escape. The others leave what was typed (77) unsent. Every other field is
+    // tapped rather than clicked, and dragged over slowly rather than fast. What each field shows
+    // after each way is kept under the way's name and the field's.
+    struct Way
+    {
+        const char* name;
+        std::function<juce::StringArray(int, int, bool)> steps; ///< (control, another control, every other)
+    };
+    const auto typing = [&](int control, bool tapped, const juce::String& end) {
+        return "{\"" + juce::String(tapped ? "tap" : "type") + "\": \"" + field(control)
+               + "\", \"text\": \"77\", \"end\": \"" + end + "\"}";
+    };
+    const auto left = [&](int control) {
+        return "{\"wait\": " + json("document.activeElement !== " + element(field(control))) + "}";
+    };
+    const std::vector<Way> ways {
+        { "drag", [&](int control, int, bool slow) {
+             return juce::StringArray {
+                 "{\"select\": \"" + field(control) + "\", \"chars\": [0, 1], \"slow\": " + (slow ? "true" : "false") + "}",
+                 "{\"eval\": " + json("[" + element(field(control)) + ".selectionStart, " + element(field(control))
+                                      + ".selectionEnd]")
+                     + ", \"as\": \"selected " + field(control) + "\"}",
+                 R"~({"keys": "7", "end": "ENTER"})~", left(control), "{\"wait\": " + json(settled) + "}" };
+         } },
+        { "another field", [&](int control, int other, bool tapped) {
+             return juce::StringArray { typing(control, tapped, ""), "{\"click\": \"" + field(other) + "\"}",
+                                        "{\"wait\": " + json("document.activeElement === " + element(field(other))) + "}" };
+         } },
+        { "tap elsewhere", [&](int control, int, bool tapped) {
+             return juce::StringArray { typing(control, tapped, ""), "{\"tap\": \"" + label + "\"}", left(control) };
+         } },
+        { "escape", [&](int control, int, bool tapped) {
+             return juce::StringArray { typing(control, tapped, "ESCAPE"), left(control) };
+         } },
+    };
+    for (const auto& way : ways)
+        for (size_t k = 0; k < controls.size(); ++k)
+        {
+            const int control = controls[k], other = controls[(k + 1) % controls.size()];
+            for (const auto& step : way.steps(control, other, k % 2 == 0))
+                steps.add(juce::JSON::parse(step));
+            steps.add(juce::JSON::parse("{\"eval\": " + json(element(field(control)) + ".value") + ", \"as\": \""
+                                        + juce::String(way.name) + " " + field(control) + "\"}"));
+            // The field clicked into is left for the next one by a click on the label.
+            if (juce::String(way.name) == "another field")
+                for (const juce::String step : { "{\"click\": \"" + label + "\"}", left(other) })
+                    steps.add(juce::JSON::parse(step));
+        }
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Fields.html"), steps, app.get());
+
+    // The part dragged over was selected and typed over: the processor received 70 and nothing
+    // else; every way of leaving shows what it holds.
+    for (int control : controls)
+    {
+        const juce::String id = field(control);
+        EXPECT_EQ(juce::JSON::toString(seen["values"][juce::Identifier("selected " + id)], true), "[0, 1]") << id;
+        for (const auto& way : ways)
+            EXPECT_EQ(seen["values"][juce::Identifier(juce::String(way.name) + " " + id)].toString(), "70")
+                << way.name << ", " << id;
+        EXPECT_EQ(writtenTo("/awdsp/Ctl" + juce::String(control) + "/value/0"), "70") << id;
+    }
+}
+
 TEST_P(DalmiranteSiteBrowser, EveryButtonTypeSendsWhatThePanelsWidgetOfThatTypeSends)
 {
     if (const juce::String missing = unavailable(); missing.isNotEmpty())
