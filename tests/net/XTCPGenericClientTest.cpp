@@ -276,7 +276,9 @@ TEST(XTCPGenericClient, AFrameThatCameBeforeARequestGoesToTheListenersAndIsNotIt
     unsigned char reply[XGenericFrameReader::C_bufferSize];
     int first = -1, second = -1;
     {
-        // Held across both exchanges, so that the background reader cannot take the frame in between.
+        // Held across both exchanges, so that the background reader cannot take the frame in
+        // between; the pool's lock first, in the order the pool itself takes the two.
+        const juce::ScopedLock pool(running.pool.clientLock);
         const juce::ScopedLock exchange(connection->sendLock);
         first = running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, &description, true, "?", 1, reply, 2000);
         EXPECT_EQ(std::string((const char*) reply, (size_t) juce::jmax(first, 0)), bytes("024103"));
