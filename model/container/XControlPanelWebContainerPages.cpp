@@ -122,6 +122,17 @@ bool XControlPanelWebContainer::XgenerateContainerWebFiles(XWebControlMap& contr
         return false;
     }
 
+    // A page that cannot be written whole goes with both its files, so that no broken page stays
+    // to be loaded.
+    auto dropPage = [&html, &script] {
+        const juce::File pageFile = html->getFile(), scriptFile = script->getFile();
+        html.reset();
+        script.reset();
+        pageFile.deleteFile();
+        scriptFile.deleteFile();
+        return false;
+    };
+
     try
     {
         // The page name goes into HTML text: escaped, so that a plain name stays as it is.
@@ -157,12 +168,7 @@ bool XControlPanelWebContainer::XgenerateContainerWebFiles(XWebControlMap& contr
                            : xwriteWebBox(child, html.get(), script.get(), controls, pageIndex, counter);
             }))
         {
-            const juce::File pageFile = html->getFile(), scriptFile = script->getFile();
-            html.reset();
-            script.reset();
-            pageFile.deleteFile();
-            scriptFile.deleteFile();
-            return false;
+            return dropPage();
         }
 
         XWebText::Xwrite(script.get(), XWebPageRows::C_scriptInitEnd);
@@ -186,12 +192,7 @@ bool XControlPanelWebContainer::XgenerateContainerWebFiles(XWebControlMap& contr
     if (juce::String why; !XFileWrite::XfinishStream(*html, why) || !XFileWrite::XfinishStream(*script, why))
     {
         XLogger::Xlog(XLOG_ERROR, juce::String(C_cannotCreateLog) + " (" + why + ")");
-        const juce::File pageFile = html->getFile(), scriptFile = script->getFile();
-        html.reset();
-        script.reset();
-        pageFile.deleteFile();
-        scriptFile.deleteFile();
-        return false;
+        return dropPage();
     }
     ++pageIndex;
     return true;
