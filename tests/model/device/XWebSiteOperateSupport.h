@@ -2,7 +2,8 @@
 // Shared by the tests that work a pushed web control site in a browser: the engines they run in
 // (each test once per engine, named after it), one page opened and worked step by step
 // (tests/fixtures/http/web_site_operate.py), the steps that check every object is known and placed
-// as its record says, and the page's picture compared with the engine's reference.
+// as its record says, the cases of the value fields and sliders of the page of every kind, and the
+// page's picture compared with the engine's reference.
 
 #include <algorithm>
 #include <cmath>
