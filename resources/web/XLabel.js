@@ -96,7 +96,10 @@ XPage.Xformat = function (entry, raw)
     return entry.showunit && entry.unit ? number + " " + entry.unit : number;
 };
 
-/** A typed text as a raw value, or null when it is none. */
+/** A typed text as a raw value, or null when it is none. A decimal comma is read as the decimal
+    point where the value has decimals; where it has none a comma may as well part thousands, so a
+    number with one is no value. A number followed by another separator and digits ("1,234.5") is
+    none either. */
 XPage.Xparse = function (entry, text)
 {
     text = String(text).trim();
@@ -109,10 +112,15 @@ XPage.Xparse = function (entry, text)
     }
     if (entry.unit && text.endsWith(entry.unit))
         text = text.substring(0, text.length - entry.unit.length).trim();
-    var number = parseFloat(text);
-    if (isNaN(number))
-        return null;
     var precision = entry.precision > 0 ? entry.precision : 0;
+    var found = /^[+-]?(\d+([.,]\d*)?|[.,]\d+)([eE][+-]?\d+)?/.exec(text);
+    if (found === null || /^[.,]\d/.test(text.substring(found[0].length)))
+        return null;
+    if (found[0].indexOf(",") >= 0 && precision === 0)
+        return null;
+    var number = parseFloat(found[0].replace(",", "."));
+    if (!isFinite(number))
+        return null;
     return Math.round(number * Math.pow(10, precision));
 };
 
@@ -263,10 +271,13 @@ XPage.Xdrag = function (element, onMove, onEnd)
     });
 };
 
-/** A text field that shows the value and takes a typed one with Enter. While the visitor types,
-    values from the device are kept, not shown; Escape, or leaving the field any other way than by
-    Enter (another field, a press elsewhere, the window losing the focus), sends nothing and shows
-    the device's value again. */
+/** A text field that shows the value and takes a typed one with Enter. It shows what the device
+    holds until the visitor changes its text: a click, a tap or Tab that only takes the focus
+    leaves it following the device, and Enter on text the visitor did not change sends nothing.
+    Once the visitor has changed the text (a key, a paste, a drop, dictation), values from the
+    device are kept, not shown; Escape, or leaving the field any other way than by Enter (another
+    field, a press elsewhere, the window losing the focus), sends nothing and shows the device's
+    value again. A read-only field follows the device whatever the focus. */
 XPage.XvalueField = function (entry, field)
 {
     if (field === null)
@@ -286,6 +297,11 @@ XPage.XvalueField = function (entry, field)
         }
         if (event.key !== "Enter" || field.readOnly)
             return;
+        if (!entry.typing)
+        {
+            field.blur();
+            return;
+        }
         var raw = XPage.Xparse(entry, field.value);
         field.blur();
         if (raw !== null)
@@ -298,19 +314,19 @@ XPage.XvalueField = function (entry, field)
     // whole one). A release where the press was (a click, a tap) selects the whole text; after a
     // drag, the part the engine last showed selected stays. An engine may let go of it and leave
     // the caret where the pointer stopped (during the drag, at the release or after it): until the
-    // first key, press or leaving, a selection collapsed that way is put back. A field taken
-    // without a press (the keyboard) selects its whole text at once.
-    var pressedToFocus = false, pressAt = null, chosen = null, settling = false;
+    // first key, change of the text, press or leaving, a selection collapsed that way is put back.
+    // A field taken without a press (the keyboard) selects its whole text at once.
+    var focused = false, pressedToFocus = false, pressAt = null, chosen = null, settling = false;
     var noteChosen = function () {
         if (pressedToFocus && field.selectionStart !== field.selectionEnd)
             chosen = [field.selectionStart, field.selectionEnd];
     };
     var settle = function () {
-        if (settling && chosen !== null && entry.typing && field.selectionStart === field.selectionEnd)
+        if (settling && chosen !== null && focused && field.selectionStart === field.selectionEnd)
             field.setSelectionRange(chosen[0], chosen[1]);
     };
     field.addEventListener("mousedown", function (event) {
-        pressedToFocus = event.button === 0 && !entry.typing;
+        pressedToFocus = event.button === 0 && !focused;
         pressAt = { x: event.clientX, y: event.clientY };
         chosen = null;
         settling = false;
@@ -319,7 +335,7 @@ XPage.XvalueField = function (entry, field)
     field.addEventListener("select", noteChosen);
     document.addEventListener("selectionchange", settle);
     field.addEventListener("focus", function () {
-        entry.typing = true;
+        focused = true;
         if (!pressedToFocus)
             field.select();
     });
@@ -340,13 +356,44 @@ XPage.XvalueField = function (entry, field)
         settle();
         settling = false;
     }, true);
+    // Any change of the text, with a key or without one (a paste from the menu, a drop,
+    // dictation), is the visitor's: what it put in stays for the next key.
+    field.addEventListener("input", function () {
+        if (field.readOnly)
+            return;
+        entry.typing = true;
+        settling = false;
+        chosen = null;
+    });
     field.addEventListener("blur", function () {
+        focused = false;
         pressedToFocus = false;
         settling = false;
         entry.typing = false;
         if (entry.fieldText !== undefined)
-            field.value = entry.fieldText;
+            field.XshowText(entry.fieldText);
     });
+    /** Shows the text in place of what the field shows. A field with the focus keeps what was
+        selected: the whole text when it was whole (the next key still replaces the value), else
+        the same places as far as the new text reaches. */
+    field.XshowText = function (text) {
+        if (field.value === text)
+            return;
+        if (!focused)
+        {
+            field.value = text;
+            return;
+        }
+        var length = field.value.length, start = field.selectionStart, end = field.selectionEnd;
+        var whole = start === 0 && end === length;
+        if (chosen !== null && chosen[0] === 0 && chosen[1] === length)
+            chosen = [0, text.length];
+        field.value = text;
+        if (whole)
+            field.setSelectionRange(0, text.length);
+        else
+            field.setSelectionRange(Math.min(start, text.length), Math.min(end, text.length));
+    };
 };
 
 /** A press anywhere but on the value field being typed into leaves it, also where the press is
@@ -357,13 +404,17 @@ document.addEventListener("pointerdown", function (event) {
         active.blur();
 }, true);
 
-/** Shows the value in the object's value field, unless the visitor is typing into it: then it is
-    kept, and shown when the visitor leaves the field. */
+/** Shows the value in the object's value field, unless the visitor has changed its text: then it
+    is kept, and shown when the visitor leaves the field. */
 XPage.XshowValue = function (entry, raw)
 {
     entry.fieldText = XPage.Xformat(entry, raw);
     var field = XPage.Xpart(entry, "Value");
-    if (field !== null && !entry.typing)
+    if (field === null || entry.typing)
+        return;
+    if (field.XshowText)
+        field.XshowText(entry.fieldText);
+    else
         field.value = entry.fieldText;
 };
 

@@ -43,6 +43,24 @@ XPage.XplaceField = function (entry, left, top, width)
         XPage.Xbox(off, 0, 0, entry.width, entry.height);
 };
 
+/** A drag's value, as a fraction of the range: sent only when it differs from the value shown, so
+    that a press, or a move too small to reach the next step, sends nothing. */
+XPage.XmoveTo = function (entry, fraction)
+{
+    var raw = XPage.Xsnap(entry, XPage.XfromFraction(entry, fraction));
+    if (raw !== entry.value)
+        XPage.Xset(entry, raw, true);
+};
+
+/** The least length of a slider's track in pixels: a slider too small for one keeps this, so that
+    a pixel never stands for more than a few hundredths of its range. */
+XPage.C_leastTrack = 32;
+
+/** A slider: its slit, the thumb on it and its value field. A horizontal slider's field stands
+    beside the slit, or under it where the width beside it would leave the track shorter than
+    C_leastTrack. A press on the thumb takes hold of it and sends nothing; dragging it moves the
+    value by the pointer's travel along the track from where the value stood. A press on the slit
+    away from the thumb sets the value there, and a drag goes on from it. */
 XPage.Xslider = function (vertical, simple)
 {
     return function (entry, element)
@@ -50,11 +68,12 @@ XPage.Xslider = function (vertical, simple)
         var w = entry.width, h = entry.height, field = XPage.C_fieldHeight;
         var slit = XPage.Xpart(entry, "Slit"), thumb = XPage.Xpart(entry, "Thumb");
         var thumbLength = simple ? 10 : 20;
+        var least = XPage.C_leastTrack;
         var track;
         element.style.background = XPage.Xcolour(entry.objColor);
         if (vertical)
         {
-            track = { start: thumbLength / 2 + 2, length: Math.max(1, h - field - thumbLength - 6) };
+            track = { start: thumbLength / 2 + 2, length: Math.max(least, h - field - thumbLength - 6) };
             XPage.Xbox(slit, w / 2 - 2, track.start, 4, track.length);
             XPage.Xbox(thumb, Math.max(0, w / 2 - Math.min(w - 4, 40) / 2), 0, Math.min(w - 4, 40), thumbLength);
             XPage.XplaceField(entry, 0, h - field, w);
@@ -62,10 +81,17 @@ XPage.Xslider = function (vertical, simple)
         else
         {
             var fieldWidth = Math.min(64, Math.max(30, w / 3));
-            track = { start: thumbLength / 2 + 2, length: Math.max(1, w - fieldWidth - thumbLength - 8) };
-            XPage.Xbox(slit, track.start, h / 2 - 2, track.length, 4);
-            XPage.Xbox(thumb, 0, Math.max(0, h / 2 - Math.min(h - 4, 40) / 2), thumbLength, Math.min(h - 4, 40));
-            XPage.XplaceField(entry, w - fieldWidth, Math.max(0, h / 2 - field / 2), fieldWidth);
+            var beside = w - fieldWidth - thumbLength - 8 >= least || h < field + 12;
+            var row = beside ? h : h - field - 2;
+            var thumbHeight = Math.max(4, Math.min(row - 4, 40));
+            track = { start: thumbLength / 2 + 2,
+                      length: Math.max(least, beside ? w - fieldWidth - thumbLength - 8 : w - thumbLength - 4) };
+            XPage.Xbox(slit, track.start, row / 2 - 2, track.length, 4);
+            XPage.Xbox(thumb, 0, Math.max(0, row / 2 - thumbHeight / 2), thumbLength, thumbHeight);
+            if (beside)
+                XPage.XplaceField(entry, w - fieldWidth, Math.max(0, h / 2 - field / 2), fieldWidth);
+            else
+                XPage.XplaceField(entry, 0, h - field, w);
         }
         if (simple)
         {
@@ -84,12 +110,25 @@ XPage.Xslider = function (vertical, simple)
         entry.show(XPage.Xrange(entry).low);
         if (entry.nonControl)
             return;
-        var area = [slit, thumb];
-        area.forEach(function (part) {
-            XPage.Xdrag(part, function (event) {
+        // Where the pointer is along the track, in pixels growing towards the top of the range.
+        var along = function (event) { return vertical ? -event.clientY : event.clientX; };
+        var from = null;
+        [slit, thumb].forEach(function (part) {
+            XPage.Xdrag(part, function (event, first) {
                 var box = slit.getBoundingClientRect();
-                var f = vertical ? 1 - (event.clientY - box.top) / box.height : (event.clientX - box.left) / box.width;
-                XPage.Xset(entry, XPage.XfromFraction(entry, f), true);
+                var length = Math.max(1, vertical ? box.height : box.width);
+                if (first)
+                {
+                    var f = XPage.Xfraction(entry, entry.value);
+                    if (part === slit)
+                    {
+                        f = vertical ? 1 - (event.clientY - box.top) / length : (event.clientX - box.left) / length;
+                        XPage.XmoveTo(entry, f);
+                    }
+                    from = { at: along(event), f: f };
+                    return;
+                }
+                XPage.XmoveTo(entry, from.f + (along(event) - from.at) / length);
             });
         });
     };
@@ -111,7 +150,7 @@ XPage.XturnByDrag = function (entry, part)
             return;
         }
         var moved = (start.y - event.clientY) + (event.clientX - start.x);
-        XPage.Xset(entry, XPage.XfromFraction(entry, start.f + moved / 200), true);
+        XPage.XmoveTo(entry, start.f + moved / 200);
     });
 };
 

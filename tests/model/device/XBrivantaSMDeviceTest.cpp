@@ -2064,6 +2064,79 @@ TEST_P(SiteMasterBrowser, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePus
     EXPECT_EQ(written.size(), 4u);
 }
 
+TEST_P(SiteMasterBrowser, AFieldFollowsTheDSPUntilItsTextIsChangedAndAThumbMovesOnlyByItsDrag)
+{
+    if (!havePHP())
+        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    // The page of every kind behind a password, each control on a parameter of the DSP of its own;
+    // beside it a text box on each meter's parameter (through which another visitor moves the
+    // meters), and a text box on a gain of the DSP in dB with three decimals.
+    const juce::String gain = "<DSP_CONTROL DEVICE_PHYSICAL_ID=\"" + juce::String((juce::int64) C_dspID)
+                              + "\" MN=\"GAINSAM0\" MID=\"8\" MT=\"3\" C=\"1\" A=\"2\" P=\"4\"/>";
+    const Bytes gainRecord = text("GAINSAM0", 8) + Bytes { 3, 0, 8, 1, 2, 4 };
+    juce::String more = web_test::component(116004, " COMP_ID=\"50\" DISPLAY_ORDER=\"50\" X=\"450\" Y=\"320\" WIDTH=\"120\""
+                                                     " HEIGHT=\"26\" MIN=\"-100000\" MAX=\"12000\" STEP=\"100\"", gain);
+    for (int meter = 26; meter <= 29; ++meter)
+        more << web_test::component(116004, " COMP_ID=\"" + juce::String(meter + 25) + "\" DISPLAY_ORDER=\"" + juce::String(meter + 25)
+                                                + "\" X=\"" + juce::String(10 + (meter - 26) * 100) + "\" Y=\"320\" WIDTH=\"90\""
+                                                  " HEIGHT=\"26\" MIN=\"0\" MAX=\"100\" STEP=\"1\"",
+                                    parameterElement(meter));
+    ASSERT_NE(model->XcreateDefaultChild(), nullptr);
+    dynamic_cast<XControlPanelWebContainer*>(XBrivantaSMDevice::XfindWebServer(model->XgetChildren())->XgetChildren()[0])
+        ->XsetName("Home Page");
+    addWebPage("Room",
+               web_test::everyKindComponents([](int n) { return std::make_pair(juce::String(), parameterElement(n)); },
+                                             "Home Page") + more,
+               " PASSWORD=\"s3cret\"");
+    addDSP();
+    const juce::File root = appFolder().getChildFile("device/www");
+    pushAndLayOut(physical, proxy, root);
+    SimulatedDevice& dsp = device;
+    dsp.edit([&](SimulatedDevice::State& s) {
+        for (int n = 1; n <= 32; ++n)
+            s.values[record(n)] = n >= 13 && n <= 25 ? 0 : 40;
+        s.values[gainRecord] = -3000;
+    });
+    XSiteScriptServer server;
+    server.record = appFolder().getChildFile("answers.log");
+    ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
+
+    // The DSP's value changed by another visitor of the page, who writes it through the server
+    // scripts.
+    const auto change = [&](int control, int raw) {
+        const juce::String write = "fetch('cgi/XDSPWrite.php', {method: 'POST', credentials: 'same-origin', body: new URLSearchParams("
+                                   "{page: String(G_pageIndex), key: '" + key(control) + "', value: '" + juce::String(raw)
+                                   + "'})}).then(function (r) { return r.status; })";
+        return juce::Array<juce::var> { web_test::FieldCases::keep(write, "write " + juce::String(control)) };
+    };
+    juce::Array<juce::var> steps;
+    for (const juce::String step : { R"~({"wait": "document.getElementById('XLoginPassword')"})~",
+                                     R"~({"type": "XLoginPassword", "text": "s3cret"})~" })
+        steps.add(juce::JSON::parse(step));
+    steps.addArray(web_test::FieldCases::steps(change));
+    // A decimal comma where the value has decimals, the unit typed with it.
+    for (const juce::String step : { R"~({"wait": "document.getElementById('X_50_Value').value === '-3.000 dB'"})~",
+                                     R"~({"type": "X_50_Value", "text": "-4,5 dB"})~",
+                                     R"~({"wait": "document.activeElement !== document.getElementById('X_50_Value')"})~" })
+        steps.add(juce::JSON::parse(step));
+    steps.add(web_test::FieldCases::settled());
+    steps.add(web_test::FieldCases::keep("document.getElementById('X_50_Value').value", "decimal"));
+    const juce::var worked = web_test::operatePage(GetParam(),
+        "http://127.0.0.1:" + juce::String(server.port) + "/cgi/XLogin.php?PAGE=Room.html", steps, appFolder());
+    EXPECT_TRUE(failures(worked["errors"]).isEmpty()) << failures(worked["errors"]).joinIntoString("\n");
+
+    // What the DSP was asked to write for each control, the other visitor's writes among them.
+    std::map<Bytes, std::vector<int>> written;
+    for (const auto& [r, value] : dsp.snapshot().writes)
+        written[r].push_back(value);
+    web_test::FieldCases::expect(worked, [&](int control) { return written[record(control)]; });
+    EXPECT_EQ(worked["values"]["decimal"].toString(), "-4.500 dB");
+    EXPECT_EQ(written[gainRecord], std::vector<int> { -4500 });
+}
+
 TEST_P(SiteMasterBrowser, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTakesLeavesItsOwnValueShown)
 {
     if (!havePHP())

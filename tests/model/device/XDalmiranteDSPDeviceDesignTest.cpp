@@ -719,6 +719,55 @@ TEST_P(DalmiranteSiteBrowser, AValueFieldLeftWithoutEnterShowsTheProcessorsValue
     }
 }
 
+TEST_P(DalmiranteSiteBrowser, AFieldFollowsTheProcessorUntilItsTextIsChangedAndAThumbMovesOnlyByItsDrag)
+{
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
+    // The page of every kind; the processor holds 40 for every control with a value field, and
+    // tells the page of every value set, by whoever set it.
+    ASSERT_NE(addPage("Fields", web_test::everyKindComponents(
+                                    [](int n) {
+                                        return std::make_pair(juce::String(" DALMIRANTE=\"TRUE\""),
+                                                              controlOf("Ctl" + juce::String(n), "value"));
+                                    },
+                                    "Main Hall")),
+              nullptr);
+    const auto target = [](int control) { return "/awdsp/Ctl" + juce::String(control) + "/value/0"; };
+    juce::StringArray held;
+    for (const int control : { 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 26, 27, 28, 29, 30, 32 })
+        held.add(quoted(target(control)) + ":40");
+    setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{" + held.joinIntoString(",") + "}}");
+    setReply("echo-sets", "1");
+    ASSERT_TRUE(pushSite());
+
+    // The processor's value changed by another operator, who sets it through its interface.
+    const juce::String other = "another operator";
+    const auto change = [&](int control, int raw) {
+        const juce::String set = "fetch('/api', {method: 'POST', credentials: 'same-origin', body: JSON.stringify("
+                                 "{action: 'set', resource: [{'" + target(control) + "': " + juce::String(raw)
+                                 + "}], by: '" + other + "'})}).then(function (r) { return r.status; })";
+        return juce::Array<juce::var> { web_test::FieldCases::keep(set, "set " + juce::String(control)) };
+    };
+    juce::Array<juce::var> steps { logonStep() };
+    steps.addArray(web_test::FieldCases::steps(change));
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Fields.html"), steps, app.get());
+    for (const auto& error : *seen["errors"].getArray())
+        EXPECT_TRUE(error.toString().contains("status of 401")) << error.toString();
+
+    // What the processor was told to set for each control, the other operator's sets among them.
+    std::map<juce::String, std::vector<int>> written;
+    for (const auto& request : requests())
+    {
+        const juce::var body = request["path"].toString() == "/api" ? juce::JSON::parse(request["body"].toString()) : juce::var();
+        if (auto* resources = body["resource"].getArray())
+            for (const auto& one : *resources)
+                if (auto* members = one.getDynamicObject())
+                    for (const auto& member : members->getProperties())
+                        written[member.name.toString()].push_back((int) member.value);
+    }
+    web_test::FieldCases::expect(seen, [&](int control) { return written[target(control)]; });
+}
+
 TEST_P(DalmiranteSiteBrowser, EveryButtonTypeSendsWhatThePanelsWidgetOfThatTypeSends)
 {
     if (const juce::String missing = unavailable(); missing.isNotEmpty())
