@@ -109,9 +109,8 @@ protected:
     juce::var browse(const juce::StringArray& pages = { "Main_Page.html" })
     {
         juce::String output;
-        const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
-        juce::StringArray command { XtestPythonInterpreter(), driver.getFullPathName(), "--browser", GetParam(),
-                                    "--base", peer.url("/"), "--button", "Main Page" };
+        juce::StringArray command = browserCommand("web_site_browser.py", GetParam());
+        command.addArray({ "--base", peer.url("/"), "--button", "Main Page" });
         for (const auto& page : pages)
             command.addArray({ "--page", page });
         const bool ran = XrunTestTool(command, app(), output, 240000);
