@@ -25,7 +25,7 @@ apt_get() {
   told=$(mktemp)
   while :; do
     status=0
-    apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2> >(tee "$told" >&2) || status=$?
+    apt-get -o DPkg::Lock::Timeout="$((deadline > SECONDS ? deadline - SECONDS : 0))" "$@" 2> >(tee "$told" >&2) || status=$?
     wait $! 2>/dev/null || true
     if [[ $status -eq 0 ]] || ! grep -qE 'Could not get lock|Unable to (acquire|lock)' "$told"; then
       rm -f "$told"
@@ -41,7 +41,7 @@ apt_get() {
       echo "deps: waiting up to ${lock_wait} s for the package manager that holds the lock" >&2
       said=1
     fi
-    sleep 5
+    sleep 2
   done
 }
 
