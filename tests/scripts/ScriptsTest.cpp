@@ -214,22 +214,18 @@ TEST_F(ScriptsTest, BuildFolderConfiguredForAnotherTreeIsMovedAsideAndConfigured
     EXPECT_FALSE(err.contains("configured for")) << err;
 }
 
-TEST_F(ScriptsTest, ClangIsAskedForOnlyForTheFuzzers)
+TEST_F(ScriptsTest, ClangAndFirefoxAreAskedForOnlyByTheFuzzersAndTheTests)
 {
     fake("dpkg-query", "exit 1");
     EXPECT_EQ(run("deps.sh"), 1);
     EXPECT_FALSE(err.contains("clang")) << err;
-    EXPECT_EQ(run("deps.sh", { "DOZAD_DEPS_FUZZ=1" }), 1);
-    EXPECT_TRUE(err.contains(" clang libclang-rt-14-dev\n")) << err;
-}
-
-TEST_F(ScriptsTest, FirefoxIsAskedForOnlyForTheTests)
-{
-    fake("dpkg-query", "exit 1");
-    EXPECT_EQ(run("deps.sh"), 1);
     EXPECT_FALSE(err.contains("firefox")) << err;
-    EXPECT_EQ(run("deps.sh", { "DOZAD_DEPS_FIREFOX=1" }), 1);
-    EXPECT_TRUE(err.contains(" firefox-esr")) << err;
+    for (const auto& [variable, packages] : { std::make_pair("DOZAD_DEPS_FUZZ=1", " clang libclang-rt-14-dev\n"),
+                                              std::make_pair("DOZAD_DEPS_FIREFOX=1", " firefox-esr") })
+    {
+        EXPECT_EQ(run("deps.sh", { variable }), 1);
+        EXPECT_TRUE(err.contains(packages)) << variable << ": " << err;
+    }
 }
 
 /** As root: apt-get waits for a package manager that holds its lock, and says so past the wait. */

@@ -74,14 +74,12 @@ inline juce::String engineUnavailable(const char* engine, const juce::File& fold
             lacking.add("firefox-esr");
         if (!XrunTestTool({ "sh", "-c", "command -v node" }, folder, output))
             lacking.add("node");
-        const bool apt = !lacking.isEmpty();
         if (!nodeModules().getChildFile("puppeteer-core/package.json").existsAsFile())
             lacking.add("puppeteer-core in " + nodeModules().getFullPathName());
         if (lacking.isEmpty())
             return {};
-        return lacking.joinIntoString(", ") + (lacking.size() > 1 ? " are" : " is") + " needed ("
-               + (apt ? "DOZAD_DEPS_FIREFOX=1 scripts/deps.sh installs the packages, " : "")
-               + "scripts/test.sh installs them all)";
+        return lacking.joinIntoString(", ")
+               + (lacking.size() > 1 ? " are needed (scripts/test.sh installs them)" : " is needed (scripts/test.sh installs it)");
     }
     const bool webkit = name == "webkit";
     const bool there = selenium
