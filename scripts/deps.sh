@@ -2,9 +2,77 @@
 # Installs the Debian 12 packages the build and the tests need. As root it runs apt-get itself;
 # otherwise it prints the line to run as root and stops.
 # DOZAD_DEPS_FUZZ=1 adds what scripts/fuzz.sh alone needs (clang and its libFuzzer runtime).
+# DOZAD_DEPS_FIREFOX=1 adds what the browser tests need to run in Firefox (Debian's firefox-esr, and
+# npm where node has none).
 # With DOZAD_DEPS_STAMP naming a file, a successful check touches it, and a later run skips the
 # check while that file is newer than this script and than the system's package list.
+# apt-get waits (DOZAD_APT_LOCK_WAIT seconds, 300 unless set) for a package manager that another
+# process runs, such as a new machine's first upgrades, and past that says so.
+#
+# `deps.sh --node-packages FOLDER` installs instead the node packages the tests use, at the versions
+# tests/fixtures/http/package-lock.json pins (puppeteer-core, which drives the system's Firefox), into
+# FOLDER/node_modules (the build folder's), with npm; no browser is downloaded. Nothing is asked of
+# the registry while FOLDER holds those versions already.
 set -euo pipefail
+
+lock_wait=${DOZAD_APT_LOCK_WAIT:-300}
+
+# apt-get with the arguments, waiting up to lock_wait seconds, by the clock, for the locks of a
+# package manager that another process holds: dpkg's own lock through apt's timeout, the others
+# (the package lists', the download folder's), which apt does not wait for, by trying again.
+apt_get() {
+  local told status deadline=$((SECONDS + lock_wait)) said=
+  told=$(mktemp)
+  while :; do
+    status=0
+    apt-get -o DPkg::Lock::Timeout="$((deadline > SECONDS ? deadline - SECONDS : 0))" "$@" 2> >(tee "$told" >&2) || status=$?
+    wait $! 2>/dev/null || true
+    if [[ $status -eq 0 ]] || ! grep -qE 'Could not get lock|Unable to (acquire|lock)' "$told"; then
+      rm -f "$told"
+      return $status
+    fi
+    if ((SECONDS >= deadline)); then
+      rm -f "$told"
+      echo "deps: another package manager (named above) still holds its lock after ${lock_wait} s;" \
+        "run this again once it has finished" >&2
+      return $status
+    fi
+    if [[ -z $said ]]; then
+      echo "deps: waiting up to ${lock_wait} s for the package manager that holds the lock" >&2
+      said=1
+    fi
+    sleep 2
+  done
+}
+
+# The node packages of the tests into $1/node_modules; see above.
+node_packages() {
+  local folder=$1 pins lock_sum
+  pins="$(dirname "${BASH_SOURCE[0]}")/../tests/fixtures/http"
+  lock_sum=$(sha256sum <"$pins/package-lock.json")
+  if [[ -f $folder/node_modules/.dozad-installed && $(<"$folder/node_modules/.dozad-installed") == "$lock_sum" ]]; then
+    return 0
+  fi
+  if ! command -v npm >/dev/null; then
+    echo "deps: npm is needed to install puppeteer-core for the browser tests in Firefox" \
+      "(DOZAD_DEPS_FIREFOX=1 bash scripts/deps.sh installs it)" >&2
+    return 1
+  fi
+  echo "deps: installing the tests' node packages into $folder/node_modules"
+  mkdir -p "$folder"
+  cp "$pins/package.json" "$pins/package-lock.json" "$folder/"
+  # The browser is the system's: neither puppeteer nor any package's install script downloads one.
+  if ! PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$folder" --ignore-scripts --no-audit --no-fund >&2; then
+    echo "deps: npm could not install the tests' node packages into $folder/node_modules" >&2
+    return 1
+  fi
+  echo "$lock_sum" >"$folder/node_modules/.dozad-installed"
+}
+
+if [[ ${1:-} == --node-packages ]]; then
+  node_packages "${2:?deps.sh --node-packages FOLDER}"
+  exit
+fi
 
 packages=(
   build-essential cmake pkg-config ccache
@@ -21,6 +89,11 @@ packages=(
 )
 if [[ ${DOZAD_DEPS_FUZZ:-} == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)
+fi
+if [[ ${DOZAD_DEPS_FIREFOX:-} == 1 ]]; then
+  packages+=(firefox-esr)
+  # Debian's npm brings Debian's node where there is none; a node installed otherwise brings its own.
+  command -v npm >/dev/null || packages+=(npm)
 fi
 
 stamp=${DOZAD_DEPS_STAMP:-}
@@ -53,8 +126,8 @@ fi
 if [[ $(id -u) -eq 0 ]]; then
   echo "deps: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt_get update -qq
+  apt_get install -y -q --no-install-recommends "${missing[@]}"
 else
   echo "deps: missing packages: ${missing[*]}" >&2
   echo "deps: installing them needs root; as root, run:" >&2

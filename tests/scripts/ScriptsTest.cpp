@@ -214,13 +214,97 @@ TEST_F(ScriptsTest, BuildFolderConfiguredForAnotherTreeIsMovedAsideAndConfigured
     EXPECT_FALSE(err.contains("configured for")) << err;
 }
 
-TEST_F(ScriptsTest, ClangIsAskedForOnlyForTheFuzzers)
+TEST_F(ScriptsTest, ClangAndFirefoxAreAskedForOnlyByTheFuzzersAndTheTests)
 {
     fake("dpkg-query", "exit 1");
     EXPECT_EQ(run("deps.sh"), 1);
     EXPECT_FALSE(err.contains("clang")) << err;
-    EXPECT_EQ(run("deps.sh", { "DOZAD_DEPS_FUZZ=1" }), 1);
-    EXPECT_TRUE(err.contains(" clang libclang-rt-14-dev\n")) << err;
+    EXPECT_FALSE(err.contains("firefox")) << err;
+    for (const auto& [variable, packages] : { std::make_pair("DOZAD_DEPS_FUZZ=1", " clang libclang-rt-14-dev\n"),
+                                              std::make_pair("DOZAD_DEPS_FIREFOX=1", " firefox-esr") })
+    {
+        EXPECT_EQ(run("deps.sh", { variable }), 1);
+        EXPECT_TRUE(err.contains(packages)) << variable << ": " << err;
+    }
+}
+
+/** As root: apt-get waits for a package manager that holds its lock, and says so past the wait. */
+TEST_F(ScriptsTest, AptGetWaitsForALockAnotherPackageManagerHoldsAndSaysSoPastTheWait)
+{
+    fake("id", "echo 0");
+    fake("dpkg-query", "exit 1");
+    const juce::File log = file("apt-calls"), held = file("held");
+    // Holds the lock while the file "held" counts above zero, one less at each call.
+    fake("apt-get", "echo \"$*\" >> '" + log.getFullPathName() + "'\n"
+                    "n=$(cat '" + held.getFullPathName() + "')\n"
+                    "if [[ $n -gt 0 ]]; then echo $((n - 1)) > '" + held.getFullPathName() + "'\n"
+                    "  echo 'E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (apt-get)' >&2\n"
+                    "  exit 100\nfi");
+    struct Case
+    {
+        int heldFor;
+        const char* wait;
+        int status;
+        int calls;
+    };
+    for (const Case c : { Case { 0, "300", 0, 2 }, Case { 2, "300", 0, 4 }, Case { 1, "0", 100, 1 } })
+    {
+        ASSERT_TRUE(held.replaceWithText(juce::String(c.heldFor)));
+        log.deleteFile();
+        EXPECT_EQ(run("deps.sh", { "DOZAD_APT_LOCK_WAIT=" + juce::String(c.wait) }), c.status) << err;
+        const juce::StringArray made = calls(log);
+        ASSERT_EQ(made.size(), c.calls) << made.joinIntoString("\n");
+        for (const auto& call : made)
+            EXPECT_TRUE(call.startsWith("-o DPkg::Lock::Timeout=")
+                        && call.fromFirstOccurrenceOf("=", false, false).getIntValue() <= juce::String(c.wait).getIntValue())
+                << call;
+        EXPECT_TRUE(made[0].endsWith(" update -qq")) << made[0];
+        if (c.status == 0)
+        {
+            EXPECT_TRUE(made[c.calls - 1].contains(" install -y -q --no-install-recommends build-essential "))
+                << made[c.calls - 1];
+            EXPECT_EQ(err.contains("deps: waiting up to 300 s"), c.heldFor > 0) << err;
+        }
+        else
+        {
+            EXPECT_TRUE(err.contains("another package manager (named above) still holds its lock after 0 s")) << err;
+        }
+    }
+    // A failure of another kind is told at once, never waited out.
+    fake("apt-get", "echo \"$*\" >> '" + log.getFullPathName() + "'\necho 'E: Unable to locate package x' >&2\nexit 100");
+    log.deleteFile();
+    EXPECT_EQ(run("deps.sh"), 100);
+    EXPECT_EQ(calls(log).size(), 1);
+    EXPECT_FALSE(err.contains("waiting")) << err;
+}
+
+TEST_F(ScriptsTest, NodePackagesInstallAsPinnedWithoutABrowserAndOnlyWhenThePinsChange)
+{
+    const juce::File log = file("npm-calls"), target = file("build");
+    fake("npm", "echo \"PUPPETEER_SKIP_DOWNLOAD=$PUPPETEER_SKIP_DOWNLOAD $*\" >> '" + log.getFullPathName() + "'\n"
+                "[[ ! -e '" + file("npm-fails").getFullPathName() + "' ]] || exit 1\n"
+                "mkdir -p \"$3/node_modules/puppeteer-core\"");
+    const juce::String node = "--node-packages";
+    const juce::File pins = juce::File(DZ_TEST_SOURCE_ROOT).getChildFile("tests/fixtures/http");
+
+    // npm failing leaves nothing marked installed: the next run asks again.
+    ASSERT_TRUE(file("npm-fails").create());
+    EXPECT_EQ(run("deps.sh", {}, { node, target.getFullPathName() }), 1);
+    EXPECT_TRUE(err.contains("npm could not install the tests' node packages")) << err;
+    ASSERT_TRUE(file("npm-fails").deleteFile());
+    EXPECT_EQ(run("deps.sh", {}, { node, target.getFullPathName() }), 0) << err;
+    const juce::StringArray made = calls(log);
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(made[1], "PUPPETEER_SKIP_DOWNLOAD=1 ci --prefix " + target.getFullPathName() + " --ignore-scripts --no-audit --no-fund");
+    for (const char* pin : { "package.json", "package-lock.json" })
+        EXPECT_EQ(target.getChildFile(pin).loadFileAsString(), pins.getChildFile(pin).loadFileAsString()) << pin;
+
+    // Installed as pinned: nothing is asked; other pins install anew.
+    EXPECT_EQ(run("deps.sh", {}, { node, target.getFullPathName() }), 0) << err;
+    EXPECT_EQ(calls(log).size(), 2);
+    ASSERT_TRUE(target.getChildFile("node_modules/.dozad-installed").replaceWithText("older pins\n"));
+    EXPECT_EQ(run("deps.sh", {}, { node, target.getFullPathName() }), 0) << err;
+    EXPECT_EQ(calls(log).size(), 3);
 }
 
 TEST_F(ScriptsTest, TestCommandRunsEveryTestWithoutTheFuzzersAndHandsOnTheCompilerCache)
@@ -231,6 +315,8 @@ TEST_F(ScriptsTest, TestCommandRunsEveryTestWithoutTheFuzzersAndHandsOnTheCompil
                        "  case $p in clang|libclang-rt-14-dev) ;; *) echo \"$p install ok installed\" ;; esac\n"
                        "done");
     fake("cmake", "true");
+    // npm cannot reach its registry: the browser tests in Firefox skip, every other test runs.
+    fake("npm", "exit 1");
     const juce::File cache = file("cache"), config = file("ccache.conf");
     fake("ccache", "case \"$*\" in\n"
                    "  '-k cache_dir') echo '" + cache.getFullPathName() + "' ;;\n"
@@ -248,7 +334,10 @@ TEST_F(ScriptsTest, TestCommandRunsEveryTestWithoutTheFuzzersAndHandsOnTheCompil
     EXPECT_EQ(run("test.sh", variables, { "-R", "Nothing" }), 0) << err;
     EXPECT_TRUE(err.contains("\n  apt-get update && apt-get install -y --no-install-recommends clang libclang-rt-14-dev\n"))
         << err;
-    EXPECT_TRUE(err.contains("every other test runs; the fuzz script's test skips")) << err;
+    EXPECT_TRUE(err.contains("every other test runs; the fuzz script's test, or the browser tests in Firefox, skip"))
+        << err;
+    EXPECT_TRUE(err.contains("every other test runs; the browser tests in Firefox skip for want of puppeteer-core"))
+        << err;
     const juce::StringArray saw = calls(seen);
     ASSERT_EQ(saw.size(), 4) << "the tests ran";
     EXPECT_TRUE(saw[0].endsWith(" -R Nothing")) << saw[0];

@@ -14,3 +14,8 @@ const char* XtestSourceRootFolder()
 {
     return DZ_TEST_SOURCE_ROOT_PATH;
 }
+
+const char* XtestBuildFolder()
+{
+    return DZ_TEST_BUILD_PATH;
+}

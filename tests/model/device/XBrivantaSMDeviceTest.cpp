@@ -767,11 +767,10 @@ TEST_P(SiteMasterBrowser, ReceivedSiteShowsEveryKindAndSendsEachOperationAsItsRe
     XHTTPSTestPeer peer;
     ASSERT_TRUE(peer.startScript(state, "site", "http/web_site_peer.py",
                                  { "--site", root.getFullPathName(), "--state", state.getFullPathName() }));
-    const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
-    ASSERT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--browser", GetParam(), "--base",
-                               peer.url("/"), "--button", "Main Hall", "--button", "Room #2?", "--page", "Main_Hall.html",
-                               "--page", "Lobby.html" },
-                             appFolder(), output, 240000))
+    juce::StringArray command = web_test::browserCommand("web_site_browser.py", GetParam());
+    command.addArray({ "--base", peer.url("/"), "--button", "Main Hall", "--button", "Room #2?", "--page",
+                       "Main_Hall.html", "--page", "Lobby.html" });
+    ASSERT_TRUE(XrunTestTool(command, appFolder(), output, 240000))
         << output;
     const juce::var seen = juce::JSON::parse(output);
     ASSERT_TRUE(seen.isObject()) << output;

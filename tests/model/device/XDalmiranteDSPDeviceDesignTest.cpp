@@ -885,10 +885,9 @@ TEST_P(DalmiranteSiteBrowser, PageNamesAndTextsBeyondASCIIArriveAsCompiledAndSho
     if (const juce::String missing = unavailable(); missing.isNotEmpty())
         GTEST_SKIP() << missing;
     juce::String output;
-    const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
-    ASSERT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--browser", GetParam(), "--base",
-                               peer.url("/"), "--page", file },
-                             app.get(), output, 240000))
+    juce::StringArray command = web_test::browserCommand("web_site_browser.py", GetParam());
+    command.addArray({ "--base", peer.url("/"), "--page", file });
+    ASSERT_TRUE(XrunTestTool(command, app.get(), output, 240000))
         << output;
     const juce::var seen = juce::JSON::parse(output);
     ASSERT_TRUE(seen.isObject()) << output;

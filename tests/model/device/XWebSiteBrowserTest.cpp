@@ -109,9 +109,8 @@ protected:
     juce::var browse(const juce::StringArray& pages = { "Main_Page.html" })
     {
         juce::String output;
-        const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_browser.py");
-        juce::StringArray command { XtestPythonInterpreter(), driver.getFullPathName(), "--browser", GetParam(),
-                                    "--base", peer.url("/"), "--button", "Main Page" };
+        juce::StringArray command = browserCommand("web_site_browser.py", GetParam());
+        command.addArray({ "--base", peer.url("/"), "--button", "Main Page" });
         for (const auto& page : pages)
             command.addArray({ "--page", page });
         const bool ran = XrunTestTool(command, app(), output, 240000);
@@ -276,4 +275,20 @@ TEST_P(WebSiteBrowser, LogoutButtonsOfAProcessorSiteLeadHome)
         operatePage(GetParam(), peer.url("/Main_Page.html"), steps, app());
     }
     EXPECT_FALSE(requests().contains("/.html"));
+}
+
+TEST_P(WebSiteBrowser, AnErrorOfAPagesScriptIsReportedInEveryEngine)
+{
+    // The checks that a page ran without errors see those it has, as each engine's driver catches
+    // them: an error the script leaves uncaught, and one it tells the console.
+    ASSERT_TRUE(compile(false));
+    juce::Array<juce::var> steps;
+    for (const juce::String step :
+         { R"~({"eval": "(setTimeout(function () { window.XTestThrown = true; throw new Error('thrown on the page'); }, 0), console.error('told on the page'), true)", "as": "scheduled"})~",
+           R"~({"wait": "window.XTestThrown"})~" })
+        steps.add(juce::JSON::parse(step));
+    const juce::var seen = operatePage(GetParam(), peer.url("/Main_Page.html"), steps, app());
+    const juce::String errors = juce::JSON::toString(seen["errors"]);
+    EXPECT_TRUE(errors.contains("thrown on the page")) << errors;
+    EXPECT_TRUE(errors.contains("told on the page")) << errors;
 }

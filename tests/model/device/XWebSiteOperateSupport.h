@@ -18,13 +18,15 @@
 
 namespace web_test
 {
-/** The engines, as the drivers name them: headless Chromium, and WebKitGTK (the engine of tablets). */
-inline const std::vector<const char*> C_engines { "chromium", "webkit" };
+/** The engines, as the drivers name them: headless Chromium, WebKitGTK (the engine of tablets) and
+    headless Firefox (over WebDriver BiDi, tests/fixtures/http/web_site_firefox.py). */
+inline const std::vector<const char*> C_engines { "chromium", "webkit", "firefox" };
 
 /** The engine's name in test names and reference pictures. */
 inline juce::String engineName(const char* engine)
 {
-    return juce::String(engine) == "webkit" ? "WebKit" : "Chromium";
+    const juce::String name(engine);
+    return name == "webkit" ? "WebKit" : name == "firefox" ? "Firefox" : "Chromium";
 }
 
 /** For INSTANTIATE_TEST_SUITE_P: each engine's tests named after it. */
@@ -36,16 +38,54 @@ struct EngineName
     }
 };
 
+/** The build folder's node packages (scripts/test.sh installs them there), where the Firefox driver
+    finds puppeteer-core. */
+inline juce::File nodeModules()
+{
+    return juce::File(DZ_TEST_BUILD).getChildFile("node_modules");
+}
+
+/** The start of the command that runs a browser fixture (tests/fixtures/http/, as
+    "web_site_operate.py") in the engine, telling it where the node packages are. */
+inline juce::StringArray browserCommand(const char* fixture, const char* engine)
+{
+    return { "env", "DZ_NODE_MODULES=" + nodeModules().getFullPathName(), XtestPythonInterpreter(),
+             juce::File(DZ_TEST_FIXTURES).getChildFile("http").getChildFile(fixture).getFullPathName(), "--browser",
+             engine };
+}
+
 /** Why the browser tests do not run in the engine here, empty when they do: DZ_WEB_BROWSER names
-    the other engine, or a package they need is missing. */
+    another engine, or a package they need is missing. */
 inline juce::String engineUnavailable(const char* engine, const juce::File& folder)
 {
-    const char* chosen = std::getenv("DZ_WEB_BROWSER");
-    if (chosen != nullptr && *chosen != 0 && juce::String(chosen) != engine)
-        return "DZ_WEB_BROWSER=" + juce::String(chosen) + " runs the browser tests in that engine alone";
+    const juce::String chosen(std::getenv("DZ_WEB_BROWSER") != nullptr ? std::getenv("DZ_WEB_BROWSER") : "");
+    if (chosen.isNotEmpty() && chosen != engine)
+    {
+        const bool known = std::any_of(C_engines.begin(), C_engines.end(), [&](const char* e) { return chosen == e; });
+        return known ? "DZ_WEB_BROWSER=" + chosen + " runs the browser tests in that engine alone"
+                     : "DZ_WEB_BROWSER=" + chosen + " names no engine (chromium, webkit or firefox)";
+    }
     juce::String output;
-    const bool webkit = juce::String(engine) == "webkit";
-    const bool there = XrunTestPython("import selenium", {}, folder, output)
+    const juce::String name(engine);
+    const bool selenium = XrunTestPython("import selenium", {}, folder, output);
+    if (name == "firefox")
+    {
+        juce::StringArray lacking;
+        if (!selenium)
+            lacking.add("python3-selenium");
+        if (!juce::File("/usr/bin/firefox-esr").existsAsFile())
+            lacking.add("firefox-esr");
+        if (!XrunTestTool({ "sh", "-c", "command -v node" }, folder, output))
+            lacking.add("node");
+        if (!nodeModules().getChildFile("puppeteer-core/package.json").existsAsFile())
+            lacking.add("puppeteer-core in " + nodeModules().getFullPathName());
+        if (lacking.isEmpty())
+            return {};
+        return lacking.joinIntoString(", ")
+               + (lacking.size() > 1 ? " are needed (scripts/test.sh installs them)" : " is needed (scripts/test.sh installs it)");
+    }
+    const bool webkit = name == "webkit";
+    const bool there = selenium
                        && (webkit ? juce::File("/usr/bin/WebKitWebDriver").existsAsFile()
                                   : juce::File("/usr/bin/chromium").existsAsFile()
                                         && juce::File("/usr/bin/chromedriver").existsAsFile());
@@ -95,12 +135,10 @@ inline juce::var operatePage(const char* engine, const juce::String& url, const 
 {
     const juce::File stepFile = folder.getChildFile("steps.json");
     EXPECT_TRUE(stepFile.replaceWithText(juce::JSON::toString(juce::var(steps))));
-    const juce::File driver = juce::File(DZ_TEST_FIXTURES).getChildFile("http/web_site_operate.py");
+    juce::StringArray command = browserCommand("web_site_operate.py", engine);
+    command.addArray({ "--url", url, "--steps", stepFile.getFullPathName() });
     juce::String output;
-    EXPECT_TRUE(XrunTestTool({ XtestPythonInterpreter(), driver.getFullPathName(), "--browser", engine, "--url", url,
-                               "--steps", stepFile.getFullPathName() },
-                             folder, output, 240000))
-        << output;
+    EXPECT_TRUE(XrunTestTool(command, folder, output, 240000)) << output;
     const juce::var seen = juce::JSON::parse(output);
     EXPECT_TRUE(seen.isObject()) << output;
     EXPECT_TRUE(seen["failed"].toString().isEmpty()) << seen["failed"].toString();
@@ -298,8 +336,8 @@ struct FieldCases
 };
 
 /** The page's picture (a PNG the driver took) against the engine's reference under the source
-    root: the reference named, ending in "-Chromium.png" or "-WebKit.png", each engine drawing
-    text and curves its own way. */
+    root: the reference named, ending in "-Chromium.png", "-WebKit.png" or "-Firefox.png", each
+    engine drawing text and curves its own way. */
 inline void expectPicture(const char* engine, const juce::File& png, const juce::String& reference)
 {
     const juce::Image picture = juce::ImageFileFormat::loadFrom(png);
