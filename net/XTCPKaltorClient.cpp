@@ -183,16 +183,17 @@ void XTCPKaltorClient::xremoveConnection(const juce::String& key, XTCPKaltorClie
 
 // ---------------------------------------------------------------- sending
 
+template <class Send>
 bool XTCPKaltorClient::xsendWithUse(unsigned long long deviceID, const juce::String& ipAddress, int port,
-                                    const juce::String& failureLine,
-                                    const std::function<bool(XTCPKaltorClientConnection&, bool&)>& send)
+                                    const char* failureLine, bool namesAddress, Send&& send)
 {
     return XTCPSocketUtility::XrepeatWhenUnwritten([&](bool& unwritten) {
         bool created = false;
         auto* connection = xgetConnection(deviceID, ipAddress, port, false, true, created);
         if (connection == nullptr)
         {
-            XLogger::Xlog(XLOG_ERROR, failureLine);
+            XLogger::Xlog(XLOG_ERROR, namesAddress ? juce::String(failureLine) + ipAddress + ":" + juce::String(port)
+                                                   : juce::String(failureLine));
             return false;
         }
         const bool result = send(*connection, unwritten);
@@ -221,7 +222,7 @@ bool XTCPKaltorClient::XsendMessageAndTakeAnswer(unsigned long long deviceID, co
 {
     answerLength = 0;
     return xsendWithUse(deviceID, ipAddress, port, "XTCPKaltorClient->XsendMessage: Failed to get connection! Aborted!",
-                        [&](XTCPKaltorClientConnection& connection, bool& unwritten) {
+                        false, [&](XTCPKaltorClientConnection& connection, bool& unwritten) {
                             if (connection.asynchronous)
                                 return connection.XsendMessage(data, length, &unwritten);
                             return connection.XsendMessageAndTakeAnswer(data, length, answer, answerLength,
@@ -268,10 +269,8 @@ int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const
     XTCPKaltorClientConnection* connection = nullptr;
     int result = -1;
     // The connection is given back after the busy resends below: they go on the same one.
-    xsendWithUse(deviceID, ipAddress, port,
-                 "XTCPKaltorClient->XsendMessageAndGetReply: Failed to get connection to IP :" + ipAddress + ":"
-                     + juce::String(port),
-                 [&](XTCPKaltorClientConnection& pooled, bool& unwritten) {
+    xsendWithUse(deviceID, ipAddress, port, "XTCPKaltorClient->XsendMessageAndGetReply: Failed to get connection to IP :",
+                 true, [&](XTCPKaltorClientConnection& pooled, bool& unwritten) {
                      result = pooled.XsendMessageAndGetReply(data, length, reply, replyLength, C_replyMilliseconds,
                                                              &unwritten);
                      if (result > 0 && xisBusyReply(reply, (unsigned int) result))

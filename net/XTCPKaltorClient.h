@@ -7,7 +7,6 @@
 // pool's listeners on the connections' threads.
 
 #include <juce_core/juce_core.h>
-#include <functional>
 
 #include "net/XKaltorProtocolListener.h"
 #include "net/XNetworkTimerManager.h"
@@ -132,12 +131,14 @@ private:
     void xretireConnection(const juce::String& key, XTCPKaltorClientConnection* connection);
     /** Disposes of every retired connection nobody holds any more. With poolLock. */
     void xdisposeRetired();
-    /** Runs send (the connection's operation, which tells whether it refused the frame unwritten)
-        on the key's connection with one use held, and once more on a new connection when the
-        frame was refused unwritten because the connection had been closed. False without a
-        connection (logged with the caller's failureLine), else send's result. */
-    bool xsendWithUse(unsigned long long deviceID, const juce::String& ipAddress, int port, const juce::String& failureLine,
-                      const std::function<bool(XTCPKaltorClientConnection&, bool&)>& send);
+    /** Runs send(connection, unwritten) (the connection's operation, which tells whether it refused
+        the frame unwritten) on the key's connection with one use held, and once more on a new
+        connection when the frame was refused unwritten because the connection had been closed.
+        False without a connection (logged with failureLine, followed by the address and port when
+        namesAddress is set), else send's result. Defined where it is used. */
+    template <class Send>
+    bool xsendWithUse(unsigned long long deviceID, const juce::String& ipAddress, int port, const char* failureLine,
+                      bool namesAddress, Send&& send);
     /** Stops and deletes a connection that never entered the pool, through the thread clean-up. */
     static void xdisposeConnection(XTCPKaltorClientConnection* connection);
 

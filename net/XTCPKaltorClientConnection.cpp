@@ -337,9 +337,11 @@ long long XTCPKaltorClientConnection::XframeMessageID(const void* frame, unsigne
 
 bool XTCPKaltorClientConnection::XisNotificationFrame(const void* frame, unsigned int length)
 {
-    if (frame == nullptr || length == 0)
+    const auto* bytes = static_cast<const unsigned char*>(frame);
+    // Nearly every frame is a reply: told by its first letter, without looking the word up.
+    if (bytes == nullptr || length < 2 || (bytes[1] != 'U' && bytes[1] != 'H'))
         return false;
-    const auto command = XKaltorMessage::XobtainValidateCommandID(static_cast<const unsigned char*>(frame), length);
+    const auto command = XKaltorMessage::XobtainValidateCommandID(bytes, length);
     return command == DORMEK_KALTOR_CMD_UPDATE || command == DORMEK_KALTOR_CMD_UPDATE_STR
            || command == DORMEK_KALTOR_CMD_HEART_BEAT;
 }
