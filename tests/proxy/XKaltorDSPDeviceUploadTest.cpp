@@ -343,3 +343,30 @@ TEST_F(KaltorDSPUploadsAtOnce, APushBehindAClearRunsWhole)
         EXPECT_EQ(log.count("Failed to get connection"), 0);
     }
 }
+
+// A push that fails half-way (the device refuses its name) leaves the device shown as failed, also
+// when an online read that ended while the push ran had set it ready meanwhile; the next push that
+// goes through shows it ready again.
+TEST_F(KaltorDSPUploadsAtOnce, APushThatFailsHalfWayIsNotShownReady)
+{
+    auto designs = designsOf(0);
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.errorOn = "/Dev/Name";
+        model.beforeAnswer = [this](const std::string& frame) {
+            if (frame.find("SetStr /Dev/Name") != std::string::npos)
+                proxy->XsetDeviceDataStatus(1); // as an online read that ends now sets it
+        };
+    }
+    EXPECT_FALSE(designs.first->send(*proxy, PROXY_MODE_SYNCHRONOUS));
+    EXPECT_EQ(proxy->XgetDeviceDataStatus(), 2);
+    EXPECT_NE(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.errorOn.clear();
+        model.beforeAnswer = nullptr;
+    }
+    EXPECT_TRUE(designs.second->send(*proxy, PROXY_MODE_SYNCHRONOUS));
+    EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
+    EXPECT_EQ(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
+}
