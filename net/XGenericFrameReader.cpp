@@ -141,6 +141,12 @@ int XGenericFrameReader::XtakeNextFrame(unsigned char* destination)
     return (int) frameLength;
 }
 
+void XGenericFrameReader::XdropBegunFrame()
+{
+    skippingOverlongFrame = skippingOverlongFrame || (heldBytes > 0 && frameType == DORMEK_GENERIC_FRAME_STOP);
+    heldBytes = 0;
+}
+
 juce::String XGenericFrameReader::XgetOverflowText(const char* className) const
 {
     const char* function = frameType == DORMEK_GENERIC_FRAME_START_STOP ? "xreadNextStartStopFramingMessage"

@@ -53,6 +53,9 @@ public:
         skippingOverlongFrame = false;
     }
     unsigned int XgetHeldBytes() const { return heldBytes; }
+    /** Forgets the held bytes of a frame begun; with stop framing its rest, up to and including
+        the next stop sequence, is dropped as it arrives (it starts with no sequence of its own). */
+    void XdropBegunFrame();
 
     /** The log line of a frame too long for the buffer: the class name, "::", the framing
         function of the frame type and ": Error Processing message. Buffer too small to hold

@@ -302,7 +302,10 @@ public:
         replyLength. */
     static bool xtcpSendControlCommandAndGetReply(XDeviceID* device, XKaltorMessage* message, juce::MemoryBlock& reply,
                                                   unsigned int& replyLength);
-    /** Writes the frame on the device's control connection without waiting. */
+    /** Writes the frame on the device's control connection without awaiting a reply, but takes
+        the device's answer within a short time (XTCPKaltorClient::C_answerMilliseconds): false
+        when the frame was not written or the device answered "Error"; no answer in that time is
+        the restart the command may cause (the connection is then replaced at the next request). */
     static bool xtcpSendControlCommandNoReply(XDeviceID* device, XKaltorMessage* message);
     /** "Set" (whatever command is given) with one segment; true for "Ok". */
     static bool XsendTCPCommand(XDeviceID* device, DormekKaltorCommandID command, const juce::String& target,

@@ -92,16 +92,33 @@ bool XKaltorService::xtcpSendControlCommandNoReply(XDeviceID* device, XKaltorMes
     }
     const auto pool = XgetInstance()->xcontrolPool();
     bool written = false;
+    juce::MemoryBlock answer(C_replyBlockSize);
+    unsigned int answerLength = 0;
     if (pool != nullptr)
     {
         const juce::ScopedLock sl(message->frameLock);
-        written = pool->XsendMessage(kaltor->deviceID, kaltor->ipText, (int) kaltor->controlPort, false,
-                                     message->messageBuffer.get(), message->messageLength);
+        // The device answers what it does not restart for: the answer is awaited a short time, so
+        // that it is never taken as the next request's reply. No answer in that time is the
+        // restart the command asks for.
+        written = pool->XsendMessageAndTakeAnswer(kaltor->deviceID, kaltor->ipText, (int) kaltor->controlPort,
+                                                  message->messageBuffer.get(), message->messageLength, answer,
+                                                  answerLength);
     }
     if (!written)
+    {
         XLogger::Xlog(XLOG_ERROR, "XKaltorService->xtcpSendControlCommandNoReply: Error writing TCP message to remote. "
                                   "Checking whether need to retry...");
-    return written;
+        return false;
+    }
+    if (answerLength > 0 && answerLength <= answer.getSize()
+        && XKaltorMessage::XobtainValidateCommandID(static_cast<const unsigned char*>(answer.getData()), answerLength)
+               == DORMEK_KALTOR_CMD_ERROR)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XKaltorService->xtcpSendControlCommandNoReply: " + kaltor->ipText
+                                      + " refused the command with Error");
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- one-segment commands

@@ -264,7 +264,9 @@ bool XKaltorService::xcheckAndCreateUpdateTCPConnection(unsigned long long devic
                                   "to remote, null connection or ID");
         return false;
     }
-    if (pool->XcheckTCPConnectionExists(deviceID, ipAddress, port))
+    // A connection given up (the device's release, a failed keep-alive) is no subscription: a
+    // new one is made and subscribed at once.
+    if (pool->XholdsActiveConnection(deviceID, ipAddress, port))
         return false;
 
     const auto targets = xobtainStartupSubscriptions(deviceID);

@@ -4,6 +4,7 @@
 #include "net/XTCPSocketUtility.h"
 
 #include <chrono>
+#include <cstring>
 
 namespace
 {
@@ -64,9 +65,11 @@ void XTCPClientConnection::XcloseConnection()
     socket.reset();
 }
 
-bool XTCPClientConnection::XsendMessage(void* data, unsigned int length)
+bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* unwritten)
 {
     const juce::ScopedLock guard(sendLock);
+    if (unwritten != nullptr)
+        *unwritten = !active;
     if (!active)
     {
         xlog("XTCPClientConnection->XsendMessage: Connective already inactive. Waiting for cleanup");
@@ -89,6 +92,9 @@ XTCPClient::~XTCPClient()
     for (juce::HashMap<juce::String, XTCPClientConnection*>::Iterator entry(connections); entry.next();)
         delete entry.getValue();
     connections.clear();
+    for (auto* connection : retired)
+        delete connection;
+    retired.clear();
 }
 
 XTCPClientConnection* XTCPClient::xgetConnection(const juce::String& ipAddress, int port, bool closeWhenIdle)
@@ -99,14 +105,16 @@ XTCPClientConnection* XTCPClient::xgetConnection(const juce::String& ipAddress, 
     if (!running)
         return nullptr;
 
-    XTCPClientConnection* connection = nullptr;
-    if (connections.contains(key))
+    XTCPClientConnection* connection = connections[key];
+    if (connection != nullptr && !connection->active)
     {
-        connection = connections[key];
-        if (!connection->active)
-            return nullptr; // stays until the tick removes it
+        // Closed by a time-out or a failed write: replaced now, not at the next tick.
+        connections.remove(key);
+        retired.addIfNotAlreadyThere(connection);
+        xdeleteRetired();
+        connection = nullptr;
     }
-    else
+    if (connection == nullptr)
     {
         if (holdOff.contains(key))
             return nullptr;
@@ -132,117 +140,181 @@ void XTCPClient::XreleaseConnection(XTCPClientConnection* connection)
     if (connection == nullptr)
         return;
     const juce::ScopedLock guard(poolLock);
-    const juce::ScopedLock countGuard(connection->countLock);
-    --connection->useCount;
+    {
+        const juce::ScopedLock countGuard(connection->countLock);
+        --connection->useCount;
+    }
+    if (retired.contains(connection))
+        xdeleteRetired();
+}
+
+void XTCPClient::xdeleteRetired()
+{
+    // Out of the map, a connection gets no new use: at 0 nobody holds it (it has no thread).
+    for (int i = retired.size(); --i >= 0;)
+    {
+        auto* connection = retired.getUnchecked(i);
+        {
+            const juce::ScopedLock countGuard(connection->countLock);
+            if (connection->useCount > 0)
+                continue;
+        }
+        retired.remove(i);
+        delete connection;
+    }
 }
 
 bool XTCPClient::XsendMessage(const juce::String& ipAddress, int port, bool closeWhenIdle, void* data,
                               unsigned int length)
 {
-    auto* connection = xgetConnection(ipAddress, port, closeWhenIdle);
-    if (connection == nullptr)
-    {
-        xlog("XTCPClient->XsendMessage: Failed to get connection! Aborted!");
-        return false;
-    }
-    const bool written = connection->XsendMessage(data, length);
-    XreleaseConnection(connection);
-    return written;
+    return XTCPSocketUtility::XrepeatWhenUnwritten([&](bool& unwritten) {
+        auto* connection = xgetConnection(ipAddress, port, closeWhenIdle);
+        if (connection == nullptr)
+        {
+            xlog("XTCPClient->XsendMessage: Failed to get connection! Aborted!");
+            return false;
+        }
+        const bool written = connection->XsendMessage(data, length, &unwritten);
+        XreleaseConnection(connection);
+        return written;
+    });
 }
 
 int XTCPClient::XsendMessageAndGetReply(const juce::String& ipAddress, int port, bool closeWhenIdle, void* message,
                                         unsigned int messageLength, void* reply, unsigned int replyCapacity,
                                         bool drain, bool terminated, unsigned char terminator)
 {
-    auto* connection = xgetConnection(ipAddress, port, closeWhenIdle);
-    if (connection == nullptr)
+    return XTCPSocketUtility::XrepeatWhenUnwritten([&](bool& unwritten) {
+        auto* connection = xgetConnection(ipAddress, port, closeWhenIdle);
+        if (connection == nullptr)
+        {
+            xlog("XTCPClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
+            return -1;
+        }
+        const int result = xexchange(*connection, message, messageLength, reply, replyCapacity, drain, terminated,
+                                     terminator, unwritten);
+        XreleaseConnection(connection);
+        return result;
+    });
+}
+
+int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsigned int messageLength, void* reply,
+                          unsigned int replyCapacity, bool drain, bool terminated, unsigned char terminator,
+                          bool& unwritten)
+{
+    // The whole exchange under the send lock; released before the pool's lock is taken.
+    const juce::ScopedLock exchangeGuard(connection.sendLock);
+    unwritten = !connection.active;
+    if (unwritten)
     {
-        xlog("XTCPClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
+        xlog("XTCPClientConnection->XsendMessageAndGetReply: Connective already inactive. Waiting for cleanup");
+        return 0;
+    }
+    auto& socket = connection.socket;
+    // A reply cannot come before its request has been written: whatever is waiting now (a second
+    // answer to an earlier request, a late one, bytes the device sent of its own accord) answers
+    // nothing, and is dropped immediately before the write, under the same lock. A device that
+    // closed its end meanwhile is found here too; the write then goes on a new connection.
+    // Where replies end with a terminator, dropped bytes that do not end with it are a frame the
+    // device has begun: its tail, up to the terminator, comes after the write and is no reply.
+    bool tailToSkip = false;
+    if ((drain || replyCapacity > 0) && socket != nullptr && socket->isConnected())
+    {
+        char stale[C_drainChunk];
+        bool ended = false;
+        int lastByte = -1;
+        const size_t dropped = XTCPSocketUtility::XdropWaiting(*socket, stale, sizeof(stale), ended, &lastByte);
+        if (dropped > 0)
+            XLogger::Xlog(XLOG_ERROR, "XTCPClientConnection->XsendMessageAndGetReply: Dropped "
+                                          + juce::String((juce::int64) dropped) + " bytes that "
+                                          + xkey(connection.ipAddress, connection.port) + " sent before the request");
+        if (ended)
+            socket->close(); // the write connects again
+        else
+            tailToSkip = terminated && replyCapacity > 0 && dropped > 0 && lastByte != (int) terminator;
+    }
+
+    if (!connection.XsendMessage(message, messageLength))
+    {
+        connection.XcloseConnection();
+        xlog("XTCPClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
         return -1;
     }
+    if (replyCapacity == 0)
+        return 0;
 
+    auto* bytes = static_cast<unsigned char*>(reply);
+    unsigned int received = 0;
+    unsigned int skipped = 0;
+    // Where the reply ends: the capacity, or, when terminated, one past its first terminator.
+    auto replyEnd = [&]() -> unsigned int {
+        if (!terminated)
+            return received >= replyCapacity ? replyCapacity : 0;
+        for (unsigned int at = 0; at < received; ++at)
+            if (bytes[at] == terminator)
+                return at + 1;
+        return received >= replyCapacity ? replyCapacity : 0;
+    };
     int result = 0;
+    try
     {
-        // The whole exchange under the send lock; released before the pool's lock is taken.
-        const juce::ScopedLock exchangeGuard(connection->sendLock);
-        if (!connection->active)
+        // The reply wait is measured by the clock from its start, however long each poll took.
+        bool readEnded = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(C_replyMilliseconds);
+        unsigned int end = 0;
+        while (!readEnded && std::chrono::steady_clock::now() < deadline)
         {
-            xlog("XTCPClientConnection->XsendMessageAndGetReply: Connective already inactive. Waiting for cleanup");
+            if (tailToSkip)
+            {
+                // The begun frame's tail runs to the first terminator.
+                for (unsigned int at = 0; at < received && tailToSkip; ++at)
+                    if (bytes[at] == terminator)
+                    {
+                        skipped += at + 1;
+                        received -= at + 1;
+                        std::memmove(bytes, bytes + at + 1, received);
+                        tailToSkip = false;
+                    }
+                if (tailToSkip)
+                {
+                    skipped += received;
+                    received = 0;
+                }
+            }
+            if (!tailToSkip && (end = replyEnd()) > 0)
+                break;
+            if (socket == nullptr || !socket->isConnected() || juce::Thread::currentThreadShouldExit())
+                break;
+            const int count = XTCPSocketUtility::Xreceive(*socket, bytes + received, (int) (replyCapacity - received),
+                                                          C_replyPollMilliseconds);
+            if (count < 0)
+                readEnded = true;
+            else
+                received += (unsigned int) count;
+            connection.idleMilliseconds = 0;
         }
-        else
+        if (end == 0 && !tailToSkip)
+            end = replyEnd();
+        if (skipped > 0)
+            xlog("XTCPClientConnection->XsendMessageAndGetReply: Dropped " + juce::String(skipped)
+                 + " bytes of a frame that " + xkey(connection.ipAddress, connection.port) + " began before the request");
+        if (end > 0 && end < received)
+            xlog("XTCPClientConnection->XsendMessageAndGetReply: Dropped " + juce::String(received - end)
+                 + " bytes that " + xkey(connection.ipAddress, connection.port) + " sent behind the reply");
+        result = (int) (end > 0 ? end : received);
+        if (end == 0)
         {
-            auto& socket = connection->socket;
-            // A reply cannot come before its request has been written: whatever is waiting now
-            // (a second answer to an earlier request, a late one, bytes the device sent of its own
-            // accord) answers nothing, and is dropped immediately before the write, under the same
-            // lock. A device that closed its end meanwhile is found here too; the write then goes
-            // on a new connection.
-            if ((drain || replyCapacity > 0) && socket != nullptr && socket->isConnected())
-            {
-                char stale[C_drainChunk];
-                bool ended = false;
-                const size_t dropped = XTCPSocketUtility::XdropWaiting(*socket, stale, sizeof(stale), ended);
-                if (dropped > 0)
-                    XLogger::Xlog(XLOG_ERROR, "XTCPClientConnection->XsendMessageAndGetReply: Dropped "
-                                                  + juce::String((juce::int64) dropped) + " bytes that "
-                                                  + xkey(connection->ipAddress, connection->port)
-                                                  + " sent before the request");
-                if (ended)
-                    socket->close(); // the write connects again
-            }
-
-            if (!connection->XsendMessage(message, messageLength))
-            {
-                connection->XcloseConnection();
-                xlog("XTCPClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
-                result = -1;
-            }
-            else if (replyCapacity > 0)
-            {
-                auto* bytes = static_cast<unsigned char*>(reply);
-                unsigned int received = 0;
-                auto finished = [&] {
-                    return received >= replyCapacity
-                           || (terminated && received > 0 && bytes[received - 1] == terminator);
-                };
-                try
-                {
-                    // The reply wait is measured by the clock from its start, however long each
-                    // poll really took.
-                    bool readEnded = false;
-                    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(C_replyMilliseconds);
-                    while (!readEnded && !finished() && std::chrono::steady_clock::now() < deadline)
-                    {
-                        if (socket == nullptr || !socket->isConnected() || juce::Thread::currentThreadShouldExit())
-                            break;
-                        const int count = XTCPSocketUtility::Xreceive(*socket, bytes + received,
-                                                                      (int) (replyCapacity - received),
-                                                                      C_replyPollMilliseconds);
-                        if (count < 0)
-                            readEnded = true;
-                        else
-                            received += (unsigned int) count;
-                        if (!finished())
-                            connection->idleMilliseconds = 0;
-                    }
-                    result = (int) received;
-                    if (!finished())
-                    {
-                        xlog("XTCPClientConnection->XsendMessageAndGetReply: Timeout on waiting for remote reply. Only "
-                             + juce::String(received) + " bytes read");
-                        connection->XcloseConnection();
-                    }
-                }
-                catch (const std::exception&)
-                {
-                    connection->XcloseConnection();
-                    xlog("XTCPClientConnection->XsendMessageAndGetReply: Read Exception: Abort Read!");
-                    result = -1;
-                }
-            }
+            xlog("XTCPClientConnection->XsendMessageAndGetReply: Timeout on waiting for remote reply. Only "
+                 + juce::String(received) + " bytes read");
+            connection.XcloseConnection();
         }
     }
-    XreleaseConnection(connection);
+    catch (const std::exception&)
+    {
+        connection.XcloseConnection();
+        xlog("XTCPClientConnection->XsendMessageAndGetReply: Read Exception: Abort Read!");
+        result = -1;
+    }
     return result;
 }
 
@@ -271,12 +343,18 @@ void XTCPClient::XstopClient()
                 const juce::ScopedLock countGuard(entry.getValue()->countLock);
                 inUse = inUse || entry.getValue()->useCount > 0;
             }
+            for (auto* connection : retired)
+            {
+                const juce::ScopedLock countGuard(connection->countLock);
+                inUse = inUse || connection->useCount > 0;
+            }
         }
         if (!inUse)
             break;
         juce::Thread::sleep(1000);
     }
     const juce::ScopedLock guard(poolLock);
+    xdeleteRetired();
     for (juce::HashMap<juce::String, XTCPClientConnection*>::Iterator entry(connections); entry.next();)
     {
         entry.getValue()->XcloseConnection();
@@ -316,6 +394,7 @@ void XTCPClient::XtimerCallback()
         delete connections[key];
         connections.remove(key);
     }
+    xdeleteRetired();
 
     // Each hold-off counts down one tick; at 1 it ends, so a failed key is refused for 30 ticks.
     juce::StringArray heldKeys;

@@ -22,8 +22,10 @@ public:
     ~XTCPClientConnection();
 
     /** Writes every byte, with up to 3 attempts and a reconnect after a broken connection; after
-        the last failed attempt the connection is inactive. True when written. */
-    bool XsendMessage(void* data, unsigned int length);
+        the last failed attempt the connection is inactive. True when written. unwritten, when
+        given, tells whether the message was refused before any byte was written because the
+        connection had been closed. */
+    bool XsendMessage(void* data, unsigned int length, bool* unwritten = nullptr);
     /** Under the send lock: inactive, socket closed and deleted. */
     void XcloseConnection();
 
@@ -58,20 +60,27 @@ public:
     void XtimerCallback() override;
 
     /** The active connection for the address and port with one use taken, connecting it when
-        needed; null when stopped, when the connect fails, or while the key's connect is held off
-        after a failure. The caller gives the use back with XreleaseConnection. */
+        needed; a pooled connection that was closed is replaced at once (deleted now when nobody
+        holds it, else when its last holder gives it back). Null when stopped, when the connect
+        fails, or while the key's connect is held off after a failure. The caller gives the use
+        back with XreleaseConnection. */
     XTCPClientConnection* xgetConnection(const juce::String& ipAddress, int port, bool closeWhenIdle);
     /** Gives back one use of a connection: under the pool's lock, then the connection's count lock. */
     void XreleaseConnection(XTCPClientConnection* connection);
 
-    /** Writes the message on the pooled connection; true when written. */
+    /** Writes the message on the pooled connection; true when written. A message refused because
+        the connection had been closed before anything was written goes on a new connection. */
     bool XsendMessage(const juce::String& ipAddress, int port, bool closeWhenIdle, void* data, unsigned int length);
     /** One exchange: drops the bytes waiting on the connection (when drain is set, and always
         when a reply is awaited: nothing that came before the write is its reply), writes the
         message, on a new connection when the device has closed its end, and reads the reply, polling
         in 20 ms steps for up to 55 s by the clock: until the capacity is filled, or, when
-        terminated, until the last byte read is the terminator. -1 without a connection or when the write failed,
-        otherwise the count read (a short count after a time-out, which closes the connection). */
+        terminated, up to the first terminator (bytes behind it, a second frame that came with it,
+        are no reply and are dropped; the tail of a frame the device had begun before the write,
+        up to its terminator, is dropped too). -1 without a connection or when the write failed,
+        otherwise the count read (a short count after a time-out, which closes the connection).
+        A request refused because its connection had been closed before anything was written goes
+        once more on a new connection. */
     int XsendMessageAndGetReply(const juce::String& ipAddress, int port, bool closeWhenIdle, void* message,
                                 unsigned int messageLength, void* reply, unsigned int replyCapacity, bool drain,
                                 bool terminated, unsigned char terminator);
@@ -87,6 +96,9 @@ public:
     juce::HashMap<juce::String, XTCPClientConnection*> connections { 101 };
     /** Keys whose last connect failed, with the ticks left during which no connect is tried. */
     juce::HashMap<juce::String, int> holdOff { 101 };
+    /** Closed connections replaced in the map while a holder still used them; owned; deleted once
+        nobody holds them. */
+    juce::Array<XTCPClientConnection*> retired;
     /** -1: every connection not in use goes at the next tick. */
     int idleLimitMilliseconds = 2000;
     /** Set by the owner under poolLock after registering with the tick; while false nothing is
@@ -95,4 +107,12 @@ public:
 
     /** Ticks for which a key whose connect failed is refused without a connect. */
     static constexpr int C_holdOffTicks = 30;
+
+private:
+    /** Deletes every retired connection nobody holds any more. With poolLock. */
+    void xdeleteRetired();
+    /** One exchange of XsendMessageAndGetReply on a connection held; unwritten tells that the
+        connection had been closed before anything was written. */
+    int xexchange(XTCPClientConnection& connection, void* message, unsigned int messageLength, void* reply,
+                  unsigned int replyCapacity, bool drain, bool terminated, unsigned char terminator, bool& unwritten);
 };

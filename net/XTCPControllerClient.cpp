@@ -2,6 +2,7 @@
 
 #include "ids/XGenericProtocolDescription.h"
 #include "core/XLogger.h"
+#include "net/XTCPSocketUtility.h"
 #include "net/XPanelServiceGuard.h"
 
 namespace
@@ -24,15 +25,17 @@ template <class Pool>
 bool xsend(Pool& pool, const juce::String& ipAddress, int port, bool closeWhenIdle, void* data, unsigned int length,
            bool& created, const char* failureText)
 {
-    auto* connection = pool.xgetConnection(ipAddress, port, closeWhenIdle, true, created);
-    if (connection == nullptr)
-    {
-        XLogger::Xlog(XLOG_ERROR, failureText);
-        return false;
-    }
-    const bool written = connection->XsendMessage(data, length);
-    pool.XreleaseConnection(connection);
-    return written;
+    return XTCPSocketUtility::XrepeatWhenUnwritten([&](bool& unwritten) {
+        auto* connection = pool.xgetConnection(ipAddress, port, closeWhenIdle, true, created);
+        if (connection == nullptr)
+        {
+            XLogger::Xlog(XLOG_ERROR, failureText);
+            return false;
+        }
+        const bool written = connection->XsendMessage(data, length, &unwritten);
+        pool.XreleaseConnection(connection);
+        return written;
+    });
 }
 
 // Both pools are guests' (a control-logic block's, a Lua driver's): they never reach the panel's

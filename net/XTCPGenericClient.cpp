@@ -2,6 +2,7 @@
 
 #include "ids/XGenericProtocolDescription.h"
 #include "core/XLogger.h"
+#include "net/XTCPSocketUtility.h"
 
 #include <chrono>
 
@@ -98,7 +99,7 @@ XTCPGenericClientConnection* XTCPGenericClient::xgetConnection(const juce::Strin
             return nullptr;
         }
         auto* existing = static_cast<XTCPGenericClientConnection*>(connections[xkey(ipAddress, port)]);
-        if (existing != nullptr && existing->protocolDescription != description)
+        if (existing != nullptr && existing->active && existing->protocolDescription != description)
         {
             XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->xgetConnection: Detected a different protocol for connection. Abort!");
             return nullptr;
@@ -112,16 +113,18 @@ XTCPGenericClientConnection* XTCPGenericClient::xgetConnection(const juce::Strin
 bool XTCPGenericClient::XsendMessage(const juce::String& ipAddress, int port, XGenericProtocolDescription* description,
                                      bool closeWhenIdle, void* data, unsigned int length)
 {
-    bool newConnection = false;
-    auto* connection = xgetConnection(ipAddress, port, description, closeWhenIdle, true, newConnection);
-    if (connection == nullptr)
-    {
-        XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->XsendMessage: Failed to get connection! Aborted!");
-        return false;
-    }
-    const bool written = connection->XsendMessage(data, length);
-    XreleaseConnection(connection);
-    return written;
+    return XTCPSocketUtility::XrepeatWhenUnwritten([&](bool& unwritten) {
+        bool newConnection = false;
+        auto* connection = xgetConnection(ipAddress, port, description, closeWhenIdle, true, newConnection);
+        if (connection == nullptr)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->XsendMessage: Failed to get connection! Aborted!");
+            return false;
+        }
+        const bool written = connection->XsendMessage(data, length, &unwritten);
+        XreleaseConnection(connection);
+        return written;
+    });
 }
 
 bool XTCPGenericClient::XsendStartupMessage(const juce::String& ipAddress, int port,
@@ -156,13 +159,24 @@ int XTCPGenericClient::XsendMessageAndGetReply(const juce::String& ipAddress, in
                                               const void* data, unsigned int length, unsigned char* reply,
                                               int waitMilliseconds)
 {
-    bool newConnection = false;
-    auto* connection = xgetConnection(ipAddress, port, description, closeWhenIdle, true, newConnection);
-    if (connection == nullptr)
-    {
-        XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
-        return -1;
-    }
+    return XTCPSocketUtility::XrepeatWhenUnwritten([&](bool& unwritten) {
+        bool newConnection = false;
+        auto* connection = xgetConnection(ipAddress, port, description, closeWhenIdle, true, newConnection);
+        if (connection == nullptr)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
+            return -1;
+        }
+        const int replyLength = xexchange(*connection, description, data, length, reply, waitMilliseconds, unwritten);
+        XreleaseConnection(connection);
+        return replyLength;
+    });
+}
+
+int XTCPGenericClient::xexchange(XTCPGenericClientConnection& connection, XGenericProtocolDescription* description,
+                                 const void* data, unsigned int length, unsigned char* reply, int waitMilliseconds,
+                                 bool& unwritten)
+{
     int replyLength = -1;
     // Frames that came before the request: the listeners' as the reader would have handed them
     // on, never the request's reply.
@@ -170,17 +184,18 @@ int XTCPGenericClient::XsendMessageAndGetReply(const juce::String& ipAddress, in
     {
         // Held from the write until the reply is read: the background reader takes the same lock
         // for each frame, so the reply reaches this caller and not the pool's listeners.
-        const juce::ScopedLock exchange(connection->sendLock);
-        if (connection->active)
-            connection->XtakeFramesBeforeRequest(stale);
-        if (!connection->active)
+        const juce::ScopedLock exchange(connection.sendLock);
+        unwritten = !connection.active;
+        if (connection.active)
+            connection.XtakeFramesBeforeRequest(stale);
+        if (!connection.active)
         {
             XLogger::Xlog(XLOG_ERROR, "XTCPGenericClientConnection->XsendMessageAndGetReply: Connective already inactive. "
                                       "Waiting for cleanup");
         }
-        else if (!connection->XsendMessage(data, length))
+        else if (!connection.XsendMessage(data, length))
         {
-            connection->XcloseConnection();
+            connection.XcloseConnection();
             XLogger::Xlog(XLOG_ERROR, "XTCPGenericClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
         }
         else
@@ -188,18 +203,17 @@ int XTCPGenericClient::XsendMessageAndGetReply(const juce::String& ipAddress, in
             const int frameType = description != nullptr ? description->frameType : 0;
             if (frameType == DORMEK_GENERIC_FRAME_START_STOP || frameType == DORMEK_GENERIC_FRAME_STOP
                 || frameType == DORMEK_GENERIC_FRAME_ONE_READ)
-                replyLength = connection->XreadNextFrame(reply, waitMilliseconds);
+                replyLength = connection.XreadNextFrame(reply, waitMilliseconds);
             if (replyLength <= 0)
             {
                 replyLength = -1;
-                connection->XcloseConnection();
+                connection.XcloseConnection();
                 XLogger::Xlog(XLOG_ERROR, "XTCPGenericClientConnection->XsendMessageAndGetReply: Timeout on Read. "
                                           "Abort Read!");
             }
         }
     }
-    connection->XdeliverFrames(stale);
-    XreleaseConnection(connection);
+    connection.XdeliverFrames(stale);
     return replyLength;
 }
 

@@ -42,12 +42,15 @@ public:
     /** The active connection for the address and port with one use taken, closeWhenIdle set from
         the caller and its thread started; with create set, a new one when there is none and the
         key is not held off (newConnection then reports true, also when its connect failed). An
-        existing connection of another protocol is refused with a log line. Null when stopped
+        existing active connection of another protocol is refused with a log line; a closed one
+        is replaced (XTCPReaderClientPool::xlookUp). Null when stopped
         (logged at level 2) or without a usable connection. */
     XTCPGenericClientConnection* xgetConnection(const juce::String& ipAddress, int port,
                                                 XGenericProtocolDescription* description, bool closeWhenIdle,
                                                 bool create, bool& newConnection);
-    /** Writes the frame on the pooled connection (created when needed); true when written. */
+    /** Writes the frame on the pooled connection (created when needed); true when written. A frame
+        refused because its connection had been closed before anything was written goes on a new
+        connection. */
     bool XsendMessage(const juce::String& ipAddress, int port, XGenericProtocolDescription* description,
                       bool closeWhenIdle, void* data, unsigned int length);
     /** On a connection created by this call sends the frames in order, pausing each frame's send
@@ -61,7 +64,9 @@ public:
         (room for XGenericFrameReader::C_bufferSize bytes), holding the connection's send lock
         throughout so that the background reader does not take the reply. A failed write, no
         complete frame within waitMilliseconds of silence, or a framing that reads no frames closes
-        the connection. Returns the reply's length, or -1. The caller's thread. */
+        the connection. A request refused because its connection had been closed before anything
+        was written goes once more on a new connection. Returns the reply's length, or -1. The
+        caller's thread. */
     int XsendMessageAndGetReply(const juce::String& ipAddress, int port, XGenericProtocolDescription* description,
                                 bool closeWhenIdle, const void* data, unsigned int length, unsigned char* reply,
                                 int waitMilliseconds);
@@ -76,4 +81,10 @@ public:
 protected:
     XTCPReaderClientConnection* xcreateConnection(const juce::String& ipAddress, int port,
                                                   XGenericProtocolDescription* description) override;
+
+private:
+    /** One exchange of XsendMessageAndGetReply on a connection held; unwritten tells that the
+        connection had been closed before anything was written. */
+    int xexchange(XTCPGenericClientConnection& connection, XGenericProtocolDescription* description, const void* data,
+                  unsigned int length, unsigned char* reply, int waitMilliseconds, bool& unwritten);
 };

@@ -3,6 +3,7 @@
 #include "core/XLogger.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XTCPKaltorClientConnection.h"
+#include "net/XTCPSocketUtility.h"
 
 #include <cstring>
 
@@ -78,7 +79,13 @@ XTCPKaltorClientConnection* XTCPKaltorClient::xgetConnection(unsigned long long 
         if (!running)
             return nullptr;
         if (auto* pooled = connections[key]) // one look-up: the pool holds no null connection
-            return takeUse(pooled);
+        {
+            if (pooled->active)
+                return takeUse(pooled);
+            // Closed (a reply time-out, a failed keep-alive, a read error) or given up by its
+            // owner: replaced now, not at the next tick.
+            xretireConnection(key, pooled);
+        }
         if (holdOff.contains(key) || !create)
             return nullptr;
         newAsynchronous = asynchronous;
@@ -105,11 +112,16 @@ XTCPKaltorClientConnection* XTCPKaltorClient::xgetConnection(unsigned long long 
         xdisposeConnection(fresh);
         return nullptr;
     }
-    if (connections.contains(key))
+    if (auto* other = connections[key])
     {
-        // Another caller connected the same key meanwhile: its connection serves both.
-        xdisposeConnection(fresh);
-        return takeUse(connections[key]);
+        // Another caller connected the same key meanwhile: its connection serves both while it
+        // stands.
+        if (other->active)
+        {
+            xdisposeConnection(fresh);
+            return takeUse(other);
+        }
+        xretireConnection(key, other);
     }
     created = true;
     connections.set(key, fresh);
@@ -122,8 +134,39 @@ void XTCPKaltorClient::xgiveBackConnection(XTCPKaltorClientConnection* connectio
     if (connection == nullptr)
         return;
     const juce::ScopedLock sl(poolLock);
-    const juce::ScopedLock cl(connection->countLock);
-    --connection->useCount;
+    {
+        const juce::ScopedLock cl(connection->countLock);
+        --connection->useCount;
+    }
+    // The last holder of a connection replaced meanwhile lets it go.
+    if (retired.contains(connection))
+        xdisposeRetired();
+}
+
+void XTCPKaltorClient::xretireConnection(const juce::String& key, XTCPKaltorClientConnection* connection)
+{
+    connections.remove(key);
+    retired.addIfNotAlreadyThere(connection);
+    xdisposeRetired();
+}
+
+void XTCPKaltorClient::xdisposeRetired()
+{
+    // Out of the pool, a connection gets no new use: once its count is 0 nobody holds it. Its own
+    // thread may still take a use around a keep-alive; the clean-up stops that thread before it
+    // deletes the connection.
+    for (int i = retired.size(); --i >= 0;)
+    {
+        auto* connection = retired.getUnchecked(i);
+        {
+            const juce::ScopedLock cl(connection->countLock);
+            if (connection->useCount > 0)
+                continue;
+        }
+        retired.remove(i);
+        connection->XremoveListener(gate.get());
+        xdisposeConnection(connection);
+    }
 }
 
 void XTCPKaltorClient::xdisposeConnection(XTCPKaltorClientConnection* connection)
@@ -140,19 +183,51 @@ void XTCPKaltorClient::xremoveConnection(const juce::String& key, XTCPKaltorClie
 
 // ---------------------------------------------------------------- sending
 
+template <class Send>
+bool XTCPKaltorClient::xsendWithUse(unsigned long long deviceID, const juce::String& ipAddress, int port,
+                                    const char* failureLine, bool namesAddress, Send&& send)
+{
+    return XTCPSocketUtility::XrepeatWhenUnwritten([&](bool& unwritten) {
+        bool created = false;
+        auto* connection = xgetConnection(deviceID, ipAddress, port, false, true, created);
+        if (connection == nullptr)
+        {
+            XLogger::Xlog(XLOG_ERROR, namesAddress ? juce::String(failureLine) + ipAddress + ":" + juce::String(port)
+                                                   : juce::String(failureLine));
+            return false;
+        }
+        const bool result = send(*connection, unwritten);
+        xgiveBackConnection(connection);
+        return result;
+    });
+}
+
 bool XTCPKaltorClient::XsendMessage(unsigned long long deviceID, const juce::String& ipAddress, int port, bool,
                                     const void* data, unsigned int length)
 {
-    bool created = false;
-    auto* connection = xgetConnection(deviceID, ipAddress, port, false, true, created);
-    if (connection == nullptr)
-    {
-        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClient->XsendMessage: Failed to get connection! Aborted!");
-        return false;
-    }
-    const bool written = connection->XsendMessage(data, length);
-    xgiveBackConnection(connection);
+    juce::MemoryBlock answer;
+    unsigned int answerLength = 0;
+    const bool written = XsendMessageAndTakeAnswer(deviceID, ipAddress, port, data, length, answer, answerLength);
+    if (answerLength > 0
+        && XKaltorMessage::XobtainValidateCommandID(static_cast<const unsigned char*>(answer.getData()), answerLength)
+               == DORMEK_KALTOR_CMD_ERROR)
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClient->XsendMessage: " + XmakeKey(deviceID, ipAddress, port)
+                                      + " answered Error");
     return written;
+}
+
+bool XTCPKaltorClient::XsendMessageAndTakeAnswer(unsigned long long deviceID, const juce::String& ipAddress, int port,
+                                                 const void* data, unsigned int length, juce::MemoryBlock& answer,
+                                                 unsigned int& answerLength)
+{
+    answerLength = 0;
+    return xsendWithUse(deviceID, ipAddress, port, "XTCPKaltorClient->XsendMessage: Failed to get connection! Aborted!",
+                        false, [&](XTCPKaltorClientConnection& connection, bool& unwritten) {
+                            if (connection.asynchronous)
+                                return connection.XsendMessage(data, length, &unwritten);
+                            return connection.XsendMessageAndTakeAnswer(data, length, answer, answerLength,
+                                                                        C_answerMilliseconds, &unwritten);
+                        });
 }
 
 bool XTCPKaltorClient::xisBusyReply(const juce::MemoryBlock& reply, unsigned int length)
@@ -190,18 +265,24 @@ int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const
                                               const void* data, unsigned int length, juce::MemoryBlock& reply,
                                               unsigned int& replyLength)
 {
-    bool created = false;
-    auto* connection = xgetConnection(deviceID, ipAddress, port, false, true, created);
-    if (connection == nullptr)
-    {
-        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClient->XsendMessageAndGetReply: Failed to get connection to IP :" + ipAddress
-                                      + ":" + juce::String(port));
-        replyLength = 0;
-        return -1;
-    }
-
-    int result = connection->XsendMessageAndGetReply(data, length, reply, replyLength, C_replyMilliseconds);
-    if (result > 0 && xisBusyReply(reply, (unsigned int) result))
+    replyLength = 0;
+    XTCPKaltorClientConnection* connection = nullptr;
+    int result = -1;
+    // The connection is given back after the busy resends below: they go on the same one.
+    xsendWithUse(deviceID, ipAddress, port, "XTCPKaltorClient->XsendMessageAndGetReply: Failed to get connection to IP :",
+                 true, [&](XTCPKaltorClientConnection& pooled, bool& unwritten) {
+                     result = pooled.XsendMessageAndGetReply(data, length, reply, replyLength, C_replyMilliseconds,
+                                                             &unwritten);
+                     if (result > 0 && xisBusyReply(reply, (unsigned int) result))
+                     {
+                         const juce::ScopedLock sl(poolLock);
+                         const juce::ScopedLock cl(pooled.countLock);
+                         ++pooled.useCount; // held on for the resends
+                         connection = &pooled;
+                     }
+                     return result > 0;
+                 });
+    if (connection != nullptr)
     {
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClient->XsendMessageAndGetReply: Detect device busy and temperory not accepting command. IP:"
                                       + ipAddress + ":" + juce::String(port));
@@ -233,9 +314,8 @@ int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const
                 || juce::Time::getMillisecondCounter() - busySince >= C_replyMilliseconds)
                 break;
         }
+        xgiveBackConnection(connection);
     }
-
-    xgiveBackConnection(connection);
     return result;
 }
 
@@ -245,6 +325,13 @@ bool XTCPKaltorClient::XcheckTCPConnectionExists(unsigned long long deviceID, co
 {
     const juce::ScopedLock sl(poolLock);
     return running && connections.contains(XmakeKey(deviceID, ipAddress, port));
+}
+
+bool XTCPKaltorClient::XholdsActiveConnection(unsigned long long deviceID, const juce::String& ipAddress, int port)
+{
+    const juce::ScopedLock sl(poolLock);
+    auto* connection = running ? connections[XmakeKey(deviceID, ipAddress, port)] : nullptr;
+    return connection != nullptr && connection->active;
 }
 
 void XTCPKaltorClient::XreleaseConnection(unsigned long long deviceID, const juce::String& ipAddress, int port)
@@ -297,6 +384,8 @@ void XTCPKaltorClient::XtimerCallback()
     }
     for (int i = 0; i < gone.size(); ++i)
         xremoveConnection(goneKeys[i], gone.getUnchecked(i));
+    // A replaced connection whose holder's thread gave its own use back last.
+    xdisposeRetired();
 
     juce::StringArray expired;
     juce::StringArray counting;
@@ -326,6 +415,8 @@ void XTCPKaltorClient::XstopClient()
         const juce::ScopedLock sl(poolLock);
         for (juce::HashMap<juce::String, XTCPKaltorClientConnection*>::Iterator i(connections); i.next();)
             current.addIfNotAlreadyThere(i.getValue());
+        for (auto* connection : retired)
+            current.addIfNotAlreadyThere(connection);
         return current;
     };
     const auto stopping = snapshot();
@@ -353,6 +444,7 @@ void XTCPKaltorClient::XstopClient()
         const juce::ScopedLock sl(poolLock);
         current = snapshot();
         connections.clear();
+        retired.clear();
     }
     // Ended threads are deleted here; one that outlived its limit goes to the thread clean-up,
     // which deletes it once it has ended.

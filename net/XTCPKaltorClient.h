@@ -36,29 +36,47 @@ public:
 
     /** The active connection for the key with one use taken (its idle-count flag set from
         countIdle, its thread started), creating and connecting one (3000 ms) when create is set;
-        created tells whether it is new. Null when the pool is not running, the key is held off
-        after a failed connect, creation is off and there is none, or the connect fails (the key is
-        then held off for 30 ticks). The holder gives the use back with xgiveBackConnection. */
+        created tells whether it is new. A pooled connection that was closed or given up is
+        replaced at once: it leaves the pool here (it is disposed of now when nobody holds it,
+        else when the last holder gives it back), and a new one is connected in its place. Null
+        when the pool is not running, the key is held off after a failed connect, creation is off
+        and there is no active connection, or the connect fails (the key is then held off for 30
+        ticks). The holder gives the use back with xgiveBackConnection. */
     XTCPKaltorClientConnection* xgetConnection(unsigned long long deviceID, const juce::String& ipAddress, int port,
                                                bool countIdle, bool create, bool& created);
     /** Gives back one use taken by xgetConnection: under poolLock, then the connection's countLock. */
     void xgiveBackConnection(XTCPKaltorClientConnection* connection);
 
     /** Writes the frame on the pooled connection without waiting for a reply; true when written.
-        The flag has no effect. Any thread. */
+        On a request pool (not asynchronous) the device's answer is awaited for
+        C_answerMilliseconds all the same (XsendMessageAndTakeAnswer), so that it is never taken
+        as the next request's reply. The flag has no effect. Any thread. */
     bool XsendMessage(unsigned long long deviceID, const juce::String& ipAddress, int port, bool unused,
                       const void* data, unsigned int length);
+    /** Writes the frame on the pooled connection and awaits the device's answer for
+        C_answerMilliseconds: the answer lands in answer (answerLength 0 when none came in that
+        time, which closes the connection). True when written. A frame refused because its
+        connection had been closed before anything was written goes on a new connection. On an
+        asynchronous pool the frame is only written. Any thread except the message thread. */
+    bool XsendMessageAndTakeAnswer(unsigned long long deviceID, const juce::String& ipAddress, int port,
+                                   const void* data, unsigned int length, juce::MemoryBlock& answer,
+                                   unsigned int& answerLength);
     /** Writes the frame on the pooled connection and waits up to 55000 ms for the next frame,
         which lands at the start of reply (grown as needed) with its length in replyLength. A busy
         answer ("Error" with "/Int/Error" data "10") is sent again after busyPauseMilliseconds;
         a failed resend is repeated at most C_busyResendAttempts times within C_replyMilliseconds.
-        Returns the reply's length, or -1 (replyLength 0 without a connection). The flag has no
-        effect. Any thread except the message thread: it blocks. */
+        Returns the reply's length, or -1 (replyLength 0 without a connection). A request refused
+        because its connection had been closed before anything was written (by a reply time-out,
+        a failed keep-alive, a read error or the owner's release) goes once more on a new
+        connection. The flag has no effect. Any thread except the message thread: it blocks. */
     int XsendMessageAndGetReply(unsigned long long deviceID, const juce::String& ipAddress, int port, bool unused,
                                 const void* data, unsigned int length, juce::MemoryBlock& reply,
                                 unsigned int& replyLength);
     /** True when the pool runs and holds a connection for the key, active or not. Creates nothing. */
     bool XcheckTCPConnectionExists(unsigned long long deviceID, const juce::String& ipAddress, int port);
+    /** True when the pool runs and holds an active connection for the key: one that a look-up
+        hands out rather than replaces. Creates nothing. */
+    bool XholdsActiveConnection(unsigned long long deviceID, const juce::String& ipAddress, int port);
     /** Makes the key's active connection inactive, so that the next tick removes it once nobody
         uses it. Nothing happens without an active connection for the key. */
     void XreleaseConnection(unsigned long long deviceID, const juce::String& ipAddress, int port);
@@ -99,15 +117,34 @@ public:
     static constexpr int C_busyResendAttempts = 3;
     /** Thread stop limit of XstopClient, per connection. */
     static constexpr int C_stopMilliseconds = 120000;
+    /** How long a frame sent without awaiting a reply on a request connection waits for the
+        device's answer. */
+    static constexpr unsigned int C_answerMilliseconds = 1000;
 
 private:
     /** True when the reply is "Error" whose first segment is "/Int/Error" with data exactly "10". */
     static bool xisBusyReply(const juce::MemoryBlock& reply, unsigned int length);
     /** Takes the connection out of the pool and hands it to the thread clean-up. With poolLock. */
     void xremoveConnection(const juce::String& key, XTCPKaltorClientConnection* connection);
+    /** A closed or given-up connection leaves the pool: disposed of now when nobody holds it, else
+        kept among the retired ones until its last holder gives it back. With poolLock. */
+    void xretireConnection(const juce::String& key, XTCPKaltorClientConnection* connection);
+    /** Disposes of every retired connection nobody holds any more. With poolLock. */
+    void xdisposeRetired();
+    /** Runs send(connection, unwritten) (the connection's operation, which tells whether it refused
+        the frame unwritten) on the key's connection with one use held, and once more on a new
+        connection when the frame was refused unwritten because the connection had been closed.
+        False without a connection (logged with failureLine, followed by the address and port when
+        namesAddress is set), else send's result. Defined where it is used. */
+    template <class Send>
+    bool xsendWithUse(unsigned long long deviceID, const juce::String& ipAddress, int port, const char* failureLine,
+                      bool namesAddress, Send&& send);
     /** Stops and deletes a connection that never entered the pool, through the thread clean-up. */
     static void xdisposeConnection(XTCPKaltorClientConnection* connection);
 
+    /** Connections out of the pool (closed or given up and replaced) that a holder still uses;
+        owned; under poolLock. No use is taken on them any more. */
+    juce::Array<XTCPKaltorClientConnection*> retired;
     /** How the connections reach the pool; closed by the destructor. */
     XTCPKaltorClientConnection::ListenerGate::Ptr gate;
     /** Guards listeners. */

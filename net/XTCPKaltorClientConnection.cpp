@@ -1,6 +1,7 @@
 #include "net/XTCPKaltorClientConnection.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
+#include "net/XKaltorMessage.h"
 #include "net/XTCPSocketUtility.h"
 
 #include <chrono>
@@ -194,14 +195,16 @@ bool XTCPKaltorClientConnection::xwriteAttempt(const unsigned char* data, unsign
     return true;
 }
 
-bool XTCPKaltorClientConnection::XsendMessage(const void* data, unsigned int length)
+bool XTCPKaltorClientConnection::XsendMessage(const void* data, unsigned int length, bool* unwritten)
 {
-    return xsendFrame(data, length, true);
+    return xsendFrame(data, length, true, unwritten);
 }
 
-bool XTCPKaltorClientConnection::xsendFrame(const void* data, unsigned int length, bool checkEnd)
+bool XTCPKaltorClientConnection::xsendFrame(const void* data, unsigned int length, bool checkEnd, bool* unwritten)
 {
     const juce::ScopedLock sl(sendLock);
+    if (unwritten != nullptr)
+        *unwritten = !active;
     if (!active)
     {
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: Connective already inactive. Waiting for cleanup");
@@ -253,7 +256,8 @@ bool XTCPKaltorClientConnection::xsendFrame(const void* data, unsigned int lengt
                                       + destinationText(deviceID, ipAddress, port) + " : error =" + juce::String(lastResult)
                                       + ". Retry " + juce::String(sendAttempts - attempt) + "...");
 
-        if (socket != nullptr && broken)
+        // The last attempt is followed by no connect: nothing would be written on it.
+        if (attempt < sendAttempts && socket != nullptr && broken)
         {
             sent = 0;
             if (!xconnectSocket())
@@ -331,9 +335,32 @@ long long XTCPKaltorClientConnection::XframeMessageID(const void* frame, unsigne
     return at < length && bytes[at] == '>' ? id : 0;
 }
 
-int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsigned int length, juce::MemoryBlock& reply,
-                                                        unsigned int& replyLength, unsigned int waitMilliseconds)
+bool XTCPKaltorClientConnection::XisNotificationFrame(const void* frame, unsigned int length)
 {
+    const auto* bytes = static_cast<const unsigned char*>(frame);
+    // Nearly every frame is a reply: told by its first letter, without looking the word up.
+    if (bytes == nullptr || length < 2 || (bytes[1] != 'U' && bytes[1] != 'H'))
+        return false;
+    const auto command = XKaltorMessage::XobtainValidateCommandID(bytes, length);
+    return command == DORMEK_KALTOR_CMD_UPDATE || command == DORMEK_KALTOR_CMD_UPDATE_STR
+           || command == DORMEK_KALTOR_CMD_HEART_BEAT;
+}
+
+void XTCPKaltorClientConnection::xnotifyCollected(const juce::Array<juce::MemoryBlock>& notifications)
+{
+    for (const auto& frame : notifications)
+    {
+        juce::MemoryBlock copy(frame);
+        xnotifyListeners(copy, (unsigned int) copy.getSize());
+    }
+}
+
+int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsigned int length, juce::MemoryBlock& reply,
+                                                        unsigned int& replyLength, unsigned int waitMilliseconds,
+                                                        bool* unwritten)
+{
+    if (unwritten != nullptr)
+        *unwritten = false;
     if (asynchronous)
     {
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Trying to send message and get reply on "
@@ -341,12 +368,64 @@ int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsign
         return -1;
     }
 
-    const juce::ScopedLock sl(sendLock);
+    juce::Array<juce::MemoryBlock> notifications;
+    Exchange outcome;
+    {
+        const juce::ScopedLock sl(sendLock);
+        outcome = xexchange(data, length, reply, replyLength, waitMilliseconds, unwritten, notifications);
+        if (outcome == Exchange::unanswered)
+        {
+            XcloseConnection();
+            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Timeout on Read. Abort Read!");
+        }
+    }
+    xnotifyCollected(notifications);
+    return outcome == Exchange::replied ? (int) replyLength : -1;
+}
+
+bool XTCPKaltorClientConnection::XsendMessageAndTakeAnswer(const void* data, unsigned int length,
+                                                           juce::MemoryBlock& answer, unsigned int& answerLength,
+                                                           unsigned int waitMilliseconds, bool* unwritten)
+{
+    if (unwritten != nullptr)
+        *unwritten = false;
+    answerLength = 0;
+    if (asynchronous)
+        return XsendMessage(data, length, unwritten); // its answer reaches the connection's reader
+
+    juce::Array<juce::MemoryBlock> notifications;
+    Exchange outcome;
+    {
+        const juce::ScopedLock sl(sendLock);
+        outcome = xexchange(data, length, answer, answerLength, waitMilliseconds, unwritten, notifications);
+        if (outcome == Exchange::unanswered)
+        {
+            // Taken as the device's restart (it answers nothing it restarts for); an answer that
+            // came later would be taken for the next request's reply on this connection.
+            answerLength = 0;
+            XcloseConnection();
+            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: No answer from "
+                                          + destinationText(deviceID, ipAddress, port) + " within "
+                                          + juce::String(waitMilliseconds) + " ms. Closing the connection.");
+        }
+    }
+    xnotifyCollected(notifications);
+    return outcome != Exchange::failed;
+}
+
+XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const void* data, unsigned int length,
+                                                                          juce::MemoryBlock& reply,
+                                                                          unsigned int& replyLength,
+                                                                          unsigned int waitMilliseconds, bool* unwritten,
+                                                                          juce::Array<juce::MemoryBlock>& notifications)
+{
     replyLength = 0;
     if (!active)
     {
+        if (unwritten != nullptr)
+            *unwritten = true;
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Connection already inactive. Waiting for cleanup");
-        return -1;
+        return Exchange::failed;
     }
     // Dropped immediately before the write, under the same lock: nothing can be read between the
     // two, and a reply cannot arrive before its request.
@@ -355,7 +434,7 @@ int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsign
     {
         XcloseConnection();
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
-        return -1;
+        return Exchange::failed;
     }
 
     int result = -1;
@@ -367,15 +446,23 @@ int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsign
         for (int left = wait;;)
         {
             result = xreadNextMessage(reply, replyLength, left);
-            if (result <= 0 || requestID == 0)
+            if (result <= 0)
                 break;
-            const long long replyID = XframeMessageID(reply.getData(), (unsigned int) result);
-            if (replyID == 0 || replyID == requestID)
-                break;
-            // An answer to another request: not this one's.
-            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Dropped a frame of message ID "
-                                          + juce::String(replyID) + " from " + destinationText(deviceID, ipAddress, port)
-                                          + " awaiting message ID " + juce::String(requestID));
+            if (XisNotificationFrame(reply.getData(), (unsigned int) result))
+            {
+                // Sent by the device of its own accord: its listeners' frame, and not the reply.
+                notifications.add(juce::MemoryBlock(reply.getData(), (size_t) result));
+            }
+            else
+            {
+                const long long replyID = requestID == 0 ? 0 : XframeMessageID(reply.getData(), (unsigned int) result);
+                if (replyID == 0 || replyID == requestID)
+                    break;
+                // An answer to another request: not this one's.
+                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Dropped a frame of message ID "
+                                              + juce::String(replyID) + " from " + destinationText(deviceID, ipAddress, port)
+                                              + " awaiting message ID " + juce::String(requestID));
+            }
             result = -1;
             replyLength = 0;
             const auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -386,15 +473,10 @@ int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsign
     {
         XcloseConnection();
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Read Exception: Abort Read!");
-        return -1;
+        return Exchange::failed;
     }
-    if (result <= 0)
-    {
-        XcloseConnection();
-        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Timeout on Read. Abort Read!");
-        return -1;
-    }
-    return result;
+    // No reply in time, or the device ended the connection after the write (it restarts).
+    return result > 0 ? Exchange::replied : Exchange::unanswered;
 }
 
 // ---------------------------------------------------------------- reading

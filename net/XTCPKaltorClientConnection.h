@@ -37,8 +37,19 @@ public:
         closed its end (or reset the connection) the frame goes on a new connection at once. While the connection stands, an attempt goes
         on from the first byte not yet sent, so the device sees the frame once and whole; after a
         broken connection it is connected again and the frame written from its first byte. After
-        the last failed attempt the connection is closed. True when written. Any thread. */
-    bool XsendMessage(const void* data, unsigned int length);
+        the last failed attempt the connection is closed; the last attempt does not connect
+        again. True when written. unwritten, when given, tells whether the frame was refused
+        before any byte of it was written because the connection had been closed or given up
+        (the caller may send it on a new connection). Any thread. */
+    bool XsendMessage(const void* data, unsigned int length, bool* unwritten = nullptr);
+    /** A frame the device answers although nobody awaits a reply, on a request connection: one
+        exchange like XsendMessageAndGetReply, whose answer (when one comes within
+        waitMilliseconds) lands in answer with its length in answerLength. No answer in that time
+        closes the connection, so that a late answer is never taken as another request's reply;
+        answerLength is 0 then. True when the frame was written; unwritten as for XsendMessage.
+        Any thread. */
+    bool XsendMessageAndTakeAnswer(const void* data, unsigned int length, juce::MemoryBlock& answer,
+                                   unsigned int& answerLength, unsigned int waitMilliseconds, bool* unwritten = nullptr);
     /** One exchange under the send lock: writes the frame and reads the first frame from ESC to CR
         that arrives after it into reply (grown when too small). What the device sent before the
         write (bytes held from an earlier read and bytes waiting on the socket) is no reply to it
@@ -48,9 +59,12 @@ public:
         came within them gets them again from its ESC, and one
         second more for every C_minimumFramePace bytes of it that have come. Returns
         the reply's length (also in replyLength), or -1; a failed write or a missing reply closes
-        the connection. Refused with -1 on an asynchronous connection. Any thread. */
+        the connection. A frame that cannot be a reply (a value update the device sends of its own
+        accord) arriving meanwhile goes to the listeners once the exchange has ended, and the wait
+        goes on. Refused with -1 on an asynchronous connection. unwritten as for XsendMessage.
+        Any thread. */
     int XsendMessageAndGetReply(const void* data, unsigned int length, juce::MemoryBlock& reply,
-                                unsigned int& replyLength, unsigned int waitMilliseconds);
+                                unsigned int& replyLength, unsigned int waitMilliseconds, bool* unwritten = nullptr);
     /** Under the send lock: closed, inactive, socket closed and deleted. Any thread. */
     void XcloseConnection();
 
@@ -76,6 +90,10 @@ public:
         frame's length, or 0 while no frame is complete. */
     static unsigned int XtakeHeldFrame(unsigned char* held, unsigned int& heldBytes, unsigned int& scannedBytes,
                                        juce::MemoryBlock& reply, unsigned int& replyLength);
+
+    /** True for a frame that answers no request: its command word is one the device sends only
+        of its own accord (a value update or a heartbeat). */
+    static bool XisNotificationFrame(const void* frame, unsigned int length);
 
     /** The message ID a frame names ("<", decimal digits, ">" right behind the blank that follows
         its command word); 0, as for a message, when it names none. */
@@ -138,7 +156,20 @@ private:
         countdown ends with nothing held. */
     unsigned int xtakeHeldFrame(juce::MemoryBlock& reply, unsigned int& replyLength);
     /** XsendMessage; checkEnd false when the caller has just looked for the device's end. */
-    bool xsendFrame(const void* data, unsigned int length, bool checkEnd);
+    bool xsendFrame(const void* data, unsigned int length, bool checkEnd, bool* unwritten = nullptr);
+    /** How an exchange under the send lock ended. */
+    enum class Exchange
+    {
+        replied,   ///< the reply is in the caller's block
+        unanswered, ///< written; no reply in time (the connection is closed)
+        failed     ///< not written (or not whole), or the read failed; the connection is closed
+    };
+    /** The exchange of XsendMessageAndGetReply with sendLock held: frames that cannot be a reply
+        are collected in notifications for the caller to hand on once the lock is released. */
+    Exchange xexchange(const void* data, unsigned int length, juce::MemoryBlock& reply, unsigned int& replyLength,
+                       unsigned int waitMilliseconds, bool* unwritten, juce::Array<juce::MemoryBlock>& notifications);
+    /** Hands collected frames to the listeners; no lock held. */
+    void xnotifyCollected(const juce::Array<juce::MemoryBlock>& notifications);
     /** One write attempt of the frame from byte sent on, advancing sent by what the socket took.
         lastResult gets -1 after a failed send, else the bytes of the last partial send (0 when
         none); broken tells that the connection cannot be continued. True when everything was

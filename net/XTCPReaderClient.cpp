@@ -104,9 +104,11 @@ void XTCPReaderClientConnection::xchangeUseCount(int delta)
     useCount += delta;
 }
 
-bool XTCPReaderClientConnection::XsendMessage(const void* data, unsigned int length)
+bool XTCPReaderClientConnection::XsendMessage(const void* data, unsigned int length, bool* unwritten)
 {
     const juce::ScopedLock guard(sendLock);
+    if (unwritten != nullptr)
+        *unwritten = !active;
     if (!active)
     {
         xlog(juce::String(className) + "->XsendMessage: Connective already inactive. Waiting for cleanup");
@@ -199,7 +201,7 @@ void XTCPReaderClientConnection::XtakeFramesBeforeRequest(juce::Array<juce::Memo
         XLogger::Xlog(XLOG_ERROR, juce::String(className) + "->XsendMessageAndGetReply: Dropped " + juce::String(partial)
                                       + " bytes of a frame that " + remoteAddress + ":" + juce::String(remotePort)
                                       + " began before the request");
-    frameReader.Xclear();
+    frameReader.XdropBegunFrame();
 }
 
 void XTCPReaderClientConnection::XdeliverFrames(const juce::Array<juce::MemoryBlock>& frames)
@@ -296,6 +298,9 @@ XTCPReaderClientPool::~XTCPReaderClientPool()
     for (juce::HashMap<juce::String, XTCPReaderClientConnection*>::Iterator entry(connections); entry.next();)
         xhandOver(entry.getValue());
     connections.clear();
+    for (auto* connection : retired)
+        xhandOver(connection);
+    retired.clear();
 }
 
 void XTCPReaderClientPool::xendForDestruction()
@@ -326,6 +331,15 @@ XTCPReaderClientConnection* XTCPReaderClientPool::xlookUp(const juce::String& ip
         return nullptr;
 
     XTCPReaderClientConnection* connection = connections[key];
+    if (connection != nullptr && !connection->active)
+    {
+        // Closed by a time-out, a failed write or its owner: replaced now, not at the next tick.
+        connections.remove(key);
+        connection->XremoveListener(gate.get());
+        retired.addIfNotAlreadyThere(connection);
+        xhandOverRetired();
+        connection = nullptr;
+    }
     if (connection == nullptr)
     {
         if (holdOff.contains(key) || !create)
@@ -343,8 +357,6 @@ XTCPReaderClientConnection* XTCPReaderClientPool::xlookUp(const juce::String& ip
         connections.set(key, connection);
         connection->XaddListener(gate.get());
     }
-    if (!connection->active)
-        return nullptr; // stays until the tick removes it
     {
         const juce::ScopedLock countGuard(connection->useCountLock);
         ++connection->useCount;
@@ -359,8 +371,29 @@ void XTCPReaderClientPool::XreleaseConnection(XTCPReaderClientConnection* connec
     if (connection == nullptr)
         return;
     const juce::ScopedLock guard(clientLock);
-    const juce::ScopedLock countGuard(connection->useCountLock);
-    --connection->useCount;
+    {
+        const juce::ScopedLock countGuard(connection->useCountLock);
+        --connection->useCount;
+    }
+    if (retired.contains(connection))
+        xhandOverRetired();
+}
+
+void XTCPReaderClientPool::xhandOverRetired()
+{
+    // Out of the map, a connection gets no new use from callers. Its reader takes one while it
+    // delivers a frame; the clean-up stops the reader before it deletes the connection.
+    for (int index = retired.size(); --index >= 0;)
+    {
+        auto* connection = retired.getUnchecked(index);
+        {
+            const juce::ScopedLock countGuard(connection->useCountLock);
+            if (connection->useCount > 0)
+                continue;
+        }
+        retired.remove(index);
+        xhandOver(connection);
+    }
 }
 
 void XTCPReaderClientPool::XtimerCallback()
@@ -391,6 +424,7 @@ void XTCPReaderClientPool::XtimerCallback()
         }
         for (const auto& key : leavingKeys)
             connections.remove(key);
+        xhandOverRetired();
 
         juce::StringArray expired, counting;
         for (juce::HashMap<juce::String, int>::Iterator entry(holdOff); entry.next();)
@@ -425,6 +459,8 @@ void XTCPReaderClientPool::XstopClient()
             const juce::ScopedLock guard(clientLock);
             for (juce::HashMap<juce::String, XTCPReaderClientConnection*>::Iterator entry(connections); entry.next();)
                 current.addIfNotAlreadyThere(entry.getValue());
+            for (auto* connection : retired)
+                current.addIfNotAlreadyThere(connection);
         }
         bool finished = true;
         for (auto* connection : current)
@@ -446,7 +482,10 @@ void XTCPReaderClientPool::XstopClient()
     juce::Array<XTCPReaderClientConnection*> current;
     for (juce::HashMap<juce::String, XTCPReaderClientConnection*>::Iterator entry(connections); entry.next();)
         current.addIfNotAlreadyThere(entry.getValue());
+    for (auto* connection : retired)
+        current.addIfNotAlreadyThere(connection);
     connections.clear();
+    retired.clear();
     for (auto* connection : current)
     {
         connection->XremoveListener(gate.get());

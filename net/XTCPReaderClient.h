@@ -37,8 +37,10 @@ public:
 
     /** Writes every byte under sendLock with up to 3 attempts, each waiting at most 3000 ms for
         write readiness, reconnecting a broken connection; after the last failed attempt the
-        connection is closed. True when written. Any thread. */
-    bool XsendMessage(const void* data, unsigned int length);
+        connection is closed. True when written. unwritten, when given, tells whether the message
+        was refused before any byte was written because the connection had been closed. Any
+        thread. */
+    bool XsendMessage(const void* data, unsigned int length, bool* unwritten = nullptr);
     /** Under sendLock: stop requested, inactive, socket closed and deleted, held bytes forgotten. */
     void XcloseConnection();
     /** Under sendLock: true while the socket is connected. */
@@ -60,7 +62,8 @@ public:
     /** Just before a request whose reply is awaited is written, sendLock held: the complete frames
         received so far (held, or waiting on the socket) are moved into stale, for the pools'
         listeners as the reader would have handed them on; none of them is the request's reply. A
-        frame begun is dropped with one log line. A peer that closed its end leaves the socket
+        frame begun is dropped with one log line, and with stop framing so is its tail up to its
+        stop sequence when it comes after the write. A peer that closed its end leaves the socket
         closed, so that the write goes on a new connection. */
     void XtakeFramesBeforeRequest(juce::Array<juce::MemoryBlock>& stale);
     /** Hands the frames to the pools as the reader does; without sendLock, holding a use. */
@@ -130,7 +133,8 @@ public:
         with closeWhenIdle set, or any with the limit -1; counts the hold-offs down. Removed
         connections go to the thread clean-up. Network tick. */
     void XtimerCallback() override;
-    /** Gives back one use: under the pool's lock, then the connection's count lock. */
+    /** Gives back one use: under the pool's lock, then the connection's count lock. The last use
+        of a connection replaced meanwhile hands it to the thread clean-up. */
     void XreleaseConnection(XTCPReaderClientConnection* connection);
     /** Leaves the network tick, stops running, asks every connection's thread to end and waits
         (120000 ms each, without the pool's lock, so that a listener may still use the pool
@@ -144,6 +148,9 @@ public:
     juce::HashMap<juce::String, XTCPReaderClientConnection*> connections { 101 };
     /** Keys whose last connect failed, with the ticks left during which no connect is tried. */
     juce::HashMap<juce::String, int> holdOff { 101 };
+    /** Closed connections replaced in the map while a holder still used them; owned; handed to the
+        thread clean-up once nobody holds them. */
+    juce::Array<XTCPReaderClientConnection*> retired;
     /** -1: a connection nobody uses goes at the next tick. */
     int idleLimitMilliseconds = 2000;
     /** Set by the owner after registering with the tick; while false nothing is found or created. */
@@ -154,7 +161,9 @@ public:
 
 protected:
     /** The look-up every reader pool shares, under clientLock: the active connection for the key
-        with one use taken, closeWhenIdle set from the caller and its thread started; else, when
+        with one use taken, closeWhenIdle set from the caller and its thread started. A pooled
+        connection that was closed leaves the map here (handed to the thread clean-up now when
+        nobody holds it, else when its last holder gives it back) and is replaced; else, when
         create is set and the key is not held off, a new connection (created is then true): kept
         when it connected, otherwise the key is held off for 30 ticks and the connection handed
         to the thread clean-up. Null when not running, or without a usable connection. */
@@ -171,6 +180,8 @@ protected:
     static juce::String xkey(const juce::String& ipAddress, int port);
     /** Asks the connection's thread to end and hands the connection to the thread clean-up. */
     static void xhandOver(XTCPReaderClientConnection* connection);
+    /** Hands every retired connection nobody holds to the thread clean-up. With clientLock. */
+    void xhandOverRetired();
 
     /** The pool as its connections see it. */
     XTCPReaderClientConnection::PoolGate::Ptr gate;

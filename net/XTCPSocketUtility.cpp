@@ -178,9 +178,12 @@ bool XTCPSocketUtility::XpeerHasEnded(juce::StreamingSocket& socket)
     return ::ioctl(handle, FIONREAD, &unread) == 0 && unread == 0;
 }
 
-size_t XTCPSocketUtility::XdropWaiting(juce::StreamingSocket& socket, void* buffer, size_t size, bool& ended)
+size_t XTCPSocketUtility::XdropWaiting(juce::StreamingSocket& socket, void* buffer, size_t size, bool& ended,
+                                       int* lastByte)
 {
     ended = false;
+    if (lastByte != nullptr)
+        *lastByte = -1;
     const int handle = socket.getRawSocketHandle();
     if (handle < 0 || !socket.isConnected() || buffer == nullptr || size == 0)
         return 0;
@@ -191,6 +194,8 @@ size_t XTCPSocketUtility::XdropWaiting(juce::StreamingSocket& socket, void* buff
         if (count > 0)
         {
             dropped += (size_t) count;
+            if (lastByte != nullptr)
+                *lastByte = static_cast<const unsigned char*>(buffer)[count - 1];
             continue;
         }
         if (count < 0 && errno == EINTR)

@@ -57,8 +57,10 @@ public:
     /** Without waiting, reads and discards every byte waiting on the socket (at most
         C_dropLimit), using the buffer of size bytes; returns the count discarded. ended tells that
         the peer has ended the connection (its close or a reset). Before a request whose reply is
-        awaited: nothing the peer sent before the request is its reply. */
-    static size_t XdropWaiting(juce::StreamingSocket& socket, void* buffer, size_t size, bool& ended);
+        awaited: nothing the peer sent before the request is its reply. lastByte, when given, gets
+        the last byte discarded (-1 when none). */
+    static size_t XdropWaiting(juce::StreamingSocket& socket, void* buffer, size_t size, bool& ended,
+                               int* lastByte = nullptr);
     /** Most bytes XdropWaiting discards in one call: a peer that never stops sending cannot hold
         a request back. */
     static constexpr size_t C_dropLimit = 4u * 1024u * 1024u;
@@ -89,4 +91,21 @@ public:
         goes through here, so none outlasts the caller's deadline; XsendAll and XsendWithRetries
         also stop once it has passed. */
     static int XpollHandle(int handle, short events, int waitMilliseconds, short& revents);
+
+    /** Runs attempt, and once more when it reports that its message was refused unwritten because
+        its pooled connection had been closed while the caller waited for it: the second attempt's
+        look-up replaces that connection. attempt takes the unwritten flag (cleared before each
+        call) and returns its result, which is returned. */
+    template <class Attempt>
+    static auto XrepeatWhenUnwritten(Attempt&& attempt)
+    {
+        bool unwritten = false;
+        auto result = attempt(unwritten);
+        if (unwritten)
+        {
+            unwritten = false;
+            result = attempt(unwritten);
+        }
+        return result;
+    }
 };

@@ -286,6 +286,10 @@ bool XKaltorDSPDeviceProxy::xuploadThroughGate(const juce::var* arguments, bool 
     }
     xsetLocalBit(C_uploadFailedFlag, !loaded);
     XsendAction(C_actionLocalStatus);
+    // The device may hold part of the design: whatever a read that ended meanwhile set, it is
+    // not shown ready.
+    if (!loaded)
+        XsetDeviceDataStatus(2);
     return loaded;
 }
 

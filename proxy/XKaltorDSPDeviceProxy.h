@@ -241,7 +241,7 @@ protected:
     juce::Array<XDSPDormekProxy*> heldValueProxies;
 
 private:
-    /** The upload gate of commands 13 and 14. */
+    /** The upload gate of commands 13 and 14; a failed upload leaves data status 2. */
     bool xuploadThroughGate(const juce::var* arguments, bool force);
     /** −(R mod period): the start phase of a device, R drawn from a time-seeded generator. */
     static int xdrawPhase(int period);

@@ -32,7 +32,17 @@ bool XProxyProcessor::XstartCommand()
 XBaseProxy* XProxyProcessor::xrunCommand()
 {
     busy = true;
-    if (auto* target = proxy)
+    XBaseProxy* target = proxy;
+    if (target == nullptr)
+    {
+        unitPlace.reset();
+        busy = false;
+        return nullptr;
+    }
+    // However the handler ends, the command's place in its device's line goes back and the
+    // proxy's hooks run: a place kept would hold every later unit of the device, and the quit,
+    // for ever. The pool's thread would swallow an exception without a word.
+    try
     {
         target->XpreppareProxyObjectForAsyncProcessing();
         // A command of a device's unit waits here for the commands of that unit queued before it.
@@ -43,17 +53,33 @@ XBaseProxy* XProxyProcessor::xrunCommand()
         else
             XLogger::Xlog(XLOG_ERROR, "XProxyProcessor->run: Invalid number of argument :" + juce::String(arity)
                                           + " Operation Skipped");
-        unitPlace.reset();
-        target->XfinishProxyObjectForAsyncProcessing();
-        proxy = nullptr;
-        // The command has finished: the tick may take the processor back (and hand it out again)
-        // from here on, so nothing below touches it.
-        busy = false;
-        return target;
     }
+    catch (const std::exception& failure)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XProxyProcessor->run: Command " + juce::String((int) command)
+                                      + " ended by an exception (" + juce::String(failure.what())
+                                      + "). Its device's place is given back");
+    }
+    catch (...)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XProxyProcessor->run: Command " + juce::String((int) command)
+                                      + " ended by an unknown exception. Its device's place is given back");
+        xendCommand(target);
+        target->XreleaseAfterCommand();
+        throw;
+    }
+    xendCommand(target);
+    return target;
+}
+
+void XProxyProcessor::xendCommand(XBaseProxy* target)
+{
     unitPlace.reset();
+    target->XfinishProxyObjectForAsyncProcessing();
+    proxy = nullptr;
+    // The command has finished: the tick may take the processor back (and hand it out again)
+    // from here on, so nothing after this touches it.
     busy = false;
-    return nullptr;
 }
 
 // ------------------------------------------------------------------------------------------------ thread

@@ -62,6 +62,9 @@ private:
     /** Runs the filled command once, on the calling pool thread. Returns the proxy whose hold
         the thread gives back (XreleaseAfterCommand) once it is ready for its next command. */
     XBaseProxy* xrunCommand();
+    /** The end of every command, however its handler ended: the place given back, the finish hook
+        run, the processor clear. */
+    void xendCommand(XBaseProxy* target);
 
     /** The pool that handed the processor out and runs its commands; it owns the processor. */
     XProxyProcessorPool* owner = nullptr;

@@ -3,6 +3,7 @@
 // and writes to a peer that has gone.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <string>
 
@@ -121,6 +122,10 @@ struct ExchangeCase
     unsigned int capacity;
     std::string expected;
     int expectedResult;
+    /** What the device sent behind the first reply, before the second request. */
+    std::string stale = "stale\n";
+    /** What the device sends after the second request. */
+    std::string answer = "a\n";
 };
 
 void PrintTo(const ExchangeCase& c, std::ostream* os)
@@ -138,7 +143,7 @@ TEST_P(XTCPClientExchange, ReadsTheReplyAsAsked)
     RemoteDevice device;
     RunningPool running;
 
-    // The first exchange leaves "stale" waiting behind a two-byte reply.
+    // The first exchange leaves the stale bytes waiting behind a two-byte reply.
     auto first = std::async(std::launch::async, [&] {
         char reply[2];
         return running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, true, (void*) "B", 1, reply, 2, false,
@@ -147,7 +152,7 @@ TEST_P(XTCPClientExchange, ReadsTheReplyAsAsked)
     auto peer = device.accept();
     ASSERT_NE(peer, nullptr);
     EXPECT_EQ(peer->read(1), "B");
-    ASSERT_TRUE(peer->send("b\nstale"));
+    ASSERT_TRUE(peer->send("b\n" + c.stale));
     EXPECT_EQ(first.get(), 2);
 
     auto second = std::async(std::launch::async, [&] {
@@ -158,7 +163,7 @@ TEST_P(XTCPClientExchange, ReadsTheReplyAsAsked)
         return std::make_pair(result, reply.substr(0, (size_t) juce::jmax(result, 0)));
     });
     EXPECT_EQ(peer->read(1), "A");
-    ASSERT_TRUE(peer->send("a\n"));
+    ASSERT_TRUE(peer->send(c.answer));
     const auto [result, reply] = second.get();
     EXPECT_EQ(result, c.expectedResult);
     EXPECT_EQ(reply, c.expected);
@@ -171,7 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ExchangeCase { "TerminatedDropsStaleBytesWithoutTheDrainFlagToo", false, true, 64, "a\n", 2 },
                       ExchangeCase { "FixedLengthDropsStaleBytesWithoutTheDrainFlagToo", false, false, 2, "a\n", 2 },
                       ExchangeCase { "FixedLengthAfterDrain", true, false, 2, "a\n", 2 },
-                      ExchangeCase { "NoReplyWanted", true, false, 0, "", 0 }),
+                      ExchangeCase { "NoReplyWanted", true, false, 0, "", 0 },
+                      // A frame the device began before the write: its tail, up to the terminator,
+                      // comes after the write and is no reply either.
+                      ExchangeCase { "TerminatedDropsTheTailOfAFrameBegunBeforeTheWrite", false, true, 64, "a\n", 2,
+                                     "sta", "le\na\n" },
+                      // Two frames that arrive together: the first is the reply.
+                      ExchangeCase { "TerminatedTakesTheFirstOfTwoFramesThatCameTogether", false, true, 64, "a\n", 2,
+                                     "", "a\nz\n" }),
     [](const ::testing::TestParamInfo<ExchangeCase>& info) { return std::string(info.param.name); });
 
 TEST(XTCPClient, ExchangeWithoutConnectionGivesMinusOne)
@@ -290,4 +302,41 @@ TEST(XTCPClient, ConnectTest)
     RemoteDevice device;
     EXPECT_TRUE(XTCPClient::XtestTCPConnection("127.0.0.1", device.port));
     EXPECT_FALSE(XTCPClient::XtestTCPConnection("127.0.0.1", refusedPort()));
+}
+
+// A device that drops the connection instead of answering a request: the connection the read
+// error closed is replaced by the next look-up, so 20 requests sent 100 ms apart after it all get
+// their answers, with no tick between them.
+TEST(XTCPClient, RequestsAfterAReadErrorGoOnANewConnectionAtOnce)
+{
+    RemoteDevice device;
+    RunningPool running;
+    std::atomic<bool> finished { false };
+    std::thread serving([&] {
+        auto dropped = device.accept();
+        if (dropped == nullptr || dropped->read(2) != "q\n")
+            return;
+        dropped.reset(); // closes instead of answering
+        auto peer = device.accept();
+        while (peer != nullptr && !finished)
+            if (peer->read(2, 50) == "q\n")
+                peer->send("ok\n");
+    });
+    char reply[16];
+    EXPECT_LE(running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, true, (void*) "q\n", 2, reply, sizeof(reply),
+                                                   false, true, '\n'),
+              0);
+    int answered = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        if (i > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the sending pace
+        if (running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, true, (void*) "q\n", 2, reply, sizeof(reply),
+                                                 false, true, '\n')
+            == 3)
+            ++answered;
+    }
+    EXPECT_EQ(answered, 20);
+    finished = true;
+    serving.join();
 }

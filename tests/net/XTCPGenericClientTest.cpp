@@ -4,6 +4,7 @@
 // background reader does not take.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "ids/XGenericProtocolDescription.h"
 #include "net/XTCPGenericClient.h"
 #include "tests/support/XLoopbackListener.h"
+#include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XPoolTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
 
@@ -288,5 +290,87 @@ TEST(XTCPGenericClient, AFrameThatCameBeforeARequestGoesToTheListenersAndIsNotIt
     EXPECT_EQ(std::string((const char*) reply, (size_t) juce::jmax(second, 0)), bytes("024203"));
     const std::string from = XRecordingGenericListener::from(0, "127.0.0.1", device.port);
     EXPECT_EQ(running.service.received(), (std::vector<std::string> { from + "02 4e 03" }));
+    running.pool.XreleaseConnection(connection);
+}
+
+// After a request's time-out closed its connection, the next look-up replaces it: 20 requests sent
+// 100 ms apart all get their answers, with no tick between them. Both framings side by side.
+TEST(XTCPGenericClient, RequestsAfterATimeOutGoOnANewConnectionAtOnce)
+{
+    XTestLogCapture log;
+    RunningPool running;
+    Framing startStop(1, "02", "03"), stopOnly(2, "", "0a");
+    struct Case
+    {
+        Framing& description;
+        std::string answer;
+    };
+    Case cases[] = { { startStop, bytes("024103") }, { stopOnly, "A\n" } };
+    std::vector<std::thread> rounds;
+    for (auto& c : cases)
+        rounds.emplace_back([&running, &c] {
+            XLoopbackListener device;
+            std::atomic<bool> finished { false };
+            std::thread serving([&] {
+                auto silent = device.accept();
+                if (silent == nullptr || silent->read(1) != "?")
+                    return;
+                auto peer = device.accept(); // the one the time-out's close makes way for
+                while (peer != nullptr && !finished)
+                    if (peer->read(1, 50) == "?")
+                        peer->send(c.answer);
+            });
+            unsigned char reply[XGenericFrameReader::C_bufferSize];
+            EXPECT_EQ(running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, &c.description, false, "?", 1, reply,
+                                                           200),
+                      -1);
+            int answered = 0;
+            for (int i = 0; i < 20; ++i)
+            {
+                if (i > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the sending pace
+                const int length = running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, &c.description, false,
+                                                                        "?", 1, reply, 2000);
+                if (length > 0 && std::string((const char*) reply, (size_t) length) == c.answer)
+                    ++answered;
+            }
+            EXPECT_EQ(answered, 20) << "frame type " << c.description.frameType;
+            finished = true;
+            serving.join();
+        });
+    for (auto& round : rounds)
+        round.join();
+    EXPECT_EQ(log.count("Failed to get connection"), 0);
+}
+
+// With stop framing the tail of a frame the device began before the request has no start of its
+// own: it runs to its stop sequence, comes after the write, and is not the reply.
+TEST(XTCPGenericClient, TheTailOfAFrameBegunBeforeARequestIsNotItsReplyWithStopFraming)
+{
+    XLoopbackListener device;
+    RunningPool running;
+    Framing description(2, "", "0a");
+    bool created = false;
+    auto* connection = running.pool.xgetConnection("127.0.0.1", device.port, &description, true, true, created);
+    ASSERT_NE(connection, nullptr);
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    unsigned char reply[XGenericFrameReader::C_bufferSize];
+    int length = -1;
+    {
+        // The reader is kept from the begun frame; the request finds it waiting on the socket. The
+        // pool's lock first, in the order the pool itself takes the two.
+        const juce::ScopedLock pool(running.pool.clientLock);
+        const juce::ScopedLock exchange(connection->sendLock);
+        ASSERT_TRUE(peer->send("va"));
+        ASSERT_TRUE(XwaitUntilAcknowledged(peer->get().getRawSocketHandle(), 5000));
+        std::thread answering([&] {
+            if (peer->read(1) == "?")
+                peer->send("lue\nok\n");
+        });
+        length = running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, &description, true, "?", 1, reply, 2000);
+        answering.join();
+    }
+    EXPECT_EQ(std::string((const char*) reply, (size_t) juce::jmax(length, 0)), "ok\n");
     running.pool.XreleaseConnection(connection);
 }

@@ -23,6 +23,7 @@
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XTCPKaltorClient.h"
 #include "net/XTCPKaltorClientConnection.h"
+#include "tests/support/XKaltorDevicePeer.h"
 #include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XThreadWakeUps.h"
@@ -433,6 +434,15 @@ protected:
         client.running = true;
     }
 
+    /** Starts a request pool whose connections send the keep-alive frame (kept by the caller). */
+    static void startWithKeepAlive(XTCPKaltorClient& client, const std::string& keepAlive)
+    {
+        const juce::ScopedLock sl(client.poolLock);
+        client.keepAliveMessage = keepAlive.data();
+        client.keepAliveLength = (unsigned int) keepAlive.size();
+        client.running = true;
+    }
+
     int request(unsigned long long deviceID, int port, const std::string& bytes)
     {
         replyLength = 99;
@@ -652,12 +662,7 @@ TEST_F(XTCPKaltorClientTest, AKeepAliveTakesItsOwnReplyAndLeavesNothingBehind)
     FrameRecorder recorder;
     const auto keepAlive = frame("KeepAlive", "");
     const auto keepAliveReply = frame("KeepAlive", "/Sys/UpdatePort:19151;/Sys/Status:1");
-    {
-        const juce::ScopedLock sl(control.poolLock);
-        control.keepAliveMessage = keepAlive.data();
-        control.keepAliveLength = (unsigned int) keepAlive.size();
-        control.running = true;
-    }
+    startWithKeepAlive(control, keepAlive);
     control.XaddKaltorMessageListener(&recorder);
     DevicePeer device;
     device.setResponder([&](const std::string& f, int index) {
@@ -796,8 +801,12 @@ TEST_F(XTCPKaltorClientTest, WritingToAVanishedPeerFailsAndInactivatesTheConnect
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(failed);
-    EXPECT_GE(log.count("XTCPKaltorClientConnection->XsendMessage: Cannot form connection to remote host 5@127.0.0.1:"), 1);
-    EXPECT_GE(log.count("XTCPKaltorClientConnection->XsendMessage: All retry failed writing TCP message to 127.0.0.1:"), 1);
+    // Found by the send's own look at the connection, or by the write's answer wait, after which
+    // the look-up's new connect fails.
+    EXPECT_GE(log.count("XTCPKaltorClientConnection->XsendMessage: Cannot form connection to remote host 5@127.0.0.1:")
+                  + log.count("XTCPKaltorClientConnection->XTCPKaltorClientConnection: Cannot form connection to remore host "
+                              "127.0.0.1:"),
+              1);
     pool.XtimerCallback();
     EXPECT_FALSE(pool.XcheckTCPConnectionExists(5, loopback, device.port));
 }
@@ -1074,12 +1083,7 @@ TEST_F(XTCPKaltorClientTest, KeepAliveReplyOnARequestConnectionReachesTheListene
     XTCPKaltorClient control;
     FrameRecorder recorder;
     const auto keepAlive = frame("KeepAlive", "");
-    {
-        const juce::ScopedLock sl(control.poolLock);
-        control.keepAliveMessage = keepAlive.data();
-        control.keepAliveLength = (unsigned int) keepAlive.size();
-        control.running = true;
-    }
+    startWithKeepAlive(control, keepAlive);
     control.XaddKaltorMessageListener(&recorder);
 
     DevicePeer device;
@@ -1102,12 +1106,7 @@ TEST_F(XTCPKaltorClientTest, AConnectionCarryingRequestsGetsNoKeepAliveBetweenTh
 {
     XTCPKaltorClient control;
     const auto keepAlive = frame("KeepAlive", "");
-    {
-        const juce::ScopedLock sl(control.poolLock);
-        control.keepAliveMessage = keepAlive.data();
-        control.keepAliveLength = (unsigned int) keepAlive.size();
-        control.running = true;
-    }
+    startWithKeepAlive(control, keepAlive);
     DevicePeer device;
     device.setResponder(answerOk());
 
@@ -1254,5 +1253,163 @@ TEST_F(XTCPKaltorClientTest, StopEndsAWriteToADeviceThatReadsSlowly)
               1);
     finish = true;
     device.join();
+}
+
+// ---------------------------------------------------------------- a connection the panel gave up
+
+/** count requests of their own, sent period apart from threads of their own; how many failed. */
+int failedOfRequestsApart(XTCPKaltorClient& client, unsigned long long deviceID, int port, int count, int periodMilliseconds)
+{
+    std::vector<std::thread> callers;
+    std::atomic<int> failed { 0 };
+    const auto get = frame("Get", "/Dev/Name:");
+    const auto begin = Clock::now();
+    for (int i = 0; i < count; ++i)
+    {
+        std::this_thread::sleep_until(begin + std::chrono::milliseconds(i * periodMilliseconds)); // the sending pace
+        callers.emplace_back([&] {
+            juce::MemoryBlock answer;
+            unsigned int answerLength = 0;
+            if (client.XsendMessageAndGetReply(deviceID, loopback, port, false, get.data(), (unsigned int) get.size(), answer,
+                                               answerLength)
+                <= 0)
+                ++failed;
+        });
+    }
+    for (auto& caller : callers)
+        caller.join();
+    return failed.load();
+}
+
+// After a request's time-out and after a keep-alive the device answers too late, the closed
+// connection costs no request: 20 requests 100 ms apart all go through, with no tick between them.
+// The two cases run side by side, each on a device of its own.
+TEST_F(XTCPKaltorClientTest, RequestsAfterATimeOutOrALateKeepAliveAnswerGoOnANewConnectionAtOnce)
+{
+    // A request the device leaves unanswered.
+    XKaltorDevicePeer silentOnce;
+    std::atomic<bool> answeredNothing { false };
+    silentOnce.setResponder([&](const std::string&) {
+        return answeredNothing.exchange(true) ? frame("Ok", "/Dev/Name:A") : std::string();
+    });
+
+    // A device that answers its first keep-alive after 3.5 s, beyond the keep-alive's 3000 ms.
+    XTCPKaltorClient control;
+    const auto keepAlive = frame("KeepAlive", "");
+    startWithKeepAlive(control, keepAlive);
+    XKaltorDevicePeer busyOnce;
+    std::atomic<bool> lateAnswerSent { false };
+    busyOnce.setResponder([&](const std::string& f) {
+        if (f == keepAlive && !lateAnswerSent.exchange(true))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3500)); // the device is busy
+            return frame("KeepAlive", "/Sys/Status:0");
+        }
+        return f == keepAlive ? frame("KeepAlive", "/Sys/Status:0") : frame("Ok", "/Dev/Name:B");
+    });
+
+    std::thread timedOut([&] {
+        bool created = false;
+        auto* connection = pool.xgetConnection(21, loopback, silentOnce.port, false, true, created);
+        ASSERT_NE(connection, nullptr);
+        juce::MemoryBlock answer;
+        unsigned int answerLength = 0;
+        const auto get = frame("Get", "/Dev/Name:");
+        EXPECT_EQ(connection->XsendMessageAndGetReply(get.data(), (unsigned int) get.size(), answer, answerLength, 200), -1);
+        pool.xgiveBackConnection(connection);
+        EXPECT_EQ(failedOfRequestsApart(pool, 21, silentOnce.port, 20, 100), 0) << "after the time-out";
+        EXPECT_EQ(silentOnce.connections(), 2);
+    });
+    std::thread lateKeepAlive([&] {
+        // The connection's thread sends its first keep-alive at once; the requests queue behind it.
+        bool created = false;
+        control.xgiveBackConnection(control.xgetConnection(22, loopback, busyOnce.port, false, true, created));
+        const auto begin = Clock::now();
+        while (busyOnce.framesOf("KeepAlive").empty() && millisecondsSince(begin) < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_FALSE(busyOnce.framesOf("KeepAlive").empty());
+        EXPECT_EQ(failedOfRequestsApart(control, 22, busyOnce.port, 20, 100), 0) << "behind the late keep-alive";
+        EXPECT_GE(busyOnce.connections(), 2);
+    });
+    timedOut.join();
+    lateKeepAlive.join();
+    EXPECT_EQ(log.count("Failed to get connection"), 0);
+    control.XstopClient();
+}
+
+// A look-up that finds the pooled connection given up replaces it at once, whether or not another
+// holder still uses it; the replaced one goes when its last holder gives it back, and the tick
+// then has nothing left of it.
+TEST_F(XTCPKaltorClientTest, AGivenUpConnectionIsReplacedByTheNextLookUpAndGoesWithItsLastHolder)
+{
+    XKaltorDevicePeer device([](const std::string&) { return frame("Ok", "/Int/Seq:1"); });
+    bool created = false;
+    auto* first = pool.xgetConnection(23, loopback, device.port, false, true, created);
+    ASSERT_NE(first, nullptr);
+    pool.XreleaseConnection(23, loopback, device.port); // as a clear gives the device's connection up
+    EXPECT_FALSE(first->active);
+
+    auto* second = pool.xgetConnection(23, loopback, device.port, false, true, created);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(created);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->active);
+    pool.xgiveBackConnection(first); // the replaced connection's last holder: it goes now
+    {
+        const juce::ScopedLock sl(pool.poolLock);
+        EXPECT_EQ(pool.connections.size(), 1);
+        EXPECT_EQ(pool.connections[XTCPKaltorClient::XmakeKey(23, loopback, device.port)], second);
+    }
+    pool.xgiveBackConnection(second);
+    pool.XtimerCallback();
+    EXPECT_TRUE(pool.XcheckTCPConnectionExists(23, loopback, device.port));
+    EXPECT_GT(request(23, device.port, frame("Get", "/Dev/Name:")), 0);
+    EXPECT_EQ(device.connections(), 2);
+}
+
+// A value update the device sends while a request waits is its listeners', and the request gets
+// the device's answer to itself.
+TEST_F(XTCPKaltorClientTest, AnUpdateArrivingWhileARequestWaitsGoesToTheListenersAndTheRequestWaitsOn)
+{
+    FrameRecorder recorder;
+    pool.XaddKaltorMessageListener(&recorder);
+    DevicePeer device;
+    device.setResponder([](const std::string&, int index) {
+        return std::vector<std::string> { frame("Update", "/Dev/Mute:1"), frame("Ok", "/Int/Seq:" + std::to_string(index)) };
+    });
+    EXPECT_EQ(text(reply, request(24, device.port, frame("Get", "/Dev/Name:"))), frame("Ok", "/Int/Seq:0"));
+    ASSERT_TRUE(recorder.waitForFrames(1));
+    EXPECT_EQ(recorder.get(), std::vector<std::string> { frame("Update", "/Dev/Mute:1") });
+}
+
+// A frame written without awaiting a reply on a request connection takes the device's answer, so
+// that it is never the next request's reply: an answer that comes after a while, and none at all
+// (the connection is replaced then, for the next request).
+TEST_F(XTCPKaltorClientTest, AFrameSentWithoutReplyTakesItsAnswerSoTheNextRequestGetsItsOwn)
+{
+    std::atomic<int> answerDelay { 150 };
+    std::atomic<bool> answerSet { true };
+    XKaltorDevicePeer device([&](const std::string& f) {
+        if (f.find("/Dev/SamplingRate") == std::string::npos)
+            return frame("Ok", "/Dev/Name:Stage");
+        std::this_thread::sleep_for(std::chrono::milliseconds(answerDelay.load())); // the device takes its time
+        return answerSet ? frame("Error", "") : std::string();
+    });
+    const auto set = frame("Set", "/Dev/SamplingRate:96000");
+    juce::MemoryBlock answer;
+    unsigned int answerLength = 0;
+    EXPECT_TRUE(pool.XsendMessageAndTakeAnswer(25, loopback, device.port, set.data(), (unsigned int) set.size(), answer,
+                                               answerLength));
+    EXPECT_EQ(text(answer, (int) answerLength), frame("Error", ""));
+    EXPECT_EQ(text(reply, request(25, device.port, frame("Get", "/Dev/Name:"))), frame("Ok", "/Dev/Name:Stage"));
+
+    answerSet = false;
+    answerDelay = 0;
+    const auto start = Clock::now();
+    EXPECT_TRUE(pool.XsendMessage(25, loopback, device.port, false, set.data(), (unsigned int) set.size()));
+    EXPECT_GE(millisecondsSince(start), (long long) XTCPKaltorClient::C_answerMilliseconds);
+    EXPECT_FALSE(pool.XholdsActiveConnection(25, loopback, device.port));
+    EXPECT_EQ(text(reply, request(25, device.port, frame("Get", "/Dev/Name:"))), frame("Ok", "/Dev/Name:Stage"));
+    EXPECT_EQ(device.connections(), 2);
 }
 } // namespace

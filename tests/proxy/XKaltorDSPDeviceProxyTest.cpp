@@ -620,6 +620,40 @@ TEST_F(KaltorDSPOnDevice, ResourceUsageAndTheSamplingRateAfterClearingTheUserDat
     EXPECT_EQ(model.count("/Dev/SamplingRate:96000"), 0);
 }
 
+// The sampling-rate change as the device takes it: refused with Error (told a failure), answered
+// Ok, or left unanswered as the device restarts into the rate (both told done). Either way the
+// answer, which the device sends after a while, is never the reply of the resource read that
+// follows: the read gets the device's own values.
+TEST_F(KaltorDSPOnDevice, ARateChangeIsToldAsTheDeviceTakesItAndTheReadAfterItGetsItsOwnValues)
+{
+    proxy->samplingRatePauseMilliseconds = 1;
+    struct Case
+    {
+        const char* answer;
+        bool told;
+        int rate;
+        const char* temperature;
+    };
+    const Case cases[] = { { "Error", false, 96000, "41" }, { "Ok", true, 48000, "43" }, { "", true, 44100, "47" } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("answered '") + c.answer + "'");
+        {
+            std::lock_guard<std::mutex> guard(model.lock);
+            model.samplingRateAnswer = c.answer;
+            model.samplingRateAnswerMilliseconds = 200;
+            model.numeric["/CPU/Temperature"] = c.temperature;
+        }
+        EXPECT_EQ(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_SET_SAMPLING_RATE, c.rate), c.told);
+        EXPECT_EQ(model.count("Set /Dev/SamplingRate:" + std::to_string(c.rate)), 1);
+        EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_RESOURCE_USAGE));
+        auto record = proxy->XcopyDeviceID();
+        EXPECT_EQ(static_cast<XKaltorDeviceID*>(record.get())->resources[6], std::stoi(c.temperature));
+    }
+    EXPECT_EQ(log.count("XKaltorService->xtcpSendControlCommandNoReply: 127.0.0.1 refused the command with Error"), 1);
+    EXPECT_EQ(log.count("XKaltorDSPDeviceProxy->XperformRemoteCommand: Error reading device usage info"), 0);
+}
+
 TEST_F(KaltorDSPOnDevice, ASchematicSizeTheReplyDoesNotFillOrNoBufferHoldsIsRefused)
 {
     dsp_test::Design design(model, 0);

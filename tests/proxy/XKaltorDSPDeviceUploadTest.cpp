@@ -312,3 +312,61 @@ TEST_F(KaltorDSPUploadsAtOnce, AClearAskedAroundAnUploadRunsBeforeOrAfterItNever
     std::lock_guard<std::mutex> guard(model.lock);
     model.beforeAnswer = nullptr;
 }
+
+// A clear gives the device's control connection up, as the device goes offline after it. A push
+// queued right behind the clear, and one sent from 0 to 1500 ms after the clear returned, runs and
+// is told done while the device listens: the given-up connection costs none of its requests.
+TEST_F(KaltorDSPUploadsAtOnce, APushBehindAClearRunsWhole)
+{
+    const int delays[] = { -1, -1, 0, 0, 100, 250, 500, 1000, 1500 }; // -1: queued behind the clear
+    for (int round = 0; round < (int) std::size(delays); ++round)
+    {
+        const int delay = delays[round];
+        SCOPED_TRACE((delay < 0 ? std::string("queued behind the clear") : "sent " + std::to_string(delay) + " ms after it")
+                     + ", round " + std::to_string(round));
+        auto designs = designsOf(round);
+        XDesign& design = round % 2 == 0 ? *designs.first : *designs.second;
+        if (delay < 0)
+        {
+            EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+            EXPECT_TRUE(design.send(*proxy, PROXY_MODE_ASYNCHRONOUS));
+            ASSERT_TRUE(XwaitForProxyCommandsWhileTheyMove(*proxy, [this] { return model.frames().size(); }));
+        }
+        else
+        {
+            EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay)); // the designer's pause, the case's input
+            EXPECT_TRUE(design.send(*proxy, PROXY_MODE_SYNCHRONOUS));
+        }
+        EXPECT_EQ(designStanding(*designs.first, *designs.second), &design);
+        expectToldDone(*proxy);
+        EXPECT_EQ(log.count("Failed to get connection"), 0);
+    }
+}
+
+// A push that fails half-way (the device refuses its name) leaves the device shown as failed, also
+// when an online read that ended while the push ran had set it ready meanwhile; the next push that
+// goes through shows it ready again.
+TEST_F(KaltorDSPUploadsAtOnce, APushThatFailsHalfWayIsNotShownReady)
+{
+    auto designs = designsOf(0);
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.errorOn = "/Dev/Name";
+        model.beforeAnswer = [this](const std::string& frame) {
+            if (frame.find("SetStr /Dev/Name") != std::string::npos)
+                proxy->XsetDeviceDataStatus(1); // as an online read that ends now sets it
+        };
+    }
+    EXPECT_FALSE(designs.first->send(*proxy, PROXY_MODE_SYNCHRONOUS));
+    EXPECT_EQ(proxy->XgetDeviceDataStatus(), 2);
+    EXPECT_NE(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.errorOn.clear();
+        model.beforeAnswer = nullptr;
+    }
+    EXPECT_TRUE(designs.second->send(*proxy, PROXY_MODE_SYNCHRONOUS));
+    EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
+    EXPECT_EQ(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
+}

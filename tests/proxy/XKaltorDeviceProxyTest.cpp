@@ -20,10 +20,13 @@
 #include "tests/support/XDatagramPeer.h"
 #include "tests/support/XKaltorDevicePeer.h"
 #include "tests/support/XKaltorWireFrames.h"
+#include "tests/support/XProxyCommandWait.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
 
 #include <cstring>
+#include <iterator>
+#include <thread>
 
 using namespace proxy_test;
 using namespace kaltor_wire;
@@ -624,6 +627,55 @@ TEST_F(KaltorDeviceProxyOnDevice, APokanaDesignGoesUpInOrderWithItsDriversAndFai
     EXPECT_EQ(pokana.XgetDeviceDataStatus(), 2);
     EXPECT_TRUE(pokana.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_DEVICE_ONLINE));
     EXPECT_EQ(pokana.XgetDeviceDataStatus(), 1);
+}
+
+// A clear gives the panel's control connection up, as the panel goes offline after it. A touch-panel
+// push queued right behind the clear, and one sent from 0 to 1500 ms after the clear returned,
+// runs whole and is told done: the given-up connection costs none of its requests.
+TEST_F(KaltorDeviceProxyOnDevice, ATouchPanelPushBehindAClearRunsWhole)
+{
+    device.setResponder([updatePort = update.port](const std::string& frame) {
+        if (isKeepAlive(frame))
+            return numericFrame("KeepAlive", { { "/Sys/UpdatePort", std::to_string(updatePort) }, { "/Sys/Status", "32" } });
+        return numericFrame("Ok");
+    });
+    auto* kaltor = dynamic_cast<XKaltorDeviceID*>(proxy->XcopyDeviceID().release()); // the simulated device's ports
+    ASSERT_NE(kaltor, nullptr);
+    XPokanaDeviceProxy pokana(kaltor);
+    pokana.XobjectInitialize();
+    XProxyCommandWait commandsEnd(pokana);
+
+    const int delays[] = { -1, -1, 0, 0, 250, 500, 1000, 1500 }; // -1: queued behind the clear
+    for (int round = 0; round < (int) std::size(delays); ++round)
+    {
+        const int delay = delays[round];
+        SCOPED_TRACE((delay < 0 ? std::string("queued behind the clear") : "sent " + std::to_string(delay) + " ms after it")
+                     + ", round " + std::to_string(round));
+        const auto runs = device.framesOf("Run").size();
+        const juce::var design(panelDesign(0x001A2B3C4D5EULL, ""));
+        if (delay < 0)
+        {
+            EXPECT_TRUE(pokana.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+            EXPECT_TRUE(pokana.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN, design, "",
+                                                     "Stage"));
+            ASSERT_TRUE(XwaitForProxyCommands(pokana));
+        }
+        else
+        {
+            EXPECT_TRUE(pokana.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay)); // the designer's pause, the case's input
+            EXPECT_TRUE(pokana.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_UPLOAD_CONTROL_DESIGN, design, "",
+                                                     "Stage"));
+        }
+        // The clear's run and the design's run, in that order, and the design is shown there.
+        const auto sent = device.framesOf("Run");
+        ASSERT_EQ(sent.size(), runs + 2);
+        EXPECT_NE(sent[runs].find("/Dev/ClearData"), std::string::npos);
+        EXPECT_NE(sent[runs + 1].find("/Dev/NetlistRun"), std::string::npos);
+        EXPECT_EQ(pokana.XgetDeviceDataStatus(), 1);
+    }
+    EXPECT_EQ(log.count("Failed to get connection"), 0);
+    EXPECT_EQ(log.count("xloadDevicePanelConfig"), 0);
 }
 
 TEST_F(KaltorDeviceProxyOnDevice, APlavoDesignGoesToItsOwnFolders)

@@ -3,6 +3,7 @@
 // its queue, the wait at shutdown, argument counts, modes, and the hold that keeps a proxy alive
 // until its last command returned.
 #include <algorithm>
+#include <new>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -74,6 +75,20 @@ struct ClearCountingProxy : XDeviceProxy
         return true;
     }
     std::atomic<int> cleared { 0 };
+};
+
+/** A device proxy whose clear fails as an allocation does, for as many clears as asked. */
+struct ThrowingClearProxy : ClearCountingProxy
+{
+    using ClearCountingProxy::ClearCountingProxy;
+    using ClearCountingProxy::XperformRemoteCommand;
+    bool XperformRemoteCommand(XProxyCommandType command) override
+    {
+        if (command == PROXY_CMD_CLEAR_ALL_USER_DATA && throwsLeft.fetch_sub(1) > 0)
+            throw std::bad_alloc();
+        return ClearCountingProxy::XperformRemoteCommand(command);
+    }
+    std::atomic<int> throwsLeft { 0 };
 };
 
 /** Run alone in a child process: a command queued while this user may start no thread (its
@@ -484,4 +499,27 @@ TEST(BaseProxy, AProxyRemovedWhileItsCommandRunsIsDeletedAfterIt)
     idle->destroyed = &second;
     idle->XdeleteWhenIdle();
     EXPECT_TRUE(second.load());
+}
+
+// A handler that ends by an exception (an allocation that failed) gives its place in its device's
+// line back and is logged: the device's next command runs, the pool's thread goes on serving, and
+// deleting the pool waits for nothing.
+TEST(ProxyProcessorPool, AHandlerEndedByAnExceptionGivesItsDevicesPlaceBackAndIsLogged)
+{
+    XTestLogCapture log;
+    constexpr uint64_t device = 0x001A2B3C4D73ULL;
+    auto* id = new XDeviceID();
+    id->deviceID = device;
+    ThrowingClearProxy proxy(id);
+    proxy.throwsLeft = 2;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+    ASSERT_TRUE(waitFor([&] { return proxy.XgetPendingCommandCount() == 0; }));
+    EXPECT_EQ(proxy.cleared.load(), 1);
+    EXPECT_EQ(XDeviceUploadUnit::XplacesOf(device), 0);
+    EXPECT_EQ(log.count("XProxyProcessor->run: Command 16 ended by an exception"), 2);
+    EXPECT_TRUE(proxy.XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+    ASSERT_TRUE(waitFor([&] { return proxy.cleared.load() == 2 && proxy.XgetPendingCommandCount() == 0; }));
+    XProxyProcessorPool::XdeleteInstance();
+    EXPECT_EQ(XDeviceUploadUnit::XdevicesInUse(), 0);
 }

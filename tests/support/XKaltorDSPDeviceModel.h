@@ -59,6 +59,10 @@ public:
     int flipDownloadAt = -1; ///< a byte of every downloaded file chunk at this offset is changed
     int clockLatencyMilliseconds = 0; ///< how long the device takes to answer a clock read
     std::string errorOn;     ///< a request whose frame holds this text is answered "Error"
+    /** How the device takes a sampling-rate change: empty, it answers nothing and restarts into
+        the new rate; "Ok", it answers Ok (and holds the rate); "Error", it refuses the rate. */
+    std::string samplingRateAnswer;
+    int samplingRateAnswerMilliseconds = 0; ///< how long the device takes to answer it
     /** Called with every request before it is answered, outside the lock: a test holds an
         answer back here. */
     std::function<void(const std::string& frame)> beforeAnswer;
@@ -138,9 +142,18 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(clockLatencyMilliseconds)); // the device's own latency
         if (!errorOn.empty() && frame.find(errorOn) != std::string::npos)
             return numericFrame("Error");
-        // Requests a device does not answer: it restarts into the upgrade, or into the new rate.
-        if (frame.find("/Dev/FirmwareRun") != std::string::npos || frame.find("/Dev/SamplingRate") != std::string::npos)
+        // Requests a device does not answer: it restarts into the upgrade, or into the new rate
+        // unless it is told to answer that.
+        if (frame.find("/Dev/FirmwareRun") != std::string::npos)
             return std::string();
+        if (frame.find("Set /Dev/SamplingRate:") != std::string::npos)
+        {
+            if (!samplingRateAnswer.empty() && samplingRateAnswerMilliseconds > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(samplingRateAnswerMilliseconds)); // its latency
+            if (samplingRateAnswer == "Ok")
+                numeric["/Dev/SamplingRate"] = frame.substr(frame.find(':') + 1, frame.find('\r') - frame.find(':') - 1);
+            return samplingRateAnswer.empty() ? std::string() : numericFrame(samplingRateAnswer);
+        }
         if (starts(frame, "GetStr") || starts(frame, "Get"))
         {
             const bool text = starts(frame, "GetStr");
