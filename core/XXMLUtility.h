@@ -60,8 +60,11 @@ public:
         start, a replaced one never wider). However the save ends (false, a failure, an exception
         from the writer), its own temporary file is removed, the target stays as it was and the
         lock is given back; a failure logs one line naming the file and why. A folder or a link
-        under the temporary name is left alone and the save fails. true once the new file stands
-        and its folder is synced. */
+        under the temporary name is left alone and the save fails. A temporary file of another
+        account that no save holds any more is removed where this account may. A name too long to
+        take "temp_" before it gets a shorter temporary name of its own. true once the new file
+        stands, synced (a folder that cannot be synced after the move is logged: the new file is
+        the one in effect). */
     static bool XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
                           bool ownerOnly = false);
 
