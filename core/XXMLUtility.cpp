@@ -746,47 +746,118 @@ struct SaveHandles
 };
 } // namespace
 
-bool XXMLUtility::XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
-                            bool ownerOnly)
+/** The state of one open save: its handles, what it replaces and its stream. */
+struct XSafeReplacement::XState
 {
-    auto fail = [&target](const juce::String& why) {
-        XLogger::Xlog(XLOG_ERROR, "XXMLUtility::XsafeSave: " + target.getFullPathName() + " not saved: " + why);
-        return false;
-    };
+    juce::File target;
+    std::string targetName;
+    bool ownerOnly = false;
+    SaveHandles save;
+    std::unique_ptr<XDescriptorOutputStream> stream;
+};
+
+XSafeReplacement::XSafeReplacement(const juce::File& target, bool ownerOnly) : state(std::make_unique<XState>())
+{
+    state->target = target;
+    state->ownerOnly = ownerOnly;
+    state->targetName = target.getFileName().toStdString();
+    if (state->targetName.empty())
+    {
+        XgiveUp("no file name");
+        return;
+    }
     const juce::File folder = target.getParentDirectory();
-    const std::string targetName = target.getFileName().toStdString();
-    if (targetName.empty())
-        return fail("no file name");
     XUtility::XcreateFolder(folder);
     // Every step below goes through the folder opened once, and the file through the one
     // descriptor made for it: a link or folder renamed in on the way changes nothing they reach.
-    SaveHandles save;
+    SaveHandles& save = state->save;
     save.folderFd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (save.folderFd < 0)
-        return fail("cannot open its folder (" + XFileWrite::XerrorText(errno) + ")");
-    save.tempName = temporaryNameFor(save.folderFd, targetName);
+    {
+        XgiveUp("cannot open its folder (" + XFileWrite::XerrorText(errno) + ")");
+        return;
+    }
+    save.tempName = temporaryNameFor(save.folderFd, state->targetName);
 
     struct stat old {};
-    const bool replacing = ::fstatat(save.folderFd, targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0
+    const bool replacing = ::fstatat(save.folderFd, state->targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0
                            && S_ISREG(old.st_mode);
     // A file that replaces another is made owner-only and given the old one's mode once written.
     juce::String why;
     save.fd = openTemporary(save.folderFd, save.tempName, ownerOnly || replacing ? 0600 : 0644, why);
     if (save.fd < 0)
-        return fail(why);
+    {
+        XgiveUp(why);
+        return;
+    }
     save.ownsName = true;
     // From here to the end this save alone may write, move or remove the temporary file; the lock
     // goes with the descriptor, closed last.
-    XDescriptorOutputStream stream(save.fd);
-    if (!write(&stream))
-        return fail(stream.XhasFailed() ? stream.XgetFailure() : juce::String("its writer stopped"));
+    state->stream = std::make_unique<XDescriptorOutputStream>(save.fd);
+}
+
+XSafeReplacement::~XSafeReplacement()
+{
+    xend(); // what it still buffers is dropped; its temporary file goes
+}
+
+bool XSafeReplacement::XisOpen() const
+{
+    return state->stream != nullptr;
+}
+
+juce::FileOutputStream* XSafeReplacement::Xstream()
+{
+    return state->stream.get();
+}
+
+bool XSafeReplacement::XgiveUp(const juce::String& why)
+{
+    XLogger::Xlog(XLOG_ERROR, "XXMLUtility::XsafeSave: " + state->target.getFullPathName() + " not saved: " + why);
+    // The temporary file goes now (while it is still this save's), and the lock with it.
+    xend();
+    return false;
+}
+
+void XSafeReplacement::xend()
+{
+    state->stream.reset();
+    SaveHandles ending;
+    std::swap(ending.folderFd, state->save.folderFd);
+    std::swap(ending.fd, state->save.fd);
+    std::swap(ending.tempName, state->save.tempName);
+    std::swap(ending.ownsName, state->save.ownsName);
+}
+
+bool XSafeReplacement::XgiveUpStopped()
+{
+    auto* stream = state->stream.get();
+    return XgiveUp(stream != nullptr && stream->XhasFailed() ? stream->XgetFailure() : juce::String("its writer stopped"));
+}
+
+bool XSafeReplacement::XwriteOut()
+{
+    if (!XisOpen())
+        return false;
+    return state->stream->XfinishWrite() || XgiveUp(state->stream->XgetFailure());
+}
+
+bool XSafeReplacement::Xcommit()
+{
+    if (!XisOpen())
+        return false;
+    SaveHandles& save = state->save;
+    XDescriptorOutputStream& stream = *state->stream;
+    const std::string targetName = state->targetName;
+    juce::String why;
+    struct stat old {};
     if (::fstatat(save.folderFd, targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)
-        && !takeModeOf(save.fd, old, ownerOnly, why))
-        return fail(why);
+        && !takeModeOf(save.fd, old, state->ownerOnly, why))
+        return XgiveUp(why);
     // Synced to the disk with every count checked: the move below never puts in place a file cut
     // short or bytes still in memory.
     if (!stream.XfinishWrite())
-        return fail(stream.XgetFailure());
+        return XgiveUp(stream.XgetFailure());
 
     // The move is by name: the name must still be this save's file. An account that may write the
     // folder could put another file there; checked at once before the move, and after it.
@@ -799,19 +870,31 @@ bool XXMLUtility::XsafeSave(const juce::File& target, const std::function<bool(j
         || !sameFile(held, named))
     {
         save.ownsName = false;
-        return fail("its temporary file was replaced by another file before the move");
+        return XgiveUp("its temporary file was replaced by another file before the move");
     }
     // rename(2) replaces the target in one step: a reader (or a power loss) meets the old file or
     // the new one, never none.
     if (::renameat(save.folderFd, save.tempName.c_str(), save.folderFd, targetName.c_str()) != 0)
-        return fail("cannot move its temporary file over it (" + XFileWrite::XerrorText(errno) + ")");
+        return XgiveUp("cannot move its temporary file over it (" + XFileWrite::XerrorText(errno) + ")");
     save.ownsName = false;
     if (::fstatat(save.folderFd, targetName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(held, named))
-        return fail("another file was moved in place of its temporary file");
+        return XgiveUp("another file was moved in place of its temporary file");
     // The new file stands and is on the disk: a folder that cannot be synced is told in the log,
     // and the save is the one in effect (its caller must not take it for the old file).
     if (!XFileWrite::XsyncFolder(save.folderFd, why))
-        XLogger::Xlog(XLOG_ERROR, "XXMLUtility::XsafeSave: " + target.getFullPathName()
+        XLogger::Xlog(XLOG_ERROR, "XXMLUtility::XsafeSave: " + state->target.getFullPathName()
                                       + " saved, but its folder was not synced: " + why);
+    xend(); // closed: the lock goes with the descriptor
     return true;
+}
+
+bool XXMLUtility::XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
+                            bool ownerOnly)
+{
+    XSafeReplacement save(target, ownerOnly);
+    if (!save.XisOpen())
+        return false;
+    if (!write(save.Xstream()))
+        return save.XgiveUpStopped();
+    return save.Xcommit();
 }

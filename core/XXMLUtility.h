@@ -7,6 +7,7 @@
 #include "core/XOem.h"
 
 #include <functional>
+#include <memory>
 
 /** Value of the XML_TYPE attribute of the common header. */
 enum DormekXMLType
@@ -20,6 +21,40 @@ enum DormekXMLType
     DORMEK_XML_WALL_CONTROLLER = 13,
     DORMEK_XML_FOREIGN_DEFINITION = 15,
     DORMEK_XML_OTHER_APPLICATION = 99
+};
+
+/** One safe save held open, for a writer that writes between other work rather than in one call:
+    XsafeSave's rules, step for step. Made, it holds the locked temporary file beside the target
+    (XisOpen false, logged, when it cannot be made); Xstream is its writer's stream; Xcommit puts
+    the whole file in place (false, logged, when it cannot, the target left as it was). Ended
+    without a commit (a false, an exception), its temporary file goes and the target stays as it
+    was; nothing is logged then: the caller tells why. One thread at a time. */
+class XSafeReplacement
+{
+public:
+    explicit XSafeReplacement(const juce::File& target, bool ownerOnly = false);
+    ~XSafeReplacement();
+    XSafeReplacement(const XSafeReplacement&) = delete;
+    XSafeReplacement& operator=(const XSafeReplacement&) = delete;
+
+    bool XisOpen() const;
+    /** The stream over the temporary file; null when it is not open. */
+    juce::FileOutputStream* Xstream();
+    /** Writes out what the stream holds and syncs it: true when every byte taken is on the disk
+        (false, logged and ended, when not), so that a caller with several files can find a full
+        disk before it puts any of them in place. */
+    bool XwriteOut();
+    /** Gives the file the old one's mode, syncs it and moves it over the target; true once it stands. */
+    bool Xcommit();
+    /** Ends the save with the reason logged, the target left as it was; false. */
+    bool XgiveUp(const juce::String& why);
+    /** The same, with the stream's failure or "its writer stopped" as the reason. */
+    bool XgiveUpStopped();
+
+private:
+    void xend();
+    struct XState;
+    std::unique_ptr<XState> state;
 };
 
 class XXMLUtility

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XWebText.h"
 #include "core/XXMLUtility.h"
@@ -118,11 +117,9 @@ bool XControlPanelWebContainer::XgenerateContainerWebFiles(XWebControlMap& contr
     const juce::File pageFile = XWebText::XfileInFolder(web, fileName + ".html");
     const juce::File scriptFile = web.getChildFile("javascript").getChildFile("XObjectList_" + index + ".js");
 
-    // Both files are written beside the old ones and moved over them only once each is whole: a
-    // page that cannot be written (a refusing object, a full disk) leaves the old page and its
-    // script as they were. The page is written out and synced before its script goes in place, so
-    // that a script never stands beside an old page because the page could not be written.
-    bool refused = false;
+    // Both files are written beside the old ones and moved over them only once both are whole and
+    // on the disk: a page that cannot be written (a refusing object, a full disk) leaves the old
+    // page and its script as they were.
     auto writeBoth = [&](juce::FileOutputStream* html, juce::FileOutputStream* script) {
         // The page name goes into HTML text: escaped, so that a plain name stays as it is.
         const juce::String shownName = XWebText::XescapeHTMLText(name);
@@ -154,10 +151,7 @@ bool XControlPanelWebContainer::XgenerateContainerWebFiles(XWebControlMap& contr
                 return xhasWebForm(child) ? child.XgenerateWebFiles(html, script, controls, pageIndex, counter)
                                           : xwriteWebBox(child, html, script, controls, pageIndex, counter);
             }))
-        {
-            refused = true;
             return false;
-        }
 
         XWebText::Xwrite(script, XWebPageRows::C_scriptInitEnd);
         if (counter <= 0)
@@ -169,29 +163,32 @@ bool XControlPanelWebContainer::XgenerateContainerWebFiles(XWebControlMap& contr
         }
         for (const char* row : XWebPageRows::C_end)
             XWebText::Xwrite(html, row);
-        // The safe save hands its writers its descriptor stream.
-        return static_cast<XDescriptorOutputStream*>(html)->XfinishWrite();
+        return true;
     };
 
-    bool written = false;
+    auto page = XWebText::XopenReplacedFile(pageFile);
+    auto objects = XWebText::XopenReplacedFile(scriptFile);
+    if (page == nullptr || objects == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, C_cannotCreateLog);
+        return false;
+    }
     try
     {
-        written = XXMLUtility::XsafeSave(pageFile, [&](juce::FileOutputStream* html) {
-            return XXMLUtility::XsafeSave(scriptFile,
-                                          [&](juce::FileOutputStream* script) { return writeBoth(html, script); });
-        });
+        // A refusing child has told its own failure.
+        if (!writeBoth(page->Xstream(), objects->Xstream()))
+            return false;
     }
     catch (const std::exception&)
     {
         XLogger::Xlog(XLOG_ERROR, C_exceptionLog);
         return false;
     }
-    if (!written)
+    // The writes went unchecked: both files are written out first (the safe save told why when
+    // not), so that a full disk puts neither in place.
+    if (!page->XwriteOut() || !objects->XwriteOut() || !page->Xcommit() || !objects->Xcommit())
     {
-        // A refusing object has told its own failure; the safe save told why a file could not be
-        // written.
-        if (!refused)
-            XLogger::Xlog(XLOG_ERROR, C_cannotCreateLog);
+        XLogger::Xlog(XLOG_ERROR, C_cannotCreateLog);
         return false;
     }
     ++pageIndex;
