@@ -543,10 +543,20 @@ bool lockTemporary(int fd, double deadline)
     that has made it and not yet locked it, which then finds its name gone and starts over). */
 bool heldByASave(const struct stat& file)
 {
-    juce::StringArray lines;
-    lines.addLines(juce::File("/proc/locks").loadFileAsString());
-    if (lines.isEmpty())
+    const int table = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (table < 0)
         return true; // no table to read: nothing tells it is free
+    std::string text;
+    char buffer[8192];
+    ssize_t got = 0;
+    while ((got = ::read(table, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            text.append(buffer, (size_t) got);
+    ::close(table);
+    if (got < 0)
+        return true;
+    juce::StringArray lines;
+    lines.addLines(juce::String::fromUTF8(text.data(), (int) text.size()));
     const juce::String wanted = juce::String::formatted("%02x:%02x:", (unsigned int) major(file.st_dev),
                                                         (unsigned int) minor(file.st_dev))
                                 + juce::String((juce::uint64) file.st_ino);
