@@ -185,8 +185,7 @@ void PokanaConfigDialog::buttonClicked(juce::Button* button)
     {
         xswitchTo(true);
         if (!xstoreSettings())
-            XSaveFailedNotice::XshowSaveFailed(juce::File(XSystemSetting::C_Singleton.applicationFolder)
-                                                   .getChildFile(XSystemSetting::C_settingsFileName));
+            XSaveFailedNotice::XshowSettingsSaveFailed();
         XreportDialogResult(*this, 1);
     }
     else if (button == &cancelButton)

@@ -89,13 +89,14 @@ bool XPokana::XchangeDeviceName(const juce::String& name)
     auto& kaltor = XKaltorService::C_Singleton;
     xchangeStatusFlags(C_statusNameChange, 0);
     kaltor.XforceBraodcastDeviceHeartbeatAndStatusFlag();
+    XDeviceID* identity = nullptr;
     {
         auto& s = XSystemSetting::C_Singleton;
         const juce::ScopedLock sl(s.systemDeviceLock);
-        if (s.systemDevice != nullptr)
-            s.systemDevice->XsetDeviceName(name);
+        identity = s.systemDevice.get();
     }
-    const bool saved = XSystemSetting::XsaveSystemDeviceXML();
+    // A name that cannot be saved is not taken: the announcement below tells the name in effect.
+    const bool saved = XSystemSetting::XrenameSystemDevice(identity, name);
     kaltor.XupdateSystemDeviceInfoMessage();
     xchangeStatusFlags(0, C_statusNameChange);
     kaltor.XforceBraodcastDeviceHeartbeatAndStatusFlag();

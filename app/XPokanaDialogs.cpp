@@ -234,8 +234,7 @@ void XPokana::xanswerNetworkSelection(int button)
         mac = button - 1 < macs.size() ? macs[button - 1] : macs[0];
     // The operator chose the interface: a choice that could not be kept for the next start is told.
     if (!XSystemSetting::XinitializeSystemDevice(new XKaltorDeviceID(), mac, address, addresses))
-        XSaveFailedNotice::XshowSaveFailed(juce::File(XSystemSetting::C_Singleton.applicationFolder)
-                                               .getChildFile(XSystemSetting::C_settingsFileName));
+        XSaveFailedNotice::XshowSettingsSaveFailed();
     XstartMainLoop(C_stateNetworkStart, C_networkStartDelayMs);
 }
 

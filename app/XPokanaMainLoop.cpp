@@ -8,6 +8,7 @@
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
 #include "gui/control/XControlDisplay.h"
+#include "gui/dialog/XSaveFailedNotice.h"
 #include "gui/view/XGUIConstant.h"
 #include "ids/XKaltorDeviceID.h"
 #include "object/XDefinitionLibraryManager.h"
@@ -106,7 +107,9 @@ void XPokana::xstartUpPass()
     if (s.eulaVersion != 1)
     {
         s.eulaVersion = 1;
-        XSystemSetting::XsaveSystemXML();
+        // Not kept for the next start: the installer is told (the licence counts for this run).
+        if (!XSystemSetting::XsaveSystemXML())
+            XSaveFailedNotice::XshowSettingsSaveFailed();
         auto* about = PokanaAboutDialog::XgetInstance();
         xshowDialogOverPages(*about, *about, C_dialogFirstRunAbout, getLocalBounds());
         return;
@@ -132,7 +135,8 @@ void XPokana::xstartUpPass()
             return;
         }
         s.networkUnavailable = true;
-        XSystemSetting::XinitializeSystemDevice(new XKaltorDeviceID(), C_noNetworkMac, {}, {});
+        if (!XSystemSetting::XinitializeSystemDevice(new XKaltorDeviceID(), C_noNetworkMac, {}, {}))
+            XSaveFailedNotice::XshowSettingsSaveFailed();
         xcontinueWith(C_stateNone, C_stateNetworkStart, 1000);
         return;
     }
@@ -159,7 +163,9 @@ void XPokana::xstartUpPass()
     for (const auto& candidate : macs)
         if (candidate.equalsIgnoreCase(s.lastUsedMAC))
             mac = candidate;
-    XSystemSetting::XinitializeSystemDevice(new XKaltorDeviceID(), mac, chosen, addresses);
+    // An identity or settings file that could not be saved is told; the panel runs on with them.
+    if (!XSystemSetting::XinitializeSystemDevice(new XKaltorDeviceID(), mac, chosen, addresses))
+        XSaveFailedNotice::XshowSettingsSaveFailed();
     xcontinueWith(C_stateNone, C_stateNetworkStart, 1000);
 }
 

@@ -397,11 +397,11 @@ int XUploadedFiles::XplaceUpload(const std::string& unfinishedPath, const juce::
     bool synced = XFileWrite::XsyncFolder(target.getParentDirectory(), why);
     for (const juce::File& folder : missing)
         synced = XFileWrite::XsyncFolder(folder.getParentDirectory(), why) && synced;
+    // The file stands whole and synced (it is the one in effect and in the accounting): a folder
+    // that cannot be synced is told in the log, and the sender hears what stands.
     if (!synced)
-    {
-        XLogger::Xlog(XLOG_ERROR, "XPokana: Uploaded file " + target.getFullPathName() + " not synced: " + why);
-        return XPokana::C_fileMismatch;
-    }
+        XLogger::Xlog(XLOG_ERROR, "XPokana: Uploaded file " + target.getFullPathName()
+                                      + " stands, but its folder was not synced: " + why);
     return XPokana::C_fileDone;
 }
 

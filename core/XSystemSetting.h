@@ -166,6 +166,10 @@ public:
         from several threads are serialised; the files are readable by their owner only (they hold
         passwords). */
     static bool XsaveSystemDeviceXML();
+    /** Gives the identity (the own one, or the one a service announces) the name and saves
+        "SystemDevice.xml". A name that could not be saved is not taken: the identity keeps its
+        name, and false. Renames from several threads take turns. */
+    static bool XrenameSystemDevice(XDeviceID* identity, const juce::String& name);
     static const char* const C_systemDeviceFileName; // "SystemDevice.xml"
 
     /** The language number clamped into the tables (a value read from the file is kept as read). */

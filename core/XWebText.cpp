@@ -7,6 +7,7 @@
 #include "core/XOem.h"
 #include "core/XSystemSetting.h"
 #include "core/XUtility.h"
+#include "core/XXMLUtility.h"
 
 juce::String XWebText::XescapeScriptText(const juce::String& text)
 {
@@ -74,26 +75,16 @@ juce::File XWebText::XfileInFolder(const juce::File& folder, const juce::String&
     return juce::File(folder.getFullPathName() + "/" + name);
 }
 
-std::unique_ptr<juce::FileOutputStream> XWebText::XopenReplacedFile(const juce::File& file, bool ownerOnly)
+std::unique_ptr<XSafeReplacement> XWebText::XopenReplacedFile(const juce::File& file, bool ownerOnly)
 {
-    // A link at the path is taken away, not followed: whatever it points at stays untouched.
-    const juce::String path = file.getFullPathName();
+    // A folder under the name is left alone (the move would not replace it).
     struct stat info {};
-    if (::lstat(path.toRawUTF8(), &info) == 0 && (S_ISLNK(info.st_mode) || S_ISREG(info.st_mode)))
-        ::unlink(path.toRawUTF8());
-    XUtility::XcreateFolder(file.getParentDirectory());
-    // Created new (a name that still exists, such as a folder, is neither followed nor replaced);
-    // the password list readable by its owner alone from the first moment.
-    const int fd = ::open(path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          ownerOnly ? (S_IRUSR | S_IWUSR) : (S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH));
-    if (fd >= 0)
-        ::close(fd);
-    if (::lstat(path.toRawUTF8(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::lstat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR(info.st_mode))
         return nullptr;
-    auto stream = std::make_unique<juce::FileOutputStream>(file, C_streamBufferSize);
-    if (!stream->openedOk())
+    auto replacement = std::make_unique<XSafeReplacement>(file, ownerOnly);
+    if (!replacement->XisOpen())
         return nullptr;
-    return stream;
+    return replacement;
 }
 
 void XWebText::Xwrite(juce::OutputStream* stream, const juce::String& text)

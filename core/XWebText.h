@@ -6,6 +6,8 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 
+class XSafeReplacement;
+
 class XWebText
 {
 public:
@@ -32,12 +34,13 @@ public:
         is not read as a home folder. */
     static juce::File XfileInFolder(const juce::File& folder, const juce::String& name);
 
-    /** Replaces the file: a regular file or a link at the path is deleted (a folder is left
-        alone, a link's target untouched), an empty file is created with its missing folders,
-        without following a link, with owner-only permissions when ownerOnly is set, and an
-        output stream with the site's buffer is opened on it. Null unless the path is a regular
-        file afterwards and the stream opened; the caller logs. */
-    static std::unique_ptr<juce::FileOutputStream> XopenReplacedFile(const juce::File& file, bool ownerOnly = false);
+    /** Begins the file's replacement: a safe save held open (XSafeReplacement), whose stream the
+        site is written into, beside the old file, which stays whole until the caller's Xcommit
+        puts the new one in place (it then keeps the old file's mode; owner-only when ownerOnly is
+        set, as a new file from the start). A link at the path is replaced, its target untouched.
+        Null (logged by the save, or a folder at the path left alone) when it cannot begin; the
+        caller logs its own line. */
+    static std::unique_ptr<XSafeReplacement> XopenReplacedFile(const juce::File& file, bool ownerOnly = false);
     /** One write of the text's UTF-8 bytes; a null stream writes nothing. The result is not
         looked at by the site's writers. */
     static void Xwrite(juce::OutputStream* stream, const juce::String& text);

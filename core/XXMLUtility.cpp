@@ -4,6 +4,7 @@
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 
+#include <juce_cryptography/juce_cryptography.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <vector>
 #include <limits>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 const juce::String XXMLUtility::C_sspace = " ";
@@ -536,6 +538,79 @@ bool lockTemporary(int fd, double deadline)
     }
 }
 
+/** Whether a save still holds the lock of the file (its device and inode), as the system's lock
+    table shows it. A file no lock covers was left by a save that ended before its move (or one
+    that has made it and not yet locked it, which then finds its name gone and starts over). */
+bool heldByASave(const struct stat& file)
+{
+    const int table = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (table < 0)
+        return true; // no table to read: nothing tells it is free
+    std::string text;
+    char buffer[8192];
+    ssize_t got = 0;
+    while ((got = ::read(table, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            text.append(buffer, (size_t) got);
+    ::close(table);
+    if (got < 0)
+        return true;
+    juce::StringArray lines;
+    lines.addLines(juce::String::fromUTF8(text.data(), (int) text.size()));
+    const juce::String wanted = juce::String::formatted("%02x:%02x:", (unsigned int) major(file.st_dev),
+                                                        (unsigned int) minor(file.st_dev))
+                                + juce::String((juce::uint64) file.st_ino);
+    for (const auto& line : lines)
+    {
+        juce::StringArray fields;
+        fields.addTokens(line, " \t", "");
+        fields.removeEmptyStrings();
+        if (fields.contains(wanted, true))
+            return true;
+    }
+    return false;
+}
+
+/** The temporary name of a save of the file name: "temp_" and the name, or, where that would be
+    longer than the folder's file system takes, "temp_", the longest start of the name that fits
+    (whole characters), "~" and 16 hex digits of the whole name's digest, so that every save of the
+    file finds the same name and names of one start do not meet. */
+std::string temporaryNameFor(int folderFd, const std::string& targetName)
+{
+    const std::string plain = std::string("temp_") + targetName;
+    const long limit = ::fpathconf(folderFd, _PC_NAME_MAX);
+    const size_t longest = limit > 0 ? (size_t) limit : 255;
+    if (plain.size() <= longest)
+        return plain;
+    const std::string digest = juce::MD5(targetName.data(), targetName.size()).toHexString().substring(0, 16).toStdString();
+    const size_t fixed = 5 + 1 + digest.size();
+    size_t keep = longest > fixed ? std::min(targetName.size(), longest - fixed) : 0;
+    while (keep > 0 && (((unsigned char) targetName[keep]) & 0xC0) == 0x80)
+        --keep; // not inside a character
+    return "temp_" + targetName.substr(0, keep) + "~" + digest;
+}
+
+/** Waits, until the deadline, for the save that moved the target's file in place to end: that save
+    holds its file's lock until it has checked its move, so a save that comes next never replaces
+    the file under that check (and the earlier save is never told false over a good save). A
+    target this account cannot open is not waited for. */
+void waitForSaveOfTarget(int folderFd, const std::string& targetName, double deadline)
+{
+    const int fd = ::openat(folderFd, targetName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        for (int pause = 1;; pause = std::min(pause * 2, 20))
+        {
+            if (::flock(fd, LOCK_SH | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)
+                || juce::Time::getMillisecondCounterHiRes() >= deadline)
+                break;
+            juce::Thread::sleep(pause);
+        }
+    ::close(fd); // gives back the shared lock with it
+}
+
 /** The temporary file of one save, made by this save in the open folder, locked, and still the
     file of its name; -1 with the reason when none can be made. A temporary file found there is
     another save's: this one waits for its lock, and removes it only while holding that lock (then
@@ -563,7 +638,23 @@ int openTemporary(int folderFd, const std::string& name, mode_t mode, juce::Stri
                 continue; // moved away by the save that made it, a moment ago
             if (fd < 0 && errno == EACCES)
             {
-                // Another account's save, whose lock this one cannot take: its file is its own.
+                // Another account's save, whose lock this one cannot take: its file is its own
+                // while that save holds its lock. One no save holds any more was left by a save
+                // that was ended before its move: it is replaced where this account may remove it.
+                struct stat left {};
+                if (::fstatat(folderFd, name.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(left.st_mode)
+                    && !heldByASave(left))
+                {
+                    struct stat again {};
+                    if (::fstatat(folderFd, name.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(left, again)
+                        && ::unlinkat(folderFd, name.c_str(), 0) != 0 && errno != ENOENT)
+                    {
+                        why = "its temporary file was left by another account's save and cannot be removed ("
+                              + XFileWrite::XerrorText(errno) + ")";
+                        return -1;
+                    }
+                    continue;
+                }
                 juce::Thread::sleep(pause);
                 if (juce::Time::getMillisecondCounterHiRes() >= deadline)
                 {
@@ -665,66 +756,155 @@ struct SaveHandles
 };
 } // namespace
 
-bool XXMLUtility::XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
-                            bool ownerOnly)
+/** The state of one open save: its handles, what it replaces and its stream. */
+struct XSafeReplacement::XState
 {
-    auto fail = [&target](const juce::String& why) {
-        XLogger::Xlog(XLOG_ERROR, "XXMLUtility::XsafeSave: " + target.getFullPathName() + " not saved: " + why);
-        return false;
-    };
+    juce::File target;
+    std::string targetName;
+    bool ownerOnly = false;
+    SaveHandles save;
+    std::unique_ptr<XDescriptorOutputStream> stream;
+};
+
+XSafeReplacement::XSafeReplacement(const juce::File& target, bool ownerOnly) : state(std::make_unique<XState>())
+{
+    state->target = target;
+    state->ownerOnly = ownerOnly;
+    state->targetName = target.getFileName().toStdString();
+    if (state->targetName.empty())
+    {
+        XgiveUp("no file name");
+        return;
+    }
     const juce::File folder = target.getParentDirectory();
-    const std::string targetName = target.getFileName().toStdString();
-    if (targetName.empty())
-        return fail("no file name");
     XUtility::XcreateFolder(folder);
     // Every step below goes through the folder opened once, and the file through the one
     // descriptor made for it: a link or folder renamed in on the way changes nothing they reach.
-    SaveHandles save;
-    save.tempName = "temp_" + targetName;
+    SaveHandles& save = state->save;
     save.folderFd = ::open(folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (save.folderFd < 0)
-        return fail("cannot open its folder (" + XFileWrite::XerrorText(errno) + ")");
+    {
+        XgiveUp("cannot open its folder (" + XFileWrite::XerrorText(errno) + ")");
+        return;
+    }
+    save.tempName = temporaryNameFor(save.folderFd, state->targetName);
 
     struct stat old {};
-    const bool replacing = ::fstatat(save.folderFd, targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0
+    const bool replacing = ::fstatat(save.folderFd, state->targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0
                            && S_ISREG(old.st_mode);
     // A file that replaces another is made owner-only and given the old one's mode once written.
     juce::String why;
     save.fd = openTemporary(save.folderFd, save.tempName, ownerOnly || replacing ? 0600 : 0644, why);
     if (save.fd < 0)
-        return fail(why);
+    {
+        XgiveUp(why);
+        return;
+    }
     save.ownsName = true;
     // From here to the end this save alone may write, move or remove the temporary file; the lock
     // goes with the descriptor, closed last.
-    XDescriptorOutputStream stream(save.fd);
-    if (!write(&stream))
-        return fail(stream.XhasFailed() ? stream.XgetFailure() : juce::String("its writer stopped"));
+    state->stream = std::make_unique<XDescriptorOutputStream>(save.fd);
+}
+
+XSafeReplacement::~XSafeReplacement()
+{
+    xend(); // what it still buffers is dropped; its temporary file goes
+}
+
+bool XSafeReplacement::XisOpen() const
+{
+    return state->stream != nullptr;
+}
+
+juce::FileOutputStream* XSafeReplacement::Xstream()
+{
+    return state->stream.get();
+}
+
+bool XSafeReplacement::XgiveUp(const juce::String& why)
+{
+    XLogger::Xlog(XLOG_ERROR, "XXMLUtility::XsafeSave: " + state->target.getFullPathName() + " not saved: " + why);
+    // The temporary file goes now (while it is still this save's), and the lock with it.
+    xend();
+    return false;
+}
+
+void XSafeReplacement::xend()
+{
+    state->stream.reset();
+    SaveHandles ending;
+    std::swap(ending.folderFd, state->save.folderFd);
+    std::swap(ending.fd, state->save.fd);
+    std::swap(ending.tempName, state->save.tempName);
+    std::swap(ending.ownsName, state->save.ownsName);
+}
+
+bool XSafeReplacement::XgiveUpStopped()
+{
+    auto* stream = state->stream.get();
+    return XgiveUp(stream != nullptr && stream->XhasFailed() ? stream->XgetFailure() : juce::String("its writer stopped"));
+}
+
+bool XSafeReplacement::XwriteOut()
+{
+    if (!XisOpen())
+        return false;
+    return state->stream->XfinishWrite() || XgiveUp(state->stream->XgetFailure());
+}
+
+bool XSafeReplacement::Xcommit()
+{
+    if (!XisOpen())
+        return false;
+    SaveHandles& save = state->save;
+    XDescriptorOutputStream& stream = *state->stream;
+    const std::string targetName = state->targetName;
+    juce::String why;
+    struct stat old {};
     if (::fstatat(save.folderFd, targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)
-        && !takeModeOf(save.fd, old, ownerOnly, why))
-        return fail(why);
+        && !takeModeOf(save.fd, old, state->ownerOnly, why))
+        return XgiveUp(why);
     // Synced to the disk with every count checked: the move below never puts in place a file cut
     // short or bytes still in memory.
     if (!stream.XfinishWrite())
-        return fail(stream.XgetFailure());
+        return XgiveUp(stream.XgetFailure());
 
     // The move is by name: the name must still be this save's file. An account that may write the
     // folder could put another file there; checked at once before the move, and after it.
+    // A save that moved its own file in place a moment ago is still checking it: this one waits
+    // for it first.
+    waitForSaveOfTarget(save.folderFd, targetName, juce::Time::getMillisecondCounterHiRes() + C_saveWaitMilliseconds);
     struct stat held {};
     struct stat named {};
     if (::fstat(save.fd, &held) != 0 || ::fstatat(save.folderFd, save.tempName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
         || !sameFile(held, named))
     {
         save.ownsName = false;
-        return fail("its temporary file was replaced by another file before the move");
+        return XgiveUp("its temporary file was replaced by another file before the move");
     }
     // rename(2) replaces the target in one step: a reader (or a power loss) meets the old file or
     // the new one, never none.
     if (::renameat(save.folderFd, save.tempName.c_str(), save.folderFd, targetName.c_str()) != 0)
-        return fail("cannot move its temporary file over it (" + XFileWrite::XerrorText(errno) + ")");
+        return XgiveUp("cannot move its temporary file over it (" + XFileWrite::XerrorText(errno) + ")");
     save.ownsName = false;
     if (::fstatat(save.folderFd, targetName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(held, named))
-        return fail("another file was moved in place of its temporary file");
+        return XgiveUp("another file was moved in place of its temporary file");
+    // The new file stands and is on the disk: a folder that cannot be synced is told in the log,
+    // and the save is the one in effect (its caller must not take it for the old file).
     if (!XFileWrite::XsyncFolder(save.folderFd, why))
-        return fail(why);
+        XLogger::Xlog(XLOG_ERROR, "XXMLUtility::XsafeSave: " + state->target.getFullPathName()
+                                      + " saved, but its folder was not synced: " + why);
+    xend(); // closed: the lock goes with the descriptor
     return true;
+}
+
+bool XXMLUtility::XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
+                            bool ownerOnly)
+{
+    XSafeReplacement save(target, ownerOnly);
+    if (!save.XisOpen())
+        return false;
+    if (!write(save.Xstream()))
+        return save.XgiveUpStopped();
+    return save.Xcommit();
 }

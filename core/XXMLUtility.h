@@ -7,6 +7,7 @@
 #include "core/XOem.h"
 
 #include <functional>
+#include <memory>
 
 /** Value of the XML_TYPE attribute of the common header. */
 enum DormekXMLType
@@ -20,6 +21,40 @@ enum DormekXMLType
     DORMEK_XML_WALL_CONTROLLER = 13,
     DORMEK_XML_FOREIGN_DEFINITION = 15,
     DORMEK_XML_OTHER_APPLICATION = 99
+};
+
+/** One safe save held open, for a writer that writes between other work rather than in one call:
+    XsafeSave's rules, step for step. Made, it holds the locked temporary file beside the target
+    (XisOpen false, logged, when it cannot be made); Xstream is its writer's stream; Xcommit puts
+    the whole file in place (false, logged, when it cannot, the target left as it was). Ended
+    without a commit (a false, an exception), its temporary file goes and the target stays as it
+    was; nothing is logged then: the caller tells why. One thread at a time. */
+class XSafeReplacement
+{
+public:
+    explicit XSafeReplacement(const juce::File& target, bool ownerOnly = false);
+    ~XSafeReplacement();
+    XSafeReplacement(const XSafeReplacement&) = delete;
+    XSafeReplacement& operator=(const XSafeReplacement&) = delete;
+
+    bool XisOpen() const;
+    /** The stream over the temporary file; null when it is not open. */
+    juce::FileOutputStream* Xstream();
+    /** Writes out what the stream holds and syncs it: true when every byte taken is on the disk
+        (false, logged and ended, when not), so that a caller with several files can find a full
+        disk before it puts any of them in place. */
+    bool XwriteOut();
+    /** Gives the file the old one's mode, syncs it and moves it over the target; true once it stands. */
+    bool Xcommit();
+    /** Ends the save with the reason logged, the target left as it was; false. */
+    bool XgiveUp(const juce::String& why);
+    /** The same, with the stream's failure or "its writer stopped" as the reason. */
+    bool XgiveUpStopped();
+
+private:
+    void xend();
+    struct XState;
+    std::unique_ptr<XState> state;
 };
 
 class XXMLUtility
@@ -60,8 +95,11 @@ public:
         start, a replaced one never wider). However the save ends (false, a failure, an exception
         from the writer), its own temporary file is removed, the target stays as it was and the
         lock is given back; a failure logs one line naming the file and why. A folder or a link
-        under the temporary name is left alone and the save fails. true once the new file stands
-        and its folder is synced. */
+        under the temporary name is left alone and the save fails. A temporary file of another
+        account that no save holds any more is removed where this account may. A name too long to
+        take "temp_" before it gets a shorter temporary name of its own. true once the new file
+        stands, synced (a folder that cannot be synced after the move is logged: the new file is
+        the one in effect). */
     static bool XsafeSave(const juce::File& target, const std::function<bool(juce::FileOutputStream*)>& write,
                           bool ownerOnly = false);
 

@@ -145,3 +145,28 @@ bool XSystemSetting::XsaveSystemDeviceXML()
                                   },
                                   true);
 }
+
+bool XSystemSetting::XrenameSystemDevice(XDeviceID* identity, const juce::String& name)
+{
+    if (identity == nullptr)
+        return XsaveSystemDeviceXML();
+    // One rename at a time, so that a rename that must put the old name back never undoes a later one.
+    static std::mutex renameLock;
+    const std::lock_guard<std::mutex> renaming(renameLock);
+    juce::String previous;
+    {
+        const juce::ScopedLock fields(C_Singleton.systemDeviceLock);
+        previous = identity->name;
+        identity->XsetDeviceName(name);
+    }
+    if (XsaveSystemDeviceXML())
+        return true;
+    // Not saved: the name on the disk stays the one in effect, so the network never hears a name
+    // the next start would not have.
+    const juce::ScopedLock fields(C_Singleton.systemDeviceLock);
+    if (identity->name == name)
+        identity->XsetDeviceName(previous);
+    XLogger::Xlog(XLOG_ERROR, "XSystemSetting::XrenameSystemDevice: the name \"" + name
+                                  + "\" could not be saved; the device keeps the name \"" + previous + "\"");
+    return false;
+}

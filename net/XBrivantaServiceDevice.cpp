@@ -166,13 +166,9 @@ void XBrivantaService::XtcpMessageHandler(int connectionID, juce::MemoryBlock& f
                 if (request.XreadFrame(bytes, held))
                     name = XBrivantaMessage::XreadText(request.XgetPayload<XBrivantaCPUDeviceNamePayload>()->deviceName,
                                                        XBrivantaCPUDeviceNamePayload::C_nameBytes);
-                if (ownDevice != nullptr)
-                {
-                    ownDevice->XsetDeviceName(name);
-                    // A name that could not be saved is told to the sender (the name holds for this run).
-                    if (!XSystemSetting::XsaveSystemDeviceXML())
-                        *result = C_resultFileFailed;
-                }
+                // A name that could not be saved is not taken, and the sender is told.
+                if (ownDevice != nullptr && !XSystemSetting::XrenameSystemDevice(ownDevice, name))
+                    *result = C_resultFileFailed;
                 answer = cpuReply(replyFlag | command, preset, sequence);
             }
             else if (command == BRIVANTA_CPU_CMD_FLASH_PANEL)

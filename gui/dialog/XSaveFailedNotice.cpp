@@ -1,4 +1,5 @@
 #include "gui/dialog/XSaveFailedNotice.h"
+#include "core/XSystemSetting.h"
 
 juce::String XSaveFailedNotice::XmessageFor(const juce::File& file)
 {
@@ -9,4 +10,9 @@ juce::String XSaveFailedNotice::XmessageFor(const juce::File& file)
 void XSaveFailedNotice::XshowSaveFailed(const juce::File& file)
 {
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Cannot save", XmessageFor(file));
+}
+
+void XSaveFailedNotice::XshowSettingsSaveFailed()
+{
+    XshowSaveFailed(juce::File(XSystemSetting::C_Singleton.applicationFolder).getChildFile(XSystemSetting::C_settingsFileName));
 }

@@ -12,6 +12,8 @@ public:
     /** Shows, without waiting, that the file was not saved and the one on the disk is unchanged
         (the save's log line tells why). */
     static void XshowSaveFailed(const juce::File& file);
+    /** The same for the settings file of the application folder. */
+    static void XshowSettingsSaveFailed();
     /** The message the box shows for the file. */
     static juce::String XmessageFor(const juce::File& file);
 };

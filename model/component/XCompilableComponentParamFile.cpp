@@ -2,7 +2,9 @@
 // read back into a module of the same definition and shape. Also the import of a module's built-in
 // defaults from an embedded resource of the same form.
 #include <cmath>
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <mutex>
 #include <set>
 
@@ -38,26 +40,31 @@ juce::String xattribute(const char* name, const juce::String& value)
     return juce::String(" ") + name + "=\"" + value + "\"";
 }
 
-/** Puts the complete file in place of target: a rename when both are on one file system, else a
-    safe save of its bytes beside the target, renamed over it. An existing target is replaced only
-    by a complete file; the copy is removed when it cannot be put in place. */
+/** Puts the complete file in place of target through a safe save of its bytes beside the target,
+    whichever file system holds it: the target keeps the mode, owner and group of the file it
+    replaces, and stays whole until the new one stands. */
 bool xmoveOnto(const juce::File& complete, const juce::File& target)
 {
-    if (std::rename(complete.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
-    {
-        juce::String why;
-        if (XFileWrite::XsyncFolder(target.getParentDirectory(), why))
-            return true;
-        XLogger::Xlog(XLOG_ERROR, "XCompilableComponent::XexportCurrentValueToFile: " + target.getFullPathName() + ": " + why);
-        return false;
-    }
     juce::FileInputStream input(complete);
-    const bool copied = input.openedOk() && XXMLUtility::XsafeSave(target, [&input](juce::FileOutputStream* stream) {
-        return stream->writeFromInputStream(input, -1) == input.getTotalLength();
-    });
-    if (copied)
-        complete.deleteFile();
-    return copied;
+    return input.openedOk() && XXMLUtility::XsafeSave(target, [&input](juce::FileOutputStream* stream) {
+               return stream->writeFromInputStream(input, -1) == input.getTotalLength();
+           });
+}
+
+/** The export's temporary file, made anew and readable by its owner alone (the values may come
+    from an owner-only file); false when it cannot be made. Removed when the export ends, however
+    it ends. */
+bool xmakeTemporary(const juce::File& temp)
+{
+    const std::string path = temp.getFullPathName().toStdString();
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return temp.existsAsFile();
 }
 
 /** Text that is one whole number for the reader (blanks around it allowed), as the integer or the
@@ -166,14 +173,17 @@ bool XCompilableComponent::XexportCurrentValueToFile(juce::File target, juce::St
     static std::mutex exportLock;
     const std::lock_guard<std::mutex> exporting(exportLock);
     const juce::File temp(XSystemSetting::C_Singleton.applicationFolder + "/temp_" + C_paramFileName);
-    if (temp.existsAsFile())
-        temp.deleteFile();
-    temp.create();
-    if (!temp.existsAsFile())
+    if (!xmakeTemporary(temp))
     {
         error = XinternalErrorText("DSP0009");
         return false;
     }
+    // A failed export leaves no part of its file behind; a complete one has been copied.
+    struct TemporaryGone
+    {
+        const juce::File& file;
+        ~TemporaryGone() { file.deleteFile(); }
+    } gone { temp };
 
     const char* failure = nullptr;
     {

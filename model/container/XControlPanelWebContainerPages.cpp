@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XWebText.h"
+#include "core/XXMLUtility.h"
 #include "model/component/XDrawingComponent.h"
 #include "model/component/XDrawingImageComponent.h"
 #include "model/component/XDrawingLabelComponent.h"
@@ -114,85 +114,82 @@ bool XControlPanelWebContainer::XgenerateContainerWebFiles(XWebControlMap& contr
     int counter = 0;
     const juce::File web = XWebText::XwebFolder();
     const juce::String index(pageIndex);
-    auto html = XWebText::XopenReplacedFile(XWebText::XfileInFolder(web, fileName + ".html"));
-    auto script = XWebText::XopenReplacedFile(web.getChildFile("javascript").getChildFile("XObjectList_" + index + ".js"));
-    if (html == nullptr || script == nullptr)
+    const juce::File pageFile = XWebText::XfileInFolder(web, fileName + ".html");
+    const juce::File scriptFile = web.getChildFile("javascript").getChildFile("XObjectList_" + index + ".js");
+
+    // Both files are written beside the old ones and moved over them only once both are whole and
+    // on the disk: a page that cannot be written (a refusing object, a full disk) leaves the old
+    // page and its script as they were.
+    auto writeBoth = [&](juce::FileOutputStream* html, juce::FileOutputStream* script) {
+        // The page name goes into HTML text: escaped, so that a plain name stays as it is.
+        const juce::String shownName = XWebText::XescapeHTMLText(name);
+        for (const char* row : XWebPageRows::C_head)
+            XWebText::Xwrite(html, row);
+        XWebText::Xwrite(html, XWebPageRows::C_titleBegin + XWebText::XbrandName() + XWebPageRows::C_titleMiddle
+                                   + shownName + XWebPageRows::C_titleEnd);
+        for (const char* row : XWebPageRows::C_styleSheets)
+            XWebText::Xwrite(html, row);
+        if (type == C_plainPanel || type == C_dalmirantePanel)
+            XWebText::Xwrite(html, XWebPageRows::C_baseScripts[type]);
+        XWebText::Xwrite(html, XWebPageRows::C_objectListBegin + index + XWebPageRows::C_objectListEnd);
+        for (const char* row : XWebPageRows::C_kindScripts)
+            XWebText::Xwrite(html, row);
+        for (const char* row : XWebPageRows::C_bodyBegin)
+            XWebText::Xwrite(html, row);
+        XWebText::Xwrite(html, XWebPageRows::C_headerBegin + shownName + XWebPageRows::C_headerEnd);
+        for (const char* row : XWebPageRows::C_homeAndBlock)
+            XWebText::Xwrite(html, row);
+
+        XWebText::Xwrite(script, XWebPageRows::C_scriptPageIndexBegin + index + XWebPageRows::C_scriptPageIndexEnd);
+        XWebText::Xwrite(script, XWebPageRows::C_scriptObjectListBegin + juce::String(children.size())
+                                     + XWebPageRows::C_scriptObjectListEnd);
+        XWebText::Xwrite(script, XWebPageRows::C_scriptInitBegin);
+
+        // A refusing child has logged its own failure (or refuses for a reason of its kind).
+        // An object without a web form of its own is shown as a box with its name.
+        if (!xvisitInDisplayOrder([&](XSizableComponent& child) {
+                return xhasWebForm(child) ? child.XgenerateWebFiles(html, script, controls, pageIndex, counter)
+                                          : xwriteWebBox(child, html, script, controls, pageIndex, counter);
+            }))
+            return false;
+
+        XWebText::Xwrite(script, XWebPageRows::C_scriptInitEnd);
+        if (counter <= 0)
+        {
+            XWebText::Xwrite(html, XWebPageRows::C_noObjects);
+            XWebText::Xwrite(html, XWebPageRows::C_useApplicationBegin
+                                       + XWebText::XescapeHTMLText(XWebText::XapplicationName())
+                                       + XWebPageRows::C_useApplicationEnd);
+        }
+        for (const char* row : XWebPageRows::C_end)
+            XWebText::Xwrite(html, row);
+        return true;
+    };
+
+    auto page = XWebText::XopenReplacedFile(pageFile);
+    auto objects = XWebText::XopenReplacedFile(scriptFile);
+    if (page == nullptr || objects == nullptr)
     {
         XLogger::Xlog(XLOG_ERROR, C_cannotCreateLog);
         return false;
     }
-
-    // A page that cannot be written whole goes with both its files, so that no broken page stays
-    // to be loaded.
-    auto dropPage = [&html, &script] {
-        const juce::File pageFile = html->getFile(), scriptFile = script->getFile();
-        html.reset();
-        script.reset();
-        pageFile.deleteFile();
-        scriptFile.deleteFile();
-        return false;
-    };
-
     try
     {
-        // The page name goes into HTML text: escaped, so that a plain name stays as it is.
-        const juce::String shownName = XWebText::XescapeHTMLText(name);
-        for (const char* row : XWebPageRows::C_head)
-            XWebText::Xwrite(html.get(), row);
-        XWebText::Xwrite(html.get(), XWebPageRows::C_titleBegin + XWebText::XbrandName() + XWebPageRows::C_titleMiddle
-                                         + shownName + XWebPageRows::C_titleEnd);
-        for (const char* row : XWebPageRows::C_styleSheets)
-            XWebText::Xwrite(html.get(), row);
-        if (type == C_plainPanel || type == C_dalmirantePanel)
-            XWebText::Xwrite(html.get(), XWebPageRows::C_baseScripts[type]);
-        XWebText::Xwrite(html.get(), XWebPageRows::C_objectListBegin + index + XWebPageRows::C_objectListEnd);
-        for (const char* row : XWebPageRows::C_kindScripts)
-            XWebText::Xwrite(html.get(), row);
-        for (const char* row : XWebPageRows::C_bodyBegin)
-            XWebText::Xwrite(html.get(), row);
-        XWebText::Xwrite(html.get(), XWebPageRows::C_headerBegin + shownName + XWebPageRows::C_headerEnd);
-        for (const char* row : XWebPageRows::C_homeAndBlock)
-            XWebText::Xwrite(html.get(), row);
-
-        XWebText::Xwrite(script.get(), XWebPageRows::C_scriptPageIndexBegin + index + XWebPageRows::C_scriptPageIndexEnd);
-        XWebText::Xwrite(script.get(), XWebPageRows::C_scriptObjectListBegin + juce::String(children.size())
-                                           + XWebPageRows::C_scriptObjectListEnd);
-        XWebText::Xwrite(script.get(), XWebPageRows::C_scriptInitBegin);
-
-        // A refusing child has logged its own failure (or refuses for a reason of its kind). Its
-        // entry is left open: the page's two files go, so that no broken page stays to be loaded.
-        // An object without a web form of its own is shown as a box with its name.
-        if (!xvisitInDisplayOrder([&](XSizableComponent& child) {
-                return xhasWebForm(child)
-                           ? child.XgenerateWebFiles(html.get(), script.get(), controls, pageIndex, counter)
-                           : xwriteWebBox(child, html.get(), script.get(), controls, pageIndex, counter);
-            }))
-        {
-            return dropPage();
-        }
-
-        XWebText::Xwrite(script.get(), XWebPageRows::C_scriptInitEnd);
-        if (counter <= 0)
-        {
-            XWebText::Xwrite(html.get(), XWebPageRows::C_noObjects);
-            XWebText::Xwrite(html.get(), XWebPageRows::C_useApplicationBegin
-                                             + XWebText::XescapeHTMLText(XWebText::XapplicationName())
-                                             + XWebPageRows::C_useApplicationEnd);
-        }
-        for (const char* row : XWebPageRows::C_end)
-            XWebText::Xwrite(html.get(), row);
+        // A refusing child has told its own failure.
+        if (!writeBoth(page->Xstream(), objects->Xstream()))
+            return false;
     }
     catch (const std::exception&)
     {
         XLogger::Xlog(XLOG_ERROR, C_exceptionLog);
         return false;
     }
-    // The writes went unchecked: the page counts only when both files hold all of them, synced; a
-    // page cut short goes, as a refused one does.
-    if (juce::String why; !XFileWrite::XfinishStream(*html, why) || !XFileWrite::XfinishStream(*script, why))
+    // The writes went unchecked: both files are written out first (the safe save told why when
+    // not), so that a full disk puts neither in place.
+    if (!page->XwriteOut() || !objects->XwriteOut() || !page->Xcommit() || !objects->Xcommit())
     {
-        XLogger::Xlog(XLOG_ERROR, juce::String(C_cannotCreateLog) + " (" + why + ")");
-        return dropPage();
+        XLogger::Xlog(XLOG_ERROR, C_cannotCreateLog);
+        return false;
     }
     ++pageIndex;
     return true;

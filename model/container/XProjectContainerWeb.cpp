@@ -3,7 +3,6 @@
 
 #include "model/container/XProjectContainer.h"
 
-#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "core/XWebText.h"
@@ -21,19 +20,19 @@ bool XProjectContainer::XgenerateProjectWebConfigFile()
         XLogger::Xlog(XLOG_ERROR, "XProjectContainer::XgenerateProjectWebConfigFile: Cannot create web config file!");
         return false;
     }
-    XWebText::Xwrite(stream.get(), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n");
-    XWebText::Xwrite(stream.get(), "<DORMEK>\n<PROJECT NAME=\"" + XXMLUtility::XconvertTextForXML(name) + "\">\n");
+    XWebText::Xwrite(stream->Xstream(), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n");
+    XWebText::Xwrite(stream->Xstream(), "<DORMEK>\n<PROJECT NAME=\"" + XXMLUtility::XconvertTextForXML(name) + "\">\n");
     for (XBaseObject* child : XgetChildren())
     {
         juce::uint64 id = 0;
         if (auto* member = dynamic_cast<XProjectMember*>(child); member != nullptr && member->XgetWebProjectDeviceID(id))
-            XWebText::Xwrite(stream.get(), "    <DEVICE ID=\"0x" + XWebText::XdeviceIDText(id) + "\"></DEVICE>\n");
+            XWebText::Xwrite(stream->Xstream(), "    <DEVICE ID=\"0x" + XWebText::XdeviceIDText(id) + "\"></DEVICE>\n");
     }
-    XWebText::Xwrite(stream.get(), "</PROJECT>\n</DORMEK>\n");
-    if (juce::String why; !XFileWrite::XfinishStream(*stream, why))
+    XWebText::Xwrite(stream->Xstream(), "</PROJECT>\n</DORMEK>\n");
+    // Written beside the old file and put in place whole (the safe save logs the file and why).
+    if (!stream->Xcommit())
     {
-        XLogger::Xlog(XLOG_ERROR, "XProjectContainer::XgenerateProjectWebConfigFile: Cannot write web config file (" + why
-                                      + ")!");
+        XLogger::Xlog(XLOG_ERROR, "XProjectContainer::XgenerateProjectWebConfigFile: Cannot write web config file!");
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 // The site-master device model: its three documents, editors, compile and push.
 
 #include "model/device/XBrivantaSMDevice.h"
-#include "core/XFileWrite.h"
+#include "core/XXMLUtility.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
@@ -84,7 +84,7 @@ bool xwriteDeviceAddresses(XProjectContainer& project, std::vector<XUnlistedDSP>
         return false;
     }
     const juce::String port(XBrivantaService::C_Singleton.deviceTCPPort);
-    XWebText::Xwrite(stream.get(), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<DORMEK>\n");
+    XWebText::Xwrite(stream->Xstream(), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<DORMEK>\n");
     for (XBaseObject* child : project.XgetChildren())
     {
         auto* dsp = dynamic_cast<XBaseDevice*>(child);
@@ -105,14 +105,14 @@ bool xwriteDeviceAddresses(XProjectContainer& project, std::vector<XUnlistedDSP>
             unlisted.push_back(left);
             continue;
         }
-        XWebText::Xwrite(stream.get(), "    <DEVICE ID=\"0x" + XWebText::XdeviceIDText(id) + "\" IP=\"" + address
+        XWebText::Xwrite(stream->Xstream(), "    <DEVICE ID=\"0x" + XWebText::XdeviceIDText(id) + "\" IP=\"" + address
                                            + "\" PORT=\"" + port + "\"></DEVICE>\n");
     }
-    XWebText::Xwrite(stream.get(), "</DORMEK>\n");
-    if (juce::String why; !XFileWrite::XfinishStream(*stream, why))
+    XWebText::Xwrite(stream->Xstream(), "</DORMEK>\n");
+    // Written beside the old list and put in place whole (the safe save logs the file and why).
+    if (!stream->Xcommit())
     {
-        XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XpushProjectToPhysicalDevice: Cannot write the device address list ("
-                                      + why + ")!");
+        XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XpushProjectToPhysicalDevice: Cannot write the device address list!");
         return false;
     }
     return true;

@@ -9,7 +9,8 @@
 #include <new>
 
 #include "model/device/XBrivantaSMDevice.h"
-#include "core/XFileWrite.h"
+#include "core/XWebText.h"
+#include "core/XXMLUtility.h"
 #include "core/XLogger.h"
 #include "core/XSystemSetting.h"
 #include "model/container/XProjectScheduleContainer.h"
@@ -17,29 +18,20 @@
 
 namespace
 {
-constexpr int C_streamBufferSize = 32768;
 constexpr int C_controlIDWidth = 32;
 
 const char* const C_declaration = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n";
 
-/** The application folder's file of that name, replaced by a new empty file and opened; null when
-    it cannot be made (a folder of that name is left alone and fails). */
-std::unique_ptr<juce::FileOutputStream> xopenConfigFile(const char* fileName)
+/** The replacement of the application folder's file of that name: written beside it and put in
+    place whole by its commit, the old file whole until then; null when it cannot begin (a folder
+    of that name is left alone and fails). */
+std::unique_ptr<XSafeReplacement> xopenConfigFile(const char* fileName)
 {
     if (!XSystemSetting::C_classInitialized)
         XSystemSetting::XsingletonInitialization();
-    const juce::String path = XSystemSetting::C_Singleton.applicationFolder + "/" + fileName;
-    if (path.isEmpty())
+    if (XSystemSetting::C_Singleton.applicationFolder.isEmpty())
         return nullptr;
-    const juce::File file(path);
-    if (file.exists() && !file.isDirectory())
-        file.deleteFile();
-    if (file.isDirectory() || !file.create() || !file.existsAsFile())
-        return nullptr;
-    auto stream = std::make_unique<juce::FileOutputStream>(file, C_streamBufferSize);
-    if (!stream->openedOk())
-        return nullptr;
-    return stream;
+    return XWebText::XopenReplacedFile(juce::File(XSystemSetting::C_Singleton.applicationFolder + "/" + fileName));
 }
 
 void xwriteText(juce::FileOutputStream& stream, const juce::String& text)
@@ -122,9 +114,9 @@ bool XBrivantaSMDevice::XgenericCompileScheduler(const juce::Array<XBaseObject*>
     }
     try
     {
-        xwriteText(*stream, C_declaration);
-        xwriteText(*stream, "<DORMEK>\n");
-        xwriteText(*stream, "<SCHEDULE_LIST>\n");
+        xwriteText(*stream->Xstream(), C_declaration);
+        xwriteText(*stream->Xstream(), "<DORMEK>\n");
+        xwriteText(*stream->Xstream(), "<SCHEDULE_LIST>\n");
         for (int i = 0; i < entries.size(); ++i)
         {
             auto* entry = dynamic_cast<XProjectScheduleComponent*>(entries[i]);
@@ -138,10 +130,10 @@ bool XBrivantaSMDevice::XgenericCompileScheduler(const juce::Array<XBaseObject*>
                                               + entry->name + ". Entry NOT saved!");
                 continue;
             }
-            xwriteText(*stream, xscheduleLine(*entry));
+            xwriteText(*stream->Xstream(), xscheduleLine(*entry));
         }
-        xwriteText(*stream, "</SCHEDULE_LIST>\n");
-        xwriteText(*stream, "</DORMEK>");
+        xwriteText(*stream->Xstream(), "</SCHEDULE_LIST>\n");
+        xwriteText(*stream->Xstream(), "</DORMEK>");
     }
     catch (const std::bad_alloc&)
     {
@@ -149,9 +141,9 @@ bool XBrivantaSMDevice::XgenericCompileScheduler(const juce::Array<XBaseObject*>
         return false;
     }
     // Each write went unchecked: the file is taken only when it holds all of them, synced.
-    if (juce::String why; !XFileWrite::XfinishStream(*stream, why))
+    if (!stream->Xcommit())
     {
-        XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XgenericCompileScheduler: scheduler.conf not saved: " + why);
+        XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XgenericCompileScheduler: scheduler.conf not saved");
         return false;
     }
     return true;
@@ -170,9 +162,9 @@ bool XBrivantaSMDevice::XgenericCompile3rdPartyControl(const juce::Array<XBaseOb
     }
     try
     {
-        xwriteText(*stream, C_declaration);
-        xwriteText(*stream, "<DORMEK>\n");
-        xwriteText(*stream, "<TRANSLATOR_TABLE>\n");
+        xwriteText(*stream->Xstream(), C_declaration);
+        xwriteText(*stream->Xstream(), "<DORMEK>\n");
+        xwriteText(*stream->Xstream(), "<TRANSLATOR_TABLE>\n");
         for (int i = 0; i < entries.size(); ++i)
         {
             auto* entry = dynamic_cast<XProjectThirdPartyControlComponent*>(entries[i]);
@@ -186,10 +178,10 @@ bool XBrivantaSMDevice::XgenericCompile3rdPartyControl(const juce::Array<XBaseOb
             }
             // Every compile re-targets the list to the devices the models are bound to now.
             entry->parameter.XsetDevicePhysicalID((unsigned long long) deviceIDs[projectID]);
-            xwriteText(*stream, xtranslatorLine(*entry));
+            xwriteText(*stream->Xstream(), xtranslatorLine(*entry));
         }
-        xwriteText(*stream, "</TRANSLATOR_TABLE>\n");
-        xwriteText(*stream, "</DORMEK>");
+        xwriteText(*stream->Xstream(), "</TRANSLATOR_TABLE>\n");
+        xwriteText(*stream->Xstream(), "</DORMEK>");
     }
     catch (const std::bad_alloc&)
     {
@@ -197,9 +189,9 @@ bool XBrivantaSMDevice::XgenericCompile3rdPartyControl(const juce::Array<XBaseOb
                                   "translation XML NOT saved!");
         return false;
     }
-    if (juce::String why; !XFileWrite::XfinishStream(*stream, why))
+    if (!stream->Xcommit())
     {
-        XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XgenericCompile3rdPartyControl: translator.conf not saved: " + why);
+        XLogger::Xlog(XLOG_ERROR, "XBrivantaSMDevice::XgenericCompile3rdPartyControl: translator.conf not saved");
         return false;
     }
     return true;

@@ -168,15 +168,17 @@ public:
                         DormekDSPNetlistModifiedType& modified, juce::String& message,
                         DormekResultStatus& status) override;
     /** The compile steps shared with the Dalmirante model: module check, schematic compile, the
-        schematic copy read back into its image, and the touch-panel configuration file of the
-        associated control devices (written through safe saving, owner-only; it holds the panels'
-        codes) with its MD5 in touchConfigHash (empty without associated devices). */
+        schematic copy read back into its image, and the touch-panel configuration of the
+        associated control devices: its file is written through safe saving, owner-only (it holds
+        the panels' codes), its MD5 goes to touchConfigHash and its bytes to panelConfig, and it is
+        removed before the compile returns (both empty without associated devices). */
     static bool XgenericCompileDSPDevice(XBaseDevice* device, juce::Array<XBaseObject*>& children,
                                          juce::String& deviceName, XPhysicalDevice* physicalDevice,
                                          XDSPDormekNetlist* netlist, XDSPDormekPreset* preset,
                                          XDSPDormekSchematic* schematic, XDSPDormek3rdPartyControlConfig* thirdParty,
                                          juce::Array<XBaseDevice*>& associated, juce::String& touchConfigHash,
-                                         DormekResultStatus& status, juce::String& message);
+                                         juce::MemoryBlock& panelConfig, DormekResultStatus& status,
+                                         juce::String& message);
     /** The touch-panel configuration file of the processor: the ID of its device record in signed
         decimal ("0" without a proxy or record), "temp_" and C_pokanaConfigFileName. */
     static juce::File XgetPokanaConfigFile(XPhysicalDevice* physicalDevice);
@@ -213,7 +215,10 @@ public:
     XDSPDormekPreset::Ptr compiledPreset;
     XDSPDormekSchematic::Ptr compiledSchematic;
     XDSPDormek3rdPartyControlConfig::Ptr compiled3rdPartyControlConfig;
-    /** Lets go of the four compiled images. */
+    /** The touch-panel configuration of the last compile (empty without associated control
+        devices), held in memory until the next push: no file keeps the panels' codes. */
+    juce::MemoryBlock compiledPanelConfig;
+    /** Lets go of the four compiled images and the touch-panel configuration. */
     void XreleaseCompiledImages();
 
     // ------------------------------------------------------------------ design file (XKaltorDSPDeviceDesignFile.cpp)

@@ -32,6 +32,7 @@ constexpr const char* C_genericCompileLog = "XKaltorDSPDevice::XgenericCompileDS
 constexpr int C_notSupportedModulesText = 125;
 constexpr int C_removeModulesText = 126;
 constexpr int C_cannotLocateDesignText = 69;
+constexpr int C_cannotObtainCompiledDataText = 68;
 
 /** The processor's ID as its device record gives it, signed decimal; "0" without proxy or record. */
 juce::String xrecordIDText(XPhysicalDevice* physicalDevice)
@@ -65,6 +66,7 @@ void XKaltorDSPDevice::XreleaseCompiledImages()
     compiledPreset = nullptr;
     compiledSchematic = nullptr;
     compiled3rdPartyControlConfig = nullptr;
+    compiledPanelConfig.reset();
 }
 
 int XKaltorDSPDevice::XgetSchematicSamplingRate()
@@ -188,7 +190,8 @@ bool XKaltorDSPDevice::xcompileDesign(XPhysicalDevice* processor, bool dalmirant
     if (compiled)
         compiled = XgenericCompileDSPDevice(this, children, deviceName, processor, netlist, compiledPreset.get(),
                                             compiledSchematic.get(), compiled3rdPartyControlConfig.get(),
-                                            associatedControlDeviceList, touchConfigHash, status, message);
+                                            associatedControlDeviceList, touchConfigHash, compiledPanelConfig,
+                                            status, message);
     if (!compiled)
     {
         XreleaseCompiledImages();
@@ -208,7 +211,8 @@ bool XKaltorDSPDevice::XgenericCompileDSPDevice(XBaseDevice* device, juce::Array
                                                 XDSPDormekSchematic* schematic,
                                                 XDSPDormek3rdPartyControlConfig* thirdParty,
                                                 juce::Array<XBaseDevice*>& associated, juce::String& touchConfigHash,
-                                                DormekResultStatus& status, juce::String& message)
+                                                juce::MemoryBlock& panelConfig, DormekResultStatus& status,
+                                                juce::String& message)
 {
     if (dynamic_cast<XKaltorDSPPhysicalDevice*>(physicalDevice) == nullptr
         && dynamic_cast<XDalmiranteDSPPhysicalDevice*>(physicalDevice) == nullptr)
@@ -246,7 +250,10 @@ bool XKaltorDSPDevice::XgenericCompileDSPDevice(XBaseDevice* device, juce::Array
     touchConfigHash = juce::String();
 
     // The touch-panel configuration holds the associated panels' codes: an old copy goes first,
-    // the new one is written owner-only through safe saving, so a failed write leaves none.
+    // the new one is written owner-only through safe saving, hashed, read back into panelConfig
+    // and removed at once, so that no file with the codes outlives the compile (a push that
+    // follows carries the bytes; no push, no file).
+    panelConfig.reset();
     const juce::File configFile = XgetPokanaConfigFile(physicalDevice);
     configFile.deleteFile();
     if (associated.isEmpty())
@@ -258,8 +265,18 @@ bool XKaltorDSPDevice::XgenericCompileDSPDevice(XBaseDevice* device, juce::Array
                                                        panel->XupdateXML(stream, true, false, false);
                                                return true;
                                            }))
+    {
+        configFile.deleteFile();
         return false;
+    }
     touchConfigHash = XUtility::XgenerateFileHashCode(configFile);
+    if (!XPanelDevicePush::XreadBackAndDelete(configFile, panelConfig))
+    {
+        touchConfigHash = juce::String();
+        XLogger::Xlog(XLOG_ERROR, juce::String(C_genericCompileLog) + ": cannot read back " + configFile.getFullPathName());
+        XPanelDevicePush::XappendFailure(message, C_cannotObtainCompiledDataText, deviceName);
+        return false;
+    }
     return true;
 }
 

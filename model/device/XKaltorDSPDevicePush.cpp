@@ -92,12 +92,10 @@ bool XKaltorDSPDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*
 {
     const juce::String deviceName = name;
     XPhysicalDevice* device = mappedPhysicalDevice;
-    // The touch-panel configuration file this push's compile wrote goes with the push whatever
+    // The touch-panel configuration this push's compile read back goes with the push whatever
     // its outcome: a queued push carries its bytes.
     auto fail = [&]() {
         XreleaseCompiledImages();
-        if (device != nullptr)
-            XgetPokanaConfigFile(device).deleteFile();
         return false;
     };
     if (mappedDeviceID == 0 || device == nullptr)
@@ -131,18 +129,7 @@ bool XKaltorDSPDevice::XpushProjectToPhysicalDevice(juce::Array<XPhysicalDevice*
     // anew: the push takes the panels' configuration with it when it is queued.
     juce::var panelConfig(false);
     if (!associatedControlDeviceList.isEmpty())
-    {
-        // A missing file sends nothing, as before; one that cannot be read fails the push.
-        const juce::File file = XgetPokanaConfigFile(device);
-        const bool written = file.existsAsFile();
-        juce::MemoryBlock bytes;
-        if (!XPanelDevicePush::XreadBackAndDelete(file, bytes) && written)
-        {
-            XPanelDevicePush::XappendFailure(message, C_cannotObtainCompiledDataText, deviceName);
-            return fail();
-        }
-        panelConfig = juce::var(bytes);
-    }
+        panelConfig = juce::var(compiledPanelConfig);
     const bool queued = proxy != nullptr && XPanelDevicePush::XhandOver(*device, *proxy, [&] {
                             return proxy->XprocessRemoteCommand(
                                 PROXY_MODE_ASYNCHRONOUS, first ? PROXY_CMD_SEND_DESIGN_FULL : PROXY_CMD_SEND_DESIGN,

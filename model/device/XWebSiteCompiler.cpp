@@ -3,9 +3,9 @@
 #include <map>
 #include <stdexcept>
 
-#include "core/XFileWrite.h"
 #include "core/XLogger.h"
 #include "core/XWebText.h"
+#include "core/XXMLUtility.h"
 #include "model/container/XProjectContainer.h"
 #include "model/device/XWebSiteRows.h"
 
@@ -103,7 +103,8 @@ bool XWebSiteCompiler::XcompileSite(const XWebSiteVariant& variant, XProjectCont
         return false;
     }
 
-    // The page and configuration failures leave the files as far as they were written.
+    // A page or configuration failure leaves the site's three files as they were before: each is
+    // written beside the old one and put in place only when the whole site was written.
     const auto fail = [&](const char* line) {
         status = 2;
         error += line;
@@ -113,19 +114,19 @@ bool XWebSiteCompiler::XcompileSite(const XWebSiteVariant& variant, XProjectCont
 
     try
     {
-        XWebText::Xwrite(passwords.get(), XWebSiteRows::C_passwordBegin);
+        XWebText::Xwrite(passwords->Xstream(), XWebSiteRows::C_passwordBegin);
         for (const char* row : XWebSiteRows::C_homeHead)
-            XWebText::Xwrite(home.get(), row);
-        XWebText::Xwrite(home.get(), XWebSiteRows::C_titleBegin + XWebText::XbrandName() + XWebSiteRows::C_titleEnd);
+            XWebText::Xwrite(home->Xstream(), row);
+        XWebText::Xwrite(home->Xstream(), XWebSiteRows::C_titleBegin + XWebText::XbrandName() + XWebSiteRows::C_titleEnd);
         for (const char* row : XWebSiteRows::C_styleAndBody)
-            XWebText::Xwrite(home.get(), row);
-        XWebText::Xwrite(home.get(), XWebSiteRows::C_headerBegin + XWebText::XbrandName() + XWebSiteRows::C_headerEnd);
-        XWebText::Xwrite(home.get(), XWebSiteRows::C_buttonList);
+            XWebText::Xwrite(home->Xstream(), row);
+        XWebText::Xwrite(home->Xstream(), XWebSiteRows::C_headerBegin + XWebText::XbrandName() + XWebSiteRows::C_headerEnd);
+        XWebText::Xwrite(home->Xstream(), XWebSiteRows::C_buttonList);
 
         if (objects.isEmpty())
         {
-            XWebText::Xwrite(home.get(), XWebSiteRows::C_noPage);
-            XWebText::Xwrite(home.get(), XWebSiteRows::C_useApplicationBegin
+            XWebText::Xwrite(home->Xstream(), XWebSiteRows::C_noPage);
+            XWebText::Xwrite(home->Xstream(), XWebSiteRows::C_useApplicationBegin
                                              + XWebText::XescapeHTMLText(XWebText::XapplicationName())
                                              + XWebSiteRows::C_useApplicationEnd);
         }
@@ -138,24 +139,24 @@ bool XWebSiteCompiler::XcompileSite(const XWebSiteVariant& variant, XProjectCont
             if (!panel->XcompilePanel(deviceIDs, controlIDs, genericKeys, dspTypes, status, error)
                 || !panel->XgenerateContainerWebFiles(controls, pageIndex, variant.panelType))
                 return fail(XWebSiteRows::C_pageFailure);
-            XWebText::Xwrite(home.get(), xpageButtonRow(variant, panel->name, fileName));
+            XWebText::Xwrite(home->Xstream(), xpageButtonRow(variant, panel->name, fileName));
             if (panel->password.isNotEmpty())
                 // XML: a name or password with "&" or "<" stays one well-formed entry.
-                XWebText::Xwrite(passwords.get(), XWebSiteRows::C_passwordPageBegin
+                XWebText::Xwrite(passwords->Xstream(), XWebSiteRows::C_passwordPageBegin
                                                       + XWebText::XescapeHTMLText(fileName)
                                                       + XWebSiteRows::C_passwordPageMiddle
                                                       + XWebText::XescapeHTMLText(panel->password)
                                                       + XWebSiteRows::C_passwordPageEnd);
         }
-        XWebText::Xwrite(home.get(), XWebSiteRows::C_homeEnd);
-        XWebText::Xwrite(passwords.get(), XWebSiteRows::C_passwordEnd);
+        XWebText::Xwrite(home->Xstream(), XWebSiteRows::C_homeEnd);
+        XWebText::Xwrite(passwords->Xstream(), XWebSiteRows::C_passwordEnd);
         for (const char* row : XWebSiteRows::C_configurationHead)
-            XWebText::Xwrite(configuration.get(), row);
+            XWebText::Xwrite(configuration->Xstream(), row);
         for (XBaseObject* object : objects)
             if (auto* panel = dynamic_cast<XControlPanelWebContainer*>(object))
-                if (!panel->XgenerateContainerWebConfigFiles(configuration.get(), controls))
+                if (!panel->XgenerateContainerWebConfigFiles(configuration->Xstream(), controls))
                     return fail(XWebSiteRows::C_configurationFailure);
-        XWebText::Xwrite(configuration.get(), XWebSiteRows::C_configurationEnd);
+        XWebText::Xwrite(configuration->Xstream(), XWebSiteRows::C_configurationEnd);
     }
     catch (const std::exception&)
     {
@@ -165,17 +166,17 @@ bool XWebSiteCompiler::XcompileSite(const XWebSiteVariant& variant, XProjectCont
     }
 
     // The writes above went unchecked: each file counts only when it holds all of them, synced.
-    juce::String why;
-    const bool finished = XFileWrite::XfinishStream(*home, why) && XFileWrite::XfinishStream(*configuration, why)
-                          && XFileWrite::XfinishStream(*passwords, why);
+    // All three are written out first, so that a full disk puts none of them in place.
+    const bool finished = home->XwriteOut() && configuration->XwriteOut() && passwords->XwriteOut()
+                          && home->Xcommit() && configuration->Xcommit() && passwords->Xcommit();
     home.reset();
     configuration.reset();
     passwords.reset();
     XcleanupControlMap(controls);
     if (!finished)
     {
-        XLogger::Xlog(XLOG_ERROR, juce::String(variant.logPrefix) + "Cannot write web files (" + why
-                                      + "). Web Panel NOT saved!");
+        // The safe save has logged the file and why.
+        XLogger::Xlog(XLOG_ERROR, juce::String(variant.logPrefix) + "Cannot write web files. Web Panel NOT saved!");
         return false;
     }
     return project == nullptr || project->XgenerateProjectWebConfigFile();

@@ -1,6 +1,7 @@
 // Remote commands to the running panel over its control connection, written from the wire format.
 #include "tests/app/XPokanaTestSupport.h"
 #include "app/XControlExitDialog.h"
+#include "tests/support/XPrivateMounts.h"
 
 #include <thread>
 
@@ -66,6 +67,40 @@ TEST_F(XPokanaTest, DeviceNameTravelsAsUTF8AndItsChangeShowsInTheHeartbeat)
     EXPECT_EQ(reply.value("/Dev/Name"), name);
     EXPECT_TRUE(appFolder().getChildFile("SystemDevice.xml").loadFileAsString().contains(
         juce::String::fromUTF8(name.c_str())));
+}
+
+// The application folder on a small file system of its own, filled: a name that cannot be saved is
+// refused (4) and not taken, so the name read back and announced is the one on the disk; with room
+// again the same name is set and saved.
+TEST_F(XPokanaTest, ADeviceNameAFullDiskCannotSaveIsRefusedAndTheSavedNameStaysInEffect)
+{
+    XPrivateMounts mounts([this] { endPanelAndLog(); });
+    if (!mounts.entered)
+        GTEST_SKIP() << "no mounts of its own: " << mounts.why;
+    ASSERT_TRUE(appFolder().createDirectory());
+    ASSERT_TRUE(mounts.memory(appFolder(), "4m"));
+    startPanel();
+    XLoopbackPeer peer(controlPort);
+    ASSERT_EQ(request(peer, text("SetStr", "/Dev/Name", "Hall")).word, "Ok");
+    const juce::File identity = appFolder().getChildFile("SystemDevice.xml");
+    const juce::String saved = identity.loadFileAsString();
+    ASSERT_TRUE(saved.contains("Hall"));
+
+    const juce::File filler = XfillLeaving(appFolder(), 0);
+    EXPECT_TRUE(request(peer, text("SetStr", "/Dev/Name", "Foyer")).isError(4));
+    EXPECT_EQ(request(peer, text("GetStr", "/Dev/Name")).value("/Dev/Name"), "Hall");
+    EXPECT_EQ(identity.loadFileAsString(), saved);
+    {
+        // What the heartbeat and the device information announce.
+        const juce::ScopedLock sl(XSystemSetting::C_Singleton.systemDeviceLock);
+        EXPECT_EQ(own().name, "Hall");
+    }
+    EXPECT_TRUE(appFolder().findChildFiles(juce::File::findFilesAndDirectories, false, "temp_*").isEmpty());
+
+    ASSERT_TRUE(filler.deleteFile());
+    EXPECT_EQ(request(peer, text("SetStr", "/Dev/Name", "Foyer")).word, "Ok");
+    EXPECT_EQ(request(peer, text("GetStr", "/Dev/Name")).value("/Dev/Name"), "Foyer");
+    EXPECT_TRUE(identity.loadFileAsString().contains("Foyer"));
 }
 
 TEST_F(XPokanaTest, ADeviceNameLongerThanSixtyFourBytesIsRefusedAndNothingSaved)

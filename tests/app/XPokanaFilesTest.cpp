@@ -573,11 +573,7 @@ TEST_F(XPokanaTest, APathWithANameTheFileSystemCannotHoldIsRefusedAtItsFirstChun
 
 TEST_F(XPokanaTest, AStartLeavesEveryFolderItFindsAndAnUploadMakesNoFolderOnAnotherFileSystem)
 {
-    XPrivateMounts mounts([this] {
-        panel.reset();
-        KaltorControlApplication::XdeleteSingletons();
-        XLogWriter::XshutdownLog();
-    });
+    XPrivateMounts mounts([this] { endPanelAndLog(); });
     if (!mounts.entered)
         GTEST_SKIP() << "no mounts of its own: " << mounts.why;
     startPanel();

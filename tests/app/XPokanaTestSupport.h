@@ -117,6 +117,15 @@ protected:
 
     juce::File appFolder() const { return juce::File(XSystemSetting::C_Singleton.applicationFolder); }
 
+    /** Ends the panel, its singletons and their threads, and the log's writer thread: the ending of
+        a test's own mounts, which no thread started among them may outlive. */
+    void endPanelAndLog()
+    {
+        panel.reset();
+        KaltorControlApplication::XdeleteSingletons();
+        XLogWriter::XshutdownLog();
+    }
+
     /** The panel through start-up and network start, waiting in its periodic state. */
     void startPanel()
     {

@@ -15,7 +15,8 @@ protected:
     void SetUp() override
     {
         XOem::C_CurrentOEM = XOem::C_buildOEM;
-        XresetSettingsForTest();
+        // Every test starts from the first-use settings, whatever an earlier test left.
+        XKeptSettings::firstUse();
     }
 
     static std::unique_ptr<juce::XmlElement> element(const juce::String& attributes)
@@ -23,6 +24,7 @@ protected:
         return XtestParseXML("<SYSTEM_SETTINGS " + attributes + "/>");
     }
 
+    XKeptSettings kept; // put back last, after the folder
     XTestAppFolder folder;
 };
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include "core/XXMLUtility.h"
+#include "core/XLogWriter.h"
 #include "tests/support/XFileSizeLimit.h"
+#include "tests/support/XPrivateMounts.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iostream>
 #include <random>
@@ -16,6 +20,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -73,6 +78,20 @@ juce::StringArray temporaries(const juce::File& folder)
     juce::StringArray names;
     for (const auto& file : folder.findChildFiles(juce::File::findFilesAndDirectories, false, "temp_*"))
         names.add(file.getFileName());
+    return names;
+}
+
+/** The names in the folder that start with "temp_", as the file system holds their bytes. */
+std::vector<std::string> rawTemporaries(const juce::File& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* listing = ::opendir(folder.getFullPathName().toRawUTF8()))
+    {
+        while (const dirent* entry = ::readdir(listing))
+            if (std::strncmp(entry->d_name, "temp_", 5) == 0)
+                names.emplace_back(entry->d_name);
+        ::closedir(listing);
+    }
     return names;
 }
 
@@ -417,12 +436,13 @@ TEST(XXMLUtilitySafeSave, TheSavedFileKeepsTheModeOfTheFileItReplaces)
     }
     EXPECT_TRUE(temporaries(folder.get()).isEmpty());
 
-    if (::geteuid() != 0)
+    // Only a superuser of the system's accounts gives a file away (not a user, nor the root of a
+    // user namespace of its own).
+    if (::geteuid() != 0 || ::chown(path.c_str(), 65534, 65534) != 0)
     {
         std::cout << "[   NOTE   ] another account's file keeps its owner: checked as root only (a user cannot give a file away)\n";
         return;
     }
-    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     EXPECT_TRUE(save(true));
     struct stat status {};
@@ -482,5 +502,163 @@ TEST(XXMLUtilitySafeSave, AFailedSaveLogsOneLineNamingTheFileAndWhy)
         EXPECT_EQ(log.count(row.target.getFullPathName() + " not saved: " + row.why), 1) << row.why << "\n"
                                                                                         << log.lines().joinIntoString("\n");
         EXPECT_EQ(log.count(row.target.getFullPathName()), 1) << row.why;
+    }
+}
+
+// Two processes saving one small file over and over, so that one's save often comes right behind
+// the other's move: every save is told true (none is told false over a good save because the
+// other's file came in behind it), and the file left is one writer's bytes whole.
+TEST(XXMLUtilitySafeSave, ManySmallSavesFromTwoProcessesAreEachToldTrue)
+{
+    XTestAppFolder folder;
+    // On a file system in memory, where a sync takes no time, one save goes from its start to its
+    // move in the moment the other checks its own: the case the check must not take for a swap.
+    XPrivateMounts mounts([] { XLogWriter::XshutdownLog(); });
+    if (!mounts.entered || !mounts.memory(folder.get(), "16m"))
+        std::cout << "[   NOTE   ] saved on the test folder's own file system: " << mounts.why << "\n";
+    const juce::File target = folder.file("Devices.xml");
+    constexpr int C_saves = 4000;
+    auto saveMany = [&target](char mark) {
+        int failed = 0;
+        for (int i = 0; i < C_saves; ++i)
+            failed += saveInPieces(target, writerBytes(mark, 200, i)) ? 0 : 1;
+        return failed;
+    };
+    int pipeEnds[2] = { -1, -1 };
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = startSaver([&] {
+        char go = 0;
+        if (::read(pipeEnds[0], &go, 1) != 1)
+            ::_exit(255);
+        ::_exit(std::min(saveMany('b'), 254));
+    });
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::write(pipeEnds[1], "g", 1), 1);
+    const int failedHere = saveMany('a');
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    EXPECT_EQ(failedHere, 0) << "saves of this process told false";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the other process told false";
+    std::string found;
+    ASSERT_TRUE(readWhole(target.getFullPathName().toStdString(), found));
+    EXPECT_TRUE(found == writerBytes('a', 200, C_saves - 1) || found == writerBytes('b', 200, C_saves - 1))
+        << found.substr(0, found.find('\n'));
+    EXPECT_TRUE(temporaries(folder.get()).isEmpty());
+}
+
+// A name of 251 to 255 bytes, too long to take "temp_" before it: saved through a temporary name
+// of its own that the file system takes (whole characters kept, two names of one start kept apart),
+// which a stale copy of does not hold up; no temporary file is left.
+TEST(XXMLUtilitySafeSave, ANameTooLongForTheTemporaryPrefixIsSavedThroughAShorterTemporaryName)
+{
+    XTestAppFolder folder;
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    for (const size_t length : { (size_t) 250, (size_t) 251, (size_t) 253, (size_t) 255 })
+        for (const bool multibyte : { false, true })
+        {
+            SCOPED_TRACE(std::to_string(length) + " bytes" + (multibyte ? ", characters of three bytes" : ""));
+            std::string name;
+            while (name.size() + (multibyte ? 3 : 1) <= length - 4)
+                name += multibyte ? euro : "n";
+            name.resize(length - 4, 'x');
+            name += ".xml";
+            ASSERT_EQ(name.size(), length);
+            const juce::File target = folder.file(juce::String::fromUTF8(name.c_str()));
+            std::vector<std::string> seen;
+            auto saveAs = [&](const std::string& file, const std::string& bytes, std::vector<std::string>& names) {
+                return XXMLUtility::XsafeSave(folder.file(juce::String::fromUTF8(file.c_str())),
+                                              [&](juce::FileOutputStream* stream) {
+                                                  names = rawTemporaries(folder.get());
+                                                  return stream->write(bytes.data(), bytes.size());
+                                              });
+            };
+            ASSERT_TRUE(saveAs(name, "first", seen));
+            EXPECT_EQ(target.loadFileAsString(), "first");
+            ASSERT_EQ(seen.size(), 1u);
+            const std::string temporary = seen[0];
+            EXPECT_LE(temporary.size(), (size_t) 255);
+            EXPECT_EQ(juce::String::fromUTF8(temporary.c_str()).toStdString(), temporary) << "a character cut";
+            EXPECT_TRUE(rawTemporaries(folder.get()).empty());
+            // A stale temporary file of that name (a save ended early) is replaced; another name of
+            // the same start gets another temporary name.
+            const std::string stalePath = folder.get().getFullPathName().toStdString() + "/" + temporary;
+            const int stale = ::open(stalePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            ASSERT_GE(stale, 0);
+            ASSERT_EQ(::write(stale, "stale", 5), 5);
+            ::close(stale);
+            ASSERT_TRUE(saveAs(name, "second", seen));
+            EXPECT_EQ(target.loadFileAsString(), "second");
+            EXPECT_TRUE(rawTemporaries(folder.get()).empty());
+            if (length > 250)
+            {
+                std::string sibling = name;
+                sibling.back() = 'k'; // the same start: only the digest tells the two apart
+                std::vector<std::string> siblingSeen;
+                ASSERT_TRUE(saveAs(sibling, "y", siblingSeen));
+                ASSERT_EQ(siblingSeen.size(), 1u);
+                EXPECT_NE(siblingSeen[0], temporary);
+                folder.file(juce::String::fromUTF8(sibling.c_str())).deleteFile();
+            }
+            target.deleteFile();
+        }
+}
+
+// A temporary file that another account's save left when it was ended before its move (no save
+// holds its lock), which this account cannot open: the next save replaces it at once, where the
+// folder lets it remove the file, and fails at once with the reason where it does not (a folder
+// only the owners may remove from). The old file stays whole then, and no save waits a minute.
+TEST(XXMLUtilitySafeSave, AnotherAccountsTemporaryFileThatNoSaveHoldsIsReplacedWhenItCanBe)
+{
+    XTestAppFolder folder;
+    {
+        // Only a superuser of the system's accounts can give a file away and take another account
+        // (not a user, nor the root of a user namespace of its own).
+        const juce::File probe = folder.file("probe");
+        const bool given = probe.replaceWithText("p") && ::chown(probe.getFullPathName().toRawUTF8(), 65534, 65534) == 0;
+        probe.deleteFile();
+        if (!given)
+            GTEST_SKIP() << "another account's file cannot be made here (a user cannot give a file away)";
+    }
+    const struct
+    {
+        const char* what;
+        mode_t folderMode;
+        bool saved;
+    } rows[] = { { "a folder every account may write", 0777, true },
+                 { "a folder only the owners may remove from", 01777, false } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const juce::File shared = folder.file(row.saved ? "shared" : "sticky");
+        ASSERT_TRUE(shared.createDirectory());
+        ASSERT_EQ(::chmod(folder.get().getFullPathName().toRawUTF8(), 0755), 0);
+        ASSERT_EQ(::chmod(shared.getFullPathName().toRawUTF8(), row.folderMode), 0);
+        const juce::File target = shared.getChildFile("Settings.xml");
+        ASSERT_TRUE(target.replaceWithText("old"));
+        ASSERT_EQ(::chown(target.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+        const juce::File left = shared.getChildFile("temp_Settings.xml");
+        ASSERT_TRUE(left.replaceWithText("left by a save that was killed"));
+        ASSERT_EQ(::chmod(left.getFullPathName().toRawUTF8(), 0600), 0);
+
+        const double started = juce::Time::getMillisecondCounterHiRes();
+        const pid_t child = startSaver([&] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+            ::_exit(XXMLUtility::XsafeSave(target, [](juce::FileOutputStream* stream) {
+                return stream->writeText("new", false, false, nullptr);
+            }) ? 0 : 1);
+        });
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const double took = juce::Time::getMillisecondCounterHiRes() - started;
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), row.saved ? 0 : 1);
+        EXPECT_LT(took, 20000.0) << "the save waited for a temporary file no save holds";
+        EXPECT_EQ(target.loadFileAsString(), row.saved ? "new" : "old");
+        EXPECT_EQ(left.exists(), !row.saved);
     }
 }

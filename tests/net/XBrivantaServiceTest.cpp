@@ -660,6 +660,19 @@ TEST_F(BrivantaDeviceModeTest, NameChangeIsSavedBeforeTheReply)
     const juce::File saved =
         juce::File(XSystemSetting::C_Singleton.applicationFolder).getChildFile(XSystemSetting::C_systemDeviceFileName);
     EXPECT_TRUE(saved.loadFileAsString().contains("Lobby Panel"));
+
+    // A name that cannot be saved (a folder holds the temporary file's name) is refused with 0x87
+    // and not taken; once it can be saved, the same request is.
+    const juce::File obstacle = saved.getSiblingFile("temp_" + saved.getFileName());
+    ASSERT_TRUE(obstacle.createDirectory());
+    const Bytes refused = tool.ask(11, 0, text("Hall B", 32));
+    EXPECT_EQ(resultOf(refused), 0x87);
+    EXPECT_EQ(own->name, "Lobby Panel");
+    EXPECT_TRUE(saved.loadFileAsString().contains("Lobby Panel"));
+    ASSERT_TRUE(obstacle.deleteRecursively());
+    EXPECT_EQ(resultOf(tool.ask(11, 0, text("Hall B", 32))), 0);
+    EXPECT_EQ(own->name, "Hall B");
+    EXPECT_TRUE(saved.loadFileAsString().contains("Hall B"));
 }
 
 TEST_F(BrivantaServiceTest, DeviceModeBroadcastsHeartbeatsWithTheOwnStatus)

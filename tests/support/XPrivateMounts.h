@@ -19,6 +19,7 @@
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -76,10 +77,11 @@ public:
         return xmounted(at, ::mount(source.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8(), nullptr,
                                     MS_BIND, nullptr));
     }
-    /** Mounts an empty file system in memory at the folder. */
-    bool memory(const juce::File& at)
+    /** Mounts an empty file system in memory of the size ("16m", "4m") at the folder. */
+    bool memory(const juce::File& at, const char* size = "16m")
     {
-        return xmounted(at, ::mount("none", at.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=16m"));
+        return xmounted(at, ::mount("none", at.getFullPathName().toRawUTF8(), "tmpfs", 0,
+                                    (std::string("size=") + size).c_str()));
     }
     /** What takes down a mount that another process made in the namespace (the tool of a file
         system in user space): it runs after the ending, before the mounts made earlier go. */
@@ -116,3 +118,24 @@ private:
     int originalNamespace = -1;
     int originalFolder = -1;
 };
+
+/** Fills the file system of the folder with one file in it (its name given) until at most left
+    bytes are free; the file, which the test removes to make room again. */
+inline juce::File XfillLeaving(const juce::File& folder, juce::int64 left, const juce::String& name = "filler")
+{
+    const juce::File filler = folder.getChildFile(name);
+    const int fd = ::open(filler.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return filler;
+    const std::vector<char> block(4096, 'f');
+    for (;;)
+    {
+        struct statvfs room {};
+        if (::fstatvfs(fd, &room) != 0 || (juce::int64) room.f_bavail * (juce::int64) room.f_frsize <= left)
+            break;
+        if (::write(fd, block.data(), block.size()) <= 0)
+            break;
+    }
+    ::close(fd);
+    return filler;
+}

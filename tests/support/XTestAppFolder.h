@@ -7,6 +7,8 @@
 #include "core/XLogWriter.h"
 #include "core/XSystemSetting.h"
 
+#include <memory>
+
 class XTestAppFolder
 {
 public:
@@ -51,3 +53,60 @@ inline void XresetSettingsForTest()
 {
     XSystemSetting::XsingletonInitialization();
 }
+
+/** The settings that the settings file holds (and the own identity), as they were when it was made,
+    put back when it ends: a test that resets or changes them leaves the process as it found it.
+    firstUse sets the ones the settings' first-use values leave alone (addresses, sizes, counts),
+    so that a test starts from the same file whatever ran before it. */
+class XKeptSettings
+{
+public:
+    XKeptSettings() : kept(fieldsOf(XSystemSetting::C_Singleton)) {}
+    ~XKeptSettings() { putBack(XSystemSetting::C_Singleton, kept); }
+    XKeptSettings(const XKeptSettings&) = delete;
+    XKeptSettings& operator=(const XKeptSettings&) = delete;
+
+    static void firstUse()
+    {
+        putBack(XSystemSetting::C_Singleton, Fields {});
+        XresetSettingsForTest(); // the first-use values of the fields it sets
+    }
+
+private:
+    struct Fields
+    {
+        bool superUser = false, supportMode = false, displayStartup = false, skipDante = false, logToFile = false,
+             logDSPDebug = false, advanceProperty = false, fullParamRead = false;
+        int32_t language = 0, region = 0, lastControlWidth = 0, lastControlHeight = 0, eulaVersion = 0,
+                consoleEditingSimplifyCount = 0, offlineTolerance = 0, dspPeriodicRead = 0,
+                dsp3rdPartyPeriodicRead = 0, maxConnectionsPerServer = 0;
+        juce::String lastUsedIP, lastUsedMAC, brivantaBrandTree, brivantaTypeTree, dspTree, ctlTree, controlTree;
+        std::shared_ptr<XDeviceID> systemDevice;
+    };
+    /** Copies the fields from one to the other (the settings and Fields name them alike). */
+    template <typename To, typename From>
+    static void copyFields(To& to, const From& f)
+    {
+        to.superUser = f.superUser; to.supportMode = f.supportMode; to.displayStartup = f.displayStartup;
+        to.skipDante = f.skipDante; to.logToFile = f.logToFile; to.logDSPDebug = f.logDSPDebug;
+        to.advanceProperty = f.advanceProperty; to.fullParamRead = f.fullParamRead;
+        to.language = f.language; to.region = f.region; to.lastControlWidth = f.lastControlWidth;
+        to.lastControlHeight = f.lastControlHeight; to.eulaVersion = f.eulaVersion;
+        to.consoleEditingSimplifyCount = f.consoleEditingSimplifyCount; to.offlineTolerance = f.offlineTolerance;
+        to.dspPeriodicRead = f.dspPeriodicRead; to.dsp3rdPartyPeriodicRead = f.dsp3rdPartyPeriodicRead;
+        to.maxConnectionsPerServer = f.maxConnectionsPerServer;
+        to.lastUsedIP = f.lastUsedIP; to.lastUsedMAC = f.lastUsedMAC; to.brivantaBrandTree = f.brivantaBrandTree;
+        to.brivantaTypeTree = f.brivantaTypeTree; to.dspTree = f.dspTree; to.ctlTree = f.ctlTree;
+        to.controlTree = f.controlTree;
+        to.systemDevice = f.systemDevice;
+    }
+    static Fields fieldsOf(const XSystemSetting& s)
+    {
+        Fields f;
+        copyFields(f, s);
+        return f;
+    }
+    static void putBack(XSystemSetting& s, const Fields& f) { copyFields(s, f); }
+
+    Fields kept;
+};

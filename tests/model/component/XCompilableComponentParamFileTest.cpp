@@ -3,6 +3,7 @@
 // current values.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <sys/stat.h>
 
 #include "core/XLiteral.h"
 #include "core/XXMLUtility.h"
@@ -10,6 +11,8 @@
 #include "object/XDSPModuleDefinition.h"
 #include "tests/model/component/XCompilableTestSupport.h"
 #include "tests/model/component/XCompilableValueTestSupport.h"
+#include "core/XLogWriter.h"
+#include "tests/support/XPrivateMounts.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XTestXML.h"
@@ -293,17 +296,16 @@ TEST(XCompilableComponentParamFile, ExportFailuresLeaveTheTargetAlone)
     const auto temp = folder.getChildFile("temp_DSPParameter.xml");
     auto dsp = xdefinition("EQ");
 
-    // A folder in which nobody can create a file (not even the superuser): the complete file stays
-    // in the application folder.
+    // A folder in which nobody can create a file (not even the superuser): the complete file does
+    // not stay in the application folder either.
     XFileModule module(*dsp, 1, 0, 1);
     juce::String error;
     EXPECT_FALSE(module.XexportCurrentValueToFile(juce::File("/proc/eq.dspxml"), error));
     EXPECT_EQ(error, xinternal("DSP0008"));
     EXPECT_EQ(log.count("XCompilableComponent::XexportCurrentValueToFile: Error copying temp file"), 1);
-    EXPECT_TRUE(temp.loadFileAsString().endsWith("</DSP_PARAMETER>\n</DORMEK>"));
+    EXPECT_FALSE(temp.exists());
 
     // No current values: nothing is written, not even the temporary file.
-    temp.deleteFile();
     module.currentValueSet.reset();
     const auto target = folder.getChildFile("eq.dspxml");
     EXPECT_FALSE(module.XexportCurrentValueToFile(target, error));
@@ -312,6 +314,87 @@ TEST(XCompilableComponentParamFile, ExportFailuresLeaveTheTargetAlone)
     EXPECT_FALSE(temp.exists());
     EXPECT_FALSE(module.XimportCurrentValueFromFile(target, error));
     EXPECT_EQ(error, xinternal("DSP0010"));
+}
+
+namespace
+{
+unsigned int xmodeOf(const juce::File& file)
+{
+    struct stat info {};
+    return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 ? (unsigned int) (info.st_mode & 07777) : 0u;
+}
+
+/** The names in the folder that begin with "temp_". */
+juce::StringArray xtemporariesIn(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles(juce::File::findFilesAndDirectories, false, "temp_*"))
+        names.add(file.getFileName());
+    return names;
+}
+} // namespace
+
+// The application folder on a small file system of its own, and a second one mounted inside it: an
+// export over a file whose owner narrowed its mode keeps that mode on either one; on a full disk it
+// is told false and leaves the old file whole and no temporary file; once there is room again the
+// next export stands.
+TEST(XCompilableComponentParamFile, AnExportKeepsTheTargetsModeOnEitherFileSystemAndAFullDiskLeavesTheOldFile)
+{
+    XTestAppFolder app;
+    // The log's writer thread, which a first line starts among the mounts, ends with them.
+    XPrivateMounts mounts([] { XLogWriter::XshutdownLog(); });
+    if (!mounts.entered)
+        GTEST_SKIP() << "no mounts of its own: " << mounts.why;
+    ASSERT_TRUE(mounts.memory(app.get(), "4m"));
+    const juce::File other = app.file("other");
+    ASSERT_TRUE(other.createDirectory());
+    ASSERT_TRUE(mounts.memory(other, "4m"));
+
+    auto dsp = xdefinition("EQ");
+    XFileModule module(*dsp, 4, 0, 5);
+    const juce::String old = "<old file/>";
+    struct Row
+    {
+        const char* where;
+        juce::File folder;
+        unsigned int mode;
+    };
+    const Row rows[] = { { "the application folder's", app.get(), 0600 }, { "the application folder's", app.get(), 0640 },
+                         { "another", other, 0600 }, { "another", other, 0640 } };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE((juce::String(row.where) + " file system, mode 0" + juce::String::formatted("%o", row.mode)).toStdString());
+        const juce::File target = row.folder.getChildFile("eq.dspxml");
+        ASSERT_TRUE(target.replaceWithText(old));
+        ASSERT_EQ(::chmod(target.getFullPathName().toRawUTF8(), row.mode), 0);
+        juce::String error;
+        ASSERT_TRUE(module.XexportCurrentValueToFile(target, error)) << error;
+        EXPECT_EQ(xmodeOf(target), row.mode);
+        EXPECT_TRUE(target.loadFileAsString().endsWith("</DSP_PARAMETER>\n</DORMEK>"));
+        EXPECT_TRUE(xtemporariesIn(app.get()).isEmpty()) << xtemporariesIn(app.get()).joinIntoString(", ");
+        EXPECT_TRUE(xtemporariesIn(row.folder).isEmpty());
+
+        // A full disk: the old file whole, with its mode, and no temporary file anywhere.
+        ASSERT_TRUE(target.replaceWithText(old));
+        ASSERT_EQ(::chmod(target.getFullPathName().toRawUTF8(), row.mode), 0);
+        const juce::File filler = XfillLeaving(row.folder, 0);
+        error.clear();
+        EXPECT_FALSE(module.XexportCurrentValueToFile(target, error));
+        EXPECT_TRUE(error == xinternal("DSP0007") || error == xinternal("DSP0008")) << error;
+        EXPECT_EQ(target.loadFileAsString(), old);
+        EXPECT_EQ(xmodeOf(target), row.mode);
+        EXPECT_TRUE(xtemporariesIn(app.get()).isEmpty()) << xtemporariesIn(app.get()).joinIntoString(", ");
+        EXPECT_TRUE(xtemporariesIn(row.folder).isEmpty()) << xtemporariesIn(row.folder).joinIntoString(", ");
+
+        // Room again: the next export stands, and tells so.
+        ASSERT_TRUE(filler.deleteFile());
+        error.clear();
+        EXPECT_TRUE(module.XexportCurrentValueToFile(target, error)) << error;
+        EXPECT_TRUE(error.isEmpty());
+        EXPECT_TRUE(target.loadFileAsString().endsWith("</DSP_PARAMETER>\n</DORMEK>"));
+        EXPECT_EQ(xmodeOf(target), row.mode);
+        ASSERT_TRUE(target.deleteFile());
+    }
 }
 
 TEST(XCompilableComponentParamFile, BuiltInDefaultsWithoutTheirResourceLeaveTheDefinitionDefaults)

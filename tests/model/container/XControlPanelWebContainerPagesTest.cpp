@@ -4,6 +4,8 @@
 
 #include "tests/model/container/XWebPageTestSupport.h"
 #include "model/device/XWebSiteCompiler.h"
+#include "core/XLogWriter.h"
+#include "tests/support/XPrivateMounts.h"
 
 using namespace web_test;
 
@@ -148,13 +150,16 @@ TEST_F(WebPageWriter, PageNamesStayInTheWebFolderAndRefusedPagesKeepTheIndex)
     EXPECT_EQ(read("index.html"), "home");
 }
 
-TEST_F(WebPageWriter, AChildThatRefusesEndsThePageAndItsFilesGo)
+TEST_F(WebPageWriter, AChildThatRefusesEndsThePageAndTheOldPageStays)
 {
+    // No page before: none is left.
     auto panel = readPanel(panelText("Broken", component(C_line, " COMP_ID=\"1\" DISPLAY_ORDER=\"0\"")
                                                    + component(C_line, " COMP_ID=\"2\" DISPLAY_ORDER=\"1\"")));
     ASSERT_NE(panel, nullptr);
     // The second line loses its definition: the sizable part refuses it.
-    dynamic_cast<XComponent*>(panel->XgetChildren()[1])->definition = nullptr;
+    auto* second = dynamic_cast<XComponent*>(panel->XgetChildren()[1]);
+    auto* definition = second->definition;
+    second->definition = nullptr;
     int index = 0;
     EXPECT_FALSE(write(*panel, index));
     EXPECT_EQ(index, 0);
@@ -162,4 +167,58 @@ TEST_F(WebPageWriter, AChildThatRefusesEndsThePageAndItsFilesGo)
     EXPECT_FALSE(web().getChildFile("Broken.html").exists());
     EXPECT_FALSE(web().getChildFile("javascript/XObjectList_0.js").exists());
     EXPECT_EQ(log.count("XSizableComponent::XgenerateWebFiles: null file stream! Abort!"), 1);
+
+    // A page written before: the refusal leaves it and its script whole, and no temporary file.
+    second->definition = definition;
+    ASSERT_TRUE(write(*panel, index));
+    const juce::String page = read("Broken.html"), objects = script(0);
+    second->definition = nullptr;
+    index = 0;
+    EXPECT_FALSE(write(*panel, index));
+    EXPECT_EQ(read("Broken.html"), page);
+    EXPECT_EQ(script(0), objects);
+    EXPECT_TRUE(web().findChildFiles(juce::File::findFilesAndDirectories, true, "temp_*").isEmpty());
+    second->definition = definition;
+}
+
+// The web folder on a small file system of its own: a page that the full disk cuts short is told
+// false and leaves the old page and its script whole, with no temporary file; with room again the
+// next write stands and is told so.
+TEST_F(WebPageWriter, APageThatAFullDiskCutsShortLeavesTheOldPageAndItsScript)
+{
+    // The log's writer thread, which a first line starts among the mounts, ends with them.
+    XPrivateMounts mounts([] { XLogWriter::XshutdownLog(); });
+    if (!mounts.entered)
+        GTEST_SKIP() << "no mounts of its own: " << mounts.why;
+    ASSERT_TRUE(web().createDirectory());
+    ASSERT_TRUE(mounts.memory(web(), "4m"));
+    juce::String rows;
+    for (int i = 0; i < 40; ++i)
+        rows += component(C_line, " COMP_ID=\"" + juce::String(i + 1) + "\" DISPLAY_ORDER=\"" + juce::String(i) + "\"");
+    auto before = readPanel(panelText("Hall", component(C_line, " COMP_ID=\"1\" DISPLAY_ORDER=\"0\"")));
+    auto after = readPanel(panelText("Hall", rows));
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    int index = 0;
+    ASSERT_TRUE(write(*before, index));
+    const juce::String page = read("Hall.html"), objects = script(0);
+    ASSERT_TRUE(page.isNotEmpty());
+
+    for (const juce::int64 left : { (juce::int64) 0, (juce::int64) 4096 })
+    {
+        SCOPED_TRACE(std::to_string(left) + " bytes left");
+        const juce::File filler = XfillLeaving(web(), left);
+        index = 0;
+        EXPECT_FALSE(write(*after, index));
+        EXPECT_EQ(index, 0);
+        EXPECT_EQ(read("Hall.html"), page);
+        EXPECT_EQ(script(0), objects);
+        EXPECT_TRUE(web().findChildFiles(juce::File::findFilesAndDirectories, true, "temp_*").isEmpty());
+        ASSERT_TRUE(filler.deleteFile());
+    }
+    index = 0;
+    EXPECT_TRUE(write(*after, index));
+    EXPECT_EQ(index, 1);
+    EXPECT_NE(read("Hall.html"), page);
+    EXPECT_TRUE(entries(0).contains("objType:") && script(0).length() > objects.length());
 }

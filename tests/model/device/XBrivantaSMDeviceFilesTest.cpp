@@ -232,13 +232,21 @@ TEST_F(SiteMasterFiles, TranslatorNamesEachControlWithItsBoundDeviceAndParameter
               juce::String::fromUTF8("Bar \"A\" <&> \xc3\xa9"));
 }
 
-TEST_F(SiteMasterFiles, TranslatorStopsAtAnEntryWithoutABoundDevice)
+TEST_F(SiteMasterFiles, TranslatorStopsAtAnEntryWithoutABoundDeviceAndKeepsTheLastList)
 {
     XDeviceIDMap devices;
     devices.set(5, 0x10);
     auto* first = control("First", 5, "GAIN___0", 0, 0);
     auto* third = control("Third", 5, "GAIN___0", 0, 0);
     auto* notAnEntry = schedule(1, 0, 0, 0);
+    // The list a good compile wrote before stays whole; no part of the stopped one is left.
+    {
+        DormekResultStatus status = 0;
+        juce::String message;
+        ASSERT_TRUE(XBrivantaSMDevice::XgenericCompile3rdPartyControl({ first }, devices, status, message));
+    }
+    const juce::String before = file("translator.conf").loadFileAsString();
+    ASSERT_TRUE(before.endsWith("</TRANSLATOR_TABLE>\n</DORMEK>"));
     struct Case
     {
         const char* what;
@@ -257,10 +265,8 @@ TEST_F(SiteMasterFiles, TranslatorStopsAtAnEntryWithoutABoundDevice)
             << c.what;
         EXPECT_EQ(status, 2) << c.what;
         EXPECT_EQ(message, "before\nError generating config file.") << c.what;
-        const juce::String text = file("translator.conf").loadFileAsString();
-        EXPECT_TRUE(text.startsWith(C_declaration + "<DORMEK>\n<TRANSLATOR_TABLE>\n<DSP CONTROL_ID=\"First")) << c.what;
-        EXPECT_TRUE(text.endsWith("></DSP>\n")) << c.what;
-        EXPECT_EQ(juce::StringArray::fromLines(text.trimEnd()).size(), 4) << c.what;
+        EXPECT_EQ(file("translator.conf").loadFileAsString(), before) << c.what;
+        EXPECT_TRUE(file("").findChildFiles(juce::File::findFiles, false, "temp_*").isEmpty()) << c.what;
         EXPECT_EQ(first->parameter.XgetDevicePhysicalID(), 0x10u) << c.what;
         EXPECT_EQ(third->parameter.XgetDevicePhysicalID(), 0u) << c.what;
     }

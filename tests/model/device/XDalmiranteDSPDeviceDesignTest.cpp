@@ -18,6 +18,7 @@
 #include "model/control/XControlButtonComponent.h"
 #include "model/ctl/XCTLIOModuleComponent.h"
 #include "model/device/XDalmiranteDSPDevice.h"
+#include "model/device/XKaltorControlDevice.h"
 #include "model/device/XPanelDevicePush.h"
 #include "net/XDalmiranteMessage.h"
 #include "ids/XDSPGenericParameterID.h"
@@ -437,6 +438,38 @@ TEST_F(DalmiranteDesign, WithoutAWebServerTheSiteFrameIsStillListedAndSent)
     EXPECT_EQ(dalmirante->compiledWebFileList->fileNames.size(), 1);
     EXPECT_EQ(dalmirante->compiledWebFileList->resourceNames.size(), 37);
     EXPECT_EQ(pathsOf(uploads()), framePaths());
+}
+
+// The touch-panel configuration holds the associated panels' load passwords: a compile and push
+// with a panel leave no file of it in the application folder, nor does a compile alone; the next
+// compile and push go as before.
+TEST_F(DalmiranteDesign, APushWithAnAssociatedPanelLeavesNoFileWithThePanelsPasswords)
+{
+    auto* panel = dynamic_cast<XKaltorControlDevice*>(XBaseObject::XcreateObject(701012, project.get(), nullptr));
+    ASSERT_NE(panel, nullptr);
+    project->XaddChild(panel);
+    panel->loadPassword = "secret-4711";
+    dalmirante->associatedControlDeviceList = { panel };
+    auto holdingThePassword = [this] {
+        juce::StringArray found;
+        for (const auto& file : app.get().findChildFiles(juce::File::findFiles, true))
+            if (file.getFileName().contains("PokanaConfig") || file.loadFileAsString().contains("secret-4711"))
+                found.add(file.getFullPathName());
+        return found;
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "the first push" : "the next push");
+        ASSERT_TRUE(compileOK());
+        EXPECT_TRUE(holdingThePassword().isEmpty()) << holdingThePassword().joinIntoString(", ");
+        juce::Array<XPhysicalDevice*> pushed;
+        juce::String message;
+        ASSERT_TRUE(push(pushed, message)) << message;
+        EXPECT_FALSE(uploads().isEmpty());
+        EXPECT_TRUE(holdingThePassword().isEmpty()) << holdingThePassword().joinIntoString(", ");
+        EXPECT_EQ(dalmirante->compiledPanelConfig.getSize(), 0u);
+    }
+    dalmirante->associatedControlDeviceList.clear();
 }
 
 TEST_F(DalmiranteDesign, PortTablesTakeTheFirst64PointsAndTheControllerDesignAddsProtocolsAndDrivers)

@@ -135,17 +135,18 @@ TEST_F(KaltorDSPDesign, TheTouchPanelFileFollowsTheAssociatedPanels)
     compiled = compile(0);
     EXPECT_EQ(compiled.modified, 2);
 
-    // One associated panel: the file, owner-only, holds its element; its hash is compared.
+    // One associated panel: the compile holds its element in memory, for the push; its hash is
+    // compared, and no file with the panels' codes stays in the application folder.
     auto* panel = dynamic_cast<XKaltorControlDevice*>(XBaseObject::XcreateObject(701012, project.get(), nullptr));
     ASSERT_NE(panel, nullptr);
     project->XaddChild(panel);
     device->associatedControlDeviceList = { panel, nullptr };
     compiled = compile(0);
     ASSERT_TRUE(compiled.result) << compiled.message;
-    ASSERT_TRUE(pokanaFile().existsAsFile());
-    EXPECT_EQ(kaltor_design_test::xmode(pokanaFile()), 0600u);
-    juce::MemoryBlock bytes;
-    ASSERT_TRUE(pokanaFile().loadFileAsData(bytes));
+    EXPECT_FALSE(pokanaFile().exists());
+    EXPECT_EQ(pokanaFile().getParentDirectory().findChildFiles(juce::File::findFilesAndDirectories, true,
+                                                               "*PokanaConfig*").size(), 0);
+    const juce::MemoryBlock bytes = device->compiledPanelConfig;
     auto root = XXMLUtility::XparseXML(bytes.getData(), bytes.getSize(), "touch-panel file");
     ASSERT_NE(root, nullptr);
     int panels = 0;
@@ -154,7 +155,7 @@ TEST_F(KaltorDSPDesign, TheTouchPanelFileFollowsTheAssociatedPanels)
     EXPECT_EQ(panels, 1) << "the null entry writes nothing";
     EXPECT_EQ(compiled.modified, 2);
     proxy->XchangeDeviceID([&](XDeviceID& id) {
-        dynamic_cast<XKaltorDeviceID&>(id).configurationHashes[3] = dsp_test::md5sum(pokanaFile());
+        dynamic_cast<XKaltorDeviceID&>(id).configurationHashes[3] = juce::MD5(bytes).toHexString();
         return true;
     });
     compiled = compile(0);

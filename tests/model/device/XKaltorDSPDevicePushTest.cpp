@@ -119,8 +119,10 @@ TEST_F(KaltorDSPPush, TheTouchPanelFileIsUploadedAndThenRemoved)
     project->XaddChild(panel);
     device->associatedControlDeviceList = { panel };
     ASSERT_TRUE(compile(0).result);
-    juce::MemoryBlock written;
-    ASSERT_TRUE(pokanaFile().loadFileAsData(written));
+    // The compile leaves no file with the panels' codes: the push carries the bytes it read back.
+    EXPECT_FALSE(pokanaFile().exists());
+    const juce::MemoryBlock written = device->compiledPanelConfig;
+    ASSERT_GT(written.getSize(), 0u);
 
     juce::Array<XPhysicalDevice*> pushed;
     juce::String message;
@@ -212,9 +214,8 @@ TEST_F(KaltorDSPPush, APushWaitingForTheOneBeforeItSendsItsOwnTouchPanelFile)
         {
             device->associatedControlDeviceList = { panels[(round + i) % 2] };
             ASSERT_TRUE(compile(0).result);
-            juce::MemoryBlock bytes;
-            ASSERT_TRUE(pokanaFile().loadFileAsData(bytes));
-            written[i] = dsp_test::bytesOf(bytes);
+            EXPECT_FALSE(pokanaFile().exists());
+            written[i] = dsp_test::bytesOf(device->compiledPanelConfig);
             if (i == 1 && duringReadBack)
             {
                 std::unique_lock<std::mutex> guard(lock);
@@ -285,7 +286,7 @@ TEST_F(KaltorDSPPush, FailuresReleaseTheImagesAndTheTouchPanelFile)
         device->mappedDeviceID = (juce::int64) dsp_test::C_deviceID;
         device->mappedPhysicalDevice = physical.get();
         ASSERT_TRUE(compile(0).result);
-        ASSERT_TRUE(pokanaFile().existsAsFile());
+        ASSERT_GT(device->compiledPanelConfig.getSize(), 0u);
         device->mappedDeviceID = c.id;
         device->mappedPhysicalDevice = c.bound;
         juce::Array<XPhysicalDevice*> pushed;
@@ -296,6 +297,7 @@ TEST_F(KaltorDSPPush, FailuresReleaseTheImagesAndTheTouchPanelFile)
         EXPECT_EQ(device->compiledNetlist, nullptr);
         EXPECT_EQ(device->compiledPreset, nullptr);
         EXPECT_FALSE(pokanaFile().exists());
+        EXPECT_EQ(device->compiledPanelConfig.getSize(), 0u);
         EXPECT_EQ(c.bound->readyStatus, 0);
     }
     device->mappedPhysicalDevice = physical.get();

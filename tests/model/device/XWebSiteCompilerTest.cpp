@@ -9,6 +9,8 @@
 #include "model/device/XBrivantaSMDevice.h"
 #include "model/device/XDalmiranteDSPDevice.h"
 #include "tests/model/container/XWebPageTestSupport.h"
+#include "core/XLogWriter.h"
+#include "tests/support/XPrivateMounts.h"
 
 using namespace web_test;
 
@@ -131,20 +133,64 @@ TEST_F(WebSiteCompiler, AParameterOnTwoPagesHasOneEntryListingBoth)
     EXPECT_EQ(configuration.indexOf("<DSP "), configuration.lastIndexOf("<DSP "));
 }
 
-TEST_F(WebSiteCompiler, AFailingPageOrFolderStopsTheSiteAndLeavesWhatWasWritten)
+// The web folder on a small file system of its own, filled: a site that cannot be written whole
+// puts none of its three files in place, so the last site's home page and lists stay as they were
+// (the password list owner-only); with room again the next compile writes them.
+TEST_F(WebSiteCompiler, ASiteAFullDiskCutsShortLeavesTheLastSitesFilesWhole)
+{
+    XPrivateMounts mounts([] { XLogWriter::XshutdownLog(); });
+    if (!mounts.entered)
+        GTEST_SKIP() << "no mounts of its own: " << mounts.why;
+    ASSERT_TRUE(web().createDirectory());
+    ASSERT_TRUE(mounts.memory(web(), "4m"));
+    auto first = readPanel(panelText("First", "", " PASSWORD=\"1\""));
+    juce::String many;
+    for (int i = 0; i < 40; ++i)
+        many += component(C_label, " COMP_ID=\"" + juce::String(i + 1) + "\" DISPLAY_ORDER=\"" + juce::String(i) + "\"");
+    auto second = readPanel(panelText("Second", many, " PASSWORD=\"2\""));
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    ASSERT_TRUE(compile(true, { first.get() }));
+    const juce::String home = read("index.html"), passwords = read("password.conf"), configuration = read("webserver.conf");
+
+    const juce::File filler = XfillLeaving(web(), 0);
+    EXPECT_FALSE(compile(true, { first.get(), second.get() }));
+    EXPECT_EQ(read("index.html"), home);
+    EXPECT_EQ(read("password.conf"), passwords);
+    EXPECT_EQ(read("webserver.conf"), configuration);
+    struct stat info {};
+    ASSERT_EQ(::stat(web().getChildFile("password.conf").getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(web().findChildFiles(juce::File::findFiles, true, "temp_*").isEmpty());
+
+    ASSERT_TRUE(filler.deleteFile());
+    status = 0;
+    error = {};
+    EXPECT_TRUE(compile(true, { first.get(), second.get() })) << error;
+    EXPECT_TRUE(read("index.html").contains("Second.html"));
+    EXPECT_TRUE(read("password.conf").contains("<PAGE_NAME>Second.html</PAGE_NAME>"));
+}
+
+TEST_F(WebSiteCompiler, AFailingPageOrFolderStopsTheSiteAndLeavesTheLastSitesFiles)
 {
     auto first = readPanel(panelText("First", "", " PASSWORD=\"1\""));
     auto unnamed = readPanel(panelText("", ""));
     auto third = readPanel(panelText("Third", ""));
     ASSERT_TRUE(first != nullptr && unnamed != nullptr && third != nullptr);
+    // The site a good compile wrote: its home page and its two lists stay whole when the next
+    // compile stops, and no part of the stopped one's is left.
+    ASSERT_TRUE(compile(true, { third.get() }));
+    const juce::String home = read("index.html"), passwords = read("password.conf"), configuration = read("webserver.conf");
+    ASSERT_TRUE(home.isNotEmpty() && passwords.isNotEmpty());
+    ASSERT_TRUE(web().getChildFile("Third.html").deleteFile());
     error = "before";
     EXPECT_FALSE(compile(true, { first.get(), unnamed.get(), third.get() }));
     EXPECT_EQ(status, 2);
     EXPECT_EQ(error, "before\nError compiling web control page.");
-    EXPECT_EQ(read("index.html"), C_homeHead + button("First", "cgi/XLogin.php?PAGE=First.html"));
-    EXPECT_EQ(read("password.conf"),
-              "<DORMEK>\n<PAGE>\n  <PAGE_NAME>First.html</PAGE_NAME>\n  <PASSWORD>1</PASSWORD>\n</PAGE>\n");
-    EXPECT_EQ(read("webserver.conf"), "");
+    EXPECT_EQ(read("index.html"), home);
+    EXPECT_EQ(read("password.conf"), passwords);
+    EXPECT_EQ(read("webserver.conf"), configuration);
+    EXPECT_TRUE(web().findChildFiles(juce::File::findFiles, true, "temp_*").isEmpty());
+    // The pages written before the stop stand (each whole, as the page writer puts them in place).
     EXPECT_TRUE(web().getChildFile("First.html").existsAsFile());
     EXPECT_TRUE(script(0).endsWith("XobjectListInit();\n}\n"));
     EXPECT_FALSE(web().getChildFile("Third.html").exists());
