@@ -257,9 +257,11 @@ TEST_F(WebWidgetForms, PresetButtonsListTheirDevicesAndNeedAParameter)
     EXPECT_EQ(write(C_preset, " TO_ALL_DEVICES=\"TRUE\" PRESET_ID=\"12\"", C_dspControl).tail,
               ",\npresetID:12, presetNameString:\"\"\n\n};\n");
 
-    // Without a parameter the page is refused and none of its files is left to load.
+    // Without a parameter the page is refused: the page written before and its script stay whole.
+    const juce::String page = read("Widgets.html"), objects = read("javascript/XObjectList_0.js");
+    ASSERT_TRUE(page.isNotEmpty() && objects.isNotEmpty());
     const Written refused = write(C_preset, "");
     EXPECT_FALSE(refused.written);
-    EXPECT_FALSE(web().getChildFile("Widgets.html").exists());
-    EXPECT_FALSE(web().getChildFile("javascript/XObjectList_0.js").exists());
+    EXPECT_EQ(read("Widgets.html"), page);
+    EXPECT_EQ(read("javascript/XObjectList_0.js"), objects);
 }
