@@ -662,9 +662,12 @@ TEST_F(KaltorService, ADeviceInformationFetchNeverHoldsTheDatagramReaderAndIsNot
     EXPECT_EQ(devices.count("online " + otherMac), 2);
     EXPECT_EQ(service.XgetDeviceInfoFetchesInProgress(), 1);
 
-    // The device goes away: the fetch fails, the heartbeat's addresses are handed on instead, and
-    // the first heartbeat's device is reported alive after them.
+    // The device goes away, its listener with it: the fetch fails, the heartbeat's addresses are
+    // handed on instead, and the first heartbeat's device is reported alive after them. (On a
+    // starved machine the connection's keep-alive can come first and give the connection up; the
+    // request then goes on a new connection, which the listener's end refuses.)
     device.close();
+    silentDevice.close();
     ASSERT_TRUE(XwaitUntil([&] { return devices.count("failed " + otherMac + " 127.0.0.1") == 1; }, 10000));
     ASSERT_TRUE(XwaitUntil([&] { return service.XgetDeviceInfoFetchesInProgress() == 0; }));
     const auto calls = devices.calls();
