@@ -3,6 +3,7 @@
 // its queue, the wait at shutdown, argument counts, modes, and the hold that keeps a proxy alive
 // until its last command returned.
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -91,13 +92,27 @@ struct ThrowingClearProxy : ClearCountingProxy
     std::atomic<int> throwsLeft { 0 };
 };
 
+/** Whether this process runs in a user namespace of its own (the test command's for a user who is
+    not root): its root there holds no right over the system's limits, and only that one user is
+    mapped, so it cannot become another. */
+bool inUserNamespaceOfItsOwn()
+{
+    std::FILE* map = std::fopen("/proc/self/uid_map", "r");
+    if (map == nullptr)
+        return false;
+    unsigned long inside = 0, outside = 0, count = 0;
+    const bool read = std::fscanf(map, "%lu %lu %lu", &inside, &outside, &count) == 3;
+    std::fclose(map);
+    return read && count != 4294967295UL;
+}
+
 /** Run alone in a child process: a command queued while this user may start no thread (its
-    process limit held at 0; a child started as root first becomes an unprivileged user, whom the
-    limit binds), then one queued once the limit is lifted. 0 when the first was told failed, gave
-    its place and hold back and was logged, and the second ran. */
+    process limit held at 0; a child started as the system's root first becomes an unprivileged
+    user, whom the limit binds), then one queued once the limit is lifted. 0 when the first was
+    told failed, gave its place and hold back and was logged, and the second ran. */
 int queueWhileNoThreadCanStart()
 {
-    if (::geteuid() == 0 && ::setuid(65534) != 0)
+    if (::geteuid() == 0 && !inUserNamespaceOfItsOwn() && ::setuid(65534) != 0)
         return 10;
     constexpr uint64_t device = 0x001A2B3C4D72ULL;
     XTestLogCapture log; // in a folder of its own, removed when this returns
