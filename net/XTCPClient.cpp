@@ -150,18 +150,14 @@ void XTCPClient::XreleaseConnection(XTCPClientConnection* connection)
 
 void XTCPClient::xdeleteRetired()
 {
-    // Out of the map, a connection gets no new use: at 0 nobody holds it (it has no thread).
-    for (int i = retired.size(); --i >= 0;)
-    {
-        auto* connection = retired.getUnchecked(i);
-        {
-            const juce::ScopedLock countGuard(connection->countLock);
-            if (connection->useCount > 0)
-                continue;
-        }
-        retired.remove(i);
-        delete connection;
-    }
+    // A plain connection has no thread of its own: at 0 nobody holds it.
+    XTCPSocketUtility::XletGoOfUnheld(
+        retired,
+        [](XTCPClientConnection& connection) {
+            const juce::ScopedLock countGuard(connection.countLock);
+            return connection.useCount;
+        },
+        [](XTCPClientConnection* connection) { delete connection; });
 }
 
 bool XTCPClient::XsendMessage(const juce::String& ipAddress, int port, bool closeWhenIdle, void* data,

@@ -152,21 +152,18 @@ void XTCPKaltorClient::xretireConnection(const juce::String& key, XTCPKaltorClie
 
 void XTCPKaltorClient::xdisposeRetired()
 {
-    // Out of the pool, a connection gets no new use: once its count is 0 nobody holds it. Its own
-    // thread may still take a use around a keep-alive; the clean-up stops that thread before it
-    // deletes the connection.
-    for (int i = retired.size(); --i >= 0;)
-    {
-        auto* connection = retired.getUnchecked(i);
-        {
-            const juce::ScopedLock cl(connection->countLock);
-            if (connection->useCount > 0)
-                continue;
-        }
-        retired.remove(i);
-        connection->XremoveListener(gate.get());
-        xdisposeConnection(connection);
-    }
+    // A connection's own thread may still take a use around a keep-alive; the clean-up stops that
+    // thread before it deletes the connection.
+    XTCPSocketUtility::XletGoOfUnheld(
+        retired,
+        [](XTCPKaltorClientConnection& connection) {
+            const juce::ScopedLock cl(connection.countLock);
+            return connection.useCount;
+        },
+        [this](XTCPKaltorClientConnection* connection) {
+            connection->XremoveListener(gate.get());
+            xdisposeConnection(connection);
+        });
 }
 
 void XTCPKaltorClient::xdisposeConnection(XTCPKaltorClientConnection* connection)

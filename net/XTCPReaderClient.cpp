@@ -381,19 +381,15 @@ void XTCPReaderClientPool::XreleaseConnection(XTCPReaderClientConnection* connec
 
 void XTCPReaderClientPool::xhandOverRetired()
 {
-    // Out of the map, a connection gets no new use from callers. Its reader takes one while it
-    // delivers a frame; the clean-up stops the reader before it deletes the connection.
-    for (int index = retired.size(); --index >= 0;)
-    {
-        auto* connection = retired.getUnchecked(index);
-        {
-            const juce::ScopedLock countGuard(connection->useCountLock);
-            if (connection->useCount > 0)
-                continue;
-        }
-        retired.remove(index);
-        xhandOver(connection);
-    }
+    // A connection's reader takes a use while it delivers a frame; the clean-up stops the reader
+    // before it deletes the connection.
+    XTCPSocketUtility::XletGoOfUnheld(
+        retired,
+        [](XTCPReaderClientConnection& connection) {
+            const juce::ScopedLock countGuard(connection.useCountLock);
+            return connection.useCount;
+        },
+        [this](XTCPReaderClientConnection* connection) { xhandOver(connection); });
 }
 
 void XTCPReaderClientPool::XtimerCallback()

@@ -108,4 +108,21 @@ public:
         }
         return result;
     }
+
+    /** Lets go of every connection of a pool's retired list that nobody holds any more: taken out
+        of the pool's map, a connection gets no new use, so once its count (read by useCount under
+        the connection's own lock) is 0 it is removed from the list and handed to letGo. Called
+        with the pool's lock. */
+    template <class Connection, class UseCount, class LetGo>
+    static void XletGoOfUnheld(juce::Array<Connection*>& retired, UseCount&& useCount, LetGo&& letGo)
+    {
+        for (int i = retired.size(); --i >= 0;)
+        {
+            auto* connection = retired.getUnchecked(i);
+            if (useCount(*connection) > 0)
+                continue;
+            retired.remove(i);
+            letGo(connection);
+        }
+    }
 };
