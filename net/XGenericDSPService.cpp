@@ -7,6 +7,7 @@
 #include "ids/XGenericProtocolDescription.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
+#include "net/XRequestOutcome.h"
 #include "net/XTCPGenericClient.h"
 #include "net/XUDPClient.h"
 #include "net/XUDPGenericServer.h"
@@ -717,6 +718,7 @@ bool XGenericDSPService::XsendDSPTCPCommand(XGenericProtocolDescription* protoco
     {
         if (!client->XsendMessage(ipAddress, protocol->remotePort, protocol, closeWhenIdle, (void*) frame, frameLength))
         {
+            XRequestOutcome::XmarkUnreached();
             xlog("XGenericDSPService->XsendDSPReadCommand: Error sending DSP outGoing TCP command. Send Aborted!");
             return false;
         }
@@ -729,6 +731,8 @@ bool XGenericDSPService::XsendDSPTCPCommand(XGenericProtocolDescription* protoco
     XGenericMessage incoming(replyMessage);
     if (replyLength <= 0 || !incoming.XinterpretMessageBuffer(reply, replyLength))
     {
+        if (replyLength <= 0)
+            XRequestOutcome::XmarkUnreached(); // not written, connection lost or no reply in time
         xlog("XGenericDSPService->XsendDSPTCPCommand: Error reading back message. Aborted!");
         return false;
     }
@@ -793,6 +797,9 @@ bool XGenericDSPService::XsendDSPUDPCommand(XGenericProtocolDescription* protoco
             sent = client->XsendMessage(ipAddress, protocol->remotePort, localPort, (void*) frame, frameLength);
     }
     if (!sent)
+    {
+        XRequestOutcome::XmarkUnreached();
         xlog("XGenericDSPService->XsendDSPUDPCommand: Error sending DSP outGoing UDP command. Send Aborted!");
+    }
     return sent;
 }

@@ -7,6 +7,7 @@
 
 #include "ids/XKaltorDeviceID.h"
 #include "net/XKaltorServiceSegments.h"
+#include "net/XRequestOutcome.h"
 #include "core/XLogger.h"
 #include "net/XTCPKaltorClient.h"
 #include "core/XUtility.h"
@@ -403,6 +404,8 @@ bool XKaltorService::xrequestWithReply(const char* operation, XDeviceID* device,
         && XKaltorMessage::XobtainValidateCommandID(static_cast<const unsigned char*>(reply.getData()), replyLength)
                == DORMEK_KALTOR_CMD_OK)
         return true;
+    if (result <= 0)
+        XRequestOutcome::XmarkUnreached(); // no reply: not written, connection lost or timed out
     if (operation != nullptr)
         XLogger::Xlog(XLOG_ERROR, "XKaltorService->" + juce::String(operation)
                                       + ": Error writing TCP message to remote. Checking whether need to retry...");

@@ -55,8 +55,12 @@ void XDSP3rdPartyProxy::XbuildWriteFrame(XDSP3rdPartyParameterID& id, int rawVal
 }
 
 bool XDSP3rdPartyProxy::XsendWriteFrame(XDSP3rdPartyParameterID& id, juce::MemoryBlock& frame, const char* tcpFailure,
-                                        const char* udpFailure)
+                                        const char* udpFailure, bool* unreached)
 {
+    auto noteUnreached = [unreached] {
+        if (unreached != nullptr)
+            *unreached = true;
+    };
     if (id.transport == 0)
     {
         auto client = X3rdPartyService::XgetTCPClient();
@@ -70,6 +74,7 @@ bool XDSP3rdPartyProxy::XsendWriteFrame(XDSP3rdPartyParameterID& id, juce::Memor
                                                            true, false, 0);
         if (result < 0)
         {
+            noteUnreached();
             XLogger::Xlog(XLOG_ERROR, C_tcpExchangeFailure);
             XLogger::Xlog(XLOG_ERROR, tcpFailure);
             return false;
@@ -87,6 +92,7 @@ bool XDSP3rdPartyProxy::XsendWriteFrame(XDSP3rdPartyParameterID& id, juce::Memor
         if (!client->XsendMessage(id.deviceIP, (int) id.port, client->interfaceLocalPort, frame.getData(),
                                   (unsigned int) frame.getSize()))
         {
+            noteUnreached();
             XLogger::Xlog(XLOG_ERROR, "XBrivantaService->xudpSendCommand: Error writing 3rd party UDP message to remote");
             XLogger::Xlog(XLOG_ERROR, udpFailure);
             return false;
@@ -99,34 +105,24 @@ bool XDSP3rdPartyProxy::XsendWriteFrame(XDSP3rdPartyParameterID& id, juce::Memor
 
 bool XDSP3rdPartyProxy::xDSPWrite()
 {
-    xwaitWriteGap(); // also for a write that finds nothing to send
-    auto* id = Xget3rdPartyParameterID();
-    if (id == nullptr)
-    {
-        XLogger::Xlog(XLOG_ERROR, "XDSP3rdPartyProxy->xDSPWrite: Null parameter ID.");
-        xabandonPendingWrite();
-        return false;
-    }
-    juce::var value;
-    if (!xtakePendingValue(value))
-        return true;
-    juce::MemoryBlock frame;
-    XbuildWriteFrame(*id, (int) value, frame);
-    bool sent = false;
-    {
-        const juce::ScopedLock sending(sendLock);
-        sent = XsendWriteFrame(*id, frame,
-                               "X3rdPartyService->XsendDSPWriteCommand: Error sending TCP DSP write command. Send Aborted!",
-                               "X3rdPartyService->XsendDSPWriteCommand: Error sending UDP DSP write command. Send Aborted!");
-    }
-    if (!sent)
-    {
+    return xrunWrites(sendLock, [this](const juce::var& value) {
+        auto* id = Xget3rdPartyParameterID();
+        if (id == nullptr)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XDSP3rdPartyProxy->xDSPWrite: Null parameter ID.");
+            return C_writeRefused;
+        }
+        juce::MemoryBlock frame;
+        XbuildWriteFrame(*id, (int) value, frame);
+        bool unreached = false;
+        if (XsendWriteFrame(*id, frame,
+                            "X3rdPartyService->XsendDSPWriteCommand: Error sending TCP DSP write command. Send Aborted!",
+                            "X3rdPartyService->XsendDSPWriteCommand: Error sending UDP DSP write command. Send Aborted!",
+                            &unreached))
+            return C_writeSent;
         XLogger::Xlog(XLOG_ERROR, "XDSP3rdPartyProxy->xDSPWrite: Error sending DSP write command");
-        xfinishFailedWrite();
-        return false;
-    }
-    xfinishSuccessfulWrite();
-    return true;
+        return unreached ? C_writeUnreached : C_writeRefused;
+    });
 }
 
 bool XDSP3rdPartyProxy::xDSPRead()

@@ -31,9 +31,10 @@ public:
         the tests and the benchmarks call it. */
     static void XbuildWriteFrame(XDSP3rdPartyParameterID& id, int rawValue, juce::MemoryBlock& frame);
     /** Sends a finished frame by the identity's transport without reading a reply; false (logged
-        with caller's failure line) when no client exists or the send failed. */
+        with caller's failure line) when no client exists or the send failed. A send that did not
+        reach the device (no connection, a datagram not written) sets *unreached when given. */
     static bool XsendWriteFrame(XDSP3rdPartyParameterID& id, juce::MemoryBlock& frame, const char* tcpFailure,
-                                const char* udpFailure);
+                                const char* udpFailure, bool* unreached = nullptr);
 
     /** One TCP exchange of a command with the identity's device through the service's pool (stale
         input drained first), reading into reply up to capacity bytes or, with an end-byte kind,

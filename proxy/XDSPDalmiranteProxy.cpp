@@ -73,32 +73,27 @@ void XDSPDalmiranteProxy::XobtainDSPReadCommandString(juce::String& text)
 
 bool XDSPDalmiranteProxy::xDSPWrite()
 {
-    xwaitWriteGap();
-    juce::var value;
-    if (!xtakePendingValue(value))
-        return true;
-    auto* id = XgetDalmiranteParameterID();
-    const auto device = id != nullptr ? XholdDeviceIDCache() : nullptr;
-    if (device == nullptr)
-    {
-        xlog("XDSPDalmiranteProxy->xDSPWrite: Null device ID object or Null parameter ID.");
-        xfinishFailedWrite();
-        return false;
-    }
-    bool sent;
-    {
-        const juce::ScopedLock guard(sendLock);
+    return xrunWrites(sendLock, [this](const juce::var& value) {
+        auto* id = XgetDalmiranteParameterID();
+        if (id == nullptr)
+        {
+            xlog("XDSPDalmiranteProxy->xDSPWrite: Null device ID object or Null parameter ID.");
+            return C_writeRefused;
+        }
+        const auto device = XholdDeviceIDCache();
+        if (device == nullptr)
+        {
+            // No device to wait for: the device's values show again.
+            xlog("XDSPDalmiranteProxy->xDSPWrite: Null device ID object or Null parameter ID.");
+            return C_writeRefused;
+        }
         int status = 0;
-        sent = XDalmiranteService::XsendDSPWrite(device.get(), id->controlString, value.toString(), status);
-    }
-    if (!sent)
-    {
+        if (XDalmiranteService::XsendDSPWrite(device.get(), id->controlString, value.toString(), status))
+            return C_writeSent;
+        // The request fails only when it was not performed (the device's own status is not read).
         xlog("XDSPDalmiranteProxy->xDSPWrite: Error sending Dalmirante DSP write command");
-        xfinishFailedWrite();
-        return false;
-    }
-    xfinishSuccessfulWrite();
-    return true;
+        return C_writeUnreached;
+    });
 }
 
 bool XDSPDalmiranteProxy::xDSPRead()
@@ -141,9 +136,7 @@ void XDSPDalmiranteLocalProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
 
 bool XDSPDalmiranteLocalProxy::xDSPWrite()
 {
-    juce::var value;
-    if (xtakePendingValue(value))
-        xfinishFailedWrite(); // sending -> idle with a change message: the held value is the value
+    xfinishWritesWithoutWire(); // the held value is the value
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "proxy/XKaltorDeviceProxyManager.h"
 #include "net/XKaltorMessage.h"
 #include "net/XKaltorService.h"
+#include "net/XRequestOutcome.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 
@@ -131,42 +132,40 @@ void XDSPDormekProxy::XclearDeviceIDCache()
 
 bool XDSPDormekProxy::xDSPWrite()
 {
-    xwaitWriteGap();
-    auto* id = XgetDormekParameterID();
-    auto device = xresolveDevice();
-    if (id == nullptr || device == nullptr)
-    {
-        XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPWrite: Null device ID object or Null parameter ID.");
-        // The value stays in the cache; the proxy does not stay pending for ever.
-        xabandonPendingWrite();
-        return false;
-    }
-    juce::var value;
-    if (!xtakePendingValue(value))
-        return true; // another worker took the value
-    bool sent = false;
-    {
-        const juce::ScopedLock sending(sendLock);
-        sent = xsendWrite(device.get(), id, value);
-    }
-    if (!sent)
-    {
-        xfinishFailedWrite();
-        return false;
-    }
-    xfinishSuccessfulWrite();
-    return true;
+    return xrunWrites(sendLock, [this](const juce::var& value) {
+        auto* id = XgetDormekParameterID();
+        if (id == nullptr)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPWrite: Null device ID object or Null parameter ID.");
+            return C_writeRefused;
+        }
+        auto device = xresolveDevice();
+        if (device == nullptr)
+        {
+            // A Kaltor or Brivanta device not known (yet, or no more) has the value once its proxy
+            // comes online; no Dalmirante device proxy is ever made, so that write goes nowhere.
+            XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPWrite: Null device ID object or Null parameter ID.");
+            return id->dspType == DORMEK_DSP_TYPE_DALMIRANTE ? C_writeRefused : C_writeUnreached;
+        }
+        return xsendWrite(device.get(), id, value);
+    });
 }
 
-bool XDSPDormekProxy::xsendWrite(XDeviceID* device, XDSPDormekParameterID* id, juce::var& value)
+XDSPProxy::XWriteOutcome XDSPDormekProxy::xsendWrite(XDeviceID* device, XDSPDormekParameterID* id,
+                                                     const juce::var& value)
 {
     const char* failure = nullptr;
+    // Brivanta and Dalmirante writes fail only when the device was not reached (no reply frame,
+    // no transfer); a Kaltor device may answer a Set with a refusal.
+    bool unreached = true;
+    XRequestOutcome::XbeginRequest();
     switch (id->dspType)
     {
         case DORMEK_DSP_TYPE_DALMIRANTE:
             if (id->processType != KALTOR_PROCESS_DSP)
             {
                 failure = "XDSPDormekProxy->xDSPWrite: Invalid processor type. Operation aborted!";
+                unreached = false;
                 break;
             }
             {
@@ -198,6 +197,7 @@ bool XDSPDormekProxy::xsendWrite(XDeviceID* device, XDSPDormekParameterID* id, j
                     failure = "XDSPDormekProxy->xDSPWrite: Invalid processor type. Operation aborted!";
                     break;
             }
+            unreached = XRequestOutcome::XwasUnreached();
             break;
         case DORMEK_DSP_TYPE_BRIVANTA:
             if (!XBrivantaService::XsendDSPWriteCommand(device, id, (int) value))
@@ -207,9 +207,9 @@ bool XDSPDormekProxy::xsendWrite(XDeviceID* device, XDSPDormekParameterID* id, j
             break; // no wire for this type: the write counts as done
     }
     if (failure == nullptr)
-        return true;
+        return C_writeSent;
     XLogger::Xlog(XLOG_ERROR, failure);
-    return false;
+    return unreached ? C_writeUnreached : C_writeRefused;
 }
 
 // ------------------------------------------------------------------------------ read

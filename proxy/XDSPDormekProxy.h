@@ -79,8 +79,10 @@ public:
 protected:
     /** A fresh copy of the device's identity (also cached); null when no manager knows it. */
     std::shared_ptr<XDeviceID> xresolveDevice();
-    /** Sends the value by DSP type and process type; the failure line is logged here. */
-    bool xsendWrite(XDeviceID* device, XDSPDormekParameterID* id, juce::var& value);
+    /** Sends the value by DSP type and process type; the failure line is logged here. A Kaltor
+        device that answered with a refusal is C_writeRefused; no reply, or a Brivanta or
+        Dalmirante failure, is C_writeUnreached. */
+    XWriteOutcome xsendWrite(XDeviceID* device, XDSPDormekParameterID* id, const juce::var& value);
     /** Reads by DSP type and process type into value. */
     bool xsendRead(XDeviceID* device, XDSPDormekParameterID* id, juce::var& value);
     /** The Kaltor "Get" of the control string; the reply's target must be the proxy key. */

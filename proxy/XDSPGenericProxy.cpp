@@ -7,6 +7,7 @@
 #include "proxy/XDSPProxyManager.h"
 #include "object/XDefinitionLibraryManager.h"
 #include "net/XGenericDSPService.h"
+#include "net/XRequestOutcome.h"
 #include "ids/XGenericMessage.h"
 #include "object/XGenericProtocolDefinition.h"
 #include "core/XLogger.h"
@@ -228,61 +229,46 @@ bool XDSPGenericProxy::xsend(const XProtocolSnapshot& snapshot, XGenericMessageD
 
 bool XDSPGenericProxy::xDSPWrite()
 {
-    xwaitWriteGap();
-    auto* id = XgetGenericParameterID();
-    if (id == nullptr)
-    {
-        XLogger::Xlog(XLOG_ERROR, "XDSPGenericProxy->xDSPWrite: Null parameter ID.");
-        xabandonPendingWrite();
-        return false;
-    }
-    const int protocolID = protocolDefinitionID;
-    auto snapshot = xtakeSnapshot();
-    if (XisGenericProtocolID(protocolID))
-    {
-        if (snapshot.description == nullptr)
+    return xrunWrites(sendLock, [this](const juce::var& value) {
+        auto* id = XgetGenericParameterID();
+        if (id == nullptr)
         {
-            XLogger::Xlog(XLOG_ERROR, "XDSPGenericProxy->xDSPWrite: Invalid protocol.");
-            xabandonPendingWrite();
-            return false;
+            XLogger::Xlog(XLOG_ERROR, "XDSPGenericProxy->xDSPWrite: Null parameter ID.");
+            return C_writeRefused;
         }
-        if (snapshot.writeMessage == nullptr)
+        const int protocolID = protocolDefinitionID;
+        auto snapshot = xtakeSnapshot();
+        if (XisGenericProtocolID(protocolID))
         {
-            xabandonPendingWrite(); // nothing to send for this parameter
-            return true;
+            if (snapshot.description == nullptr)
+            {
+                XLogger::Xlog(XLOG_ERROR, "XDSPGenericProxy->xDSPWrite: Invalid protocol.");
+                return C_writeRefused;
+            }
+            if (snapshot.writeMessage == nullptr)
+                return C_writeRefused; // nothing to send for this parameter
+            xrefreshDynamicValues(snapshot);
+            bool sentSomething = false;
+            XRequestOutcome::XbeginRequest();
+            const bool sent =
+                xsend(snapshot, snapshot.writeMessage, snapshot.writeReplyMessage, value,
+                      "XDSPGenericProxy->xDSPWrite: Error sending Generic DSP UDP write command",
+                      "XDSPGenericProxy->xDSPWrite: Error sending Generic DSP TCP write command", sentSomething);
+            if (sent && sentSomething)
+                return C_writeSent;
+            // An unknown transport sent nothing; a device that was not reached is owed the value.
+            return !sent && XRequestOutcome::XwasUnreached() ? C_writeUnreached : C_writeRefused;
         }
-    }
-    juce::var value;
-    if (!xtakePendingValue(value))
-        return true;
-
-    bool sent = false;
-    if (XisGenericProtocolID(protocolID))
-    {
-        xrefreshDynamicValues(snapshot);
-        const juce::ScopedLock sending(sendLock);
-        bool sentSomething = false;
-        sent = xsend(snapshot, snapshot.writeMessage, snapshot.writeReplyMessage, value,
-                     "XDSPGenericProxy->xDSPWrite: Error sending Generic DSP UDP write command",
-                     "XDSPGenericProxy->xDSPWrite: Error sending Generic DSP TCP write command", sentSomething)
-               && sentSomething; // an unknown transport sent nothing
-    }
-    else if (XisLuaDriverID(protocolID))
-    {
-        const juce::ScopedLock sending(sendLock);
-        bool called = false;
-        xsendLuaWrite(id, value, called);
-        sent = called; // no driver for the address: nothing was sent
-    }
-
-    if (!sent)
-    {
-        // Failed, refused or nothing to send it to: the proxy does not stay sending.
-        xfinishFailedWrite();
-        return false;
-    }
-    xfinishSuccessfulWrite();
-    return true;
+        if (XisLuaDriverID(protocolID))
+        {
+            // The driver keeps its own connection and state: a write it was handed is its own. With
+            // no driver for the address nothing was sent, and the driver's values show again.
+            bool called = false;
+            xsendLuaWrite(id, value, called);
+            return called ? C_writeSent : C_writeRefused;
+        }
+        return C_writeRefused;
+    });
 }
 
 bool XDSPGenericProxy::xsendLuaWrite(XDSPGenericParameterID* id, const juce::var& value, bool& called)

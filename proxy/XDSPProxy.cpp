@@ -8,10 +8,15 @@
 #include "proxy/XProxyProcessorPool.h"
 
 std::atomic<bool> XDSPProxy::C_needDSPProxyCleanup { false };
+std::atomic<int> XDSPProxy::C_owedWriteCount { 0 };
 
 XDSPProxy::XDSPProxy() = default;
 
-XDSPProxy::~XDSPProxy() = default;
+XDSPProxy::~XDSPProxy()
+{
+    const juce::ScopedLock sl(valueLock);
+    xsetOwedLocked(false);
+}
 
 void XDSPProxy::XobjectInitialize()
 {
@@ -20,6 +25,7 @@ void XDSPProxy::XobjectInitialize()
         const juce::ScopedLock sl(valueLock);
         writeState = C_stateIdle;
         cachedValue = 0;
+        xsetOwedLocked(false);
     }
     hasValue = false;
     parameterID.reset();
@@ -45,6 +51,7 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force, int writeInterval)
 
 bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
 {
+    bool writing = false;
     {
         const juce::ScopedLock sl(valueLock);
         if (!force && value.hasSameTypeAs(cachedValue) && value == cachedValue)
@@ -52,9 +59,6 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
         switch (writeState)
         {
             case C_stateWritePending:
-                // The write already queued sends the newest value.
-                cachedValue = value;
-                return true;
             case C_stateIdle:
             case C_stateSending:
             case C_stateUIUpdate:
@@ -66,16 +70,48 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
             default:
                 return true;
         }
+        // The proxy's one writer sends the newest value when its turn comes. Without one, a
+        // writer starts; also for a value owed to an unreached device, which may be back.
+        writing = writerActive;
+        writerActive = true;
+    }
+    if (writing)
+    {
+        newerValue.signal(); // a writer pausing after a write goes on (a gap after that write)
+        return true;
     }
     if (xstartWorker(PROXY_CMD_VALUE_WRITE))
         return true;
     XLogger::Xlog(XLOG_ERROR, "XDSPProxy->XupdateNetwork: Cannot get processor.");
     {
         const juce::ScopedLock sl(valueLock);
-        if (writeState == C_stateWritePending)
+        writerActive = false;
+        if (writeState == C_stateWritePending && !writeOwed.load())
             writeState = C_stateIdle;
     }
     return false;
+}
+
+bool XDSPProxy::XretryOwedWrite()
+{
+    {
+        const juce::ScopedLock sl(valueLock);
+        if (!writeOwed.load() || writerActive || writeState != C_stateWritePending)
+            return false;
+        writerActive = true;
+    }
+    if (xstartWorker(PROXY_CMD_VALUE_WRITE))
+        return true;
+    XLogger::Xlog(XLOG_ERROR, "XDSPProxy->XretryOwedWrite: Cannot get processor.");
+    const juce::ScopedLock sl(valueLock);
+    writerActive = false; // still owed: the next tick tries again
+    return false;
+}
+
+bool XDSPProxy::XisWriterActive() const
+{
+    const juce::ScopedLock sl(valueLock);
+    return writerActive;
 }
 
 void XDSPProxy::XreadProxyDSPValueFromNetwork()
@@ -143,6 +179,9 @@ bool XDSPProxy::XsetProxyOnlineStatus(bool online)
     if (!online)
         hasValue = false;
     sendChangeMessage();
+    // A device back online is reachable again: what it is owed goes out now.
+    if (online)
+        XretryOwedWrite();
     return true;
 }
 
@@ -285,14 +324,109 @@ void XDSPProxy::xwaitWriteGap()
     lastWriteTime = XcurrentMilliseconds();
 }
 
-bool XDSPProxy::xtakePendingValue(juce::var& value)
+bool XDSPProxy::xtakeNextValueLocked(juce::var& value)
 {
-    const juce::ScopedLock sl(valueLock);
     if (writeState != C_stateWritePending)
+    {
+        writerActive = false;
         return false;
+    }
     value = cachedValue;
     writeState = C_stateSending;
     return true;
+}
+
+void XDSPProxy::xsetOwedLocked(bool owed)
+{
+    if (writeOwed.exchange(owed) != owed)
+        C_owedWriteCount += owed ? 1 : -1;
+}
+
+bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& send)
+{
+    bool allSent = true;
+    for (;;)
+    {
+        xwaitWriteGap();
+        XWriteOutcome outcome = C_writeSent;
+        {
+            // A read of this proxy on the wire is waited for; the value taken after that wait is
+            // the newest, and the spacing counts from the moment this write goes.
+            const juce::ScopedLock sending(sendLock);
+            juce::var value;
+            {
+                const juce::ScopedLock sl(valueLock);
+                if (!xtakeNextValueLocked(value))
+                    return allSent;
+            }
+            newerValue.reset();
+            lastWriteTime = XcurrentMilliseconds();
+            outcome = send(value);
+        }
+        if (outcome == C_writeUnreached)
+        {
+            xoweWrite();
+            return false;
+        }
+        if (outcome == C_writeSent)
+        {
+            // Network values in the pause are not applied; a newer value ends it.
+            if (const int pause = afterWritePauseMilliseconds.load(); pause > 0)
+                newerValue.wait(pause);
+        }
+        else
+        {
+            allSent = false;
+        }
+        if (!xendSend())
+            return allSent;
+    }
+}
+
+bool XDSPProxy::xendSend()
+{
+    {
+        const juce::ScopedLock sl(valueLock);
+        xsetOwedLocked(false);
+        if (writeState == C_stateWritePending)
+            return true;
+        writerActive = false;
+        if (writeState != C_stateSending && writeState != C_stateIdle)
+            return false;
+        writeState = C_stateIdle;
+    }
+    sendChangeMessage();
+    return false;
+}
+
+void XDSPProxy::xoweWrite()
+{
+    const juce::ScopedLock sl(valueLock);
+    // A successful read meanwhile may have set the state idle; the user's value stays owed all
+    // the same (a network value is never applied while a write is sending).
+    if (writeState == C_stateSending || writeState == C_stateIdle)
+        writeState = C_stateWritePending;
+    if (writeState == C_stateWritePending)
+        xsetOwedLocked(true);
+    writerActive = false;
+}
+
+void XDSPProxy::xfinishWritesWithoutWire()
+{
+    juce::var value;
+    bool taken = false;
+    {
+        const juce::ScopedLock sl(valueLock);
+        taken = xtakeNextValueLocked(value);
+        if (taken)
+        {
+            writeState = C_stateIdle;
+            writerActive = false;
+            xsetOwedLocked(false);
+        }
+    }
+    if (taken)
+        sendChangeMessage();
 }
 
 void XDSPProxy::xreturnToIdle(int fromState, bool alsoFromIdle)
@@ -308,24 +442,6 @@ void XDSPProxy::xreturnToIdle(int fromState, bool alsoFromIdle)
     }
     if (changed)
         sendChangeMessage();
-}
-
-void XDSPProxy::xfinishSuccessfulWrite()
-{
-    if (const int pause = afterWritePauseMilliseconds.load(); pause > 0)
-        juce::Thread::sleep(pause);
-    // A newer value pending meanwhile keeps its state (its worker is queued).
-    xreturnToIdle(C_stateSending, true);
-}
-
-void XDSPProxy::xfinishFailedWrite()
-{
-    xreturnToIdle(C_stateSending, false);
-}
-
-void XDSPProxy::xabandonPendingWrite()
-{
-    xreturnToIdle(C_stateWritePending, false);
 }
 
 void XDSPProxy::xapplyReadValue(juce::var& value, bool setOnline)

@@ -61,6 +61,15 @@ public:
 
     /** Starts a pooled read (command 101). */
     void XreadProxyDSPValueFromNetwork();
+    /** A write owed to a device that could not be reached (refused connect, lost connection, no
+        reply in time): starts the proxy's one writer again to send the newest value, unless one
+        runs. True when a writer was started. The network tick and the proxy's return online call
+        it; any thread. */
+    bool XretryOwedWrite();
+    /** The pending value's last send did not reach the device; it waits for XretryOwedWrite. */
+    bool XhasOwedWrite() const { return writeOwed.load(); }
+    /** A writer (the one pooled write command of this proxy) runs or is queued. */
+    bool XisWriterActive() const;
 
     // ------------------------------------------------------------------ the proxy base
     /** Stores the flag; offline clears the has-value flag; a change message when it changed. */
@@ -103,6 +112,9 @@ public:
 
     /** Set whenever a use count falls to 0; read and cleared by the manager's cleanup pass. */
     static std::atomic<bool> C_needDSPProxyCleanup;
+    /** Number of proxies that owe their device a write; the manager's tick looks for them only
+        while it is above 0. */
+    static std::atomic<int> C_owedWriteCount;
 
     static constexpr int C_defaultWriteGapMilliseconds = 100;
     static constexpr int C_minWriteIntervalMilliseconds = 100;
@@ -117,18 +129,29 @@ public:
 
 protected:
     // ------------------------------------------------------------------ the write and read contract
+    /** How one send of a leaf ended. */
+    enum XWriteOutcome
+    {
+        C_writeSent = 0,     ///< the device took it (or the kind has nothing to send it on)
+        C_writeRefused = 1,  ///< the device answered with a refusal, or the value cannot be sent:
+                             ///< not sent again, the device's values show again
+        C_writeUnreached = 2 ///< the device could not be reached: the newest value stays owed
+    };
+    /** A leaf's send of one value, run under the leaf's send lock; it logs its own failure line. */
+    using XWriteSender = std::function<XWriteOutcome(const juce::var& value)>;
+
+    /** The write contract, run by the proxy's one writer (command 100): spacing, then under the
+        send lock the newest pending value is taken and sent; a success pauses (cut short by a
+        newer value) and sends the next pending value, if any, a gap after the last write went; a
+        refusal returns to idle; an unreached device leaves the value owed and the writer ends
+        (no pooled thread waits for the device). False when a send did not succeed. */
+    bool xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& send);
+    /** The end of a writer that sends nothing (a kind without a wire): the pending value is the
+        value; idle with a change message. */
+    void xfinishWritesWithoutWire();
     /** Spacing before a write: sleeps the whole gap when the last write started less than a gap
         ago, then stores the new start time. */
     void xwaitWriteGap();
-    /** Pending -> sending with a copy of the cached value; false when another worker took it. */
-    bool xtakePendingValue(juce::var& value);
-    /** After a successful send: the pause, then sending or idle -> idle with a change message. */
-    void xfinishSuccessfulWrite();
-    /** After a failed or refused send: sending or pending (taken) -> idle with a change message, so
-        that no state stays sending for ever. */
-    void xfinishFailedWrite();
-    /** A refusal found before the value was taken: pending -> idle with a change message. */
-    void xabandonPendingWrite();
     /** The read contract: apply, online, has-value, sending or idle -> idle with a change message. */
     void xapplyReadValue(juce::var& value, bool setOnline);
     /** Under the value lock: fromState (and idle, when asked) becomes idle; a change message when
@@ -167,6 +190,12 @@ protected:
     std::atomic<juce::int64> lastWriteTime { 0 };
     std::atomic<int> minimumWriteInterval { -1 };
     std::atomic<bool> hasValue { false };
+    /** Under valueLock: the proxy's one writer runs or is queued. */
+    bool writerActive = false;
+    /** Written under valueLock: the pending value failed to reach the device and waits for a retry. */
+    std::atomic<bool> writeOwed { false };
+    /** Signalled by a write request; cuts the writer's after-write pause short. */
+    juce::WaitableEvent newerValue;
 
     /** Guards deviceIDCache (the pointer only); innermost. */
     std::mutex deviceIDCacheLock;
@@ -176,6 +205,16 @@ protected:
 
 private:
     static bool xrefuseProcessRemoteCommand();
+    /** Under valueLock: pending -> sending with a copy of the cached value; when nothing is
+        pending, the writer ends (false). */
+    bool xtakeNextValueLocked(juce::var& value);
+    /** After a send that reached the device (sent or refused): true when a newer value is
+        pending (the writer goes on); otherwise idle, the writer ends, a change message. */
+    bool xendSend();
+    /** After an unreached send: the value stays pending and owed, the writer ends. */
+    void xoweWrite();
+    /** Under valueLock: the owed flag and the count of owing proxies. */
+    void xsetOwedLocked(bool owed);
 
     JUCE_DECLARE_NON_COPYABLE(XDSPProxy)
 };

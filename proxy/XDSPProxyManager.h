@@ -152,10 +152,14 @@ public:
                                              bool subscribed) override;
 
     // ------------------------------------------------------------------ XNetworkTimerListener
-    /** The cleanup pass (when asked for) and the periodic reads (when on). Message thread. */
+    /** The cleanup pass (when asked for), the retry of owed writes (while some proxy owes one) and
+        the periodic reads (when on). Message thread. */
     void XtimerCallback() override;
     /** The cleanup pass alone; number of proxies deleted. */
     int XcleanupUnheldProxies();
+    /** Starts again the writer of every online proxy that owes its device a write (the tick, while
+        some proxy owes one); number of writers started. */
+    int XretryOwedWrites();
     /** Hands one "Subscribe" or "Unsubscribe" of the targets on the device's update connection to
         the sender thread (copies of the device's identity and of the texts). Any thread. */
     void XqueueSubscriptionMessage(std::shared_ptr<XDeviceID> device, const juce::StringArray& targets,

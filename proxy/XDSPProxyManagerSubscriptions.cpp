@@ -105,6 +105,8 @@ void XDSPProxyManager::XtimerCallback()
 {
     if (XDSPProxy::C_needDSPProxyCleanup.load())
         XcleanupUnheldProxies();
+    if (XDSPProxy::C_owedWriteCount.load() > 0)
+        XretryOwedWrites();
     if (periodicReadEnabled.load() && XSystemSetting::C_classInitialized
         && XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead > 0)
     {
@@ -191,6 +193,31 @@ int XDSPProxyManager::XcleanupUnheldProxies()
     for (auto* device : removedDevices)
         delete device;
     return unheld.size();
+}
+
+int XDSPProxyManager::XretryOwedWrites()
+{
+    // Held while they are retried outside the lock: a cleanup pass meanwhile deletes them only
+    // afterwards. An offline proxy waits for its device to come back online (XsetProxyOnlineStatus).
+    juce::Array<XDSPProxy*> owing;
+    {
+        const juce::ScopedLock sl(managerLock);
+        for (juce::HashMap<juce::int64, XDeviceProxies*>::Iterator device(devices); device.next();)
+            for (juce::HashMap<juce::int64, XDSPProxy*>::Iterator entry(device.getValue()->proxies); entry.next();)
+                if (auto* proxy = entry.getValue(); proxy->XhasOwedWrite() && proxy->XisProxyOnline())
+                {
+                    proxy->XholdForCommand();
+                    owing.add(proxy);
+                }
+    }
+    int started = 0;
+    for (auto* proxy : owing)
+    {
+        if (proxy->XretryOwedWrite())
+            ++started;
+        proxy->XreleaseAfterCommand();
+    }
+    return started;
 }
 
 void XDSPProxyManager::xrunPeriodicReads()

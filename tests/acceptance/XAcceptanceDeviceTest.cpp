@@ -1,6 +1,7 @@
 // The running panel with a Kaltor DSP device on its network, as an operator and the device see it:
 // the page clears once the device is online, a slider drag becomes Set frames, the device's
-// Update frames move the slider and light the meter, a broken upload leaves the design that runs,
+// Update frames move the slider and light the meter, a drag while the device holds its replies
+// reaches it as its newest value, a broken upload leaves the design that runs,
 // a device that falls silent is washed out and back, and a round dial that a design tool puts up
 // turns by a drag of its knob. The application binary runs in a network
 // of its own; the simulated device (its own wire codec) joins that network, announces itself to
@@ -250,6 +251,77 @@ TEST_F(XPanelWithDevice, ASliderDragSetsTheDeviceAndTheDeviceUpdatesMoveTheSlide
     ASSERT_TRUE(found) << "the meter did not show the device's level";
     juce::String message;
     EXPECT_TRUE(XmatchesReferencePicture(lit, "tests/acceptance/PageAfterDeviceUpdates.png", 400, message)) << message;
+}
+
+TEST_F(XPanelWithDevice, ADragWhileTheDeviceHoldsItsRepliesReachesItAsTheNewestValueAndTheNextDragIsSpaced)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    startPanel(XacceptanceDeviceDesignXML());
+    startDevice();
+    bool found = false;
+    await([](const juce::Image& s) { return clear(s) && thumbRow(s) >= C_thumbAtZero - 3; }, 30000, found);
+    ASSERT_TRUE(found) << panel->log();
+    ASSERT_TRUE(device->waitForWord("Subscribe", 30000));
+
+    // The slider's Sets since a moment: value and arrival time of each.
+    const auto setsSince = [&](std::chrono::steady_clock::time_point since) {
+        std::vector<std::pair<int, std::chrono::steady_clock::time_point>> sets;
+        for (const auto& entry : device->receivedOf("Set"))
+            if (entry.time >= since && !entry.frame.valueOf(C_sliderTarget).empty())
+                sets.push_back({ std::stoi(entry.frame.valueOf(C_sliderTarget)), entry.time });
+        return sets;
+    };
+    const auto lastSetNear = [&](std::chrono::steady_clock::time_point since, int expected) {
+        return device->waitFor(
+            [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
+                for (size_t i = frames.size(); i-- > 0;)
+                    if (frames[i].time >= since && frames[i].frame.word == "Set")
+                        return std::abs(std::stoi(frames[i].frame.valueOf(C_sliderTarget)) - expected) <= 3;
+                return false;
+            },
+            15000);
+    };
+    const auto spacedAndLast = [&](const std::vector<std::pair<int, std::chrono::steady_clock::time_point>>& sets,
+                                   int expected) {
+        ASSERT_FALSE(sets.empty());
+        for (size_t i = 1; i < sets.size(); ++i)
+        {
+            const double apart = std::chrono::duration<double, std::milli>(sets[i].second - sets[i - 1].second).count();
+            EXPECT_GE(apart, 99.0)
+                << "Sets " << i - 1 << " and " << i << " of " << sets.size();
+        }
+        EXPECT_NEAR(sets.back().first, expected, 3);
+        EXPECT_EQ(device->value(C_sliderTarget), std::to_string(sets.back().first));
+    };
+
+    // The device holds its replies (it still announces itself) while the finger drags the thumb up
+    // and a while after it lifted.
+    const auto held = std::chrono::steady_clock::now();
+    device->holdReplies(true);
+    const int upRow = 200;
+    ASSERT_TRUE(drag({ 400, C_thumbAtZero }, { 400, upRow }));
+    juce::Thread::sleep(2000); // the device's pace: busy two seconds more
+    device->holdReplies(false);
+    const int up = (int) std::lround((C_thumbAtZero - upRow) / C_pixelsPerUnit);
+    ASSERT_TRUE(lastSetNear(held, up)) << "expected a last Set near " << up;
+    juce::Thread::sleep(1000); // no write is still on its way
+    const auto afterHold = setsSince(held);
+    // The Set waiting for its reply, then the newest value once: no burst of the values meanwhile.
+    EXPECT_EQ(afterHold.size(), 2u);
+    spacedAndLast(afterHold, up);
+
+    // The user's next step: a drag down, written as it moves, spaced, the last where it lifted.
+    const auto next = std::chrono::steady_clock::now();
+    const int downRow = 300;
+    ASSERT_TRUE(drag({ 400, upRow }, { 400, downRow }));
+    const int down = (int) std::lround((C_thumbAtZero - downRow) / C_pixelsPerUnit);
+    ASSERT_TRUE(lastSetNear(next, down)) << "expected a last Set near " << down;
+    juce::Thread::sleep(1000);
+    spacedAndLast(setsSince(next), down);
+    ASSERT_TRUE(Xxdotool({ "mousemove", "--window", window, "720", "450" }));
+    const int rowShown = C_thumbAtZero - (int) std::lround(std::stoi(device->value(C_sliderTarget)) * C_pixelsPerUnit);
+    const juce::Image shown = await([&](const juce::Image& s) { return std::abs(thumbRow(s) - rowShown) <= 3; }, 10000, found);
+    EXPECT_TRUE(found) << "the thumb is not where the device's value is: " << thumbRow(shown) << " for " << rowShown;
 }
 
 TEST_F(XPanelWithDevice, AnUploadBrokenOffHalfWayThenRunLeavesTheRunningDesign)

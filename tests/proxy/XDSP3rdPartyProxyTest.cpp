@@ -10,6 +10,7 @@
 #include "proxy/XDSPProxyManager.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "core/XSystemSetting.h"
+#include "net/XTCPClient.h"
 #include "tests/net/X3rdPartyTestSupport.h"
 #include "tests/proxy/XValueProxyTestSupport.h"
 #include "tests/support/XDatagramPeer.h"
@@ -228,6 +229,40 @@ TEST_F(ThirdPartyProxyTest, AWriteWithoutClientsFailsAndReturnsToIdle)
     ASSERT_TRUE(waitFor([&] { return log.count("XDSP3rdPartyProxy->xDSPWrite: Error sending DSP write command") == 1; }));
     ASSERT_TRUE(waitFor([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle; }));
     EXPECT_EQ(log.count("X3rdPartyService->XsendDSPWriteCommand: Error sending TCP DSP write command. Send Aborted!"), 1);
+}
+
+TEST_F(ThirdPartyProxyTest, AWriteToADeviceNotListeningIsOwedAndGoesAsTheNewestOnceItListens)
+{
+    const int port = XLoopbackListener::refusedPort();
+    XDSP3rdPartyParameterID id;
+    volumeParameter(id, port, 0);
+    auto* proxy = proxyOf(id);
+    ASSERT_NE(proxy, nullptr);
+    juce::var first(5);
+    proxy->XupdateNetwork(first, false);
+    ASSERT_TRUE(waitFor([&] { return proxy->XhasOwedWrite() && !proxy->XisWriterActive(); }));
+    juce::var newer(6);
+    proxy->XupdateNetwork(newer, false);
+    ASSERT_TRUE(waitFor([&] {
+        return log.count("XDSP3rdPartyProxy->xDSPWrite: Error sending DSP write command") == 2 && !proxy->XisWriterActive();
+    }));
+    EXPECT_TRUE(proxy->XhasOwedWrite());
+    EXPECT_EQ(proxy->XgetWriteState(), XDSPProxy::C_stateWritePending);
+
+    // The device listens; the client's hold-off of a refused device runs out on its ticks, and the
+    // manager's tick sends what is owed.
+    XLoopbackListener device(port);
+    ASSERT_TRUE(device.listening);
+    auto client = X3rdPartyService::XgetTCPClient();
+    ASSERT_NE(client, nullptr);
+    for (int tick = 0; tick <= XTCPClient::C_holdOffTicks; ++tick)
+        client->XtimerCallback();
+    EXPECT_EQ(manager->XretryOwedWrites(), 1);
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_EQ(peer->read(8), "VOL:006\r");
+    ASSERT_TRUE(waitFor([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle; }));
+    EXPECT_FALSE(proxy->XhasOwedWrite());
 }
 
 TEST_F(ThirdPartyProxyTest, TheCommandTestPublishesItsResultsWhenFinished)

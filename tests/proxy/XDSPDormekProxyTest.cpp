@@ -4,6 +4,9 @@
 // subscriptions of shown pages. All on loopback.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+
 #include "ids/XBrivantaDeviceID.h"
 #include "proxy/XBrivantaDeviceProxyManager.h"
 #include "net/XBrivantaService.h"
@@ -127,6 +130,8 @@ TEST_F(DormekValueProxyKaltor, AfterARefusedSetADeviceValueShows)
     ASSERT_TRUE(waitFor([&] { return log.count("XDSPDormekProxy->xDSPWrite: Error sending Kaltor DSP write command") == 1; }));
     ASSERT_TRUE(waitIdle(proxy));
     EXPECT_EQ((int) proxy->XgetCachedValue(), 40);
+    // The device answered: the refused value is not owed and not sent again.
+    EXPECT_FALSE(proxy->XhasOwedWrite());
 
     // The device pushes its value on the update connection.
     ChangeCounter changes(*proxy);
@@ -180,7 +185,7 @@ TEST_F(DormekValueProxyKaltor, AControlLogicReadTurnsTheTextIntoItsValueType)
     EXPECT_EQ(device.framesOf(device.control, "GetStr").size(), 1u);
 }
 
-TEST_F(DormekValueProxyKaltor, AnUnknownDeviceFailsTheWriteAndTheNextWriteFindsItOnceKnown)
+TEST_F(DormekValueProxyKaltor, AWriteToAnUnknownDeviceIsOwedAndSentWhenTheDeviceComesOnline)
 {
     constexpr long long unknownKey = 0x0001000000000B02LL;
     KaltorValueDevice later(unknownKey);
@@ -195,13 +200,21 @@ TEST_F(DormekValueProxyKaltor, AnUnknownDeviceFailsTheWriteAndTheNextWriteFindsI
     ASSERT_TRUE(waitFor([&] {
         return log.count("XDSPDormekProxy->xDSPWrite: Null device ID object or Null parameter ID.") == 1;
     }));
-    ASSERT_TRUE(waitIdle(proxy));
+    ASSERT_TRUE(waitFor([&] { return proxy->XhasOwedWrite() && !proxy->XisWriterActive(); }));
     EXPECT_EQ((int) proxy->XgetCachedValue(), 5);
+    // Offline, the proxy is not retried on the tick: it waits for its device.
+    network.manager->XtimerCallback();
+    EXPECT_FALSE(proxy->XisWriterActive());
 
     later.announce();
+    network.manager->XupdateDSPProxyOnlineStatus(unknownKey, true); // as its device proxy does online
+    ASSERT_TRUE(waitFor([&] { return later.framesOf(later.control, "Set").size() == 1; }));
+    EXPECT_EQ(later.framesOf(later.control, "Set")[0],
+              kaltor_wire::numericFrame("Set", { { id->controlString.toStdString(), "5" } }));
+    ASSERT_TRUE(waitIdle(proxy));
     juce::var next(6);
     proxy->XupdateNetwork(next, false);
-    ASSERT_TRUE(waitFor([&] { return later.framesOf(later.control, "Set").size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return later.framesOf(later.control, "Set").size() == 2; }));
 }
 
 TEST_F(DormekValueProxyKaltor, TwoPagesMakeOneSubscriptionAndTheLastToHideUnsubscribes)
@@ -405,4 +418,224 @@ TEST_F(DormekValueProxyKaltor, RemovingTheDeviceProxyClearsTheIdentityCaches)
     ASSERT_TRUE(waitFor([&] {
         return log.count("XDSPDormekProxy->xDSPWrite: Null device ID object or Null parameter ID.") == 1;
     }));
+}
+
+// ------------------------------------------------------------------------------ a device away for a moment
+
+namespace
+{
+/** A Kaltor device that can fall silent (its replies held until it speaks again), drop the next
+    Set without a reply, go away (its control port closed, its connections lost) and come back on a
+    new control port. Answers as KaltorValueDevice; stamps the arrival of every Set it receives. */
+struct AwayKaltorDevice
+{
+    explicit AwayKaltorDevice(long long deviceKey) : answers(deviceKey) { comeBack(); }
+    ~AwayKaltorDevice() { speak(); }
+
+    std::string answer(const std::string& frame)
+    {
+        if (frame.rfind("\x1bSet ", 0) == 0)
+        {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                sets.push_back({ std::chrono::steady_clock::now(), frame });
+            }
+            if (dropNextSet.exchange(false))
+                return {};
+        }
+        std::unique_lock<std::mutex> guard(lock);
+        spoken.wait_for(guard, std::chrono::seconds(20), [this] { return !silent; });
+        guard.unlock();
+        return answers.answer(frame);
+    }
+
+    void fallSilent()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        silent = true;
+    }
+    void speak()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            silent = false;
+        }
+        spoken.notify_all();
+    }
+    /** The control port closes: a request waiting on it loses its connection, a new one is refused. */
+    void goAway()
+    {
+        speak();
+        control.reset();
+    }
+    /** Listens again on a new control port and says so in its device information. */
+    void comeBack()
+    {
+        control = std::make_unique<XKaltorDevicePeer>([this](const std::string& frame) { return answer(frame); });
+        auto record = std::make_unique<XKaltorDeviceID>();
+        record->deviceID = (uint64_t) answers.key;
+        record->modelName = "TK-Pokana";
+        record->name = "Hall";
+        record->ipText = "127.0.0.1";
+        record->controlPort = (uint32_t) control->port;
+        record->updatePort = (uint32_t) answers.update.port;
+        XKaltorDeviceProxyManager::XgetInstance()->XDeviceInfoReceived((unsigned long long) answers.key, record.get(),
+                                                                       false, false);
+    }
+
+    struct Set
+    {
+        std::chrono::steady_clock::time_point time;
+        std::string frame;
+    };
+    std::vector<Set> setsOf(const std::string& target)
+    {
+        std::vector<Set> out;
+        std::lock_guard<std::mutex> guard(lock);
+        for (auto& set : sets)
+            if (set.frame.find(" " + target + ":") != std::string::npos)
+                out.push_back(set);
+        return out;
+    }
+    static std::string valueOf(const Set& set)
+    {
+        const auto colon = set.frame.rfind(':');
+        return set.frame.substr(colon + 1, set.frame.size() - colon - 2);
+    }
+
+    KaltorValueDevice answers;
+    std::unique_ptr<XKaltorDevicePeer> control;
+    std::atomic<bool> dropNextSet { false };
+    std::mutex lock;
+    std::condition_variable spoken;
+    bool silent = false;
+    std::vector<Set> sets;
+};
+
+double millisecondsBetween(const AwayKaltorDevice::Set& earlier, const AwayKaltorDevice::Set& later)
+{
+    return std::chrono::duration<double, std::milli>(later.time - earlier.time).count();
+}
+
+class DormekValueProxyKaltorAway : public ::testing::Test
+{
+protected:
+    XDSPDormekProxy* hold(XDSPDormekParameterID& id)
+    {
+        auto* proxy = holdValueProxy<XDSPDormekProxy>(*network.manager, C_deviceKey, id);
+        if (proxy != nullptr)
+            proxy->afterWritePauseMilliseconds = XDSPProxy::C_afterWritePauseMilliseconds;
+        return proxy;
+    }
+    /** The device pushes a value of the parameter on its update connection, as heard by the manager. */
+    void devicePushes(XDSPDormekParameterID& id, const juce::String& value)
+    {
+        juce::String text = value;
+        network.manager->XDSPKaltorDataUpdated(C_deviceKey, id.XgenerateProxyKey(), text);
+    }
+    void touch(XDSPDormekProxy* proxy, int value)
+    {
+        juce::var v(value);
+        proxy->XupdateNetwork(v, false);
+    }
+
+    XTestAppFolder folder;
+    XTestLogCapture log;
+    KaltorValueNetwork network;
+    AwayKaltorDevice device { C_deviceKey };
+};
+} // namespace
+
+TEST_F(DormekValueProxyKaltorAway, TouchesDuringASilenceReachTheDeviceAsTheNewestValueSpacedAfterIt)
+{
+    auto id = kaltorParameter(C_deviceKey, 2);
+    auto* proxy = hold(*id);
+    ASSERT_NE(proxy, nullptr);
+    const std::string target = id->controlString.toStdString();
+    auto* pool = XProxyProcessorPool::XgetInstance();
+
+    device.fallSilent();
+    touch(proxy, 1);
+    ASSERT_TRUE(waitFor([&] { return device.setsOf(target).size() == 1; }));
+    const int busy = pool->XgetBusyCount();
+    for (int v = 2; v <= 6; ++v)
+    {
+        touch(proxy, v);
+        juce::Thread::sleep(30); // a user's clicks
+    }
+    // Every click replaced the one pending value; no further worker was taken.
+    EXPECT_EQ(pool->XgetBusyCount(), busy);
+    juce::Thread::sleep(400); // the device stays silent a while longer
+    EXPECT_EQ(device.setsOf(target).size(), 1u);
+    device.speak();
+    ASSERT_TRUE(waitFor([&] { return device.setsOf(target).size() == 2; }));
+    ASSERT_TRUE(waitIdle(proxy));
+
+    // The user's next step: one more click, spaced after the last.
+    touch(proxy, 7);
+    ASSERT_TRUE(waitFor([&] { return device.setsOf(target).size() == 3; }));
+    ASSERT_TRUE(waitIdle(proxy));
+    XProxyProcessorPool::XdeleteInstance();
+    const auto sets = device.setsOf(target);
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(AwayKaltorDevice::valueOf(sets[0]), "1");
+    EXPECT_EQ(AwayKaltorDevice::valueOf(sets[1]), "6");
+    EXPECT_EQ(AwayKaltorDevice::valueOf(sets[2]), "7");
+    for (size_t i = 1; i < sets.size(); ++i)
+        EXPECT_GE(millisecondsBetween(sets[i - 1], sets[i]), 100.0 - 1.0) << i;
+    EXPECT_EQ((int) proxy->XgetCachedValue(), 7);
+}
+
+TEST_F(DormekValueProxyKaltorAway, AWriteLostWithTheDeviceIsSentAsTheNewestValueWhenTheDeviceIsBack)
+{
+    // The device drops a Set, then goes away (the waiting Set loses its connection) and comes back
+    // on a new port; it is found again by the network tick, or by coming back online.
+    for (const bool byOnline : { false, true })
+    {
+        SCOPED_TRACE(byOnline ? "back online" : "found on the tick");
+        auto id = kaltorParameter(C_deviceKey, byOnline ? 4 : 3);
+        auto* proxy = hold(*id);
+        ASSERT_NE(proxy, nullptr);
+        const std::string target = id->controlString.toStdString();
+        devicePushes(*id, "5"); // the device is heard: the proxy is online
+        ASSERT_TRUE(proxy->XisProxyOnline());
+
+        device.dropNextSet = true;
+        touch(proxy, 10);
+        ASSERT_TRUE(waitFor([&] { return device.setsOf(target).size() == 1; }));
+        touch(proxy, 11);
+        touch(proxy, 12);
+        device.goAway();
+        ASSERT_TRUE(waitFor([&] { return proxy->XhasOwedWrite() && !proxy->XisWriterActive(); }));
+        EXPECT_EQ((int) proxy->XgetCachedValue(), 12);
+
+        // A touch while the device is away is tried at once and stays owed.
+        touch(proxy, 13);
+        ASSERT_TRUE(waitFor([&] { return !proxy->XisWriterActive(); }));
+        EXPECT_TRUE(proxy->XhasOwedWrite());
+        // A value the device reported before it went does not replace the owed one.
+        devicePushes(*id, "99");
+        EXPECT_EQ((int) proxy->XgetCachedValue(), 13);
+        ASSERT_TRUE(waitFor([&] { return !proxy->XisWriterActive(); }));
+
+        if (byOnline)
+            network.manager->XupdateDSPProxyOnlineStatus(C_deviceKey, false); // heartbeats stopped
+        const size_t before = device.setsOf(target).size();
+        device.comeBack();
+        if (byOnline)
+            network.manager->XupdateDSPProxyOnlineStatus(C_deviceKey, true);
+        else
+            network.manager->XtimerCallback();
+        ASSERT_TRUE(waitFor([&] { return device.setsOf(target).size() == before + 1; }));
+        ASSERT_TRUE(waitIdle(proxy));
+        EXPECT_EQ(AwayKaltorDevice::valueOf(device.setsOf(target).back()), "13");
+        EXPECT_FALSE(proxy->XhasOwedWrite());
+        network.manager->XtimerCallback(); // nothing owed: nothing more is sent
+        juce::Thread::sleep(150);
+        EXPECT_EQ(device.setsOf(target).size(), before + 1);
+
+        // Sent: the device's own values show again.
+        devicePushes(*id, "77");
+        EXPECT_EQ((int) proxy->XgetCachedValue(), 77);
+    }
 }

@@ -255,3 +255,98 @@ TEST_F(DSPProxyTest, TheUseCountNeverGoesBelowZeroAndAsksForCleanupAtZero)
     EXPECT_EQ(proxy.XgetUseCount(), 0);
     EXPECT_TRUE(XDSPProxy::C_needDSPProxyCleanup.load());
 }
+
+TEST_F(DSPProxyTest, TouchesWhileAWriteWaitsMakeNoSecondWriterAndTheNewestGoesAGapAfterIt)
+{
+    // However long the first send waits, the changes meanwhile replace one pending value: one
+    // writer, and the newest value goes once the first is done, at least a gap (150 ms) after it.
+    proxy.afterWritePauseMilliseconds = XDSPProxy::C_afterWritePauseMilliseconds;
+    Gate gate;
+    proxy.gate = &gate;
+    juce::var first(1);
+    proxy.XupdateNetwork(first, false, 150);
+    ASSERT_TRUE(waitFor([&] { return proxy.sending.load() == 1; }));
+    for (int v = 2; v <= 12; ++v)
+    {
+        juce::var value(v);
+        EXPECT_TRUE(proxy.XupdateNetwork(value, false, 150));
+        juce::Thread::sleep(20); // a drag's pace
+    }
+    EXPECT_EQ(proxy.XgetWriteState(), XDSPProxy::C_stateWritePending);
+    gate.open();
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 2; }));
+    ASSERT_TRUE(waitIdle());
+
+    // Not held: a change just after a write began goes a whole gap after it, not 200 ms later.
+    proxy.gate = nullptr;
+    juce::var next(20), last(21);
+    proxy.XupdateNetwork(next, false, 150);
+    ASSERT_TRUE(waitFor([&] { return proxy.sending.load() == 3; }));
+    proxy.XupdateNetwork(last, false, 150);
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 4; }));
+    ASSERT_TRUE(waitIdle());
+    XProxyProcessorPool::XdeleteInstance();
+    const auto sends = proxy.sends();
+    const auto times = proxy.sendTimes();
+    ASSERT_EQ(sends.size(), 4u);
+    EXPECT_EQ((int) sends[1], 12);
+    EXPECT_EQ((int) sends[3], 21);
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 21);
+    for (size_t i = 1; i < times.size(); ++i)
+        EXPECT_GE(times[i] - times[i - 1], 150.0 - 1.0) << i;
+    EXPECT_EQ(proxy.mostWriters.load(), 1);
+    EXPECT_FALSE(proxy.XisWriterActive());
+}
+
+TEST_F(DSPProxyTest, AWriteThatDoesNotReachTheDeviceStaysOwedUntilTheDeviceIsBack)
+{
+    // The two ways back: a retry (the network tick's) while online, and the return online.
+    for (const bool byOnline : { false, true })
+    {
+        SCOPED_TRACE(byOnline ? "back online" : "retried on the tick");
+        const int owedBefore = XDSPProxy::C_owedWriteCount.load();
+        RecordingValueProxy leaf;
+        leaf.XobjectInitialize();
+        leaf.XsetProxyOnlineStatus(true);
+        leaf.unreachable = true;
+        juce::var user(3);
+        leaf.XupdateNetwork(user, false);
+        ASSERT_TRUE(waitFor([&] { return leaf.XhasOwedWrite() && !leaf.XisWriterActive(); }));
+        EXPECT_EQ(leaf.XgetWriteState(), XDSPProxy::C_stateWritePending);
+        EXPECT_EQ(XDSPProxy::C_owedWriteCount.load(), owedBefore + 1);
+
+        // Neither the device's updates nor a read replace the owed value.
+        juce::var device(8);
+        leaf.XupdateUIObject(device);
+        leaf.readValue = 9;
+        leaf.xDSPRead();
+        EXPECT_EQ((int) leaf.XgetCachedValue(), 3);
+        EXPECT_EQ(leaf.XgetWriteState(), XDSPProxy::C_stateWritePending);
+
+        // A touch while away is tried at once and stays owed as the newest value.
+        juce::var newer(4);
+        leaf.XupdateNetwork(newer, false);
+        ASSERT_TRUE(waitFor([&] { return leaf.sends().size() == 2 && !leaf.XisWriterActive(); }));
+        EXPECT_TRUE(leaf.XhasOwedWrite());
+        if (byOnline)
+            leaf.XsetProxyOnlineStatus(false);
+
+        leaf.unreachable = false;
+        if (byOnline)
+            EXPECT_TRUE(leaf.XsetProxyOnlineStatus(true));
+        else
+            EXPECT_TRUE(leaf.XretryOwedWrite());
+        ASSERT_TRUE(waitFor([&] { return leaf.sends().size() == 3; }));
+        ASSERT_TRUE(proxy_test::waitIdle(&leaf));
+        EXPECT_EQ((int) leaf.sends().back(), 4);
+        EXPECT_FALSE(leaf.XhasOwedWrite());
+        EXPECT_EQ(XDSPProxy::C_owedWriteCount.load(), owedBefore);
+        EXPECT_FALSE(leaf.XretryOwedWrite()); // nothing owed: nothing sent
+        // Sent: the device's values show again.
+        leaf.XupdateUIObject(device);
+        EXPECT_EQ((int) leaf.XgetCachedValue(), 8);
+        XProxyProcessorPool::XdeleteInstance();
+        EXPECT_EQ(leaf.mostWriters.load(), 1);
+        EXPECT_EQ(leaf.sends().size(), 3u);
+    }
+}

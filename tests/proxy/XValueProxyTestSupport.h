@@ -51,8 +51,9 @@ struct ChangeCounter : juce::ChangeListener
     std::atomic<int> count { 0 };
 };
 
-/** A value proxy whose wire is a recorder: each send stores the value; a gate holds it; fail makes
-    it fail. Follows the write and read contract of every leaf. */
+/** A value proxy whose wire is a recorder: each send stores the value and its time; a gate holds
+    it; fail makes the device refuse it, unreachable makes it not reach the device. Follows the
+    write and read contract of every leaf, and counts the writers that run at once. */
 struct RecordingValueProxy : XDSPProxy
 {
     RecordingValueProxy() { afterWritePauseMilliseconds = 0; }
@@ -60,24 +61,28 @@ struct RecordingValueProxy : XDSPProxy
     void XclearDeviceIDCache() override {}
     bool xDSPWrite() override
     {
-        xwaitWriteGap();
-        juce::var value;
-        if (!xtakePendingValue(value))
-            return true;
-        ++sending;
-        if (gate != nullptr)
-            gate->pass();
+        const int running = ++writers;
+        for (int most = mostWriters.load(); running > most && !mostWriters.compare_exchange_weak(most, running);)
         {
-            std::lock_guard<std::mutex> guard(lock);
-            sent.push_back(value);
         }
-        if (fail.load())
-        {
-            xfinishFailedWrite();
-            return false;
-        }
-        xfinishSuccessfulWrite();
-        return true;
+        const bool allSent = xrunWrites(wire, [this](const juce::var& value) {
+            ++sending;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                sentAt.push_back(juce::Time::getMillisecondCounterHiRes()); // when the send began
+            }
+            if (gate != nullptr)
+                gate->pass();
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                sent.push_back(value);
+            }
+            if (unreachable.load())
+                return C_writeUnreached;
+            return fail.load() ? C_writeRefused : C_writeSent;
+        });
+        --writers;
+        return allSent;
     }
     bool xDSPRead() override
     {
@@ -90,13 +95,22 @@ struct RecordingValueProxy : XDSPProxy
         std::lock_guard<std::mutex> guard(lock);
         return sent;
     }
+    std::vector<double> sendTimes()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return sentAt;
+    }
     using XDSPProxy::xwaitWriteGap;
 
     Gate* gate = nullptr;
     std::atomic<bool> fail { false };
     std::atomic<int> sending { 0 };
     std::atomic<int> readValue { 0 };
+    std::atomic<bool> unreachable { false };
+    std::atomic<int> writers { 0 }, mostWriters { 0 };
+    juce::CriticalSection wire;
     std::mutex lock;
     std::vector<juce::var> sent;
+    std::vector<double> sentAt;
 };
 } // namespace proxy_test

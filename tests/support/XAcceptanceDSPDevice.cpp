@@ -112,6 +112,7 @@ void XAcceptanceDSPDevice::stop()
 {
     if (!running.exchange(false))
         return;
+    holdReplies(false);
     for (auto* thread : { &heartbeatThread, &controlThread, &updateThread })
         if (thread->joinable())
             thread->join();
@@ -478,6 +479,7 @@ void XAcceptanceDSPDevice::connectionLoop(XConnection* connection)
                 record(connection->channel, bytes, frame, arrived);
                 continue;
             }
+            waitWhileHeld();
             // Logged once handled, so that a test that saw the frame sees its effect too.
             std::string reply = answer(bytes);
             record(connection->channel, bytes, frame, arrived);
@@ -491,4 +493,21 @@ void XAcceptanceDSPDevice::connectionLoop(XConnection* connection)
         }
     }
     connection->finished = true;
+}
+
+// ------------------------------------------------------------------------------------------------ held replies
+
+void XAcceptanceDSPDevice::holdReplies(bool held)
+{
+    {
+        std::lock_guard<std::mutex> guard(holdLock);
+        repliesHeld = held;
+    }
+    holdEnded.notify_all();
+}
+
+void XAcceptanceDSPDevice::waitWhileHeld()
+{
+    std::unique_lock<std::mutex> guard(holdLock);
+    holdEnded.wait_for(guard, std::chrono::seconds(60), [this] { return !repliesHeld || !running.load(); });
 }

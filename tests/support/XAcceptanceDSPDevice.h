@@ -143,4 +143,18 @@ private:
     std::vector<std::unique_ptr<XConnection>> connections;
 
     std::thread heartbeatThread, controlThread, updateThread;
+
+    // ---------------------------------------------------------------- held replies
+public:
+    /** Held: the device keeps announcing itself but answers nothing until it is no longer held;
+        then it answers what came meanwhile, in order (frames are logged at their arrival), as a
+        device busy for a while. Bounded: a hold forgotten ends after 60 s. */
+    void holdReplies(bool held);
+
+private:
+    /** Waits while replies are held (connection threads). */
+    void waitWhileHeld();
+    std::mutex holdLock;
+    std::condition_variable holdEnded;
+    bool repliesHeld = false;
 };
