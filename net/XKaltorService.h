@@ -305,8 +305,15 @@ public:
     /** Writes the frame on the device's control connection without awaiting a reply, but takes
         the device's answer within a short time (XTCPKaltorClient::C_answerMilliseconds): false
         when the frame was not written or the device answered "Error"; no answer in that time is
-        the restart the command may cause (the connection is then replaced at the next request). */
+        the restart the command may cause (the connection is then replaced at the next request).
+        A busy answer is waited out (the pool's busy pause) and the frame sent again once; the
+        answer to that stands. */
     static bool xtcpSendControlCommandNoReply(XDeviceID* device, XKaltorMessage* message);
+    /** Sends the keep-alive on the device's control connection and takes its answer within
+        XTCPKaltorClient::C_answerMilliseconds: true when the device answered with a frame that is
+        not a busy answer. A device that cannot be connected to, or is silent, is not answering
+        (false, after the pool's log line). */
+    static bool XcheckDeviceAnswers(XDeviceID* device);
     /** "Set" (whatever command is given) with one segment; true for "Ok". */
     static bool XsendTCPCommand(XDeviceID* device, DormekKaltorCommandID command, const juce::String& target,
                                 const juce::String& value);

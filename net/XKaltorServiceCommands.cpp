@@ -83,6 +83,28 @@ bool XKaltorService::xtcpSendControlCommandAndGetReply(XDeviceID* device, XKalto
     return XgetInstance()->xrequestWithReply("xtcpSendControlCommandAndGetReply", device, *message, reply, replyLength);
 }
 
+namespace
+{
+/** Steps of the pause after a busy answer, so that a stopping pool does not wait for it. */
+constexpr int C_busyPauseStepMilliseconds = 20;
+
+/** Waits out the pool's pause after a busy answer, ending early when the pool stops. */
+void pauseAfterBusyAnswer(XTCPKaltorClient& pool)
+{
+    int pause;
+    {
+        const juce::ScopedLock sl(pool.poolLock);
+        pause = pool.busyPauseMilliseconds;
+    }
+    auto stopping = [&pool] {
+        const juce::ScopedLock sl(pool.poolLock);
+        return !pool.running;
+    };
+    for (int waited = 0; waited < pause && !stopping(); waited += C_busyPauseStepMilliseconds)
+        juce::Thread::sleep(juce::jmin(C_busyPauseStepMilliseconds, pause - waited));
+}
+} // namespace
+
 bool XKaltorService::xtcpSendControlCommandNoReply(XDeviceID* device, XKaltorMessage* message)
 {
     auto* kaltor = XasKaltorDevice(device);
@@ -101,9 +123,24 @@ bool XKaltorService::xtcpSendControlCommandNoReply(XDeviceID* device, XKaltorMes
         // The device answers what it does not restart for: the answer is awaited a short time, so
         // that it is never taken as the next request's reply. No answer in that time is the
         // restart the command asks for.
-        written = pool->XsendMessageAndTakeAnswer(kaltor->deviceID, kaltor->ipText, (int) kaltor->controlPort,
-                                                  message->messageBuffer.get(), message->messageLength, answer,
-                                                  answerLength);
+        auto send = [&] {
+            return pool->XsendMessageAndTakeAnswer(kaltor->deviceID, kaltor->ipText, (int) kaltor->controlPort,
+                                                   message->messageBuffer.get(), message->messageLength, answer,
+                                                   answerLength);
+        };
+        written = send();
+        // A busy device is given the pool's pause and the frame again, as a request is; the
+        // answer to the resend stands as it comes (a second busy answer is a refusal). A resend
+        // that could not be written is tried again a few times.
+        if (written && XTCPKaltorClient::xisBusyReply(answer, answerLength))
+        {
+            XLogger::Xlog(XLOG_ERROR, "XKaltorService->xtcpSendControlCommandNoReply: " + kaltor->ipText
+                                          + " is busy and not accepting the command now. Sending it again");
+            pauseAfterBusyAnswer(*pool);
+            written = false;
+            for (int attempt = 0; !written && attempt < XTCPKaltorClient::C_busyResendAttempts; ++attempt)
+                written = send();
+        }
     }
     if (!written)
     {
@@ -120,6 +157,31 @@ bool XKaltorService::xtcpSendControlCommandNoReply(XDeviceID* device, XKaltorMes
         return false;
     }
     return true;
+}
+
+bool XKaltorService::XcheckDeviceAnswers(XDeviceID* device)
+{
+    auto* kaltor = XasKaltorDevice(device);
+    auto* service = XgetInstance();
+    const auto pool = service->xcontrolPool();
+    juce::MemoryBlock keepAlive;
+    {
+        const juce::ScopedLock sl(service->preparedMessageLock);
+        keepAlive = service->keepAliveStorage;
+    }
+    if (kaltor == nullptr || pool == nullptr || keepAlive.isEmpty())
+        return false;
+    // The keep-alive: a request every device answers at once and that changes nothing on it. The
+    // wait for the answer is short, so that a device still starting costs the caller little.
+    juce::MemoryBlock answer(C_replyBlockSize);
+    unsigned int answerLength = 0;
+    return pool->XsendMessageAndTakeAnswer(kaltor->deviceID, kaltor->ipText, (int) kaltor->controlPort,
+                                           keepAlive.getData(), (unsigned int) keepAlive.getSize(), answer,
+                                           answerLength)
+           && answerLength > 0 && answerLength <= answer.getSize()
+           && XKaltorMessage::XobtainValidateCommandID(static_cast<const unsigned char*>(answer.getData()), answerLength)
+                  != DORMEK_KALTOR_CMD_NONE
+           && !XTCPKaltorClient::xisBusyReply(answer, answerLength);
 }
 
 // ---------------------------------------------------------------- one-segment commands

@@ -121,9 +121,10 @@ public:
         device's answer. */
     static constexpr unsigned int C_answerMilliseconds = 1000;
 
-private:
     /** True when the reply is "Error" whose first segment is "/Int/Error" with data exactly "10". */
     static bool xisBusyReply(const juce::MemoryBlock& reply, unsigned int length);
+
+private:
     /** Takes the connection out of the pool and hands it to the thread clean-up. With poolLock. */
     void xremoveConnection(const juce::String& key, XTCPKaltorClientConnection* connection);
     /** A closed or given-up connection leaves the pool: disposed of now when nobody holds it, else

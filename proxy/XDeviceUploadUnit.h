@@ -5,7 +5,9 @@
 // its place on the thread that queues it (XBaseProxy::XprocessRemoteCommand), so that two designs
 // pushed one after the other run in that order although the pool's threads start in any order.
 // Other devices never wait. Held on pooled proxy threads (or a caller's thread in mode 1), never
-// on the message thread; a thread that holds a device's unit may take it again.
+// on the message thread; a thread that holds a device's unit may take it again. A command that
+// restarts the device gives the unit back only once the device answers again (or its bound has
+// passed), so that the work behind it finds the device there.
 
 #include <atomic>
 #include <cstdint>

@@ -195,6 +195,8 @@ bool XKaltorDSPDeviceProxy::XperformRemoteCommand(XProxyCommandType command, con
         case PROXY_CMD_SET_SAMPLING_RATE:
         {
             // The clear and the rate together, before or after a design upload, never inside it.
+            // The device restarts into the new rate: the unit stays held until it answers again,
+            // so that the work queued behind the change (a push) runs on the restarted device.
             const XDeviceUploadUnit unit(XgetDeviceKey());
             if (!xperformClearAllUserData())
                 return false;
@@ -204,7 +206,8 @@ bool XKaltorDSPDeviceProxy::XperformRemoteCommand(XProxyCommandType command, con
             message.XinitializeMessage(DORMEK_KALTOR_CMD_SET, 0);
             XaddKaltorTextSegment(message, DORMEK_KALTOR_CMD_SET, "/Dev/SamplingRate", juce::String((int) a1),
                                   "XKaltorDSPDeviceProxy->XperformRemoteCommand");
-            return address != nullptr && XKaltorService::xtcpSendControlCommandNoReply(address.get(), &message);
+            return address != nullptr && XKaltorService::xtcpSendControlCommandNoReply(address.get(), &message)
+                   && xawaitDeviceAnswerAfterRestart("the sampling rate change");
         }
         case PROXY_CMD_READ_PROJECT_BACKUP:
             return xreadDeviceFileToLocalFile(C_projectBackupFileName, a1.toString(), true);

@@ -32,7 +32,9 @@ public:
     using XBaseProxy::XperformRemoteCommand;
     /** 6 online, 7 offline, 15 read all values, 32 resource usage; others to the Kaltor proxy. */
     bool XperformRemoteCommand(XProxyCommandType command) override;
-    /** 31 diagnostic report, 36 clear and set sampling rate, 37 project backup, 38 panel file. */
+    /** 31 diagnostic report, 36 clear and set sampling rate, 37 project backup, 38 panel file.
+        36 holds the device's unit until the device, which restarts into the rate, answers again
+        (xawaitDeviceAnswerAfterRestart); false when it does not within the bound. */
     bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1) override;
     /** 21 recall a preset. */
     bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1, const juce::var& a2) override;

@@ -15,6 +15,7 @@
 #include "core/XXMLUtility.h"
 #include "proxy/XDeviceUploadUnit.h"
 
+#include <chrono>
 #include <cstring>
 
 const juce::String XKaltorDeviceProxy::C_logfileFileName { "/root/tmp/dormek_runtime.log" };
@@ -479,6 +480,30 @@ bool XKaltorDeviceProxy::xremoteResetDevice()
     const bool sent = service->xudpSendBroadcastCommandToAllInterfaces(&message);
     service->xudpSendBroadcastCommandtoUniverse(&message);
     return sent;
+}
+
+bool XKaltorDeviceProxy::xawaitDeviceAnswerAfterRestart(const char* command)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto bound = std::chrono::milliseconds(juce::jmax(0, restartWaitMilliseconds));
+    const auto since = Clock::now();
+    for (;;)
+    {
+        auto address = xkaltorAddress();
+        if (address == nullptr)
+            return false;
+        if (XKaltorService::XcheckDeviceAnswers(address.get()))
+            return true;
+        const auto waited = Clock::now() - since;
+        if (waited >= bound || XKaltorService::XgetInstance()->xcontrolPool() == nullptr)
+        {
+            XLogger::Xlog(XLOG_ERROR, "XKaltorDeviceProxy->xawaitDeviceAnswerAfterRestart: " + address->name + " did not answer within "
+                                          + juce::String((int) bound.count()) + " ms after " + command);
+            return false;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(bound - waited).count();
+        juce::Thread::sleep((int) juce::jmin((long long) juce::jmax(1, restartLookPauseMilliseconds), (long long) left));
+    }
 }
 
 bool XKaltorDeviceProxy::xperformUDPTest()

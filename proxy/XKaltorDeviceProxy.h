@@ -109,8 +109,17 @@ public:
     static constexpr int C_ioBehaviourCount = 3;
     static constexpr int C_noDefinitionID = 9999999;
 
+    /** Longest a command that restarts the device holds the device's unit waiting for the
+        device to answer again, measured from the command's last frame. */
+    static constexpr int C_restartWaitMilliseconds = 60000;
+    /** Pause between two looks at a restarting device. */
+    static constexpr int C_restartLookPauseMilliseconds = 250;
+
     /** The device file firmware is staged under. */
     juce::String firmwareStagingPath;
+    /** C_restartWaitMilliseconds, and the pause between looks; tests shorten them. */
+    int restartWaitMilliseconds = C_restartWaitMilliseconds;
+    int restartLookPauseMilliseconds = C_restartLookPauseMilliseconds;
     /** Host milliseconds of the last device-information request; the Kaltor device-proxy manager
         reads and sets it under its lock. */
     juce::int64 lastInfoRequestTime = 0;
@@ -135,6 +144,14 @@ protected:
         configuration. On the pooled proxy thread of the command. */
     bool xloadDevicePanelConfig(const XPanelDesignFiles& files, const juce::var& config, const juce::String& luaDrivers,
                                 const juce::String& deviceName);
+    /** After a command that restarts the device (its name in the log line): waits, on the
+        command's thread and by the clock, until the device answers on its control port again
+        (XKaltorService::XcheckDeviceAnswers), so that the unit the command holds goes to the next
+        work of the device only once the device can take it. A look that finds the device refusing
+        or silent counts as "not back yet". False, with one log line, when the device has not
+        answered within restartWaitMilliseconds (the wait may end up to one look later: a look
+        costs at most a connect and an answer wait) or the Kaltor service stopped meanwhile. */
+    bool xawaitDeviceAnswerAfterRestart(const char* command);
     /** Commands 6 and 7 with a panel's meaning: online is in step (data status 1), offline needs
         nothing. False when the command is another. */
     bool xperformPanelOnlineCommand(XProxyCommandType command, bool& result);

@@ -654,6 +654,51 @@ TEST_F(KaltorDSPOnDevice, ARateChangeIsToldAsTheDeviceTakesItAndTheReadAfterItGe
     EXPECT_EQ(log.count("XKaltorDSPDeviceProxy->XperformRemoteCommand: Error reading device usage info"), 0);
 }
 
+// A busy answer to the sampling-rate change (as right after the clear that goes before it) is
+// waited out for the pool's busy pause and the Set sent again, as a request's is; the answer to
+// that Set stands: taken (the device restarts into the rate and is waited for) the change is told
+// done, a second busy answer is a refusal. No third Set goes out. The read after it gets the
+// device's own values.
+TEST_F(KaltorDSPOnDevice, ABusyAnswerToTheRateChangeIsWaitedOutAndSentAgain)
+{
+    proxy->samplingRatePauseMilliseconds = 1;
+    const XControlPoolTicks ticks(service);
+    struct Case
+    {
+        int busyAnswers;
+        bool told;
+        int rate;
+    };
+    const Case cases[] = { { 1, true, 48000 }, { 2, false, 96000 }, { 1, true, 44100 } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.busyAnswers) + " busy answers, rate " + std::to_string(c.rate));
+        {
+            std::lock_guard<std::mutex> guard(model.lock);
+            model.samplingRateBusyAnswers = c.busyAnswers;
+            model.restartMilliseconds = 1;
+        }
+        const int busyBefore = log.count("is busy and not accepting the command now");
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_SET_SAMPLING_RATE, c.rate), c.told);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(service.busyPauseMilliseconds));
+        EXPECT_EQ(model.count("Set /Dev/SamplingRate:" + std::to_string(c.rate)), 2);
+        EXPECT_EQ(log.count("is busy and not accepting the command now"), busyBefore + 1);
+        {
+            std::lock_guard<std::mutex> guard(model.lock);
+            EXPECT_EQ(model.samplingRateBusyAnswers, 0);
+            model.samplingRateBusyAnswers = 0;
+            model.numeric["/CPU/Temperature"] = std::to_string(c.rate % 97);
+        }
+        EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_READ_RESOURCE_USAGE));
+        auto record = proxy->XcopyDeviceID();
+        EXPECT_EQ(static_cast<XKaltorDeviceID*>(record.get())->resources[6], c.rate % 97);
+    }
+    EXPECT_EQ(log.count("XKaltorService->xtcpSendControlCommandNoReply: 127.0.0.1 refused the command with Error"), 1);
+    std::lock_guard<std::mutex> guard(model.lock);
+    EXPECT_EQ(model.restarts, 2);
+}
+
 TEST_F(KaltorDSPOnDevice, ASchematicSizeTheReplyDoesNotFillOrNoBufferHoldsIsRefused)
 {
     dsp_test::Design design(model, 0);

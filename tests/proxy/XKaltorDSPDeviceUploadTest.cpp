@@ -370,3 +370,106 @@ TEST_F(KaltorDSPUploadsAtOnce, APushThatFailsHalfWayIsNotShownReady)
     EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
     EXPECT_EQ(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
 }
+
+// A sampling-rate change on a device that restarts into the new rate (its ports close at once and
+// listen again 1 ms or 3 s later), with a push queued right behind it as the design tool queues
+// them, once after a busy answer to the change: the change is told done once the device answers
+// again, the push runs on the restarted device only, is told done and stands; then a second push
+// and a clear, as the user goes on. A connect refused while the device is away holds the device's
+// key off for 30 ticks of the control pool (the test ticks it ten times as fast as the application
+// does), which the change's wait outlasts: what is shown here is that the push never meets the
+// device away, whatever a refused connect costs.
+TEST_F(KaltorDSPUploadsAtOnce, APushBehindARateChangeRunsOnTheRestartedDeviceAndStands)
+{
+    proxy->samplingRatePauseMilliseconds = 1;
+    const XControlPoolTicks ticks(service);
+    struct Case
+    {
+        int awayMilliseconds;
+        int busyAnswers;
+        int rate;
+    };
+    const Case cases[] = { { 1, 0, 48000 }, { 3000, 0, 96000 }, { 1, 1, 44100 } };
+    for (int round = 0; round < (int) std::size(cases); ++round)
+    {
+        const Case& c = cases[round];
+        SCOPED_TRACE("away " + std::to_string(c.awayMilliseconds) + " ms, " + std::to_string(c.busyAnswers)
+                     + " busy answers, round " + std::to_string(round));
+        const int rate = c.rate;
+        const int backBefore = model.device.timesBack();
+        {
+            std::lock_guard<std::mutex> guard(model.lock);
+            model.restartMilliseconds = c.awayMilliseconds;
+            model.samplingRateBusyAnswers = c.busyAnswers;
+        }
+        const int pushMissesBefore = log.count("XsendMessageAndGetReply: Failed to get connection");
+        proxy->rateChangeTold = -1;
+        auto designs = designsOf(round);
+        XDesign& design = round % 2 == 0 ? *designs.first : *designs.second;
+        EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_SET_SAMPLING_RATE, rate));
+        EXPECT_TRUE(design.send(*proxy, PROXY_MODE_ASYNCHRONOUS));
+        ASSERT_TRUE(XwaitForProxyCommandsWhileTheyMove(*proxy, [this] { return model.frames().size(); }));
+
+        EXPECT_EQ(proxy->rateChangeTold.load(), 1);
+        EXPECT_EQ(model.device.timesBack(), backBefore + 1);
+        EXPECT_EQ(model.count("Set /Dev/SamplingRate:" + std::to_string(rate)), 1 + c.busyAnswers);
+        // Every request of the push reached the device: none met it away.
+        EXPECT_EQ(log.count("XsendMessageAndGetReply: Failed to get connection"), pushMissesBefore);
+        EXPECT_EQ(log.count("did not answer within"), 0);
+        EXPECT_EQ(designStanding(*designs.first, *designs.second), &design);
+        expectToldDone(*proxy);
+        {
+            std::lock_guard<std::mutex> guard(model.lock);
+            EXPECT_EQ(model.numeric["/Dev/SamplingRate"], std::to_string(rate)) << "not in the new rate";
+        }
+        // The restarted device then takes the next push and a clear.
+        EXPECT_TRUE(designs.second->send(*proxy, PROXY_MODE_SYNCHRONOUS));
+        EXPECT_EQ(designStanding(*designs.first, *designs.second), designs.second.get());
+        expectToldDone(*proxy);
+        EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_CLEAR_ALL_USER_DATA));
+        {
+            std::lock_guard<std::mutex> guard(model.lock);
+            EXPECT_TRUE(model.netlist.empty() && model.presets.empty()) << "a design left after the clear";
+        }
+        dsp_test::Design running(model, 0);
+    }
+}
+
+// A device that does not answer again within the bound after a sampling-rate change: the change is
+// told failed at the bound (not at the device's return), and the push queued behind it runs then
+// (and fails, the device being away still). Once the device is back, the user's next push goes
+// through and stands.
+TEST_F(KaltorDSPUploadsAtOnce, ARateChangeWhoseDeviceStaysAwayIsToldFailedAndTheLineGoesOn)
+{
+    proxy->samplingRatePauseMilliseconds = 1;
+    proxy->restartWaitMilliseconds = 1000;
+    const XControlPoolTicks ticks(service);
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.restartMilliseconds = 5000;
+    }
+    auto designs = designsOf(0);
+    EXPECT_TRUE(proxy->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_SET_SAMPLING_RATE, 48000));
+    EXPECT_TRUE(designs.first->send(*proxy, PROXY_MODE_ASYNCHRONOUS));
+    ASSERT_TRUE(XwaitForProxyCommandsWhileTheyMove(*proxy, [this] { return model.frames().size(); }));
+    EXPECT_EQ(model.device.timesBack(), 0) << "the line waited for the device's return";
+    EXPECT_EQ(proxy->rateChangeTold.load(), 0);
+    EXPECT_EQ(log.count("XKaltorDeviceProxy->xawaitDeviceAnswerAfterRestart: Stage did not answer within 1000 ms "
+                        "after the sampling rate change"),
+              1);
+    EXPECT_EQ(proxy->XgetDeviceDataStatus(), 2);
+    EXPECT_NE(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
+    EXPECT_EQ(XDeviceUploadUnit::XdevicesInUse(), 0);
+
+    // The user pushes again once the device is seen answering again.
+    auto address = proxy->XcopyDeviceID();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!XKaltorService::XcheckDeviceAnswers(address.get()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(model.device.timesBack(), 1);
+    EXPECT_TRUE(designs.second->send(*proxy, PROXY_MODE_SYNCHRONOUS));
+    EXPECT_EQ(designStanding(*designs.first, *designs.second), designs.second.get());
+    EXPECT_EQ(proxy->XgetLocalStatusFlags() & XKaltorDSPDeviceProxy::C_uploadFailedFlag, 0u);
+    EXPECT_EQ(proxy->XgetDeviceDataStatus(), 1);
+    EXPECT_EQ(XKaltorDSPDeviceProxy::C_concurrentProcessing, 0);
+}

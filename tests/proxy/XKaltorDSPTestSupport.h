@@ -16,6 +16,7 @@
 #include "ids/XKaltorDeviceID.h"
 #include "ids/XKaltorFirmware.h"
 #include "net/XKaltorService.h"
+#include "net/XTCPKaltorClient.h"
 #include "proxy/XDSPProxyManager.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "core/XSystemSetting.h"
@@ -23,9 +24,11 @@
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
 
+#include <condition_variable>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace dsp_test
 {
@@ -221,6 +224,49 @@ struct RecordingDSPProxy : XKaltorDSPDeviceProxy
         return XKaltorDSPDeviceProxy::XupdateAllDSPValueFromNetwork();
     }
     std::atomic<int> announcedSteps { -1 };
+
+    /** What the last sampling-rate change was told: -1 none yet, 0 failed, 1 done. */
+    bool XperformRemoteCommand(XProxyCommandType command, const juce::var& a1) override
+    {
+        const bool told = XKaltorDSPDeviceProxy::XperformRemoteCommand(command, a1);
+        if (command == PROXY_CMD_SET_SAMPLING_RATE)
+            rateChangeTold = told ? 1 : 0;
+        return told;
+    }
+    using XKaltorDSPDeviceProxy::XperformRemoteCommand;
+    std::atomic<int> rateChangeTold { -1 };
+};
+
+/** The network tick of the service's control pool, which the application's message thread gives
+    every second, given by a thread of the test ten times as often: a connect refused while a
+    device restarts holds the device's key off for 30 ticks, here 3 s. Ends with the scope. */
+class XControlPoolTicks
+{
+public:
+    explicit XControlPoolTicks(XKaltorService& service)
+        : thread([this, &service] {
+              std::unique_lock<std::mutex> guard(lock);
+              while (!changed.wait_for(guard, std::chrono::milliseconds(100), [this] { return stopping; }))
+                  if (auto pool = service.xcontrolPool())
+                      pool->XtimerCallback();
+          })
+    {
+    }
+    ~XControlPoolTicks()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    bool stopping = false;
+    std::thread thread;
 };
 
 /** A Kaltor DSP proxy talking to the simulated device through the application's Kaltor service. */

@@ -148,6 +148,20 @@ private:
             return std::string();
         if (frame.find("Set /Dev/SamplingRate:") != std::string::npos)
         {
+            if (samplingRateBusyAnswers > 0)
+            {
+                --samplingRateBusyAnswers;
+                return numericFrame("Error", { { "/Int/Error", "10" } });
+            }
+            if (samplingRateAnswer.empty() && restartMilliseconds >= 0)
+            {
+                // It restarts into the rate: away now, as its ports close, and back in that rate.
+                numeric["/Dev/SamplingRate"] = frame.substr(frame.find(':') + 1, frame.find('\r') - frame.find(':') - 1);
+                ++restarts;
+                device.goAway(restartMilliseconds);
+                update.goAway(restartMilliseconds);
+                return std::string();
+            }
             if (!samplingRateAnswer.empty() && samplingRateAnswerMilliseconds > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(samplingRateAnswerMilliseconds)); // its latency
             if (samplingRateAnswer == "Ok")
@@ -291,4 +305,15 @@ private:
         }
         return ok();
     }
+
+    // ------------------------------------------------------------ restarting (under lock)
+public:
+    /** At or above 0, with samplingRateAnswer empty: the device restarts on a sampling-rate Set,
+        answering nothing; its control and update ports close at once (open connections end, a
+        connect is refused) and listen again after this many milliseconds, the rate taken. */
+    int restartMilliseconds = -1;
+    /** Rate Sets still to be answered busy ("Error" with "/Int/Error" 10) before one is taken. */
+    int samplingRateBusyAnswers = 0;
+    /** Restarts begun. */
+    int restarts = 0;
 };

@@ -10,6 +10,8 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <netinet/in.h>
@@ -42,6 +44,12 @@ public:
             stopping = true;
             ::shutdown(listener, SHUT_RDWR);
             open = clients;
+        }
+        backChanged.notify_all();
+        {
+            std::lock_guard<std::mutex> guard(restartLock);
+            if (restarter.joinable())
+                restarter.join();
         }
         acceptor.join();
         for (auto& client : open)
@@ -122,8 +130,8 @@ private:
     {
         for (;;)
         {
-            const int socket = ::accept(listener, nullptr, nullptr);
-            std::lock_guard<std::mutex> guard(lock);
+            const int socket = ::accept(xcurrentListener(), nullptr, nullptr);
+            std::unique_lock<std::mutex> guard(lock);
             if (stopping)
             {
                 if (socket >= 0)
@@ -131,9 +139,14 @@ private:
                 return;
             }
             if (socket < 0)
+            {
+                xawaitReturn(guard);
                 continue;
+            }
             const int on = 1;
             ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+            // The port can be listened on again while connections of before are winding down.
+            ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
             auto client = std::make_shared<Client>();
             client->socket = socket;
             clients.push_back(client);
@@ -179,4 +192,82 @@ private:
     bool stopping = false;
     int listener = -1;
     std::thread acceptor;
+
+    // ------------------------------------------------------------ going away and coming back
+public:
+    /** The device goes away as one that restarts: it stops listening at once (a connect is
+        refused), ends every open connection, and listens again on the same port after the given
+        time, on a thread of its own (this returns at once). Ignored while it is away already. Any
+        thread, the responder's too. */
+    void goAway(int milliseconds)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (stopping || away)
+                return;
+            away = true;
+            ::shutdown(listener, SHUT_RDWR); // the acceptor closes it
+            for (auto& client : clients)
+                ::shutdown(client->socket, SHUT_RDWR);
+        }
+        std::lock_guard<std::mutex> guard(restartLock);
+        if (restarter.joinable())
+            restarter.join(); // its return has been made: it is away only once at a time
+        restarter = std::thread([this, milliseconds] {
+            std::unique_lock<std::mutex> guard(lock);
+            backChanged.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return stopping; });
+            backChanged.wait(guard, [this] { return stopping || listener < 0; });
+            if (stopping)
+                return;
+            listener = xlistenOnPort(port);
+            away = false;
+            ++returns;
+            backChanged.notify_all();
+        });
+    }
+    /** Times the device came back from going away. */
+    int timesBack()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return returns;
+    }
+
+private:
+    int xcurrentListener()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return listener;
+    }
+    /** A failed accept: while the device is away, closes its old listener and waits for the new
+        one. With lock. */
+    void xawaitReturn(std::unique_lock<std::mutex>& guard)
+    {
+        if (!away)
+            return;
+        if (listener >= 0)
+            ::close(listener);
+        listener = -1;
+        backChanged.notify_all();
+        backChanged.wait(guard, [this] { return stopping || !away; });
+    }
+    /** A listener on 127.0.0.1 at the given port again. */
+    static int xlistenOnPort(int at)
+    {
+        const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons((uint16_t) at);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(handle, 8);
+        return handle;
+    }
+
+    std::condition_variable backChanged; // with lock: the device went away, or came back
+    bool away = false;
+    int returns = 0;
+    std::mutex restartLock; // guards restarter
+    std::thread restarter;
 };
