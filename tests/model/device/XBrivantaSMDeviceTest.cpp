@@ -2072,23 +2072,24 @@ TEST_P(SiteMasterBrowser, AFieldFollowsTheDSPUntilItsTextIsChangedAndAThumbMoves
     XBrivantaSMPhysicalDevice physical(&proxy);
     // The page of every kind behind a password, each control on a parameter of the DSP of its own;
     // beside it a text box on each meter's parameter (through which another visitor moves the
-    // meters), a text box on a gain of the DSP in dB with three decimals, and the small sliders.
+    // meters), and a text box on a gain of the DSP in dB with three decimals.
     const juce::String gain = "<DSP_CONTROL DEVICE_PHYSICAL_ID=\"" + juce::String((juce::int64) C_dspID)
                               + "\" MN=\"GAINSAM0\" MID=\"8\" MT=\"3\" C=\"1\" A=\"2\" P=\"4\"/>";
     const Bytes gainRecord = text("GAINSAM0", 8) + Bytes { 3, 0, 8, 1, 2, 4 };
-    juce::String more = web_test::component(116004, " COMP_ID=\"50\" DISPLAY_ORDER=\"50\" X=\"450\" Y=\"305\" WIDTH=\"120\""
+    juce::String more = web_test::component(116004, " COMP_ID=\"50\" DISPLAY_ORDER=\"50\" X=\"450\" Y=\"320\" WIDTH=\"120\""
                                                      " HEIGHT=\"26\" MIN=\"-100000\" MAX=\"12000\" STEP=\"100\"", gain);
     for (int meter = 26; meter <= 29; ++meter)
         more << web_test::component(116004, " COMP_ID=\"" + juce::String(meter + 25) + "\" DISPLAY_ORDER=\"" + juce::String(meter + 25)
-                                                + "\" X=\"" + juce::String(10 + (meter - 26) * 100) + "\" Y=\"305\" WIDTH=\"90\""
+                                                + "\" X=\"" + juce::String(10 + (meter - 26) * 100) + "\" Y=\"320\" WIDTH=\"90\""
                                                   " HEIGHT=\"26\" MIN=\"0\" MAX=\"100\" STEP=\"1\"",
                                     parameterElement(meter));
-    const auto binding = [](int n) { return std::make_pair(juce::String(), parameterElement(n)); };
-    more << web_test::FieldCases::smallSliders(binding);
     ASSERT_NE(model->XcreateDefaultChild(), nullptr);
     dynamic_cast<XControlPanelWebContainer*>(XBrivantaSMDevice::XfindWebServer(model->XgetChildren())->XgetChildren()[0])
         ->XsetName("Home Page");
-    addWebPage("Room", web_test::everyKindComponents(binding, "Home Page") + more, " PASSWORD=\"s3cret\"");
+    addWebPage("Room",
+               web_test::everyKindComponents([](int n) { return std::make_pair(juce::String(), parameterElement(n)); },
+                                             "Home Page") + more,
+               " PASSWORD=\"s3cret\"");
     addDSP();
     const juce::File root = appFolder().getChildFile("device/www");
     pushAndLayOut(physical, proxy, root);
@@ -2096,8 +2097,6 @@ TEST_P(SiteMasterBrowser, AFieldFollowsTheDSPUntilItsTextIsChangedAndAThumbMoves
     dsp.edit([&](SimulatedDevice::State& s) {
         for (int n = 1; n <= 32; ++n)
             s.values[record(n)] = n >= 13 && n <= 25 ? 0 : 40;
-        for (const auto& small : web_test::FieldCases::C_small)
-            s.values[record(small.control)] = 40;
         s.values[gainRecord] = -3000;
     });
     XSiteScriptServer server;
@@ -2124,8 +2123,6 @@ TEST_P(SiteMasterBrowser, AFieldFollowsTheDSPUntilItsTextIsChangedAndAThumbMoves
         steps.add(juce::JSON::parse(step));
     steps.add(web_test::FieldCases::settled());
     steps.add(web_test::FieldCases::keep("document.getElementById('X_50_Value').value", "decimal"));
-    const juce::String shot = appFolder().getChildFile("small.png").getFullPathName();
-    steps.addArray(web_test::FieldCases::smallPictureSteps(change, shot));
     const juce::var worked = web_test::operatePage(GetParam(),
         "http://127.0.0.1:" + juce::String(server.port) + "/cgi/XLogin.php?PAGE=Room.html", steps, appFolder());
     EXPECT_TRUE(failures(worked["errors"]).isEmpty()) << failures(worked["errors"]).joinIntoString("\n");
@@ -2137,8 +2134,46 @@ TEST_P(SiteMasterBrowser, AFieldFollowsTheDSPUntilItsTextIsChangedAndAThumbMoves
     web_test::FieldCases::expect(worked, [&](int control) { return written[record(control)]; });
     EXPECT_EQ(worked["values"]["decimal"].toString(), "-4.500 dB");
     EXPECT_EQ(written[gainRecord], std::vector<int> { -4500 });
-    web_test::expectPicture(GetParam(), juce::File(shot), "tests/model/device/XBrivantaSiteSmallSliders",
-                            web_test::FieldCases::smallArea(worked));
+}
+
+TEST_P(SiteMasterBrowser, ASmallSlidersThumbNeverLiesUnderItsFieldAndMovesByItsDragAtEitherEnd)
+{
+    if (!havePHP())
+        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    // An open page of the small sliders, each on a parameter of the DSP of its own, holding 40:
+    // its visitor holds no session, and so gets every value with every update.
+    ASSERT_NE(model->XcreateDefaultChild(), nullptr);
+    addWebPage("Small",
+               web_test::FieldCases::smallSliders([](int n) { return std::make_pair(juce::String(), parameterElement(n)); }), {});
+    addDSP();
+    const juce::File root = appFolder().getChildFile("device/www");
+    pushAndLayOut(physical, proxy, root);
+    device.edit([&](SimulatedDevice::State& s) {
+        for (const auto& small : web_test::FieldCases::C_small)
+            s.values[record(small.control)] = 40;
+    });
+    XSiteScriptServer server;
+    server.record = appFolder().getChildFile("answers.log");
+    ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
+
+    // The DSP's value changed by another visitor of the page, through the server scripts.
+    const auto change = [&](int control, int raw) {
+        const juce::String write = "fetch('cgi/XDSPWrite.php', {method: 'POST', credentials: 'omit', body: new URLSearchParams("
+                                   "{page: String(G_pageIndex), key: '" + key(control) + "', value: '" + juce::String(raw)
+                                   + "'})}).then(function (r) { return r.status; })";
+        return juce::Array<juce::var> { web_test::FieldCases::keep(write, "write " + juce::String(control)) };
+    };
+    juce::Array<juce::var> steps;
+    steps.add(juce::JSON::parse(R"~({"wait": "XPage.ready && document.getElementById('X_71_Value').value === '40'"})~"));
+    const juce::File shot = appFolder().getChildFile("small.png");
+    steps.addArray(web_test::FieldCases::smallSteps(change, shot.getFullPathName()));
+    const juce::var worked = web_test::operatePage(GetParam(),
+        "http://127.0.0.1:" + juce::String(server.port) + "/Small.html", steps, appFolder());
+    EXPECT_TRUE(failures(worked["errors"]).isEmpty()) << failures(worked["errors"]).joinIntoString("\n");
+    web_test::FieldCases::expectSmall(GetParam(), worked, shot, "tests/model/device/XBrivantaSiteSmallSliders");
 }
 
 TEST_P(SiteMasterBrowser, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTakesLeavesItsOwnValueShown)

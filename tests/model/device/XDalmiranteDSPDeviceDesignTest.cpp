@@ -756,19 +756,19 @@ TEST_P(DalmiranteSiteBrowser, AFieldFollowsTheProcessorUntilItsTextIsChangedAndA
 {
     if (const juce::String missing = unavailable(); missing.isNotEmpty())
         GTEST_SKIP() << missing;
-    // The page of every kind and the small sliders; the processor holds 40 for every control with
-    // a value field, and tells the page of every value set, by whoever set it.
-    const auto binding = [](int n) {
-        return std::make_pair(juce::String(" DALMIRANTE=\"TRUE\""), controlOf("Ctl" + juce::String(n), "value"));
-    };
-    ASSERT_NE(addPage("Fields", web_test::everyKindComponents(binding, "Main Hall") + web_test::FieldCases::smallSliders(binding)),
+    // The page of every kind; the processor holds 40 for every control with a value field, and
+    // tells the page of every value set, by whoever set it.
+    ASSERT_NE(addPage("Fields", web_test::everyKindComponents(
+                                    [](int n) {
+                                        return std::make_pair(juce::String(" DALMIRANTE=\"TRUE\""),
+                                                              controlOf("Ctl" + juce::String(n), "value"));
+                                    },
+                                    "Main Hall")),
               nullptr);
     const auto target = [](int control) { return "/awdsp/Ctl" + juce::String(control) + "/value/0"; };
     juce::StringArray held;
     for (const int control : { 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 26, 27, 28, 29, 30, 32 })
         held.add(quoted(target(control)) + ":40");
-    for (const auto& small : web_test::FieldCases::C_small)
-        held.add(quoted(target(small.control)) + ":40");
     setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{" + held.joinIntoString(",") + "}}");
     setReply("echo-sets", "1");
     ASSERT_TRUE(pushSite());
@@ -783,8 +783,6 @@ TEST_P(DalmiranteSiteBrowser, AFieldFollowsTheProcessorUntilItsTextIsChangedAndA
     };
     juce::Array<juce::var> steps { logonStep() };
     steps.addArray(web_test::FieldCases::steps(change));
-    const juce::String shot = folder().getChildFile("small.png").getFullPathName();
-    steps.addArray(web_test::FieldCases::smallPictureSteps(change, shot));
     const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Fields.html"), steps, app.get());
     for (const auto& error : *seen["errors"].getArray())
         EXPECT_TRUE(error.toString().contains("status of 401")) << error.toString();
@@ -801,8 +799,41 @@ TEST_P(DalmiranteSiteBrowser, AFieldFollowsTheProcessorUntilItsTextIsChangedAndA
                         written[member.name.toString()].push_back((int) member.value);
     }
     web_test::FieldCases::expect(seen, [&](int control) { return written[target(control)]; });
-    web_test::expectPicture(GetParam(), juce::File(shot), "tests/model/device/XDalmiranteSiteSmallSliders",
-                            web_test::FieldCases::smallArea(seen));
+}
+
+TEST_P(DalmiranteSiteBrowser, ASmallSlidersThumbNeverLiesUnderItsFieldAndMovesByItsDragAtEitherEnd)
+{
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
+    // A page of the small sliders, each on a control string of its own; the processor holds 40
+    // for each and tells the page of every value set, by whoever set it.
+    ASSERT_NE(addPage("Small", web_test::FieldCases::smallSliders([](int n) {
+                          return std::make_pair(juce::String(" DALMIRANTE=\"TRUE\""), controlOf("Ctl" + juce::String(n), "value"));
+                      })),
+              nullptr);
+    const auto target = [](int control) { return "/awdsp/Ctl" + juce::String(control) + "/value/0"; };
+    juce::StringArray held;
+    for (const auto& small : web_test::FieldCases::C_small)
+        held.add(quoted(target(small.control)) + ":40");
+    setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{" + held.joinIntoString(",") + "}}");
+    setReply("echo-sets", "1");
+    ASSERT_TRUE(pushSite());
+
+    // The processor's value changed by another operator, who sets it through its interface.
+    const auto change = [&](int control, int raw) {
+        const juce::String set = "fetch('/api', {method: 'POST', credentials: 'same-origin', body: JSON.stringify("
+                                 "{action: 'set', resource: [{'" + target(control) + "': " + juce::String(raw)
+                                 + "}], by: 'another operator'})}).then(function (r) { return r.status; })";
+        return juce::Array<juce::var> { web_test::FieldCases::keep(set, "set " + juce::String(control)) };
+    };
+    juce::Array<juce::var> steps { logonStep(),
+                                   juce::JSON::parse(R"~({"wait": "XPage.ready && document.getElementById('X_71_Value').value === '40'"})~") };
+    const juce::File shot = folder().getChildFile("small.png");
+    steps.addArray(web_test::FieldCases::smallSteps(change, shot.getFullPathName()));
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Small.html"), steps, app.get());
+    for (const auto& error : *seen["errors"].getArray())
+        EXPECT_TRUE(error.toString().contains("status of 401")) << error.toString();
+    web_test::FieldCases::expectSmall(GetParam(), seen, shot, "tests/model/device/XDalmiranteSiteSmallSliders");
 }
 
 TEST_P(DalmiranteSiteBrowser, EveryButtonTypeSendsWhatThePanelsWidgetOfThatTypeSends)

@@ -148,6 +148,20 @@ inline juce::var operatePage(const char* engine, const juce::String& url, const 
     return seen;
 }
 
+/** The page's picture (a PNG the driver took), or the part of it within area, against the engine's
+    reference under the source root: the reference named, ending in "-Chromium.png", "-WebKit.png"
+    or "-Firefox.png", each engine drawing text and curves its own way. */
+inline void expectPicture(const char* engine, const juce::File& png, const juce::String& reference,
+                          juce::Rectangle<int> area = {})
+{
+    juce::Image picture = juce::ImageFileFormat::loadFrom(png);
+    ASSERT_TRUE(picture.isValid()) << png.getFullPathName();
+    if (!area.isEmpty())
+        picture = picture.getClippedImage(area).createCopy();
+    juce::String difference;
+    EXPECT_TRUE(XmatchesReferencePicture(picture, reference + "-" + engineName(engine) + ".png", 400, difference))
+        << difference;
+}
 /** The cases of the value fields and the sliders of the page of every kind (everyKindComponents),
     worked in one visit, each field and slider of every kind holding 40 at the start:
     - a press on each slider's thumb at its two ends and its centre, by the mouse and by a finger,
@@ -167,10 +181,11 @@ inline juce::var operatePage(const char* engine, const juce::String& url, const 
       83 is sent;
     - "12,7" typed into each field: a decimal comma in a value without decimals, so nothing is sent;
     - Tab from the page's last field, then the text box typed into and left by a press on a thumb,
-      then clicked again and Enter: it shows the device's value, and nothing is sent;
-    - the small sliders (smallSliders, on the page beside the page of every kind) at 0, 50 and 100,
-      each thumb dragged C_travel pixels from its centre towards the middle of the range: the value
-      moves by the drag, and no thumb or track lies under its field.
+      then clicked again and Enter: it shows the device's value, and nothing is sent.
+    On a page of their own, the small sliders (smallSliders, smallSteps, expectSmall) at 0, 100
+    and 50: no thumb or track lies under its field, a press on the thumb's two ends and its centre
+    sends nothing, and the thumb dragged C_travel pixels from its centre towards the middle of the
+    range moves the value by the drag.
     The site gives the steps of its device changing a value (change), and what the device was
     asked to write for each control (written). */
 struct FieldCases
@@ -205,18 +220,9 @@ struct FieldCases
         { 65, 3, 120, 30 }, { 66, 10, 40, 30 }, { 67, 10, 62, 30 }, { 68, 2, 40, 30 },  { 69, 2, 40, 50 },
         { 70, 2, 62, 60 },  { 71, 2, 62, 78 },  { 72, 9, 40, 50 },  { 73, 9, 62, 60 }
     };
-    /** Where the small sliders stand in the window, as the picture steps kept it (smallPictureSteps),
-        with a margin of 4 pixels. */
-    static juce::Rectangle<int> smallArea(const juce::var& seen)
-    {
-        const juce::var box = seen["values"]["small area"];
-        return juce::Rectangle<int>((int) box[0], (int) box[1], (int) box[2], (int) box[3]).expanded(4);
-    }
-
     /** The small sliders, range 0 to 100, each bound through binding(id) as everyKindComponents
-        binds its controls: below the page of every kind, from 336 down, within the smallest window
-        an engine shows of the page (Chromium's, 457 pixels high, the page's title above it); the
-        vertical ones in a row on the left, the horizontal ones in two rows on the right. */
+        binds its controls: the vertical ones in a row on the left, the horizontal ones in two rows
+        on the right. */
     static juce::String smallSliders(const std::function<std::pair<juce::String, juce::String>(int)>& binding)
     {
         juce::String text;
@@ -226,7 +232,7 @@ struct FieldCases
             const int row = s.vertical() ? 0 : x[1] + s.width > 790 ? 2 : 1;
             const auto bound = binding(s.control);
             text << component(112000, " COMP_ID=\"" + juce::String(s.control) + "\" DISPLAY_ORDER=\"" + juce::String(s.control)
-                                          + "\" X=\"" + juce::String(x[row]) + "\" Y=\"" + juce::String(row == 2 ? 386 : 336)
+                                          + "\" X=\"" + juce::String(x[row]) + "\" Y=\"" + juce::String(row == 2 ? 60 : 10)
                                           + "\" WIDTH=\"" + juce::String(s.width) + "\" HEIGHT=\"" + juce::String(s.height)
                                           + "\" DIAL_TYPE=\"" + juce::String(s.type) + "\" MIN=\"0\" MAX=\"100\" STEP=\"1\""
                                           + bound.first,
@@ -401,9 +407,19 @@ struct FieldCases
         steps.add(wait("document.activeElement !== " + element(box)));
         steps.add(settled());
         steps.add(keep(element(box) + ".value", "left without focus, after Enter"));
-        // The small sliders at both ends and the middle, each thumb dragged towards the middle. A
-        // value the device changes to is never the one it held before the page's last write (a
-        // site master's update may not tell a page of a value it told it before).
+        return steps;
+    }
+
+    /** The steps of the small sliders, after the page shows them (change as for steps): each at
+        both ends and the middle, its thumb pressed and then dragged towards the middle; then each
+        at the end of its range next to its field (a horizontal one at 100, a vertical one at 0),
+        where they stand in the window kept ("small area"), and the page's picture taken into png.
+        A value the device changes to is never the one it held before the page's last write (a
+        site master's update may not tell a page of a value it told it before). */
+    static juce::Array<juce::var> smallSteps(const std::function<juce::Array<juce::var>(int, int)>& change,
+                                             const juce::String& png)
+    {
+        juce::Array<juce::var> steps;
         for (const Small& s : C_small)
             for (const int at : { 0, 100, 50 })
             {
@@ -412,6 +428,12 @@ struct FieldCases
                 steps.addArray(change(s.control, at));
                 steps.add(wait(entry(s.control) + ".value === " + juce::String(at)));
                 steps.add(keep(C_coveredScript + juce::String("('X_") + juce::String(s.control) + "')", "covered " + name));
+                for (const double place : { 0.1, 0.5, 0.9 })
+                    steps.add(step("{\"press\": \"" + id(s.control, "Thumb") + "\", \"at\": "
+                                   + (s.vertical() ? "[0.5, " + juce::String(place) + "]" : "[" + juce::String(place) + ", 0.5]")
+                                   + ", \"finger\": " + (s.control % 2 == 0 ? "true" : "false") + "}"));
+                steps.add(settled());
+                steps.add(keep(entry(s.control) + ".value", "pressed " + name));
                 steps.add(step("{\"drag\": \"" + id(s.control, "Thumb") + "\", \"by\": "
                                + (s.vertical() ? "[0, " + juce::String(-travel) + "]" : "[" + juce::String(travel) + ", 0]")
                                + ", \"finger\": " + (s.control % 2 == 1 ? "true" : "false") + "}"));
@@ -421,16 +443,6 @@ struct FieldCases
                 steps.add(keep(element(id(s.control, "Slit")) + ".getBoundingClientRect()." + (s.vertical() ? "height" : "width"),
                                "track " + name));
             }
-        return steps;
-    }
-
-    /** The steps that show each small slider at the end of its range next to its field (a
-        horizontal one at 100, a vertical one at 0), keep where they stand in the window ("small
-        area") and take the page's picture into png. */
-    static juce::Array<juce::var> smallPictureSteps(const std::function<juce::Array<juce::var>(int, int)>& change,
-                                                    const juce::String& png)
-    {
-        juce::Array<juce::var> steps;
         for (const Small& s : C_small)
         {
             const int at = s.vertical() ? 0 : 100;
@@ -550,7 +562,14 @@ struct FieldCases
             EXPECT_EQ(value("after leaving " + juce::String(control)).toString(), "23") << control;
         EXPECT_EQ(value("left without focus").toString(), "83");
         EXPECT_EQ(value("left without focus, after Enter").toString(), "83");
-        // The small sliders: each thumb off its field, and moved by its drag at either end.
+    }
+
+    /** What the visit of the small sliders showed: each thumb off its field, a press on it sending
+        nothing, and moved by its drag at either end; the picture of them (png, as smallSteps took
+        it) as the engine's reference. */
+    static void expectSmall(const char* engine, const juce::var& seen, const juce::File& png, const juce::String& reference)
+    {
+        const auto value = [&](const juce::String& name) { return seen["values"][juce::Identifier(name)]; };
         for (const Small& s : C_small)
             for (const int at : { 0, 100, 50 })
             {
@@ -558,24 +577,15 @@ struct FieldCases
                 const double track = std::max(1.0, (double) value("track " + name));
                 const double moved = at + (at == 100 ? -C_travel : C_travel) * 100.0 / track;
                 EXPECT_FALSE((bool) value("covered " + name)) << name;
+                EXPECT_EQ((int) value("pressed " + name), at) << name;
                 EXPECT_FALSE((bool) value("focused " + name)) << name;
                 EXPECT_NEAR((int) value("dragged " + name), std::clamp(moved, 0.0, 100.0), 1.0) << name;
             }
+        const juce::var box = value("small area");
+        ASSERT_EQ(box.size(), 4) << "the small sliders' place was not kept";
+        expectPicture(engine, png, reference,
+                      juce::Rectangle<int>((int) box[0], (int) box[1], (int) box[2], (int) box[3]).expanded(4));
     }
 };
 
-/** The page's picture (a PNG the driver took), or the part of it within area, against the engine's
-    reference under the source root: the reference named, ending in "-Chromium.png", "-WebKit.png"
-    or "-Firefox.png", each engine drawing text and curves its own way. */
-inline void expectPicture(const char* engine, const juce::File& png, const juce::String& reference,
-                          juce::Rectangle<int> area = {})
-{
-    juce::Image picture = juce::ImageFileFormat::loadFrom(png);
-    ASSERT_TRUE(picture.isValid()) << png.getFullPathName();
-    if (!area.isEmpty())
-        picture = picture.getClippedImage(area).createCopy();
-    juce::String difference;
-    EXPECT_TRUE(XmatchesReferencePicture(picture, reference + "-" + engineName(engine) + ".png", 400, difference))
-        << difference;
-}
 } // namespace web_test
