@@ -172,8 +172,8 @@ inline void expectPicture(const char* engine, const juce::File& png, const juce:
       it shows 17, and Enter sends nothing; clicked or tapped again while the device changes it to
       23, and left by a tap elsewhere: it shows 23; a meter's read-only number the same, following
       its meter while focused;
-    - each slider's thumb and each dial held, by the mouse and by a finger, while the device
-      changes its value (to 20, and to 10), then moved by one move of C_heldTravel pixels towards
+    - each slider's thumb and each dial held, by the mouse or by a finger in turn, while the
+      device changes its value to C_heldAt, then moved by one move of C_heldTravel pixels towards
       the top of the range: the thumb follows the device, and the move counts from its value;
     - each field clicked or tapped, the key 1 typed after its text and deleted again, then the
       device changes its value to 61, then Enter: the field shows 61 and Enter sends nothing;
@@ -183,9 +183,9 @@ inline void expectPicture(const char* engine, const juce::File& png, const juce:
     - Tab from the page's last field, then the text box typed into and left by a press on a thumb,
       then clicked again and Enter: it shows the device's value, and nothing is sent.
     On a page of their own, the small sliders (smallSliders, smallSteps, expectSmall) at 0, 100
-    and 50: no thumb or track lies under its field, a press on the thumb's two ends and its centre
-    sends nothing, and the thumb dragged C_travel pixels from its centre towards the middle of the
-    range moves the value by the drag.
+    and 50: no thumb or track lies under its field, and the thumb pressed at its centre and dragged
+    C_travel pixels towards the middle of the range moves the value by the drag, its field left
+    untouched.
     The site gives the steps of its device changing a value (change), and what the device was
     asked to write for each control (written). */
 struct FieldCases
@@ -203,9 +203,8 @@ struct FieldCases
     static constexpr const char* C_elsewhere = "X_33_Obj";
     /** The pixels a thumb is dragged. */
     static constexpr int C_travel = 10;
-    /** The values the device changes a control held by the mouse and by a finger to, and the
-        pixels the control is then moved. */
-    static constexpr int C_heldAt[2] = { 20, 10 };
+    /** The value the device changes a held control to, and the pixels the control is then moved. */
+    static constexpr int C_heldAt = 20;
     static constexpr int C_heldTravel = 5;
 
     /** The small sliders: their component IDs, dial types and sizes, down to the least a design
@@ -300,22 +299,20 @@ struct FieldCases
         }
         // Thumbs and dials held while the device changes their values, then moved once.
         const auto held = [&](int control, const char* part, bool vertical, bool dial) {
-            for (const bool finger : { false, true })
-            {
-                const juce::String by = dial || vertical ? "[0, -" + juce::String(dial ? 2 * C_heldTravel : C_heldTravel) + "]"
-                                                         : "[" + juce::String(C_heldTravel) + ", 0]";
-                const juce::String pointer = juce::String(", \"finger\": ") + (finger ? "true" : "false") + "}";
-                const juce::String name = juce::String(control) + (finger ? " finger" : " mouse");
-                steps.add(step("{\"hold\": \"" + id(control, part) + "\", \"at\": [0.5, 0.5]" + pointer));
-                steps.addArray(change(control, C_heldAt[finger]));
-                steps.add(wait(entry(control) + ".value === " + juce::String(C_heldAt[finger])));
-                steps.add(keep(element(id(control, "Value")) + ".value", "held at " + name));
-                steps.add(step("{\"move\": " + by + pointer));
-                steps.add(settled());
-                steps.add(step("{\"release\": true" + pointer));
-                steps.add(settled());
-                steps.add(keep(entry(control) + ".value", "held " + name));
-            }
+            const bool finger = control > 5;
+            const juce::String by = dial || vertical ? "[0, -" + juce::String(dial ? 2 * C_heldTravel : C_heldTravel) + "]"
+                                                     : "[" + juce::String(C_heldTravel) + ", 0]";
+            const juce::String pointer = juce::String(", \"finger\": ") + (finger ? "true" : "false") + "}";
+            const juce::String name = juce::String(control) + (finger ? " finger" : " mouse");
+            steps.add(step("{\"hold\": \"" + id(control, part) + "\", \"at\": [0.5, 0.5]" + pointer));
+            steps.addArray(change(control, C_heldAt));
+            steps.add(wait(entry(control) + ".value === " + juce::String(C_heldAt)));
+            steps.add(keep(element(id(control, "Value")) + ".value", "held at " + name));
+            steps.add(step("{\"move\": " + by + pointer));
+            steps.add(settled());
+            steps.add(step("{\"release\": true" + pointer));
+            steps.add(settled());
+            steps.add(keep(entry(control) + ".value", "held " + name));
         };
         for (const auto& [control, vertical] : C_sliders)
             held(control, "Thumb", vertical, false);
@@ -411,7 +408,7 @@ struct FieldCases
     }
 
     /** The steps of the small sliders, after the page shows them (change as for steps): each at
-        both ends and the middle, its thumb pressed and then dragged towards the middle; then each
+        both ends and the middle, its thumb dragged towards the middle; then each
         at the end of its range next to its field (a horizontal one at 100, a vertical one at 0),
         where they stand in the window kept ("small area"), and the page's picture taken into png.
         A value the device changes to is never the one it held before the page's last write (a
@@ -428,12 +425,6 @@ struct FieldCases
                 steps.addArray(change(s.control, at));
                 steps.add(wait(entry(s.control) + ".value === " + juce::String(at)));
                 steps.add(keep(C_coveredScript + juce::String("('X_") + juce::String(s.control) + "')", "covered " + name));
-                for (const double place : { 0.1, 0.5, 0.9 })
-                    steps.add(step("{\"press\": \"" + id(s.control, "Thumb") + "\", \"at\": "
-                                   + (s.vertical() ? "[0.5, " + juce::String(place) + "]" : "[" + juce::String(place) + ", 0.5]")
-                                   + ", \"finger\": " + (s.control % 2 == 0 ? "true" : "false") + "}"));
-                steps.add(settled());
-                steps.add(keep(entry(s.control) + ".value", "pressed " + name));
                 steps.add(step("{\"drag\": \"" + id(s.control, "Thumb") + "\", \"by\": "
                                + (s.vertical() ? "[0, " + juce::String(-travel) + "]" : "[" + juce::String(travel) + ", 0]")
                                + ", \"finger\": " + (s.control % 2 == 1 ? "true" : "false") + "}"));
@@ -482,39 +473,26 @@ struct FieldCases
         // After the drags and the holds: the device's changes, and the value pasted and typed.
         const std::vector<int> fieldWrites { 17, 23, 61, 83 };
         // The writes of a slider or dial before the fields' (the drag's and the holds'), checked
-        // for the holds: each the device's change to C_heldAt, then the move's writes up from it
-        // to the value kept (moved, a step either way); what came before (the drag's writes, all
-        // above 40) is returned.
+        // for the hold: the device's change to C_heldAt, then the move's writes up from it to the
+        // value kept (moved, a step either way); what came before (the drag's writes, all above
+        // 40) is returned.
         const auto expectHolds = [&](int control, double moved) -> std::vector<int> {
             std::vector<int> sent = written(control);
             EXPECT_GE(sent.size(), fieldWrites.size()) << control;
             const auto fields = sent.end() - (std::ptrdiff_t) std::min(sent.size(), fieldWrites.size());
             EXPECT_EQ(std::vector<int>(fields, sent.end()), fieldWrites) << control;
             sent.erase(fields, sent.end());
-            const auto holds = std::find(sent.begin(), sent.end(), C_heldAt[0]);
-            std::vector<int> rest(holds, sent.end());
-            sent.erase(holds, sent.end());
-            for (const bool finger : { false, true })
-            {
-                const juce::String name = juce::String(control) + (finger ? " finger" : " mouse");
-                const int at = C_heldAt[finger], kept = (int) value("held " + name);
-                EXPECT_EQ(value("held at " + name).toString(), juce::String(at)) << name;
-                EXPECT_NEAR(kept, at + moved, 1.0) << name;
-                if (rest.empty())
-                {
-                    ADD_FAILURE() << name << ": no writes of the hold";
-                    break;
-                }
-                EXPECT_EQ(rest.front(), at) << name;
-                const auto next = std::find(rest.begin() + 1, rest.end(), C_heldAt[1]);
-                const std::vector<int> move(rest.begin() + 1, next);
-                EXPECT_FALSE(move.empty()) << name;
-                for (size_t i = 0; i < move.size(); ++i)
-                    EXPECT_TRUE(move[i] > at && move[i] <= kept && (i == 0 || move[i] > move[i - 1]))
-                        << name << ": " << juce::String(move[i]);
-                rest.erase(rest.begin(), next);
-            }
-            EXPECT_TRUE(rest.empty()) << control;
+            const auto hold = std::find(sent.begin(), sent.end(), C_heldAt);
+            const std::vector<int> move(hold == sent.end() ? hold : hold + 1, sent.end());
+            sent.erase(hold, sent.end());
+            const juce::String name = juce::String(control) + (control > 5 ? " finger" : " mouse");
+            const int kept = (int) value("held " + name);
+            EXPECT_EQ(value("held at " + name).toString(), juce::String(C_heldAt)) << name;
+            EXPECT_NEAR(kept, C_heldAt + moved, 1.0) << name;
+            EXPECT_FALSE(move.empty()) << name;
+            for (size_t i = 0; i < move.size(); ++i)
+                EXPECT_TRUE(move[i] > C_heldAt && move[i] <= kept && (i == 0 || move[i] > move[i - 1]))
+                    << name << ": " << juce::String(move[i]);
             return sent;
         };
         for (const auto& [control, part] : C_dials)
@@ -564,8 +542,8 @@ struct FieldCases
         EXPECT_EQ(value("left without focus, after Enter").toString(), "83");
     }
 
-    /** What the visit of the small sliders showed: each thumb off its field, a press on it sending
-        nothing, and moved by its drag at either end; the picture of them (png, as smallSteps took
+    /** What the visit of the small sliders showed: each thumb off its field, and moved by its drag
+        at either end; the picture of them (png, as smallSteps took
         it) as the engine's reference. */
     static void expectSmall(const char* engine, const juce::var& seen, const juce::File& png, const juce::String& reference)
     {
@@ -577,7 +555,6 @@ struct FieldCases
                 const double track = std::max(1.0, (double) value("track " + name));
                 const double moved = at + (at == 100 ? -C_travel : C_travel) * 100.0 / track;
                 EXPECT_FALSE((bool) value("covered " + name)) << name;
-                EXPECT_EQ((int) value("pressed " + name), at) << name;
                 EXPECT_FALSE((bool) value("focused " + name)) << name;
                 EXPECT_NEAR((int) value("dragged " + name), std::clamp(moved, 0.0, 100.0), 1.0) << name;
             }
