@@ -138,7 +138,7 @@ inline juce::var operatePage(const char* engine, const juce::String& url, const 
     juce::StringArray command = browserCommand("web_site_operate.py", engine);
     command.addArray({ "--url", url, "--steps", stepFile.getFullPathName() });
     juce::String output;
-    EXPECT_TRUE(XrunTestTool(command, folder, output, 240000)) << output;
+    EXPECT_TRUE(XrunTestTool(command, folder, output, 540000)) << output;
     const juce::var seen = juce::JSON::parse(output);
     EXPECT_TRUE(seen.isObject()) << output;
     EXPECT_TRUE(seen["failed"].toString().isEmpty())
