@@ -277,7 +277,9 @@ XPage.Xdrag = function (element, onMove, onEnd)
     Once the visitor has changed the text (a key, a paste, a drop, dictation), values from the
     device are kept, not shown; Escape, or leaving the field any other way than by Enter (another
     field, a press elsewhere, the window losing the focus), sends nothing and shows the device's
-    value again. A read-only field follows the device whatever the focus. */
+    value again. Text put back to what the field showed is unchanged again: the field shows the
+    device's value at once and goes on following it. A read-only field follows the device whatever
+    the focus. */
 XPage.XvalueField = function (entry, field)
 {
     if (field === null)
@@ -288,22 +290,25 @@ XPage.XvalueField = function (entry, field)
     entry.typing = false;
     if (entry.fieldText === undefined)
         entry.fieldText = field.value;
+    // The text the field last showed of the device's: the visitor's text is a change while it
+    // differs from this.
+    var shownText = field.value;
     field.addEventListener("keydown", function (event) {
         if (event.key === "Escape")
         {
             event.preventDefault();
-            field.blur();
+            field.Xleave();
             return;
         }
         if (event.key !== "Enter" || field.readOnly)
             return;
         if (!entry.typing)
         {
-            field.blur();
+            field.Xleave();
             return;
         }
         var raw = XPage.Xparse(entry, field.value);
-        field.blur();
+        field.Xleave();
         if (raw !== null)
             XPage.Xset(entry, raw, true);
         field.value = XPage.Xformat(entry, entry.value);
@@ -357,26 +362,38 @@ XPage.XvalueField = function (entry, field)
         settling = false;
     }, true);
     // Any change of the text, with a key or without one (a paste from the menu, a drop,
-    // dictation), is the visitor's: what it put in stays for the next key.
+    // dictation), is the visitor's: what it put in stays for the next key. Text put back as the
+    // field showed it is no change: the field shows the device's value again, where it stands now.
     field.addEventListener("input", function () {
         if (field.readOnly)
             return;
-        entry.typing = true;
+        entry.typing = field.value !== shownText;
         settling = false;
         chosen = null;
+        if (!entry.typing && entry.fieldText !== undefined)
+            field.XshowText(entry.fieldText);
     });
-    field.addEventListener("blur", function () {
+    var leave = function () {
         focused = false;
         pressedToFocus = false;
         settling = false;
         entry.typing = false;
         if (entry.fieldText !== undefined)
             field.XshowText(entry.fieldText);
-    });
+    };
+    field.addEventListener("blur", leave);
+    /** Leaves the field as its blur does. An engine whose window has no focus (Firefox after Tab
+        left the page) takes the focus from the field without a blur: the page's own ways of
+        leaving (Enter, Escape, a press elsewhere) do not wait for one. */
+    field.Xleave = function () {
+        field.blur();
+        leave();
+    };
     /** Shows the text in place of what the field shows. A field with the focus keeps what was
         selected: the whole text when it was whole (the next key still replaces the value), else
         the same places as far as the new text reaches. */
     field.XshowText = function (text) {
+        shownText = text;
         if (field.value === text)
             return;
         if (!focused)
@@ -401,7 +418,7 @@ XPage.XvalueField = function (entry, field)
 document.addEventListener("pointerdown", function (event) {
     var active = document.activeElement;
     if (active && active.XvalueEntry && event.target !== active)
-        active.blur();
+        active.Xleave();
 }, true);
 
 /** Shows the value in the object's value field, unless the visitor has changed its text: then it

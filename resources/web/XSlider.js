@@ -28,14 +28,18 @@ XPage.XfromFraction = function (entry, fraction)
     return r.low + Math.min(1, Math.max(0, fraction)) * (r.high - r.low);
 };
 
-/** The value field under the control, C_fieldHeight high, filling the width. */
+/** The value field of a control: C_fieldHeight high, at left and top in it and width wide (under
+    the control, filling its width, on most kinds), or hidden where the control has no room for it. */
 XPage.C_fieldHeight = 20;
 
-XPage.XplaceField = function (entry, left, top, width)
+XPage.XplaceField = function (entry, left, top, width, hidden)
 {
     var holder = XPage.Xpart(entry, "ValueHolder");
     if (holder !== null)
+    {
         XPage.Xbox(holder, left, top, width, XPage.C_fieldHeight);
+        holder.style.display = hidden ? "none" : "";
+    }
     var field = XPage.Xpart(entry, "Value");
     XPage.XvalueField(entry, field);
     var off = XPage.Xpart(entry, "Off");
@@ -52,47 +56,126 @@ XPage.XmoveTo = function (entry, fraction)
         XPage.Xset(entry, raw, true);
 };
 
-/** The least length of a slider's track in pixels: a slider too small for one keeps this, so that
-    a pixel never stands for more than a few hundredths of its range. */
+/** The least length of a slider's track in pixels beside its value field: where the field would
+    leave the track shorter, the field gives way, so that a pixel never stands for more than a few
+    hundredths of the range. */
 XPage.C_leastTrack = 32;
 
-/** A slider: its slit, the thumb on it and its value field. A horizontal slider's field stands
-    beside the slit, or under it where the width beside it would leave the track shorter than
-    C_leastTrack. A press on the thumb takes hold of it and sends nothing; dragging it moves the
-    value by the pointer's travel along the track from where the value stood. A press on the slit
-    away from the thumb sets the value there, and a drag goes on from it. */
+/** The narrowest value field beside a slider's track, and the narrowest thumb beside it. */
+XPage.C_leastFieldWidth = 30;
+XPage.C_leastThumbWidth = 12;
+
+/** Where a slider's parts go in a slider w by h whose thumb is thumbLength long along the track.
+    The thumb and the track never lie under the value field: where the field would leave the track
+    shorter than C_leastTrack it gives way, under a horizontal track or right of a vertical one,
+    and where there is no room for that either it is hidden. The track is never longer than the
+    slider holds. The result: field ("after": right of the track, "below" or "hidden"), fieldBox
+    (its left, top and width), track (its start and length along the slider), slit (the slit's
+    left when vertical, else its top) and thumb (the thumb's left when vertical, else its top, as
+    across, and its thickness). */
+XPage.XsliderLayout = function (vertical, w, h, thumbLength)
+{
+    var field = XPage.C_fieldHeight, least = XPage.C_leastTrack;
+    var fieldWidth = Math.min(64, Math.max(XPage.C_leastFieldWidth, w / 3));
+    var thumbStart = thumbLength / 2 + 2;
+    var layout = { field: "hidden", fieldBox: { left: 0, top: h - field, width: w } };
+    var across;
+    if (vertical)
+    {
+        var column = w;
+        if (h - field - thumbLength - 6 >= least)
+        {
+            layout.field = "below";
+            layout.track = { start: thumbStart, length: h - field - thumbLength - 6 };
+        }
+        else
+        {
+            if (w - fieldWidth - 2 - 4 >= XPage.C_leastThumbWidth && h >= field)
+            {
+                layout.field = "after";
+                column = w - fieldWidth - 2;
+                layout.fieldBox = { left: w - fieldWidth, top: h / 2 - field / 2, width: fieldWidth };
+            }
+            layout.track = { start: thumbStart, length: h - thumbLength - 4 };
+        }
+        across = Math.min(column - 4, 40);
+        layout.slit = column / 2 - 2;
+        layout.thumb = { across: Math.max(0, column / 2 - across / 2), thickness: across };
+    }
+    else
+    {
+        var row = h;
+        if (w - fieldWidth - thumbLength - 8 >= least)
+        {
+            layout.field = "after";
+            layout.fieldBox = { left: w - fieldWidth, top: Math.max(0, h / 2 - field / 2), width: fieldWidth };
+            layout.track = { start: thumbStart, length: w - fieldWidth - thumbLength - 8 };
+        }
+        else
+        {
+            if (h - field - 2 - 4 >= XPage.C_leastThumbWidth)
+            {
+                layout.field = "below";
+                row = h - field - 2;
+            }
+            layout.track = { start: thumbStart, length: w - thumbLength - 4 };
+        }
+        across = Math.max(4, Math.min(row - 4, 40));
+        layout.slit = row / 2 - 2;
+        layout.thumb = { across: Math.max(0, row / 2 - across / 2), thickness: across };
+    }
+    layout.track.length = Math.max(1, layout.track.length);
+    return layout;
+};
+
+/** Where a drag moves a value from: the value shown when the drag began or the pointer last moved,
+    and the pointer's place then (place: pixels along the drag, growing towards the top of the
+    range). A control held still follows the device: a value it shows meanwhile (the device's, or
+    the device's again after a failed write) is where the next move counts from, at the place the
+    pointer stood. */
+XPage.XdragFrom = function (entry, place, fraction)
+{
+    return { place: place, fraction: fraction, shown: entry.value, last: place };
+};
+
+/** The pointer moved to place in a drag from from, perPixel of the range for each pixel. */
+XPage.XdragTo = function (entry, from, place, perPixel)
+{
+    if (entry.value !== from.shown)
+    {
+        from.place = from.last;
+        from.fraction = XPage.Xfraction(entry, entry.value);
+    }
+    from.last = place;
+    XPage.XmoveTo(entry, from.fraction + (place - from.place) * perPixel);
+    from.shown = entry.value;
+};
+
+/** A slider: its slit, the thumb on it and its value field (placed as XsliderLayout says). A
+    press on the thumb takes hold of it and sends nothing; dragging it moves the value by the
+    pointer's travel along the track from the value shown. A press on the slit away from the thumb
+    sets the value there, and a drag goes on from it. */
 XPage.Xslider = function (vertical, simple)
 {
     return function (entry, element)
     {
-        var w = entry.width, h = entry.height, field = XPage.C_fieldHeight;
+        var w = entry.width, h = entry.height;
         var slit = XPage.Xpart(entry, "Slit"), thumb = XPage.Xpart(entry, "Thumb");
         var thumbLength = simple ? 10 : 20;
-        var least = XPage.C_leastTrack;
-        var track;
+        var layout = XPage.XsliderLayout(vertical, w, h, thumbLength);
+        var track = layout.track;
         element.style.background = XPage.Xcolour(entry.objColor);
         if (vertical)
         {
-            track = { start: thumbLength / 2 + 2, length: Math.max(least, h - field - thumbLength - 6) };
-            XPage.Xbox(slit, w / 2 - 2, track.start, 4, track.length);
-            XPage.Xbox(thumb, Math.max(0, w / 2 - Math.min(w - 4, 40) / 2), 0, Math.min(w - 4, 40), thumbLength);
-            XPage.XplaceField(entry, 0, h - field, w);
+            XPage.Xbox(slit, layout.slit, track.start, 4, track.length);
+            XPage.Xbox(thumb, layout.thumb.across, 0, layout.thumb.thickness, thumbLength);
         }
         else
         {
-            var fieldWidth = Math.min(64, Math.max(30, w / 3));
-            var beside = w - fieldWidth - thumbLength - 8 >= least || h < field + 12;
-            var row = beside ? h : h - field - 2;
-            var thumbHeight = Math.max(4, Math.min(row - 4, 40));
-            track = { start: thumbLength / 2 + 2,
-                      length: Math.max(least, beside ? w - fieldWidth - thumbLength - 8 : w - thumbLength - 4) };
-            XPage.Xbox(slit, track.start, row / 2 - 2, track.length, 4);
-            XPage.Xbox(thumb, 0, Math.max(0, row / 2 - thumbHeight / 2), thumbLength, thumbHeight);
-            if (beside)
-                XPage.XplaceField(entry, w - fieldWidth, Math.max(0, h / 2 - field / 2), fieldWidth);
-            else
-                XPage.XplaceField(entry, 0, h - field, w);
+            XPage.Xbox(slit, track.start, layout.slit, track.length, 4);
+            XPage.Xbox(thumb, 0, layout.thumb.across, thumbLength, layout.thumb.thickness);
         }
+        XPage.XplaceField(entry, layout.fieldBox.left, layout.fieldBox.top, layout.fieldBox.width, layout.field === "hidden");
         if (simple)
         {
             slit.style.background = XPage.Xcolour(entry.objRailColor, "gray");
@@ -117,18 +200,18 @@ XPage.Xslider = function (vertical, simple)
             XPage.Xdrag(part, function (event, first) {
                 var box = slit.getBoundingClientRect();
                 var length = Math.max(1, vertical ? box.height : box.width);
-                if (first)
+                if (!first)
                 {
-                    var f = XPage.Xfraction(entry, entry.value);
-                    if (part === slit)
-                    {
-                        f = vertical ? 1 - (event.clientY - box.top) / length : (event.clientX - box.left) / length;
-                        XPage.XmoveTo(entry, f);
-                    }
-                    from = { at: along(event), f: f };
+                    XPage.XdragTo(entry, from, along(event), 1 / length);
                     return;
                 }
-                XPage.XmoveTo(entry, from.f + (along(event) - from.at) / length);
+                var f = XPage.Xfraction(entry, entry.value);
+                if (part === slit)
+                {
+                    f = vertical ? 1 - (event.clientY - box.top) / length : (event.clientX - box.left) / length;
+                    XPage.XmoveTo(entry, f);
+                }
+                from = XPage.XdragFrom(entry, along(event), f);
             });
         });
     };
@@ -139,18 +222,17 @@ XPage.kinds.HorizontalSlider = XPage.Xslider(false, false);
 XPage.kinds.VerticalSimpleSlider = XPage.Xslider(true, true);
 XPage.kinds.HorizontalSimpleSlider = XPage.Xslider(false, true);
 
-/** A turned dial: dragging up or to the right turns it up, 200 pixels across the whole range. */
+/** A turned dial: dragging up or to the right turns it up, 200 pixels across the whole range, from
+    the value shown (XdragFrom). */
 XPage.XturnByDrag = function (entry, part)
 {
-    var start = null;
+    var from = null;
+    var place = function (event) { return event.clientX - event.clientY; };
     XPage.Xdrag(part, function (event, first) {
         if (first)
-        {
-            start = { x: event.clientX, y: event.clientY, f: XPage.Xfraction(entry, entry.value) };
-            return;
-        }
-        var moved = (start.y - event.clientY) + (event.clientX - start.x);
-        XPage.XmoveTo(entry, start.f + moved / 200);
+            from = XPage.XdragFrom(entry, place(event), XPage.Xfraction(entry, entry.value));
+        else
+            XPage.XdragTo(entry, from, place(event), 1 / 200);
     });
 };
 

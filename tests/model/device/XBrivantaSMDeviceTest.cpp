@@ -2136,6 +2136,46 @@ TEST_P(SiteMasterBrowser, AFieldFollowsTheDSPUntilItsTextIsChangedAndAThumbMoves
     EXPECT_EQ(written[gainRecord], std::vector<int> { -4500 });
 }
 
+TEST_P(SiteMasterBrowser, ASmallSlidersThumbNeverLiesUnderItsFieldAndMovesByItsDragAtEitherEnd)
+{
+    if (!havePHP())
+        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    // An open page of the small sliders, each on a parameter of the DSP of its own, holding 40:
+    // its visitor holds no session, and so gets every value with every update.
+    ASSERT_NE(model->XcreateDefaultChild(), nullptr);
+    addWebPage("Small",
+               web_test::FieldCases::smallSliders([](int n) { return std::make_pair(juce::String(), parameterElement(n)); }), {});
+    addDSP();
+    const juce::File root = appFolder().getChildFile("device/www");
+    pushAndLayOut(physical, proxy, root);
+    device.edit([&](SimulatedDevice::State& s) {
+        for (const auto& small : web_test::FieldCases::C_small)
+            s.values[record(small.control)] = 40;
+    });
+    XSiteScriptServer server;
+    server.record = appFolder().getChildFile("answers.log");
+    ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
+
+    // The DSP's value changed by another visitor of the page, through the server scripts.
+    const auto change = [&](int control, int raw) {
+        const juce::String write = "fetch('cgi/XDSPWrite.php', {method: 'POST', credentials: 'omit', body: new URLSearchParams("
+                                   "{page: String(G_pageIndex), key: '" + key(control) + "', value: '" + juce::String(raw)
+                                   + "'})}).then(function (r) { return r.status; })";
+        return juce::Array<juce::var> { web_test::FieldCases::keep(write, "write " + juce::String(control)) };
+    };
+    juce::Array<juce::var> steps;
+    steps.add(juce::JSON::parse(R"~({"wait": "XPage.ready && document.getElementById('X_71_Value').value === '40'"})~"));
+    const juce::File shot = appFolder().getChildFile("small.png");
+    steps.addArray(web_test::FieldCases::smallSteps(change, shot.getFullPathName()));
+    const juce::var worked = web_test::operatePage(GetParam(),
+        "http://127.0.0.1:" + juce::String(server.port) + "/Small.html", steps, appFolder());
+    EXPECT_TRUE(failures(worked["errors"]).isEmpty()) << failures(worked["errors"]).joinIntoString("\n");
+    web_test::FieldCases::expectSmall(GetParam(), worked, shot, "tests/model/device/XBrivantaSiteSmallSliders");
+}
+
 TEST_P(SiteMasterBrowser, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTakesLeavesItsOwnValueShown)
 {
     if (!havePHP())

@@ -801,6 +801,41 @@ TEST_P(DalmiranteSiteBrowser, AFieldFollowsTheProcessorUntilItsTextIsChangedAndA
     web_test::FieldCases::expect(seen, [&](int control) { return written[target(control)]; });
 }
 
+TEST_P(DalmiranteSiteBrowser, ASmallSlidersThumbNeverLiesUnderItsFieldAndMovesByItsDragAtEitherEnd)
+{
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
+    // A page of the small sliders, each on a control string of its own; the processor holds 40
+    // for each and tells the page of every value set, by whoever set it.
+    ASSERT_NE(addPage("Small", web_test::FieldCases::smallSliders([](int n) {
+                          return std::make_pair(juce::String(" DALMIRANTE=\"TRUE\""), controlOf("Ctl" + juce::String(n), "value"));
+                      })),
+              nullptr);
+    const auto target = [](int control) { return "/awdsp/Ctl" + juce::String(control) + "/value/0"; };
+    juce::StringArray held;
+    for (const auto& small : web_test::FieldCases::C_small)
+        held.add(quoted(target(small.control)) + ":40");
+    setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{" + held.joinIntoString(",") + "}}");
+    setReply("echo-sets", "1");
+    ASSERT_TRUE(pushSite());
+
+    // The processor's value changed by another operator, who sets it through its interface.
+    const auto change = [&](int control, int raw) {
+        const juce::String set = "fetch('/api', {method: 'POST', credentials: 'same-origin', body: JSON.stringify("
+                                 "{action: 'set', resource: [{'" + target(control) + "': " + juce::String(raw)
+                                 + "}], by: 'another operator'})}).then(function (r) { return r.status; })";
+        return juce::Array<juce::var> { web_test::FieldCases::keep(set, "set " + juce::String(control)) };
+    };
+    juce::Array<juce::var> steps { logonStep(),
+                                   juce::JSON::parse(R"~({"wait": "XPage.ready && document.getElementById('X_71_Value').value === '40'"})~") };
+    const juce::File shot = folder().getChildFile("small.png");
+    steps.addArray(web_test::FieldCases::smallSteps(change, shot.getFullPathName()));
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Small.html"), steps, app.get());
+    for (const auto& error : *seen["errors"].getArray())
+        EXPECT_TRUE(error.toString().contains("status of 401")) << error.toString();
+    web_test::FieldCases::expectSmall(GetParam(), seen, shot, "tests/model/device/XDalmiranteSiteSmallSliders");
+}
+
 TEST_P(DalmiranteSiteBrowser, EveryButtonTypeSendsWhatThePanelsWidgetOfThatTypeSends)
 {
     if (const juce::String missing = unavailable(); missing.isNotEmpty())

@@ -138,15 +138,30 @@ inline juce::var operatePage(const char* engine, const juce::String& url, const 
     juce::StringArray command = browserCommand("web_site_operate.py", engine);
     command.addArray({ "--url", url, "--steps", stepFile.getFullPathName() });
     juce::String output;
-    EXPECT_TRUE(XrunTestTool(command, folder, output, 240000)) << output;
+    EXPECT_TRUE(XrunTestTool(command, folder, output, 540000)) << output;
     const juce::var seen = juce::JSON::parse(output);
     EXPECT_TRUE(seen.isObject()) << output;
-    EXPECT_TRUE(seen["failed"].toString().isEmpty()) << seen["failed"].toString();
+    EXPECT_TRUE(seen["failed"].toString().isEmpty())
+        << seen["failed"].toString() << "\nkept before: " << juce::JSON::toString(seen["values"], true);
     EXPECT_EQ(seen["values"]["unknown"].size(), 0) << juce::JSON::toString(seen["values"]["unknown"]);
     EXPECT_EQ(seen["values"]["misplaced"].size(), 0) << juce::JSON::toString(seen["values"]["misplaced"]);
     return seen;
 }
 
+/** The page's picture (a PNG the driver took), or the part of it within area, against the engine's
+    reference under the source root: the reference named, ending in "-Chromium.png", "-WebKit.png"
+    or "-Firefox.png", each engine drawing text and curves its own way. */
+inline void expectPicture(const char* engine, const juce::File& png, const juce::String& reference,
+                          juce::Rectangle<int> area = {})
+{
+    juce::Image picture = juce::ImageFileFormat::loadFrom(png);
+    ASSERT_TRUE(picture.isValid()) << png.getFullPathName();
+    if (!area.isEmpty())
+        picture = picture.getClippedImage(area).createCopy();
+    juce::String difference;
+    EXPECT_TRUE(XmatchesReferencePicture(picture, reference + "-" + engineName(engine) + ".png", 400, difference))
+        << difference;
+}
 /** The cases of the value fields and the sliders of the page of every kind (everyKindComponents),
     worked in one visit, each field and slider of every kind holding 40 at the start:
     - a press on each slider's thumb at its two ends and its centre, by the mouse and by a finger,
@@ -157,9 +172,20 @@ inline juce::var operatePage(const char* engine, const juce::String& url, const 
       it shows 17, and Enter sends nothing; clicked or tapped again while the device changes it to
       23, and left by a tap elsewhere: it shows 23; a meter's read-only number the same, following
       its meter while focused;
+    - each slider's thumb and each dial held, by the mouse or by a finger in turn, while the
+      device changes its value to C_heldAt, then moved by one move of C_heldTravel pixels towards
+      the top of the range: the thumb follows the device, and the move counts from its value;
+    - each field clicked or tapped, the key 1 typed after its text and deleted again, then the
+      device changes its value to 61, then Enter: the field shows 61 and Enter sends nothing;
     - each field clicked or tapped, "8" put in without a key (a paste), then the key 3 and Enter:
       83 is sent;
-    - "12,7" typed into each field: a decimal comma in a value without decimals, so nothing is sent.
+    - "12,7" typed into each field: a decimal comma in a value without decimals, so nothing is sent;
+    - Tab from the page's last field, then the text box typed into and left by a press on a thumb,
+      then clicked again and Enter: it shows the device's value, and nothing is sent.
+    On a page of their own, the small sliders (smallSliders, smallSteps, expectSmall) at 0, 100
+    and 50: no thumb or track lies under its field, and the thumb pressed at its centre and dragged
+    C_travel pixels towards the middle of the range moves the value by the drag, its field left
+    untouched.
     The site gives the steps of its device changing a value (change), and what the device was
     asked to write for each control (written). */
 struct FieldCases
@@ -177,6 +203,43 @@ struct FieldCases
     static constexpr const char* C_elsewhere = "X_33_Obj";
     /** The pixels a thumb is dragged. */
     static constexpr int C_travel = 10;
+    /** The value the device changes a held control to, and the pixels the control is then moved. */
+    static constexpr int C_heldAt = 20;
+    static constexpr int C_heldTravel = 5;
+
+    /** The small sliders: their component IDs, dial types and sizes, down to the least a design
+        editor's drag gives a slider (40 x 30) and below it. */
+    struct Small
+    {
+        int control, type, width, height;
+        bool vertical() const { return type == 2 || type == 9; }
+    };
+    inline static const std::vector<Small> C_small {
+        { 60, 3, 40, 30 },  { 61, 3, 62, 24 },  { 62, 3, 62, 30 },  { 63, 3, 62, 44 },  { 64, 3, 100, 30 },
+        { 65, 3, 120, 30 }, { 66, 10, 40, 30 }, { 67, 10, 62, 30 }, { 68, 2, 40, 30 },  { 69, 2, 40, 50 },
+        { 70, 2, 62, 60 },  { 71, 2, 62, 78 },  { 72, 9, 40, 50 },  { 73, 9, 62, 60 }
+    };
+    /** The small sliders, range 0 to 100, each bound through binding(id) as everyKindComponents
+        binds its controls: the vertical ones in a row on the left, the horizontal ones in two rows
+        on the right. */
+    static juce::String smallSliders(const std::function<std::pair<juce::String, juce::String>(int)>& binding)
+    {
+        juce::String text;
+        int x[3] = { 10, 390, 390 };
+        for (const Small& s : C_small)
+        {
+            const int row = s.vertical() ? 0 : x[1] + s.width > 790 ? 2 : 1;
+            const auto bound = binding(s.control);
+            text << component(112000, " COMP_ID=\"" + juce::String(s.control) + "\" DISPLAY_ORDER=\"" + juce::String(s.control)
+                                          + "\" X=\"" + juce::String(x[row]) + "\" Y=\"" + juce::String(row == 2 ? 60 : 10)
+                                          + "\" WIDTH=\"" + juce::String(s.width) + "\" HEIGHT=\"" + juce::String(s.height)
+                                          + "\" DIAL_TYPE=\"" + juce::String(s.type) + "\" MIN=\"0\" MAX=\"100\" STEP=\"1\""
+                                          + bound.first,
+                              bound.second);
+            x[row] += s.width + 10;
+        }
+        return text;
+    }
 
     static juce::String id(int control, const char* part) { return "X_" + juce::String(control) + "_" + part; }
     static juce::String element(const juce::String& id) { return "document.getElementById('" + id + "')"; }
@@ -234,6 +297,27 @@ struct FieldCases
             steps.add(keep(element(id(control, "Slit")) + ".getBoundingClientRect()." + (vertical ? "height" : "width"),
                            "track " + juce::String(control)));
         }
+        // Thumbs and dials held while the device changes their values, then moved once.
+        const auto held = [&](int control, const char* part, bool vertical, bool dial) {
+            const bool finger = control > 5;
+            const juce::String by = dial || vertical ? "[0, -" + juce::String(dial ? 2 * C_heldTravel : C_heldTravel) + "]"
+                                                     : "[" + juce::String(C_heldTravel) + ", 0]";
+            const juce::String pointer = juce::String(", \"finger\": ") + (finger ? "true" : "false") + "}";
+            const juce::String name = juce::String(control) + (finger ? " finger" : " mouse");
+            steps.add(step("{\"hold\": \"" + id(control, part) + "\", \"at\": [0.5, 0.5]" + pointer));
+            steps.addArray(change(control, C_heldAt));
+            steps.add(wait(entry(control) + ".value === " + juce::String(C_heldAt)));
+            steps.add(keep(element(id(control, "Value")) + ".value", "held at " + name));
+            steps.add(step("{\"move\": " + by + pointer));
+            steps.add(settled());
+            steps.add(step("{\"release\": true" + pointer));
+            steps.add(settled());
+            steps.add(keep(entry(control) + ".value", "held " + name));
+        };
+        for (const auto& [control, vertical] : C_sliders)
+            held(control, "Thumb", vertical, false);
+        for (const auto& [control, part] : C_dials)
+            held(control, part, false, true);
         // Fields only focused while the device changes their values; Enter; leaving.
         const auto focus = [&](int control, bool tapped) {
             const juce::String field = id(control, "Value");
@@ -268,6 +352,22 @@ struct FieldCases
             leave(control);
             steps.add(keep(element(field) + ".value", "after leaving " + name));
         }
+        // A key typed and deleted again, a change from the device, Enter.
+        for (size_t k = 0; k < C_fields.size(); ++k)
+        {
+            const int control = C_fields[k];
+            const juce::String field = id(control, "Value"), name = juce::String(control);
+            focus(control, k % 2 == 1);
+            steps.add(step(R"~({"keys": "\ue0101\ue003"})~"));
+            steps.add(keep(element(field) + ".value", "put back " + name));
+            steps.addArray(change(control, 61));
+            steps.add(wait(entry(control) + ".value === 61"));
+            steps.add(keep(element(field) + ".value", "put back, then " + name));
+            steps.add(step(R"~({"keys": "", "end": "ENTER"})~"));
+            steps.add(wait("document.activeElement !== " + element(field)));
+            steps.add(settled());
+            steps.add(keep(element(field) + ".value", "put back, after Enter " + name));
+        }
         // A paste without a key, and then a key; a decimal comma.
         for (size_t k = 0; k < C_fields.size(); ++k)
         {
@@ -284,31 +384,133 @@ struct FieldCases
             steps.add(settled());
             steps.add(keep(element(field) + ".value", "after comma " + name));
         }
+        // A field typed into where the window has no focus (Tab has left the page from its last
+        // field: an engine may then move the focus without a blur), left by a press on a thumb;
+        // clicked again and Enter.
+        const juce::String box = id(32, "Value");
+        steps.add(keep("(function () { var all = Array.prototype.filter.call(document.querySelectorAll("
+                       "'input, select, button, textarea, a[href]'), function (e) {"
+                       " return !e.disabled && e.getClientRects().length > 0; });"
+                       " all[all.length - 1].focus({ preventScroll: true }); return all[all.length - 1].id; })()", "last field"));
+        steps.add(step(R"~({"keys": "", "end": "TAB"})~"));
+        steps.add(keep("window.scrollTo(0, 0)", "scrolled back"));
+        focus(32, false);
+        steps.add(step(R"~({"keys": "5"})~"));
+        steps.add(step("{\"press\": \"" + id(C_sliders[0].first, "Thumb") + "\", \"at\": [0.5, 0.5]}"));
+        steps.add(wait("document.activeElement !== " + element(box)));
+        steps.add(keep(element(box) + ".value", "left without focus"));
+        focus(32, false);
+        steps.add(step(R"~({"keys": "", "end": "ENTER"})~"));
+        steps.add(wait("document.activeElement !== " + element(box)));
+        steps.add(settled());
+        steps.add(keep(element(box) + ".value", "left without focus, after Enter"));
         return steps;
     }
+
+    /** The steps of the small sliders, after the page shows them (change as for steps): each at
+        both ends and the middle, its thumb dragged towards the middle; then each
+        at the end of its range next to its field (a horizontal one at 100, a vertical one at 0),
+        where they stand in the window kept ("small area"), and the page's picture taken into png.
+        A value the device changes to is never the one it held before the page's last write (a
+        site master's update may not tell a page of a value it told it before). */
+    static juce::Array<juce::var> smallSteps(const std::function<juce::Array<juce::var>(int, int)>& change,
+                                             const juce::String& png)
+    {
+        juce::Array<juce::var> steps;
+        for (const Small& s : C_small)
+            for (const int at : { 0, 100, 50 })
+            {
+                const juce::String name = juce::String(s.control) + " at " + juce::String(at);
+                const int travel = at == 100 ? -C_travel : C_travel;
+                steps.addArray(change(s.control, at));
+                steps.add(wait(entry(s.control) + ".value === " + juce::String(at)));
+                steps.add(keep(C_coveredScript + juce::String("('X_") + juce::String(s.control) + "')", "covered " + name));
+                steps.add(step("{\"drag\": \"" + id(s.control, "Thumb") + "\", \"by\": "
+                               + (s.vertical() ? "[0, " + juce::String(-travel) + "]" : "[" + juce::String(travel) + ", 0]")
+                               + ", \"finger\": " + (s.control % 2 == 1 ? "true" : "false") + "}"));
+                steps.add(settled());
+                steps.add(keep(entry(s.control) + ".value", "dragged " + name));
+                steps.add(keep("document.activeElement === " + element(id(s.control, "Value")), "focused " + name));
+                steps.add(keep(element(id(s.control, "Slit")) + ".getBoundingClientRect()." + (s.vertical() ? "height" : "width"),
+                               "track " + name));
+            }
+        for (const Small& s : C_small)
+        {
+            const int at = s.vertical() ? 0 : 100;
+            steps.addArray(change(s.control, at));
+            steps.add(wait(entry(s.control) + ".value === " + juce::String(at)));
+        }
+        juce::StringArray names;
+        for (const Small& s : C_small)
+            names.add("'X_" + juce::String(s.control) + "_Obj'");
+        steps.add(keep("(function () { var r = [" + names.joinIntoString(", ") + "].map(function (id) {"
+                       " return document.getElementById(id).getBoundingClientRect(); });"
+                       " var left = Math.min.apply(null, r.map(function (b) { return b.left; }));"
+                       " var top = Math.min.apply(null, r.map(function (b) { return b.top; }));"
+                       " return [left, top, Math.max.apply(null, r.map(function (b) { return b.right; })) - left,"
+                       " Math.max.apply(null, r.map(function (b) { return b.bottom; })) - top]; })()",
+                       "small area"));
+        steps.add(step("{\"screenshot\": " + juce::JSON::toString(png) + "}"));
+        return steps;
+    }
+
+    /** A script function of an object's name: whether its thumb or slit lies under its value
+        field as the page shows it, or its thumb reaches out of the object. */
+    static constexpr const char* C_coveredScript =
+        "(function (name) { var box = function (part) { var e = document.getElementById(name + '_' + part);"
+        " return e && e.getClientRects().length ? e.getBoundingClientRect() : null; };"
+        " var field = box('ValueHolder'), obj = box('Obj'), thumb = box('Thumb');"
+        " var over = function (a, b) { return a !== null && b !== null && a.left < b.right && b.left < a.right"
+        " && a.top < b.bottom && b.top < a.bottom; };"
+        " return over(thumb, field) || over(box('Slit'), field) || thumb.left < obj.left - 0.5 || thumb.top < obj.top - 0.5"
+        " || thumb.right > obj.right + 0.5 || thumb.bottom > obj.bottom + 0.5; })";
 
     /** What the visit showed, and what the device was asked to write for each control, in order
         (written; the changes of the device's own in the steps included, as the site makes them). */
     static void expect(const juce::var& seen, const std::function<std::vector<int>(int)>& written)
     {
         const auto value = [&](const juce::String& name) { return seen["values"][juce::Identifier(name)]; };
-        // After the drags: the device's changes, and the value pasted and typed.
-        const std::vector<int> fieldWrites { 17, 23, 83 };
+        // After the drags and the holds: the device's changes, and the value pasted and typed.
+        const std::vector<int> fieldWrites { 17, 23, 61, 83 };
+        // The writes of a slider or dial before the fields' (the drag's and the holds'), checked
+        // for the hold: the device's change to C_heldAt, then the move's writes up from it to the
+        // value kept (moved, a step either way); what came before (the drag's writes, all above
+        // 40) is returned.
+        const auto expectHolds = [&](int control, double moved) -> std::vector<int> {
+            std::vector<int> sent = written(control);
+            EXPECT_GE(sent.size(), fieldWrites.size()) << control;
+            const auto fields = sent.end() - (std::ptrdiff_t) std::min(sent.size(), fieldWrites.size());
+            EXPECT_EQ(std::vector<int>(fields, sent.end()), fieldWrites) << control;
+            sent.erase(fields, sent.end());
+            const auto hold = std::find(sent.begin(), sent.end(), C_heldAt);
+            const std::vector<int> move(hold == sent.end() ? hold : hold + 1, sent.end());
+            sent.erase(hold, sent.end());
+            const juce::String name = juce::String(control) + (control > 5 ? " finger" : " mouse");
+            const int kept = (int) value("held " + name);
+            EXPECT_EQ(value("held at " + name).toString(), juce::String(C_heldAt)) << name;
+            EXPECT_NEAR(kept, C_heldAt + moved, 1.0) << name;
+            EXPECT_FALSE(move.empty()) << name;
+            for (size_t i = 0; i < move.size(); ++i)
+                EXPECT_TRUE(move[i] > C_heldAt && move[i] <= kept && (i == 0 || move[i] > move[i - 1]))
+                    << name << ": " << juce::String(move[i]);
+            return sent;
+        };
         for (const auto& [control, part] : C_dials)
+        {
             EXPECT_EQ((int) value("pressed " + juce::String(control)), 40) << control;
+            EXPECT_TRUE(expectHolds(control, 2 * C_heldTravel * 100.0 / 200).empty()) << control;
+        }
         for (const auto& [control, vertical] : C_sliders)
         {
             const juce::String name = juce::String(control);
             EXPECT_EQ((int) value("pressed " + name), 40) << control;
             // The value moved by the pointer's travel along the track, a step either way.
-            const double track = (double) value("track " + name);
+            const double track = std::max(1.0, (double) value("track " + name));
             EXPECT_GE(track, 32.0) << control;
-            const int moved = (int) std::lround(40 + C_travel * 100.0 / std::max(1.0, track));
+            const int moved = (int) std::lround(40 + C_travel * 100.0 / track);
             EXPECT_NEAR((int) value("dragged " + name), moved, 1) << control;
             // The drag's writes went up from 40 to there, none at the place pressed.
-            std::vector<int> sent = written(control);
-            ASSERT_GE(sent.size(), fieldWrites.size()) << control;
-            sent.resize(sent.size() - fieldWrites.size());
+            const std::vector<int> sent = expectHolds(control, C_heldTravel * 100.0 / track);
             EXPECT_FALSE(sent.empty()) << control;
             for (size_t i = 0; i < sent.size(); ++i)
                 EXPECT_TRUE(sent[i] > 40 && sent[i] <= moved + 1 && (i == 0 || sent[i] > sent[i - 1]))
@@ -320,30 +522,47 @@ struct FieldCases
             EXPECT_EQ(juce::JSON::toString(value("selected " + name), true), "[0, 2]") << control;
             EXPECT_EQ(value("after Enter " + name).toString(), "17") << control;
             EXPECT_EQ(value("after leaving " + name).toString(), "23") << control;
+            EXPECT_EQ(value("put back " + name).toString(), "23") << control;
+            EXPECT_EQ(value("put back, then " + name).toString(), "61") << control;
+            EXPECT_EQ(value("put back, after Enter " + name).toString(), "61") << control;
             EXPECT_EQ(value("pasted " + name).toString(), "8") << control;
             EXPECT_EQ(value("after paste " + name).toString(), "83") << control;
             EXPECT_EQ(value("after comma " + name).toString(), "83") << control;
-            // The only writes of the field are the device's changes and the value pasted and typed.
-            std::vector<int> sent = written(control);
-            if (std::find_if(C_sliders.begin(), C_sliders.end(), [&](const auto& s) { return s.first == control; })
-                != C_sliders.end())
-                sent.erase(sent.begin(), sent.end() - (std::ptrdiff_t) std::min(sent.size(), fieldWrites.size()));
-            EXPECT_EQ(sent, fieldWrites) << control;
+            // The only writes of the field are the device's changes and the value pasted and typed
+            // (those of the sliders and dials checked with their holds).
+            const auto moves = [&](const auto& list) {
+                return std::any_of(list.begin(), list.end(), [&](const auto& s) { return s.first == control; });
+            };
+            if (!moves(C_sliders) && !moves(C_dials))
+                EXPECT_EQ(written(control), fieldWrites) << control;
         }
         for (int control : C_meters)
             EXPECT_EQ(value("after leaving " + juce::String(control)).toString(), "23") << control;
+        EXPECT_EQ(value("left without focus").toString(), "83");
+        EXPECT_EQ(value("left without focus, after Enter").toString(), "83");
+    }
+
+    /** What the visit of the small sliders showed: each thumb off its field, and moved by its drag
+        at either end; the picture of them (png, as smallSteps took
+        it) as the engine's reference. */
+    static void expectSmall(const char* engine, const juce::var& seen, const juce::File& png, const juce::String& reference)
+    {
+        const auto value = [&](const juce::String& name) { return seen["values"][juce::Identifier(name)]; };
+        for (const Small& s : C_small)
+            for (const int at : { 0, 100, 50 })
+            {
+                const juce::String name = juce::String(s.control) + " at " + juce::String(at);
+                const double track = std::max(1.0, (double) value("track " + name));
+                const double moved = at + (at == 100 ? -C_travel : C_travel) * 100.0 / track;
+                EXPECT_FALSE((bool) value("covered " + name)) << name;
+                EXPECT_FALSE((bool) value("focused " + name)) << name;
+                EXPECT_NEAR((int) value("dragged " + name), std::clamp(moved, 0.0, 100.0), 1.0) << name;
+            }
+        const juce::var box = value("small area");
+        ASSERT_EQ(box.size(), 4) << "the small sliders' place was not kept";
+        expectPicture(engine, png, reference,
+                      juce::Rectangle<int>((int) box[0], (int) box[1], (int) box[2], (int) box[3]).expanded(4));
     }
 };
 
-/** The page's picture (a PNG the driver took) against the engine's reference under the source
-    root: the reference named, ending in "-Chromium.png", "-WebKit.png" or "-Firefox.png", each
-    engine drawing text and curves its own way. */
-inline void expectPicture(const char* engine, const juce::File& png, const juce::String& reference)
-{
-    const juce::Image picture = juce::ImageFileFormat::loadFrom(png);
-    ASSERT_TRUE(picture.isValid()) << png.getFullPathName();
-    juce::String difference;
-    EXPECT_TRUE(XmatchesReferencePicture(picture, reference + "-" + engineName(engine) + ".png", 400, difference))
-        << difference;
-}
 } // namespace web_test
