@@ -428,6 +428,9 @@ public:
         (or was asked to open) and that the update pool no longer holds active; one released by
         XdisconnectRemoteDevice is no longer wanted. The keeper thread. */
     void xremakeLostUpdateConnections();
+    /** The device's update connections are no longer wanted (it was released, or its keep-alive
+        reply asks for none): the keeper makes none of them again. Any thread. */
+    void xforgetUpdateConnections(unsigned long long deviceID);
     /** Pace of the keeper thread. */
     static constexpr int C_updateRemakeMilliseconds = 1000;
     /** A heartbeat or a frame of the device came. When nothing had come from it for

@@ -13,6 +13,7 @@
 #include "core/XUtility.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -325,10 +326,7 @@ bool XKaltorService::XdisconnectRemoteDevice(XDeviceID* device, bool releaseCont
             control->XreleaseConnection(kaltor->deviceID, ipAddress, (int) kaltor->controlPort);
 
     const int port = (int) kaltor->updatePort;
-    {
-        const juce::ScopedLock sl(service->wantedUpdateLock);
-        service->wantedUpdates.erase(XTCPKaltorClient::XmakeKey(kaltor->deviceID, ipAddress, port));
-    }
+    service->xforgetUpdateConnections(kaltor->deviceID);
     const auto pool = service->xupdatePool();
     if (pool == nullptr)
         return true;
@@ -384,6 +382,13 @@ void XKaltorService::xremakeLostUpdateConnections()
             xcheckAndCreateUpdateTCPConnection(link.deviceID, link.ipAddress, link.port);
         }
     }
+}
+
+void XKaltorService::xforgetUpdateConnections(unsigned long long deviceID)
+{
+    const juce::ScopedLock sl(wantedUpdateLock);
+    for (auto entry = wantedUpdates.begin(); entry != wantedUpdates.end();)
+        entry = entry->second.deviceID == deviceID ? wantedUpdates.erase(entry) : std::next(entry);
 }
 
 void XKaltorService::xnoteDeviceHeard(unsigned long long deviceID, const juce::String& ipAddress)
@@ -489,6 +494,8 @@ void XKaltorService::xhandleKeepAliveReply(unsigned long long deviceID, const ju
             statusSeen = statusSeen || (data != nullptr && dataLength > 0);
             if ((status & 32) == 0 && deviceID != C_noUpdateDeviceID)
                 xcheckAndCreateUpdateTCPConnection(deviceID, ipAddress, updatePort);
+            else
+                xforgetUpdateConnections(deviceID); // the device wants none made again
         }
     }
     if (statusSeen)
