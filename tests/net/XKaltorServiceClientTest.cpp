@@ -426,8 +426,10 @@ TEST_F(KaltorClient, TheUpdateConnectionAndItsSubscriptionsComeBackSoonAfterTheU
     meters.join();
     ASSERT_TRUE(flowing);
     EXPECT_LE(after, 3000);
+    // The keeper and a keep-alive reply may both connect at the return; one connection stands
+    // and only the one that made it subscribes.
     EXPECT_EQ(subscriptions(), 2);
-    EXPECT_EQ(updates.accepted(), 2);
+    EXPECT_GE(updates.accepted(), 2);
     EXPECT_TRUE(XKaltorService::XdisconnectRemoteDevice(&device, false, false));
 }
 

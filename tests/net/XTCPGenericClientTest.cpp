@@ -196,15 +196,15 @@ TEST(XTCPGenericClient, AFrameAfterTheDeviceClosedItsConnectionGoesOnANewOne)
         auto first = device.accept();
         ASSERT_NE(first, nullptr);
         ASSERT_EQ(first->read(2), "a\n");
-        // The reader is kept from the socket while the device ends the connection, as when the
-        // close comes just before a send.
+        // The reader is kept from the socket while the device ends the connection, and the send
+        // follows at once, as when the close comes just before a send.
         auto* connection = running.pool.connections["127.0.0.1:" + juce::String(device.port)];
         ASSERT_NE(connection, nullptr);
         {
             const juce::ScopedLock held(connection->sendLock);
             ASSERT_TRUE(XendConnectionAfter(*first, c.before, c.reset));
-            EXPECT_TRUE(running.send(description, device.port, "q\n", false));
         }
+        EXPECT_TRUE(running.send(description, device.port, "q\n", false));
         auto second = device.accept();
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(second->read(2), "q\n");

@@ -110,9 +110,13 @@ private:
             ::close(handle);
             return -1;
         }
-        socklen_t length = sizeof(address);
-        ::getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        if (wantedPort == 0)
+        {
+            // Only the constructor asks for a port of the system's choice; later the port stands.
+            socklen_t length = sizeof(address);
+            ::getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length);
+            port = ntohs(address.sin_port);
+        }
         return handle;
     }
 
@@ -147,8 +151,7 @@ private:
                 }
                 else if (!wantAway && isAway)
                 {
-                    const int samePort = port;
-                    listener = xlisten(samePort);
+                    listener = xlisten(port);
                     isAway = listener < 0;
                     if (!isAway)
                         changed.notify_all();
