@@ -99,6 +99,22 @@ void XKaltorDeviceInfoFetcher::xrun()
     }
 }
 
+XKaltorUpdateConnectionKeeper::XKaltorUpdateConnectionKeeper(XKaltorService& owner)
+    : XNetworkThread("Kaltor Update Connection Keeper"), service(owner)
+{
+}
+
+XKaltorUpdateConnectionKeeper::~XKaltorUpdateConnectionKeeper()
+{
+    XstopThread(-1);
+}
+
+void XKaltorUpdateConnectionKeeper::xrun()
+{
+    while (xpause(XKaltorService::C_updateRemakeMilliseconds))
+        service.xremakeLostUpdateConnections();
+}
+
 // ---------------------------------------------------------------- construction
 
 XKaltorService::XKaltorService()
@@ -159,8 +175,12 @@ void XKaltorService::XstartClient()
     juce::OwnedArray<XKaltorDeviceInfoFetcher> started;
     for (int i = 0; i < C_deviceInfoFetchers; ++i)
         started.add(new XKaltorDeviceInfoFetcher(*this))->startThread();
-    const juce::ScopedLock sl(fetchLock);
-    fetchers.swapWith(started);
+    {
+        const juce::ScopedLock sl(fetchLock);
+        fetchers.swapWith(started);
+    }
+    updateKeeper = std::make_unique<XKaltorUpdateConnectionKeeper>(*this);
+    updateKeeper->startThread();
 }
 
 void XKaltorService::XstopClient()
@@ -176,6 +196,19 @@ void XKaltorService::XstopClient()
     }
     for (auto* fetcher : stopping)
         fetcher->XrequestStop();
+    // The keeper makes no new connection from now on; one it is making ends with the pools' stop.
+    auto keeper = std::move(updateKeeper);
+    if (keeper != nullptr)
+        keeper->XrequestStop();
+    {
+        const juce::ScopedLock sl(wantedUpdateLock);
+        wantedUpdates.clear();
+    }
+    {
+        // The next pools hold nothing off: a device heard from now on is heard anew.
+        const juce::ScopedLock sl(heardLock);
+        lastHeard.clear();
+    }
 
     std::shared_ptr<XTCPKaltorClient> update;
     {
@@ -198,6 +231,7 @@ void XKaltorService::XstopClient()
     for (auto* fetcher : stopping)
         fetcher->XstopThread(-1);
     stopping.clear();
+    keeper.reset();
 
     const juce::ScopedLock sl(fetchLock);
     fetchQueue.clearQuick();

@@ -138,6 +138,24 @@ private:
     XKaltorService& service;
 };
 
+/** The thread "Kaltor Update Connection Keeper": every C_updateRemakeMilliseconds it makes the
+    update connections again that the service wants and the update pool no longer holds (the
+    device closed them, restarted, or was away), each with its start-up subscription, so that a
+    device's values flow again soon after it listens again. A connect that makes it wait holds the
+    device off in the pool as any other. Created and stopped with the service's client side. */
+class XKaltorUpdateConnectionKeeper : public XNetworkThread
+{
+public:
+    explicit XKaltorUpdateConnectionKeeper(XKaltorService& owner);
+    ~XKaltorUpdateConnectionKeeper() override;
+
+protected:
+    void xrun() override;
+
+private:
+    XKaltorService& service;
+};
+
 class XKaltorService : public XNetworkThread,
                        public XServerListener,
                        public XKaltorProtocolListener,
@@ -413,6 +431,24 @@ public:
     static bool XdisconnectRemoteDevice(XDeviceID* device, bool releaseControl, bool unused);
     /** Opens the device's update connection again (with its start-up subscription). */
     static void XreconnectRemoteDeviceUpdateConnection(XDeviceID* device);
+    /** Makes again, with its start-up subscription, every update connection the service opened
+        (or was asked to open) and that the update pool no longer holds active; one released by
+        XdisconnectRemoteDevice is no longer wanted. The keeper thread. */
+    void xremakeLostUpdateConnections();
+    /** The device's update connections are no longer wanted (it was released, or its keep-alive
+        reply asks for none): the keeper makes none of them again. Any thread. */
+    void xforgetUpdateConnections(unsigned long long deviceID);
+    /** Pace of the keeper thread. */
+    static constexpr int C_updateRemakeMilliseconds = 1000;
+    /** A heartbeat or a frame of the device came. When nothing had come from it for
+        C_silenceMilliseconds or longer before (or ever), it is back: the connect hold-offs of all
+        its ports end in the control and the update pool, so that it is tried again at once. A
+        device heard without a pause ends none: one whose control port does not answer while it
+        goes on sending heartbeats stays held off, and costs no connect time-out per request. Any
+        thread. */
+    void xnoteDeviceHeard(unsigned long long deviceID, const juce::String& ipAddress);
+    /** A device heard again after this long without a heartbeat or frame had gone away. */
+    static constexpr juce::uint32 C_silenceMilliseconds = 3000;
     /** Port of device control connections whose keep-alive replies are read (19150); tests set the
         port of their simulated device. */
     int deviceControlPort = C_controlPort;
@@ -508,6 +544,7 @@ protected:
 
 private:
     friend class XKaltorDeviceInfoFetcher;
+    friend class XKaltorUpdateConnectionKeeper;
 
     // ---------------------------------------------------------------- datagrams
     void xhandleHeartBeat(unsigned char* frame, unsigned int length);
@@ -586,6 +623,25 @@ private:
     /** Started by XstartClient, stopped by XstopClient (message thread); the array is changed
         under fetchLock. */
     juce::OwnedArray<XKaltorDeviceInfoFetcher> fetchers;
+
+    /** One update connection the service wants, by the update pool's key. */
+    struct XUpdateLink
+    {
+        unsigned long long deviceID = 0;
+        juce::String ipAddress;
+        int port = 0;
+    };
+    /** Guards wantedUpdates. */
+    juce::CriticalSection wantedUpdateLock;
+    /** Noted by xcheckAndCreateUpdateTCPConnection, dropped by XdisconnectRemoteDevice and by
+        XstopClient. */
+    std::map<juce::String, XUpdateLink> wantedUpdates;
+    /** Started by XstartClient, stopped by XstopClient (message thread). */
+    std::unique_ptr<XKaltorUpdateConnectionKeeper> updateKeeper;
+    /** Guards lastHeard. */
+    juce::CriticalSection heardLock;
+    /** Millisecond counter when each device was last heard (xnoteDeviceHeard). */
+    std::map<unsigned long long, juce::uint32> lastHeard;
 
     XKaltorListenerList<XKaltorDeviceServiceListener> deviceServiceListeners;
     XKaltorListenerList<XKaltorDSPServiceListener> dspServiceListeners;

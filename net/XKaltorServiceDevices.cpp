@@ -13,6 +13,8 @@
 #include "core/XUtility.h"
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -264,6 +266,11 @@ bool XKaltorService::xcheckAndCreateUpdateTCPConnection(unsigned long long devic
                                   "to remote, null connection or ID");
         return false;
     }
+    {
+        // Wanted from now on: the keeper makes it again whenever it is lost.
+        const juce::ScopedLock sl(wantedUpdateLock);
+        wantedUpdates[XTCPKaltorClient::XmakeKey(deviceID, ipAddress, port)] = { deviceID, ipAddress, port };
+    }
     // A connection given up (the device's release, a failed keep-alive) is no subscription: a
     // new one is made and subscribed at once.
     if (pool->XholdsActiveConnection(deviceID, ipAddress, port))
@@ -318,10 +325,11 @@ bool XKaltorService::XdisconnectRemoteDevice(XDeviceID* device, bool releaseCont
         if (const auto control = service->xcontrolPool())
             control->XreleaseConnection(kaltor->deviceID, ipAddress, (int) kaltor->controlPort);
 
+    const int port = (int) kaltor->updatePort;
+    service->xforgetUpdateConnections(kaltor->deviceID);
     const auto pool = service->xupdatePool();
     if (pool == nullptr)
         return true;
-    const int port = (int) kaltor->updatePort;
     if (kaltor->deviceID == 0)
     {
         XLogger::Xlog(XLOG_ERROR, "XKaltorService::xunscribeAllforUpdateTCPConnection: Error writing TCP async message "
@@ -348,6 +356,60 @@ bool XKaltorService::XdisconnectRemoteDevice(XDeviceID* device, bool releaseCont
     return true;
 }
 
+void XKaltorService::xremakeLostUpdateConnections()
+{
+    std::vector<XUpdateLink> wanted;
+    {
+        const juce::ScopedLock sl(wantedUpdateLock);
+        for (const auto& entry : wantedUpdates)
+            wanted.push_back(entry.second);
+    }
+    const auto pool = xupdatePool();
+    if (pool == nullptr)
+        return;
+    for (const auto& link : wanted)
+    {
+        if (juce::Thread::currentThreadShouldExit())
+            return;
+        if (!pool->XholdsActiveConnection(link.deviceID, link.ipAddress, link.port))
+        {
+            // Released meanwhile: not made again.
+            {
+                const juce::ScopedLock sl(wantedUpdateLock);
+                if (wantedUpdates.count(XTCPKaltorClient::XmakeKey(link.deviceID, link.ipAddress, link.port)) == 0)
+                    continue;
+            }
+            xcheckAndCreateUpdateTCPConnection(link.deviceID, link.ipAddress, link.port);
+        }
+    }
+}
+
+void XKaltorService::xforgetUpdateConnections(unsigned long long deviceID)
+{
+    const juce::ScopedLock sl(wantedUpdateLock);
+    for (auto entry = wantedUpdates.begin(); entry != wantedUpdates.end();)
+        entry = entry->second.deviceID == deviceID ? wantedUpdates.erase(entry) : std::next(entry);
+}
+
+void XKaltorService::xnoteDeviceHeard(unsigned long long deviceID, const juce::String& ipAddress)
+{
+    if (deviceID == 0 || ipAddress.isEmpty())
+        return;
+    const auto now = juce::Time::getMillisecondCounter();
+    bool back = false;
+    {
+        const juce::ScopedLock sl(heardLock);
+        const auto found = lastHeard.find(deviceID);
+        back = found == lastHeard.end() || now - found->second >= C_silenceMilliseconds;
+        lastHeard[deviceID] = now;
+    }
+    if (!back)
+        return;
+    for (const auto& pool : { xcontrolPool(), xupdatePool() })
+        if (pool != nullptr)
+            pool->XendHoldOffs(deviceID, ipAddress);
+}
+
 void XKaltorService::XreconnectRemoteDeviceUpdateConnection(XDeviceID* device)
 {
     if (auto* kaltor = XasKaltorDevice(device))
@@ -368,6 +430,7 @@ void XKaltorService::XkaltorMessageHandler(unsigned long long deviceID, const ju
         XLogger::Xlog(XLOG_ERROR, "XKaltorService->XkaltorMessageHandler: Invalid command. Skipping message");
         return;
     }
+    xnoteDeviceHeard(deviceID, ipAddress);
     switch (command)
     {
         case DORMEK_KALTOR_CMD_UPDATE:
@@ -431,6 +494,8 @@ void XKaltorService::xhandleKeepAliveReply(unsigned long long deviceID, const ju
             statusSeen = statusSeen || (data != nullptr && dataLength > 0);
             if ((status & 32) == 0 && deviceID != C_noUpdateDeviceID)
                 xcheckAndCreateUpdateTCPConnection(deviceID, ipAddress, updatePort);
+            else
+                xforgetUpdateConnections(deviceID); // the device wants none made again
         }
     }
     if (statusSeen)

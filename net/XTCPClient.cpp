@@ -78,6 +78,11 @@ bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* u
     idleMilliseconds = 0;
     if (length == 0)
         return true;
+    // A peer that has closed its end takes nothing more, also when bytes it sent before are still
+    // unread: nobody awaits those (an exchange drops what came before its write), and the message
+    // goes on a new connection.
+    if (socket != nullptr && XTCPSocketUtility::XpeerHasClosed(*socket))
+        socket->close();
     return XTCPSocketUtility::XsendWithRetries("XTCPClientConnection", ipAddress, port, socket, data, length,
                                                [this] { return xconnect(); }, [this] { XcloseConnection(); });
 }
@@ -118,10 +123,13 @@ XTCPClientConnection* XTCPClient::xgetConnection(const juce::String& ipAddress, 
     {
         if (holdOff.contains(key))
             return nullptr;
+        const auto connectStarted = juce::Time::getMillisecondCounter();
         auto created = std::make_unique<XTCPClientConnection>(ipAddress, port);
         if (!created->active)
         {
-            holdOff.set(key, C_holdOffTicks);
+            // Only a device that made the caller wait is held off; a refusal is tried again at once.
+            if (XTCPSocketUtility::XfailedConnectHoldsOff(connectStarted))
+                holdOff.set(key, C_holdOffTicks);
             return nullptr;
         }
         connection = created.release();
@@ -392,16 +400,11 @@ void XTCPClient::XtimerCallback()
     }
     xdeleteRetired();
 
-    // Each hold-off counts down one tick; at 1 it ends, so a failed key is refused for 30 ticks.
-    juce::StringArray heldKeys;
-    for (juce::HashMap<juce::String, int>::Iterator entry(holdOff); entry.next();)
-        heldKeys.add(entry.getKey());
-    for (const auto& key : heldKeys)
-    {
-        const int ticksLeft = holdOff[key];
-        if (ticksLeft <= 1)
-            holdOff.remove(key);
-        else
-            holdOff.set(key, ticksLeft - 1);
-    }
+    XTCPSocketUtility::XcountDownHoldOffs(holdOff);
+}
+
+int XTCPClient::XendHoldOffs(const juce::String& ipAddress)
+{
+    const juce::ScopedLock guard(poolLock);
+    return XTCPSocketUtility::XendHoldOffs(holdOff, ipAddress + ":");
 }

@@ -62,8 +62,9 @@ public:
     /** The active connection for the address and port with one use taken, connecting it when
         needed; a pooled connection that was closed is replaced at once (deleted now when nobody
         holds it, else when its last holder gives it back). Null when stopped, when the connect
-        fails, or while the key's connect is held off after a failure. The caller gives the use
-        back with XreleaseConnection. */
+        fails, or while the key's connect is held off after a failure that made the caller wait
+        (XTCPSocketUtility::XfailedConnectHoldsOff; a refused connect holds nothing off). The
+        caller gives the use back with XreleaseConnection. */
     XTCPClientConnection* xgetConnection(const juce::String& ipAddress, int port, bool closeWhenIdle);
     /** Gives back one use of a connection: under the pool's lock, then the connection's count lock. */
     void XreleaseConnection(XTCPClientConnection* connection);
@@ -86,6 +87,9 @@ public:
                                 bool terminated, unsigned char terminator);
     /** Connects a fresh socket with a 3000 ms limit and closes it; true when it connected. */
     static bool XtestTCPConnection(const juce::String& ipAddress, int port);
+    /** Ends the connect hold-offs of every port at the address: the device there has been heard
+        again. The count ended. Any thread. */
+    int XendHoldOffs(const juce::String& ipAddress);
     /** Leaves the network tick, stops the pool, waits until no connection is in use and deletes
         them all. */
     void XstopClient();
@@ -94,7 +98,8 @@ public:
     juce::CriticalSection poolLock;
     /** Keyed by the text address + ":" + port; owned. */
     juce::HashMap<juce::String, XTCPClientConnection*> connections { 101 };
-    /** Keys whose last connect failed, with the ticks left during which no connect is tried. */
+    /** Keys whose last connect failed after a wait, with the ticks left during which no connect
+        is tried. */
     juce::HashMap<juce::String, int> holdOff { 101 };
     /** Closed connections replaced in the map while a holder still used them; owned; deleted once
         nobody holds them. */
@@ -105,7 +110,7 @@ public:
         found or created. */
     bool running = false;
 
-    /** Ticks for which a key whose connect failed is refused without a connect. */
+    /** Ticks for which a key whose connect failed after a wait is refused without a connect. */
     static constexpr int C_holdOffTicks = 30;
 
 private:

@@ -95,6 +95,7 @@ XTCPKaltorClientConnection* XTCPKaltorClient::xgetConnection(unsigned long long 
 
     // The connect runs without the pool's lock: a device that does not answer costs up to
     // 3000 ms, during which requests to other devices and the network tick must not wait.
+    const auto connectStarted = juce::Time::getMillisecondCounter();
     auto* fresh = new XTCPKaltorClientConnection(deviceID, ipAddress, port, newAsynchronous,
                                                  newKeepAlive.isEmpty() ? nullptr : newKeepAlive.getData(),
                                                  (unsigned int) newKeepAlive.getSize());
@@ -103,7 +104,9 @@ XTCPKaltorClientConnection* XTCPKaltorClient::xgetConnection(unsigned long long 
     if (!fresh->active)
     {
         created = true;
-        holdOff.set(key, C_holdOffTicks);
+        // Only a device that made the caller wait is held off; a refusal is tried again at once.
+        if (XTCPSocketUtility::XfailedConnectHoldsOff(connectStarted))
+            holdOff.set(key, C_holdOffTicks);
         xdisposeConnection(fresh);
         return nullptr;
     }
@@ -384,14 +387,13 @@ void XTCPKaltorClient::XtimerCallback()
     // A replaced connection whose holder's thread gave its own use back last.
     xdisposeRetired();
 
-    juce::StringArray expired;
-    juce::StringArray counting;
-    for (juce::HashMap<juce::String, int>::Iterator i(holdOff); i.next();)
-        (i.getValue() > 1 ? counting : expired).add(i.getKey());
-    for (auto& key : counting)
-        holdOff.set(key, holdOff[key] - 1);
-    for (auto& key : expired)
-        holdOff.remove(key);
+    XTCPSocketUtility::XcountDownHoldOffs(holdOff);
+}
+
+int XTCPKaltorClient::XendHoldOffs(unsigned long long deviceID, const juce::String& ipAddress)
+{
+    const juce::ScopedLock sl(poolLock);
+    return XTCPSocketUtility::XendHoldOffs(holdOff, juce::String((juce::uint64) deviceID) + ":" + ipAddress + ":");
 }
 
 void XTCPKaltorClient::XstopClient()

@@ -41,7 +41,8 @@ public:
         else when the last holder gives it back), and a new one is connected in its place. Null
         when the pool is not running, the key is held off after a failed connect, creation is off
         and there is no active connection, or the connect fails (the key is then held off for 30
-        ticks). The holder gives the use back with xgiveBackConnection. */
+        ticks when the connect made the caller wait, XTCPSocketUtility::XfailedConnectHoldsOff; a
+        refusal holds nothing off). The holder gives the use back with xgiveBackConnection. */
     XTCPKaltorClientConnection* xgetConnection(unsigned long long deviceID, const juce::String& ipAddress, int port,
                                                bool countIdle, bool create, bool& created);
     /** Gives back one use taken by xgetConnection: under poolLock, then the connection's countLock. */
@@ -80,6 +81,9 @@ public:
     /** Makes the key's active connection inactive, so that the next tick removes it once nobody
         uses it. Nothing happens without an active connection for the key. */
     void XreleaseConnection(unsigned long long deviceID, const juce::String& ipAddress, int port);
+    /** Ends the connect hold-offs of every port of the device at the address: it has been heard
+        again, so it can be reached. The count ended. Any thread. */
+    int XendHoldOffs(unsigned long long deviceID, const juce::String& ipAddress);
     /** Leaves the network tick, stops running, stops every connection thread (120000 ms each),
         waits in steps of 1 s until none is in use, and deletes them. Not on a connection thread. */
     void XstopClient();
@@ -91,7 +95,8 @@ public:
     juce::CriticalSection poolLock;
     /** Keyed by the key text itself, so two different keys never share a connection; owned. */
     juce::HashMap<juce::String, XTCPKaltorClientConnection*> connections { 101 };
-    /** Keys whose last connect failed, with the ticks left during which no connect is tried. */
+    /** Keys whose last connect failed after a wait, with the ticks left during which no connect
+        is tried. */
     juce::HashMap<juce::String, int> holdOff { 101 };
     /** -1: a connection nobody uses goes at the next tick. */
     int idleLimitMilliseconds = 2000;
@@ -107,7 +112,7 @@ public:
     /** Pause before a busy answer's request is sent again; the owner may shorten it. */
     int busyPauseMilliseconds = C_busyPauseMilliseconds;
 
-    /** Ticks for which a key whose connect failed is refused without a connect. */
+    /** Ticks for which a key whose connect failed after a wait is refused without a connect. */
     static constexpr int C_holdOffTicks = 30;
     /** Reply wait of a request. */
     static constexpr unsigned int C_replyMilliseconds = 55000;

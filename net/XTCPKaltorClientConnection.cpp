@@ -283,7 +283,9 @@ bool XTCPKaltorClientConnection::xreplaceEndedConnection(bool ended)
     // finds the end: whoever made it subscribed on it, and a new one is made and subscribed anew.
     if (socket == nullptr || XstopRequested())
         return true;
-    if (!ended && !XTCPSocketUtility::XpeerHasEnded(*socket))
+    // Bytes the device sent before its close answer nothing about to be written: an exchange
+    // drops them before its write all the same.
+    if (!ended && !XTCPSocketUtility::XpeerHasClosed(*socket))
         return true;
     XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: " + destinationText(deviceID, ipAddress, port)
                                   + " has closed the connection. Connecting again.");

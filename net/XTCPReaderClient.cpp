@@ -106,20 +106,31 @@ void XTCPReaderClientConnection::xchangeUseCount(int delta)
 
 bool XTCPReaderClientConnection::XsendMessage(const void* data, unsigned int length, bool* unwritten)
 {
-    const juce::ScopedLock guard(sendLock);
-    if (unwritten != nullptr)
-        *unwritten = !active;
-    if (!active)
+    juce::Array<juce::MemoryBlock> before;
+    bool written = false;
     {
-        xlog(juce::String(className) + "->XsendMessage: Connective already inactive. Waiting for cleanup");
-        return false;
+        const juce::ScopedLock guard(sendLock);
+        if (unwritten != nullptr)
+            *unwritten = !active;
+        if (!active)
+        {
+            xlog(juce::String(className) + "->XsendMessage: Connective already inactive. Waiting for cleanup");
+            return false;
+        }
+        idleMilliseconds = 0;
+        if (length == 0)
+            return true;
+        // A peer that has closed its end takes nothing more: the frames it sent before its close
+        // are taken now (the listeners get them below, as from the reader), which leaves the
+        // socket closed, and the message goes on a new connection.
+        if (socket != nullptr && XTCPSocketUtility::XpeerHasClosed(*socket))
+            XtakeFramesBeforeRequest(before);
+        written = XTCPSocketUtility::XsendWithRetries(className, remoteAddress, remotePort, socket, data, length,
+                                                      [this] { return xconnect(); }, [this] { XcloseConnection(); },
+                                                      [this] { return stopRequested.load(); });
     }
-    idleMilliseconds = 0;
-    if (length == 0)
-        return true;
-    return XTCPSocketUtility::XsendWithRetries(className, remoteAddress, remotePort, socket, data, length,
-                                               [this] { return xconnect(); }, [this] { XcloseConnection(); },
-                                               [this] { return stopRequested.load(); });
+    XdeliverFrames(before);
+    return written;
 }
 
 int XTCPReaderClientConnection::XreadNextFrame(unsigned char* destination, int silenceMilliseconds)
@@ -344,11 +355,14 @@ XTCPReaderClientConnection* XTCPReaderClientPool::xlookUp(const juce::String& ip
     {
         if (holdOff.contains(key) || !create)
             return nullptr;
+        const auto connectStarted = juce::Time::getMillisecondCounter();
         connection = xcreateConnection(ipAddress, port, description);
         created = true;
         if (connection == nullptr || !connection->active)
         {
-            if (!holdOff.contains(key))
+            // A device that made the caller wait is held off, and so is an address the pool
+            // refuses; a device that refused the connect is tried again at once.
+            if (connection == nullptr || XTCPSocketUtility::XfailedConnectHoldsOff(connectStarted))
                 holdOff.set(key, C_holdOffTicks);
             if (connection != nullptr)
                 xhandOver(connection); // never started: the clean-up only deletes it
@@ -422,19 +436,19 @@ void XTCPReaderClientPool::XtimerCallback()
             connections.remove(key);
         xhandOverRetired();
 
-        juce::StringArray expired, counting;
-        for (juce::HashMap<juce::String, int>::Iterator entry(holdOff); entry.next();)
-            (entry.getValue() > 1 ? counting : expired).add(entry.getKey());
-        for (const auto& key : counting)
-            holdOff.set(key, holdOff[key] - 1);
-        for (const auto& key : expired)
-            holdOff.remove(key);
+        XTCPSocketUtility::XcountDownHoldOffs(holdOff);
     }
     for (auto* connection : leaving)
     {
         connection->XremoveListener(gate.get());
         xhandOver(connection);
     }
+}
+
+int XTCPReaderClientPool::XendHoldOffs(const juce::String& ipAddress)
+{
+    const juce::ScopedLock guard(clientLock);
+    return XTCPSocketUtility::XendHoldOffs(holdOff, ipAddress + ":");
 }
 
 void XTCPReaderClientPool::XstopClient()

@@ -3,7 +3,7 @@
 // them: the controller and Lua pools (every read is one message) and the generic-protocol pool
 // (frames of the protocol's framing). A pool keeps at most one connection per address and port,
 // hands it to every caller that sends there, refuses for 30 ticks to reconnect where a connect
-// failed, and on the network tick closes connections idle beyond its limit. A connection's thread
+// failed after a wait, and on the network tick closes connections idle beyond its limit. A connection's thread
 // reads in the background and hands every frame to its pools, which pass it to their listeners.
 // Connections are created and owned by their pool; the tick and the pool's stop hand them to the
 // network thread clean-up, which stops and deletes them; they never delete themselves.
@@ -136,6 +136,9 @@ public:
     /** Gives back one use: under the pool's lock, then the connection's count lock. The last use
         of a connection replaced meanwhile hands it to the thread clean-up. */
     void XreleaseConnection(XTCPReaderClientConnection* connection);
+    /** Ends the connect hold-offs of every port at the address: the device there has been heard
+        again. The count ended. Any thread. */
+    int XendHoldOffs(const juce::String& ipAddress);
     /** Leaves the network tick, stops running, asks every connection's thread to end and waits
         (120000 ms each, without the pool's lock, so that a listener may still use the pool
         meanwhile), repeating in 1 s steps until every thread has ended and no caller holds a
@@ -146,7 +149,8 @@ public:
     juce::CriticalSection clientLock;
     /** Keyed by address ":" port; owned. */
     juce::HashMap<juce::String, XTCPReaderClientConnection*> connections { 101 };
-    /** Keys whose last connect failed, with the ticks left during which no connect is tried. */
+    /** Keys whose last connect failed after a wait (or that the pool refuses), with the ticks
+        left during which no connect is tried. */
     juce::HashMap<juce::String, int> holdOff { 101 };
     /** Closed connections replaced in the map while a holder still used them; owned; handed to the
         thread clean-up once nobody holds them. */
@@ -165,8 +169,9 @@ protected:
         connection that was closed leaves the map here (handed to the thread clean-up now when
         nobody holds it, else when its last holder gives it back) and is replaced; else, when
         create is set and the key is not held off, a new connection (created is then true): kept
-        when it connected, otherwise the key is held off for 30 ticks and the connection handed
-        to the thread clean-up. Null when not running, or without a usable connection. */
+        when it connected, otherwise handed to the thread clean-up, and the key held off for 30
+        ticks when the connect made the caller wait (XTCPSocketUtility::XfailedConnectHoldsOff;
+        a refused connect holds nothing off). Null when not running, or without a usable connection. */
     XTCPReaderClientConnection* xlookUp(const juce::String& ipAddress, int port, bool closeWhenIdle, bool create,
                                         bool& created, XGenericProtocolDescription* description);
     /** A new, unstarted connection of the pool's kind; null when the pool refuses the address

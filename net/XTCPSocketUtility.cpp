@@ -162,20 +162,42 @@ bool XTCPSocketUtility::XsendAll(juce::StreamingSocket& socket, const void* data
     return true;
 }
 
-bool XTCPSocketUtility::XpeerHasEnded(juce::StreamingSocket& socket)
+namespace
+{
+/** How the peer's end of the socket stands, without waiting. */
+enum class PeerEnd
+{
+    open,
+    closed, ///< its close came (FIN): what it sent before may still be unread
+    broken  ///< reset, or the socket failed
+};
+
+PeerEnd xpeerEnd(juce::StreamingSocket& socket)
 {
     const int handle = socket.getRawSocketHandle();
     if (handle < 0 || !socket.isConnected())
-        return false;
+        return PeerEnd::open;
     pollfd entry { handle, (short) (POLLIN | POLLRDHUP), 0 };
     if (::poll(&entry, 1, 0) <= 0)
-        return false;
+        return PeerEnd::open;
     if ((entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-        return true;
-    if ((entry.revents & POLLRDHUP) == 0)
-        return false;
+        return PeerEnd::broken;
+    return (entry.revents & POLLRDHUP) != 0 ? PeerEnd::closed : PeerEnd::open;
+}
+} // namespace
+
+bool XTCPSocketUtility::XpeerHasEnded(juce::StreamingSocket& socket)
+{
+    const auto end = xpeerEnd(socket);
+    if (end != PeerEnd::closed)
+        return end == PeerEnd::broken;
     int unread = 0;
-    return ::ioctl(handle, FIONREAD, &unread) == 0 && unread == 0;
+    return ::ioctl(socket.getRawSocketHandle(), FIONREAD, &unread) == 0 && unread == 0;
+}
+
+bool XTCPSocketUtility::XpeerHasClosed(juce::StreamingSocket& socket)
+{
+    return xpeerEnd(socket) != PeerEnd::open;
 }
 
 size_t XTCPSocketUtility::XdropWaiting(juce::StreamingSocket& socket, void* buffer, size_t size, bool& ended,

@@ -5,10 +5,13 @@
 // application's service, whose client side each test starts and stops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "tests/support/XKaltorWireFrames.h"
 #include "tests/support/XMalformedUTF8.h"
 #include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XReturningDevice.h"
 #include "tests/support/XTestLogCapture.h"
 
 namespace
@@ -380,6 +384,95 @@ TEST_F(KaltorClient, AKeepAliveReplyNamingTheUpdatePortOpensItSubscribesAndUpdat
     ASSERT_TRUE(XwaitUntil([&] { return !update.framesOf("Unsubscribe").empty(); }));
     EXPECT_EQ(update.framesOf("Unsubscribe").front(),
               numericFrame("Unsubscribe", { { "/DSP/A/1", "" }, { "/CTL/B", "" } }));
+}
+
+// The update port away for 3 s, while the device goes on answering on its control port: the
+// service makes the update connection again with its subscriptions, and the meters the device
+// pushes reach the listeners again within 3 s of the port listening again.
+TEST_F(KaltorClient, TheUpdateConnectionAndItsSubscriptionsComeBackSoonAfterTheUpdatePortListensAgain)
+{
+    XReturningDevice updates('\r', [](const std::string&) { return std::string(); });
+    recorder.startup = { "/DSP/A/1" };
+    control.setResponder(okDevice(updates.port, 0));
+    device.updatePort = (uint32_t) updates.port;
+    const std::string subscribe = numericFrame("Subscribe", { { "/DSP/A/1", "" } });
+    auto subscriptions = [&] {
+        const auto frames = updates.requests();
+        return std::count(frames.begin(), frames.end(), subscribe);
+    };
+    juce::String target = "/DSP/A/1";
+    ASSERT_TRUE(XKaltorService::XsendDSPWrite(&device, target, 1));
+    ASSERT_TRUE(XwaitUntil([&] { return subscriptions() == 1; }, 10000));
+
+    // The device pushes its meter every 100 ms, whatever connection is open.
+    std::atomic<bool> pushing { true };
+    std::thread meters([&] {
+        for (int value = 0; pushing; ++value)
+        {
+            updates.push(numericFrame("Update", { { "/DSP/A/1", std::to_string(value % 50) } }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the device's pace
+        }
+    });
+    ASSERT_TRUE(XwaitUntil([&] { return recorder.count("value ") > 0; }));
+
+    updates.goAway();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000)); // the update port's absence
+    updates.listenAgain();
+    const auto back = std::chrono::steady_clock::now();
+    const auto before = recorder.count("value ");
+    const bool flowing = XwaitUntil([&] { return recorder.count("value ") > before; }, 20000);
+    const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - back).count();
+    pushing = false;
+    meters.join();
+    ASSERT_TRUE(flowing);
+    EXPECT_LE(after, 3000);
+    // The keeper and a keep-alive reply may both connect at the return; one connection stands
+    // and only the one that made it subscribes.
+    EXPECT_EQ(subscriptions(), 2);
+    EXPECT_GE(updates.accepted(), 2);
+    EXPECT_TRUE(XKaltorService::XdisconnectRemoteDevice(&device, false, false));
+}
+
+// A device held off after a connect that made its caller wait is tried again at once when it is
+// heard after a silence (its heartbeat, a frame of its own); one heard without a pause, as a
+// device whose heartbeats go on while its control port does not answer, stays held off.
+TEST_F(KaltorClient, ADeviceHeardAfterASilenceIsTriedAgainAtOnceAndOneHeardWithoutPauseStaysHeldOff)
+{
+    const auto pool = service.xcontrolPool();
+    ASSERT_NE(pool, nullptr);
+    auto holdOff = [&] {
+        pool->XreleaseConnection(device.deviceID, "127.0.0.1", control.port);
+        const juce::ScopedLock sl(pool->poolLock);
+        pool->holdOff.set(XTCPKaltorClient::XmakeKey(device.deviceID, "127.0.0.1", control.port),
+                          XTCPKaltorClient::C_holdOffTicks);
+    };
+    const std::string heartbeat = stringFrame("HeartBeat", { { "/Int/SrcMac", "00-1A-2B-3C-4D-5E" },
+                                                             { "/Int/DestMac", "00-00-00-00-00-00" },
+                                                             { "/Sys/CtrlPort", std::to_string(control.port) },
+                                                             { "/Sys/Status", "32" }, { "/Sys/Ip", "127.0.0.1" } });
+    auto heard = [&] {
+        service.XhandleUDPFrame(reinterpret_cast<const unsigned char*>(heartbeat.data()), (unsigned int) heartbeat.size());
+    };
+    juce::String target = "/DSP/A/1";
+
+    holdOff();
+    EXPECT_FALSE(XKaltorService::XsendDSPWrite(&device, target, 1));
+    EXPECT_EQ(control.connections(), 0);
+    heard(); // the first heartbeat
+    EXPECT_TRUE(XKaltorService::XsendDSPWrite(&device, target, 1));
+    EXPECT_EQ(control.connections(), 1);
+
+    // Heard again with no pause: its hold-off stays.
+    holdOff();
+    heard();
+    EXPECT_FALSE(XKaltorService::XsendDSPWrite(&device, target, 1));
+    EXPECT_EQ(control.connections(), 1);
+
+    // Silent for a while (neither heartbeats nor frames), then heard: tried again at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(XKaltorService::C_silenceMilliseconds + 200)); // the device's silence
+    heard();
+    EXPECT_TRUE(XKaltorService::XsendDSPWrite(&device, target, 1));
+    EXPECT_EQ(control.connections(), 2);
 }
 
 TEST_F(KaltorClient, KeepAliveStatusesAndDevice99OpenNoUpdateConnection)

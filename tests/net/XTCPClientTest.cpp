@@ -1,5 +1,5 @@
 // The plain TCP client pool on loopback: one connection per address and port, the connect
-// hold-off after a refusal, idle closing on the tick, exchanges with fixed and terminated replies,
+// hold-off after a connect time-out and none after a refusal, idle closing on the tick, exchanges with fixed and terminated replies,
 // and writes to a peer that has gone.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "tests/support/XLoopbackListener.h"
 #include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XPoolTestSupport.h"
+#include "tests/support/XReturningDevice.h"
 
 namespace
 {
@@ -69,23 +70,100 @@ TEST(XTCPClient, OneConnectionPerAddressAndPortWithNagleOff)
     EXPECT_TRUE(running.pool.XsendMessage("127.0.0.1", device.port, true, (void*) "", 0));
 }
 
-TEST(XTCPClient, RefusedConnectIsNotRetriedDuringTheHoldOff)
+TEST(XTCPClient, ARefusedConnectHoldsNothingOffAndTheDeviceIsReachedOnceItListens)
 {
     const int port = refusedPort();
     RunningPool running;
     EXPECT_FALSE(running.pool.XsendMessage("127.0.0.1", port, true, (void*) "ping", 4));
+    EXPECT_EQ(running.pool.holdOff.size(), 0);
 
-    // The device comes up at once, but the key stays held off for 30 ticks.
+    // The device comes up: the next look-up connects, without a tick.
     RemoteDevice device(port);
     ASSERT_TRUE(device.listening);
-    running.tick(29);
-    EXPECT_EQ(running.pool.xgetConnection("127.0.0.1", port, true), nullptr);
-    EXPECT_FALSE(device.hasPendingConnection()); // no connect was tried
-    running.tick(1);
     auto* connection = running.pool.xgetConnection("127.0.0.1", port, true);
     ASSERT_NE(connection, nullptr);
     EXPECT_NE(device.accept(), nullptr);
     running.pool.XreleaseConnection(connection);
+}
+
+// A device that does not answer a connect costs one 3000 ms time-out; for 30 ticks no request
+// waits for it again; a device heard again at the address is tried again at once.
+TEST(XTCPClient, AConnectThatTimesOutHoldsTheAddressOffForThirtyTicksUntilTheDeviceIsHeardAgain)
+{
+    XUnansweredPort device;
+    RunningPool running;
+    auto timedSend = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(running.pool.XsendMessage("127.0.0.1", device.port, true, (void*) "ping", 4));
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    XexpectTimedOutConnectHeldOffForThirtyTicks(timedSend, [&] { running.tick(1); });
+
+    EXPECT_EQ(running.pool.XendHoldOffs("127.0.0.2"), 0); // another address
+    EXPECT_LT(timedSend(), 500);
+    EXPECT_EQ(running.pool.XendHoldOffs("127.0.0.1"), 1);
+    EXPECT_GE(timedSend(), 2500);
+}
+
+// An exchange every 100 ms while the device is away for a moment and after it listens again: the
+// first after its return goes through at once.
+TEST(XTCPClient, ADeviceAwayForAMomentIsReachedWithinTwoSecondsOfListeningAgain)
+{
+    XReturningDevice device('\n', [](const std::string&) { return std::string("ok\n"); });
+    RunningPool running;
+    auto exchange = [&] {
+        char reply[16];
+        return running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, true, (void*) "q\n", 2, reply,
+                                                    sizeof(reply), false, true, '\n')
+               == 3;
+    };
+    XexpectReachedSoonAfterEachAbsence(device, exchange);
+}
+
+// A connection the device has closed (its close came, or a reset) before a message is written
+// counts as closed, also when bytes it sent before its close are unread: the message goes on a
+// new connection, for a send and for an exchange.
+TEST(XTCPClient, AMessageAfterTheDeviceClosedItsConnectionGoesOnANewOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::string before;
+        bool reset;
+        bool exchange;
+    };
+    const Case cases[] = { { "close, send", "", false, false },       { "close behind bytes, send", "late\n", false, false },
+                           { "reset, send", "", true, false },         { "close, exchange", "", false, true },
+                           { "close behind bytes, exchange", "late\n", false, true }, { "reset, exchange", "", true, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RemoteDevice device;
+        RunningPool running;
+        ASSERT_TRUE(running.pool.XsendMessage("127.0.0.1", device.port, true, (void*) "a", 1));
+        auto first = device.accept();
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(first->read(1), "a");
+        ASSERT_TRUE(XendConnectionAfter(*first, c.before, c.reset));
+
+        std::future<int> reply;
+        char buffer[16];
+        if (c.exchange)
+            reply = std::async(std::launch::async, [&] {
+                return running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, true, (void*) "q\n", 2, buffer,
+                                                            sizeof(buffer), false, true, '\n');
+            });
+        else
+            EXPECT_TRUE(running.pool.XsendMessage("127.0.0.1", device.port, true, (void*) "q\n", 2));
+        auto second = device.accept();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->read(2), "q\n");
+        if (c.exchange)
+        {
+            second->send("ok\n");
+            EXPECT_EQ(reply.get(), 3);
+        }
+    }
 }
 
 TEST(XTCPClient, IdleConnectionClosesOnTheThirdTickUnlessIdleCountingIsOff)

@@ -40,7 +40,7 @@ private:
 
 } // namespace
 
-TEST(XTCPControllerClient, LookUpCreatesOnlyWhenAskedAndHoldsOffARefusedAddress)
+TEST(XTCPControllerClient, LookUpCreatesOnlyWhenAskedAndTriesARefusedAddressAgainAtOnce)
 {
     XTestLogCapture log;
     XLoopbackListener device;
@@ -59,13 +59,10 @@ TEST(XTCPControllerClient, LookUpCreatesOnlyWhenAskedAndHoldsOffARefusedAddress)
     EXPECT_EQ(log.count("XTCPControllerClientConnection->XTCPClientConnection: Cannot form connection to remore host "
                         "127.0.0.1:" + juce::String(refused)),
               1);
+    // A refusal holds nothing off: the first look-up once the address listens connects.
+    EXPECT_EQ(pool.holdOff.size(), 0);
     XLoopbackListener late(refused);
     ASSERT_TRUE(late.listening);
-    XtickPool(pool, 29);
-    EXPECT_EQ(pool.xgetConnection("127.0.0.1", refused, true, true, created), nullptr);
-    EXPECT_FALSE(created);
-    EXPECT_FALSE(late.hasPendingConnection());
-    XtickPool(pool, 1);
     auto* connection = pool.xgetConnection("127.0.0.1", refused, true, true, created);
     ASSERT_NE(connection, nullptr);
     EXPECT_TRUE(created);

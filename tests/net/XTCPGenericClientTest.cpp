@@ -17,6 +17,7 @@
 #include "tests/support/XLoopbackListener.h"
 #include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XPoolTestSupport.h"
+#include "tests/support/XReturningDevice.h"
 #include "tests/support/XTestLogCapture.h"
 
 namespace
@@ -113,7 +114,7 @@ TEST(XTCPGenericClient, OneProtocolPerAddressAndPort)
     EXPECT_EQ(peer->read(1, 100), ""); // the first connection was not disturbed, nothing else came
 }
 
-TEST(XTCPGenericClient, RefusedDeviceIsTriedAgainOnlyAfterThirtyTicks)
+TEST(XTCPGenericClient, ARefusedDeviceIsTriedAgainAtOnce)
 {
     XTestLogCapture log;
     RunningPool running;
@@ -125,13 +126,9 @@ TEST(XTCPGenericClient, RefusedDeviceIsTriedAgainOnlyAfterThirtyTicks)
     const juce::String refusal = "XTCPGenericClientConnection->XTCPClientConnection: Cannot form connection to remore "
                                  "host 127.0.0.1:" + juce::String(port);
     EXPECT_EQ(log.count(refusal), 1);
+    EXPECT_EQ(running.pool.holdOff.size(), 0);
     XLoopbackListener device(port);
     ASSERT_TRUE(device.listening);
-    running.tick(29);
-    EXPECT_EQ(running.pool.xgetConnection("127.0.0.1", port, &description, true, true, created), nullptr);
-    EXPECT_FALSE(created);
-    EXPECT_EQ(log.count(refusal), 1);
-    running.tick(1);
     auto* connection = running.pool.xgetConnection("127.0.0.1", port, &description, true, true, created);
     ASSERT_NE(connection, nullptr);
     EXPECT_TRUE(created);
@@ -142,6 +139,82 @@ TEST(XTCPGenericClient, RefusedDeviceIsTriedAgainOnlyAfterThirtyTicks)
     EXPECT_EQ(running.pool.xgetConnection("127.0.0.1", other.port, nullptr, true, true, created), nullptr);
     EXPECT_TRUE(created);
     EXPECT_EQ(log.count("XTCPGenericClientConnection->XTCPClientConnection: Null framing type! Abort!"), 1);
+}
+
+// A device that does not answer a connect costs one 3000 ms time-out; for 30 ticks no request
+// waits for it again; a device heard again at the address is tried again at once.
+TEST(XTCPGenericClient, AConnectThatTimesOutHoldsTheAddressOffForThirtyTicksUntilTheDeviceIsHeardAgain)
+{
+    XUnansweredPort device;
+    RunningPool running;
+    Framing description(2, "", "0a");
+    auto timedSend = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(running.pool.XsendMessage("127.0.0.1", device.port, &description, true, (void*) "?\n", 2));
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    XexpectTimedOutConnectHeldOffForThirtyTicks(timedSend, [&] { running.tick(1); });
+    EXPECT_EQ(running.pool.XendHoldOffs("127.0.0.2"), 0); // another address
+    EXPECT_EQ(running.pool.XendHoldOffs("127.0.0.1"), 1);
+    EXPECT_GE(timedSend(), 2500);
+}
+
+// An exchange every 100 ms while the device is away for a moment and after it listens again: the
+// first after its return goes through at once.
+TEST(XTCPGenericClient, ADeviceAwayForAMomentIsReachedWithinTwoSecondsOfListeningAgain)
+{
+    XReturningDevice device('\n', [](const std::string&) { return std::string("A\n"); });
+    RunningPool running;
+    Framing description(2, "", "0a");
+    auto exchange = [&] {
+        unsigned char reply[XGenericFrameReader::C_bufferSize];
+        return running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, &description, false, "?\n", 2, reply, 2000)
+               == 2;
+    };
+    XexpectReachedSoonAfterEachAbsence(device, exchange);
+}
+
+// A connection the device has closed (its close came, or a reset) before a frame is written
+// counts as closed: the frame goes on a new connection, and what the device sent before its
+// close still reaches the listeners.
+TEST(XTCPGenericClient, AFrameAfterTheDeviceClosedItsConnectionGoesOnANewOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::string before;
+        bool reset;
+    };
+    const Case cases[] = { { "close", "", false }, { "close behind a frame", "B\n", false }, { "reset", "", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XLoopbackListener device;
+        RunningPool running;
+        Framing description(2, "", "0a");
+        ASSERT_TRUE(running.send(description, device.port, "a\n", false));
+        auto first = device.accept();
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(first->read(2), "a\n");
+        // The reader is kept from the socket while the device ends the connection, and the send
+        // follows at once, as when the close comes just before a send.
+        auto* connection = running.pool.connections["127.0.0.1:" + juce::String(device.port)];
+        ASSERT_NE(connection, nullptr);
+        {
+            const juce::ScopedLock held(connection->sendLock);
+            ASSERT_TRUE(XendConnectionAfter(*first, c.before, c.reset));
+        }
+        EXPECT_TRUE(running.send(description, device.port, "q\n", false));
+        auto second = device.accept();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->read(2), "q\n");
+        if (!c.before.empty())
+        {
+            ASSERT_TRUE(XwaitUntil([&] { return running.service.received().size() == 1; }));
+            EXPECT_EQ(running.service.received().front(),
+                      XRecordingGenericListener::from(0, "127.0.0.1", device.port) + XRecordingGenericListener::hex(c.before));
+        }
+    }
 }
 
 TEST(XTCPGenericClient, StartMessagesGoOncePerNewConnection)

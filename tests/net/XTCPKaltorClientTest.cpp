@@ -24,7 +24,9 @@
 #include "net/XTCPKaltorClient.h"
 #include "net/XTCPKaltorClientConnection.h"
 #include "tests/support/XKaltorDevicePeer.h"
+#include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XLoopbackSockets.h"
+#include "tests/support/XReturningDevice.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XThreadWakeUps.h"
 
@@ -501,37 +503,60 @@ TEST_F(XTCPKaltorClientTest, OneConnectionPerDeviceAddressAndPort)
 
 // ---------------------------------------------------------------- refused connects
 
-TEST_F(XTCPKaltorClientTest, RefusedConnectIsHeldOffForThirtyTicks)
+// A refused connect (the device restarts, or its port is closed for a while) cost nothing and
+// holds nothing off: the first request once the device listens goes through, without a tick.
+TEST_F(XTCPKaltorClientTest, ARefusedConnectHoldsNothingOff)
 {
     DevicePeer device(false); // bound, not listening: connects are refused
     device.setResponder(answerOk());
     const auto get = frame("Get", "/Dev/Name:");
 
-    EXPECT_EQ(request(1, device.port, get), -1);
+    for (int attempt = 1; attempt <= 3; ++attempt)
+    {
+        const auto start = Clock::now();
+        EXPECT_EQ(request(1, device.port, get), -1);
+        EXPECT_LT(millisecondsSince(start), 500);
+    }
     EXPECT_EQ(replyLength, 0u);
     EXPECT_EQ(log.count("XTCPKaltorClientConnection->XTCPKaltorClientConnection: Cannot form connection to remore host 127.0.0.1:"
                         + juce::String(device.port)),
-              1);
+              3);
     EXPECT_EQ(log.count("XTCPKaltorClient->XsendMessageAndGetReply: Failed to get connection to IP :127.0.0.1:"
                         + juce::String(device.port)),
-              1);
+              3);
     EXPECT_FALSE(pool.XcheckTCPConnectionExists(1, loopback, device.port));
+    EXPECT_EQ(pool.holdOff.size(), 0);
 
-    // From now on a connect would succeed; during the hold-off none is attempted.
     device.startListening();
-    for (int tick = 1; tick <= 29; ++tick)
-    {
-        pool.XtimerCallback();
-        const auto start = Clock::now();
-        EXPECT_EQ(request(1, device.port, get), -1) << "after tick " << tick;
-        EXPECT_LT(millisecondsSince(start), 500);
-    }
-    EXPECT_EQ(log.count("Cannot form connection to remore host"), 1);
-    EXPECT_FALSE(pool.XcheckTCPConnectionExists(1, loopback, device.port));
-
-    pool.XtimerCallback(); // the thirtieth
     EXPECT_GT(request(1, device.port, get), 0);
     EXPECT_EQ(device.accepted(), 1);
+}
+
+// A device that does not answer a connect costs the caller one 3000 ms time-out; for 30 ticks
+// no request waits for it again, and the first after them tries a connect. A device heard again
+// ends the hold-off of every port of its own, and of no other device.
+TEST_F(XTCPKaltorClientTest, AConnectThatTimesOutHoldsTheDeviceOffForThirtyTicksUntilItIsHeardAgain)
+{
+    XUnansweredPort device;
+    const auto get = frame("Get", "/Dev/Name:");
+    auto timedRequest = [&](unsigned long long deviceID) {
+        const auto start = Clock::now();
+        EXPECT_EQ(request(deviceID, device.port, get), -1);
+        return millisecondsSince(start);
+    };
+    const juce::String cannotConnect("Cannot form connection to remore host 127.0.0.1:" + juce::String(device.port));
+
+    XexpectTimedOutConnectHeldOffForThirtyTicks([&] { return timedRequest(42); }, [&] { pool.XtimerCallback(); });
+    EXPECT_EQ(log.count(cannotConnect), 2);
+
+    // Heard again: its ports are tried again at once; another device's hold-off stays.
+    EXPECT_GE(timedRequest(43), 2500);
+    pool.holdOff.set(XTCPKaltorClient::XmakeKey(42, loopback, device.port + 1), XTCPKaltorClient::C_holdOffTicks);
+    EXPECT_EQ(pool.XendHoldOffs(42, loopback), 2);
+    EXPECT_EQ(pool.XendHoldOffs(42, loopback), 0);
+    EXPECT_LT(timedRequest(43), 500);
+    EXPECT_GE(timedRequest(42), 2500);
+    EXPECT_EQ(log.count(cannotConnect), 4);
 }
 
 // ---------------------------------------------------------------- framing of replies
@@ -1380,6 +1405,114 @@ TEST_F(XTCPKaltorClientTest, AnUpdateArrivingWhileARequestWaitsGoesToTheListener
     EXPECT_EQ(text(reply, request(24, device.port, frame("Get", "/Dev/Name:"))), frame("Ok", "/Int/Seq:0"));
     ASSERT_TRUE(recorder.waitForFrames(1));
     EXPECT_EQ(recorder.get(), std::vector<std::string> { frame("Update", "/Dev/Mute:1") });
+}
+
+// ---------------------------------------------------------------- a device away for a moment
+
+// A request every 100 ms while the device is away (its port refuses connects, its connections
+// closed) and after it listens again: the first request after its return goes through at once.
+TEST_F(XTCPKaltorClientTest, ADeviceAwayForAMomentIsReachedWithinTwoSecondsOfListeningAgain)
+{
+    XReturningDevice device('\r', [](const std::string&) { return frame("Ok", "/Dev/Name:Stage"); });
+    const auto get = frame("Get", "/Dev/Name:");
+    XexpectReachedSoonAfterEachAbsence(device, [&] { return request(44, device.port, get) > 0; });
+    EXPECT_EQ(pool.holdOff.size(), 0);
+}
+
+// A connection the device has closed (its close came, or a reset) before the request is written
+// counts as closed: the request goes on a new connection, for a request with reply and for a
+// frame sent without awaiting one, also when the device sent something before its close.
+TEST_F(XTCPKaltorClientTest, ARequestAfterTheDeviceClosedItsConnectionGoesOnANewOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::string before; ///< what the device sends just before it ends the connection
+        bool reset;
+        bool withReply;
+    };
+    const Case cases[] = {
+        { "close, request with reply", "", false, true },
+        { "close behind an update, request with reply", frame("Update", "/Dev/Mute:1"), false, true },
+        { "reset, request with reply", "", true, true },
+        { "close, frame without reply", "", false, false },
+        { "close behind an update, frame without reply", frame("Update", "/Dev/Mute:1"), false, false },
+        { "reset, frame without reply", "", true, false },
+    };
+    unsigned long long deviceID = 50;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ++deviceID;
+        int port = 0;
+        const int listener = XlistenOnLoopback(port, 8);
+        ASSERT_GE(listener, 0);
+        std::atomic<int> served { 0 };
+        std::atomic<bool> endNow { false }, ended { false };
+        std::vector<int> peers;
+        std::mutex peersLock;
+        std::thread serving([&] {
+            // The first connection is ended by the device after its first answer; the second
+            // answers every request.
+            for (int accepted = 0; accepted < 2; ++accepted)
+            {
+                pollfd waiting { listener, POLLIN, 0 };
+                if (::poll(&waiting, 1, 5000) != 1)
+                    return;
+                const int peer = ::accept(listener, nullptr, nullptr);
+                {
+                    std::lock_guard<std::mutex> guard(peersLock);
+                    peers.push_back(peer);
+                }
+                char buffer[256];
+                const auto n = ::recv(peer, buffer, sizeof(buffer), 0);
+                if (n <= 0)
+                    return;
+                sendAll(peer, frame("Ok", "/Int/Seq:" + std::to_string(served++)));
+                if (accepted == 0)
+                {
+                    XwaitUntil([&] { return endNow.load(); });
+                    if (!c.before.empty())
+                        sendAll(peer, c.before);
+                    XwaitUntilAcknowledged(peer);
+                    if (c.reset)
+                    {
+                        std::lock_guard<std::mutex> guard(peersLock);
+                        XresetAndClose(peer);
+                        peers.front() = -1;
+                    }
+                    else
+                    {
+                        ::shutdown(peer, SHUT_RDWR);
+                    }
+                    ended = true;
+                }
+            }
+        });
+        EXPECT_EQ(text(reply, request(deviceID, port, frame("Get", "/Dev/Name:"))), frame("Ok", "/Int/Seq:0"));
+        // The device's end has come before the next request is written.
+        endNow = true;
+        ASSERT_TRUE(XwaitUntil([&] { return ended.load(); }));
+        const auto next = frame("Set", "/Dev/Mute:0");
+        if (c.withReply)
+        {
+            EXPECT_EQ(text(reply, request(deviceID, port, next)), frame("Ok", "/Int/Seq:1"));
+        }
+        else
+        {
+            juce::MemoryBlock answer;
+            unsigned int answerLength = 0;
+            EXPECT_TRUE(pool.XsendMessageAndTakeAnswer(deviceID, loopback, port, next.data(), (unsigned int) next.size(),
+                                                       answer, answerLength));
+            EXPECT_EQ(text(answer, (int) answerLength), frame("Ok", "/Int/Seq:1"));
+        }
+        serving.join();
+        EXPECT_EQ(served.load(), 2);
+        for (const int peer : peers)
+            if (peer >= 0)
+                ::close(peer);
+        ::close(listener);
+    }
 }
 
 // A frame written without awaiting a reply on a request connection takes the device's answer, so

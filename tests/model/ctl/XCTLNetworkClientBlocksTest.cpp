@@ -72,7 +72,8 @@ TEST_F(XCTLNetworkClientBlocksTest, TheFirstTxConnectsAndConnectingLastsOnePass)
     ::close(listener);
 }
 
-TEST_F(XCTLNetworkClientBlocksTest, AfterAFailedConnectTheNextTxIsNotTried)
+// A refused connect costs nothing to repeat: the next Tx tries again (the block stays connecting).
+TEST_F(XCTLNetworkClientBlocksTest, AfterARefusedConnectTheNextTxTriesAgain)
 {
     const int port = freePort(SOCK_STREAM); // nobody listens
     auto client = xtcpClient(port);
@@ -82,8 +83,10 @@ TEST_F(XCTLNetworkClientBlocksTest, AfterAFailedConnectTheNextTxIsNotTried)
     EXPECT_TRUE(table.isValid(C_connecting));
     EXPECT_FALSE(table.isValid(C_connected));
     table.set(C_tx, bytes("b"));
-    EXPECT_EQ(table.pass(2), juce::StringArray(C_tcpTarget + "0=62", C_tcpTarget + "2=0"));
+    EXPECT_EQ(table.pass(2), juce::StringArray(C_tcpTarget + "0=62"));
+    EXPECT_TRUE((bool) table.value(C_connecting));
     EXPECT_EQ(log.count("XTCPControllerClient->XsendMessage: Failed to get connection! Aborted!"), 2);
+    EXPECT_EQ(log.count("Cannot form connection to remore host 127.0.0.1:" + juce::String(port)), 2);
 }
 
 TEST_F(XCTLNetworkClientBlocksTest, MissingAddressOrPortBuildsNoClient)
