@@ -231,6 +231,16 @@ protected:
     /** The parameter key of parameter p of the DSP, as the pages and the scripts name it. */
     static juce::String key(int p) { return "0x02000000002A-3-7-1-2-" + juce::String(p); }
 
+    /** A page script's write of raw to parameter p through the server scripts, as another visitor
+        of the page makes it: with the page's session ("same-origin") or without any ("omit").
+        It gives the answer's status. */
+    static juce::String scriptWrite(int p, const juce::String& raw, const char* credentials = "same-origin")
+    {
+        return "fetch('cgi/XDSPWrite.php', {method: 'POST', credentials: '" + juce::String(credentials)
+               + "', body: new URLSearchParams({page: String(G_pageIndex), key: '" + key(p) + "', value: '" + raw
+               + "'})}).then(function (r) { return r.status; })";
+    }
+
     /** The read record of parameter p, as the DSP keeps its value. */
     static Bytes record(int p) { return text("GAIN___0", 8) + Bytes { 3, 0, 7, 1, 2, (unsigned char) p }; }
 
@@ -1981,9 +1991,7 @@ TEST_P(SiteMasterBrowser, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePus
                 s.values[record(32)] = 77;
         });
     });
-    const juce::String foreignWrite =
-        "fetch('cgi/XDSPWrite.php', {method: 'POST', credentials: 'same-origin', body: new URLSearchParams("
-        "{page: String(G_pageIndex), key: '" + key(250) + "', value: '1'})}).then(function (r) { return r.status; })";
+    const juce::String foreignWrite = scriptWrite(250, "1");
     juce::Array<juce::var> steps;
     for (const juce::String step :
          { R"~({"wait": "document.getElementById('XLoginPassword')"})~", R"~({"type": "XLoginPassword", "text": "wrong"})~",
@@ -2005,9 +2013,7 @@ TEST_P(SiteMasterBrowser, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePus
     // DSP's value to 33. The page learns of it, keeps what is being typed, and shows 33 once the
     // visitor leaves the field with Escape.
     const juce::String box = "XPage.objects.filter(function (o) { return o.objName === 'X_32'; })[0]";
-    const juce::String otherWrite =
-        "fetch('cgi/XDSPWrite.php', {method: 'POST', credentials: 'same-origin', body: new URLSearchParams("
-        "{page: String(G_pageIndex), key: '" + key(32) + "', value: '33'})}).then(function (r) { return r.status; })";
+    const juce::String otherWrite = scriptWrite(32, "33");
     for (const juce::String step :
          { juce::String(R"~({"type": "X_32_Value", "text": "5", "end": ""})~"),
            "{\"eval\": " + juce::JSON::toString(otherWrite) + ", \"as\": \"other\"}",
@@ -2106,10 +2112,8 @@ TEST_P(SiteMasterBrowser, AFieldFollowsTheDSPUntilItsTextIsChangedAndAThumbMoves
     // The DSP's value changed by another visitor of the page, who writes it through the server
     // scripts.
     const auto change = [&](int control, int raw) {
-        const juce::String write = "fetch('cgi/XDSPWrite.php', {method: 'POST', credentials: 'same-origin', body: new URLSearchParams("
-                                   "{page: String(G_pageIndex), key: '" + key(control) + "', value: '" + juce::String(raw)
-                                   + "'})}).then(function (r) { return r.status; })";
-        return juce::Array<juce::var> { web_test::FieldCases::keep(write, "write " + juce::String(control)) };
+        return juce::Array<juce::var> { web_test::FieldCases::keep(scriptWrite(control, juce::String(raw)),
+                                                                   "write " + juce::String(control)) };
     };
     juce::Array<juce::var> steps;
     for (const juce::String step : { R"~({"wait": "document.getElementById('XLoginPassword')"})~",
@@ -2161,10 +2165,8 @@ TEST_P(SiteMasterBrowser, ASmallSlidersThumbNeverLiesUnderItsFieldAndMovesByItsD
 
     // The DSP's value changed by another visitor of the page, through the server scripts.
     const auto change = [&](int control, int raw) {
-        const juce::String write = "fetch('cgi/XDSPWrite.php', {method: 'POST', credentials: 'omit', body: new URLSearchParams("
-                                   "{page: String(G_pageIndex), key: '" + key(control) + "', value: '" + juce::String(raw)
-                                   + "'})}).then(function (r) { return r.status; })";
-        return juce::Array<juce::var> { web_test::FieldCases::keep(write, "write " + juce::String(control)) };
+        return juce::Array<juce::var> { web_test::FieldCases::keep(scriptWrite(control, juce::String(raw), "omit"),
+                                                                   "write " + juce::String(control)) };
     };
     juce::Array<juce::var> steps;
     steps.add(juce::JSON::parse(R"~({"wait": "XPage.ready && document.getElementById('X_71_Value').value === '40'"})~"));
