@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <optional>
 
 #include "ids/XBrivantaDeviceID.h"
 #include "proxy/XBrivantaDeviceProxyManager.h"
@@ -638,4 +639,55 @@ TEST_F(DormekValueProxyKaltorAway, AWriteLostWithTheDeviceIsSentAsTheNewestValue
         devicePushes(*id, "77");
         EXPECT_EQ((int) proxy->XgetCachedValue(), 77);
     }
+}
+
+TEST_F(DormekValueProxyKaltorAway, ATouchWhileTheControlPortIsAwayReachesItSoonAfterItListensAgainOnThatPort)
+{
+    // The device closes its control port for 3 s and listens again on the same port, its
+    // heartbeats going on (the proxy stays online). The touches made meanwhile are owed; the
+    // network tick, once a second, finds the device as soon as it listens: a refused connect holds
+    // it off no more.
+    auto id = kaltorParameter(C_deviceKey, 5);
+    auto* proxy = hold(*id);
+    ASSERT_NE(proxy, nullptr);
+    const std::string target = id->controlString.toStdString();
+    devicePushes(*id, "5");
+    touch(proxy, 20);
+    ASSERT_TRUE(waitFor([&] { return device.setsOf(target).size() == 1; }));
+    ASSERT_TRUE(waitIdle(proxy));
+
+    device.control->goAway(3000);
+    touch(proxy, 21);
+    touch(proxy, 22);
+    ASSERT_TRUE(waitFor([&] { return proxy->XhasOwedWrite() && !proxy->XisWriterActive(); }));
+
+    std::optional<std::chrono::steady_clock::time_point> listening;
+    auto nextTick = std::chrono::steady_clock::now();
+    const auto deadline = nextTick + std::chrono::seconds(20);
+    while (device.setsOf(target).size() < 2 && std::chrono::steady_clock::now() < deadline)
+    {
+        if (!listening && device.control->timesBack() > 0)
+            listening = std::chrono::steady_clock::now();
+        if (std::chrono::steady_clock::now() >= nextTick)
+        {
+            network.manager->XtimerCallback();
+            nextTick += std::chrono::seconds(1);
+        }
+        juce::Thread::sleep(10); // the poll's step
+    }
+    ASSERT_TRUE(listening.has_value());
+    const auto sets = device.setsOf(target);
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(AwayKaltorDevice::valueOf(sets[1]), "22");
+    const double sinceListening = std::chrono::duration<double, std::milli>(sets[1].time - *listening).count();
+    EXPECT_LE(sinceListening, 3000.0);
+    ASSERT_TRUE(waitIdle(proxy));
+    EXPECT_FALSE(proxy->XhasOwedWrite());
+
+    // The user's next touch goes at once, and the device's own values show again after it.
+    touch(proxy, 23);
+    ASSERT_TRUE(waitFor([&] { return device.setsOf(target).size() == 3; }));
+    ASSERT_TRUE(waitIdle(proxy));
+    devicePushes(*id, "30");
+    EXPECT_EQ((int) proxy->XgetCachedValue(), 30);
 }
