@@ -316,7 +316,7 @@ TEST_F(XPanelWithDevice, ADragWhileTheDeviceHoldsItsRepliesReachesItAsTheNewestV
     ASSERT_TRUE(drag({ 400, upRow }, { 400, downRow }));
     const int down = (int) std::lround((C_thumbAtZero - downRow) / C_pixelsPerUnit);
     ASSERT_TRUE(lastSetNear(next, down)) << "expected a last Set near " << down;
-    juce::Thread::sleep(1000);
+    juce::Thread::sleep(1000); // no write is still on its way
     spacedAndLast(setsSince(next), down);
     ASSERT_TRUE(Xxdotool({ "mousemove", "--window", window, "720", "450" }));
     const int rowShown = C_thumbAtZero - (int) std::lround(std::stoi(device->value(C_sliderTarget)) * C_pixelsPerUnit);
