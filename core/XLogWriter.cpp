@@ -1,5 +1,6 @@
 #include "core/XLogWriter.h"
 #include "core/XLogger.h"
+#include "core/XThreadName.h"
 
 #include <cstring>
 
@@ -85,6 +86,8 @@ void XLogWriter::Xstop(bool forever)
 
 void XLogWriter::xrun()
 {
+    // Else it would carry the name of whichever thread logged first.
+    XThreadName::XnameCurrentThread("Log writer");
     std::unique_lock<std::mutex> lock(queueLock);
     for (;;)
     {

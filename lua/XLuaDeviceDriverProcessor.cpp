@@ -23,7 +23,7 @@ using XLuaLock = juce::GenericScopedLock<XLuaScriptLock>;
 XLuaDeviceDriverProcessor::XLuaDeviceDriverProcessor(const juce::String& address,
                                                      XDeviceGenericParameterID* values,
                                                      XLuaDeviceDriverDefinition* definition)
-    : XNetworkThread("LuaDriverProcessor"),
+    : XNetworkThread("LuaDriverProcessor", "Lua driver"),
       ipAddress(address),
       ipNumber(XUtility::XconvertStringToIPAddress(address)),
       link(std::make_shared<XLuaDriverLink>())

@@ -101,7 +101,7 @@ void XLuaDriverEventRelay::XHTTPAsyncMessageHandler(int connectionID, unsigned l
 // ------------------------------------------------------------------------------------------------ disposal
 
 XLuaDriverDisposal::XLuaDriverDisposal(std::function<void()> disposalWork, std::shared_ptr<XLuaDriverLink> driverLink)
-    : XNetworkThread("LuaDriverDisposal"), work(std::move(disposalWork)), link(std::move(driverLink))
+    : XNetworkThread("LuaDriverDisposal", "Lua disposal"), work(std::move(disposalWork)), link(std::move(driverLink))
 {
     if (link != nullptr)
         ++link->closingObjects;

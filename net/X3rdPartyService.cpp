@@ -7,7 +7,7 @@ const char* const X3rdPartyService::C_threadName = "3rd Party Network Service";
 X3rdPartyService X3rdPartyService::C_Singleton;
 
 X3rdPartyService::X3rdPartyService()
-    : XNetworkThread(C_threadName),
+    : XNetworkThread(C_threadName, "3rd party svc"),
       clients([](XTCPClient& pool) { pool.idleLimitMilliseconds = C_tcpIdleLimitMilliseconds; }, {})
 {
 }

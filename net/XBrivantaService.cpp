@@ -36,7 +36,7 @@ void stopAndDelete(std::unique_ptr<XUDPBrivantaServer>& server)
 }
 } // namespace
 
-XBrivantaService::XBrivantaService() : XNetworkThread("Brivanta Network Service") {}
+XBrivantaService::XBrivantaService() : XNetworkThread("Brivanta Network Service", "Brivanta svc") {}
 
 XBrivantaService::~XBrivantaService()
 {

@@ -76,7 +76,7 @@ XDalmiranteConnection::~XDalmiranteConnection()
 
 // ------------------------------------------------------------------------------------------------ service
 
-XDalmiranteService::XDalmiranteService() : XNetworkThread("Dalmirante Network Service") {}
+XDalmiranteService::XDalmiranteService() : XNetworkThread("Dalmirante Network Service", "Dalmirante svc") {}
 
 XDalmiranteService::~XDalmiranteService()
 {

@@ -74,7 +74,7 @@ const unsigned char* xbuildFrame(XGenericMessage& message, XDSPGenericParameterI
 } // namespace
 
 XGenericDSPService::XGenericDSPService()
-    : XNetworkThread(C_threadName),
+    : XNetworkThread(C_threadName, "Generic svc"),
       clients([this](XTCPGenericClient& pool) {
           pool.idleLimitMilliseconds = C_tcpIdleLimitMilliseconds;
           pool.genericListeners.add(this);

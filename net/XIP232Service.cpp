@@ -48,7 +48,7 @@ void writeAddress(unsigned char* bytes, const unsigned char* address)
 }
 } // namespace
 
-XIP232Service::XIP232Service() : XNetworkThread("VO232 Network Service") {}
+XIP232Service::XIP232Service() : XNetworkThread("VO232 Network Service", "VO232 svc") {}
 
 XIP232Service::~XIP232Service()
 {

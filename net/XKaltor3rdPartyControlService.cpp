@@ -8,7 +8,7 @@ XKaltor3rdPartyControlService XKaltor3rdPartyControlService::C_Singleton;
 
 const juce::String XKaltor3rdPartyControlService::C_broadcastAddress = "255.255.255.255";
 
-XKaltor3rdPartyControlService::XKaltor3rdPartyControlService() : XNetworkThread("Kaltor 3rd Party Control Service") {}
+XKaltor3rdPartyControlService::XKaltor3rdPartyControlService() : XNetworkThread("Kaltor 3rd Party Control Service", "Kaltor 3P svc") {}
 
 XKaltor3rdPartyControlService::~XKaltor3rdPartyControlService()
 {

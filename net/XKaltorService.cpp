@@ -50,7 +50,7 @@ juce::MemoryBlock frameOf(const XKaltorMessage& message)
 
 // ---------------------------------------------------------------- reset thread
 
-XKaltorResetProcessor::XKaltorResetProcessor() : XNetworkThread("Kaltor Device Reset Thread") {}
+XKaltorResetProcessor::XKaltorResetProcessor() : XNetworkThread("Kaltor Device Reset Thread", "Kaltor reset") {}
 
 XKaltorResetProcessor::~XKaltorResetProcessor()
 {
@@ -78,7 +78,7 @@ void XKaltorResetProcessor::xrun()
 // ---------------------------------------------------------------- device-information fetch threads
 
 XKaltorDeviceInfoFetcher::XKaltorDeviceInfoFetcher(XKaltorService& owner)
-    : XNetworkThread("Kaltor Device Info Fetch"), service(owner)
+    : XNetworkThread("Kaltor Device Info Fetch", "Kaltor info"), service(owner)
 {
 }
 
@@ -100,7 +100,7 @@ void XKaltorDeviceInfoFetcher::xrun()
 }
 
 XKaltorUpdateConnectionKeeper::XKaltorUpdateConnectionKeeper(XKaltorService& owner)
-    : XNetworkThread("Kaltor Update Connection Keeper"), service(owner)
+    : XNetworkThread("Kaltor Update Connection Keeper", "Kaltor updates"), service(owner)
 {
 }
 
@@ -118,7 +118,7 @@ void XKaltorUpdateConnectionKeeper::xrun()
 // ---------------------------------------------------------------- construction
 
 XKaltorService::XKaltorService()
-    : XNetworkThread("Kaltor Network Service"),
+    : XNetworkThread("Kaltor Network Service", "Kaltor svc"),
       clients([this](XTCPKaltorClient& pool) { xpreparePool(pool, false); }, {})
 {
 }

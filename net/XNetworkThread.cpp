@@ -1,5 +1,6 @@
 #include "net/XNetworkThread.h"
 #include "net/XNetworkThreadCleanupManager.h"
+#include "core/XThreadName.h"
 
 #include <cerrno>
 #include <poll.h>
@@ -13,8 +14,9 @@ const int endPollMilliseconds = 2;
 const int wakelessSliceMilliseconds = 20;
 } // namespace
 
-XNetworkThread::XNetworkThread(const juce::String& threadName)
+XNetworkThread::XNetworkThread(const juce::String& threadName, const juce::String& name)
     : juce::Thread(threadName),
+      systemName(XThreadName::XshortForm(name)),
       wakeHandle(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
@@ -32,6 +34,8 @@ XNetworkThread::~XNetworkThread()
 void XNetworkThread::run()
 {
     runState = C_inside;
+    // The toolkit has tried the log name, which the system refuses when it is longer.
+    XThreadName::XnameCurrentThread(systemName);
     // Set also when the work ends by an exception, so that the clean-up is never left waiting.
     struct LeftRun
     {

@@ -7,7 +7,7 @@
 //   class XMyThread : public XNetworkThread
 //   {
 //   public:
-//       XMyThread() : XNetworkThread("My Thread") {}
+//       XMyThread() : XNetworkThread("My Thread", "My thread") {}
 //       ~XMyThread() override { XstopThread(-1); } // members the loop uses go after it has ended
 //   protected:
 //       void xrun() override
@@ -22,6 +22,11 @@
 //       }
 //       void xwakeUp() override { /* shut the socket down, notify the event, ... */ }
 //   };
+//
+// Names: the first is the thread's name in the log (getThreadName()); the second, at most 15 bytes
+// (XThreadName), is the name the system shows for it (ps, top, gdb), the same for every thread of
+// its kind, with a port where one thread runs per connection ("TCP srv :19150"). The thread gives
+// it to itself when it begins.
 //
 // Stopping:
 //   - XrequestStop() asks and wakes, and returns at once (any thread);
@@ -39,7 +44,7 @@
 class XNetworkThread : public juce::Thread
 {
 public:
-    explicit XNetworkThread(const juce::String& threadName);
+    XNetworkThread(const juce::String& threadName, const juce::String& systemName);
     /** A thread still running here is waited for without limit (never cancelled); the most derived
         class stops the thread in its own destructor when its loop uses members of its own. */
     ~XNetworkThread() override;
@@ -65,6 +70,9 @@ public:
         up. Null is ignored. Not on the thread itself. */
     static void XstopAndDelete(XNetworkThread* thread, int limitMilliseconds);
 
+    /** The name the system shows for the thread once it runs (at most 15 bytes). */
+    const juce::String& XgetSystemName() const { return systemName; }
+
     /** Cancels by force when the limit runs out: never used on these threads. */
     bool stopThread(int) = delete;
 
@@ -87,6 +95,7 @@ protected:
 private:
     void run() final;
 
+    const juce::String systemName;
     enum RunState { C_notEntered, C_inside, C_left };
     std::atomic<int> runState { C_notEntered };
     /** A counter descriptor that XwakeWait makes readable and xwaitForHandle empties; -1 when the

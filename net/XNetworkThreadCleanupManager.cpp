@@ -19,7 +19,7 @@ juce::CriticalSection& createLock()
 } // namespace
 
 XNetworkThreadCleanupManager::XNetworkThreadCleanupManager()
-    : XNetworkThread("XNetworkCleanupThrad")
+    : XNetworkThread("XNetworkCleanupThrad", "Net cleanup")
 {
 }
 

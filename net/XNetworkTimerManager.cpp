@@ -17,7 +17,7 @@ const char* const failedTimerText = "***** Detected failed timer, need to restar
 } // namespace
 
 XNetworkTimerManager::XNetworkTimerManager()
-    : XNetworkThread("XNetworkTimerThrad")
+    : XNetworkThread("XNetworkTimerThrad", "Net timer")
 {
 }
 

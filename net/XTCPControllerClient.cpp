@@ -58,7 +58,8 @@ XTCPControllerClientConnection* xconnectOutsidePanel(const juce::String& ipAddre
 // ------------------------------------------------------------------------------------------------ connection
 
 XTCPControllerClientConnection::XTCPControllerClientConnection(const juce::String& ipAddress, int port)
-    : XTCPReaderClientConnection("TCP_Controller_", "XTCPControllerClientConnection", ipAddress, port)
+    : XTCPReaderClientConnection("TCP_Controller_", "TCP ctl :" + juce::String(port), "XTCPControllerClientConnection",
+                                 ipAddress, port)
 {
     frameReader.XsetFraming(DORMEK_GENERIC_FRAME_ONE_READ, nullptr, 0, nullptr, 0);
 }

@@ -28,8 +28,8 @@ void xpause(const XTCPGenericClientConnection& connection, int milliseconds)
 
 XTCPGenericClientConnection::XTCPGenericClientConnection(const juce::String& ipAddress, int port,
                                                          XGenericProtocolDescription* description)
-    : XTCPReaderClientConnection("TCP_Generic_" + juce::String(port), "XTCPGenericClientConnection", ipAddress,
-                                 port),
+    : XTCPReaderClientConnection("TCP_Generic_" + juce::String(port), "TCP gen :" + juce::String(port),
+                                 "XTCPGenericClientConnection", ipAddress, port),
       protocolDescription(description)
 {
     if (description == nullptr)

@@ -29,7 +29,7 @@ juce::String destinationText(unsigned long long deviceID, const juce::String& ip
 XTCPKaltorClientConnection::XTCPKaltorClientConnection(unsigned long long newDeviceID, const juce::String& newIPAddress,
                                                        int newPort, bool isAsynchronous, const void* keepAlive,
                                                        unsigned int keepAliveLength)
-    : XNetworkThread("TCP_Kaltor_" + juce::String(newPort)),
+    : XNetworkThread("TCP_Kaltor_" + juce::String(newPort), "TCP kal :" + juce::String(newPort)),
       deviceID(newDeviceID),
       ipAddress(newIPAddress),
       port(newPort),

@@ -71,7 +71,7 @@ void xcountDownReplyBlock(juce::MemoryBlock& block, size_t& replySize, int& coun
 } // namespace
 
 XTCPProcessor::XTCPProcessor(juce::StreamingSocket* acceptedSocket, XServerProcessListener* listener)
-    : XNetworkThread("TCP Processor Thread"),
+    : XNetworkThread("TCP Processor Thread", "TCP proc"),
       socket(acceptedSocket)
 {
     if (socket != nullptr)

@@ -21,9 +21,9 @@ void xlog(const juce::String& text)
 
 // ------------------------------------------------------------------------------------------------ connection
 
-XTCPReaderClientConnection::XTCPReaderClientConnection(const juce::String& threadName, const char* name,
-                                                       const juce::String& ipAddress, int port)
-    : XNetworkThread(threadName),
+XTCPReaderClientConnection::XTCPReaderClientConnection(const juce::String& threadName, const juce::String& systemName,
+                                                       const char* name, const juce::String& ipAddress, int port)
+    : XNetworkThread(threadName, systemName),
       remoteAddress(ipAddress),
       remotePort(port),
       className(name)

@@ -29,9 +29,10 @@ public:
 
     /** Connects to the address and port with a 3000 ms limit; when that fails it logs
         "<className>->XTCPClientConnection: Cannot form connection to remore host " with the
-        address, has no socket and is inactive. The thread is not started. */
-    XTCPReaderClientConnection(const juce::String& threadName, const char* className, const juce::String& ipAddress,
-                               int port);
+        address, has no socket and is inactive. The thread is not started. The thread's names are
+        its log name and its system name (XNetworkThread). */
+    XTCPReaderClientConnection(const juce::String& threadName, const juce::String& systemName, const char* className,
+                               const juce::String& ipAddress, int port);
     /** Closes the socket. The thread has been stopped by whoever deletes the connection. */
     ~XTCPReaderClientConnection() override;
 

@@ -38,7 +38,7 @@ XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok
 
 XTCPServer::XTCPServer(int listenPort, XNetworkProtocol serverProtocol, bool& ok, int listenTries,
                        XSocketOwner socketOwner)
-    : XNetworkThread("TCP Server Thread :" + juce::String(listenPort)),
+    : XNetworkThread("TCP Server Thread :" + juce::String(listenPort), "TCP srv :" + juce::String(listenPort)),
       port(listenPort),
       protocol(serverProtocol),
       owner(socketOwner)

@@ -8,7 +8,7 @@ constexpr int C_tickMilliseconds = 1000;
 } // namespace
 
 XUDPProcessor::XUDPProcessor(XUDPServerGate* serverGate)
-    : XNetworkThread("UDP Processor Thread"),
+    : XNetworkThread("UDP Processor Thread", "UDP proc"),
       datagram(C_datagramBlockSize),
       gate(serverGate)
 {

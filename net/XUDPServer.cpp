@@ -30,7 +30,7 @@ const char* const XUDPIP232Server::C_serverName = "VO232_UDP";
 // ------------------------------------------------------------------------------------------------ XUDPServer
 
 XUDPServer::XUDPServer(int serverPort, bool& ok, bool allowBroadcast, XSocketOwner owner)
-    : XNetworkThread("UDP Server Thread :" + juce::String(serverPort)),
+    : XNetworkThread("UDP Server Thread :" + juce::String(serverPort), serverPort > 0 ? "UDP srv :" + juce::String(serverPort) : juce::String("UDP srv")),
       port(serverPort),
       gate(new XUDPServerGate(this))
 {

@@ -1,6 +1,7 @@
 #include "net/XURLClientConnection.h"
 #include "net/XHTTPTransfer.h"
 #include "core/XLogger.h"
+#include "core/XThreadName.h"
 #include "core/XUtility.h"
 
 XURLClientConnection::XURLClientConnection()
@@ -186,6 +187,7 @@ void XURLClientConnection::xnotifyCompleted(const juce::String& url, bool isGet,
 
 void XURLClientConnection::run()
 {
+    XThreadName::XnameCurrentThread("URL conn");
     {
         const juce::ScopedLock guard(requestLock);
         running = !stopRequested.load();

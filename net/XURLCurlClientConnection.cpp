@@ -1,5 +1,6 @@
 #include "net/XURLCurlClientConnection.h"
 #include "core/XLogger.h"
+#include "core/XThreadName.h"
 
 juce::CriticalSection& XURLCurlClientConnection::C_backgroundListLock = *new juce::CriticalSection();
 
@@ -231,6 +232,7 @@ void XURLCurlClientConnection::xdeliverReceived()
 
 void XURLCurlClientConnection::run()
 {
+    XThreadName::XnameCurrentThread("URL curl");
     const CURLcode result = XHTTPTransfer::XdriveTransfer(
         multiHandle, peerCheck, [this] { return !running.load() || stopRequested.load() || threadShouldExit(); },
         [this] { xdeliverReceived(); }, transferTimeOut.load());

@@ -13,7 +13,7 @@
 const char* const XDSP3rdPartyTestProcessor::C_threadName = "3rdPartyTest_Processor";
 
 XDSP3rdPartyTestProcessor::XDSP3rdPartyTestProcessor(Dormek3rdPartyTestType type, XDSP3rdPartyParameterID* id)
-    : XNetworkThread(C_threadName), testType(type), parameterID(id)
+    : XNetworkThread(C_threadName, "3rd party test"), testType(type), parameterID(id)
 {
 }
 

@@ -16,7 +16,7 @@
 class XDSPProxySubscriptionSender : public XNetworkThread
 {
 public:
-    XDSPProxySubscriptionSender() : XNetworkThread(C_threadName) {}
+    XDSPProxySubscriptionSender() : XNetworkThread(C_threadName, "Proxy subscr") {}
     ~XDSPProxySubscriptionSender() override { XstopThread(-1); }
 
     void Xqueue(std::shared_ptr<XDeviceID> device, const juce::StringArray& targets, bool subscribe)

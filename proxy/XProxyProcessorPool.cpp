@@ -85,7 +85,7 @@ void XProxyProcessor::xendCommand(XBaseProxy* target)
 // ------------------------------------------------------------------------------------------------ thread
 
 XProxyProcessorThread::XProxyProcessorThread(XProxyProcessorPool& owningPool)
-    : XNetworkThread(XProxyProcessor::C_threadName), pool(owningPool)
+    : XNetworkThread(XProxyProcessor::C_threadName, "Proxy proc"), pool(owningPool)
 {
 }
 

@@ -1,15 +1,20 @@
 #include "gui/view/XGUIPicture.h"
 #include "core/XJPEGImage.h"
 #include "core/XLogger.h"
+#include "core/XThreadName.h"
 #include "core/XUtility.h"
 #include "object/XObjectDefinitionLibrary.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -212,11 +217,36 @@ std::unique_ptr<juce::ThreadPool>& xworkerHolder()
     return worker;
 }
 
+constexpr int C_workerThreads = 2;
+/** How long a worker thread that has named itself waits for the others to take theirs. */
+constexpr int C_namingWaitMilliseconds = 2000;
+
 juce::ThreadPool& xworker()
 {
     auto& worker = xworkerHolder();
     if (worker == nullptr)
-        worker = std::make_unique<juce::ThreadPool>(2);
+    {
+        worker = std::make_unique<juce::ThreadPool>(C_workerThreads);
+        // Each thread takes one naming job and gives itself the worker's name in the system (the
+        // toolkit names them all "Pool"): a job that has named its thread waits until every other
+        // thread has taken one, so that no thread takes two.
+        struct Naming
+        {
+            std::mutex lock;
+            std::condition_variable allNamed;
+            int named = 0;
+        };
+        auto naming = std::make_shared<Naming>();
+        for (int i = 0; i < C_workerThreads; ++i)
+            worker->addJob(std::function<void()>([naming] {
+                XThreadName::XnameCurrentThread("Picture decode");
+                std::unique_lock<std::mutex> guard(naming->lock);
+                if (++naming->named == C_workerThreads)
+                    naming->allNamed.notify_all();
+                naming->allNamed.wait_for(guard, std::chrono::milliseconds(C_namingWaitMilliseconds),
+                                          [&] { return naming->named >= C_workerThreads; });
+            }));
+    }
     return *worker;
 }
 } // namespace

@@ -3,7 +3,8 @@
 // Update frames move the slider and light the meter, a drag while the device holds its replies
 // reaches it as its newest value, a broken upload leaves the design that runs,
 // a device that falls silent is washed out and back, and a round dial that a design tool puts up
-// turns by a drag of its knob. The application binary runs in a network
+// turns by a drag of its knob, and every thread the panel started shows in the system (ps, top,
+// gdb) under a short name of its kind. The application binary runs in a network
 // of its own; the simulated device (its own wire codec) joins that network, announces itself to
 // the panel's heartbeat port and serves its own control and update ports.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "tests/support/XTestWindow.h"
 
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -433,4 +435,57 @@ TEST_F(XPanelWithDevice, ADesignToolPutsUpARoundDialWhoseKnobDragSetsTheDevice)
         EXPECT_EQ(sets[i].frame.segments[0].first, C_sliderTarget);
     }
     EXPECT_NEAR(std::stoi(device->value(C_sliderTarget)), expected, 1);
+}
+
+TEST_F(XPanelWithDevice, EveryThreadThePanelStartedShowsInTheSystemUnderAShortNameOfItsKind)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    ASSERT_NO_FATAL_FAILURE(startOnline());
+    ASSERT_TRUE(device->waitForWord("Subscribe", 30000));
+    // A design tool's connection is open as well.
+    XAcceptanceDesignTool tool(panel->pid());
+    ASSERT_TRUE(tool.connect("127.0.0.1"));
+
+    // The names the system holds for the panel's threads (where ps, top and gdb read them), by
+    // thread ID; the program's own name is the main thread's.
+    const juce::File tasks("/proc/" + juce::String(panel->pid()) + "/task");
+    const juce::String program = juce::File("/proc/" + juce::String(panel->pid()) + "/comm").loadFileAsString().trimEnd();
+    const auto names = [&] {
+        std::map<juce::String, juce::String> found;
+        for (const auto& task : tasks.findChildFiles(juce::File::findDirectories, false))
+            found[task.getFileName()] = task.getChildFile("comm").loadFileAsString().trimEnd();
+        return found;
+    };
+    // Threads of one kind share a name; the servers carry the port they listen on (the panel's
+    // listeners as its network's socket table shows them, and the port the device announces itself
+    // to), the connections to the device the device's port.
+    std::vector<juce::String> kinds { "Kaltor svc", "Brivanta svc", "Net timer", "TCP proc",
+                                      "TCP kal :" + juce::String(device->controlPort()),
+                                      "TCP kal :" + juce::String(device->updatePort()),
+                                      "UDP srv :" + juce::String(XAcceptanceDSPDevice::XIdentity().heartbeatPort) };
+    for (const int port : panel->ports("tcp"))
+        if (port != device->controlPort() && port != device->updatePort())
+            kinds.push_back("TCP srv :" + juce::String(port));
+    ASSERT_GE(kinds.size(), 8u) << "the panel listens on no TCP port";
+    const auto missing = [&] {
+        juce::StringArray shown, absent;
+        for (const auto& [tid, name] : names())
+            shown.add(name);
+        for (const auto& kind : kinds)
+            if (!shown.contains(kind))
+                absent.add(kind);
+        return absent;
+    };
+    EXPECT_TRUE(XwaitUntil([&] { return missing().isEmpty(); }, 10000))
+        << "not running under its name: " << missing().joinIntoString(", ");
+
+    const auto threads = names();
+    juce::StringArray all;
+    for (const auto& [tid, name] : threads)
+        all.add(tid + " " + name);
+    EXPECT_EQ(threads.at(juce::String(panel->pid())), program);
+    for (const auto& [tid, name] : threads)
+        if (tid != juce::String(panel->pid()))
+            EXPECT_NE(name, program) << "thread " << tid << " has no name of its own; all threads:\n"
+                                     << all.joinIntoString("\n");
 }

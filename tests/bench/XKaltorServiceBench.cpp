@@ -83,7 +83,7 @@ long long threadCPUNanoseconds(pthread_t thread)
 class IdleThread : public XNetworkThread
 {
 public:
-    IdleThread() : XNetworkThread("Bench Idle Thread") {}
+    IdleThread() : XNetworkThread("Bench Idle Thread", "Bench idle") {}
     ~IdleThread() override { XstopThread(-1); }
 
 protected:

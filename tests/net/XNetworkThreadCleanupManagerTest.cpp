@@ -48,7 +48,7 @@ private:
 class EventThread : public XNetworkThread
 {
 public:
-    EventThread(const std::string& n, EventLog& e) : XNetworkThread(n), name(n), events(e) {}
+    EventThread(const std::string& n, EventLog& e) : XNetworkThread(n, n), name(n), events(e) {}
     ~EventThread() override
     {
         XstopThread(-1);
@@ -233,7 +233,7 @@ TEST(XNetworkThread, StopIsAskedNeverForcedAndOutlivingThreadsGoToTheCleanup)
     {
         struct NeverStarted : XNetworkThread
         {
-            NeverStarted() : XNetworkThread("NeverStarted") {}
+            NeverStarted() : XNetworkThread("NeverStarted", "NeverStarted") {}
             void xrun() override {}
         } neverStarted;
         EXPECT_TRUE(neverStarted.XhasEnded());
@@ -255,4 +255,36 @@ TEST(XNetworkThread, StopIsAskedNeverForcedAndOutlivingThreadsGoToTheCleanup)
     ASSERT_TRUE(events.waitForCount(5, 20000));
     EXPECT_EQ(events.get()[4], "delete Slow");
     XNetworkThreadCleanupManager::XshutdownInstance();
+}
+
+TEST(XNetworkThread, RunsUnderItsShortSystemNameAndKeepsItsNameForTheLog)
+{
+    // What the system shows for the running thread, read by the thread itself.
+    struct Named : XNetworkThread
+    {
+        Named(const juce::String& logName, const juce::String& systemName) : XNetworkThread(logName, systemName) {}
+        ~Named() override { XstopThread(-1); }
+        void xrun() override
+        {
+            shown = juce::File("/proc/thread-self/comm").loadFileAsString().trimEnd();
+            ran.signal();
+        }
+        juce::String shown;
+        juce::WaitableEvent ran;
+    };
+    struct Case { const char* logName; const char* systemName; const char* shown; };
+    const Case cases[] = {
+        { "TCP Server Thread :19150", "TCP srv :19150", "TCP srv :19150" },
+        // A system name longer than the system keeps is cut, its port whole.
+        { "TCP_Kaltor_19150", "TCP Kaltor Connection :19150", "TCP Kalt :19150" },
+    };
+    for (const auto& c : cases)
+    {
+        Named thread(c.logName, c.systemName);
+        EXPECT_EQ(thread.XgetSystemName(), c.shown);
+        thread.startThread();
+        ASSERT_TRUE(thread.ran.wait(20000));
+        EXPECT_EQ(thread.shown, c.shown) << c.logName;
+        EXPECT_EQ(thread.getThreadName(), c.logName);
+    }
 }
