@@ -385,6 +385,32 @@ TEST(XGUIDrawingPictureViewsTest, ALargeJPEGIsChargedFromItsHeaderAndDecodedByTh
     XGUIPicture::XstartDesign(); // the budget whole again for the tests after this one
 }
 
+TEST(XGUIDrawingPictureViewsTest, ThePictureWorkersThreadsShowInTheSystemUnderTheirOwnName)
+{
+    XTestAppFolder app;
+    XGUIPicture::XstopWorker(); // its threads start with the next decode
+    XGUIPicture::XstartDesign();
+    juce::Component requester;
+    juce::Image now, delivered;
+    ASSERT_EQ(XGUIPicture::XrequestData(XprogressiveJPEG(8192, 4096, juce::Colours::orange), 1000, 500, requester, 0,
+                                        [&](const juce::Image& made) { delivered = made; }, now),
+              XGUIPicture::XRequest::pending);
+    ASSERT_TRUE(XwaitForWindowMessages([&] { return delivered.isValid(); }, 120000));
+
+    // Both threads, the one that decoded and the one that did not, as ps and gdb show them.
+    const auto named = [](const juce::String& name) {
+        int count = 0;
+        for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+            count += task.getChildFile("comm").loadFileAsString().trimEnd() == name ? 1 : 0;
+        return count;
+    };
+    EXPECT_TRUE(XwaitForWindowMessages([&] { return named("Picture decode") == 2; }, 20000))
+        << named("Picture decode") << " threads named so";
+    EXPECT_EQ(named("Pool"), 0);
+    XGUIPicture::XforgetRequest(requester, 0);
+    XGUIPicture::XstopWorker();
+}
+
 TEST(XGUIDrawingPictureViewsTest, PicturesAreDecodedNoLargerThanTheirLargestItemShowsThem)
 {
     XTestAppFolder app;
