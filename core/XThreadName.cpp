@@ -38,11 +38,3 @@ bool XThreadName::XnameCurrentThread(const juce::String& name)
 {
     return ::pthread_setname_np(::pthread_self(), XshortForm(name).toRawUTF8()) == 0;
 }
-
-juce::String XThreadName::XcurrentName()
-{
-    char name[C_longestBytes + 1] = {};
-    if (::pthread_getname_np(::pthread_self(), name, sizeof(name)) != 0)
-        return {};
-    return juce::String::fromUTF8(name);
-}

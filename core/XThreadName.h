@@ -20,7 +20,4 @@ public:
     /** Gives the calling thread the short form of name as its system name; false when the system
         refused it (the thread then keeps the name it had). */
     static bool XnameCurrentThread(const juce::String& name);
-
-    /** The calling thread's system name, as the system holds it. */
-    static juce::String XcurrentName();
 };

@@ -31,14 +31,12 @@ TEST(XThreadName, ShortFormFitsTheSystemAndKeepsAPortWhole)
 TEST(XThreadName, AThreadNamedSoShowsUnderThatNameInTheSystem)
 {
     // On a thread of its own, so that the test's thread keeps its name.
-    juce::String set, shown, read;
+    juce::String shown;
     bool accepted = false;
     std::thread([&] {
         accepted = XThreadName::XnameCurrentThread("TCP Server Thread :19150");
-        set = XThreadName::XcurrentName();
         shown = juce::File("/proc/thread-self/comm").loadFileAsString().trimEnd();
     }).join();
     EXPECT_TRUE(accepted);
-    EXPECT_EQ(set, "TCP Serv :19150");
     EXPECT_EQ(shown, "TCP Serv :19150");
 }
