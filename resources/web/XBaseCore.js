@@ -47,7 +47,8 @@ XPage.link = {
         window.location = "cgi/XLogin.php?PAGE=" + encodeURIComponent(page);
     },
 
-    xapply: function (reply)
+    /** A reply's values; asked is the mark (XPage.Xask) of the read it answers, none for a write's. */
+    xapply: function (reply, asked)
     {
         if (reply === null || typeof reply !== "object")
             return;
@@ -56,7 +57,7 @@ XPage.link = {
         var values = reply.values || {};
         for (var key in values)
             if (Object.prototype.hasOwnProperty.call(values, key) && typeof values[key] === "number")
-                XPage.Xreceive(key, values[key]);
+                XPage.Xreceive(key, values[key], asked);
     },
 
     /** One request; the JSON reply, or null (a 401 sends the visitor through the login). */
@@ -76,18 +77,24 @@ XPage.link = {
     {
         var self = this;
         XPage.XbindKeys(objects, function (entry, i) { return self.Xkey(entry, i); });
+        var lastAsked = XPage.Xask();
         var poll = function () {
-            var url = "cgi/XDSPUpdate.php?page=" + G_pageIndex + (self.seq !== null ? "&since=" + encodeURIComponent(self.seq) : "");
+            // The page's own writes are not in the session's record of what the page was told:
+            // after one ended (the page showing its own value, or the device's again, which
+            // another writer may have put back since), the update asks for every value, and the
+            // record starts afresh from what the page is then told.
+            var whole = self.seq === null || XPage.writeEnded > lastAsked;
+            var asked = lastAsked = XPage.Xask();
+            var url = "cgi/XDSPUpdate.php?page=" + G_pageIndex + (whole ? "" : "&since=" + encodeURIComponent(self.seq));
             self.xrequest(url).then(function (reply) {
-
-                self.xapply(reply);
+                self.xapply(reply, asked);
                 setTimeout(poll, 500);
             }, function () {
                 setTimeout(poll, 2000);
             });
         };
         self.xrequest("cgi/XDSPReadPage.php?page=" + G_pageIndex).then(function (reply) {
-            self.xapply(reply);
+            self.xapply(reply, lastAsked);
             if (window.sessionStorage)
                 sessionStorage.clear();
         }, function () {}).then(function () { setTimeout(poll, 500); });

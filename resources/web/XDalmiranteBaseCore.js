@@ -1,8 +1,9 @@
 // The base script of a Dalmirante processor's web control pages: values travel through the
 // processor's own interface at the page's origin, as the control panel speaks it: the current
-// values once ("/system/device.currentvalue"), then the event stream ("/sse"); a write is a "set"
-// action posted to "/api" with the record's control string. When the processor asks for a logon,
-// the page asks the visitor for the user name and password and logs on ("/auth").
+// values once ("/system/device.currentvalue"), then the event stream ("/sse"), and the current
+// values again each time a lost stream is open again; a write is a "set" action posted to "/api"
+// with the record's control string. When the processor asks for a logon, the page asks the
+// visitor for the user name and password and logs on ("/auth").
 var XPage = window.XPage || { kinds: {} };
 window.XPage = XPage;
 
@@ -292,14 +293,17 @@ XPage.link = {
     },
 
     /** The current-value document: the values are the members of its one member
-        "/system/device.currentvalue", control string to value. */
-    xapplyCurrentValues: function (document)
+        "/system/device.currentvalue", control string to value. asked is the mark (XPage.Xask) of
+        the read. */
+    xapplyCurrentValues: function (document, asked)
     {
         if (document !== null && typeof document === "object" && !Array.isArray(document))
-            this.xapply(document[this.C_currentValueMember]);
+            this.xapply(document[this.C_currentValueMember], asked);
     },
 
-    xapply: function (values)
+    /** Values of the processor, control string to value: those of a read asked at the mark asked,
+        or, without it, those an event told. */
+    xapply: function (values, asked)
     {
         if (values === null || typeof values !== "object" || Array.isArray(values))
             return;
@@ -309,7 +313,7 @@ XPage.link = {
                 continue;
             var raw = this.xraw(values[key]);
             if (raw !== null)
-                XPage.Xreceive(key, raw);
+                XPage.Xreceive(key, raw, asked);
         }
     },
 
@@ -346,17 +350,30 @@ XPage.link = {
         document.getElementById("XLogonUser").focus();
     },
 
+    /** How many times the event stream has been asked for. */
+    streams: 0,
+
     /** The event stream: each event's data, from the end of its opening to the next opening, is a
-        JSON object of targets and values (or that object's text quoted), read as the panel reads it. */
-    xlisten: function ()
+        JSON object of targets and values (or that object's text quoted), read as the panel reads it.
+        A stream that ends or fails is asked for again 2 s later, and then (again) the current
+        values are read, as the processor may have changed them while the page was away: once as
+        the stream is asked for, since an engine may give the stream to the page only with its first
+        event, and once more when it has it, as the stream tells what changes from its opening on.
+        A value told or written since a read was asked stays (XPage.Xreceive). */
+    xlisten: function (again)
     {
         var self = this;
+        var asked = ++this.streams;
+        if (again)
+            this.xreadAgain(asked);
         fetch("/sse", { credentials: "same-origin", cache: "no-store" }).then(function (response) {
             if (response.status === 401)
                 throw new Error("logon");
             var reader = response.body.getReader();
             var decoder = new TextDecoder("utf-8", { ignoreBOM: true });
             var stream = { text: "", applied: false };
+            if (again)
+                self.xreadAgain(asked);
             var pump = function () {
                 return reader.read().then(function (part) {
                     if (part.done)
@@ -370,8 +387,43 @@ XPage.link = {
             if (String(error).indexOf("logon") >= 0)
                 self.xlogon();
             else
-                setTimeout(function () { self.xlisten(); }, 2000);
+                setTimeout(function () { self.xlisten(true); }, 2000);
         });
+    },
+
+    /** The current values read again for the stream asked for as number stream: a read that
+        fails is tried again 2 s later, until the page asks for another stream. */
+    xreadAgain: function (stream)
+    {
+        var self = this;
+        var asked = XPage.Xask();
+        var current = function () { return self.streams === stream; };
+        this.xreadCurrentValues().then(function (text) {
+            self.xapplyCurrentValues(self.xread(text), asked);
+        }).catch(function () {
+            if (current())
+                setTimeout(function () {
+                    if (current())
+                        self.xreadAgain(stream);
+                }, 2000);
+        });
+    },
+
+    /** The current-value document's text, as the panel takes it (a byte-order mark included); the
+        promise fails with "logon" when the processor asks for one. */
+    xreadCurrentValues: function ()
+    {
+        return fetch("/system/device.currentvalue", { credentials: "same-origin", cache: "no-store" })
+            .then(function (response) {
+                if (response.status === 401)
+                    throw new Error("logon");
+                if (!response.ok)
+                    throw new Error("status " + response.status);
+                return response.arrayBuffer();
+            })
+            .then(function (bytes) {
+                return new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes);
+            });
     },
 
     /** The stream's next piece. stream.text holds the stream from the opening of the newest event
@@ -416,21 +468,15 @@ XPage.link = {
         return true;
     },
 
+    /** The current values, then the event stream. */
     xconnect: function ()
     {
         var self = this;
-        fetch("/system/device.currentvalue", { credentials: "same-origin", cache: "no-store" })
-            .then(function (response) {
-                if (response.status === 401)
-                    throw new Error("logon");
-                if (!response.ok)
-                    throw new Error("status " + response.status);
-                return response.arrayBuffer();
-            })
-            .then(function (bytes) {
-                // The document's text as the panel takes it, a byte-order mark included.
-                self.xapplyCurrentValues(self.xread(new TextDecoder("utf-8", { ignoreBOM: true }).decode(bytes)));
-                self.xlisten();
+        var asked = XPage.Xask();
+        this.xreadCurrentValues()
+            .then(function (text) {
+                self.xapplyCurrentValues(self.xread(text), asked);
+                self.xlisten(false);
             })
             .catch(function (error) {
                 if (String(error).indexOf("logon") >= 0)

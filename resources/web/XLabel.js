@@ -147,15 +147,34 @@ XPage.Xset = function (entry, raw, byUser)
         XPage.link.Xwrite(entry, raw);
 };
 
+/** The page's count of what happened to its values, in order: a read asked, a write ended, a
+    value told unasked each take the next mark. */
+XPage.clock = 0;
+/** The mark of the last end of a write of the page, taken or not. */
+XPage.writeEnded = 0;
+
+/** The mark of a read of the device's values asked now: its answer gives it to Xreceive. */
+XPage.Xask = function ()
+{
+    return ++XPage.clock;
+};
+
 /** A value the device reports for a key: every object bound to it shows it, unless its own write
     of that key is still under way (then it is kept as the device's value, shown should the
-    write fail). */
-XPage.Xreceive = function (key, raw)
+    write fail). asked is the mark (Xask) of the read the value answers, undefined for a value the
+    device told unasked (an event, a write's answer): a read asked before the object took a newer
+    value (its own write that the device took, or a value told unasked) may have been read before
+    that, and is not applied to it. */
+XPage.Xreceive = function (key, raw, asked)
 {
     for (var i = 0; i < XPage.objects.length; ++i)
     {
         var entry = XPage.objects[i];
         if (!entry.keys || entry.keys.indexOf(key) !== 0)
+            continue;
+        if (asked === undefined)
+            entry.newer = ++XPage.clock;
+        else if (entry.newer > asked)
             continue;
         if (entry.pendingWrites > 0)
         {
@@ -206,7 +225,8 @@ XPage.C_writeDeadline = 5000;
     the device did not take the value, and gives the request up when the signal aborts. A write not
     answered within C_writeDeadline has failed and its request is given up. A value set while one
     runs waits, and only the newest goes when it ends. When the last write fails, the object shows
-    what the device holds again. */
+    what the device holds again. Each write's end takes a mark (XPage.writeEnded); one the device
+    took is the object's newest value, which no read asked before it replaces. */
 XPage.XwriteInTurn = function (entry, raw, send)
 {
     if (entry.pendingWrites > 0)
@@ -236,6 +256,9 @@ XPage.XwriteInTurn = function (entry, raw, send)
     }).then(function (taken) {
         clearTimeout(deadline);
         entry.pendingWrites = 0;
+        XPage.writeEnded = ++XPage.clock;
+        if (taken)
+            entry.newer = XPage.writeEnded;
         if (entry.waitingValue === undefined)
         {
             if (!taken)
@@ -451,6 +474,7 @@ XPage.Xinit = function ()
         entry.value = null;
         entry.confirmed = null;
         entry.pendingWrites = 0;
+        entry.newer = 0;
         var kind = XPage.kinds[entry.objType];
         try
         {

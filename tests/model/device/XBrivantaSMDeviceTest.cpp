@@ -2284,3 +2284,112 @@ TEST_P(SiteMasterBrowser, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverT
     EXPECT_GE(failedWrites, 2) << server.answers().joinIntoString("\n");
     dsp.setUnanswered(nullptr);
 }
+
+TEST_P(SiteMasterBrowser, AValuePutBackRightAfterThePagesOwnWriteIsShownThereAndTypingItsValueAgainSendsIt)
+{
+    if (!havePHP())
+        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    // The cases: who puts 40 back over the page's 60, and how long after the page's write (after
+    // its answer reached the page, for another visitor; after the DSP took it, for the DSP).
+    struct Case
+    {
+        bool byDSP;
+        int after;
+    };
+    const std::vector<Case> cases { { false, 0 }, { true, 0 }, { false, 100 }, { true, 100 }, { false, 500 }, { true, 500 } };
+    // A page behind a password, so that its visitor's session keeps what the page was told: a text
+    // box for each case on a parameter of the DSP of its own (1 to 6), each holding 40.
+    ASSERT_NE(model->XcreateDefaultChild(), nullptr);
+    dynamic_cast<XControlPanelWebContainer*>(XBrivantaSMDevice::XfindWebServer(model->XgetChildren())->XgetChildren()[0])
+        ->XsetName("Home Page");
+    juce::String boxes;
+    for (int n = 1; n <= (int) cases.size(); ++n)
+        boxes << web_test::component(116004, " COMP_ID=\"" + juce::String(n) + "\" X=\"" + juce::String(10 + (n - 1) * 100)
+                                                 + "\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\" MIN=\"0\" MAX=\"100\" STEP=\"1\"",
+                                     parameterElement(n));
+    addWebPage("Desk", boxes, " PASSWORD=\"s3cret\"");
+    addDSP();
+    const juce::File root = appFolder().getChildFile("device/www");
+    pushAndLayOut(physical, proxy, root);
+    SimulatedDevice& dsp = device;
+    dsp.edit([&](SimulatedDevice::State& s) {
+        for (int n = 1; n <= (int) cases.size(); ++n)
+            s.values[record(n)] = 40;
+    });
+    XSiteScriptServer server;
+    server.record = appFolder().getChildFile("answers.log");
+    ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
+
+    // The DSP's own put-backs (a preset recall), each once it took the page's 60, at its own pace.
+    std::atomic<bool> over { false };
+    std::thread recall([&] {
+        for (int n = 1; n <= (int) cases.size(); ++n)
+        {
+            const Case c = cases[(size_t) n - 1];
+            if (!c.byDSP)
+                continue;
+            bool took = false;
+            while (!over && !took)
+            {
+                dsp.edit([&](SimulatedDevice::State& s) {
+                    took = std::any_of(s.writes.begin(), s.writes.end(), [&](const auto& w) { return w.first == record(n); });
+                    if (took && c.after == 0)
+                        s.values[record(n)] = 40;
+                });
+                if (!took)
+                    juce::Thread::sleep(2);
+            }
+            if (took && c.after > 0)
+            {
+                juce::Thread::sleep(c.after);
+                dsp.edit([&](SimulatedDevice::State& s) { s.values[record(n)] = 40; });
+            }
+        }
+    });
+
+    juce::Array<juce::var> steps;
+    for (const juce::String step : { R"~({"wait": "document.getElementById('XLoginPassword')"})~",
+                                     R"~({"type": "XLoginPassword", "text": "s3cret"})~" })
+        steps.add(juce::JSON::parse(step));
+    steps.add(web_test::valuesShownStep({ { "X_1", 40 }, { "X_2", 40 }, { "X_3", 40 }, { "X_4", 40 }, { "X_5", 40 }, { "X_6", 40 } }));
+    for (int n = 1; n <= (int) cases.size(); ++n)
+    {
+        const Case c = cases[(size_t) n - 1];
+        const juce::String box = "X_" + juce::String(n), entry = web_test::FieldCases::entry(n);
+        steps.add(web_test::FieldCases::step("{\"type\": \"" + box + "_Value\", \"text\": \"60\"}"));
+        // Another visitor of the page writes 40 once the page's write is answered and the time is over.
+        if (!c.byDSP)
+            steps.add(web_test::FieldCases::keep("new Promise(function (done) { var look = function () {"
+                                                 " if (" + entry + ".pendingWrites > 0) return setTimeout(look, 2);"
+                                                 " setTimeout(function () { " + scriptWrite(n, "40") + ".then(done, done); }, "
+                                                 + juce::String(c.after) + "); }; look(); })",
+                                                 "put back " + juce::String(n)));
+        // The page shows the 40 the DSP holds; the visitor types 60 again, and it goes.
+        steps.add(web_test::FieldCases::wait(entry + ".value === 40 && document.getElementById('" + box + "_Value').value === '40'"));
+        steps.add(web_test::FieldCases::step("{\"type\": \"" + box + "_Value\", \"text\": \"60\"}"));
+        steps.add(web_test::FieldCases::settled());
+        steps.add(web_test::FieldCases::keep("document.getElementById('" + box + "_Value').value", "again " + juce::String(n)));
+    }
+    const juce::var worked = web_test::operatePage(GetParam(),
+        "http://127.0.0.1:" + juce::String(server.port) + "/cgi/XLogin.php?PAGE=Desk.html", steps, appFolder());
+    over = true;
+    recall.join();
+    EXPECT_TRUE(failures(worked["errors"]).isEmpty()) << failures(worked["errors"]).joinIntoString("\n");
+
+    std::map<int, std::vector<int>> written;
+    for (const auto& [r, value] : dsp.snapshot().writes)
+        written[r[13]].push_back(value);
+    for (int n = 1; n <= (int) cases.size(); ++n)
+    {
+        const Case c = cases[(size_t) n - 1];
+        const juce::String name = juce::String(c.byDSP ? "the DSP" : "a visitor") + " after " + juce::String(c.after) + " ms";
+        const std::vector<int> wanted = c.byDSP ? std::vector<int> { 60, 60 } : std::vector<int> { 60, 40, 60 };
+        EXPECT_EQ(written[n], wanted) << name;
+        EXPECT_EQ(worked["values"][juce::Identifier("again " + juce::String(n))].toString(), "60") << name;
+        if (!c.byDSP)
+            EXPECT_EQ((int) worked["values"][juce::Identifier("put back " + juce::String(n))], 200) << name;
+    }
+}

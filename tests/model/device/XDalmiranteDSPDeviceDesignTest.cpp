@@ -1147,3 +1147,69 @@ TEST_P(DalmiranteSiteBrowser, AnLEDBoxSendsATypedValueUnlessTheLEDIsMarkedNonCon
               "60");
     EXPECT_EQ(written.count("/awdsp/Fixed/value/0"), 0u);
 }
+
+TEST_P(DalmiranteSiteBrowser, APageBackFromALostStreamShowsWhatTheProcessorChangedMeanwhileAndSendsWhatWasTypedMeanwhile)
+{
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
+    // Two text boxes, Level and Trim; the processor holds 40 for each and tells the page of every
+    // value set, by whoever set it.
+    ASSERT_NE(addPage("Away", web_test::component(116004, " COMP_ID=\"1\" X=\"10\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\""
+                                                               + juce::String(C_range),
+                                                  controlOf("Level", "value"))
+                                  + web_test::component(116004, " COMP_ID=\"2\" X=\"120\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\""
+                                                                    + juce::String(C_range),
+                                                        controlOf("Trim", "value"))),
+              nullptr);
+    setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{\"/awdsp/Level/value/0\":40,\"/awdsp/Trim/value/0\":40}}");
+    setReply("echo-sets", "1");
+    ASSERT_TRUE(pushSite());
+
+    const auto field = [](int control) { return "document.getElementById('X_" + juce::String(control) + "_Value')"; };
+    const juce::String trim = "XPage.objects.filter(function (o) { return o.objName === 'X_2'; })[0]";
+    // The visitor's connection goes away for 4 s; as it does, the processor itself changes Level
+    // to 70 and Trim to 30. Once the page has lost its stream (and asks for it again, 2 s later),
+    // the visitor types 55 into Trim: the network holds it until the connection is back.
+    const juce::String cut = "{\"ms\": 4000, \"set\": {\"/awdsp/Level/value/0\": 70, \"/awdsp/Trim/value/0\": 30}}";
+    juce::Array<juce::var> steps { logonStep() };
+    steps.add(web_test::FieldCases::wait("XPage.ready && XPage.link.streams === 1 && " + field(1) + ".value === '40' && " + field(2)
+                                         + ".value === '40'"));
+    // Each value Trim shows from here on.
+    steps.add(web_test::FieldCases::keep("(function () { var e = " + trim + ", show = e.show; XPage.trimShown = [];"
+                                         " e.show = function (raw) { XPage.trimShown.push(raw); return show.apply(this, arguments); };"
+                                         " return true; })()",
+                                         "watched"));
+    auto* write = new juce::DynamicObject();
+    write->setProperty("write", folder().getChildFile("cut.json").getFullPathName());
+    write->setProperty("text", cut);
+    steps.add(juce::var(write));
+    steps.add(web_test::FieldCases::wait("XPage.link.streams === 2"));
+    steps.add(web_test::FieldCases::step(R"~({"type": "X_2_Value", "text": "55"})~"));
+    // Back: the stream opened again, the page shows what the processor changed while it was away,
+    // and the typed value has reached it.
+    steps.add(web_test::FieldCases::wait(field(1) + ".value === '70'"));
+    steps.add(web_test::FieldCases::settled());
+    steps.add(web_test::FieldCases::keep(field(2) + ".value", "typed"));
+    steps.add(web_test::FieldCases::keep("XPage.link.streams", "streams"));
+    // The stream that came back tells the next change, made by another operator.
+    steps.add(web_test::FieldCases::keep("fetch('/api', {method: 'POST', credentials: 'same-origin', body: JSON.stringify("
+                                         "{action: 'set', resource: [{'/awdsp/Level/value/0': 20}], by: 'another operator'})})"
+                                         ".then(function (r) { return r.status; })",
+                                         "other"));
+    steps.add(web_test::FieldCases::wait(field(1) + ".value === '20'"));
+    steps.add(web_test::FieldCases::keep("XPage.trimShown", "trim shown"));
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Away.html"), steps, app.get());
+    for (const auto& error : *seen["errors"].getArray())
+        EXPECT_TRUE(error.toString().contains("status of 401") || error.toString().contains("/sse")) << error.toString();
+
+    EXPECT_EQ(seen["values"]["typed"].toString(), "55");
+    EXPECT_EQ((int) seen["values"]["streams"], 2);
+    EXPECT_EQ((int) seen["values"]["other"], 200);
+    // Trim showed the typed value from the key on, never the processor's older ones.
+    const juce::var shown = seen["values"]["trim shown"];
+    EXPECT_GE(shown.size(), 1) << juce::JSON::toString(shown);
+    for (int i = 0; i < shown.size(); ++i)
+        EXPECT_EQ((int) shown[i], 55) << juce::JSON::toString(shown);
+    EXPECT_EQ(writtenTo("/awdsp/Trim/value/0"), "55");
+    EXPECT_EQ(writtenTo("/awdsp/Level/value/0"), "20");
+}
