@@ -30,7 +30,7 @@ XPage.XupDownDial = function (entry, element)
     XPage.XplaceField(entry, 0, h - field, w);
     entry.show = function (raw) { XPage.XshowValue(entry, raw); };
     entry.show(XPage.Xrange(entry).low);
-    XPage.XstepButtons(entry);
+    XPage.XstepButtons(entry, XPage.XupDownPlaces(entry));
 };
 
 XPage.kinds.TextDial = XPage.XtextDial;
