@@ -430,12 +430,14 @@ XPage.XvalueField = function (entry, field)
     };
 };
 
+/** Whether the touch last begun was taken by the dragged part it landed on (XtouchedPart). */
+XPage.touchTaken = false;
+
 /** A press anywhere but on the value field being typed into leaves it, also where the press is
     taken by a control that keeps the browser from moving the focus (a thumb, a held button). A
     touch that lands on a dragged part is that part's press, wherever the engine sent it
     (XtouchedPart): the element it was sent to gets neither the touch nor the tap that would end
     it (no focus, no click). */
-XPage.touchTaken = false;
 document.addEventListener("pointerdown", function (event) {
     var part = XPage.XtouchedPart(event);
     var active = document.activeElement;

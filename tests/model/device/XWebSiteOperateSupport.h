@@ -480,7 +480,7 @@ struct FieldCases
         return steps;
     }
 
-    /** The steps that keep where the controls stand in the window ("small area") and take the
+    /** The steps that keep the area of the window the controls take ("small area") and take the
         page's picture into png. */
     static juce::Array<juce::var> pictureSteps(const std::vector<Small>& controls, const juce::String& png)
     {
@@ -501,7 +501,7 @@ struct FieldCases
         0, 50 and 100, its knob tapped at its centre by a finger and then dragged from there
         towards the middle of the range, by a finger at either end and by the mouse in the middle;
         each slider at 0, its thumb tapped and dragged the same by a finger. Then the dials at 25
-        and the sliders at 0, where they stand in the window kept ("small area"), and the page's
+        and the sliders at 0, the area of the window they take kept ("small area"), and the page's
         picture taken into png. */
     static juce::Array<juce::var> dialSteps(const std::function<juce::Array<juce::var>(int, int)>& change,
                                             const juce::String& png)
