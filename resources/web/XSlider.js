@@ -255,32 +255,41 @@ XPage.C_leastKnob = 16;
 XPage.C_leastButton = 12;
 XPage.C_mostButton = 22;
 
-/** Where a round dial's parts go in a dial w by h, with up and down buttons (buttons) or without.
-    Nothing lies over the knob. The value field goes under the knob where that leaves it
-    C_leastKnob high, else right of it where that leaves it as wide (and the dial is as high as the
-    field), else it is hidden. The buttons go under the knob, or one either side of it, whichever
-    leaves the knob larger, or are hidden where neither leaves it C_leastKnob; a dial too small
-    for anything beside its knob is all knob. The result: knob (its left, top and size), field
-    ("below", "after" or "hidden"), fieldBox (its left, top and width), buttons ("below", "beside"
-    or "hidden") and, where they are shown, down and up (each its left, top, width and height). */
-XPage.XdialLayout = function (w, h, buttons)
+/** Where the value field of a dial w by h goes beside the part that is turned (a knob, a text
+    dial's face): under it where that leaves the part C_leastKnob high, else right of it where that
+    leaves it as wide (and the dial is as high as the field), else nowhere. The result: field
+    ("below", "after" or "hidden"), fieldBox (its left, top and width) and room (the width and
+    height left to the part, from the dial's top left corner). */
+XPage.XdialField = function (w, h)
 {
     var field = XPage.C_fieldHeight, least = XPage.C_leastKnob;
     var fieldWidth = Math.min(64, Math.max(XPage.C_leastFieldWidth, w / 3));
-    var layout = { field: "hidden", fieldBox: { left: 0, top: h - field, width: w }, buttons: "hidden" };
-    // The room of the knob and its buttons.
-    var room = { width: w, height: h };
+    var place = { field: "hidden", fieldBox: { left: 0, top: h - field, width: w }, room: { width: w, height: h } };
     if (h - field - 2 >= least)
     {
-        layout.field = "below";
-        room.height = h - field - 2;
+        place.field = "below";
+        place.room.height = h - field - 2;
     }
     else if (w - fieldWidth - 2 >= least && h >= field)
     {
-        layout.field = "after";
-        layout.fieldBox = { left: w - fieldWidth, top: h / 2 - field / 2, width: fieldWidth };
-        room.width = w - fieldWidth - 2;
+        place.field = "after";
+        place.fieldBox = { left: w - fieldWidth, top: h / 2 - field / 2, width: fieldWidth };
+        place.room.width = w - fieldWidth - 2;
     }
+    return place;
+};
+
+/** Where a round dial's parts go in a dial w by h, with up and down buttons (buttons) or without.
+    Nothing lies over the knob: the value field goes where XdialField says; the buttons go under
+    the knob, or one either side of it, whichever leaves the knob larger, or are hidden where
+    neither leaves it C_leastKnob; a dial too small for anything beside its knob is all knob. The
+    result: XdialField's, with knob (its left, top and size), buttons ("below", "beside" or
+    "hidden") and, where they are shown, down and up (each its left, top, width and height). */
+XPage.XdialLayout = function (w, h, buttons)
+{
+    var least = XPage.C_leastKnob;
+    var layout = XPage.XdialField(w, h), room = layout.room;
+    layout.buttons = "hidden";
     var size = Math.min(room.width, room.height), column = { left: 0, width: room.width };
     if (buttons)
     {
@@ -348,17 +357,31 @@ XPage.Xround = function (simple)
     };
 };
 
-/** The places of an up/down dial's buttons, in a row across the dial above its field and its row
-    of step choices (scaleRow high, 0 where the dial has none). */
+/** The places of an up/down dial's parts: its buttons in a row across the dial above its row of
+    step choices (scaleRow high, 0 where the dial has none) and its field, where the dial is high
+    enough for them. Else the buttons go either side of the field and the step choices above it
+    where they fit (else they are hidden, the step 1x); in a dial lower than the field, or too
+    narrow for it between the buttons, the field is hidden and the buttons take a half each. The
+    result: down and up (each its left, top, width and height), scaleRow, field ("below", "between"
+    or "hidden") and fieldBox (its left, top and width). */
 XPage.XupDownPlaces = function (entry)
 {
     var w = entry.width, h = entry.height, field = XPage.C_fieldHeight;
-    var scaleRow = XPage.Xpart(entry, "1X") !== null ? Math.max(12, Math.min(24, (h - field) / 3)) : 0;
+    var scales = XPage.Xpart(entry, "1X") !== null;
+    var scaleRow = scales ? Math.max(12, Math.min(24, (h - field) / 3)) : 0;
     var half = Math.max(0, w / 2 - 2);
     var high = Math.max(XPage.C_leastButton, Math.min(XPage.C_mostButton, h - field - scaleRow - 4));
     var top = h - field - scaleRow - high - 2;
-    return { down: { left: 0, top: top, width: half, height: high }, up: { left: w - half, top: top, width: half, height: high },
-             scaleRow: scaleRow };
+    if (top >= 0)
+        return { down: { left: 0, top: top, width: half, height: high }, up: { left: w - half, top: top, width: half, height: high },
+                 scaleRow: scaleRow, field: "below", fieldBox: { left: 0, top: h - field, width: w } };
+    var wide = Math.min(XPage.C_mostButton, Math.max(XPage.C_leastButton, Math.round(w / 5)));
+    if (h < field || w - 2 * wide - 4 < XPage.C_leastFieldWidth)
+        return { down: { left: 0, top: 0, width: half, height: h }, up: { left: w - half, top: 0, width: half, height: h },
+                 scaleRow: 0, field: "hidden", fieldBox: { left: 0, top: 0, width: w } };
+    scaleRow = scales && h - field - 1 >= 12 ? Math.min(24, h - field - 1) : 0;
+    return { down: { left: 0, top: h - field, width: wide, height: field }, up: { left: w - wide, top: h - field, width: wide, height: field },
+             scaleRow: scaleRow, field: "between", fieldBox: { left: wide + 2, top: h - field, width: w - 2 * wide - 4 } };
 };
 
 /** The up and down buttons of a dial at their places (down and up, each its left, top, width and
@@ -378,6 +401,11 @@ XPage.XstepButtons = function (entry, places)
     var scales = [["1X", 1], ["5X", 5], ["10X", 10]];
     var row = places !== null && places.scaleRow > 0 ? places.scaleRow : 0;
     entry.scale = 1;
+    scales.forEach(function (scale) {
+        var part = XPage.Xpart(entry, scale[0]);
+        if (part !== null)
+            part.style.display = row > 0 ? "" : "none";
+    });
     if (row > 0)
     {
         scales.forEach(function (scale, i) {

@@ -220,7 +220,11 @@ struct FieldCases
     {
         int control, type, width, height;
         bool vertical() const { return type == 2 || type == 9; }
-        bool dial() const { return type == 1 || type == 11; }
+        /** A dial turned by a drag on its knob or face, and the part turned. */
+        bool dial() const { return type == 1 || type == 11 || type == 4 || type == 8; }
+        const char* turned() const { return type == 1 || type == 11 ? "RotateThumb" : "Thumb"; }
+        /** A dial stepped by its up and down buttons alone. */
+        bool stepped() const { return type == 5 || type == 6; }
     };
     inline static const std::vector<Small> C_small {
         { 60, 3, 40, 30 },  { 61, 3, 62, 24 },  { 62, 3, 62, 30 },  { 63, 3, 62, 44 },  { 64, 3, 100, 30 },
@@ -228,14 +232,15 @@ struct FieldCases
         { 70, 2, 62, 60 },  { 71, 2, 62, 78 },  { 72, 9, 40, 50 },  { 73, 9, 62, 60 },  { 74, 3, 20, 30 },
         { 75, 3, 120, 16 }
     };
-    /** The small dials of both kinds, from the least size a design takes (10 x 10), and the
+    /** The small round dials of both kinds, from the least size a design takes (10 x 10); the
         vertical simple sliders whose thumb at 0 stands next to the field below it (the least of
-        them, and that of the page of every kind). */
+        them, and that of the page of every kind); the small text, compact and up/down dials. */
     inline static const std::vector<Small> C_smallDials {
         { 80, 1, 10, 10 },  { 81, 1, 20, 20 },   { 82, 1, 30, 30 },  { 83, 1, 40, 50 },  { 84, 1, 50, 60 },
         { 85, 1, 80, 80 },  { 86, 1, 100, 30 },  { 87, 11, 10, 10 }, { 88, 11, 20, 20 }, { 89, 11, 30, 30 },
         { 90, 11, 40, 50 }, { 91, 11, 50, 60 },  { 92, 11, 80, 80 }, { 93, 11, 100, 30 }, { 94, 9, 50, 80 },
-        { 95, 9, 62, 78 },  { 96, 9, 62, 110 }
+        { 95, 9, 62, 78 },  { 96, 9, 62, 110 },  { 97, 4, 20, 20 },  { 98, 4, 62, 30 },  { 99, 8, 40, 40 },
+        { 100, 5, 62, 30 }, { 101, 5, 40, 20 },  { 102, 6, 62, 40 }
     };
     /** A small control at x, y, range 0 to 100, bound through binding(id) as everyKindComponents
         binds its controls. */
@@ -263,7 +268,8 @@ struct FieldCases
         }
         return text;
     }
-    /** The small dials, a row of each kind, and the sliders in a row under them. */
+    /** The small dials, a row of each kind of round dial, and the sliders and the other dials in a
+        row under them. */
     static juce::String smallDials(const std::function<std::pair<juce::String, juce::String>(int)>& binding)
     {
         juce::String text;
@@ -497,25 +503,42 @@ struct FieldCases
                  step("{\"screenshot\": " + juce::JSON::toString(png) + "}") };
     }
 
-    /** The steps of the small dials, after the page shows them (change as for steps): each dial at
-        0, 50 and 100, its knob tapped at its centre by a finger and then dragged from there
-        towards the middle of the range, by a finger at either end and by the mouse in the middle;
-        each slider at 0, its thumb tapped and dragged the same by a finger. Then the dials at 25
-        and the sliders at 0, the area of the window they take kept ("small area"), and the page's
-        picture taken into png. */
+    /** The steps of the small dials, after the page shows them (change as for steps): each dial
+        turned by a drag at 0, 50 and 100, its knob or face tapped at its centre by a finger and
+        then dragged from there towards the middle of the range, by a finger at either end and by
+        the mouse in the middle; each slider at 0, its thumb tapped and dragged the same by a
+        finger; each up/down dial at 50, its Up button tapped by a finger and its Down button
+        pressed by the mouse. Then the dials at 25 and the sliders at 0, the area of the window
+        they take kept ("small area"), and the page's picture taken into png. */
     static juce::Array<juce::var> dialSteps(const std::function<juce::Array<juce::var>(int, int)>& change,
                                             const juce::String& png)
     {
         juce::Array<juce::var> steps;
         for (const Small& s : C_smallDials)
-            for (const int at : s.dial() ? std::vector<int> { 0, 50, 100 } : std::vector<int> { 0 })
+        {
+            if (!s.stepped())
+                continue;
+            const juce::String name = juce::String(s.control);
+            steps.addArray(change(s.control, 50));
+            steps.add(wait(entry(s.control) + ".value === 50"));
+            steps.add(keep(C_partsCoveredScript + juce::String("('X_") + name + "')", "covered " + name));
+            for (const auto& [button, finger] : { std::make_pair("Up", true), std::make_pair("Down", false) })
+            {
+                steps.add(step("{\"press\": \"" + id(s.control, button) + "\", \"at\": [0.5, 0.5], \"finger\": "
+                               + (finger ? "true" : "false") + "}"));
+                steps.add(settled());
+                steps.add(keep(entry(s.control) + ".value", juce::String(button) + " " + name));
+            }
+        }
+        for (const Small& s : C_smallDials)
+            for (const int at : s.dial() ? std::vector<int> { 0, 50, 100 } : s.stepped() ? std::vector<int> {} : std::vector<int> { 0 })
             {
                 const juce::String name = juce::String(s.control) + " at " + juce::String(at);
-                const juce::String part = id(s.control, s.dial() ? "RotateThumb" : "Thumb");
+                const juce::String part = id(s.control, s.dial() ? s.turned() : "Thumb");
                 steps.addArray(change(s.control, at));
                 steps.add(wait(entry(s.control) + ".value === " + juce::String(at)));
                 if (s.dial())
-                    steps.add(keep(C_knobCoveredScript + juce::String("('X_") + juce::String(s.control) + "')",
+                    steps.add(keep(C_knobCoveredScript + juce::String("('X_") + juce::String(s.control) + "', '" + s.turned() + "')",
                                    "covered " + name));
                 steps.add(step("{\"press\": \"" + part + "\", \"at\": [0.5, 0.5], \"finger\": true}"));
                 steps.add(settled());
@@ -539,12 +562,13 @@ struct FieldCases
         return steps;
     }
 
-    /** A script function of a dial's name: the parts (its field, its up and down buttons) that lie
-        over its knob as the page shows them, and "out" where the knob reaches out of the dial. The
-        knob is the box it is placed in, as it is drawn round whichever way it is turned. */
+    /** A script function of a dial's name and its part turned: the parts (its field, its up and
+        down buttons) that lie over its knob or face as the page shows them, and "out" where the
+        knob reaches out of the dial. The knob is the box it is placed in, as it is drawn round
+        whichever way it is turned. */
     static constexpr const char* C_knobCoveredScript =
-        "(function (name) { var e = function (part) { return document.getElementById(name + '_' + part); };"
-        " var obj = e('Obj').getBoundingClientRect(), k = e('RotateThumb');"
+        "(function (name, turned) { var e = function (part) { return document.getElementById(name + '_' + part); };"
+        " var obj = e('Obj').getBoundingClientRect(), k = e(turned);"
         " var knob = { left: obj.left + k.offsetLeft, top: obj.top + k.offsetTop, right: obj.left + k.offsetLeft + k.offsetWidth,"
         " bottom: obj.top + k.offsetTop + k.offsetHeight };"
         " var over = ['ValueHolder', 'Up', 'Down'].filter(function (part) { var p = e(part);"
@@ -554,6 +578,22 @@ struct FieldCases
         " if (knob.left < obj.left - 0.5 || knob.top < obj.top - 0.5 || knob.right > obj.right + 0.5"
         " || knob.bottom > obj.bottom + 0.5) over.push('out');"
         " return over; })";
+
+    /** A script function of an up/down dial's name: its parts shown (its field, its up and down
+        buttons) that lie over one another ("Up over ValueHolder") or reach out of the dial
+        ("Up out"), as the page shows them. */
+    static constexpr const char* C_partsCoveredScript =
+        "(function (name) { var obj = document.getElementById(name + '_Obj').getBoundingClientRect();"
+        " var parts = ['ValueHolder', 'Up', 'Down'].map(function (part) { var e = document.getElementById(name + '_' + part);"
+        " return { name: part, box: e && e.getClientRects().length ? e.getBoundingClientRect() : null }; })"
+        ".filter(function (p) { return p.box !== null && p.box.width > 0 && p.box.height > 0; });"
+        " var found = [];"
+        " parts.forEach(function (p, i) { var b = p.box;"
+        " if (b.left < obj.left - 0.5 || b.top < obj.top - 0.5 || b.right > obj.right + 0.5 || b.bottom > obj.bottom + 0.5)"
+        " found.push(p.name + ' out');"
+        " parts.slice(i + 1).forEach(function (q) { var c = q.box;"
+        " if (b.left < c.right && c.left < b.right && b.top < c.bottom && c.top < b.bottom) found.push(p.name + ' over ' + q.name); }); });"
+        " return found; })";
 
     /** A script function of an object's name: whether its thumb or slit lies under its value
         field as the page shows it, or its thumb or field reaches out of the object. */
@@ -664,15 +704,23 @@ struct FieldCases
         expectArea(engine, seen, png, reference);
     }
 
-    /** What the visit of the small dials showed: no field or button over a knob, a tap on a knob
-        or thumb that changes nothing and focuses no field, and each knob turned and each thumb
-        moved by its drag; the picture of them (png, as dialSteps took it) as the engine's
+    /** What the visit of the small dials showed: no field or button over a knob or face, nor over
+        one another on an up/down dial, whose buttons each step the value once; a tap on a knob, face or thumb that changes nothing and focuses no field, and
+        each knob or face turned and each thumb moved by its drag; the picture of them (png, as dialSteps took it) as the engine's
         reference. */
     static void expectDials(const char* engine, const juce::var& seen, const juce::File& png, const juce::String& reference)
     {
         const auto value = [&](const juce::String& name) { return seen["values"][juce::Identifier(name)]; };
         for (const Small& s : C_smallDials)
-            for (const int at : s.dial() ? std::vector<int> { 0, 50, 100 } : std::vector<int> { 0 })
+            if (s.stepped())
+            {
+                const juce::String name = juce::String(s.control);
+                EXPECT_EQ(juce::JSON::toString(value("covered " + name)), "[]") << name;
+                EXPECT_EQ((int) value("Up " + name), 51) << name;
+                EXPECT_EQ((int) value("Down " + name), 50) << name;
+            }
+        for (const Small& s : C_smallDials)
+            for (const int at : s.dial() ? std::vector<int> { 0, 50, 100 } : s.stepped() ? std::vector<int> {} : std::vector<int> { 0 })
             {
                 const juce::String name = juce::String(s.control) + " at " + juce::String(at);
                 // A dial turns 200 pixels across the whole range; a thumb moves along its track.
