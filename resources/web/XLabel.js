@@ -271,10 +271,12 @@ XPage.XwriteInTurn = function (entry, raw, send)
     });
 };
 
-/** Makes a drag on the element report the pointer's position, from pointer down to up. */
+/** Makes a drag on the element report the pointer's position, from pointer down to up; a touch
+    that lands on the element is its press also where the engine handed it to another element
+    (XtouchedPart). */
 XPage.Xdrag = function (element, onMove, onEnd)
 {
-    element.addEventListener("pointerdown", function (event) {
+    element.XdragPress = function (event) {
         if (event.button !== 0)
             return;
         event.preventDefault();
@@ -291,7 +293,22 @@ XPage.Xdrag = function (element, onMove, onEnd)
         element.addEventListener("pointermove", move);
         element.addEventListener("pointerup", up);
         element.addEventListener("pointercancel", up);
-    });
+    };
+    element.addEventListener("pointerdown", element.XdragPress);
+};
+
+/** The dragged part (a thumb, a knob, a slit: an element Xdrag made) that a touch lands on, where
+    the engine handed the touch to another element, else null. An engine may give a touch near a
+    small thumb or knob to the field or button beside it, one easier to hit; the place of the
+    touch tells where it landed. */
+XPage.XtouchedPart = function (event)
+{
+    if (event.pointerType !== "touch")
+        return null;
+    var part = document.elementFromPoint(event.clientX, event.clientY);
+    while (part !== null && !part.XdragPress)
+        part = part.parentElement;
+    return part !== null && !part.contains(event.target) ? part : null;
 };
 
 /** A text field that shows the value and takes a typed one with Enter. It shows what the device
@@ -436,13 +453,35 @@ XPage.XvalueField = function (entry, field)
     };
 };
 
+/** Whether the touch last begun was taken by the dragged part it landed on (XtouchedPart). */
+XPage.touchTaken = false;
+
 /** A press anywhere but on the value field being typed into leaves it, also where the press is
-    taken by a control that keeps the browser from moving the focus (a thumb, a held button). */
+    taken by a control that keeps the browser from moving the focus (a thumb, a held button). A
+    touch that lands on a dragged part is that part's press, wherever the engine sent it
+    (XtouchedPart): the element it was sent to gets neither the touch nor the tap that would end
+    it (no focus, no click). */
 document.addEventListener("pointerdown", function (event) {
+    var part = XPage.XtouchedPart(event);
     var active = document.activeElement;
-    if (active && active.XvalueEntry && event.target !== active)
+    if (active && active.XvalueEntry && (part !== null ? part : event.target) !== active)
         active.Xleave();
+    if (event.pointerType === "touch")
+        XPage.touchTaken = part !== null;
+    if (part === null)
+        return;
+    event.preventDefault();
+    event.stopPropagation();
+    part.XdragPress(event);
 }, true);
+
+// The touch events of a touch taken by its part: cancelled, so that no tap follows them (an
+// engine without touch events sends none).
+document.addEventListener("touchstart", function (event) {
+    if (XPage.touchTaken)
+        event.preventDefault();
+    XPage.touchTaken = false;
+}, { capture: true, passive: false });
 
 /** Shows the value in the object's value field, unless the visitor has changed its text: then it
     is kept, and shown when the visitor leaves the field. */

@@ -65,20 +65,27 @@ XPage.C_leastTrack = 32;
 XPage.C_leastFieldWidth = 30;
 XPage.C_leastThumbWidth = 12;
 
+/** The shortest a slider's thumb gets along its track where the slider is too short for a thumb
+    of its kind and a track as long. */
+XPage.C_leastThumbLength = 4;
+
 /** Where a slider's parts go in a slider w by h whose thumb is thumbLength long along the track.
     The thumb and the track never lie under the value field: where the field would leave the track
     shorter than C_leastTrack it gives way, under a horizontal track or right of a vertical one,
-    and where there is no room for that either it is hidden. The track is never longer than the
-    slider holds. The result: field ("after": right of the track, "below" or "hidden"), fieldBox
-    (its left, top and width), track (its start and length along the slider), slit (the slit's
-    left when vertical, else its top) and thumb (the thumb's left when vertical, else its top, as
-    across, and its thickness). */
+    and where there is no room for that either (or the slider is lower than the field beside it)
+    it is hidden. The track is never longer than the slider holds, nor shorter than the thumb
+    where the slider is too short for both: the thumb gives way down to C_leastThumbLength, so that
+    a drag's first pixel never crosses the whole range. The result: field ("after": right of the
+    track, "below" or "hidden"), fieldBox (its left, top and width), track (its start and length
+    along the slider), slit (the slit's left when vertical, else its top) and thumb (the thumb's
+    left when vertical, else its top, as across, its thickness, and its length along the track). */
 XPage.XsliderLayout = function (vertical, w, h, thumbLength)
 {
     var field = XPage.C_fieldHeight, least = XPage.C_leastTrack;
     var fieldWidth = Math.min(64, Math.max(XPage.C_leastFieldWidth, w / 3));
-    var thumbStart = thumbLength / 2 + 2;
     var layout = { field: "hidden", fieldBox: { left: 0, top: h - field, width: w } };
+    // The room along the slider for the track and the thumb's half at either end of it.
+    var room;
     var across;
     if (vertical)
     {
@@ -86,7 +93,7 @@ XPage.XsliderLayout = function (vertical, w, h, thumbLength)
         if (h - field - thumbLength - 6 >= least)
         {
             layout.field = "below";
-            layout.track = { start: thumbStart, length: h - field - thumbLength - 6 };
+            room = h - field - 6;
         }
         else
         {
@@ -96,7 +103,7 @@ XPage.XsliderLayout = function (vertical, w, h, thumbLength)
                 column = w - fieldWidth - 2;
                 layout.fieldBox = { left: w - fieldWidth, top: h / 2 - field / 2, width: fieldWidth };
             }
-            layout.track = { start: thumbStart, length: h - thumbLength - 4 };
+            room = h - 4;
         }
         across = Math.min(column - 4, 40);
         layout.slit = column / 2 - 2;
@@ -105,11 +112,11 @@ XPage.XsliderLayout = function (vertical, w, h, thumbLength)
     else
     {
         var row = h;
-        if (w - fieldWidth - thumbLength - 8 >= least)
+        if (w - fieldWidth - thumbLength - 8 >= least && h >= field)
         {
             layout.field = "after";
-            layout.fieldBox = { left: w - fieldWidth, top: Math.max(0, h / 2 - field / 2), width: fieldWidth };
-            layout.track = { start: thumbStart, length: w - fieldWidth - thumbLength - 8 };
+            layout.fieldBox = { left: w - fieldWidth, top: h / 2 - field / 2, width: fieldWidth };
+            room = w - fieldWidth - 8;
         }
         else
         {
@@ -118,13 +125,17 @@ XPage.XsliderLayout = function (vertical, w, h, thumbLength)
                 layout.field = "below";
                 row = h - field - 2;
             }
-            layout.track = { start: thumbStart, length: w - thumbLength - 4 };
+            room = w - 4;
         }
         across = Math.max(4, Math.min(row - 4, 40));
         layout.slit = row / 2 - 2;
         layout.thumb = { across: Math.max(0, row / 2 - across / 2), thickness: across };
     }
-    layout.track.length = Math.max(1, layout.track.length);
+    var length = thumbLength;
+    if (room - length < length)
+        length = Math.min(thumbLength, Math.max(XPage.C_leastThumbLength, Math.round(room / 2)));
+    layout.thumb.length = length;
+    layout.track = { start: length / 2 + 2, length: Math.max(1, room - length) };
     return layout;
 };
 
@@ -161,9 +172,8 @@ XPage.Xslider = function (vertical, simple)
     {
         var w = entry.width, h = entry.height;
         var slit = XPage.Xpart(entry, "Slit"), thumb = XPage.Xpart(entry, "Thumb");
-        var thumbLength = simple ? 10 : 20;
-        var layout = XPage.XsliderLayout(vertical, w, h, thumbLength);
-        var track = layout.track;
+        var layout = XPage.XsliderLayout(vertical, w, h, simple ? 10 : 20);
+        var track = layout.track, thumbLength = layout.thumb.length;
         element.style.background = XPage.Xcolour(entry.objColor);
         if (vertical)
         {
@@ -236,16 +246,96 @@ XPage.XturnByDrag = function (entry, part)
     });
 };
 
+/** The least size of a round dial's knob beside its value field and its up and down buttons:
+    where they would leave it smaller, they give way. */
+XPage.C_leastKnob = 16;
+
+/** The least and the most size of a dial's up and down buttons across (their height under the
+    knob, their width beside it). */
+XPage.C_leastButton = 12;
+XPage.C_mostButton = 22;
+
+/** Where the value field of a dial w by h goes beside the part that is turned (a knob, a text
+    dial's face): under it where that leaves the part C_leastKnob high, else right of it where that
+    leaves it as wide (and the dial is as high as the field), else nowhere. The result: field
+    ("below", "after" or "hidden"), fieldBox (its left, top and width) and room (the width and
+    height left to the part, from the dial's top left corner). */
+XPage.XdialField = function (w, h)
+{
+    var field = XPage.C_fieldHeight, least = XPage.C_leastKnob;
+    var fieldWidth = Math.min(64, Math.max(XPage.C_leastFieldWidth, w / 3));
+    var place = { field: "hidden", fieldBox: { left: 0, top: h - field, width: w }, room: { width: w, height: h } };
+    if (h - field - 2 >= least)
+    {
+        place.field = "below";
+        place.room.height = h - field - 2;
+    }
+    else if (w - fieldWidth - 2 >= least && h >= field)
+    {
+        place.field = "after";
+        place.fieldBox = { left: w - fieldWidth, top: h / 2 - field / 2, width: fieldWidth };
+        place.room.width = w - fieldWidth - 2;
+    }
+    return place;
+};
+
+/** Where a round dial's parts go in a dial w by h, with up and down buttons (buttons) or without.
+    Nothing lies over the knob: the value field goes where XdialField says; the buttons go under
+    the knob, or one either side of it, whichever leaves the knob larger, or are hidden where
+    neither leaves it C_leastKnob; a dial too small for anything beside its knob is all knob. The
+    result: XdialField's, with knob (its left, top and size), buttons ("below", "beside" or
+    "hidden") and, where they are shown, down and up (each its left, top, width and height). */
+XPage.XdialLayout = function (w, h, buttons)
+{
+    var least = XPage.C_leastKnob;
+    var layout = XPage.XdialField(w, h), room = layout.room;
+    layout.buttons = "hidden";
+    var size = Math.min(room.width, room.height), column = { left: 0, width: room.width };
+    if (buttons)
+    {
+        // The buttons take a third of the room's height under the knob, or a fifth of its width
+        // either side of it, within their least and most size.
+        var across = function (part) { return Math.min(XPage.C_mostButton, Math.max(XPage.C_leastButton, Math.round(part))); };
+        var high = across(room.height / 3), wide = across(room.width / 5);
+        var under = Math.min(room.width, room.height - high - 2), beside = Math.min(room.height, room.width - 2 * wide - 4);
+        if (under >= least && under >= beside)
+        {
+            layout.buttons = "below";
+            size = under;
+            var half = Math.max(0, room.width / 2 - 2);
+            layout.down = { left: 0, top: room.height - high, width: half, height: high };
+            layout.up = { left: room.width - half, top: room.height - high, width: half, height: high };
+        }
+        else if (beside >= least)
+        {
+            layout.buttons = "beside";
+            size = beside;
+            column = { left: wide + 2, width: room.width - 2 * wide - 4 };
+        }
+    }
+    // Above its field or buttons the knob stands at the top, as a larger dial's; beside them it
+    // stands in the middle of the dial's height.
+    var top = layout.field === "below" || layout.buttons === "below" ? 0 : (room.height - size) / 2;
+    layout.knob = { left: column.left + (column.width - size) / 2, top: top, size: size };
+    if (layout.buttons === "beside")
+    {
+        layout.down = { left: 0, top: top, width: wide, height: size };
+        layout.up = { left: room.width - wide, top: top, width: wide, height: size };
+    }
+    return layout;
+};
+
+/** A round dial: its knob, turned by a drag (XturnByDrag), its value field and its up and down
+    buttons, placed as XdialLayout says. */
 XPage.Xround = function (simple)
 {
     return function (entry, element)
     {
-        var w = entry.width, h = entry.height, field = XPage.C_fieldHeight;
-        var reserve = XPage.Xpart(entry, "Up") !== null ? 24 : 0;
-        var size = Math.max(8, Math.min(w, h - field - reserve - 2));
+        var layout = XPage.XdialLayout(entry.width, entry.height, XPage.Xpart(entry, "Up") !== null);
+        var size = layout.knob.size;
         var knob = XPage.Xpart(entry, "RotateThumb");
         element.style.background = XPage.Xcolour(entry.objColor);
-        XPage.Xbox(knob, (w - size) / 2, 0, size, size);
+        XPage.Xbox(knob, layout.knob.left, layout.knob.top, size, size);
         if (simple)
         {
             knob.style.background = XPage.Xcolour(entry.objKnobColor, "silver");
@@ -254,7 +344,7 @@ XPage.Xround = function (simple)
             if (mark !== null)
                 XPage.Xbox(mark, size / 2 - 2, 2, 4, size / 2 - 2);
         }
-        XPage.XplaceField(entry, 0, h - field, w);
+        XPage.XplaceField(entry, layout.fieldBox.left, layout.fieldBox.top, layout.fieldBox.width, layout.field === "hidden");
         entry.show = function (raw)
         {
             knob.style.transform = "rotate(" + (-135 + 270 * XPage.Xfraction(entry, raw)) + "deg)";
@@ -263,27 +353,60 @@ XPage.Xround = function (simple)
         entry.show(XPage.Xrange(entry).low);
         if (!entry.nonControl)
             XPage.XturnByDrag(entry, knob);
-        XPage.XstepButtons(entry);
+        XPage.XstepButtons(entry, layout.buttons === "hidden" ? null : layout);
     };
 };
 
-/** The up and down buttons of a dial, and the 1x, 5x and 10x step choices where the dial has them. */
-XPage.XstepButtons = function (entry)
+/** The places of an up/down dial's parts: its buttons in a row across the dial above its row of
+    step choices (scaleRow high, 0 where the dial has none) and its field, where the dial is high
+    enough for them. Else the buttons go either side of the field and the step choices above it
+    where they fit (else they are hidden, the step 1x); in a dial lower than the field, or too
+    narrow for it between the buttons, the field is hidden and the buttons take a half each. The
+    result: down and up (each its left, top, width and height), scaleRow, field ("below", "between"
+    or "hidden") and fieldBox (its left, top and width). */
+XPage.XupDownPlaces = function (entry)
+{
+    var w = entry.width, h = entry.height, field = XPage.C_fieldHeight;
+    var scales = XPage.Xpart(entry, "1X") !== null;
+    var scaleRow = scales ? Math.max(12, Math.min(24, (h - field) / 3)) : 0;
+    var half = Math.max(0, w / 2 - 2);
+    var high = Math.max(XPage.C_leastButton, Math.min(XPage.C_mostButton, h - field - scaleRow - 4));
+    var top = h - field - scaleRow - high - 2;
+    if (top >= 0)
+        return { down: { left: 0, top: top, width: half, height: high }, up: { left: w - half, top: top, width: half, height: high },
+                 scaleRow: scaleRow, field: "below", fieldBox: { left: 0, top: h - field, width: w } };
+    var wide = Math.min(XPage.C_mostButton, Math.max(XPage.C_leastButton, Math.round(w / 5)));
+    if (h < field || w - 2 * wide - 4 < XPage.C_leastFieldWidth)
+        return { down: { left: 0, top: 0, width: half, height: h }, up: { left: w - half, top: 0, width: half, height: h },
+                 scaleRow: 0, field: "hidden", fieldBox: { left: 0, top: 0, width: w } };
+    scaleRow = scales && h - field - 1 >= 12 ? Math.min(24, h - field - 1) : 0;
+    return { down: { left: 0, top: h - field, width: wide, height: field }, up: { left: w - wide, top: h - field, width: wide, height: field },
+             scaleRow: scaleRow, field: "between", fieldBox: { left: wide + 2, top: h - field, width: w - 2 * wide - 4 } };
+};
+
+/** The up and down buttons of a dial at their places (down and up, each its left, top, width and
+    height), or hidden where places is null, and the 1x, 5x and 10x step choices in a row under
+    them (places.scaleRow high) where the dial has them. */
+XPage.XstepButtons = function (entry, places)
 {
     var w = entry.width, h = entry.height, field = XPage.C_fieldHeight;
     var up = XPage.Xpart(entry, "Up"), down = XPage.Xpart(entry, "Down");
     if (up === null || down === null)
         return;
+    [[down, places !== null ? places.down : null], [up, places !== null ? places.up : null]].forEach(function (button) {
+        if (button[1] !== null)
+            XPage.Xbox(button[0], button[1].left, button[1].top, button[1].width, button[1].height);
+        button[0].style.display = button[1] !== null ? "" : "none";
+    });
     var scales = [["1X", 1], ["5X", 5], ["10X", 10]];
-    var haveScales = XPage.Xpart(entry, "1X") !== null;
-    var row = haveScales ? Math.max(12, Math.min(24, (h - field) / 3)) : 0;
-    var half = Math.max(0, w / 2 - 2);
-    var buttonHeight = Math.max(12, Math.min(22, h - field - row - 4));
-    var top = h - field - row - buttonHeight - 2;
-    XPage.Xbox(down, 0, top, half, buttonHeight);
-    XPage.Xbox(up, w - half, top, half, buttonHeight);
+    var row = places !== null && places.scaleRow > 0 ? places.scaleRow : 0;
     entry.scale = 1;
-    if (haveScales)
+    scales.forEach(function (scale) {
+        var part = XPage.Xpart(entry, scale[0]);
+        if (part !== null)
+            part.style.display = row > 0 ? "" : "none";
+    });
+    if (row > 0)
     {
         scales.forEach(function (scale, i) {
             var part = XPage.Xpart(entry, scale[0]);
@@ -297,7 +420,7 @@ XPage.XstepButtons = function (entry)
             });
         });
     }
-    if (entry.nonControl)
+    if (entry.nonControl || places === null)
         return;
     var stepBy = function (direction) {
         var r = XPage.Xrange(entry);

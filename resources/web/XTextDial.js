@@ -3,19 +3,21 @@
 var XPage = window.XPage || { kinds: {} };
 window.XPage = XPage;
 
+/** A text or compact dial: its face, which shows the value and is turned by a drag
+    (XturnByDrag), with the indicator along its foot, and its value field where XdialField puts it. */
 XPage.XtextDial = function (entry, element)
 {
-    var w = entry.width, h = entry.height, field = XPage.C_fieldHeight;
+    var place = XPage.XdialField(entry.width, entry.height), room = place.room;
     var thumb = XPage.Xpart(entry, "Thumb"), indicator = XPage.Xpart(entry, "Indicator");
     element.style.background = XPage.Xcolour(entry.objColor);
-    XPage.Xbox(thumb, 0, 0, w, Math.max(0, h - field - 2));
+    XPage.Xbox(thumb, 0, 0, room.width, room.height);
     thumb.style.border = "1px solid " + XPage.Xcolour(entry.borderColor, "gray");
-    XPage.Xbox(indicator, 0, Math.max(0, h - field - 6), 0, 4);
-    XPage.XplaceField(entry, 0, h - field, w);
+    XPage.Xbox(indicator, 0, Math.max(0, room.height - 4), 0, 4);
+    XPage.XplaceField(entry, place.fieldBox.left, place.fieldBox.top, place.fieldBox.width, place.field === "hidden");
     entry.show = function (raw)
     {
         thumb.textContent = XPage.Xformat(entry, raw);
-        indicator.style.width = (w * XPage.Xfraction(entry, raw)) + "px";
+        indicator.style.width = (room.width * XPage.Xfraction(entry, raw)) + "px";
         XPage.XshowValue(entry, raw);
     };
     entry.show(XPage.Xrange(entry).low);
@@ -23,14 +25,16 @@ XPage.XtextDial = function (entry, element)
         XPage.XturnByDrag(entry, thumb);
 };
 
+/** An up/down dial: its buttons step the value (by the step chosen on the scale dial), its field
+    shows it, placed as XupDownPlaces says. */
 XPage.XupDownDial = function (entry, element)
 {
-    var w = entry.width, h = entry.height, field = XPage.C_fieldHeight;
+    var places = XPage.XupDownPlaces(entry);
     element.style.background = XPage.Xcolour(entry.objColor);
-    XPage.XplaceField(entry, 0, h - field, w);
+    XPage.XplaceField(entry, places.fieldBox.left, places.fieldBox.top, places.fieldBox.width, places.field === "hidden");
     entry.show = function (raw) { XPage.XshowValue(entry, raw); };
     entry.show(XPage.Xrange(entry).low);
-    XPage.XstepButtons(entry);
+    XPage.XstepButtons(entry, places);
 };
 
 XPage.kinds.TextDial = XPage.XtextDial;

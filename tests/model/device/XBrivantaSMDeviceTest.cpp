@@ -399,6 +399,48 @@ protected:
 
     /** The server scripts run in php's own server, which needs php-cli. */
     static bool havePHP() { return juce::File("/usr/bin/php").existsAsFile(); }
+
+    using Binding = std::function<std::pair<juce::String, juce::String>(int)>;
+    using Change = std::function<juce::Array<juce::var>(int, int)>;
+
+    /** A visit of an open page of the small controls, named name and drawn by page(binding), each
+        control on a parameter of the DSP of its own holding 40 (its visitor holds no session, and
+        so gets every value with every update), worked by the steps of stepsOf(change, png), where
+        another visitor changes the DSP's values through the server scripts. The visit's result,
+        checked for page errors. */
+    juce::var visitSmallControls(const juce::String& name, const std::vector<web_test::FieldCases::Small>& controls,
+                                 const std::function<juce::String(const Binding&)>& page,
+                                 const std::function<juce::Array<juce::var>(const Change&, const juce::String&)>& stepsOf,
+                                 const juce::File& png)
+    {
+        XBrivantaSMDeviceProxy proxy(deviceRecord());
+        XProxyCommandWait idle(proxy);
+        XBrivantaSMPhysicalDevice physical(&proxy);
+        EXPECT_NE(model->XcreateDefaultChild(), nullptr);
+        addWebPage(name, page([](int n) { return std::make_pair(juce::String(), parameterElement(n)); }), {});
+        addDSP();
+        const juce::File root = appFolder().getChildFile("device/www");
+        pushAndLayOut(physical, proxy, root);
+        device.edit([&](SimulatedDevice::State& s) {
+            for (const auto& small : controls)
+                s.values[record(small.control)] = 40;
+        });
+        XSiteScriptServer server;
+        server.record = appFolder().getChildFile("answers.log");
+        EXPECT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
+        const auto change = [&](int control, int raw) {
+            return juce::Array<juce::var> { web_test::FieldCases::keep(scriptWrite(control, juce::String(raw), "omit"),
+                                                                       "write " + juce::String(control)) };
+        };
+        juce::Array<juce::var> steps { web_test::FieldCases::wait(
+            "XPage.ready && " + web_test::FieldCases::element(web_test::FieldCases::id(controls.back().control, "Value"))
+            + ".value === '40'") };
+        steps.addArray(stepsOf(change, png.getFullPathName()));
+        const juce::var worked = web_test::operatePage(GetParam(),
+            "http://127.0.0.1:" + juce::String(server.port) + "/" + name + ".html", steps, appFolder());
+        EXPECT_TRUE(failures(worked["errors"]).isEmpty()) << failures(worked["errors"]).joinIntoString("\n");
+        return worked;
+    }
 };
 
 /** The login form in a browser. */
@@ -2144,38 +2186,20 @@ TEST_P(SiteMasterBrowser, ASmallSlidersThumbNeverLiesUnderItsFieldAndMovesByItsD
 {
     if (!havePHP())
         GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
-    XBrivantaSMDeviceProxy proxy(deviceRecord());
-    XProxyCommandWait idle(proxy);
-    XBrivantaSMPhysicalDevice physical(&proxy);
-    // An open page of the small sliders, each on a parameter of the DSP of its own, holding 40:
-    // its visitor holds no session, and so gets every value with every update.
-    ASSERT_NE(model->XcreateDefaultChild(), nullptr);
-    addWebPage("Small",
-               web_test::FieldCases::smallSliders([](int n) { return std::make_pair(juce::String(), parameterElement(n)); }), {});
-    addDSP();
-    const juce::File root = appFolder().getChildFile("device/www");
-    pushAndLayOut(physical, proxy, root);
-    device.edit([&](SimulatedDevice::State& s) {
-        for (const auto& small : web_test::FieldCases::C_small)
-            s.values[record(small.control)] = 40;
-    });
-    XSiteScriptServer server;
-    server.record = appFolder().getChildFile("answers.log");
-    ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
-
-    // The DSP's value changed by another visitor of the page, through the server scripts.
-    const auto change = [&](int control, int raw) {
-        return juce::Array<juce::var> { web_test::FieldCases::keep(scriptWrite(control, juce::String(raw), "omit"),
-                                                                   "write " + juce::String(control)) };
-    };
-    juce::Array<juce::var> steps;
-    steps.add(juce::JSON::parse(R"~({"wait": "XPage.ready && document.getElementById('X_71_Value').value === '40'"})~"));
     const juce::File shot = appFolder().getChildFile("small.png");
-    steps.addArray(web_test::FieldCases::smallSteps(change, shot.getFullPathName()));
-    const juce::var worked = web_test::operatePage(GetParam(),
-        "http://127.0.0.1:" + juce::String(server.port) + "/Small.html", steps, appFolder());
-    EXPECT_TRUE(failures(worked["errors"]).isEmpty()) << failures(worked["errors"]).joinIntoString("\n");
+    const juce::var worked = visitSmallControls("Small", web_test::FieldCases::C_small, web_test::FieldCases::smallSliders,
+                                                web_test::FieldCases::smallSteps, shot);
     web_test::FieldCases::expectSmall(GetParam(), worked, shot, "tests/model/device/XBrivantaSiteSmallSliders");
+}
+
+TEST_P(SiteMasterBrowser, ASmallDialsKnobLiesClearOfItsFieldAndButtonsAndATouchOnAKnobOrThumbTurnsOrMovesIt)
+{
+    if (!havePHP())
+        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+    const juce::File shot = appFolder().getChildFile("dials.png");
+    const juce::var worked = visitSmallControls("Dials", web_test::FieldCases::C_smallDials, web_test::FieldCases::smallDials,
+                                                web_test::FieldCases::dialSteps, shot);
+    web_test::FieldCases::expectDials(GetParam(), worked, shot, "tests/model/device/XBrivantaSiteSmallDials");
 }
 
 TEST_P(SiteMasterBrowser, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTakesLeavesItsOwnValueShown)

@@ -284,6 +284,46 @@ class DalmiranteSiteBrowser : public DalmiranteDesign, public testing::WithParam
 protected:
     /** Why the engine does not run here, empty when it does. */
     juce::String unavailable() { return web_test::engineUnavailable(GetParam(), app.get()); }
+
+    using Binding = std::function<std::pair<juce::String, juce::String>(int)>;
+    using Change = std::function<juce::Array<juce::var>(int, int)>;
+
+    /** A visit of a page of the small controls, named name and drawn by page(binding), each
+        control on a control string of its own; the processor holds 40 for each and tells the page
+        of every value set, by whoever set it. Worked by the steps of stepsOf(change, png), where
+        another operator sets the processor's values through its interface. The visit's result,
+        checked for page errors. */
+    juce::var visitSmallControls(const juce::String& name, const std::vector<web_test::FieldCases::Small>& controls,
+                                 const std::function<juce::String(const Binding&)>& page,
+                                 const std::function<juce::Array<juce::var>(const Change&, const juce::String&)>& stepsOf,
+                                 const juce::File& png)
+    {
+        EXPECT_NE(addPage(name, page([](int n) {
+                      return std::make_pair(juce::String(" DALMIRANTE=\"TRUE\""), controlOf("Ctl" + juce::String(n), "value"));
+                  })),
+                  nullptr);
+        const auto target = [](int control) { return "/awdsp/Ctl" + juce::String(control) + "/value/0"; };
+        juce::StringArray held;
+        for (const auto& small : controls)
+            held.add(quoted(target(small.control)) + ":40");
+        setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{" + held.joinIntoString(",") + "}}");
+        setReply("echo-sets", "1");
+        EXPECT_TRUE(pushSite());
+        const auto change = [&](int control, int raw) {
+            const juce::String set = "fetch('/api', {method: 'POST', credentials: 'same-origin', body: JSON.stringify("
+                                     "{action: 'set', resource: [{'" + target(control) + "': " + juce::String(raw)
+                                     + "}], by: 'another operator'})}).then(function (r) { return r.status; })";
+            return juce::Array<juce::var> { web_test::FieldCases::keep(set, "set " + juce::String(control)) };
+        };
+        juce::Array<juce::var> steps { logonStep(), web_test::FieldCases::wait(
+            "XPage.ready && " + web_test::FieldCases::element(web_test::FieldCases::id(controls.back().control, "Value"))
+            + ".value === '40'") };
+        steps.addArray(stepsOf(change, png.getFullPathName()));
+        const juce::var seen = web_test::operatePage(GetParam(), peer.url("/" + name + ".html"), steps, app.get());
+        for (const auto& error : *seen["errors"].getArray())
+            EXPECT_TRUE(error.toString().contains("status of 401")) << error.toString();
+        return seen;
+    }
 };
 } // namespace
 
@@ -805,35 +845,20 @@ TEST_P(DalmiranteSiteBrowser, ASmallSlidersThumbNeverLiesUnderItsFieldAndMovesBy
 {
     if (const juce::String missing = unavailable(); missing.isNotEmpty())
         GTEST_SKIP() << missing;
-    // A page of the small sliders, each on a control string of its own; the processor holds 40
-    // for each and tells the page of every value set, by whoever set it.
-    ASSERT_NE(addPage("Small", web_test::FieldCases::smallSliders([](int n) {
-                          return std::make_pair(juce::String(" DALMIRANTE=\"TRUE\""), controlOf("Ctl" + juce::String(n), "value"));
-                      })),
-              nullptr);
-    const auto target = [](int control) { return "/awdsp/Ctl" + juce::String(control) + "/value/0"; };
-    juce::StringArray held;
-    for (const auto& small : web_test::FieldCases::C_small)
-        held.add(quoted(target(small.control)) + ":40");
-    setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{" + held.joinIntoString(",") + "}}");
-    setReply("echo-sets", "1");
-    ASSERT_TRUE(pushSite());
-
-    // The processor's value changed by another operator, who sets it through its interface.
-    const auto change = [&](int control, int raw) {
-        const juce::String set = "fetch('/api', {method: 'POST', credentials: 'same-origin', body: JSON.stringify("
-                                 "{action: 'set', resource: [{'" + target(control) + "': " + juce::String(raw)
-                                 + "}], by: 'another operator'})}).then(function (r) { return r.status; })";
-        return juce::Array<juce::var> { web_test::FieldCases::keep(set, "set " + juce::String(control)) };
-    };
-    juce::Array<juce::var> steps { logonStep(),
-                                   juce::JSON::parse(R"~({"wait": "XPage.ready && document.getElementById('X_71_Value').value === '40'"})~") };
     const juce::File shot = folder().getChildFile("small.png");
-    steps.addArray(web_test::FieldCases::smallSteps(change, shot.getFullPathName()));
-    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Small.html"), steps, app.get());
-    for (const auto& error : *seen["errors"].getArray())
-        EXPECT_TRUE(error.toString().contains("status of 401")) << error.toString();
+    const juce::var seen = visitSmallControls("Small", web_test::FieldCases::C_small, web_test::FieldCases::smallSliders,
+                                              web_test::FieldCases::smallSteps, shot);
     web_test::FieldCases::expectSmall(GetParam(), seen, shot, "tests/model/device/XDalmiranteSiteSmallSliders");
+}
+
+TEST_P(DalmiranteSiteBrowser, ASmallDialsKnobLiesClearOfItsFieldAndButtonsAndATouchOnAKnobOrThumbTurnsOrMovesIt)
+{
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
+    const juce::File shot = folder().getChildFile("dials.png");
+    const juce::var seen = visitSmallControls("Dials", web_test::FieldCases::C_smallDials, web_test::FieldCases::smallDials,
+                                              web_test::FieldCases::dialSteps, shot);
+    web_test::FieldCases::expectDials(GetParam(), seen, shot, "tests/model/device/XDalmiranteSiteSmallDials");
 }
 
 TEST_P(DalmiranteSiteBrowser, EveryButtonTypeSendsWhatThePanelsWidgetOfThatTypeSends)

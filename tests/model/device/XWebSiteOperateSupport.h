@@ -183,9 +183,16 @@ inline void expectPicture(const char* engine, const juce::File& png, const juce:
     - Tab from the page's last field, then the text box typed into and left by a press on a thumb,
       then clicked again and Enter: it shows the device's value, and nothing is sent.
     On a page of their own, the small sliders (smallSliders, smallSteps, expectSmall) at 0, 100
-    and 50: no thumb or track lies under its field, and the thumb pressed at its centre and dragged
+    and 50: no thumb or track lies under its field, no field is cut by its slider, the track takes
+    at least a third of the slider's length, and the thumb pressed at its centre and dragged
     C_travel pixels towards the middle of the range moves the value by the drag, its field left
     untouched.
+    On another, the small dials and the sliders whose thumb at 0 stands next to their field
+    (smallDials, dialSteps, expectDials): at 0, 50 and 100 neither field nor button lies over a
+    dial's knob; a knob tapped at its centre by a finger keeps its value and its field is not
+    focused; pressed at its centre and dragged C_travel pixels towards the middle of the range
+    (at 0 and 100 by a finger, at 50 by the mouse) it turns by the drag; each slider at 0 the same
+    by a finger.
     The site gives the steps of its device changing a value (change), and what the device was
     asked to write for each control (written). */
 struct FieldCases
@@ -208,19 +215,46 @@ struct FieldCases
     static constexpr int C_heldTravel = 5;
 
     /** The small sliders: their component IDs, dial types and sizes, down to the least a design
-        editor's drag gives a slider (40 x 30) and below it. */
+        editor's drag gives a slider (40 x 30) and below it: 20 px along, and lower than its field. */
     struct Small
     {
         int control, type, width, height;
         bool vertical() const { return type == 2 || type == 9; }
+        /** A dial turned by a drag on its knob or face, and the part turned. */
+        bool dial() const { return type == 1 || type == 11 || type == 4 || type == 8; }
+        const char* turned() const { return type == 1 || type == 11 ? "RotateThumb" : "Thumb"; }
+        /** A dial stepped by its up and down buttons alone. */
+        bool stepped() const { return type == 5 || type == 6; }
     };
     inline static const std::vector<Small> C_small {
         { 60, 3, 40, 30 },  { 61, 3, 62, 24 },  { 62, 3, 62, 30 },  { 63, 3, 62, 44 },  { 64, 3, 100, 30 },
         { 65, 3, 120, 30 }, { 66, 10, 40, 30 }, { 67, 10, 62, 30 }, { 68, 2, 40, 30 },  { 69, 2, 40, 50 },
-        { 70, 2, 62, 60 },  { 71, 2, 62, 78 },  { 72, 9, 40, 50 },  { 73, 9, 62, 60 }
+        { 70, 2, 62, 60 },  { 71, 2, 62, 78 },  { 72, 9, 40, 50 },  { 73, 9, 62, 60 },  { 74, 3, 20, 30 },
+        { 75, 3, 120, 16 }
     };
-    /** The small sliders, range 0 to 100, each bound through binding(id) as everyKindComponents
-        binds its controls: the vertical ones in a row on the left, the horizontal ones in two rows
+    /** The small round dials of both kinds, from the least size a design takes (10 x 10); the
+        vertical simple sliders whose thumb at 0 stands next to the field below it (the least of
+        them, and that of the page of every kind); the small text, compact and up/down dials. */
+    inline static const std::vector<Small> C_smallDials {
+        { 80, 1, 10, 10 },  { 81, 1, 20, 20 },   { 82, 1, 30, 30 },  { 83, 1, 40, 50 },  { 84, 1, 50, 60 },
+        { 85, 1, 80, 80 },  { 86, 1, 100, 30 },  { 87, 11, 10, 10 }, { 88, 11, 20, 20 }, { 89, 11, 30, 30 },
+        { 90, 11, 40, 50 }, { 91, 11, 50, 60 },  { 92, 11, 80, 80 }, { 93, 11, 100, 30 }, { 94, 9, 50, 80 },
+        { 95, 9, 62, 78 },  { 96, 9, 62, 110 },  { 97, 4, 20, 20 },  { 98, 4, 62, 30 },  { 99, 8, 40, 40 },
+        { 100, 5, 62, 30 }, { 101, 5, 40, 20 },  { 102, 6, 62, 40 }
+    };
+    /** A small control at x, y, range 0 to 100, bound through binding(id) as everyKindComponents
+        binds its controls. */
+    static juce::String smallControl(const Small& s, int x, int y,
+                                     const std::function<std::pair<juce::String, juce::String>(int)>& binding)
+    {
+        const auto bound = binding(s.control);
+        return component(112000, " COMP_ID=\"" + juce::String(s.control) + "\" DISPLAY_ORDER=\"" + juce::String(s.control)
+                                     + "\" X=\"" + juce::String(x) + "\" Y=\"" + juce::String(y) + "\" WIDTH=\""
+                                     + juce::String(s.width) + "\" HEIGHT=\"" + juce::String(s.height) + "\" DIAL_TYPE=\""
+                                     + juce::String(s.type) + "\" MIN=\"0\" MAX=\"100\" STEP=\"1\"" + bound.first,
+                         bound.second);
+    }
+    /** The small sliders, the vertical ones in a row on the left, the horizontal ones in two rows
         on the right. */
     static juce::String smallSliders(const std::function<std::pair<juce::String, juce::String>(int)>& binding)
     {
@@ -229,13 +263,21 @@ struct FieldCases
         for (const Small& s : C_small)
         {
             const int row = s.vertical() ? 0 : x[1] + s.width > 790 ? 2 : 1;
-            const auto bound = binding(s.control);
-            text << component(112000, " COMP_ID=\"" + juce::String(s.control) + "\" DISPLAY_ORDER=\"" + juce::String(s.control)
-                                          + "\" X=\"" + juce::String(x[row]) + "\" Y=\"" + juce::String(row == 2 ? 60 : 10)
-                                          + "\" WIDTH=\"" + juce::String(s.width) + "\" HEIGHT=\"" + juce::String(s.height)
-                                          + "\" DIAL_TYPE=\"" + juce::String(s.type) + "\" MIN=\"0\" MAX=\"100\" STEP=\"1\""
-                                          + bound.first,
-                              bound.second);
+            text << smallControl(s, x[row], row == 2 ? 60 : 10, binding);
+            x[row] += s.width + 10;
+        }
+        return text;
+    }
+    /** The small dials, a row of each kind of round dial, and the sliders and the other dials in a
+        row under them. */
+    static juce::String smallDials(const std::function<std::pair<juce::String, juce::String>(int)>& binding)
+    {
+        juce::String text;
+        int x[3] = { 10, 10, 10 };
+        for (const Small& s : C_smallDials)
+        {
+            const int row = s.type == 1 ? 0 : s.type == 11 ? 1 : 2;
+            text << smallControl(s, x[row], 40 + 100 * row, binding);
             x[row] += s.width + 10;
         }
         return text;
@@ -440,30 +482,130 @@ struct FieldCases
             steps.addArray(change(s.control, at));
             steps.add(wait(entry(s.control) + ".value === " + juce::String(at)));
         }
-        juce::StringArray names;
-        for (const Small& s : C_small)
-            names.add("'X_" + juce::String(s.control) + "_Obj'");
-        steps.add(keep("(function () { var r = [" + names.joinIntoString(", ") + "].map(function (id) {"
-                       " return document.getElementById(id).getBoundingClientRect(); });"
-                       " var left = Math.min.apply(null, r.map(function (b) { return b.left; }));"
-                       " var top = Math.min.apply(null, r.map(function (b) { return b.top; }));"
-                       " return [left, top, Math.max.apply(null, r.map(function (b) { return b.right; })) - left,"
-                       " Math.max.apply(null, r.map(function (b) { return b.bottom; })) - top]; })()",
-                       "small area"));
-        steps.add(step("{\"screenshot\": " + juce::JSON::toString(png) + "}"));
+        steps.addArray(pictureSteps(C_small, png));
         return steps;
     }
 
+    /** The steps that keep the area of the window the controls take ("small area") and take the
+        page's picture into png. */
+    static juce::Array<juce::var> pictureSteps(const std::vector<Small>& controls, const juce::String& png)
+    {
+        juce::StringArray names;
+        for (const Small& s : controls)
+            names.add("'X_" + juce::String(s.control) + "_Obj'");
+        return { keep("(function () { var r = [" + names.joinIntoString(", ") + "].map(function (id) {"
+                      " return document.getElementById(id).getBoundingClientRect(); });"
+                      " var left = Math.min.apply(null, r.map(function (b) { return b.left; }));"
+                      " var top = Math.min.apply(null, r.map(function (b) { return b.top; }));"
+                      " return [left, top, Math.max.apply(null, r.map(function (b) { return b.right; })) - left,"
+                      " Math.max.apply(null, r.map(function (b) { return b.bottom; })) - top]; })()",
+                      "small area"),
+                 step("{\"screenshot\": " + juce::JSON::toString(png) + "}") };
+    }
+
+    /** The steps of the small dials, after the page shows them (change as for steps): each dial
+        turned by a drag at 0, 50 and 100, its knob or face tapped at its centre by a finger and
+        then dragged from there towards the middle of the range, by a finger at either end and by
+        the mouse in the middle; each slider at 0, its thumb tapped and dragged the same by a
+        finger; each up/down dial at 50, its Up button tapped by a finger and its Down button
+        pressed by the mouse. Then the dials at 25 and the sliders at 0, the area of the window
+        they take kept ("small area"), and the page's picture taken into png. */
+    static juce::Array<juce::var> dialSteps(const std::function<juce::Array<juce::var>(int, int)>& change,
+                                            const juce::String& png)
+    {
+        juce::Array<juce::var> steps;
+        for (const Small& s : C_smallDials)
+        {
+            if (!s.stepped())
+                continue;
+            const juce::String name = juce::String(s.control);
+            steps.addArray(change(s.control, 50));
+            steps.add(wait(entry(s.control) + ".value === 50"));
+            steps.add(keep(C_partsCoveredScript + juce::String("('X_") + name + "')", "covered " + name));
+            for (const auto& [button, finger] : { std::make_pair("Up", true), std::make_pair("Down", false) })
+            {
+                steps.add(step("{\"press\": \"" + id(s.control, button) + "\", \"at\": [0.5, 0.5], \"finger\": "
+                               + (finger ? "true" : "false") + "}"));
+                steps.add(settled());
+                steps.add(keep(entry(s.control) + ".value", juce::String(button) + " " + name));
+            }
+        }
+        for (const Small& s : C_smallDials)
+            for (const int at : s.dial() ? std::vector<int> { 0, 50, 100 } : s.stepped() ? std::vector<int> {} : std::vector<int> { 0 })
+            {
+                const juce::String name = juce::String(s.control) + " at " + juce::String(at);
+                const juce::String part = id(s.control, s.dial() ? s.turned() : "Thumb");
+                steps.addArray(change(s.control, at));
+                steps.add(wait(entry(s.control) + ".value === " + juce::String(at)));
+                if (s.dial())
+                    steps.add(keep(C_knobCoveredScript + juce::String("('X_") + juce::String(s.control) + "', '" + s.turned() + "')",
+                                   "covered " + name));
+                steps.add(step("{\"press\": \"" + part + "\", \"at\": [0.5, 0.5], \"finger\": true}"));
+                steps.add(settled());
+                steps.add(keep(entry(s.control) + ".value", "tapped " + name));
+                steps.add(keep("document.activeElement === " + element(id(s.control, "Value")), "tap focused " + name));
+                steps.add(step("{\"drag\": \"" + part + "\", \"by\": [0, " + juce::String(at == 100 ? C_travel : -C_travel)
+                               + "], \"finger\": " + (at == 50 ? "false" : "true") + "}"));
+                steps.add(settled());
+                steps.add(keep(entry(s.control) + ".value", "dragged " + name));
+                steps.add(keep("document.activeElement === " + element(id(s.control, "Value")), "focused " + name));
+                if (!s.dial())
+                    steps.add(keep(element(id(s.control, "Slit")) + ".getBoundingClientRect().height", "track " + name));
+            }
+        for (const Small& s : C_smallDials)
+        {
+            const int at = s.dial() ? 25 : 0;
+            steps.addArray(change(s.control, at));
+            steps.add(wait(entry(s.control) + ".value === " + juce::String(at)));
+        }
+        steps.addArray(pictureSteps(C_smallDials, png));
+        return steps;
+    }
+
+    /** A script function of a dial's name and its part turned: the parts (its field, its up and
+        down buttons) that lie over its knob or face as the page shows them, and "out" where the
+        knob reaches out of the dial. The knob is the box it is placed in, as it is drawn round
+        whichever way it is turned. */
+    static constexpr const char* C_knobCoveredScript =
+        "(function (name, turned) { var e = function (part) { return document.getElementById(name + '_' + part); };"
+        " var obj = e('Obj').getBoundingClientRect(), k = e(turned);"
+        " var knob = { left: obj.left + k.offsetLeft, top: obj.top + k.offsetTop, right: obj.left + k.offsetLeft + k.offsetWidth,"
+        " bottom: obj.top + k.offsetTop + k.offsetHeight };"
+        " var over = ['ValueHolder', 'Up', 'Down'].filter(function (part) { var p = e(part);"
+        " if (!p || !p.getClientRects().length) return false; var b = p.getBoundingClientRect();"
+        " return b.width > 0 && b.height > 0 && b.left < knob.right && knob.left < b.right && b.top < knob.bottom"
+        " && knob.top < b.bottom; });"
+        " if (knob.left < obj.left - 0.5 || knob.top < obj.top - 0.5 || knob.right > obj.right + 0.5"
+        " || knob.bottom > obj.bottom + 0.5) over.push('out');"
+        " return over; })";
+
+    /** A script function of an up/down dial's name: its parts shown (its field, its up and down
+        buttons) that lie over one another ("Up over ValueHolder") or reach out of the dial
+        ("Up out"), as the page shows them. */
+    static constexpr const char* C_partsCoveredScript =
+        "(function (name) { var obj = document.getElementById(name + '_Obj').getBoundingClientRect();"
+        " var parts = ['ValueHolder', 'Up', 'Down'].map(function (part) { var e = document.getElementById(name + '_' + part);"
+        " return { name: part, box: e && e.getClientRects().length ? e.getBoundingClientRect() : null }; })"
+        ".filter(function (p) { return p.box !== null && p.box.width > 0 && p.box.height > 0; });"
+        " var found = [];"
+        " parts.forEach(function (p, i) { var b = p.box;"
+        " if (b.left < obj.left - 0.5 || b.top < obj.top - 0.5 || b.right > obj.right + 0.5 || b.bottom > obj.bottom + 0.5)"
+        " found.push(p.name + ' out');"
+        " parts.slice(i + 1).forEach(function (q) { var c = q.box;"
+        " if (b.left < c.right && c.left < b.right && b.top < c.bottom && c.top < b.bottom) found.push(p.name + ' over ' + q.name); }); });"
+        " return found; })";
+
     /** A script function of an object's name: whether its thumb or slit lies under its value
-        field as the page shows it, or its thumb reaches out of the object. */
+        field as the page shows it, or its thumb or field reaches out of the object. */
     static constexpr const char* C_coveredScript =
         "(function (name) { var box = function (part) { var e = document.getElementById(name + '_' + part);"
         " return e && e.getClientRects().length ? e.getBoundingClientRect() : null; };"
         " var field = box('ValueHolder'), obj = box('Obj'), thumb = box('Thumb');"
         " var over = function (a, b) { return a !== null && b !== null && a.left < b.right && b.left < a.right"
         " && a.top < b.bottom && b.top < a.bottom; };"
-        " return over(thumb, field) || over(box('Slit'), field) || thumb.left < obj.left - 0.5 || thumb.top < obj.top - 0.5"
-        " || thumb.right > obj.right + 0.5 || thumb.bottom > obj.bottom + 0.5; })";
+        " var out = function (b) { return b !== null && (b.left < obj.left - 0.5 || b.top < obj.top - 0.5"
+        " || b.right > obj.right + 0.5 || b.bottom > obj.bottom + 0.5); };"
+        " return over(thumb, field) || over(box('Slit'), field) || out(thumb) || out(field); })";
 
     /** What the visit showed, and what the device was asked to write for each control, in order
         (written; the changes of the device's own in the steps included, as the site makes them). */
@@ -542,9 +684,9 @@ struct FieldCases
         EXPECT_EQ(value("left without focus, after Enter").toString(), "83");
     }
 
-    /** What the visit of the small sliders showed: each thumb off its field, and moved by its drag
-        at either end; the picture of them (png, as smallSteps took
-        it) as the engine's reference. */
+    /** What the visit of the small sliders showed: each thumb off its field, its track a third of
+        its length at least, and moved by its drag at either end; the picture of them (png, as
+        smallSteps took it) as the engine's reference. */
     static void expectSmall(const char* engine, const juce::var& seen, const juce::File& png, const juce::String& reference)
     {
         const auto value = [&](const juce::String& name) { return seen["values"][juce::Identifier(name)]; };
@@ -556,10 +698,49 @@ struct FieldCases
                 const double moved = at + (at == 100 ? -C_travel : C_travel) * 100.0 / track;
                 EXPECT_FALSE((bool) value("covered " + name)) << name;
                 EXPECT_FALSE((bool) value("focused " + name)) << name;
+                EXPECT_GE(track, (s.vertical() ? s.height : s.width) / 3.0) << name;
                 EXPECT_NEAR((int) value("dragged " + name), std::clamp(moved, 0.0, 100.0), 1.0) << name;
             }
-        const juce::var box = value("small area");
-        ASSERT_EQ(box.size(), 4) << "the small sliders' place was not kept";
+        expectArea(engine, seen, png, reference);
+    }
+
+    /** What the visit of the small dials showed: no field or button over a knob or face, nor over
+        one another on an up/down dial, whose buttons each step the value once; a tap on a knob, face or thumb that changes nothing and focuses no field, and
+        each knob or face turned and each thumb moved by its drag; the picture of them (png, as dialSteps took it) as the engine's
+        reference. */
+    static void expectDials(const char* engine, const juce::var& seen, const juce::File& png, const juce::String& reference)
+    {
+        const auto value = [&](const juce::String& name) { return seen["values"][juce::Identifier(name)]; };
+        for (const Small& s : C_smallDials)
+            if (s.stepped())
+            {
+                const juce::String name = juce::String(s.control);
+                EXPECT_EQ(juce::JSON::toString(value("covered " + name)), "[]") << name;
+                EXPECT_EQ((int) value("Up " + name), 51) << name;
+                EXPECT_EQ((int) value("Down " + name), 50) << name;
+            }
+        for (const Small& s : C_smallDials)
+            for (const int at : s.dial() ? std::vector<int> { 0, 50, 100 } : s.stepped() ? std::vector<int> {} : std::vector<int> { 0 })
+            {
+                const juce::String name = juce::String(s.control) + " at " + juce::String(at);
+                // A dial turns 200 pixels across the whole range; a thumb moves along its track.
+                const double perPixel = s.dial() ? 100.0 / 200 : 100.0 / std::max(1.0, (double) value("track " + name));
+                if (s.dial())
+                    EXPECT_EQ(juce::JSON::toString(value("covered " + name)), "[]") << name;
+                EXPECT_EQ((int) value("tapped " + name), at) << name;
+                EXPECT_FALSE((bool) value("tap focused " + name)) << name;
+                EXPECT_NEAR((int) value("dragged " + name), std::clamp(at + (at == 100 ? -1 : 1) * C_travel * perPixel, 0.0, 100.0), 1.0)
+                    << name;
+                EXPECT_FALSE((bool) value("focused " + name)) << name;
+            }
+        expectArea(engine, seen, png, reference);
+    }
+
+    /** The picture (png) of the controls, where pictureSteps kept them, as the engine's reference. */
+    static void expectArea(const char* engine, const juce::var& seen, const juce::File& png, const juce::String& reference)
+    {
+        const juce::var box = seen["values"]["small area"];
+        ASSERT_EQ(box.size(), 4) << "the small controls' place was not kept";
         expectPicture(engine, png, reference,
                       juce::Rectangle<int>((int) box[0], (int) box[1], (int) box[2], (int) box[3]).expanded(4));
     }
