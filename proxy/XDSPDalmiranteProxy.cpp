@@ -91,7 +91,7 @@ bool XDSPDalmiranteProxy::xDSPWrite()
         if (XDalmiranteService::XsendDSPWrite(device.get(), id->controlString, value.toString(), status))
             return C_writeSent;
         // The request fails only when it was not performed (the device's own status is not read).
-        xlog("XDSPDalmiranteProxy->xDSPWrite: Error sending Dalmirante DSP write command");
+        xlogSendFailure("XDSPDalmiranteProxy->xDSPWrite: Error sending Dalmirante DSP write command", true);
         return C_writeUnreached;
     });
 }

@@ -241,11 +241,11 @@ TEST_F(ThirdPartyProxyTest, AWriteToADeviceNotListeningIsOwedAndGoesAsTheNewestO
     juce::var first(5);
     proxy->XupdateNetwork(first, false);
     ASSERT_TRUE(waitFor([&] { return proxy->XhasOwedWrite() && !proxy->XisWriterActive(); }));
+    // A touch while the device is away only replaces the owed value: no writer, no attempt.
     juce::var newer(6);
     proxy->XupdateNetwork(newer, false);
-    ASSERT_TRUE(waitFor([&] {
-        return log.count("XDSP3rdPartyProxy->xDSPWrite: Error sending DSP write command") == 2 && !proxy->XisWriterActive();
-    }));
+    EXPECT_FALSE(proxy->XisWriterActive());
+    EXPECT_EQ(log.count("XDSP3rdPartyProxy->xDSPWrite: Error sending DSP write command"), 1);
     EXPECT_TRUE(proxy->XhasOwedWrite());
     EXPECT_EQ(proxy->XgetWriteState(), XDSPProxy::C_stateWritePending);
 
