@@ -93,7 +93,7 @@ bool XDSPDalmiranteProxy::xDSPWrite()
         // The request fails only when it was not performed (the device's own status is not read).
         xlogSendFailure("XDSPDalmiranteProxy->xDSPWrite: Error sending Dalmirante DSP write command", true);
         return C_writeUnreached;
-    });
+    }, [](const juce::var& value) { return value.toString(); });
 }
 
 bool XDSPDalmiranteProxy::xDSPRead()

@@ -152,6 +152,8 @@ bool XDSPDormekProxy::xDSPWrite()
     }, [this](const juce::var& value) {
         // The value text of the frame, as xsendWrite gives it.
         auto* id = XgetDormekParameterID();
+        if (id != nullptr && id->dspType == DORMEK_DSP_TYPE_DALMIRANTE)
+            return value.toString();
         return id != nullptr && id->dspType == DORMEK_DSP_TYPE_KALTOR && id->processType != KALTOR_PROCESS_DSP
                    ? XUtility::XconvertVarDataValueToString(value, valueDataType)
                    : juce::String((int) value);

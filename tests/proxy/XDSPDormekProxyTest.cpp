@@ -827,9 +827,15 @@ TEST_F(DormekValueProxyKaltorAway, ASetThatWaitedForTheConnectionCarriesTheNewes
     }
     EXPECT_TRUE(device.setsOf(target).empty());
     device.speak();
-    ASSERT_TRUE(waitFor([&] { return device.setsOf(target).size() == 1; }));
+    auto valuesSent = [&] {
+        std::vector<std::string> values;
+        for (auto& set : device.setsOf(target))
+            values.push_back(AwayKaltorDevice::valueOf(set));
+        return values;
+    };
+    ASSERT_TRUE(waitFor([&] { return !valuesSent().empty(); }));
     ASSERT_TRUE(waitIdle(dragged));
-    EXPECT_EQ(AwayKaltorDevice::valueOf(device.setsOf(target)[0]), "15");
+    EXPECT_EQ(valuesSent(), std::vector<std::string> { "15" });
 
     // The user's next drag.
     for (int v = 20; v <= 25; ++v)
@@ -837,16 +843,12 @@ TEST_F(DormekValueProxyKaltorAway, ASetThatWaitedForTheConnectionCarriesTheNewes
         touch(dragged, v);
         juce::Thread::sleep(30); // the drag's pace
     }
-    ASSERT_TRUE(waitFor([&] {
-        const auto sets = device.setsOf(target);
-        return !sets.empty() && AwayKaltorDevice::valueOf(sets.back()) == "25";
-    }));
+    ASSERT_TRUE(waitFor([&] { return valuesSent().back() == "25"; }));
     ASSERT_TRUE(waitIdle(dragged));
     const auto sets = device.setsOf(target);
     ASSERT_GE(sets.size(), 2u);
     for (size_t i = 1; i < sets.size(); ++i)
         EXPECT_GE(millisecondsBetween(sets[i - 1], sets[i]), 100.0 - 1.0) << i;
-    std::set<std::string> values;
-    for (auto& set : sets)
-        EXPECT_TRUE(values.insert(AwayKaltorDevice::valueOf(set)).second) << "no value twice";
+    const auto values = valuesSent();
+    EXPECT_EQ(std::set<std::string>(values.begin(), values.end()).size(), values.size()) << "no value twice";
 }
