@@ -47,9 +47,9 @@ bool XBrivantaService::XsendDSPWriteCommand(XDeviceID* device, XDSPDormekParamet
     // A value proxy's write takes its newest value when the frame goes on the wire.
     std::optional<XWireMoment::XFrameScope> atWire;
     if (XWireMoment::XhasWriter())
-        atWire.emplace(request.buffer, [device, parameter](const juce::String& text, juce::MemoryBlock& frame) {
+        atWire.emplace(request.buffer, [device, parameter](const juce::var& newest, const juce::String&, juce::MemoryBlock& frame) {
             XBrivantaDSPWriteMessage again;
-            buildWrite(again, parameter, text.getIntValue());
+            buildWrite(again, parameter, (int) newest);
             xaddressRequest(device, &again, XBrivantaMessage::C_transportTCP);
             again.XupdateMessageLengthAndCRC();
             const auto length = (size_t) XBrivantaMessage::XreadUInt16(again.lengthField) + 2;

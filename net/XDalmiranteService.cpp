@@ -255,7 +255,7 @@ bool XDalmiranteService::XsendDSPWrite(XDeviceID* device, juce::String& target, 
     // A value proxy's write takes its newest value once the device's connection is free for it.
     std::optional<XWireMoment::XFrameScope> atWire;
     if (XWireMoment::XhasWriter())
-        atWire.emplace(body.toRawUTF8(), [&target](const juce::String& text, juce::MemoryBlock& frame) {
+        atWire.emplace(body.toRawUTF8(), [&target](const juce::var&, const juce::String& text, juce::MemoryBlock& frame) {
             const auto newest = XDalmiranteMessage::XcreateSetActionBody(target, text);
             frame.append(newest.toRawUTF8(), newest.getNumBytesAsUTF8());
             return true;

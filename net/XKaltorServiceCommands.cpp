@@ -221,7 +221,7 @@ bool sendOneSegment(XDeviceID* device, Message& message, DormekKaltorCommandID c
             std::optional<XWireMoment::XFrameScope> atWire;
             if (text != nullptr && XWireMoment::XhasWriter())
                 atWire.emplace(message.messageBuffer.get(),
-                               [command, &target, caller](const juce::String& newest, juce::MemoryBlock& frame) {
+                               [command, &target, caller](const juce::var&, const juce::String& newest, juce::MemoryBlock& frame) {
                                    Message again;
                                    if (!again.XinitializeMessage(command, 0)
                                        || XaddKaltorTextSegment(again, command, target, newest, caller)

@@ -4,10 +4,9 @@
 // connection. A value write must not carry a value taken before that wait, nor go out right behind
 // the write before it. So the writer leaves, for the length of its send, one hook on its thread
 // (XWriterScope); the service ties the hook to the frame it builds and says how that frame is
-// built again for another value text (XFrameScope); and the connection, holding the connection
+// built again for another value (XFrameScope); and the connection, holding the connection
 // and right before it writes that frame, asks for it (XatWire): the writer keeps its spacing
-// there and gives the text of its newest value, and the frame is built again with it when that
-// differs. A frame that no writer waits for is written as it is. One hook per thread.
+// there and gives its newest value, and the frame is built again with it when that differs. A frame that no writer waits for is written as it is. One hook per thread.
 
 #include <functional>
 
@@ -17,11 +16,12 @@ class XWireMoment
 {
 public:
     /** The writer's side, called at the wire moment: keeps the spacing from the writer's last
-        write (it may wait there, bounded) and gives the text of the newest value when it is not
+        write (it may wait there, bounded) and gives the newest value and its text when it is not
         the one the frame carries (true). */
-    using Writer = std::function<bool(juce::String& newestText)>;
-    /** The service's side: the frame for another value text; false when it cannot be built. */
-    using Builder = std::function<bool(const juce::String& text, juce::MemoryBlock& frame)>;
+    using Writer = std::function<bool(juce::var& newest, juce::String& newestText)>;
+    /** The service's side: the frame for another value (and its text); false when it cannot be
+        built. */
+    using Builder = std::function<bool(const juce::var& value, const juce::String& text, juce::MemoryBlock& frame)>;
 
     /** A writer's send on this thread: the writer is asked at the wire moment of the frame the
         service ties to it. */
@@ -41,7 +41,7 @@ public:
     };
 
     /** The service's request of a value write on this thread: frame is the one it hands to its
-        connection, build makes it again for another value text. */
+        connection, build makes it again for another value. */
     class XFrameScope
     {
     public:
@@ -72,11 +72,12 @@ public:
         auto& now = state();
         if (frame == nullptr || frame != now.frame || now.writer == nullptr || now.builder == nullptr)
             return false;
+        juce::var value;
         juce::String text;
-        if (!(*now.writer)(text))
+        if (!(*now.writer)(value, text))
             return false;
         newest.reset();
-        return (*now.builder)(text, newest) && newest.getSize() > 0;
+        return (*now.builder)(value, text, newest) && newest.getSize() > 0;
     }
 
     /** Whether a writer waits on this thread (the service ties its frame only then). */

@@ -117,8 +117,8 @@ bool XDSP3rdPartyProxy::xDSPWrite()
         XbuildWriteFrame(*id, (int) value, frame);
         // Built again with the newest value when it goes on the wire.
         const XWireMoment::XFrameScope atWire(frame.getData(),
-                                              [id](const juce::String& text, juce::MemoryBlock& newest) {
-                                                  XbuildWriteFrame(*id, text.getIntValue(), newest);
+                                              [id](const juce::var& value, const juce::String&, juce::MemoryBlock& newest) {
+                                                  XbuildWriteFrame(*id, (int) value, newest);
                                                   return true;
                                               });
         bool unreached = false;

@@ -448,10 +448,13 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
             std::optional<XWireMoment::XWriterScope> atWire;
             if (wireText)
                 atWire.emplace([this, &wireText, carried = value, replaced = false,
-                                previousWrite](juce::String& text) mutable {
+                                previousWrite](juce::var& newest, juce::String& text) mutable {
                     replaced = xtakeNewestAtWire(carried, previousWrite) || replaced;
                     if (replaced)
+                    {
+                        newest = carried;
                         text = wireText(carried);
+                    }
                     return replaced;
                 });
             outcome = send(value);
