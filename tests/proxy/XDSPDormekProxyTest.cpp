@@ -716,11 +716,13 @@ int threadsOfProcess()
 TEST_F(DormekValueProxyKaltorAway, TwoHundredControlsOwedToADeviceAwayCostNoThreadOrLogLineEachAndEachNewestGoesOnceOnItsReturn)
 {
     // 200 controls are touched while their device is away, and the network tick runs 20 times
-    // meanwhile (as in 20 s). The device refuses, or is switched off (connects time out).
+    // meanwhile (as in 20 s). The device refuses, its heartbeats going on, and is found on the
+    // tick; or it is switched off (connects time out, no heartbeats: the controls go offline) and
+    // comes back online.
     constexpr int C_controls = 200, C_ticks = 20;
     for (const bool switchedOff : { false, true })
     {
-        SCOPED_TRACE(switchedOff ? "switched off" : "refusing");
+        SCOPED_TRACE(switchedOff ? "switched off, back online" : "refusing, found on the tick");
         std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
         std::vector<XDSPDormekProxy*> proxies;
         for (int i = 0; i < C_controls; ++i)
@@ -751,6 +753,8 @@ TEST_F(DormekValueProxyKaltorAway, TwoHundredControlsOwedToADeviceAwayCostNoThre
                     return false;
             return true;
         }, 20000));
+        if (switchedOff)
+            network.manager->XupdateDSPProxyOnlineStatus(C_deviceKey, false);
 
         auto logBytes = [&] { return log.lines().joinIntoString("\n").getNumBytesAsUTF8(); };
         const size_t logBefore = logBytes();
@@ -779,7 +783,10 @@ TEST_F(DormekValueProxyKaltorAway, TwoHundredControlsOwedToADeviceAwayCostNoThre
         };
         const auto back = std::chrono::steady_clock::now();
         device.comeBack();
-        network.manager->XtimerCallback();
+        if (switchedOff)
+            network.manager->XupdateDSPProxyOnlineStatus(C_deviceKey, true);
+        else
+            network.manager->XtimerCallback();
         ASSERT_TRUE(waitFor([&] {
             mostThreads = std::max(mostThreads, threadsOfProcess());
             for (auto* proxy : proxies)
