@@ -376,8 +376,8 @@ void XDSPProxy::xwaitWriteGap()
 
 bool XDSPProxy::xtakeNewestAtWire(juce::var& carried, juce::int64 previousWrite)
 {
-    // Normally the gap has passed before the writer took its value; the rest is waited only when
-    // a write of this proxy went on the wire later than it began (bounded by the gap).
+    // The writer waited its gap before it took its value, so normally nothing is left to wait
+    // here; what the clock says is left of the gap since the last write is waited (at most the gap).
     const int gap = xwriteGap();
     const juce::int64 rest = previousWrite + gap - XcurrentMilliseconds();
     if (rest > 0)
