@@ -2,10 +2,13 @@
 // reply on the device's TCP port. Called by the Dormek value proxies on pooled proxy threads.
 #include "net/XBrivantaService.h"
 
+#include <optional>
+
 #include "net/XBrivantaDSPMessage.h"
 #include "ids/XDSPDormekParameterID.h"
 #include "ids/XDeviceID.h"
 #include "core/XLogger.h"
+#include "net/XWireMoment.h"
 
 namespace
 {
@@ -41,6 +44,20 @@ bool XBrivantaService::XsendDSPWriteCommand(XDeviceID* device, XDSPDormekParamet
     buildWrite(request, parameter, value);
     XBrivantaDSPMessage reply;
     reply.XinitializeMessage(nullptr, nullptr, 0);
+    // A value proxy's write takes its newest value when the frame goes on the wire.
+    std::optional<XWireMoment::XFrameScope> atWire;
+    if (XWireMoment::XhasWriter())
+        atWire.emplace(request.buffer, [device, parameter](const juce::var& newest, const juce::String&, juce::MemoryBlock& frame) {
+            XBrivantaDSPWriteMessage again;
+            buildWrite(again, parameter, (int) newest);
+            xaddressRequest(device, &again, XBrivantaMessage::C_transportTCP);
+            again.XupdateMessageLengthAndCRC();
+            const auto length = (size_t) XBrivantaMessage::XreadUInt16(again.lengthField) + 2;
+            if (again.buffer == nullptr || length > again.bufferSize)
+                return false;
+            frame.append(again.buffer, length);
+            return true;
+        });
     if (!xtcpSendCommandAndGetReply(device, &request, &reply))
     {
         XLogger::Xlog(XLOG_ERROR, failure);

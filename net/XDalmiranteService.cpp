@@ -5,6 +5,9 @@
 #include "core/XSystemSetting.h"
 #include "net/XTCPClient.h"
 #include "core/XUtility.h"
+#include "net/XWireMoment.h"
+
+#include <optional>
 
 XDalmiranteService XDalmiranteService::C_Singleton;
 
@@ -248,8 +251,17 @@ bool XDalmiranteService::xsendRequest(XDeviceID* device, const juce::String& pat
 
 bool XDalmiranteService::XsendDSPWrite(XDeviceID* device, juce::String& target, juce::String value, int& status)
 {
-    return xsendRequest(device, XDalmiranteMessage::C_apiPrefix, "XsendDSPWrite", C_httpPostCmd, C_httpHeader,
-                        XDalmiranteMessage::XcreateSetActionBody(target, value), status);
+    const juce::String body = XDalmiranteMessage::XcreateSetActionBody(target, value);
+    // A value proxy's write takes its newest value once the device's connection is free for it.
+    std::optional<XWireMoment::XFrameScope> atWire;
+    if (XWireMoment::XhasWriter())
+        atWire.emplace(body.toRawUTF8(), [&target](const juce::var&, const juce::String& text, juce::MemoryBlock& frame) {
+            const auto newest = XDalmiranteMessage::XcreateSetActionBody(target, text);
+            frame.append(newest.toRawUTF8(), newest.getNumBytesAsUTF8());
+            return true;
+        });
+    return xsendRequest(device, XDalmiranteMessage::C_apiPrefix, "XsendDSPWrite", C_httpPostCmd, C_httpHeader, body,
+                        status);
 }
 
 bool XDalmiranteService::XreadDeviceCurrentValue(XDeviceID* device, juce::String& response, int& status)

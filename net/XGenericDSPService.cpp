@@ -11,9 +11,11 @@
 #include "net/XTCPGenericClient.h"
 #include "net/XUDPClient.h"
 #include "net/XUDPGenericServer.h"
+#include "net/XWireMoment.h"
 #include "core/XUtility.h"
 
 #include <limits>
+#include <optional>
 
 const char* const XGenericDSPService::C_threadName = "Generic Control Network Service";
 
@@ -685,6 +687,7 @@ bool XGenericDSPService::XsendDSPTCPCommand(XGenericProtocolDescription* protoco
     std::unique_ptr<XGenericMessage> outgoing;
     const unsigned char* frame = nullptr;
     unsigned int frameLength = 0;
+    int frameSequence = 0;
     {
         // The sequence number is read, used and stored back under the lock, so that concurrent
         // commands to one device never share a number.
@@ -698,6 +701,7 @@ bool XGenericDSPService::XsendDSPTCPCommand(XGenericProtocolDescription* protoco
         {
             int sequenceNumber = service.tcpSequenceNumbers.contains(key) ? service.tcpSequenceNumbers[key] : 0;
             const int before = sequenceNumber;
+            frameSequence = before;
             outgoing = std::make_unique<XGenericMessage>(message);
             frame = xbuildFrame(*outgoing, identity, proxyValues, value, juce::var(), sequenceNumber, frameLength);
             if (frame == nullptr)
@@ -713,6 +717,21 @@ bool XGenericDSPService::XsendDSPTCPCommand(XGenericProtocolDescription* protoco
     if (!service.xsendStartupMessages(*client, ipAddress, protocol, key))
         xlog("XGenericDSPService->XsendDSPReadCommand: Error sending TCP Startup message! Skipping");
 
+    // A value proxy's write takes its newest value when the frame goes on the wire: built again
+    // with the sequence number this frame took.
+    std::optional<XWireMoment::XFrameScope> atWire;
+    if (frame != nullptr && XWireMoment::XhasWriter())
+        atWire.emplace(frame, [message, identity, proxyValues, sequence = frameSequence](
+                                  const juce::var& newest, const juce::String&, juce::MemoryBlock& bytes) {
+            XGenericMessage again(message);
+            int number = sequence;
+            unsigned int length = 0;
+            const unsigned char* built = xbuildFrame(again, identity, proxyValues, newest, juce::var(), number, length);
+            if (built == nullptr)
+                return false;
+            bytes.append(built, length);
+            return true;
+        });
     const bool closeWhenIdle = !protocol->tcpKeep;
     if (replyMessage == nullptr)
     {

@@ -5,9 +5,12 @@
 // thread, and requests to one device are serialised by its pooled connection.
 #include "net/XKaltorService.h"
 
+#include <optional>
+
 #include "ids/XKaltorDeviceID.h"
 #include "net/XKaltorServiceSegments.h"
 #include "net/XRequestOutcome.h"
+#include "net/XWireMoment.h"
 #include "core/XLogger.h"
 #include "net/XTCPKaltorClient.h"
 #include "core/XUtility.h"
@@ -189,8 +192,11 @@ bool XKaltorService::XcheckDeviceAnswers(XDeviceID* device)
 namespace
 {
 /** Builds one message of one segment and sends it with or without reply; logs failureLine when
-    the segment cannot be added or the send fails (a refused text has logged already). */
-bool sendOneSegment(XDeviceID* device, XKaltorMessage& message, DormekKaltorCommandID command,
+    the segment cannot be added or the send fails (a refused text has logged already). A value
+    write whose writer waits on this thread is built again at its wire moment with the writer's
+    newest value text. */
+template <class Message>
+bool sendOneSegment(XDeviceID* device, Message& message, DormekKaltorCommandID command,
                     const juce::String& target, const juce::String* text, const unsigned char* data, int length,
                     bool awaitReply, const char* caller, const char* failureLine)
 {
@@ -212,6 +218,18 @@ bool sendOneSegment(XDeviceID* device, XKaltorMessage& message, DormekKaltorComm
         {
             juce::MemoryBlock reply(C_replyBlockSize);
             unsigned int replyLength = 0;
+            std::optional<XWireMoment::XFrameScope> atWire;
+            if (text != nullptr && XWireMoment::XhasWriter())
+                atWire.emplace(message.messageBuffer.get(),
+                               [command, &target, caller](const juce::var&, const juce::String& newest, juce::MemoryBlock& frame) {
+                                   Message again;
+                                   if (!again.XinitializeMessage(command, 0)
+                                       || XaddKaltorTextSegment(again, command, target, newest, caller)
+                                              != DORMEK_SEGMENT_ADDED)
+                                       return false;
+                                   frame.append(again.messageBuffer.get(), again.messageLength);
+                                   return true;
+                               });
             sent = XKaltorService::xtcpSendControlCommandAndGetReply(device, &message, reply, replyLength);
         }
         else

@@ -2,6 +2,7 @@
 
 #include "core/XLogger.h"
 #include "net/XTCPSocketUtility.h"
+#include "net/XWireMoment.h"
 
 #include <chrono>
 #include <cstring>
@@ -238,6 +239,14 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
             tailToSkip = terminated && replyCapacity > 0 && dropped > 0 && lastByte != (int) terminator;
     }
 
+    // The wire moment: a value write waiting on this thread takes its newest value and its
+    // spacing now, after every wait for the connection.
+    juce::MemoryBlock newest;
+    if (XWireMoment::XatWire(message, newest))
+    {
+        message = newest.getData();
+        messageLength = (unsigned int) newest.getSize();
+    }
     if (!connection.XsendMessage(message, messageLength))
     {
         connection.XcloseConnection();

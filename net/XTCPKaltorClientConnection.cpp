@@ -3,6 +3,7 @@
 #include "core/XUtility.h"
 #include "net/XKaltorMessage.h"
 #include "net/XTCPSocketUtility.h"
+#include "net/XWireMoment.h"
 
 #include <chrono>
 #include <cstring>
@@ -432,7 +433,16 @@ XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const
     // Dropped immediately before the write, under the same lock: nothing can be read between the
     // two, and a reply cannot arrive before its request.
     const bool ended = xdropStaleBytes();
-    if ((ended && !xreplaceEndedConnection(true)) || !xsendFrame(data, length, false))
+    const bool ready = !ended || xreplaceEndedConnection(true);
+    // The wire moment: a value write waiting on this thread takes its newest value and its
+    // spacing now, after every wait for the connection.
+    juce::MemoryBlock newest;
+    if (ready && XWireMoment::XatWire(data, newest))
+    {
+        data = newest.getData();
+        length = (unsigned int) newest.getSize();
+    }
+    if (!ready || !xsendFrame(data, length, false))
     {
         XcloseConnection();
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");

@@ -4,6 +4,7 @@
 #include "core/XLogger.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XTCPSocketUtility.h"
+#include "net/XWireMoment.h"
 
 #include <chrono>
 
@@ -125,6 +126,14 @@ bool XTCPReaderClientConnection::XsendMessage(const void* data, unsigned int len
         // socket closed, and the message goes on a new connection.
         if (socket != nullptr && XTCPSocketUtility::XpeerHasClosed(*socket))
             XtakeFramesBeforeRequest(before);
+        // The wire moment: a value write waiting on this thread takes its newest value and its
+        // spacing now, after the wait for this connection.
+        juce::MemoryBlock newest;
+        if (XWireMoment::XatWire(data, newest))
+        {
+            data = newest.getData();
+            length = (unsigned int) newest.getSize();
+        }
         written = XTCPSocketUtility::XsendWithRetries(className, remoteAddress, remotePort, socket, data, length,
                                                       [this] { return xconnect(); }, [this] { XcloseConnection(); },
                                                       [this] { return stopRequested.load(); });

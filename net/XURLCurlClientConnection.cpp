@@ -1,6 +1,7 @@
 #include "net/XURLCurlClientConnection.h"
 #include "core/XLogger.h"
 #include "core/XThreadName.h"
+#include "net/XWireMoment.h"
 
 juce::CriticalSection& XURLCurlClientConnection::C_backgroundListLock = *new juce::CriticalSection();
 
@@ -106,6 +107,13 @@ juce::String XURLCurlClientConnection::XsendURLRequestData(const juce::String& u
         if (transfersRunning.load() != 0 || stopRequested.load())
             return {}; // the handle is busy with a background request: nothing is sent
         received.reset();
+    }
+    // A value write waiting on this thread takes its newest value now that the connection is its.
+    juce::MemoryBlock newest;
+    if (XWireMoment::XatWire(body, newest))
+    {
+        body = newest.getData();
+        bodySize = newest.getSize();
     }
     if (!xprepareRequest("XsendURLRequest", url, method, header, body, bodySize, false))
         return {};

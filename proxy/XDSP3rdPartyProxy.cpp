@@ -8,6 +8,7 @@
 #include "core/XLogger.h"
 #include "net/XTCPClient.h"
 #include "net/XUDPClient.h"
+#include "net/XWireMoment.h"
 
 namespace
 {
@@ -114,15 +115,21 @@ bool XDSP3rdPartyProxy::xDSPWrite()
         }
         juce::MemoryBlock frame;
         XbuildWriteFrame(*id, (int) value, frame);
+        // Built again with the newest value when it goes on the wire.
+        const XWireMoment::XFrameScope atWire(frame.getData(),
+                                              [id](const juce::var& value, const juce::String&, juce::MemoryBlock& newest) {
+                                                  XbuildWriteFrame(*id, (int) value, newest);
+                                                  return true;
+                                              });
         bool unreached = false;
         if (XsendWriteFrame(*id, frame,
                             "X3rdPartyService->XsendDSPWriteCommand: Error sending TCP DSP write command. Send Aborted!",
                             "X3rdPartyService->XsendDSPWriteCommand: Error sending UDP DSP write command. Send Aborted!",
                             &unreached))
             return C_writeSent;
-        XLogger::Xlog(XLOG_ERROR, "XDSP3rdPartyProxy->xDSPWrite: Error sending DSP write command");
+        xlogSendFailure("XDSP3rdPartyProxy->xDSPWrite: Error sending DSP write command", unreached);
         return unreached ? C_writeUnreached : C_writeRefused;
-    });
+    }, [](const juce::var& value) { return juce::String((int) value); });
 }
 
 bool XDSP3rdPartyProxy::xDSPRead()

@@ -91,9 +91,9 @@ bool XDSPDalmiranteProxy::xDSPWrite()
         if (XDalmiranteService::XsendDSPWrite(device.get(), id->controlString, value.toString(), status))
             return C_writeSent;
         // The request fails only when it was not performed (the device's own status is not read).
-        xlog("XDSPDalmiranteProxy->xDSPWrite: Error sending Dalmirante DSP write command");
+        xlogSendFailure("XDSPDalmiranteProxy->xDSPWrite: Error sending Dalmirante DSP write command", true);
         return C_writeUnreached;
-    });
+    }, [](const juce::var& value) { return value.toString(); });
 }
 
 bool XDSPDalmiranteProxy::xDSPRead()

@@ -144,10 +144,19 @@ bool XDSPDormekProxy::xDSPWrite()
         {
             // A Kaltor or Brivanta device not known (yet, or no more) has the value once its proxy
             // comes online; no Dalmirante device proxy is ever made, so that write goes nowhere.
-            XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPWrite: Null device ID object or Null parameter ID.");
-            return id->dspType == DORMEK_DSP_TYPE_DALMIRANTE ? C_writeRefused : C_writeUnreached;
+            const bool unreached = id->dspType != DORMEK_DSP_TYPE_DALMIRANTE;
+            xlogSendFailure("XDSPDormekProxy->xDSPWrite: Null device ID object or Null parameter ID.", unreached);
+            return unreached ? C_writeUnreached : C_writeRefused;
         }
         return xsendWrite(device.get(), id, value);
+    }, [this](const juce::var& value) {
+        // The value text of the frame, as xsendWrite gives it.
+        auto* id = XgetDormekParameterID();
+        if (id != nullptr && id->dspType == DORMEK_DSP_TYPE_DALMIRANTE)
+            return value.toString();
+        return id != nullptr && id->dspType == DORMEK_DSP_TYPE_KALTOR && id->processType != KALTOR_PROCESS_DSP
+                   ? XUtility::XconvertVarDataValueToString(value, valueDataType)
+                   : juce::String((int) value);
     });
 }
 
@@ -208,7 +217,7 @@ XDSPProxy::XWriteOutcome XDSPDormekProxy::xsendWrite(XDeviceID* device, XDSPDorm
     }
     if (failure == nullptr)
         return C_writeSent;
-    XLogger::Xlog(XLOG_ERROR, failure);
+    xlogSendFailure(failure, unreached);
     return unreached ? C_writeUnreached : C_writeRefused;
 }
 

@@ -268,7 +268,7 @@ bool XDSPGenericProxy::xDSPWrite()
             return called ? C_writeSent : C_writeRefused;
         }
         return C_writeRefused;
-    });
+    }, [](const juce::var& value) { return value.toString(); });
 }
 
 bool XDSPGenericProxy::xsendLuaWrite(XDSPGenericParameterID* id, const juce::var& value, bool& called)

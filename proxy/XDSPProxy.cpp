@@ -2,9 +2,13 @@
 
 #include <sys/time.h>
 
+#include <optional>
+
 #include "ids/XDSPParameterID.h"
 #include "ids/XDeviceID.h"
 #include "core/XLogger.h"
+#include "net/XWireMoment.h"
+#include "proxy/XOwedWriteWatch.h"
 #include "proxy/XProxyProcessorPool.h"
 
 std::atomic<bool> XDSPProxy::C_needDSPProxyCleanup { false };
@@ -71,8 +75,16 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
                 return true;
         }
         // The proxy's one writer sends the newest value when its turn comes. Without one, a
-        // writer starts; also for a value owed to an unreached device, which may be back.
+        // writer starts, unless the device is away: then the value waits, owed, for the device's
+        // next look (its watch), and costs nothing meanwhile.
         writing = writerActive;
+        if (!writing && owedWriteWatch != nullptr && owedWriteWatch->XisAway())
+        {
+            xsetOwedLocked(true);
+            return true;
+        }
+        if (!writing)
+            watchWriter = false;
         writerActive = true;
     }
     if (writing)
@@ -92,20 +104,38 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
     return false;
 }
 
-bool XDSPProxy::XretryOwedWrite()
+bool XDSPProxy::XretryOwedWrite(bool byWatch)
 {
     {
         const juce::ScopedLock sl(valueLock);
         if (!writeOwed.load() || writerActive || writeState != C_stateWritePending)
             return false;
         writerActive = true;
+        watchWriter = byWatch;
     }
     if (xstartWorker(PROXY_CMD_VALUE_WRITE))
         return true;
     XLogger::Xlog(XLOG_ERROR, "XDSPProxy->XretryOwedWrite: Cannot get processor.");
     const juce::ScopedLock sl(valueLock);
     writerActive = false; // still owed: the next tick tries again
+    watchWriter = false;
     return false;
+}
+
+void XDSPProxy::XsetOwedWriteWatch(std::shared_ptr<XOwedWriteWatch> watch)
+{
+    const juce::ScopedLock sl(valueLock);
+    if (writeOwed.load() && owedWriteWatch != nullptr)
+        owedWriteWatch->XnoteOwed(false);
+    owedWriteWatch = std::move(watch);
+    if (writeOwed.load() && owedWriteWatch != nullptr)
+        owedWriteWatch->XnoteOwed(true);
+}
+
+std::shared_ptr<XOwedWriteWatch> XDSPProxy::XgetOwedWriteWatch() const
+{
+    const juce::ScopedLock sl(valueLock);
+    return owedWriteWatch;
 }
 
 bool XDSPProxy::XisWriterActive() const
@@ -179,9 +209,15 @@ bool XDSPProxy::XsetProxyOnlineStatus(bool online)
     if (!online)
         hasValue = false;
     sendChangeMessage();
-    // A device back online is reachable again: what it is owed goes out now.
-    if (online)
-        XretryOwedWrite();
+    // A device back online may be reachable again: what it is owed goes out now, through the
+    // device's watch one look for the whole device.
+    if (online && writeOwed.load())
+    {
+        if (auto watch = XgetOwedWriteWatch())
+            watch->XlookAgain();
+        else
+            XretryOwedWrite();
+    }
     return true;
 }
 
@@ -225,7 +261,16 @@ bool XDSPProxy::XperformRemoteCommand(XProxyCommandType command)
 {
     if (command == PROXY_CMD_VALUE_WRITE)
     {
+        // Only the proxy's one writer runs this command, and it was started with the flag.
+        std::shared_ptr<XOwedWriteWatch> startedBy;
+        {
+            const juce::ScopedLock sl(valueLock);
+            if (watchWriter)
+                startedBy = owedWriteWatch;
+        }
         xDSPWrite();
+        if (startedBy != nullptr)
+            startedBy->XwriterEnded();
         return true;
     }
     if (command == PROXY_CMD_VALUE_READ)
@@ -315,13 +360,36 @@ juce::int64 XDSPProxy::XcurrentMilliseconds()
     return (juce::int64) now.tv_sec * 1000 + now.tv_usec / 1000;
 }
 
-void XDSPProxy::xwaitWriteGap()
+int XDSPProxy::xwriteGap() const
 {
     const int interval = minimumWriteInterval.load();
-    const int gap = interval > C_defaultWriteGapMilliseconds ? interval : C_defaultWriteGapMilliseconds;
+    return interval > C_defaultWriteGapMilliseconds ? interval : C_defaultWriteGapMilliseconds;
+}
+
+void XDSPProxy::xwaitWriteGap()
+{
+    const int gap = xwriteGap();
     if (XcurrentMilliseconds() < lastWriteTime.load() + gap)
         juce::Thread::sleep(gap); // the whole gap, not the remainder
     lastWriteTime = XcurrentMilliseconds();
+}
+
+bool XDSPProxy::xtakeNewestAtWire(juce::var& carried, juce::int64 previousWrite)
+{
+    // The writer waited its gap before it took its value, so normally nothing is left to wait
+    // here; what the clock says is left of the gap since the last write is waited (at most the gap).
+    const int gap = xwriteGap();
+    const juce::int64 rest = previousWrite + gap - XcurrentMilliseconds();
+    if (rest > 0)
+        juce::Thread::sleep((int) juce::jmin<juce::int64>(rest, gap));
+    lastWriteTime = XcurrentMilliseconds();
+    const juce::ScopedLock sl(valueLock);
+    if (writeState != C_stateWritePending)
+        return false;
+    carried = cachedValue;
+    writeState = C_stateSending;
+    newerValue.reset();
+    return true;
 }
 
 bool XDSPProxy::xtakeNextValueLocked(juce::var& value)
@@ -338,20 +406,36 @@ bool XDSPProxy::xtakeNextValueLocked(juce::var& value)
 
 void XDSPProxy::xsetOwedLocked(bool owed)
 {
-    if (writeOwed.exchange(owed) != owed)
-        C_owedWriteCount += owed ? 1 : -1;
+    if (writeOwed.exchange(owed) == owed)
+        return;
+    C_owedWriteCount += owed ? 1 : -1;
+    if (owedWriteWatch != nullptr)
+        owedWriteWatch->XnoteOwed(owed);
 }
 
-bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& send)
+void XDSPProxy::xlogSendFailure(const juce::String& line, bool unreached)
+{
+    {
+        const juce::ScopedLock sl(valueLock);
+        if (unreached && watchWriter && writeOwed.load())
+            return;
+    }
+    XLogger::Xlog(XLOG_ERROR, line);
+}
+
+bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& send, const XWireText& wireText)
 {
     bool allSent = true;
     for (;;)
     {
+        const juce::int64 previousWrite = lastWriteTime.load();
         xwaitWriteGap();
         XWriteOutcome outcome = C_writeSent;
         {
             // A read of this proxy on the wire is waited for; the value taken after that wait is
             // the newest, and the spacing counts from the moment this write goes.
+            // Where the leaf's frame can be built again, the value and the spacing are taken once
+            // more when the frame goes on the wire, after any wait for the device's connection.
             const juce::ScopedLock sending(sendLock);
             juce::var value;
             {
@@ -361,13 +445,30 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
             }
             newerValue.reset();
             lastWriteTime = XcurrentMilliseconds();
+            std::optional<XWireMoment::XWriterScope> atWire;
+            if (wireText)
+                atWire.emplace([this, &wireText, carried = value, replaced = false,
+                                previousWrite](juce::var& newest, juce::String& text) mutable {
+                    replaced = xtakeNewestAtWire(carried, previousWrite) || replaced;
+                    if (replaced)
+                    {
+                        newest = carried;
+                        text = wireText(carried);
+                    }
+                    return replaced;
+                });
             outcome = send(value);
         }
+        auto watch = XgetOwedWriteWatch();
         if (outcome == C_writeUnreached)
         {
             xoweWrite();
+            if (watch != nullptr)
+                watch->XnoteUnreached();
             return false;
         }
+        if (watch != nullptr)
+            watch->XnoteReached();
         if (outcome == C_writeSent)
         {
             // Network values in the pause are not applied; a newer value ends it.

@@ -17,6 +17,7 @@
 
 class XDSPParameterID;
 class XDeviceID;
+class XOwedWriteWatch;
 
 class XDSPProxy : public XBaseProxy
 {
@@ -63,9 +64,10 @@ public:
     void XreadProxyDSPValueFromNetwork();
     /** A write owed to a device that could not be reached (refused connect, lost connection, no
         reply in time): starts the proxy's one writer again to send the newest value, unless one
-        runs. True when a writer was started. The network tick and the proxy's return online call
-        it; any thread. */
-    bool XretryOwedWrite();
+        runs. True when a writer was started. The device's watch calls it (byWatch: the writer's
+        end is told to the watch, and its failure to reach the device logs nothing more); without
+        a watch, the proxy's return online. Any thread. */
+    bool XretryOwedWrite(bool byWatch = false);
     /** The pending value's last send did not reach the device; it waits for XretryOwedWrite. */
     bool XhasOwedWrite() const { return writeOwed.load(); }
     /** A writer (the one pooled write command of this proxy) runs or is queued. */
@@ -110,6 +112,11 @@ public:
     /** Shared copy of the device identity cache; null when the device is unknown. Any thread. */
     std::shared_ptr<XDeviceID> XholdDeviceIDCache();
 
+    /** The watch of the device's owed writes, shared by the device's proxies (the manager sets it
+        when it enters the proxy; null for a proxy of no manager, which retries on its own). */
+    void XsetOwedWriteWatch(std::shared_ptr<XOwedWriteWatch> watch);
+    std::shared_ptr<XOwedWriteWatch> XgetOwedWriteWatch() const;
+
     /** Set whenever a use count falls to 0; read and cleared by the manager's cleanup pass. */
     static std::atomic<bool> C_needDSPProxyCleanup;
     /** Number of proxies that owe their device a write; the manager's tick looks for them only
@@ -137,21 +144,34 @@ protected:
                              ///< not sent again, the device's values show again
         C_writeUnreached = 2 ///< the device could not be reached: the newest value stays owed
     };
-    /** A leaf's send of one value, run under the leaf's send lock; it logs its own failure line. */
+    /** A leaf's send of one value, run under the leaf's send lock; it logs its own failure line
+        (through xlogSendFailure). */
     using XWriteSender = std::function<XWriteOutcome(const juce::var& value)>;
+    /** The text a value's frame carries, for the leaves whose frame is built again at the moment
+        it goes on the wire (net/XWireMoment.h). */
+    using XWireText = std::function<juce::String(const juce::var& value)>;
 
     /** The write contract, run by the proxy's one writer (command 100): spacing, then under the
         send lock the newest pending value is taken and sent; a success pauses (cut short by a
         newer value) and sends the next pending value, if any, a gap after the last write went; a
         refusal returns to idle; an unreached device leaves the value owed and the writer ends
         (no pooled thread waits for the device). False when a send did not succeed. */
-    bool xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& send);
+    bool xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& send, const XWireText& wireText = {});
+    /** A leaf's line for a send that failed; a look at a device known to be away (a writer of the
+        device's watch whose send did not reach it) logs nothing: the watch logs the absence once. */
+    void xlogSendFailure(const juce::String& line, bool unreached);
     /** The end of a writer that sends nothing (a kind without a wire): the pending value is the
         value; idle with a change message. */
     void xfinishWritesWithoutWire();
     /** Spacing before a write: sleeps the whole gap when the last write started less than a gap
         ago, then stores the new start time. */
     void xwaitWriteGap();
+    /** The gap between two writes of this proxy: the interval, at least 100 ms. */
+    int xwriteGap() const;
+    /** The wire moment of a send (net/XWireMoment.h): the rest of the gap since the write before
+        it (previousWrite) is waited, the write's time is stamped, and a value newer than carried
+        becomes carried (true). */
+    bool xtakeNewestAtWire(juce::var& carried, juce::int64 previousWrite);
     /** The read contract: apply, online, has-value, sending or idle -> idle with a change message. */
     void xapplyReadValue(juce::var& value, bool setOnline);
     /** Under the value lock: fromState (and idle, when asked) becomes idle; a change message when
@@ -192,6 +212,10 @@ protected:
     std::atomic<bool> hasValue { false };
     /** Under valueLock: the proxy's one writer runs or is queued. */
     bool writerActive = false;
+    /** Under valueLock: that writer was started by the device's watch. */
+    bool watchWriter = false;
+    /** Under valueLock: the device's watch (see XsetOwedWriteWatch). */
+    std::shared_ptr<XOwedWriteWatch> owedWriteWatch;
     /** Written under valueLock: the pending value failed to reach the device and waits for a retry. */
     std::atomic<bool> writeOwed { false };
     /** Signalled by a write request; cuts the writer's after-write pause short. */

@@ -41,6 +41,9 @@ XDSPProxyManager::~XDSPProxyManager()
             entries.add(device.getValue());
         devices.clear();
     }
+    // No owed write is started any more, and none looks for this manager's proxies.
+    for (auto* entry : entries)
+        entry->owedWrites->Xclose();
     for (auto* entry : entries)
     {
         for (juce::HashMap<juce::int64, XDSPProxy*>::Iterator proxy(entry->proxies); proxy.next();)
@@ -101,6 +104,9 @@ XDSPProxyManager::XDeviceProxies* XDSPProxyManager::xdeviceLocked(long long devi
     if (auto* device = xfindDeviceLocked(deviceKey))
         return device;
     auto* device = new XDeviceProxies();
+    device->owedWrites = std::make_shared<XOwedWriteWatch>(deviceKey, [this, deviceKey] {
+        return xholdOwedOnline(deviceKey);
+    });
     devices.set(deviceKey, device);
     created = true;
     return device;
@@ -215,10 +221,12 @@ XDSPProxy* XDSPProxyManager::xenterProxy(long long deviceKey, juce::int64 proxyK
                                          XDSPParameterID* id, XHoldKind hold)
 {
     XDSPProxy* entered = nullptr;
+    std::shared_ptr<XOwedWriteWatch> watch;
     {
         const juce::ScopedLock sl(managerLock);
         bool madeDevice = false;
         auto* device = xdeviceLocked(deviceKey, madeDevice); // a cleanup may have removed it meanwhile
+        watch = device->owedWrites;
         if (madeDevice && isBrivantaParameter(id))
             XBrivantaService::C_Singleton.XaddInterestedDSPBroadcastDeviceID(deviceKey);
         if (device->proxies.contains(proxyKey))
@@ -239,6 +247,7 @@ XDSPProxy* XDSPProxyManager::xenterProxy(long long deviceKey, juce::int64 proxyK
         delete created; // never handed out, no command ever ran on it
         return entered;
     }
+    created->XsetOwedWriteWatch(std::move(watch)); // outside the lock: it takes the value lock
     auto* dormek = dynamic_cast<XDSPDormekProxy*>(created);
     if (dormek != nullptr && dormek->XisSubscribable())
         dormek->XaddSubscriptionListener(this);

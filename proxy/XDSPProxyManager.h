@@ -24,6 +24,7 @@
 #include "net/XGenericDSPServiceListener.h"
 #include "net/XKaltorServiceListener.h"
 #include "proxy/XLuaDeviceDriverListener.h"
+#include "proxy/XOwedWriteWatch.h"
 #include "net/XNetworkTimerManager.h"
 
 class XDSPParameterID;
@@ -157,9 +158,12 @@ public:
     void XtimerCallback() override;
     /** The cleanup pass alone; number of proxies deleted. */
     int XcleanupUnheldProxies();
-    /** Starts again the writer of every online proxy that owes its device a write (the tick, while
-        some proxy owes one); number of writers started. */
+    /** One look at each device that is owed writes (the tick, while some proxy owes one): one
+        owed write of the device is sent unless some of its owed writes go already; once one
+        reaches the device, the others go (XOwedWriteWatch). Number of writes started. */
     int XretryOwedWrites();
+    /** The watch of the device's owed writes; null for a device without proxies. */
+    std::shared_ptr<XOwedWriteWatch> XgetOwedWriteWatch(long long deviceKey);
     /** Hands one "Subscribe" or "Unsubscribe" of the targets on the device's update connection to
         the sender thread (copies of the device's identity and of the texts). Any thread. */
     void XqueueSubscriptionMessage(std::shared_ptr<XDeviceID> device, const juce::StringArray& targets,
@@ -199,6 +203,8 @@ public:
         juce::Array<juce::String*> subscriptions;
         /** Dalmirante local proxies again under the hash of their alias text (not owned). */
         juce::HashMap<juce::int64, XDSPProxy*> aliases { C_mapSlots };
+        /** What the device's proxies owe it while it cannot be reached (shared with them). */
+        std::shared_ptr<XOwedWriteWatch> owedWrites;
     };
 
 protected:
@@ -225,6 +231,8 @@ protected:
     void xforEachProxyOfDevice(long long deviceKey, const std::function<void(XDSPProxy&)>& call);
     /** The periodic reads of one tick. */
     void xrunPeriodicReads();
+    /** The device's online proxies that owe it a write, each held (XholdForCommand). */
+    juce::Array<XDSPProxy*> xholdOwedOnline(long long deviceKey);
 
     // The Dalmirante kinds, in XDSPProxyManagerDalmirante.cpp beside the Dalmirante value proxies: their
     // proxies and alias entries.

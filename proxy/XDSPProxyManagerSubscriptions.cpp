@@ -191,33 +191,51 @@ int XDSPProxyManager::XcleanupUnheldProxies()
     for (auto* proxy : unheld)
         proxy->XdeleteWhenIdle();
     for (auto* device : removedDevices)
+    {
+        device->owedWrites->Xclose(); // a writer still going on a deleted proxy starts nothing more
         delete device;
+    }
     return unheld.size();
 }
 
 int XDSPProxyManager::XretryOwedWrites()
 {
-    // Held while they are retried outside the lock: a cleanup pass meanwhile deletes them only
-    // afterwards. An offline proxy waits for its device to come back online (XsetProxyOnlineStatus).
-    juce::Array<XDSPProxy*> owing;
+    // One look per device, outside the lock (the watch asks the lock for the owed proxies). An
+    // offline proxy waits for its device to come back online (XsetProxyOnlineStatus).
+    std::vector<std::shared_ptr<XOwedWriteWatch>> owed;
     {
         const juce::ScopedLock sl(managerLock);
         for (juce::HashMap<juce::int64, XDeviceProxies*>::Iterator device(devices); device.next();)
-            for (juce::HashMap<juce::int64, XDSPProxy*>::Iterator entry(device.getValue()->proxies); entry.next();)
-                if (auto* proxy = entry.getValue(); proxy->XhasOwedWrite() && proxy->XisProxyOnline())
-                {
-                    proxy->XholdForCommand();
-                    owing.add(proxy);
-                }
+            if (device.getValue()->owedWrites->XgetOwedCount() > 0)
+                owed.push_back(device.getValue()->owedWrites);
     }
     int started = 0;
-    for (auto* proxy : owing)
-    {
-        if (proxy->XretryOwedWrite())
+    for (auto& watch : owed)
+        if (watch->XlookAgain())
             ++started;
-        proxy->XreleaseAfterCommand();
-    }
     return started;
+}
+
+std::shared_ptr<XOwedWriteWatch> XDSPProxyManager::XgetOwedWriteWatch(long long deviceKey)
+{
+    const juce::ScopedLock sl(managerLock);
+    auto* device = xfindDeviceLocked(deviceKey);
+    return device != nullptr ? device->owedWrites : nullptr;
+}
+
+juce::Array<XDSPProxy*> XDSPProxyManager::xholdOwedOnline(long long deviceKey)
+{
+    // Held for the watch: a cleanup pass meanwhile deletes them only once the watch lets go.
+    juce::Array<XDSPProxy*> owing;
+    const juce::ScopedLock sl(managerLock);
+    if (auto* device = xfindDeviceLocked(deviceKey))
+        for (juce::HashMap<juce::int64, XDSPProxy*>::Iterator entry(device->proxies); entry.next();)
+            if (auto* proxy = entry.getValue(); proxy->XhasOwedWrite() && proxy->XisProxyOnline())
+            {
+                proxy->XholdForCommand();
+                owing.add(proxy);
+            }
+    return owing;
 }
 
 void XDSPProxyManager::xrunPeriodicReads()

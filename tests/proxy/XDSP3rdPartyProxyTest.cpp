@@ -3,6 +3,8 @@
 // command test's read, write and connection results.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "net/X3rdPartyService.h"
 #include "ids/XDSP3rdPartyParameterID.h"
 #include "proxy/XDSP3rdPartyProxy.h"
@@ -241,11 +243,11 @@ TEST_F(ThirdPartyProxyTest, AWriteToADeviceNotListeningIsOwedAndGoesAsTheNewestO
     juce::var first(5);
     proxy->XupdateNetwork(first, false);
     ASSERT_TRUE(waitFor([&] { return proxy->XhasOwedWrite() && !proxy->XisWriterActive(); }));
+    // A touch while the device is away only replaces the owed value: no writer, no attempt.
     juce::var newer(6);
     proxy->XupdateNetwork(newer, false);
-    ASSERT_TRUE(waitFor([&] {
-        return log.count("XDSP3rdPartyProxy->xDSPWrite: Error sending DSP write command") == 2 && !proxy->XisWriterActive();
-    }));
+    EXPECT_FALSE(proxy->XisWriterActive());
+    EXPECT_EQ(log.count("XDSP3rdPartyProxy->xDSPWrite: Error sending DSP write command"), 1);
     EXPECT_TRUE(proxy->XhasOwedWrite());
     EXPECT_EQ(proxy->XgetWriteState(), XDSPProxy::C_stateWritePending);
 
@@ -263,6 +265,50 @@ TEST_F(ThirdPartyProxyTest, AWriteToADeviceNotListeningIsOwedAndGoesAsTheNewestO
     EXPECT_EQ(peer->read(8), "VOL:006\r");
     ASSERT_TRUE(waitFor([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle; }));
     EXPECT_FALSE(proxy->XhasOwedWrite());
+}
+
+TEST_F(ThirdPartyProxyTest, AWriteThatWaitedForTheConnectionGoesWithTheNewestValue)
+{
+    // The device holds its answer to one parameter's read; another parameter of the device is
+    // dragged meanwhile, its write waiting for the connection. Once the device answers, the write
+    // carries the newest value of the drag, and the user's next change follows it.
+    XLoopbackListener device;
+    XDSP3rdPartyParameterID volume, bass;
+    volumeParameter(volume, device.port, 0);
+    bass.deviceIP = "127.0.0.1";
+    bass.port = (unsigned int) device.port;
+    bass.transport = 0;
+    bass.valueFormat = DORMEK_3RD_VALUE_STRING_DECIMAL;
+    bass.writeRawString = "BAS:000";
+    bass.writeValueStart = 5;
+    bass.writeValueLength = 3;
+    bool changed = false;
+    bass.XsetEndByteType(DORMEK_3RD_END_CR, changed);
+    bass.readEnable = false;
+    bass.XregenerateProxyKey();
+    auto* reading = proxyOf(volume);
+    auto* dragged = proxyOf(bass);
+    ASSERT_NE(reading, nullptr);
+    ASSERT_NE(dragged, nullptr);
+
+    std::thread read([&] { reading->xDSPRead(); });
+    auto peer = device.accept();
+    ASSERT_NE(peer, nullptr);
+    ASSERT_EQ(peer->read(5), "VOL?\r");
+    for (int v = 1; v <= 5; ++v)
+    {
+        juce::var value(v);
+        dragged->XupdateNetwork(value, false);
+        juce::Thread::sleep(30); // the drag's pace
+    }
+    peer->send("VOL:017\r");
+    read.join();
+    EXPECT_EQ(peer->read(8), "BAS:005\r");
+    ASSERT_TRUE(waitFor([&] { return dragged->XgetWriteState() == XDSPProxy::C_stateIdle; }));
+    juce::var next(6);
+    dragged->XupdateNetwork(next, false);
+    EXPECT_EQ(peer->read(8), "BAS:006\r");
+    EXPECT_EQ((int) reading->XgetCachedValue(), 17);
 }
 
 TEST_F(ThirdPartyProxyTest, TheCommandTestPublishesItsResultsWhenFinished)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <optional>
+#include <set>
 
 #include "ids/XBrivantaDeviceID.h"
 #include "proxy/XBrivantaDeviceProxyManager.h"
@@ -17,6 +18,7 @@
 #include "tests/proxy/XValueProxyNetworkSupport.h"
 #include "tests/proxy/XValueProxyTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
+#include "tests/support/XReturningDevice.h"
 #include "tests/support/XTestLogCapture.h"
 
 using namespace proxy_test;
@@ -473,12 +475,23 @@ struct AwayKaltorDevice
     void comeBack()
     {
         control = std::make_unique<XKaltorDevicePeer>([this](const std::string& frame) { return answer(frame); });
+        announce(control->port);
+    }
+    /** Switched off: its connections are lost, and connects to its address run into their
+        time-out (the port of an XUnansweredPort). */
+    void switchOff(int unansweredPort)
+    {
+        goAway();
+        announce(unansweredPort);
+    }
+    void announce(int controlPort)
+    {
         auto record = std::make_unique<XKaltorDeviceID>();
         record->deviceID = (uint64_t) answers.key;
         record->modelName = "TK-Pokana";
         record->name = "Hall";
         record->ipText = "127.0.0.1";
-        record->controlPort = (uint32_t) control->port;
+        record->controlPort = (uint32_t) controlPort;
         record->updatePort = (uint32_t) answers.update.port;
         XKaltorDeviceProxyManager::XgetInstance()->XDeviceInfoReceived((unsigned long long) answers.key, record.get(),
                                                                        false, false);
@@ -610,7 +623,7 @@ TEST_F(DormekValueProxyKaltorAway, AWriteLostWithTheDeviceIsSentAsTheNewestValue
         ASSERT_TRUE(waitFor([&] { return proxy->XhasOwedWrite() && !proxy->XisWriterActive(); }));
         EXPECT_EQ((int) proxy->XgetCachedValue(), 12);
 
-        // A touch while the device is away is tried at once and stays owed.
+        // A touch while the device is away only replaces the owed value, which stays owed.
         touch(proxy, 13);
         ASSERT_TRUE(waitFor([&] { return !proxy->XisWriterActive(); }));
         EXPECT_TRUE(proxy->XhasOwedWrite());
@@ -690,4 +703,159 @@ TEST_F(DormekValueProxyKaltorAway, ATouchWhileTheControlPortIsAwayReachesItSoonA
     ASSERT_TRUE(waitIdle(proxy));
     devicePushes(*id, "30");
     EXPECT_EQ((int) proxy->XgetCachedValue(), 30);
+}
+
+namespace
+{
+int threadsOfProcess()
+{
+    return juce::File("/proc/self/task").getNumberOfChildFiles(juce::File::findDirectories);
+}
+} // namespace
+
+TEST_F(DormekValueProxyKaltorAway, TwoHundredControlsOwedToADeviceAwayCostNoThreadOrLogLineEachAndEachNewestGoesOnceOnItsReturn)
+{
+    // 200 controls are touched while their device is away, and the network tick runs 20 times
+    // meanwhile (as in 20 s). The device refuses, its heartbeats going on, and is found on the
+    // tick; or it is switched off (connects time out, no heartbeats: the controls go offline) and
+    // comes back online.
+    constexpr int C_controls = 200, C_ticks = 20;
+    for (const bool switchedOff : { false, true })
+    {
+        SCOPED_TRACE(switchedOff ? "switched off, back online" : "refusing, found on the tick");
+        std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+        std::vector<XDSPDormekProxy*> proxies;
+        for (int i = 0; i < C_controls; ++i)
+        {
+            ids.push_back(kaltorParameter(C_deviceKey, i, KALTOR_PROCESS_DSP, 1, switchedOff ? "Mix" : "Gain"));
+            proxies.push_back(hold(*ids.back()));
+            ASSERT_NE(proxies.back(), nullptr);
+            devicePushes(*ids.back(), "0"); // heard: online
+        }
+        XUnansweredPort unanswered;
+        const int threadsBefore = threadsOfProcess();
+        const int absencesBefore = log.count("is not reached; the 200 writes owed to it wait");
+        if (switchedOff)
+            device.switchOff(unanswered.port);
+        else
+            device.goAway();
+        // A drag on each: the newest of each is i + 1000. The first finds the device away.
+        touch(proxies[0], 500);
+        ASSERT_TRUE(waitFor([&] { return proxies[0]->XhasOwedWrite() && !proxies[0]->XisWriterActive(); }));
+        for (int i = 0; i < C_controls; ++i)
+        {
+            touch(proxies[i], i + 500);
+            touch(proxies[i], i + 1000);
+        }
+        ASSERT_TRUE(waitFor([&] {
+            for (auto* proxy : proxies)
+                if (!proxy->XhasOwedWrite() || proxy->XisWriterActive())
+                    return false;
+            return true;
+        }, 20000));
+        if (switchedOff)
+            network.manager->XupdateDSPProxyOnlineStatus(C_deviceKey, false);
+
+        auto logBytes = [&] { return log.lines().joinIntoString("\n").getNumBytesAsUTF8(); };
+        const size_t logBefore = logBytes();
+        int mostThreads = threadsOfProcess();
+        for (int tick = 0; tick < C_ticks; ++tick)
+        {
+            network.manager->XtimerCallback();
+            for (int step = 0; step < 10; ++step) // the tick's 100 ms, watched
+            {
+                mostThreads = std::max(mostThreads, threadsOfProcess());
+                juce::Thread::sleep(10);
+            }
+        }
+        EXPECT_LE(mostThreads, threadsBefore + 32);
+        // At most 64 KiB a minute: 1092 bytes a tick.
+        EXPECT_LE(logBytes() - logBefore, (size_t) C_ticks * 65536 / 60);
+        EXPECT_EQ(log.count("is not reached; the 200 writes owed to it wait"), absencesBefore + 1);
+
+        // The device is back: each control's newest value arrives once, through few writers.
+        auto setsSince = [&](size_t i, std::chrono::steady_clock::time_point since) {
+            std::vector<std::string> values;
+            for (auto& set : device.setsOf(ids[i]->controlString.toStdString()))
+                if (set.time >= since)
+                    values.push_back(AwayKaltorDevice::valueOf(set));
+            return values;
+        };
+        const auto back = std::chrono::steady_clock::now();
+        device.comeBack();
+        if (switchedOff)
+            network.manager->XupdateDSPProxyOnlineStatus(C_deviceKey, true);
+        else
+            network.manager->XtimerCallback();
+        ASSERT_TRUE(waitFor([&] {
+            mostThreads = std::max(mostThreads, threadsOfProcess());
+            for (auto* proxy : proxies)
+                if (proxy->XhasOwedWrite() || proxy->XgetWriteState() != XDSPProxy::C_stateIdle)
+                    return false;
+            return true;
+        }, 30000));
+        EXPECT_LE(mostThreads, threadsBefore + 32);
+        for (int i = 0; i < C_controls; ++i)
+            EXPECT_EQ(setsSince((size_t) i, back), std::vector<std::string> { std::to_string(i + 1000) }) << i;
+        EXPECT_EQ(log.count("is reached again; the 200 writes owed to it go now"), absencesBefore + 1);
+
+        // The user's next touch goes at once, and the device's own values show again after it.
+        touch(proxies[7], 42);
+        ASSERT_TRUE(waitFor([&] { return setsSince(7, back).size() == 2; }));
+        EXPECT_EQ(setsSince(7, back).back(), "42");
+        ASSERT_TRUE(waitIdle(proxies[7]));
+        devicePushes(*ids[7], "43");
+        EXPECT_EQ((int) proxies[7]->XgetCachedValue(), 43);
+    }
+}
+
+TEST_F(DormekValueProxyKaltorAway, ASetThatWaitedForTheConnectionCarriesTheNewestValueAndTheNextIsSpaced)
+{
+    // The device holds its reply to one control's Set; the user drags another control meanwhile,
+    // whose Set waits for the device's connection. Once the device answers, that Set carries the
+    // newest value of the drag, and that control's Sets reach the device at least 100 ms apart,
+    // also through the user's next drag.
+    auto heldId = kaltorParameter(C_deviceKey, 2);
+    auto draggedId = kaltorParameter(C_deviceKey, 3);
+    auto* held = hold(*heldId);
+    auto* dragged = hold(*draggedId);
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(dragged, nullptr);
+    const std::string heldTarget = heldId->controlString.toStdString();
+    const std::string target = draggedId->controlString.toStdString();
+
+    device.fallSilent();
+    touch(held, 1);
+    ASSERT_TRUE(waitFor([&] { return device.setsOf(heldTarget).size() == 1; }));
+    for (int v = 10; v <= 15; ++v)
+    {
+        touch(dragged, v);
+        juce::Thread::sleep(30); // the drag's pace
+    }
+    EXPECT_TRUE(device.setsOf(target).empty());
+    device.speak();
+    auto valuesSent = [&] {
+        std::vector<std::string> values;
+        for (auto& set : device.setsOf(target))
+            values.push_back(AwayKaltorDevice::valueOf(set));
+        return values;
+    };
+    ASSERT_TRUE(waitFor([&] { return !valuesSent().empty(); }));
+    ASSERT_TRUE(waitIdle(dragged));
+    EXPECT_EQ(valuesSent(), std::vector<std::string> { "15" });
+
+    // The user's next drag.
+    for (int v = 20; v <= 25; ++v)
+    {
+        touch(dragged, v);
+        juce::Thread::sleep(30); // the drag's pace
+    }
+    ASSERT_TRUE(waitFor([&] { return valuesSent().back() == "25"; }));
+    ASSERT_TRUE(waitIdle(dragged));
+    const auto sets = device.setsOf(target);
+    ASSERT_GE(sets.size(), 2u);
+    for (size_t i = 1; i < sets.size(); ++i)
+        EXPECT_GE(millisecondsBetween(sets[i - 1], sets[i]), 100.0 - 1.0) << i;
+    const auto values = valuesSent();
+    EXPECT_EQ(std::set<std::string>(values.begin(), values.end()).size(), values.size()) << "no value twice";
 }
