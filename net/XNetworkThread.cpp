@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -84,6 +85,34 @@ int XNetworkThread::xwaitForHandle(int handle, bool forReading, int waitMillisec
         [[maybe_unused]] const auto read = ::read(wakeHandle, &taken, sizeof(taken));
     }
     return (entries[0].revents & (wanted | POLLERR | POLLHUP)) != 0 ? 1 : 0;
+}
+
+int XNetworkThread::xwaitForHandles(pollfd* entries, int count, int waitMilliseconds)
+{
+    std::vector<pollfd> all(entries, entries + count);
+    if (wakeHandle >= 0)
+        all.push_back({ wakeHandle, POLLIN, 0 });
+    int limit = waitMilliseconds;
+    if (wakeHandle < 0 && (limit < 0 || limit > wakelessSliceMilliseconds))
+        limit = wakelessSliceMilliseconds;
+    if (threadShouldExit())
+        return 0;
+    int result;
+    do
+        result = ::poll(all.data(), (nfds_t) all.size(), limit);
+    while (result < 0 && errno == EINTR);
+    if (result < 0)
+        return -1;
+    if (wakeHandle >= 0 && (all.back().revents & POLLIN) != 0)
+    {
+        uint64_t taken = 0;
+        [[maybe_unused]] const auto read = ::read(wakeHandle, &taken, sizeof(taken));
+    }
+    int ready = 0;
+    for (int i = 0; i < count; ++i)
+        if ((entries[i].revents = all[(size_t) i].revents) != 0)
+            ++ready;
+    return ready;
 }
 
 bool XNetworkThread::XhasEnded() const
