@@ -13,6 +13,7 @@
 #include "net/XKaltorService.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "core/XSystemSetting.h"
+#include "tests/proxy/XDeviceProxyManagerTestSupport.h"
 #include "tests/proxy/XKaltorDSPTestSupport.h"
 #include "tests/proxy/XProxyTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
@@ -789,7 +790,8 @@ TEST_F(KaltorDSPOnDevice, TwoFetchesOfTheFileAtOnceLeaveTheLocalCopyWhole)
 namespace
 {
 /** The fixture's proxy filed with a Kaltor manager that the service tells of its devices, online
-    (without an online action of its own), with one value proxy held and read. */
+    (without an online action of its own), with one value proxy held; the device's identity is
+    known to the application's Kaltor manager too, where the value proxies look for it. */
 struct DeviceOnTheService
 {
     DeviceOnTheService(XKaltorService& kaltor, std::unique_ptr<RecordingDSPProxy>& fixtureProxy, XKaltorDSPDeviceModel& device,
@@ -811,6 +813,15 @@ struct DeviceOnTheService
         address.reset(dsp_test::record());
         address->controlPort = (uint32_t) model.device.port;
         address->updatePort = (uint32_t) model.update.port;
+        models.add("TK-Pokana", 300011);
+        XKaltorDeviceID known;
+        known.XcopyFromIDObject(address.get(), false);
+        known.deviceID = dsp_test::C_deviceID;
+        known.modelName = "TK-Pokana";
+        known.ipText = "127.0.0.1";
+        known.controlPort = address->controlPort;
+        known.updatePort = address->updatePort;
+        XKaltorDeviceProxyManager::XgetInstance()->XDeviceInfoReceived(dsp_test::C_deviceID, &known, false, false);
     }
     ~DeviceOnTheService()
     {
@@ -822,10 +833,12 @@ struct DeviceOnTheService
         service.XstopClient();
         if (value != nullptr)
             value->XdecreaseUseCount();
+        XKaltorDeviceProxyManager::XdeleteInstance();
     }
 
     XKaltorService& service;
     XKaltorDSPDeviceModel& model;
+    TestModels models;
     AdoptingKaltorManager manager;
     XDSPProxyManager* values = nullptr;
     XDSPProxy* value = nullptr;
