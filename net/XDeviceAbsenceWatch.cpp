@@ -178,13 +178,6 @@ void XDeviceAbsenceWatch::XforgetOwner(const void* owner)
     }
 }
 
-int XDeviceAbsenceWatch::XgetLookCount(const juce::String& address, int port)
-{
-    const juce::ScopedLock sl(lock);
-    const auto found = lookCounts.find({ address, port });
-    return found != lookCounts.end() ? found->second : 0;
-}
-
 void XDeviceAbsenceWatch::xend(std::map<Key, Absence>::iterator entry, const char* how)
 {
     const auto& absence = entry->second;
@@ -309,7 +302,6 @@ void XDeviceAbsenceWatch::xrun()
                     absence.lookStarted = now;
                     absence.nextLook = now + C_lookMilliseconds;
                     ++absence.looks;
-                    ++lookCounts[entry->first];
                 }
                 const auto due = absence.lookHandle >= 0 ? absence.lookStarted + C_lookMilliseconds : absence.nextLook;
                 const int left = juce::jmax(0, (int) (due - now));

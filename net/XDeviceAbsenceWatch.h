@@ -58,8 +58,6 @@ public:
     /** Forgets what the owner noted; an absence no other owner noted ends without a line. The
         pool's stop. Any thread. */
     void XforgetOwner(const void* owner);
-    /** Looks begun at the address and port since the watch was made (for the tests). */
-    int XgetLookCount(const juce::String& address, int port);
 
     // ---------------------------------------------------------------- the pools' side
     /** Before a pool connects: false when the port is away, which the caller then fails at once
@@ -140,11 +138,9 @@ private:
         return flag;
     }
 
-    /** Guards absences and lookCounts; never held while waiting. */
+    /** Guards absences and orphanLooks; never held while waiting. */
     juce::CriticalSection lock;
     std::map<Key, Absence> absences;
-    /** Looks begun per key, kept for the tests once the absence has ended. */
-    std::map<Key, int> lookCounts;
     /** Sockets of looks whose absence ended on another thread, closed by the watch's thread. */
     std::vector<int> orphanLooks;
 
