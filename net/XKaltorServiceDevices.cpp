@@ -321,7 +321,7 @@ bool XKaltorService::xcheckAndCreateUpdateTCPConnection(unsigned long long devic
                 XLogger::Xlog(XLOG_ERROR, "XKaltorService::xcheckAndCreateUpdateTCPConnection: Error sending initial "
                                           "startup subscription message");
         }
-        return targets.isEmpty() ? false : true;
+        return !targets.isEmpty();
     }
     if (created)
         xnoteUpdateConnectionMade(key, deviceID);

@@ -1,6 +1,7 @@
 #include "net/XNetworkThread.h"
 #include "net/XNetworkThreadCleanupManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -64,8 +65,29 @@ int XNetworkThread::xwaitForHandle(int handle, bool forReading, int waitMillisec
     if (handle < 0)
         return -1;
     const short wanted = forReading ? POLLIN : POLLOUT;
-    pollfd entries[2] = { { handle, wanted, 0 }, { wakeHandle, POLLIN, 0 } };
-    const nfds_t count = wakeHandle >= 0 ? 2 : 1;
+    pollfd entry { handle, wanted, 0 };
+    if (xwaitForHandles(&entry, 1, waitMilliseconds) < 0 || (entry.revents & POLLNVAL) != 0)
+        return -1;
+    return (entry.revents & (wanted | POLLERR | POLLHUP)) != 0 ? 1 : 0;
+}
+
+int XNetworkThread::xwaitForHandles(pollfd* entries, int count, int waitMilliseconds)
+{
+    // The handles and the wake counter in one poll; a few live on the stack, as every read loop
+    // waits here.
+    constexpr int C_onStack = 8;
+    pollfd onStack[C_onStack];
+    std::vector<pollfd> onHeap;
+    pollfd* all = onStack;
+    if (count + 1 > C_onStack)
+    {
+        onHeap.resize((size_t) count + 1);
+        all = onHeap.data();
+    }
+    std::copy(entries, entries + count, all);
+    nfds_t total = (nfds_t) count;
+    if (wakeHandle >= 0)
+        all[total++] = { wakeHandle, POLLIN, 0 };
     int limit = waitMilliseconds;
     if (wakeHandle < 0 && (limit < 0 || limit > wakelessSliceMilliseconds))
         limit = wakelessSliceMilliseconds;
@@ -75,42 +97,18 @@ int XNetworkThread::xwaitForHandle(int handle, bool forReading, int waitMillisec
         return 0;
     int result;
     do
-        result = ::poll(entries, count, limit);
-    while (result < 0 && errno == EINTR);
-    if (result < 0 || (entries[0].revents & POLLNVAL) != 0)
-        return -1;
-    if (count == 2 && (entries[1].revents & POLLIN) != 0)
-    {
-        uint64_t taken = 0;
-        [[maybe_unused]] const auto read = ::read(wakeHandle, &taken, sizeof(taken));
-    }
-    return (entries[0].revents & (wanted | POLLERR | POLLHUP)) != 0 ? 1 : 0;
-}
-
-int XNetworkThread::xwaitForHandles(pollfd* entries, int count, int waitMilliseconds)
-{
-    std::vector<pollfd> all(entries, entries + count);
-    if (wakeHandle >= 0)
-        all.push_back({ wakeHandle, POLLIN, 0 });
-    int limit = waitMilliseconds;
-    if (wakeHandle < 0 && (limit < 0 || limit > wakelessSliceMilliseconds))
-        limit = wakelessSliceMilliseconds;
-    if (threadShouldExit())
-        return 0;
-    int result;
-    do
-        result = ::poll(all.data(), (nfds_t) all.size(), limit);
+        result = ::poll(all, total, limit);
     while (result < 0 && errno == EINTR);
     if (result < 0)
         return -1;
-    if (wakeHandle >= 0 && (all.back().revents & POLLIN) != 0)
+    if (wakeHandle >= 0 && (all[count].revents & POLLIN) != 0)
     {
         uint64_t taken = 0;
         [[maybe_unused]] const auto read = ::read(wakeHandle, &taken, sizeof(taken));
     }
     int ready = 0;
     for (int i = 0; i < count; ++i)
-        if ((entries[i].revents = all[(size_t) i].revents) != 0)
+        if ((entries[i].revents = all[i].revents) != 0)
             ++ready;
     return ready;
 }
