@@ -39,6 +39,7 @@
 #include "proxy/XBrivantaDSPDeviceProxy.h"
 #include "proxy/XDSPProxyManager.h"
 #include "proxy/XKaltorDSPDeviceProxy.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "net/XNetworkTimerManager.h"
@@ -195,6 +196,7 @@ void KaltorControlApplication::XdeleteSingletons()
     XLuaDeviceDriverManager::XdeleteInstance();
     // No network thread may outlive the application: the tick first, then the clean-up thread.
     XNetworkTimerManager::XshutdownInstance();
+    XDeviceAbsenceWatch::XshutdownInstance();
     XNetworkThreadCleanupManager::XshutdownInstance();
 
     XdeleteSidePanels();

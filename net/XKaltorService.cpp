@@ -208,6 +208,7 @@ void XKaltorService::XstopClient()
         // The next pools hold nothing off: a device heard from now on is heard anew.
         const juce::ScopedLock sl(heardLock);
         lastHeard.clear();
+        lastHeartbeat.clear();
     }
 
     std::shared_ptr<XTCPKaltorClient> update;

@@ -440,13 +440,18 @@ public:
     void xforgetUpdateConnections(unsigned long long deviceID);
     /** Pace of the keeper thread. */
     static constexpr int C_updateRemakeMilliseconds = 1000;
-    /** A heartbeat or a frame of the device came. When nothing had come from it for
-        C_silenceMilliseconds or longer before (or ever), it is back: the connect hold-offs of all
-        its ports end in the control and the update pool, so that it is tried again at once. A
-        device heard without a pause ends none: one whose control port does not answer while it
-        goes on sending heartbeats stays held off, and costs no connect time-out per request. Any
-        thread. */
-    void xnoteDeviceHeard(unsigned long long deviceID, const juce::String& ipAddress);
+    /** A heartbeat (byHeartbeat) or a frame of the device came. When nothing had come from it for
+        C_silenceMilliseconds or longer before (or ever), the absence watch looks at its away
+        ports at once. When its heartbeats come again after such a gap, its update connections
+        are given up and made again by the keeper (one the device lost in its silence would
+        carry nothing), which reads its values again (xnoteUpdateConnectionMade). Any thread. */
+    void xnoteDeviceHeard(unsigned long long deviceID, const juce::String& ipAddress, bool byHeartbeat);
+    /** Gives up the device's wanted update connections, for the keeper to make again. */
+    void xrenewUpdateConnections(unsigned long long deviceID);
+    /** A new update connection for the key has been made and its first frame written; when the
+        key's connection had been made before (it was lost and is made again), the device may have
+        restarted: XDeviceMayHaveRestarted on the device-service listeners, once. */
+    void xnoteUpdateConnectionMade(const juce::String& key, unsigned long long deviceID);
     /** A device heard again after this long without a heartbeat or frame had gone away. */
     static constexpr juce::uint32 C_silenceMilliseconds = 3000;
     /** Port of device control connections whose keep-alive replies are read (19150); tests set the
@@ -630,6 +635,8 @@ private:
         unsigned long long deviceID = 0;
         juce::String ipAddress;
         int port = 0;
+        /** Made once already: a new connection is one made again. */
+        bool made = false;
     };
     /** Guards wantedUpdates. */
     juce::CriticalSection wantedUpdateLock;
@@ -640,8 +647,10 @@ private:
     std::unique_ptr<XKaltorUpdateConnectionKeeper> updateKeeper;
     /** Guards lastHeard. */
     juce::CriticalSection heardLock;
-    /** Millisecond counter when each device was last heard (xnoteDeviceHeard). */
+    /** Millisecond counter when each device was last heard (xnoteDeviceHeard), and when its
+        last heartbeat came. */
     std::map<unsigned long long, juce::uint32> lastHeard;
+    std::map<unsigned long long, juce::uint32> lastHeartbeat;
 
     XKaltorListenerList<XKaltorDeviceServiceListener> deviceServiceListeners;
     XKaltorListenerList<XKaltorDSPServiceListener> dspServiceListeners;

@@ -8,6 +8,7 @@
 #include "ids/XKaltorDeviceID.h"
 #include "net/XKaltorServiceSegments.h"
 #include "core/XLogger.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XTCPKaltorClient.h"
 #include "net/XTCPKaltorClientConnection.h"
 #include "core/XUtility.h"
@@ -266,52 +267,86 @@ bool XKaltorService::xcheckAndCreateUpdateTCPConnection(unsigned long long devic
                                   "to remote, null connection or ID");
         return false;
     }
+    const auto key = XTCPKaltorClient::XmakeKey(deviceID, ipAddress, port);
     {
         // Wanted from now on: the keeper makes it again whenever it is lost.
         const juce::ScopedLock sl(wantedUpdateLock);
-        wantedUpdates[XTCPKaltorClient::XmakeKey(deviceID, ipAddress, port)] = { deviceID, ipAddress, port };
+        auto& link = wantedUpdates[key];
+        link.deviceID = deviceID;
+        link.ipAddress = ipAddress;
+        link.port = port;
     }
     // A connection given up (the device's release, a failed keep-alive) is no subscription: a
     // new one is made and subscribed at once.
     if (pool->XholdsActiveConnection(deviceID, ipAddress, port))
         return false;
 
+    // The first frame on a new connection: the start-up subscription, or, without one, a
+    // keep-alive, so that the device knows the connection is for its updates.
     const auto targets = xobtainStartupSubscriptions(deviceID);
+    XKaltorNumericMessage subscribe;
+    juce::MemoryBlock first;
     if (targets.isEmpty())
     {
-        juce::MemoryBlock keepAlive;
-        {
-            const juce::ScopedLock sl(preparedMessageLock);
-            keepAlive = keepAliveStorage;
-        }
-        if (!keepAlive.isEmpty()
-            && pool->XsendMessage(deviceID, ipAddress, port, false, keepAlive.getData(), (unsigned int) keepAlive.getSize()))
-            return true;
-        XLogger::Xlog(XLOG_ERROR, "XKaltorService::xcheckAndCreateUpdateTCPConnection: Error connectin update TCP connection");
-        return false;
+        const juce::ScopedLock sl(preparedMessageLock);
+        first = keepAliveStorage;
+    }
+    else
+    {
+        subscribe.XinitializeMessage(DORMEK_KALTOR_CMD_SUBSCRIBE, 0);
+        for (const auto& target : targets)
+            XaddKaltorDataSegment(subscribe, DORMEK_KALTOR_CMD_SUBSCRIBE, target, nullptr, 0,
+                                  "XKaltorService::xcheckAndCreateUpdateTCPConnection");
+        first.append(subscribe.messageBuffer.get(), subscribe.messageLength);
     }
 
-    XKaltorNumericMessage subscribe;
-    subscribe.XinitializeMessage(DORMEK_KALTOR_CMD_SUBSCRIBE, 0);
-    for (const auto& target : targets)
-        XaddKaltorDataSegment(subscribe, DORMEK_KALTOR_CMD_SUBSCRIBE, target, nullptr, 0,
-                              "XKaltorService::xcheckAndCreateUpdateTCPConnection");
-
     bool created = false, written = false;
-    auto* connection = pool->xgetConnection(deviceID, ipAddress, port, false, true, created);
+    auto* connection = first.isEmpty() ? nullptr : pool->xgetConnection(deviceID, ipAddress, port, false, true, created);
+    const bool quiet = connection == nullptr && XDeviceAbsenceWatch::XfailureIsKnown();
     if (connection != nullptr)
     {
         // Only the thread that created the connection subscribes on it.
-        written = !created || connection->XsendMessage(subscribe.messageBuffer.get(), subscribe.messageLength);
+        written = !created || connection->XsendMessage(first.getData(), (unsigned int) first.getSize());
         pool->xgiveBackConnection(connection);
     }
     if (connection == nullptr || !written)
     {
-        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClient->XsendStartupMessage: Failed to get connection! Aborted!");
-        XLogger::Xlog(XLOG_ERROR, "XKaltorService::xcheckAndCreateUpdateTCPConnection: Error sending initial startup "
-                                  "subscription message");
+        // A device known away was logged once; its keeper's attempts add nothing.
+        if (!quiet)
+        {
+            XLogger::Xlog(XLOG_ERROR, targets.isEmpty()
+                                          ? "XKaltorService::xcheckAndCreateUpdateTCPConnection: Error connectin update TCP connection"
+                                          : "XTCPKaltorClient->XsendStartupMessage: Failed to get connection! Aborted!");
+            if (!targets.isEmpty())
+                XLogger::Xlog(XLOG_ERROR, "XKaltorService::xcheckAndCreateUpdateTCPConnection: Error sending initial "
+                                          "startup subscription message");
+        }
+        return !targets.isEmpty();
     }
+    if (created)
+        xnoteUpdateConnectionMade(key, deviceID);
     return true;
+}
+
+void XKaltorService::xnoteUpdateConnectionMade(const juce::String& key, unsigned long long deviceID)
+{
+    bool again = false;
+    {
+        const juce::ScopedLock sl(wantedUpdateLock);
+        const auto found = wantedUpdates.find(key);
+        if (found == wantedUpdates.end())
+            return;
+        again = found->second.made;
+        found->second.made = true;
+    }
+    if (!again)
+        return;
+    // Made again after it was lost: the device may have restarted with other values than the
+    // screen shows (its defaults), or changed them while the connection was away; its
+    // subscription says nothing of values that stand. Told once per connection made again.
+    XLogger::Xlog(XLOG_ERROR, "XKaltorService: update connection of " + key + " made again; its values are read again");
+    deviceServiceListeners.XcallEach(
+        [deviceID](XKaltorDeviceServiceListener& listener) { listener.XDeviceMayHaveRestarted(deviceID); });
 }
 
 bool XKaltorService::XdisconnectRemoteDevice(XDeviceID* device, bool releaseControl, bool)
@@ -391,23 +426,49 @@ void XKaltorService::xforgetUpdateConnections(unsigned long long deviceID)
         entry = entry->second.deviceID == deviceID ? wantedUpdates.erase(entry) : std::next(entry);
 }
 
-void XKaltorService::xnoteDeviceHeard(unsigned long long deviceID, const juce::String& ipAddress)
+void XKaltorService::xnoteDeviceHeard(unsigned long long deviceID, const juce::String& ipAddress, bool byHeartbeat)
 {
     if (deviceID == 0 || ipAddress.isEmpty())
         return;
     const auto now = juce::Time::getMillisecondCounter();
-    bool back = false;
+    bool back = false, heartbeatsBack = false;
     {
         const juce::ScopedLock sl(heardLock);
         const auto found = lastHeard.find(deviceID);
         back = found == lastHeard.end() || now - found->second >= C_silenceMilliseconds;
         lastHeard[deviceID] = now;
+        if (byHeartbeat)
+        {
+            // Heartbeats come every second: a gap of several is a silence of the device, which
+            // may have restarted in it, or have lost its connections to the panel unnoticed.
+            const auto beat = lastHeartbeat.find(deviceID);
+            heartbeatsBack = beat != lastHeartbeat.end() && now - beat->second >= C_silenceMilliseconds;
+            lastHeartbeat[deviceID] = now;
+        }
     }
-    if (!back)
+    if (back)
+        if (auto* watch = XDeviceAbsenceWatch::XgetInstance())
+            watch->XlookNow(ipAddress);
+    if (heartbeatsBack)
+        xrenewUpdateConnections(deviceID);
+}
+
+void XKaltorService::xrenewUpdateConnections(unsigned long long deviceID)
+{
+    const auto pool = xupdatePool();
+    if (pool == nullptr)
         return;
-    for (const auto& pool : { xcontrolPool(), xupdatePool() })
-        if (pool != nullptr)
-            pool->XendHoldOffs(deviceID, ipAddress);
+    std::vector<XUpdateLink> links;
+    {
+        const juce::ScopedLock sl(wantedUpdateLock);
+        for (const auto& entry : wantedUpdates)
+            if (entry.second.deviceID == deviceID)
+                links.push_back(entry.second);
+    }
+    // Given up here, each is made again by the keeper within its period, with the subscription,
+    // and the device's values are read again as after any update connection made anew.
+    for (const auto& link : links)
+        pool->XreleaseConnection(link.deviceID, link.ipAddress, link.port);
 }
 
 void XKaltorService::XreconnectRemoteDeviceUpdateConnection(XDeviceID* device)
@@ -430,7 +491,7 @@ void XKaltorService::XkaltorMessageHandler(unsigned long long deviceID, const ju
         XLogger::Xlog(XLOG_ERROR, "XKaltorService->XkaltorMessageHandler: Invalid command. Skipping message");
         return;
     }
-    xnoteDeviceHeard(deviceID, ipAddress);
+    xnoteDeviceHeard(deviceID, ipAddress, false);
     switch (command)
     {
         case DORMEK_KALTOR_CMD_UPDATE:

@@ -50,6 +50,11 @@ public:
     virtual void XDeviceUDPTestResultReceived(unsigned long long deviceID) = 0;
     /** Asked before the values of an "Update" message of the device are applied. */
     virtual void XDeviceCheckDSPAllowUpdate(unsigned long long deviceID) = 0;
+    /** The device's update connection was lost and has been made again: the device may have
+        restarted (with its defaults) or changed values meanwhile, so the values shown are to be
+        read again. Once per connection made again; the keeper thread or a client connection
+        thread. */
+    virtual void XDeviceMayHaveRestarted(unsigned long long deviceID) {}
 };
 
 /** Parameter values and subscription lists: implemented by the DSP proxy manager. */

@@ -147,7 +147,7 @@ void XKaltorService::xhandleHeartBeat(unsigned char* frame, unsigned int length)
     if (deviceID == 0 || ipAddress.isEmpty() || controlPort == 0)
         return;
 
-    xnoteDeviceHeard(deviceID, ipAddress);
+    xnoteDeviceHeard(deviceID, ipAddress, true);
     xupdateGroupDeviceOnlineStatus(deviceID, ipAddress);
 
     bool duplicate = false, newDevice = false, deviceInfoNeeded = false;

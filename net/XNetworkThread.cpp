@@ -2,10 +2,12 @@
 #include "net/XNetworkThreadCleanupManager.h"
 #include "core/XThreadName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -67,8 +69,29 @@ int XNetworkThread::xwaitForHandle(int handle, bool forReading, int waitMillisec
     if (handle < 0)
         return -1;
     const short wanted = forReading ? POLLIN : POLLOUT;
-    pollfd entries[2] = { { handle, wanted, 0 }, { wakeHandle, POLLIN, 0 } };
-    const nfds_t count = wakeHandle >= 0 ? 2 : 1;
+    pollfd entry { handle, wanted, 0 };
+    if (xwaitForHandles(&entry, 1, waitMilliseconds) < 0 || (entry.revents & POLLNVAL) != 0)
+        return -1;
+    return (entry.revents & (wanted | POLLERR | POLLHUP)) != 0 ? 1 : 0;
+}
+
+int XNetworkThread::xwaitForHandles(pollfd* entries, int count, int waitMilliseconds)
+{
+    // The handles and the wake counter in one poll; a few live on the stack, as every read loop
+    // waits here.
+    constexpr int C_onStack = 8;
+    pollfd onStack[C_onStack];
+    std::vector<pollfd> onHeap;
+    pollfd* all = onStack;
+    if (count + 1 > C_onStack)
+    {
+        onHeap.resize((size_t) count + 1);
+        all = onHeap.data();
+    }
+    std::copy(entries, entries + count, all);
+    nfds_t total = (nfds_t) count;
+    if (wakeHandle >= 0)
+        all[total++] = { wakeHandle, POLLIN, 0 };
     int limit = waitMilliseconds;
     if (wakeHandle < 0 && (limit < 0 || limit > wakelessSliceMilliseconds))
         limit = wakelessSliceMilliseconds;
@@ -78,16 +101,20 @@ int XNetworkThread::xwaitForHandle(int handle, bool forReading, int waitMillisec
         return 0;
     int result;
     do
-        result = ::poll(entries, count, limit);
+        result = ::poll(all, total, limit);
     while (result < 0 && errno == EINTR);
-    if (result < 0 || (entries[0].revents & POLLNVAL) != 0)
+    if (result < 0)
         return -1;
-    if (count == 2 && (entries[1].revents & POLLIN) != 0)
+    if (wakeHandle >= 0 && (all[count].revents & POLLIN) != 0)
     {
         uint64_t taken = 0;
         [[maybe_unused]] const auto read = ::read(wakeHandle, &taken, sizeof(taken));
     }
-    return (entries[0].revents & (wanted | POLLERR | POLLHUP)) != 0 ? 1 : 0;
+    int ready = 0;
+    for (int i = 0; i < count; ++i)
+        if ((entries[i].revents = all[i].revents) != 0)
+            ++ready;
+    return ready;
 }
 
 bool XNetworkThread::XhasEnded() const

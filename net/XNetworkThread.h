@@ -91,6 +91,9 @@ protected:
         invalid or the wait failed. So a loop sleeps until data or its stop comes, and checks its
         stop after every 0. Own thread. */
     int xwaitForHandle(int handle, bool forReading, int waitMilliseconds);
+    /** The same wait over several handles (each with its events; revents filled in), also over
+        none: the count of handles ready, 0 time-out or woken, -1 the wait failed. Own thread. */
+    int xwaitForHandles(struct pollfd* entries, int count, int waitMilliseconds);
 
 private:
     void run() final;

@@ -1,6 +1,7 @@
 #include "net/XTCPClient.h"
 
 #include "core/XLogger.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XTCPSocketUtility.h"
 #include "net/XWireMoment.h"
 
@@ -38,8 +39,10 @@ XTCPClientConnection::XTCPClientConnection(const juce::String& address, int remo
         active = true;
         return;
     }
-    xlog("XTCPClientConnection->XTCPClientConnection: Cannot form connection to remore host " + ipAddress + ":"
-         + juce::String(port));
+    // A device whose absence is known already was logged once for all its failed connects.
+    if (!XDeviceAbsenceWatch::XisLogged(ipAddress, port))
+        xlog("XTCPClientConnection->XTCPClientConnection: Cannot form connection to remore host " + ipAddress + ":"
+             + juce::String(port));
     socket.reset();
     active = false;
 }
@@ -53,7 +56,8 @@ XTCPClientConnection::~XTCPClientConnection()
 
 bool XTCPClientConnection::xconnect()
 {
-    if (!socket->connect(ipAddress, port, C_connectMilliseconds))
+    if (!XDeviceAbsenceWatch::XconnectWatched(absenceOwner.load(), ipAddress, port,
+                                              [this] { return socket->connect(ipAddress, port, C_connectMilliseconds); }))
         return false;
     XTCPSocketUtility::XsetControlSocketOptions(*socket);
     return true;
@@ -106,6 +110,7 @@ XTCPClient::~XTCPClient()
 XTCPClientConnection* XTCPClient::xgetConnection(const juce::String& ipAddress, int port, bool closeWhenIdle)
 {
     const juce::String key = xkey(ipAddress, port);
+    XDeviceAbsenceWatch::XclearQuietFailure();
     // Held through a new connection's connect (up to 3000 ms), so that one key never connects twice.
     const juce::ScopedLock guard(poolLock);
     if (!running)
@@ -122,17 +127,15 @@ XTCPClientConnection* XTCPClient::xgetConnection(const juce::String& ipAddress, 
     }
     if (connection == nullptr)
     {
-        if (holdOff.contains(key))
+        // A device known away is not connected to: the watch looks at it for every pool.
+        if (!XDeviceAbsenceWatch::XmayConnect(ipAddress, port))
             return nullptr;
         const auto connectStarted = juce::Time::getMillisecondCounter();
         auto created = std::make_unique<XTCPClientConnection>(ipAddress, port);
+        XDeviceAbsenceWatch::XafterConnect(this, ipAddress, port, created->active, connectStarted);
         if (!created->active)
-        {
-            // Only a device that made the caller wait is held off; a refusal is tried again at once.
-            if (XTCPSocketUtility::XfailedConnectHoldsOff(connectStarted))
-                holdOff.set(key, C_holdOffTicks);
             return nullptr;
-        }
+        created->absenceOwner = this;
         connection = created.release();
         connections.set(key, connection);
     }
@@ -176,7 +179,8 @@ bool XTCPClient::XsendMessage(const juce::String& ipAddress, int port, bool clos
         auto* connection = xgetConnection(ipAddress, port, closeWhenIdle);
         if (connection == nullptr)
         {
-            xlog("XTCPClient->XsendMessage: Failed to get connection! Aborted!");
+            if (!XDeviceAbsenceWatch::XfailureIsKnown())
+                xlog("XTCPClient->XsendMessage: Failed to get connection! Aborted!");
             return false;
         }
         const bool written = connection->XsendMessage(data, length, &unwritten);
@@ -193,7 +197,8 @@ int XTCPClient::XsendMessageAndGetReply(const juce::String& ipAddress, int port,
         auto* connection = xgetConnection(ipAddress, port, closeWhenIdle);
         if (connection == nullptr)
         {
-            xlog("XTCPClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
+            if (!XDeviceAbsenceWatch::XfailureIsKnown())
+                xlog("XTCPClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
             return -1;
         }
         const int result = xexchange(*connection, message, messageLength, reply, replyCapacity, drain, terminated,
@@ -342,6 +347,7 @@ bool XTCPClient::XtestTCPConnection(const juce::String& ipAddress, int port)
 void XTCPClient::XstopClient()
 {
     XNetworkTimerManager::XremoveFromExistingTick(this); // a pool that stops never starts the tick
+    XDeviceAbsenceWatch::XforgetPool(this);
     {
         const juce::ScopedLock guard(poolLock);
         running = false;
@@ -408,12 +414,4 @@ void XTCPClient::XtimerCallback()
         connections.remove(key);
     }
     xdeleteRetired();
-
-    XTCPSocketUtility::XcountDownHoldOffs(holdOff);
-}
-
-int XTCPClient::XendHoldOffs(const juce::String& ipAddress)
-{
-    const juce::ScopedLock guard(poolLock);
-    return XTCPSocketUtility::XendHoldOffs(holdOff, ipAddress + ":");
 }

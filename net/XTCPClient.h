@@ -38,6 +38,9 @@ public:
     /** Callers holding the connection; under countLock. */
     int useCount = 0;
     std::atomic<bool> active { false };
+    /** The pool, once the connection is in it: its later connects are told to the absence watch
+        for the pool. */
+    std::atomic<const void*> absenceOwner { nullptr };
     /** True: the tick closes the connection once idle beyond the pool's limit; false: it stays. */
     std::atomic<bool> closeWhenIdle { true };
     /** Held during the connect, one whole send with its retries, and one whole exchange. */
@@ -55,16 +58,16 @@ public:
     /** Deletes the connections still held; the owner called XstopClient before. */
     ~XTCPClient() override;
 
-    /** Closes idle connections, removes inactive ones and counts the connect hold-offs down.
-        Network tick. */
+    /** Closes idle connections and removes inactive ones. Network tick. */
     void XtimerCallback() override;
 
     /** The active connection for the address and port with one use taken, connecting it when
         needed; a pooled connection that was closed is replaced at once (deleted now when nobody
         holds it, else when its last holder gives it back). Null when stopped, when the connect
-        fails, or while the key's connect is held off after a failure that made the caller wait
-        (XTCPSocketUtility::XfailedConnectHoldsOff; a refused connect holds nothing off). The
-        caller gives the use back with XreleaseConnection. */
+        fails, or at once, without a connect, while the device is away (XDeviceAbsenceWatch: a
+        connect that made its caller wait and failed, until a look of the watch is answered; a
+        refused connect holds nothing off). The caller gives the use back with
+        XreleaseConnection. */
     XTCPClientConnection* xgetConnection(const juce::String& ipAddress, int port, bool closeWhenIdle);
     /** Gives back one use of a connection: under the pool's lock, then the connection's count lock. */
     void XreleaseConnection(XTCPClientConnection* connection);
@@ -87,20 +90,14 @@ public:
                                 bool terminated, unsigned char terminator);
     /** Connects a fresh socket with a 3000 ms limit and closes it; true when it connected. */
     static bool XtestTCPConnection(const juce::String& ipAddress, int port);
-    /** Ends the connect hold-offs of every port at the address: the device there has been heard
-        again. The count ended. Any thread. */
-    int XendHoldOffs(const juce::String& ipAddress);
     /** Leaves the network tick, stops the pool, waits until no connection is in use and deletes
         them all. */
     void XstopClient();
 
-    /** Guards both maps, the running flag and the use counts' changes. */
+    /** Guards the map, the running flag and the use counts' changes. */
     juce::CriticalSection poolLock;
     /** Keyed by the text address + ":" + port; owned. */
     juce::HashMap<juce::String, XTCPClientConnection*> connections { 101 };
-    /** Keys whose last connect failed after a wait, with the ticks left during which no connect
-        is tried. */
-    juce::HashMap<juce::String, int> holdOff { 101 };
     /** Closed connections replaced in the map while a holder still used them; owned; deleted once
         nobody holds them. */
     juce::Array<XTCPClientConnection*> retired;
@@ -109,9 +106,6 @@ public:
     /** Set by the owner under poolLock after registering with the tick; while false nothing is
         found or created. */
     bool running = false;
-
-    /** Ticks for which a key whose connect failed after a wait is refused without a connect. */
-    static constexpr int C_holdOffTicks = 30;
 
 private:
     /** Deletes every retired connection nobody holds any more. With poolLock. */

@@ -2,6 +2,7 @@
 
 #include "ids/XGenericProtocolDescription.h"
 #include "core/XLogger.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XTCPSocketUtility.h"
 #include "net/XPanelServiceGuard.h"
 
@@ -29,7 +30,8 @@ bool xsend(Pool& pool, const juce::String& ipAddress, int port, bool closeWhenId
         auto* connection = pool.xgetConnection(ipAddress, port, closeWhenIdle, true, created);
         if (connection == nullptr)
         {
-            XLogger::Xlog(XLOG_ERROR, failureText);
+            if (!XDeviceAbsenceWatch::XfailureIsKnown())
+                XLogger::Xlog(XLOG_ERROR, failureText);
             return false;
         }
         const bool written = connection->XsendMessage(data, length, &unwritten);

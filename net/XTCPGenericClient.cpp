@@ -2,6 +2,7 @@
 
 #include "ids/XGenericProtocolDescription.h"
 #include "core/XLogger.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XTCPSocketUtility.h"
 
 #include <chrono>
@@ -91,6 +92,7 @@ XTCPGenericClientConnection* XTCPGenericClient::xgetConnection(const juce::Strin
                                                                bool closeWhenIdle, bool create, bool& newConnection)
 {
     newConnection = false;
+    XDeviceAbsenceWatch::XclearQuietFailure();
     {
         const juce::ScopedLock guard(clientLock);
         if (!running)
@@ -118,7 +120,8 @@ bool XTCPGenericClient::XsendMessage(const juce::String& ipAddress, int port, XG
         auto* connection = xgetConnection(ipAddress, port, description, closeWhenIdle, true, newConnection);
         if (connection == nullptr)
         {
-            XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->XsendMessage: Failed to get connection! Aborted!");
+            if (!XDeviceAbsenceWatch::XfailureIsKnown())
+                XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->XsendMessage: Failed to get connection! Aborted!");
             return false;
         }
         const bool written = connection->XsendMessage(data, length, &unwritten);
@@ -136,7 +139,8 @@ bool XTCPGenericClient::XsendStartupMessage(const juce::String& ipAddress, int p
     auto* connection = xgetConnection(ipAddress, port, description, closeWhenIdle, true, newConnection);
     if (connection == nullptr)
     {
-        XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->XsendStartupMessage: Failed to get connection! Aborted!");
+        if (!XDeviceAbsenceWatch::XfailureIsKnown())
+            XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->XsendStartupMessage: Failed to get connection! Aborted!");
         return false;
     }
     bool allWritten = true;
@@ -164,7 +168,8 @@ int XTCPGenericClient::XsendMessageAndGetReply(const juce::String& ipAddress, in
         auto* connection = xgetConnection(ipAddress, port, description, closeWhenIdle, true, newConnection);
         if (connection == nullptr)
         {
-            XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
+            if (!XDeviceAbsenceWatch::XfailureIsKnown())
+                XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
             return -1;
         }
         const int replyLength = xexchange(*connection, description, data, length, reply, waitMilliseconds, unwritten);

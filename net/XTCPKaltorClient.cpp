@@ -1,6 +1,7 @@
 #include "net/XTCPKaltorClient.h"
 #include "net/XKaltorMessage.h"
 #include "core/XLogger.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XTCPKaltorClientConnection.h"
 #include "net/XTCPSocketUtility.h"
@@ -56,6 +57,7 @@ XTCPKaltorClientConnection* XTCPKaltorClient::xgetConnection(unsigned long long 
                                                              int port, bool countIdle, bool create, bool& created)
 {
     created = false;
+    XDeviceAbsenceWatch::XclearQuietFailure();
     const juce::String key = XmakeKey(deviceID, ipAddress, port);
 
     // Hands out an active pooled connection with one use taken; with poolLock held.
@@ -86,7 +88,10 @@ XTCPKaltorClientConnection* XTCPKaltorClient::xgetConnection(unsigned long long 
             // owner: replaced now, not at the next tick.
             xretireConnection(key, pooled);
         }
-        if (holdOff.contains(key) || !create)
+        if (!create)
+            return nullptr;
+        // A device known away is not connected to: the watch looks at it for every pool.
+        if (!XDeviceAbsenceWatch::XmayConnect(ipAddress, port))
             return nullptr;
         newAsynchronous = asynchronous;
         if (keepAliveMessage != nullptr && keepAliveLength > 0)
@@ -100,13 +105,11 @@ XTCPKaltorClientConnection* XTCPKaltorClient::xgetConnection(unsigned long long 
                                                  newKeepAlive.isEmpty() ? nullptr : newKeepAlive.getData(),
                                                  (unsigned int) newKeepAlive.getSize());
 
+    XDeviceAbsenceWatch::XafterConnect(this, ipAddress, port, fresh->active, connectStarted);
     const juce::ScopedLock sl(poolLock);
     if (!fresh->active)
     {
         created = true;
-        // Only a device that made the caller wait is held off; a refusal is tried again at once.
-        if (XTCPSocketUtility::XfailedConnectHoldsOff(connectStarted))
-            holdOff.set(key, C_holdOffTicks);
         xdisposeConnection(fresh);
         return nullptr;
     }
@@ -127,6 +130,7 @@ XTCPKaltorClientConnection* XTCPKaltorClient::xgetConnection(unsigned long long 
         xretireConnection(key, other);
     }
     created = true;
+    fresh->absenceOwner = this;
     connections.set(key, fresh);
     fresh->XaddListener(gate.get());
     return takeUse(fresh);
@@ -192,8 +196,10 @@ bool XTCPKaltorClient::xsendWithUse(unsigned long long deviceID, const juce::Str
         auto* connection = xgetConnection(deviceID, ipAddress, port, false, true, created);
         if (connection == nullptr)
         {
-            XLogger::Xlog(XLOG_ERROR, namesAddress ? juce::String(failureLine) + ipAddress + ":" + juce::String(port)
-                                                   : juce::String(failureLine));
+            if (!XDeviceAbsenceWatch::XfailureIsKnown())
+                XLogger::Xlog(XLOG_ERROR, namesAddress
+                                              ? juce::String(failureLine) + ipAddress + ":" + juce::String(port)
+                                              : juce::String(failureLine));
             return false;
         }
         const bool result = send(*connection, unwritten);
@@ -386,19 +392,12 @@ void XTCPKaltorClient::XtimerCallback()
         xremoveConnection(goneKeys[i], gone.getUnchecked(i));
     // A replaced connection whose holder's thread gave its own use back last.
     xdisposeRetired();
-
-    XTCPSocketUtility::XcountDownHoldOffs(holdOff);
-}
-
-int XTCPKaltorClient::XendHoldOffs(unsigned long long deviceID, const juce::String& ipAddress)
-{
-    const juce::ScopedLock sl(poolLock);
-    return XTCPSocketUtility::XendHoldOffs(holdOff, juce::String((juce::uint64) deviceID) + ":" + ipAddress + ":");
 }
 
 void XTCPKaltorClient::XstopClient()
 {
     XNetworkTimerManager::XremoveFromExistingTick(this);
+    XDeviceAbsenceWatch::XforgetPool(this);
 
     {
         const juce::ScopedLock sl(poolLock);

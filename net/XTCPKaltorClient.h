@@ -28,7 +28,7 @@ public:
     void XkaltorMessageHandler(unsigned long long deviceID, const juce::String& ipAddress, int port,
                                juce::MemoryBlock& frame, unsigned int length) override;
     /** Removes connections nobody uses that are inactive, idle beyond the limit or, with the idle
-        limit -1, simply given back; counts the connect hold-offs down. Network tick (message thread). */
+        limit -1, simply given back. Network tick (message thread). */
     void XtimerCallback() override;
 
     /** Adds a listener unless it is there already. Called before the pool starts. */
@@ -39,10 +39,11 @@ public:
         created tells whether it is new. A pooled connection that was closed or given up is
         replaced at once: it leaves the pool here (it is disposed of now when nobody holds it,
         else when the last holder gives it back), and a new one is connected in its place. Null
-        when the pool is not running, the key is held off after a failed connect, creation is off
-        and there is no active connection, or the connect fails (the key is then held off for 30
-        ticks when the connect made the caller wait, XTCPSocketUtility::XfailedConnectHoldsOff; a
-        refusal holds nothing off). The holder gives the use back with xgiveBackConnection. */
+        when the pool is not running, creation is off and there is no active connection, the
+        connect fails, or at once, without a connect, while the device is away
+        (XDeviceAbsenceWatch: a connect that made its caller wait and failed, until a look of the
+        watch is answered; a refusal holds nothing off). The holder gives the use back with
+        xgiveBackConnection. */
     XTCPKaltorClientConnection* xgetConnection(unsigned long long deviceID, const juce::String& ipAddress, int port,
                                                bool countIdle, bool create, bool& created);
     /** Gives back one use taken by xgetConnection: under poolLock, then the connection's countLock. */
@@ -81,9 +82,6 @@ public:
     /** Makes the key's active connection inactive, so that the next tick removes it once nobody
         uses it. Nothing happens without an active connection for the key. */
     void XreleaseConnection(unsigned long long deviceID, const juce::String& ipAddress, int port);
-    /** Ends the connect hold-offs of every port of the device at the address: it has been heard
-        again, so it can be reached. The count ended. Any thread. */
-    int XendHoldOffs(unsigned long long deviceID, const juce::String& ipAddress);
     /** Leaves the network tick, stops running, stops every connection thread (120000 ms each),
         waits in steps of 1 s until none is in use, and deletes them. Not on a connection thread. */
     void XstopClient();
@@ -91,13 +89,10 @@ public:
     /** The pool key: decimal device ID, ":", IP address, ":", decimal port. */
     static juce::String XmakeKey(unsigned long long deviceID, const juce::String& ipAddress, int port);
 
-    /** Guards both maps, running, the settings below and the hand-out and give-back of uses. */
+    /** Guards the map, running, the settings below and the hand-out and give-back of uses. */
     juce::CriticalSection poolLock;
     /** Keyed by the key text itself, so two different keys never share a connection; owned. */
     juce::HashMap<juce::String, XTCPKaltorClientConnection*> connections { 101 };
-    /** Keys whose last connect failed after a wait, with the ticks left during which no connect
-        is tried. */
-    juce::HashMap<juce::String, int> holdOff { 101 };
     /** -1: a connection nobody uses goes at the next tick. */
     int idleLimitMilliseconds = 2000;
     /** Set by the owner; while false nothing is found or created. */
@@ -112,8 +107,6 @@ public:
     /** Pause before a busy answer's request is sent again; the owner may shorten it. */
     int busyPauseMilliseconds = C_busyPauseMilliseconds;
 
-    /** Ticks for which a key whose connect failed after a wait is refused without a connect. */
-    static constexpr int C_holdOffTicks = 30;
     /** Reply wait of a request. */
     static constexpr unsigned int C_replyMilliseconds = 55000;
     /** Default pause after a busy answer. */

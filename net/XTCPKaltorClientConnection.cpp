@@ -1,5 +1,6 @@
 #include "net/XTCPKaltorClientConnection.h"
 #include "core/XLogger.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "core/XUtility.h"
 #include "net/XKaltorMessage.h"
 #include "net/XTCPSocketUtility.h"
@@ -48,8 +49,10 @@ XTCPKaltorClientConnection::XTCPKaltorClientConnection(unsigned long long newDev
         closed = false;
         return;
     }
-    XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XTCPKaltorClientConnection: Cannot form connection to remore host "
-                                  + ipAddress + ":" + juce::String(port));
+    // A device whose absence is known already was logged once for all its failed connects.
+    if (!XDeviceAbsenceWatch::XisLogged(ipAddress, port))
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XTCPKaltorClientConnection: Cannot form connection to remore host "
+                                      + ipAddress + ":" + juce::String(port));
     const juce::ScopedLock socketGuard(socketLock);
     socket.reset();
     active = false;
@@ -75,7 +78,8 @@ bool XTCPKaltorClientConnection::xconnectSocket()
         socket = std::make_unique<juce::StreamingSocket>();
     }
     blockingReads = false;
-    if (!socket->connect(ipAddress, port, connectMilliseconds))
+    if (!XDeviceAbsenceWatch::XconnectWatched(absenceOwner.load(), ipAddress, port,
+                                              [this] { return socket->connect(ipAddress, port, connectMilliseconds); }))
         return false;
     XTCPSocketUtility::XsetControlSocketOptions(*socket);
     blockingReads = XTCPSocketUtility::XsetReceiveTimeout(*socket, readStepMilliseconds);

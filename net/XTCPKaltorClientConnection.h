@@ -120,6 +120,9 @@ public:
     int useCount = 0;
     /** The socket is usable. Cleared by XcloseConnection and by the owner's release. */
     std::atomic<bool> active { false };
+    /** The pool, once the connection is in it: its later connects are told to the absence watch
+        for the pool. */
+    std::atomic<const void*> absenceOwner { nullptr };
     /** The pool's tick counts idle time: set from the latest caller of the pool's look-up. */
     std::atomic<bool> countIdle { false };
     /** Set when the connect failed and by XcloseConnection; ends the thread's loop. */

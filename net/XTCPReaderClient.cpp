@@ -2,6 +2,7 @@
 
 #include "core/XCallDeadline.h"
 #include "core/XLogger.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XTCPSocketUtility.h"
 #include "net/XWireMoment.h"
@@ -36,8 +37,10 @@ XTCPReaderClientConnection::XTCPReaderClientConnection(const juce::String& threa
         active = true;
         return;
     }
-    xlog(juce::String(className) + "->XTCPClientConnection: Cannot form connection to remore host " + remoteAddress
-         + ":" + juce::String(remotePort));
+    // A device whose absence is known already was logged once for all its failed connects.
+    if (!XDeviceAbsenceWatch::XisLogged(remoteAddress, remotePort))
+        xlog(juce::String(className) + "->XTCPClientConnection: Cannot form connection to remore host " + remoteAddress
+             + ":" + juce::String(remotePort));
     socket.reset();
     active = false;
     stopRequested = true;
@@ -56,7 +59,10 @@ bool XTCPReaderClientConnection::xconnect()
     frameReader.Xclear(); // bytes of an earlier connection continue nothing on a new one
     // A caller that must be back by a deadline (a driver's script) waits at most until it.
     if (XCallDeadline::XhasPassed()
-        || !socket->connect(remoteAddress, remotePort, juce::jmax(1, XCallDeadline::XclampWait(C_connectMilliseconds))))
+        || !XDeviceAbsenceWatch::XconnectWatched(absenceOwner.load(), remoteAddress, remotePort, [this] {
+               return socket->connect(remoteAddress, remotePort,
+                                      juce::jmax(1, XCallDeadline::XclampWait(C_connectMilliseconds)));
+           }))
         return false;
     XTCPSocketUtility::XsetControlSocketOptions(*socket);
     return true;
@@ -344,6 +350,7 @@ XTCPReaderClientConnection* XTCPReaderClientPool::xlookUp(const juce::String& ip
                                                           XGenericProtocolDescription* description)
 {
     const juce::String key = xkey(ipAddress, port);
+    XDeviceAbsenceWatch::XclearQuietFailure();
     // Held through a new connection's connect (up to 3000 ms), so that one key never connects twice.
     const juce::ScopedLock guard(clientLock);
     created = false;
@@ -362,21 +369,26 @@ XTCPReaderClientConnection* XTCPReaderClientPool::xlookUp(const juce::String& ip
     }
     if (connection == nullptr)
     {
-        if (holdOff.contains(key) || !create)
+        if (refusedAddresses.contains(key) || !create)
+            return nullptr;
+        // A device known away is not connected to: the watch looks at it for every pool.
+        if (!XDeviceAbsenceWatch::XmayConnect(ipAddress, port))
             return nullptr;
         const auto connectStarted = juce::Time::getMillisecondCounter();
         connection = xcreateConnection(ipAddress, port, description);
         created = true;
-        if (connection == nullptr || !connection->active)
+        if (connection == nullptr)
         {
-            // A device that made the caller wait is held off, and so is an address the pool
-            // refuses; a device that refused the connect is tried again at once.
-            if (connection == nullptr || XTCPSocketUtility::XfailedConnectHoldsOff(connectStarted))
-                holdOff.set(key, C_holdOffTicks);
-            if (connection != nullptr)
-                xhandOver(connection); // never started: the clean-up only deletes it
+            refusedAddresses.set(key, C_refusedTicks);
             return nullptr;
         }
+        XDeviceAbsenceWatch::XafterConnect(this, ipAddress, port, connection->active, connectStarted);
+        if (!connection->active)
+        {
+            xhandOver(connection); // never started: the clean-up only deletes it
+            return nullptr;
+        }
+        connection->absenceOwner = this;
         connections.set(key, connection);
         connection->XaddListener(gate.get());
     }
@@ -445,7 +457,15 @@ void XTCPReaderClientPool::XtimerCallback()
             connections.remove(key);
         xhandOverRetired();
 
-        XTCPSocketUtility::XcountDownHoldOffs(holdOff);
+        // Each refusal counts down one tick and ends at 1.
+        juce::StringArray expired;
+        for (juce::HashMap<juce::String, int>::Iterator entry(refusedAddresses); entry.next();)
+            if (entry.getValue() > 1)
+                refusedAddresses.set(entry.getKey(), entry.getValue() - 1);
+            else
+                expired.add(entry.getKey());
+        for (const auto& key : expired)
+            refusedAddresses.remove(key);
     }
     for (auto* connection : leaving)
     {
@@ -454,15 +474,10 @@ void XTCPReaderClientPool::XtimerCallback()
     }
 }
 
-int XTCPReaderClientPool::XendHoldOffs(const juce::String& ipAddress)
-{
-    const juce::ScopedLock guard(clientLock);
-    return XTCPSocketUtility::XendHoldOffs(holdOff, ipAddress + ":");
-}
-
 void XTCPReaderClientPool::XstopClient()
 {
     XNetworkTimerManager::XremoveFromExistingTick(this);
+    XDeviceAbsenceWatch::XforgetPool(this);
     {
         const juce::ScopedLock guard(clientLock);
         running = false;

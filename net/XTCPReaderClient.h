@@ -2,8 +2,8 @@
 // Pooled outgoing TCP connections with a reader thread of their own, and the pools that hold
 // them: the controller and Lua pools (every read is one message) and the generic-protocol pool
 // (frames of the protocol's framing). A pool keeps at most one connection per address and port,
-// hands it to every caller that sends there, refuses for 30 ticks to reconnect where a connect
-// failed after a wait, and on the network tick closes connections idle beyond its limit. A connection's thread
+// hands it to every caller that sends there, makes no connect to a device known away
+// (XDeviceAbsenceWatch), and on the network tick closes connections idle beyond its limit. A connection's thread
 // reads in the background and hands every frame to its pools, which pass it to their listeners.
 // Connections are created and owned by their pool; the tick and the pool's stop hand them to the
 // network thread clean-up, which stops and deletes them; they never delete themselves.
@@ -77,6 +77,9 @@ public:
     /** Callers holding the connection, and the reader while it delivers; under useCountLock. */
     int useCount = 0;
     std::atomic<bool> active { false };
+    /** The pool, once the connection is in it: its later connects are told to the absence watch
+        for the pool. */
+    std::atomic<const void*> absenceOwner { nullptr };
     /** True: the tick closes the connection once idle beyond the pool's limit. Set by every
         look-up from the caller's flag. */
     std::atomic<bool> closeWhenIdle { true };
@@ -120,8 +123,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE(XTCPReaderClientConnection)
 };
 
-/** What the three reader pools share: the map with its hold-off, the hand-out and give-back of
-    uses, the tick and the stop. */
+/** What the three reader pools share: the map with its refused addresses, the hand-out and
+    give-back of uses, the tick and the stop. */
 class XTCPReaderClientPool : public XGenericProtocolListener, public XNetworkTimerListener
 {
 public:
@@ -131,15 +134,12 @@ public:
     ~XTCPReaderClientPool() override;
 
     /** Removes connections nobody uses that are inactive, or (closing them) idle beyond the limit
-        with closeWhenIdle set, or any with the limit -1; counts the hold-offs down. Removed
+        with closeWhenIdle set, or any with the limit -1; counts the refused addresses down. Removed
         connections go to the thread clean-up. Network tick. */
     void XtimerCallback() override;
     /** Gives back one use: under the pool's lock, then the connection's count lock. The last use
         of a connection replaced meanwhile hands it to the thread clean-up. */
     void XreleaseConnection(XTCPReaderClientConnection* connection);
-    /** Ends the connect hold-offs of every port at the address: the device there has been heard
-        again. The count ended. Any thread. */
-    int XendHoldOffs(const juce::String& ipAddress);
     /** Leaves the network tick, stops running, asks every connection's thread to end and waits
         (120000 ms each, without the pool's lock, so that a listener may still use the pool
         meanwhile), repeating in 1 s steps until every thread has ended and no caller holds a
@@ -150,9 +150,9 @@ public:
     juce::CriticalSection clientLock;
     /** Keyed by address ":" port; owned. */
     juce::HashMap<juce::String, XTCPReaderClientConnection*> connections { 101 };
-    /** Keys whose last connect failed after a wait (or that the pool refuses), with the ticks
-        left during which no connect is tried. */
-    juce::HashMap<juce::String, int> holdOff { 101 };
+    /** Keys the pool refuses to connect to (xcreateConnection gave none), with the ticks left
+        during which they are refused without a second look. */
+    juce::HashMap<juce::String, int> refusedAddresses { 101 };
     /** Closed connections replaced in the map while a holder still used them; owned; handed to the
         thread clean-up once nobody holds them. */
     juce::Array<XTCPReaderClientConnection*> retired;
@@ -161,7 +161,7 @@ public:
     /** Set by the owner after registering with the tick; while false nothing is found or created. */
     bool running = false;
 
-    static constexpr int C_holdOffTicks = 30;
+    static constexpr int C_refusedTicks = 30;
     static constexpr int C_stopMilliseconds = 120000;
 
 protected:
@@ -169,14 +169,15 @@ protected:
         with one use taken, closeWhenIdle set from the caller and its thread started. A pooled
         connection that was closed leaves the map here (handed to the thread clean-up now when
         nobody holds it, else when its last holder gives it back) and is replaced; else, when
-        create is set and the key is not held off, a new connection (created is then true): kept
-        when it connected, otherwise handed to the thread clean-up, and the key held off for 30
-        ticks when the connect made the caller wait (XTCPSocketUtility::XfailedConnectHoldsOff;
-        a refused connect holds nothing off). Null when not running, or without a usable connection. */
+        create is set, the key is not refused and its device is not away (XDeviceAbsenceWatch), a
+        new connection (created is then true): kept when it connected, otherwise handed to the
+        thread clean-up, and the failure told to the watch (a connect that made the caller wait
+        makes the device away; a refused connect holds nothing off). Null when not running, or
+        without a usable connection. */
     XTCPReaderClientConnection* xlookUp(const juce::String& ipAddress, int port, bool closeWhenIdle, bool create,
                                         bool& created, XGenericProtocolDescription* description);
     /** A new, unstarted connection of the pool's kind; null when the pool refuses the address
-        and port (then held off like a failed connect). */
+        and port (then refused for C_refusedTicks ticks). */
     virtual XTCPReaderClientConnection* xcreateConnection(const juce::String& ipAddress, int port,
                                                           XGenericProtocolDescription* description) = 0;
     /** Closes the pool's way in for connections (waiting for deliveries in progress); first thing

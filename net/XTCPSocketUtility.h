@@ -115,43 +115,16 @@ public:
     }
 
     /** A connect that failed after this long made its caller wait for a device that does not
-        answer (its time-out ran out, or no way to it was found): the pool holds the key off then,
-        so that requests do not wait for that device again. A connect refused sooner (the device
-        answered that nothing listens on the port, as while it restarts) costs nothing to repeat
-        and holds nothing off. */
+        answer (its time-out ran out, or no way to it was found): the pools then tell the device
+        away (XDeviceAbsenceWatch), so that requests do not wait for it again while it is. A
+        connect refused sooner (the device answered that nothing listens on the port, as while it
+        restarts) costs nothing to repeat and holds nothing off. */
     static constexpr juce::uint32 C_slowConnectMilliseconds = 1000;
-    /** Whether a connect that began at the millisecond counter's value startedAt and failed holds
-        its key off (it took C_slowConnectMilliseconds or longer). */
+    /** Whether a connect that began at the millisecond counter's value startedAt and failed made
+        its caller wait (it took C_slowConnectMilliseconds or longer). */
     static bool XfailedConnectHoldsOff(juce::uint32 startedAt)
     {
         return juce::Time::getMillisecondCounter() - startedAt >= C_slowConnectMilliseconds;
-    }
-
-    /** The network tick of a pool's connect hold-offs (key, ticks left), with the pool's lock:
-        each counts down one tick and ends at 1, so that a held key is refused for as many ticks
-        as it was set to. */
-    static void XcountDownHoldOffs(juce::HashMap<juce::String, int>& holdOff)
-    {
-        juce::StringArray expired, counting;
-        for (juce::HashMap<juce::String, int>::Iterator entry(holdOff); entry.next();)
-            (entry.getValue() > 1 ? counting : expired).add(entry.getKey());
-        for (const auto& key : counting)
-            holdOff.set(key, holdOff[key] - 1);
-        for (const auto& key : expired)
-            holdOff.remove(key);
-    }
-
-    /** Ends every hold-off whose key begins with keyStart (a device heard again is reachable),
-        with the pool's lock; the count ended. */
-    static int XendHoldOffs(juce::HashMap<juce::String, int>& holdOff, const juce::String& keyStart)
-    {
-        juce::StringArray ended;
-        for (juce::HashMap<juce::String, int>::Iterator entry(holdOff); entry.next();)
-            if (entry.getKey().startsWith(keyStart))
-                ended.add(entry.getKey());
-        for (const auto& key : ended)
-            holdOff.remove(key);
-        return ended.size();
     }
 
     /** Lets go of every connection of a pool's retired list that nobody holds any more: taken out

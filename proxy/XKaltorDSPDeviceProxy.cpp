@@ -124,6 +124,14 @@ bool XKaltorDSPDeviceProxy::XperformRemoteCommand(XProxyCommandType command)
         case PROXY_CMD_DEVICE_ONLINE:
         {
             xsetValueProxiesOnline(true);
+            // The update connection is made at once, not at the first keep-alive of the control
+            // connection (5 s after its first request): the meters follow as soon as the device
+            // is back. A device whose status asks for none gets none.
+            if ((XgetStatusFlags() & C_noUpdateConnectionFlag) == 0)
+            {
+                auto address = xaddressCopy();
+                XKaltorService::XreconnectRemoteDeviceUpdateConnection(address.get());
+            }
             const int behaviour = C_proxyBehaviour.load();
             if (behaviour != 0 && behaviour != 1)
             {

@@ -131,6 +131,8 @@ public:
     static constexpr juce::uint32 C_mainBoardOlderFlag = 0x20;
     static constexpr juce::uint32 C_uploadFailedFlag = 0x40;
     static constexpr juce::uint32 C_customDesignFlag = 0x80;
+    /** Reported status bit of a device that wants no update connection made. */
+    static constexpr juce::uint32 C_noUpdateConnectionFlag = 32;
 
     // ------------------------------------------------------------ pauses (tests shorten them)
     /** After each failed online try (3 tries). */

@@ -144,6 +144,14 @@ void XKaltorDeviceProxyManager::XDeviceCheckDSPAllowUpdate(unsigned long long ke
         dsp->XwaitForValueRead();
 }
 
+void XKaltorDeviceProxyManager::XDeviceMayHaveRestarted(unsigned long long key)
+{
+    XHeldProxy proxy(xfindAndHold((long long) key));
+    if (auto* dsp = dynamic_cast<XKaltorDSPDeviceProxy*>(proxy.get()))
+        if (dsp->XisProxyOnline())
+            dsp->XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, PROXY_CMD_READ_ALL_VALUES);
+}
+
 bool XKaltorDeviceProxyManager::xisKeptProxy(XBaseProxy* object)
 {
     return dynamic_cast<XKaltorDeviceProxy*>(object) != nullptr;

@@ -38,6 +38,10 @@ public:
     /** Waits while the key's Kaltor DSP proxy reads all values (its value lock taken and given
         back, the manager lock not held); at once for other proxies and unknown keys. */
     void XDeviceCheckDSPAllowUpdate(unsigned long long key) override;
+    /** An online Kaltor DSP proxy of the key reads all its values again, queued on a pooled
+        worker (one read at a time: a read queued while one runs reads nothing twice); an offline
+        one reads them when it comes online. Keeper or client connection thread. */
+    void XDeviceMayHaveRestarted(unsigned long long key) override;
 
     /** Two heartbeats of one key closer than this are one. */
     static constexpr juce::int64 C_duplicateMilliseconds = 100;

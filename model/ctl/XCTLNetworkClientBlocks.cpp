@@ -1,5 +1,6 @@
 #include "model/ctl/XCTLNetworkClientBlocks.h"
 #include "core/XLogger.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XNetworkTimerManager.h"
 #include "net/XTCPControllerClient.h"
 #include "net/XUDPClient.h"
@@ -104,7 +105,7 @@ void XCTLBTCPOUTCComponent::XprocessControlModule(juce::var** ioValues, bool* io
             connection->XsendMessage(txData.getData(), (unsigned int) txData.getSize());
             client->XreleaseConnection(connection);
         }
-        else
+        else if (!XDeviceAbsenceWatch::XfailureIsKnown()) // an absence is logged once, by the pool
             XLogger::Xlog(XLOG_ERROR, "XTCPControllerClient->XsendMessage: Failed to get connection! Aborted!");
     }
     auto writeState = [&](bool now, bool& state, int pin, juce::String& target) {

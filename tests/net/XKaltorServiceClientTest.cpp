@@ -103,6 +103,7 @@ public:
     void XDeviceFlashActionReceived(bool) override {}
     void XDeviceUDPTestResultReceived(unsigned long long) override {}
     void XDeviceCheckDSPAllowUpdate(unsigned long long id) override { add("allow " + std::to_string(id)); }
+    void XDeviceMayHaveRestarted(unsigned long long id) override { add("restarted " + std::to_string(id)); }
 
 private:
     std::mutex recordLock;
@@ -427,52 +428,97 @@ TEST_F(KaltorClient, TheUpdateConnectionAndItsSubscriptionsComeBackSoonAfterTheU
     ASSERT_TRUE(flowing);
     EXPECT_LE(after, 3000);
     // The keeper and a keep-alive reply may both connect at the return; one connection stands
-    // and only the one that made it subscribes.
+    // and only the one that made it subscribes, and tells once that the device may have
+    // restarted, so that its values are read again.
     EXPECT_EQ(subscriptions(), 2);
     EXPECT_GE(updates.accepted(), 2);
+    EXPECT_EQ(recorder.count("restarted " + std::to_string(device.deviceID)), 1);
     EXPECT_TRUE(XKaltorService::XdisconnectRemoteDevice(&device, false, false));
 }
 
-// A device held off after a connect that made its caller wait is tried again at once when it is
-// heard after a silence (its heartbeat, a frame of its own); one heard without a pause, as a
-// device whose heartbeats go on while its control port does not answer, stays held off.
-TEST_F(KaltorClient, ADeviceHeardAfterASilenceIsTriedAgainAtOnceAndOneHeardWithoutPauseStaysHeldOff)
+namespace
 {
-    const auto pool = service.xcontrolPool();
-    ASSERT_NE(pool, nullptr);
-    auto holdOff = [&] {
-        pool->XreleaseConnection(device.deviceID, "127.0.0.1", control.port);
-        const juce::ScopedLock sl(pool->poolLock);
-        pool->holdOff.set(XTCPKaltorClient::XmakeKey(device.deviceID, "127.0.0.1", control.port),
-                          XTCPKaltorClient::C_holdOffTicks);
-    };
-    const std::string heartbeat = stringFrame("HeartBeat", { { "/Int/SrcMac", "00-1A-2B-3C-4D-5E" },
-                                                             { "/Int/DestMac", "00-00-00-00-00-00" },
-                                                             { "/Sys/CtrlPort", std::to_string(control.port) },
-                                                             { "/Sys/Status", "32" }, { "/Sys/Ip", "127.0.0.1" } });
-    auto heard = [&] {
+/** A heartbeat of the fixture's device naming its control port (status 32: no update connection). */
+std::string heartbeatOf(int controlPort)
+{
+    return stringFrame("HeartBeat", { { "/Int/SrcMac", "00-1A-2B-3C-4D-5E" }, { "/Int/DestMac", "00-00-00-00-00-00" },
+                                      { "/Sys/CtrlPort", std::to_string(controlPort) }, { "/Sys/Status", "32" },
+                                      { "/Sys/Ip", "127.0.0.1" } });
+}
+} // namespace
+
+// The device's heartbeats go on every second while its control port answers no connect for 10 s
+// (black-holed), a write every 100 ms meanwhile: only the first waits for the connect time-out,
+// the first after the port answers again goes through within 2 s, and the absence and the return
+// are logged once each, with no pool line per failed write.
+TEST_F(KaltorClient, AControlPortThatAnswersNoConnectWhileHeartbeatsGoOnIsReachedWithinTwoSecondsOfAnswering)
+{
+    XReturningDevice controlPort('\r', okDevice(update.port, 32));
+    device.controlPort = (uint32_t) controlPort.port;
+    const std::string heartbeat = heartbeatOf(controlPort.port);
+    std::atomic<bool> beating { true };
+    std::thread heartbeats([&] {
+        while (beating)
+        {
+            service.XhandleUDPFrame(reinterpret_cast<const unsigned char*>(heartbeat.data()),
+                                    (unsigned int) heartbeat.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // the device's heartbeat pace
+        }
+    });
+    juce::String target = "/DSP/A/1";
+    int value = 0;
+    auto write = [&] { return XKaltorService::XsendDSPWrite(&device, target, ++value % 100); };
+    ASSERT_TRUE(write());
+
+    const auto run = XrunThroughAbsence(controlPort, 10000, true, write);
+    beating = false;
+    heartbeats.join();
+    EXPECT_GE(run.firstAfterReturn, 0);
+    EXPECT_LE(run.firstAfterReturn, 2000);
+    EXPECT_LE(run.slowRequests, 1);
+    const juce::String port = "127.0.0.1:" + juce::String(controlPort.port);
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteUnanswered: " + port + " does not answer"), 1);
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch: " + port), 1);
+    EXPECT_LE(log.count("Failed to get connection"), 1);
+    EXPECT_LE(log.count("Cannot form connection to remore host " + port), 1);
+
+    // The user's next write goes at once.
+    const auto before = controlPort.requests().size();
+    EXPECT_TRUE(write());
+    EXPECT_EQ(controlPort.requests().size(), before + 1);
+}
+
+// Heartbeats that come again after a silence of several seconds: the device may have restarted
+// or lost its connections to the panel unnoticed. Its update connection is made again with its
+// subscription, and the listeners are told once to read its values again; heartbeats without a
+// pause change nothing.
+TEST_F(KaltorClient, HeartbeatsBackAfterASilenceMakeTheUpdateConnectionAgainAndTellTheDeviceMayHaveRestarted)
+{
+    recorder.startup = { "/DSP/A/1" };
+    control.setResponder(okDevice(update.port, 0));
+    const std::string heartbeat = heartbeatOf(control.port);
+    auto beat = [&] {
         service.XhandleUDPFrame(reinterpret_cast<const unsigned char*>(heartbeat.data()), (unsigned int) heartbeat.size());
     };
     juce::String target = "/DSP/A/1";
+    ASSERT_TRUE(XKaltorService::XsendDSPWrite(&device, target, 1));
+    ASSERT_TRUE(XwaitUntil([&] { return update.framesOf("Subscribe").size() == 1; }, 10000));
+    beat();
+    beat();
+    EXPECT_EQ(update.framesOf("Subscribe").size(), 1u);
 
-    holdOff();
-    EXPECT_FALSE(XKaltorService::XsendDSPWrite(&device, target, 1));
-    EXPECT_EQ(control.connections(), 0);
-    heard(); // the first heartbeat
-    EXPECT_TRUE(XKaltorService::XsendDSPWrite(&device, target, 1));
-    EXPECT_EQ(control.connections(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(XKaltorService::C_silenceMilliseconds + 200)); // the silence
+    const auto back = std::chrono::steady_clock::now();
+    beat();
+    ASSERT_TRUE(XwaitUntil([&] { return update.framesOf("Subscribe").size() == 2; }, 10000));
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - back).count(), 3000);
+    ASSERT_TRUE(XwaitUntil([&] { return recorder.count("restarted " + std::to_string(device.deviceID)) == 1; }));
 
-    // Heard again with no pause: its hold-off stays.
-    holdOff();
-    heard();
-    EXPECT_FALSE(XKaltorService::XsendDSPWrite(&device, target, 1));
-    EXPECT_EQ(control.connections(), 1);
-
-    // Silent for a while (neither heartbeats nor frames), then heard: tried again at once.
-    std::this_thread::sleep_for(std::chrono::milliseconds(XKaltorService::C_silenceMilliseconds + 200)); // the device's silence
-    heard();
-    EXPECT_TRUE(XKaltorService::XsendDSPWrite(&device, target, 1));
-    EXPECT_EQ(control.connections(), 2);
+    // The meters flow on the new connection.
+    const auto before = recorder.count("value ");
+    update.push(numericFrame("Update", { { "/DSP/A/1", "-3" } }));
+    EXPECT_TRUE(XwaitUntil([&] { return recorder.count("value ") > before; }));
+    EXPECT_TRUE(XKaltorService::XdisconnectRemoteDevice(&device, false, false));
 }
 
 TEST_F(KaltorClient, KeepAliveStatusesAndDevice99OpenNoUpdateConnection)

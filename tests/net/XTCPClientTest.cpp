@@ -1,6 +1,6 @@
-// The plain TCP client pool on loopback: one connection per address and port, the connect
-// hold-off after a connect time-out and none after a refusal, idle closing on the tick, exchanges with fixed and terminated replies,
-// and writes to a peer that has gone.
+// The plain TCP client pool on loopback: one connection per address and port, a device switched
+// off known away until it answers again and nothing held off after a refusal, idle closing on the
+// tick, exchanges with fixed and terminated replies, and writes to a peer that has gone.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <thread>
 
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XTCPClient.h"
 #include "tests/support/XLoopbackListener.h"
 #include "tests/support/XLoopbackSockets.h"
@@ -75,7 +76,7 @@ TEST(XTCPClient, ARefusedConnectHoldsNothingOffAndTheDeviceIsReachedOnceItListen
     const int port = refusedPort();
     RunningPool running;
     EXPECT_FALSE(running.pool.XsendMessage("127.0.0.1", port, true, (void*) "ping", 4));
-    EXPECT_EQ(running.pool.holdOff.size(), 0);
+    EXPECT_FALSE(XDeviceAbsenceWatch::XgetInstance()->XisAway("127.0.0.1", port));
 
     // The device comes up: the next look-up connects, without a tick.
     RemoteDevice device(port);
@@ -86,23 +87,20 @@ TEST(XTCPClient, ARefusedConnectHoldsNothingOffAndTheDeviceIsReachedOnceItListen
     running.pool.XreleaseConnection(connection);
 }
 
-// A device that does not answer a connect costs one 3000 ms time-out; for 30 ticks no request
-// waits for it again; a device heard again at the address is tried again at once.
-TEST(XTCPClient, AConnectThatTimesOutHoldsTheAddressOffForThirtyTicksUntilTheDeviceIsHeardAgain)
+// A device switched off (its connects time out) costs one 3000 ms time-out; no request waits
+// for it again while it is off, and the first after it is switched on again, 10 s later, goes
+// through within 2 s.
+TEST(XTCPClient, ADeviceSwitchedOffIsReachedWithinTwoSecondsOfAnsweringAgain)
 {
-    XUnansweredPort device;
+    XReturningDevice device('\n', [](const std::string&) { return std::string("ok\n"); });
     RunningPool running;
-    auto timedSend = [&] {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(running.pool.XsendMessage("127.0.0.1", device.port, true, (void*) "ping", 4));
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    auto exchange = [&] {
+        char reply[16];
+        return running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, true, (void*) "q\n", 2, reply,
+                                                    sizeof(reply), false, true, '\n')
+               == 3;
     };
-    XexpectTimedOutConnectHeldOffForThirtyTicks(timedSend, [&] { running.tick(1); });
-
-    EXPECT_EQ(running.pool.XendHoldOffs("127.0.0.2"), 0); // another address
-    EXPECT_LT(timedSend(), 500);
-    EXPECT_EQ(running.pool.XendHoldOffs("127.0.0.1"), 1);
-    EXPECT_GE(timedSend(), 2500);
+    XexpectReachedSoonAfterBeingSwitchedOff(device, exchange, { 10000 });
 }
 
 // An exchange every 100 ms while the device is away for a moment and after it listens again: the

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XTCPControllerClient.h"
 #include "tests/support/XLoopbackListener.h"
 #include "tests/support/XPoolTestSupport.h"
@@ -60,7 +61,7 @@ TEST(XTCPControllerClient, LookUpCreatesOnlyWhenAskedAndTriesARefusedAddressAgai
                         "127.0.0.1:" + juce::String(refused)),
               1);
     // A refusal holds nothing off: the first look-up once the address listens connects.
-    EXPECT_EQ(pool.holdOff.size(), 0);
+    EXPECT_FALSE(XDeviceAbsenceWatch::XgetInstance()->XisAway("127.0.0.1", refused));
     XLoopbackListener late(refused);
     ASSERT_TRUE(late.listening);
     auto* connection = pool.xgetConnection("127.0.0.1", refused, true, true, created);

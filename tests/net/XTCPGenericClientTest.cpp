@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ids/XGenericProtocolDescription.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XTCPGenericClient.h"
 #include "tests/support/XLoopbackListener.h"
 #include "tests/support/XLoopbackSockets.h"
@@ -126,7 +127,7 @@ TEST(XTCPGenericClient, ARefusedDeviceIsTriedAgainAtOnce)
     const juce::String refusal = "XTCPGenericClientConnection->XTCPClientConnection: Cannot form connection to remore "
                                  "host 127.0.0.1:" + juce::String(port);
     EXPECT_EQ(log.count(refusal), 1);
-    EXPECT_EQ(running.pool.holdOff.size(), 0);
+    EXPECT_FALSE(XDeviceAbsenceWatch::XgetInstance()->XisAway("127.0.0.1", port));
     XLoopbackListener device(port);
     ASSERT_TRUE(device.listening);
     auto* connection = running.pool.xgetConnection("127.0.0.1", port, &description, true, true, created);
@@ -141,22 +142,20 @@ TEST(XTCPGenericClient, ARefusedDeviceIsTriedAgainAtOnce)
     EXPECT_EQ(log.count("XTCPGenericClientConnection->XTCPClientConnection: Null framing type! Abort!"), 1);
 }
 
-// A device that does not answer a connect costs one 3000 ms time-out; for 30 ticks no request
-// waits for it again; a device heard again at the address is tried again at once.
-TEST(XTCPGenericClient, AConnectThatTimesOutHoldsTheAddressOffForThirtyTicksUntilTheDeviceIsHeardAgain)
+// A device switched off (its connects time out) costs one 3000 ms time-out; no request waits
+// for it again while it is off, and the first after it is switched on again goes through within
+// 2 s. The controller and Lua pools share this look-up.
+TEST(XTCPGenericClient, ADeviceSwitchedOffIsReachedWithinTwoSecondsOfAnsweringAgain)
 {
-    XUnansweredPort device;
+    XReturningDevice device('\n', [](const std::string&) { return std::string("A\n"); });
     RunningPool running;
     Framing description(2, "", "0a");
-    auto timedSend = [&] {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(running.pool.XsendMessage("127.0.0.1", device.port, &description, true, (void*) "?\n", 2));
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    auto exchange = [&] {
+        unsigned char reply[XGenericFrameReader::C_bufferSize];
+        return running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, &description, false, "?\n", 2, reply, 2000)
+               == 2;
     };
-    XexpectTimedOutConnectHeldOffForThirtyTicks(timedSend, [&] { running.tick(1); });
-    EXPECT_EQ(running.pool.XendHoldOffs("127.0.0.2"), 0); // another address
-    EXPECT_EQ(running.pool.XendHoldOffs("127.0.0.1"), 1);
-    EXPECT_GE(timedSend(), 2500);
+    XexpectReachedSoonAfterBeingSwitchedOff(device, exchange, { 10000 });
 }
 
 // An exchange every 100 ms while the device is away for a moment and after it listens again: the

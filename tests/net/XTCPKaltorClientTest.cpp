@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XTCPKaltorClient.h"
 #include "net/XTCPKaltorClientConnection.h"
@@ -504,7 +505,8 @@ TEST_F(XTCPKaltorClientTest, OneConnectionPerDeviceAddressAndPort)
 // ---------------------------------------------------------------- refused connects
 
 // A refused connect (the device restarts, or its port is closed for a while) cost nothing and
-// holds nothing off: the first request once the device listens goes through, without a tick.
+// holds nothing off: the first request once the device listens goes through, without a tick. The
+// refusals are logged once, and the return once with their count.
 TEST_F(XTCPKaltorClientTest, ARefusedConnectHoldsNothingOff)
 {
     DevicePeer device(false); // bound, not listening: connects are refused
@@ -520,43 +522,20 @@ TEST_F(XTCPKaltorClientTest, ARefusedConnectHoldsNothingOff)
     EXPECT_EQ(replyLength, 0u);
     EXPECT_EQ(log.count("XTCPKaltorClientConnection->XTCPKaltorClientConnection: Cannot form connection to remore host 127.0.0.1:"
                         + juce::String(device.port)),
-              3);
+              1);
     EXPECT_EQ(log.count("XTCPKaltorClient->XsendMessageAndGetReply: Failed to get connection to IP :127.0.0.1:"
                         + juce::String(device.port)),
-              3);
+              1);
     EXPECT_FALSE(pool.XcheckTCPConnectionExists(1, loopback, device.port));
-    EXPECT_EQ(pool.holdOff.size(), 0);
+    EXPECT_FALSE(XDeviceAbsenceWatch::XgetInstance()->XisAway(loopback, device.port));
 
     device.startListening();
     EXPECT_GT(request(1, device.port, get), 0);
     EXPECT_EQ(device.accepted(), 1);
-}
-
-// A device that does not answer a connect costs the caller one 3000 ms time-out; for 30 ticks
-// no request waits for it again, and the first after them tries a connect. A device heard again
-// ends the hold-off of every port of its own, and of no other device.
-TEST_F(XTCPKaltorClientTest, AConnectThatTimesOutHoldsTheDeviceOffForThirtyTicksUntilItIsHeardAgain)
-{
-    XUnansweredPort device;
-    const auto get = frame("Get", "/Dev/Name:");
-    auto timedRequest = [&](unsigned long long deviceID) {
-        const auto start = Clock::now();
-        EXPECT_EQ(request(deviceID, device.port, get), -1);
-        return millisecondsSince(start);
-    };
-    const juce::String cannotConnect("Cannot form connection to remore host 127.0.0.1:" + juce::String(device.port));
-
-    XexpectTimedOutConnectHeldOffForThirtyTicks([&] { return timedRequest(42); }, [&] { pool.XtimerCallback(); });
-    EXPECT_EQ(log.count(cannotConnect), 2);
-
-    // Heard again: its ports are tried again at once; another device's hold-off stays.
-    EXPECT_GE(timedRequest(43), 2500);
-    pool.holdOff.set(XTCPKaltorClient::XmakeKey(42, loopback, device.port + 1), XTCPKaltorClient::C_holdOffTicks);
-    EXPECT_EQ(pool.XendHoldOffs(42, loopback), 2);
-    EXPECT_EQ(pool.XendHoldOffs(42, loopback), 0);
-    EXPECT_LT(timedRequest(43), 500);
-    EXPECT_GE(timedRequest(42), 2500);
-    EXPECT_EQ(log.count(cannotConnect), 4);
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch: 127.0.0.1:" + juce::String(device.port)
+                        + " is connected again after"),
+              1);
+    EXPECT_EQ(log.count("0 requests failed at once meanwhile, 3 connects refused"), 1);
 }
 
 // ---------------------------------------------------------------- framing of replies
@@ -1416,7 +1395,17 @@ TEST_F(XTCPKaltorClientTest, ADeviceAwayForAMomentIsReachedWithinTwoSecondsOfLis
     XReturningDevice device('\r', [](const std::string&) { return frame("Ok", "/Dev/Name:Stage"); });
     const auto get = frame("Get", "/Dev/Name:");
     XexpectReachedSoonAfterEachAbsence(device, [&] { return request(44, device.port, get) > 0; });
-    EXPECT_EQ(pool.holdOff.size(), 0);
+    EXPECT_FALSE(XDeviceAbsenceWatch::XgetInstance()->XisAway(loopback, device.port));
+}
+
+// A device switched off (its connects time out) for 10 s and for 40 s, a request every 100 ms
+// meanwhile: only the first pays the connect time-out, and the first after it is switched on
+// again goes through within 2 s.
+TEST_F(XTCPKaltorClientTest, ADeviceSwitchedOffIsReachedWithinTwoSecondsOfAnsweringAgain)
+{
+    XReturningDevice device('\r', [](const std::string&) { return frame("Ok", "/Dev/Name:Stage"); });
+    const auto get = frame("Get", "/Dev/Name:");
+    XexpectReachedSoonAfterBeingSwitchedOff(device, [&] { return request(45, device.port, get) > 0; }, { 10000, 40000 });
 }
 
 // A connection the device has closed (its close came, or a reset) before the request is written

@@ -251,14 +251,10 @@ TEST_F(ThirdPartyProxyTest, AWriteToADeviceNotListeningIsOwedAndGoesAsTheNewestO
     EXPECT_TRUE(proxy->XhasOwedWrite());
     EXPECT_EQ(proxy->XgetWriteState(), XDSPProxy::C_stateWritePending);
 
-    // The device listens; the client's hold-off of a refused device runs out on its ticks, and the
-    // manager's tick sends what is owed.
+    // The device listens; a refused device is held off by nothing, and the manager's tick sends
+    // what is owed.
     XLoopbackListener device(port);
     ASSERT_TRUE(device.listening);
-    auto client = X3rdPartyService::XgetTCPClient();
-    ASSERT_NE(client, nullptr);
-    for (int tick = 0; tick <= XTCPClient::C_holdOffTicks; ++tick)
-        client->XtimerCallback();
     EXPECT_EQ(manager->XretryOwedWrites(), 1);
     auto peer = device.accept();
     ASSERT_NE(peer, nullptr);

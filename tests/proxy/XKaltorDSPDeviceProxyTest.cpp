@@ -13,6 +13,7 @@
 #include "net/XKaltorService.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "core/XSystemSetting.h"
+#include "tests/proxy/XDeviceProxyManagerTestSupport.h"
 #include "tests/proxy/XKaltorDSPTestSupport.h"
 #include "tests/proxy/XProxyTestSupport.h"
 #include "tests/support/XTestAppFolder.h"
@@ -782,4 +783,127 @@ TEST_F(KaltorDSPOnDevice, TwoFetchesOfTheFileAtOnceLeaveTheLocalCopyWhole)
                       + (whole ? " (whole)" : " (not the file)") + (leftBeside ? ", a temporary file beside it" : "");
     }
     EXPECT_EQ(wrong, 0) << "first: " << example;
+}
+
+// ---------------------------------------------------------------- a device that restarts, or falls silent
+
+namespace
+{
+/** The fixture's proxy filed with a Kaltor manager that the service tells of its devices, online
+    (without an online action of its own), with one value proxy held; the device's identity is
+    known to the application's Kaltor manager too, where the value proxies look for it. */
+struct DeviceOnTheService
+{
+    DeviceOnTheService(XKaltorService& kaltor, std::unique_ptr<RecordingDSPProxy>& fixtureProxy, XKaltorDSPDeviceModel& device,
+                       const juce::String& target)
+        : service(kaltor), model(device)
+    {
+        {
+            std::lock_guard<std::mutex> guard(model.lock);
+            model.numeric[target.toStdString()] = "42";
+        }
+        value = holdValueProxy(target);
+        proxy = fixtureProxy.release();
+        manager.adopt(proxy);
+        values = XDSPProxyManager::XgetInstance();
+        service.XaddDeviceServiceListener(&manager);
+        service.XaddDSPServiceListener(values);
+        proxy->XsetProxyOnlineStatus(true);
+        values->XupdateDSPProxyOnlineStatus((long long) dsp_test::C_deviceID, true);
+        address.reset(dsp_test::record());
+        address->controlPort = (uint32_t) model.device.port;
+        address->updatePort = (uint32_t) model.update.port;
+        models.add("TK-Pokana", 300011);
+        XKaltorDeviceID known;
+        known.XcopyFromIDObject(address.get(), false);
+        known.deviceID = dsp_test::C_deviceID;
+        known.modelName = "TK-Pokana";
+        known.ipText = "127.0.0.1";
+        known.controlPort = address->controlPort;
+        known.updatePort = address->updatePort;
+        XKaltorDeviceProxyManager::XgetInstance()->XDeviceInfoReceived(dsp_test::C_deviceID, &known, false, false);
+    }
+    ~DeviceOnTheService()
+    {
+        service.XremoveDeviceServiceListener(&manager);
+        service.XremoveDSPServiceListener(values);
+        // A keep-alive reply that took the listener lists before the removal may still be calling
+        // the managers: the client's threads end before they do.
+        XProxyProcessorPool::XdeleteInstance();
+        service.XstopClient();
+        if (value != nullptr)
+            value->XdecreaseUseCount();
+        XKaltorDeviceProxyManager::XdeleteInstance();
+    }
+
+    XKaltorService& service;
+    XKaltorDSPDeviceModel& model;
+    TestModels models;
+    AdoptingKaltorManager manager;
+    XDSPProxyManager* values = nullptr;
+    XDSPProxy* value = nullptr;
+    RecordingDSPProxy* proxy = nullptr;
+    std::unique_ptr<XKaltorDeviceID> address;
+};
+
+int setsOf(XKaltorDSPDeviceModel& model, const juce::String& target, const std::string& data)
+{
+    return model.count("Set " + target.toStdString() + ":" + data + "\r");
+}
+} // namespace
+
+// The device restarts within a second, its values back to their defaults, and comes back on the
+// same ports. Its update connection is made again, which tells the proxy to read its values
+// again: the value proxy shows the device's value within 3 s of its return, and the user's next
+// Set reaches it.
+TEST_F(KaltorDSPOnDevice, ADeviceThatRestartsInASecondIsReadAgainAndTheNextSetReachesIt)
+{
+    const auto gain = controlString(KALTOR_PROCESS_DSP, 5, 1);
+    DeviceOnTheService on(service, proxy, model, gain);
+    ASSERT_NE(on.value, nullptr);
+    ASSERT_TRUE(on.proxy->XupdateAllDSPValueFromNetwork());
+    EXPECT_EQ((int) on.value->XgetCachedValue(), 42);
+    XKaltorService::XreconnectRemoteDeviceUpdateConnection(on.address.get());
+    ASSERT_TRUE(waitFor([&] { return model.update.connections() == 1; }));
+
+    {
+        std::lock_guard<std::mutex> guard(model.lock);
+        model.numeric[gain.toStdString()] = "0"; // its default
+    }
+    model.device.goAway(1000);
+    model.update.goAway(1000);
+    ASSERT_TRUE(waitFor([&] { return model.device.timesBack() == 1 && model.update.timesBack() == 1; }));
+    const auto back = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return (int) on.value->XgetCachedValue() == 0; }));
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - back).count(), 3000);
+
+    // The user's next step: a Set to the value the screen showed before goes to the device.
+    juce::var drag(42);
+    on.value->XupdateNetwork(drag, false);
+    EXPECT_TRUE(waitFor([&] { return setsOf(model, gain, "42") == 1; }));
+    EXPECT_TRUE(waitFor([&] { return on.value->XgetWriteState() == XDSPProxy::C_stateIdle; }));
+    EXPECT_EQ((int) on.value->XgetCachedValue(), 42);
+}
+
+// The device went offline (its heartbeats stopped) and comes online again: the online action
+// makes the update connection at once, so that the meters it pushes follow within 3 s, not at
+// the first keep-alive of the control connection, 5 s after its first request.
+TEST_F(KaltorDSPOnDevice, AfterASilenceTheMetersFollowWithinThreeSecondsOfComingOnline)
+{
+    const auto gain = controlString(KALTOR_PROCESS_DSP, 5, 1);
+    DeviceOnTheService on(service, proxy, model, gain);
+    ASSERT_NE(on.value, nullptr);
+    ASSERT_TRUE(on.proxy->XperformRemoteCommand(PROXY_CMD_DEVICE_OFFLINE));
+    const int before = model.update.connections();
+
+    const auto online = std::chrono::steady_clock::now();
+    std::thread command([&] { on.proxy->XperformRemoteCommand(PROXY_CMD_DEVICE_ONLINE); });
+    ASSERT_TRUE(waitFor([&] { return model.update.connections() > before; }));
+    const auto pushed = kaltor_wire::numericFrame("Update", { { gain.toStdString(), "-12" } });
+    ASSERT_TRUE(waitFor([&] {
+        model.update.push(pushed);
+        return (int) on.value->XgetCachedValue() == -12;
+    }));
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - online).count(), 3000);
+    command.join();
 }

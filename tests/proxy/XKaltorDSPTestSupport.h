@@ -238,8 +238,8 @@ struct RecordingDSPProxy : XKaltorDSPDeviceProxy
 };
 
 /** The network tick of the service's control pool, which the application's message thread gives
-    every second, given by a thread of the test ten times as often: a connect refused while a
-    device restarts holds the device's key off for 30 ticks, here 3 s. Ends with the scope. */
+    every second, given by a thread of the test ten times as often, so that connections the
+    device closed while it restarts leave the pool soon. Ends with the scope. */
 class XControlPoolTicks
 {
 public:

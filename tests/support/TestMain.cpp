@@ -11,6 +11,7 @@
 #include "gui/toolkit/XLookAndFeel.h"
 #include "gui/toolkit/XAsyncUserSelectionDialog.h"
 #include "gui/view/XGUIPicture.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XNetworkTimerManager.h"
 #include "proxy/XProxyProcessorPool.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     // The pool lets every command a test left queued finish while the statics it uses still live.
     XProxyProcessorPool::XdeleteInstance();
     XNetworkTimerManager::XshutdownInstance();
+    XDeviceAbsenceWatch::XshutdownInstance();
     XNetworkThreadCleanupManager::XshutdownInstance();
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
     return result;

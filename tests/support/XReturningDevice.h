@@ -2,12 +2,15 @@
 // A device on 127.0.0.1 that goes away for a moment and listens again on the same port, as a
 // device does that restarts or closes its port for a while: it answers every request (the bytes
 // up to a terminator byte) with what its responder returns, on any number of connections. While
-// it is away its port refuses connects and every connection it had is closed (an orderly close).
+// it is away its port refuses connects and every connection it had is closed (an orderly close);
+// switched off instead, its connects are never answered (they time out, as those of a device that
+// does not answer ARP).
 // Written on the system's socket calls alone; one thread accepts and each connection is read by a
 // thread of its own.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -58,13 +61,21 @@ public:
             ::close(client->socket);
         if (listener >= 0)
             ::close(listener);
+        if (offListener >= 0)
+        {
+            ::close(offFiller);
+            ::close(offListener);
+        }
     }
 
     /** Stops listening (connects are refused from now on) and closes every connection; returns
         once that is done. */
-    void goAway() { xchangeAndWait(true); }
+    void goAway() { xchangeAndWait(true, false); }
+    /** Closes every connection and from then on answers no connect (each runs into its time-out);
+        returns once that is so. listenAgain switches it on again. */
+    void switchOff() { xchangeAndWait(true, true); }
     /** Listens again on the same port; returns once connects are accepted again. */
-    void listenAgain() { xchangeAndWait(false); }
+    void listenAgain() { xchangeAndWait(false, false); }
 
     /** Connections accepted so far. */
     int accepted()
@@ -96,7 +107,7 @@ private:
         bool open = true; ///< under lock
     };
 
-    int xlisten(int wantedPort)
+    int xlisten(int wantedPort, int backlog = 16)
     {
         const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
         const int on = 1;
@@ -105,7 +116,7 @@ private:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons((uint16_t) wantedPort);
-        if (::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(handle, 16) != 0)
+        if (::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(handle, backlog) != 0)
         {
             ::close(handle);
             return -1;
@@ -120,10 +131,11 @@ private:
         return handle;
     }
 
-    void xchangeAndWait(bool away)
+    void xchangeAndWait(bool away, bool off)
     {
         std::unique_lock<std::mutex> guard(lock);
         wantAway = away;
+        wantOff = off;
         changed.wait(guard, [&] { return isAway == away || stopping; });
     }
 
@@ -146,11 +158,24 @@ private:
                         ::shutdown(client->socket, SHUT_RDWR);
                         client->open = false;
                     }
+                    if (wantOff)
+                    {
+                        // Room for one connection, taken at once and never accepted: the system
+                        // drops every later connect request, which then runs into its time-out.
+                        offListener = xlisten(port, 0);
+                        offFiller = XconnectToLoopback(port);
+                    }
                     isAway = true;
                     changed.notify_all();
                 }
                 else if (!wantAway && isAway)
                 {
+                    if (offListener >= 0)
+                    {
+                        ::close(offFiller);
+                        ::close(offListener);
+                        offFiller = offListener = -1;
+                    }
                     listener = xlisten(port);
                     isAway = listener < 0;
                     if (!isAway)
@@ -220,8 +245,11 @@ private:
     Responder responder;
     bool stopping = false;
     bool wantAway = false;
+    bool wantOff = false;
     bool isAway = false;
     int listener = -1;
+    int offListener = -1;
+    int offFiller = -1;
     int acceptedCount = 0;
     std::vector<std::string> received;
     std::vector<std::shared_ptr<Client>> clients;
@@ -229,39 +257,68 @@ private:
     std::thread acceptor;
 };
 
-/** A request every 100 ms, by the clock, while the device is away for awayMilliseconds and after it
-    listens again: the milliseconds from its listening again to the end of the first request that
-    went through after it, or -1 when none did within limitMilliseconds. request tells whether
-    its request went through. */
-inline long long XfirstAnswerAfterAbsence(XReturningDevice& device, int awayMilliseconds,
-                                          const std::function<bool()>& request, int limitMilliseconds = 20000)
+/** What a run of requests saw while the device was away and after it came back. */
+struct XAbsenceRun
+{
+    /** Milliseconds from the device's return to the end of the first request through after it;
+        -1 when none went through within the limit. */
+    long long firstAfterReturn = -1;
+    /** Requests that took 2500 ms or more (a connect that ran into its time-out). */
+    int slowRequests = 0;
+    /** Connections the device accepted from its return to that first request's end. */
+    int acceptedAtReturn = 0;
+};
+
+/** A request every 100 ms, by the clock, while the device is away for awayMilliseconds (gone,
+    refusing connects, or switched off, answering none) and after it listens again. request tells
+    whether its request went through. */
+inline XAbsenceRun XrunThroughAbsence(XReturningDevice& device, int awayMilliseconds, bool switchedOff,
+                                      const std::function<bool()>& request, int limitMilliseconds = 20000)
 {
     using Clock = std::chrono::steady_clock;
     std::atomic<bool> back { false };
+    std::atomic<int> acceptedBefore { 0 };
     Clock::time_point backAt;
-    device.goAway();
+    if (switchedOff)
+        device.switchOff();
+    else
+        device.goAway();
     std::thread returning([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(awayMilliseconds)); // the device's absence
+        acceptedBefore = device.accepted();
         device.listenAgain();
         backAt = Clock::now();
         back = true;
     });
-    long long result = -1;
+    XAbsenceRun run;
     auto next = Clock::now();
     const auto giveUp = Clock::now() + std::chrono::milliseconds(awayMilliseconds + limitMilliseconds);
     while (Clock::now() < giveUp)
     {
         std::this_thread::sleep_until(next); // the pace of the requests, not a wait for an effect
-        next += std::chrono::milliseconds(100);
+        next = std::max(next + std::chrono::milliseconds(100), Clock::now());
         const bool wasBack = back;
-        if (request() && wasBack)
+        const auto started = Clock::now();
+        const bool through = request();
+        if (Clock::now() - started >= std::chrono::milliseconds(2500))
+            ++run.slowRequests;
+        if (through && wasBack)
         {
-            result = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - backAt).count();
+            run.firstAfterReturn = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - backAt).count();
+            run.acceptedAtReturn = device.accepted() - acceptedBefore;
             break;
         }
     }
     returning.join();
-    return result;
+    return run;
+}
+
+/** A request every 100 ms while the device is away for awayMilliseconds and after it listens
+    again: XrunThroughAbsence's firstAfterReturn. */
+inline long long XfirstAnswerAfterAbsence(XReturningDevice& device, int awayMilliseconds,
+                                          const std::function<bool()>& request, int limitMilliseconds = 20000)
+{
+    return XrunThroughAbsence(device, awayMilliseconds, false, request, limitMilliseconds).firstAfterReturn;
 }
 
 /** For each absence of 300 ms and of 3 s (a request every 100 ms meanwhile), the first request
@@ -279,21 +336,25 @@ inline void XexpectReachedSoonAfterEachAbsence(XReturningDevice& device, const s
     }
 }
 
-/** Attempts to reach a device whose connect times out (attempt fails and returns the
-    milliseconds it took), with tick as the pool's network tick: the first costs the connect
-    time-out, those after each of the next 29 ticks fail at once, and the one after the 30th tick
-    tries a connect again. */
-inline void XexpectTimedOutConnectHeldOffForThirtyTicks(const std::function<long long()>& attempt,
-                                                        const std::function<void()>& tick)
+/** For each time switched off (a request every 100 ms meanwhile): the first request after the
+    device is switched on again goes through within 2 s, only the first request of the absence
+    pays the connect time-out that tells the device away, and the device sees no more than the
+    absence watch's look and the pool's own connection at its return. */
+inline void XexpectReachedSoonAfterBeingSwitchedOff(XReturningDevice& device, const std::function<bool()>& request,
+                                                    std::initializer_list<int> offMilliseconds)
 {
-    EXPECT_GE(attempt(), 2500);
-    for (int ticks = 1; ticks <= 29; ++ticks)
+    for (const int off : offMilliseconds)
     {
-        tick();
-        EXPECT_LT(attempt(), 500) << "after tick " << ticks;
+        SCOPED_TRACE("switched off for " + std::to_string(off) + " ms");
+        ASSERT_TRUE(request());
+        const auto run = XrunThroughAbsence(device, off, true, request);
+        EXPECT_GE(run.firstAfterReturn, 0);
+        EXPECT_LE(run.firstAfterReturn, 2000);
+        EXPECT_LE(run.slowRequests, 1);
+        EXPECT_LE(run.acceptedAtReturn, 3);
+        // The user's next request goes through at once.
+        EXPECT_TRUE(request());
     }
-    tick();
-    EXPECT_GE(attempt(), 2500);
 }
 
 /** A device ending the connection it accepted: sends before (when not empty), waits until its

@@ -73,6 +73,7 @@ TEST_F(XCTLNetworkClientBlocksTest, TheFirstTxConnectsAndConnectingLastsOnePass)
 }
 
 // A refused connect costs nothing to repeat: the next Tx tries again (the block stays connecting).
+// The refusals are logged once for the address, the second counted, not logged again.
 TEST_F(XCTLNetworkClientBlocksTest, AfterARefusedConnectTheNextTxTriesAgain)
 {
     const int port = freePort(SOCK_STREAM); // nobody listens
@@ -85,8 +86,8 @@ TEST_F(XCTLNetworkClientBlocksTest, AfterARefusedConnectTheNextTxTriesAgain)
     table.set(C_tx, bytes("b"));
     EXPECT_EQ(table.pass(2), juce::StringArray(C_tcpTarget + "0=62"));
     EXPECT_TRUE((bool) table.value(C_connecting));
-    EXPECT_EQ(log.count("XTCPControllerClient->XsendMessage: Failed to get connection! Aborted!"), 2);
-    EXPECT_EQ(log.count("Cannot form connection to remore host 127.0.0.1:" + juce::String(port)), 2);
+    EXPECT_EQ(log.count("XTCPControllerClient->XsendMessage: Failed to get connection! Aborted!"), 1);
+    EXPECT_EQ(log.count("Cannot form connection to remore host 127.0.0.1:" + juce::String(port)), 1);
 }
 
 TEST_F(XCTLNetworkClientBlocksTest, MissingAddressOrPortBuildsNoClient)
