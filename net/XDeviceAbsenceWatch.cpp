@@ -32,7 +32,7 @@ void xlog(const juce::String& text)
 }
 } // namespace
 
-XDeviceAbsenceWatch::XDeviceAbsenceWatch() : XNetworkThread("Device Absence Watch") {}
+XDeviceAbsenceWatch::XDeviceAbsenceWatch() : XNetworkThread("Device Absence Watch", "Absence watch") {}
 
 XDeviceAbsenceWatch::~XDeviceAbsenceWatch()
 {
