@@ -484,8 +484,17 @@ TEST_F(XPanelWithDevice, EveryThreadThePanelStartedShowsInTheSystemUnderAShortNa
     for (const auto& [tid, name] : threads)
         all.add(tid + " " + name);
     EXPECT_EQ(threads.at(juce::String(panel->pid())), program);
+    // Under the thread sanitizer its runtime starts a thread of its own before the program's
+    // main, which keeps the process's name: the first thread after the main one, and only it.
+    juce::String sanitizerThread;
+#if defined(__SANITIZE_THREAD__)
     for (const auto& [tid, name] : threads)
-        if (tid != juce::String(panel->pid()))
+        if (tid != juce::String(panel->pid())
+            && (sanitizerThread.isEmpty() || tid.getIntValue() < sanitizerThread.getIntValue()))
+            sanitizerThread = tid;
+#endif
+    for (const auto& [tid, name] : threads)
+        if (tid != juce::String(panel->pid()) && tid != sanitizerThread)
             EXPECT_NE(name, program) << "thread " << tid << " has no name of its own; all threads:\n"
                                      << all.joinIntoString("\n");
 }
