@@ -77,6 +77,8 @@ if [[ ${1:-} == --node-packages ]]; then
   exit
 fi
 
+# The panel's build: what builds and runs build/ZMO Dozad, and the test and benchmark programs that
+# the build makes beside it.
 packages=(
   build-essential cmake pkg-config ccache
   juce-modules-source liblua5.3-dev lua5.3 libcurl4-openssl-dev libssl-dev
@@ -87,7 +89,8 @@ packages=(
   zlib1g-dev locales imagemagick
   libpugixml-dev libspng-dev
 )
-# What the tests need besides the build's, as the README's "What the tests need" gives it.
+# What the tests need besides the build's, as the README's "What the tests need" gives it (a test
+# holds the two to each other): a package added here goes into that table too.
 test_packages=(
   chromium chromium-driver webkit2gtk-driver python3-selenium
   php-cli php-xml
