@@ -47,6 +47,12 @@ void XNetworkThread::run()
     xrun();
 }
 
+void XNetworkThread::xsetSystemName(const juce::String& name)
+{
+    jassert(!isThreadRunning());
+    systemName = XThreadName::XshortForm(name);
+}
+
 void XNetworkThread::XrequestStop()
 {
     signalThreadShouldExit();

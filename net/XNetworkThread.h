@@ -25,8 +25,8 @@
 //
 // Names: the first is the thread's name in the log (getThreadName()); the second, at most 15 bytes
 // (XThreadName), is the name the system shows for it (ps, top, gdb), the same for every thread of
-// its kind, with a port where one thread runs per connection ("TCP srv :19150"). The thread gives
-// it to itself when it begins.
+// its kind, with a port where one thread runs per connection or port ("TCP srv :19150", "UDP proc
+// :19153"). The thread gives it to itself when it begins.
 //
 // Stopping:
 //   - XrequestStop() asks and wakes, and returns at once (any thread);
@@ -83,6 +83,9 @@ protected:
         XrequestStop on any thread; must not block and must not wait for a lock that the thread
         holds while it waits. */
     virtual void xwakeUp() {}
+    /** Gives the thread another system name (its short form), one that holds what is known only
+        once the constructor has begun (the port the system chose). Before the thread starts. */
+    void xsetSystemName(const juce::String& name);
     /** Waits on the thread's event for at most the time; false when the thread is to stop. */
     bool xpause(int milliseconds);
     /** Waits at most waitMilliseconds (-1: without limit) until the socket handle is ready for
@@ -98,7 +101,8 @@ protected:
 private:
     void run() final;
 
-    const juce::String systemName;
+    /** Set before the thread starts; read by it when it begins. */
+    juce::String systemName;
     enum RunState { C_notEntered, C_inside, C_left };
     std::atomic<int> runState { C_notEntered };
     /** A counter descriptor that XwakeWait makes readable and xwaitForHandle empties; -1 when the

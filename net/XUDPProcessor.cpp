@@ -7,8 +7,8 @@ namespace
 constexpr int C_tickMilliseconds = 1000;
 } // namespace
 
-XUDPProcessor::XUDPProcessor(XUDPServerGate* serverGate)
-    : XNetworkThread("UDP Processor Thread", "UDP proc"),
+XUDPProcessor::XUDPProcessor(XUDPServerGate* serverGate, const juce::String& systemName)
+    : XNetworkThread("UDP Processor Thread", systemName),
       datagram(C_datagramBlockSize),
       gate(serverGate)
 {

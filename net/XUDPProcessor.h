@@ -27,8 +27,9 @@ public:
 class XUDPProcessor : public XNetworkThread
 {
 public:
-    /** Active and idle; delivers through the server's gate. Not started. */
-    explicit XUDPProcessor(XUDPServerGate* serverGate);
+    /** Active and idle; delivers through the server's gate. Not started. The system name is the
+        server's choice ("UDP proc :19153", its port). */
+    XUDPProcessor(XUDPServerGate* serverGate, const juce::String& systemName);
     /** The thread has been stopped by whoever deletes the processor (it is waited for otherwise). */
     ~XUDPProcessor() override;
 

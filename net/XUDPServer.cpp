@@ -14,6 +14,13 @@ void xlog(const juce::String& text)
     XLogger::Xlog(XLOG_ERROR, text);
 }
 
+/** A UDP thread's system name: its kind and the port it serves, which tells apart the servers and
+    the processors of several ports (at most 15 bytes with any port). */
+juce::String xsystemName(const char* kind, int port)
+{
+    return port > 0 ? kind + juce::String(" :") + juce::String(port) : juce::String(kind);
+}
+
 void xhandOver(XUDPProcessor* processor)
 {
     processor->XrequestStop();
@@ -30,7 +37,7 @@ const char* const XUDPIP232Server::C_serverName = "VO232_UDP";
 // ------------------------------------------------------------------------------------------------ XUDPServer
 
 XUDPServer::XUDPServer(int serverPort, bool& ok, bool allowBroadcast, XSocketOwner owner)
-    : XNetworkThread("UDP Server Thread :" + juce::String(serverPort), serverPort > 0 ? "UDP srv :" + juce::String(serverPort) : juce::String("UDP srv")),
+    : XNetworkThread("UDP Server Thread :" + juce::String(serverPort), xsystemName("UDP srv", serverPort)),
       port(serverPort),
       gate(new XUDPServerGate(this))
 {
@@ -38,7 +45,10 @@ XUDPServer::XUDPServer(int serverPort, bool& ok, bool allowBroadcast, XSocketOwn
     socket = std::make_unique<XDatagramSocket>(allowBroadcast, owner);
     ok = socket->XisOpen() && socket->Xbind(port);
     if (ok && port == 0)
+    {
         port = socket->XgetBoundPort();
+        xsetSystemName(xsystemName("UDP srv", port));
+    }
     if (!ok)
     {
         xlog("XUDPServer->XUDPServer: Cannot create datagram and bind to port " + juce::String(port) + ". Abort!");
@@ -141,7 +151,7 @@ bool XUDPServer::xassignProcessor(XNetworkProtocol protocol, const unsigned char
         if (count < maximumProcessors)
         {
             // Created and started without the lock; only this thread adds processors.
-            auto* processor = new XUDPProcessor(gate.get());
+            auto* processor = new XUDPProcessor(gate.get(), xsystemName("UDP proc", port));
             processor->XassignFrame(protocol, frame, length);
             processor->startThread();
             const juce::ScopedLock guard(serverLock);

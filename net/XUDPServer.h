@@ -27,8 +27,9 @@ public:
     /** Names the thread "UDP Server Thread :" and the port, creates a datagram socket of the
         owner with address reuse (and broadcast permission only when asked), and binds it to the
         port (0: one the system chooses, stored in port) on every local address; ok tells whether
-        it is bound (a guest's server never is on a port of the panel). Does not start the
-        thread. Owner's thread. */
+        it is bound (a guest's server never is on a port of the panel). In the system the thread
+        shows as "UDP srv :" and its processors as "UDP proc :" with the bound port, also the one
+        chosen for 0. Does not start the thread. Owner's thread. */
     XUDPServer(int port, bool& ok, bool allowBroadcast = false, XSocketOwner owner = XSocketOwner::panel);
     /** Refuses further deliveries (waiting for those in progress), hands processors still held to
         the thread clean-up and closes the socket. The owner has stopped the thread. */

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need. As root it runs apt-get itself;
-# otherwise it prints the line to run as root and stops.
+# Installs the Debian 12 packages the panel's build needs (scripts/build.sh and scripts/run.sh ask
+# for these alone). As root it runs apt-get itself; otherwise it prints the line to run as root and
+# stops.
+# DOZAD_DEPS_TESTS=1 adds what the tests need besides (the browsers and their drivers, Selenium, PHP,
+# the exFAT tools), which the test command asks for.
 # DOZAD_DEPS_FUZZ=1 adds what scripts/fuzz.sh alone needs (clang and its libFuzzer runtime).
 # DOZAD_DEPS_FIREFOX=1 adds what the browser tests need to run in Firefox (Debian's firefox-esr, and
 # npm where node has none).
@@ -74,6 +77,8 @@ if [[ ${1:-} == --node-packages ]]; then
   exit
 fi
 
+# The panel's build: what builds and runs build/ZMO Dozad, and the test and benchmark programs that
+# the build makes beside it.
 packages=(
   build-essential cmake pkg-config ccache
   juce-modules-source liblua5.3-dev lua5.3 libcurl4-openssl-dev libssl-dev
@@ -83,10 +88,17 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils iproute2 util-linux zip unzip python3 python3-ezdxf openssl libpng-dev libjpeg-dev libjpeg62-turbo-dev
   zlib1g-dev locales imagemagick
   libpugixml-dev libspng-dev
+)
+# What the tests need besides the build's, as the README's "What the tests need" gives it (a test
+# holds the two to each other): a package added here goes into that table too.
+test_packages=(
   chromium chromium-driver webkit2gtk-driver python3-selenium
   php-cli php-xml
   exfat-fuse exfatprogs
 )
+if [[ ${DOZAD_DEPS_TESTS:-} == 1 ]]; then
+  packages+=("${test_packages[@]}")
+fi
 if [[ ${DOZAD_DEPS_FUZZ:-} == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi

@@ -9,15 +9,14 @@ if [[ -z ${DZ_TEST_BUILD_DIR:-} ]]; then
   # The build shows its progress on the error output and names its folder on the standard output.
   DZ_TEST_BUILD_DIR=$(bash scripts/build.sh)
   export DZ_TEST_BUILD_DIR
-  # The fuzz script's test builds and runs the fuzz targets: it needs what the fuzzers need. The
-  # browser tests in Firefox need firefox-esr, and node's puppeteer-core, which npm installs into the
-  # build folder. A user who is not root and lacks only those gets every other test, and those tests
-  # skip saying why.
-  if ! DOZAD_DEPS_FUZZ=1 DOZAD_DEPS_FIREFOX=1 DOZAD_DEPS_STAMP="$DZ_TEST_BUILD_DIR/.deps-tests-checked" \
-    bash scripts/deps.sh >&2; then
+  # The tests need more than the build: the browsers and their drivers, PHP and the exFAT tools;
+  # the fuzz script's test what the fuzzers need; the browser tests in Firefox firefox-esr, and
+  # node's puppeteer-core, which npm installs into the build folder. A user who is not root and
+  # lacks only those gets every other test, and those tests skip saying why.
+  if ! DOZAD_DEPS_TESTS=1 DOZAD_DEPS_FUZZ=1 DOZAD_DEPS_FIREFOX=1 \
+    DOZAD_DEPS_STAMP="$DZ_TEST_BUILD_DIR/.deps-tests-checked" bash scripts/deps.sh >&2; then
     [[ $(id -u) -ne 0 ]] || exit 1
-    echo "test: every other test runs; the fuzz script's test, or the browser tests in Firefox, skip" \
-      "for want of the packages above" >&2
+    echo "test: every other test runs; those that need the packages above skip, naming what they lack" >&2
   fi
   if ! bash scripts/deps.sh --node-packages "$DZ_TEST_BUILD_DIR" >&2; then
     [[ $(id -u) -ne 0 ]] || exit 1

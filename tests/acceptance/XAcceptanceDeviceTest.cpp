@@ -458,15 +458,16 @@ TEST_F(XPanelWithDevice, EveryThreadThePanelStartedShowsInTheSystemUnderAShortNa
     };
     // Threads of one kind share a name; the servers carry the port they listen on (the panel's
     // listeners as its network's socket table shows them, and the port the device announces itself
-    // to), the connections to the device the device's port.
+    // to), the UDP processors their server's, the connections to the device the device's port.
+    const juce::String heartbeatPort(XAcceptanceDSPDevice::XIdentity().heartbeatPort);
     std::vector<juce::String> kinds { "Kaltor svc", "Brivanta svc", "Net timer", "TCP proc",
                                       "TCP kal :" + juce::String(device->controlPort()),
                                       "TCP kal :" + juce::String(device->updatePort()),
-                                      "UDP srv :" + juce::String(XAcceptanceDSPDevice::XIdentity().heartbeatPort) };
+                                      "UDP srv :" + heartbeatPort, "UDP proc :" + heartbeatPort };
     for (const int port : panel->ports("tcp"))
         if (port != device->controlPort() && port != device->updatePort())
             kinds.push_back("TCP srv :" + juce::String(port));
-    ASSERT_GE(kinds.size(), 8u) << "the panel listens on no TCP port";
+    ASSERT_GE(kinds.size(), 9u) << "the panel listens on no TCP port";
     const auto missing = [&] {
         juce::StringArray shown, absent;
         for (const auto& [tid, name] : names())
@@ -497,4 +498,12 @@ TEST_F(XPanelWithDevice, EveryThreadThePanelStartedShowsInTheSystemUnderAShortNa
         if (tid != juce::String(panel->pid()) && tid != sanitizerThread)
             EXPECT_NE(name, program) << "thread " << tid << " has no name of its own; all threads:\n"
                                      << all.joinIntoString("\n");
+    // Every UDP server and processor, also of a port the system chose, carries a port the panel
+    // holds a socket on.
+    const std::set<int> udpPorts = panel->ports("udp");
+    for (const auto& [tid, name] : threads)
+        if (name.startsWith("UDP "))
+            EXPECT_TRUE((name.startsWith("UDP srv :") || name.startsWith("UDP proc :"))
+                        && udpPorts.count(name.fromLastOccurrenceOf(":", false, false).getIntValue()) == 1)
+                << "thread " << tid << " " << name << "; all threads:\n" << all.joinIntoString("\n");
 }

@@ -374,6 +374,59 @@ TEST(XUDPServer, ProcessorIsReusedAndRetiredOnTheEleventhIdleTick)
     EXPECT_EQ(running.processorCount(), 1);
 }
 
+TEST(XUDPServer, ServersAndTheirProcessorsShowInTheSystemUnderTheirPortAlsoOneTheSystemChose)
+{
+    // What a debugger lists: each server's thread and the thread that delivers its datagrams, by
+    // their system names, for two servers on ports of the system's choice (as the panel's VO232
+    // reply port is), running side by side.
+    struct NamingListener : RecordingListener
+    {
+        void XudpMessageHandler(juce::MemoryBlock& message, unsigned int length, unsigned char* flags) override
+        {
+            const juce::String name = juce::File("/proc/thread-self/comm").loadFileAsString().trimEnd();
+            {
+                std::lock_guard<std::mutex> guard(namesLock);
+                names.push_back(name);
+            }
+            RecordingListener::XudpMessageHandler(message, length, flags);
+        }
+        std::vector<juce::String> seen()
+        {
+            std::lock_guard<std::mutex> guard(namesLock);
+            return names;
+        }
+        std::mutex namesLock;
+        std::vector<juce::String> names;
+    };
+    const auto shown = [] {
+        juce::StringArray names;
+        for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+            names.add(task.getChildFile("comm").loadFileAsString().trimEnd());
+        return names;
+    };
+    NamingListener naming[2]; // outlives the servers
+    RunningServer<XUDPKaltorServer> first(0, false), second(0, false);
+    RunningServer<XUDPKaltorServer>* servers[2] = { &first, &second };
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_GT(servers[i]->port, 0);
+        EXPECT_EQ(servers[i]->server->XgetSystemName(), "UDP srv :" + juce::String(servers[i]->port));
+        servers[i]->server->serverListeners.add(&naming[i]);
+        servers[i]->server->startThread();
+    }
+    ASSERT_NE(first.port, second.port);
+    XDatagramPeer device;
+    for (int i = 0; i < 2; ++i)
+    {
+        const juce::String port(servers[i]->port);
+        SCOPED_TRACE(port.toStdString());
+        EXPECT_TRUE(XwaitUntil([&] { return shown().contains("UDP srv :" + port); })) << shown().joinIntoString(", ");
+        ASSERT_TRUE(device.sendTo(ESC + "Ok" + CR, servers[i]->port));
+        ASSERT_TRUE(XwaitUntil([&] { return naming[i].count() == 1; }));
+        EXPECT_EQ(naming[i].seen(), std::vector<juce::String> { "UDP proc :" + port });
+    }
+}
+
 TEST(XUDPServer, BusyProcessorIsNeverRetiredAndTheNextFrameGetsASecondOne)
 {
     RunningServer<XUDPKaltorServer> running;

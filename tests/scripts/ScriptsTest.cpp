@@ -58,6 +58,50 @@ protected:
 
     int queries() const { return calls(file("dpkg-calls")).size(); }
 
+    /** A package query that reports as installed every package asked for but those named. */
+    void fakeInstalledAllBut(const juce::StringArray& missing)
+    {
+        const juce::File list = file("missing-packages");
+        ASSERT_TRUE(list.replaceWithText(missing.joinIntoString("\n") + "\n", false, false, "\n"));
+        fake("dpkg-query", "shift 2\nfor p in \"$@\"; do\n"
+                           "  grep -qxF -- \"$p\" '" + list.getFullPathName() + "' || echo \"$p install ok installed\"\n"
+                           "done");
+    }
+
+    /** The packages of the apt-get line that a script printed for a user who is not root. */
+    static juce::StringArray askedFor(const juce::String& text)
+    {
+        const juce::String line = text.fromFirstOccurrenceOf("--no-install-recommends ", false, false)
+                                      .upToFirstOccurrenceOf("\n", false, false);
+        juce::StringArray packages;
+        packages.addTokens(line, " ", "");
+        packages.removeEmptyStrings();
+        return packages;
+    }
+
+    /** The packages that the README's "What the tests need" gives for the test command to install
+        as root: every name in the first column of those rows. */
+    static juce::StringArray readmeTestPackages()
+    {
+        const juce::String readme = juce::File(juce::String(DZ_TEST_SOURCE_ROOT) + "/README.md").loadFileAsString();
+        const juce::String section = readme.fromFirstOccurrenceOf("\n## What the tests need\n", false, false)
+                                         .upToFirstOccurrenceOf("\n## ", false, false);
+        juce::StringArray rows, packages;
+        rows.addLines(section);
+        for (const auto& row : rows)
+        {
+            juce::StringArray columns;
+            columns.addTokens(row, "|", "");
+            if (!row.startsWith("| ") || columns.size() != 5 || !columns[3].trim().startsWith("the test command, as root"))
+                continue;
+            juce::StringArray spans;
+            spans.addTokens(columns[1], "`", "");
+            for (int i = 1; i < spans.size(); i += 2)
+                packages.add(spans[i]);
+        }
+        return packages;
+    }
+
     /** Runs a script of the repository with the stand-ins first on the path, the given variables
         and arguments; its standard and error output land in out and err. Returns the exit status. */
     int run(const char* script, const juce::StringArray& variables = {}, const juce::StringArray& arguments = {},
@@ -228,6 +272,75 @@ TEST_F(ScriptsTest, ClangAndFirefoxAreAskedForOnlyByTheFuzzersAndTheTests)
     }
 }
 
+TEST_F(ScriptsTest, TheBuildAsksForThePanelsPackagesAloneAndTheTestCommandForTheTestsBeside)
+{
+    // A machine that has nothing: what each asks for is its apt-get line.
+    fake("dpkg-query", "exit 1");
+    fake("cmake", "echo \"cmake ran\" >&2");
+    const juce::StringArray build { "DOZAD_BUILD_DIR=" + file("build").getFullPathName() };
+    ASSERT_EQ(run("deps.sh"), 1);
+    const juce::StringArray panel = askedFor(err);
+    ASSERT_TRUE(panel.contains("cmake") && panel.contains("juce-modules-source")) << err;
+    for (const char* script : { "build.sh", "run.sh" })
+    {
+        EXPECT_EQ(run(script, build), 1) << script;
+        EXPECT_EQ(askedFor(err), panel) << script << ": " << err;
+        EXPECT_FALSE(err.contains("cmake ran")) << script << " built without its packages";
+    }
+
+    // The tests' packages, as the README gives them, are none of the panel's; the test command asks
+    // for the panel's and for those (npm only where node has none, as here it may have).
+    const juce::StringArray tests = readmeTestPackages();
+    for (const char* named : { "chromium", "webkit2gtk-driver", "python3-selenium", "php-xml", "exfatprogs", "clang" })
+        ASSERT_TRUE(tests.contains(named)) << named << " is not in the README's table: " << tests.joinIntoString(" ");
+    for (const auto& package : tests)
+        EXPECT_FALSE(panel.contains(package)) << package << " is asked for by the panel's build";
+    ASSERT_EQ(run("deps.sh", { "DOZAD_DEPS_TESTS=1", "DOZAD_DEPS_FUZZ=1", "DOZAD_DEPS_FIREFOX=1" }), 1);
+    juce::StringArray all = askedFor(err), expected(panel);
+    expected.addArray(tests);
+    for (auto* list : { &all, &expected })
+    {
+        list->removeString("npm");
+        list->sort(false);
+    }
+    EXPECT_EQ(all, expected) << err;
+}
+
+TEST_F(ScriptsTest, AUserWhoLacksOnlyTheTestsPackagesBuildsAndRunsThePanelAndGetsTheOtherTests)
+{
+    fakeInstalledAllBut(readmeTestPackages());
+    fake("cmake", "true");
+    fake("npm", "exit 1");
+    fake("ctest", "echo \"ctest $*\" >> '" + file("ctest-calls").getFullPathName() + "'");
+    const juce::File buildDir = file("build");
+    const juce::StringArray build { "DOZAD_BUILD_DIR=" + buildDir.getFullPathName() };
+    ASSERT_TRUE(buildDir.createDirectory());
+    const juce::File program = buildDir.getChildFile("ZMO Dozad");
+    ASSERT_TRUE(program.replaceWithText("#!/usr/bin/env bash\necho \"the panel ran with $*\"\n", false, false, "\n"));
+    ASSERT_TRUE(program.setExecutePermission(true));
+
+    EXPECT_EQ(run("build.sh", build), 0) << err;
+    EXPECT_EQ(out, buildDir.getFullPathName() + "\n");
+    EXPECT_FALSE(err.contains("missing packages")) << err;
+    EXPECT_EQ(run("run.sh", build, { "--page", "2" }), 0) << err;
+    EXPECT_EQ(out, "the panel ran with --page 2\n") << err;
+    EXPECT_FALSE(err.contains("missing packages")) << err;
+
+    // The test command names them with the line to run as root, and runs every test.
+    juce::StringArray variables(build);
+    variables.addArray({ "DZ_TEST_BUILD_DIR=", "DZ_ISOLATED=1", "DISPLAY=:99" });
+    EXPECT_EQ(run("test.sh", variables, { "-R", "Nothing" }), 0) << err;
+    juce::StringArray asked = askedFor(err), lacking = readmeTestPackages();
+    lacking.removeString("npm"); // node has one here
+    asked.sort(false);
+    lacking.sort(false);
+    EXPECT_EQ(asked, lacking) << err;
+    EXPECT_TRUE(err.contains("test: every other test runs; those that need the packages above skip, naming what they lack"))
+        << err;
+    ASSERT_EQ(calls(file("ctest-calls")).size(), 1) << err;
+    EXPECT_TRUE(calls(file("ctest-calls"))[0].endsWith(" -R Nothing"));
+}
+
 /** As root: apt-get waits for a package manager that holds its lock, and says so past the wait. */
 TEST_F(ScriptsTest, AptGetWaitsForALockAnotherPackageManagerHoldsAndSaysSoPastTheWait)
 {
@@ -334,7 +447,7 @@ TEST_F(ScriptsTest, TestCommandRunsEveryTestWithoutTheFuzzersAndHandsOnTheCompil
     EXPECT_EQ(run("test.sh", variables, { "-R", "Nothing" }), 0) << err;
     EXPECT_TRUE(err.contains("\n  apt-get update && apt-get install -y --no-install-recommends clang libclang-rt-14-dev\n"))
         << err;
-    EXPECT_TRUE(err.contains("every other test runs; the fuzz script's test, or the browser tests in Firefox, skip"))
+    EXPECT_TRUE(err.contains("every other test runs; those that need the packages above skip, naming what they lack"))
         << err;
     EXPECT_TRUE(err.contains("every other test runs; the browser tests in Firefox skip for want of puppeteer-core"))
         << err;

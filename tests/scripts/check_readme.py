@@ -4,8 +4,8 @@
 benchmarks: every filter the benchmark tables give, taken as the shell takes it when copied from
 the raw file (a cell's `'...'`, a command of the block under a table), picks benchmarks of the
 benchmark program; a cell holds no `|` (which the raw file would have to keep as `\\|`), and a
-number in a cell names one command of the block under its table; every benchmark the program has
-is picked by a row.
+number in a cell names one command of the block under its table; every command of such a block
+fits a terminal of 100 columns with its mark; every benchmark the program has is picked by a row.
 
 layers: the Layers table has a row for each dz_add_layer call of CMakeLists.txt, in its order; the
 row names every folder of the tree that holds the layer's files, and its "may use" names every
@@ -23,6 +23,8 @@ import subprocess
 import sys
 
 COMMAND = "bash scripts/bench.sh --benchmark_filter="
+# The widest line of a command under a table, its mark included.
+COLUMNS = 100
 NUMBER = re.compile(r"\((\d+)\)")
 
 
@@ -88,6 +90,11 @@ def check_benchmarks(text, program):
         if not got:
             faults.append(f"{where}: --benchmark_filter='{pattern}' picks no benchmark")
         return got
+
+    for line in section.split("\n"):
+        if line.strip().startswith(COMMAND) and len(line) > COLUMNS:
+            command = re.sub(r"\s+#.*", "", line.strip())
+            faults.append(f"{command[len(COMMAND):][:60]}: {len(line)} columns with its mark, wider than {COLUMNS}")
 
     for title, rows, commands in tables(section):
         header = cells(rows[0])

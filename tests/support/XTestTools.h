@@ -56,6 +56,22 @@ inline bool XrunTestPython(const juce::String& script, const juce::StringArray& 
     return XrunTestTool(command, folder, output);
 }
 
+/** Why php cannot run the site master's server scripts here, empty when it can: they need php-cli
+    with its XML reader (php-xml), which the test command installs. Asked of php once per process. */
+inline juce::String XphpUnavailable()
+{
+    static const juce::String reason = [] {
+        if (!juce::File("/usr/bin/php").existsAsFile())
+            return juce::String("php-cli and php-xml are needed (scripts/test.sh installs them)");
+        juce::String output;
+        if (!XrunTestTool({ "/usr/bin/php", "-r", "exit(class_exists('XMLReader') ? 0 : 3);" },
+                          juce::File::getSpecialLocation(juce::File::tempDirectory), output))
+            return juce::String("php-xml is needed (scripts/test.sh installs it)");
+        return juce::String();
+    }();
+    return reason;
+}
+
 /** The lines find(1) prints in the format for the entries of the folder that pass the tests; it
     enters every folder, whatever its name, and follows no link. None for a missing folder. */
 inline juce::StringArray XfoundIn(const juce::File& folder, const juce::StringArray& tests, const juce::String& format)

@@ -264,8 +264,8 @@ protected:
     void SetUp() override
     {
         SiteMasterDevice::SetUp();
-        if (!juce::File("/usr/bin/php").existsAsFile())
-            GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+        if (XphpUnavailable().isNotEmpty())
+            GTEST_SKIP() << XphpUnavailable();
         proxy = std::make_unique<XBrivantaSMDeviceProxy>(deviceRecord());
         idle = std::make_unique<XProxyCommandWait>(*proxy);
         physical = std::make_unique<XBrivantaSMPhysicalDevice>(proxy.get());
@@ -397,8 +397,8 @@ protected:
         return failed;
     }
 
-    /** The server scripts run in php's own server, which needs php-cli. */
-    static bool havePHP() { return juce::File("/usr/bin/php").existsAsFile(); }
+    /** The server scripts run in php's own server, which needs php-cli with php-xml. */
+    static bool havePHP() { return XphpUnavailable().isEmpty(); }
 
     using Binding = std::function<std::pair<juce::String, juce::String>(int)>;
     using Change = std::function<juce::Array<juce::var>(int, int)>;
@@ -878,8 +878,8 @@ TEST_P(SiteMasterBrowser, ReceivedSiteShowsEveryKindAndSendsEachOperationAsItsRe
 
 TEST_F(SiteMasterDevice, ServerScriptsOfThePushedSiteReadAndWriteTheDSPForTheirPagesAlone)
 {
-    if (!juce::File("/usr/bin/php").existsAsFile())
-        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+    if (XphpUnavailable().isNotEmpty())
+        GTEST_SKIP() << XphpUnavailable();
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
@@ -1009,8 +1009,8 @@ TEST_F(SiteMasterDevice, ServerScriptsOfThePushedSiteReadAndWriteTheDSPForTheirP
 
 TEST_F(SiteMasterDevice, ServerScriptsRefuseWhatAnAttackerTriesAndLogoutEndsTheGrants)
 {
-    if (!juce::File("/usr/bin/php").existsAsFile())
-        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+    if (XphpUnavailable().isNotEmpty())
+        GTEST_SKIP() << XphpUnavailable();
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
@@ -1902,8 +1902,8 @@ TEST_P(SiteMasterLoginBrowser, TheLoginFormSaysHowLongToWaitAndThatTheWaitIsOver
 
 TEST_F(SiteMasterDevice, APageNameWithALineBreakIsRefusedAndAHomePageAtOddsWithItsObjectListsClosesEveryPage)
 {
-    if (!juce::File("/usr/bin/php").existsAsFile())
-        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+    if (XphpUnavailable().isNotEmpty())
+        GTEST_SKIP() << XphpUnavailable();
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
@@ -1985,7 +1985,7 @@ TEST_F(SiteMasterDevice, APageNameWithALineBreakIsRefusedAndAHomePageAtOddsWithI
 TEST_P(SiteMasterBrowser, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePushedServerScripts)
 {
     if (!havePHP())
-        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+        GTEST_SKIP() << XphpUnavailable();
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
@@ -2114,7 +2114,7 @@ TEST_P(SiteMasterBrowser, EveryKindWorksTheSimulatedDSPFromABrowserThroughThePus
 TEST_P(SiteMasterBrowser, AFieldFollowsTheDSPUntilItsTextIsChangedAndAThumbMovesOnlyByItsDrag)
 {
     if (!havePHP())
-        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+        GTEST_SKIP() << XphpUnavailable();
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
@@ -2185,7 +2185,7 @@ TEST_P(SiteMasterBrowser, AFieldFollowsTheDSPUntilItsTextIsChangedAndAThumbMoves
 TEST_P(SiteMasterBrowser, ASmallSlidersThumbNeverLiesUnderItsFieldAndMovesByItsDragAtEitherEnd)
 {
     if (!havePHP())
-        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+        GTEST_SKIP() << XphpUnavailable();
     const juce::File shot = appFolder().getChildFile("small.png");
     const juce::var worked = visitSmallControls("Small", web_test::FieldCases::C_small, web_test::FieldCases::smallSliders,
                                                 web_test::FieldCases::smallSteps, shot);
@@ -2195,7 +2195,7 @@ TEST_P(SiteMasterBrowser, ASmallSlidersThumbNeverLiesUnderItsFieldAndMovesByItsD
 TEST_P(SiteMasterBrowser, ASmallDialsKnobLiesClearOfItsFieldAndButtonsAndATouchOnAKnobOrThumbTurnsOrMovesIt)
 {
     if (!havePHP())
-        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+        GTEST_SKIP() << XphpUnavailable();
     const juce::File shot = appFolder().getChildFile("dials.png");
     const juce::var worked = visitSmallControls("Dials", web_test::FieldCases::C_smallDials, web_test::FieldCases::smallDials,
                                                 web_test::FieldCases::dialSteps, shot);
@@ -2205,7 +2205,7 @@ TEST_P(SiteMasterBrowser, ASmallDialsKnobLiesClearOfItsFieldAndButtonsAndATouchO
 TEST_P(SiteMasterBrowser, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverTakesLeavesItsOwnValueShown)
 {
     if (!havePHP())
-        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+        GTEST_SKIP() << XphpUnavailable();
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
@@ -2312,7 +2312,7 @@ TEST_P(SiteMasterBrowser, APageNamedBeyondASCIIShowsAsTypedAndAWriteTheDSPNeverT
 TEST_P(SiteMasterBrowser, AValuePutBackRightAfterThePagesOwnWriteIsShownThereAndTypingItsValueAgainSendsIt)
 {
     if (!havePHP())
-        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+        GTEST_SKIP() << XphpUnavailable();
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);

@@ -91,8 +91,8 @@ inline juce::String engineUnavailable(const char* engine, const juce::File& fold
                                         && juce::File("/usr/bin/chromedriver").existsAsFile());
     if (there)
         return {};
-    return webkit ? "webkit2gtk-driver and python3-selenium are needed (scripts/deps.sh installs them)"
-                  : "chromium, chromium-driver and python3-selenium are needed (scripts/deps.sh installs them)";
+    return webkit ? "webkit2gtk-driver and python3-selenium are needed (scripts/test.sh installs them)"
+                  : "chromium, chromium-driver and python3-selenium are needed (scripts/test.sh installs them)";
 }
 
 /** The steps that keep, as "unknown" and "misplaced", the objects of a kind no script draws and

@@ -106,8 +106,8 @@ protected:
 
     void SetUp() override
     {
-        if (!juce::File("/usr/bin/php").existsAsFile())
-            GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+        if (XphpUnavailable().isNotEmpty())
+            GTEST_SKIP() << XphpUnavailable();
     }
 
     XTestAppFolder folder;
