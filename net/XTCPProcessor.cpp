@@ -68,10 +68,18 @@ void xcountDownReplyBlock(juce::MemoryBlock& block, size_t& replySize, int& coun
     }
     countdown = -1;
 }
+
+// Connections that came in on different ports are told apart in the system by the port: the
+// accepted socket's own, which is the one its server listens on, also where the system chose it.
+juce::String xsystemName(juce::StreamingSocket* acceptedSocket)
+{
+    const int localPort = acceptedSocket != nullptr ? acceptedSocket->getBoundPort() : -1;
+    return localPort > 0 ? "TCP proc :" + juce::String(localPort) : juce::String("TCP proc");
+}
 } // namespace
 
 XTCPProcessor::XTCPProcessor(juce::StreamingSocket* acceptedSocket, XServerProcessListener* listener)
-    : XNetworkThread("TCP Processor Thread", "TCP proc"),
+    : XNetworkThread("TCP Processor Thread", xsystemName(acceptedSocket)),
       socket(acceptedSocket)
 {
     if (socket != nullptr)

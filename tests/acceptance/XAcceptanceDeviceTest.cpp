@@ -460,7 +460,7 @@ TEST_F(XPanelWithDevice, EveryThreadThePanelStartedShowsInTheSystemUnderAShortNa
     // listeners as its network's socket table shows them, and the port the device announces itself
     // to), the UDP processors their server's, the connections to the device the device's port.
     const juce::String heartbeatPort(XAcceptanceDSPDevice::XIdentity().heartbeatPort);
-    std::vector<juce::String> kinds { "Kaltor svc", "Brivanta svc", "Net timer", "TCP proc",
+    std::vector<juce::String> kinds { "Kaltor svc", "Brivanta svc", "Net timer", "TCP proc :19150",
                                       "TCP kal :" + juce::String(device->controlPort()),
                                       "TCP kal :" + juce::String(device->updatePort()),
                                       "UDP srv :" + heartbeatPort, "UDP proc :" + heartbeatPort };
@@ -499,11 +499,17 @@ TEST_F(XPanelWithDevice, EveryThreadThePanelStartedShowsInTheSystemUnderAShortNa
             EXPECT_NE(name, program) << "thread " << tid << " has no name of its own; all threads:\n"
                                      << all.joinIntoString("\n");
     // Every UDP server and processor, also of a port the system chose, carries a port the panel
-    // holds a socket on.
+    // holds a socket on; so does every processor of an accepted TCP connection, its server's.
     const std::set<int> udpPorts = panel->ports("udp");
+    const std::set<int> tcpPorts = panel->ports("tcp");
     for (const auto& [tid, name] : threads)
+    {
+        const int shownPort = name.fromLastOccurrenceOf(":", false, false).getIntValue();
         if (name.startsWith("UDP "))
-            EXPECT_TRUE((name.startsWith("UDP srv :") || name.startsWith("UDP proc :"))
-                        && udpPorts.count(name.fromLastOccurrenceOf(":", false, false).getIntValue()) == 1)
+            EXPECT_TRUE((name.startsWith("UDP srv :") || name.startsWith("UDP proc :")) && udpPorts.count(shownPort) == 1)
                 << "thread " << tid << " " << name << "; all threads:\n" << all.joinIntoString("\n");
+        if (name.startsWith("TCP proc"))
+            EXPECT_TRUE(name.startsWith("TCP proc :") && tcpPorts.count(shownPort) == 1)
+                << "thread " << tid << " " << name << "; all threads:\n" << all.joinIntoString("\n");
+    }
 }
