@@ -53,10 +53,9 @@ public:
 
     static const char* const C_threadName; // "3rd Party Network Service"
     static constexpr int C_tcpIdleLimitMilliseconds = 100;
-    static constexpr int C_idleMilliseconds = 1000;
 
 protected:
-    /** Idles in 1 s steps until asked to end. Own thread. */
+    /** Sleeps, without waking, until asked to end (XstopThread). Own thread. */
     void xrun() override;
 
 private:
