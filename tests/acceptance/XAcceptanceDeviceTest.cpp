@@ -466,6 +466,9 @@ TEST_F(XPanelWithDevice, EveryThreadThePanelStartedShowsInTheSystemUnderAShortNa
     for (const int port : panel->ports("tcp"))
         if (port != device->controlPort() && port != device->updatePort())
             kinds.push_back("TCP srv :" + juce::String(port));
+    // The four device-information threads, alike but for what each fetches, carry their number.
+    for (int fetcher = 1; fetcher <= 4; ++fetcher)
+        kinds.push_back("Kaltor info " + juce::String(fetcher));
     ASSERT_GE(kinds.size(), 8u) << "the panel listens on no TCP port";
     const auto missing = [&] {
         juce::StringArray shown, absent;
