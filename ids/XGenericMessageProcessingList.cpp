@@ -30,6 +30,16 @@ void XGenericMessageProcessingList::XaddProcessingMessage(XGenericMessage* messa
     counters.add(period <= 0 ? 0 : (startOffset <= 0 ? period : period - startOffset));
 }
 
+bool XGenericMessageProcessingList::XhasSendsAhead() const
+{
+    for (int index = 0; index < messages.size() && index < periods.size() && index < startOffsets.size()
+                        && index < counters.size();
+         ++index)
+        if (periods[index] > 0 || startOffsets[index] > 0)
+            return true;
+    return false;
+}
+
 bool XGenericMessageProcessingList::XisTimeout(int index, int)
 {
     if (index < 0 || index >= messages.size() || index >= periods.size() || index >= startOffsets.size()

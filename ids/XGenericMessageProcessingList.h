@@ -22,6 +22,9 @@ public:
     void XaddProcessingMessage(XGenericMessage* message, int period, int startOffset, int sendGap);
     /** One 200 ms scheduling step of the message at index; true when it is due now. */
     bool XisTimeout(int index, int unused);
+    /** True when a message of the list will fall due at a later step: it has a period, or a start
+        offset it has not passed yet. The thread that runs the steps. */
+    bool XhasSendsAhead() const;
 
     /** The messages in the order added; owned. */
     juce::OwnedArray<XGenericMessage> messages;

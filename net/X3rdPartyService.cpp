@@ -73,8 +73,10 @@ void X3rdPartyService::xrun()
     exitFlag = false;
     try
     {
+        // Nothing to do on this thread (the commands run on the proxies' threads): it sleeps
+        // until its stop wakes it.
         while (!threadShouldExit() && !exitFlag)
-            if (!xpause(C_idleMilliseconds))
+            if (!xpause(-1))
                 break;
     }
     catch (const std::exception&)

@@ -2,7 +2,7 @@
 // The network service of parameters controlled by raw 3rd-party command strings: it owns the
 // pooled TCP client and the UDP client through which the 3rd-party value proxies and their test
 // processor send writes, reads and test writes on their own threads, and the listeners to which
-// a read's reply is delivered. Its thread, "3rd Party Network Service", only idles. One static
+// a read's reply is delivered. Its thread, "3rd Party Network Service", only sleeps. One static
 // instance for the whole program; the application starts and stops it.
 
 #include <juce_core/juce_core.h>
@@ -53,10 +53,9 @@ public:
 
     static const char* const C_threadName; // "3rd Party Network Service"
     static constexpr int C_tcpIdleLimitMilliseconds = 100;
-    static constexpr int C_idleMilliseconds = 1000;
 
 protected:
-    /** Idles in 1 s steps until asked to end. Own thread. */
+    /** Sleeps, without waking, until asked to end (XstopThread). Own thread. */
     void xrun() override;
 
 private:

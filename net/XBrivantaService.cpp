@@ -266,6 +266,7 @@ void XBrivantaService::XresumeService()
     xcreateDeviceServer();
     xopenUDPServers();
     sendingEnabled = deviceMode && answerDeviceInfoRequests;
+    notify(); // the heartbeats go on at once
 }
 
 void XBrivantaService::XsuspendService()
@@ -295,7 +296,9 @@ void XBrivantaService::xrun()
             xsendSystemDeviceInfo();
         while (!threadShouldExit() && !stopRequested)
         {
-            if (!xpause(C_threadWakeMilliseconds) || stopRequested)
+            // While the panel sends nothing as a Brivanta device the thread sleeps until sending
+            // is enabled or its stop comes (both wake it).
+            if (!xpause(sendingEnabled ? C_threadWakeMilliseconds : -1) || stopRequested)
                 break;
             if (sendingEnabled && ownDevice != nullptr)
                 xsendSystemHeartBeat();

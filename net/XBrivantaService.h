@@ -7,7 +7,7 @@
 // in device mode it answers commands and uploads as a Brivanta device on a TCP server (on the TCP
 // processor threads). The application starts, suspends, resumes and stops it from the message
 // thread; the service thread itself only sends the heartbeat and the device information, and only
-// in device mode, which this application never switches on.
+// in device mode, which this application never switches on: out of it the thread sleeps.
 
 #include <juce_core/juce_core.h>
 #include <atomic>
@@ -74,7 +74,7 @@ public:
     /** Starts the clients, builds the heartbeat and device-information messages, opens the UDP
         servers (ports that failed to open go into failedPorts) and starts the thread. */
     void XstartService();
-    /** Stops sending, the clients and the servers; the thread keeps waking once a second. */
+    /** Stops sending, the clients and the servers; the thread sleeps until the resume. */
     void XsuspendService();
     /** Rebuilds the clients and servers that suspend took down. */
     void XresumeService();

@@ -561,9 +561,20 @@ void XDalmiranteService::XupdateDiscoveredService(const XDalmiranteServiceEntry&
         if (known.description == entry.description)
         {
             known = entry;
+            announced.signal();
             return;
         }
     discoveryList.add(entry);
+    announced.signal();
+}
+
+bool XDalmiranteService::xhasFreshAnnouncement(juce::int64 now)
+{
+    const juce::ScopedLock guard(discoveryLock);
+    for (const auto& entry : discoveryList)
+        if (entry.lastSeen > now - C_seenWithinMilliseconds)
+            return true;
+    return false;
 }
 
 void XDalmiranteService::xsendDeviceInfoRequest(unsigned long long key, const juce::String& address)
@@ -635,9 +646,21 @@ void XDalmiranteService::xrunPass(juce::int64 now)
 void XDalmiranteService::xrun()
 {
     stopRequested = false;
+    bool woken = false;
     while (!threadShouldExit() && !stopRequested)
     {
-        if (!xpause(C_passMilliseconds))
+        if (!woken && !xhasFreshAnnouncement(juce::Time::currentTimeMillis()))
+        {
+            // No device announced lately: nothing for a pass until one is, which wakes the thread
+            // for a pass at once.
+            announced.wait(-1);
+            woken = true;
+            continue;
+        }
+        if (!woken && !xpause(C_passMilliseconds))
+            break;
+        woken = false;
+        if (threadShouldExit() || stopRequested)
             break;
         try
         {

@@ -147,8 +147,8 @@ public:
     void XremoveDSPServiceListener(XDalmiranteDSPServiceListener* listener);
 
     // ---------------------------------------------------------------- discovery
-    /** Records (or refreshes) a device announced on the network, for the service thread's passes.
-        Any thread. */
+    /** Records (or refreshes) a device announced on the network, for the service thread's passes;
+        wakes the thread when it sleeps for want of one. Any thread. */
     void XupdateDiscoveredService(const XDalmiranteServiceEntry& entry);
 
     // ---------------------------------------------------------------- the event stream
@@ -199,7 +199,12 @@ public:
     juce::CriticalSection serviceLock;
 
 protected:
+    /** A pass about every C_passMilliseconds while a device has been announced within
+        C_seenWithinMilliseconds; otherwise asleep until an announcement (a pass at once) or the
+        stop. Own thread. */
     void xrun() override;
+    /** Ends the sleep for want of an announcement (the stop). */
+    void xwakeUp() override { announced.signal(); }
 
 private:
     using ConnectionMap = std::map<unsigned long long, XDalmiranteConnection::Ptr>;
@@ -243,6 +248,11 @@ private:
     juce::CriticalSection discoveryLock;
     /** The announced devices; under discoveryLock. */
     juce::Array<XDalmiranteServiceEntry> discoveryList;
+    /** Signalled by each announcement and the stop; the thread sleeps on it while no device has
+        been announced lately. A signal given before it sleeps is kept. */
+    juce::WaitableEvent announced;
+    /** True when an announced device was seen within C_seenWithinMilliseconds before now. */
+    bool xhasFreshAnnouncement(juce::int64 now);
 
     JUCE_DECLARE_NON_COPYABLE(XDalmiranteService)
 };

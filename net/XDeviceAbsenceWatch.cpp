@@ -124,6 +124,7 @@ void XDeviceAbsenceWatch::XnoteRefused(const void* owner, const juce::String& ad
 void XDeviceAbsenceWatch::XnoteConnected(const juce::String& address, int port)
 {
     const juce::ScopedLock sl(lock);
+    offlineAddresses.erase(address);
     auto found = absences.find({ address, port });
     if (found != absences.end())
         xend(found, "is connected again");
@@ -150,6 +151,7 @@ void XDeviceAbsenceWatch::XlookNow(const juce::String& address)
     bool any = false;
     {
         const juce::ScopedLock sl(lock);
+        offlineAddresses.erase(address);
         for (auto& entry : absences)
             if (entry.first.first == address && entry.second.unanswered && entry.second.lookHandle < 0)
             {
@@ -159,6 +161,26 @@ void XDeviceAbsenceWatch::XlookNow(const juce::String& address)
     }
     if (any)
         XwakeWait();
+}
+
+void XDeviceAbsenceWatch::XnoteOffline(const juce::String& address)
+{
+    bool awayPorts = false;
+    {
+        const juce::ScopedLock sl(lock);
+        if (address.isEmpty() || !offlineAddresses.insert(address).second)
+            return;
+        for (const auto& entry : absences)
+            awayPorts = awayPorts || (entry.first.first == address && entry.second.unanswered);
+    }
+    if (awayPorts)
+        xlog("XDeviceAbsenceWatch->XnoteOffline: " + address + " is offline; its away ports are looked at every "
+             + juce::String(C_offlineLookMilliseconds) + " ms until it is heard from");
+}
+
+int XDeviceAbsenceWatch::xlookPeriod(const Key& key) const
+{
+    return offlineAddresses.count(key.first) > 0 ? C_offlineLookMilliseconds : C_lookMilliseconds;
 }
 
 void XDeviceAbsenceWatch::XforgetOwner(const void* owner)
@@ -181,6 +203,7 @@ void XDeviceAbsenceWatch::XforgetOwner(const void* owner)
 void XDeviceAbsenceWatch::xend(std::map<Key, Absence>::iterator entry, const char* how)
 {
     const auto& absence = entry->second;
+    offlineAddresses.erase(entry->first.first); // answered, connected or given up: looked at as any
     xlog("XDeviceAbsenceWatch: " + keyText(entry->first.first, entry->first.second) + " " + how + " after "
          + juce::String((int) (juce::Time::getMillisecondCounter() - absence.since)) + " ms; "
          + juce::String(absence.refusedRequests) + " requests failed at once meanwhile, "
@@ -300,7 +323,7 @@ void XDeviceAbsenceWatch::xrun()
                         continue;
                     }
                     absence.lookStarted = now;
-                    absence.nextLook = now + C_lookMilliseconds;
+                    absence.nextLook = now + (juce::uint32) xlookPeriod(entry->first);
                     ++absence.looks;
                 }
                 const auto due = absence.lookHandle >= 0 ? absence.lookStarted + C_lookMilliseconds : absence.nextLook;
@@ -334,7 +357,10 @@ void XDeviceAbsenceWatch::xrun()
             if (error == 0)
                 xend(found, "answers again");
             else if (error == ECONNREFUSED)
+            {
                 found->second.unanswered = false; // there, not listening yet: requests are tried again
+                offlineAddresses.erase(keys[i].first);
+            }
             // Any other error (no way to the host) leaves it away until the next look.
         }
     }

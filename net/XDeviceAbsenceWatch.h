@@ -9,6 +9,12 @@
 // connects within a look's period of the device's return. A connect refused at once holds nothing
 // off (trying again costs nothing), but is noted too, so that its absence is logged once.
 //
+// Once the panel has taken the device at an address offline (its heartbeats stopped: XnoteOffline,
+// told by the device proxies), its away ports are looked at seldom, every C_offlineLookMilliseconds;
+// any sign of it (XlookNow: a heartbeat or frame heard, the proxy online again; a pool's connect; a
+// look answered or refused) ends that at once, so that a device switched on again is still looked
+// at as soon as it is heard.
+//
 // Every pool shares the one watch: a device is looked at once per period however many requests,
 // controls, pools and ports wait for it, and its absence and return are logged once each, the
 // return with the count of requests refused meanwhile. What a pool noted goes with its stop
@@ -53,8 +59,13 @@ public:
         failure there needs no line of its own. Any thread. */
     bool XisNoted(const juce::String& address, int port);
     /** Looks at every away port of the address now, not at the next period: the device has been
-        heard from. Any thread. */
+        heard from (it is no longer looked at seldom). Any thread. */
     void XlookNow(const juce::String& address);
+    /** The panel has taken the device at the address offline (its heartbeats stopped): its away
+        ports, now and later, are looked at every C_offlineLookMilliseconds from their next look
+        on, until a sign of it (XlookNow, XnoteConnected, a look answered or refused). Logged once
+        when it has away ports. Any thread; never blocks. */
+    void XnoteOffline(const juce::String& address);
     /** Forgets what the owner noted; an absence no other owner noted ends without a line. The
         pool's stop. Any thread. */
     void XforgetOwner(const void* owner);
@@ -96,6 +107,8 @@ public:
 
     /** Pace of the looks at an away device, and how long one waits for an answer. */
     static constexpr int C_lookMilliseconds = 1000;
+    /** Pace of the looks at a device the panel has taken offline. */
+    static constexpr int C_offlineLookMilliseconds = 15000;
 
 protected:
     /** Begins the looks that are due, takes their answers as they come, and sleeps while nothing
@@ -131,6 +144,8 @@ private:
     static void xcloseLook(Absence& absence);
     /** Begins a non-blocking connect to the key; -1 when none could be begun. */
     static int xbeginLook(const Key& key);
+    /** The pace of the looks at the key: seldom while its address is offline. With lock. */
+    int xlookPeriod(const Key& key) const;
 
     static bool& quietFailure()
     {
@@ -143,6 +158,8 @@ private:
     std::map<Key, Absence> absences;
     /** Sockets of looks whose absence ended on another thread, closed by the watch's thread. */
     std::vector<int> orphanLooks;
+    /** Addresses of devices the panel has taken offline and not heard from since; under lock. */
+    std::set<juce::String> offlineAddresses;
 
     static XDeviceAbsenceWatch* C_Singleton;
     static juce::CriticalSection& C_createLock;

@@ -342,6 +342,7 @@ bool XGenericDSPService::XregisterGenericProtocolProcessing(const juce::String& 
             if (service.tcpProtocols[tcpKey] == protocol)
             {
                 service.processingEnabled = true;
+                service.registered.signal();
                 return true;
             }
             xlog("XGenericDSPService::XregisterGenericProtocolProcessing: *** multiple TCP protocol registered to same IP "
@@ -368,6 +369,7 @@ bool XGenericDSPService::XregisterGenericProtocolProcessing(const juce::String& 
     }
 
     service.processingEnabled = true;
+    service.registered.signal(); // the thread sends the device's periodic messages from now on
     return true;
 }
 
@@ -448,6 +450,23 @@ void XGenericDSPService::xrun()
     {
         while (!threadShouldExit() && !exitFlag)
         {
+            if (!xhasSendsAhead())
+            {
+                // Nothing to send: the retired lists go now, and the thread sleeps until a device
+                // registers (or, while a retired list is still busy, looks again a step later).
+                xcheckAndCleanupProcessingList();
+                ticks = 0;
+                if (xhasRetiredLists())
+                {
+                    if (!xpause(C_loopMilliseconds))
+                        break;
+                }
+                else
+                {
+                    registered.wait(-1);
+                }
+                continue;
+            }
             if (!xpause(C_loopMilliseconds))
                 break;
             xsendPeriodicMessages(DORMEK_CONTROL_TRANSPORT_TCP);
@@ -467,6 +486,32 @@ void XGenericDSPService::xrun()
     {
         xlog("XGenericDSPService->run: Exception detected! Skipping...");
     }
+}
+
+bool XGenericDSPService::xhasSendsAhead()
+{
+    const juce::ScopedLock registry(registryLock);
+    if (!processingEnabled)
+        return false;
+    for (auto* lists : { &tcpPeriodicLists, &udpPeriodicLists })
+        for (ListMap::Iterator entry(*lists); entry.next();)
+            if (entry.getValue()->XhasSendsAhead())
+                return true;
+    return false;
+}
+
+bool XGenericDSPService::xhasRetiredLists()
+{
+    const juce::ScopedLock registry(registryLock);
+    for (auto* list : allLists)
+        if (list->retired)
+            return true;
+    return false;
+}
+
+void XGenericDSPService::xwakeUp()
+{
+    registered.signal();
 }
 
 void XGenericDSPService::xsendPeriodicMessages(DormekControlTransportType transport)

@@ -2,8 +2,9 @@
 // The network service of other makers' devices whose protocols are described in XML: it registers
 // each device a design uses (its protocol, a UDP server for its replies when the protocol asks for
 // one, the messages its frames are tried against, its start messages and periodic messages), sends
-// the periodic messages from its own thread every 200 ms, turns the frames devices send into
-// parameter values for its listeners, and writes and reads parameters for the value proxies.
+// the periodic messages from its own thread every 200 ms (asleep while no device has any), turns
+// the frames devices send into parameter values for its listeners, and writes and reads parameters
+// for the value proxies.
 // One static instance, thread "Generic Control Network Service", living for the whole program.
 //
 // Threads: the application's and device models' threads register, clear, start and stop; the
@@ -128,9 +129,12 @@ public:
                          C_udpServerText = 239;
 
 protected:
-    /** Every 200 ms: the due periodic messages of every TCP and UDP device; about once a minute the
-        clean-up. Own thread. */
+    /** Every 200 ms while a registered device has periodic or start-offset messages ahead: the
+        due ones of every TCP and UDP device; about once a minute the clean-up. With none ahead it
+        cleans up and sleeps until a registration or its stop. Own thread. */
     void xrun() override;
+    /** Ends the sleep of a thread with nothing to send (its stop). */
+    void xwakeUp() override;
 
 private:
     using ListMap = juce::HashMap<juce::String, XGenericMessageProcessingList*>;
@@ -166,6 +170,11 @@ private:
         was nothing to send or every frame was written. */
     bool xsendStartupMessages(XTCPGenericClient& client, const juce::String& ipAddress,
                               XGenericProtocolDescription* protocol, const juce::String& key);
+    /** True while processing is enabled and a periodic list has a message that will fall due (a
+        period, or a start offset not yet passed). Takes registryLock. Own thread. */
+    bool xhasSendsAhead();
+    /** True while a retired list waits for the clean-up. Takes registryLock. */
+    bool xhasRetiredLists();
     /** The periodic messages due in this loop of one transport. Own thread. */
     void xsendPeriodicMessages(DormekControlTransportType transport);
     /** Sends one periodic frame of a UDP list: from the UDP server on the list's local port when
@@ -213,6 +222,9 @@ private:
     /** Every list made, until the clean-up deletes it. */
     juce::OwnedArray<XGenericMessageProcessingList> allLists;
     juce::CriticalSection registryLock;
+    /** Signalled by each successful registration and by the stop: what the thread with nothing to
+        send sleeps on. A signal given before it sleeps is kept. */
+    juce::WaitableEvent registered;
 
     /** Not owned; guarded by listenerLock, called outside it. */
     juce::Array<XGenericDSPServiceListener*> listeners;

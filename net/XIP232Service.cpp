@@ -272,9 +272,12 @@ void XIP232Service::xrun()
                 elapsedMilliseconds = 0;
                 xsendDiscoveryMessage();
             }
-            if (!xpause(C_pauseMilliseconds))
+            // One sleep to the next request, counted by the clock (its stop ends it early).
+            const auto before = juce::Time::getMillisecondCounter();
+            if (!xpause(C_requestIntervalMilliseconds - elapsedMilliseconds))
                 break;
-            elapsedMilliseconds += C_pauseMilliseconds;
+            elapsedMilliseconds += (int) juce::jmin((juce::uint32) C_requestIntervalMilliseconds,
+                                                    juce::Time::getMillisecondCounter() - before);
         }
     }
     catch (const std::exception&)

@@ -38,7 +38,6 @@ public:
     /** Shortest answer read; bytes beyond it are ignored. */
     static constexpr unsigned int C_minimumAnswerLength = 35;
     static constexpr int C_requestIntervalMilliseconds = 10000;
-    static constexpr int C_pauseMilliseconds = 500;
     /** How long a stop waits for the service loop and the reply server before going on. */
     static constexpr int C_stopMilliseconds = 10000;
     /** Pause between a configuration and the discovery request that follows it. */

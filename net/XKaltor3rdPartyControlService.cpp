@@ -132,8 +132,9 @@ void XKaltor3rdPartyControlService::xrun()
     stopRequested = false;
     try
     {
+        // The servers' threads carry the traffic; this one sleeps until its stop wakes it.
         while (!threadShouldExit() && !stopRequested)
-            if (!xpause(C_sleepMilliseconds))
+            if (!xpause(-1))
                 break;
     }
     catch (const std::exception&)

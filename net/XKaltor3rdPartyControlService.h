@@ -33,7 +33,6 @@ public:
     static const juce::String C_broadcastAddress; // "255.255.255.255"
     /** Room for a reply, shared by the listeners of one line. */
     static constexpr unsigned int C_replyCapacity = 1024;
-    static constexpr int C_sleepMilliseconds = 100;
 
     /** Adds a listener unless it is there already; called the last added first. Any thread. */
     void XaddListener(XKaltor3rdPartyControlListener* listener);

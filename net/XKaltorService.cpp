@@ -77,8 +77,9 @@ void XKaltorResetProcessor::xrun()
 
 // ---------------------------------------------------------------- device-information fetch threads
 
-XKaltorDeviceInfoFetcher::XKaltorDeviceInfoFetcher(XKaltorService& owner)
-    : XNetworkThread("Kaltor Device Info Fetch", "Kaltor info"), service(owner)
+XKaltorDeviceInfoFetcher::XKaltorDeviceInfoFetcher(XKaltorService& owner, int number)
+    : XNetworkThread("Kaltor Device Info Fetch " + juce::String(number), "Kaltor info " + juce::String(number)),
+      service(owner)
 {
 }
 
@@ -92,9 +93,9 @@ void XKaltorDeviceInfoFetcher::xrun()
     while (!threadShouldExit())
     {
         XKaltorDeviceInfoFetch fetch;
-        if (service.xtakeDeviceInfoFetch(fetch))
+        if (service.xtakeDeviceInfoFetch(fetch, *this))
             service.xrunDeviceInfoFetch(fetch);
-        else if (!xpause(1000))
+        else if (!xpause(-1)) // until a fetch is queued for this thread, or the stop
             break;
     }
 }
@@ -111,8 +112,23 @@ XKaltorUpdateConnectionKeeper::~XKaltorUpdateConnectionKeeper()
 
 void XKaltorUpdateConnectionKeeper::xrun()
 {
-    while (xpause(XKaltorService::C_updateRemakeMilliseconds))
+    while (!threadShouldExit())
+    {
+        if (!service.xwantsUpdateConnections())
+        {
+            // No update connection is wanted: asleep until one is, or the stop.
+            service.updatesWanted.wait(-1);
+            continue;
+        }
+        if (!xpause(XKaltorService::C_updateRemakeMilliseconds))
+            break;
         service.xremakeLostUpdateConnections();
+    }
+}
+
+void XKaltorUpdateConnectionKeeper::xwakeUp()
+{
+    service.updatesWanted.signal();
 }
 
 // ---------------------------------------------------------------- construction
@@ -174,7 +190,7 @@ void XKaltorService::XstartClient()
 
     juce::OwnedArray<XKaltorDeviceInfoFetcher> started;
     for (int i = 0; i < C_deviceInfoFetchers; ++i)
-        started.add(new XKaltorDeviceInfoFetcher(*this))->startThread();
+        started.add(new XKaltorDeviceInfoFetcher(*this, i + 1))->startThread();
     {
         const juce::ScopedLock sl(fetchLock);
         fetchers.swapWith(started);
@@ -704,17 +720,28 @@ bool XKaltorService::xqueueDeviceInfoFetch(const XKaltorDeviceInfoFetch& fetch)
         return false;
     fetchesInProgress.add(fetch.deviceID);
     fetchQueue.add(fetch);
-    // Wakes one idle thread; the others find the queue empty and wait again.
+    // Wakes one thread that sleeps for want of a fetch; with none asleep, a busy one takes it
+    // when its own fetch ends.
     for (auto* fetcher : fetchers)
-        fetcher->notify();
+        if (fetcher->waiting)
+        {
+            fetcher->waiting = false;
+            fetcher->notify();
+            break;
+        }
     return true;
 }
 
-bool XKaltorService::xtakeDeviceInfoFetch(XKaltorDeviceInfoFetch& fetch)
+bool XKaltorService::xtakeDeviceInfoFetch(XKaltorDeviceInfoFetch& fetch, XKaltorDeviceInfoFetcher& fetcher)
 {
     const juce::ScopedLock sl(fetchLock);
     if (fetchQueue.isEmpty())
+    {
+        // Marked under the lock: a fetch queued before its sleep begins leaves its wake-up set.
+        fetcher.waiting = true;
         return false;
+    }
+    fetcher.waiting = false;
     fetch = fetchQueue.removeAndReturn(0);
     return true;
 }

@@ -121,15 +121,20 @@ struct XKaltorDeviceInfoFetch
     unsigned int status = 0;
 };
 
-/** A thread "Kaltor Device Info Fetch" that takes queued device-information fetches from the
-    service and runs each request and reply (up to the control pool's 55000 ms wait), so that a
-    heartbeat never holds a UDP processor for that long. Created and stopped with the service's
-    client side. */
+/** A thread "Kaltor Device Info Fetch N" (system name "Kaltor info N", N from 1) that takes
+    queued device-information fetches from the service and runs each request and reply (up to the
+    control pool's 55000 ms wait), so that a heartbeat never holds a UDP processor for that long.
+    With nothing queued it sleeps until the service hands it a fetch. Created and stopped with the
+    service's client side. */
 class XKaltorDeviceInfoFetcher : public XNetworkThread
 {
 public:
-    explicit XKaltorDeviceInfoFetcher(XKaltorService& owner);
+    XKaltorDeviceInfoFetcher(XKaltorService& owner, int number);
     ~XKaltorDeviceInfoFetcher() override;
+
+    /** Asleep for want of a fetch, so that a queued fetch wakes this thread and no other; under
+        the service's fetchLock. */
+    bool waiting = false;
 
 protected:
     void xrun() override;
@@ -142,7 +147,8 @@ private:
     update connections again that the service wants and the update pool no longer holds (the
     device closed them, restarted, or was away), each with its start-up subscription, so that a
     device's values flow again soon after it listens again. A connect that makes it wait holds the
-    device off in the pool as any other. Created and stopped with the service's client side. */
+    device off in the pool as any other. While no update connection is wanted it sleeps until the
+    first is. Created and stopped with the service's client side. */
 class XKaltorUpdateConnectionKeeper : public XNetworkThread
 {
 public:
@@ -151,6 +157,7 @@ public:
 
 protected:
     void xrun() override;
+    void xwakeUp() override;
 
 private:
     XKaltorService& service;
@@ -435,6 +442,8 @@ public:
         (or was asked to open) and that the update pool no longer holds active; one released by
         XdisconnectRemoteDevice is no longer wanted. The keeper thread. */
     void xremakeLostUpdateConnections();
+    /** True while an update connection is wanted: the keeper has something to watch. */
+    bool xwantsUpdateConnections();
     /** The device's update connections are no longer wanted (it was released, or its keep-alive
         reply asks for none): the keeper makes none of them again. Any thread. */
     void xforgetUpdateConnections(unsigned long long deviceID);
@@ -562,8 +571,9 @@ private:
     /** Queues a device-information fetch unless one for the device is queued or running; true
         when queued. */
     bool xqueueDeviceInfoFetch(const XKaltorDeviceInfoFetch& fetch);
-    /** The next queued fetch, marked running; false when none waits. Fetch threads. */
-    bool xtakeDeviceInfoFetch(XKaltorDeviceInfoFetch& fetch);
+    /** The next queued fetch, marked running; false when none waits, the fetcher then marked
+        waiting for one. Fetch threads. */
+    bool xtakeDeviceInfoFetch(XKaltorDeviceInfoFetch& fetch, XKaltorDeviceInfoFetcher& fetcher);
     /** Runs one fetch, reports the device's online count with the heartbeat's status (as the
         heartbeat would have after an exchange of its own) and forgets the device's running mark.
         Fetch threads. */
@@ -643,6 +653,9 @@ private:
     /** Noted by xcheckAndCreateUpdateTCPConnection, dropped by XdisconnectRemoteDevice and by
         XstopClient. */
     std::map<juce::String, XUpdateLink> wantedUpdates;
+    /** Signalled when the first update connection is wanted and at the keeper's stop: what the
+        keeper sleeps on while none is. */
+    juce::WaitableEvent updatesWanted;
     /** Started by XstartClient, stopped by XstopClient (message thread). */
     std::unique_ptr<XKaltorUpdateConnectionKeeper> updateKeeper;
     /** Guards lastHeard. */

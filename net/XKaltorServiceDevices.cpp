@@ -271,10 +271,13 @@ bool XKaltorService::xcheckAndCreateUpdateTCPConnection(unsigned long long devic
     {
         // Wanted from now on: the keeper makes it again whenever it is lost.
         const juce::ScopedLock sl(wantedUpdateLock);
+        const bool first = wantedUpdates.empty();
         auto& link = wantedUpdates[key];
         link.deviceID = deviceID;
         link.ipAddress = ipAddress;
         link.port = port;
+        if (first)
+            updatesWanted.signal(); // the keeper, asleep while none was wanted, watches it
     }
     // A connection given up (the device's release, a failed keep-alive) is no subscription: a
     // new one is made and subscribed at once.
@@ -389,6 +392,12 @@ bool XKaltorService::XdisconnectRemoteDevice(XDeviceID* device, bool releaseCont
     }
     pool->XreleaseConnection(kaltor->deviceID, ipAddress, port);
     return true;
+}
+
+bool XKaltorService::xwantsUpdateConnections()
+{
+    const juce::ScopedLock sl(wantedUpdateLock);
+    return !wantedUpdates.empty();
 }
 
 void XKaltorService::xremakeLostUpdateConnections()

@@ -5,7 +5,6 @@ XNetworkThreadCleanupManager* XNetworkThreadCleanupManager::C_Singleton = nullpt
 
 namespace
 {
-const int idleWaitMilliseconds = 1000;
 const int stragglerWaitMilliseconds = 100;
 const int endPollMilliseconds = 2;
 const juce::int64 slowStopMilliseconds = 200;
@@ -137,8 +136,9 @@ void XNetworkThreadCleanupManager::xrun()
             const juce::ScopedLock sl(queueLock);
             empty = queue.isEmpty();
         }
+        // With nothing queued and no straggler it sleeps until a hand-over (or its stop) wakes it.
         if (empty)
-            wait(stragglers.isEmpty() ? idleWaitMilliseconds : stragglerWaitMilliseconds);
+            wait(stragglers.isEmpty() ? -1 : stragglerWaitMilliseconds);
 
         XNetworkThread* thread = nullptr;
         {

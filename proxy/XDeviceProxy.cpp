@@ -5,6 +5,7 @@
 #include "ids/XIP232DeviceID.h"
 #include "ids/XKaltorDeviceID.h"
 #include "core/XSystemSetting.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "proxy/XProxyProcessorPool.h"
 
 const juce::String XDeviceProxy::C_defaultDeviceImageName { "device_default_png" };
@@ -382,7 +383,24 @@ void XDeviceProxy::xchangeOnlineStatus(bool online, bool withCommand)
             XprocessRemoteCommand(PROXY_MODE_ASYNCHRONOUS, online ? PROXY_CMD_DEVICE_ONLINE : PROXY_CMD_DEVICE_OFFLINE);
     }
     if (changed)
+    {
         xsyncTickRegistration();
+        xtellAbsenceWatch(online);
+    }
+}
+
+void XDeviceProxy::xtellAbsenceWatch(bool online)
+{
+    auto* watch = XDeviceAbsenceWatch::XgetInstance();
+    if (watch == nullptr)
+        return;
+    const juce::String address = XgetDeviceIPAddressString();
+    // Offline (heartbeats stopped): a port of it that is away is looked at seldom. Online again:
+    // a sign of it, looked at at once.
+    if (online)
+        watch->XlookNow(address);
+    else
+        watch->XnoteOffline(address);
 }
 
 void XDeviceProxy::xsyncTickRegistration()

@@ -156,8 +156,11 @@ protected:
 private:
     static int xofflineTolerance();
     /** The flag, the countdown and, with withCommand, the command of a change, under onlineLock;
-        then the tick registration. */
+        then the tick registration and the absence watch told of the change. */
     void xchangeOnlineStatus(bool online, bool withCommand);
+    /** Tells the absence watch that the device went offline (its away ports are looked at seldom)
+        or came online (looked at at once). Never under onlineLock. */
+    void xtellAbsenceWatch(bool online);
 
     /** Serialises online transitions with their commands, re-arms and the tick's decrement. */
     std::mutex onlineLock;

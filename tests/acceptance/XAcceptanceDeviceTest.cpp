@@ -468,6 +468,9 @@ TEST_F(XPanelWithDevice, EveryThreadThePanelStartedShowsInTheSystemUnderAShortNa
         if (port != device->controlPort() && port != device->updatePort())
             kinds.push_back("TCP srv :" + juce::String(port));
     ASSERT_GE(kinds.size(), 9u) << "the panel listens on no TCP port";
+    // The four device-information threads, alike but for what each fetches, carry their number.
+    for (int fetcher = 1; fetcher <= 4; ++fetcher)
+        kinds.push_back("Kaltor info " + juce::String(fetcher));
     const auto missing = [&] {
         juce::StringArray shown, absent;
         for (const auto& [tid, name] : names())

@@ -21,6 +21,7 @@
 #include "tests/support/XKaltorDevicePeer.h"
 #include "tests/support/XKaltorWireFrames.h"
 #include "tests/support/XProxyCommandWait.h"
+#include "tests/support/XReturningDevice.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
 
@@ -793,4 +794,73 @@ TEST_F(KaltorDeviceProxyBroadcasts, AWideAreaQueryFromTheDeviceItselfOpensItsUpd
     XKaltorDeviceProxy foreign(new XDeviceID());
     foreign.XobjectInitialize();
     EXPECT_FALSE(foreign.XprocessRemoteCommand(PROXY_MODE_SYNCHRONOUS, PROXY_CMD_QUERY_WAN_DEVICE_INFO));
+}
+
+// ------------------------------------------------------------------------------ a device switched off
+
+// A Kaltor device is switched off (its connects are never answered, its heartbeats stop): the
+// first write finds it away, and once its proxy's offline countdown has run out the absence watch
+// looks at it seldom. Switched on again, it is reached within 2 s of its first heartbeat.
+TEST_F(KaltorDeviceProxyTest, ADeviceTakenOfflineIsLookedAtSeldomAndReachedWithinTwoSecondsOfItsFirstHeartbeat)
+{
+    XTestAppFolder folder;
+    XTestLogCapture log;
+    auto& service = XKaltorService::C_Singleton;
+    service.XstartClient();
+    XReturningDevice device('\r', [](const std::string&) { return numericFrame("Ok"); });
+    XKaltorDeviceID record;
+    record.deviceID = 0x001A2B3C4D5EULL;
+    record.ipText = "127.0.0.1";
+    record.controlPort = (uint32_t) device.port;
+    juce::String target = "/DSP/A/1";
+    int value = 0;
+    auto write = [&] { return XKaltorService::XsendDSPWrite(&record, target, ++value % 100); };
+
+    auto* id = kaltorID();
+    id->controlPort = (uint32_t) device.port;
+    XKaltorDeviceProxy proxy(id);
+    proxy.XobjectInitialize();
+    proxy.XsetDeviceOnlineStatus(true); // its heartbeats come
+    ASSERT_TRUE(write());
+
+    device.switchOff();
+    EXPECT_FALSE(write()); // waits for the connect's time-out: the port is away from now on
+    // The heartbeats have stopped: the network tick counts the proxy down to offline.
+    for (int tick = 0; tick <= XSystemSetting::C_Singleton.offlineTolerance + 1 && proxy.XisProxyOnline(); ++tick)
+        proxy.XtimerCallback();
+    ASSERT_FALSE(proxy.XisProxyOnline());
+
+    // Looked at seldom: over 12 s the device sees the look already due and at most one more (each
+    // look's connect may be tried twice by the system); once a second would be 12 looks.
+    const int before = device.connectsWhileOff();
+    std::this_thread::sleep_for(std::chrono::seconds(12)); // the window in which the looks are counted
+    const int looks = device.connectsWhileOff() - before;
+    EXPECT_GE(before, 1);
+    EXPECT_LE(looks, 4);
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteOffline: 127.0.0.1 is offline"), 1);
+
+    // Switched on again: its first heartbeat (heard by the service, which takes the proxy online)
+    // has it looked at at once, and a write every 100 ms goes through within 2 s of it.
+    device.listenAgain();
+    const std::string heartbeat =
+        stringFrame("HeartBeat", { { "/Int/SrcMac", "00-1A-2B-3C-4D-5E" }, { "/Int/DestMac", "00-00-00-00-00-00" },
+                                   { "/Sys/CtrlPort", std::to_string(device.port) }, { "/Sys/Status", "0" },
+                                   { "/Sys/Ip", "127.0.0.1" } });
+    const auto heard = std::chrono::steady_clock::now();
+    service.XhandleUDPFrame(reinterpret_cast<const unsigned char*>(heartbeat.data()), (unsigned int) heartbeat.size());
+    proxy.XsetDeviceOnlineStatus(true);
+    ASSERT_TRUE(XwaitUntil([&] {
+        if (write())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the writes' pace
+        return false;
+    }, 5000));
+    EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - heard).count(),
+              2000);
+    // The user's next write goes at once.
+    const auto requests = device.requests().size();
+    EXPECT_TRUE(write());
+    EXPECT_EQ(device.requests().size(), requests + 1);
+    proxy.XsetDeviceOnlineStatus(false);
+    service.XstopClient();
 }

@@ -4,13 +4,15 @@
 // up to a terminator byte) with what its responder returns, on any number of connections. While
 // it is away its port refuses connects and every connection it had is closed (an orderly close);
 // switched off instead, its connects are never answered (they time out, as those of a device that
-// does not answer ARP).
+// does not answer ARP), and counted.
 // Written on the system's socket calls alone; one thread accepts and each connection is read by a
 // thread of its own.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <linux/sock_diag.h>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -76,6 +78,21 @@ public:
     void switchOff() { xchangeAndWait(true, true); }
     /** Listens again on the same port; returns once connects are accepted again. */
     void listenAgain() { xchangeAndWait(false, false); }
+
+    /** Connect requests the device has seen while switched off this time: those its full
+        listener dropped, as the system counts them (each connect's retries count apiece); 0 while
+        it is not switched off. */
+    int connectsWhileOff()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (offListener < 0)
+            return 0;
+        uint32_t counts[SK_MEMINFO_VARS] = {};
+        socklen_t size = sizeof(counts);
+        if (::getsockopt(offListener, SOL_SOCKET, SO_MEMINFO, counts, &size) != 0 || size < sizeof(counts))
+            return -1;
+        return (int) counts[SK_MEMINFO_DROPS];
+    }
 
     /** Connections accepted so far. */
     int accepted()
