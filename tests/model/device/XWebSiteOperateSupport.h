@@ -521,8 +521,8 @@ struct FieldCases
         finger; each up/down dial at 50, its Up button tapped by a finger and its Down button
         pressed by the mouse; each text and compact dial at 50 and 30, dragged from its indicator by
         the mouse and by a finger; each dial and slider at 50, dragged a short way by a finger, and a
-        round dial's Up button tapped after it. Then the dials at 25 and the sliders at 0, the area of the window
-        they take kept ("small area"), and the page's picture taken into png. */
+        round dial's Up button tapped after it. Then the dials at 25 and the sliders at 0, the area
+        of the window they take kept ("small area"), and the page's picture taken into png. */
     static juce::Array<juce::var> dialSteps(const std::function<juce::Array<juce::var>(int, int)>& change,
                                             const juce::String& png)
     {
@@ -798,8 +798,9 @@ struct FieldCases
         for (const Small& s : C_smallDials)
             if (s.faced())
             {
-                EXPECT_NEAR((int) value("indicator " + juce::String(s.control) + " mouse"), 50 + C_travel * 100.0 / 200, 1.0) << s.control;
-                EXPECT_NEAR((int) value("indicator " + juce::String(s.control) + " finger"), 30 + C_travel * 100.0 / 200, 1.0) << s.control;
+                const juce::String name = juce::String(s.control);
+                EXPECT_NEAR((int) value("indicator " + name + " mouse"), 50 + C_travel * 100.0 / 200, 1.0) << name;
+                EXPECT_NEAR((int) value("indicator " + name + " finger"), 30 + C_travel * 100.0 / 200, 1.0) << name;
             }
         // A finger's short drag ends where the finger let go: no click after it steps the dial's
         // button or changes any other control, and no field takes the focus; a tap on the Up
