@@ -271,9 +271,20 @@ XPage.XwriteInTurn = function (entry, raw, send)
     });
 };
 
+/** How long after a drag ends the click an engine may still send for its press is swallowed, in
+    milliseconds (XdragClick), at most: an engine that waits to tell a tap from a double tap sends
+    it about 300 ms after the release. */
+XPage.C_dragClickWindow = 1000;
+
+/** When the last drag of a dragged part ended (performance.now()), while the click an engine may
+    send for its press has neither come nor been overtaken by another press; else null. */
+XPage.dragEnded = null;
+
 /** Makes a drag on the element report the pointer's position, from pointer down to up; a touch
     that lands on the element is its press also where the engine handed it to another element
-    (XtouchedPart). */
+    (XtouchedPart). The press is never a click: an engine that still sends one once the pointer is
+    lifted (Chromium does after a short touch drag, at the place of the lift, handing it to the
+    button or field beside a small knob or thumb there) has it swallowed (XdragClick). */
 XPage.Xdrag = function (element, onMove, onEnd)
 {
     element.XdragPress = function (event) {
@@ -287,6 +298,7 @@ XPage.Xdrag = function (element, onMove, onEnd)
             element.removeEventListener("pointermove", move);
             element.removeEventListener("pointerup", up);
             element.removeEventListener("pointercancel", up);
+            XPage.dragEnded = performance.now();
             if (onEnd)
                 onEnd(e);
         };
@@ -462,6 +474,7 @@ XPage.touchTaken = false;
     (XtouchedPart): the element it was sent to gets neither the touch nor the tap that would end
     it (no focus, no click). */
 document.addEventListener("pointerdown", function (event) {
+    XPage.dragEnded = null;
     var part = XPage.XtouchedPart(event);
     var active = document.activeElement;
     if (active && active.XvalueEntry && (part !== null ? part : event.target) !== active)
@@ -482,6 +495,22 @@ document.addEventListener("touchstart", function (event) {
         event.preventDefault();
     XPage.touchTaken = false;
 }, { capture: true, passive: false });
+
+/** The click that follows a drag's end (XPage.dragEnded) before any other press, within
+    C_dragClickWindow, is that drag's press: it reaches nothing. A click of a key (no press, its
+    detail 0) is no drag's and goes where it goes. */
+XPage.XdragClick = function (event)
+{
+    if (XPage.dragEnded === null || event.detail === 0)
+        return;
+    var late = performance.now() - XPage.dragEnded > XPage.C_dragClickWindow;
+    XPage.dragEnded = null;
+    if (late)
+        return;
+    event.preventDefault();
+    event.stopPropagation();
+};
+window.addEventListener("click", XPage.XdragClick, true);
 
 /** Shows the value in the object's value field, unless the visitor has changed its text: then it
     is kept, and shown when the visitor leaves the field. */

@@ -192,7 +192,11 @@ inline void expectPicture(const char* engine, const juce::File& png, const juce:
     dial's knob; a knob tapped at its centre by a finger keeps its value and its field is not
     focused; pressed at its centre and dragged C_travel pixels towards the middle of the range
     (at 0 and 100 by a finger, at 50 by the mouse) it turns by the drag; each slider at 0 the same
-    by a finger.
+    by a finger; a text or compact dial dragged from its indicator, by the mouse and by a finger,
+    turns as from its face; each knob, face and thumb dragged by a finger a short way (C_shortMoves
+    moves of C_shortMove pixels) ends where the finger let go, with no click after it on a button
+    or field beside it (no other control changed, no field focused), and a round dial's Up button
+    tapped right after it steps once.
     The site gives the steps of its device changing a value (change), and what the device was
     asked to write for each control (written). */
 struct FieldCases
@@ -210,6 +214,9 @@ struct FieldCases
     static constexpr const char* C_elsewhere = "X_33_Obj";
     /** The pixels a thumb is dragged. */
     static constexpr int C_travel = 10;
+    /** A finger's short drag: C_shortMoves moves of C_shortMove pixels each. */
+    static constexpr int C_shortMoves = 3;
+    static constexpr int C_shortMove = 5;
     /** The value the device changes a held control to, and the pixels the control is then moved. */
     static constexpr int C_heldAt = 20;
     static constexpr int C_heldTravel = 5;
@@ -225,6 +232,8 @@ struct FieldCases
         const char* turned() const { return type == 1 || type == 11 ? "RotateThumb" : "Thumb"; }
         /** A dial stepped by its up and down buttons alone. */
         bool stepped() const { return type == 5 || type == 6; }
+        /** A text or compact dial, its indicator along its face's foot. */
+        bool faced() const { return type == 4 || type == 8; }
     };
     inline static const std::vector<Small> C_small {
         { 60, 3, 40, 30 },  { 61, 3, 62, 24 },  { 62, 3, 62, 30 },  { 63, 3, 62, 44 },  { 64, 3, 100, 30 },
@@ -242,6 +251,8 @@ struct FieldCases
         { 95, 9, 62, 78 },  { 96, 9, 62, 110 },  { 97, 4, 20, 20 },  { 98, 4, 62, 30 },  { 99, 8, 40, 40 },
         { 100, 5, 62, 30 }, { 101, 5, 40, 20 },  { 102, 6, 62, 40 }
     };
+    /** The small round dials whose up and down buttons are shown beside or under their knob. */
+    inline static const std::vector<int> C_buttonedDials { 82, 84, 85, 86, 89, 91, 92, 93 };
     /** A small control at x, y, range 0 to 100, bound through binding(id) as everyKindComponents
         binds its controls. */
     static juce::String smallControl(const Small& s, int x, int y,
@@ -508,8 +519,10 @@ struct FieldCases
         then dragged from there towards the middle of the range, by a finger at either end and by
         the mouse in the middle; each slider at 0, its thumb tapped and dragged the same by a
         finger; each up/down dial at 50, its Up button tapped by a finger and its Down button
-        pressed by the mouse. Then the dials at 25 and the sliders at 0, the area of the window
-        they take kept ("small area"), and the page's picture taken into png. */
+        pressed by the mouse; each text and compact dial at 50 and 30, dragged from its indicator by
+        the mouse and by a finger; each dial and slider at 50, dragged a short way by a finger, and a
+        round dial's Up button tapped after it. Then the dials at 25 and the sliders at 0, the area
+        of the window they take kept ("small area"), and the page's picture taken into png. */
     static juce::Array<juce::var> dialSteps(const std::function<juce::Array<juce::var>(int, int)>& change,
                                             const juce::String& png)
     {
@@ -552,6 +565,54 @@ struct FieldCases
                 if (!s.dial())
                     steps.add(keep(element(id(s.control, "Slit")) + ".getBoundingClientRect().height", "track " + name));
             }
+        // A drag from the middle of a text or compact dial's indicator, by the mouse at 50 and by a
+        // finger at 30.
+        for (const Small& s : C_smallDials)
+            for (const auto& [at, finger] : { std::make_pair(50, false), std::make_pair(30, true) })
+            {
+                if (!s.faced())
+                    continue;
+                steps.addArray(change(s.control, at));
+                steps.add(wait(entry(s.control) + ".value === " + juce::String(at)));
+                steps.add(step("{\"drag\": \"" + id(s.control, "Indicator") + "\", \"by\": [0, " + juce::String(-C_travel)
+                               + "], \"finger\": " + (finger ? "true" : "false") + "}"));
+                steps.add(settled());
+                steps.add(keep(entry(s.control) + ".value", "indicator " + juce::String(s.control) + (finger ? " finger" : " mouse")));
+            }
+        // A finger's short drag of each knob and face from the middle of its range to the right
+        // (up), towards the buttons or field beside it, and of each thumb down, towards its field;
+        // the values of all the controls before it, where the finger was lifted (kept by the
+        // page's first look at the lift) and after it; then a finger's tap on the Up button of a
+        // round dial that shows one.
+        const juce::String values = "JSON.stringify(XPage.objects.map(function (o) { return [o.objName, o.value]; }))";
+        steps.add(keep("(function () { window.XliftedValues = null; document.addEventListener('pointerup', function () {"
+                       " window.XliftedValues = " + values + "; }, true); return true; })()", "lifts kept"));
+        for (const Small& s : C_smallDials)
+        {
+            if (s.stepped())
+                continue;
+            const juce::String name = juce::String(s.control), travel = juce::String(C_shortMoves * C_shortMove);
+            steps.addArray(change(s.control, 50));
+            steps.add(wait(entry(s.control) + ".value === 50"));
+            steps.add(keep(values, "before short drag " + name));
+            steps.add(step("{\"drag\": \"" + id(s.control, s.dial() ? s.turned() : "Thumb") + "\", \"by\": "
+                           + (s.dial() ? "[" + travel + ", 0]" : "[0, " + travel + "]") + ", \"moves\": "
+                           + juce::String(C_shortMoves) + ", \"finger\": true}"));
+            steps.add(settled());
+            steps.add(keep("window.XliftedValues", "lifted " + name));
+            steps.add(keep(values, "after short drag " + name));
+            steps.add(keep(entry(s.control) + ".value", "short drag " + name));
+            steps.add(keep("!!(document.activeElement && document.activeElement.XvalueEntry)", "short drag focused " + name));
+            if (!s.dial())
+                steps.add(keep(element(id(s.control, "Slit")) + ".getBoundingClientRect().height", "short track " + name));
+            if (std::find(C_buttonedDials.begin(), C_buttonedDials.end(), s.control) != C_buttonedDials.end())
+            {
+                steps.add(keep(element(id(s.control, "Up")) + ".getClientRects().length > 0", "Up shown " + name));
+                steps.add(step("{\"press\": \"" + id(s.control, "Up") + "\", \"at\": [0.5, 0.5], \"finger\": true}"));
+                steps.add(settled());
+                steps.add(keep(entry(s.control) + ".value", "Up after drag " + name));
+            }
+        }
         for (const Small& s : C_smallDials)
         {
             const int at = s.dial() ? 25 : 0;
@@ -733,6 +794,40 @@ struct FieldCases
                     << name;
                 EXPECT_FALSE((bool) value("focused " + name)) << name;
             }
+        // A drag from the indicator turns a text or compact dial as one from its face.
+        for (const Small& s : C_smallDials)
+            if (s.faced())
+            {
+                const juce::String name = juce::String(s.control);
+                EXPECT_NEAR((int) value("indicator " + name + " mouse"), 50 + C_travel * 100.0 / 200, 1.0) << name;
+                EXPECT_NEAR((int) value("indicator " + name + " finger"), 30 + C_travel * 100.0 / 200, 1.0) << name;
+            }
+        // A finger's short drag ends where the finger let go: no click after it steps the dial's
+        // button or changes any other control, and no field takes the focus; a tap on the Up
+        // button right after it steps once.
+        for (const Small& s : C_smallDials)
+        {
+            if (s.stepped())
+                continue;
+            const juce::String name = juce::String(s.control);
+            const double perPixel = s.dial() ? 100.0 / 200 : -100.0 / std::max(1.0, (double) value("short track " + name));
+            const int dragged = (int) value("short drag " + name);
+            EXPECT_NEAR(dragged, 50 + C_shortMoves * C_shortMove * perPixel, 1.0) << name;
+            EXPECT_FALSE((bool) value("short drag focused " + name)) << name;
+            EXPECT_EQ(value("after short drag " + name).toString(), value("lifted " + name).toString()) << name;
+            // Before the drag, every other control held what it holds after it.
+            const juce::var before = juce::JSON::parse(value("before short drag " + name).toString());
+            const juce::var after = juce::JSON::parse(value("after short drag " + name).toString());
+            ASSERT_EQ(before.size(), after.size()) << name;
+            for (int i = 0; i < before.size(); ++i)
+                if (before[i][0].toString() != "X_" + name)
+                    EXPECT_EQ(juce::JSON::toString(after[i]), juce::JSON::toString(before[i])) << name;
+            if (std::find(C_buttonedDials.begin(), C_buttonedDials.end(), s.control) != C_buttonedDials.end())
+            {
+                EXPECT_TRUE((bool) value("Up shown " + name)) << name;
+                EXPECT_EQ((int) value("Up after drag " + name), dragged + 1) << name;
+            }
+        }
         expectArea(engine, seen, png, reference);
     }
 
