@@ -1284,21 +1284,26 @@ TEST_P(DalmiranteSiteBrowser, AValueTheProcessorToldDuringThePagesOwnWriteIsShow
         const juce::String name = juce::String(n), field = web_test::FieldCases::id(n, "Value");
         const juce::String entry = web_test::FieldCases::entry(n), element = web_test::FieldCases::element(field);
         const int holds = c.how == "visitor" ? 20 : 50;
-        // The milliseconds from the other visitor's write (or from the page's own) until the page
-        // shows what the processor holds, its write answered; -1 where it does not within 8 s.
-        const juce::String shown = "(function () { var t0 = performance.now(); var look = function () {"
+        // The milliseconds until the page shows what the processor holds, its write answered,
+        // from the other visitor's write, made 50 ms after the page's own has begun (or from the
+        // page's own, once the visitor's step is done); -1 where it does not within 8 s.
+        const juce::String shown = "function () { var t0 = performance.now(); var look = function () {"
                                    " if (" + entry + ".pendingWrites === 0 && " + entry + ".value === " + juce::String(holds)
                                    + " && " + element + ".value === '" + juce::String(holds) + "')"
-                                   " return done(Math.round(performance.now() - t0));"
-                                   " if (performance.now() - t0 > 8000) return done(-1); setTimeout(look, 10); };";
+                                   " return XPage.testShown = Math.round(performance.now() - t0);"
+                                   " if (performance.now() - t0 > 8000) return XPage.testShown = -1; setTimeout(look, 5); };"
+                                   + (c.how == "visitor" ? " fetch('/api', {method: 'POST', credentials: 'same-origin', body:"
+                                                           " JSON.stringify({action: 'set', resource: [{'/awdsp/Ctl" + name
+                                                               + "/value/0': 20}], by: 'another visitor'})});"
+                                                         : "")
+                                   + " look(); }";
         if (c.how == "visitor")
         {
+            steps.add(web_test::FieldCases::keep("(function () { XPage.testShown = undefined; var begun = function () {"
+                                                 " if (!(" + entry + ".pendingWrites > 0)) return setTimeout(begun, 2);"
+                                                 " setTimeout(" + shown + ", 50); }; begun(); return true; })()",
+                                                 "watched " + name));
             steps.add(web_test::FieldCases::step("{\"type\": \"" + field + "\", \"text\": \"60\"}"));
-            steps.add(web_test::FieldCases::keep(
-                "new Promise(function (done) { setTimeout(function () { " + shown
-                    + " fetch('/api', {method: 'POST', credentials: 'same-origin', body: JSON.stringify({action: 'set',"
-                      " resource: [{'/awdsp/Ctl" + name + "/value/0': 20}], by: 'another visitor'})}); look(); })(); }, 50); })",
-                "shown " + name));
         }
         else
         {
@@ -1306,8 +1311,11 @@ TEST_P(DalmiranteSiteBrowser, AValueTheProcessorToldDuringThePagesOwnWriteIsShow
                 steps.add(web_test::FieldCases::step("{\"type\": \"" + field + "\", \"text\": \"80\"}"));
             else
                 steps.add(web_test::FieldCases::step("{\"click\": \"" + web_test::FieldCases::id(n, "Up") + "\"}"));
-            steps.add(web_test::FieldCases::keep("new Promise(function (done) { " + shown + " look(); })(); })", "shown " + name));
+            steps.add(web_test::FieldCases::keep("(function () { XPage.testShown = undefined; (" + shown + ")(); return true; })()",
+                                                 "watched " + name));
         }
+        steps.add(web_test::FieldCases::wait("XPage.testShown !== undefined"));
+        steps.add(web_test::FieldCases::keep("XPage.testShown", "shown " + name));
         // Enter on the value shown sends nothing: the processor holds it.
         steps.add(web_test::FieldCases::step("{\"click\": \"" + field + "\"}"));
         steps.add(web_test::FieldCases::wait("document.activeElement === " + element));
