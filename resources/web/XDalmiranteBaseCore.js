@@ -1,7 +1,8 @@
 // The base script of a Dalmirante processor's web control pages: values travel through the
 // processor's own interface at the page's origin, as the control panel speaks it: the current
 // values once ("/system/device.currentvalue"), then the event stream ("/sse"), and the current
-// values again each time a lost stream is open again; a write is a "set" action posted to "/api"
+// values again each time a lost stream is open again, and after a write of the page during which
+// the processor told another value of the control; a write is a "set" action posted to "/api"
 // with the record's control string. When the processor asks for a logon, the page asks the
 // visitor for the user name and password and logs on ("/auth").
 var XPage = window.XPage || { kinds: {} };
