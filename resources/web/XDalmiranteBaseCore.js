@@ -1,7 +1,8 @@
 // The base script of a Dalmirante processor's web control pages: values travel through the
 // processor's own interface at the page's origin, as the control panel speaks it: the current
 // values once ("/system/device.currentvalue"), then the event stream ("/sse"), and the current
-// values again each time a lost stream is open again; a write is a "set" action posted to "/api"
+// values again each time a lost stream is open again, and after a write of the page during which
+// the processor told another value of the control; a write is a "set" action posted to "/api"
 // with the record's control string. When the processor asks for a logon, the page asks the
 // visitor for the user name and password and logs on ("/auth").
 var XPage = window.XPage || { kinds: {} };
@@ -350,30 +351,36 @@ XPage.link = {
         document.getElementById("XLogonUser").focus();
     },
 
-    /** How many times the event stream has been asked for. */
+    /** How many times the event stream has been asked for, and the number of the last one the
+        engine handed over to the page. */
     streams: 0,
+    handedOver: 0,
 
     /** The event stream: each event's data, from the end of its opening to the next opening, is a
         JSON object of targets and values (or that object's text quoted), read as the panel reads it.
         A stream that ends or fails is asked for again 2 s later, and then (again) the current
         values are read, as the processor may have changed them while the page was away: once as
-        the stream is asked for, since an engine may give the stream to the page only with its first
-        event, and once more when it has it, as the stream tells what changes from its opening on.
-        A value told or written since a read was asked stays (XPage.Xreceive). */
+        the stream is asked for, and once more when the page has it, as the stream tells what
+        changes from its opening on. An engine may give the stream to the page only with its first
+        event, and a quiet processor sends none: where the page does not have the stream 2 s after
+        the first read was answered, the values are read once more then (a change the processor
+        took between that read and the stream's opening, as a write the network held until it was
+        back, is shown). A value told or written since a read was asked stays (XPage.Xreceive). */
     xlisten: function (again)
     {
         var self = this;
         var asked = ++this.streams;
         if (again)
-            this.xreadAgain(asked);
+            this.xreadAgain(asked, true);
         fetch("/sse", { credentials: "same-origin", cache: "no-store" }).then(function (response) {
             if (response.status === 401)
                 throw new Error("logon");
             var reader = response.body.getReader();
             var decoder = new TextDecoder("utf-8", { ignoreBOM: true });
             var stream = { text: "", applied: false };
+            self.handedOver = asked;
             if (again)
-                self.xreadAgain(asked);
+                self.xreadAgain(asked, false);
             var pump = function () {
                 return reader.read().then(function (part) {
                     if (part.done)
@@ -392,21 +399,59 @@ XPage.link = {
     },
 
     /** The current values read again for the stream asked for as number stream: a read that
-        fails is tried again 2 s later, until the page asks for another stream. */
-    xreadAgain: function (stream)
+        fails is tried again 2 s later, until the page asks for another stream. After the first
+        read (first), the values are read once more 2 s after it was answered unless the engine
+        has handed that stream over by then. */
+    xreadAgain: function (stream, first)
     {
         var self = this;
         var asked = XPage.Xask();
         var current = function () { return self.streams === stream; };
         this.xreadCurrentValues().then(function (text) {
             self.xapplyCurrentValues(self.xread(text), asked);
+            if (first)
+                setTimeout(function () {
+                    if (current() && self.handedOver !== stream)
+                        self.xreadAgain(stream, false);
+                }, 2000);
         }).catch(function () {
             if (current())
                 setTimeout(function () {
                     if (current())
-                        self.xreadAgain(stream);
+                        self.xreadAgain(stream, first);
                 }, 2000);
         });
+    },
+
+    /** Whether a read of XreadAgain is under way, and whether another is wanted after it. */
+    rereading: false,
+    rereadWanted: false,
+
+    /** The current values read again now (XPage.XwriteInTurn asks, after a write during which the
+        processor told another value of the control written): one read at a time, and one more
+        once it ends where another was asked meanwhile, so that each asking is answered by a read
+        asked after it. */
+    XreadAgain: function ()
+    {
+        var self = this;
+        if (this.rereading)
+        {
+            this.rereadWanted = true;
+            return;
+        }
+        this.rereading = true;
+        var asked = XPage.Xask();
+        var ended = function () {
+            self.rereading = false;
+            if (self.rereadWanted)
+            {
+                self.rereadWanted = false;
+                self.XreadAgain();
+            }
+        };
+        this.xreadCurrentValues().then(function (text) {
+            self.xapplyCurrentValues(self.xread(text), asked);
+        }).then(ended, ended);
     },
 
     /** The current-value document's text, as the panel takes it (a byte-order mark included); the

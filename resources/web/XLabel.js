@@ -161,10 +161,13 @@ XPage.Xask = function ()
 
 /** A value the device reports for a key: every object bound to it shows it, unless its own write
     of that key is still under way (then it is kept as the device's value, shown should the
-    write fail). asked is the mark (Xask) of the read the value answers, undefined for a value the
-    device told unasked (an event, a write's answer): a read asked before the object took a newer
-    value (its own write that the device took, or a value told unasked) may have been read before
-    that, and is not applied to it. */
+    write fail, and a value told unasked is the device's news of the control during the write,
+    which XwriteInTurn looks at once the write is answered). asked is the mark (Xask) of the read
+    the value answers, undefined for a value the device told unasked (an event, a write's
+    answer): a read asked before the object took a newer value (its own write that the device
+    took, or a value told unasked) may have been read before that, and is not applied to it. A
+    read answered during the write may have been made before the device took it: it is no news
+    of the write. */
 XPage.Xreceive = function (key, raw, asked)
 {
     for (var i = 0; i < XPage.objects.length; ++i)
@@ -176,14 +179,29 @@ XPage.Xreceive = function (key, raw, asked)
             entry.newer = ++XPage.clock;
         else if (entry.newer > asked)
             continue;
+        if (asked === undefined || asked > entry.failedAt)
+            entry.unsure = false;
         if (entry.pendingWrites > 0)
         {
             entry.confirmed = raw;
-            entry.reported = true;
+            if (asked === undefined)
+                entry.reported = true;
             continue;
         }
         XPage.Xset(entry, raw, false);
     }
+};
+
+/** Whether writing raw (a value in the object's range and step) would change what the device
+    holds, as far as the page knows: not where raw is the value the page last sent and its write is
+    under way or waits, nor, with no write under way, where the device holds raw (it told it, or
+    took the page's write of it) and no write of the page failed since it told a value (a write
+    given up at its deadline may still reach the device). */
+XPage.XchangesDevice = function (entry, raw)
+{
+    if (entry.pendingWrites > 0)
+        return raw !== entry.sent;
+    return raw !== entry.confirmed || entry.unsure === true;
 };
 
 /** After a write the device refused or never answered: the object shows the device's last known
@@ -224,11 +242,18 @@ XPage.C_writeDeadline = 5000;
 /** One write of the object's value at a time: send(raw, signal) gives a promise, which fails when
     the device did not take the value, and gives the request up when the signal aborts. A write not
     answered within C_writeDeadline has failed and its request is given up. A value set while one
-    runs waits, and only the newest goes when it ends. When the last write fails, the object shows
-    what the device holds again. Each write's end takes a mark (XPage.writeEnded); one the device
-    took is the object's newest value, which no read asked before it replaces. */
+    runs waits, and only the newest goes when it ends (entry.sent is the newest sent or waiting).
+    When the last write fails, the object shows what the device holds again. Each write's end
+    takes a mark (XPage.writeEnded); one the device took is the object's newest value, which no
+    read asked before it replaces. When the last write was taken and the device told another
+    value of the control during it (another writer's after it, or the device's own limit), the
+    page reads the device's values again (XPage.link.XreadAgain, where the link has it; a link
+    without it reads every value after each write of the page anyway), so that it shows what the
+    device holds, while a value told before the device took the write and arriving late is not
+    shown over it. */
 XPage.XwriteInTurn = function (entry, raw, send)
 {
+    entry.sent = raw;
     if (entry.pendingWrites > 0)
     {
         entry.waitingValue = raw;
@@ -246,8 +271,10 @@ XPage.XwriteInTurn = function (entry, raw, send)
         }, XPage.C_writeDeadline);
     });
     var sent = Promise.resolve().then(function () { return send(raw, giveUp !== null ? giveUp.signal : undefined); });
+    var toldOther = false;
     Promise.race([sent, expired]).then(function () {
-        // The device holds the value written, unless it reported another meanwhile.
+        // The device holds the value written, unless it told another meanwhile.
+        toldOther = entry.reported && entry.confirmed !== raw;
         if (!entry.reported)
             entry.confirmed = raw;
         return true;
@@ -257,12 +284,17 @@ XPage.XwriteInTurn = function (entry, raw, send)
         clearTimeout(deadline);
         entry.pendingWrites = 0;
         XPage.writeEnded = ++XPage.clock;
+        entry.unsure = !taken;
         if (taken)
             entry.newer = XPage.writeEnded;
+        else
+            entry.failedAt = XPage.writeEnded;
         if (entry.waitingValue === undefined)
         {
             if (!taken)
                 XPage.Xrestore(entry);
+            else if (toldOther && XPage.link && XPage.link.XreadAgain)
+                XPage.link.XreadAgain();
             return;
         }
         var next = entry.waitingValue;
@@ -325,7 +357,10 @@ XPage.XtouchedPart = function (event)
 
 /** A text field that shows the value and takes a typed one with Enter. It shows what the device
     holds until the visitor changes its text: a click, a tap or Tab that only takes the focus
-    leaves it following the device, and Enter on text the visitor did not change sends nothing.
+    leaves it following the device. Enter sends the value typed, or the one shown where the text
+    was not changed, only where that changes what the device holds as far as the page knows
+    (XchangesDevice): not where the device holds it, but where the page's write of another value
+    is under way, or one failed since the device last told a value.
     Once the visitor has changed the text (a key, a paste, a drop, dictation), values from the
     device are kept, not shown; Escape, or leaving the field any other way than by Enter (another
     field, a press elsewhere, the window losing the focus), sends nothing and shows the device's
@@ -354,14 +389,11 @@ XPage.XvalueField = function (entry, field)
         }
         if (event.key !== "Enter" || field.readOnly)
             return;
-        if (!entry.typing)
-        {
-            field.Xleave();
-            return;
-        }
-        var raw = XPage.Xparse(entry, field.value);
+        // What the device holds and what the field last sent decide, not the text: the value
+        // shown (its text not changed, or put back as it was) goes where the device may not hold it.
+        var raw = entry.typing ? XPage.Xparse(entry, field.value) : entry.value;
         field.Xleave();
-        if (raw !== null)
+        if (raw !== null && raw !== undefined && XPage.XchangesDevice(entry, XPage.Xsnap(entry, raw)))
             XPage.Xset(entry, raw, true);
         field.value = XPage.Xformat(entry, entry.value);
     });
@@ -543,6 +575,7 @@ XPage.Xinit = function ()
         entry.confirmed = null;
         entry.pendingWrites = 0;
         entry.newer = 0;
+        entry.failedAt = 0;
         var kind = XPage.kinds[entry.objType];
         try
         {

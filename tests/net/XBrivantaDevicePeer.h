@@ -172,6 +172,9 @@ public:
         std::map<Bytes, int32_t> values;
         /** The single DSP writes received, in order: read record and value. */
         std::vector<std::pair<Bytes, int32_t>> writes;
+        /** The bounds the DSP holds a parameter within, by read record: a write beyond them is
+            taken at the bound, as a DSP holds a parameter at its own limit. */
+        std::map<Bytes, std::pair<int32_t, int32_t>> limits;
     };
 
     SimulatedDevice() : peer([this](const Request& r, int) { return answer(r); }) {}
@@ -436,7 +439,8 @@ private:
         if (f.size() >= 19 + 18 + 1)
         {
             const int32_t value = (int32_t) be32At(f, 33);
-            state.values[record] = value;
+            const auto limit = state.limits.find(record);
+            state.values[record] = limit != state.limits.end() ? std::clamp(value, limit->second.first, limit->second.second) : value;
             state.writes.emplace_back(record, value);
             return encodeFrame(answer, {});
         }

@@ -2417,3 +2417,76 @@ TEST_P(SiteMasterBrowser, AValuePutBackRightAfterThePagesOwnWriteIsShownThereAnd
             EXPECT_EQ((int) worked["values"][juce::Identifier("put back " + juce::String(n))], 200) << name;
     }
 }
+
+TEST_P(SiteMasterBrowser, AValueTheDSPHoldsAtItsLimitIsShownOnceThePagesWriteIsAnsweredAndTheValueSentBeforeGoesAgain)
+{
+    if (!havePHP())
+        GTEST_SKIP() << "php-cli is needed (scripts/deps.sh installs it)";
+    XBrivantaSMDeviceProxy proxy(deviceRecord());
+    XProxyCommandWait idle(proxy);
+    XBrivantaSMPhysicalDevice physical(&proxy);
+    // Two up/down dials with their fields, on parameters 1 and 2, which the DSP holds at 50 at
+    // most: the visitor types 80 into the first (at 40), and presses Up on the second (at 50).
+    ASSERT_NE(model->XcreateDefaultChild(), nullptr);
+    juce::String dials;
+    for (int n = 1; n <= 2; ++n)
+        dials << web_test::component(112000, " COMP_ID=\"" + juce::String(n) + "\" X=\"" + juce::String(10 + (n - 1) * 100)
+                                                 + "\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"50\" DIAL_TYPE=\"5\" MIN=\"0\" MAX=\"100\" STEP=\"1\"",
+                                     parameterElement(n));
+    addWebPage("Limits", dials, {});
+    addDSP();
+    const juce::File root = appFolder().getChildFile("device/www");
+    pushAndLayOut(physical, proxy, root);
+    SimulatedDevice& dsp = device;
+    dsp.edit([&](SimulatedDevice::State& s) {
+        s.values[record(1)] = 40;
+        s.values[record(2)] = 50;
+        for (int n = 1; n <= 2; ++n)
+            s.limits[record(n)] = { 0, 50 };
+    });
+    XSiteScriptServer server;
+    server.record = appFolder().getChildFile("answers.log");
+    ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
+
+    juce::Array<juce::var> steps { web_test::valuesShownStep({ { "X_1", 40 }, { "X_2", 50 } }) };
+    for (int n = 1; n <= 2; ++n)
+    {
+        const juce::String name = juce::String(n), field = web_test::FieldCases::id(n, "Value");
+        const juce::String entry = web_test::FieldCases::entry(n), element = web_test::FieldCases::element(field);
+        if (n == 1)
+            steps.add(web_test::FieldCases::step("{\"type\": \"" + field + "\", \"text\": \"80\"}"));
+        else
+            steps.add(web_test::FieldCases::step("{\"click\": \"" + web_test::FieldCases::id(n, "Up") + "\"}"));
+        // The milliseconds until the page shows the DSP's 50, its write answered; -1 where it
+        // does not within 8 s.
+        steps.add(web_test::FieldCases::keep("new Promise(function (done) { var t0 = performance.now(); var look = function () {"
+                                             " if (" + entry + ".pendingWrites === 0 && " + entry + ".value === 50 && " + element
+                                             + ".value === '50') return done(Math.round(performance.now() - t0));"
+                                               " if (performance.now() - t0 > 8000) return done(-1); setTimeout(look, 10); }; look(); })",
+                                             "shown " + name));
+        // Enter on the value shown sends nothing; the value sent before, typed again, goes.
+        steps.add(web_test::FieldCases::step("{\"click\": \"" + field + "\"}"));
+        steps.add(web_test::FieldCases::wait("document.activeElement === " + element));
+        steps.add(web_test::FieldCases::step(R"~({"keys": "", "end": "ENTER"})~"));
+        steps.add(web_test::FieldCases::wait("document.activeElement !== " + element));
+        steps.add(web_test::FieldCases::settled());
+        steps.add(web_test::FieldCases::step("{\"type\": \"" + field + "\", \"text\": \"" + (n == 1 ? "80" : "51") + "\"}"));
+        steps.add(web_test::FieldCases::settled());
+        steps.add(web_test::FieldCases::wait(entry + ".value === 50 && " + element + ".value === '50'"));
+    }
+    const juce::var worked = web_test::operatePage(GetParam(), "http://127.0.0.1:" + juce::String(server.port) + "/Limits.html",
+                                                   steps, appFolder());
+    EXPECT_TRUE(failures(worked["errors"]).isEmpty()) << failures(worked["errors"]).joinIntoString("\n");
+
+    std::map<int, std::vector<int>> written;
+    for (const auto& [r, value] : dsp.snapshot().writes)
+        written[r[13]].push_back(value);
+    EXPECT_EQ(written[1], (std::vector<int> { 80, 80 }));
+    EXPECT_EQ(written[2], (std::vector<int> { 51, 51 }));
+    for (int n = 1; n <= 2; ++n)
+    {
+        const int ms = (int) worked["values"][juce::Identifier("shown " + juce::String(n))];
+        EXPECT_GE(ms, 0) << n;
+        EXPECT_LE(ms, 2000) << n;
+    }
+}

@@ -1238,3 +1238,160 @@ TEST_P(DalmiranteSiteBrowser, APageBackFromALostStreamShowsWhatTheProcessorChang
     EXPECT_EQ(writtenTo("/awdsp/Trim/value/0"), "55");
     EXPECT_EQ(writtenTo("/awdsp/Level/value/0"), "20");
 }
+
+TEST_P(DalmiranteSiteBrowser, AValueTheProcessorToldDuringThePagesOwnWriteIsShownOnceItIsAnsweredAndTheValueSentBeforeGoesAgain)
+{
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
+    // The cases, each an up/down dial with its field on a control of its own: another visitor
+    // writes 20 50 ms after the page's 60; or the processor holds the control at 50 at most and
+    // the visitor types 80 into the field, or presses Up where it holds 50. The processor takes
+    // each set at once, tells the value it then holds on its stream, and answers the set
+    // answerAfter ms later.
+    struct Case
+    {
+        juce::String how;
+        int answerAfter;
+    };
+    const std::vector<Case> cases { { "visitor", 100 }, { "visitor", 300 }, { "visitor", 1000 }, { "typed", 0 },
+                                    { "typed", 100 },   { "up", 0 },        { "up", 100 } };
+    juce::String dials;
+    juce::StringArray held, limits, slow;
+    for (int n = 1; n <= (int) cases.size(); ++n)
+    {
+        const Case& c = cases[(size_t) n - 1];
+        dials << web_test::component(112000, " COMP_ID=\"" + juce::String(n) + "\" X=\"" + juce::String(10 + (n - 1) * 100)
+                                                 + "\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"50\" DIAL_TYPE=\"5\"" + juce::String(C_range),
+                                     controlOf("Ctl" + juce::String(n), "value"));
+        const juce::String target = quoted("/awdsp/Ctl" + juce::String(n) + "/value/0");
+        held.add(target + (c.how == "up" ? ":50" : ":40"));
+        if (c.how != "visitor")
+            limits.add(target + ":[0,50]");
+        slow.add(target + ":" + juce::String(c.answerAfter));
+    }
+    ASSERT_NE(addPage("Told", dials), nullptr);
+    setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{" + held.joinIntoString(",") + "}}");
+    setReply("limits.json", "{" + limits.joinIntoString(",") + "}");
+    setReply("answer-after.json", "{" + slow.joinIntoString(",") + "}");
+    setReply("echo-sets", "1");
+    ASSERT_TRUE(pushSite());
+
+    juce::Array<juce::var> steps { logonStep() };
+    steps.add(web_test::FieldCases::wait("XPage.ready && XPage.objects.every(function (o) { return o.value !== null; })"));
+    for (int n = 1; n <= (int) cases.size(); ++n)
+    {
+        const Case& c = cases[(size_t) n - 1];
+        const juce::String name = juce::String(n), field = web_test::FieldCases::id(n, "Value");
+        const juce::String entry = web_test::FieldCases::entry(n), element = web_test::FieldCases::element(field);
+        const int holds = c.how == "visitor" ? 20 : 50;
+        // The milliseconds until the page shows what the processor holds, its write answered,
+        // from the other visitor's write, made 50 ms after the page's own has begun (or from the
+        // page's own, once the visitor's step is done); -1 where it does not within 8 s.
+        const juce::String shown = "function () { var t0 = performance.now(); var look = function () {"
+                                   " if (" + entry + ".pendingWrites === 0 && " + entry + ".value === " + juce::String(holds)
+                                   + " && " + element + ".value === '" + juce::String(holds) + "')"
+                                   " return XPage.testShown = Math.round(performance.now() - t0);"
+                                   " if (performance.now() - t0 > 8000) return XPage.testShown = -1; setTimeout(look, 5); };"
+                                   + (c.how == "visitor" ? " fetch('/api', {method: 'POST', credentials: 'same-origin', body:"
+                                                           " JSON.stringify({action: 'set', resource: [{'/awdsp/Ctl" + name
+                                                               + "/value/0': 20}], by: 'another visitor'})});"
+                                                         : "")
+                                   + " look(); }";
+        if (c.how == "visitor")
+        {
+            steps.add(web_test::FieldCases::keep("(function () { XPage.testShown = undefined; var begun = function () {"
+                                                 " if (!(" + entry + ".pendingWrites > 0)) return setTimeout(begun, 2);"
+                                                 " setTimeout(" + shown + ", 50); }; begun(); return true; })()",
+                                                 "watched " + name));
+            steps.add(web_test::FieldCases::step("{\"type\": \"" + field + "\", \"text\": \"60\"}"));
+        }
+        else
+        {
+            if (c.how == "typed")
+                steps.add(web_test::FieldCases::step("{\"type\": \"" + field + "\", \"text\": \"80\"}"));
+            else
+                steps.add(web_test::FieldCases::step("{\"click\": \"" + web_test::FieldCases::id(n, "Up") + "\"}"));
+            steps.add(web_test::FieldCases::keep("(function () { XPage.testShown = undefined; (" + shown + ")(); return true; })()",
+                                                 "watched " + name));
+        }
+        steps.add(web_test::FieldCases::wait("XPage.testShown !== undefined"));
+        steps.add(web_test::FieldCases::keep("XPage.testShown", "shown " + name));
+        // Enter on the value shown sends nothing: the processor holds it.
+        steps.add(web_test::FieldCases::step("{\"click\": \"" + field + "\"}"));
+        steps.add(web_test::FieldCases::wait("document.activeElement === " + element));
+        steps.add(web_test::FieldCases::step(R"~({"keys": "", "end": "ENTER"})~"));
+        steps.add(web_test::FieldCases::wait("document.activeElement !== " + element));
+        steps.add(web_test::FieldCases::settled());
+        // The value the page sent before, typed again, goes; the page shows what the processor
+        // then holds.
+        const juce::String before = c.how == "visitor" ? "60" : c.how == "typed" ? "80" : "51";
+        steps.add(web_test::FieldCases::step("{\"type\": \"" + field + "\", \"text\": \"" + before + "\"}"));
+        steps.add(web_test::FieldCases::settled());
+        steps.add(web_test::FieldCases::wait(entry + ".value === " + (c.how == "visitor" ? before : "50") + " && " + element
+                                             + ".value === '" + (c.how == "visitor" ? before : "50") + "'"));
+        steps.add(web_test::FieldCases::keep(element + ".value", "again " + name));
+    }
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Told.html"), steps, app.get());
+    for (const auto& error : *seen["errors"].getArray())
+        EXPECT_TRUE(error.toString().contains("status of 401")) << error.toString();
+
+    for (int n = 1; n <= (int) cases.size(); ++n)
+    {
+        const Case& c = cases[(size_t) n - 1];
+        const juce::String what = c.how + ", answered after " + juce::String(c.answerAfter) + " ms";
+        const int ms = (int) seen["values"][juce::Identifier("shown " + juce::String(n))];
+        EXPECT_GE(ms, 0) << what;
+        EXPECT_LE(ms, 2000) << what;
+        EXPECT_EQ(seen["values"][juce::Identifier("again " + juce::String(n))].toString(), c.how == "visitor" ? "60" : "50") << what;
+        EXPECT_EQ(writtenTo("/awdsp/Ctl" + juce::String(n) + "/value/0"),
+                  c.how == "visitor" ? "60 20 60" : c.how == "typed" ? "80 80" : "51 51")
+            << what;
+    }
+}
+
+TEST_P(DalmiranteSiteBrowser, AWriteGivenUpAtItsDeadlineThatReachesTheProcessorLaterIsShownWhenItDoes)
+{
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
+    // A text box on Level; the processor holds 40 and tells the page of every value set.
+    ASSERT_NE(addPage("Late", web_test::component(116004, " COMP_ID=\"1\" X=\"10\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"26\""
+                                                               + juce::String(C_range),
+                                                  controlOf("Level", "value"))),
+              nullptr);
+    setReply("currentvalue.txt", "{\"/system/device.currentvalue\":{\"/awdsp/Level/value/0\":40}}");
+    setReply("echo-sets", "1");
+    ASSERT_TRUE(pushSite());
+
+    const juce::String field = "document.getElementById('X_1_Value')", entry = web_test::FieldCases::entry(1);
+    // The visitor's connection goes away for 9 s. Once the page has lost its stream (and asks for
+    // it again), the visitor types 55: the network holds it past the page's 5 s deadline. When the
+    // connection is back, the network carries the page's read first, the write 0.3 s later and the
+    // stream's request 1 s later: the processor takes 55 with no stream open.
+    const juce::String cut = R"~({"ms": 9000, "after": {"/api": 300, "/sse": 1000}})~";
+    juce::Array<juce::var> steps { logonStep() };
+    steps.add(web_test::FieldCases::wait("XPage.ready && XPage.link.streams === 1 && " + field + ".value === '40'"));
+    auto* write = new juce::DynamicObject();
+    write->setProperty("write", folder().getChildFile("cut.json").getFullPathName());
+    write->setProperty("text", cut);
+    steps.add(juce::var(write));
+    steps.add(web_test::FieldCases::wait("XPage.link.streams === 2"));
+    steps.add(web_test::FieldCases::step(R"~({"type": "X_1_Value", "text": "55"})~"));
+    // Given up: the page shows the processor's 40 again; then the write reaches it, and the page
+    // shows it.
+    steps.add(web_test::FieldCases::wait(entry + ".pendingWrites === 0 && " + field + ".value === '40'"));
+    steps.add(web_test::FieldCases::keep(entry + ".value", "given up"));
+    steps.add(web_test::FieldCases::wait(entry + ".value === 55 && " + field + ".value === '55'"));
+    // The step after: the next value typed goes and stays.
+    steps.add(web_test::FieldCases::step(R"~({"type": "X_1_Value", "text": "65"})~"));
+    steps.add(web_test::FieldCases::settled());
+    steps.add(web_test::FieldCases::keep(field + ".value", "next"));
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Late.html"), steps, app.get());
+    for (const auto& error : *seen["errors"].getArray())
+        EXPECT_TRUE(error.toString().contains("status of 401") || error.toString().contains("/sse")
+                    || error.toString().contains("/api"))
+            << error.toString();
+
+    EXPECT_EQ((int) seen["values"]["given up"], 40);
+    EXPECT_EQ(seen["values"]["next"].toString(), "65");
+    EXPECT_EQ(writtenTo("/awdsp/Level/value/0"), "55 65");
+}
