@@ -1,6 +1,7 @@
 #include "net/XTCPSocketUtility.h"
 #include "core/XCallDeadline.h"
 #include "core/XLogger.h"
+#include "net/XDeviceAbsenceWatch.h"
 
 #include <cerrno>
 #include <chrono>
@@ -29,6 +30,49 @@ void XTCPSocketUtility::XsetControlSocketOptions(juce::StreamingSocket& socket)
 #endif
 }
 
+void XTCPSocketUtility::XsetDeviceSocketOptions(juce::StreamingSocket& socket)
+{
+    XsetControlSocketOptions(socket);
+#ifdef TCP_USER_TIMEOUT
+    const int handle = socket.getRawSocketHandle();
+    const unsigned int limit = (unsigned int) C_unacknowledgedMilliseconds;
+    if (handle >= 0)
+        setsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, sizeof(limit));
+#endif
+}
+
+namespace
+{
+/** A call on the socket failed with error: when that is the time-out of bytes left unacknowledged
+    on a device socket, the device is told away for every pool. */
+void xnoteFailure(juce::StreamingSocket& socket, int error)
+{
+#ifdef TCP_USER_TIMEOUT
+    if (error != ETIMEDOUT)
+        return;
+    const int handle = socket.getRawSocketHandle();
+    unsigned int limit = 0;
+    socklen_t size = sizeof(limit);
+    if (handle < 0 || ::getsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, &size) != 0 || limit == 0)
+        return; // a server's socket, or one of a kind that waits for its peer otherwise
+    if (auto* watch = XDeviceAbsenceWatch::XgetInstance())
+        watch->XnoteSilent(socket.getHostName(), socket.getPort());
+#else
+    juce::ignoreUnused(socket, error);
+#endif
+}
+
+/** The socket's pending error (taken from it), for a poll that reported one. */
+void xnoteSocketError(juce::StreamingSocket& socket)
+{
+    int error = 0;
+    socklen_t size = sizeof(error);
+    const int handle = socket.getRawSocketHandle();
+    if (handle >= 0 && ::getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0)
+        xnoteFailure(socket, error);
+}
+} // namespace
+
 int XTCPSocketUtility::Xreceive(juce::StreamingSocket& socket, void* buffer, int maxBytes, int waitMilliseconds)
 {
     const int handle = socket.getRawSocketHandle();
@@ -48,6 +92,7 @@ int XTCPSocketUtility::Xreceive(juce::StreamingSocket& socket, void* buffer, int
         return -1; // readable with nothing to read: the peer closed the connection
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
         return 0;
+    xnoteFailure(socket, errno);
     return -1;
 }
 
@@ -83,6 +128,7 @@ int XTCPSocketUtility::XreceiveWaiting(juce::StreamingSocket& socket, void* buff
         return -1; // the peer closed the connection (or a stop shut the socket down)
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
         return 0; // the time-out passed, or a signal came
+    xnoteFailure(socket, errno);
     return -1;
 }
 
@@ -100,7 +146,11 @@ int XTCPSocketUtility::XwaitUntilReady(juce::StreamingSocket& socket, bool forRe
     if (forReading)
         return (revents & (POLLIN | POLLHUP | POLLERR)) != 0 ? 1 : 0; // the read tells what happened
     if ((revents & (POLLERR | POLLHUP)) != 0)
+    {
+        if ((revents & POLLERR) != 0)
+            xnoteSocketError(socket);
         return -1;
+    }
     return (revents & POLLOUT) != 0 ? 1 : 0;
 }
 
@@ -137,7 +187,12 @@ int XTCPSocketUtility::XsendOnce(juce::StreamingSocket& socket, const void* data
     // when a stalled peer has filled the window; the caller waits again with its own limit.
     const auto count = ::send(handle, data, (size_t) length, C_sendFlags | MSG_DONTWAIT);
     if (count < 0)
-        return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+    {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            return 0;
+        xnoteFailure(socket, errno);
+        return -1;
+    }
     return (int) count;
 }
 
@@ -180,6 +235,8 @@ PeerEnd xpeerEnd(juce::StreamingSocket& socket)
     pollfd entry { handle, (short) (POLLIN | POLLRDHUP), 0 };
     if (::poll(&entry, 1, 0) <= 0)
         return PeerEnd::open;
+    // A failure found here, before a write, may be old: the connection is replaced, and the
+    // device is not told away for it.
     if ((entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
         return PeerEnd::broken;
     return (entry.revents & POLLRDHUP) != 0 ? PeerEnd::closed : PeerEnd::open;
@@ -222,7 +279,9 @@ size_t XTCPSocketUtility::XdropWaiting(juce::StreamingSocket& socket, void* buff
         }
         if (count < 0 && errno == EINTR)
             continue;
-        // 0: the peer closed its end; an error other than "nothing waiting": a reset.
+        // 0: the peer closed its end; an error other than "nothing waiting": a reset, or bytes
+        // written before that the device never acknowledged (a failure that may be old, before a
+        // request: the connection is replaced without telling the device away).
         ended = count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         break;
     }

@@ -84,7 +84,7 @@ packages=(
   zlib1g-dev locales imagemagick
   libpugixml-dev libspng-dev
   chromium chromium-driver webkit2gtk-driver python3-selenium
-  php-cli php-xml
+  php-cli php-xml nftables
   exfat-fuse exfatprogs
 )
 if [[ ${DOZAD_DEPS_FUZZ:-} == 1 ]]; then
