@@ -14,6 +14,7 @@
 
 #include "ids/XGenericProtocolDescription.h"
 #include "net/XDeviceAbsenceWatch.h"
+#include "net/XGenericDSPService.h"
 #include "net/XTCPGenericClient.h"
 #include "tests/support/XLoopbackListener.h"
 #include "tests/support/XLoopbackSockets.h"
@@ -177,8 +178,9 @@ TEST(XTCPGenericClient, TwentyDevicesSwitchedOffAtOnceHoldNeitherTheTickNorADevi
 }
 
 // A real power cycle with the connection open (no close or reset arrives while the device is
-// off): the exchange written into the silence fails once its bytes stay unacknowledged, the
-// device is known away, and the first exchange after its return goes through within 2 s.
+// off): the exchange written into the silence fails once its bytes stay unacknowledged, not at
+// the end of its 10 s reply wait, the device is known away, and the first exchange after its
+// return goes through within 2 s.
 TEST(XTCPGenericClient, ADeviceThatLostPowerWithItsConnectionOpenIsReachedWithinTwoSecondsOfItsReturn)
 {
     XOwnNetwork network;
@@ -187,10 +189,11 @@ TEST(XTCPGenericClient, ADeviceThatLostPowerWithItsConnectionOpenIsReachedWithin
     XReturningDevice device('\n', [](const std::string&) { return std::string("A\n"); });
     RunningPool running;
     Framing description(2, "", "0a");
+    // With the generic service's reply wait.
     XexpectReachedSoonAfterAPowerCycle(device, [&] {
         unsigned char reply[XGenericFrameReader::C_bufferSize];
         return running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, &description, false, "?\n", 2, reply,
-                                                    2000)
+                                                    XGenericDSPService::C_replyWaitMilliseconds)
                == 2;
     });
 }

@@ -311,6 +311,8 @@ struct XAbsenceRun
     long long firstAfterReturn = -1;
     /** Requests that took 2500 ms or more (a connect that ran into its time-out). */
     int slowRequests = 0;
+    /** Milliseconds of the longest request. */
+    long long longestRequest = 0;
     /** Connections the device accepted from its return to that first request's end. */
     int acceptedAtReturn = 0;
 };
@@ -346,6 +348,9 @@ inline XAbsenceRun XrunThroughAbsenceOf(XReturningDevice& device, int awayMillis
         const bool through = request();
         if (Clock::now() - started >= std::chrono::milliseconds(2500))
             ++run.slowRequests;
+        run.longestRequest = std::max(
+            run.longestRequest,
+            (long long) std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count());
         if (through && wasBack)
         {
             run.firstAfterReturn = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - backAt).count();
@@ -391,8 +396,10 @@ inline XAbsenceRun XrunThroughPowerCycle(XReturningDevice& device, XPortBlackHol
 }
 
 /** For each power cycle of 10 s and of 40 s with the connection open, the reset of an old
-    connection coming at its next retransmission and never (a request every 100 ms meanwhile): the
-    first request after the device's return goes through within 2 s, and the next at once. Needs
+    connection coming at its next retransmission and never (a request every 100 ms meanwhile): no
+    request waits longer than 6 s (what was written into the silence fails once it stays
+    unacknowledged, whatever the reply wait), the first request after the device's return goes
+    through within 2 s, and the next at once. Needs
     a network of the test's own (XOwnNetwork), entered before the device and the pool were made. */
 inline void XexpectReachedSoonAfterAPowerCycle(XReturningDevice& device, const std::function<bool()>& request)
 {
@@ -411,6 +418,7 @@ inline void XexpectReachedSoonAfterAPowerCycle(XReturningDevice& device, const s
         const auto run = XrunThroughPowerCycle(device, hole, cycle.off, cycle.resetComes, request);
         EXPECT_GE(run.firstAfterReturn, 0);
         EXPECT_LE(run.firstAfterReturn, 2000);
+        EXPECT_LE(run.longestRequest, 6000);
         // The user's next request goes through at once.
         EXPECT_TRUE(request());
     }
