@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
+#include <linux/sockios.h>
 #include <sys/socket.h>
 
 #ifdef MSG_NOSIGNAL
@@ -60,6 +61,50 @@ void xnoteFailure(juce::StreamingSocket& socket, int error)
 #else
     juce::ignoreUnused(socket, error);
 #endif
+}
+
+/** The limit of a device socket while a write fills what the device takes: a device that stops
+    reading for a while (busy with what it was sent) keeps its window shut and acknowledges the
+    probes, but the system would count that time against the limit too. */
+constexpr unsigned int C_parkedUnacknowledgedMilliseconds = 600000;
+
+/** The device socket's limit, 0 for a socket of another kind. */
+unsigned int xunacknowledgedLimit(int handle)
+{
+#ifdef TCP_USER_TIMEOUT
+    unsigned int limit = 0;
+    socklen_t size = sizeof(limit);
+    if (::getsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, &size) == 0)
+        return limit;
+#endif
+    return 0;
+}
+
+void xsetUnacknowledgedLimit(int handle, unsigned int limit)
+{
+#ifdef TCP_USER_TIMEOUT
+    ::setsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, sizeof(limit));
+#endif
+}
+
+/** A send that the socket could not take whole: the device's window or the socket's buffer is
+    full, so the write may stall while the device reads nothing; the device socket's limit waits
+    until all of it has been acknowledged. */
+void xparkUnacknowledgedLimit(int handle)
+{
+    if (xunacknowledgedLimit(handle) == (unsigned int) XTCPSocketUtility::C_unacknowledgedMilliseconds)
+        xsetUnacknowledgedLimit(handle, C_parkedUnacknowledgedMilliseconds);
+}
+
+/** Before a send: a device socket's limit parked by a large write holds again once everything
+    written before has been acknowledged. */
+void xresumeUnacknowledgedLimit(int handle)
+{
+    if (xunacknowledgedLimit(handle) != C_parkedUnacknowledgedMilliseconds)
+        return;
+    int unacknowledged = 0;
+    if (::ioctl(handle, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0)
+        xsetUnacknowledgedLimit(handle, (unsigned int) XTCPSocketUtility::C_unacknowledgedMilliseconds);
 }
 
 /** The socket's pending error (taken from it), for a poll that reported one. */
@@ -183,16 +228,22 @@ int XTCPSocketUtility::XsendOnce(juce::StreamingSocket& socket, const void* data
     const int handle = socket.getRawSocketHandle();
     if (handle < 0 || !socket.isConnected())
         return -1;
+    xresumeUnacknowledgedLimit(handle);
     // Never blocks: after a wait for writability the kernel may still take only part, or nothing,
     // when a stalled peer has filled the window; the caller waits again with its own limit.
     const auto count = ::send(handle, data, (size_t) length, C_sendFlags | MSG_DONTWAIT);
     if (count < 0)
     {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        {
+            xparkUnacknowledgedLimit(handle);
             return 0;
+        }
         xnoteFailure(socket, errno);
         return -1;
     }
+    if (count < length)
+        xparkUnacknowledgedLimit(handle);
     return (int) count;
 }
 

@@ -25,7 +25,9 @@ public:
         a read, a write or a wait for writability of this class on the socket, tells the device
         away (XDeviceAbsenceWatch); found by the looks before a request (XpeerHasEnded,
         XpeerHasClosed, XdropWaiting), which may find an old failure, it only makes the
-        connection replaced. */
+        connection replaced. A write the socket cannot take whole (a large frame, a device that
+        stopped reading) sets the limit aside until all that was written has been acknowledged:
+        a device whose window stays shut acknowledges the probes and is only slow. */
     static void XsetDeviceSocketOptions(juce::StreamingSocket& socket);
     /** How long written bytes may stay unacknowledged on a device socket. */
     static constexpr int C_unacknowledgedMilliseconds = 3500;
