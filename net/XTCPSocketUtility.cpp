@@ -3,6 +3,7 @@
 #include "core/XLogger.h"
 #include "net/XDeviceAbsenceWatch.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -87,24 +88,46 @@ void xsetUnacknowledgedLimit(int handle, unsigned int limit)
 #endif
 }
 
+/** Handles whose limit may be parked, so that a send on any other costs no look at its limit.
+    A handle beyond the table is always looked at. */
+constexpr int C_markedHandles = 4096;
+std::atomic<bool> parkedHandles[C_markedHandles] {};
+
+bool xmayBeParked(int handle)
+{
+    return handle >= C_markedHandles || parkedHandles[handle].load(std::memory_order_relaxed);
+}
+
 /** A send that the socket could not take whole: the device's window or the socket's buffer is
     full, so the write may stall while the device reads nothing; the device socket's limit waits
     until all of it has been acknowledged. */
 void xparkUnacknowledgedLimit(int handle)
 {
-    if (xunacknowledgedLimit(handle) == (unsigned int) XTCPSocketUtility::C_unacknowledgedMilliseconds)
-        xsetUnacknowledgedLimit(handle, C_parkedUnacknowledgedMilliseconds);
+    if (xunacknowledgedLimit(handle) != (unsigned int) XTCPSocketUtility::C_unacknowledgedMilliseconds)
+        return;
+    xsetUnacknowledgedLimit(handle, C_parkedUnacknowledgedMilliseconds);
+    if (handle < C_markedHandles)
+        parkedHandles[handle] = true;
 }
 
 /** Before a send: a device socket's limit parked by a large write holds again once everything
     written before has been acknowledged. */
 void xresumeUnacknowledgedLimit(int handle)
 {
-    if (xunacknowledgedLimit(handle) != C_parkedUnacknowledgedMilliseconds)
+    if (!xmayBeParked(handle))
         return;
+    if (xunacknowledgedLimit(handle) != C_parkedUnacknowledgedMilliseconds)
+    {
+        if (handle < C_markedHandles)
+            parkedHandles[handle] = false; // another socket has the handle now
+        return;
+    }
     int unacknowledged = 0;
-    if (::ioctl(handle, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0)
-        xsetUnacknowledgedLimit(handle, (unsigned int) XTCPSocketUtility::C_unacknowledgedMilliseconds);
+    if (::ioctl(handle, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged != 0)
+        return;
+    xsetUnacknowledgedLimit(handle, (unsigned int) XTCPSocketUtility::C_unacknowledgedMilliseconds);
+    if (handle < C_markedHandles)
+        parkedHandles[handle] = false;
 }
 
 /** The socket's pending error (taken from it), for a poll that reported one. */
