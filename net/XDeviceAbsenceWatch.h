@@ -8,6 +8,9 @@
 // device is there and says that nothing listens yet), ends the absence, so that the next request
 // connects within a look's period of the device's return. A connect refused at once holds nothing
 // off (trying again costs nothing), but is noted too, so that its absence is logged once.
+// Bytes written on a pooled connection that stay unacknowledged (XTCPSocketUtility's device
+// sockets: a device that lost power with the connection open) mark the port away the same way,
+// and a device heard again after a silence (a Kaltor heartbeat) ends its absences at once.
 //
 // Every pool shares the one watch: a device is looked at once per period however many requests,
 // controls, pools and ports wait for it, and its absence and return are logged once each, the
