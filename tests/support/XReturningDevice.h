@@ -404,6 +404,12 @@ inline XAbsenceRun XrunThroughPowerCycle(XReturningDevice& device, XPortBlackHol
 inline void XexpectReachedSoonAfterAPowerCycle(XReturningDevice& device, const std::function<bool()>& request)
 {
     XPortBlackHole hole(device.port);
+    // Where nothing can cut the port (nftables missing, or no right to set its rules), no power
+    // can be lost: the test is skipped, naming what it lacks.
+    if (!hole.open() || !hole.close())
+        GTEST_SKIP() << "the device's port cannot be cut from the network (needs nftables: apt-get install "
+                        "nftables, and the right to set its rules): "
+                     << hole.why.toStdString();
     struct Cycle
     {
         int off;
