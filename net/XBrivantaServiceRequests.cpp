@@ -8,6 +8,7 @@
 #include "ids/XDSPDormekParameterID.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XTCPClient.h"
 #include "net/XUDPClient.h"
 
@@ -94,7 +95,9 @@ bool XBrivantaService::xexchange(XDeviceID* device, XBrivantaMessage* request, X
                                                           false, false, 0);
         if (count < 1)
         {
-            logError(writeError);
+            // A device known away was logged once by the absence watch: no line per request.
+            if (!XDeviceAbsenceWatch::XfailureIsKnown())
+                logError(writeError);
             return false;
         }
         const unsigned int replyBufferSize = reply->bufferSize;
@@ -176,7 +179,8 @@ bool XBrivantaService::xtcpSendCommandWithNoReply(XDeviceID* device, XBrivantaMe
         juce::jmin((unsigned int) XBrivantaMessage::XreadUInt16(request->lengthField) + 2u, request->bufferSize);
     if (!client->XsendMessage(device->ipText, C_Singleton.deviceTCPPort, true, request->buffer, length))
     {
-        logError(failure);
+        if (!XDeviceAbsenceWatch::XfailureIsKnown())
+            logError(failure);
         return false;
     }
     return true;

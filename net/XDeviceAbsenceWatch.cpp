@@ -13,6 +13,7 @@
 #include <vector>
 
 XDeviceAbsenceWatch* XDeviceAbsenceWatch::C_Singleton = nullptr;
+const char XDeviceAbsenceWatch::C_silenceOwner = 0;
 // Never destroyed: pools of static services stop at exit, after this file's statics may be gone.
 juce::CriticalSection& XDeviceAbsenceWatch::C_createLock = *new juce::CriticalSection();
 std::atomic<bool> XDeviceAbsenceWatch::C_shutDown { false };
@@ -89,6 +90,17 @@ XDeviceAbsenceWatch::Absence& XDeviceAbsenceWatch::xnote(const void* owner, cons
 
 void XDeviceAbsenceWatch::XnoteUnanswered(const void* owner, const juce::String& address, int port)
 {
+    xnoteAway(owner, address, port, "XnoteUnanswered: ", " does not answer");
+}
+
+void XDeviceAbsenceWatch::XnoteSilent(const juce::String& address, int port)
+{
+    xnoteAway(&C_silenceOwner, address, port, "XnoteSilent: ", " does not acknowledge what was sent to it");
+}
+
+void XDeviceAbsenceWatch::xnoteAway(const void* owner, const juce::String& address, int port, const char* where,
+                                    const char* how)
+{
     bool isNew = false;
     {
         const juce::ScopedLock sl(lock);
@@ -101,12 +113,22 @@ void XDeviceAbsenceWatch::XnoteUnanswered(const void* owner, const juce::String&
         }
     }
     if (isNew)
-        xlog("XDeviceAbsenceWatch->XnoteUnanswered: " + keyText(address, port)
-             + " does not answer. Requests there fail at once until it does; looked at every "
-             + juce::String(C_lookMilliseconds) + " ms");
+        xlog(juce::String("XDeviceAbsenceWatch->") + where + keyText(address, port) + how
+             + ". Requests there fail at once until it does; looked at every " + juce::String(C_lookMilliseconds)
+             + " ms");
     if (!isThreadRunning())
         startThread();
     XwakeWait();
+}
+
+void XDeviceAbsenceWatch::XnoteHeard(const juce::String& address)
+{
+    const juce::ScopedLock sl(lock);
+    for (auto entry = absences.begin(); entry != absences.end();)
+        if (entry->first.first == address)
+            xend(entry++, "is heard again");
+        else
+            ++entry;
 }
 
 void XDeviceAbsenceWatch::XnoteRefused(const void* owner, const juce::String& address, int port)

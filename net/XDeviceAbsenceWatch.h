@@ -8,6 +8,9 @@
 // device is there and says that nothing listens yet), ends the absence, so that the next request
 // connects within a look's period of the device's return. A connect refused at once holds nothing
 // off (trying again costs nothing), but is noted too, so that its absence is logged once.
+// Bytes written on a pooled connection that stay unacknowledged (XTCPSocketUtility's device
+// sockets: a device that lost power with the connection open) mark the port away the same way,
+// and a device heard again after a silence (a Kaltor heartbeat) ends its absences at once.
 //
 // Once the panel has taken the device at an address offline (its heartbeats stopped: XnoteOffline,
 // told by the device proxies), its away ports are looked at seldom, every C_offlineLookMilliseconds;
@@ -49,6 +52,16 @@ public:
     /** A connect to the address and port was refused at once: nothing is held off, the refusal
         is counted, and only the first of an absence is logged. Any thread. */
     void XnoteRefused(const void* owner, const juce::String& address, int port);
+    /** A connection to the address and port failed because what was written on it stayed
+        unacknowledged (XTCPSocketUtility::C_unacknowledgedMilliseconds: the device lost power or
+        its way to the panel with the connection open): the port is away for every pool, as after
+        a connect that was not answered, until a look finds it answering. Any thread; never
+        blocks. */
+    void XnoteSilent(const juce::String& address, int port);
+    /** The device at the address has been heard again after a silence (its heartbeat): every
+        absence noted at that address ends at once, logged once, so that what the panel does on
+        its return does not fail against it. Any thread. */
+    void XnoteHeard(const juce::String& address);
     /** A pool connected to the address and port: an absence noted there ends, logged once with
         how long it lasted and what it cost. Any thread. */
     void XnoteConnected(const juce::String& address, int port);
@@ -136,6 +149,9 @@ private:
     };
     using Key = std::pair<juce::String, int>;
 
+    /** Marks the key unanswered for owner, logging the first note of an absence (where: the
+        line's operation, how: what was found), and starts the looks. */
+    void xnoteAway(const void* owner, const juce::String& address, int port, const char* where, const char* how);
     /** Notes an absence of either kind; true when it is new. With lock. */
     Absence& xnote(const void* owner, const Key& key, bool& isNew);
     /** Ends the absence with its one line. With lock. */
@@ -160,6 +176,9 @@ private:
     std::vector<int> orphanLooks;
     /** Addresses of devices the panel has taken offline and not heard from since; under lock. */
     std::set<juce::String> offlineAddresses;
+
+    /** The owner of absences that a connection's silence noted: no pool's stop forgets them. */
+    static const char C_silenceOwner;
 
     static XDeviceAbsenceWatch* C_Singleton;
     static juce::CriticalSection& C_createLock;

@@ -7,6 +7,7 @@
 #include "ids/XGenericProtocolDescription.h"
 #include "core/XLiteral.h"
 #include "core/XLogger.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XRequestOutcome.h"
 #include "net/XTCPGenericClient.h"
 #include "net/XUDPClient.h"
@@ -759,7 +760,8 @@ bool XGenericDSPService::XsendDSPTCPCommand(XGenericProtocolDescription* protoco
         }
     }
 
-    if (!service.xsendStartupMessages(*client, ipAddress, protocol, key))
+    // A device known away was logged once by the absence watch: its failures here add no line.
+    if (!service.xsendStartupMessages(*client, ipAddress, protocol, key) && !XDeviceAbsenceWatch::XfailureIsKnown())
         xlog("XGenericDSPService->XsendDSPReadCommand: Error sending TCP Startup message! Skipping");
 
     // A value proxy's write takes its newest value when the frame goes on the wire: built again
@@ -783,7 +785,8 @@ bool XGenericDSPService::XsendDSPTCPCommand(XGenericProtocolDescription* protoco
         if (!client->XsendMessage(ipAddress, protocol->remotePort, protocol, closeWhenIdle, (void*) frame, frameLength))
         {
             XRequestOutcome::XmarkUnreached();
-            xlog("XGenericDSPService->XsendDSPReadCommand: Error sending DSP outGoing TCP command. Send Aborted!");
+            if (!XDeviceAbsenceWatch::XfailureIsKnown())
+                xlog("XGenericDSPService->XsendDSPReadCommand: Error sending DSP outGoing TCP command. Send Aborted!");
             return false;
         }
         return true;
@@ -797,7 +800,8 @@ bool XGenericDSPService::XsendDSPTCPCommand(XGenericProtocolDescription* protoco
     {
         if (replyLength <= 0)
             XRequestOutcome::XmarkUnreached(); // not written, connection lost or no reply in time
-        xlog("XGenericDSPService->XsendDSPTCPCommand: Error reading back message. Aborted!");
+        if (replyLength > 0 || !XDeviceAbsenceWatch::XfailureIsKnown())
+            xlog("XGenericDSPService->XsendDSPTCPCommand: Error reading back message. Aborted!");
         return false;
     }
     XDSPGenericParameterID replied;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "ids/XKaltorDeviceID.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XKaltorServiceSegments.h"
 #include "net/XRequestOutcome.h"
 #include "net/XWireMoment.h"
@@ -118,6 +119,7 @@ bool XKaltorService::xtcpSendControlCommandNoReply(XDeviceID* device, XKaltorMes
     }
     const auto pool = XgetInstance()->xcontrolPool();
     bool written = false;
+    XDeviceAbsenceWatch::XclearQuietFailure();
     juce::MemoryBlock answer(C_replyBlockSize);
     unsigned int answerLength = 0;
     if (pool != nullptr)
@@ -147,8 +149,9 @@ bool XKaltorService::xtcpSendControlCommandNoReply(XDeviceID* device, XKaltorMes
     }
     if (!written)
     {
-        XLogger::Xlog(XLOG_ERROR, "XKaltorService->xtcpSendControlCommandNoReply: Error writing TCP message to remote. "
-                                  "Checking whether need to retry...");
+        if (!XDeviceAbsenceWatch::XfailureIsKnown())
+            XLogger::Xlog(XLOG_ERROR, "XKaltorService->xtcpSendControlCommandNoReply: Error writing TCP message to "
+                                      "remote. Checking whether need to retry...");
         return false;
     }
     if (answerLength > 0 && answerLength <= answer.getSize()
@@ -237,7 +240,7 @@ bool sendOneSegment(XDeviceID* device, Message& message, DormekKaltorCommandID c
             sent = XKaltorService::xtcpSendControlCommandNoReply(device, &message);
         }
     }
-    if (!sent)
+    if (!sent && !XDeviceAbsenceWatch::XfailureIsKnown())
         XLogger::Xlog(XLOG_ERROR, failureLine);
     return sent;
 }
@@ -474,6 +477,7 @@ bool XKaltorService::xrequestWithReply(const char* operation, XDeviceID* device,
     }
     int result = -1;
     replyLength = 0;
+    XDeviceAbsenceWatch::XclearQuietFailure();
     if (const auto pool = xcontrolPool())
     {
         const juce::ScopedLock sl(message.frameLock);
@@ -486,7 +490,8 @@ bool XKaltorService::xrequestWithReply(const char* operation, XDeviceID* device,
         return true;
     if (result <= 0)
         XRequestOutcome::XmarkUnreached(); // no reply: not written, connection lost or timed out
-    if (operation != nullptr)
+    // A device known away was logged once by the absence watch: a request refused there adds no line.
+    if (operation != nullptr && !(result <= 0 && XDeviceAbsenceWatch::XfailureIsKnown()))
         XLogger::Xlog(XLOG_ERROR, "XKaltorService->" + juce::String(operation)
                                       + ": Error writing TCP message to remote. Checking whether need to retry...");
     return false;

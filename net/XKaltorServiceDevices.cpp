@@ -455,9 +455,11 @@ void XKaltorService::xnoteDeviceHeard(unsigned long long deviceID, const juce::S
             lastHeartbeat[deviceID] = now;
         }
     }
+    // Heard after a silence, the device is there: an absence the watch still holds for it ends
+    // now, so that what its return starts (its online action, the update connections) reaches it.
     if (back)
         if (auto* watch = XDeviceAbsenceWatch::XgetInstance())
-            watch->XlookNow(ipAddress);
+            watch->XnoteHeard(ipAddress);
     if (heartbeatsBack)
         xrenewUpdateConnections(deviceID);
 }

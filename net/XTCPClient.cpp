@@ -59,7 +59,7 @@ bool XTCPClientConnection::xconnect()
     if (!XDeviceAbsenceWatch::XconnectWatched(absenceOwner.load(), ipAddress, port,
                                               [this] { return socket->connect(ipAddress, port, C_connectMilliseconds); }))
         return false;
-    XTCPSocketUtility::XsetControlSocketOptions(*socket);
+    XTCPSocketUtility::XsetDeviceSocketOptions(*socket);
     return true;
 }
 
@@ -111,40 +111,52 @@ XTCPClientConnection* XTCPClient::xgetConnection(const juce::String& ipAddress, 
 {
     const juce::String key = xkey(ipAddress, port);
     XDeviceAbsenceWatch::XclearQuietFailure();
-    // Held through a new connection's connect (up to 3000 ms), so that one key never connects twice.
-    const juce::ScopedLock guard(poolLock);
-    if (!running)
-        return nullptr;
 
-    XTCPClientConnection* connection = connections[key];
-    if (connection != nullptr && !connection->active)
-    {
-        // Closed by a time-out or a failed write: replaced now, not at the next tick.
-        connections.remove(key);
-        retired.addIfNotAlreadyThere(connection);
-        xdeleteRetired();
-        connection = nullptr;
-    }
-    if (connection == nullptr)
-    {
-        // A device known away is not connected to: the watch looks at it for every pool.
-        if (!XDeviceAbsenceWatch::XmayConnect(ipAddress, port))
-            return nullptr;
-        const auto connectStarted = juce::Time::getMillisecondCounter();
-        auto created = std::make_unique<XTCPClientConnection>(ipAddress, port);
-        XDeviceAbsenceWatch::XafterConnect(this, ipAddress, port, created->active, connectStarted);
-        if (!created->active)
-            return nullptr;
-        created->absenceOwner = this;
-        connection = created.release();
-        connections.set(key, connection);
-    }
-    {
-        const juce::ScopedLock countGuard(connection->countLock);
-        ++connection->useCount;
-    }
-    connection->closeWhenIdle = closeWhenIdle;
-    return connection;
+    // Hands out a pooled connection with one use taken; with poolLock held.
+    auto takeUse = [closeWhenIdle](XTCPClientConnection* connection) {
+        {
+            const juce::ScopedLock countGuard(connection->countLock);
+            ++connection->useCount;
+        }
+        connection->closeWhenIdle = closeWhenIdle;
+        return connection;
+    };
+
+    bool reserved = false;
+    auto* pooled = connecting.XwaitOrReserve<XTCPClientConnection>(
+        poolLock, key, ipAddress, port, C_connectMilliseconds + C_connectMilliseconds / 2, reserved,
+        [&](XTCPClientConnection*& found) {
+            if (!running)
+                return true;
+            XTCPClientConnection* connection = connections[key];
+            if (connection != nullptr && !connection->active)
+            {
+                // Closed by a time-out or a failed write: replaced now, not at the next tick.
+                connections.remove(key);
+                retired.addIfNotAlreadyThere(connection);
+                xdeleteRetired();
+                connection = nullptr;
+            }
+            found = connection != nullptr ? takeUse(connection) : nullptr;
+            return connection != nullptr;
+        });
+    if (!reserved)
+        return pooled;
+
+    // The connect runs without the pool's lock: a device that does not answer costs up to
+    // 3000 ms, during which requests to other devices and the network tick must not wait.
+    const auto connectStarted = juce::Time::getMillisecondCounter();
+    auto created = std::make_unique<XTCPClientConnection>(ipAddress, port);
+    XDeviceAbsenceWatch::XafterConnect(this, ipAddress, port, created->active, connectStarted);
+
+    const juce::ScopedLock guard(poolLock);
+    connecting.Xrelease(key);
+    if (!created->active || !running)
+        return nullptr;
+    created->absenceOwner = this;
+    auto* connection = created.release();
+    connections.set(key, connection);
+    return takeUse(connection);
 }
 
 void XTCPClient::XreleaseConnection(XTCPClientConnection* connection)
@@ -355,8 +367,11 @@ void XTCPClient::XstopClient()
     for (;;)
     {
         bool inUse = false;
+        bool connects = false;
         {
             const juce::ScopedLock guard(poolLock);
+            connects = connecting.XisConnecting(); // a connect in flight finds the pool stopped and lets go
+            inUse = connects;
             for (juce::HashMap<juce::String, XTCPClientConnection*>::Iterator entry(connections); entry.next();)
             {
                 const juce::ScopedLock countGuard(entry.getValue()->countLock);
@@ -370,7 +385,7 @@ void XTCPClient::XstopClient()
         }
         if (!inUse)
             break;
-        juce::Thread::sleep(1000);
+        juce::Thread::sleep(connects ? 20 : 1000);
     }
     const juce::ScopedLock guard(poolLock);
     xdeleteRetired();

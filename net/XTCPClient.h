@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 
+#include "net/XConnectReservations.h"
 #include "net/XNetworkTimerManager.h"
 
 /** One pooled connection. Writers and whole exchanges are serialised by its send lock. */
@@ -62,7 +63,8 @@ public:
     void XtimerCallback() override;
 
     /** The active connection for the address and port with one use taken, connecting it when
-        needed; a pooled connection that was closed is replaced at once (deleted now when nobody
+        needed, without the pool's lock (a caller asking meanwhile for the same key waits for that
+        connect's outcome, others are served); a pooled connection that was closed is replaced at once (deleted now when nobody
         holds it, else when its last holder gives it back). Null when stopped, when the connect
         fails, or at once, without a connect, while the device is away (XDeviceAbsenceWatch: a
         connect that made its caller wait and failed, until a look of the watch is answered; a
@@ -101,6 +103,8 @@ public:
     /** Closed connections replaced in the map while a holder still used them; owned; deleted once
         nobody holds them. */
     juce::Array<XTCPClientConnection*> retired;
+    /** Keys whose new connection is being connected now, without poolLock; under poolLock. */
+    XConnectReservations connecting;
     /** -1: every connection not in use goes at the next tick. */
     int idleLimitMilliseconds = 2000;
     /** Set by the owner under poolLock after registering with the tick; while false nothing is

@@ -106,10 +106,10 @@ XTCPGenericClientConnection* XTCPGenericClient::xgetConnection(const juce::Strin
             XLogger::Xlog(XLOG_ERROR, "XTCPGenericClient->xgetConnection: Detected a different protocol for connection. Abort!");
             return nullptr;
         }
-        // The pool's lock is recursive: the look-up below sees the same map.
-        return static_cast<XTCPGenericClientConnection*>(xlookUp(ipAddress, port, closeWhenIdle, create,
-                                                                 newConnection, description));
     }
+    // Without the pool's lock: the look-up connects a new connection without it.
+    return static_cast<XTCPGenericClientConnection*>(xlookUp(ipAddress, port, closeWhenIdle, create, newConnection,
+                                                             description));
 }
 
 bool XTCPGenericClient::XsendMessage(const juce::String& ipAddress, int port, XGenericProtocolDescription* description,

@@ -81,7 +81,7 @@ bool XTCPKaltorClientConnection::xconnectSocket()
     if (!XDeviceAbsenceWatch::XconnectWatched(absenceOwner.load(), ipAddress, port,
                                               [this] { return socket->connect(ipAddress, port, connectMilliseconds); }))
         return false;
-    XTCPSocketUtility::XsetControlSocketOptions(*socket);
+    XTCPSocketUtility::XsetDeviceSocketOptions(*socket);
     blockingReads = XTCPSocketUtility::XsetReceiveTimeout(*socket, readStepMilliseconds);
     XwakeWait(); // a reader asleep on the former socket watches the new one
     return true;

@@ -64,7 +64,7 @@ bool XTCPReaderClientConnection::xconnect()
                                       juce::jmax(1, XCallDeadline::XclampWait(C_connectMilliseconds)));
            }))
         return false;
-    XTCPSocketUtility::XsetControlSocketOptions(*socket);
+    XTCPSocketUtility::XsetDeviceSocketOptions(*socket);
     return true;
 }
 
@@ -351,54 +351,68 @@ XTCPReaderClientConnection* XTCPReaderClientPool::xlookUp(const juce::String& ip
 {
     const juce::String key = xkey(ipAddress, port);
     XDeviceAbsenceWatch::XclearQuietFailure();
-    // Held through a new connection's connect (up to 3000 ms), so that one key never connects twice.
-    const juce::ScopedLock guard(clientLock);
     created = false;
-    if (!running)
-        return nullptr;
 
-    XTCPReaderClientConnection* connection = connections[key];
-    if (connection != nullptr && !connection->active)
-    {
-        // Closed by a time-out, a failed write or its owner: replaced now, not at the next tick.
-        connections.remove(key);
-        connection->XremoveListener(gate.get());
-        retired.addIfNotAlreadyThere(connection);
-        xhandOverRetired();
-        connection = nullptr;
-    }
+    // Hands out a pooled connection with one use taken, its thread started; with clientLock held.
+    auto takeUse = [closeWhenIdle](XTCPReaderClientConnection* connection) {
+        {
+            const juce::ScopedLock countGuard(connection->useCountLock);
+            ++connection->useCount;
+        }
+        connection->closeWhenIdle = closeWhenIdle;
+        connection->startThread(); // no effect while it runs
+        return connection;
+    };
+
+    bool reserved = false;
+    auto* pooled = connecting.XwaitOrReserve<XTCPReaderClientConnection>(
+        clientLock, key, ipAddress, port, C_connectMilliseconds + C_connectMilliseconds / 2, reserved,
+        [&](XTCPReaderClientConnection*& found) {
+            found = nullptr;
+            if (!running)
+                return true;
+            XTCPReaderClientConnection* connection = connections[key];
+            if (connection != nullptr && !connection->active)
+            {
+                // Closed by a time-out, a failed write or its owner: replaced now, not at the next tick.
+                connections.remove(key);
+                connection->XremoveListener(gate.get());
+                retired.addIfNotAlreadyThere(connection);
+                xhandOverRetired();
+                connection = nullptr;
+            }
+            if (connection != nullptr)
+                found = takeUse(connection);
+            return connection != nullptr || refusedAddresses.contains(key) || !create;
+        });
+    if (!reserved)
+        return pooled;
+
+    // The connect (and a name's look-up) runs without the pool's lock: a device that does not
+    // answer costs up to 3000 ms, during which requests to other devices and the network tick
+    // must not wait.
+    const auto connectStarted = juce::Time::getMillisecondCounter();
+    XTCPReaderClientConnection* connection = xcreateConnection(ipAddress, port, description);
+    created = true;
+    if (connection != nullptr)
+        XDeviceAbsenceWatch::XafterConnect(this, ipAddress, port, connection->active, connectStarted);
+
+    const juce::ScopedLock guard(clientLock);
+    connecting.Xrelease(key);
     if (connection == nullptr)
     {
-        if (refusedAddresses.contains(key) || !create)
-            return nullptr;
-        // A device known away is not connected to: the watch looks at it for every pool.
-        if (!XDeviceAbsenceWatch::XmayConnect(ipAddress, port))
-            return nullptr;
-        const auto connectStarted = juce::Time::getMillisecondCounter();
-        connection = xcreateConnection(ipAddress, port, description);
-        created = true;
-        if (connection == nullptr)
-        {
-            refusedAddresses.set(key, C_refusedTicks);
-            return nullptr;
-        }
-        XDeviceAbsenceWatch::XafterConnect(this, ipAddress, port, connection->active, connectStarted);
-        if (!connection->active)
-        {
-            xhandOver(connection); // never started: the clean-up only deletes it
-            return nullptr;
-        }
-        connection->absenceOwner = this;
-        connections.set(key, connection);
-        connection->XaddListener(gate.get());
+        refusedAddresses.set(key, C_refusedTicks);
+        return nullptr;
     }
+    if (!connection->active || !running)
     {
-        const juce::ScopedLock countGuard(connection->useCountLock);
-        ++connection->useCount;
+        xhandOver(connection); // never started: the clean-up only deletes it
+        return nullptr;
     }
-    connection->closeWhenIdle = closeWhenIdle;
-    connection->startThread(); // no effect while it runs
-    return connection;
+    connection->absenceOwner = this;
+    connections.set(key, connection);
+    connection->XaddListener(gate.get());
+    return takeUse(connection);
 }
 
 void XTCPReaderClientPool::XreleaseConnection(XTCPReaderClientConnection* connection)
@@ -489,14 +503,15 @@ void XTCPReaderClientPool::XstopClient()
     for (;;)
     {
         juce::Array<XTCPReaderClientConnection*> current;
+        bool finished = true;
         {
             const juce::ScopedLock guard(clientLock);
+            finished = !connecting.XisConnecting(); // a connect in flight finds the pool stopped and lets go
             for (juce::HashMap<juce::String, XTCPReaderClientConnection*>::Iterator entry(connections); entry.next();)
                 current.addIfNotAlreadyThere(entry.getValue());
             for (auto* connection : retired)
                 current.addIfNotAlreadyThere(connection);
         }
-        bool finished = true;
         for (auto* connection : current)
             connection->XrequestStop();
         for (auto* connection : current)

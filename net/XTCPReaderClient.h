@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 
+#include "net/XConnectReservations.h"
 #include "net/XDeliveryGate.h"
 #include "net/XGenericFrameReader.h"
 #include "ids/XGenericProtocolListener.h"
@@ -156,6 +157,8 @@ public:
     /** Closed connections replaced in the map while a holder still used them; owned; handed to the
         thread clean-up once nobody holds them. */
     juce::Array<XTCPReaderClientConnection*> retired;
+    /** Keys whose new connection is being connected now, without clientLock; under clientLock. */
+    XConnectReservations connecting;
     /** -1: a connection nobody uses goes at the next tick. */
     int idleLimitMilliseconds = 2000;
     /** Set by the owner after registering with the tick; while false nothing is found or created. */
@@ -165,7 +168,9 @@ public:
     static constexpr int C_stopMilliseconds = 120000;
 
 protected:
-    /** The look-up every reader pool shares, under clientLock: the active connection for the key
+    /** The look-up every reader pool shares, under clientLock save for a new connection's
+        connect (a caller asking meanwhile for the same key waits for its outcome; the caller
+        holds no clientLock of its own): the active connection for the key
         with one use taken, closeWhenIdle set from the caller and its thread started. A pooled
         connection that was closed leaves the map here (handed to the thread clean-up now when
         nobody holds it, else when its last holder gives it back) and is replaced; else, when

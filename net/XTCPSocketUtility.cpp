@@ -1,7 +1,9 @@
 #include "net/XTCPSocketUtility.h"
 #include "core/XCallDeadline.h"
 #include "core/XLogger.h"
+#include "net/XDeviceAbsenceWatch.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -9,6 +11,7 @@
 #include <poll.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
+#include <linux/sockios.h>
 #include <sys/socket.h>
 
 #ifdef MSG_NOSIGNAL
@@ -29,6 +32,115 @@ void XTCPSocketUtility::XsetControlSocketOptions(juce::StreamingSocket& socket)
 #endif
 }
 
+void XTCPSocketUtility::XsetDeviceSocketOptions(juce::StreamingSocket& socket)
+{
+    XsetControlSocketOptions(socket);
+#ifdef TCP_USER_TIMEOUT
+    const int handle = socket.getRawSocketHandle();
+    const unsigned int limit = (unsigned int) C_unacknowledgedMilliseconds;
+    if (handle >= 0)
+        setsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, sizeof(limit));
+#endif
+}
+
+namespace
+{
+/** A call on the socket failed with error: when that is the time-out of bytes left unacknowledged
+    on a device socket, the device is told away for every pool. */
+void xnoteFailure(juce::StreamingSocket& socket, int error)
+{
+#ifdef TCP_USER_TIMEOUT
+    if (error != ETIMEDOUT)
+        return;
+    const int handle = socket.getRawSocketHandle();
+    unsigned int limit = 0;
+    socklen_t size = sizeof(limit);
+    if (handle < 0 || ::getsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, &size) != 0 || limit == 0)
+        return; // a server's socket, or one of a kind that waits for its peer otherwise
+    if (auto* watch = XDeviceAbsenceWatch::XgetInstance())
+        watch->XnoteSilent(socket.getHostName(), socket.getPort());
+#else
+    juce::ignoreUnused(socket, error);
+#endif
+}
+
+/** The limit of a device socket while a write fills what the device takes: a device that stops
+    reading for a while (busy with what it was sent) keeps its window shut and acknowledges the
+    probes, but the system would count that time against the limit too. */
+constexpr unsigned int C_parkedUnacknowledgedMilliseconds = 600000;
+
+/** The device socket's limit, 0 for a socket of another kind. */
+unsigned int xunacknowledgedLimit(int handle)
+{
+#ifdef TCP_USER_TIMEOUT
+    unsigned int limit = 0;
+    socklen_t size = sizeof(limit);
+    if (::getsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, &size) == 0)
+        return limit;
+#endif
+    return 0;
+}
+
+void xsetUnacknowledgedLimit(int handle, unsigned int limit)
+{
+#ifdef TCP_USER_TIMEOUT
+    ::setsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, sizeof(limit));
+#endif
+}
+
+/** Handles whose limit may be parked, so that a send on any other costs no look at its limit.
+    A handle beyond the table is always looked at. */
+constexpr int C_markedHandles = 4096;
+std::atomic<bool> parkedHandles[C_markedHandles] {};
+
+bool xmayBeParked(int handle)
+{
+    return handle >= C_markedHandles || parkedHandles[handle].load(std::memory_order_relaxed);
+}
+
+/** A send that the socket could not take whole: the device's window or the socket's buffer is
+    full, so the write may stall while the device reads nothing; the device socket's limit waits
+    until all of it has been acknowledged. */
+void xparkUnacknowledgedLimit(int handle)
+{
+    if (xunacknowledgedLimit(handle) != (unsigned int) XTCPSocketUtility::C_unacknowledgedMilliseconds)
+        return;
+    xsetUnacknowledgedLimit(handle, C_parkedUnacknowledgedMilliseconds);
+    if (handle < C_markedHandles)
+        parkedHandles[handle] = true;
+}
+
+/** Before a send: a device socket's limit parked by a large write holds again once everything
+    written before has been acknowledged. */
+void xresumeUnacknowledgedLimit(int handle)
+{
+    if (!xmayBeParked(handle))
+        return;
+    if (xunacknowledgedLimit(handle) != C_parkedUnacknowledgedMilliseconds)
+    {
+        if (handle < C_markedHandles)
+            parkedHandles[handle] = false; // another socket has the handle now
+        return;
+    }
+    int unacknowledged = 0;
+    if (::ioctl(handle, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged != 0)
+        return;
+    xsetUnacknowledgedLimit(handle, (unsigned int) XTCPSocketUtility::C_unacknowledgedMilliseconds);
+    if (handle < C_markedHandles)
+        parkedHandles[handle] = false;
+}
+
+/** The socket's pending error (taken from it), for a poll that reported one. */
+void xnoteSocketError(juce::StreamingSocket& socket)
+{
+    int error = 0;
+    socklen_t size = sizeof(error);
+    const int handle = socket.getRawSocketHandle();
+    if (handle >= 0 && ::getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0)
+        xnoteFailure(socket, error);
+}
+} // namespace
+
 int XTCPSocketUtility::Xreceive(juce::StreamingSocket& socket, void* buffer, int maxBytes, int waitMilliseconds)
 {
     const int handle = socket.getRawSocketHandle();
@@ -48,6 +160,7 @@ int XTCPSocketUtility::Xreceive(juce::StreamingSocket& socket, void* buffer, int
         return -1; // readable with nothing to read: the peer closed the connection
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
         return 0;
+    xnoteFailure(socket, errno);
     return -1;
 }
 
@@ -83,6 +196,7 @@ int XTCPSocketUtility::XreceiveWaiting(juce::StreamingSocket& socket, void* buff
         return -1; // the peer closed the connection (or a stop shut the socket down)
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
         return 0; // the time-out passed, or a signal came
+    xnoteFailure(socket, errno);
     return -1;
 }
 
@@ -100,7 +214,11 @@ int XTCPSocketUtility::XwaitUntilReady(juce::StreamingSocket& socket, bool forRe
     if (forReading)
         return (revents & (POLLIN | POLLHUP | POLLERR)) != 0 ? 1 : 0; // the read tells what happened
     if ((revents & (POLLERR | POLLHUP)) != 0)
+    {
+        if ((revents & POLLERR) != 0)
+            xnoteSocketError(socket);
         return -1;
+    }
     return (revents & POLLOUT) != 0 ? 1 : 0;
 }
 
@@ -133,11 +251,22 @@ int XTCPSocketUtility::XsendOnce(juce::StreamingSocket& socket, const void* data
     const int handle = socket.getRawSocketHandle();
     if (handle < 0 || !socket.isConnected())
         return -1;
+    xresumeUnacknowledgedLimit(handle);
     // Never blocks: after a wait for writability the kernel may still take only part, or nothing,
     // when a stalled peer has filled the window; the caller waits again with its own limit.
     const auto count = ::send(handle, data, (size_t) length, C_sendFlags | MSG_DONTWAIT);
     if (count < 0)
-        return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+    {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        {
+            xparkUnacknowledgedLimit(handle);
+            return 0;
+        }
+        xnoteFailure(socket, errno);
+        return -1;
+    }
+    if (count < length)
+        xparkUnacknowledgedLimit(handle);
     return (int) count;
 }
 
@@ -180,6 +309,8 @@ PeerEnd xpeerEnd(juce::StreamingSocket& socket)
     pollfd entry { handle, (short) (POLLIN | POLLRDHUP), 0 };
     if (::poll(&entry, 1, 0) <= 0)
         return PeerEnd::open;
+    // A failure found here, before a write, may be old: the connection is replaced, and the
+    // device is not told away for it.
     if ((entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
         return PeerEnd::broken;
     return (entry.revents & POLLRDHUP) != 0 ? PeerEnd::closed : PeerEnd::open;
@@ -222,7 +353,9 @@ size_t XTCPSocketUtility::XdropWaiting(juce::StreamingSocket& socket, void* buff
         }
         if (count < 0 && errno == EINTR)
             continue;
-        // 0: the peer closed its end; an error other than "nothing waiting": a reset.
+        // 0: the peer closed its end; an error other than "nothing waiting": a reset, or bytes
+        // written before that the device never acknowledged (a failure that may be old, before a
+        // request: the connection is replaced without telling the device away).
         ended = count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         break;
     }

@@ -17,6 +17,21 @@ public:
         the system offers it the socket never raises a broken-pipe signal. */
     static void XsetControlSocketOptions(juce::StreamingSocket& socket);
 
+    /** A device socket of the client pools: the control options, and bytes written on it that
+        stay unacknowledged for C_unacknowledgedMilliseconds fail it (where the system offers
+        that), so that a device that lost power with the connection open is known gone from the
+        first request or keep-alive written to it, not from a reply wait. A device that takes the
+        bytes and is only slow to answer still gets the whole reply wait. Such a failure, seen by
+        a read, a write or a wait for writability of this class on the socket, tells the device
+        away (XDeviceAbsenceWatch); found by the looks before a request (XpeerHasEnded,
+        XpeerHasClosed, XdropWaiting), which may find an old failure, it only makes the
+        connection replaced. A write the socket cannot take whole (a large frame, a device that
+        stopped reading) sets the limit aside until all that was written has been acknowledged:
+        a device whose window stays shut acknowledges the probes and is only slow. */
+    static void XsetDeviceSocketOptions(juce::StreamingSocket& socket);
+    /** How long written bytes may stay unacknowledged on a device socket. */
+    static constexpr int C_unacknowledgedMilliseconds = 3500;
+
     /** Waits at most waitMilliseconds for the socket to become readable and reads what is
         waiting, up to maxBytes. Returns the count read, 0 when nothing arrived in time, or -1 when
         the peer has closed the connection or the socket failed. */

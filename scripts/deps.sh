@@ -93,7 +93,7 @@ packages=(
 # holds the two to each other): a package added here goes into that table too.
 test_packages=(
   chromium chromium-driver webkit2gtk-driver python3-selenium
-  php-cli php-xml
+  php-cli php-xml nftables
   exfat-fuse exfatprogs
 )
 if [[ ${DOZAD_DEPS_TESTS:-} == 1 ]]; then

@@ -22,6 +22,8 @@
 #include "tests/support/XKaltorDevicePeer.h"
 #include "tests/support/XKaltorWireFrames.h"
 #include "tests/support/XMalformedUTF8.h"
+#include "tests/support/XOwnNetwork.h"
+#include "tests/support/XLoopbackListener.h"
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XReturningDevice.h"
 #include "tests/support/XTestLogCapture.h"
@@ -486,6 +488,139 @@ TEST_F(KaltorClient, AControlPortThatAnswersNoConnectWhileHeartbeatsGoOnIsReache
     const auto before = controlPort.requests().size();
     EXPECT_TRUE(write());
     EXPECT_EQ(controlPort.requests().size(), before + 1);
+}
+
+// Five devices switched off at once, a write to each every 100 ms (ten times the pace at which
+// owed writes look at a device): each absence and each return is logged once, naming the device,
+// and no write to a device known away adds a line, so that the log grows by far less than 64 KiB a
+// minute. Back on, each device takes the user's next write; a one-off write to a port that was
+// never away still fails with its line.
+TEST_F(KaltorClient, WritesToFiveDevicesKnownAwayLogNoLineEachAndTheirAbsenceAndReturnOnceEach)
+{
+    std::vector<std::unique_ptr<XReturningDevice>> ports;
+    std::vector<XKaltorDeviceID> devices(5);
+    for (size_t i = 0; i < devices.size(); ++i)
+    {
+        ports.push_back(std::make_unique<XReturningDevice>('\r', okDevice(update.port, 32)));
+        devices[i].deviceID = 0x00AA00000001ULL + i;
+        devices[i].ipText = "127.0.0.1";
+        devices[i].controlPort = (uint32_t) ports[i]->port;
+        devices[i].updatePort = (uint32_t) update.port;
+    }
+    juce::String target = "/DSP/A/1";
+    for (auto& device : devices)
+        ASSERT_TRUE(XKaltorService::XsendDSPWrite(&device, target, 1));
+    for (auto& port : ports)
+        port->switchOff();
+    auto logBytes = [&] { return (long long) log.lines().joinIntoString("\n").getNumBytesAsUTF8(); };
+
+    // The first write to each pays the connect time-out that tells the device away.
+    std::vector<std::thread> firsts;
+    for (auto& device : devices)
+        firsts.emplace_back([&device, &target] { EXPECT_FALSE(XKaltorService::XsendDSPWrite(&device, target, 2)); });
+    for (auto& thread : firsts)
+        thread.join();
+    for (auto& port : ports)
+        ASSERT_EQ(log.count("XDeviceAbsenceWatch->XnoteUnanswered: 127.0.0.1:" + juce::String(port->port)
+                            + " does not answer"),
+                  1);
+
+    const auto before = logBytes();
+    const int linesBefore = log.lines().size();
+    auto countSince = [&](int first, const juce::String& text) {
+        const auto lines = log.lines();
+        int n = 0;
+        for (int i = first; i < lines.size(); ++i)
+            n += lines[i].contains(text) ? 1 : 0;
+        return n;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    int refused = 0;
+    for (auto next = started; next - started < std::chrono::seconds(10); next += std::chrono::milliseconds(100))
+    {
+        std::this_thread::sleep_until(next); // the pace of the writes, not a wait for an effect
+        for (auto& device : devices)
+            refused += XKaltorService::XsendDSPWrite(&device, target, 3) ? 0 : 1;
+    }
+    const auto grown = logBytes() - before;
+    EXPECT_EQ(refused, 500);
+    EXPECT_LE(grown, 64 * 1024 / 6) << "bytes in 10 s";
+    EXPECT_EQ(countSince(linesBefore, "Error writing TCP message"), 0);
+    EXPECT_EQ(countSince(linesBefore, "Error sending message"), 0);
+
+    for (auto& port : ports)
+        port->listenAgain();
+    for (size_t i = 0; i < devices.size(); ++i)
+    {
+        const juce::String name = "127.0.0.1:" + juce::String(ports[i]->port);
+        // A bounded poll on the effect: the device takes a write again, as the next touch sends it.
+        EXPECT_TRUE(XwaitUntil([&] { return XKaltorService::XsendDSPWrite(&devices[i], target, 4); }, 2000)) << name;
+        EXPECT_EQ(log.count("XDeviceAbsenceWatch: " + name), 1) << name;
+    }
+
+    // A one-off write to a device that was never known away fails with its line.
+    XKaltorDeviceID never;
+    never.deviceID = 0x00AA000000FFULL;
+    never.ipText = "127.0.0.1";
+    never.controlPort = (uint32_t) XLoopbackListener::refusedPort();
+    never.updatePort = (uint32_t) update.port;
+    const int linesAfter = log.lines().size();
+    EXPECT_FALSE(XKaltorService::XsendDSPWrite(&never, target, 5));
+    EXPECT_GE(countSince(linesAfter, "Error writing TCP message"), 1);
+}
+
+// A real power cycle with the control connection open (no close or reset arrives while the
+// device is off), a write every 100 ms through the service: the write in flight fails once its
+// bytes stay unacknowledged, and the first write after the device's return goes through within
+// 2 s, also when the old connection's reset never comes.
+TEST_F(KaltorClient, ADeviceThatLostPowerWithItsControlConnectionOpenIsReachedWithinTwoSecondsOfItsReturn)
+{
+    XOwnNetwork network;
+    if (!network.entered)
+        GTEST_SKIP() << network.why;
+    const int noUpdates = XLoopbackListener::refusedPort();
+    XReturningDevice controlPort('\r', okDevice(noUpdates, 32));
+    device.controlPort = (uint32_t) controlPort.port;
+    device.updatePort = (uint32_t) noUpdates;
+    juce::String target = "/DSP/A/1";
+    int value = 0;
+    XexpectReachedSoonAfterAPowerCycle(controlPort,
+                                       [&] { return XKaltorService::XsendDSPWrite(&device, target, ++value % 100); });
+}
+
+// A device known away (its control port answered no connect) whose heartbeat comes again after a
+// silence is there: what its return starts right after the heartbeat (the online action's first
+// request, the next write) reaches it at once, not only after the watch's next look, and its
+// return is logged once.
+TEST_F(KaltorClient, AHeartbeatAfterASilenceEndsTheDevicesAbsenceSoThatWhatItsReturnStartsReachesIt)
+{
+    // No update connection: nothing but the heartbeat tells the service that the device is heard.
+    const int noUpdates = XLoopbackListener::refusedPort();
+    XReturningDevice controlPort('\r', okDevice(noUpdates, 32));
+    device.controlPort = (uint32_t) controlPort.port;
+    device.updatePort = (uint32_t) noUpdates;
+    const std::string heartbeat = heartbeatOf(controlPort.port);
+    auto beat = [&] {
+        service.XhandleUDPFrame(reinterpret_cast<const unsigned char*>(heartbeat.data()), (unsigned int) heartbeat.size());
+    };
+    juce::String target = "/DSP/A/1";
+    beat();
+    ASSERT_TRUE(XKaltorService::XsendDSPWrite(&device, target, 1));
+    const auto lastBeat = std::chrono::steady_clock::now();
+
+    controlPort.switchOff();
+    EXPECT_FALSE(XKaltorService::XsendDSPWrite(&device, target, 2)); // pays the connect time-out
+    const juce::String name = "127.0.0.1:" + juce::String(controlPort.port);
+    ASSERT_EQ(log.count("XDeviceAbsenceWatch->XnoteUnanswered: " + name + " does not answer"), 1);
+    EXPECT_FALSE(XKaltorService::XsendDSPWrite(&device, target, 3)); // known away: fails at once
+    std::this_thread::sleep_until(lastBeat + std::chrono::milliseconds(XKaltorService::C_silenceMilliseconds + 200)); // the silence
+
+    controlPort.listenAgain();
+    beat();
+    EXPECT_TRUE(XKaltorService::XcheckDeviceAnswers(&device));
+    EXPECT_TRUE(XKaltorService::XsendDSPWrite(&device, target, 4));
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch: " + name + " is heard again"), 1);
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch: " + name), 1);
 }
 
 // Heartbeats that come again after a silence of several seconds: the device may have restarted

@@ -18,6 +18,7 @@
 #include "net/XTCPClient.h"
 #include "tests/support/XLoopbackListener.h"
 #include "tests/support/XLoopbackSockets.h"
+#include "tests/support/XOwnNetwork.h"
 #include "tests/support/XPoolTestSupport.h"
 #include "tests/support/XReturningDevice.h"
 
@@ -101,6 +102,41 @@ TEST(XTCPClient, ADeviceSwitchedOffIsReachedWithinTwoSecondsOfAnsweringAgain)
                == 3;
     };
     XexpectReachedSoonAfterBeingSwitchedOff(device, exchange, { 10000 });
+}
+
+// Twenty devices switched off at once with no connection open, each asked every 100 ms: their
+// connects wait without the pool's lock, so that neither the tick (the message thread's) nor a
+// device that stays up waits for them.
+TEST(XTCPClient, TwentyDevicesSwitchedOffAtOnceHoldNeitherTheTickNorADeviceThatStaysUp)
+{
+    RunningPool running;
+    XexpectManyDevicesSwitchedOffAtOnceHoldNoOther(
+        '\n', "ok\n", 20,
+        [&](int port) {
+            char reply[16];
+            return running.pool.XsendMessageAndGetReply("127.0.0.1", port, true, (void*) "q\n", 2, reply,
+                                                        sizeof(reply), false, true, '\n')
+                   == 3;
+        },
+        [&] { running.pool.XtimerCallback(); });
+}
+
+// A real power cycle with the connection open (no close or reset arrives while the device is
+// off): the exchange written into the silence fails once its bytes stay unacknowledged, the
+// device is known away, and the first exchange after its return goes through within 2 s.
+TEST(XTCPClient, ADeviceThatLostPowerWithItsConnectionOpenIsReachedWithinTwoSecondsOfItsReturn)
+{
+    XOwnNetwork network;
+    if (!network.entered)
+        GTEST_SKIP() << network.why;
+    XReturningDevice device('\n', [](const std::string&) { return std::string("ok\n"); });
+    RunningPool running;
+    XexpectReachedSoonAfterAPowerCycle(device, [&] {
+        char reply[16];
+        return running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, false, (void*) "q\n", 2, reply,
+                                                    sizeof(reply), false, true, '\n')
+               == 3;
+    });
 }
 
 // An exchange every 100 ms while the device is away for a moment and after it listens again: the

@@ -14,10 +14,12 @@
 
 #include "ids/XGenericProtocolDescription.h"
 #include "net/XDeviceAbsenceWatch.h"
+#include "net/XGenericDSPService.h"
 #include "net/XTCPGenericClient.h"
 #include "tests/support/XLoopbackListener.h"
 #include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XPoolTestSupport.h"
+#include "tests/support/XOwnNetwork.h"
 #include "tests/support/XReturningDevice.h"
 #include "tests/support/XTestLogCapture.h"
 
@@ -156,6 +158,44 @@ TEST(XTCPGenericClient, ADeviceSwitchedOffIsReachedWithinTwoSecondsOfAnsweringAg
                == 2;
     };
     XexpectReachedSoonAfterBeingSwitchedOff(device, exchange, { 10000 });
+}
+
+// Twenty devices switched off at once with no connection open, each asked every 100 ms: their
+// connects wait without the pool's lock, so that neither the tick (the message thread's) nor a
+// device that stays up waits for them. The controller and Lua pools share this look-up.
+TEST(XTCPGenericClient, TwentyDevicesSwitchedOffAtOnceHoldNeitherTheTickNorADeviceThatStaysUp)
+{
+    RunningPool running;
+    Framing description(2, "", "0a");
+    XexpectManyDevicesSwitchedOffAtOnceHoldNoOther(
+        '\n', "A\n", 20,
+        [&](int port) {
+            unsigned char reply[XGenericFrameReader::C_bufferSize];
+            return running.pool.XsendMessageAndGetReply("127.0.0.1", port, &description, false, "?\n", 2, reply, 2000)
+                   == 2;
+        },
+        [&] { running.pool.XtimerCallback(); });
+}
+
+// A real power cycle with the connection open (no close or reset arrives while the device is
+// off): the exchange written into the silence fails once its bytes stay unacknowledged, not at
+// the end of its 10 s reply wait, the device is known away, and the first exchange after its
+// return goes through within 2 s.
+TEST(XTCPGenericClient, ADeviceThatLostPowerWithItsConnectionOpenIsReachedWithinTwoSecondsOfItsReturn)
+{
+    XOwnNetwork network;
+    if (!network.entered)
+        GTEST_SKIP() << network.why;
+    XReturningDevice device('\n', [](const std::string&) { return std::string("A\n"); });
+    RunningPool running;
+    Framing description(2, "", "0a");
+    // With the generic service's reply wait.
+    XexpectReachedSoonAfterAPowerCycle(device, [&] {
+        unsigned char reply[XGenericFrameReader::C_bufferSize];
+        return running.pool.XsendMessageAndGetReply("127.0.0.1", device.port, &description, false, "?\n", 2, reply,
+                                                    XGenericDSPService::C_replyWaitMilliseconds)
+               == 2;
+    });
 }
 
 // An exchange every 100 ms while the device is away for a moment and after it listens again: the

@@ -27,6 +27,7 @@
 #include "tests/support/XKaltorDevicePeer.h"
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XLoopbackSockets.h"
+#include "tests/support/XOwnNetwork.h"
 #include "tests/support/XReturningDevice.h"
 #include "tests/support/XTestLogCapture.h"
 #include "tests/support/XThreadWakeUps.h"
@@ -1406,6 +1407,20 @@ TEST_F(XTCPKaltorClientTest, ADeviceSwitchedOffIsReachedWithinTwoSecondsOfAnswer
     XReturningDevice device('\r', [](const std::string&) { return frame("Ok", "/Dev/Name:Stage"); });
     const auto get = frame("Get", "/Dev/Name:");
     XexpectReachedSoonAfterBeingSwitchedOff(device, [&] { return request(45, device.port, get) > 0; }, { 10000, 40000 });
+}
+
+// A real power cycle with the control connection open (no close or reset arrives while the
+// device is off): the request written into the silence fails once its bytes stay
+// unacknowledged, not at its 55 s reply wait, the device is known away, and the first request
+// after its return goes through within 2 s.
+TEST_F(XTCPKaltorClientTest, ADeviceThatLostPowerWithItsConnectionOpenIsReachedWithinTwoSecondsOfItsReturn)
+{
+    XOwnNetwork network;
+    if (!network.entered)
+        GTEST_SKIP() << network.why;
+    XReturningDevice device('\r', [](const std::string&) { return frame("Ok", "/Dev/Name:Stage"); });
+    const auto get = frame("Get", "/Dev/Name:");
+    XexpectReachedSoonAfterAPowerCycle(device, [&] { return request(45, device.port, get) > 0; });
 }
 
 // A connection the device has closed (its close came, or a reset) before the request is written

@@ -4,7 +4,10 @@
 // up to a terminator byte) with what its responder returns, on any number of connections. While
 // it is away its port refuses connects and every connection it had is closed (an orderly close);
 // switched off instead, its connects are never answered (they time out, as those of a device that
-// does not answer ARP), and counted.
+// does not answer ARP), and counted. Losing its power instead, it forgets every connection without a
+// word on the wire (each is closed with a reset, which a black hole of the test, XPortBlackHole,
+// keeps from arriving), so that, back, its system answers a segment of an old connection with a
+// reset, as a device does that restarted with all its state lost.
 // Written on the system's socket calls alone; one thread accepts and each connection is read by a
 // thread of its own.
 
@@ -31,6 +34,7 @@
 
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XLoopbackSockets.h"
+#include "tests/support/XPortBlackHole.h"
 
 class XReturningDevice
 {
@@ -54,13 +58,15 @@ public:
         {
             std::lock_guard<std::mutex> guard(lock);
             open = clients;
+            for (auto& client : open)
+                if (client->socket >= 0)
+                    ::shutdown(client->socket, SHUT_RDWR);
         }
-        for (auto& client : open)
-            ::shutdown(client->socket, SHUT_RDWR);
         for (auto& reader : readers)
             reader.join();
         for (auto& client : open)
-            ::close(client->socket);
+            if (client->socket >= 0)
+                ::close(client->socket);
         if (listener >= 0)
             ::close(listener);
         if (offListener >= 0)
@@ -76,6 +82,17 @@ public:
     /** Closes every connection and from then on answers no connect (each runs into its time-out);
         returns once that is so. listenAgain switches it on again. */
     void switchOff() { xchangeAndWait(true, true); }
+    /** Forgets every connection and stops listening, sending nothing the peer is meant to see:
+        each connection is closed with a reset (kept off the wire by the caller's black hole) and
+        its state is gone; returns once that is so. Its clients' ports at that moment are in
+        lostPeerPorts. listenAgain starts it afresh. */
+    void loseMains() { xchangeAndWait(true, false, true); }
+    /** The ports of the panel's ends of the connections that the last loseMains forgot. */
+    std::vector<int> lostPeerPorts()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return lostPorts;
+    }
     /** Listens again on the same port; returns once connects are accepted again. */
     void listenAgain() { xchangeAndWait(false, false); }
 
@@ -122,6 +139,9 @@ private:
     {
         int socket = -1;
         bool open = true; ///< under lock
+        /** Closed by its reader, with a reset, once the device lost its power; -1 then. */
+        bool lost = false;
+        int peerPort = 0;
     };
 
     int xlisten(int wantedPort, int backlog = 16)
@@ -148,11 +168,12 @@ private:
         return handle;
     }
 
-    void xchangeAndWait(bool away, bool off)
+    void xchangeAndWait(bool away, bool off, bool lose = false)
     {
         std::unique_lock<std::mutex> guard(lock);
         wantAway = away;
         wantOff = off;
+        wantLost = lose;
         changed.wait(guard, [&] { return isAway == away || stopping; });
     }
 
@@ -170,9 +191,23 @@ private:
                 {
                     ::close(listener);
                     listener = -1;
+                    lostPorts.clear();
                     for (auto& client : clients)
                     {
-                        ::shutdown(client->socket, SHUT_RDWR);
+                        if (wantLost && client->open)
+                        {
+                            // No close on the wire: the reader, woken by the shut-down of the
+                            // reading side alone (which sends nothing), closes with a reset.
+                            const linger abort { 1, 0 };
+                            ::setsockopt(client->socket, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+                            client->lost = true;
+                            lostPorts.push_back(client->peerPort);
+                            ::shutdown(client->socket, SHUT_RD);
+                        }
+                        else if (client->socket >= 0)
+                        {
+                            ::shutdown(client->socket, SHUT_RDWR);
+                        }
                         client->open = false;
                     }
                     if (wantOff)
@@ -215,6 +250,10 @@ private:
             ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
             auto client = std::make_shared<Client>();
             client->socket = socket;
+            sockaddr_in peer {};
+            socklen_t peerLength = sizeof(peer);
+            if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0)
+                client->peerPort = ntohs(peer.sin_port);
             std::lock_guard<std::mutex> guard(lock);
             clients.push_back(client);
             ++acceptedCount;
@@ -233,6 +272,11 @@ private:
             {
                 std::lock_guard<std::mutex> guard(lock);
                 client.open = false;
+                if (client.lost)
+                {
+                    ::close(client.socket);
+                    client.socket = -1;
+                }
                 return;
             }
             pending.append(buffer, (size_t) n);
@@ -263,6 +307,8 @@ private:
     bool stopping = false;
     bool wantAway = false;
     bool wantOff = false;
+    bool wantLost = false;
+    std::vector<int> lostPorts;
     bool isAway = false;
     int listener = -1;
     int offListener = -1;
@@ -282,28 +328,28 @@ struct XAbsenceRun
     long long firstAfterReturn = -1;
     /** Requests that took 2500 ms or more (a connect that ran into its time-out). */
     int slowRequests = 0;
+    /** Milliseconds of the longest request. */
+    long long longestRequest = 0;
     /** Connections the device accepted from its return to that first request's end. */
     int acceptedAtReturn = 0;
 };
 
-/** A request every 100 ms, by the clock, while the device is away for awayMilliseconds (gone,
-    refusing connects, or switched off, answering none) and after it listens again. request tells
-    whether its request went through. */
-inline XAbsenceRun XrunThroughAbsence(XReturningDevice& device, int awayMilliseconds, bool switchedOff,
-                                      const std::function<bool()>& request, int limitMilliseconds = 20000)
+/** A request every 100 ms, by the clock, from goAway() on, while the device is away for
+    awayMilliseconds, and after comeBack() (called from another thread). request tells whether its
+    request went through. */
+inline XAbsenceRun XrunThroughAbsenceOf(XReturningDevice& device, int awayMilliseconds,
+                                        const std::function<void()>& goAway, const std::function<void()>& comeBack,
+                                        const std::function<bool()>& request, int limitMilliseconds = 20000)
 {
     using Clock = std::chrono::steady_clock;
     std::atomic<bool> back { false };
     std::atomic<int> acceptedBefore { 0 };
     Clock::time_point backAt;
-    if (switchedOff)
-        device.switchOff();
-    else
-        device.goAway();
+    goAway();
     std::thread returning([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(awayMilliseconds)); // the device's absence
         acceptedBefore = device.accepted();
-        device.listenAgain();
+        comeBack();
         backAt = Clock::now();
         back = true;
     });
@@ -319,6 +365,9 @@ inline XAbsenceRun XrunThroughAbsence(XReturningDevice& device, int awayMillisec
         const bool through = request();
         if (Clock::now() - started >= std::chrono::milliseconds(2500))
             ++run.slowRequests;
+        run.longestRequest = std::max(
+            run.longestRequest,
+            (long long) std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count());
         if (through && wasBack)
         {
             run.firstAfterReturn = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - backAt).count();
@@ -328,6 +377,74 @@ inline XAbsenceRun XrunThroughAbsence(XReturningDevice& device, int awayMillisec
     }
     returning.join();
     return run;
+}
+
+/** A request every 100 ms, by the clock, while the device is away for awayMilliseconds (gone,
+    refusing connects, or switched off, answering none) and after it listens again. request tells
+    whether its request went through. */
+inline XAbsenceRun XrunThroughAbsence(XReturningDevice& device, int awayMilliseconds, bool switchedOff,
+                                      const std::function<bool()>& request, int limitMilliseconds = 20000)
+{
+    return XrunThroughAbsenceOf(
+        device, awayMilliseconds, [&] { switchedOff ? device.switchOff() : device.goAway(); },
+        [&] { device.listenAgain(); }, request, limitMilliseconds);
+}
+
+/** A real power cycle with the connection open, a request every 100 ms: the device loses its
+    power (cut from the network by the hole, every connection it had forgotten) for offMilliseconds
+    and comes back restarted on its port. With resetComes its system answers a segment of an old
+    connection with a reset, at that connection's next retransmission; without, such segments stay
+    unanswered for ever. */
+inline XAbsenceRun XrunThroughPowerCycle(XReturningDevice& device, XPortBlackHole& hole, int offMilliseconds,
+                                         bool resetComes, const std::function<bool()>& request,
+                                         int limitMilliseconds = 20000)
+{
+    return XrunThroughAbsenceOf(
+        device, offMilliseconds,
+        [&] {
+            EXPECT_TRUE(hole.open()) << hole.why;
+            device.loseMains();
+        },
+        [&] {
+            device.listenAgain();
+            EXPECT_TRUE(hole.close(resetComes ? std::vector<int>() : device.lostPeerPorts())) << hole.why;
+        },
+        request, limitMilliseconds);
+}
+
+/** For each power cycle of 10 s and of 40 s with the connection open, the reset of an old
+    connection coming at its next retransmission and never (a request every 100 ms meanwhile): no
+    request waits longer than 6 s (what was written into the silence fails once it stays
+    unacknowledged, whatever the reply wait), the first request after the device's return goes
+    through within 2 s, and the next at once. Needs
+    a network of the test's own (XOwnNetwork), entered before the device and the pool were made. */
+inline void XexpectReachedSoonAfterAPowerCycle(XReturningDevice& device, const std::function<bool()>& request)
+{
+    XPortBlackHole hole(device.port);
+    // Where nothing can cut the port (nftables missing, or no right to set its rules), no power
+    // can be lost: the test is skipped, naming what it lacks.
+    if (!hole.open() || !hole.close())
+        GTEST_SKIP() << "the device's port cannot be cut from the network (needs nftables: apt-get install "
+                        "nftables, and the right to set its rules): "
+                     << hole.why.toStdString();
+    struct Cycle
+    {
+        int off;
+        bool resetComes;
+    };
+    for (const Cycle cycle : { Cycle { 10000, true }, Cycle { 10000, false }, Cycle { 40000, true } })
+    {
+        SCOPED_TRACE("power lost for " + std::to_string(cycle.off) + " ms, "
+                     + (cycle.resetComes ? "the old connection reset at its next retransmission"
+                                         : "the old connection never answered"));
+        ASSERT_TRUE(request()); // the connection is open when the power goes
+        const auto run = XrunThroughPowerCycle(device, hole, cycle.off, cycle.resetComes, request);
+        EXPECT_GE(run.firstAfterReturn, 0);
+        EXPECT_LE(run.firstAfterReturn, 2000);
+        EXPECT_LE(run.longestRequest, 6000);
+        // The user's next request goes through at once.
+        EXPECT_TRUE(request());
+    }
 }
 
 /** A request every 100 ms while the device is away for awayMilliseconds and after it listens
@@ -413,3 +530,92 @@ private:
     int listener = -1;
     int filler = -1;
 };
+
+/** Many devices of one pool switched off at once while the pool holds no connection to them (as
+    after its idle connections were let go), a request every 100 ms to each and to one device of
+    the same pool that stays up, and the pool's tick every 250 ms on a thread of its own (standing
+    for the message thread, which runs it): no tick is held longer than 500 ms, the device that
+    stays up answers every request within 1 s, and the first switched-off device, switched on
+    again after 10 s, gets its first request through within 2 s of its return; then the user's
+    next requests to both go through. request(port) tells whether its request went through. */
+inline void XexpectManyDevicesSwitchedOffAtOnceHoldNoOther(char terminator, const std::string& answer, int count,
+                                                           const std::function<bool(int)>& request,
+                                                           const std::function<void()>& tick)
+{
+    using Clock = std::chrono::steady_clock;
+    auto responder = [answer](const std::string&) { return answer; };
+    XReturningDevice up(terminator, responder);
+    std::vector<std::unique_ptr<XReturningDevice>> off;
+    for (int i = 0; i < count; ++i)
+        off.push_back(std::make_unique<XReturningDevice>(terminator, responder));
+    ASSERT_TRUE(request(up.port));
+    for (auto& device : off)
+        device->switchOff();
+
+    auto since = [](Clock::time_point start) {
+        return (long long) std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    };
+    auto raise = [](std::atomic<long long>& most, long long value) {
+        for (long long seen = most; value > seen && !most.compare_exchange_weak(seen, value);)
+        {
+        }
+    };
+    std::atomic<bool> stop { false }, back { false };
+    std::atomic<long long> longestTick { 0 }, longestUp { 0 }, firstAfterReturn { -1 };
+    std::atomic<int> upFailed { 0 }, upRequests { 0 };
+    Clock::time_point backAt;
+    // Each at its pace by the clock; the pace is no wait for an effect.
+    auto paced = [&stop](int milliseconds, const std::function<void()>& step) {
+        for (auto next = Clock::now(); !stop; next += std::chrono::milliseconds(milliseconds))
+        {
+            std::this_thread::sleep_until(next);
+            step();
+            next = std::max(next, Clock::now() - std::chrono::milliseconds(milliseconds));
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        paced(250, [&] {
+            const auto started = Clock::now();
+            tick();
+            raise(longestTick, since(started));
+        });
+    });
+    threads.emplace_back([&] {
+        paced(100, [&] {
+            const auto started = Clock::now();
+            if (!request(up.port))
+                ++upFailed;
+            ++upRequests;
+            raise(longestUp, since(started));
+        });
+    });
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back([&, i] {
+            const int port = off[(size_t) i]->port;
+            paced(100, [&] {
+                const bool wasBack = back;
+                if (request(port) && i == 0 && wasBack && firstAfterReturn < 0)
+                    firstAfterReturn = since(backAt);
+            });
+        });
+
+    std::this_thread::sleep_for(std::chrono::seconds(10)); // the devices' time switched off
+    backAt = Clock::now();
+    off[0]->listenAgain();
+    back = true;
+    // A bounded poll on the effect: the returned device's first request through.
+    while (firstAfterReturn < 0 && since(backAt) < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop = true;
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_LE(longestTick.load(), 500);
+    EXPECT_LE(longestUp.load(), 1000);
+    EXPECT_EQ(upFailed.load(), 0) << "of " << upRequests.load();
+    EXPECT_GE(firstAfterReturn.load(), 0);
+    EXPECT_LE(firstAfterReturn.load(), 2000);
+    EXPECT_TRUE(request(up.port));
+    EXPECT_TRUE(request(off[0]->port));
+}

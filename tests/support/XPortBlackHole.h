@@ -1,0 +1,63 @@
+#pragma once
+// The way to a device's port on 127.0.0.1 cut, as a device that loses its power is cut from the
+// network: while the hole is open every segment to the port and from it is dropped on its way in
+// (nftables, a table of the hole's own), so that nothing sent there is acknowledged, no connect is
+// answered and nothing the device's side sends (its resets) arrives. Closed again, the hole may
+// keep dropping the segments of the connections the device had, so that their reset never comes.
+// Only in a network of the test's own (XOwnNetwork): the rules are that network's.
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+class XPortBlackHole
+{
+public:
+    explicit XPortBlackHole(int devicePort) : port(devicePort), table("dzhole" + juce::String(devicePort)) {}
+    ~XPortBlackHole() { xrun("nft delete table inet " + table); }
+
+    /** Drops every segment to the port and from it from now on; false (with why) when the rules
+        cannot be set. */
+    bool open()
+    {
+        return xrun("nft add table inet " + table + " && nft add chain inet " + table
+                    + " cut '{ type filter hook prerouting priority -300; }' && nft flush chain inet " + table
+                    + " cut && nft add rule inet " + table + " cut tcp dport " + juce::String(port)
+                    + " drop && nft add rule inet " + table + " cut tcp sport " + juce::String(port) + " drop");
+    }
+
+    /** Lets segments pass again, but for the connections from the given ports of the panel's
+        side, whose segments (and the device's answers to them) stay dropped. */
+    bool close(const std::vector<int>& keptPeerPorts = {})
+    {
+        juce::String script = "nft flush chain inet " + table + " cut";
+        for (const int peer : keptPeerPorts)
+            script << " && nft add rule inet " << table << " cut tcp sport " << peer << " tcp dport " << port
+                   << " drop && nft add rule inet " << table << " cut tcp sport " << port << " tcp dport " << peer
+                   << " drop";
+        return xrun(script);
+    }
+
+    /** Why the last command failed. */
+    juce::String why;
+
+private:
+    bool xrun(const juce::String& script)
+    {
+        juce::ChildProcess process;
+        if (!process.start(juce::StringArray { "sh", "-c", script + " 2>&1" }))
+        {
+            why = "sh cannot be started";
+            return false;
+        }
+        const auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish(10000);
+        if (process.getExitCode() == 0)
+            return true;
+        why = "'" + script + "': " + output.trim();
+        return false;
+    }
+
+    const int port;
+    const juce::String table;
+};
