@@ -124,6 +124,7 @@ void XDeviceAbsenceWatch::xnoteAway(const void* owner, const juce::String& addre
 void XDeviceAbsenceWatch::XnoteHeard(const juce::String& address)
 {
     const juce::ScopedLock sl(lock);
+    offlineAddresses.erase(address); // heard from: looked at as any away device again
     for (auto entry = absences.begin(); entry != absences.end();)
         if (entry->first.first == address)
             xend(entry++, "is heard again");
