@@ -1,5 +1,7 @@
 #include "proxy/XOwedWriteWatch.h"
 
+#include <algorithm>
+
 #include "core/XLogger.h"
 #include "proxy/XDSPProxy.h"
 
@@ -17,12 +19,97 @@ void XOwedWriteWatch::Xclose()
         const std::lock_guard<std::mutex> guard(lock);
         closed = true;
         held = xtakeWaitingLocked();
+        for (auto* proxy : readLine)
+            held.add(proxy);
+        readLine.clear();
     }
     xletGo(held);
 }
 
+void XOwedWriteWatch::XqueueRead(XDSPProxy* proxy)
+{
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (closed)
+            return;
+        if (readsGoing >= C_readsAtOnce)
+        {
+            // One read of a value answers every holder that asked for it meanwhile.
+            if (std::find(readLine.begin(), readLine.end(), proxy) == readLine.end())
+            {
+                proxy->XholdForCommand();
+                readLine.push_back(proxy);
+            }
+            return;
+        }
+        ++readsGoing;
+    }
+    proxy->XholdForCommand();
+    xstartRead(proxy);
+}
+
+void XOwedWriteWatch::xstartRead(XDSPProxy* proxy)
+{
+    for (auto* next = proxy; next != nullptr;)
+    {
+        const bool started = next->xstartLinedRead();
+        next->XreleaseAfterCommand();
+        if (started)
+            return;
+        // No worker: the read is dropped (the proxy logged it), and the next one is tried.
+        const std::lock_guard<std::mutex> guard(lock);
+        --readsGoing;
+        next = nullptr;
+        if (!closed && !readLine.empty())
+        {
+            next = readLine.front();
+            readLine.pop_front();
+            ++readsGoing;
+        }
+    }
+}
+
+void XOwedWriteWatch::XreadEnded()
+{
+    XDSPProxy* next = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        --readsGoing;
+        if (closed || readLine.empty())
+            return;
+        next = readLine.front();
+        readLine.pop_front();
+        ++readsGoing;
+    }
+    xstartRead(next);
+}
+
+int XOwedWriteWatch::XgetReadsGoing() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return readsGoing;
+}
+
+int XOwedWriteWatch::XgetReadsWaiting() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return (int) readLine.size();
+}
+
+bool XOwedWriteWatch::XadmitWriter()
+{
+    // One write of the device on its way at a time for the touches: a device that answers takes
+    // it in a moment, and what was touched meanwhile goes when it does (XnoteReached); one that
+    // lost power holds this one writer, not one per control.
+    if (away.load())
+        return false;
+    int none = 0;
+    return unanswered.compare_exchange_strong(none, 1);
+}
+
 void XOwedWriteWatch::XnoteUnreached()
 {
+    --unanswered;
     // Gone again while its owed writes went: the others wait for the next look.
     juce::Array<XDSPProxy*> held;
     {
@@ -45,6 +132,7 @@ juce::Array<XDSPProxy*> XOwedWriteWatch::xtakeWaitingLocked()
 
 void XOwedWriteWatch::XnoteReached()
 {
+    --unanswered;
     int owed = 0;
     bool logReturn = false;
     {
@@ -56,11 +144,12 @@ void XOwedWriteWatch::XnoteReached()
             logReturn = true;
         }
         owed = owedCount.load();
-        if (!closed && !releasing && owed > 0)
+        // Those owed while this write was on its way join the line too, also during a release.
+        if (!closed && owed > 0 && waiting.empty())
         {
             for (auto* proxy : findOwed())
                 waiting.push_back(proxy);
-            releasing = !waiting.empty();
+            releasing = releasing || !waiting.empty();
         }
     }
     if (logReturn)
@@ -95,7 +184,7 @@ bool XOwedWriteWatch::XlookAgain()
             absenceLogged = true;
             logAbsence = true;
         }
-        if (going == 0 && !releasing)
+        if (going == 0 && !releasing && unanswered.load() == 0)
         {
             found = findOwed();
             if (!found.isEmpty())
@@ -129,8 +218,15 @@ int XOwedWriteWatch::XgetWritersGoing() const
     return going;
 }
 
-XDSPProxy* XOwedWriteWatch::xnextLocked()
+XDSPProxy* XOwedWriteWatch::xnextLocked(bool& refill)
 {
+    if (refill && waiting.empty() && !closed && !away && going < C_writersAtOnce && owedCount.load() > 0)
+    {
+        // Touched while the line went: they follow at once, not at the next look.
+        refill = false;
+        for (auto* proxy : findOwed())
+            waiting.push_back(proxy);
+    }
     if (closed || away || waiting.empty() || going >= C_writersAtOnce)
     {
         if (waiting.empty() && going == 0)
@@ -140,17 +236,19 @@ XDSPProxy* XOwedWriteWatch::xnextLocked()
     auto* next = waiting.front();
     waiting.pop_front();
     ++going;
+    releasing = true;
     return next;
 }
 
 void XOwedWriteWatch::xstartWaiting()
 {
+    bool refill = true; // once a call: a proxy that cannot start now is not found again and again
     for (;;)
     {
         XDSPProxy* next = nullptr;
         {
             const std::lock_guard<std::mutex> guard(lock);
-            next = xnextLocked();
+            next = xnextLocked(refill);
         }
         if (next == nullptr)
             return;
