@@ -5,6 +5,8 @@
 #include "core/XLogger.h"
 #include "proxy/XDSPProxy.h"
 
+std::atomic<int> XOwedWriteWatch::C_devicesReleasing { 0 };
+
 XOwedWriteWatch::XOwedWriteWatch(long long key, Finder finder) : deviceKey(key), findOwed(std::move(finder)) {}
 
 XOwedWriteWatch::~XOwedWriteWatch()
@@ -126,7 +128,7 @@ juce::Array<XDSPProxy*> XOwedWriteWatch::xtakeWaitingLocked()
     for (auto* proxy : waiting)
         held.add(proxy);
     waiting.clear();
-    releasing = false;
+    xsetReleasingLocked(false);
     return held;
 }
 
@@ -149,7 +151,8 @@ void XOwedWriteWatch::XnoteReached()
         {
             for (auto* proxy : findOwed())
                 waiting.push_back(proxy);
-            releasing = releasing || !waiting.empty();
+            if (!waiting.empty())
+                xsetReleasingLocked(true);
         }
     }
     if (logReturn)
@@ -220,24 +223,40 @@ int XOwedWriteWatch::XgetWritersGoing() const
 
 XDSPProxy* XOwedWriteWatch::xnextLocked(bool& refill)
 {
-    if (refill && waiting.empty() && !closed && !away && going < C_writersAtOnce && owedCount.load() > 0)
+    if (refill && waiting.empty() && !closed && !away && going < xwritersAllowed() && owedCount.load() > 0)
     {
         // Touched while the line went: they follow at once, not at the next look.
         refill = false;
         for (auto* proxy : findOwed())
             waiting.push_back(proxy);
     }
-    if (closed || away || waiting.empty() || going >= C_writersAtOnce)
+    if (closed || away || waiting.empty() || going >= xwritersAllowed())
     {
         if (waiting.empty() && going == 0)
-            releasing = false;
+            xsetReleasingLocked(false);
         return nullptr;
     }
     auto* next = waiting.front();
     waiting.pop_front();
     ++going;
-    releasing = true;
+    xsetReleasingLocked(true);
     return next;
+}
+
+void XOwedWriteWatch::xsetReleasingLocked(bool now)
+{
+    if (releasing == now)
+        return;
+    releasing = now;
+    C_devicesReleasing += now ? 1 : -1;
+}
+
+int XOwedWriteWatch::xwritersAllowed()
+{
+    // Devices back at once share the writers: five devices back together cost no more threads
+    // than one.
+    const int devices = juce::jmax(1, C_devicesReleasing.load());
+    return juce::jmax(C_leastWritersAtOnce, C_writersAtOnce / devices);
 }
 
 void XOwedWriteWatch::xstartWaiting()

@@ -76,8 +76,10 @@ public:
     int XgetReadsGoing() const;
     int XgetReadsWaiting() const;
 
-    /** Writers of one device's owed values at once, once it is reached again. */
+    /** Writers of owed values at once, once their devices are reached again: shared by the
+        devices whose owed writes go at the same time, each at least C_leastWritersAtOnce. */
     static constexpr int C_writersAtOnce = 16;
+    static constexpr int C_leastWritersAtOnce = 2;
     /** Reads of one device at once: its requests go one at a time on its connection anyway, and
         a second read is ready to go when the first is answered. */
     static constexpr int C_readsAtOnce = 2;
@@ -93,9 +95,16 @@ private:
     /** Starts the read, or, when no worker could be had, the next read of the line (no lock
         held; the proxy is held by the caller and let go by it). */
     void xstartRead(XDSPProxy* proxy);
+    /** Under lock: the device's owed writes go now (or no longer), counted in C_devicesReleasing. */
+    void xsetReleasingLocked(bool now);
+    /** This device's share of C_writersAtOnce. */
+    static int xwritersAllowed();
     /** Lets go of the proxies (no lock held). */
     static void xletGo(const juce::Array<XDSPProxy*>& proxies);
     juce::String xdeviceText() const;
+
+    /** Devices whose owed writes go now (their watch's releasing flag set). */
+    static std::atomic<int> C_devicesReleasing;
 
     const long long deviceKey;
     const Finder findOwed;
@@ -105,7 +114,7 @@ private:
     std::atomic<int> unanswered { 0 };
 
     mutable std::mutex lock;
-    /** Guarded by lock. */
+    /** Guarded by lock. releasing: proxies wait in the line or its writers go. */
     std::deque<XDSPProxy*> waiting;
     int going = 0;
     bool releasing = false;

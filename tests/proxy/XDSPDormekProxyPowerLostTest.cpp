@@ -151,11 +151,10 @@ TEST_F(DormekValueProxyKaltorPowerLost, TwoHundredControlsDraggedWhileTheirDevic
                     return false;
             return true;
         };
-        // Each device answers first: its control connection is open.
-        for (int i = 0; i < C_controls; ++i)
-            touch(i, i + 1);
+        // Each device answers a first write: its control connection is open.
+        for (int d = 0; d < row.devices; ++d)
+            touch(d, 1);
         ASSERT_TRUE(waitFor(allDone, 30000));
-        XProxyProcessorPool::XgetInstance()->XtimerCallback();
 
         const int threadsBefore = threadsOfProcess();
         const auto lost = std::chrono::steady_clock::now();
