@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <set>
+#include <thread>
 
 #include "ids/XKaltorDeviceID.h"
 #include "proxy/XDSPDormekProxy.h"
@@ -44,6 +45,15 @@ struct PoweredKaltorDevice
             std::lock_guard<std::mutex> guard(lock);
             sets.push_back({ std::chrono::steady_clock::now(), frame });
         }
+        if (frame.rfind("\x1bGet ", 0) == 0)
+        {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                gets.push_back(frame);
+            }
+            // A device busy at its start answers each read late.
+            std::this_thread::sleep_for(std::chrono::milliseconds(readMilliseconds));
+        }
         return answers.answer(frame);
     }
     void announce()
@@ -77,11 +87,20 @@ struct PoweredKaltorDevice
         std::chrono::steady_clock::time_point time;
         std::string frame;
     };
+    /** Reads received, in arrival order. */
+    std::vector<std::string> readsReceived()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return gets;
+    }
+
+    int readMilliseconds = 0;
     KaltorValueDevice answers;
     XReturningDevice control { '\r', [this](const std::string& frame) { return answer(frame); } };
     XSilencedPort power { control.port };
     std::mutex lock;
     std::vector<Set> sets;
+    std::vector<std::string> gets;
 };
 
 /** How the devices go and come back. */
@@ -228,4 +247,90 @@ TEST_F(DormekValueProxyKaltorPowerLost, TwoHundredControlsDraggedWhileTheirDevic
         network.reset();
         devices.clear();
     }
+}
+
+TEST_F(DormekValueProxyKaltorPowerLost, ADesignStartingWithElevenDevicesReadsItsControlsWithAFewThreadsEachDeviceInTheOrderAsked)
+{
+    // 11 devices and 211 controls, each read once as a page shows it (and the first 11 once more,
+    // as a second widget of the same value asks again), while the devices answer each read 20 ms
+    // late: every value shows, the reads of each device arrive in the order asked, and the
+    // threads stay few.
+    if (!ownNetwork.entered)
+        GTEST_SKIP() << ownNetwork.why;
+    constexpr int C_devices = 11, C_controls = 211;
+    network = std::make_unique<KaltorValueNetwork>();
+    std::vector<std::unique_ptr<PoweredKaltorDevice>> devices;
+    for (int d = 0; d < C_devices; ++d)
+        devices.push_back(std::make_unique<PoweredKaltorDevice>(0x0001000000000C01LL + d));
+    std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+    std::vector<XDSPDormekProxy*> proxies;
+    auto target = [&](int i) { return ids[(size_t) i]->controlString.toStdString(); };
+    for (int i = 0; i < C_controls; ++i)
+    {
+        auto& device = *devices[(size_t) (i % C_devices)];
+        ids.push_back(kaltorParameter(device.answers.key, i / C_devices));
+        device.answers.setValue(ids.back()->controlString.toStdString(), std::to_string(i + 3));
+        proxies.push_back(holdValueProxy<XDSPDormekProxy>(*network->manager, device.answers.key, *ids.back()));
+        ASSERT_NE(proxies.back(), nullptr);
+    }
+    // Each device answers a first write: its control connection is open.
+    for (int d = 0; d < C_devices; ++d)
+    {
+        juce::var first(1);
+        proxies[(size_t) d]->XupdateNetwork(first, false);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        for (int d = 0; d < C_devices; ++d)
+            if (proxies[(size_t) d]->XgetWriteState() != XDSPProxy::C_stateIdle)
+                return false;
+        return true;
+    }));
+    for (auto& device : devices)
+        device->readMilliseconds = 20;
+
+    const int threadsBefore = threadsOfProcess();
+    for (int i = 0; i < C_controls; ++i)
+        proxies[(size_t) i]->XreadProxyDSPValueFromNetwork();
+    for (int d = 0; d < C_devices; ++d)
+        proxies[(size_t) d]->XreadProxyDSPValueFromNetwork();
+    int mostThreads = threadsOfProcess();
+    ASSERT_TRUE(waitFor([&] {
+        mostThreads = std::max(mostThreads, threadsOfProcess());
+        for (int i = C_devices; i < C_controls; ++i)
+            if (!proxies[(size_t) i]->XhasValue())
+                return false;
+        return true;
+    }, 30000));
+    EXPECT_LE(mostThreads, threadsBefore + 2 * C_devices + 2);
+    for (int i = C_devices; i < C_controls; ++i)
+        EXPECT_EQ((int) proxies[(size_t) i]->XgetCachedValue(), i + 3) << i;
+    // Each device's reads, in the order asked (the two that go at once may meet the connection
+    // either way round).
+    for (int d = 0; d < C_devices; ++d)
+    {
+        SCOPED_TRACE("device " + std::to_string(d));
+        ASSERT_TRUE(
+            waitFor([&] { return devices[(size_t) d]->readsReceived().size() >= (size_t) (C_controls / C_devices); }));
+        const auto reads = devices[(size_t) d]->readsReceived();
+        std::vector<int> asked;
+        for (int i = d; i < C_controls; i += C_devices)
+            asked.push_back(i);
+        for (size_t k = 0; k < reads.size() && k < asked.size(); ++k)
+        {
+            bool near = false;
+            for (size_t j = k > 0 ? k - 1 : 0; j <= k + 1 && j < asked.size(); ++j)
+                near = near || reads[k].find(" " + target(asked[j]) + ":") != std::string::npos;
+            EXPECT_TRUE(near) << k << ": " << reads[k];
+        }
+    }
+
+    // The user's next touch goes at once.
+    const auto next = std::chrono::steady_clock::now();
+    juce::var value(42);
+    proxies[20]->XupdateNetwork(value, false);
+    auto& device20 = *devices[20 % C_devices];
+    ASSERT_TRUE(waitFor([&] { return !device20.valuesSince(target(20), next).empty(); }, 2000));
+    for (auto* proxy : proxies)
+        proxy->XdecreaseUseCount();
+    network.reset();
 }
