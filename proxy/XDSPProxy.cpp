@@ -104,7 +104,7 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
         // The write waited for may have been answered before this value became owed: then
         // nothing else would start it before the next tick.
         if (waitedFor != nullptr && waitedFor->XgetUnansweredCount() == 0)
-            waitedFor->XlookAgain();
+            waitedFor->XsendOwedNow();
         return true;
     }
     if (writing)
@@ -600,8 +600,8 @@ void XDSPProxy::xfinishWritesWithoutWire()
     if (taken)
         sendChangeMessage();
     // Values touched while this one was counted on its way go now.
-    if (watch != nullptr && watch->XgetOwedCount() > 0 && !watch->XisAway() && watch->XgetUnansweredCount() == 0)
-        watch->XlookAgain();
+    if (watch != nullptr && watch->XgetOwedCount() > 0 && watch->XgetUnansweredCount() == 0)
+        watch->XsendOwedNow();
 }
 
 void XDSPProxy::xreturnToIdle(int fromState, bool alsoFromIdle)

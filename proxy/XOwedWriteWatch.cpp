@@ -149,7 +149,7 @@ void XOwedWriteWatch::XnoteReached()
         // Those owed while this write was on its way join the line too, also during a release.
         if (!closed && owed > 0 && waiting.empty())
         {
-            for (auto* proxy : findOwed())
+            for (auto* proxy : findOwed(true))
                 waiting.push_back(proxy);
             if (!waiting.empty())
                 xsetReleasingLocked(true);
@@ -189,7 +189,7 @@ bool XOwedWriteWatch::XlookAgain()
         }
         if (going == 0 && !releasing && unanswered.load() == 0)
         {
-            found = findOwed();
+            found = findOwed(false); // an offline proxy waits for its device to come back online
             if (!found.isEmpty())
             {
                 // Each look sends another control's write: one the device cannot take holds none up.
@@ -227,7 +227,7 @@ XDSPProxy* XOwedWriteWatch::xnextLocked(bool& refill)
     {
         // Touched while the line went: they follow at once, not at the next look.
         refill = false;
-        for (auto* proxy : findOwed())
+        for (auto* proxy : findOwed(true))
             waiting.push_back(proxy);
     }
     if (closed || away || waiting.empty() || going >= xwritersAllowed())

@@ -25,9 +25,10 @@ class XDSPProxy;
 class XOwedWriteWatch
 {
 public:
-    /** The device's online proxies that owe it a write, each held (XholdForCommand) for the
-        watch; the manager finds them under its lock. */
-    using Finder = std::function<juce::Array<XDSPProxy*>()>;
+    /** The device's proxies that owe it a write, each held (XholdForCommand) for the watch: the
+        online ones, and with withOffline the offline ones too (the device answered a write); the
+        manager finds them under its lock. */
+    using Finder = std::function<juce::Array<XDSPProxy*>(bool withOffline)>;
 
     XOwedWriteWatch(long long deviceKey, Finder findOwed);
     /** Lets go of the proxies still waiting for their turn. */
@@ -54,6 +55,9 @@ public:
     /** One look at the device when nothing of it goes now: one owed write is sent (true). The
         network tick; also a proxy of the device back online. Logs the absence once. */
     bool XlookAgain();
+    /** What is owed goes now, unless the device is away: after a write that counted as on its
+        way ended with nothing waiting for its answer. Any thread, no lock held. */
+    void XsendOwedNow() { xstartWaiting(); }
     /** A proxy owes its device a write (true) or no longer (false); any thread, no lock. */
     void XnoteOwed(bool owed) { owedCount += owed ? 1 : -1; }
     int XgetOwedCount() const { return owedCount.load(); }

@@ -145,7 +145,7 @@ TEST_F(DormekValueProxyKaltorPowerLost, TwoHundredControlsDraggedWhileTheirDevic
         network = std::make_unique<KaltorValueNetwork>();
         std::vector<std::unique_ptr<PoweredKaltorDevice>> devices;
         for (int d = 0; d < row.devices; ++d)
-            devices.push_back(std::make_unique<PoweredKaltorDevice>(0x0001000000000B01LL + d));
+            devices.push_back(std::make_unique<PoweredKaltorDevice>(0x0001000000007B01LL + d));
         std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
         std::vector<XDSPDormekProxy*> proxies;
         auto deviceOf = [&](int i) -> PoweredKaltorDevice& { return *devices[(size_t) (i % row.devices)]; };
@@ -261,7 +261,7 @@ TEST_F(DormekValueProxyKaltorPowerLost, ADesignStartingWithElevenDevicesReadsIts
     network = std::make_unique<KaltorValueNetwork>();
     std::vector<std::unique_ptr<PoweredKaltorDevice>> devices;
     for (int d = 0; d < C_devices; ++d)
-        devices.push_back(std::make_unique<PoweredKaltorDevice>(0x0001000000000C01LL + d));
+        devices.push_back(std::make_unique<PoweredKaltorDevice>(0x0001000000007C01LL + d));
     std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
     std::vector<XDSPDormekProxy*> proxies;
     auto target = [&](int i) { return ids[(size_t) i]->controlString.toStdString(); };
