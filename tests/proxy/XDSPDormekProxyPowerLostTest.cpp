@@ -334,3 +334,67 @@ TEST_F(DormekValueProxyKaltorPowerLost, ADesignStartingWithElevenDevicesReadsIts
         proxy->XdecreaseUseCount();
     network.reset();
 }
+
+TEST_F(DormekValueProxyKaltorPowerLost, ADragOverEightControlsOfADeviceThatAnswersGoesAsPromptlyAsEachControlsSpacingAllows)
+{
+    // Eight controls of one device moved together (a group) every 30 ms for 600 ms, as a finger
+    // drags: while one write of the device waits for its answer, the others wait only for that
+    // answer, so each control's Sets still go about every 100 ms and its last value soon after the
+    // drag ends.
+    constexpr int C_controls = 8, C_steps = 20;
+    network = std::make_unique<KaltorValueNetwork>();
+    PoweredKaltorDevice device(0x0001000000007D01LL);
+    std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+    std::vector<XDSPDormekProxy*> proxies;
+    for (int i = 0; i < C_controls; ++i)
+    {
+        ids.push_back(kaltorParameter(device.answers.key, i));
+        proxies.push_back(holdValueProxy<XDSPDormekProxy>(*network->manager, device.answers.key, *ids.back()));
+        ASSERT_NE(proxies.back(), nullptr);
+        proxies.back()->afterWritePauseMilliseconds = XDSPProxy::C_afterWritePauseMilliseconds;
+    }
+    const auto began = std::chrono::steady_clock::now();
+    auto next = began;
+    for (int step = 1; step <= C_steps; ++step)
+    {
+        std::this_thread::sleep_until(next); // the drag's pace
+        next += std::chrono::milliseconds(30);
+        for (auto* proxy : proxies)
+        {
+            juce::var value(step);
+            proxy->XupdateNetwork(value, false);
+        }
+    }
+    const auto ended = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] {
+        for (auto* proxy : proxies)
+            if (proxy->XhasOwedWrite() || proxy->XgetWriteState() != XDSPProxy::C_stateIdle)
+                return false;
+        return true;
+    }));
+    for (int i = 0; i < C_controls; ++i)
+    {
+        SCOPED_TRACE("control " + std::to_string(i));
+        const auto target = ids[(size_t) i]->controlString.toStdString();
+        const auto values = device.valuesSince(target, began);
+        ASSERT_FALSE(values.empty());
+        EXPECT_EQ(values.back(), std::to_string(C_steps));
+        // 600 ms of drag at one write per 100 ms: five or more writes, not one or two.
+        EXPECT_GE(values.size(), 5u);
+        EXPECT_EQ(std::set<std::string>(values.begin(), values.end()).size(), values.size());
+        std::vector<PoweredKaltorDevice::Set> sets;
+        {
+            std::lock_guard<std::mutex> guard(device.lock);
+            for (auto& set : device.sets)
+                if (set.time >= began && set.frame.find(" " + target + ":") != std::string::npos)
+                    sets.push_back(set);
+        }
+        using Milliseconds = std::chrono::duration<double, std::milli>;
+        for (size_t k = 1; k < sets.size(); ++k)
+            EXPECT_GE(Milliseconds(sets[k].time - sets[k - 1].time).count(), 99.0) << k;
+        EXPECT_LE(Milliseconds(sets.back().time - ended).count(), 400.0);
+    }
+    for (auto* proxy : proxies)
+        proxy->XdecreaseUseCount();
+    network.reset();
+}
