@@ -3,6 +3,7 @@
 #include <sys/time.h>
 
 #include <optional>
+#include <utility>
 
 #include "ids/XDSPParameterID.h"
 #include "ids/XDeviceID.h"
@@ -56,6 +57,8 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force, int writeInterval)
 bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
 {
     bool writing = false;
+    bool owedNow = false;
+    std::shared_ptr<XOwedWriteWatch> waitedFor;
     {
         const juce::ScopedLock sl(valueLock);
         if (!force && value.hasSameTypeAs(cachedValue) && value == cachedValue)
@@ -75,17 +78,34 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
                 return true;
         }
         // The proxy's one writer sends the newest value when its turn comes. Without one, a
-        // writer starts, unless the device is away: then the value waits, owed, for the device's
-        // next look (its watch), and costs nothing meanwhile.
+        // writer starts, unless the device is away or another write of it is on its way
+        // unanswered: then the value waits, owed, for that write's answer or the device's next
+        // look (its watch), and costs nothing meanwhile.
         writing = writerActive;
-        if (!writing && owedWriteWatch != nullptr && owedWriteWatch->XisAway())
+        if (!writing && owedWriteWatch != nullptr && !owedWriteWatch->XadmitWriter())
         {
             xsetOwedLocked(true);
-            return true;
+            owedNow = true;
+            if (!owedWriteWatch->XisAway())
+                waitedFor = owedWriteWatch;
         }
-        if (!writing)
-            watchWriter = false;
-        writerActive = true;
+        else
+        {
+            if (!writing)
+            {
+                watchWriter = false;
+                writerHoldsTurn = owedWriteWatch != nullptr;
+            }
+            writerActive = true;
+        }
+    }
+    if (owedNow)
+    {
+        // The write waited for may have been answered before this value became owed: then
+        // nothing else would start it before the next tick.
+        if (waitedFor != nullptr && waitedFor->XgetUnansweredCount() == 0)
+            waitedFor->XsendOwedNow();
+        return true;
     }
     if (writing)
     {
@@ -98,6 +118,7 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
     {
         const juce::ScopedLock sl(valueLock);
         writerActive = false;
+        xgiveBackTurnLocked();
         if (writeState == C_stateWritePending && !writeOwed.load())
             writeState = C_stateIdle;
     }
@@ -112,6 +133,12 @@ bool XDSPProxy::XretryOwedWrite(bool byWatch)
             return false;
         writerActive = true;
         watchWriter = byWatch;
+        // On its way from now on: no touch of the device starts a writer beside it.
+        if (owedWriteWatch != nullptr)
+        {
+            owedWriteWatch->XbeginWrite();
+            writerHoldsTurn = true;
+        }
     }
     if (xstartWorker(PROXY_CMD_VALUE_WRITE))
         return true;
@@ -119,6 +146,7 @@ bool XDSPProxy::XretryOwedWrite(bool byWatch)
     const juce::ScopedLock sl(valueLock);
     writerActive = false; // still owed: the next tick tries again
     watchWriter = false;
+    xgiveBackTurnLocked();
     return false;
 }
 
@@ -146,8 +174,23 @@ bool XDSPProxy::XisWriterActive() const
 
 void XDSPProxy::XreadProxyDSPValueFromNetwork()
 {
+    if (auto watch = XgetOwedWriteWatch())
+    {
+        watch->XqueueRead(this);
+        return;
+    }
     if (!xstartWorker(PROXY_CMD_VALUE_READ))
         XLogger::Xlog(XLOG_ERROR, "XDSPProxy->XreadProxyDSPValueFromNetwork: Cannot get processor.");
+}
+
+bool XDSPProxy::xstartLinedRead()
+{
+    ++linedReads;
+    if (xstartWorker(PROXY_CMD_VALUE_READ))
+        return true;
+    --linedReads;
+    XLogger::Xlog(XLOG_ERROR, "XDSPProxy->XreadProxyDSPValueFromNetwork: Cannot get processor.");
+    return false;
 }
 
 bool XDSPProxy::xstartWorker(XProxyCommandType command)
@@ -276,6 +319,14 @@ bool XDSPProxy::XperformRemoteCommand(XProxyCommandType command)
     if (command == PROXY_CMD_VALUE_READ)
     {
         xDSPRead();
+        // A read of the device's line makes room for the next; a read started otherwise does not.
+        int lined = linedReads.load();
+        while (lined > 0 && !linedReads.compare_exchange_weak(lined, lined - 1))
+        {
+        }
+        if (lined > 0)
+            if (auto watch = XgetOwedWriteWatch())
+                watch->XreadEnded();
         return true;
     }
     XLogger::Xlog(XLOG_ERROR, "XDSPProxy->XperformRemoteCommand: DSPProxy does not support this calling method!");
@@ -413,6 +464,12 @@ void XDSPProxy::xsetOwedLocked(bool owed)
         owedWriteWatch->XnoteOwed(owed);
 }
 
+void XDSPProxy::xgiveBackTurnLocked()
+{
+    if (std::exchange(writerHoldsTurn, false) && owedWriteWatch != nullptr)
+        owedWriteWatch->XendUnsentWrite();
+}
+
 void XDSPProxy::xlogSendFailure(const juce::String& line, bool unreached)
 {
     {
@@ -428,6 +485,7 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
     bool allSent = true;
     for (;;)
     {
+        std::shared_ptr<XOwedWriteWatch> watch;
         const juce::int64 previousWrite = lastWriteTime.load();
         xwaitWriteGap();
         XWriteOutcome outcome = C_writeSent;
@@ -440,8 +498,18 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
             juce::var value;
             {
                 const juce::ScopedLock sl(valueLock);
+                watch = owedWriteWatch;
+                // The writer's first write was counted on its way when the writer started; each
+                // later one is counted here.
+                const bool counted = std::exchange(writerHoldsTurn, false);
                 if (!xtakeNextValueLocked(value))
+                {
+                    if (counted && watch != nullptr)
+                        watch->XendUnsentWrite();
                     return allSent;
+                }
+                if (!counted && watch != nullptr)
+                    watch->XbeginWrite();
             }
             newerValue.reset();
             lastWriteTime = XcurrentMilliseconds();
@@ -459,7 +527,6 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
                 });
             outcome = send(value);
         }
-        auto watch = XgetOwedWriteWatch();
         if (outcome == C_writeUnreached)
         {
             xoweWrite();
@@ -516,9 +583,13 @@ void XDSPProxy::xfinishWritesWithoutWire()
 {
     juce::var value;
     bool taken = false;
+    std::shared_ptr<XOwedWriteWatch> watch;
     {
         const juce::ScopedLock sl(valueLock);
         taken = xtakeNextValueLocked(value);
+        // Nothing goes on a wire: nothing of the device waits for this writer.
+        xgiveBackTurnLocked();
+        watch = owedWriteWatch;
         if (taken)
         {
             writeState = C_stateIdle;
@@ -528,6 +599,9 @@ void XDSPProxy::xfinishWritesWithoutWire()
     }
     if (taken)
         sendChangeMessage();
+    // Values touched while this one was counted on its way go now.
+    if (watch != nullptr && watch->XgetOwedCount() > 0 && watch->XgetUnansweredCount() == 0)
+        watch->XsendOwedNow();
 }
 
 void XDSPProxy::xreturnToIdle(int fromState, bool alsoFromIdle)

@@ -60,7 +60,8 @@ public:
     virtual bool xDSPWrite() = 0;
     virtual bool xDSPRead() = 0;
 
-    /** Starts a pooled read (command 101). */
+    /** Starts a pooled read (command 101); with a device watch, through the device's read line
+        (XOwedWriteWatch::XqueueRead). */
     void XreadProxyDSPValueFromNetwork();
     /** A write owed to a device that could not be reached (refused connect, lost connection, no
         reply in time): starts the proxy's one writer again to send the newest value, unless one
@@ -68,7 +69,8 @@ public:
         end is told to the watch, and its failure to reach the device logs nothing more); without
         a watch, the proxy's return online. Any thread. */
     bool XretryOwedWrite(bool byWatch = false);
-    /** The pending value's last send did not reach the device; it waits for XretryOwedWrite. */
+    /** The pending value waits for XretryOwedWrite: its last send did not reach the device, or
+        it was touched while another write of the device was on its way unanswered. */
     bool XhasOwedWrite() const { return writeOwed.load(); }
     /** A writer (the one pooled write command of this proxy) runs or is queued. */
     bool XisWriterActive() const;
@@ -214,10 +216,15 @@ protected:
     bool writerActive = false;
     /** Under valueLock: that writer was started by the device's watch. */
     bool watchWriter = false;
+    /** Under valueLock: that writer's first write is counted as on its way at the device's watch
+        (XOwedWriteWatch::XadmitWriter, XbeginWrite) and has not been taken yet. */
+    bool writerHoldsTurn = false;
     /** Under valueLock: the device's watch (see XsetOwedWriteWatch). */
     std::shared_ptr<XOwedWriteWatch> owedWriteWatch;
     /** Written under valueLock: the pending value failed to reach the device and waits for a retry. */
     std::atomic<bool> writeOwed { false };
+    /** Reads started by the device watch's line and not yet ended. */
+    std::atomic<int> linedReads { 0 };
     /** Signalled by a write request; cuts the writer's after-write pause short. */
     juce::WaitableEvent newerValue;
 
@@ -228,13 +235,20 @@ protected:
     std::shared_ptr<XDeviceID> deviceIDCache;
 
 private:
+    friend class XOwedWriteWatch;
+
     static bool xrefuseProcessRemoteCommand();
+    /** The device watch's read line starts this proxy's read: true when a worker took it. */
+    bool xstartLinedRead();
     /** Under valueLock: pending -> sending with a copy of the cached value; when nothing is
         pending, the writer ends (false). */
     bool xtakeNextValueLocked(juce::var& value);
     /** After a send that reached the device (sent or refused): true when a newer value is
         pending (the writer goes on); otherwise idle, the writer ends, a change message. */
     bool xendSend();
+    /** Under valueLock: a writer that ends or never starts before its counted write was taken
+        tells the watch that the write is not on its way. */
+    void xgiveBackTurnLocked();
     /** After an unreached send: the value stays pending and owed, the writer ends. */
     void xoweWrite();
     /** Under valueLock: the owed flag and the count of owing proxies. */

@@ -104,8 +104,8 @@ XDSPProxyManager::XDeviceProxies* XDSPProxyManager::xdeviceLocked(long long devi
     if (auto* device = xfindDeviceLocked(deviceKey))
         return device;
     auto* device = new XDeviceProxies();
-    device->owedWrites = std::make_shared<XOwedWriteWatch>(deviceKey, [this, deviceKey] {
-        return xholdOwedOnline(deviceKey);
+    device->owedWrites = std::make_shared<XOwedWriteWatch>(deviceKey, [this, deviceKey](bool withOffline) {
+        return xholdOwed(deviceKey, withOffline);
     });
     devices.set(deviceKey, device);
     created = true;

@@ -231,8 +231,9 @@ protected:
     void xforEachProxyOfDevice(long long deviceKey, const std::function<void(XDSPProxy&)>& call);
     /** The periodic reads of one tick. */
     void xrunPeriodicReads();
-    /** The device's online proxies that owe it a write, each held (XholdForCommand). */
-    juce::Array<XDSPProxy*> xholdOwedOnline(long long deviceKey);
+    /** The device's proxies that owe it a write, online ones only unless withOffline, each held
+        (XholdForCommand). */
+    juce::Array<XDSPProxy*> xholdOwed(long long deviceKey, bool withOffline);
 
     // The Dalmirante kinds, in XDSPProxyManagerDalmirante.cpp beside the Dalmirante value proxies: their
     // proxies and alias entries.

@@ -223,14 +223,14 @@ std::shared_ptr<XOwedWriteWatch> XDSPProxyManager::XgetOwedWriteWatch(long long 
     return device != nullptr ? device->owedWrites : nullptr;
 }
 
-juce::Array<XDSPProxy*> XDSPProxyManager::xholdOwedOnline(long long deviceKey)
+juce::Array<XDSPProxy*> XDSPProxyManager::xholdOwed(long long deviceKey, bool withOffline)
 {
     // Held for the watch: a cleanup pass meanwhile deletes them only once the watch lets go.
     juce::Array<XDSPProxy*> owing;
     const juce::ScopedLock sl(managerLock);
     if (auto* device = xfindDeviceLocked(deviceKey))
         for (juce::HashMap<juce::int64, XDSPProxy*>::Iterator entry(device->proxies); entry.next();)
-            if (auto* proxy = entry.getValue(); proxy->XhasOwedWrite() && proxy->XisProxyOnline())
+            if (auto* proxy = entry.getValue(); proxy->XhasOwedWrite() && (withOffline || proxy->XisProxyOnline()))
             {
                 proxy->XholdForCommand();
                 owing.add(proxy);

@@ -1,7 +1,11 @@
 #include "proxy/XOwedWriteWatch.h"
 
+#include <algorithm>
+
 #include "core/XLogger.h"
 #include "proxy/XDSPProxy.h"
+
+std::atomic<int> XOwedWriteWatch::C_devicesReleasing { 0 };
 
 XOwedWriteWatch::XOwedWriteWatch(long long key, Finder finder) : deviceKey(key), findOwed(std::move(finder)) {}
 
@@ -17,12 +21,97 @@ void XOwedWriteWatch::Xclose()
         const std::lock_guard<std::mutex> guard(lock);
         closed = true;
         held = xtakeWaitingLocked();
+        for (auto* proxy : readLine)
+            held.add(proxy);
+        readLine.clear();
     }
     xletGo(held);
 }
 
+void XOwedWriteWatch::XqueueRead(XDSPProxy* proxy)
+{
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (closed)
+            return;
+        if (readsGoing >= C_readsAtOnce)
+        {
+            // One read of a value answers every holder that asked for it meanwhile.
+            if (std::find(readLine.begin(), readLine.end(), proxy) == readLine.end())
+            {
+                proxy->XholdForCommand();
+                readLine.push_back(proxy);
+            }
+            return;
+        }
+        ++readsGoing;
+    }
+    proxy->XholdForCommand();
+    xstartRead(proxy);
+}
+
+void XOwedWriteWatch::xstartRead(XDSPProxy* proxy)
+{
+    for (auto* next = proxy; next != nullptr;)
+    {
+        const bool started = next->xstartLinedRead();
+        next->XreleaseAfterCommand();
+        if (started)
+            return;
+        // No worker: the read is dropped (the proxy logged it), and the next one is tried.
+        const std::lock_guard<std::mutex> guard(lock);
+        --readsGoing;
+        next = nullptr;
+        if (!closed && !readLine.empty())
+        {
+            next = readLine.front();
+            readLine.pop_front();
+            ++readsGoing;
+        }
+    }
+}
+
+void XOwedWriteWatch::XreadEnded()
+{
+    XDSPProxy* next = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        --readsGoing;
+        if (closed || readLine.empty())
+            return;
+        next = readLine.front();
+        readLine.pop_front();
+        ++readsGoing;
+    }
+    xstartRead(next);
+}
+
+int XOwedWriteWatch::XgetReadsGoing() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return readsGoing;
+}
+
+int XOwedWriteWatch::XgetReadsWaiting() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return (int) readLine.size();
+}
+
+bool XOwedWriteWatch::XadmitWriter()
+{
+    // One write of the device on its way at a time for the touches: a device that answers takes
+    // it in a moment, and what was touched meanwhile goes when it does (XnoteReached); one that
+    // lost power holds this one writer, not one per control.
+    if (away.load())
+        return false;
+    int none = 0;
+    return unanswered.compare_exchange_strong(none, 1);
+}
+
 void XOwedWriteWatch::XnoteUnreached()
 {
+    --unanswered;
     // Gone again while its owed writes went: the others wait for the next look.
     juce::Array<XDSPProxy*> held;
     {
@@ -39,12 +128,13 @@ juce::Array<XDSPProxy*> XOwedWriteWatch::xtakeWaitingLocked()
     for (auto* proxy : waiting)
         held.add(proxy);
     waiting.clear();
-    releasing = false;
+    xsetReleasingLocked(false);
     return held;
 }
 
 void XOwedWriteWatch::XnoteReached()
 {
+    --unanswered;
     int owed = 0;
     bool logReturn = false;
     {
@@ -56,11 +146,13 @@ void XOwedWriteWatch::XnoteReached()
             logReturn = true;
         }
         owed = owedCount.load();
-        if (!closed && !releasing && owed > 0)
+        // Those owed while this write was on its way join the line too, also during a release.
+        if (!closed && owed > 0 && waiting.empty())
         {
-            for (auto* proxy : findOwed())
+            for (auto* proxy : findOwed(true))
                 waiting.push_back(proxy);
-            releasing = !waiting.empty();
+            if (!waiting.empty())
+                xsetReleasingLocked(true);
         }
     }
     if (logReturn)
@@ -95,9 +187,9 @@ bool XOwedWriteWatch::XlookAgain()
             absenceLogged = true;
             logAbsence = true;
         }
-        if (going == 0 && !releasing)
+        if (going == 0 && !releasing && unanswered.load() == 0)
         {
-            found = findOwed();
+            found = findOwed(false); // an offline proxy waits for its device to come back online
             if (!found.isEmpty())
             {
                 // Each look sends another control's write: one the device cannot take holds none up.
@@ -129,28 +221,53 @@ int XOwedWriteWatch::XgetWritersGoing() const
     return going;
 }
 
-XDSPProxy* XOwedWriteWatch::xnextLocked()
+XDSPProxy* XOwedWriteWatch::xnextLocked(bool& refill)
 {
-    if (closed || away || waiting.empty() || going >= C_writersAtOnce)
+    if (refill && waiting.empty() && !closed && !away && going < xwritersAllowed() && owedCount.load() > 0)
+    {
+        // Touched while the line went: they follow at once, not at the next look.
+        refill = false;
+        for (auto* proxy : findOwed(true))
+            waiting.push_back(proxy);
+    }
+    if (closed || away || waiting.empty() || going >= xwritersAllowed())
     {
         if (waiting.empty() && going == 0)
-            releasing = false;
+            xsetReleasingLocked(false);
         return nullptr;
     }
     auto* next = waiting.front();
     waiting.pop_front();
     ++going;
+    xsetReleasingLocked(true);
     return next;
+}
+
+void XOwedWriteWatch::xsetReleasingLocked(bool now)
+{
+    if (releasing == now)
+        return;
+    releasing = now;
+    C_devicesReleasing += now ? 1 : -1;
+}
+
+int XOwedWriteWatch::xwritersAllowed()
+{
+    // Devices back at once share the writers: five devices back together cost no more threads
+    // than one.
+    const int devices = juce::jmax(1, C_devicesReleasing.load());
+    return juce::jmax(C_leastWritersAtOnce, C_writersAtOnce / devices);
 }
 
 void XOwedWriteWatch::xstartWaiting()
 {
+    bool refill = true; // once a call: a proxy that cannot start now is not found again and again
     for (;;)
     {
         XDSPProxy* next = nullptr;
         {
             const std::lock_guard<std::mutex> guard(lock);
-            next = xnextLocked();
+            next = xnextLocked(refill);
         }
         if (next == nullptr)
             return;

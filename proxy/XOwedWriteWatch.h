@@ -1,11 +1,14 @@
 #pragma once
-// What one device is owed by its value proxies while it cannot be reached, and how it is looked
-// at. One per device of the value-proxy manager, shared by the device's proxies. Once a write of
-// the device does not reach it, the device counts as away: a touch of its controls leaves the
-// newest value owed and starts nothing, and the network tick (or a proxy of the device back
+// What one device is owed by its value proxies while it cannot be reached or has not answered,
+// and how it is looked at. One per device of the value-proxy manager, shared by the device's
+// proxies. A touch starts a writer only while no write of the device is on its way unanswered:
+// while one is (a device that lost power with its connection open holds it until TCP gives up),
+// a touch of another control leaves its newest value owed and starts nothing, so the device
+// holds one pooled thread however many controls are touched. Once a write of the device does not
+// reach it, the device counts as away, and the network tick (or a proxy of the device back
 // online) sends one owed write as the device's one look, at most one at a time. When a write
-// reaches the device, the other owed writes go, each its newest value once, through a few
-// writers at a time. The absence and the return are logged once each, with the owed count.
+// reaches the device, the owed writes go, each its newest value once, through a few writers at a
+// time. The absence and the return are logged once each, with the owed count.
 // Threads: the message thread (tick, touches), pooled writers, service threads (online status).
 // The watch's lock is innermost but for the manager's lock (taken to find the owed proxies); no
 // proxy is started or let go while it is held.
@@ -22,23 +25,39 @@ class XDSPProxy;
 class XOwedWriteWatch
 {
 public:
-    /** The device's online proxies that owe it a write, each held (XholdForCommand) for the
-        watch; the manager finds them under its lock. */
-    using Finder = std::function<juce::Array<XDSPProxy*>()>;
+    /** The device's proxies that owe it a write, each held (XholdForCommand) for the watch: the
+        online ones, and with withOffline the offline ones too (the device answered a write); the
+        manager finds them under its lock. */
+    using Finder = std::function<juce::Array<XDSPProxy*>(bool withOffline)>;
 
     XOwedWriteWatch(long long deviceKey, Finder findOwed);
     /** Lets go of the proxies still waiting for their turn. */
     ~XOwedWriteWatch();
 
-    /** A write of the device did not reach it. */
+    /** A touch asks to start its control's writer: true when the device is not away and no write
+        of it is on its way unanswered; the write counts as on its way from now on. False: the
+        value waits, owed, for the write on its way to be answered (or for the device's look).
+        Any thread, no lock (the caller may hold its value lock). */
+    bool XadmitWriter();
+    /** A writer the watch started, or one already going, begins a write: on its way. */
+    void XbeginWrite() { ++unanswered; }
+    /** A write counted on its way ended without being sent (nothing was pending). */
+    void XendUnsentWrite() { --unanswered; }
+    /** Writes of the device on their way and not yet answered. */
+    int XgetUnansweredCount() const { return unanswered.load(); }
+    /** A write of the device did not reach it: it is no longer on its way. */
     void XnoteUnreached();
-    /** A write of the device reached it (sent or refused): what else is owed goes now. */
+    /** A write of the device reached it (sent or refused): it is no longer on its way, and what
+        else is owed goes now. */
     void XnoteReached();
     /** A writer this watch started has ended. */
     void XwriterEnded();
     /** One look at the device when nothing of it goes now: one owed write is sent (true). The
         network tick; also a proxy of the device back online. Logs the absence once. */
     bool XlookAgain();
+    /** What is owed goes now, unless the device is away: after a write that counted as on its
+        way ended with nothing waiting for its answer. Any thread, no lock held. */
+    void XsendOwedNow() { xstartWaiting(); }
     /** A proxy owes its device a write (true) or no longer (false); any thread, no lock. */
     void XnoteOwed(bool owed) { owedCount += owed ? 1 : -1; }
     int XgetOwedCount() const { return owedCount.load(); }
@@ -49,33 +68,66 @@ public:
     /** The manager lets go of the device: nothing more is started. */
     void Xclose();
 
-    /** Writers of one device's owed values at once, once it is reached again. */
+    /** A read of one of the device's values (command 101): started now while fewer than
+        C_readsAtOnce of the device's reads go, else it waits in the device's line, in the order
+        asked (a proxy already waiting there is not lined up twice), and starts as one ends. A
+        page shown with many controls of a device that is slow to answer costs the device a few
+        pooled threads, not one per control. Any thread. */
+    void XqueueRead(XDSPProxy* proxy);
+    /** A read this watch started has ended: the next in the line starts. */
+    void XreadEnded();
+    /** Reads started by the watch that have not ended, and reads waiting in its line. */
+    int XgetReadsGoing() const;
+    int XgetReadsWaiting() const;
+
+    /** Writers of owed values at once, once their devices are reached again: shared by the
+        devices whose owed writes go at the same time, each at least C_leastWritersAtOnce. */
     static constexpr int C_writersAtOnce = 16;
+    static constexpr int C_leastWritersAtOnce = 2;
+    /** Reads of one device at once: its requests go one at a time on its connection anyway, and
+        a second read is ready to go when the first is answered. */
+    static constexpr int C_readsAtOnce = 2;
 
 private:
-    /** Under lock: the next proxy to start (held), or null. */
-    XDSPProxy* xnextLocked();
+    /** Under lock: the next proxy to start (held), or null. With none waiting, the owed proxies
+        are found once more when refill is set (cleared then). */
+    XDSPProxy* xnextLocked(bool& refill);
     /** Under lock: the waiting proxies leave the line, to be let go outside it. */
     juce::Array<XDSPProxy*> xtakeWaitingLocked();
     /** Starts writers while there is room and a proxy waits (no lock held on entry). */
     void xstartWaiting();
+    /** Starts the read, or, when no worker could be had, the next read of the line (no lock
+        held; the proxy is held by the caller and let go by it). */
+    void xstartRead(XDSPProxy* proxy);
+    /** Under lock: the device's owed writes go now (or no longer), counted in C_devicesReleasing. */
+    void xsetReleasingLocked(bool now);
+    /** This device's share of C_writersAtOnce. */
+    static int xwritersAllowed();
     /** Lets go of the proxies (no lock held). */
     static void xletGo(const juce::Array<XDSPProxy*>& proxies);
     juce::String xdeviceText() const;
+
+    /** Devices whose owed writes go now (their watch's releasing flag set). */
+    static std::atomic<int> C_devicesReleasing;
 
     const long long deviceKey;
     const Finder findOwed;
     std::atomic<int> owedCount { 0 };
     std::atomic<bool> away { false };
+    /** Writes admitted or begun and not yet answered (reached or not). */
+    std::atomic<int> unanswered { 0 };
 
     mutable std::mutex lock;
-    /** Guarded by lock. */
+    /** Guarded by lock. releasing: proxies wait in the line or its writers go. */
     std::deque<XDSPProxy*> waiting;
     int going = 0;
     bool releasing = false;
     bool absenceLogged = false;
     bool closed = false;
     int lookTurn = 0;
+    /** Guarded by lock: reads waiting for their turn (held), and reads going. */
+    std::deque<XDSPProxy*> readLine;
+    int readsGoing = 0;
 
     JUCE_DECLARE_NON_COPYABLE(XOwedWriteWatch)
 };
