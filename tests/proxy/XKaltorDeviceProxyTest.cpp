@@ -819,6 +819,7 @@ TEST_F(KaltorDeviceProxyTest, ADeviceTakenOfflineIsLookedAtSeldomAndReachedWithi
     auto* id = kaltorID();
     id->controlPort = (uint32_t) device.port;
     XKaltorDeviceProxy proxy(id);
+    XProxyCommandWait commandWait(proxy); // the online and offline commands end before it goes
     proxy.XobjectInitialize();
     proxy.XsetDeviceOnlineStatus(true); // its heartbeats come
     ASSERT_TRUE(write());
