@@ -96,11 +96,31 @@ is_window_test() {
     | xargs -r grep -qE 'DZ_RUN_AS_WINDOW_TEST|XshowTestWindow|Xxdotool|XclickWhenSeen'
 }
 
+# Each test that skipped, with the reason it gave (CTest's summary names them without one), taken
+# from the log of the run, where each test's output stands as it ended: Google Test's "Skipped"
+# line, then the reason up to the blank line.
+print_skip_reasons() {
+  local log=$build_dir/Testing/Temporary/LastTest.log
+  [[ -s $log ]] || return 0
+  awk '
+    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); reason = ""; taking = 0; next }
+    /: Skipped$/ && reason == "" { taking = 1; next }
+    taking && ($0 == "" || /^\[  SKIPPED \]/) { taking = 0; next }
+    taking { reason = reason (reason == "" ? "" : " ") $0; next }
+    (/^Skip regular expression found in output/ || /^Test Skipped/) && name != "" { print name ": " (reason == "" ? "(no reason given)" : reason); name = "" }
+  ' "$log" | sort -t: -k2 | sed 's/^/  /' | { if IFS= read -r first; then
+    echo "Tests that skipped, each with its reason:"
+    printf '%s\n' "$first"
+    cat
+  fi; }
+}
+
 failed_list=$build_dir/Testing/Temporary/LastTestsFailed.log
 # The list is this run's alone: an earlier run's must not name tests to run again.
 rm -f "$failed_list"
 status=0
 on_display ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" --timeout 300 "$@" || status=$?
+print_skip_reasons
 if [[ $status -ne 0 && -s $failed_list ]]; then
   # A window test's input travels through the display server, which a machine short of cores can
   # starve past any wait the test allows. Window tests that failed run once more, one at a time,

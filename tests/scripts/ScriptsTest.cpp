@@ -341,6 +341,41 @@ TEST_F(ScriptsTest, AUserWhoLacksOnlyTheTestsPackagesBuildsAndRunsThePanelAndGet
     EXPECT_TRUE(calls(file("ctest-calls"))[0].endsWith(" -R Nothing"));
 }
 
+/** CTest's summary names skipped tests alone: the test command adds the reason each gave, from the
+    log of the run that real CTest writes. */
+TEST_F(ScriptsTest, TheTestCommandGivesEachSkippedTestsReason)
+{
+    const juce::File buildDir = file("tests-build");
+    ASSERT_TRUE(buildDir.createDirectory());
+    // Tests as Google Test reports them, one skipping with a reason of two lines, one without.
+    const juce::String skipped = "printf '[ RUN      ] %s\\nx.cpp:1: Skipped\\n%b\\n\\n[  SKIPPED ] %s (0 ms)\\n'";
+    const juce::String testFile =
+        "add_test([=[Web.NeedsFirefox/Firefox]=] bash -c [=[" + skipped
+        + " Web.NeedsFirefox 'for want of firefox-esr\\nand of puppeteer-core' Web.NeedsFirefox]=])\n"
+          "add_test([=[Folders.NeedMounts]=] bash -c [=[" + skipped + " Folders.NeedMounts 'no mounts of its own' x]=])\n"
+          "add_test([=[Quiet.SkipsSaying]=] bash -c [=[echo '[  SKIPPED ] Quiet.SkipsSaying (0 ms)']=])\n"
+          "add_test([=[Plain.Passes]=] true)\n"
+          "set_tests_properties([=[Web.NeedsFirefox/Firefox]=] [=[Folders.NeedMounts]=] [=[Quiet.SkipsSaying]=]\n"
+          "  PROPERTIES SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n";
+    ASSERT_TRUE(buildDir.getChildFile("CTestTestfile.cmake").replaceWithText(testFile, false, false, "\n"));
+    const juce::StringArray variables { "DZ_TEST_BUILD_DIR=" + buildDir.getFullPathName(), "DZ_ISOLATED=1",
+                                        "DISPLAY=:99" };
+
+    EXPECT_EQ(run("test.sh", variables), 0) << out << err;
+    const juce::String list = out.fromFirstOccurrenceOf("Tests that skipped, each with its reason:\n", false, false);
+    // Those of one reason stand together.
+    EXPECT_TRUE(list.startsWith("  Quiet.SkipsSaying: (no reason given)\n"
+                                "  Web.NeedsFirefox/Firefox: for want of firefox-esr and of puppeteer-core\n"
+                                "  Folders.NeedMounts: no mounts of its own\n")) << out;
+    EXPECT_FALSE(out.contains("Plain.Passes:")) << out;
+
+    // A run where nothing skips lists nothing.
+    ASSERT_TRUE(buildDir.getChildFile("CTestTestfile.cmake").replaceWithText("add_test(Plain.Passes true)\n", false,
+                                                                             false, "\n"));
+    EXPECT_EQ(run("test.sh", variables), 0) << out << err;
+    EXPECT_FALSE(out.contains("Tests that skipped")) << out;
+}
+
 /** As root: apt-get waits for a package manager that holds its lock, and says so past the wait. */
 TEST_F(ScriptsTest, AptGetWaitsForALockAnotherPackageManagerHoldsAndSaysSoPastTheWait)
 {

@@ -11,8 +11,12 @@ layers: the Layers table has a row for each dz_add_layer call of CMakeLists.txt,
 row names every folder of the tree that holds the layer's files, and its "may use" names every
 library the layer links.
 
+prose: outside code blocks and tables, every line fits 100 columns, and no paragraph or list item
+runs over 10 lines (a longer one is split where its subject changes).
+
     check_readme.py benchmarks README.md path/to/dozad_bench
     check_readme.py layers README.md [root of the tree, by default the README's folder]
+    check_readme.py prose README.md
 
 Prints one line per fault and exits 1; with none, one line and exits 0.
 """
@@ -181,12 +185,52 @@ def check_layers(text, root):
     return faults, f"{len(layers)} layers, each row with its folders and links"
 
 
+# The longest paragraph or list item of the prose, in lines.
+PROSE_LINES = 10
+LIST_ITEM = re.compile(r"^\s*(?:[-*+]|\d+\.)\s")
+
+
+def check_prose(text):
+    faults, blocks = [], 0
+    block_start, block_lines, fenced = None, 0, False
+
+    def end_block():
+        nonlocal block_start, block_lines, blocks
+        if block_start is not None:
+            blocks += 1
+            if block_lines > PROSE_LINES:
+                faults.append(f"line {block_start}: a block of {block_lines} lines (at most {PROSE_LINES})")
+        block_start, block_lines = None, 0
+
+    for number, line in enumerate(text.split("\n"), start=1):
+        if line.startswith("```"):
+            fenced = not fenced
+            end_block()
+            continue
+        # Code (fenced, or indented after a blank line), tables, headings and blank lines end a block.
+        code = fenced or (block_start is None and line.startswith("    "))
+        if code or line.startswith("|") or line.startswith("#") or not line.strip():
+            end_block()
+            continue
+        if len(line) > COLUMNS:
+            faults.append(f"line {number}: {len(line)} columns (at most {COLUMNS})")
+        if LIST_ITEM.match(line):
+            end_block()
+        if block_start is None:
+            block_start = number
+        block_lines += 1
+    end_block()
+    return faults, f"{blocks} blocks of prose, none over {PROSE_LINES} lines or {COLUMNS} columns"
+
+
 def main():
     mode, readme = sys.argv[1], sys.argv[2]
     with open(readme, encoding="utf-8") as f:
         text = f.read()
     if mode == "benchmarks":
         faults, summary = check_benchmarks(text, sys.argv[3])
+    elif mode == "prose":
+        faults, summary = check_prose(text)
     else:
         root = sys.argv[3] if len(sys.argv) > 3 else os.path.dirname(os.path.abspath(readme))
         faults, summary = check_layers(text, os.path.abspath(root))
