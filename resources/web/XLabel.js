@@ -211,9 +211,10 @@ XPage.Xreceive = function (key, raw, asked)
 
 /** Whether writing raw (a value in the object's range and step) would change what the device
     holds, as far as the page knows: not where raw is the value the page last sent and its write is
-    under way or waits, nor, with no write under way, where the device holds raw (it told it, or
-    took the page's write of it) and no write of the page failed since it told a value (a write
-    given up at its deadline may still reach the device). */
+    under way or waits, nor, with no write under way, where the device holds raw (it told it,
+    told the page's write of it back, or a read gave it: a write's answer alone does not tell) and
+    no write of the page failed since it told a value (a write given up at its deadline may still
+    reach the device). */
 XPage.XchangesDevice = function (entry, raw)
 {
     if (entry.pendingWrites > 0)
