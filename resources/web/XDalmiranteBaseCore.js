@@ -1,10 +1,10 @@
 // The base script of a Dalmirante processor's web control pages: values travel through the
 // processor's own interface at the page's origin, as the control panel speaks it: the current
 // values once ("/system/device.currentvalue"), then the event stream ("/sse"), and the current
-// values again each time a lost stream is open again, and after a write of the page during which
-// the processor told another value of the control; a write is a "set" action posted to "/api"
-// with the record's control string. When the processor asks for a logon, the page asks the
-// visitor for the user name and password and logs on ("/auth").
+// values again each time a lost stream is open again; a write is a "set" action posted to "/api"
+// with the record's control string, and a control whose burst of writes the processor did not
+// tell back is read with a "get" action there. When the processor asks for a logon, the page asks
+// the visitor for the user name and password and logs on ("/auth").
 var XPage = window.XPage || { kinds: {} };
 window.XPage = XPage;
 
@@ -427,10 +427,9 @@ XPage.link = {
     rereading: false,
     rereadWanted: false,
 
-    /** The current values read again now (XPage.XwriteInTurn asks, after a write during which the
-        processor told another value of the control written): one read at a time, and one more
-        once it ends where another was asked meanwhile, so that each asking is answered by a read
-        asked after it. */
+    /** The current values read again now (XreadValue, where the processor did not answer its
+        read of one control): one read at a time, and one more once it ends where another was
+        asked meanwhile, so that each asking is answered by a read asked after it. */
     XreadAgain: function ()
     {
         var self = this;
@@ -454,11 +453,47 @@ XPage.link = {
         }).then(ended, ended);
     },
 
+    /** The object's value read from the processor (XPage.XendBurst asks, once a burst of the
+        page's writes was not told back): a "get" action for its control string, answered with an
+        object whose member of that name is the value, read as the panel reads it. Where the
+        processor answers no such value, the current values are read again instead. */
+    XreadValue: function (entry)
+    {
+        var self = this;
+        if (!entry.keys || entry.keys.length === 0)
+            return;
+        var key = entry.keys[0];
+        var asked = XPage.Xask();
+        this.xfetchText("/api", { method: "POST", credentials: "same-origin", cache: "no-store",
+                                  body: "{\n\"action\":\"get\",\n\"resource\":[" + JSON.stringify(key) + "]\n}" })
+            .then(function (text) {
+                var values = self.xread(text);
+                var raw = values !== null && typeof values === "object" && !Array.isArray(values) ? self.xraw(values[key]) : null;
+                if (raw === null)
+                    throw new Error("no value of " + key);
+                XPage.Xreceive(key, raw, asked);
+            })
+            .catch(function (error) {
+                if (String(error).indexOf("logon") >= 0)
+                    self.xlogon();
+                else
+                    self.XreadAgain();
+            });
+    },
+
     /** The current-value document's text, as the panel takes it (a byte-order mark included); the
         promise fails with "logon" when the processor asks for one. */
     xreadCurrentValues: function ()
     {
-        return fetch("/system/device.currentvalue", { credentials: "same-origin", cache: "no-store" })
+        return this.xfetchText("/system/device.currentvalue", { credentials: "same-origin", cache: "no-store" });
+    },
+
+    /** The text the processor answers a request with, as the panel takes it (a byte-order mark
+        included); the promise fails with "logon" when the processor asks for one, and where it
+        answers another failure. */
+    xfetchText: function (url, options)
+    {
+        return fetch(url, options)
             .then(function (response) {
                 if (response.status === 401)
                     throw new Error("logon");

@@ -159,15 +159,18 @@ XPage.Xask = function ()
     return ++XPage.clock;
 };
 
-/** A value the device reports for a key: every object bound to it shows it, unless its own write
-    of that key is still under way (then it is kept as the device's value, shown should the
-    write fail, and a value told unasked is the device's news of the control during the write,
-    which XwriteInTurn looks at once the write is answered). asked is the mark (Xask) of the read
-    the value answers, undefined for a value the device told unasked (an event, a write's
-    answer): a read asked before the object took a newer value (its own write that the device
-    took, or a value told unasked) may have been read before that, and is not applied to it. A
-    read answered during the write may have been made before the device took it: it is no news
-    of the write. */
+/** A value the device reports for a key: every object bound to it shows it, unless it holds what
+    it is told (entry.burst, XPage.Xburst: its own writes are under way or just answered, or it
+    is dragged and its drag has written; a thumb or knob held still follows the device until the
+    finger moves it).
+    Then the value is kept as the device's (shown should a write fail) and a value told unasked
+    is noted for XsettleBurst, which decides what the object shows once the writes are answered
+    and the drag has ended; a read asked after the last write was answered, with the drag ended,
+    is the device's value then and is shown. asked is the mark (Xask) of the read the value
+    answers, undefined for a value the device told unasked (an event, a write's answer): a read
+    asked before the object took a newer value (its own write that the device took, or a value
+    told unasked) may have been read before that, and is not applied to it. A read answered
+    during a write may have been made before the device took it: it is no news of the write. */
 XPage.Xreceive = function (key, raw, asked)
 {
     for (var i = 0; i < XPage.objects.length; ++i)
@@ -181,22 +184,37 @@ XPage.Xreceive = function (key, raw, asked)
             continue;
         if (asked === undefined || asked > entry.failedAt)
             entry.unsure = false;
-        if (entry.pendingWrites > 0)
+        var burst = entry.burst;
+        if (!burst || burst.sent.length === 0)
         {
-            entry.confirmed = raw;
-            if (asked === undefined)
-                entry.reported = true;
+            XPage.Xset(entry, raw, false);
             continue;
         }
-        XPage.Xset(entry, raw, false);
+        var settling = !(entry.pendingWrites > 0) && !entry.dragging;
+        if (asked === undefined)
+        {
+            entry.confirmed = raw;
+            burst.told = raw;
+            burst.toldAt = entry.newer;
+            if (settling && XPage.XtoldBack(entry))
+                XPage.XendBurst(entry);
+        }
+        else if (!settling)
+            entry.confirmed = raw;
+        else
+        {
+            burst.readAt = asked;
+            XPage.Xset(entry, raw, false);
+        }
     }
 };
 
 /** Whether writing raw (a value in the object's range and step) would change what the device
     holds, as far as the page knows: not where raw is the value the page last sent and its write is
-    under way or waits, nor, with no write under way, where the device holds raw (it told it, or
-    took the page's write of it) and no write of the page failed since it told a value (a write
-    given up at its deadline may still reach the device). */
+    under way or waits, nor, with no write under way, where the device holds raw (it told it,
+    told the page's write of it back, or a read gave it: a write's answer alone does not tell) and
+    no write of the page failed since it told a value (a write given up at its deadline may still
+    reach the device). */
 XPage.XchangesDevice = function (entry, raw)
 {
     if (entry.pendingWrites > 0)
@@ -239,28 +257,125 @@ XPage.XbindKeys = function (objects, keyOf)
     by then has failed it. Longer than the site master's scripts give a device (0.9 s). */
 XPage.C_writeDeadline = 5000;
 
+/** How long the page waits for the device to tell the last value of a burst of writes back, in
+    milliseconds from the burst's last answer (or the end of its drag): a device tells its
+    watchers on a stream that may run behind its answers, and one that tells only changes tells
+    nothing of a value it kept. Told values of the burst's earlier writes that arrive meanwhile
+    are not shown. */
+XPage.C_toldBackWait = 1000;
+
+/** The object's burst of writes: entry.burst, from its first write (or the press of its drag) to
+    XendBurst; while it lasts, values from the device are held (Xreceive). sent: the values the
+    burst sent, in order; told and toldAt: the newest value the device told unasked since the
+    burst's last write was sent, and its mark; readAt: the mark of the newest read shown since
+    the last write was answered; timer: the wait for the last value told back. A write or a
+    press goes on in a burst that waits for its end. */
+XPage.Xburst = function (entry)
+{
+    if (!entry.burst)
+        entry.burst = { sent: [], told: undefined, toldAt: 0, readAt: 0, timer: null };
+    else if (entry.burst.timer !== null)
+    {
+        clearTimeout(entry.burst.timer);
+        entry.burst.timer = null;
+    }
+    return entry.burst;
+};
+
+/** What the values told since the burst's last write was sent show, once it is answered: "back"
+    where the newest is that write's value, which the burst sent once only (a stream runs in
+    order, so no value told for an earlier write of the burst follows it); "other" where the
+    burst is that one write and the device told another value (another writer's, or the value
+    it kept): no earlier write's value can follow it; else null, not known yet. */
+XPage.XtoldBack = function (entry)
+{
+    var burst = entry.burst, sent = burst.sent;
+    if (sent.length === 0 || burst.told === undefined)
+        return null;
+    var last = sent[sent.length - 1];
+    if (burst.told === last && sent.indexOf(last) === sent.length - 1)
+        return "back";
+    return burst.told !== last && sent.length === 1 ? "other" : null;
+};
+
+/** The object's writes are answered and its drag has ended: where the device told what it holds
+    (XtoldBack) the burst ends at once, else after C_toldBackWait. */
+XPage.XsettleBurst = function (entry)
+{
+    var burst = entry.burst;
+    if (!burst || entry.pendingWrites > 0 || entry.dragging)
+        return;
+    if (burst.sent.length === 0 || XPage.XtoldBack(entry) !== null)
+    {
+        XPage.XendBurst(entry);
+        return;
+    }
+    if (burst.timer === null)
+        burst.timer = setTimeout(function () { XPage.XendBurst(entry); }, XPage.C_toldBackWait);
+};
+
+/** The burst is over: the object shows what the device holds as far as the page knows it, or
+    asks for it (a drag that wrote nothing showed what the device told meanwhile). Where the
+    newest news (told after any read shown) is the last value written told back, the device holds
+    it; where it is a read shown since the last answer, that is shown already. Otherwise (the
+    device told another value, or nothing: a device that tells only changes keeps a value at its
+    limit silently) the page asks for the object's value (XPage.link.XreadValue); a link without it
+    reads every value after each write of the page, and the value told is shown meanwhile. */
+XPage.XendBurst = function (entry)
+{
+    var burst = entry.burst;
+    if (!burst)
+        return;
+    if (burst.timer !== null)
+        clearTimeout(burst.timer);
+    entry.burst = null;
+    var sent = burst.sent;
+    if (sent.length === 0)
+        return;
+    var last = sent[sent.length - 1];
+    var toldNewest = burst.told !== undefined && burst.toldAt > burst.readAt;
+    if (toldNewest && burst.told === last)
+    {
+        if (entry.value !== last)
+            XPage.Xset(entry, last, false);
+        entry.confirmed = last;
+        return;
+    }
+    if (burst.readAt > 0 && !toldNewest)
+        return;
+    if (XPage.link && XPage.link.XreadValue)
+    {
+        entry.unsure = true;
+        XPage.link.XreadValue(entry);
+    }
+    else if (toldNewest)
+        XPage.Xset(entry, burst.told, false);
+};
+
 /** One write of the object's value at a time: send(raw, signal) gives a promise, which fails when
     the device did not take the value, and gives the request up when the signal aborts. A write not
     answered within C_writeDeadline has failed and its request is given up. A value set while one
     runs waits, and only the newest goes when it ends (entry.sent is the newest sent or waiting).
     When the last write fails, the object shows what the device holds again. Each write's end
     takes a mark (XPage.writeEnded); one the device took is the object's newest value, which no
-    read asked before it replaces. When the last write was taken and the device told another
-    value of the control during it (another writer's after it, or the device's own limit), the
-    page reads the device's values again (XPage.link.XreadAgain, where the link has it; a link
-    without it reads every value after each write of the page anyway), so that it shows what the
-    device holds, while a value told before the device took the write and arriving late is not
-    shown over it. */
+    read asked before it replaces. A write's answer is not the device's value (it may keep
+    another, at its limit): the writes, and a drag, make a burst (XPage.Xburst) whose end shows
+    what the device told or the page reads (XsettleBurst), so that a value told late for one of
+    the burst's earlier writes is not shown over it. */
 XPage.XwriteInTurn = function (entry, raw, send)
 {
     entry.sent = raw;
+    var burst = XPage.Xburst(entry);
     if (entry.pendingWrites > 0)
     {
         entry.waitingValue = raw;
         return;
     }
     entry.pendingWrites = 1;
-    entry.reported = false;
+    burst.sent.push(raw);
+    burst.told = undefined;
+    burst.toldAt = 0;
+    burst.readAt = 0;
     var giveUp = typeof AbortController === "function" ? new AbortController() : null;
     var deadline = null;
     var expired = new Promise(function (resolve, reject) {
@@ -271,12 +386,7 @@ XPage.XwriteInTurn = function (entry, raw, send)
         }, XPage.C_writeDeadline);
     });
     var sent = Promise.resolve().then(function () { return send(raw, giveUp !== null ? giveUp.signal : undefined); });
-    var toldOther = false;
     Promise.race([sent, expired]).then(function () {
-        // The device holds the value written, unless it told another meanwhile.
-        toldOther = entry.reported && entry.confirmed !== raw;
-        if (!entry.reported)
-            entry.confirmed = raw;
         return true;
     }, function () {
         return false;
@@ -289,18 +399,37 @@ XPage.XwriteInTurn = function (entry, raw, send)
             entry.newer = XPage.writeEnded;
         else
             entry.failedAt = XPage.writeEnded;
-        if (entry.waitingValue === undefined)
+        if (entry.waitingValue !== undefined)
         {
-            if (!taken)
-                XPage.Xrestore(entry);
-            else if (toldOther && XPage.link && XPage.link.XreadAgain)
-                XPage.link.XreadAgain();
+            var next = entry.waitingValue;
+            entry.waitingValue = undefined;
+            XPage.XwriteInTurn(entry, next, send);
             return;
         }
-        var next = entry.waitingValue;
-        entry.waitingValue = undefined;
-        XPage.XwriteInTurn(entry, next, send);
+        if (taken)
+        {
+            XPage.XsettleBurst(entry);
+            return;
+        }
+        if (!entry.dragging)
+            entry.burst = null;
+        XPage.Xrestore(entry);
     });
+};
+
+/** A drag of the object begins (its press): values from the device are held until it ends, and
+    the writes of a burst not yet over go on in it. */
+XPage.XdragBegins = function (entry)
+{
+    entry.dragging = true;
+    XPage.Xburst(entry);
+};
+
+/** The object's drag ends (its release): the burst may end (XsettleBurst). */
+XPage.XdragEnds = function (entry)
+{
+    entry.dragging = false;
+    XPage.XsettleBurst(entry);
 };
 
 /** How long after a drag ends the click an engine may still send for its press is swallowed, in
@@ -576,6 +705,8 @@ XPage.Xinit = function ()
         entry.pendingWrites = 0;
         entry.newer = 0;
         entry.failedAt = 0;
+        entry.burst = null;
+        entry.dragging = false;
         var kind = XPage.kinds[entry.objType];
         try
         {

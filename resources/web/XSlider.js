@@ -141,9 +141,10 @@ XPage.XsliderLayout = function (vertical, w, h, thumbLength)
 
 /** Where a drag moves a value from: the value shown when the drag began or the pointer last moved,
     and the pointer's place then (place: pixels along the drag, growing towards the top of the
-    range). A control held still follows the device: a value it shows meanwhile (the device's, or
-    the device's again after a failed write) is where the next move counts from, at the place the
-    pointer stood. */
+    range). A control held still follows the device until the finger moves it, and then shows the
+    finger's value: what the device tells meanwhile is held for after the drag (XPage.Xreceive). A
+    value it shows other than its drag's (the device's while it is held still, or again after a
+    failed write) is where the next move counts from, at the place the pointer stood. */
 XPage.XdragFrom = function (entry, place, fraction)
 {
     return { place: place, fraction: fraction, shown: entry.value, last: place };
@@ -215,6 +216,7 @@ XPage.Xslider = function (vertical, simple)
                     XPage.XdragTo(entry, from, along(event), 1 / length);
                     return;
                 }
+                XPage.XdragBegins(entry);
                 var f = XPage.Xfraction(entry, entry.value);
                 if (part === slit)
                 {
@@ -222,7 +224,7 @@ XPage.Xslider = function (vertical, simple)
                     XPage.XmoveTo(entry, f);
                 }
                 from = XPage.XdragFrom(entry, along(event), f);
-            });
+            }, function () { XPage.XdragEnds(entry); });
         });
     };
 };
@@ -240,10 +242,13 @@ XPage.XturnByDrag = function (entry, part)
     var place = function (event) { return event.clientX - event.clientY; };
     XPage.Xdrag(part, function (event, first) {
         if (first)
+        {
+            XPage.XdragBegins(entry);
             from = XPage.XdragFrom(entry, place(event), XPage.Xfraction(entry, entry.value));
+        }
         else
             XPage.XdragTo(entry, from, place(event), 1 / 200);
-    });
+    }, function () { XPage.XdragEnds(entry); });
 };
 
 /** The least size of a round dial's knob beside its value field and its up and down buttons:

@@ -2425,13 +2425,16 @@ TEST_P(SiteMasterBrowser, AValueTheDSPHoldsAtItsLimitIsShownOnceThePagesWriteIsA
     XBrivantaSMDeviceProxy proxy(deviceRecord());
     XProxyCommandWait idle(proxy);
     XBrivantaSMPhysicalDevice physical(&proxy);
-    // Two up/down dials with their fields, on parameters 1 and 2, which the DSP holds at 50 at
-    // most: the visitor types 80 into the first (at 40), and presses Up on the second (at 50).
+    // Two up/down dials with their fields and a slider, on parameters 1 to 3, which the DSP holds
+    // at 50 at most: the visitor types 80 into the first (at 40), presses Up on the second (at 50)
+    // and drags the slider (at 50) past 50 in 20 moves.
     ASSERT_NE(model->XcreateDefaultChild(), nullptr);
     juce::String dials;
-    for (int n = 1; n <= 2; ++n)
+    for (int n = 1; n <= 3; ++n)
         dials << web_test::component(112000, " COMP_ID=\"" + juce::String(n) + "\" X=\"" + juce::String(10 + (n - 1) * 100)
-                                                 + "\" Y=\"40\" WIDTH=\"90\" HEIGHT=\"50\" DIAL_TYPE=\"5\" MIN=\"0\" MAX=\"100\" STEP=\"1\"",
+                                                 + "\" Y=\"40\" " + (n < 3 ? "WIDTH=\"90\" HEIGHT=\"50\" DIAL_TYPE=\"5\""
+                                                                          : "WIDTH=\"150\" HEIGHT=\"40\" DIAL_TYPE=\"3\"")
+                                                 + " MIN=\"0\" MAX=\"100\" STEP=\"1\"",
                                      parameterElement(n));
     addWebPage("Limits", dials, {});
     addDSP();
@@ -2441,22 +2444,34 @@ TEST_P(SiteMasterBrowser, AValueTheDSPHoldsAtItsLimitIsShownOnceThePagesWriteIsA
     dsp.edit([&](SimulatedDevice::State& s) {
         s.values[record(1)] = 40;
         s.values[record(2)] = 50;
-        for (int n = 1; n <= 2; ++n)
+        s.values[record(3)] = 50;
+        for (int n = 1; n <= 3; ++n)
             s.limits[record(n)] = { 0, 50 };
     });
     XSiteScriptServer server;
     server.record = appFolder().getChildFile("answers.log");
     ASSERT_TRUE(server.start(root, appFolder().getChildFile("sessions")));
 
-    juce::Array<juce::var> steps { web_test::valuesShownStep({ { "X_1", 40 }, { "X_2", 50 } }) };
-    for (int n = 1; n <= 2; ++n)
+    juce::Array<juce::var> steps { web_test::valuesShownStep({ { "X_1", 40 }, { "X_2", 50 }, { "X_3", 50 } }) };
+    for (int n = 1; n <= 3; ++n)
     {
         const juce::String name = juce::String(n), field = web_test::FieldCases::id(n, "Value");
         const juce::String entry = web_test::FieldCases::entry(n), element = web_test::FieldCases::element(field);
         if (n == 1)
             steps.add(web_test::FieldCases::step("{\"type\": \"" + field + "\", \"text\": \"80\"}"));
-        else
+        else if (n == 2)
             steps.add(web_test::FieldCases::step("{\"click\": \"" + web_test::FieldCases::id(n, "Up") + "\"}"));
+        else
+        {
+            // The values the slider shows under the finger: the finger's, never the DSP's 50.
+            steps.add(web_test::FieldCases::keep("(function () { var e = " + entry + ", show = e.show; e.testShown = [];"
+                                                 " e.show = function (raw) { e.testShown.push(raw); return show.apply(this, arguments); };"
+                                                 " return true; })()",
+                                                 "watched"));
+            steps.add(web_test::FieldCases::step("{\"drag\": \"" + web_test::FieldCases::id(n, "Thumb")
+                                                 + "\", \"by\": [60, 0], \"moves\": 20}"));
+            steps.add(web_test::FieldCases::keep(entry + ".testShown.slice()", "under the finger"));
+        }
         // The milliseconds until the page shows the DSP's 50, its write answered; -1 where it
         // does not within 8 s.
         steps.add(web_test::FieldCases::keep("new Promise(function (done) { var t0 = performance.now(); var look = function () {"
@@ -2470,6 +2485,8 @@ TEST_P(SiteMasterBrowser, AValueTheDSPHoldsAtItsLimitIsShownOnceThePagesWriteIsA
         steps.add(web_test::FieldCases::step(R"~({"keys": "", "end": "ENTER"})~"));
         steps.add(web_test::FieldCases::wait("document.activeElement !== " + element));
         steps.add(web_test::FieldCases::settled());
+        if (n == 3)
+            continue;
         steps.add(web_test::FieldCases::step("{\"type\": \"" + field + "\", \"text\": \"" + (n == 1 ? "80" : "51") + "\"}"));
         steps.add(web_test::FieldCases::settled());
         steps.add(web_test::FieldCases::wait(entry + ".value === 50 && " + element + ".value === '50'"));
@@ -2483,7 +2500,14 @@ TEST_P(SiteMasterBrowser, AValueTheDSPHoldsAtItsLimitIsShownOnceThePagesWriteIsA
         written[r[13]].push_back(value);
     EXPECT_EQ(written[1], (std::vector<int> { 80, 80 }));
     EXPECT_EQ(written[2], (std::vector<int> { 51, 51 }));
-    for (int n = 1; n <= 2; ++n)
+    EXPECT_FALSE(written[3].empty());
+    for (const int value : written[3])
+        EXPECT_GT(value, 50);
+    const juce::var underFinger = worked["values"]["under the finger"];
+    EXPECT_GE(underFinger.size(), 5) << juce::JSON::toString(underFinger);
+    for (int i = 1; i < underFinger.size(); ++i)
+        EXPECT_GE((int) underFinger[i], (int) underFinger[i - 1]) << juce::JSON::toString(underFinger);
+    for (int n = 1; n <= 3; ++n)
     {
         const int ms = (int) worked["values"][juce::Identifier("shown " + juce::String(n))];
         EXPECT_GE(ms, 0) << n;

@@ -285,6 +285,25 @@ protected:
     /** Why the engine does not run here, empty when it does. */
     juce::String unavailable() { return web_test::engineUnavailable(GetParam(), app.get()); }
 
+    /** The processor's state files that name control strings, by file: the members (a quoted
+        control string, a colon and its JSON value) of each; "currentvalue.txt" gets them as the
+        values of its one member. */
+    using TargetFiles = std::map<juce::String, juce::StringArray>;
+    static void addMember(TargetFiles& files, const juce::String& file, const juce::String& target, const juce::String& value)
+    {
+        files[file].add(quoted(target) + ":" + value);
+    }
+    /** The files written, and the processor told to tell the page of the values set (echo-sets). */
+    void setTargetFiles(const TargetFiles& files) const
+    {
+        for (const auto& [file, members] : files)
+        {
+            const juce::String object = "{" + members.joinIntoString(",") + "}";
+            setReply(file, file == "currentvalue.txt" ? "{\"/system/device.currentvalue\":" + object + "}" : object);
+        }
+        setReply("echo-sets", "1");
+    }
+
     using Binding = std::function<std::pair<juce::String, juce::String>(int)>;
     using Change = std::function<juce::Array<juce::var>(int, int)>;
 
@@ -1394,4 +1413,240 @@ TEST_P(DalmiranteSiteBrowser, AWriteGivenUpAtItsDeadlineThatReachesTheProcessorL
     EXPECT_EQ((int) seen["values"]["given up"], 40);
     EXPECT_EQ(seen["values"]["next"].toString(), "65");
     EXPECT_EQ(writtenTo("/awdsp/Level/value/0"), "55 65");
+}
+
+TEST_P(DalmiranteSiteBrowser, AWriteTheProcessorKeepsAtItsBoundEndsOnTheBoundWhetherItTellsEverySetOrOnlyChanges)
+{
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
+    // Each case a control on a control string of its own that the processor holds at its bound,
+    // worked from the bound itself: Up on an up/down dial at 50 of at most 50, a slider at 50
+    // dragged past it, 80 typed into an up/down dial at 50, a toggle at 0 that it keeps off, an
+    // option dial at 5 that it keeps at 5. The processor takes each set at once, answers it
+    // answerAfter ms later and tells its watchers every value set, or only a change (then it
+    // tells nothing of these).
+    struct Kind
+    {
+        juce::String how, attributes, limits;
+        int bound;
+    };
+    const std::vector<Kind> kinds { { "up", " WIDTH=\"90\" HEIGHT=\"50\" DIAL_TYPE=\"5\"", "[0,50]", 50 },
+                                    { "drag", " WIDTH=\"150\" HEIGHT=\"40\" DIAL_TYPE=\"3\"", "[0,50]", 50 },
+                                    { "typed", " WIDTH=\"90\" HEIGHT=\"50\" DIAL_TYPE=\"5\"", "[0,50]", 50 },
+                                    { "toggle", " WIDTH=\"60\" HEIGHT=\"36\" BUTTON_TYPE=\"5\" BUTTON_TEXT=\"Mute\"", "[0,0]", 0 },
+                                    { "option", " WIDTH=\"90\" HEIGHT=\"30\" DIAL_TYPE=\"7\"", "[5,5]", 5 } };
+    struct Case
+    {
+        Kind kind;
+        bool changesOnly;
+        int answerAfter;
+    };
+    std::vector<Case> cases;
+    for (const bool changesOnly : { false, true })
+        for (const int answerAfter : { 0, 300 })
+            for (const Kind& kind : kinds)
+                cases.push_back({ kind, changesOnly, answerAfter });
+    const auto target = [](int n) { return "/awdsp/Ctl" + juce::String(n) + "/value/0"; };
+    juce::String controls;
+    TargetFiles files;
+    for (int n = 1; n <= (int) cases.size(); ++n)
+    {
+        const Case& c = cases[(size_t) n - 1];
+        controls << web_test::component(c.kind.how == "toggle" ? 112005 : 112000,
+                                        " COMP_ID=\"" + juce::String(n) + "\" X=\"" + juce::String(10 + (n - 1) % 5 * 160)
+                                            + "\" Y=\"" + juce::String(40 + (n - 1) / 5 * 80) + "\"" + c.kind.attributes
+                                            + juce::String(C_range),
+                                        controlOf("Ctl" + juce::String(n), "value"));
+        addMember(files, "currentvalue.txt", target(n), juce::String(c.kind.bound));
+        addMember(files, "limits.json", target(n), c.kind.limits);
+        addMember(files, "answer-after.json", target(n), juce::String(c.answerAfter));
+        addMember(files, "told-changes.json", target(n), c.changesOnly ? "true" : "false");
+    }
+    ASSERT_NE(addPage("Bounds", controls), nullptr);
+    setTargetFiles(files);
+    ASSERT_TRUE(pushSite());
+
+    juce::Array<juce::var> steps { logonStep() };
+    steps.add(web_test::FieldCases::wait("XPage.ready && XPage.objects.every(function (o) { return o.value !== null; })"));
+    for (int n = 1; n <= (int) cases.size(); ++n)
+    {
+        const Case& c = cases[(size_t) n - 1];
+        const juce::String name = juce::String(n), bound = juce::String(c.kind.bound);
+        const juce::String entry = web_test::FieldCases::entry(n), field = web_test::FieldCases::id(n, "Value");
+        const juce::String element = web_test::FieldCases::element(field);
+        const juce::String select = web_test::FieldCases::element(web_test::FieldCases::id(n, "Select"));
+        const bool hasField = c.kind.how == "up" || c.kind.how == "drag" || c.kind.how == "typed";
+        // What the visitor does: as a visitor would, but the option, chosen as its list hands it
+        // on (an engine's own list of a select is out of the driver's reach).
+        const auto act = [&] {
+            if (c.kind.how == "up")
+                steps.add(web_test::FieldCases::step("{\"click\": \"" + web_test::FieldCases::id(n, "Up") + "\"}"));
+            else if (c.kind.how == "drag")
+                steps.add(web_test::FieldCases::step("{\"drag\": \"" + web_test::FieldCases::id(n, "Thumb") + "\", \"by\": [60, 0]}"));
+            else if (c.kind.how == "typed")
+                steps.add(web_test::FieldCases::step("{\"type\": \"" + field + "\", \"text\": \"80\"}"));
+            else if (c.kind.how == "toggle")
+                steps.add(web_test::FieldCases::step("{\"click\": \"" + web_test::FieldCases::id(n, "Action") + "\"}"));
+            else
+                steps.add(web_test::FieldCases::keep("(function () { var s = " + select + "; s.value = '9';"
+                                                     " s.dispatchEvent(new Event('change', { bubbles: true })); return s.value; })()",
+                                                     "chosen " + name));
+        };
+        // The page shows the bound: the value and what the kind shows of it.
+        const juce::String shows = entry + ".pendingWrites === 0 && " + entry + ".value === " + bound + " && "
+                                   + (hasField                   ? element + ".value === '" + bound + "'"
+                                      : c.kind.how == "toggle" ? "!" + web_test::FieldCases::element(web_test::FieldCases::id(n, "Obj"))
+                                                                     + ".classList.contains('XButtonOn')"
+                                                               : select + ".value === '" + bound + "'");
+        act();
+        // The milliseconds from the step's end until the page shows the bound; -1 where it does
+        // not within 8 s.
+        steps.add(web_test::FieldCases::keep("new Promise(function (done) { var t0 = performance.now(); var look = function () {"
+                                             " if (" + shows + ") return done(Math.round(performance.now() - t0));"
+                                             " if (performance.now() - t0 > 8000) return done(-1); setTimeout(look, 10); }; look(); })",
+                                             "shown " + name));
+        // The visitor's next step: Enter on the value shown sends nothing, as the processor holds
+        // it; the toggle and the option tried again go, and end on the bound again.
+        if (hasField)
+        {
+            steps.add(web_test::FieldCases::step("{\"click\": \"" + field + "\"}"));
+            steps.add(web_test::FieldCases::wait("document.activeElement === " + element));
+            steps.add(web_test::FieldCases::step(R"~({"keys": "", "end": "ENTER"})~"));
+            steps.add(web_test::FieldCases::wait("document.activeElement !== " + element));
+            steps.add(web_test::FieldCases::settled());
+        }
+        else
+        {
+            act();
+            steps.add(web_test::FieldCases::settled());
+            steps.add(web_test::FieldCases::wait(shows));
+        }
+        steps.add(web_test::FieldCases::keep(entry + ".value", "end " + name));
+    }
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Bounds.html"), steps, app.get());
+    for (const auto& error : *seen["errors"].getArray())
+        EXPECT_TRUE(error.toString().contains("status of 401")) << error.toString();
+
+    // The reads of each control's own value.
+    std::map<juce::String, int> reads;
+    for (const auto& request : requests())
+    {
+        const juce::var body = request["path"].toString() == "/api" ? juce::JSON::parse(request["body"].toString()) : juce::var();
+        if (body["action"].toString() == "get")
+            for (const auto& one : *body["resource"].getArray())
+                ++reads[one.toString()];
+    }
+    for (int n = 1; n <= (int) cases.size(); ++n)
+    {
+        const Case& c = cases[(size_t) n - 1];
+        const juce::String what = c.kind.how + (c.changesOnly ? ", told only changes" : ", told every set") + ", answered after "
+                                  + juce::String(c.answerAfter) + " ms";
+        const int ms = (int) seen["values"][juce::Identifier("shown " + juce::String(n))];
+        EXPECT_GE(ms, 0) << what;
+        EXPECT_LE(ms, 2000 + c.answerAfter) << what;
+        EXPECT_EQ((int) seen["values"][juce::Identifier("end " + juce::String(n))], c.kind.bound) << what;
+        const juce::String written = writtenTo(target(n));
+        if (c.kind.how == "drag")
+        {
+            const juce::StringArray values = juce::StringArray::fromTokens(written, " ", "");
+            EXPECT_FALSE(values.isEmpty()) << what;
+            for (const auto& value : values)
+                EXPECT_GT(value.getIntValue(), 50) << what << ": " << written;
+        }
+        else
+            EXPECT_EQ(written, c.kind.how == "up" ? "51" : c.kind.how == "typed" ? "80" : c.kind.how == "toggle" ? "100 100" : "9 9")
+                << what;
+        // Once a burst of writes at most, a drag held against the bound too.
+        EXPECT_LE(reads[target(n)], c.kind.how == "toggle" || c.kind.how == "option" ? 2 : 1) << what;
+    }
+}
+
+TEST_P(DalmiranteSiteBrowser, ADragAgainstAStreamRunningBehindTheAnswersNeverStepsBackAndEndsOnTheLastValueWritten)
+{
+    if (const juce::String missing = unavailable(); missing.isNotEmpty())
+        GTEST_SKIP() << missing;
+    // Each case a wide slider at 10 on a control string of its own, dragged in 20 moves; the
+    // processor answers each set 50 ms late and tells it on its stream streamAfter ms after the
+    // answer, every set or only changes.
+    struct Case
+    {
+        bool changesOnly;
+        int streamAfter;
+    };
+    const std::vector<Case> cases { { false, 200 }, { false, 500 }, { true, 200 }, { true, 500 } };
+    const auto target = [](int n) { return "/awdsp/Ctl" + juce::String(n) + "/value/0"; };
+    juce::String sliders;
+    TargetFiles files;
+    for (int n = 1; n <= (int) cases.size(); ++n)
+    {
+        const Case& c = cases[(size_t) n - 1];
+        sliders << web_test::component(112000, " COMP_ID=\"" + juce::String(n) + "\" X=\"10\" Y=\"" + juce::String(40 + (n - 1) * 70)
+                                                   + "\" WIDTH=\"400\" HEIGHT=\"40\" DIAL_TYPE=\"3\"" + juce::String(C_range),
+                                       controlOf("Ctl" + juce::String(n), "value"));
+        addMember(files, "currentvalue.txt", target(n), "10");
+        addMember(files, "answer-after.json", target(n), "50");
+        addMember(files, "stream-after.json", target(n), juce::String(c.streamAfter));
+        addMember(files, "told-changes.json", target(n), c.changesOnly ? "true" : "false");
+    }
+    ASSERT_NE(addPage("Behind", sliders), nullptr);
+    setTargetFiles(files);
+    ASSERT_TRUE(pushSite());
+
+    juce::Array<juce::var> steps { logonStep() };
+    steps.add(web_test::FieldCases::wait("XPage.ready && XPage.objects.every(function (o) { return o.value === 10; })"));
+    for (int n = 1; n <= (int) cases.size(); ++n)
+    {
+        const juce::String name = juce::String(n), entry = web_test::FieldCases::entry(n), field = web_test::FieldCases::id(n, "Value");
+        const juce::String element = web_test::FieldCases::element(field);
+        // Each value the slider shows from the press on.
+        steps.add(web_test::FieldCases::keep("(function () { var e = " + entry + ", show = e.show; e.testShown = []; e.testAt = 0;"
+                                             " e.show = function (raw) { e.testShown.push(raw); e.testAt = performance.now();"
+                                             " return show.apply(this, arguments); }; return true; })()",
+                                             "watched " + name));
+        steps.add(web_test::FieldCases::step("{\"drag\": \"" + web_test::FieldCases::id(n, "Thumb")
+                                             + "\", \"by\": [200, 0], \"moves\": 20}"));
+        // Once its writes are answered and it has shown nothing new for 1.5 s (longer than the
+        // stream runs behind): what it showed.
+        steps.add(web_test::FieldCases::keep("new Promise(function (done) { var e = " + entry + ", t0 = performance.now();"
+                                             " var look = function () { var now = performance.now();"
+                                             " if (e.pendingWrites === 0 && now - Math.max(e.testAt, t0) > 1500 || now - t0 > 20000)"
+                                             " return done(e.testShown); setTimeout(look, 20); }; look(); })",
+                                             "shown " + name));
+        steps.add(web_test::FieldCases::keep(entry + ".value", "end " + name));
+        steps.add(web_test::FieldCases::keep(element + ".value", "field " + name));
+        // The next step: Enter on the value shown sends nothing, as the processor holds it.
+        steps.add(web_test::FieldCases::step("{\"click\": \"" + field + "\"}"));
+        steps.add(web_test::FieldCases::wait("document.activeElement === " + element));
+        steps.add(web_test::FieldCases::step(R"~({"keys": "", "end": "ENTER"})~"));
+        steps.add(web_test::FieldCases::wait("document.activeElement !== " + element));
+        steps.add(web_test::FieldCases::settled());
+    }
+    const juce::var seen = web_test::operatePage(GetParam(), peer.url("/Behind.html"), steps, app.get());
+    for (const auto& error : *seen["errors"].getArray())
+        EXPECT_TRUE(error.toString().contains("status of 401")) << error.toString();
+
+    const juce::String reads = [&] {
+        juce::StringArray found;
+        for (const auto& request : requests())
+            if (request["path"].toString() == "/api" && request["body"].toString().contains("\"action\":\"get\""))
+                found.add(request["body"].toString());
+        return found.joinIntoString("\n");
+    }();
+    for (int n = 1; n <= (int) cases.size(); ++n)
+    {
+        const Case& c = cases[(size_t) n - 1];
+        const juce::String what = juce::String(c.changesOnly ? "told only changes" : "told every set") + ", "
+                                  + juce::String(c.streamAfter) + " ms behind";
+        const juce::var shown = seen["values"][juce::Identifier("shown " + juce::String(n))];
+        ASSERT_TRUE(shown.isArray()) << what;
+        EXPECT_GE(shown.size(), 5) << what << ": " << juce::JSON::toString(shown);
+        for (int i = 1; i < shown.size(); ++i)
+            EXPECT_GE((int) shown[i], (int) shown[i - 1]) << what << ": " << juce::JSON::toString(shown);
+        const juce::StringArray written = juce::StringArray::fromTokens(writtenTo(target(n)), " ", "");
+        ASSERT_FALSE(written.isEmpty()) << what;
+        EXPECT_EQ(seen["values"][juce::Identifier("end " + juce::String(n))].toString(), written[written.size() - 1]) << what;
+        EXPECT_EQ(seen["values"][juce::Identifier("field " + juce::String(n))].toString(), written[written.size() - 1]) << what;
+        // Every value told back: nothing read.
+        EXPECT_FALSE(reads.contains(target(n))) << what << ": " << reads;
+    }
 }
