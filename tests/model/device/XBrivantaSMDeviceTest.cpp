@@ -2463,9 +2463,11 @@ TEST_P(SiteMasterBrowser, AValueTheDSPHoldsAtItsLimitIsShownOnceThePagesWriteIsA
             steps.add(web_test::FieldCases::step("{\"click\": \"" + web_test::FieldCases::id(n, "Up") + "\"}"));
         else
         {
-            // The values the slider shows under the finger: the finger's, never the DSP's 50.
+            // The values the slider shows under the finger: the finger's, never the DSP's 50 (which
+            // it shows once released, maybe before the next step looks).
             steps.add(web_test::FieldCases::keep("(function () { var e = " + entry + ", show = e.show; e.testShown = [];"
-                                                 " e.show = function (raw) { e.testShown.push(raw); return show.apply(this, arguments); };"
+                                                 " e.show = function (raw) { if (e.dragging) e.testShown.push(raw);"
+                                                 " return show.apply(this, arguments); };"
                                                  " return true; })()",
                                                  "watched"));
             steps.add(web_test::FieldCases::step("{\"drag\": \"" + web_test::FieldCases::id(n, "Thumb")
