@@ -260,7 +260,7 @@ bool XDSPProxy::XsetProxyOnlineStatus(bool online)
         hasValue = false;
     sendChangeMessage();
     // A device back online may be reachable again: what it is owed goes out now, through the
-    // device's watch one look for the whole device.
+    // device's watch one look for the whole device; its reads that wait are looked after now too.
     if (online && writeOwed.load())
     {
         if (auto watch = XgetOwedWriteWatch())
@@ -268,6 +268,9 @@ bool XDSPProxy::XsetProxyOnlineStatus(bool online)
         else
             XretryOwedWrite();
     }
+    if (online && XOwedWriteWatch::C_readsUnsettled.load() > 0)
+        if (auto watch = XgetOwedWriteWatch())
+            watch->XlookAtReads();
     return true;
 }
 

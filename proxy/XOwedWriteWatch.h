@@ -90,7 +90,8 @@ public:
     /** The network tick: while a read of the device has waited C_readPatienceMilliseconds for its
         reply, or its line waits for the device to answer, one look at the device (a request it
         answers at once, on a pooled worker, one at a time). Answered, the reads sent before it
-        that are still unanswered are given up and go again, first the owed ones. Message thread. */
+        that are still unanswered are given up and go again, first the owed ones. Also a proxy of
+        the device back online (its heartbeats heard again). Any thread. */
     void XlookAtReads();
     /** A look started by XlookAtReads has ended. */
     void XlookEnded(bool answered);

@@ -3,6 +3,7 @@
 // are read once the device answers, and a touch made then reaches it at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -78,17 +79,19 @@ double millisecondsFrom(Clock::time_point from, Clock::time_point to)
 TEST_F(DormekValueProxyKaltorHalfUp, ADeviceThatAnsweredNoReadHoldsNoTouchOnceItAnswersAndEachOfItsControlsIsReadSoonAfter)
 {
     // A page with 20 controls of each device is shown as the design starts, while one device is
-    // silent for 30 s and another for 2 minutes (the two run side by side). Once each answers: a
-    // touch made then reaches it within 2 s, and every control of it is read within 5 s (the reads
-    // whose wait ran out while it was silent are asked again). The network tick runs once a second
-    // throughout.
+    // silent for 30 s, another for 2 minutes, and a third for 30 s that nobody touches (the rows
+    // run side by side). Once each answers: a touch made then reaches it within 2 s, and every
+    // control of it is read within 5 s (the reads whose wait ran out while it was silent are asked
+    // again), touched or not. The network tick runs once a second throughout.
     struct Row
     {
         std::chrono::seconds silence;
+        bool touched;
         const char* what;
     };
-    const Row rows[] = { { std::chrono::seconds(30), "silent for 30 s" },
-                         { std::chrono::seconds(120), "silent for 2 minutes" } };
+    const Row rows[] = { { std::chrono::seconds(30), true, "silent for 30 s, touched as it answers" },
+                         { std::chrono::seconds(120), true, "silent for 2 minutes, touched as it answers" },
+                         { std::chrono::seconds(30), false, "silent for 30 s, untouched" } };
     constexpr int C_controls = 20, C_touched = 13;
     struct Device
     {
@@ -96,6 +99,7 @@ TEST_F(DormekValueProxyKaltorHalfUp, ADeviceThatAnsweredNoReadHoldsNoTouchOnceIt
         std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
         std::vector<XDSPDormekProxy*> proxies;
         const char* what = "";
+        bool touches = true;
         bool touched = false;
         std::optional<Clock::time_point> allRead;
     };
@@ -105,6 +109,7 @@ TEST_F(DormekValueProxyKaltorHalfUp, ADeviceThatAnsweredNoReadHoldsNoTouchOnceIt
     {
         auto& entry = devices.emplace_back();
         entry.what = row.what;
+        entry.touches = row.touched;
         entry.device = std::make_unique<HalfUpKaltorDevice>(key++, row.silence);
         auto& values = entry.device->answers;
         for (int i = 0; i < C_controls; ++i)
@@ -126,7 +131,9 @@ TEST_F(DormekValueProxyKaltorHalfUp, ADeviceThatAnsweredNoReadHoldsNoTouchOnceIt
                 return false;
         return true;
     };
-    const auto lastAnswer = devices.back().device->answersFrom;
+    auto lastAnswer = Clock::now();
+    for (auto& entry : devices)
+        lastAnswer = std::max(lastAnswer, entry.device->answersFrom);
     const auto deadline = lastAnswer + std::chrono::seconds(10);
     auto nextTick = Clock::now();
     while (Clock::now() < deadline)
@@ -140,7 +147,7 @@ TEST_F(DormekValueProxyKaltorHalfUp, ADeviceThatAnsweredNoReadHoldsNoTouchOnceIt
         bool settled = true;
         for (auto& entry : devices)
         {
-            if (!entry.touched && now >= entry.device->answersFrom)
+            if (entry.touches && !entry.touched && now >= entry.device->answersFrom)
             {
                 // The user touches a control as soon as the device answers.
                 juce::var value(77);
@@ -149,8 +156,9 @@ TEST_F(DormekValueProxyKaltorHalfUp, ADeviceThatAnsweredNoReadHoldsNoTouchOnceIt
             }
             if (!entry.allRead && readAll(entry))
                 entry.allRead = now;
-            settled = settled && entry.touched && entry.allRead && entry.device->firstSetOf(
-                                                         entry.ids[C_touched]->controlString.toStdString());
+            settled = settled && entry.allRead
+                      && (!entry.touches
+                          || entry.device->firstSetOf(entry.ids[C_touched]->controlString.toStdString()));
         }
         if (settled)
             break;
@@ -161,19 +169,21 @@ TEST_F(DormekValueProxyKaltorHalfUp, ADeviceThatAnsweredNoReadHoldsNoTouchOnceIt
         SCOPED_TRACE(entry.what);
         const auto answersFrom = entry.device->answersFrom;
         const auto set = entry.device->firstSetOf(entry.ids[C_touched]->controlString.toStdString());
-        // Each row is judged on its own: a failure of one leaves the other's result to see.
-        EXPECT_TRUE(set.has_value()) << "the touch never reached the device";
-        if (set.has_value())
-            EXPECT_LE(millisecondsFrom(answersFrom, *set), 2000.0) << "the touch reached the device late";
+        // Each row is judged on its own: a failure of one leaves the others' results to see.
+        if (entry.touches)
+        {
+            EXPECT_TRUE(set.has_value()) << "the touch never reached the device";
+            if (set.has_value())
+                EXPECT_LE(millisecondsFrom(answersFrom, *set), 2000.0) << "the touch reached the device late";
+        }
         EXPECT_TRUE(entry.allRead.has_value()) << "a control was never read";
         if (entry.allRead.has_value())
             EXPECT_LE(millisecondsFrom(answersFrom, *entry.allRead), 5000.0) << "the controls were read late";
         for (int i = 0; i < C_controls; ++i)
-            if (i != C_touched)
+            if (i != C_touched || !entry.touches)
                 EXPECT_EQ((int) entry.proxies[(size_t) i]->XgetCachedValue(), 100 + i) << i;
 
         // The user's next step: another touch goes at once.
-        const auto next = Clock::now();
         juce::var value(78);
         entry.proxies[C_touched + 1]->XupdateNetwork(value, false);
         const auto target = entry.ids[C_touched + 1]->controlString.toStdString();
