@@ -1,7 +1,8 @@
 #pragma once
 // A pool of TCP connections to Kaltor devices, one per device ID, IP address and port, shared by
 // every caller that asks for the same key. Owned by the Kaltor service, which runs a control pool
-// (request and reply), an update pool (asynchronous: frames read by the connections' threads) and
+// (request and reply), a pool of value reads (request and reply, no keep-alive: its connections
+// have no thread), an update pool (asynchronous: frames read by the connections' threads) and
 // a pool whose connections go at the next tick after use (idle limit -1). Requests come from any
 // thread; the network tick ages the pool on the message thread; frames nobody waits for reach the
 // pool's listeners on the connections' threads.

@@ -9,6 +9,9 @@
 // online) sends one owed write as the device's one look, at most one at a time. When a write
 // reaches the device, the owed writes go, each its newest value once, through a few writers at a
 // time. The absence and the return are logged once each, with the owed count.
+// The device's reads go one at a time, in the order asked. A read the device leaves unanswered is
+// owed, and the others wait with it at no cost, until the device answers something (a read, a
+// write, the tick's look at it); a read it dropped while it answers what came after is given up.
 // Threads: the message thread (tick, touches), pooled writers, service threads (online status).
 // The watch's lock is innermost but for the manager's lock (taken to find the owed proxies); no
 // proxy is started or let go while it is held.
