@@ -191,7 +191,6 @@ bool XDSPProxy::xstartLook()
 
 bool XDSPProxy::xstartLinedRead()
 {
-    linedReadStartedAt = juce::Time::getMillisecondCounter();
     ++linedReads;
     if (xstartWorker(PROXY_CMD_VALUE_READ))
         return true;

@@ -225,7 +225,7 @@ protected:
     std::atomic<bool> writeOwed { false };
     /** Reads started by the device watch's line and not yet ended. */
     std::atomic<int> linedReads { 0 };
-    /** Millisecond counter when the last read of the line started. */
+    /** Millisecond counter when the last read of the line started (stamped by the watch). */
     std::atomic<juce::uint32> linedReadStartedAt { 0 };
 
     /** The device's reads can be looked after (the leaf has a look and gives up a read): a read

@@ -76,6 +76,8 @@ void XOwedWriteWatch::xstartReads()
                 return;
             next = readLine.front();
             readLine.pop_front();
+            // Stamped here, under the lock: whatever looks at the reads on their way sees its start.
+            next.proxy->linedReadStartedAt = juce::Time::getMillisecondCounter();
             readsOnWay.push_back(next);
             xupdateUnsettledLocked();
         }
