@@ -115,11 +115,14 @@ void XOwedWriteWatch::XreadEnded(XDSPProxy* proxy, XReadEnd end)
         else if (!closed && ended.has_value())
         {
             // Asked again in its turn: at once where the device has answered since the read went
-            // (it was given up), else once the device answers again.
-            xlineUpLocked(proxy, ended->asked);
+            // (it was given up), else once the device answers again. A kind without a look cannot
+            // tell when that is: its read is dropped, as a failed read is.
             const bool givenUp = readsGivenUpAt != 0 && notAfter(proxy->linedReadStartedAt.load(), readsGivenUpAt);
-            if (!givenUp && proxy->xcanLookAtDevice())
-                readsHeld = true;
+            if (givenUp || proxy->xcanLookAtDevice())
+            {
+                xlineUpLocked(proxy, ended->asked);
+                readsHeld = readsHeld || !givenUp;
+            }
         }
         xupdateUnsettledLocked();
     }
