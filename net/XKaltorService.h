@@ -384,8 +384,12 @@ public:
     /** Reads one value with "GetStr"; true when the reply's first segment has the expected key. */
     static bool XsendCTLRead(XDeviceID* device, juce::String& target, long long expectedKey, juce::String& value);
     /** Reads one DSP value with "Get"; true when the reply's first segment has the expected key
-        (no data reads as 0, else its leading decimal number). */
+        (no data reads as 0, else its leading decimal number). XsendCTLRead and XsendDSPRead go on
+        the device's connection of value reads, not on its control connection. */
     static bool XsendDSPRead(XDeviceID* device, juce::String& target, long long expectedKey, int& value);
+    /** The value read waiting for its reply on the device's connection of value reads fails now,
+        as one not answered: the device answered what was sent after it. Any thread. */
+    static void XgiveUpValueRead(XDeviceID* device);
     /** Reads the Kaltor parameters of the list in "Get" batches of C_multiReadBatch entries and hands
         each value to the DSP listeners (XDSPKaltorDataUpdated) on the calling thread. */
     static bool XsendDeviceDSPMultipleRead(XDeviceID* device,
@@ -629,6 +633,10 @@ private:
     /** The update pool (asynchronous), held as the control pool is; the lock guards the pointer. */
     juce::CriticalSection updatePoolLock;
     std::shared_ptr<XTCPKaltorClient> updatePool;
+    /** The pool of the value reads (request and reply), held and guarded as the update pool: a
+        device's reads wait for their replies on a connection of their own, so that a read the
+        device does not answer holds none of its writes. */
+    std::shared_ptr<XTCPKaltorClient> readPool;
 
     /** Guards the queued and running device-information fetches. */
     juce::CriticalSection fetchLock;
@@ -679,10 +687,16 @@ public:
         const juce::ScopedLock sl(updatePoolLock);
         return updatePool;
     }
-    /** Sends the frame and waits for an "Ok" reply on the control pool, logging "XKaltorService::op:
-        Null device..." or "XKaltorService->op: Error writing TCP message..." on failure. */
+    std::shared_ptr<XTCPKaltorClient> xreadPool()
+    {
+        const juce::ScopedLock sl(updatePoolLock);
+        return readPool;
+    }
+    /** Sends the frame and waits for an "Ok" reply on the control pool (valueRead: on the pool of
+        the value reads), logging "XKaltorService::op: Null device..." or "XKaltorService->op: Error
+        writing TCP message..." on failure. */
     bool xrequestWithReply(const char* operation, XDeviceID* device, XKaltorMessage& message, juce::MemoryBlock& reply,
-                           unsigned int& replyLength);
+                           unsigned int& replyLength, bool valueRead = false);
 
     /** Parses a read's reply with the message (of the request's kind) and hands every segment's
         value to the DSP listeners (XDSPKaltorDataUpdated), on the calling thread; false when the

@@ -465,7 +465,7 @@ bool XKaltorService::XsendDeviceFirmwareUpgradeRunRequest(XDeviceID* device)
 }
 
 bool XKaltorService::xrequestWithReply(const char* operation, XDeviceID* device, XKaltorMessage& message,
-                                       juce::MemoryBlock& reply, unsigned int& replyLength)
+                                       juce::MemoryBlock& reply, unsigned int& replyLength, bool valueRead)
 {
     auto* kaltor = XasKaltorDevice(device);
     if (kaltor == nullptr)
@@ -478,7 +478,7 @@ bool XKaltorService::xrequestWithReply(const char* operation, XDeviceID* device,
     int result = -1;
     replyLength = 0;
     XDeviceAbsenceWatch::XclearQuietFailure();
-    if (const auto pool = xcontrolPool())
+    if (const auto pool = valueRead ? xreadPool() : xcontrolPool())
     {
         const juce::ScopedLock sl(message.frameLock);
         result = pool->XsendMessageAndGetReply(kaltor->deviceID, kaltor->ipText, (int) kaltor->controlPort, false,

@@ -62,7 +62,7 @@ bool readOneTarget(XDeviceID* device, DormekKaltorCommandID command, juce::Strin
     }
     juce::MemoryBlock reply(C_replyBlockSize);
     unsigned int replyLength = 0;
-    if (!XKaltorService::XgetInstance()->xrequestWithReply(nullptr, device, message, reply, replyLength))
+    if (!XKaltorService::XgetInstance()->xrequestWithReply(nullptr, device, message, reply, replyLength, true))
     {
         XLogger::Xlog(XLOG_ERROR, "XKaltorService->XsendDSPRead: Error sending message");
         return false;
@@ -98,6 +98,15 @@ bool XKaltorService::XsendDSPRead(XDeviceID* device, juce::String& target, long 
     // No data reads as 0; otherwise the leading decimal number.
     value = XUtility::XreadInt32(text);
     return true;
+}
+
+void XKaltorService::XgiveUpValueRead(XDeviceID* device)
+{
+    auto* kaltor = XasKaltorDevice(device);
+    if (kaltor == nullptr)
+        return;
+    if (const auto pool = XgetInstance()->xreadPool())
+        pool->XinterruptExchange(kaltor->deviceID, kaltor->ipText, (int) kaltor->controlPort);
 }
 
 bool XKaltorService::XsendDeviceDSPMultipleRead(XDeviceID* device,

@@ -69,7 +69,7 @@ XTCPKaltorClientConnection* XTCPKaltorClient::xgetConnection(unsigned long long 
             ++connection->useCount;
         }
         connection->countIdle = countIdle;
-        if (!connection->isThreadRunning())
+        if (!connection->isThreadRunning() && connection->XneedsThread())
             connection->startThread();
         return connection;
     };
@@ -338,6 +338,13 @@ bool XTCPKaltorClient::XholdsActiveConnection(unsigned long long deviceID, const
     const juce::ScopedLock sl(poolLock);
     auto* connection = running ? connections[XmakeKey(deviceID, ipAddress, port)] : nullptr;
     return connection != nullptr && connection->active;
+}
+
+void XTCPKaltorClient::XinterruptExchange(unsigned long long deviceID, const juce::String& ipAddress, int port)
+{
+    const juce::ScopedLock sl(poolLock);
+    if (auto* connection = running ? connections[XmakeKey(deviceID, ipAddress, port)] : nullptr)
+        connection->XinterruptExchange();
 }
 
 void XTCPKaltorClient::XreleaseConnection(unsigned long long deviceID, const juce::String& ipAddress, int port)

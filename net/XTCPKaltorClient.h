@@ -1,7 +1,8 @@
 #pragma once
 // A pool of TCP connections to Kaltor devices, one per device ID, IP address and port, shared by
 // every caller that asks for the same key. Owned by the Kaltor service, which runs a control pool
-// (request and reply), an update pool (asynchronous: frames read by the connections' threads) and
+// (request and reply), a pool of value reads (request and reply, no keep-alive: its connections
+// have no thread), an update pool (asynchronous: frames read by the connections' threads) and
 // a pool whose connections go at the next tick after use (idle limit -1). Requests come from any
 // thread; the network tick ages the pool on the message thread; frames nobody waits for reach the
 // pool's listeners on the connections' threads.
@@ -35,7 +36,7 @@ public:
     void XaddKaltorMessageListener(XKaltorProtocolListener* listener);
 
     /** The active connection for the key with one use taken (its idle-count flag set from
-        countIdle, its thread started), creating and connecting one (3000 ms) when create is set;
+        countIdle, its thread started where it has work: XneedsThread), creating and connecting one (3000 ms) when create is set;
         created tells whether it is new. A pooled connection that was closed or given up is
         replaced at once: it leaves the pool here (it is disposed of now when nobody holds it,
         else when the last holder gives it back), and a new one is connected in its place. Null
@@ -79,6 +80,9 @@ public:
     /** True when the pool runs and holds an active connection for the key: one that a look-up
         hands out rather than replaces. Creates nothing. */
     bool XholdsActiveConnection(unsigned long long deviceID, const juce::String& ipAddress, int port);
+    /** Ends the exchange waiting on the key's connection now (XinterruptExchange), when there is
+        one: its request fails as one not answered. Creates nothing. */
+    void XinterruptExchange(unsigned long long deviceID, const juce::String& ipAddress, int port);
     /** Makes the key's active connection inactive, so that the next tick removes it once nobody
         uses it. Nothing happens without an active connection for the key. */
     void XreleaseConnection(unsigned long long deviceID, const juce::String& ipAddress, int port);
@@ -101,7 +105,7 @@ public:
         with reply are refused on them. */
     bool asynchronous = false;
     /** Complete frame each connection created from now on sends every 5000 ms (copied by the
-        connection); not owned; null for none. */
+        connection); not owned; null for none (a request pool's connections then have no thread). */
     const void* keepAliveMessage = nullptr;
     unsigned int keepAliveLength = 0;
     /** Pause before a busy answer's request is sent again; the owner may shorten it. */

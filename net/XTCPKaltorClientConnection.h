@@ -67,6 +67,13 @@ public:
                                 unsigned int& replyLength, unsigned int waitMilliseconds, bool* unwritten = nullptr);
     /** Under the send lock: closed, inactive, socket closed and deleted. Any thread. */
     void XcloseConnection();
+    /** Ends the exchange waiting on the connection now, without its send lock: the socket is shut
+        down, so that the wait fails at once (and closes the connection). For a request the
+        device has been found to have dropped. Any thread. */
+    void XinterruptExchange() { xwakeUp(); }
+    /** The connection has work of its own for its thread: frames to read (asynchronous) or
+        keep-alives to send. A request connection without keep-alives needs none. */
+    bool XneedsThread() const { return asynchronous || keepAliveMessage.getSize() > 0; }
 
     /** Adds a listener's gate unless it is there already; the connection shares it. */
     void XaddListener(ListenerGate* listener);

@@ -299,6 +299,24 @@ bool XDSPDormekProxy::xsendKaltorDSPRead(XDeviceID* device, XDSPDormekParameterI
     return true;
 }
 
+bool XDSPDormekProxy::xcanLookAtDevice()
+{
+    auto* id = XgetDormekParameterID();
+    return id != nullptr && id->dspType == DORMEK_DSP_TYPE_KALTOR;
+}
+
+bool XDSPDormekProxy::xlookAtDevice()
+{
+    auto device = xresolveDevice();
+    return device != nullptr && XKaltorService::XcheckDeviceAnswers(device.get());
+}
+
+void XDSPDormekProxy::xgiveUpReadOnWay()
+{
+    if (auto device = xresolveDevice())
+        XKaltorService::XgiveUpValueRead(device.get());
+}
+
 bool XDSPDormekProxy::xsendBrivantaDSPWrite(XDeviceID* device, XDSPDormekParameterID* id, int value)
 {
     return XBrivantaService::XsendDSPWriteCommand(device, id, value);

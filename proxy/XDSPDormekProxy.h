@@ -91,6 +91,12 @@ protected:
     static bool xsendBrivantaDSPWrite(XDeviceID* device, XDSPDormekParameterID* id, int value);
     static bool xsendBrivantaDSPRead(XDeviceID* device, XDSPDormekParameterID* id, int& value);
 
+    /** A Kaltor parameter's device is looked at with the keep-alive on its control connection,
+        and its read waiting for a reply is given up on the device's connection of value reads. */
+    bool xcanLookAtDevice() override;
+    bool xlookAtDevice() override;
+    void xgiveUpReadOnWay() override;
+
     /** Hands the (un)subscription of the control string to the manager's sender (when the device
         is known) and calls the listeners, last first. */
     void xnotifySubscription(bool subscribed);

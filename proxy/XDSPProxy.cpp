@@ -8,6 +8,7 @@
 #include "ids/XDSPParameterID.h"
 #include "ids/XDeviceID.h"
 #include "core/XLogger.h"
+#include "net/XRequestOutcome.h"
 #include "net/XWireMoment.h"
 #include "proxy/XOwedWriteWatch.h"
 #include "proxy/XProxyProcessorPool.h"
@@ -183,6 +184,11 @@ void XDSPProxy::XreadProxyDSPValueFromNetwork()
         XLogger::Xlog(XLOG_ERROR, "XDSPProxy->XreadProxyDSPValueFromNetwork: Cannot get processor.");
 }
 
+bool XDSPProxy::xstartLook()
+{
+    return xstartWorker(PROXY_CMD_VALUE_LOOK);
+}
+
 bool XDSPProxy::xstartLinedRead()
 {
     ++linedReads;
@@ -253,7 +259,7 @@ bool XDSPProxy::XsetProxyOnlineStatus(bool online)
         hasValue = false;
     sendChangeMessage();
     // A device back online may be reachable again: what it is owed goes out now, through the
-    // device's watch one look for the whole device.
+    // device's watch one look for the whole device; its reads that wait are looked after now too.
     if (online && writeOwed.load())
     {
         if (auto watch = XgetOwedWriteWatch())
@@ -261,6 +267,9 @@ bool XDSPProxy::XsetProxyOnlineStatus(bool online)
         else
             XretryOwedWrite();
     }
+    if (online && XOwedWriteWatch::C_readsUnsettled.load() > 0)
+        if (auto watch = XgetOwedWriteWatch())
+            watch->XlookAtReads();
     return true;
 }
 
@@ -318,7 +327,11 @@ bool XDSPProxy::XperformRemoteCommand(XProxyCommandType command)
     }
     if (command == PROXY_CMD_VALUE_READ)
     {
-        xDSPRead();
+        XRequestOutcome::XbeginRequest();
+        const bool read = xDSPRead();
+        const auto end = read ? XOwedWriteWatch::XReadEnd::answered
+                         : XRequestOutcome::XwasUnreached() ? XOwedWriteWatch::XReadEnd::unanswered
+                                                            : XOwedWriteWatch::XReadEnd::refused;
         // A read of the device's line makes room for the next; a read started otherwise does not.
         int lined = linedReads.load();
         while (lined > 0 && !linedReads.compare_exchange_weak(lined, lined - 1))
@@ -326,7 +339,14 @@ bool XDSPProxy::XperformRemoteCommand(XProxyCommandType command)
         }
         if (lined > 0)
             if (auto watch = XgetOwedWriteWatch())
-                watch->XreadEnded();
+                watch->XreadEnded(this, end);
+        return true;
+    }
+    if (command == PROXY_CMD_VALUE_LOOK)
+    {
+        const bool answered = xlookAtDevice();
+        if (auto watch = XgetOwedWriteWatch())
+            watch->XlookEnded(answered);
         return true;
     }
     XLogger::Xlog(XLOG_ERROR, "XDSPProxy->XperformRemoteCommand: DSPProxy does not support this calling method!");

@@ -225,6 +225,16 @@ protected:
     std::atomic<bool> writeOwed { false };
     /** Reads started by the device watch's line and not yet ended. */
     std::atomic<int> linedReads { 0 };
+    /** Millisecond counter when the last read of the line started (stamped by the watch). */
+    std::atomic<juce::uint32> linedReadStartedAt { 0 };
+
+    /** The device's reads can be looked after (the leaf has a look and gives up a read): a read
+        not answered is owed and asked again once the device answers. The base has none. */
+    virtual bool xcanLookAtDevice() { return false; }
+    /** A request the device answers at once, sent now (pooled worker): true when it answered. */
+    virtual bool xlookAtDevice() { return false; }
+    /** The read of the device waiting for its reply fails now (the device dropped it). */
+    virtual void xgiveUpReadOnWay() {}
     /** Signalled by a write request; cuts the writer's after-write pause short. */
     juce::WaitableEvent newerValue;
 
@@ -240,6 +250,8 @@ private:
     static bool xrefuseProcessRemoteCommand();
     /** The device watch's read line starts this proxy's read: true when a worker took it. */
     bool xstartLinedRead();
+    /** The device watch's look at the device (command 102): true when a worker took it. */
+    bool xstartLook();
     /** Under valueLock: pending -> sending with a copy of the cached value; when nothing is
         pending, the writer ends (false). */
     bool xtakeNextValueLocked(juce::var& value);

@@ -153,8 +153,8 @@ public:
                                              bool subscribed) override;
 
     // ------------------------------------------------------------------ XNetworkTimerListener
-    /** The cleanup pass (when asked for), the retry of owed writes (while some proxy owes one) and
-        the periodic reads (when on). Message thread. */
+    /** The cleanup pass (when asked for), the retry of owed writes (while some proxy owes one), the
+        look at reads that wait (while some do) and the periodic reads (when on). Message thread. */
     void XtimerCallback() override;
     /** The cleanup pass alone; number of proxies deleted. */
     int XcleanupUnheldProxies();
@@ -162,6 +162,9 @@ public:
         owed write of the device is sent unless some of its owed writes go already; once one
         reaches the device, the others go (XOwedWriteWatch). Number of writes started. */
     int XretryOwedWrites();
+    /** The tick's look at the devices whose reads wait long for a reply or for the device to
+        answer again (XOwedWriteWatch::XlookAtReads), while some do. */
+    void XlookAtWaitingReads();
     /** The watch of the device's owed writes; null for a device without proxies. */
     std::shared_ptr<XOwedWriteWatch> XgetOwedWriteWatch(long long deviceKey);
     /** Hands one "Subscribe" or "Unsubscribe" of the targets on the device's update connection to

@@ -1,11 +1,13 @@
 #include "proxy/XOwedWriteWatch.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/XLogger.h"
 #include "proxy/XDSPProxy.h"
 
 std::atomic<int> XOwedWriteWatch::C_devicesReleasing { 0 };
+std::atomic<int> XOwedWriteWatch::C_readsUnsettled { 0 };
 
 XOwedWriteWatch::XOwedWriteWatch(long long key, Finder finder) : deviceKey(key), findOwed(std::move(finder)) {}
 
@@ -21,12 +23,22 @@ void XOwedWriteWatch::Xclose()
         const std::lock_guard<std::mutex> guard(lock);
         closed = true;
         held = xtakeWaitingLocked();
-        for (auto* proxy : readLine)
-            held.add(proxy);
+        for (auto& lined : readLine)
+            held.add(lined.proxy);
         readLine.clear();
+        xupdateUnsettledLocked();
     }
     xletGo(held);
 }
+
+namespace
+{
+/** a came at or before b on the millisecond counter (which wraps). */
+bool notAfter(juce::uint32 a, juce::uint32 b)
+{
+    return (juce::int32) (b - a) >= 0;
+}
+} // namespace
 
 void XOwedWriteWatch::XqueueRead(XDSPProxy* proxy)
 {
@@ -34,62 +46,174 @@ void XOwedWriteWatch::XqueueRead(XDSPProxy* proxy)
         const std::lock_guard<std::mutex> guard(lock);
         if (closed)
             return;
-        if (readsGoing >= C_readsAtOnce)
-        {
-            // One read of a value answers every holder that asked for it meanwhile.
-            if (std::find(readLine.begin(), readLine.end(), proxy) == readLine.end())
-            {
-                proxy->XholdForCommand();
-                readLine.push_back(proxy);
-            }
-            return;
-        }
-        ++readsGoing;
+        // One read of a value answers every holder that asked for it meanwhile.
+        xlineUpLocked(proxy, ++readsAsked);
+        xupdateUnsettledLocked();
     }
-    proxy->XholdForCommand();
-    xstartRead(proxy);
+    xstartReads();
 }
 
-void XOwedWriteWatch::xstartRead(XDSPProxy* proxy)
+void XOwedWriteWatch::xlineUpLocked(XDSPProxy* proxy, juce::uint64 asked)
 {
-    for (auto* next = proxy; next != nullptr;)
-    {
-        const bool started = next->xstartLinedRead();
-        next->XreleaseAfterCommand();
-        if (started)
+    for (auto& lined : readLine)
+        if (lined.proxy == proxy)
             return;
-        // No worker: the read is dropped (the proxy logged it), and the next one is tried.
-        const std::lock_guard<std::mutex> guard(lock);
-        --readsGoing;
-        next = nullptr;
-        if (!closed && !readLine.empty())
+    proxy->XholdForCommand();
+    auto at = readLine.end();
+    while (at != readLine.begin() && std::prev(at)->asked > asked)
+        --at;
+    readLine.insert(at, { proxy, asked });
+}
+
+void XOwedWriteWatch::xstartReads()
+{
+    for (;;)
+    {
+        XLinedRead next {};
         {
+            const std::lock_guard<std::mutex> guard(lock);
+            if (closed || readsHeld || readLine.empty() || (int) readsOnWay.size() >= C_readsAtOnce)
+                return;
             next = readLine.front();
             readLine.pop_front();
-            ++readsGoing;
+            // Stamped here, under the lock: whatever looks at the reads on their way sees its start.
+            next.proxy->linedReadStartedAt = juce::Time::getMillisecondCounter();
+            readsOnWay.push_back(next);
+            xupdateUnsettledLocked();
         }
+        const bool started = next.proxy->xstartLinedRead();
+        if (!started)
+        {
+            // No worker: the read is dropped (the proxy logged it), and the next one is tried.
+            const std::lock_guard<std::mutex> guard(lock);
+            for (auto on = readsOnWay.begin(); on != readsOnWay.end(); ++on)
+                if (on->proxy == next.proxy && on->asked == next.asked)
+                {
+                    readsOnWay.erase(on);
+                    break;
+                }
+            xupdateUnsettledLocked();
+        }
+        next.proxy->XreleaseAfterCommand(); // the worker holds it now
     }
 }
 
-void XOwedWriteWatch::XreadEnded()
+void XOwedWriteWatch::XreadEnded(XDSPProxy* proxy, XReadEnd end)
 {
-    XDSPProxy* next = nullptr;
     {
         const std::lock_guard<std::mutex> guard(lock);
-        --readsGoing;
-        if (closed || readLine.empty())
-            return;
-        next = readLine.front();
-        readLine.pop_front();
-        ++readsGoing;
+        std::optional<XLinedRead> ended;
+        for (auto on = readsOnWay.begin(); on != readsOnWay.end(); ++on)
+            if (on->proxy == proxy)
+            {
+                ended = *on;
+                readsOnWay.erase(on);
+                break;
+            }
+        if (!closed && end != XReadEnd::unanswered)
+            readsHeld = false; // the device answers
+        else if (!closed && ended.has_value())
+        {
+            // Asked again in its turn: at once where the device has answered since the read went
+            // (it was given up), else once the device answers again. A kind without a look cannot
+            // tell when that is: its read is dropped, as a failed read is.
+            const bool givenUp = readsGivenUpAt != 0 && notAfter(proxy->linedReadStartedAt.load(), readsGivenUpAt);
+            if (givenUp || proxy->xcanLookAtDevice())
+            {
+                xlineUpLocked(proxy, ended->asked);
+                readsHeld = readsHeld || !givenUp;
+            }
+        }
+        xupdateUnsettledLocked();
     }
-    xstartRead(next);
+    xstartReads();
+}
+
+void XOwedWriteWatch::xnoteAnswered(juce::uint32 cutOff)
+{
+    XDSPProxy* stale = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (closed)
+            return;
+        readsHeld = false;
+        for (auto& on : readsOnWay)
+            if (notAfter(on.proxy->linedReadStartedAt.load(), cutOff))
+            {
+                // Held by its worker while it is on its way, which ends it under this lock.
+                stale = on.proxy;
+                stale->XholdForCommand();
+                readsGivenUpAt = juce::Time::getMillisecondCounter();
+                if (readsGivenUpAt == 0)
+                    readsGivenUpAt = 1;
+                break;
+            }
+        xupdateUnsettledLocked();
+    }
+    if (stale != nullptr)
+    {
+        // The device answers what came after it: it dropped that read, which fails now and goes
+        // again.
+        stale->xgiveUpReadOnWay();
+        stale->XreleaseAfterCommand();
+    }
+    xstartReads();
+}
+
+void XOwedWriteWatch::XlookAtReads()
+{
+    XDSPProxy* scout = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (closed || looking)
+            return;
+        const auto now = juce::Time::getMillisecondCounter();
+        bool waited = readsHeld;
+        for (auto& on : readsOnWay)
+            waited = waited || now - on.proxy->linedReadStartedAt.load() >= (juce::uint32) C_readPatienceMilliseconds;
+        if (!waited)
+            return;
+        scout = !readLine.empty() ? readLine.front().proxy : !readsOnWay.empty() ? readsOnWay.front().proxy : nullptr;
+        if (scout == nullptr || !scout->xcanLookAtDevice())
+            return;
+        scout->XholdForCommand();
+        looking = true;
+        lookStartedAt = now;
+    }
+    const bool started = scout->xstartLook();
+    scout->XreleaseAfterCommand();
+    if (!started)
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        looking = false;
+    }
+}
+
+void XOwedWriteWatch::XlookEnded(bool answered)
+{
+    juce::uint32 cutOff = 0;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        looking = false;
+        cutOff = lookStartedAt;
+    }
+    if (answered)
+        xnoteAnswered(cutOff);
+}
+
+void XOwedWriteWatch::xupdateUnsettledLocked()
+{
+    const bool now = !closed && (readsHeld || !readsOnWay.empty());
+    if (now == unsettled.load())
+        return;
+    unsettled = now;
+    C_readsUnsettled += now ? 1 : -1;
 }
 
 int XOwedWriteWatch::XgetReadsGoing() const
 {
     const std::lock_guard<std::mutex> guard(lock);
-    return readsGoing;
+    return (int) readsOnWay.size();
 }
 
 int XOwedWriteWatch::XgetReadsWaiting() const
@@ -159,6 +283,9 @@ void XOwedWriteWatch::XnoteReached()
         XLogger::Xlog(XLOG_ERROR, "XOwedWriteWatch: " + xdeviceText() + " is reached again; the "
                                       + juce::String(owed) + " writes owed to it go now");
     xstartWaiting();
+    // The device answers: a read that has waited longer than its patience meanwhile was dropped.
+    if (unsettled.load())
+        xnoteAnswered(juce::Time::getMillisecondCounter() - (juce::uint32) C_readPatienceMilliseconds);
 }
 
 void XOwedWriteWatch::XwriterEnded()

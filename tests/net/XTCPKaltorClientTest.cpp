@@ -1044,14 +1044,16 @@ TEST_F(XTCPKaltorClientTest, ARequestConnectionWithoutKeepAliveSleepsUntilItIsUs
     device.setResponder(answerOk());
     const auto threadsBefore = XwakeUpsByThread();
     ASSERT_GT(request(9, device.port, frame("Set", "/Dev/Flash:1")), 0);
-    // The threads the request added: the connection's own.
+    // A connection with nothing to send of its own (no keep-alive) holds no thread: the request
+    // added none.
     const auto added = XthreadsAddedSince(threadsBefore);
-    ASSERT_FALSE(added.empty());
+    EXPECT_TRUE(added.empty());
     // Half a second of nothing: a thread stepping every 20 ms would wake about 25 times.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LE(XwakeUpsSince(added), 10);
-    // Still in service; the stop at tear-down wakes the thread.
+    // Still in service, still without a thread.
     EXPECT_GT(request(9, device.port, frame("Set", "/Dev/Flash:0")), 0);
+    EXPECT_TRUE(XthreadsAddedSince(threadsBefore).empty());
 }
 
 TEST_F(XTCPKaltorClientTest, AnAsynchronousConnectionSleepsUntilAFrameComesAndHandsItOnAtOnce)
