@@ -31,7 +31,7 @@ public:
         rules cannot be set. */
     bool loseAtRandom(int percent)
     {
-        const juce::String lost = " numgen random mod 100 < " + juce::String(percent) + " drop";
+        const juce::String lost = " numgen random mod 100 \\< " + juce::String(percent) + " drop";
         return xrun("nft add table inet " + table + " && nft add chain inet " + table
                     + " cut '{ type filter hook prerouting priority -300; }' && nft flush chain inet " + table
                     + " cut && nft add rule inet " + table + " cut tcp dport " + juce::String(port) + lost
