@@ -147,7 +147,7 @@ public:
     static constexpr int C_suspicionMilliseconds = 3000;
     /** How long an answer to a suspected device's look holds before a silence that lasts is
         looked at again. */
-    static constexpr int C_heardHoldMilliseconds = 1000;
+    static constexpr int C_heardHoldMilliseconds = 500;
 
 protected:
     /** Begins the looks that are due, takes their answers as they come, and sleeps while nothing

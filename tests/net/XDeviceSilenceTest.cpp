@@ -21,6 +21,7 @@
 #include "net/XTCPGenericClient.h"
 #include "net/XTCPKaltorClient.h"
 #include "net/XNetworkThreadCleanupManager.h"
+#include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XOwnNetwork.h"
 #include "tests/support/XPoolTestSupport.h"
 #include "tests/support/XPortBlackHole.h"
@@ -230,6 +231,39 @@ TEST_F(XDeviceSilence, LargeWritesToADevicePausingOnEveryThirdGoThroughInEveryPo
         EXPECT_EQ(through, 7);
     });
     EXPECT_EQ(absencesLogged(log), 0);
+}
+
+// A device that loses its power while its window is shut in the middle of a 64 KB write (its
+// port cut from the network: neither the window probes nor the looks are answered any more) is
+// known away within 6 s of the loss, logged once, in every pool; once it is back, the user's
+// request goes through within 2 s.
+TEST_F(XDeviceSilence, ADeviceThatLosesPowerWhileItsWindowIsShutIsKnownAwayWithinSixSeconds)
+{
+    XOwnNetwork network;
+    if (!network.entered)
+        GTEST_SKIP() << network.why;
+    auto pools = everyPool();
+    forEveryPoolAtOnce(pools, [&](PoolUnderTest& pool) {
+        SCOPED_TRACE(pool.name());
+        auto device = deviceFor(pool, C_smallWindow);
+        XPortBlackHole hole(device->port);
+        ASSERT_TRUE(pool.exchange(device->port, 64)); // the connection is open
+        device->pauseReading(1024, 60000);
+        auto write = std::async(std::launch::async, [&] { return pool.exchange(device->port, 64 * 1024); });
+        ASSERT_EQ(write.wait_for(std::chrono::seconds(2)), std::future_status::timeout); // stalled, not failed
+        ASSERT_TRUE(hole.open()) << hole.why.toStdString();
+        const auto lost = Clock::now();
+        ASSERT_EQ(write.wait_for(std::chrono::seconds(8)), std::future_status::ready);
+        EXPECT_LE(Clock::now() - lost, std::chrono::milliseconds(6000));
+        EXPECT_FALSE(write.get());
+        device->pauseReading(0, 0);
+        ASSERT_TRUE(hole.close());
+        const auto back = Clock::now();
+        EXPECT_TRUE(XwaitUntil([&] { return pool.exchange(device->port, 64); }, 5000));
+        EXPECT_LE(Clock::now() - back, std::chrono::milliseconds(2000));
+        EXPECT_TRUE(pool.exchange(device->port, 64)); // and the next
+    });
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), (int) pools.size());
 }
 
 // Devices behind links that each lose 20 % of their packets at random each way (two links a
