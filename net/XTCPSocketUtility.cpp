@@ -131,8 +131,14 @@ bool XTCPSocketUtility::XdeviceIsSilent(juce::StreamingSocket& socket)
     if (!xlooksSilent(handle))
         return false;
     auto* watch = XDeviceAbsenceWatch::XgetInstance();
-    return watch != nullptr
-           && watch->XjudgeSilence(socket.getHostName(), socket.getPort()) == XDeviceAbsenceWatch::Silence::away;
+    if (watch == nullptr
+        || watch->XjudgeSilence(socket.getHostName(), socket.getPort()) != XDeviceAbsenceWatch::Silence::away)
+        return false;
+    // What waits on the connection is given up with it: its close sends nothing more, so that a
+    // request the caller is told failed never reaches the device when its way comes back.
+    const linger abort { 1, 0 };
+    ::setsockopt(handle, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    return true;
 }
 
 bool XTCPSocketUtility::XisSending(juce::StreamingSocket& socket)
