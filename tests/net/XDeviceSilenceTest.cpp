@@ -266,29 +266,37 @@ TEST_F(XDeviceSilence, ADeviceThatLosesPowerWhileItsWindowIsShutIsKnownAwayWithi
     EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), (int) pools.size());
 }
 
-// Devices behind links that each lose 20 % of their packets at random each way (two links a
-// pool, all at once), a request every 100 ms for 120 s on each: TCP sends again what was lost,
-// at times after silences of seconds; no request fails and no device is logged away.
+// Devices behind links that lose 20 % of their packets at random each way (three links a pool,
+// all at once), a request every 100 ms for 120 s on each: TCP sends again what was lost, at times
+// after silences of seconds; no request fails and no device is logged away. (At 30 % TCP itself
+// now and then holds a request beyond the 55 s reply wait.)
 TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTakenForGone)
 {
     XOwnNetwork network;
     if (!network.entered)
         GTEST_SKIP() << network.why;
-    constexpr int linksPerPool = 2;
     constexpr auto runFor = std::chrono::seconds(120);
     auto pools = everyPool();
+    struct Link
+    {
+        size_t pool;
+        int lostPercent;
+    };
+    std::vector<Link> links;
+    for (size_t p = 0; p < pools.size(); ++p)
+        for (int i = 0; i < 3; ++i)
+            links.push_back({ p, 20 });
     std::vector<std::unique_ptr<XReturningDevice>> devices;
-    std::vector<std::unique_ptr<XPortBlackHole>> links;
-    for (auto& pool : pools)
-        for (int i = 0; i < linksPerPool; ++i)
-        {
-            devices.push_back(deviceFor(*pool));
-            links.push_back(std::make_unique<XPortBlackHole>(devices.back()->port));
-            if (!links.back()->loseAtRandom(20))
-                GTEST_SKIP() << "the device's link cannot be made lossy (needs nftables: apt-get install nftables, "
-                                "and the right to set its rules): "
-                             << links.back()->why.toStdString();
-        }
+    std::vector<std::unique_ptr<XPortBlackHole>> lossy;
+    for (const auto& link : links)
+    {
+        devices.push_back(deviceFor(*pools[link.pool]));
+        lossy.push_back(std::make_unique<XPortBlackHole>(devices.back()->port));
+        if (!lossy.back()->loseAtRandom(link.lostPercent))
+            GTEST_SKIP() << "the device's link cannot be made lossy (needs nftables: apt-get install nftables, "
+                            "and the right to set its rules): "
+                         << lossy.back()->why.toStdString();
+    }
 
     struct Tally
     {
@@ -296,38 +304,34 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
         std::atomic<int> failed { 0 };
         std::atomic<long long> slowest { 0 };
     };
-    std::vector<Tally> tallies(devices.size());
+    std::vector<Tally> tallies(links.size());
     std::vector<std::future<void>> running;
     const auto until = Clock::now() + runFor;
-    for (size_t p = 0; p < pools.size(); ++p)
-        for (int i = 0; i < linksPerPool; ++i)
-        {
-            const size_t d = p * linksPerPool + (size_t) i;
-            running.push_back(std::async(std::launch::async, [&, p, d] {
-                for (auto next = Clock::now(); Clock::now() < until; next += std::chrono::milliseconds(100))
-                {
-                    std::this_thread::sleep_until(next);
-                    const auto started = Clock::now();
-                    ++tallies[d].sent;
-                    if (!pools[p]->exchange(devices[d]->port, 32))
-                        ++tallies[d].failed;
-                    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
-                    tallies[d].slowest = std::max(tallies[d].slowest.load(), (long long) took);
-                }
-            }));
-        }
+    for (size_t d = 0; d < links.size(); ++d)
+        running.push_back(std::async(std::launch::async, [&, d] {
+            for (auto next = Clock::now(); Clock::now() < until; next += std::chrono::milliseconds(100))
+            {
+                std::this_thread::sleep_until(next);
+                const auto started = Clock::now();
+                ++tallies[d].sent;
+                if (!pools[links[d].pool]->exchange(devices[d]->port, 32))
+                    ++tallies[d].failed;
+                const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+                tallies[d].slowest = std::max(tallies[d].slowest.load(), (long long) took);
+            }
+        }));
     for (auto& done : running)
         done.get();
-    for (size_t d = 0; d < devices.size(); ++d)
+    for (size_t d = 0; d < links.size(); ++d)
     {
-        SCOPED_TRACE(std::string(pools[d / linksPerPool]->name()) + " link " + std::to_string(d % linksPerPool)
-                     + ", slowest request " + std::to_string(tallies[d].slowest.load()) + " ms");
+        SCOPED_TRACE(std::string(pools[links[d].pool]->name()) + ", a link losing " + std::to_string(links[d].lostPercent)
+                     + " %, slowest request " + std::to_string(tallies[d].slowest.load()) + " ms");
         EXPECT_GT(tallies[d].sent.load(), 100);
         EXPECT_EQ(tallies[d].failed.load(), 0);
     }
     EXPECT_EQ(absencesLogged(log), 0);
     // The links mended: the user's next request goes at once.
-    links.clear();
-    for (size_t d = 0; d < devices.size(); ++d)
-        EXPECT_TRUE(pools[d / linksPerPool]->exchange(devices[d]->port, 32));
+    lossy.clear();
+    for (size_t d = 0; d < links.size(); ++d)
+        EXPECT_TRUE(pools[links[d].pool]->exchange(devices[d]->port, 32));
 }
