@@ -58,10 +58,11 @@ public:
         is counted, and only the first of an absence is logged. Any thread. */
     void XnoteRefused(const void* owner, const juce::String& address, int port);
     /** A connection to the address and port failed because what was written on it stayed
-        unacknowledged (XTCPSocketUtility::C_unacknowledgedMilliseconds: the device lost power or
-        its way to the panel with the connection open): the port is away for every pool, as after
-        a connect that was not answered, until a look finds it answering. Any thread; never
-        blocks. */
+        unacknowledged and the device answered no look meanwhile (XjudgeSilence), or for the
+        socket's own limit (XTCPSocketUtility::C_unacknowledgedMilliseconds): the device lost
+        power or its way to the panel with the connection open. The port is away for every pool,
+        as after a connect that was not answered, until a look finds it answering. Any thread;
+        never blocks. */
     void XnoteSilent(const juce::String& address, int port);
 
     /** What is known of a device whose connection has been silent with bytes waiting for it. */
