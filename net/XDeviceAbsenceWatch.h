@@ -8,9 +8,14 @@
 // device is there and says that nothing listens yet), ends the absence, so that the next request
 // connects within a look's period of the device's return. A connect refused at once holds nothing
 // off (trying again costs nothing), but is noted too, so that its absence is logged once.
-// Bytes written on a pooled connection that stay unacknowledged (XTCPSocketUtility's device
-// sockets: a device that lost power with the connection open) mark the port away the same way,
-// and a device heard again after a silence (a Kaltor heartbeat) ends its absences at once.
+// A pooled connection whose device has acknowledged nothing for a while although bytes wait for it
+// (XTCPSocketUtility's device sockets) makes the port suspected (XjudgeSilence): the watch then
+// looks at it every C_suspicionLookMilliseconds; a look answered, a pool's connect or a heartbeat
+// heard means that the device is there (it only pauses, with its window shut, or its link lost
+// packets that TCP sends again), and the waits on it go on. None within C_suspicionMilliseconds
+// (a device that lost power with the connection open) marks the port away as an unanswered
+// connect does. A device heard again after a silence (a Kaltor heartbeat) ends its absences at
+// once.
 //
 // Once the panel has taken the device at an address offline (its heartbeats stopped: XnoteOffline,
 // told by the device proxies), its away ports are looked at seldom, every C_offlineLookMilliseconds;
@@ -53,11 +58,26 @@ public:
         is counted, and only the first of an absence is logged. Any thread. */
     void XnoteRefused(const void* owner, const juce::String& address, int port);
     /** A connection to the address and port failed because what was written on it stayed
-        unacknowledged (XTCPSocketUtility::C_unacknowledgedMilliseconds: the device lost power or
-        its way to the panel with the connection open): the port is away for every pool, as after
-        a connect that was not answered, until a look finds it answering. Any thread; never
-        blocks. */
+        unacknowledged and the device answered no look meanwhile (XjudgeSilence), or for the
+        socket's own limit (XTCPSocketUtility::C_unacknowledgedMilliseconds): the device lost
+        power or its way to the panel with the connection open. The port is away for every pool,
+        as after a connect that was not answered, until a look finds it answering. Any thread;
+        never blocks. */
     void XnoteSilent(const juce::String& address, int port);
+
+    /** What is known of a device whose connection has been silent with bytes waiting for it. */
+    enum class Silence
+    {
+        heard,   ///< it answered a look (or was heard or connected) lately: the wait goes on
+        unsure,  ///< looks are being made; the wait goes on and asks again
+        away     ///< no look answered within C_suspicionMilliseconds, or the port is away already
+    };
+    /** A wait on a connection to the address and port finds bytes that the device has not
+        acknowledged for a while: begins the looks at it when none are being made, and tells what
+        they found. The first verdict "away" is XnoteSilent's (logged once); the caller fails its
+        wait and the connection is replaced. Asked again and again while the silence lasts; looks
+        stop soon after nobody asks. Any thread; never blocks. */
+    Silence XjudgeSilence(const juce::String& address, int port);
     /** The device at the address has been heard again after a silence (its heartbeat): every
         absence noted at that address ends at once, logged once, so that what the panel does on
         its return does not fail against it. Any thread. */
@@ -122,6 +142,13 @@ public:
     static constexpr int C_lookMilliseconds = 1000;
     /** Pace of the looks at a device the panel has taken offline. */
     static constexpr int C_offlineLookMilliseconds = 15000;
+    /** Pace of the looks at a suspected device, and how long they go unanswered before it is
+        away: a link that loses a fifth of its packets answers one of them almost always. */
+    static constexpr int C_suspicionLookMilliseconds = 250;
+    static constexpr int C_suspicionMilliseconds = 3000;
+    /** How long an answer to a suspected device's look holds before a silence that lasts is
+        looked at again. */
+    static constexpr int C_heardHoldMilliseconds = 500;
 
 protected:
     /** Begins the looks that are due, takes their answers as they come, and sleeps while nothing
@@ -149,6 +176,28 @@ private:
     };
     using Key = std::pair<juce::String, int>;
 
+    /** A port whose connection is silent with bytes waiting: looks made until one is answered. */
+    struct Suspicion
+    {
+        /** When this round of looks began, and when a waiter last asked. */
+        juce::uint32 since = 0;
+        juce::uint32 lastAsked = 0;
+        /** When a look was last answered (or the device heard); valid while heard. */
+        bool heard = false;
+        juce::uint32 heardAt = 0;
+        juce::uint32 nextLook = 0;
+        /** The looks in flight: several, each kept until the round ends, so that one whose
+            first segment was lost still counts when TCP sends it again. */
+        std::vector<int> lookHandles;
+    };
+    /** Marks the suspicions at the address (any port when port is 0) heard. With lock. */
+    void xnoteHeardSuspicions(const juce::String& address, int port);
+    /** A look at a suspected key has an outcome: answered (connected or refused), the key's
+        suspicions are heard; otherwise that look is closed. With lock. */
+    void xtakeSuspicionAnswer(const Key& key, int handle);
+    /** Hands the looks of a suspicion to the thread for closing. With lock. */
+    void xdropLooks(Suspicion& suspicion);
+
     /** Marks the key unanswered for owner, logging the first note of an absence (where: the
         line's operation, how: what was found), and starts the looks. */
     void xnoteAway(const void* owner, const juce::String& address, int port, const char* where, const char* how);
@@ -169,9 +218,10 @@ private:
         return flag;
     }
 
-    /** Guards absences and orphanLooks; never held while waiting. */
+    /** Guards absences, suspicions and orphanLooks; never held while waiting. */
     juce::CriticalSection lock;
     std::map<Key, Absence> absences;
+    std::map<Key, Suspicion> suspicions;
     /** Sockets of looks whose absence ended on another thread, closed by the watch's thread. */
     std::vector<int> orphanLooks;
     /** Addresses of devices the panel has taken offline and not heard from since; under lock. */

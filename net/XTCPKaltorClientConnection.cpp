@@ -662,7 +662,13 @@ void XTCPKaltorClientConnection::xwaitForData(int limitMilliseconds)
     {
         const juce::ScopedLock socketGuard(socketLock);
         if (active && socket != nullptr && socket->isConnected())
+        {
             watched = ::dup(socket->getRawSocketHandle());
+            // Bytes still waiting for the device: its silence is looked at by the next read.
+            if (XTCPSocketUtility::XisSending(*socket))
+                limitMilliseconds = limitMilliseconds < 0 ? XTCPSocketUtility::C_silenceLookMilliseconds
+                                                          : juce::jmin(limitMilliseconds, (int) XTCPSocketUtility::C_silenceLookMilliseconds);
+        }
     }
     if (watched < 0)
     {

@@ -45,31 +45,8 @@ void XTCPSocketUtility::XsetDeviceSocketOptions(juce::StreamingSocket& socket)
 
 namespace
 {
-/** A call on the socket failed with error: when that is the time-out of bytes left unacknowledged
-    on a device socket, the device is told away for every pool. */
-void xnoteFailure(juce::StreamingSocket& socket, int error)
-{
-#ifdef TCP_USER_TIMEOUT
-    if (error != ETIMEDOUT)
-        return;
-    const int handle = socket.getRawSocketHandle();
-    unsigned int limit = 0;
-    socklen_t size = sizeof(limit);
-    if (handle < 0 || ::getsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, &size) != 0 || limit == 0)
-        return; // a server's socket, or one of a kind that waits for its peer otherwise
-    if (auto* watch = XDeviceAbsenceWatch::XgetInstance())
-        watch->XnoteSilent(socket.getHostName(), socket.getPort());
-#else
-    juce::ignoreUnused(socket, error);
-#endif
-}
-
-/** The limit of a device socket while a write fills what the device takes: a device that stops
-    reading for a while (busy with what it was sent) keeps its window shut and acknowledges the
-    probes, but the system would count that time against the limit too. */
-constexpr unsigned int C_parkedUnacknowledgedMilliseconds = 600000;
-
-/** The device socket's limit, 0 for a socket of another kind. */
+/** The socket's limit on unacknowledged bytes: C_unacknowledgedMilliseconds on a device socket,
+    0 on a socket of another kind (a server's). */
 unsigned int xunacknowledgedLimit(int handle)
 {
 #ifdef TCP_USER_TIMEOUT
@@ -81,53 +58,54 @@ unsigned int xunacknowledgedLimit(int handle)
     return 0;
 }
 
-void xsetUnacknowledgedLimit(int handle, unsigned int limit)
+bool xisDeviceSocket(int handle)
+{
+    return xunacknowledgedLimit(handle) == (unsigned int) XTCPSocketUtility::C_unacknowledgedMilliseconds;
+}
+
+/** A call on the socket failed with error: when that is the time-out of bytes left unacknowledged
+    on a device socket, the device is told away for every pool. */
+void xnoteFailure(juce::StreamingSocket& socket, int error)
 {
 #ifdef TCP_USER_TIMEOUT
-    ::setsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, sizeof(limit));
+    if (error != ETIMEDOUT)
+        return;
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0 || !xisDeviceSocket(handle))
+        return; // a server's socket, or one of a kind that waits for its peer otherwise
+    if (auto* watch = XDeviceAbsenceWatch::XgetInstance())
+        watch->XnoteSilent(socket.getHostName(), socket.getPort());
+#else
+    juce::ignoreUnused(socket, error);
 #endif
 }
 
-/** Handles whose limit may be parked, so that a send on any other costs no look at its limit.
-    A handle beyond the table is always looked at. */
-constexpr int C_markedHandles = 4096;
-std::atomic<bool> parkedHandles[C_markedHandles] {};
+/** When the calling thread last looked at a wait's silence: the waits' steps of a few ms look at
+    most every C_silenceLookMilliseconds. */
+thread_local juce::uint32 lastSilenceLook = 0;
 
-bool xmayBeParked(int handle)
+/** Bytes wait for the device on the socket and it has acknowledged nothing for a while: sent and
+    sent again unacknowledged, or held back by its shut window with its acknowledgements stopped.
+    A device that only pauses answers the window probes, and one behind a lossy link acknowledges
+    now and then; but TCP's back-off spaces both out by seconds, so this is a suspicion only. */
+bool xlooksSilent(int handle)
 {
-    return handle >= C_markedHandles || parkedHandles[handle].load(std::memory_order_relaxed);
-}
-
-/** A send that the socket could not take whole: the device's window or the socket's buffer is
-    full, so the write may stall while the device reads nothing; the device socket's limit waits
-    until all of it has been acknowledged. */
-void xparkUnacknowledgedLimit(int handle)
-{
-    if (xunacknowledgedLimit(handle) != (unsigned int) XTCPSocketUtility::C_unacknowledgedMilliseconds)
-        return;
-    xsetUnacknowledgedLimit(handle, C_parkedUnacknowledgedMilliseconds);
-    if (handle < C_markedHandles)
-        parkedHandles[handle] = true;
-}
-
-/** Before a send: a device socket's limit parked by a large write holds again once everything
-    written before has been acknowledged. */
-void xresumeUnacknowledgedLimit(int handle)
-{
-    if (!xmayBeParked(handle))
-        return;
-    if (xunacknowledgedLimit(handle) != C_parkedUnacknowledgedMilliseconds)
-    {
-        if (handle < C_markedHandles)
-            parkedHandles[handle] = false; // another socket has the handle now
-        return;
-    }
-    int unacknowledged = 0;
-    if (::ioctl(handle, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged != 0)
-        return;
-    xsetUnacknowledgedLimit(handle, (unsigned int) XTCPSocketUtility::C_unacknowledgedMilliseconds);
-    if (handle < C_markedHandles)
-        parkedHandles[handle] = false;
+#if defined(TCP_INFO) && defined(SIOCOUTQ)
+    tcp_info info {};
+    socklen_t size = sizeof(info);
+    if (::getsockopt(handle, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_state != TCP_ESTABLISHED
+        || info.tcpi_last_ack_recv < (juce::uint32) XTCPSocketUtility::C_silenceMilliseconds)
+        return false;
+    const bool resent = info.tcpi_unacked > 0 && info.tcpi_retransmits > 0;
+    const bool probed = info.tcpi_unacked == 0 && (info.tcpi_probes > 0 || info.tcpi_backoff > 0);
+    if (!resent && !probed)
+        return false;
+    int queued = 0;
+    return ::ioctl(handle, SIOCOUTQ, &queued) == 0 && queued > 0 && xisDeviceSocket(handle);
+#else
+    juce::ignoreUnused(handle);
+    return false;
+#endif
 }
 
 /** The socket's pending error (taken from it), for a poll that reported one. */
@@ -141,6 +119,35 @@ void xnoteSocketError(juce::StreamingSocket& socket)
 }
 } // namespace
 
+bool XTCPSocketUtility::XdeviceIsSilent(juce::StreamingSocket& socket)
+{
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0)
+        return false;
+    const auto now = juce::Time::getMillisecondCounter();
+    if (now - lastSilenceLook < (juce::uint32) C_silenceLookMilliseconds)
+        return false;
+    lastSilenceLook = now;
+    if (!xlooksSilent(handle))
+        return false;
+    auto* watch = XDeviceAbsenceWatch::XgetInstance();
+    if (watch == nullptr
+        || watch->XjudgeSilence(socket.getHostName(), socket.getPort()) != XDeviceAbsenceWatch::Silence::away)
+        return false;
+    // What waits on the connection is given up with it: its close sends nothing more, so that a
+    // request the caller is told failed never reaches the device when its way comes back.
+    const linger abort { 1, 0 };
+    ::setsockopt(handle, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    return true;
+}
+
+bool XTCPSocketUtility::XisSending(juce::StreamingSocket& socket)
+{
+    int queued = 0;
+    const int handle = socket.getRawSocketHandle();
+    return handle >= 0 && ::ioctl(handle, SIOCOUTQ, &queued) == 0 && queued > 0;
+}
+
 int XTCPSocketUtility::Xreceive(juce::StreamingSocket& socket, void* buffer, int maxBytes, int waitMilliseconds)
 {
     const int handle = socket.getRawSocketHandle();
@@ -152,7 +159,7 @@ int XTCPSocketUtility::Xreceive(juce::StreamingSocket& socket, void* buffer, int
     if (ready < 0)
         return -1;
     if (ready == 0)
-        return 0;
+        return XdeviceIsSilent(socket) ? -1 : 0;
     const auto count = ::recv(handle, buffer, (size_t) maxBytes, MSG_DONTWAIT);
     if (count > 0)
         return (int) count;
@@ -195,7 +202,7 @@ int XTCPSocketUtility::XreceiveWaiting(juce::StreamingSocket& socket, void* buff
     if (count == 0)
         return -1; // the peer closed the connection (or a stop shut the socket down)
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-        return 0; // the time-out passed, or a signal came
+        return XdeviceIsSilent(socket) ? -1 : 0; // the time-out passed, or a signal came
     xnoteFailure(socket, errno);
     return -1;
 }
@@ -206,7 +213,26 @@ int XTCPSocketUtility::XwaitUntilReady(juce::StreamingSocket& socket, bool forRe
     if (handle < 0 || !socket.isConnected())
         return -1;
     short revents = 0;
-    const int result = XpollHandle(handle, (short) (forReading ? POLLIN : POLLOUT), waitMilliseconds, revents);
+    int result = 0;
+    if (forReading)
+        result = XpollHandle(handle, POLLIN, waitMilliseconds, revents);
+    else
+    {
+        // A write waits in steps, and between them its device's silence is looked at: one that
+        // lost power is known before the write's own limit runs out.
+        const auto started = juce::Time::getMillisecondCounter();
+        for (;;)
+        {
+            const bool endless = waitMilliseconds < 0;
+            const int left = endless ? C_silenceLookMilliseconds + 1
+                                     : waitMilliseconds - (int) (juce::Time::getMillisecondCounter() - started);
+            result = XpollHandle(handle, POLLOUT, juce::jlimit(0, (int) C_silenceLookMilliseconds, left), revents);
+            if (result != 0 || left <= C_silenceLookMilliseconds || XCallDeadline::XhasPassed())
+                break;
+            if (XdeviceIsSilent(socket))
+                return -1;
+        }
+    }
     if (result < 0 || (revents & POLLNVAL) != 0)
         return -1;
     if (result == 0)
@@ -251,22 +277,16 @@ int XTCPSocketUtility::XsendOnce(juce::StreamingSocket& socket, const void* data
     const int handle = socket.getRawSocketHandle();
     if (handle < 0 || !socket.isConnected())
         return -1;
-    xresumeUnacknowledgedLimit(handle);
     // Never blocks: after a wait for writability the kernel may still take only part, or nothing,
     // when a stalled peer has filled the window; the caller waits again with its own limit.
     const auto count = ::send(handle, data, (size_t) length, C_sendFlags | MSG_DONTWAIT);
     if (count < 0)
     {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-        {
-            xparkUnacknowledgedLimit(handle);
             return 0;
-        }
         xnoteFailure(socket, errno);
         return -1;
     }
-    if (count < length)
-        xparkUnacknowledgedLimit(handle);
     return (int) count;
 }
 

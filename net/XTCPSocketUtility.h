@@ -17,20 +17,35 @@ public:
         the system offers it the socket never raises a broken-pipe signal. */
     static void XsetControlSocketOptions(juce::StreamingSocket& socket);
 
-    /** A device socket of the client pools: the control options, and bytes written on it that
-        stay unacknowledged for C_unacknowledgedMilliseconds fail it (where the system offers
-        that), so that a device that lost power with the connection open is known gone from the
-        first request or keep-alive written to it, not from a reply wait. A device that takes the
-        bytes and is only slow to answer still gets the whole reply wait. Such a failure, seen by
-        a read, a write or a wait for writability of this class on the socket, tells the device
-        away (XDeviceAbsenceWatch); found by the looks before a request (XpeerHasEnded,
-        XpeerHasClosed, XdropWaiting), which may find an old failure, it only makes the
-        connection replaced. A write the socket cannot take whole (a large frame, a device that
-        stopped reading) sets the limit aside until all that was written has been acknowledged:
-        a device whose window stays shut acknowledges the probes and is only slow. */
+    /** A device socket of the client pools: the control options, and a mark (a limit on bytes
+        left unacknowledged, C_unacknowledgedMilliseconds, far beyond any pause of a device) by
+        which the waits of this class know it. A wait on such a socket that finds bytes waiting
+        for the device and nothing acknowledged for C_silenceMilliseconds (XdeviceIsSilent) asks
+        the absence watch whether the device is there (XDeviceAbsenceWatch::XjudgeSilence): a
+        device whose window stays shut while it answers, or whose link loses packets that TCP
+        sends again, answers the watch's looks and keeps its wait; one that lost power with the
+        connection open answers none, is told away and fails the wait (a read of this class
+        returns -1 for it, a wait for writability -1), and the connection is replaced. The limit
+        itself failing (ETIMEDOUT, seen by a read, a write or a wait for writability) tells the
+        device away too; found by the looks before a request (XpeerHasEnded, XpeerHasClosed,
+        XdropWaiting), which may find an old failure, it only makes the connection replaced. */
     static void XsetDeviceSocketOptions(juce::StreamingSocket& socket);
-    /** How long written bytes may stay unacknowledged on a device socket. */
-    static constexpr int C_unacknowledgedMilliseconds = 3500;
+    /** The device socket's limit on bytes left unacknowledged: a backstop only. */
+    static constexpr int C_unacknowledgedMilliseconds = 600000;
+    /** How long a device may acknowledge nothing while bytes wait for it before the watch looks
+        at it. */
+    static constexpr int C_silenceMilliseconds = 1000;
+    /** A wait looks at its device's silence at most this often (a wait for writability waits in
+        steps of this length). */
+    static constexpr int C_silenceLookMilliseconds = 100;
+
+    /** On a device socket, after a wait that found nothing: true when the device has been
+        silent with bytes waiting for it and the watch finds it away (then noted away for every
+        pool). False at once on any other socket, while the device acknowledges, or when it was
+        looked at by this thread less than C_silenceLookMilliseconds ago. */
+    static bool XdeviceIsSilent(juce::StreamingSocket& socket);
+    /** True when bytes written on the socket wait for the peer (unsent or unacknowledged). */
+    static bool XisSending(juce::StreamingSocket& socket);
 
     /** Waits at most waitMilliseconds for the socket to become readable and reads what is
         waiting, up to maxBytes. Returns the count read, 0 when nothing arrived in time, or -1 when
@@ -49,7 +64,8 @@ public:
 
     /** Waits at most waitMilliseconds until the socket is readable (forReading) or writable, with
         the system's poll, so that one thread may wait to write while another waits to read: 1
-        ready (for reading also when the peer closed), 0 time-out, -1 socket failed or closed. */
+        ready (for reading also when the peer closed), 0 time-out, -1 socket failed or closed,
+        or, waiting to write, its device found away (XdeviceIsSilent). */
     static int XwaitUntilReady(juce::StreamingSocket& socket, bool forReading, int waitMilliseconds);
 
     /** One send of at most length bytes without a broken-pipe signal and without blocking; the

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "ids/XGenericProtocolDescription.h"
+#include "net/XDeviceAbsenceWatch.h"
 #include "net/XTCPClient.h"
 #include "net/XTCPGenericClient.h"
+#include "tests/support/XLoopbackListener.h"
 #include "tests/support/XPoolTestSupport.h"
 #include "tests/support/XReturningDevice.h"
 #include "tests/support/XTestLogCapture.h"
@@ -145,4 +147,54 @@ TEST(XDeviceAbsenceWatch, ManyRequestsThroughTwoPoolsCostTheDeviceOneLookASecond
 
     plain.XstopClient();
     generic.XstopClient();
+}
+
+// A wait that finds its connection silent asks the watch again and again (every 100 ms here): a
+// device whose system answers the looks (accepting or refusing) is there at once; one heard
+// meanwhile (a heartbeat) is there though no look is answered; one that answers nothing is away
+// once C_suspicionMilliseconds have passed without an answer, logged once.
+TEST(XDeviceAbsenceWatch, ASilentConnectionsDeviceIsAwayOnlyWhenNothingOfItIsHeard)
+{
+    using Silence = XDeviceAbsenceWatch::Silence;
+    using Clock = std::chrono::steady_clock;
+    XTestLogCapture log;
+    auto* watch = XDeviceAbsenceWatch::XgetInstance();
+    ASSERT_NE(watch, nullptr);
+    XLoopbackListener listening;
+    XUnansweredPort unanswered;
+    const struct
+    {
+        const char* name;
+        int port;
+        bool heartbeats;
+        bool away;
+    } cases[] = {
+        { "its system accepts the looks", listening.port, false, false },
+        { "its system refuses the looks", XLoopbackListener::refusedPort(), false, false },
+        { "no look is answered, heartbeats come", unanswered.port, true, false },
+        { "nothing answers", unanswered.port, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto started = Clock::now();
+        Silence verdict = Silence::unsure;
+        bool heard = false;
+        while (verdict != Silence::away && Clock::now() - started < std::chrono::seconds(5))
+        {
+            if (c.heartbeats)
+                watch->XnoteHeard("127.0.0.1");
+            verdict = watch->XjudgeSilence("127.0.0.1", c.port);
+            heard = heard || verdict == Silence::heard;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(verdict == Silence::away, c.away);
+        if (!c.away)
+            EXPECT_TRUE(heard);
+        if (c.away)
+            EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(XDeviceAbsenceWatch::C_suspicionMilliseconds));
+        // Each ends as it began: nothing at the address is away for the next.
+        watch->XnoteHeard("127.0.0.1");
+    }
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent: 127.0.0.1:" + juce::String(unanswered.port)), 1);
 }

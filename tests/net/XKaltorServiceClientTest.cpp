@@ -764,6 +764,39 @@ TEST_F(KaltorClient, AnUploadOf1048577BytesGoesAsTwoChunksWithTheirRanges)
     EXPECT_EQ(control.framesOf("UploadFile").size(), 2u);
 }
 
+// Uploads to a device with a 4 KB receive buffer that stops reading once it holds 1 KB of the
+// frame, as a device busy writing its flash: for 5 s (the larger files' writes wait for its
+// window, 3 s each, and go on), and for 12 s where the panel's socket took the whole frame (only
+// the reply wait waits then). Each finishes, the device is never logged away, and the user's
+// next write goes at once.
+TEST_F(KaltorClient, AnUploadToADeviceThatStopsReadingForSecondsMidFrameFinishes)
+{
+    const int noUpdates = XLoopbackListener::refusedPort();
+    XReturningDevice controlPort('\r', okDevice(noUpdates, 32), 4096);
+    device.controlPort = (uint32_t) controlPort.port;
+    device.updatePort = (uint32_t) noUpdates;
+    const struct
+    {
+        size_t size;
+        int pauseMilliseconds;
+    } cases[] = { { 8 * 1024, 12000 }, { 16 * 1024, 5000 }, { 64 * 1024, 5000 } };
+    juce::String target = "/DSP/A/1";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes, the device stops for " + std::to_string(c.pauseMilliseconds) + " ms");
+        controlPort.pauseReading(1024, c.pauseMilliseconds);
+        std::string bytes(c.size, 'u');
+        juce::String name = "/root/tmp/Design.xml";
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(XKaltorService::XloadDeviceFile(&device, name, reinterpret_cast<unsigned char*>(&bytes[0]),
+                                                    (unsigned int) bytes.size()));
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(c.pauseMilliseconds - 500));
+        controlPort.pauseReading(0, 0);
+        EXPECT_TRUE(XKaltorService::XsendDSPWrite(&device, target, 1));
+    }
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), 0);
+}
+
 TEST_F(KaltorClient, ADownloadChunkOfTheWrongLengthOrThatCannotBeParsedFailsTheTransfer)
 {
     const std::string content(1048576 + 10, 'k');

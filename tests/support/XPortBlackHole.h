@@ -26,6 +26,18 @@ public:
                     + " drop && nft add rule inet " + table + " cut tcp sport " + juce::String(port) + " drop");
     }
 
+    /** The port behind a lossy link instead: from now on each segment to it and each from it is
+        dropped at random with the chance of percent in a hundred; false (with why) when the
+        rules cannot be set. */
+    bool loseAtRandom(int percent)
+    {
+        const juce::String lost = " numgen random mod 100 \\< " + juce::String(percent) + " drop";
+        return xrun("nft add table inet " + table + " && nft add chain inet " + table
+                    + " cut '{ type filter hook prerouting priority -300; }' && nft flush chain inet " + table
+                    + " cut && nft add rule inet " + table + " cut tcp dport " + juce::String(port) + lost
+                    + " && nft add rule inet " + table + " cut tcp sport " + juce::String(port) + lost);
+    }
+
     /** Lets segments pass again, but for the connections from the given ports of the panel's
         side, whose segments (and the device's answers to them) stay dropped. */
     bool close(const std::vector<int>& keptPeerPorts = {})

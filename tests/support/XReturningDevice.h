@@ -41,7 +41,10 @@ class XReturningDevice
 public:
     using Responder = std::function<std::string(const std::string& request)>;
 
-    XReturningDevice(char requestEnd, Responder answer) : terminator(requestEnd), responder(std::move(answer))
+    /** receiveBufferBytes, when given, is the receive buffer of its connections (a device with a
+        window of a few KB). */
+    XReturningDevice(char requestEnd, Responder answer, int receiveBufferBytes = 0)
+        : terminator(requestEnd), responder(std::move(answer)), receiveBuffer(receiveBufferBytes)
     {
         listener = xlisten(0);
         acceptor = std::thread([this] { xaccept(); });
@@ -53,6 +56,7 @@ public:
             std::lock_guard<std::mutex> guard(lock);
             stopping = true;
         }
+        changed.notify_all(); // a pause ends
         acceptor.join();
         std::vector<std::shared_ptr<Client>> open;
         {
@@ -74,6 +78,15 @@ public:
             ::close(offFiller);
             ::close(offListener);
         }
+    }
+
+    /** From now on it stops reading for milliseconds once it holds afterBytes of a request, on
+        every everyNth request of a connection (the first is 1), as a device busy writing its
+        flash: its receive window stays shut meanwhile, and its system answers the window probes. */
+    void pauseReading(size_t afterBytes, int milliseconds, int everyNth = 1)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        pause = { afterBytes, milliseconds, std::max(1, everyNth) };
     }
 
     /** Stops listening (connects are refused from now on) and closes every connection; returns
@@ -149,6 +162,8 @@ private:
         const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
         const int on = 1;
         ::setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        if (receiveBuffer > 0) // before listening: the window is offered in the handshake
+            ::setsockopt(handle, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -265,9 +280,27 @@ private:
     {
         std::string pending;
         char buffer[4096];
+        int requestNumber = 1;
+        bool pausedThisRequest = false;
         for (;;)
         {
-            const auto n = ::recv(client.socket, buffer, sizeof(buffer), 0);
+            Pause now;
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                now = pause;
+            }
+            const bool pauseDue = now.milliseconds > 0 && !pausedThisRequest && requestNumber % now.every == 0;
+            size_t wanted = sizeof(buffer);
+            if (pauseDue && pending.size() < now.afterBytes)
+                wanted = std::min(wanted, now.afterBytes - pending.size());
+            else if (pauseDue)
+            {
+                pausedThisRequest = true;
+                std::unique_lock<std::mutex> guard(lock);
+                changed.wait_for(guard, std::chrono::milliseconds(now.milliseconds), [&] { return stopping; });
+                continue;
+            }
+            const auto n = ::recv(client.socket, buffer, wanted, 0);
             if (n <= 0)
             {
                 std::lock_guard<std::mutex> guard(lock);
@@ -284,6 +317,8 @@ private:
             {
                 const std::string request = pending.substr(0, end + 1);
                 pending.erase(0, end + 1);
+                ++requestNumber;
+                pausedThisRequest = false;
                 Responder answer;
                 {
                     std::lock_guard<std::mutex> guard(lock);
@@ -300,10 +335,19 @@ private:
         }
     }
 
+    struct Pause
+    {
+        size_t afterBytes = 0;
+        int milliseconds = 0;
+        int every = 1;
+    };
+
     const char terminator;
     std::mutex lock;
     std::condition_variable changed;
     Responder responder;
+    const int receiveBuffer;
+    Pause pause; ///< under lock
     bool stopping = false;
     bool wantAway = false;
     bool wantOff = false;

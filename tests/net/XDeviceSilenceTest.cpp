@@ -1,0 +1,342 @@
+// Devices that fall silent for a while and are there all along, through every client pool: one
+// whose small receive window stays shut while it is busy (it answers the window probes), and one
+// behind a link that loses packets at random each way (TCP sends them again). Neither is taken
+// for gone: no request fails and no absence is logged, and the user's next request goes through.
+// The device that loses its power with the connection open is the pools' own tests'.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ids/XGenericProtocolDescription.h"
+#include "net/XGenericDSPService.h"
+#include "net/XTCPClient.h"
+#include "net/XTCPGenericClient.h"
+#include "net/XTCPKaltorClient.h"
+#include "net/XNetworkThreadCleanupManager.h"
+#include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XOwnNetwork.h"
+#include "tests/support/XPoolTestSupport.h"
+#include "tests/support/XPortBlackHole.h"
+#include "tests/support/XReturningDevice.h"
+#include "tests/support/XTestLogCapture.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+/** A device's receive buffer of a few KB, as embedded devices have. */
+constexpr int C_smallWindow = 4096;
+
+/** One of the pools with a device of its own kind: an exchange of a request of the given size
+    (filled out to it) and its reply. */
+class PoolUnderTest
+{
+public:
+    virtual ~PoolUnderTest() = default;
+    virtual const char* name() const = 0;
+    /** The byte that ends a request and a reply of this kind. */
+    virtual char terminator() const = 0;
+    virtual std::string reply() const = 0;
+    /** True when the request of size bytes went and its reply came. */
+    virtual bool exchange(int port, size_t size) = 0;
+    /** Whether the Parts' reply wait outlasts a pause of that length after the whole request
+        was taken by the panel's socket (the generic protocol waits 10 s of silence). */
+    virtual bool waitsThrough(int pauseMilliseconds) const { return pauseMilliseconds < 50000; }
+
+protected:
+    std::string request(size_t size, const std::string& head) const
+    {
+        std::string bytes = head;
+        bytes.resize(size - 1, 'w');
+        return bytes + terminator();
+    }
+};
+
+class PlainPool : public PoolUnderTest
+{
+public:
+    PlainPool() { XstartPool(pool, pool.poolLock); }
+    ~PlainPool() override { pool.XstopClient(); }
+    const char* name() const override { return "plain"; }
+    char terminator() const override { return '\n'; }
+    std::string reply() const override { return "ok\n"; }
+    bool exchange(int port, size_t size) override
+    {
+        auto bytes = request(size, "set ");
+        char answer[16];
+        return pool.XsendMessageAndGetReply("127.0.0.1", port, false, bytes.data(), (unsigned int) bytes.size(), answer,
+                                            sizeof(answer), false, true, '\n')
+               == 3;
+    }
+
+private:
+    XTCPClient pool;
+};
+
+class KaltorPool : public PoolUnderTest
+{
+public:
+    KaltorPool()
+    {
+        const juce::ScopedLock guard(pool.poolLock);
+        pool.running = true;
+    }
+    ~KaltorPool() override { pool.XstopClient(); }
+    const char* name() const override { return "Kaltor"; }
+    char terminator() const override { return '\r'; }
+    std::string reply() const override { return "\x1bOk \r"; }
+    bool exchange(int port, size_t size) override
+    {
+        const auto bytes = request(size, "\x1bSetStr /CTL/Text:");
+        juce::MemoryBlock answer;
+        unsigned int length = 0;
+        return pool.XsendMessageAndGetReply(60 + (unsigned long long) port, "127.0.0.1", port, false, bytes.data(),
+                                            (unsigned int) bytes.size(), answer, length)
+               == 5;
+    }
+
+private:
+    XTCPKaltorClient pool;
+};
+
+struct StopFraming : XGenericProtocolDescription
+{
+    StopFraming()
+    {
+        frameType = DORMEK_GENERIC_FRAME_STOP;
+        stopBytes.loadFromHexString("0a");
+    }
+};
+
+class GenericPool : public PoolUnderTest
+{
+public:
+    GenericPool() { XstartPool(pool, pool.clientLock); }
+    ~GenericPool() override { pool.XstopClient(); }
+    const char* name() const override { return "generic"; }
+    char terminator() const override { return '\n'; }
+    std::string reply() const override { return "A\n"; }
+    bool waitsThrough(int pauseMilliseconds) const override
+    {
+        return pauseMilliseconds < XGenericDSPService::C_replyWaitMilliseconds;
+    }
+    bool exchange(int port, size_t size) override
+    {
+        const auto bytes = request(size, "W ");
+        unsigned char answer[XGenericFrameReader::C_bufferSize];
+        return pool.XsendMessageAndGetReply("127.0.0.1", port, &description, false, bytes.data(),
+                                            (unsigned int) bytes.size(), answer, XGenericDSPService::C_replyWaitMilliseconds)
+               == 2;
+    }
+
+private:
+    StopFraming description;
+    XTCPGenericClient pool;
+};
+
+std::vector<std::unique_ptr<PoolUnderTest>> everyPool()
+{
+    std::vector<std::unique_ptr<PoolUnderTest>> pools;
+    pools.push_back(std::make_unique<PlainPool>());
+    pools.push_back(std::make_unique<KaltorPool>());
+    pools.push_back(std::make_unique<GenericPool>());
+    return pools;
+}
+
+/** A device of the pool's kind that answers every request with the pool's reply. */
+std::unique_ptr<XReturningDevice> deviceFor(const PoolUnderTest& pool, int receiveBuffer = 0)
+{
+    const std::string answer = pool.reply();
+    return std::make_unique<XReturningDevice>(
+        pool.terminator(), [answer](const std::string&) { return answer; }, receiveBuffer);
+}
+
+/** Runs work(pool) for every pool at once, each on a thread of its own. */
+void forEveryPoolAtOnce(std::vector<std::unique_ptr<PoolUnderTest>>& pools,
+                        const std::function<void(PoolUnderTest&)>& work)
+{
+    std::vector<std::future<void>> running;
+    for (auto& pool : pools)
+        running.push_back(std::async(std::launch::async, [&work, &pool] { work(*pool); }));
+    for (auto& done : running)
+        done.get();
+}
+
+int absencesLogged(XTestLogCapture& log)
+{
+    return log.count("XDeviceAbsenceWatch->XnoteSilent") + log.count("XDeviceAbsenceWatch->XnoteUnanswered");
+}
+} // namespace
+
+class XDeviceSilence : public ::testing::Test
+{
+protected:
+    void TearDown() override { XNetworkThreadCleanupManager::XshutdownInstance(); }
+    XTestLogCapture log;
+};
+
+// A device with a 4 KB receive buffer stops reading once it holds 1 KB of a request: for 5 s
+// where the request is larger than the panel's socket takes at once (its writes wait for the
+// window, 3 s each as the Parts say, and go on), and for 5 s and 12 s where the socket took it
+// whole (then the reply wait is all that waits). Each request is answered, the device is never
+// logged away, and the next request goes at once.
+TEST_F(XDeviceSilence, ADeviceWithASmallWindowThatStopsReadingMidRequestIsWaitedForInEveryPool)
+{
+    struct Case
+    {
+        size_t size;
+        int pauseMilliseconds;
+    };
+    const Case cases[] = { { 16 * 1024, 5000 }, { 16 * 1024, 12000 }, { 64 * 1024, 5000 } };
+    auto pools = everyPool();
+    forEveryPoolAtOnce(pools, [&](PoolUnderTest& pool) {
+        auto device = deviceFor(pool, C_smallWindow);
+        for (const auto& c : cases)
+        {
+            if (!pool.waitsThrough(c.pauseMilliseconds))
+                continue;
+            SCOPED_TRACE(std::string(pool.name()) + ": " + std::to_string(c.size) + " bytes, the device stops for "
+                         + std::to_string(c.pauseMilliseconds) + " ms");
+            device->pauseReading(1024, c.pauseMilliseconds);
+            const auto started = Clock::now();
+            EXPECT_TRUE(pool.exchange(device->port, c.size));
+            EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(c.pauseMilliseconds - 500));
+            device->pauseReading(0, 0);
+            EXPECT_TRUE(pool.exchange(device->port, 64)); // the user's next request
+        }
+    });
+    EXPECT_EQ(absencesLogged(log), 0);
+    EXPECT_EQ(log.count("All retry failed"), 0);
+}
+
+// 16 KB writes to a device that stops reading for 5 s on every third of them: all go through.
+TEST_F(XDeviceSilence, LargeWritesToADevicePausingOnEveryThirdGoThroughInEveryPool)
+{
+    auto pools = everyPool();
+    forEveryPoolAtOnce(pools, [&](PoolUnderTest& pool) {
+        SCOPED_TRACE(pool.name());
+        auto device = deviceFor(pool, C_smallWindow);
+        device->pauseReading(1024, 5000, 3);
+        int through = 0;
+        for (int i = 0; i < 7; ++i)
+            through += pool.exchange(device->port, 16 * 1024) ? 1 : 0;
+        EXPECT_EQ(through, 7);
+    });
+    EXPECT_EQ(absencesLogged(log), 0);
+}
+
+// A device that loses its power while its window is shut in the middle of a 64 KB write (its
+// port cut from the network: neither the window probes nor the looks are answered any more) is
+// known away within 6 s of the loss, logged once, in every pool; once it is back, the user's
+// request goes through within 2 s.
+TEST_F(XDeviceSilence, ADeviceThatLosesPowerWhileItsWindowIsShutIsKnownAwayWithinSixSeconds)
+{
+    XOwnNetwork network;
+    if (!network.entered)
+        GTEST_SKIP() << network.why;
+    auto pools = everyPool();
+    forEveryPoolAtOnce(pools, [&](PoolUnderTest& pool) {
+        SCOPED_TRACE(pool.name());
+        auto device = deviceFor(pool, C_smallWindow);
+        XPortBlackHole hole(device->port);
+        ASSERT_TRUE(pool.exchange(device->port, 64)); // the connection is open
+        device->pauseReading(1024, 60000);
+        auto write = std::async(std::launch::async, [&] { return pool.exchange(device->port, 64 * 1024); });
+        ASSERT_EQ(write.wait_for(std::chrono::seconds(2)), std::future_status::timeout); // stalled, not failed
+        ASSERT_TRUE(hole.open()) << hole.why.toStdString();
+        const auto lost = Clock::now();
+        ASSERT_EQ(write.wait_for(std::chrono::seconds(8)), std::future_status::ready);
+        EXPECT_LE(Clock::now() - lost, std::chrono::milliseconds(6000));
+        EXPECT_FALSE(write.get());
+        device->pauseReading(0, 0);
+        ASSERT_TRUE(hole.close());
+        const auto back = Clock::now();
+        EXPECT_TRUE(XwaitUntil([&] { return pool.exchange(device->port, 64); }, 5000));
+        EXPECT_LE(Clock::now() - back, std::chrono::milliseconds(2000));
+        EXPECT_TRUE(pool.exchange(device->port, 64)); // and the next
+    });
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), (int) pools.size());
+}
+
+// Devices behind links that lose 20 % of their packets at random each way (two or three links a
+// pool, all at once), a request every 100 ms for 120 s on each: TCP sends again what was lost, at times
+// after silences of seconds; no request fails and no device is logged away. (At 30 % TCP itself
+// now and then holds a request beyond the 55 s reply wait.)
+TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTakenForGone)
+{
+    XOwnNetwork network;
+    if (!network.entered)
+        GTEST_SKIP() << network.why;
+    constexpr auto runFor = std::chrono::seconds(120);
+    auto pools = everyPool();
+    struct Link
+    {
+        size_t pool;
+        int lostPercent;
+    };
+    std::vector<Link> links;
+    for (size_t p = 0; p < pools.size(); ++p)
+    {
+        // The generic protocol's reply wait is 10 s of silence: TCP's back-off after six losses
+        // in a row of the reply alone is longer, so that pool has fewer links to try it.
+        const int count = pools[p]->waitsThrough(30000) ? 3 : 2;
+        for (int i = 0; i < count; ++i)
+            links.push_back({ p, 20 });
+    }
+    std::vector<std::unique_ptr<XReturningDevice>> devices;
+    std::vector<std::unique_ptr<XPortBlackHole>> lossy;
+    for (const auto& link : links)
+    {
+        devices.push_back(deviceFor(*pools[link.pool]));
+        lossy.push_back(std::make_unique<XPortBlackHole>(devices.back()->port));
+        if (!lossy.back()->loseAtRandom(link.lostPercent))
+            GTEST_SKIP() << "the device's link cannot be made lossy (needs nftables: apt-get install nftables, "
+                            "and the right to set its rules): "
+                         << lossy.back()->why.toStdString();
+    }
+
+    struct Tally
+    {
+        std::atomic<int> sent { 0 };
+        std::atomic<int> failed { 0 };
+        std::atomic<long long> slowest { 0 };
+    };
+    std::vector<Tally> tallies(links.size());
+    std::vector<std::future<void>> running;
+    const auto until = Clock::now() + runFor;
+    for (size_t d = 0; d < links.size(); ++d)
+        running.push_back(std::async(std::launch::async, [&, d] {
+            for (auto next = Clock::now(); Clock::now() < until; next += std::chrono::milliseconds(100))
+            {
+                std::this_thread::sleep_until(next);
+                const auto started = Clock::now();
+                ++tallies[d].sent;
+                if (!pools[links[d].pool]->exchange(devices[d]->port, 32))
+                    ++tallies[d].failed;
+                const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+                tallies[d].slowest = std::max(tallies[d].slowest.load(), (long long) took);
+            }
+        }));
+    for (auto& done : running)
+        done.get();
+    for (size_t d = 0; d < links.size(); ++d)
+    {
+        SCOPED_TRACE(std::string(pools[links[d].pool]->name()) + ", a link losing " + std::to_string(links[d].lostPercent)
+                     + " %, slowest request " + std::to_string(tallies[d].slowest.load()) + " ms");
+        EXPECT_GT(tallies[d].sent.load(), 100);
+        EXPECT_EQ(tallies[d].failed.load(), 0);
+    }
+    EXPECT_EQ(absencesLogged(log), 0);
+    // The links mended: the user's next request goes at once.
+    lossy.clear();
+    for (size_t d = 0; d < links.size(); ++d)
+        EXPECT_TRUE(pools[links[d].pool]->exchange(devices[d]->port, 32));
+}
