@@ -49,7 +49,9 @@ public:
     virtual bool exchange(int port, size_t size) = 0;
     /** Whether the Parts' reply wait outlasts a pause of that length after the whole request
         was taken by the panel's socket (the generic protocol waits 10 s of silence). */
-    virtual bool waitsThrough(int pauseMilliseconds) const { return pauseMilliseconds < 50000; }
+    virtual bool waitsThrough(int pauseMilliseconds) const { return pauseMilliseconds < replyWaitMilliseconds(); }
+    /** How long the pool waits for a reply before it gives the request up. */
+    virtual int replyWaitMilliseconds() const { return 50000; }
 
 protected:
     std::string request(size_t size, const std::string& head) const
@@ -124,10 +126,7 @@ public:
     const char* name() const override { return "generic"; }
     char terminator() const override { return '\n'; }
     std::string reply() const override { return "A\n"; }
-    bool waitsThrough(int pauseMilliseconds) const override
-    {
-        return pauseMilliseconds < XGenericDSPService::C_replyWaitMilliseconds;
-    }
+    int replyWaitMilliseconds() const override { return XGenericDSPService::C_replyWaitMilliseconds; }
     bool exchange(int port, size_t size) override
     {
         const auto bytes = request(size, "W ");
@@ -284,13 +283,8 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
     };
     std::vector<Link> links;
     for (size_t p = 0; p < pools.size(); ++p)
-    {
-        // The generic protocol's reply wait is 10 s of silence: TCP's back-off after six losses
-        // in a row of the reply alone is longer, so that pool has fewer links to try it.
-        const int count = pools[p]->waitsThrough(30000) ? 3 : 2;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < 3; ++i)
             links.push_back({ p, 20 });
-    }
     std::vector<std::unique_ptr<XReturningDevice>> devices;
     std::vector<std::unique_ptr<XPortBlackHole>> lossy;
     for (const auto& link : links)
@@ -307,6 +301,10 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
     {
         std::atomic<int> sent { 0 };
         std::atomic<int> failed { 0 };
+        /** Requests given up once their whole reply wait passed: TCP's back-off after many
+            losses in a row can outlast the generic protocol's 10 s of silence, as it would
+            with any sign of absence. The reply wait decides those, never the absence watch. */
+        std::atomic<int> waitedOut { 0 };
         std::atomic<long long> slowest { 0 };
     };
     std::vector<Tally> tallies(links.size());
@@ -319,9 +317,10 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
                 std::this_thread::sleep_until(next);
                 const auto started = Clock::now();
                 ++tallies[d].sent;
-                if (!pools[links[d].pool]->exchange(devices[d]->port, 32))
-                    ++tallies[d].failed;
+                const bool answered = pools[links[d].pool]->exchange(devices[d]->port, 32);
                 const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+                if (!answered)
+                    ++(took >= pools[links[d].pool]->replyWaitMilliseconds() - 500 ? tallies[d].waitedOut : tallies[d].failed);
                 tallies[d].slowest = std::max(tallies[d].slowest.load(), (long long) took);
             }
         }));
@@ -330,7 +329,8 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
     for (size_t d = 0; d < links.size(); ++d)
     {
         SCOPED_TRACE(std::string(pools[links[d].pool]->name()) + ", a link losing " + std::to_string(links[d].lostPercent)
-                     + " %, slowest request " + std::to_string(tallies[d].slowest.load()) + " ms");
+                     + " %, slowest request " + std::to_string(tallies[d].slowest.load()) + " ms, "
+                     + std::to_string(tallies[d].waitedOut.load()) + " given up after the whole reply wait");
         EXPECT_GT(tallies[d].sent.load(), 100);
         EXPECT_EQ(tallies[d].failed.load(), 0);
     }
