@@ -129,9 +129,12 @@ XDeviceAbsenceWatch::Silence XDeviceAbsenceWatch::XjudgeSilence(const juce::Stri
             suspicion.heard = false;
             suspicion.since = now;
             suspicion.nextLook = now;
+            suspicion.looksBegun = 0;
+            suspicion.enoughLooksAt = 0;
             looksBegin = true;
         }
-        else if (now - suspicion.since >= (juce::uint32) C_suspicionMilliseconds)
+        else if (now - suspicion.since >= (juce::uint32) C_suspicionMilliseconds && suspicion.enoughLooksAt != 0
+                 && now - suspicion.enoughLooksAt >= (juce::uint32) C_silentLookAnswerMilliseconds)
         {
             xdropLooks(suspicion);
             suspicions.erase(found);
@@ -449,6 +452,8 @@ void XDeviceAbsenceWatch::xrun()
                         const int handle = xbeginLook(entry->first);
                         if (handle >= 0)
                             suspicion.lookHandles.push_back(handle);
+                        if (++suspicion.looksBegun == C_silentLooks)
+                            suspicion.enoughLooksAt = now;
                         suspicion.nextLook = now + (juce::uint32) C_suspicionLookMilliseconds;
                     }
                     waitUntil(suspicion.nextLook);

@@ -12,10 +12,10 @@
 // (XTCPSocketUtility's device sockets) makes the port suspected (XjudgeSilence): the watch then
 // looks at it every C_suspicionLookMilliseconds; a look answered, a pool's connect or a heartbeat
 // heard means that the device is there (it only pauses, with its window shut, or its link lost
-// packets that TCP sends again), and the waits on it go on. None within C_suspicionMilliseconds
-// (a device that lost power with the connection open) marks the port away as an unanswered
-// connect does. A device heard again after a silence (a Kaltor heartbeat) ends its absences at
-// once.
+// packets that TCP sends again), and the waits on it go on. None within C_suspicionMilliseconds,
+// nor of C_silentLooks looks at least (should the watch's thread be held up), marks the port away
+// as an unanswered connect does (a device that lost power with the connection open). A device
+// heard again after a silence (a Kaltor heartbeat) ends its absences at once.
 //
 // Once the panel has taken the device at an address offline (its heartbeats stopped: XnoteOffline,
 // told by the device proxies), its away ports are looked at seldom, every C_offlineLookMilliseconds;
@@ -70,7 +70,8 @@ public:
     {
         heard,   ///< it answered a look (or was heard or connected) lately: the wait goes on
         unsure,  ///< looks are being made; the wait goes on and asks again
-        away     ///< no look answered within C_suspicionMilliseconds, or the port is away already
+        away     ///< no look answered within C_suspicionMilliseconds (C_silentLooks of them
+                 ///< made), or the port is away already
     };
     /** A wait on a connection to the address and port finds bytes that the device has not
         acknowledged for a while: begins the looks at it when none are being made, and tells what
@@ -146,6 +147,10 @@ public:
         away: a link that loses a fifth of its packets answers one of them almost always. */
     static constexpr int C_suspicionLookMilliseconds = 250;
     static constexpr int C_suspicionMilliseconds = 3000;
+    /** Looks of a round that must have gone unanswered, the last of them for
+        C_silentLookAnswerMilliseconds, before the device is away however long the round took. */
+    static constexpr int C_silentLooks = 8;
+    static constexpr int C_silentLookAnswerMilliseconds = 1000;
     /** How long an answer to a suspected device's look holds before a silence that lasts is
         looked at again. */
     static constexpr int C_heardHoldMilliseconds = 500;
@@ -189,6 +194,10 @@ private:
         /** The looks in flight: several, each kept until the round ends, so that one whose
             first segment was lost still counts when TCP sends it again. */
         std::vector<int> lookHandles;
+        /** Looks begun in this round, and when the C_silentLooks-th began (0: not yet): a
+            round whose thread was held up (a busy machine) has made too few looks to tell. */
+        int looksBegun = 0;
+        juce::uint32 enoughLooksAt = 0;
     };
     /** Marks the suspicions at the address (any port when port is 0) heard. With lock. */
     void xnoteHeardSuspicions(const juce::String& address, int port);

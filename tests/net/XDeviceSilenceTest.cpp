@@ -334,7 +334,13 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
         EXPECT_GT(tallies[d].sent.load(), 100);
         EXPECT_EQ(tallies[d].failed.load(), 0);
     }
-    EXPECT_EQ(absencesLogged(log), 0);
+    EXPECT_EQ(absencesLogged(log), 0) << [&] {
+        juce::StringArray said;
+        for (const auto& line : log.lines())
+            if (line.contains("XDeviceAbsenceWatch"))
+                said.add(line);
+        return said.joinIntoString("\n");
+    }();
     // The links mended: the user's next request goes at once.
     lossy.clear();
     for (size_t d = 0; d < links.size(); ++d)
