@@ -28,8 +28,10 @@ apt_get() {
   told=$(mktemp)
   while :; do
     status=0
-    apt-get -o DPkg::Lock::Timeout="$((deadline > SECONDS ? deadline - SECONDS : 0))" "$@" 2> >(tee "$told" >&2) || status=$?
-    wait $! 2>/dev/null || true
+    # Its errors are read from the file once it has ended (a copy made on the way could still be
+    # behind when they are read), then shown.
+    apt-get -o DPkg::Lock::Timeout="$((deadline > SECONDS ? deadline - SECONDS : 0))" "$@" 2>"$told" || status=$?
+    cat "$told" >&2
     if [[ $status -eq 0 ]] || ! grep -qE 'Could not get lock|Unable to (acquire|lock)' "$told"; then
       rm -f "$told"
       return $status
