@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ids/XBrivantaDeviceID.h"
@@ -128,17 +129,23 @@ std::unique_ptr<juce::XmlElement> xparse(const uint8_t* data, size_t size)
 
 // ------------------------------------------------------------------------------------------------
 // A scratch folder of the process: the application folder of the entries that write or read
-// files, so that no input touches a file outside it. Removed when the process ends.
+// files, so that no input touches a file outside it. Removed when the process ends. The system
+// makes it under a name of its own, so that processes started in the same millisecond (the
+// corpus tests run side by side) never share one, nor remove another's.
 
 struct XScratchFolder
 {
-    XScratchFolder()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("dozad-fuzz-" + juce::String(juce::Time::currentTimeMillis()), ""))
-    {
-        folder.createDirectory();
-    }
+    XScratchFolder() : folder(xmake()) {}
     ~XScratchFolder() { folder.deleteRecursively(); }
+    static juce::File xmake()
+    {
+        std::string path = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                               .getChildFile("dozad-fuzz-XXXXXX")
+                               .getFullPathName()
+                               .toStdString();
+        xrequire(::mkdtemp(path.data()) != nullptr);
+        return juce::File(juce::String::fromUTF8(path.c_str()));
+    }
     juce::File folder;
 };
 
