@@ -6,19 +6,20 @@
 
 #include <juce_core/juce_core.h>
 
-/** The folder whose fonts alone the tests see, the package that installs it, and the typeface that
-    the toolkit's default sans-serif then is (no preferred font of a look and feel is among them). */
+/** The folder whose fonts alone the tests see, the package that installs it, one of its files, and
+    the typeface that the toolkit's default sans-serif then is (no preferred font of a look and feel
+    is among them). */
 constexpr const char* C_testFontFolder = "/usr/share/fonts/truetype/dejavu";
 constexpr const char* C_testFontPackage = "fonts-dejavu-core";
+constexpr const char* C_testFontFile = "DejaVuSans.ttf";
 constexpr const char* C_testTypeface = "DejaVu Sans";
-/** Names another folder in place of C_testFontFolder (for the test that shows what a run without
-    the fonts says). */
-constexpr const char* C_testFontFolderVariable = "DZ_TEST_FONT_FOLDER";
 
 /** Makes the test fonts' folder the toolkit's only one, for this program and those it starts.
-    Called before anything reads a font. */
+    Where the package is missing the toolkit keeps the system's fonts, so that a test that only
+    looks for some text still finds it. Called before anything reads a font. */
 void XpinTestFonts();
 
-/** Empty while the toolkit draws its default text in C_testTypeface; otherwise what it found
-    instead, naming the package to install. A picture compared without the fonts fails with it. */
+/** Empty while the toolkit sees the test fonts alone and draws its default text in
+    C_testTypeface; otherwise what it has instead, naming the package to install. A picture
+    compared without the fonts fails with it. */
 juce::String XmissingTestFonts();

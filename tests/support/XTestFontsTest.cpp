@@ -7,6 +7,8 @@
 #include "tests/support/XTestFonts.h"
 #include "tests/support/XTestTools.h"
 
+#include <unistd.h>
+
 TEST(XTestFonts, TheToolkitSeesTheTestFontsAloneWhateverElseIsInstalled)
 {
     ASSERT_EQ(XmissingTestFonts(), "");
@@ -23,31 +25,24 @@ TEST(XTestFonts, TheToolkitSeesTheTestFontsAloneWhateverElseIsInstalled)
 
 TEST(XTestFonts, APictureTakenWithoutTheTestFontsFailsNamingTheirPackage)
 {
-    // A picture test of the program itself, run in a child whose fonts come from elsewhere: a
-    // folder with no font, and the Liberation fonts' alone where they are installed.
+    // The package missing: its folder hidden behind an empty one in a mount namespace of a child's
+    // own, where a picture test of this program runs.
     const juce::File empty = juce::File::createTempFile("dozad-no-fonts");
     ASSERT_TRUE(empty.createDirectory());
-    struct Case
-    {
-        juce::String folder;
-        juce::String found;
-    };
-    std::vector<Case> cases { { empty.getFullPathName(), "the fonts found there: none" } };
-    const juce::File liberation("/usr/share/fonts/truetype/liberation");
-    if (liberation.isDirectory())
-        cases.push_back({ liberation.getFullPathName(), "Liberation Sans" });
     const juce::String self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.folder);
-        juce::String output;
-        EXPECT_FALSE(XrunTestTool({ "env", juce::String(C_testFontFolderVariable) + "=" + c.folder, self,
-                                    "--gtest_filter=XGUIControlViewPictureTest.DialsAndButtonsDrawTheirStylesAndValues" },
-                                  empty, output, 120000, true));
-        EXPECT_TRUE(output.contains("[  FAILED  ] XGUIControlViewPictureTest.DialsAndButtons")) << output;
-        EXPECT_TRUE(output.contains(juce::String("install ") + C_testFontPackage)) << output;
-        EXPECT_TRUE(output.contains(c.found)) << output;
-        EXPECT_FALSE(output.contains("pixels differ")) << output;
-    }
+    juce::StringArray command { "unshare", "--mount", "--propagation", "private" };
+    if (::getuid() != 0)
+        command.insert(1, "-r");
+    command.addArray({ "sh", "-c", "mount --bind \"$1\" \"$2\" || exit 97; shift 2; exec \"$@\"", "sh",
+                       empty.getFullPathName(), C_testFontFolder, self,
+                       "--gtest_filter=XGUIControlViewPictureTest.DialsAndButtonsDrawTheirStylesAndValues" });
+    int status = -1;
+    const juce::String output = XrunTestToolBytes(command, empty, status, 120000, true).toString();
     empty.deleteRecursively();
+    if (!output.contains("[==========]"))
+        GTEST_SKIP() << "no mount namespace of a child's own here (status " << status << "): " << output;
+    EXPECT_NE(status, 0) << output;
+    EXPECT_TRUE(output.contains("[  FAILED  ] XGUIControlViewPictureTest.DialsAndButtons")) << output;
+    EXPECT_TRUE(output.contains(juce::String("which is missing: install ") + C_testFontPackage)) << output;
+    EXPECT_FALSE(output.contains("pixels differ")) << output;
 }
