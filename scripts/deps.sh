@@ -3,7 +3,7 @@
 # for these alone). As root it runs apt-get itself; otherwise it prints the line to run as root and
 # stops.
 # DOZAD_DEPS_TESTS=1 adds what the tests need besides (the browsers and their drivers, Selenium, PHP,
-# the exFAT tools), which the test command asks for.
+# the exFAT tools, the fonts), which the test command asks for.
 # DOZAD_DEPS_FUZZ=1 adds what scripts/fuzz.sh alone needs (clang and its libFuzzer runtime).
 # DOZAD_DEPS_FIREFOX=1 adds what the browser tests need to run in Firefox (Debian's firefox-esr, and
 # npm where node has none).
@@ -97,6 +97,7 @@ test_packages=(
   chromium chromium-driver webkit2gtk-driver python3-selenium
   php-cli php-xml nftables
   exfat-fuse exfatprogs
+  fonts-dejavu-core fonts-liberation
 )
 if [[ ${DOZAD_DEPS_TESTS:-} == 1 ]]; then
   packages+=("${test_packages[@]}")

@@ -45,13 +45,34 @@ if [[ ${DZ_ISOLATED:-} != 1 ]]; then
   ' "$0" "$@"
 fi
 
+# What the run leaves in /tmp goes when it ends.
+scratch=()
+trap 'rm -rf "${scratch[@]}"' EXIT
+
+# The sanitizers' option parser ends a value at a space, a comma or a colon, unless the value stands
+# in double or single quotes, which it takes whole, with no escape: a suppression file is named in
+# the quotes its path does not hold, or, where it holds both, through a link in a folder of ours.
+suppressions=$PWD/tests/sanitizer
+if [[ $suppressions == *\"* && $suppressions == *\'* ]]; then
+  links=$(mktemp -d /tmp/dozad-sanitizer.XXXXXX)
+  scratch+=("$links")
+  ln -s "$suppressions" "$links/sanitizer"
+  suppressions=$links/sanitizer
+fi
+suppression_file() {
+  if [[ $suppressions == *\"* ]]; then printf "'%s'" "$suppressions/$1"; else printf '"%s"' "$suppressions/$1"; fi
+}
 # Leaks that third-party libraries leave at exit are not the system's.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(suppression_file lsan.supp):print_suppressions=0}
 # Undefined behaviour inside third-party code, each named with its reason; any other report stops
 # the program.
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/ubsan.supp:print_suppressions=0:halt_on_error=1:print_stacktrace=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-suppressions=$(suppression_file ubsan.supp):print_suppressions=0:halt_on_error=1:print_stacktrace=1}
 # Races inside uninstrumented third-party libraries, each named with its reason.
-export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/tsan.supp:print_suppressions=0}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$(suppression_file tsan.supp):print_suppressions=0}
+
+# The programs the tests start draw in the fonts the reference pictures were drawn in, whichever
+# others the machine has (the test program names the same folder for itself and its children).
+export JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu
 
 # One locale for every test whatever the caller's (LC_ALL, LANG or any LC_ variable): characters as
 # UTF-8, since xdotool reads the text it types into windows by the locale's character type, and all
@@ -72,7 +93,7 @@ if command -v ccache >/dev/null; then
 fi
 
 home=$(mktemp -d /tmp/dozad-test-home.XXXXXX)
-trap 'rm -rf "$home"' EXIT
+scratch+=("$home")
 export HOME=$home
 export XDG_CONFIG_HOME=$home/.config
 

@@ -4,6 +4,7 @@
 // targets.
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include "tests/support/XTestFonts.h"
 #include "tests/support/XTestPaths.h"
 
 namespace
@@ -107,12 +108,19 @@ protected:
     int run(const char* script, const juce::StringArray& variables = {}, const juce::StringArray& arguments = {},
             int timeoutMs = 60000)
     {
+        return runScript(juce::File(DZ_TEST_SOURCE_ROOT).getChildFile("scripts").getChildFile(script), variables,
+                         arguments, timeoutMs);
+    }
+
+    /** run, for the script at that path (a copy outside the tree, say). */
+    int runScript(const juce::File& script, const juce::StringArray& variables = {},
+                  const juce::StringArray& arguments = {}, int timeoutMs = 60000)
+    {
         juce::StringArray command { "env",
                                     "PATH=" + bin().getFullPathName() + ":/usr/sbin:/usr/bin:/sbin:/bin",
                                     "DOZAD_SANITIZE=", "DOZAD_BUILD_DIR=", "DOZAD_DEPS_STAMP=" };
         command.addArray(variables);
-        command.addArray({ "bash", "-c", "bash \"$0\" \"${@:3}\" > \"$1\" 2> \"$2\"",
-                           juce::String(DZ_TEST_SOURCE_ROOT) + "/scripts/" + script,
+        command.addArray({ "bash", "-c", "bash \"$0\" \"${@:3}\" > \"$1\" 2> \"$2\"", script.getFullPathName(),
                            file("out").getFullPathName(), file("err").getFullPathName() });
         command.addArray(arguments);
         juce::ChildProcess process;
@@ -474,10 +482,11 @@ TEST_F(ScriptsTest, TestCommandRunsEveryTestWithoutTheFuzzersAndHandsOnTheCompil
                    "esac");
     const juce::File seen = file("ctest-saw");
     fake("ctest", "{ echo \"args=$*\"; echo \"HOME=$HOME\"; echo \"CCACHE_DIR=$CCACHE_DIR\";\n"
-                  "  echo \"CCACHE_CONFIGPATH=$CCACHE_CONFIGPATH\"; } > '" + seen.getFullPathName() + "'");
+                  "  echo \"CCACHE_CONFIGPATH=$CCACHE_CONFIGPATH\"; echo \"JUCE_FONT_PATH=$JUCE_FONT_PATH\"; } > '"
+                      + seen.getFullPathName() + "'");
     const juce::StringArray variables { "DOZAD_BUILD_DIR=" + file("build").getFullPathName(), "DZ_TEST_BUILD_DIR=",
                                         "DZ_ISOLATED=1", "DISPLAY=:99", "HOME=" + folder.getFullPathName(),
-                                        "CCACHE_DIR=", "CCACHE_CONFIGPATH=" };
+                                        "CCACHE_DIR=", "CCACHE_CONFIGPATH=", "JUCE_FONT_PATH=/usr/share/fonts" };
 
     EXPECT_EQ(run("test.sh", variables, { "-R", "Nothing" }), 0) << err;
     EXPECT_TRUE(err.contains("\n  apt-get update && apt-get install -y --no-install-recommends clang libclang-rt-14-dev\n"))
@@ -487,11 +496,88 @@ TEST_F(ScriptsTest, TestCommandRunsEveryTestWithoutTheFuzzersAndHandsOnTheCompil
     EXPECT_TRUE(err.contains("every other test runs; the browser tests in Firefox skip for want of puppeteer-core"))
         << err;
     const juce::StringArray saw = calls(seen);
-    ASSERT_EQ(saw.size(), 4) << "the tests ran";
+    ASSERT_EQ(saw.size(), 5) << "the tests ran";
     EXPECT_TRUE(saw[0].endsWith(" -R Nothing")) << saw[0];
     EXPECT_TRUE(saw[1].startsWith("HOME=/tmp/dozad-test-home.")) << saw[1];
     EXPECT_EQ(saw[2], "CCACHE_DIR=" + cache.getFullPathName());
     EXPECT_EQ(saw[3], "CCACHE_CONFIGPATH=" + config.getFullPathName());
+    // The programs the tests start see the test fonts' folder alone, whatever the caller's.
+    EXPECT_EQ(saw[4], juce::String("JUCE_FONT_PATH=") + C_testFontFolder);
+}
+
+TEST_F(ScriptsTest, SanitizersReadTheSuppressionsOfACheckoutWhosePathHoldsSpacesOrQuotes)
+{
+    // Programs built with each sanitizer, as the sanitizer builds are, that the stand-in for ctest
+    // runs where the tests would: a leak, whose report reads the leak suppressions; an index out of
+    // bounds in a source that ubsan.supp names, suppressed once that file is read; and a program
+    // under the race detector, which reads its file at start. Each fails where its options do not
+    // parse or name a file it cannot read.
+    struct Probe
+    {
+        const char* name;
+        const char* sanitizer;
+        const char* source;
+        const char* code;
+    };
+    const Probe probes[] = {
+        { "leak", "address", "leak.cpp", "#include <cstdlib>\nvoid* volatile kept;\n"
+                                         "int main() { kept = std::malloc(64); kept = nullptr; }\n" },
+        { "bounds", "undefined", "juce_GIFLoader.cpp", "struct { int values[4]; int after; } table;\n"
+                                                       "int main(int argc, char**) { return table.values[argc + 3]; }\n" },
+        { "race", "thread", "race.cpp", "int main() {}\n" },
+    };
+    juce::String runProbes;
+    for (const auto& probe : probes)
+    {
+        const juce::File source = file("probes").getChildFile(probe.name).getChildFile(probe.source);
+        ASSERT_TRUE(source.getParentDirectory().createDirectory());
+        ASSERT_TRUE(source.replaceWithText(probe.code));
+        const juce::File program = file("probes").getChildFile(juce::String(probe.name) + "-probe");
+        juce::ChildProcess compile;
+        ASSERT_TRUE(compile.start(juce::StringArray { "c++", juce::String("-fsanitize=") + probe.sanitizer,
+                                                      source.getFullPathName(), "-o", program.getFullPathName() }));
+        const juce::String said = compile.readAllProcessOutput();
+        ASSERT_TRUE(program.existsAsFile()) << said;
+        runProbes << "said=$('" << program.getFullPathName() << "' 2>&1); echo \"" << probe.name
+                  << " $? ${said//$'\\n'/ }\"\n";
+    }
+    const juce::File seen = file("ctest-saw");
+    fake("ctest", "{\n" + runProbes + "echo \"$LSAN_OPTIONS\"; } > '" + seen.getFullPathName() + "'");
+    fake("ccache", "true");
+    const juce::StringArray variables { "DZ_TEST_BUILD_DIR=" + file("build").getFullPathName(), "DZ_ISOLATED=1",
+                                        "DISPLAY=:99", "LSAN_OPTIONS=", "UBSAN_OPTIONS=", "TSAN_OPTIONS=" };
+    const juce::File tree = juce::File(DZ_TEST_SOURCE_ROOT);
+    for (const char* name : { "my work", "Alice's", "the \"new\" one", "Alice's \"new\" one" })
+    {
+        SCOPED_TRACE(name);
+        const juce::File root = file("checkouts").getChildFile(name).getChildFile("dozad");
+        ASSERT_TRUE(root.getChildFile("scripts").createDirectory());
+        ASSERT_TRUE(tree.getChildFile("scripts/test.sh").copyFileTo(root.getChildFile("scripts/test.sh")));
+        ASSERT_TRUE(tree.getChildFile("tests/sanitizer").copyDirectoryTo(root.getChildFile("tests/sanitizer")));
+        ASSERT_TRUE(seen.deleteFile());
+
+        EXPECT_EQ(runScript(root.getChildFile("scripts/test.sh"), variables), 0) << err;
+        const juce::StringArray saw = calls(seen);
+        ASSERT_EQ(saw.size(), 4) << "the tests ran: " << err;
+        // The leak is reported, the suppressions read; the other two say nothing.
+        EXPECT_TRUE(saw[0].startsWith("leak ") && saw[0].contains("LeakSanitizer: detected memory leaks")
+                    && !saw[0].contains("suppressions file") && !saw[0].contains("expected '='"))
+            << saw[0];
+        EXPECT_EQ(saw[1], "bounds 0 ");
+        EXPECT_EQ(saw[2], "race 0 ");
+        // The checkout's own file, but for a path that holds both quotes: that one is named through
+        // a link, which goes with the run.
+        const juce::String named = saw[3].fromFirstOccurrenceOf("suppressions=", false, false)
+                                       .upToFirstOccurrenceOf("lsan.supp", true, false)
+                                       .substring(1);
+        if (!juce::String(name).containsChar('\'') || !juce::String(name).containsChar('"'))
+            EXPECT_EQ(named, root.getChildFile("tests/sanitizer/lsan.supp").getFullPathName());
+        else
+        {
+            EXPECT_TRUE(named.startsWith("/tmp/dozad-sanitizer.")) << saw[3];
+            EXPECT_FALSE(juce::File(named).getParentDirectory().getParentDirectory().exists()) << saw[3];
+        }
+    }
 }
 
 TEST_F(ScriptsTest, FuzzRefusesUnknownTargetsAndTimesBeforeBuilding)

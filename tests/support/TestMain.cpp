@@ -15,12 +15,17 @@
 #include "net/XNetworkThreadCleanupManager.h"
 #include "net/XNetworkTimerManager.h"
 #include "proxy/XProxyProcessorPool.h"
+#include "tests/support/XTestFonts.h"
 
 #include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    // Every picture is drawn in the fonts the reference pictures were drawn in, whichever others the
+    // machine has: the toolkit's default typeface would otherwise be the first of its own list of
+    // names that is installed.
+    XpinTestFonts();
     // Tests point HOME at temporary folders of their own. The desktop libraries take their cache
     // folder from HOME the first time they need it and write there later, sometimes after the
     // test removed its folder: fix that folder now, from the HOME the run started with.

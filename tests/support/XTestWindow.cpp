@@ -1,6 +1,7 @@
 #include "tests/support/XTestWindow.h"
 #include "app/XDisplayEventWake.h"
 #include "tests/support/XShownFileBrowser.h"
+#include "tests/support/XTestFonts.h"
 #include "tests/support/XWindowManagerAtoms.h"
 #include "tests/support/XTestTools.h"
 #include "tests/support/XTestPaths.h"
@@ -382,6 +383,11 @@ bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& re
 {
     const juce::File file = juce::File(DZ_TEST_SOURCE_ROOT).getChildFile(reference);
     juce::PNGImageFormat png;
+    // Text in other fonts differs everywhere: the missing fonts are named instead, and no
+    // reference is written in them.
+    message = XmissingTestFonts();
+    if (message.isNotEmpty())
+        return false;
     if (!picture.isValid())
     {
         message = "no picture";
@@ -427,6 +433,9 @@ bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& re
 bool XmatchesReferencePictureOnceShown(const std::function<juce::Image()>& take, const juce::String& reference,
                                        int maxDiffering, juce::String& message)
 {
+    message = XmissingTestFonts();
+    if (message.isNotEmpty())
+        return false;
     juce::Image last = take();
     if (xrenewingPictures())
     {

@@ -86,7 +86,8 @@ bool XdragOnScreen(juce::Component& c, juce::Point<int> from, juce::Point<int> t
 
 /** Compares picture with the reference PNG (path relative to the source root) channel by channel
     with a tolerance of 16 and allows at most maxDiffering differing pixels. With DZ_RENEW_PICTURES
-    set, writes the picture as the new reference first. message says what differs. */
+    set, writes the picture as the new reference first. message says what differs. Fails at once,
+    naming the package, where the test fonts are missing (tests/support/XTestFonts.h). */
 bool XmatchesReferencePicture(const juce::Image& picture, const juce::String& reference, int maxDiffering,
                               juce::String& message);
 

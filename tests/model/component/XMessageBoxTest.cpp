@@ -78,34 +78,12 @@ TEST(XMessageBox, TheRealWarningBoxShowsOnTheDisplayAndAnswersItsFirstButton)
     // test. After an intended change of the box, renew the reference with
     //     DZ_RENEW_PICTURES=1 DZ_TEST_BUILD_DIR=build bash scripts/test.sh -R XMessageBox
     ASSERT_TRUE(closer.picture.isValid());
-    const juce::File reference = juce::File(DZ_TEST_SOURCE_ROOT).getChildFile("tests/model/component/XMessageBoxTest.warning-box.png");
-    juce::PNGImageFormat png;
-    if (juce::SystemStats::getEnvironmentVariable("DZ_RENEW_PICTURES", {}).isNotEmpty())
-    {
-        reference.deleteFile();
-        juce::FileOutputStream out(reference);
-        ASSERT_TRUE(png.writeImageToStream(closer.picture, out));
-    }
-    {
-        juce::FileOutputStream out(app.file("warning-box.png"));
-        EXPECT_TRUE(png.writeImageToStream(closer.picture, out));
-    }
-    const juce::Image expected = juce::ImageFileFormat::loadFrom(reference);
-    ASSERT_TRUE(expected.isValid()) << "no reference picture " << reference.getFullPathName();
-    ASSERT_EQ(closer.picture.getBounds(), expected.getBounds());
-    int differing = 0;
-    for (int y = 0; y < expected.getHeight(); ++y)
-        for (int x = 0; x < expected.getWidth(); ++x)
-        {
-            const juce::Colour a = closer.picture.getPixelAt(x, y), b = expected.getPixelAt(x, y);
-            if (std::abs(a.getRed() - b.getRed()) > 16 || std::abs(a.getGreen() - b.getGreen()) > 16
-                || std::abs(a.getBlue() - b.getBlue()) > 16 || std::abs(a.getAlpha() - b.getAlpha()) > 16)
-                ++differing;
-        }
     // A few pixels may differ (the edges of the text, as the font renderer has it); a character
     // changed in the message already changes some 25.
-    EXPECT_LE(differing, 10)
-        << "the box differs from " << reference.getFullPathName() << "; see " << app.file("warning-box.png").getFullPathName();
+    juce::String message;
+    EXPECT_TRUE(XmatchesReferencePicture(closer.picture, "tests/model/component/XMessageBoxTest.warning-box.png", 10,
+                                         message))
+        << message;
 }
 
 TEST(XMessageBox, InformationBoxIsTitledInTheCurrentLanguageWithEnglishForEmptyTexts)
