@@ -413,7 +413,13 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
                      + " %, slowest request " + std::to_string(tallies[d].slowest.load()) + " ms, "
                      + std::to_string(tallies[d].waitedOut.load()) + " given up after the whole reply wait");
         EXPECT_GT(tallies[d].sent.load(), 100);
-        EXPECT_EQ(tallies[d].failed.load(), 0);
+        EXPECT_EQ(tallies[d].failed.load(), 0) << [&] {
+            juce::StringArray said; // what the pool logged of that device
+            for (const auto& line : log.lines())
+                if (line.contains("127.0.0.1:" + juce::String(devices[d]->port)))
+                    said.add(line);
+            return said.joinIntoString("\n");
+        }();
     }
     EXPECT_EQ(absencesLogged(log), 0) << [&] {
         juce::StringArray said;
