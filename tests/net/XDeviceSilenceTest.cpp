@@ -343,10 +343,10 @@ TEST_F(XDeviceSilence, ADeviceThatLosesPowerWhileItsWindowIsShutIsKnownAwayWithi
     EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), (int) pools.size());
 }
 
-// Devices behind links that lose 20 % of their packets at random each way (two or three links a
-// pool, all at once), a request every 100 ms for 120 s on each: TCP sends again what was lost, at times
-// after silences of seconds; no request fails and no device is logged away. (At 30 % TCP itself
-// now and then holds a request beyond the 55 s reply wait.)
+// Devices behind links that lose 20 % of their packets at random each way (three links a pool,
+// all at once), a request every 100 ms for 120 s on each over the connection the pool holds: TCP
+// sends again what was lost, at times after silences of seconds; no request fails and no device is
+// logged away. (At 30 % TCP itself now and then holds a request beyond the 55 s reply wait.)
 TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTakenForGone)
 {
     XOwnNetwork network;
@@ -371,6 +371,9 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
     for (const auto& link : links)
     {
         devices.push_back(deviceFor(*pools[link.pool]));
+        // The connection is made before the link turns lossy: a connect over such a link can miss
+        // its 3 s (two SYNs lost), which is a connect's failure, not the silence looked at here.
+        ASSERT_TRUE(pools[link.pool]->exchange(devices.back()->port, 32));
         lossy.push_back(std::make_unique<XPortBlackHole>(devices.back()->port));
         if (!lossy.back()->loseAtRandom(link.lostPercent))
             GTEST_SKIP() << "the device's link cannot be made lossy (needs nftables: apt-get install nftables, "
