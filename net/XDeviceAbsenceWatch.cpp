@@ -10,7 +10,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <algorithm>
 #include <vector>
 
 XDeviceAbsenceWatch* XDeviceAbsenceWatch::C_Singleton = nullptr;
@@ -42,8 +41,6 @@ XDeviceAbsenceWatch::~XDeviceAbsenceWatch()
     const juce::ScopedLock sl(lock);
     for (auto& entry : absences)
         xcloseLook(entry.second);
-    for (auto& entry : suspicions)
-        xdropLooks(entry.second);
     for (const int handle : orphanLooks)
         ::close(handle);
     orphanLooks.clear();
@@ -101,80 +98,6 @@ void XDeviceAbsenceWatch::XnoteSilent(const juce::String& address, int port)
     xnoteAway(&C_silenceOwner, address, port, "XnoteSilent: ", " does not acknowledge what was sent to it");
 }
 
-XDeviceAbsenceWatch::Silence XDeviceAbsenceWatch::XjudgeSilence(const juce::String& address, int port)
-{
-    const Key key { address, port };
-    const auto now = juce::Time::getMillisecondCounter();
-    bool looksBegin = false;
-    {
-        const juce::ScopedLock sl(lock);
-        const auto away = absences.find(key);
-        if (away != absences.end() && away->second.unanswered)
-            return Silence::away;
-        auto found = suspicions.find(key);
-        if (found == suspicions.end())
-        {
-            found = suspicions.emplace(key, Suspicion()).first;
-            found->second.since = now;
-            found->second.nextLook = now;
-            looksBegin = true;
-        }
-        auto& suspicion = found->second;
-        suspicion.lastAsked = now;
-        if (suspicion.heard)
-        {
-            if (now - suspicion.heardAt < (juce::uint32) C_heardHoldMilliseconds)
-                return Silence::heard;
-            // Still silent after the answer: it is looked at again.
-            suspicion.heard = false;
-            suspicion.since = now;
-            suspicion.nextLook = now;
-            suspicion.looksBegun = 0;
-            suspicion.enoughLooksAt = 0;
-            looksBegin = true;
-        }
-        else if (now - suspicion.since >= (juce::uint32) C_suspicionMilliseconds && suspicion.enoughLooksAt != 0
-                 && now - suspicion.enoughLooksAt >= (juce::uint32) C_silentLookAnswerMilliseconds)
-        {
-            xdropLooks(suspicion);
-            suspicions.erase(found);
-            looksBegin = false;
-            found = suspicions.end();
-        }
-        if (found != suspicions.end())
-        {
-            if (looksBegin)
-            {
-                if (!isThreadRunning())
-                    startThread();
-                XwakeWait();
-            }
-            return Silence::unsure;
-        }
-    }
-    XnoteSilent(address, port);
-    return Silence::away;
-}
-
-void XDeviceAbsenceWatch::xnoteHeardSuspicions(const juce::String& address, int port)
-{
-    const auto now = juce::Time::getMillisecondCounter();
-    for (auto& entry : suspicions)
-        if (entry.first.first == address && (port == 0 || entry.first.second == port))
-        {
-            entry.second.heard = true;
-            entry.second.heardAt = now;
-            xdropLooks(entry.second);
-        }
-}
-
-void XDeviceAbsenceWatch::xdropLooks(Suspicion& suspicion)
-{
-    // Only the watch's thread closes a look's socket: it may be waiting on it now.
-    orphanLooks.insert(orphanLooks.end(), suspicion.lookHandles.begin(), suspicion.lookHandles.end());
-    suspicion.lookHandles.clear();
-}
-
 void XDeviceAbsenceWatch::xnoteAway(const void* owner, const juce::String& address, int port, const char* where,
                                     const char* how)
 {
@@ -202,7 +125,6 @@ void XDeviceAbsenceWatch::XnoteHeard(const juce::String& address)
 {
     const juce::ScopedLock sl(lock);
     offlineAddresses.erase(address); // heard from: looked at as any away device again
-    xnoteHeardSuspicions(address, 0);
     for (auto entry = absences.begin(); entry != absences.end();)
         if (entry->first.first == address)
             xend(entry++, "is heard again");
@@ -226,7 +148,6 @@ void XDeviceAbsenceWatch::XnoteConnected(const juce::String& address, int port)
 {
     const juce::ScopedLock sl(lock);
     offlineAddresses.erase(address);
-    xnoteHeardSuspicions(address, port);
     auto found = absences.find({ address, port });
     if (found != absences.end())
         xend(found, "is connected again");
@@ -381,29 +302,6 @@ int XDeviceAbsenceWatch::xbeginLook(const Key& key)
     return handle;
 }
 
-void XDeviceAbsenceWatch::xtakeSuspicionAnswer(const Key& key, int handle)
-{
-    auto found = suspicions.find(key);
-    if (found == suspicions.end())
-        return; // ended meanwhile; its looks are closed with the orphans
-    auto& looks = found->second.lookHandles;
-    const auto look = std::find(looks.begin(), looks.end(), handle);
-    if (look == looks.end())
-        return; // heard meanwhile
-    int error = 0;
-    socklen_t size = sizeof(error);
-    if (::getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
-        error = errno;
-    if (error == 0 || error == ECONNREFUSED)
-    {
-        // Its system answers: the device is there, whatever its connection waits for.
-        xnoteHeardSuspicions(key.first, key.second);
-        return;
-    }
-    looks.erase(look); // no way to it now: the looks still to come may find it
-    orphanLooks.push_back(handle);
-}
-
 void XDeviceAbsenceWatch::xcloseLook(Absence& absence)
 {
     if (absence.lookHandle >= 0)
@@ -415,8 +313,6 @@ void XDeviceAbsenceWatch::xrun()
 {
     std::vector<pollfd> polled;
     std::vector<Key> keys;
-    /** How many of the polled handles, from the front, are looks at suspected ports. */
-    size_t suspicionLooks = 0;
     while (!threadShouldExit())
     {
         polled.clear();
@@ -428,44 +324,6 @@ void XDeviceAbsenceWatch::xrun()
                 ::close(handle);
             orphanLooks.clear();
             const auto now = juce::Time::getMillisecondCounter();
-            auto waitUntil = [&](juce::uint32 due) {
-                const int left = juce::jmax(0, (int) (due - now));
-                wait = wait < 0 ? left : juce::jmin(wait, left);
-            };
-            for (auto entry = suspicions.begin(); entry != suspicions.end();)
-            {
-                auto& suspicion = entry->second;
-                // Nobody waits on its silence any more: the looks end.
-                const auto forgotten = suspicion.lastAsked + (juce::uint32) (C_heardHoldMilliseconds + C_suspicionMilliseconds);
-                if ((int) (now - forgotten) >= 0)
-                {
-                    xdropLooks(suspicion);
-                    entry = suspicions.erase(entry);
-                    continue;
-                }
-                waitUntil(forgotten);
-                if (!suspicion.heard)
-                {
-                    if ((int) (suspicion.nextLook - now) <= 0)
-                    {
-                        // A look that cannot be begun (no way to the device) is no answer.
-                        const int handle = xbeginLook(entry->first);
-                        if (handle >= 0)
-                            suspicion.lookHandles.push_back(handle);
-                        if (++suspicion.looksBegun == C_silentLooks)
-                            suspicion.enoughLooksAt = now;
-                        suspicion.nextLook = now + (juce::uint32) C_suspicionLookMilliseconds;
-                    }
-                    waitUntil(suspicion.nextLook);
-                    for (const int handle : suspicion.lookHandles)
-                    {
-                        polled.push_back({ handle, POLLOUT, 0 });
-                        keys.push_back(entry->first);
-                    }
-                }
-                ++entry;
-            }
-            suspicionLooks = polled.size();
             for (auto entry = absences.begin(); entry != absences.end();)
             {
                 auto& absence = entry->second;
@@ -511,11 +369,6 @@ void XDeviceAbsenceWatch::xrun()
         {
             if ((polled[i].revents & (POLLOUT | POLLERR | POLLHUP)) == 0)
                 continue;
-            if (i < suspicionLooks)
-            {
-                xtakeSuspicionAnswer(keys[i], polled[i].fd);
-                continue;
-            }
             auto found = absences.find(keys[i]);
             if (found == absences.end() || found->second.lookHandle != polled[i].fd)
                 continue; // ended meanwhile; its socket is closed above

@@ -8,14 +8,11 @@
 // device is there and says that nothing listens yet), ends the absence, so that the next request
 // connects within a look's period of the device's return. A connect refused at once holds nothing
 // off (trying again costs nothing), but is noted too, so that its absence is logged once.
-// A pooled connection whose device has acknowledged nothing for a while although bytes wait for it
-// (XTCPSocketUtility's device sockets) makes the port suspected (XjudgeSilence): the watch then
-// looks at it every C_suspicionLookMilliseconds; a look answered, a pool's connect or a heartbeat
-// heard means that the device is there (it only pauses, with its window shut, or its link lost
-// packets that TCP sends again), and the waits on it go on. None within C_suspicionMilliseconds,
-// nor of C_silentLooks looks at least (should the watch's thread be held up), marks the port away
-// as an unanswered connect does (a device that lost power with the connection open). A device
-// heard again after a silence (a Kaltor heartbeat) ends its absences at once.
+// A pooled connection whose device's system answers nothing more of what waits for it
+// (XTCPSocketUtility::XdeviceIsSilent, read from the connection itself: no look is made while a
+// connection is held) marks the port away too (XnoteSilent), as an unanswered connect does (a
+// device that lost power with the connection open). A device heard again after a silence (a
+// Kaltor heartbeat) ends its absences at once.
 //
 // Once the panel has taken the device at an address offline (its heartbeats stopped: XnoteOffline,
 // told by the device proxies), its away ports are looked at seldom, every C_offlineLookMilliseconds;
@@ -26,8 +23,9 @@
 // Every pool shares the one watch: a device is looked at once per period however many requests,
 // controls, pools and ports wait for it, and its absence and return are logged once each, the
 // return with the count of requests refused meanwhile. What a pool noted goes with its stop
-// (XforgetOwner). A singleton, created on first use; its thread runs only while something is
-// away; the application shuts it down at quit with the other network singletons.
+// (XforgetOwner). A singleton, created on first use; its thread, started at the first absence,
+// sleeps while nothing is away; the application shuts it down at quit with the other network
+// singletons.
 
 #include <juce_core/juce_core.h>
 #include <atomic>
@@ -57,28 +55,14 @@ public:
     /** A connect to the address and port was refused at once: nothing is held off, the refusal
         is counted, and only the first of an absence is logged. Any thread. */
     void XnoteRefused(const void* owner, const juce::String& address, int port);
-    /** A connection to the address and port failed because what was written on it stayed
-        unacknowledged and the device answered no look meanwhile (XjudgeSilence), or for the
+    /** A connection to the address and port failed because its device's system answered
+        nothing more of what was written on it (XTCPSocketUtility::XdeviceIsSilent), or for the
         socket's own limit (XTCPSocketUtility::C_unacknowledgedMilliseconds): the device lost
         power or its way to the panel with the connection open. The port is away for every pool,
         as after a connect that was not answered, until a look finds it answering. Any thread;
         never blocks. */
     void XnoteSilent(const juce::String& address, int port);
 
-    /** What is known of a device whose connection has been silent with bytes waiting for it. */
-    enum class Silence
-    {
-        heard,   ///< it answered a look (or was heard or connected) lately: the wait goes on
-        unsure,  ///< looks are being made; the wait goes on and asks again
-        away     ///< no look answered within C_suspicionMilliseconds (C_silentLooks of them
-                 ///< made), or the port is away already
-    };
-    /** A wait on a connection to the address and port finds bytes that the device has not
-        acknowledged for a while: begins the looks at it when none are being made, and tells what
-        they found. The first verdict "away" is XnoteSilent's (logged once); the caller fails its
-        wait and the connection is replaced. Asked again and again while the silence lasts; looks
-        stop soon after nobody asks. Any thread; never blocks. */
-    Silence XjudgeSilence(const juce::String& address, int port);
     /** The device at the address has been heard again after a silence (its heartbeat): every
         absence noted at that address ends at once, logged once, so that what the panel does on
         its return does not fail against it. Any thread. */
@@ -143,17 +127,6 @@ public:
     static constexpr int C_lookMilliseconds = 1000;
     /** Pace of the looks at a device the panel has taken offline. */
     static constexpr int C_offlineLookMilliseconds = 15000;
-    /** Pace of the looks at a suspected device, and how long they go unanswered before it is
-        away: a link that loses a fifth of its packets answers one of them almost always. */
-    static constexpr int C_suspicionLookMilliseconds = 250;
-    static constexpr int C_suspicionMilliseconds = 3000;
-    /** Looks of a round that must have gone unanswered, the last of them for
-        C_silentLookAnswerMilliseconds, before the device is away however long the round took. */
-    static constexpr int C_silentLooks = 8;
-    static constexpr int C_silentLookAnswerMilliseconds = 1000;
-    /** How long an answer to a suspected device's look holds before a silence that lasts is
-        looked at again. */
-    static constexpr int C_heardHoldMilliseconds = 500;
 
 protected:
     /** Begins the looks that are due, takes their answers as they come, and sleeps while nothing
@@ -181,32 +154,6 @@ private:
     };
     using Key = std::pair<juce::String, int>;
 
-    /** A port whose connection is silent with bytes waiting: looks made until one is answered. */
-    struct Suspicion
-    {
-        /** When this round of looks began, and when a waiter last asked. */
-        juce::uint32 since = 0;
-        juce::uint32 lastAsked = 0;
-        /** When a look was last answered (or the device heard); valid while heard. */
-        bool heard = false;
-        juce::uint32 heardAt = 0;
-        juce::uint32 nextLook = 0;
-        /** The looks in flight: several, each kept until the round ends, so that one whose
-            first segment was lost still counts when TCP sends it again. */
-        std::vector<int> lookHandles;
-        /** Looks begun in this round, and when the C_silentLooks-th began (0: not yet): a
-            round whose thread was held up (a busy machine) has made too few looks to tell. */
-        int looksBegun = 0;
-        juce::uint32 enoughLooksAt = 0;
-    };
-    /** Marks the suspicions at the address (any port when port is 0) heard. With lock. */
-    void xnoteHeardSuspicions(const juce::String& address, int port);
-    /** A look at a suspected key has an outcome: answered (connected or refused), the key's
-        suspicions are heard; otherwise that look is closed. With lock. */
-    void xtakeSuspicionAnswer(const Key& key, int handle);
-    /** Hands the looks of a suspicion to the thread for closing. With lock. */
-    void xdropLooks(Suspicion& suspicion);
-
     /** Marks the key unanswered for owner, logging the first note of an absence (where: the
         line's operation, how: what was found), and starts the looks. */
     void xnoteAway(const void* owner, const juce::String& address, int port, const char* where, const char* how);
@@ -227,10 +174,9 @@ private:
         return flag;
     }
 
-    /** Guards absences, suspicions and orphanLooks; never held while waiting. */
+    /** Guards absences and orphanLooks; never held while waiting. */
     juce::CriticalSection lock;
     std::map<Key, Absence> absences;
-    std::map<Key, Suspicion> suspicions;
     /** Sockets of looks whose absence ended on another thread, closed by the watch's thread. */
     std::vector<int> orphanLooks;
     /** Addresses of devices the panel has taken offline and not heard from since; under lock. */

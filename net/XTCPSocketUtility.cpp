@@ -5,11 +5,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <netinet/tcp.h>
+#include <linux/tcp.h> // the kernel's whole tcp_info, with the counts of segments sent and sent again
 #include <sys/ioctl.h>
 #include <linux/sockios.h>
 #include <sys/socket.h>
@@ -35,12 +36,26 @@ void XTCPSocketUtility::XsetControlSocketOptions(juce::StreamingSocket& socket)
 void XTCPSocketUtility::XsetDeviceSocketOptions(juce::StreamingSocket& socket)
 {
     XsetControlSocketOptions(socket);
-#ifdef TCP_USER_TIMEOUT
     const int handle = socket.getRawSocketHandle();
+    if (handle < 0)
+        return;
     const unsigned int limit = (unsigned int) C_unacknowledgedMilliseconds;
-    if (handle >= 0)
-        setsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, sizeof(limit));
-#endif
+    setsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, sizeof(limit));
+    // A small request's resends keep their pace only on a thin stream, which the kernel finds only
+    // under a congestion control that lowers its threshold at a loss: some (bbr) never do, and the
+    // resends would back off at once. Reno is there on every system and open to every user; for a
+    // device's control traffic its pace is that of any other.
+    static constexpr char reno[] = "reno";
+    const int on = 1;
+    if (setsockopt(handle, IPPROTO_TCP, TCP_CONGESTION, reno, sizeof(reno) - 1) != 0
+        || setsockopt(handle, IPPROTO_TCP, TCP_THIN_LINEAR_TIMEOUTS, &on, sizeof(on)) != 0)
+    {
+        static std::atomic<bool> logged { false };
+        if (!logged.exchange(true))
+            XLogger::Xlog(XLOG_ERROR, "XTCPSocketUtility::XsetDeviceSocketOptions: device sockets resend at a pace that "
+                                      "backs off (error " + juce::String(errno) + "): a device that lost power with "
+                                      "bytes waiting is known away later");
+    }
 }
 
 namespace
@@ -84,28 +99,39 @@ void xnoteFailure(juce::StreamingSocket& socket, int error)
     most every C_silenceLookMilliseconds. */
 thread_local juce::uint32 lastSilenceLook = 0;
 
-/** Bytes wait for the device on the socket and it has acknowledged nothing for a while: sent and
-    sent again unacknowledged, or held back by its shut window with its acknowledgements stopped.
-    A device that only pauses answers the window probes, and one behind a lossy link acknowledges
-    now and then; but TCP's back-off spaces both out by seconds, so this is a suspicion only. */
-bool xlooksSilent(int handle)
+/** The kernel's state of an open connection. */
+constexpr unsigned char C_established = 1;
+
+/** Bytes wait for the device on the socket and its system answers nothing more of what TCP sends
+    it: the first byte sent again and again (every retransmission is answered by a device that is
+    there, also one whose program pauses), or its window shut and the probes of it unanswered (a
+    device that only pauses answers them, however long its window stays shut). A link that loses
+    packets leaves a few of them unanswered in a row, so the counts are those that such a link
+    leaves almost never; a connection whose link has lost packets before gets the larger counts. */
+bool xanswersNoMore(int handle)
 {
-#if defined(TCP_INFO) && defined(SIOCOUTQ)
     tcp_info info {};
     socklen_t size = sizeof(info);
-    if (::getsockopt(handle, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_state != TCP_ESTABLISHED
-        || info.tcpi_last_ack_recv < (juce::uint32) XTCPSocketUtility::C_silenceMilliseconds)
-        return false;
-    const bool resent = info.tcpi_unacked > 0 && info.tcpi_retransmits > 0;
-    const bool probed = info.tcpi_unacked == 0 && (info.tcpi_probes > 0 || info.tcpi_backoff > 0);
-    if (!resent && !probed)
+    if (::getsockopt(handle, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_state != C_established)
         return false;
     int queued = 0;
-    return ::ioctl(handle, SIOCOUTQ, &queued) == 0 && queued > 0 && xisDeviceSocket(handle);
-#else
-    juce::ignoreUnused(handle);
-    return false;
-#endif
+    if (::ioctl(handle, SIOCOUTQ, &queued) != 0 || queued <= 0 || !xisDeviceSocket(handle))
+        return false;
+    // What the link lost before the present silence, against what it carried: a resend or two (a
+    // tail probed early, a segment the device's full buffer dropped) tells nothing of the link.
+    const juce::uint32 resentBefore = info.tcpi_total_retrans - juce::jmin(info.tcpi_total_retrans, (juce::uint32) info.tcpi_retransmits);
+    const bool knowsSegments = size >= offsetof(tcp_info, tcpi_data_segs_out) + sizeof(info.tcpi_data_segs_out);
+    const bool lossy = resentBefore >= (juce::uint32) XTCPSocketUtility::C_lossyResends
+                       && (!knowsSegments
+                           || (juce::uint64) resentBefore * 100 >= (juce::uint64) info.tcpi_data_segs_out * XTCPSocketUtility::C_lossyPercent);
+    if (info.tcpi_unacked == 0)
+        return info.tcpi_probes >= (lossy ? XTCPSocketUtility::C_lossyUnansweredProbes : XTCPSocketUtility::C_unansweredProbes);
+    const int resends = info.tcpi_unacked < (juce::uint32) XTCPSocketUtility::C_thinSegments
+                            ? XTCPSocketUtility::C_unansweredResends
+                            : (lossy ? XTCPSocketUtility::C_lossyUnansweredBulkResends : XTCPSocketUtility::C_unansweredBulkResends);
+    return info.tcpi_retransmits >= resends
+           && info.tcpi_last_data_sent >= (juce::uint32) XTCPSocketUtility::C_resendAnswerMilliseconds
+           && info.tcpi_last_ack_recv >= info.tcpi_last_data_sent;
 }
 
 /** The socket's pending error (taken from it), for a poll that reported one. */
@@ -128,12 +154,10 @@ bool XTCPSocketUtility::XdeviceIsSilent(juce::StreamingSocket& socket)
     if (now - lastSilenceLook < (juce::uint32) C_silenceLookMilliseconds)
         return false;
     lastSilenceLook = now;
-    if (!xlooksSilent(handle))
+    if (!xanswersNoMore(handle))
         return false;
-    auto* watch = XDeviceAbsenceWatch::XgetInstance();
-    if (watch == nullptr
-        || watch->XjudgeSilence(socket.getHostName(), socket.getPort()) != XDeviceAbsenceWatch::Silence::away)
-        return false;
+    if (auto* watch = XDeviceAbsenceWatch::XgetInstance())
+        watch->XnoteSilent(socket.getHostName(), socket.getPort());
     // What waits on the connection is given up with it: its close sends nothing more, so that a
     // request the caller is told failed never reaches the device when its way comes back.
     const linger abort { 1, 0 };

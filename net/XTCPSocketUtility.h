@@ -19,30 +19,51 @@ public:
 
     /** A device socket of the client pools: the control options, and a mark (a limit on bytes
         left unacknowledged, C_unacknowledgedMilliseconds, far beyond any pause of a device) by
-        which the waits of this class know it. A wait on such a socket that finds bytes waiting
-        for the device and nothing acknowledged for C_silenceMilliseconds (XdeviceIsSilent) asks
-        the absence watch whether the device is there (XDeviceAbsenceWatch::XjudgeSilence): a
-        device whose window stays shut while it answers, or whose link loses packets that TCP
-        sends again, answers the watch's looks and keeps its wait; one that lost power with the
-        connection open answers none, is told away and fails the wait (a read of this class
-        returns -1 for it, a wait for writability -1), and the connection is replaced. The limit
-        itself failing (ETIMEDOUT, seen by a read, a write or a wait for writability) tells the
-        device away too; found by the looks before a request (XpeerHasEnded, XpeerHasClosed,
+        which the waits of this class know it. Its retransmissions keep a steady pace while few
+        segments are in flight (linear time-outs of a thin stream, under a congestion control that
+        lowers its threshold at a loss, as reno does), so that a device that answers nothing more
+        is known within seconds. A wait on such a socket that finds bytes waiting for the device
+        reads what the system knows of them (XdeviceIsSilent): a device that keeps its window shut
+        while it pauses answers the window probes, and one behind a link that loses packets
+        answers what TCP sends again, so both keep their wait; one that lost power with the
+        connection open answers neither, is told away and fails the wait (a read of this class
+        returns -1 for it, a wait for writability -1), and the connection is replaced. Nothing
+        else is sent to the device to find out: no connection, no request. The limit itself
+        failing (ETIMEDOUT, seen by a read, a write or a wait for writability) tells the device
+        away too; found by the looks before a request (XpeerHasEnded, XpeerHasClosed,
         XdropWaiting), which may find an old failure, it only makes the connection replaced. */
     static void XsetDeviceSocketOptions(juce::StreamingSocket& socket);
     /** The device socket's limit on bytes left unacknowledged: a backstop only. */
     static constexpr int C_unacknowledgedMilliseconds = 600000;
-    /** How long a device may acknowledge nothing while bytes wait for it before the watch looks
-        at it. */
-    static constexpr int C_silenceMilliseconds = 1000;
     /** A wait looks at its device's silence at most this often (a wait for writability waits in
         steps of this length). */
     static constexpr int C_silenceLookMilliseconds = 100;
 
-    /** On a device socket, after a wait that found nothing: true when the device has been
-        silent with bytes waiting for it and the watch finds it away (then noted away for every
-        pool). False at once on any other socket, while the device acknowledges, or when it was
-        looked at by this thread less than C_silenceLookMilliseconds ago. */
+    /** What tells a device that answers no more. The first segment waiting has been sent again
+        C_unansweredResends times in a row without an answer while fewer than C_thinSegments were
+        in flight (the resends then come every 200 ms or so, the last ones backing off: the ninth
+        about 3 s after the first sending), or C_unansweredBulkResends times while more were
+        (those back off from the first: the fourth comes after about 3.3 s); the last of them has
+        gone unanswered for C_resendAnswerMilliseconds. Or, its window shut, C_unansweredProbes
+        window probes in a row have gone unanswered. On a connection whose link has made it send
+        again C_lossyResends segments at least, C_lossyPercent or more of those it carried, the
+        lossy counts hold instead: a link that loses a fifth of its packets each way leaves one
+        probe in three unanswered. */
+    static constexpr int C_thinSegments = 4;
+    static constexpr int C_unansweredResends = 9;
+    static constexpr int C_unansweredBulkResends = 4;
+    static constexpr int C_lossyUnansweredBulkResends = 6;
+    static constexpr int C_resendAnswerMilliseconds = 1000;
+    static constexpr int C_unansweredProbes = 2;
+    static constexpr int C_lossyUnansweredProbes = 4;
+    static constexpr int C_lossyResends = 4;
+    static constexpr int C_lossyPercent = 1;
+
+    /** On a device socket, after a wait that found nothing: true when bytes wait for the device
+        and its system answers no more (see C_unansweredResends); the device is then noted away
+        for every pool (XDeviceAbsenceWatch::XnoteSilent) and the socket's close sends nothing
+        more. False at once on any other socket, while the device answers, or when it was looked
+        at by this thread less than C_silenceLookMilliseconds ago. */
     static bool XdeviceIsSilent(juce::StreamingSocket& socket);
     /** True when bytes written on the socket wait for the peer (unsent or unacknowledged). */
     static bool XisSending(juce::StreamingSocket& socket);

@@ -1,5 +1,6 @@
-// The absence watch that every client pool shares, seen through two pools at once: a device
-// switched off while many requests come for it from several threads.
+// The absence watch that every client pool shares, seen through two pools at once (a device
+// switched off while many requests come for it from several threads), and by tests that each
+// enter a network of their own.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include "net/XTCPClient.h"
 #include "net/XTCPGenericClient.h"
 #include "tests/support/XLoopbackListener.h"
+#include "tests/support/XOwnNetwork.h"
 #include "tests/support/XPoolTestSupport.h"
 #include "tests/support/XReturningDevice.h"
 #include "tests/support/XTestLogCapture.h"
@@ -149,52 +151,29 @@ TEST(XDeviceAbsenceWatch, ManyRequestsThroughTwoPoolsCostTheDeviceOneLookASecond
     generic.XstopClient();
 }
 
-// A wait that finds its connection silent asks the watch again and again (every 100 ms here): a
-// device whose system answers the looks (accepting or refusing) is there at once; one heard
-// meanwhile (a heartbeat) is there though no look is answered; one that answers nothing is away
-// once C_suspicionMilliseconds have passed without an answer, logged once.
-TEST(XDeviceAbsenceWatch, ASilentConnectionsDeviceIsAwayOnlyWhenNothingOfItIsHeard)
+// Tests that enter networks of their own one after another share the one watch: in each network in
+// turn, a device switched off for 3 s is looked at there, so that only the request that found it
+// away paid a connect time-out and the first request after its return goes through within 2 s.
+TEST(XDeviceAbsenceWatch, EachNetworkATestEntersInTurnHasItsAwayDevicesLookedAtThere)
 {
-    using Silence = XDeviceAbsenceWatch::Silence;
-    using Clock = std::chrono::steady_clock;
-    XTestLogCapture log;
-    auto* watch = XDeviceAbsenceWatch::XgetInstance();
-    ASSERT_NE(watch, nullptr);
-    XLoopbackListener listening;
-    XUnansweredPort unanswered;
-    const struct
+    for (int round = 1; round <= 2; ++round)
     {
-        const char* name;
-        int port;
-        bool heartbeats;
-        bool away;
-    } cases[] = {
-        { "its system accepts the looks", listening.port, false, false },
-        { "its system refuses the looks", XLoopbackListener::refusedPort(), false, false },
-        { "no look is answered, heartbeats come", unanswered.port, true, false },
-        { "nothing answers", unanswered.port, false, true },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const auto started = Clock::now();
-        Silence verdict = Silence::unsure;
-        bool heard = false;
-        while (verdict != Silence::away && Clock::now() - started < std::chrono::seconds(5))
-        {
-            if (c.heartbeats)
-                watch->XnoteHeard("127.0.0.1");
-            verdict = watch->XjudgeSilence("127.0.0.1", c.port);
-            heard = heard || verdict == Silence::heard;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        EXPECT_EQ(verdict == Silence::away, c.away);
-        if (!c.away)
-            EXPECT_TRUE(heard);
-        if (c.away)
-            EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(XDeviceAbsenceWatch::C_suspicionMilliseconds));
-        // Each ends as it began: nothing at the address is away for the next.
-        watch->XnoteHeard("127.0.0.1");
+        SCOPED_TRACE("network " + std::to_string(round));
+        XOwnNetwork network;
+        if (!network.entered)
+            GTEST_SKIP() << network.why;
+        XReturningDevice device('\n', [](const std::string&) { return std::string("ok\n"); });
+        XTCPClient plain;
+        XstartPool(plain, plain.poolLock);
+        XexpectReachedSoonAfterBeingSwitchedOff(
+            device,
+            [&] {
+                char reply[16];
+                return plain.XsendMessageAndGetReply("127.0.0.1", device.port, true, (void*) "q\n", 2, reply,
+                                                     sizeof(reply), false, true, '\n')
+                       == 3;
+            },
+            { 3000 });
+        plain.XstopClient();
     }
-    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent: 127.0.0.1:" + juce::String(unanswered.port)), 1);
 }

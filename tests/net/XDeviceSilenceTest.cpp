@@ -1,8 +1,10 @@
 // Devices that fall silent for a while and are there all along, through every client pool: one
-// whose small receive window stays shut while it is busy (it answers the window probes), and one
-// behind a link that loses packets at random each way (TCP sends them again). Neither is taken
-// for gone: no request fails and no absence is logged, and the user's next request goes through.
-// The device that loses its power with the connection open is the pools' own tests'.
+// whose small receive window stays shut while it is busy (it answers the window probes), one whose
+// whole program pauses (it neither reads nor accepts), one-connection bridges, and one behind a
+// link that loses packets at random each way (TCP sends them again). None is taken for gone: no
+// request fails and no absence is logged, the device sees no connection but the pool's, and the
+// user's next request goes through. The device that loses its power with the connection open is
+// known away here with its window shut, and in the pools' own tests otherwise.
 
 #include <gtest/gtest.h>
 
@@ -151,11 +153,22 @@ std::vector<std::unique_ptr<PoolUnderTest>> everyPool()
 }
 
 /** A device of the pool's kind that answers every request with the pool's reply. */
-std::unique_ptr<XReturningDevice> deviceFor(const PoolUnderTest& pool, int receiveBuffer = 0)
+std::unique_ptr<XReturningDevice> deviceFor(const PoolUnderTest& pool, int receiveBuffer = 0, int backlog = 16)
 {
     const std::string answer = pool.reply();
     return std::make_unique<XReturningDevice>(
-        pool.terminator(), [answer](const std::string&) { return answer; }, receiveBuffer);
+        pool.terminator(), [answer](const std::string&) { return answer; }, receiveBuffer, backlog);
+}
+
+/** Runs work(row) for every row at once, each on a thread of its own. */
+template <class Row>
+void forEveryRowAtOnce(const std::vector<Row>& rows, const std::function<void(const Row&)>& work)
+{
+    std::vector<std::future<void>> running;
+    for (const auto& row : rows)
+        running.push_back(std::async(std::launch::async, [&work, &row] { work(row); }));
+    for (auto& done : running)
+        done.get();
 }
 
 /** Runs work(pool) for every pool at once, each on a thread of its own. */
@@ -232,6 +245,68 @@ TEST_F(XDeviceSilence, LargeWritesToADevicePausingOnEveryThirdGoThroughInEveryPo
     EXPECT_EQ(absencesLogged(log), 0);
 }
 
+// A device whose whole program pauses (a single-threaded device writing its flash: it neither
+// reads nor accepts) for 9 s and for 12 s once it holds 1 KB of a 16 KB request, its listen
+// backlog 1, 2 or 4: each request goes through after the pause and the next at once, and the
+// device never sees a connection beyond the one the pool holds (nothing else is sent to find out
+// whether it is there). The generic protocol's 10 s of silence outlasts only the 9 s pause.
+TEST_F(XDeviceSilence, ADeviceWhoseWholeProgramPausesGetsEveryRequestAndNoOtherConnectionInEveryPool)
+{
+    auto pools = everyPool();
+    forEveryPoolAtOnce(pools, [&](PoolUnderTest& pool) {
+        forEveryRowAtOnce<int>({ 1, 2, 4 }, [&](const int& backlog) {
+            auto device = deviceFor(pool, C_smallWindow, backlog);
+            ASSERT_TRUE(pool.exchange(device->port, 64)); // the connection the pool holds
+            for (const int pause : { 9000, 12000 })
+            {
+                if (!pool.waitsThrough(pause))
+                    continue;
+                SCOPED_TRACE(std::string(pool.name()) + ": backlog " + std::to_string(backlog) + ", the device pauses "
+                             + std::to_string(pause) + " ms");
+                device->pauseWholly(1024, pause);
+                const auto started = Clock::now();
+                EXPECT_TRUE(pool.exchange(device->port, 16 * 1024));
+                EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(pause - 500));
+                device->pauseWholly(0, 0);
+                EXPECT_TRUE(pool.exchange(device->port, 64)); // the user's next request
+            }
+            EXPECT_EQ(device->accepted(), 1) << pool.name() << ", backlog " << backlog;
+        });
+    });
+    EXPECT_EQ(absencesLogged(log), 0);
+}
+
+// One-connection bridges (serial-to-network) busy 5 s on each request once they hold 1 KB of it
+// (16 KB requests, a 4 KB buffer), that refuse a second connection, drop the older connection for
+// the newer, or take the newer and never read it: every request goes through, then the user's
+// next, and the bridge sees one connection.
+TEST_F(XDeviceSilence, OneConnectionBridgesBusyFiveSecondsARequestGetEveryRequestInEveryPool)
+{
+    using Second = XReturningDevice::Second;
+    const std::vector<std::pair<const char*, Second>> bridges = {
+        { "refuses a second connection", Second::refused },
+        { "drops the older connection for the newer", Second::dropsOlder },
+        { "ignores the newer connection", Second::ignored },
+    };
+    auto pools = everyPool();
+    forEveryPoolAtOnce(pools, [&](PoolUnderTest& pool) {
+        forEveryRowAtOnce<std::pair<const char*, Second>>(bridges, [&](const std::pair<const char*, Second>& bridge) {
+            SCOPED_TRACE(std::string(pool.name()) + ": a bridge that " + bridge.first);
+            auto device = deviceFor(pool, C_smallWindow);
+            device->takeOneConnection(bridge.second);
+            device->pauseReading(1024, 5000);
+            int through = 0;
+            for (int i = 0; i < 3; ++i)
+                through += pool.exchange(device->port, 16 * 1024) ? 1 : 0;
+            EXPECT_EQ(through, 3);
+            device->pauseReading(0, 0);
+            EXPECT_TRUE(pool.exchange(device->port, 64));
+            EXPECT_EQ(device->accepted(), 1);
+        });
+    });
+    EXPECT_EQ(absencesLogged(log), 0);
+}
+
 // A device that loses its power while its window is shut in the middle of a 64 KB write (its
 // port cut from the network: neither the window probes nor the looks are answered any more) is
 // known away within 6 s of the loss, logged once, in every pool; once it is back, the user's
@@ -241,6 +316,9 @@ TEST_F(XDeviceSilence, ADeviceThatLosesPowerWhileItsWindowIsShutIsKnownAwayWithi
     XOwnNetwork network;
     if (!network.entered)
         GTEST_SKIP() << network.why;
+    const auto noCut = XPortBlackHole::XwhyNoneCanBeCut();
+    if (noCut.isNotEmpty())
+        GTEST_SKIP() << noCut.toStdString();
     auto pools = everyPool();
     forEveryPoolAtOnce(pools, [&](PoolUnderTest& pool) {
         SCOPED_TRACE(pool.name());
@@ -265,15 +343,18 @@ TEST_F(XDeviceSilence, ADeviceThatLosesPowerWhileItsWindowIsShutIsKnownAwayWithi
     EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), (int) pools.size());
 }
 
-// Devices behind links that lose 20 % of their packets at random each way (two or three links a
-// pool, all at once), a request every 100 ms for 120 s on each: TCP sends again what was lost, at times
-// after silences of seconds; no request fails and no device is logged away. (At 30 % TCP itself
-// now and then holds a request beyond the 55 s reply wait.)
+// Devices behind links that lose 20 % of their packets at random each way (three links a pool,
+// all at once), a request every 100 ms for 120 s on each over the connection the pool holds: TCP
+// sends again what was lost, at times after silences of seconds; no request fails and no device is
+// logged away. (At 30 % TCP itself now and then holds a request beyond the 55 s reply wait.)
 TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTakenForGone)
 {
     XOwnNetwork network;
     if (!network.entered)
         GTEST_SKIP() << network.why;
+    const auto noCut = XPortBlackHole::XwhyNoneCanBeCut();
+    if (noCut.isNotEmpty())
+        GTEST_SKIP() << noCut.toStdString();
     constexpr auto runFor = std::chrono::seconds(120);
     auto pools = everyPool();
     struct Link
@@ -290,6 +371,9 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
     for (const auto& link : links)
     {
         devices.push_back(deviceFor(*pools[link.pool]));
+        // The connection is made before the link turns lossy: a connect over such a link can miss
+        // its 3 s (two SYNs lost), which is a connect's failure, not the silence looked at here.
+        ASSERT_TRUE(pools[link.pool]->exchange(devices.back()->port, 32));
         lossy.push_back(std::make_unique<XPortBlackHole>(devices.back()->port));
         if (!lossy.back()->loseAtRandom(link.lostPercent))
             GTEST_SKIP() << "the device's link cannot be made lossy (needs nftables: apt-get install nftables, "
@@ -332,7 +416,13 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
                      + " %, slowest request " + std::to_string(tallies[d].slowest.load()) + " ms, "
                      + std::to_string(tallies[d].waitedOut.load()) + " given up after the whole reply wait");
         EXPECT_GT(tallies[d].sent.load(), 100);
-        EXPECT_EQ(tallies[d].failed.load(), 0);
+        EXPECT_EQ(tallies[d].failed.load(), 0) << [&] {
+            juce::StringArray said; // what the pool logged of that device
+            for (const auto& line : log.lines())
+                if (line.contains("127.0.0.1:" + juce::String(devices[d]->port)))
+                    said.add(line);
+            return said.joinIntoString("\n");
+        }();
     }
     EXPECT_EQ(absencesLogged(log), 0) << [&] {
         juce::StringArray said;

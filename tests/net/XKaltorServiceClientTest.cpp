@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -794,6 +795,67 @@ TEST_F(KaltorClient, AnUploadToADeviceThatStopsReadingForSecondsMidFrameFinishes
         controlPort.pauseReading(0, 0);
         EXPECT_TRUE(XKaltorService::XsendDSPWrite(&device, target, 1));
     }
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), 0);
+}
+
+// Uploads of 8 KB to devices whose whole program pauses once they hold 1 KB of the frame (they
+// neither read nor accept), for 9 s and for 12 s, their listen backlog 1, 2 or 4; and uploads of
+// 16 KB to one-connection bridges busy 5 s on each, that refuse a second connection, drop the older
+// for the newer, or ignore the newer. Each upload finishes and the user's next write goes at once;
+// no device sees a connection beyond its control connection.
+TEST_F(KaltorClient, UploadsToDevicesThatPauseWhollyOrTakeOneConnectionFinish)
+{
+    using Second = XReturningDevice::Second;
+    struct Row
+    {
+        std::string name;
+        int backlog;
+        Second second;
+        std::vector<int> pauses;
+        size_t size;
+        bool whole;
+    };
+    const std::vector<Row> rows = {
+        { "paused wholly, backlog 1", 1, Second::any, { 9000, 12000 }, 8 * 1024, true },
+        { "paused wholly, backlog 2", 2, Second::any, { 9000, 12000 }, 8 * 1024, true },
+        { "paused wholly, backlog 4", 4, Second::any, { 9000, 12000 }, 8 * 1024, true },
+        { "a bridge that refuses a second connection", 16, Second::refused, { 5000, 5000, 5000 }, 16 * 1024, false },
+        { "a bridge that drops the older connection", 16, Second::dropsOlder, { 5000, 5000, 5000 }, 16 * 1024, false },
+        { "a bridge that ignores the newer connection", 16, Second::ignored, { 5000, 5000, 5000 }, 16 * 1024, false },
+    };
+    const int noUpdates = XLoopbackListener::refusedPort();
+    std::vector<std::future<void>> running;
+    for (size_t r = 0; r < rows.size(); ++r)
+        running.push_back(std::async(std::launch::async, [&, r] {
+            const auto& row = rows[r];
+            SCOPED_TRACE(row.name);
+            XReturningDevice controlPort('\r', okDevice(noUpdates, 32), 4096, row.backlog);
+            controlPort.takeOneConnection(row.second);
+            XKaltorDeviceID paused;
+            paused.deviceID = device.deviceID + 1 + r;
+            paused.ipText = device.ipText;
+            paused.controlPort = (uint32_t) controlPort.port;
+            paused.updatePort = (uint32_t) noUpdates;
+            juce::String target = "/DSP/A/1";
+            ASSERT_TRUE(XKaltorService::XsendDSPWrite(&paused, target, 1)); // the control connection
+            for (const int pause : row.pauses)
+            {
+                SCOPED_TRACE("the device pauses " + std::to_string(pause) + " ms");
+                if (row.whole)
+                    controlPort.pauseWholly(1024, pause);
+                else
+                    controlPort.pauseReading(1024, pause);
+                std::string bytes(row.size, 'u');
+                juce::String name = "/root/tmp/Design.xml";
+                EXPECT_TRUE(XKaltorService::XloadDeviceFile(&paused, name, reinterpret_cast<unsigned char*>(&bytes[0]),
+                                                            (unsigned int) bytes.size()));
+                controlPort.pauseReading(0, 0);
+                EXPECT_TRUE(XKaltorService::XsendDSPWrite(&paused, target, 2)); // the user's next write
+            }
+            EXPECT_EQ(controlPort.accepted(), 1);
+        }));
+    for (auto& done : running)
+        done.get();
     EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), 0);
 }
 

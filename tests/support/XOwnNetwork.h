@@ -7,10 +7,14 @@
 // own network and the holder is ended when the object goes. None is entered where the thread
 // could not go back (a process in a user namespace of its own whose network belongs to the user
 // namespace outside); why tells the reason.
+// The absence watch's one thread (XDeviceAbsenceWatch) makes its looks in the network it was
+// started in, which outlives any test: it is let go on the way in and on the way out, so that the
+// next absence starts it again in the network of the thread that notes it.
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include "net/XDeviceAbsenceWatch.h"
 #include "tests/support/XThreadNamespaces.h"
 
 #include <cerrno>
@@ -66,7 +70,9 @@ public:
         }
         const int target = ::open(("/proc/" + juce::String(pid) + "/ns/net").toRawUTF8(), O_RDONLY | O_CLOEXEC);
         entered = target >= 0 && ::setns(target, CLONE_NEWNET) == 0;
-        if (!entered)
+        if (entered)
+            XletTheAbsenceWatchGo();
+        else
             why = juce::String("the thread could not enter the network: ") + juce::String(std::strerror(errno));
         if (target >= 0)
             ::close(target);
@@ -74,6 +80,8 @@ public:
 
     ~XOwnNetwork()
     {
+        if (entered)
+            XletTheAbsenceWatchGo();
         if (entered && ::setns(original, CLONE_NEWNET) != 0)
             ADD_FAILURE() << "the thread could not go back to its own network: " << std::strerror(errno);
         if (original >= 0)
@@ -89,6 +97,13 @@ public:
     juce::String why;
 
 private:
+    /** Ends the watch's thread, if it runs; the watch starts it again at its next absence. */
+    static void XletTheAbsenceWatchGo()
+    {
+        if (auto* watch = XDeviceAbsenceWatch::XgetInstance())
+            watch->XstopThread(-1);
+    }
+
     juce::ChildProcess holder;
     juce::File pidFile;
     int original = -1;

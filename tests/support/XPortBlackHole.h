@@ -53,6 +53,19 @@ public:
     /** Why the last command failed. */
     juce::String why;
 
+    /** Empty when a port can be cut in the calling thread's network; otherwise why not, naming
+        what a test that cuts one needs (nftables, and the right to set its rules), to be given
+        as the reason it skips. */
+    static juce::String XwhyNoneCanBeCut()
+    {
+        XPortBlackHole trial(9); // a port nothing of the test listens on; the rules go with it
+        if (trial.open() && trial.close())
+            return {};
+        return "no port can be cut from the network (needs nftables: apt-get install nftables, and the right to "
+               "set its rules): "
+               + trial.why;
+    }
+
 private:
     bool xrun(const juce::String& script)
     {

@@ -8,6 +8,9 @@
 // word on the wire (each is closed with a reset, which a black hole of the test, XPortBlackHole,
 // keeps from arriving), so that, back, its system answers a segment of an old connection with a
 // reset, as a device does that restarted with all its state lost.
+// It may also pause as a whole (its one program busy: it neither accepts nor reads meanwhile, so
+// that connects beyond its small listen backlog are dropped), or take one connection only, as a
+// serial-to-network bridge does.
 // Written on the system's socket calls alone; one thread accepts and each connection is read by a
 // thread of its own.
 
@@ -42,9 +45,9 @@ public:
     using Responder = std::function<std::string(const std::string& request)>;
 
     /** receiveBufferBytes, when given, is the receive buffer of its connections (a device with a
-        window of a few KB). */
-    XReturningDevice(char requestEnd, Responder answer, int receiveBufferBytes = 0)
-        : terminator(requestEnd), responder(std::move(answer)), receiveBuffer(receiveBufferBytes)
+        window of a few KB); listenBacklog the connects its system holds for it to accept. */
+    XReturningDevice(char requestEnd, Responder answer, int receiveBufferBytes = 0, int listenBacklog = 16)
+        : terminator(requestEnd), responder(std::move(answer)), receiveBuffer(receiveBufferBytes), backlog(listenBacklog)
     {
         listener = xlisten(0);
         acceptor = std::thread([this] { xaccept(); });
@@ -71,6 +74,8 @@ public:
         for (auto& client : open)
             if (client->socket >= 0)
                 ::close(client->socket);
+        for (const int ignored : ignoredSockets)
+            ::close(ignored);
         if (listener >= 0)
             ::close(listener);
         if (offListener >= 0)
@@ -87,6 +92,29 @@ public:
     {
         std::lock_guard<std::mutex> guard(lock);
         pause = { afterBytes, milliseconds, std::max(1, everyNth) };
+    }
+    /** As pauseReading, but the whole device pauses: while one of its connections pauses it also
+        accepts no connection (its system holds the listen backlog's connects, and drops those
+        beyond). */
+    void pauseWholly(size_t afterBytes, int milliseconds, int everyNth = 1)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        pause = { afterBytes, milliseconds, std::max(1, everyNth), true };
+    }
+
+    /** What a device that takes one connection only does with a second while it has one. */
+    enum class Second
+    {
+        any,        ///< takes it as well (not a one-connection device)
+        refused,    ///< accepts it and resets it at once
+        dropsOlder, ///< closes the connection it had and serves the new one
+        ignored     ///< accepts it and never reads it
+    };
+    /** From now on a connection made while another is open meets the policy. */
+    void takeOneConnection(Second policy)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        second = policy;
     }
 
     /** Stops listening (connects are refused from now on) and closes every connection; returns
@@ -157,7 +185,8 @@ private:
         int peerPort = 0;
     };
 
-    int xlisten(int wantedPort, int backlog = 16)
+    int xlisten(int wantedPort) { return xlisten(wantedPort, backlog); }
+    int xlisten(int wantedPort, int listenBacklog)
     {
         const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
         const int on = 1;
@@ -168,7 +197,8 @@ private:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons((uint16_t) wantedPort);
-        if (::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(handle, backlog) != 0)
+        if (::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+            || ::listen(handle, listenBacklog) != 0)
         {
             ::close(handle);
             return -1;
@@ -248,7 +278,7 @@ private:
                     if (!isAway)
                         changed.notify_all();
                 }
-                current = listener;
+                current = wholePauses > 0 ? -1 : listener; // paused as a whole: nothing is accepted
             }
             if (current < 0)
             {
@@ -270,8 +300,26 @@ private:
             if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &peerLength) == 0)
                 client->peerPort = ntohs(peer.sin_port);
             std::lock_guard<std::mutex> guard(lock);
-            clients.push_back(client);
             ++acceptedCount;
+            const auto held = std::find_if(clients.begin(), clients.end(), [](const auto& c) { return c->open; });
+            if (second != Second::any && held != clients.end())
+            {
+                if (second == Second::refused)
+                {
+                    const linger abort { 1, 0 };
+                    ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+                    ::close(socket);
+                    continue;
+                }
+                if (second == Second::ignored)
+                {
+                    ignoredSockets.push_back(socket);
+                    continue;
+                }
+                ::shutdown((*held)->socket, SHUT_RDWR); // drops the older: its reader ends
+                (*held)->open = false;
+            }
+            clients.push_back(client);
             readers.emplace_back([this, client] { xserve(*client); });
         }
     }
@@ -297,7 +345,9 @@ private:
             {
                 pausedThisRequest = true;
                 std::unique_lock<std::mutex> guard(lock);
+                wholePauses += now.whole ? 1 : 0;
                 changed.wait_for(guard, std::chrono::milliseconds(now.milliseconds), [&] { return stopping; });
+                wholePauses -= now.whole ? 1 : 0;
                 continue;
             }
             const auto n = ::recv(client.socket, buffer, wanted, 0);
@@ -340,6 +390,7 @@ private:
         size_t afterBytes = 0;
         int milliseconds = 0;
         int every = 1;
+        bool whole = false;
     };
 
     const char terminator;
@@ -347,7 +398,13 @@ private:
     std::condition_variable changed;
     Responder responder;
     const int receiveBuffer;
+    const int backlog;
     Pause pause; ///< under lock
+    /** Connections of the device's whole pause now; under lock. */
+    int wholePauses = 0;
+    Second second = Second::any; ///< under lock
+    /** Connections taken and never read (Second::ignored); under lock. */
+    std::vector<int> ignoredSockets;
     bool stopping = false;
     bool wantAway = false;
     bool wantOff = false;
@@ -464,13 +521,12 @@ inline XAbsenceRun XrunThroughPowerCycle(XReturningDevice& device, XPortBlackHol
     a network of the test's own (XOwnNetwork), entered before the device and the pool were made. */
 inline void XexpectReachedSoonAfterAPowerCycle(XReturningDevice& device, const std::function<bool()>& request)
 {
+    // Where nothing can cut the port, no power can be lost: the test is skipped, naming what it
+    // lacks.
+    const auto noCut = XPortBlackHole::XwhyNoneCanBeCut();
+    if (noCut.isNotEmpty())
+        GTEST_SKIP() << noCut.toStdString();
     XPortBlackHole hole(device.port);
-    // Where nothing can cut the port (nftables missing, or no right to set its rules), no power
-    // can be lost: the test is skipped, naming what it lacks.
-    if (!hole.open() || !hole.close())
-        GTEST_SKIP() << "the device's port cannot be cut from the network (needs nftables: apt-get install "
-                        "nftables, and the right to set its rules): "
-                     << hole.why.toStdString();
     struct Cycle
     {
         int off;
