@@ -62,6 +62,7 @@ XTCPKaltorClientConnection::XTCPKaltorClientConnection(unsigned long long newDev
     {
         active = true;
         closed = false;
+        connectedOnce = true;
         return;
     }
     // A device whose absence is known already was logged once for all its failed connects.
@@ -830,8 +831,11 @@ void XTCPKaltorClientConnection::xrun()
         const juce::ScopedLock sl(sendLock);
         if (socket == nullptr)
         {
-            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->run: Not able to run background processing Thread on TCP port "
-                                          + juce::String(port));
+            // A connection closed before its thread came to run (a request held it until its
+            // reply wait ran out) has been logged for that already.
+            if (!connectedOnce)
+                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->run: Not able to run background processing Thread on TCP port "
+                                              + juce::String(port));
             return;
         }
         closed = false;

@@ -156,6 +156,8 @@ public:
     std::atomic<const void*> absenceOwner { nullptr };
     /** The pool's tick counts idle time: set from the latest caller of the pool's look-up. */
     std::atomic<bool> countIdle { false };
+    /** The constructor's connect went through (set before the connection is handed out). */
+    bool connectedOnce = false;
     /** Set when the connect failed and by XcloseConnection; ends the thread's loop. */
     std::atomic<bool> closed { true };
     /** Frames are read by the thread; no request/reply exchanges. */

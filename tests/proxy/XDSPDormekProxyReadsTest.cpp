@@ -501,3 +501,79 @@ TEST_F(DormekValueProxyKaltorReads, AMultipleReadTheDeviceLeftWaitingHoldsNoTouc
     for (auto* proxy : proxies)
         proxy->XdecreaseUseCount();
 }
+
+TEST_F(DormekValueProxyKaltorReads, FiveDevicesWhoseReadsWaitAndFiveSwitchedOffLogAFewLinesAMinute)
+{
+    // Five devices answer keep-alives and writes but no read; five more were switched off after
+    // they were found. A page shows three controls of each, with the network tick once a second,
+    // for a minute and a bit: no line per control, no line per second, a few per reply wait.
+    constexpr int C_devices = 5, C_controls = 3;
+    struct Device
+    {
+        std::unique_ptr<KaltorValueDevice> device;
+        std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+        std::vector<XDSPDormekProxy*> proxies;
+    };
+    std::vector<Device> devices;
+    for (int d = 0; d < 2 * C_devices; ++d)
+    {
+        auto& entry = devices.emplace_back();
+        entry.device = std::make_unique<KaltorValueDevice>(0x0001000000007F00LL + d);
+        auto* values = entry.device.get();
+        values->control.setResponder([values](const std::string& frame) {
+            return frame.rfind("\x1bGet ", 0) == 0 ? std::string() : values->answer(frame);
+        });
+        values->announce();
+        for (int i = 0; i < C_controls; ++i)
+        {
+            entry.ids.push_back(kaltorParameter(values->key, i));
+            entry.proxies.push_back(holdValueProxy<XDSPDormekProxy>(*network.manager, values->key, *entry.ids.back()));
+            ASSERT_NE(entry.proxies.back(), nullptr);
+        }
+    }
+    // Switched off: nothing listens on their ports any more.
+    for (int d = C_devices; d < 2 * C_devices; ++d)
+        devices[(size_t) d].device.reset();
+
+    auto bytesLogged = [&] {
+        size_t bytes = 0;
+        for (auto& line : log.lines())
+            if (!line.contains("Detected failed timer")) // the test's missing message loop
+                bytes += (size_t) line.getNumBytesAsUTF8() + 1;
+        return bytes;
+    };
+    for (auto& entry : devices)
+        for (auto* proxy : entry.proxies)
+            proxy->XreadProxyDSPValueFromNetwork();
+    auto nextTick = Clock::now();
+    auto runFor = [&](std::chrono::seconds span) {
+        const auto until = Clock::now() + span;
+        waitFor([&] {
+            if (Clock::now() >= nextTick)
+            {
+                network.manager->XtimerCallback();
+                nextTick += std::chrono::seconds(1);
+            }
+            return Clock::now() >= until;
+        }, (int) std::chrono::milliseconds(span).count() + 5000);
+    };
+    // The switched-off devices' first refusals are logged once, as they are found; then a minute,
+    // in which each waiting device's read runs out of its reply wait once.
+    runFor(std::chrono::seconds(10));
+    const size_t before = bytesLogged();
+    runFor(std::chrono::seconds(60));
+    const size_t logged = bytesLogged() - before;
+    EXPECT_LE(logged, (size_t) 3072) << log.lines().joinIntoString("\n");
+    EXPECT_EQ(log.count("No answer from"), 0);
+
+    // The user's next step: a touch of a device whose read waits again reaches it at once.
+    auto& waiting = devices.front();
+    const auto target = waiting.ids[0]->controlString.toStdString();
+    juce::var value(9);
+    waiting.proxies[0]->XupdateNetwork(value, false);
+    EXPECT_TRUE(waitFor([&] { return !waiting.device->framesOf(waiting.device->control, "Set", target).empty(); }, 1000));
+    EXPECT_TRUE(waitIdle(waiting.proxies[0]));
+    for (auto& entry : devices)
+        for (auto* proxy : entry.proxies)
+            proxy->XdecreaseUseCount();
+}
