@@ -398,13 +398,6 @@ void XTCPKaltorClient::XnoteWriteComing(unsigned long long deviceID, const juce:
         writesComing.erase(key);
 }
 
-int XTCPKaltorClient::XgetWritesComing(unsigned long long deviceID, const juce::String& ipAddress, int port)
-{
-    const juce::ScopedLock sl(poolLock);
-    const auto found = writesComing.find(XmakeKey(deviceID, ipAddress, port));
-    return found != writesComing.end() ? found->second : 0;
-}
-
 bool XTCPKaltorClient::XcutReadOnWay(unsigned long long deviceID, const juce::String& ipAddress, int port,
                                      juce::uint32 waitedMilliseconds)
 {

@@ -93,8 +93,7 @@ public:
         waitedMilliseconds (XTCPKaltorClientConnection::XcutRead). Creates nothing. */
     bool XcutReadOnWay(unsigned long long deviceID, const juce::String& ipAddress, int port,
                        juce::uint32 waitedMilliseconds);
-    /** Writes of the key coming or under way (XnoteWriteComing). */
-    int XgetWritesComing(unsigned long long deviceID, const juce::String& ipAddress, int port);
+
     /** Makes the key's active connection inactive, so that the next tick removes it once nobody
         uses it. Nothing happens without an active connection for the key. */
     void XreleaseConnection(unsigned long long deviceID, const juce::String& ipAddress, int port);
