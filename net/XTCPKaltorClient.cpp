@@ -409,7 +409,7 @@ bool XTCPKaltorClient::XcutReadOnWay(unsigned long long deviceID, const juce::St
 void XTCPKaltorClient::xawaitWrites(const juce::String& key)
 {
     const auto since = juce::Time::getMillisecondCounter();
-    for (;;)
+    for (int steps = 0;;)
     {
         {
             const juce::ScopedLock sl(poolLock);
@@ -418,7 +418,7 @@ void XTCPKaltorClient::xawaitWrites(const juce::String& key)
         }
         if (juce::Thread::currentThreadShouldExit() || juce::Time::getMillisecondCounter() - since >= C_replyMilliseconds)
             return;
-        juce::Thread::sleep(XTCPKaltorClientConnection::C_writeWaitStepMilliseconds);
+        XTCPKaltorClientConnection::XwaitStep(steps);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -162,11 +163,23 @@ void XTCPKaltorClientConnection::xenterForWrite()
 {
     // Whatever holds the connection ends by itself (a request its reply, a stop its wait); only a
     // read, which changes nothing on the device, is cut, and only once it has waited a moment.
-    while (!sendLock.tryEnter())
+    for (int steps = 0; !sendLock.tryEnter();)
     {
         XcutRead(C_readYieldMilliseconds);
-        juce::Thread::sleep(C_writeWaitStepMilliseconds);
+        XwaitStep(steps);
     }
+}
+
+void XTCPKaltorClientConnection::XwaitStep(int& steps)
+{
+    constexpr int yields = 64, shortSteps = 40;
+    const int step = steps++;
+    if (step < yields)
+        std::this_thread::yield();
+    else if (step < yields + shortSteps)
+        std::this_thread::sleep_for(std::chrono::microseconds(125));
+    else
+        juce::Thread::sleep(C_writeWaitStepMilliseconds);
 }
 
 bool XTCPKaltorClientConnection::xendRead()

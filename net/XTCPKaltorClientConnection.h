@@ -96,8 +96,13 @@ public:
     /** How long a read holds the connection before a write cuts it: a read the device answers at
         once just finishes. */
     static constexpr juce::uint32 C_readYieldMilliseconds = 200;
-    /** Step of a write's wait for a connection held by another exchange. */
+    /** Step of a write's wait for a connection held by another exchange, once the first short
+        steps have passed. */
     static constexpr int C_writeWaitStepMilliseconds = 5;
+    /** One step of a wait for something another thread ends soon (an exchange finishing its
+        reply, a write going): the first steps are short, as the other thread is at its end
+        nearly always, the later ones C_writeWaitStepMilliseconds. steps counts the steps taken. */
+    static void XwaitStep(int& steps);
 
     /** Adds a listener's gate unless it is there already; the connection shares it. */
     void XaddListener(ListenerGate* listener);

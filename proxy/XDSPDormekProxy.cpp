@@ -13,6 +13,7 @@
 #include "net/XKaltorMessage.h"
 #include "net/XKaltorService.h"
 #include "net/XRequestOutcome.h"
+#include "net/XTCPKaltorClientConnection.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 
@@ -248,8 +249,8 @@ bool XDSPDormekProxy::xDSPRead()
         // Given up for a write before the device answered: this proxy's own write goes first
         // (it waits for the send lock), another control's has held the device's reads back, and
         // the read is asked again after it, still in its place in the device's line.
-        while (XwriteAwaitsSendLock())
-            juce::Thread::sleep(C_writeWaitStepMilliseconds);
+        for (int steps = 0; XwriteAwaitsSendLock();)
+            XTCPKaltorClientConnection::XwaitStep(steps);
     }
     xapplyReadValue(value, true);
     return true;

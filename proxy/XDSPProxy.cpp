@@ -9,6 +9,7 @@
 #include "ids/XDeviceID.h"
 #include "core/XLogger.h"
 #include "net/XRequestOutcome.h"
+#include "net/XTCPKaltorClientConnection.h"
 #include "net/XWireMoment.h"
 #include "proxy/XOwedWriteWatch.h"
 #include "proxy/XProxyProcessorPool.h"
@@ -580,10 +581,10 @@ void XDSPProxy::xenterSendLockForWrite(juce::CriticalSection& sendLock)
     // A read of this proxy holds it, waiting for its reply: cut once it has waited a moment, it
     // waits for this write before it is asked again (XwriteAwaitsSendLock).
     ++writesAwaitingSendLock;
-    while (!sendLock.tryEnter())
+    for (int steps = 0; !sendLock.tryEnter();)
     {
         xmakeWayForWrite();
-        juce::Thread::sleep(C_writeWaitStepMilliseconds);
+        XTCPKaltorClientConnection::XwaitStep(steps);
     }
     --writesAwaitingSendLock;
 }

@@ -239,7 +239,6 @@ protected:
     /** A write of this proxy waits for the send lock (xenterSendLockForWrite): a read of it that
         was cut lets it go first. */
     bool XwriteAwaitsSendLock() const { return writesAwaitingSendLock.load() > 0; }
-    static constexpr int C_writeWaitStepMilliseconds = 5;
     /** Signalled by a write request; cuts the writer's after-write pause short. */
     juce::WaitableEvent newerValue;
 
