@@ -183,22 +183,9 @@ void XKaltorService::XstartClient()
     }
     if (auto* tick = XNetworkTimerManager::XgetInstance())
         tick->XaddTimerListener(update.get());
-    auto reads = std::make_shared<XTCPKaltorClient>();
-    xpreparePool(*reads, false);
-    {
-        // A connection of value reads sends no keep-alive (the control connection does), and so
-        // holds no thread: a device whose reads go costs no more threads than before.
-        const juce::ScopedLock sl(reads->poolLock);
-        reads->keepAliveMessage = nullptr;
-        reads->keepAliveLength = 0;
-        reads->running = true;
-    }
-    if (auto* tick = XNetworkTimerManager::XgetInstance())
-        tick->XaddTimerListener(reads.get());
     {
         const juce::ScopedLock sl(updatePoolLock);
         updatePool = std::move(update);
-        readPool = std::move(reads);
     }
 
     juce::OwnedArray<XKaltorDeviceInfoFetcher> started;
@@ -240,14 +227,17 @@ void XKaltorService::XstopClient()
         lastHeartbeat.clear();
     }
 
-    std::shared_ptr<XTCPKaltorClient> update, reads;
+    std::shared_ptr<XTCPKaltorClient> update;
     {
         const juce::ScopedLock sl(updatePoolLock);
         update = std::move(updatePool);
-        reads = std::move(readPool);
+    }
+    {
+        const juce::ScopedLock sl(heardLock);
+        answersAwaited.clear();
     }
     const auto control = clients.XgetTCPClient();
-    for (auto* pool : { control.get(), update.get(), reads.get() })
+    for (auto* pool : { control.get(), update.get() })
     {
         if (pool == nullptr)
             continue;
@@ -258,8 +248,6 @@ void XKaltorService::XstopClient()
     clients.XstopClients();
     if (update != nullptr)
         update->XstopClient();
-    if (reads != nullptr)
-        reads->XstopClient();
 
     for (auto* fetcher : stopping)
         fetcher->XstopThread(-1);

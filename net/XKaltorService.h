@@ -17,6 +17,7 @@
 #include <juce_core/juce_core.h>
 #include <atomic>
 #include <map>
+#include <set>
 #include <memory>
 
 #include "ids/XKaltorFirmware.h"
@@ -385,11 +386,17 @@ public:
     static bool XsendCTLRead(XDeviceID* device, juce::String& target, long long expectedKey, juce::String& value);
     /** Reads one DSP value with "Get"; true when the reply's first segment has the expected key
         (no data reads as 0, else its leading decimal number). XsendCTLRead and XsendDSPRead go on
-        the device's connection of value reads, not on its control connection. */
+        the device's control connection, after its writes: one that a write cuts (the pool's
+        XsendMessageAndGetReply) fails at once, without a line, with
+        XRequestOutcome::XwasCutForWrite set, and its caller asks again. */
     static bool XsendDSPRead(XDeviceID* device, juce::String& target, long long expectedKey, int& value);
-    /** The value read waiting for its reply on the device's connection of value reads fails now,
-        as one not answered: the device answered what was sent after it. Any thread. */
-    static void XgiveUpValueRead(XDeviceID* device);
+    /** Cuts a read waiting on the device's control connection once it has waited a moment
+        (XTCPKaltorClientConnection::C_readYieldMilliseconds), for a write coming. Any thread. */
+    static void XmakeWayForWrite(XDeviceID* device);
+    /** The next frame heard from the device (a keep-alive reply, an update, a heartbeat) is told
+        once to the DSP listeners (XKaltorDSPServiceListener::XDSPKaltorDeviceAnswered): the
+        reads of the device that it left unanswered may go again. Any thread. */
+    static void XawaitAnswerFrom(unsigned long long deviceID);
     /** Reads the Kaltor parameters of the list in "Get" batches of C_multiReadBatch entries and hands
         each value to the DSP listeners (XDSPKaltorDataUpdated) on the calling thread. */
     static bool XsendDeviceDSPMultipleRead(XDeviceID* device,
@@ -633,10 +640,6 @@ private:
     /** The update pool (asynchronous), held as the control pool is; the lock guards the pointer. */
     juce::CriticalSection updatePoolLock;
     std::shared_ptr<XTCPKaltorClient> updatePool;
-    /** The pool of the value reads (request and reply), held and guarded as the update pool: a
-        device's reads wait for their replies on a connection of their own, so that a read the
-        device does not answer holds none of its writes. */
-    std::shared_ptr<XTCPKaltorClient> readPool;
 
     /** Guards the queued and running device-information fetches. */
     juce::CriticalSection fetchLock;
@@ -666,12 +669,14 @@ private:
     juce::WaitableEvent updatesWanted;
     /** Started by XstartClient, stopped by XstopClient (message thread). */
     std::unique_ptr<XKaltorUpdateConnectionKeeper> updateKeeper;
-    /** Guards lastHeard. */
+    /** Guards lastHeard, lastHeartbeat and answersAwaited. */
     juce::CriticalSection heardLock;
     /** Millisecond counter when each device was last heard (xnoteDeviceHeard), and when its
         last heartbeat came. */
     std::map<unsigned long long, juce::uint32> lastHeard;
     std::map<unsigned long long, juce::uint32> lastHeartbeat;
+    /** Devices whose next frame heard is told to the DSP listeners (XawaitAnswerFrom). */
+    std::set<unsigned long long> answersAwaited;
 
     XKaltorListenerList<XKaltorDeviceServiceListener> deviceServiceListeners;
     XKaltorListenerList<XKaltorDSPServiceListener> dspServiceListeners;
@@ -687,14 +692,10 @@ public:
         const juce::ScopedLock sl(updatePoolLock);
         return updatePool;
     }
-    std::shared_ptr<XTCPKaltorClient> xreadPool()
-    {
-        const juce::ScopedLock sl(updatePoolLock);
-        return readPool;
-    }
-    /** Sends the frame and waits for an "Ok" reply on the control pool (valueRead: on the pool of
-        the value reads), logging "XKaltorService::op: Null device..." or "XKaltorService->op: Error
-        writing TCP message..." on failure. */
+    /** Sends the frame and waits for an "Ok" reply on the control pool, logging
+        "XKaltorService::op: Null device..." or "XKaltorService->op: Error writing TCP message..."
+        on failure. valueRead: a read given up for a write fails at once without a line
+        (XRequestOutcome::XwasCutForWrite), for its caller to ask again. */
     bool xrequestWithReply(const char* operation, XDeviceID* device, XKaltorMessage& message, juce::MemoryBlock& reply,
                            unsigned int& replyLength, bool valueRead = false);
 

@@ -478,16 +478,19 @@ bool XKaltorService::xrequestWithReply(const char* operation, XDeviceID* device,
     int result = -1;
     replyLength = 0;
     XDeviceAbsenceWatch::XclearQuietFailure();
-    if (const auto pool = valueRead ? xreadPool() : xcontrolPool())
+    if (const auto pool = xcontrolPool())
     {
         const juce::ScopedLock sl(message.frameLock);
         result = pool->XsendMessageAndGetReply(kaltor->deviceID, kaltor->ipText, (int) kaltor->controlPort, false,
-                                               message.messageBuffer.get(), message.messageLength, reply, replyLength);
+                                               message.messageBuffer.get(), message.messageLength, reply, replyLength,
+                                               valueRead);
     }
     if (result > 0 && replyLength > 0 && replyLength <= reply.getSize()
         && XKaltorMessage::XobtainValidateCommandID(static_cast<const unsigned char*>(reply.getData()), replyLength)
                == DORMEK_KALTOR_CMD_OK)
         return true;
+    if (result <= 0 && XRequestOutcome::XwasCutForWrite())
+        return false; // given up for a write, before the device answered: its caller asks again
     if (result <= 0)
         XRequestOutcome::XmarkUnreached(); // no reply: not written, connection lost or timed out
     // A device known away was logged once by the absence watch: a request refused there adds no line.

@@ -440,9 +440,10 @@ void XKaltorService::xnoteDeviceHeard(unsigned long long deviceID, const juce::S
     if (deviceID == 0 || ipAddress.isEmpty())
         return;
     const auto now = juce::Time::getMillisecondCounter();
-    bool back = false, heartbeatsBack = false;
+    bool back = false, heartbeatsBack = false, awaited = false;
     {
         const juce::ScopedLock sl(heardLock);
+        awaited = answersAwaited.erase(deviceID) > 0;
         const auto found = lastHeard.find(deviceID);
         back = found == lastHeard.end() || now - found->second >= C_silenceMilliseconds;
         lastHeard[deviceID] = now;
@@ -462,6 +463,16 @@ void XKaltorService::xnoteDeviceHeard(unsigned long long deviceID, const juce::S
             watch->XnoteHeard(ipAddress);
     if (heartbeatsBack)
         xrenewUpdateConnections(deviceID);
+    if (awaited)
+        dspServiceListeners.XcallEach(
+            [deviceID](XKaltorDSPServiceListener& listener) { listener.XDSPKaltorDeviceAnswered((long long) deviceID); });
+}
+
+void XKaltorService::XawaitAnswerFrom(unsigned long long deviceID)
+{
+    auto* service = XgetInstance();
+    const juce::ScopedLock sl(service->heardLock);
+    service->answersAwaited.insert(deviceID);
 }
 
 void XKaltorService::xrenewUpdateConnections(unsigned long long deviceID)

@@ -66,6 +66,9 @@ public:
     /** One value of an "Update" or "UpdateStr" message: the 64-bit hash of the segment's target
         (XKaltorMessage::XhashTargetText) and its data as text. */
     virtual void XDSPKaltorDataUpdated(long long deviceID, long long targetHash, juce::String& value) = 0;
+    /** A frame of the device was heard after XKaltorService::XawaitAnswerFrom asked for it (once
+        per ask): the device answers. */
+    virtual void XDSPKaltorDeviceAnswered(long long deviceID) {}
     /** Replaces the array's content with the targets the application is subscribed to on the
         device; the texts stay the listener's and are only read while the array is used. */
     virtual void XObtainStartupSubscriptionList(long long deviceID, juce::Array<juce::String*>& targets) = 0;

@@ -10,6 +10,7 @@
 #include "net/XKaltorServiceSegments.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
+#include "net/XRequestOutcome.h"
 #include "net/XTCPKaltorClient.h"
 
 namespace
@@ -64,7 +65,8 @@ bool readOneTarget(XDeviceID* device, DormekKaltorCommandID command, juce::Strin
     unsigned int replyLength = 0;
     if (!XKaltorService::XgetInstance()->xrequestWithReply(nullptr, device, message, reply, replyLength, true))
     {
-        XLogger::Xlog(XLOG_ERROR, "XKaltorService->XsendDSPRead: Error sending message");
+        if (!XRequestOutcome::XwasCutForWrite())
+            XLogger::Xlog(XLOG_ERROR, "XKaltorService->XsendDSPRead: Error sending message");
         return false;
     }
     Message answer;
@@ -100,13 +102,14 @@ bool XKaltorService::XsendDSPRead(XDeviceID* device, juce::String& target, long 
     return true;
 }
 
-void XKaltorService::XgiveUpValueRead(XDeviceID* device)
+void XKaltorService::XmakeWayForWrite(XDeviceID* device)
 {
     auto* kaltor = XasKaltorDevice(device);
     if (kaltor == nullptr)
         return;
-    if (const auto pool = XgetInstance()->xreadPool())
-        pool->XinterruptExchange(kaltor->deviceID, kaltor->ipText, (int) kaltor->controlPort);
+    if (const auto pool = XgetInstance()->xcontrolPool())
+        pool->XcutReadOnWay(kaltor->deviceID, kaltor->ipText, (int) kaltor->controlPort,
+                            XTCPKaltorClientConnection::C_readYieldMilliseconds);
 }
 
 bool XKaltorService::XsendDeviceDSPMultipleRead(XDeviceID* device,

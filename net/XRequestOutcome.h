@@ -2,21 +2,37 @@
 // What became of the last request a thread made to a device, for callers that must tell a device
 // that could not be reached (the request was not written, the connection broke, no reply came in
 // time) from one that answered with a refusal: a value proxy keeps the first kind of write owed
-// and sends it again once the device can be reached, and lets the second go. One flag per thread:
-// the caller clears it, the service sets it where the device was not reached.
+// and sends it again once the device can be reached, and lets the second go. A read given up for
+// a write is neither. One flag of each per thread: the caller clears them, the service and its
+// pool set them.
 
 class XRequestOutcome
 {
 public:
     /** Before a request: nothing unreached yet. */
-    static void XbeginRequest() { unreached() = false; }
+    static void XbeginRequest()
+    {
+        unreached() = false;
+        cutForWrite() = false;
+    }
     /** The service: the device was not reached. */
     static void XmarkUnreached() { unreached() = true; }
     /** After a failed request: true when the device was not reached, false when it refused. */
     static bool XwasUnreached() { return unreached(); }
 
+    /** The pool: the read was given up for a write of its device, before the device answered it.
+        No failure of the device's: the caller asks again once the write has gone. */
+    static void XmarkCutForWrite() { cutForWrite() = true; }
+    static void XclearCutForWrite() { cutForWrite() = false; }
+    static bool XwasCutForWrite() { return cutForWrite(); }
+
 private:
     static bool& unreached()
+    {
+        thread_local bool flag = false;
+        return flag;
+    }
+    static bool& cutForWrite()
     {
         thread_local bool flag = false;
         return flag;

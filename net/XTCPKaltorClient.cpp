@@ -3,6 +3,7 @@
 #include "core/XLogger.h"
 #include "net/XDeviceAbsenceWatch.h"
 #include "net/XNetworkThreadCleanupManager.h"
+#include "net/XRequestOutcome.h"
 #include "net/XTCPKaltorClientConnection.h"
 #include "net/XTCPSocketUtility.h"
 
@@ -269,25 +270,71 @@ bool XTCPKaltorClient::xisBusyReply(const juce::MemoryBlock& reply, unsigned int
 
 int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const juce::String& ipAddress, int port, bool,
                                               const void* data, unsigned int length, juce::MemoryBlock& reply,
-                                              unsigned int& replyLength)
+                                              unsigned int& replyLength, bool returnWhenCut)
 {
     replyLength = 0;
+    XRequestOutcome::XclearCutForWrite();
+    const auto kind = XTCPKaltorClientConnection::XkindOf(data, length);
+    // A write holds the reads of its device back from the moment it comes until it has gone.
+    struct XWriteComing
+    {
+        XTCPKaltorClient* pool;
+        unsigned long long deviceID;
+        const juce::String& ipAddress;
+        int port;
+        ~XWriteComing()
+        {
+            if (pool != nullptr)
+                pool->XnoteWriteComing(deviceID, ipAddress, port, false);
+        }
+    } writeComing { nullptr, deviceID, ipAddress, port };
+    if (kind == XTCPKaltorClientConnection::XExchangeKind::write)
+    {
+        XnoteWriteComing(deviceID, ipAddress, port, true);
+        writeComing.pool = this;
+    }
+    const juce::String key = kind == XTCPKaltorClientConnection::XExchangeKind::read ? XmakeKey(deviceID, ipAddress, port)
+                                                                                      : juce::String();
+
     XTCPKaltorClientConnection* connection = nullptr;
     int result = -1;
-    // The connection is given back after the busy resends below: they go on the same one.
-    xsendWithUse(deviceID, ipAddress, port, "XTCPKaltorClient->XsendMessageAndGetReply: Failed to get connection to IP :",
-                 true, [&](XTCPKaltorClientConnection& pooled, bool& unwritten) {
-                     result = pooled.XsendMessageAndGetReply(data, length, reply, replyLength, C_replyMilliseconds,
-                                                             &unwritten);
-                     if (result > 0 && xisBusyReply(reply, (unsigned int) result))
-                     {
-                         const juce::ScopedLock sl(poolLock);
-                         const juce::ScopedLock cl(pooled.countLock);
-                         ++pooled.useCount; // held on for the resends
-                         connection = &pooled;
-                     }
-                     return result > 0;
-                 });
+    for (;;)
+    {
+        bool cut = false;
+        if (key.isNotEmpty())
+            xawaitWrites(key);
+        // The connection is given back after the busy resends below: they go on the same one.
+        xsendWithUse(deviceID, ipAddress, port, "XTCPKaltorClient->XsendMessageAndGetReply: Failed to get connection to IP :",
+                     true, [&](XTCPKaltorClientConnection& pooled, bool& unwritten) {
+                         result = pooled.XsendMessageAndGetReply(data, length, reply, replyLength,
+                                                                 C_replyMilliseconds, &unwritten, &cut);
+                         if (result > 0 && xisBusyReply(reply, (unsigned int) result))
+                         {
+                             const juce::ScopedLock sl(poolLock);
+                             const juce::ScopedLock cl(pooled.countLock);
+                             ++pooled.useCount; // held on for the resends
+                             connection = &pooled;
+                         }
+                         return result > 0;
+                     });
+        if (!cut)
+            break;
+        // Cut for a write: asked again once the device's writes have gone, unless the caller asks
+        // again itself.
+        replyLength = 0;
+        if (returnWhenCut)
+        {
+            XRequestOutcome::XmarkCutForWrite();
+            return -1;
+        }
+        {
+            const juce::ScopedLock sl(poolLock);
+            if (!running)
+                return -1;
+        }
+        if (juce::Thread::currentThreadShouldExit())
+            return -1;
+    }
     if (connection != nullptr)
     {
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClient->XsendMessageAndGetReply: Detect device busy and temperory not accepting command. IP:"
@@ -340,11 +387,39 @@ bool XTCPKaltorClient::XholdsActiveConnection(unsigned long long deviceID, const
     return connection != nullptr && connection->active;
 }
 
-void XTCPKaltorClient::XinterruptExchange(unsigned long long deviceID, const juce::String& ipAddress, int port)
+void XTCPKaltorClient::XnoteWriteComing(unsigned long long deviceID, const juce::String& ipAddress, int port,
+                                        bool coming)
+{
+    const auto key = XmakeKey(deviceID, ipAddress, port);
+    const juce::ScopedLock sl(poolLock);
+    auto& count = writesComing[key];
+    count += coming ? 1 : -1;
+    if (count <= 0)
+        writesComing.erase(key);
+}
+
+bool XTCPKaltorClient::XcutReadOnWay(unsigned long long deviceID, const juce::String& ipAddress, int port,
+                                     juce::uint32 waitedMilliseconds)
 {
     const juce::ScopedLock sl(poolLock);
-    if (auto* connection = running ? connections[XmakeKey(deviceID, ipAddress, port)] : nullptr)
-        connection->XinterruptExchange();
+    auto* connection = running ? connections[XmakeKey(deviceID, ipAddress, port)] : nullptr;
+    return connection != nullptr && connection->XcutRead(waitedMilliseconds);
+}
+
+void XTCPKaltorClient::xawaitWrites(const juce::String& key)
+{
+    const auto since = juce::Time::getMillisecondCounter();
+    for (int steps = 0;;)
+    {
+        {
+            const juce::ScopedLock sl(poolLock);
+            if (!running || writesComing.count(key) == 0)
+                return;
+        }
+        if (juce::Thread::currentThreadShouldExit() || juce::Time::getMillisecondCounter() - since >= C_replyMilliseconds)
+            return;
+        XTCPKaltorClientConnection::XwaitStep(steps);
+    }
 }
 
 void XTCPKaltorClient::XreleaseConnection(unsigned long long deviceID, const juce::String& ipAddress, int port)

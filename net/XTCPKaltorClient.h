@@ -1,13 +1,14 @@
 #pragma once
 // A pool of TCP connections to Kaltor devices, one per device ID, IP address and port, shared by
 // every caller that asks for the same key. Owned by the Kaltor service, which runs a control pool
-// (request and reply), a pool of value reads (request and reply, no keep-alive: its connections
-// have no thread), an update pool (asynchronous: frames read by the connections' threads) and
-// a pool whose connections go at the next tick after use (idle limit -1). Requests come from any
-// thread; the network tick ages the pool on the message thread; frames nobody waits for reach the
-// pool's listeners on the connections' threads.
+// (request and reply: writes, reads and commands share a device's one control connection, writes
+// first), an update pool (asynchronous: frames read by the connections' threads) and a pool
+// whose connections go at the next tick after use (idle limit -1). Requests come from any thread;
+// the network tick ages the pool on the message thread; frames nobody waits for reach the pool's
+// listeners on the connections' threads.
 
 #include <juce_core/juce_core.h>
+#include <map>
 
 #include "net/XKaltorProtocolListener.h"
 #include "net/XNetworkTimerManager.h"
@@ -71,18 +72,28 @@ public:
         Returns the reply's length, or -1 (replyLength 0 without a connection). A request refused
         because its connection had been closed before anything was written (by a reply time-out,
         a failed keep-alive, a read error or the owner's release) goes once more on a new
-        connection. The flag has no effect. Any thread except the message thread: it blocks. */
+        connection. The flag has no effect. Any thread except the message thread: it blocks.
+        A device's writes go before its reads (XTCPKaltorClientConnection::XkindOf): a read waits
+        while a write of the key is under way, and a read that a write cut is asked again once the
+        key's writes have gone, in its caller's place; with returnWhenCut the caller asks again
+        itself (-1 at once, XRequestOutcome::XwasCutForWrite). */
     int XsendMessageAndGetReply(unsigned long long deviceID, const juce::String& ipAddress, int port, bool unused,
                                 const void* data, unsigned int length, juce::MemoryBlock& reply,
-                                unsigned int& replyLength);
+                                unsigned int& replyLength, bool returnWhenCut = false);
     /** True when the pool runs and holds a connection for the key, active or not. Creates nothing. */
     bool XcheckTCPConnectionExists(unsigned long long deviceID, const juce::String& ipAddress, int port);
     /** True when the pool runs and holds an active connection for the key: one that a look-up
         hands out rather than replaces. Creates nothing. */
     bool XholdsActiveConnection(unsigned long long deviceID, const juce::String& ipAddress, int port);
-    /** Ends the exchange waiting on the key's connection now (XinterruptExchange), when there is
-        one: its request fails as one not answered. Creates nothing. */
-    void XinterruptExchange(unsigned long long deviceID, const juce::String& ipAddress, int port);
+    /** A write is coming for the key (true) or has gone (false): until it has, reads of the key
+        wait, and a read on the key's connection that has waited C_readYieldMilliseconds is cut
+        (XcutReadOnWay). XsendMessageAndGetReply tells its own writes. Any thread. */
+    void XnoteWriteComing(unsigned long long deviceID, const juce::String& ipAddress, int port, bool coming);
+    /** Cuts the read waiting on the key's connection when it has waited at least
+        waitedMilliseconds (XTCPKaltorClientConnection::XcutRead). Creates nothing. */
+    bool XcutReadOnWay(unsigned long long deviceID, const juce::String& ipAddress, int port,
+                       juce::uint32 waitedMilliseconds);
+
     /** Makes the key's active connection inactive, so that the next tick removes it once nobody
         uses it. Nothing happens without an active connection for the key. */
     void XreleaseConnection(unsigned long long deviceID, const juce::String& ipAddress, int port);
@@ -144,6 +155,12 @@ private:
                       bool namesAddress, Send&& send);
     /** Stops and deletes a connection that never entered the pool, through the thread clean-up. */
     static void xdisposeConnection(XTCPKaltorClientConnection* connection);
+
+    /** Waits (in steps, at most C_replyMilliseconds) until no write of the key is coming, the
+        pool stops or the calling thread is asked to. */
+    void xawaitWrites(const juce::String& key);
+    /** Under poolLock: writes coming per key (only keys with some). */
+    std::map<juce::String, int> writesComing;
 
     /** Connections out of the pool (closed or given up and replaced) that a holder still uses;
         owned; under poolLock. No use is taken on them any more. */

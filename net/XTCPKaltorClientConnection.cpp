@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -25,6 +26,21 @@ const unsigned int dumpLimit = 100;
 juce::String destinationText(unsigned long long deviceID, const juce::String& ipAddress, int port)
 {
     return juce::String(deviceID) + "@" + ipAddress + ":" + juce::String(port);
+}
+
+/** A lock entered by hand, left at the end of the scope. */
+struct XEnteredLock
+{
+    juce::CriticalSection& lock;
+    ~XEnteredLock() { lock.exit(); }
+};
+
+/** The frame's command word is word, followed by its blank (or the frame's end). */
+bool commandIs(const unsigned char* bytes, unsigned int length, const char* word)
+{
+    const auto size = (unsigned int) std::strlen(word);
+    return length > size + 1 && std::memcmp(bytes + 1, word, size) == 0
+           && (bytes[size + 1] == ' ' || bytes[size + 1] == frameEnd);
 }
 } // namespace
 
@@ -47,6 +63,7 @@ XTCPKaltorClientConnection::XTCPKaltorClientConnection(unsigned long long newDev
     {
         active = true;
         closed = false;
+        connectedOnce = true;
         return;
     }
     // A device whose absence is known already was logged once for all its failed connects.
@@ -103,6 +120,81 @@ void XTCPKaltorClientConnection::XcloseConnection()
     // The thread may be sleeping until its next keep-alive or data: it ends its loop now.
     notify();
     XwakeWait();
+}
+
+XTCPKaltorClientConnection::XExchangeKind XTCPKaltorClientConnection::XkindOf(const void* frame, unsigned int length)
+{
+    const auto* bytes = static_cast<const unsigned char*>(frame);
+    if (bytes == nullptr || length < 3 || bytes[0] != frameStart)
+        return XExchangeKind::request;
+    switch (bytes[1])
+    {
+        case 'G':
+            if (commandIs(bytes, length, "Get") || commandIs(bytes, length, "GetStr")
+                || commandIs(bytes, length, "GetFileInfo"))
+                return XExchangeKind::read;
+            break;
+        case 'K':
+            if (commandIs(bytes, length, "KeepAlive"))
+                return XExchangeKind::read;
+            break;
+        case 'S':
+            if (commandIs(bytes, length, "Set") || commandIs(bytes, length, "SetStr"))
+                return XExchangeKind::write;
+            break;
+        default: break;
+    }
+    return XExchangeKind::request;
+}
+
+bool XTCPKaltorClientConnection::XcutRead(juce::uint32 waitedMilliseconds)
+{
+    const juce::ScopedLock socketGuard(socketLock);
+    if (readWaitingSince == 0 || replyComing.load() || socket == nullptr)
+        return false;
+    if (juce::Time::getMillisecondCounter() - readWaitingSince < waitedMilliseconds)
+        return false;
+    readCut = true;
+    XTCPSocketUtility::XshutDown(*socket);
+    return true;
+}
+
+void XTCPKaltorClientConnection::xenterForWrite()
+{
+    // Whatever holds the connection ends by itself (a request its reply, a stop its wait); only a
+    // read, which changes nothing on the device, is cut, and only once it has waited a moment.
+    for (int steps = 0; !sendLock.tryEnter();)
+    {
+        XcutRead(C_readYieldMilliseconds);
+        XwaitStep(steps);
+    }
+}
+
+void XTCPKaltorClientConnection::XwaitStep(int& steps)
+{
+    constexpr int yields = 64, shortSteps = 40;
+    const int step = steps++;
+    if (step < yields)
+        std::this_thread::yield();
+    else if (step < yields + shortSteps)
+        std::this_thread::sleep_for(std::chrono::microseconds(125));
+    else
+        juce::Thread::sleep(C_writeWaitStepMilliseconds);
+}
+
+bool XTCPKaltorClientConnection::xendRead()
+{
+    {
+        const juce::ScopedLock socketGuard(socketLock);
+        readWaitingSince = 0;
+    }
+    if (!readCut.exchange(false))
+        return false;
+    // Its socket is shut down: the connection cannot go on, and the write that cut the read goes
+    // on a new one, which the pool connects only once this one is closed.
+    closedByCut = true;
+    XcloseConnection();
+    return true;
 }
 
 void XTCPKaltorClientConnection::xwakeUp()
@@ -364,10 +456,12 @@ void XTCPKaltorClientConnection::xnotifyCollected(const juce::Array<juce::Memory
 
 int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsigned int length, juce::MemoryBlock& reply,
                                                         unsigned int& replyLength, unsigned int waitMilliseconds,
-                                                        bool* unwritten)
+                                                        bool* unwritten, bool* cut)
 {
     if (unwritten != nullptr)
         *unwritten = false;
+    if (cut != nullptr)
+        *cut = false;
     if (asynchronous)
     {
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Trying to send message and get reply on "
@@ -378,9 +472,19 @@ int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsign
     juce::Array<juce::MemoryBlock> notifications;
     Exchange outcome;
     {
-        const juce::ScopedLock sl(sendLock);
+        if (XkindOf(data, length) == XExchangeKind::write)
+            xenterForWrite();
+        else
+            sendLock.enter();
+        const XEnteredLock held { sendLock };
         outcome = xexchange(data, length, reply, replyLength, waitMilliseconds, unwritten, notifications);
-        if (outcome == Exchange::unanswered)
+        if (xendRead())
+        {
+            // Given up for a write: no failure of the device's, and nothing to log.
+            if (cut != nullptr)
+                *cut = outcome != Exchange::replied;
+        }
+        else if (outcome == Exchange::unanswered)
         {
             XcloseConnection();
             XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Timeout on Read. Abort Read!");
@@ -405,7 +509,12 @@ bool XTCPKaltorClientConnection::XsendMessageAndTakeAnswer(const void* data, uns
     {
         const juce::ScopedLock sl(sendLock);
         outcome = xexchange(data, length, answer, answerLength, waitMilliseconds, unwritten, notifications);
-        if (outcome == Exchange::unanswered)
+        const bool cutForWrite = xendRead();
+        if (outcome == Exchange::unanswered && cutForWrite)
+        {
+            answerLength = 0; // given up for a write, which closed the connection
+        }
+        else if (outcome == Exchange::unanswered)
         {
             // Taken as the device's restart (it answers nothing it restarts for); an answer that
             // came later would be taken for the next request's reply on this connection.
@@ -427,11 +536,15 @@ XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const
                                                                           juce::Array<juce::MemoryBlock>& notifications)
 {
     replyLength = 0;
+    readCut = false;
+    replyComing = false;
     if (!active)
     {
         if (unwritten != nullptr)
             *unwritten = true;
-        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Connection already inactive. Waiting for cleanup");
+        // A connection closed for a write that cut its read is replaced by that write: no fault.
+        if (!closedByCut.load())
+            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Connection already inactive. Waiting for cleanup");
         return Exchange::failed;
     }
     // Dropped immediately before the write, under the same lock: nothing can be read between the
@@ -453,6 +566,12 @@ XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const
         return Exchange::failed;
     }
 
+    if (XkindOf(data, length) == XExchangeKind::read)
+    {
+        // From now on the read only waits: a write may cut it (XcutRead).
+        const juce::ScopedLock socketGuard(socketLock);
+        readWaitingSince = juce::jmax((juce::uint32) 1, juce::Time::getMillisecondCounter());
+    }
     int result = -1;
     try
     {
@@ -591,7 +710,10 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
             {
                 // The held bytes start with ESC: a frame has begun, and all of them are its own.
                 if (!frameBegun)
+                {
                     frameStart = now;
+                    replyComing = true; // a read whose reply comes is never cut
+                }
                 frameBegun = true;
                 const auto paced = std::chrono::milliseconds((long long) heldBytes * 1000 / C_minimumFramePace);
                 deadline = juce::jmax(deadline, frameStart + wait + paced);
@@ -631,8 +753,10 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
                                                                 (int) juce::jmin((long long) readStepMilliseconds, (long long) left));
             if (count < 0)
             {
-                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: Connection lost to "
-                                              + destinationText(deviceID, ipAddress, port));
+                // A read cut for a write ends here, by the shut-down of its own socket.
+                if (!readCut.load())
+                    XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: Connection lost to "
+                                                  + destinationText(deviceID, ipAddress, port));
                 heldBytes = 0;
                 scannedBytes = 0;
                 XcloseConnection();
@@ -720,8 +844,11 @@ void XTCPKaltorClientConnection::xrun()
         const juce::ScopedLock sl(sendLock);
         if (socket == nullptr)
         {
-            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->run: Not able to run background processing Thread on TCP port "
-                                          + juce::String(port));
+            // A connection closed before its thread came to run (a request held it until its
+            // reply wait ran out) has been logged for that already.
+            if (!connectedOnce)
+                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->run: Not able to run background processing Thread on TCP port "
+                                              + juce::String(port));
             return;
         }
         closed = false;

@@ -63,17 +63,46 @@ public:
         accord) arriving meanwhile goes to the listeners once the exchange has ended, and the wait
         goes on. Refused with -1 on an asynchronous connection. unwritten as for XsendMessage.
         Any thread. */
+    /** A write ("Set", "SetStr") waits for the connection without holding it up behind a read:
+        while the send lock is held by a read that has waited C_readYieldMilliseconds for its
+        reply, the read is cut (XcutRead). A read cut so ends at once with -1 and cut set (when
+        given), without a failure line; its connection is closed, and the write goes on a new one. */
     int XsendMessageAndGetReply(const void* data, unsigned int length, juce::MemoryBlock& reply,
-                                unsigned int& replyLength, unsigned int waitMilliseconds, bool* unwritten = nullptr);
+                                unsigned int& replyLength, unsigned int waitMilliseconds, bool* unwritten = nullptr,
+                                bool* cut = nullptr);
     /** Under the send lock: closed, inactive, socket closed and deleted. Any thread. */
     void XcloseConnection();
-    /** Ends the exchange waiting on the connection now, without its send lock: the socket is shut
-        down, so that the wait fails at once (and closes the connection). For a request the
-        device has been found to have dropped. Any thread. */
-    void XinterruptExchange() { xwakeUp(); }
+    /** The read waiting for its reply on the connection, when it has waited at least
+        waitedMilliseconds and no byte of its reply has come, is given up for a write: the socket
+        is shut down, so that its wait ends at once; the reader closes the connection, logs
+        nothing and tells its caller it was cut. True when a read was cut. Any thread, without
+        the send lock (the read holds it). */
+    bool XcutRead(juce::uint32 waitedMilliseconds);
     /** The connection has work of its own for its thread: frames to read (asynchronous) or
         keep-alives to send. A request connection without keep-alives needs none. */
     bool XneedsThread() const { return asynchronous || keepAliveMessage.getSize() > 0; }
+
+    /** What an exchange is to the device, told by its frame's command word: a read ("Get",
+        "GetStr", "GetFileInfo", "KeepAlive": it changes nothing on the device, so it can be cut
+        and asked again), a write ("Set", "SetStr": a touch, which a read never holds up), or
+        another request. */
+    enum class XExchangeKind
+    {
+        request,
+        read,
+        write
+    };
+    static XExchangeKind XkindOf(const void* frame, unsigned int length);
+    /** How long a read holds the connection before a write cuts it: a read the device answers at
+        once just finishes. */
+    static constexpr juce::uint32 C_readYieldMilliseconds = 200;
+    /** Step of a write's wait for a connection held by another exchange, once the first short
+        steps have passed. */
+    static constexpr int C_writeWaitStepMilliseconds = 5;
+    /** One step of a wait for something another thread ends soon (an exchange finishing its
+        reply, a write going): the first steps are short, as the other thread is at its end
+        nearly always, the later ones C_writeWaitStepMilliseconds. steps counts the steps taken. */
+    static void XwaitStep(int& steps);
 
     /** Adds a listener's gate unless it is there already; the connection shares it. */
     void XaddListener(ListenerGate* listener);
@@ -132,6 +161,8 @@ public:
     std::atomic<const void*> absenceOwner { nullptr };
     /** The pool's tick counts idle time: set from the latest caller of the pool's look-up. */
     std::atomic<bool> countIdle { false };
+    /** The constructor's connect went through (set before the connection is handed out). */
+    bool connectedOnce = false;
     /** Set when the connect failed and by XcloseConnection; ends the thread's loop. */
     std::atomic<bool> closed { true };
     /** Frames are read by the thread; no request/reply exchanges. */
@@ -178,6 +209,9 @@ private:
         are collected in notifications for the caller to hand on once the lock is released. */
     Exchange xexchange(const void* data, unsigned int length, juce::MemoryBlock& reply, unsigned int& replyLength,
                        unsigned int waitMilliseconds, bool* unwritten, juce::Array<juce::MemoryBlock>& notifications);
+    /** After an exchange, sendLock held: true when its read was cut (XcutRead), which closes the
+        connection; the read stands no longer waiting either way. */
+    bool xendRead();
     /** Hands collected frames to the listeners; no lock held. */
     void xnotifyCollected(const juce::Array<juce::MemoryBlock>& notifications);
     /** One write attempt of the frame from byte sent on, advancing sent by what the socket took.
@@ -212,8 +246,21 @@ private:
         deleted only with socketLock held as well. */
     std::unique_ptr<juce::StreamingSocket> socket;
     /** Guards the socket pointer against xwakeUp, which cannot wait for sendLock (an exchange
-        holds it for as long as its reply takes). */
+        holds it for as long as its reply takes), and readWaitingSince against XcutRead. */
     juce::CriticalSection socketLock;
+    /** Millisecond counter (never 0) when the read in progress had its frame written; 0 while no
+        read waits for its reply. Under socketLock. */
+    juce::uint32 readWaitingSince = 0;
+    /** A byte of the reply to the read in progress has come: it is not cut then. */
+    std::atomic<bool> replyComing { false };
+    /** The read in progress was cut for a write (XcutRead); cleared as each exchange starts. */
+    std::atomic<bool> readCut { false };
+    /** The connection was closed because its read was cut: a write that finds it so goes on a
+        new one without a line. */
+    std::atomic<bool> closedByCut { false };
+    /** Takes sendLock for a write: while another exchange holds it, a read among them that has
+        waited C_readYieldMilliseconds is cut. */
+    void xenterForWrite();
 
     /** The socket blocks in reads for at most one read step (set at connect); under sendLock. */
     bool blockingReads = false;

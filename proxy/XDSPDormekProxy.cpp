@@ -13,6 +13,7 @@
 #include "net/XKaltorMessage.h"
 #include "net/XKaltorService.h"
 #include "net/XRequestOutcome.h"
+#include "net/XTCPKaltorClientConnection.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 
@@ -233,13 +234,24 @@ bool XDSPDormekProxy::xDSPRead()
         return false;
     }
     juce::var value;
-    bool read = false;
+    for (;;)
     {
-        const juce::ScopedLock sending(sendLock);
-        read = xsendRead(device.get(), id, value);
+        bool read = false;
+        {
+            const juce::ScopedLock sending(sendLock);
+            XRequestOutcome::XclearCutForWrite();
+            read = xsendRead(device.get(), id, value);
+        }
+        if (read)
+            break;
+        if (!XRequestOutcome::XwasCutForWrite())
+            return false;
+        // Given up for a write before the device answered: this proxy's own write goes first
+        // (it waits for the send lock), another control's has held the device's reads back, and
+        // the read is asked again after it, still in its place in the device's line.
+        for (int steps = 0; XwriteAwaitsSendLock();)
+            XTCPKaltorClientConnection::XwaitStep(steps);
     }
-    if (!read)
-        return false;
     xapplyReadValue(value, true);
     return true;
 }
@@ -258,7 +270,8 @@ bool XDSPDormekProxy::xsendRead(XDeviceID* device, XDSPDormekParameterID* id, ju
                     juce::String text;
                     if (!XKaltorService::XsendCTLRead(device, id->controlString, id->XgenerateProxyKey(), text))
                     {
-                        XLogger::Xlog(XLOG_ERROR, id->processType == KALTOR_PROCESS_CTL
+                        if (!XRequestOutcome::XwasCutForWrite())
+                            XLogger::Xlog(XLOG_ERROR, id->processType == KALTOR_PROCESS_CTL
                                                       ? "XDSPDormekProxy->xDSPRead: Error sending Kaltor CLT read command"
                                                       : "XDSPDormekProxy->xDSPRead: Error sending Kaltor DSP_BIN read "
                                                         "command");
@@ -292,7 +305,8 @@ bool XDSPDormekProxy::xsendKaltorDSPRead(XDeviceID* device, XDSPDormekParameterI
     int read = 0;
     if (!XKaltorService::XsendDSPRead(device, id->controlString, id->XgenerateProxyKey(), read))
     {
-        XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPRead: Error sending Kaltor DSP read command");
+        if (!XRequestOutcome::XwasCutForWrite())
+            XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPRead: Error sending Kaltor DSP read command");
         return false;
     }
     value = read;
@@ -308,13 +322,21 @@ bool XDSPDormekProxy::xcanLookAtDevice()
 bool XDSPDormekProxy::xlookAtDevice()
 {
     auto device = xresolveDevice();
-    return device != nullptr && XKaltorService::XcheckDeviceAnswers(device.get());
+    if (device == nullptr)
+        return false;
+    // Whatever the device says next on any of its connections (a keep-alive reply, an update, a
+    // heartbeat) tells that it answers, should this one keep-alive not be answered.
+    XKaltorService::XawaitAnswerFrom(device->deviceID);
+    return XKaltorService::XcheckDeviceAnswers(device.get());
 }
 
-void XDSPDormekProxy::xgiveUpReadOnWay()
+void XDSPDormekProxy::xmakeWayForWrite()
 {
-    if (auto device = xresolveDevice())
-        XKaltorService::XgiveUpValueRead(device.get());
+    auto* id = XgetDormekParameterID();
+    if (id == nullptr || id->dspType != DORMEK_DSP_TYPE_KALTOR)
+        return;
+    if (auto device = XholdDeviceIDCache())
+        XKaltorService::XmakeWayForWrite(device.get());
 }
 
 bool XDSPDormekProxy::xsendBrivantaDSPWrite(XDeviceID* device, XDSPDormekParameterID* id, int value)

@@ -92,10 +92,10 @@ protected:
     static bool xsendBrivantaDSPRead(XDeviceID* device, XDSPDormekParameterID* id, int& value);
 
     /** A Kaltor parameter's device is looked at with the keep-alive on its control connection,
-        and its read waiting for a reply is given up on the device's connection of value reads. */
+        and a read of it that holds a write up is cut there (XKaltorService::XmakeWayForWrite). */
     bool xcanLookAtDevice() override;
     bool xlookAtDevice() override;
-    void xgiveUpReadOnWay() override;
+    void xmakeWayForWrite() override;
 
     /** Hands the (un)subscription of the control string to the manager's sender (when the device
         is known) and calls the listeners, last first. */

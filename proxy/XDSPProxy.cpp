@@ -9,6 +9,7 @@
 #include "ids/XDeviceID.h"
 #include "core/XLogger.h"
 #include "net/XRequestOutcome.h"
+#include "net/XTCPKaltorClientConnection.h"
 #include "net/XWireMoment.h"
 #include "proxy/XOwedWriteWatch.h"
 #include "proxy/XProxyProcessorPool.h"
@@ -269,7 +270,7 @@ bool XDSPProxy::XsetProxyOnlineStatus(bool online)
     }
     if (online && XOwedWriteWatch::C_readsUnsettled.load() > 0)
         if (auto watch = XgetOwedWriteWatch())
-            watch->XlookAtReads();
+            watch->XnoteDeviceAnswers();
     return true;
 }
 
@@ -510,11 +511,13 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
         xwaitWriteGap();
         XWriteOutcome outcome = C_writeSent;
         {
-            // A read of this proxy on the wire is waited for; the value taken after that wait is
-            // the newest, and the spacing counts from the moment this write goes.
+            // A read of this proxy on the wire is waited for (where the leaf can, it is cut once
+            // it has waited a moment: xmakeWayForWrite); the value taken after that wait is the
+            // newest, and the spacing counts from the moment this write goes.
             // Where the leaf's frame can be built again, the value and the spacing are taken once
             // more when the frame goes on the wire, after any wait for the device's connection.
-            const juce::ScopedLock sending(sendLock);
+            xenterSendLockForWrite(sendLock);
+            const XEnteredSendLock sending { sendLock };
             juce::var value;
             {
                 const juce::ScopedLock sl(valueLock);
@@ -569,6 +572,21 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
         if (!xendSend())
             return allSent;
     }
+}
+
+void XDSPProxy::xenterSendLockForWrite(juce::CriticalSection& sendLock)
+{
+    if (sendLock.tryEnter())
+        return;
+    // A read of this proxy holds it, waiting for its reply: cut once it has waited a moment, it
+    // waits for this write before it is asked again (XwriteAwaitsSendLock).
+    ++writesAwaitingSendLock;
+    for (int steps = 0; !sendLock.tryEnter();)
+    {
+        xmakeWayForWrite();
+        XTCPKaltorClientConnection::XwaitStep(steps);
+    }
+    --writesAwaitingSendLock;
 }
 
 bool XDSPProxy::xendSend()

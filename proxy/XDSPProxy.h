@@ -225,16 +225,20 @@ protected:
     std::atomic<bool> writeOwed { false };
     /** Reads started by the device watch's line and not yet ended. */
     std::atomic<int> linedReads { 0 };
-    /** Millisecond counter when the last read of the line started (stamped by the watch). */
-    std::atomic<juce::uint32> linedReadStartedAt { 0 };
 
-    /** The device's reads can be looked after (the leaf has a look and gives up a read): a read
-        not answered is owed and asked again once the device answers. The base has none. */
+    /** The device's reads can be looked after (the leaf has a look at the device): a read not
+        answered in its whole reply wait is owed and asked again once the device answers. The
+        base has none. */
     virtual bool xcanLookAtDevice() { return false; }
     /** A request the device answers at once, sent now (pooled worker): true when it answered. */
     virtual bool xlookAtDevice() { return false; }
-    /** The read of the device waiting for its reply fails now (the device dropped it). */
-    virtual void xgiveUpReadOnWay() {}
+    /** A write of this proxy waits for its send lock, held by a read of it: a leaf whose reads can
+        be cut for a write cuts it here once it has waited a moment. Called in steps while the
+        write waits. The base cuts nothing: the write waits for the read. */
+    virtual void xmakeWayForWrite() {}
+    /** A write of this proxy waits for the send lock (xenterSendLockForWrite): a read of it that
+        was cut lets it go first. */
+    bool XwriteAwaitsSendLock() const { return writesAwaitingSendLock.load() > 0; }
     /** Signalled by a write request; cuts the writer's after-write pause short. */
     juce::WaitableEvent newerValue;
 
@@ -248,6 +252,17 @@ private:
     friend class XOwedWriteWatch;
 
     static bool xrefuseProcessRemoteCommand();
+    /** Enters the leaf's send lock for a write: at once when free, else in steps, making way
+        (xmakeWayForWrite) while a read of this proxy holds it. */
+    void xenterSendLockForWrite(juce::CriticalSection& sendLock);
+    /** Leaves a send lock entered by xenterSendLockForWrite at the end of the scope. */
+    struct XEnteredSendLock
+    {
+        juce::CriticalSection& lock;
+        ~XEnteredSendLock() { lock.exit(); }
+    };
+    /** Writes waiting in xenterSendLockForWrite. */
+    std::atomic<int> writesAwaitingSendLock { 0 };
     /** The device watch's read line starts this proxy's read: true when a worker took it. */
     bool xstartLinedRead();
     /** The device watch's look at the device (command 102): true when a worker took it. */

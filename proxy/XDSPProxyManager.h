@@ -125,6 +125,8 @@ public:
 
     // ------------------------------------------------------------------ XKaltorDSPServiceListener
     void XDSPKaltorDataUpdated(long long deviceKey, long long proxyKey, juce::String& value) override;
+    /** The device was heard after its reads asked for it (XOwedWriteWatch::XnoteDeviceAnswers). */
+    void XDSPKaltorDeviceAnswered(long long deviceKey) override;
     /** Fills the list with copies of the device's subscribed control strings, owned by the manager
         in a store of the calling thread, kept until that thread's next request. Prefer
         XObtainStartupSubscriptionTexts, which gives plain copies. */
@@ -162,9 +164,6 @@ public:
         owed write of the device is sent unless some of its owed writes go already; once one
         reaches the device, the others go (XOwedWriteWatch). Number of writes started. */
     int XretryOwedWrites();
-    /** The tick's look at the devices whose reads wait long for a reply or for the device to
-        answer again (XOwedWriteWatch::XlookAtReads), while some do. */
-    void XlookAtWaitingReads();
     /** The watch of the device's owed writes; null for a device without proxies. */
     std::shared_ptr<XOwedWriteWatch> XgetOwedWriteWatch(long long deviceKey);
     /** Hands one "Subscribe" or "Unsubscribe" of the targets on the device's update connection to

@@ -107,8 +107,6 @@ void XDSPProxyManager::XtimerCallback()
         XcleanupUnheldProxies();
     if (XDSPProxy::C_owedWriteCount.load() > 0)
         XretryOwedWrites();
-    if (XOwedWriteWatch::C_readsUnsettled.load() > 0)
-        XlookAtWaitingReads();
     if (periodicReadEnabled.load() && XSystemSetting::C_classInitialized
         && XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead > 0)
     {
@@ -218,17 +216,10 @@ int XDSPProxyManager::XretryOwedWrites()
     return started;
 }
 
-void XDSPProxyManager::XlookAtWaitingReads()
+void XDSPProxyManager::XDSPKaltorDeviceAnswered(long long deviceKey)
 {
-    // Outside the lock: a look holds the proxy it goes through.
-    std::vector<std::shared_ptr<XOwedWriteWatch>> watches;
-    {
-        const juce::ScopedLock sl(managerLock);
-        for (juce::HashMap<juce::int64, XDeviceProxies*>::Iterator device(devices); device.next();)
-            watches.push_back(device.getValue()->owedWrites);
-    }
-    for (auto& watch : watches)
-        watch->XlookAtReads();
+    if (auto watch = XgetOwedWriteWatch(deviceKey))
+        watch->XnoteDeviceAnswers();
 }
 
 std::shared_ptr<XOwedWriteWatch> XDSPProxyManager::XgetOwedWriteWatch(long long deviceKey)

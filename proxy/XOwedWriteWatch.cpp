@@ -31,15 +31,6 @@ void XOwedWriteWatch::Xclose()
     xletGo(held);
 }
 
-namespace
-{
-/** a came at or before b on the millisecond counter (which wraps). */
-bool notAfter(juce::uint32 a, juce::uint32 b)
-{
-    return (juce::int32) (b - a) >= 0;
-}
-} // namespace
-
 void XOwedWriteWatch::XqueueRead(XDSPProxy* proxy)
 {
     {
@@ -76,8 +67,6 @@ void XOwedWriteWatch::xstartReads()
                 return;
             next = readLine.front();
             readLine.pop_front();
-            // Stamped here, under the lock: whatever looks at the reads on their way sees its start.
-            next.proxy->linedReadStartedAt = juce::Time::getMillisecondCounter();
             readsOnWay.push_back(next);
             xupdateUnsettledLocked();
         }
@@ -100,6 +89,7 @@ void XOwedWriteWatch::xstartReads()
 
 void XOwedWriteWatch::XreadEnded(XDSPProxy* proxy, XReadEnd end)
 {
+    XDSPProxy* scout = nullptr;
     {
         const std::lock_guard<std::mutex> guard(lock);
         std::optional<XLinedRead> ended;
@@ -112,93 +102,56 @@ void XOwedWriteWatch::XreadEnded(XDSPProxy* proxy, XReadEnd end)
             }
         if (!closed && end != XReadEnd::unanswered)
             readsHeld = false; // the device answers
-        else if (!closed && ended.has_value())
+        else if (!closed && ended.has_value() && proxy->xcanLookAtDevice())
         {
-            // Asked again in its turn: at once where the device has answered since the read went
-            // (it was given up), else once the device answers again. A kind without a look cannot
-            // tell when that is: its read is dropped, as a failed read is.
-            const bool givenUp = readsGivenUpAt != 0 && notAfter(proxy->linedReadStartedAt.load(), readsGivenUpAt);
-            if (givenUp || proxy->xcanLookAtDevice())
+            // Not answered in its whole reply wait: owed, asked again in its turn once the
+            // device is heard answering. The line waits with it at no cost; one look, once, asks
+            // the device whether it answers at all. A kind without a look cannot tell when that
+            // is: its read is dropped, as a failed read is.
+            xlineUpLocked(proxy, ended->asked);
+            readsHeld = true;
+            if (!looking)
             {
-                xlineUpLocked(proxy, ended->asked);
-                readsHeld = readsHeld || !givenUp;
+                looking = true;
+                scout = proxy;
+                scout->XholdForCommand();
             }
         }
         xupdateUnsettledLocked();
     }
+    if (scout != nullptr)
+    {
+        const bool started = scout->xstartLook();
+        scout->XreleaseAfterCommand();
+        if (!started)
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            looking = false;
+        }
+    }
     xstartReads();
 }
 
-void XOwedWriteWatch::xnoteAnswered(juce::uint32 cutOff)
+void XOwedWriteWatch::XnoteDeviceAnswers()
 {
-    XDSPProxy* stale = nullptr;
     {
         const std::lock_guard<std::mutex> guard(lock);
-        if (closed)
+        if (closed || !readsHeld)
             return;
         readsHeld = false;
-        for (auto& on : readsOnWay)
-            if (notAfter(on.proxy->linedReadStartedAt.load(), cutOff))
-            {
-                // Held by its worker while it is on its way, which ends it under this lock.
-                stale = on.proxy;
-                stale->XholdForCommand();
-                readsGivenUpAt = juce::Time::getMillisecondCounter();
-                if (readsGivenUpAt == 0)
-                    readsGivenUpAt = 1;
-                break;
-            }
         xupdateUnsettledLocked();
     }
-    if (stale != nullptr)
-    {
-        // The device answers what came after it: it dropped that read, which fails now and goes
-        // again.
-        stale->xgiveUpReadOnWay();
-        stale->XreleaseAfterCommand();
-    }
     xstartReads();
-}
-
-void XOwedWriteWatch::XlookAtReads()
-{
-    XDSPProxy* scout = nullptr;
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        if (closed || looking)
-            return;
-        const auto now = juce::Time::getMillisecondCounter();
-        bool waited = readsHeld;
-        for (auto& on : readsOnWay)
-            waited = waited || now - on.proxy->linedReadStartedAt.load() >= (juce::uint32) C_readPatienceMilliseconds;
-        if (!waited)
-            return;
-        scout = !readLine.empty() ? readLine.front().proxy : !readsOnWay.empty() ? readsOnWay.front().proxy : nullptr;
-        if (scout == nullptr || !scout->xcanLookAtDevice())
-            return;
-        scout->XholdForCommand();
-        looking = true;
-        lookStartedAt = now;
-    }
-    const bool started = scout->xstartLook();
-    scout->XreleaseAfterCommand();
-    if (!started)
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        looking = false;
-    }
 }
 
 void XOwedWriteWatch::XlookEnded(bool answered)
 {
-    juce::uint32 cutOff = 0;
     {
         const std::lock_guard<std::mutex> guard(lock);
         looking = false;
-        cutOff = lookStartedAt;
     }
     if (answered)
-        xnoteAnswered(cutOff);
+        XnoteDeviceAnswers();
 }
 
 void XOwedWriteWatch::xupdateUnsettledLocked()
@@ -283,9 +236,9 @@ void XOwedWriteWatch::XnoteReached()
         XLogger::Xlog(XLOG_ERROR, "XOwedWriteWatch: " + xdeviceText() + " is reached again; the "
                                       + juce::String(owed) + " writes owed to it go now");
     xstartWaiting();
-    // The device answers: a read that has waited longer than its patience meanwhile was dropped.
+    // The device answers: the reads it left unanswered go again.
     if (unsettled.load())
-        xnoteAnswered(juce::Time::getMillisecondCounter() - (juce::uint32) C_readPatienceMilliseconds);
+        XnoteDeviceAnswers();
 }
 
 void XOwedWriteWatch::XwriterEnded()

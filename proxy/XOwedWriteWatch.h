@@ -9,9 +9,11 @@
 // online) sends one owed write as the device's one look, at most one at a time. When a write
 // reaches the device, the owed writes go, each its newest value once, through a few writers at a
 // time. The absence and the return are logged once each, with the owed count.
-// The device's reads go one at a time, in the order asked. A read the device leaves unanswered is
-// owed, and the others wait with it at no cost, until the device answers something (a read, a
-// write, the tick's look at it); a read it dropped while it answers what came after is given up.
+// The device's reads go one at a time, in the order asked, on its connection after its writes (a
+// write cuts a read that holds it up, and the read is asked again after it). A read the device
+// leaves unanswered for its whole reply wait is owed, and the others wait with it at no cost, until
+// the device is heard answering (a read, a write, one look at it, a frame it sends, its proxy back
+// online); then they go again, once.
 // Threads: the message thread (tick, touches), pooled writers, service threads (online status).
 // The watch's lock is innermost but for the manager's lock (taken to find the owed proxies); no
 // proxy is started or let go while it is held.
@@ -86,37 +88,31 @@ public:
         refused,   ///< the device answered, but not with the value: the read is not asked again
         unanswered ///< no reply in time, or the device could not be reached: the read is owed
     };
-    /** A read this watch started has ended. An unanswered read is lined up again in the order
-        asked; the device's line then waits (at no cost) for a sign that it answers again: a reply
-        to a read, a write answered, a look answered (XlookAtReads). The next reads start. */
+    /** A read this watch started has ended. A read of a kind with a look, unanswered in its
+        whole reply wait, is lined up again in the order asked; the device's line then waits (at
+        no cost) for a sign that it answers again (XnoteDeviceAnswers), and one look (a request
+        it answers at once, on a pooled worker) asks it once. The next reads start. */
     void XreadEnded(XDSPProxy* proxy, XReadEnd end);
-    /** The network tick: while a read of the device has waited C_readPatienceMilliseconds for its
-        reply, or its line waits for the device to answer, one look at the device (a request it
-        answers at once, on a pooled worker, one at a time). Answered, the reads sent before it
-        that are still unanswered are given up and go again, first the owed ones. Also a proxy of
-        the device back online (its heartbeats heard again). Any thread. */
-    void XlookAtReads();
-    /** A look started by XlookAtReads has ended. */
+    /** The device answers (a write answered, the look answered, a frame heard from it, a proxy of
+        it back online): the reads it left unanswered go again, in their order. Any thread. */
+    void XnoteDeviceAnswers();
+    /** The look started by XreadEnded has ended. */
     void XlookEnded(bool answered);
     /** Reads started by the watch that have not ended, and reads waiting in its line. */
     int XgetReadsGoing() const;
     int XgetReadsWaiting() const;
 
-    /** Watches whose reads go or wait for their device to answer: the tick looks at reads only
-        while it is above 0. */
+    /** Watches whose reads go or wait for their device to answer: signs of a device's answers are
+        passed on only while it is above 0. */
     static std::atomic<int> C_readsUnsettled;
 
     /** Writers of owed values at once, once their devices are reached again: shared by the
         devices whose owed writes go at the same time, each at least C_leastWritersAtOnce. */
     static constexpr int C_writersAtOnce = 16;
     static constexpr int C_leastWritersAtOnce = 2;
-    /** Reads of one device at once: they go one at a time on the device's connection of value
-        reads anyway, which costs the device one thread more while it is used. */
+    /** Reads of one device at once: they go one at a time on the device's control connection
+        anyway, and each holds a pooled thread while it waits. */
     static constexpr int C_readsAtOnce = 1;
-    /** How long a read waits for its reply before the device is looked at, and before a device
-        that answers what was sent after it has the read given up. A device that takes longer to
-        answer a read than to answer a look keeps the reply wait of its requests. */
-    static constexpr int C_readPatienceMilliseconds = 5000;
 
 private:
     /** Under lock: the next proxy to start (held), or null. With none waiting, the owed proxies
@@ -136,9 +132,6 @@ private:
     };
     /** Under lock: the read joins the line (held) in the order asked, unless its proxy waits there. */
     void xlineUpLocked(XDSPProxy* proxy, juce::uint64 asked);
-    /** The device answered something: reads sent before cutOff (millisecond counter) and still
-        unanswered are given up, and the line goes on (no lock held). */
-    void xnoteAnswered(juce::uint32 cutOff);
     /** Under lock: C_readsUnsettled follows what this watch's reads wait for. */
     void xupdateUnsettledLocked();
     /** Under lock: the device's owed writes go now (or no longer), counted in C_devicesReleasing. */
@@ -172,13 +165,10 @@ private:
     std::deque<XLinedRead> readLine;
     std::vector<XLinedRead> readsOnWay;
     juce::uint64 readsAsked = 0;
-    /** Guarded by lock: the device left its last read unanswered; the line waits for its answer. */
+    /** Guarded by lock: the device left its last read unanswered; the line waits for its answer.
+        looking: the one look at it goes. */
     bool readsHeld = false;
-    /** Guarded by lock: when reads sent before it were last given up (millisecond counter; 0:
-        never); a read that fails having started before it goes again at once. */
-    juce::uint32 readsGivenUpAt = 0;
     bool looking = false;
-    juce::uint32 lookStartedAt = 0;
     /** Written under lock: reads of the device go or wait for it to answer (C_readsUnsettled). */
     std::atomic<bool> unsettled { false };
 

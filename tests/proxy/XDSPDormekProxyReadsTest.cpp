@@ -1,10 +1,14 @@
-// The Dormek value proxy's reads of Kaltor devices that accept connections and answer nothing for a
-// while (a device still starting, half up), then answer: the controls of a page shown meanwhile
-// are read once the device answers, and a touch made then reaches it at once.
+// The Dormek value proxy's reads of Kaltor devices: devices that accept connections and answer
+// nothing for a while (a device still starting, half up), then answer, whose controls of a page
+// shown meanwhile are read once the device answers, a touch made then reaching it at once; a
+// device that is slow to read; a device that takes only the connections a device is given; a
+// multiple read a device leaves waiting. Reads never hold a touch up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -80,9 +84,11 @@ TEST_F(DormekValueProxyKaltorHalfUp, ADeviceThatAnsweredNoReadHoldsNoTouchOnceIt
 {
     // A page with 20 controls of each device is shown as the design starts, while one device is
     // silent for 30 s, another for 2 minutes, and a third for 30 s that nobody touches (the rows
-    // run side by side). Once each answers: a touch made then reaches it within 2 s, and every
-    // control of it is read within 5 s (the reads whose wait ran out while it was silent are asked
-    // again), touched or not. The network tick runs once a second throughout.
+    // run side by side). Once each answers: a touch made then reaches it within 2 s (it cuts the
+    // read that waits, or finds the reads held), and every control of it is read within 5 s (the
+    // reads whose wait ran out while it was silent are asked again). The untouched device keeps
+    // the first read's whole reply wait: it showed nothing of dropping it; its controls are read
+    // within 5 s of that wait's end. The network tick runs once a second throughout.
     struct Row
     {
         std::chrono::seconds silence;
@@ -121,6 +127,7 @@ TEST_F(DormekValueProxyKaltorHalfUp, ADeviceThatAnsweredNoReadHoldsNoTouchOnceIt
         }
     }
     // The page shows: each control asks for its value.
+    const auto shownAt = Clock::now();
     for (auto& entry : devices)
         for (auto* proxy : entry.proxies)
             proxy->XreadProxyDSPValueFromNetwork();
@@ -177,8 +184,11 @@ TEST_F(DormekValueProxyKaltorHalfUp, ADeviceThatAnsweredNoReadHoldsNoTouchOnceIt
                 EXPECT_LE(millisecondsFrom(answersFrom, *set), 2000.0) << "the touch reached the device late";
         }
         EXPECT_TRUE(entry.allRead.has_value()) << "a control was never read";
+        const auto readFrom = entry.touches ? answersFrom
+                                            : std::max(answersFrom, shownAt + std::chrono::milliseconds(
+                                                                                  XTCPKaltorClient::C_replyMilliseconds));
         if (entry.allRead.has_value())
-            EXPECT_LE(millisecondsFrom(answersFrom, *entry.allRead), 5000.0) << "the controls were read late";
+            EXPECT_LE(millisecondsFrom(readFrom, *entry.allRead), 5000.0) << "the controls were read late";
         for (int i = 0; i < C_controls; ++i)
             if (i != C_touched || !entry.touches)
                 EXPECT_EQ((int) entry.proxies[(size_t) i]->XgetCachedValue(), 100 + i) << i;
@@ -190,6 +200,379 @@ TEST_F(DormekValueProxyKaltorHalfUp, ADeviceThatAnsweredNoReadHoldsNoTouchOnceIt
         EXPECT_TRUE(waitFor([&] { return entry.device->firstSetOf(target).has_value(); }, 2000));
         EXPECT_TRUE(waitIdle(entry.proxies[C_touched + 1]));
     }
+    for (auto& entry : devices)
+        for (auto* proxy : entry.proxies)
+            proxy->XdecreaseUseCount();
+}
+
+namespace
+{
+/** A Kaltor device on loopback whose every read takes its time (the device's own work: a read of
+    the nth target of the list takes readSeconds[n]), while keep-alives and writes are answered at
+    once. Stamps each Set and counts the Gets of each target. */
+struct SlowReadingKaltorDevice
+{
+    SlowReadingKaltorDevice(long long deviceKey, std::vector<std::string> readTargets, std::vector<int> readSeconds)
+        : answers(deviceKey), targets(std::move(readTargets)), seconds(std::move(readSeconds))
+    {
+        answers.control.setResponder([this](const std::string& frame) { return answer(frame); });
+        answers.announce();
+    }
+    ~SlowReadingKaltorDevice() { stop(); }
+
+    std::string answer(const std::string& frame)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        if (frame.rfind("\x1bSet ", 0) == 0)
+            sets.push_back({ Clock::now(), frame });
+        if (frame.rfind("\x1bGet ", 0) == 0)
+            for (size_t i = 0; i < targets.size(); ++i)
+                if (frame.find(" " + targets[i] + ":") != std::string::npos)
+                {
+                    ++gets[targets[i]];
+                    lastGet = Clock::now();
+                    // Working on the read; a stop of the test ends the work early.
+                    stopped.wait_for(guard, std::chrono::seconds(seconds[i]), [this] { return stopping; });
+                }
+        guard.unlock();
+        return answers.answer(frame);
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+        }
+        stopped.notify_all();
+    }
+
+    int getsOf(const std::string& target)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return gets[target];
+    }
+    std::optional<Clock::time_point> lastGetAt()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return lastGet;
+    }
+    std::optional<Clock::time_point> firstSetOf(const std::string& target)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (auto& set : sets)
+            if (set.second.find(" " + target + ":") != std::string::npos)
+                return set.first;
+        return std::nullopt;
+    }
+
+    KaltorValueDevice answers;
+    const std::vector<std::string> targets;
+    const std::vector<int> seconds;
+    std::mutex lock;
+    std::condition_variable stopped;
+    bool stopping = false;
+    std::map<std::string, int> gets;
+    std::optional<Clock::time_point> lastGet;
+    std::vector<std::pair<Clock::time_point, std::string>> sets;
+};
+
+class DormekValueProxyKaltorReads : public ::testing::Test
+{
+protected:
+    XTestAppFolder folder;
+    XTestLogCapture log;
+    KaltorValueNetwork network;
+};
+
+/** The device's record as the panel knows it (its control and update ports on loopback). */
+std::unique_ptr<XKaltorDeviceID> recordOf(KaltorValueDevice& device)
+{
+    auto record = std::make_unique<XKaltorDeviceID>();
+    record->deviceID = (uint64_t) device.key;
+    record->ipText = "127.0.0.1";
+    record->controlPort = (uint32_t) device.control.port;
+    record->updatePort = (uint32_t) device.update.port;
+    return record;
+}
+} // namespace
+
+TEST_F(DormekValueProxyKaltorReads, ASlowReaderHasEachValueReadWithOneGetAndATouchMeanwhileReachesItAtOnce)
+{
+    // Reads of 6, 7 and 8 s each: every read keeps its whole reply wait, and none is asked twice.
+    constexpr int C_read = 3;
+    std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+    std::vector<std::string> targets;
+    for (int i = 0; i <= C_read; ++i)
+    {
+        ids.push_back(kaltorParameter(0x0001000000007E11LL, i));
+        targets.push_back(ids.back()->controlString.toStdString());
+    }
+    SlowReadingKaltorDevice device(0x0001000000007E11LL, { targets[0], targets[1], targets[2] }, { 6, 7, 8 });
+    std::vector<XDSPDormekProxy*> proxies;
+    for (int i = 0; i <= C_read; ++i)
+    {
+        device.answers.setValue(targets[(size_t) i], std::to_string(100 + i));
+        proxies.push_back(holdValueProxy<XDSPDormekProxy>(*network.manager, device.answers.key, *ids[(size_t) i]));
+        ASSERT_NE(proxies.back(), nullptr);
+    }
+    auto shows = [&](int i, int value) { return proxies[(size_t) i]->XhasValue() && (int) proxies[(size_t) i]->XgetCachedValue() == value; };
+
+    for (int i = 0; i < C_read; ++i)
+        proxies[(size_t) i]->XreadProxyDSPValueFromNetwork();
+    EXPECT_TRUE(waitFor([&] { return shows(0, 100) && shows(1, 101) && shows(2, 102); }, 30000));
+    for (int i = 0; i < C_read; ++i)
+        EXPECT_EQ(device.getsOf(targets[(size_t) i]), 1) << "read " << i << " was asked again";
+    EXPECT_EQ(device.answers.control.connections(), 1) << "the control connection was replaced";
+
+    // The user's next step: the page is shown again after the device changed two values, and a
+    // control is touched while the first read waits. The touch reaches the device at once; the
+    // read it cut is asked again after it, and the screen shows what the device holds.
+    device.answers.setValue(targets[0], "200");
+    device.answers.setValue(targets[1], "201");
+    const auto before = *device.lastGetAt();
+    proxies[0]->XreadProxyDSPValueFromNetwork();
+    proxies[1]->XreadProxyDSPValueFromNetwork();
+    ASSERT_TRUE(waitFor([&] { return *device.lastGetAt() > before; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return Clock::now() - *device.lastGetAt() >= std::chrono::seconds(1); }, 3000));
+    juce::var touched(77);
+    const auto touchedAt = Clock::now();
+    proxies[C_read]->XupdateNetwork(touched, false);
+    ASSERT_TRUE(waitFor([&] { return device.firstSetOf(targets[C_read]).has_value(); }, 5000));
+    EXPECT_LE(millisecondsFrom(touchedAt, *device.firstSetOf(targets[C_read])), 500.0) << "the touch reached the device late";
+    EXPECT_TRUE(waitIdle(proxies[C_read]));
+    EXPECT_TRUE(waitFor([&] { return shows(0, 200) && shows(1, 201); }, 30000));
+    EXPECT_EQ(device.getsOf(targets[0]), 3) << "the read cut for the touch is asked again once";
+    EXPECT_EQ(device.getsOf(targets[1]), 2);
+    EXPECT_EQ((int) proxies[C_read]->XgetCachedValue(), 77);
+    // A read given up for a write is no failure of the device's.
+    for (const char* line : { "Timeout on Read", "Connection lost", "Error sending Kaltor DSP read command",
+                              "Connection already inactive" })
+        EXPECT_EQ(log.count(line), 0) << line;
+
+    device.stop();
+    for (auto* proxy : proxies)
+        proxy->XdecreaseUseCount();
+}
+
+TEST_F(DormekValueProxyKaltorReads, ADeviceThatTakesOnlyItsControlAndUpdateConnectionsHasEveryReadWriteAndUpdateGoThrough)
+{
+    // The device resets any connect beyond the two a device is given: control and update.
+    constexpr int C_controls = 33;
+    KaltorValueDevice device(0x0001000000007E21LL);
+    auto admit = [&] { return device.control.openConnections() + device.update.openConnections() < 2; };
+    device.control.setAdmission(admit);
+    device.update.setAdmission(admit);
+    device.announce();
+    std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+    std::vector<XDSPDormekProxy*> proxies;
+    for (int i = 0; i < C_controls; ++i)
+    {
+        ids.push_back(kaltorParameter(device.key, i));
+        device.setValue(ids.back()->controlString.toStdString(), std::to_string(100 + i));
+        proxies.push_back(holdValueProxy<XDSPDormekProxy>(*network.manager, device.key, *ids.back()));
+        ASSERT_NE(proxies.back(), nullptr);
+    }
+    auto record = recordOf(device);
+    XKaltorService::XreconnectRemoteDeviceUpdateConnection(record.get());
+    ASSERT_TRUE(waitFor([&] { return device.update.connections() == 1; }, 5000));
+
+    // Reads, writes and an update, then a quiet while with the network tick running.
+    for (auto* proxy : proxies)
+        proxy->XreadProxyDSPValueFromNetwork();
+    EXPECT_TRUE(waitFor([&] {
+        for (int i = 0; i < C_controls; ++i)
+            if (!proxies[(size_t) i]->XhasValue() || (int) proxies[(size_t) i]->XgetCachedValue() != 100 + i)
+                return false;
+        return true;
+    }, 10000));
+    for (int i = 0; i < 5; ++i)
+    {
+        juce::var value(300 + i);
+        proxies[(size_t) i]->XupdateNetwork(value, false);
+    }
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_TRUE(waitFor([&] { return !device.framesOf(device.control, "Set", ids[(size_t) i]->controlString.toStdString()).empty(); }));
+        EXPECT_TRUE(waitIdle(proxies[(size_t) i]));
+    }
+    device.update.push(kaltor_wire::numericFrame("Update", { { ids[10]->controlString.toStdString(), "555" } }));
+    EXPECT_TRUE(waitFor([&] { return (int) proxies[10]->XgetCachedValue() == 555; }));
+    // The network tick's own watchdog line (no message loop runs in the test) is not the device's.
+    auto deviceLines = [&] {
+        juce::StringArray lines;
+        for (auto& line : log.lines())
+            if (!line.contains("Detected failed timer"))
+                lines.add(line);
+        return lines;
+    };
+    const int linesBefore = deviceLines().size();
+    const auto quietUntil = Clock::now() + std::chrono::seconds(6);
+    auto nextTick = Clock::now();
+    waitFor([&] {
+        if (Clock::now() >= nextTick)
+        {
+            network.manager->XtimerCallback();
+            nextTick += std::chrono::seconds(1);
+        }
+        return Clock::now() >= quietUntil;
+    }, 10000);
+    const auto after = deviceLines();
+    EXPECT_EQ(after.size(), linesBefore) << after.joinIntoString("\n");
+
+    EXPECT_EQ(device.control.resets() + device.update.resets(), 0);
+    EXPECT_EQ(device.control.connections(), 1);
+    EXPECT_EQ(device.update.connections(), 1);
+    for (auto* proxy : proxies)
+        proxy->XdecreaseUseCount();
+}
+
+TEST_F(DormekValueProxyKaltorReads, AMultipleReadTheDeviceLeftWaitingHoldsNoTouchAndIsAskedAgainAfterIt)
+{
+    // The reads of a device just back (restarted, or a design just run) go in one multi-segment
+    // Get on the control connection; the device drops the first and answers the rest.
+    constexpr int C_controls = 5;
+    KaltorValueDevice device(0x0001000000007E31LL);
+    std::mutex lock;
+    std::vector<std::pair<Clock::time_point, std::string>> frames;
+    device.control.setResponder([&](const std::string& frame) {
+        const bool get = frame.rfind("\x1bGet ", 0) == 0;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            frames.push_back({ Clock::now(), frame });
+            if (get && device.framesOf(device.control, "Get").size() == 1)
+                return std::string();
+        }
+        if (!get)
+            return device.answer(frame);
+        // Every target asked for, with its value.
+        XKaltorWireSegments asked, answered;
+        const auto blank = frame.find(' ');
+        XsplitKaltorSegments(frame.substr(blank + 1, frame.size() - blank - 2), asked);
+        std::lock_guard<std::mutex> guard(device.lock);
+        for (auto& segment : asked)
+            answered.push_back({ segment.first, device.values[segment.first] });
+        return kaltor_wire::numericFrame("Ok", answered);
+    });
+    device.announce();
+    std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+    std::vector<XDSPDormekProxy*> proxies;
+    juce::Array<XDSPParameterID*, juce::DummyCriticalSection, 0> list;
+    for (int i = 0; i < C_controls; ++i)
+    {
+        ids.push_back(kaltorParameter(device.key, i));
+        device.setValue(ids.back()->controlString.toStdString(), std::to_string(100 + i));
+        proxies.push_back(holdValueProxy<XDSPDormekProxy>(*network.manager, device.key, *ids.back()));
+        ASSERT_NE(proxies.back(), nullptr);
+        list.add(ids.back().get());
+    }
+    auto record = recordOf(device);
+    std::atomic<int> result { -1 };
+    std::thread reader([&] { result = XKaltorService::XsendDeviceDSPMultipleRead(record.get(), list) ? 1 : 0; });
+    ASSERT_TRUE(waitFor([&] { return device.framesOf(device.control, "Get").size() == 1; }, 5000));
+    const auto getAt = Clock::now();
+    ASSERT_TRUE(waitFor([&] { return Clock::now() - getAt >= std::chrono::seconds(1); }, 3000));
+
+    juce::var touched(77);
+    const auto touchedAt = Clock::now();
+    proxies[0]->XupdateNetwork(touched, false);
+    const auto target = ids[0]->controlString.toStdString();
+    ASSERT_TRUE(waitFor([&] { return !device.framesOf(device.control, "Set", target).empty(); }, 5000));
+    std::optional<Clock::time_point> setAt;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (auto& frame : frames)
+            if (!setAt && frame.second.rfind("\x1bSet ", 0) == 0)
+                setAt = frame.first;
+    }
+    EXPECT_LE(millisecondsFrom(touchedAt, *setAt), 500.0) << "the touch reached the device late";
+    EXPECT_TRUE(waitFor([&] { return result.load() >= 0; }, 5000)) << "the multiple read was not asked again";
+    reader.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(device.framesOf(device.control, "Get").size(), 2u);
+    EXPECT_TRUE(waitIdle(proxies[0]));
+    for (int i = 1; i < C_controls; ++i)
+        EXPECT_EQ((int) proxies[(size_t) i]->XgetCachedValue(), 100 + i) << i;
+    // The user's next step: another touch goes at once.
+    juce::var again(78);
+    proxies[1]->XupdateNetwork(again, false);
+    EXPECT_TRUE(waitFor([&] { return !device.framesOf(device.control, "Set", ids[1]->controlString.toStdString()).empty(); }, 2000));
+    EXPECT_EQ(log.count("Timeout on Read"), 0);
+    for (auto* proxy : proxies)
+        proxy->XdecreaseUseCount();
+}
+
+TEST_F(DormekValueProxyKaltorReads, FiveDevicesWhoseReadsWaitAndFiveSwitchedOffLogAFewLinesAMinute)
+{
+    // Five devices answer keep-alives and writes but no read; five more were switched off after
+    // they were found. A page shows three controls of each, with the network tick once a second,
+    // for a minute and a bit: no line per control, no line per second, a few per reply wait.
+    constexpr int C_devices = 5, C_controls = 3;
+    struct Device
+    {
+        std::unique_ptr<KaltorValueDevice> device;
+        std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+        std::vector<XDSPDormekProxy*> proxies;
+    };
+    std::vector<Device> devices;
+    for (int d = 0; d < 2 * C_devices; ++d)
+    {
+        auto& entry = devices.emplace_back();
+        entry.device = std::make_unique<KaltorValueDevice>(0x0001000000007F00LL + d);
+        auto* values = entry.device.get();
+        values->control.setResponder([values](const std::string& frame) {
+            return frame.rfind("\x1bGet ", 0) == 0 ? std::string() : values->answer(frame);
+        });
+        values->announce();
+        for (int i = 0; i < C_controls; ++i)
+        {
+            entry.ids.push_back(kaltorParameter(values->key, i));
+            entry.proxies.push_back(holdValueProxy<XDSPDormekProxy>(*network.manager, values->key, *entry.ids.back()));
+            ASSERT_NE(entry.proxies.back(), nullptr);
+        }
+    }
+    // Switched off: nothing listens on their ports any more.
+    for (int d = C_devices; d < 2 * C_devices; ++d)
+        devices[(size_t) d].device.reset();
+
+    auto bytesLogged = [&] {
+        size_t bytes = 0;
+        for (auto& line : log.lines())
+            if (!line.contains("Detected failed timer")) // the test's missing message loop
+                bytes += (size_t) line.getNumBytesAsUTF8() + 1;
+        return bytes;
+    };
+    for (auto& entry : devices)
+        for (auto* proxy : entry.proxies)
+            proxy->XreadProxyDSPValueFromNetwork();
+    auto nextTick = Clock::now();
+    auto runFor = [&](std::chrono::seconds span) {
+        const auto until = Clock::now() + span;
+        waitFor([&] {
+            if (Clock::now() >= nextTick)
+            {
+                network.manager->XtimerCallback();
+                nextTick += std::chrono::seconds(1);
+            }
+            return Clock::now() >= until;
+        }, (int) std::chrono::milliseconds(span).count() + 5000);
+    };
+    // The switched-off devices' first refusals are logged once, as they are found; then a minute,
+    // in which each waiting device's read runs out of its reply wait once.
+    runFor(std::chrono::seconds(10));
+    const size_t before = bytesLogged();
+    runFor(std::chrono::seconds(60));
+    const size_t logged = bytesLogged() - before;
+    EXPECT_LE(logged, (size_t) 3072) << log.lines().joinIntoString("\n");
+    EXPECT_EQ(log.count("No answer from"), 0);
+
+    // The user's next step: a touch of a device whose read waits again reaches it at once.
+    auto& waiting = devices.front();
+    const auto target = waiting.ids[0]->controlString.toStdString();
+    juce::var value(9);
+    waiting.proxies[0]->XupdateNetwork(value, false);
+    EXPECT_TRUE(waitFor([&] { return !waiting.device->framesOf(waiting.device->control, "Set", target).empty(); }, 1000));
+    EXPECT_TRUE(waitIdle(waiting.proxies[0]));
     for (auto& entry : devices)
         for (auto* proxy : entry.proxies)
             proxy->XdecreaseUseCount();

@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -59,6 +60,35 @@ public:
         for (auto& client : open)
             ::close(client->socket);
         ::close(listener);
+    }
+
+    /** Decides on each connection accepted from now on whether the device takes it (true) or
+        resets it at once (false), as a device with a limit on connections does; counted in
+        resets(). Any thread. */
+    void setAdmission(std::function<bool()> admitNext)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        admit = std::move(admitNext);
+    }
+    int resets()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return refused;
+    }
+    /** Connections whose client has not closed its end: the device finds an end closed as it
+        accepts another, without waiting for the connection's reader. Any thread. */
+    int openConnections()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        int open = 0;
+        for (auto& client : clients)
+        {
+            char byte = 0;
+            const auto n = ::recv(client->socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (client->open && !(n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)))
+                ++open;
+        }
+        return open;
     }
 
     /** Replaces the responder; any thread. */
@@ -143,6 +173,21 @@ private:
                 xawaitReturn(guard);
                 continue;
             }
+            const bool taken = !admit || xadmitUnlocked(guard);
+            if (stopping)
+            {
+                ::close(socket);
+                return;
+            }
+            if (!taken)
+            {
+                // Reset, as a device does with a connection beyond its limit.
+                const linger reset { 1, 0 };
+                ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+                ::close(socket);
+                ++refused;
+                continue;
+            }
             const int on = 1;
             ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
             // The port can be listened on again while connections of before are winding down.
@@ -183,7 +228,19 @@ private:
         client.open = false;
     }
 
+    /** The admission is asked without lock: it may count this and other devices' connections. */
+    bool xadmitUnlocked(std::unique_lock<std::mutex>& guard)
+    {
+        auto decide = admit;
+        guard.unlock();
+        const bool taken = decide();
+        guard.lock();
+        return taken;
+    }
+
     std::mutex lock;
+    std::function<bool()> admit;
+    int refused = 0;
     Responder responder;
     std::vector<std::string> received;
     int accepted = 0;
