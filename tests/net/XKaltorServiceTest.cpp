@@ -553,10 +553,16 @@ TEST_F(KaltorService, ServersStoppedAgainAndAgainWhileClientsConnectCloseEveryUp
     updates.stop();
     controls.stop();
 
-    const int before = panel.count("update connected");
+    // The clients of the last round may still be coming in: the next one is known by its message.
     XLoopbackPeer next(service.updateServerPort);
     ASSERT_TRUE(next.connected);
-    ASSERT_TRUE(XwaitUntil([&] { return panel.count("update connected") == before + 1; }));
+    ASSERT_TRUE(next.send(ESC + "Set /Dev/Name:Next;/Int/TcpTest:" + CR));
+    EXPECT_TRUE(XwaitUntil([&] {
+        for (const auto& call : panel.calls())
+            if (call.rfind("update ", 0) == 0 && call.find("/Dev/Name") != std::string::npos)
+                return true;
+        return false;
+    }));
     XLoopbackPeer control(service.XgetControlServerPort());
     EXPECT_EQ(exchange(control, ESC + "Reset " + CR), ESC + "Ok " + CR);
 }
