@@ -16,7 +16,6 @@ constexpr int C_listenTries = 3;
 constexpr int C_listenBacklog = 128;
 constexpr int C_failedWaitPauseMilliseconds = 100;
 constexpr int C_writeWaitMilliseconds = 3000;
-constexpr int C_wakeConnectMilliseconds = 3000;
 
 void xlog(const juce::String& text)
 {
@@ -87,6 +86,11 @@ XTCPServer::~XTCPServer()
         processor->XrequestStop();
     for (auto* processor : remaining)
         XNetworkThread::XstopAndDelete(processor, C_processorStopMilliseconds);
+    // The socket's close connects to the port to end an accept in progress (none is: the thread
+    // has ended). Shut down first, the port refuses that connection at once rather than keeping it
+    // waiting its second behind a backlog that clients have filled.
+    if (listeningSocket != nullptr && listeningSocket->getRawSocketHandle() >= 0)
+        ::shutdown(listeningSocket->getRawSocketHandle(), SHUT_RDWR);
     listeningSocket.reset();
     if (registeredPort > 0)
         XPanelServiceGuard::XreleasePanelPort(registeredPort, false);
@@ -115,7 +119,12 @@ void XTCPServer::xrun()
         xlog("XTCPServer->run: Not able to run TCP Server Thread on port " + juce::String(port));
         return;
     }
-    stopRequested = false;
+    {
+        // A stop that came before the thread began holds: the loop then ends at once.
+        const juce::ScopedLock guard(processorLock);
+        if (!stopCalled)
+            stopRequested = false;
+    }
     xlog("XTCPServer->run: starting TCP Server processing for port " + juce::String(port));
     if (auto* timer = XNetworkTimerManager::XgetInstance())
         timer->XaddTimerListener(this);
@@ -141,7 +150,7 @@ void XTCPServer::xacceptOne()
 {
     xlog("XTCPServer->run: waiting for new connection from port " + juce::String(port));
     // Sleeps until a connection waits or the stop wakes the wait (XstopServer or a stop request),
-    // so that a stop ends the loop promptly even when the wake-up connection cannot be made.
+    // so that a stop ends the loop promptly, also while clients keep the backlog full.
     int ready = 0;
     while (!threadShouldExit() && !stopRequested
            && (ready = xwaitForHandle(listeningSocket->getRawSocketHandle(), true, -1)) == 0)
@@ -157,7 +166,7 @@ void XTCPServer::xacceptOne()
     std::unique_ptr<juce::StreamingSocket> accepted(listeningSocket->waitForNextConnection());
     xlog("XTCPServer->run: detected new connection from port " + juce::String(port));
     if (accepted == nullptr || stopRequested)
-        return; // with the stop flag set this is the wake-up connection: closed without a processor
+        return; // a client that came as the server stopped: closed without a processor
 
     int open;
     {
@@ -172,18 +181,52 @@ void XTCPServer::xacceptOne()
         return;
     }
 
-    auto* processor = xcreateProcessor(accepted.get());
+    // Taken over in every case: a stop that came meanwhile has it deleted.
+    auto* processor = xcreateProcessor(accepted.release());
     if (processor == nullptr)
     {
-        xlog("XTCPServer->run: Cannot create TCP Processor on port " + juce::String(port));
+        if (!stopRequested)
+            xlog("XTCPServer->run: Cannot create TCP Processor on port " + juce::String(port));
         return;
     }
-    accepted.release(); // the processor owns it now
+    xendAnnouncement(processor);
+}
 
-    // Started only while still in the array: a stop that came in between has taken it over.
-    const juce::ScopedLock guard(processorLock);
-    if (processors.contains(processor))
-        processor->startThread();
+void XTCPServer::xendAnnouncement(XTCPProcessor* processor)
+{
+    bool leftHere = false;
+    {
+        const juce::ScopedLock guard(processorLock);
+        // Started only while still in the array: a stop that came in between has taken it over.
+        if (processors.contains(processor))
+            processor->startThread();
+        leftHere = announcingLeftToAcceptThread;
+        announcing = nullptr;
+        announcingLeftToAcceptThread = false;
+    }
+    announcementEnded.signal();
+    if (!leftHere)
+        return;
+    // The stop went on without it; its listeners hear of the removal after the creation, as always.
+    xannounceProcessorRemoved(processor);
+    XNetworkThread::XstopAndDelete(processor, C_processorStopMilliseconds);
+}
+
+bool XTCPServer::xwaitForAnnouncement(int limitMilliseconds)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    for (;;)
+    {
+        {
+            const juce::ScopedLock guard(processorLock);
+            if (announcing == nullptr)
+                return true;
+        }
+        const int waited = (int) (juce::Time::getMillisecondCounter() - start);
+        if (waited >= limitMilliseconds)
+            return false;
+        announcementEnded.wait(limitMilliseconds - waited);
+    }
 }
 
 XTCPProcessor* XTCPServer::xcreateProcessor(juce::StreamingSocket* acceptedSocket)
@@ -201,12 +244,28 @@ XTCPProcessor* XTCPServer::xcreateProcessor(juce::StreamingSocket* acceptedSocke
     }
     processor->port = port; // the listener's own number, also when the system chose it
     processor->stopped = false; // about to start: the tick must not take it for an ended one
-    {
-        const juce::ScopedLock guard(processorLock);
-        processors.add(processor);
-    }
+    if (!xregisterProcessor(processor))
+        return nullptr;
     xannounceProcessorCreated(processor);
     return processor;
+}
+
+bool XTCPServer::xregisterProcessor(XTCPProcessor* processor)
+{
+    {
+        const juce::ScopedLock guard(processorLock);
+        // The stop sets the flag before it takes the array: a processor added after that would
+        // be announced to listeners that were already told the server's connections are gone.
+        if (!stopRequested)
+        {
+            processors.add(processor);
+            announcing = processor;
+            announcingLeftToAcceptThread = false;
+            return true;
+        }
+    }
+    delete processor; // never started; closes the socket
+    return false;
 }
 
 void XTCPServer::xannounceProcessorCreated(XTCPProcessor* processor)
@@ -271,6 +330,9 @@ void XTCPServer::XtimerCallback()
             continue;
         }
         auto* processor = processors.getUnchecked(index);
+        // Its creation is still being announced: removed only once it has been, and started.
+        if (processor == announcing)
+            continue;
         if (processor->XcheckAndCloseIdleProcessor(idleLimit))
             xremoveProcessor(processor);
     }
@@ -304,6 +366,7 @@ void XTCPServer::XstopServer()
     if (listeningSocket != nullptr)
         stopRequested = true;
     juce::Array<XTCPProcessor*> stopping;
+    XTCPProcessor* inFlight = nullptr;
     {
         const juce::ScopedLock guard(processorLock);
         if (listeningSocket == nullptr)
@@ -312,13 +375,36 @@ void XTCPServer::XstopServer()
             return;
         }
         stopping.swapWith(processors);
+        stopCalled = true;
         stopRequested = true;
+        inFlight = announcing;
     }
     XwakeWait(); // the accept loop sleeps until a connection or this comes
 
     // Outside the lock: stopping a processor may wait for a handler that sends on this server.
     for (auto* processor : stopping)
         processor->XrequestStop();
+
+    // A connection whose creation the accept thread is announcing is removed only after that
+    // announcement, so that no listener hears of it after its removal and it is not deleted under
+    // the announcement. The wait holds no lock; on the accept thread itself (a listener that stops
+    // its server) and past the limit the accept thread removes it once it has announced it.
+    if (inFlight != nullptr)
+    {
+        const bool onAcceptThread = juce::Thread::getCurrentThread() == this;
+        if (!xwaitForAnnouncement(onAcceptThread ? 0 : C_processorStopMilliseconds))
+        {
+            const juce::ScopedLock guard(processorLock);
+            if (announcing == inFlight)
+            {
+                announcingLeftToAcceptThread = true;
+                stopping.removeFirstMatchingValue(inFlight);
+                xlog("XTCPServer->XstopServer: A connection is still being announced on port " + juce::String(port)
+                     + "; the accept thread removes it");
+            }
+        }
+    }
+
     for (auto* processor : stopping)
     {
         processor->XstopThread(C_processorStopMilliseconds);
@@ -327,11 +413,8 @@ void XTCPServer::XstopServer()
         // Deleted when it has ended, else handed to the clean-up, which deletes it once it has.
         XNetworkThread::XstopAndDelete(processor, 0);
     }
-
-    // Wake the accept loop by connecting to our own port.
-    juce::StreamingSocket wakeUp;
-    wakeUp.connect("127.0.0.1", port, C_wakeConnectMilliseconds);
-    wakeUp.close();
+    // No connection to the own port wakes the accept loop: the wake above does, and a connection
+    // could wait out its whole limit behind a backlog that clients connecting at once have filled.
 }
 
 bool XTCPServer::XsendMessageToConnection(int connectionID, void* data, unsigned int length)
@@ -392,6 +475,8 @@ XTCPLuaServer::XTCPLuaServer(int listenPort, XNetworkProtocol serverProtocol, bo
 
 XTCPProcessor* XTCPLuaServer::xcreateProcessor(juce::StreamingSocket* acceptedSocket)
 {
+    // Until the accept loop ends the announcement, a stop waits before it removes the processor:
+    // the ID is given and the Lua listeners told before they can hear of its removal.
     auto* processor = XTCPServer::xcreateProcessor(acceptedSocket);
     if (processor == nullptr)
         return nullptr;

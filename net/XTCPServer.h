@@ -53,7 +53,11 @@ public:
     /** Sets the stop flag (ending writes of XsendMessageTo... at their next chunk), stops every
         connection (each announced through XtcpConnectionRemovedHandler, its thread stopped with a
         120000 ms limit, then deleted, or handed to the thread clean-up when it outlives the
-        limit) and wakes the accept loop. The owner then stops the thread and deletes the server. */
+        limit) and wakes the accept loop. A connection whose creation the accept thread is still
+        announcing is waited for (at most the same limit) and then removed like the others, so
+        that no creation is announced once this has returned; past the limit, or called on the
+        accept thread itself, the accept thread removes that one once its announcement is over.
+        The owner then stops the thread and deletes the server. */
     void XstopServer();
     /** Writes the bytes on the connection whose processor carries the ID; true when all were
         written (3000 ms write readiness per chunk). Any thread. */
@@ -87,8 +91,15 @@ protected:
     /** The accept loop: registers with the network tick and accepts until told to exit or
         stopped. Own thread. */
     void xrun() override;
-    /** Creates, registers and announces the processor for an accepted socket (not started). */
+    /** Creates, registers and announces the processor for an accepted socket (not started). Takes
+        the socket in every case: null (the socket deleted) when the server is stopping. Accept
+        thread only. */
     virtual XTCPProcessor* xcreateProcessor(juce::StreamingSocket* acceptedSocket);
+    /** Adds a new processor to the array and marks its creation as being announced, which lasts
+        until the accept loop has started it: a stop waits for that, and the tick leaves it alone.
+        When the stop flag is set, deletes the processor (with its socket) instead and returns
+        false. Accept thread only, from xcreateProcessor. */
+    bool xregisterProcessor(XTCPProcessor* processor);
     /** Takes a processor out of the array, announces it and hands it to the thread clean-up. */
     virtual void xremoveProcessor(XTCPProcessor* processor);
     /** Announces a processor that is leaving the server, before it is deleted. */
@@ -104,6 +115,22 @@ private:
     /** The port a panel server entered into the registry; 0 when none. */
     int registeredPort = 0;
     void xacceptOne();
+    /** Ends the announcement of the processor's creation: starts it while it is still in the array
+        and wakes a stop that waits. When that stop gave up waiting, announces its removal and
+        deletes it, as the stop would have. Accept thread. */
+    void xendAnnouncement(XTCPProcessor* processor);
+    /** Waits until no creation is being announced; false when it still is after the limit. */
+    bool xwaitForAnnouncement(int limitMilliseconds);
+    /** Set by XstopServer: run no longer clears the stop flag. With processorLock. */
+    bool stopCalled = false;
+    /** The processor whose creation the accept thread is announcing; null when none. With
+        processorLock. */
+    XTCPProcessor* announcing = nullptr;
+    /** Set by a stop that gave up waiting for that announcement: the accept thread removes the
+        processor itself once the announcement has returned. With processorLock. */
+    bool announcingLeftToAcceptThread = false;
+    /** Signalled whenever an announcement of a created processor has ended. */
+    juce::WaitableEvent announcementEnded;
     /** Connections open now: processors in the array not yet stopped. With processorLock. */
     int xcountOpenConnections() const;
     /** Writes to one processor's connection under its lock; true when every byte was written.

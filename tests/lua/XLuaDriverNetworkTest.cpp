@@ -4,6 +4,7 @@
 #include "tests/lua/XLuaDriverTestSupport.h"
 #include "core/XUtility.h"
 #include "net/XIP232Service.h"
+#include "tests/support/XConnectStorm.h"
 #include "tests/support/XDatagramPeer.h"
 #include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XOwnNetwork.h"
@@ -91,6 +92,30 @@ TEST_F(XLuaTCPTest, ClosingAServerWithOpenConnectionsCallsNoClosedCallback)
     EXPECT_TRUE(b.waitForClose(20000));
     XwaitWithMessages([] { return false; }, 1500);
     EXPECT_FALSE(console.seen("closed "));
+}
+
+TEST_F(XLuaTCPTest, AServerClosedAgainAndAgainWhileClientsConnectLeavesThePortToTheNextOne)
+{
+    const int port = xfreePort();
+    const juce::String setup = "return XTCPServerSetup(driver, " + juce::String(port) + ", 600000)";
+    // A closed server lets go of its port once the clean-up has ended it.
+    const auto open = [&] { return XwaitWithMessages([&] { return run(setup) == "1.0"; }); };
+    ASSERT_TRUE(open());
+    XConnectStorm storm(port, "hello");
+    for (int round = 0; round < 20; ++round)
+    {
+        EXPECT_TRUE(storm.waitForMore(1 + round % 6)) << "round " << round;
+        EXPECT_EQ(run("return XTCPServerClose(driver, 1)"), "true");
+        ASSERT_TRUE(open()) << "round " << round;
+    }
+    storm.stop();
+
+    ASSERT_EQ(run("echo = true; return true"), "true");
+    XLoopbackPeer peer(port);
+    ASSERT_TRUE(peer.connected);
+    ASSERT_TRUE(peer.send("ping"));
+    EXPECT_EQ(peer.read(4, 20000), "ping");
+    EXPECT_EQ(run("return XTCPServerClose(driver, 1)"), "true");
 }
 
 TEST_F(XLuaTCPTest, ClientsConnectOnTheFirstSendAndDeliverWhatArrives)

@@ -16,6 +16,7 @@
 #include "net/XTCPServer.h"
 #include "net/XUDPServer.h"
 #include "tests/net/XBrivantaDevicePeer.h"
+#include "tests/support/XConnectStorm.h"
 #include "tests/support/XDatagramPeer.h"
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XTestLogCapture.h"
@@ -513,6 +514,25 @@ TEST_F(BrivantaDeviceModeTest, CommandsAnsweredAsADevice)
     EXPECT_TRUE(XwaitUntil([&] { return log.count("Unexpected CPU command received :0x 777") == 1; }));
     // The unknown command got no reply: the next answer read is the reset's.
     EXPECT_EQ(replyCommand(tool.ask(1, 0)), 0x8001u);
+}
+
+TEST_F(BrivantaDeviceModeTest, SuspendedAgainAndAgainWhileClientsConnectItAnswersTheNextDesignTool)
+{
+    auto& s = XBrivantaService::C_Singleton;
+    s.deviceTCPPort = port(); // the same port at every resume, as the protocol's own
+    XConnectStorm storm(s.deviceTCPPort);
+    for (int round = 0; round < 20; ++round)
+    {
+        EXPECT_TRUE(storm.waitForMore(1 + round % 6)) << "round " << round;
+        s.XsuspendService();
+        EXPECT_EQ(s.tcpServer, nullptr);
+        s.XresumeService();
+        ASSERT_NE(s.tcpServer, nullptr) << "round " << round;
+        EXPECT_EQ(port(), s.deviceTCPPort);
+    }
+    storm.stop();
+    DesignTool tool(port());
+    EXPECT_EQ(replyCommand(tool.ask(1, 5)), 0x8001u);
 }
 
 TEST_F(BrivantaDeviceModeTest, AConnectionThatOpensWithAnHTTPRequestIsClosedUnread)

@@ -23,6 +23,7 @@
 #include "core/XUtility.h"
 #include "net/XTCPKaltorClient.h"
 #include "tests/support/XCallRecorder.h"
+#include "tests/support/XConnectStorm.h"
 #include "tests/support/XDatagramPeer.h"
 #include "tests/support/XKaltorWireFrames.h"
 #include "tests/support/XLoopbackPeer.h"
@@ -531,6 +532,39 @@ TEST_F(KaltorService, UpdateConnectionsAreNumberedPassTheirSegmentsOnAndGetNoRep
     ASSERT_TRUE(second.connected);
     ASSERT_TRUE(XwaitUntil([&] { return panel.count("update connected 1") == 2; }));
     EXPECT_EQ(panel.count("target"), 0);
+}
+
+TEST_F(KaltorService, ServersStoppedAgainAndAgainWhileClientsConnectCloseEveryUpdateConnectionTheyOpened)
+{
+    start();
+    // The same ports at every resume, as the panel's fixed ones.
+    service.controlServerPort = service.XgetControlServerPort();
+    service.updateServerPort = service.XgetUpdateServerPort();
+    service.groupServerPort = service.XgetGroupServerPort();
+    service.udpServerPort = service.XgetUDPServerPort();
+    XConnectStorm updates(service.updateServerPort), controls(service.controlServerPort);
+    for (int round = 0; round < 20; ++round)
+    {
+        EXPECT_TRUE(updates.waitForMore(1 + round % 6)) << "round " << round;
+        service.XstopServers(); // the panel suspended while its design tool connects
+        EXPECT_EQ(panel.count("update closed"), panel.count("update connected")) << "round " << round;
+        EXPECT_TRUE(service.XresumeServers().isEmpty()) << "round " << round;
+    }
+    updates.stop();
+    controls.stop();
+
+    // The clients of the last round may still be coming in: the next one is known by its message.
+    XLoopbackPeer next(service.updateServerPort);
+    ASSERT_TRUE(next.connected);
+    ASSERT_TRUE(next.send(ESC + "Set /Dev/Name:Next;/Int/TcpTest:" + CR));
+    EXPECT_TRUE(XwaitUntil([&] {
+        for (const auto& call : panel.calls())
+            if (call.rfind("update ", 0) == 0 && call.find("/Dev/Name") != std::string::npos)
+                return true;
+        return false;
+    }));
+    XLoopbackPeer control(service.XgetControlServerPort());
+    EXPECT_EQ(exchange(control, ESC + "Reset " + CR), ESC + "Ok " + CR);
 }
 
 TEST_F(KaltorService, TwoResetsOverTCPAreBothOkAndResetOnceAfterTheDelay)

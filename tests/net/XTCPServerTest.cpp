@@ -1,9 +1,10 @@
 // TCP servers on loopback: framing of every protocol, replies, idle closing on the tick, stopping
-// with clients connected, bounds on what a peer can make a connection hold, and the Lua server's
-// connection numbering. Peers are raw sockets that write the wire format.
+// with clients connected or connecting, bounds on what a peer can make a connection hold, and the
+// Lua server's connection numbering. Peers are raw sockets that write the wire format.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 #include "net/XTCPProcessor.h"
 #include "net/XNetworkTimerManager.h"
 #include "net/XTCPServer.h"
+#include "tests/support/XConnectStorm.h"
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
@@ -679,10 +681,8 @@ protected:
         auto* processor = new CountingKaltorProcessor(acceptedSocket, this, deleted);
         processor->port = port;
         processor->stopped = false;
-        {
-            const juce::ScopedLock guard(processorLock);
-            processors.add(processor);
-        }
+        if (!xregisterProcessor(processor))
+            return nullptr;
         xannounceProcessorCreated(processor);
         return processor;
     }
@@ -871,4 +871,270 @@ TEST(XTCPServer, SendToAllWithoutAListeningSocketOnlyLogs)
     EXPECT_EQ(log.count("XTCPServer->XsendMessageToAllConnections: No socket to send on port "
                         + juce::String(running.server->port)),
               1);
+}
+
+// ------------------------------------------------------------------------------------------------ stopping while clients connect
+
+namespace
+{
+// Keeps the books on every connection a server announces: created once, removed once and only
+// after its creation, nothing created once the owner has been told the server stopped. Reads the
+// processor in each call, so that one deleted under an announcement trips the address sanitizer.
+class LedgerListener : public XServerListener, public XLuaNetworkListener
+{
+public:
+    // Blocks the next creation announcement until released (when set).
+    std::atomic<juce::WaitableEvent*> holdCreated { nullptr };
+    std::atomic<bool> inCreated { false };
+    // Called inside the creation announcement (when set), on the accept thread.
+    std::function<void()> duringCreated;
+
+    void XtcpConnectionCreatedHandler(XTCPProcessor* processor, int port) override
+    {
+        xhold();
+        if (duringCreated)
+            duringCreated();
+        xcreated(processor, processor->port == port && processor->socket != nullptr);
+    }
+    void XtcpConnectionRemovedHandler(XTCPProcessor* processor, int port) override
+    {
+        xremoved(processor, processor->port == port);
+    }
+    void XtcpLuaConnectionCreatedHandler(int, int connectionID, XTCPProcessor* processor, int port) override
+    {
+        xhold();
+        xcreated(processor, processor->port == port && processor->connectionID == connectionID);
+    }
+    void XtcpLuaConnectionRemovedHandler(int, int connectionID, XTCPProcessor* processor, int port) override
+    {
+        xremoved(processor, processor->port == port && processor->connectionID == connectionID);
+    }
+    void XtcpMessageHandler(int, juce::MemoryBlock&, unsigned int, juce::MemoryBlock&, unsigned int* replyLength,
+                            unsigned char*) override
+    {
+        *replyLength = 0;
+    }
+    void XudpMessageHandler(juce::MemoryBlock&, unsigned int, unsigned char*) override {}
+    void XtcpLuaMessageHandler(int, int, juce::MemoryBlock&, unsigned int) override {}
+    void XtcpLuaClientMessageHandler(int, void*, int) override {}
+    void XudpLuaMessageHandler(int, juce::MemoryBlock&, unsigned int) override {}
+
+    /** The owner was told the server stopped (closed) or starts the next one. */
+    void setClosed(bool isClosed)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        closed = isClosed;
+    }
+    size_t liveCount()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return live.size();
+    }
+    std::vector<std::string> faultList()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return faults;
+    }
+
+    std::atomic<int> created { 0 }, removed { 0 };
+
+private:
+    void xhold()
+    {
+        if (auto* hold = holdCreated.exchange(nullptr))
+        {
+            inCreated = true;
+            hold->wait(20000);
+        }
+    }
+    void xcreated(XTCPProcessor* processor, bool whole)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (closed)
+            faults.push_back("created after the stop returned");
+        if (!live.insert(processor).second)
+            faults.push_back("created twice");
+        if (!whole)
+            faults.push_back("created with wrong fields");
+        ++created;
+    }
+    void xremoved(XTCPProcessor* processor, bool whole)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (live.erase(processor) == 0)
+            faults.push_back("removed without a creation before it");
+        if (!whole)
+            faults.push_back("removed with wrong fields");
+        ++removed;
+    }
+
+    std::mutex lock;
+    bool closed = false;
+    std::set<XTCPProcessor*> live;
+    std::vector<std::string> faults;
+};
+
+/** A server of the kind on the port (0: the system's choice), the ledger listening the way the
+    kind's owner does; not started. */
+std::unique_ptr<XTCPServer> ledgerServer(XNetworkProtocol protocol, bool lua, int port, LedgerListener& ledger)
+{
+    bool ok = false;
+    std::unique_ptr<XTCPServer> server;
+    if (lua)
+    {
+        auto luaServer = std::make_unique<XTCPLuaServer>(port, protocol, ok);
+        luaServer->luaServerID = 1;
+        luaServer->luaListeners.add(&ledger);
+        server = std::move(luaServer);
+    }
+    else
+    {
+        server = std::make_unique<XTCPServer>(port, protocol, ok);
+        server->listeners.add(&ledger);
+    }
+    EXPECT_TRUE(ok) << port;
+    return ok ? std::move(server) : nullptr;
+}
+
+struct StormCase
+{
+    const char* name;
+    XNetworkProtocol protocol;
+    bool lua;
+    std::string message; // one whole message of the protocol
+};
+
+class XTCPServerStoppedWhileClientsConnect : public ::testing::TestWithParam<StormCase>
+{
+};
+} // namespace
+
+TEST_P(XTCPServerStoppedWhileClientsConnect, AnnouncesEachConnectionAndItsRemovalOnceOrNotAtAllThenServesAgain)
+{
+    const auto& kind = GetParam();
+    LedgerListener ledger;
+    std::unique_ptr<XConnectStorm> storm;
+    int port = 0;
+    constexpr int C_rounds = 25;
+    for (int round = 0; round < C_rounds; ++round)
+    {
+        auto server = ledgerServer(kind.protocol, kind.lua, port, ledger);
+        ASSERT_NE(server, nullptr) << "round " << round;
+        // The tick closes every connection at once, on a thread of its own: removals race the
+        // creations and the stop as well.
+        server->idleLimitMilliseconds = 1;
+        ledger.setClosed(false);
+        server->startThread();
+        if (storm == nullptr)
+        {
+            port = server->port;
+            storm = std::make_unique<XConnectStorm>(port, kind.message);
+        }
+        std::atomic<bool> stopTicking { false };
+        std::thread ticker([&] {
+            while (!stopTicking)
+            {
+                server->XtimerCallback();
+                std::this_thread::yield();
+            }
+        });
+        EXPECT_TRUE(storm->waitForMore(1 + round % 6)) << "round " << round;
+
+        server->XstopServer();
+        ledger.setClosed(true);
+        // Every connection the listener heard of has been removed by the time the stop returns.
+        EXPECT_EQ(ledger.liveCount(), 0u) << "round " << round;
+        stopTicking = true;
+        ticker.join();
+        EXPECT_TRUE(server->XstopThread(120000));
+        server.reset();
+    }
+    storm->stop();
+    EXPECT_EQ(ledger.faultList(), std::vector<std::string>());
+    EXPECT_GT(ledger.created.load(), 0);
+    EXPECT_EQ(ledger.created.load(), ledger.removed.load());
+
+    // The next start on the same port serves the next client.
+    RecordingListener served;
+    bool ok = false;
+    std::unique_ptr<XTCPServer> next;
+    if (kind.lua)
+        next = std::make_unique<XTCPLuaServer>(port, kind.protocol, ok);
+    else
+        next = std::make_unique<XTCPServer>(port, kind.protocol, ok);
+    ASSERT_TRUE(ok);
+    next->listeners.add(&served);
+    next->startThread();
+    XLoopbackPeer peer(port);
+    ASSERT_TRUE(peer.send(kind.message));
+    if (kind.lua) // a Lua server hands messages to its Lua listeners alone
+        EXPECT_TRUE(XwaitUntil([&] { return served.created.load() == 1; }));
+    else
+        EXPECT_TRUE(XwaitUntil([&] { return served.received().size() == 1; }));
+    next->XstopServer();
+    next->XstopThread(120000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, XTCPServerStoppedWhileClientsConnect,
+    ::testing::Values(StormCase { "Kaltor", XNETWORK_PROTOCOL_KALTOR, false, ESC + "Run /Int/Marker" + CR },
+                      StormCase { "Brivanta", XNETWORK_PROTOCOL_BRIVANTA, false, brivantaFrame("x") },
+                      StormCase { "Controller", XNETWORK_PROTOCOL_CONTROLLER, false, "hello" },
+                      StormCase { "Kaltor3rdParty", XNETWORK_PROTOCOL_KALTOR_3RD_PARTY, false, "hello" + CR },
+                      StormCase { "Lua", XNETWORK_PROTOCOL_CONTROLLER, true, "hello" }),
+    [](const ::testing::TestParamInfo<StormCase>& info) { return std::string(info.param.name); });
+
+TEST(XTCPServer, AStopWaitsForTheCreationBeingAnnouncedAndTheTickLeavesItAlone)
+{
+    for (const bool lua : { false, true })
+    {
+        SCOPED_TRACE(lua ? "Lua server" : "server");
+        LedgerListener ledger;
+        auto server = ledgerServer(XNETWORK_PROTOCOL_CONTROLLER, lua, 0, ledger);
+        ASSERT_NE(server, nullptr);
+        juce::WaitableEvent release;
+        ledger.holdCreated = &release;
+        server->idleLimitMilliseconds = 1;
+        server->startThread();
+        XLoopbackPeer peer(server->port);
+        ASSERT_TRUE(XwaitUntil([&] { return ledger.inCreated.load(); }));
+
+        // Ticks that would close it at once leave a connection alone until it has been announced.
+        for (int tick = 0; tick < 12; ++tick)
+            server->XtimerCallback();
+        EXPECT_EQ(ledger.removed.load(), 0);
+
+        std::atomic<bool> stopped { false };
+        std::thread stopper([&] {
+            server->XstopServer();
+            stopped = true;
+        });
+        EXPECT_FALSE(XwaitUntil([&] { return stopped.load(); }, 300)); // waits for the announcement
+        EXPECT_EQ(ledger.removed.load(), 0);
+        release.signal();
+        stopper.join();
+        EXPECT_EQ(ledger.created.load(), 1);
+        EXPECT_EQ(ledger.removed.load(), 1);
+        EXPECT_EQ(ledger.faultList(), std::vector<std::string>());
+        EXPECT_TRUE(peer.waitForClose());
+        EXPECT_TRUE(server->XstopThread(120000));
+    }
+}
+
+TEST(XTCPServer, AListenerThatStopsItsServerWhileToldOfAConnectionHearsOfItsRemovalAfterwards)
+{
+    LedgerListener ledger;
+    auto server = ledgerServer(XNETWORK_PROTOCOL_KALTOR, false, 0, ledger);
+    ASSERT_NE(server, nullptr);
+    ledger.duringCreated = [&] { server->XstopServer(); };
+    server->startThread();
+    XLoopbackPeer peer(server->port);
+    // The stop on the accept thread does not wait for itself: the accept thread removes the
+    // connection once the announcement has returned, and then ends.
+    ASSERT_TRUE(XwaitUntil([&] { return ledger.removed.load() == 1; }));
+    EXPECT_EQ(ledger.created.load(), 1);
+    EXPECT_EQ(ledger.faultList(), std::vector<std::string>());
+    EXPECT_TRUE(peer.waitForClose());
+    EXPECT_TRUE(XwaitUntil([&] { return !server->isThreadRunning(); }));
+    EXPECT_TRUE(server->XstopThread(120000));
 }

@@ -6,6 +6,7 @@
 #include "net/XTCPServer.h"
 #include "tests/model/ctl/XCTLNetworkTestSupport.h"
 #include "tests/model/ctl/XCTLTestSupport.h"
+#include "tests/support/XConnectStorm.h"
 #include "tests/support/XDatagramPeer.h"
 #include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XTestLogCapture.h"
@@ -280,4 +281,41 @@ TEST_F(XCTLNetworkServerBlocksTest, ClientsComingAndGoingDuringPassesAndSettingC
     server->XcleanupProcessControl();
     EXPECT_EQ(server->server, nullptr);
     EXPECT_FALSE(server->XneedToProcessModule(nullptr));
+}
+
+TEST_F(XCTLNetworkServerBlocksTest, StoppedAgainAndAgainWhileClientsConnectItHoldsNoConnectionAndServesTheNextClient)
+{
+    auto server = xtcpServer(table, 0, 0);
+    ASSERT_NE(server, nullptr);
+    XConnectStorm storm(port, "hello");
+    for (int round = 0; round < 25; ++round)
+    {
+        EXPECT_TRUE(storm.waitForMore(1 + round % 6)) << "round " << round;
+        // A design stopped while its clients connect: every connection the block was told of has
+        // been removed once the server is gone.
+        server->XcleanupProcessControl();
+        ASSERT_EQ(server->server, nullptr);
+        {
+            const juce::ScopedLock hold(server->connectionLock);
+            EXPECT_EQ(server->connections.size(), 0) << "round " << round;
+        }
+        server->XinitializeProcessControl(); // the design put up again, on the same port
+        ASSERT_NE(server->server, nullptr) << "round " << round;
+    }
+    storm.stop();
+
+    const int client = xconnect(*server);
+    ASSERT_GE(client, 0);
+    ASSERT_EQ(::send(client, "next", 4, 0), 4);
+    // What the clients of the last round left may come out first.
+    bool cameOut = false;
+    for (int k = 1; k < 100000 && !cameOut; ++k)
+    {
+        if (!waitFor([&] { return server->XneedToProcessModule(nullptr); }))
+            break;
+        table.pass(k);
+        cameOut = bytesOf(table.value(C_rx)).find("next") != std::string::npos;
+    }
+    EXPECT_TRUE(cameOut);
+    ::close(client);
 }
