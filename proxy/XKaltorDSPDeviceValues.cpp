@@ -8,6 +8,7 @@
 #include "proxy/XDSPProxyManager.h"
 #include "ids/XKaltorDeviceID.h"
 #include "net/XKaltorService.h"
+#include "net/XTCPKaltorClientConnection.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 
@@ -46,7 +47,17 @@ bool XKaltorDSPDeviceProxy::xreadAllValues(bool logicApart)
 
 void XKaltorDSPDeviceProxy::XwaitForValueRead()
 {
-    const juce::ScopedLock sl(valueLock);
+    // A read the device answers ends within a moment, and the update goes after it; a read left
+    // unanswered may hold the lock for its whole reply wait, and the device's updates (its
+    // meters) are not held that long.
+    const auto since = juce::Time::getMillisecondCounter();
+    for (int steps = 0; !valueLock.tryEnter();)
+    {
+        if (juce::Time::getMillisecondCounter() - since >= (juce::uint32) C_updateWaitMilliseconds)
+            return;
+        XTCPKaltorClientConnection::XwaitStep(steps);
+    }
+    valueLock.exit();
 }
 
 bool XKaltorDSPDeviceProxy::xreadValueBlock(bool haveValueProxies)

@@ -477,7 +477,7 @@ struct AdoptingKaltorManager : XKaltorDeviceProxyManager
 };
 } // namespace
 
-TEST_F(KaltorDSPOnDevice, AnUpdateArrivingDuringABlockReadIsAppliedAfterIt)
+TEST_F(KaltorDSPOnDevice, AnUpdateArrivingDuringABlockReadIsAppliedAfterItOrOnceItHasWaitedAWhile)
 {
     XKaltorDSPDeviceProxy::C_proxyBehaviour = 0;
     const auto gain = controlString(KALTOR_PROCESS_DSP, 5, 1);
@@ -519,6 +519,28 @@ TEST_F(KaltorDSPOnDevice, AnUpdateArrivingDuringABlockReadIsAppliedAfterIt)
     read.join();
     update.join();
     EXPECT_EQ((int) value->XgetCachedValue(), 43);
+
+    // A read the device leaves unanswered holds the next update for a while, not for its whole
+    // reply wait: the screen follows the device's updates meanwhile.
+    asked = false;
+    answerBlock.reset();
+    std::thread unanswered([&] { device->XupdateAllDSPValueFromNetwork(); });
+    EXPECT_TRUE(waitFor([&] { return asked.load(); }));
+    const auto sent = juce::Time::getMillisecondCounter();
+    applied = false;
+    std::thread later([&] {
+        const auto bytes = kaltor_wire::numericFrame("Update", { { gain.toStdString(), "44" } });
+        juce::MemoryBlock frame(bytes.data(), bytes.size());
+        service.XkaltorMessageHandler(dsp_test::C_deviceID, "127.0.0.1", model.update.port, frame,
+                                      (unsigned int) frame.getSize());
+        applied = true;
+    });
+    EXPECT_TRUE(waitFor([&] { return applied.load(); }, XKaltorDSPDeviceProxy::C_updateWaitMilliseconds + 3000));
+    EXPECT_GE(juce::Time::getMillisecondCounter() - sent, (juce::uint32) XKaltorDSPDeviceProxy::C_updateWaitMilliseconds - 100);
+    EXPECT_EQ((int) value->XgetCachedValue(), 44);
+    answerBlock.signal();
+    unanswered.join();
+    later.join();
 
     service.XremoveDeviceServiceListener(&manager);
     service.XremoveDSPServiceListener(values);
