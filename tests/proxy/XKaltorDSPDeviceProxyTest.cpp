@@ -507,13 +507,14 @@ TEST_F(KaltorDSPOnDevice, AnUpdateArrivingDuringABlockReadIsAppliedAfterItOrOnce
     EXPECT_TRUE(waitFor([&] { return asked.load(); }));
     // The new value comes in an update frame, handed to the service as the update connection does.
     std::atomic<bool> applied { false };
-    std::thread update([&] {
-        const auto bytes = kaltor_wire::numericFrame("Update", { { gain.toStdString(), "43" } });
+    const auto sendUpdate = [&](const std::string& text) {
+        const auto bytes = kaltor_wire::numericFrame("Update", { { gain.toStdString(), text } });
         juce::MemoryBlock frame(bytes.data(), bytes.size());
         service.XkaltorMessageHandler(dsp_test::C_deviceID, "127.0.0.1", model.update.port, frame,
                                       (unsigned int) frame.getSize());
         applied = true;
-    });
+    };
+    std::thread update([&] { sendUpdate("43"); });
     EXPECT_FALSE(waitFor([&] { return applied.load(); }, 300)) << "the update waits while the read runs";
     answerBlock.signal();
     read.join();
@@ -528,13 +529,7 @@ TEST_F(KaltorDSPOnDevice, AnUpdateArrivingDuringABlockReadIsAppliedAfterItOrOnce
     EXPECT_TRUE(waitFor([&] { return asked.load(); }));
     const auto sent = juce::Time::getMillisecondCounter();
     applied = false;
-    std::thread later([&] {
-        const auto bytes = kaltor_wire::numericFrame("Update", { { gain.toStdString(), "44" } });
-        juce::MemoryBlock frame(bytes.data(), bytes.size());
-        service.XkaltorMessageHandler(dsp_test::C_deviceID, "127.0.0.1", model.update.port, frame,
-                                      (unsigned int) frame.getSize());
-        applied = true;
-    });
+    std::thread later([&] { sendUpdate("44"); });
     EXPECT_TRUE(waitFor([&] { return applied.load(); }, XKaltorDSPDeviceProxy::C_updateWaitMilliseconds + 3000));
     EXPECT_GE(juce::Time::getMillisecondCounter() - sent, (juce::uint32) XKaltorDSPDeviceProxy::C_updateWaitMilliseconds - 100);
     EXPECT_EQ((int) value->XgetCachedValue(), 44);
