@@ -24,6 +24,7 @@ bool XKaltorDSPDeviceProxy::xreadAllValues(bool logicApart)
     bool result = true;
     {
         const juce::ScopedLock sl(valueLock);
+        ++valueReadsBegun;
         juce::OwnedArray<XDSPParameterID> parameters;
         xcollectValueParameters(parameters);
         const int behaviour = C_proxyBehaviour.load();
@@ -50,11 +51,18 @@ void XKaltorDSPDeviceProxy::XwaitForValueRead()
     // A read the device answers ends within a moment, and the update goes after it; a read left
     // unanswered may hold the lock for its whole reply wait, and the device's updates (its
     // meters) are not held that long.
+    // The updates after one that waited a read out do not wait for that read again.
     const auto since = juce::Time::getMillisecondCounter();
     for (int steps = 0; !valueLock.tryEnter();)
     {
-        if (juce::Time::getMillisecondCounter() - since >= (juce::uint32) C_updateWaitMilliseconds)
+        const int read = valueReadsBegun.load();
+        if (read == readWaitedOut.load())
             return;
+        if (juce::Time::getMillisecondCounter() - since >= (juce::uint32) C_updateWaitMilliseconds)
+        {
+            readWaitedOut = read;
+            return;
+        }
         XTCPKaltorClientConnection::XwaitStep(steps);
     }
     valueLock.exit();

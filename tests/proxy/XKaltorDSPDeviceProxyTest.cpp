@@ -533,9 +533,15 @@ TEST_F(KaltorDSPOnDevice, AnUpdateArrivingDuringABlockReadIsAppliedAfterItOrOnce
     EXPECT_TRUE(waitFor([&] { return applied.load(); }, XKaltorDSPDeviceProxy::C_updateWaitMilliseconds + 3000));
     EXPECT_GE(juce::Time::getMillisecondCounter() - sent, (juce::uint32) XKaltorDSPDeviceProxy::C_updateWaitMilliseconds - 100);
     EXPECT_EQ((int) value->XgetCachedValue(), 44);
+    later.join();
+    // The updates after it do not wait for that read again.
+    applied = false;
+    std::thread next([&] { sendUpdate("45"); });
+    EXPECT_TRUE(waitFor([&] { return applied.load(); }, 1000));
+    EXPECT_EQ((int) value->XgetCachedValue(), 45);
     answerBlock.signal();
     unanswered.join();
-    later.join();
+    next.join();
 
     service.XremoveDeviceServiceListener(&manager);
     service.XremoveDSPServiceListener(values);
