@@ -67,8 +67,11 @@ public:
     virtual bool XupdateAllDSPValueFromNetwork();
     /** Returns once no value read of this device holds the value lock: the lock is taken and
         given back at once, so that a value update from the device that waited here is applied
-        after the read and is not overwritten by it. Kaltor service threads. */
+        after the read and is not overwritten by it. A read that holds the lock longer than
+        C_updateWaitMilliseconds (one its device leaves unanswered) holds the update no longer,
+        nor the updates after it. Kaltor service threads. */
     void XwaitForValueRead();
+    static constexpr int C_updateWaitMilliseconds = 5000;
     /** The full online read: clock, configuration files, design and presets, then the values. */
     virtual bool xcheckDSPDeviceOnlineAction(bool force, bool readValues, bool updateCache);
     /** Sends a design (netlist, preset, schematic, 3rd-party images), verifies it, caches it. The
@@ -229,6 +232,9 @@ protected:
     std::atomic<bool> pendingValueRead { false };
     /** Held for the whole of XupdateAllDSPValueFromNetwork (recursive, priority inheriting). */
     juce::CriticalSection valueLock;
+    /** Counts the reads that took valueLock; the read an update gave up waiting for (its count),
+        which later updates do not wait for (XwaitForValueRead). */
+    std::atomic<int> valueReadsBegun { 0 }, readWaitedOut { -1 };
     /** The images, each held once by this proxy; command threads one at a time (the online-action
         flag keeps online reads apart, and the device's upload unit two uploads). */
     XDSPKaltorNetlist::Ptr netlistImage;

@@ -8,6 +8,7 @@
 #include "proxy/XDSPProxyManager.h"
 #include "ids/XKaltorDeviceID.h"
 #include "net/XKaltorService.h"
+#include "net/XTCPKaltorClientConnection.h"
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 
@@ -23,6 +24,7 @@ bool XKaltorDSPDeviceProxy::xreadAllValues(bool logicApart)
     bool result = true;
     {
         const juce::ScopedLock sl(valueLock);
+        ++valueReadsBegun;
         juce::OwnedArray<XDSPParameterID> parameters;
         xcollectValueParameters(parameters);
         const int behaviour = C_proxyBehaviour.load();
@@ -46,7 +48,24 @@ bool XKaltorDSPDeviceProxy::xreadAllValues(bool logicApart)
 
 void XKaltorDSPDeviceProxy::XwaitForValueRead()
 {
-    const juce::ScopedLock sl(valueLock);
+    // A read the device answers ends within a moment, and the update goes after it; a read left
+    // unanswered may hold the lock for its whole reply wait, and the device's updates (its
+    // meters) are not held that long.
+    // The updates after one that waited a read out do not wait for that read again.
+    const auto since = juce::Time::getMillisecondCounter();
+    for (int steps = 0; !valueLock.tryEnter();)
+    {
+        const int read = valueReadsBegun.load();
+        if (read == readWaitedOut.load())
+            return;
+        if (juce::Time::getMillisecondCounter() - since >= (juce::uint32) C_updateWaitMilliseconds)
+        {
+            readWaitedOut = read;
+            return;
+        }
+        XTCPKaltorClientConnection::XwaitStep(steps);
+    }
+    valueLock.exit();
 }
 
 bool XKaltorDSPDeviceProxy::xreadValueBlock(bool haveValueProxies)

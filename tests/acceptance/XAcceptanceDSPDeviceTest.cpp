@@ -160,3 +160,43 @@ TEST(XAcceptanceDSPDevice, PushesUpdatesOnItsUpdateConnectionAndFallsSilentOnReq
     ASSERT_TRUE(control.request(request("Get", { { "/DSP/4/5/6", "" } }), reply));
     EXPECT_EQ(reply.valueOf("/DSP/4/5/6"), "-12");
 }
+
+TEST(XAcceptanceDSPDevice, AnswersNoGetOnRequestAndRestartsWithItsStartValuesOnTheSamePorts)
+{
+    XHeartbeatEar ear;
+    XAcceptanceDSPDevice device(identityFor(ear.port));
+    device.setValue("/DSP/1/2/3", "5");
+    ASSERT_TRUE(device.start());
+    XAcceptanceClient control;
+    ASSERT_TRUE(control.connect("127.0.0.1", device.controlPort()));
+    XAcceptanceFrame reply;
+    ASSERT_TRUE(control.request(request("Set", { { "/DSP/1/2/3", "17" } }), reply));
+
+    // Answering no Get: the Get is logged and left unanswered, a Set and a keep-alive are answered.
+    device.setAnswersNoGet(true);
+    const size_t before = device.received().size();
+    ASSERT_TRUE(control.send(request("Get", { { "/DSP/1/2/3", "" } })));
+    EXPECT_TRUE(device.waitForWord("Get", 5000, before));
+    EXPECT_FALSE(control.receive(reply, XAcceptanceKind::numeric, 500));
+    ASSERT_TRUE(control.request(request("Set", { { "/DSP/1/2/3", "18" } }), reply));
+    EXPECT_EQ(reply.word, "Ok");
+    std::string keepAlive;
+    ASSERT_TRUE(control.send(request("KeepAlive")) && control.receiveBytes(keepAlive));
+    device.setAnswersNoGet(false);
+
+    // A restart: the open connection is reset, connects are reset while it is away and no
+    // heartbeat goes out; then it serves on the same port with the value it started with.
+    while (!ear.next(50).empty()) {}
+    device.restart(1500);
+    std::string rest;
+    EXPECT_FALSE(control.receiveBytes(rest)) << "the connection outlived the restart";
+    XAcceptanceClient early;
+    if (early.connect("127.0.0.1", device.controlPort()))
+        EXPECT_FALSE(early.request(request("KeepAlive"), reply, 500)) << "a connect was served while away";
+    EXPECT_TRUE(ear.next(700).empty());
+    EXPECT_FALSE(ear.next(4000).empty()) << "no heartbeat after the restart";
+    XAcceptanceClient again;
+    ASSERT_TRUE(again.connect("127.0.0.1", device.controlPort()));
+    ASSERT_TRUE(again.request(request("Get", { { "/DSP/1/2/3", "" } }), reply));
+    EXPECT_EQ(reply.valueOf("/DSP/1/2/3"), "5");
+}

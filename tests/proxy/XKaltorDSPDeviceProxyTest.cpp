@@ -477,7 +477,7 @@ struct AdoptingKaltorManager : XKaltorDeviceProxyManager
 };
 } // namespace
 
-TEST_F(KaltorDSPOnDevice, AnUpdateArrivingDuringABlockReadIsAppliedAfterIt)
+TEST_F(KaltorDSPOnDevice, AnUpdateArrivingDuringABlockReadIsAppliedAfterItOrOnceItHasWaitedAWhile)
 {
     XKaltorDSPDeviceProxy::C_proxyBehaviour = 0;
     const auto gain = controlString(KALTOR_PROCESS_DSP, 5, 1);
@@ -507,18 +507,41 @@ TEST_F(KaltorDSPOnDevice, AnUpdateArrivingDuringABlockReadIsAppliedAfterIt)
     EXPECT_TRUE(waitFor([&] { return asked.load(); }));
     // The new value comes in an update frame, handed to the service as the update connection does.
     std::atomic<bool> applied { false };
-    std::thread update([&] {
-        const auto bytes = kaltor_wire::numericFrame("Update", { { gain.toStdString(), "43" } });
+    const auto sendUpdate = [&](const std::string& text) {
+        const auto bytes = kaltor_wire::numericFrame("Update", { { gain.toStdString(), text } });
         juce::MemoryBlock frame(bytes.data(), bytes.size());
         service.XkaltorMessageHandler(dsp_test::C_deviceID, "127.0.0.1", model.update.port, frame,
                                       (unsigned int) frame.getSize());
         applied = true;
-    });
+    };
+    std::thread update([&] { sendUpdate("43"); });
     EXPECT_FALSE(waitFor([&] { return applied.load(); }, 300)) << "the update waits while the read runs";
     answerBlock.signal();
     read.join();
     update.join();
     EXPECT_EQ((int) value->XgetCachedValue(), 43);
+
+    // A read the device leaves unanswered holds the next update for a while, not for its whole
+    // reply wait: the screen follows the device's updates meanwhile.
+    asked = false;
+    answerBlock.reset();
+    std::thread unanswered([&] { device->XupdateAllDSPValueFromNetwork(); });
+    EXPECT_TRUE(waitFor([&] { return asked.load(); }));
+    const auto sent = juce::Time::getMillisecondCounter();
+    applied = false;
+    std::thread later([&] { sendUpdate("44"); });
+    EXPECT_TRUE(waitFor([&] { return applied.load(); }, XKaltorDSPDeviceProxy::C_updateWaitMilliseconds + 3000));
+    EXPECT_GE(juce::Time::getMillisecondCounter() - sent, (juce::uint32) XKaltorDSPDeviceProxy::C_updateWaitMilliseconds - 100);
+    EXPECT_EQ((int) value->XgetCachedValue(), 44);
+    later.join();
+    // The updates after it do not wait for that read again.
+    applied = false;
+    std::thread next([&] { sendUpdate("45"); });
+    EXPECT_TRUE(waitFor([&] { return applied.load(); }, 1000));
+    EXPECT_EQ((int) value->XgetCachedValue(), 45);
+    answerBlock.signal();
+    unanswered.join();
+    next.join();
 
     service.XremoveDeviceServiceListener(&manager);
     service.XremoveDSPServiceListener(values);

@@ -39,6 +39,20 @@ std::string errorFrame()
     return XacceptanceEncode(frameOf("Error"), XAcceptanceKind::numeric);
 }
 
+long long steadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+/** Closes the socket so that its peer gets a reset, as a device's restarted stack answers. */
+void closeWithReset(int socket)
+{
+    const linger abort { 1, 0 };
+    ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+    ::close(socket);
+}
+
 std::string clockText()
 {
     const std::time_t now = std::time(nullptr);
@@ -89,6 +103,10 @@ bool XAcceptanceDSPDevice::start()
 {
     if (running.load())
         return true;
+    {
+        std::lock_guard<std::mutex> guard(stateLock);
+        startValues = values;
+    }
     controlListener = openListener(controlPortNumber);
     updateListener = openListener(updatePortNumber);
     heartbeatSocket = XacceptanceSocketIn(who.namespacePid, SOCK_DGRAM);
@@ -123,10 +141,15 @@ void XAcceptanceDSPDevice::stop()
     }
     for (auto& connection : ending)
     {
-        ::shutdown(connection->socket, SHUT_RDWR);
+        {
+            std::lock_guard<std::mutex> guard(sendLock);
+            if (connection->socket >= 0)
+                ::shutdown(connection->socket, SHUT_RDWR);
+        }
         if (connection->thread.joinable())
             connection->thread.join();
-        ::close(connection->socket);
+        if (connection->socket >= 0)
+            ::close(connection->socket);
     }
     for (int* handle : { &controlListener, &updateListener, &heartbeatSocket })
         if (*handle >= 0)
@@ -380,7 +403,7 @@ void XAcceptanceDSPDevice::heartbeatLoop()
         if (std::chrono::steady_clock::now() >= next)
         {
             next += std::chrono::milliseconds(C_heartbeatMilliseconds);
-            if (!silenced.load())
+            if (!silenced.load() && !away())
             {
                 const std::string bytes = heartbeat();
                 ::sendto(heartbeatSocket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&panel),
@@ -401,12 +424,18 @@ void XAcceptanceDSPDevice::listenLoop(int listener, const std::string& channel)
         const int socket = ::accept(listener, nullptr, nullptr);
         if (socket < 0)
             continue;
+        if (away())
+        {
+            closeWithReset(socket);
+            continue;
+        }
         const int on = 1;
         ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
         reapFinished();
         auto connection = std::make_unique<XConnection>();
         connection->socket = socket;
         connection->channel = channel;
+        connection->generation = generation.load();
         auto* raw = connection.get();
         std::lock_guard<std::mutex> guard(connectionLock);
         connections.push_back(std::move(connection));
@@ -432,13 +461,16 @@ void XAcceptanceDSPDevice::reapFinished()
     {
         if (connection->thread.joinable())
             connection->thread.join();
-        ::close(connection->socket);
+        if (connection->socket >= 0)
+            ::close(connection->socket);
     }
 }
 
 bool XAcceptanceDSPDevice::sendOn(XConnection* connection, const std::string& bytes)
 {
     std::lock_guard<std::mutex> guard(sendLock);
+    if (connection->socket < 0)
+        return false;
     size_t sent = 0;
     while (sent < bytes.size())
     {
@@ -456,6 +488,14 @@ void XAcceptanceDSPDevice::connectionLoop(XConnection* connection)
     char buffer[65536];
     while (running.load())
     {
+        if (connection->generation != generation.load())
+        {
+            // Restarted: the connection is gone for the device, and its peer is told so.
+            std::lock_guard<std::mutex> guard(sendLock);
+            closeWithReset(connection->socket);
+            connection->socket = -1;
+            break;
+        }
         pollfd entry { connection->socket, POLLIN, 0 };
         if (::poll(&entry, 1, C_pollMilliseconds) <= 0)
             continue;
@@ -475,6 +515,11 @@ void XAcceptanceDSPDevice::connectionLoop(XConnection* connection)
             XAcceptanceFrame frame;
             XacceptanceDecode(bytes, frame);
             if (silenced.load())
+            {
+                record(connection->channel, bytes, frame, arrived);
+                continue;
+            }
+            if (frame.word == "Get" && getsDropped.load())
             {
                 record(connection->channel, bytes, frame, arrived);
                 continue;
@@ -510,4 +555,27 @@ void XAcceptanceDSPDevice::waitWhileHeld()
 {
     std::unique_lock<std::mutex> guard(holdLock);
     holdEnded.wait_for(guard, std::chrono::seconds(60), [this] { return !repliesHeld || !running.load(); });
+}
+
+// ------------------------------------------------------------------------------------------------ dropped reads and restarts
+
+void XAcceptanceDSPDevice::setAnswersNoGet(bool dropped)
+{
+    getsDropped = dropped;
+}
+
+bool XAcceptanceDSPDevice::away() const
+{
+    return steadyMilliseconds() < awayUntil.load();
+}
+
+void XAcceptanceDSPDevice::restart(int awayMs)
+{
+    awayUntil = steadyMilliseconds() + awayMs;
+    {
+        std::lock_guard<std::mutex> guard(stateLock);
+        values = startValues;
+        subscribed.clear();
+    }
+    ++generation;
 }

@@ -5,7 +5,7 @@
 // answers what a panel asks of a device coming online (device information, keep-alive, clock,
 // hashes and sizes, its design blocks, current values), Get and Set (keeping the values), records
 // subscriptions (answering each with an Update of the values it names), pushes Update frames and
-// logs every frame it receives with its arrival time.
+// logs every frame it receives with its arrival time. It can answer no Get, and restart.
 // Its sockets may live in another process's network namespace (the panel's). Owned by one test;
 // its threads (heartbeat, two listeners, one per connection) end with stop() or the destructor.
 // Every member may be called from any thread.
@@ -103,6 +103,7 @@ private:
         std::string channel;
         std::thread thread;
         std::atomic<bool> finished { false };
+        int generation = 0;
     };
 
     std::string heartbeat() const;
@@ -157,4 +158,26 @@ private:
     std::mutex holdLock;
     std::condition_variable holdEnded;
     bool repliesHeld = false;
+
+    // ---------------------------------------------------------------- dropped reads and restarts
+public:
+    /** Answering no Get: every Get frame is read and logged but never answered, as a device that
+        drops its value reads; everything else (Set, GetStr, Subscribe, KeepAlive) is answered. */
+    void setAnswersNoGet(bool dropped);
+    /** Restarts, as a power cycle does, and returns at once: every connection ends with a reset,
+        the values go back to those held at start(), the subscriptions are gone; for awayMs no
+        heartbeat goes out and every connect is reset; then it announces itself and serves as
+        before, on the same ports. */
+    void restart(int awayMs);
+
+private:
+    /** True while a restart keeps the device away. */
+    bool away() const;
+    std::atomic<bool> getsDropped { false };
+    /** Steady-clock milliseconds until which a restart keeps the device away. */
+    std::atomic<long long> awayUntil { 0 };
+    /** Bumped by each restart: a connection made before it ends. */
+    std::atomic<int> generation { 0 };
+    /** The values held at start(), to which a restart returns (under stateLock). */
+    std::map<std::string, std::string> startValues;
 };
