@@ -186,6 +186,16 @@ int absencesLogged(XTestLogCapture& log)
 {
     return log.count("XDeviceAbsenceWatch->XnoteSilent") + log.count("XDeviceAbsenceWatch->XnoteUnanswered");
 }
+
+/** What the absence watch logged, for a failure's message. */
+std::string watchLines(XTestLogCapture& log)
+{
+    juce::StringArray said;
+    for (const auto& line : log.lines())
+        if (line.contains("XDeviceAbsenceWatch"))
+            said.add(line);
+    return said.joinIntoString("\n").toStdString();
+}
 } // namespace
 
 class XDeviceSilence : public ::testing::Test
@@ -225,7 +235,7 @@ TEST_F(XDeviceSilence, ADeviceWithASmallWindowThatStopsReadingMidRequestIsWaited
             EXPECT_TRUE(pool.exchange(device->port, 64)); // the user's next request
         }
     });
-    EXPECT_EQ(absencesLogged(log), 0);
+    EXPECT_EQ(absencesLogged(log), 0) << watchLines(log);
     EXPECT_EQ(log.count("All retry failed"), 0);
 }
 
@@ -242,7 +252,7 @@ TEST_F(XDeviceSilence, LargeWritesToADevicePausingOnEveryThirdGoThroughInEveryPo
             through += pool.exchange(device->port, 16 * 1024) ? 1 : 0;
         EXPECT_EQ(through, 7);
     });
-    EXPECT_EQ(absencesLogged(log), 0);
+    EXPECT_EQ(absencesLogged(log), 0) << watchLines(log);
 }
 
 // A device whose whole program pauses (a single-threaded device writing its flash: it neither
@@ -273,7 +283,7 @@ TEST_F(XDeviceSilence, ADeviceWhoseWholeProgramPausesGetsEveryRequestAndNoOtherC
             EXPECT_EQ(device->accepted(), 1) << pool.name() << ", backlog " << backlog;
         });
     });
-    EXPECT_EQ(absencesLogged(log), 0);
+    EXPECT_EQ(absencesLogged(log), 0) << watchLines(log);
 }
 
 // One-connection bridges (serial-to-network) busy 5 s on each request once they hold 1 KB of it
@@ -304,7 +314,7 @@ TEST_F(XDeviceSilence, OneConnectionBridgesBusyFiveSecondsARequestGetEveryReques
             EXPECT_EQ(device->accepted(), 1);
         });
     });
-    EXPECT_EQ(absencesLogged(log), 0);
+    EXPECT_EQ(absencesLogged(log), 0) << watchLines(log);
 }
 
 // A device that loses its power while its window is shut in the middle of a 64 KB write (its
@@ -340,7 +350,7 @@ TEST_F(XDeviceSilence, ADeviceThatLosesPowerWhileItsWindowIsShutIsKnownAwayWithi
         EXPECT_LE(Clock::now() - back, std::chrono::milliseconds(2000));
         EXPECT_TRUE(pool.exchange(device->port, 64)); // and the next
     });
-    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), (int) pools.size());
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), (int) pools.size()) << watchLines(log);
 }
 
 // Devices behind links that lose 20 % of their packets at random each way (three links a pool,
@@ -424,13 +434,7 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
             return said.joinIntoString("\n");
         }();
     }
-    EXPECT_EQ(absencesLogged(log), 0) << [&] {
-        juce::StringArray said;
-        for (const auto& line : log.lines())
-            if (line.contains("XDeviceAbsenceWatch"))
-                said.add(line);
-        return said.joinIntoString("\n");
-    }();
+    EXPECT_EQ(absencesLogged(log), 0) << watchLines(log);
     // The links mended: the user's next request goes at once.
     lossy.clear();
     for (size_t d = 0; d < links.size(); ++d)
