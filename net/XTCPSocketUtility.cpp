@@ -105,13 +105,13 @@ constexpr unsigned char C_established = 1;
 /** The time between the latest window probe and the one before it, going back `back` probes
     (0: the latest), from the probes' back-off and the socket's time-out: each probe doubles the
     wait for the next, and an answer while the window stays shut only sets that wait again. */
-juce::uint64 xprobeGap(const tcp_info& info, int back)
+juce::uint64 xprobeGap(const XTCPSocketUtility::XConnectionCounts& info, int back)
 {
     constexpr juce::uint64 C_leastMilliseconds = 200, C_mostMilliseconds = 120000;
-    const int shift = (int) info.tcpi_backoff - 1 - back;
+    const int shift = (int) info.backOff - 1 - back;
     if (shift < 0)
         return 0;
-    const juce::uint64 base = juce::jmax(C_leastMilliseconds, (juce::uint64) info.tcpi_rto / 1000);
+    const juce::uint64 base = juce::jmax(C_leastMilliseconds, (juce::uint64) info.timeOutMilliseconds);
     return juce::jmin(C_mostMilliseconds, base << juce::jmin(shift, 20));
 }
 
@@ -137,21 +137,40 @@ bool xanswersNoMore(int handle, juce::String& found)
     int queued = 0;
     if (::ioctl(handle, SIOCOUTQ, &queued) != 0 || queued <= 0 || !xisDeviceSocket(handle))
         return false;
+    XTCPSocketUtility::XConnectionCounts counts;
+    counts.unacknowledgedSegments = info.tcpi_unacked;
+    counts.resendsInARow = info.tcpi_retransmits;
+    counts.resends = info.tcpi_total_retrans;
+    if (size >= offsetof(tcp_info, tcpi_data_segs_out) + sizeof(info.tcpi_data_segs_out))
+        counts.segmentsSent = info.tcpi_data_segs_out;
+    counts.probes = info.tcpi_probes;
+    counts.backOff = info.tcpi_backoff;
+    counts.timeOutMilliseconds = info.tcpi_rto / 1000;
+    counts.sinceSentMilliseconds = info.tcpi_last_data_sent;
+    counts.sinceAcknowledgedMilliseconds = info.tcpi_last_ack_recv;
+    if (size >= offsetof(tcp_info, tcpi_snd_wnd) + sizeof(info.tcpi_snd_wnd))
+        counts.window = info.tcpi_snd_wnd;
+    return XTCPSocketUtility::XcountsTellSilence(counts, &found);
+}
+} // namespace
+
+bool XTCPSocketUtility::XcountsTellSilence(const XConnectionCounts& info, juce::String* found)
+{
     // What the link lost before the present silence, against what it carried: a resend or two (a
     // tail probed early, a segment the device's full buffer dropped) tells nothing of the link.
-    const juce::uint32 resentBefore = info.tcpi_total_retrans - juce::jmin(info.tcpi_total_retrans, (juce::uint32) info.tcpi_retransmits);
-    const bool knowsSegments = size >= offsetof(tcp_info, tcpi_data_segs_out) + sizeof(info.tcpi_data_segs_out);
+    const juce::uint32 resentBefore = info.resends - juce::jmin(info.resends, (juce::uint32) info.resendsInARow);
+    const bool knowsSegments = info.segmentsSent > 0;
     const bool lossy = resentBefore >= (juce::uint32) XTCPSocketUtility::C_lossyResends
                        && (!knowsSegments
-                           || (juce::uint64) resentBefore * 100 >= (juce::uint64) info.tcpi_data_segs_out * XTCPSocketUtility::C_lossyPercent);
+                           || (juce::uint64) resentBefore * 100 >= (juce::uint64) info.segmentsSent * XTCPSocketUtility::C_lossyPercent);
     bool silent = false;
     int counted = 0;
-    if (info.tcpi_unacked == 0)
+    if (info.unacknowledgedSegments == 0)
     {
         // The probes since the last acknowledgement: the first came its gap after it, each next
         // one its own gap later, so the last was sent the sum of the gaps after that answer.
         juce::uint64 sinceAnswer = 0;
-        for (int back = 0; back < (int) info.tcpi_probes; ++back)
+        for (int back = 0; back < (int) info.probes; ++back)
         {
             const auto gap = xprobeGap(info, back);
             if (gap == 0)
@@ -161,27 +180,29 @@ bool xanswersNoMore(int handle, juce::String& found)
                 ++counted;
         }
         silent = counted >= (lossy ? XTCPSocketUtility::C_lossyUnansweredProbes : XTCPSocketUtility::C_unansweredProbes)
-                 && (juce::uint64) info.tcpi_last_ack_recv >= sinceAnswer + XTCPSocketUtility::C_probeAnswerMilliseconds;
+                 && (juce::uint64) info.sinceAcknowledgedMilliseconds >= sinceAnswer + XTCPSocketUtility::C_probeAnswerMilliseconds;
     }
     else
     {
-        const int resends = info.tcpi_unacked < (juce::uint32) XTCPSocketUtility::C_thinSegments
+        const int resends = info.unacknowledgedSegments < (juce::uint32) XTCPSocketUtility::C_thinSegments
                                 ? XTCPSocketUtility::C_unansweredResends
                                 : (lossy ? XTCPSocketUtility::C_lossyUnansweredBulkResends : XTCPSocketUtility::C_unansweredBulkResends);
         const auto answerWait = (juce::uint32) XTCPSocketUtility::C_resendAnswerMilliseconds;
-        silent = info.tcpi_retransmits >= resends && info.tcpi_last_data_sent >= answerWait
-                 && info.tcpi_last_ack_recv >= info.tcpi_last_data_sent + answerWait;
+        silent = info.resendsInARow >= (juce::uint32) resends && info.sinceSentMilliseconds >= answerWait
+                 && info.sinceAcknowledgedMilliseconds >= info.sinceSentMilliseconds + answerWait;
     }
-    if (silent)
-        found = "unacknowledged segments " + juce::String(info.tcpi_unacked) + ", resends " + juce::String(info.tcpi_retransmits)
-                + ", probes " + juce::String(info.tcpi_probes) + " (" + juce::String(counted) + " counted), back-off "
-                + juce::String(info.tcpi_backoff) + ", time-out " + juce::String(info.tcpi_rto / 1000) + " ms, last sent "
-                + juce::String(info.tcpi_last_data_sent) + " ms ago, last acknowledgement " + juce::String(info.tcpi_last_ack_recv)
-                + " ms ago, window " + juce::String(info.tcpi_snd_wnd) + ", resent before " + juce::String(resentBefore)
+    if (silent && found != nullptr)
+        *found = "unacknowledged segments " + juce::String(info.unacknowledgedSegments) + ", resends " + juce::String(info.resendsInARow)
+                + ", probes " + juce::String(info.probes) + " (" + juce::String(counted) + " counted), back-off "
+                + juce::String(info.backOff) + ", time-out " + juce::String(info.timeOutMilliseconds) + " ms, last sent "
+                + juce::String(info.sinceSentMilliseconds) + " ms ago, last acknowledgement " + juce::String(info.sinceAcknowledgedMilliseconds)
+                + " ms ago, window " + juce::String(info.window) + ", resent before " + juce::String(resentBefore)
                 + (lossy ? ", lossy" : "");
     return silent;
 }
 
+namespace
+{
 /** The socket's pending error (taken from it), for a poll that reported one. */
 void xnoteSocketError(juce::StreamingSocket& socket)
 {

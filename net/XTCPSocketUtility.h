@@ -72,6 +72,20 @@ public:
         more. False at once on any other socket, while the device answers, or when it was looked
         at by this thread less than C_silenceLookMilliseconds ago. */
     static bool XdeviceIsSilent(juce::StreamingSocket& socket);
+    /** What the system tells of a connection with bytes waiting for its device. */
+    struct XConnectionCounts
+    {
+        juce::uint32 unacknowledgedSegments = 0;
+        juce::uint32 resendsInARow = 0, resends = 0;
+        /** Data segments sent; 0 where the system does not tell. */
+        juce::uint32 segmentsSent = 0;
+        juce::uint32 probes = 0, backOff = 0;
+        juce::uint32 timeOutMilliseconds = 0, sinceSentMilliseconds = 0, sinceAcknowledgedMilliseconds = 0;
+        juce::uint32 window = 0;
+    };
+    /** The rule of XdeviceIsSilent on those counts: true when the device answers no more. found,
+        when given, gets the figures of a silence for its line. */
+    static bool XcountsTellSilence(const XConnectionCounts& counts, juce::String* found = nullptr);
     /** True when bytes written on the socket wait for the peer (unsent or unacknowledged). */
     static bool XisSending(juce::StreamingSocket& socket);
 
