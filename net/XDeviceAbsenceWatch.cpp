@@ -93,13 +93,14 @@ void XDeviceAbsenceWatch::XnoteUnanswered(const void* owner, const juce::String&
     xnoteAway(owner, address, port, "XnoteUnanswered: ", " does not answer");
 }
 
-void XDeviceAbsenceWatch::XnoteSilent(const juce::String& address, int port)
+void XDeviceAbsenceWatch::XnoteSilent(const juce::String& address, int port, const juce::String& found)
 {
-    xnoteAway(&C_silenceOwner, address, port, "XnoteSilent: ", " does not acknowledge what was sent to it");
+    xnoteAway(&C_silenceOwner, address, port, "XnoteSilent: ",
+              " does not acknowledge what was sent to it" + (found.isEmpty() ? juce::String() : " (" + found + ")"));
 }
 
 void XDeviceAbsenceWatch::xnoteAway(const void* owner, const juce::String& address, int port, const char* where,
-                                    const char* how)
+                                    const juce::String& how)
 {
     bool isNew = false;
     {

@@ -59,9 +59,10 @@ public:
         nothing more of what was written on it (XTCPSocketUtility::XdeviceIsSilent), or for the
         socket's own limit (XTCPSocketUtility::C_unacknowledgedMilliseconds): the device lost
         power or its way to the panel with the connection open. The port is away for every pool,
-        as after a connect that was not answered, until a look finds it answering. Any thread;
-        never blocks. */
-    void XnoteSilent(const juce::String& address, int port);
+        as after a connect that was not answered, until a look finds it answering. found, when
+        given, tells what showed it (the system's counts), added to the one line of the absence.
+        Any thread; never blocks. */
+    void XnoteSilent(const juce::String& address, int port, const juce::String& found = {});
 
     /** The device at the address has been heard again after a silence (its heartbeat): every
         absence noted at that address ends at once, logged once, so that what the panel does on
@@ -156,7 +157,8 @@ private:
 
     /** Marks the key unanswered for owner, logging the first note of an absence (where: the
         line's operation, how: what was found), and starts the looks. */
-    void xnoteAway(const void* owner, const juce::String& address, int port, const char* where, const char* how);
+    void xnoteAway(const void* owner, const juce::String& address, int port, const char* where,
+                   const juce::String& how);
     /** Notes an absence of either kind; true when it is new. With lock. */
     Absence& xnote(const void* owner, const Key& key, bool& isNew);
     /** Ends the absence with its one line. With lock. */

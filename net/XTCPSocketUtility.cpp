@@ -102,13 +102,33 @@ thread_local juce::uint32 lastSilenceLook = 0;
 /** The kernel's state of an open connection. */
 constexpr unsigned char C_established = 1;
 
+/** The time between the latest window probe and the one before it, going back `back` probes
+    (0: the latest), from the probes' back-off and the socket's time-out: each probe doubles the
+    wait for the next, and an answer while the window stays shut only sets that wait again. */
+juce::uint64 xprobeGap(const XTCPSocketUtility::XConnectionCounts& info, int back)
+{
+    constexpr juce::uint64 C_leastMilliseconds = 200, C_mostMilliseconds = 120000;
+    const int shift = (int) info.backOff - 1 - back;
+    if (shift < 0)
+        return 0;
+    const juce::uint64 base = juce::jmax(C_leastMilliseconds, (juce::uint64) info.timeOutMilliseconds);
+    return juce::jmin(C_mostMilliseconds, base << juce::jmin(shift, 20));
+}
+
 /** Bytes wait for the device on the socket and its system answers nothing more of what TCP sends
-    it: the first byte sent again and again (every retransmission is answered by a device that is
-    there, also one whose program pauses), or its window shut and the probes of it unanswered (a
-    device that only pauses answers them, however long its window stays shut). A link that loses
-    packets leaves a few of them unanswered in a row, so the counts are those that such a link
-    leaves almost never; a connection whose link has lost packets before gets the larger counts. */
-bool xanswersNoMore(int handle)
+    it. Answered means any acknowledgement received after the last sending, whatever it says: a
+    device whose buffer is full answers a resend without taking it, and one that keeps its window
+    shut answers the probes. Its system answers at most one probe per C_answerRateLimitMilliseconds
+    (the rest are left standing in the kernel's count of probes unanswered), so only the probes
+    that came that long after the one before count. A small write's resends have gone unanswered
+    C_unansweredResends times in a row, a larger write's C_unansweredBulkResends, the last
+    acknowledgement came C_resendAnswerMilliseconds before the last of them and that one has gone
+    unanswered as long; or, the window shut, C_unansweredProbes counted probes in a row have gone
+    unanswered, the last for C_probeAnswerMilliseconds. A link that loses packets leaves a few of
+    them unanswered in a row, so the counts are those that such a link leaves almost never; a
+    connection whose link has lost packets before gets the larger counts. found gets the figures
+    of a silence. */
+bool xanswersNoMore(int handle, juce::String& found)
 {
     tcp_info info {};
     socklen_t size = sizeof(info);
@@ -117,23 +137,72 @@ bool xanswersNoMore(int handle)
     int queued = 0;
     if (::ioctl(handle, SIOCOUTQ, &queued) != 0 || queued <= 0 || !xisDeviceSocket(handle))
         return false;
+    XTCPSocketUtility::XConnectionCounts counts;
+    counts.unacknowledgedSegments = info.tcpi_unacked;
+    counts.resendsInARow = info.tcpi_retransmits;
+    counts.resends = info.tcpi_total_retrans;
+    if (size >= offsetof(tcp_info, tcpi_data_segs_out) + sizeof(info.tcpi_data_segs_out))
+        counts.segmentsSent = info.tcpi_data_segs_out;
+    counts.probes = info.tcpi_probes;
+    counts.backOff = info.tcpi_backoff;
+    counts.timeOutMilliseconds = info.tcpi_rto / 1000;
+    counts.sinceSentMilliseconds = info.tcpi_last_data_sent;
+    counts.sinceAcknowledgedMilliseconds = info.tcpi_last_ack_recv;
+    if (size >= offsetof(tcp_info, tcpi_snd_wnd) + sizeof(info.tcpi_snd_wnd))
+        counts.window = info.tcpi_snd_wnd;
+    return XTCPSocketUtility::XcountsTellSilence(counts, &found);
+}
+} // namespace
+
+bool XTCPSocketUtility::XcountsTellSilence(const XConnectionCounts& info, juce::String* found)
+{
     // What the link lost before the present silence, against what it carried: a resend or two (a
     // tail probed early, a segment the device's full buffer dropped) tells nothing of the link.
-    const juce::uint32 resentBefore = info.tcpi_total_retrans - juce::jmin(info.tcpi_total_retrans, (juce::uint32) info.tcpi_retransmits);
-    const bool knowsSegments = size >= offsetof(tcp_info, tcpi_data_segs_out) + sizeof(info.tcpi_data_segs_out);
+    const juce::uint32 resentBefore = info.resends - juce::jmin(info.resends, (juce::uint32) info.resendsInARow);
+    const bool knowsSegments = info.segmentsSent > 0;
     const bool lossy = resentBefore >= (juce::uint32) XTCPSocketUtility::C_lossyResends
                        && (!knowsSegments
-                           || (juce::uint64) resentBefore * 100 >= (juce::uint64) info.tcpi_data_segs_out * XTCPSocketUtility::C_lossyPercent);
-    if (info.tcpi_unacked == 0)
-        return info.tcpi_probes >= (lossy ? XTCPSocketUtility::C_lossyUnansweredProbes : XTCPSocketUtility::C_unansweredProbes);
-    const int resends = info.tcpi_unacked < (juce::uint32) XTCPSocketUtility::C_thinSegments
-                            ? XTCPSocketUtility::C_unansweredResends
-                            : (lossy ? XTCPSocketUtility::C_lossyUnansweredBulkResends : XTCPSocketUtility::C_unansweredBulkResends);
-    return info.tcpi_retransmits >= resends
-           && info.tcpi_last_data_sent >= (juce::uint32) XTCPSocketUtility::C_resendAnswerMilliseconds
-           && info.tcpi_last_ack_recv >= info.tcpi_last_data_sent;
+                           || (juce::uint64) resentBefore * 100 >= (juce::uint64) info.segmentsSent * XTCPSocketUtility::C_lossyPercent);
+    bool silent = false;
+    int counted = 0;
+    if (info.unacknowledgedSegments == 0)
+    {
+        // The probes since the last acknowledgement: the first came its gap after it, each next
+        // one its own gap later, so the last was sent the sum of the gaps after that answer.
+        juce::uint64 sinceAnswer = 0;
+        for (int back = 0; back < (int) info.probes; ++back)
+        {
+            const auto gap = xprobeGap(info, back);
+            if (gap == 0)
+                return false; // not probes of a shut window (a probe the system could not send)
+            sinceAnswer += gap;
+            if (gap >= (juce::uint64) XTCPSocketUtility::C_answerRateLimitMilliseconds * 3 / 2)
+                ++counted;
+        }
+        silent = counted >= (lossy ? XTCPSocketUtility::C_lossyUnansweredProbes : XTCPSocketUtility::C_unansweredProbes)
+                 && (juce::uint64) info.sinceAcknowledgedMilliseconds >= sinceAnswer + XTCPSocketUtility::C_probeAnswerMilliseconds;
+    }
+    else
+    {
+        const int resends = info.unacknowledgedSegments < (juce::uint32) XTCPSocketUtility::C_thinSegments
+                                ? XTCPSocketUtility::C_unansweredResends
+                                : (lossy ? XTCPSocketUtility::C_lossyUnansweredBulkResends : XTCPSocketUtility::C_unansweredBulkResends);
+        const auto answerWait = (juce::uint32) XTCPSocketUtility::C_resendAnswerMilliseconds;
+        silent = info.resendsInARow >= (juce::uint32) resends && info.sinceSentMilliseconds >= answerWait
+                 && info.sinceAcknowledgedMilliseconds >= info.sinceSentMilliseconds + answerWait;
+    }
+    if (silent && found != nullptr)
+        *found = "unacknowledged segments " + juce::String(info.unacknowledgedSegments) + ", resends " + juce::String(info.resendsInARow)
+                + ", probes " + juce::String(info.probes) + " (" + juce::String(counted) + " counted), back-off "
+                + juce::String(info.backOff) + ", time-out " + juce::String(info.timeOutMilliseconds) + " ms, last sent "
+                + juce::String(info.sinceSentMilliseconds) + " ms ago, last acknowledgement " + juce::String(info.sinceAcknowledgedMilliseconds)
+                + " ms ago, window " + juce::String(info.window) + ", resent before " + juce::String(resentBefore)
+                + (lossy ? ", lossy" : "");
+    return silent;
 }
 
+namespace
+{
 /** The socket's pending error (taken from it), for a poll that reported one. */
 void xnoteSocketError(juce::StreamingSocket& socket)
 {
@@ -154,10 +223,11 @@ bool XTCPSocketUtility::XdeviceIsSilent(juce::StreamingSocket& socket)
     if (now - lastSilenceLook < (juce::uint32) C_silenceLookMilliseconds)
         return false;
     lastSilenceLook = now;
-    if (!xanswersNoMore(handle))
+    juce::String found;
+    if (!xanswersNoMore(handle, found))
         return false;
     if (auto* watch = XDeviceAbsenceWatch::XgetInstance())
-        watch->XnoteSilent(socket.getHostName(), socket.getPort());
+        watch->XnoteSilent(socket.getHostName(), socket.getPort(), found);
     // What waits on the connection is given up with it: its close sends nothing more, so that a
     // request the caller is told failed never reaches the device when its way comes back.
     const linger abort { 1, 0 };

@@ -39,22 +39,29 @@ public:
         steps of this length). */
     static constexpr int C_silenceLookMilliseconds = 100;
 
-    /** What tells a device that answers no more. The first segment waiting has been sent again
-        C_unansweredResends times in a row without an answer while fewer than C_thinSegments were
-        in flight (the resends then come every 200 ms or so, the last ones backing off: the ninth
-        about 3 s after the first sending), or C_unansweredBulkResends times while more were
-        (those back off from the first: the fourth comes after about 3.3 s); the last of them has
-        gone unanswered for C_resendAnswerMilliseconds. Or, its window shut, C_unansweredProbes
-        window probes in a row have gone unanswered. On a connection whose link has made it send
-        again C_lossyResends segments at least, C_lossyPercent or more of those it carried, the
-        lossy counts hold instead: a link that loses a fifth of its packets each way leaves one
-        probe in three unanswered. */
+    /** What tells a device that answers no more. Answered means any acknowledgement received
+        after the last sending. The first segment waiting has been sent again C_unansweredResends
+        times in a row while fewer than C_thinSegments were in flight (the resends then come every
+        200 ms or so, the last ones backing off: the ninth about 3 s after the first sending), or
+        C_unansweredBulkResends times while more were (those back off from the first: the fourth
+        comes after about 3.3 s); the last acknowledgement came C_resendAnswerMilliseconds or more
+        before the last of them, which has gone unanswered as long. Or, its window shut,
+        C_unansweredProbes window probes in a row have gone unanswered, the last for
+        C_probeAnswerMilliseconds, counting only those sent C_answerRateLimitMilliseconds and half
+        as much again after the one before: a device's system answers at most one probe in that
+        time, so the probes closer together (the second of a shut window: 400 ms after the first)
+        go unanswered while it is there. On a connection whose link has made it send again
+        C_lossyResends segments at least, C_lossyPercent or more of those it carried, the lossy
+        counts hold instead: a link that loses a fifth of its packets each way leaves one probe in
+        three unanswered. */
     static constexpr int C_thinSegments = 4;
     static constexpr int C_unansweredResends = 9;
     static constexpr int C_unansweredBulkResends = 4;
     static constexpr int C_lossyUnansweredBulkResends = 6;
     static constexpr int C_resendAnswerMilliseconds = 1000;
     static constexpr int C_unansweredProbes = 2;
+    static constexpr int C_probeAnswerMilliseconds = 500;
+    static constexpr int C_answerRateLimitMilliseconds = 500;
     static constexpr int C_lossyUnansweredProbes = 4;
     static constexpr int C_lossyResends = 4;
     static constexpr int C_lossyPercent = 1;
@@ -65,6 +72,20 @@ public:
         more. False at once on any other socket, while the device answers, or when it was looked
         at by this thread less than C_silenceLookMilliseconds ago. */
     static bool XdeviceIsSilent(juce::StreamingSocket& socket);
+    /** What the system tells of a connection with bytes waiting for its device. */
+    struct XConnectionCounts
+    {
+        juce::uint32 unacknowledgedSegments = 0;
+        juce::uint32 resendsInARow = 0, resends = 0;
+        /** Data segments sent; 0 where the system does not tell. */
+        juce::uint32 segmentsSent = 0;
+        juce::uint32 probes = 0, backOff = 0;
+        juce::uint32 timeOutMilliseconds = 0, sinceSentMilliseconds = 0, sinceAcknowledgedMilliseconds = 0;
+        juce::uint32 window = 0;
+    };
+    /** The rule of XdeviceIsSilent on those counts: true when the device answers no more. found,
+        when given, gets the figures of a silence for its line. */
+    static bool XcountsTellSilence(const XConnectionCounts& counts, juce::String* found = nullptr);
     /** True when bytes written on the socket wait for the peer (unsent or unacknowledged). */
     static bool XisSending(juce::StreamingSocket& socket);
 

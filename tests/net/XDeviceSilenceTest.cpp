@@ -22,6 +22,7 @@
 #include "net/XTCPClient.h"
 #include "net/XTCPGenericClient.h"
 #include "net/XTCPKaltorClient.h"
+#include "net/XTCPSocketUtility.h"
 #include "net/XNetworkThreadCleanupManager.h"
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XOwnNetwork.h"
@@ -186,6 +187,16 @@ int absencesLogged(XTestLogCapture& log)
 {
     return log.count("XDeviceAbsenceWatch->XnoteSilent") + log.count("XDeviceAbsenceWatch->XnoteUnanswered");
 }
+
+/** What the absence watch logged, for a failure's message. */
+std::string watchLines(XTestLogCapture& log)
+{
+    juce::StringArray said;
+    for (const auto& line : log.lines())
+        if (line.contains("XDeviceAbsenceWatch"))
+            said.add(line);
+    return said.joinIntoString("\n").toStdString();
+}
 } // namespace
 
 class XDeviceSilence : public ::testing::Test
@@ -194,6 +205,46 @@ protected:
     void TearDown() override { XNetworkThreadCleanupManager::XshutdownInstance(); }
     XTestLogCapture log;
 };
+
+// What the system tells of a connection with bytes waiting, as read at the verdicts of loaded
+// runs: a device whose window is shut answers at most one probe per 500 ms, so the second probe
+// (400 ms after the first) goes unanswered, and under load the answer to the third comes late;
+// neither tells it gone. One that lost power leaves two probes in a row unanswered, each long
+// after the one before, and its resends with no acknowledgement since the first.
+TEST(XDeviceSilenceRule, ProbesTheDeviceCouldNotAnswerAndAnswersStillOnTheirWayTellNothing)
+{
+    struct Case
+    {
+        const char* what;
+        juce::uint32 unacked, resends, probes, backoff, rtoMilliseconds, lastSent, lastAck;
+        bool silent;
+    };
+    const Case cases[] = {
+        { "the second probe rate-limited, the third's answer 64 ms late", 0, 0, 2, 3, 216, 1628, 1360, false },
+        { "the second probe rate-limited, the third's answer 600 ms late", 0, 0, 2, 3, 216, 2500, 1900, false },
+        { "two probes 1.6 s and 3.2 s apart unanswered, the last for 0.6 s", 0, 0, 2, 5, 200, 7000, 5400, true },
+        { "the same, the last sent 0.3 s ago", 0, 0, 2, 5, 200, 7000, 5100, false },
+        { "one probe unanswered", 0, 0, 1, 5, 200, 7000, 4000, false },
+        { "a small request's ninth resend, answered in the same tick", 1, 9, 0, 3, 1600, 1200, 1200, false },
+        { "a small request's ninth resend, its answer 0.3 s before it", 1, 9, 0, 3, 1600, 1200, 1500, false },
+        { "a small request resent nine times, nothing acknowledged since", 1, 9, 0, 3, 1600, 1200, 4300, true },
+        { "a larger write resent four times, nothing acknowledged since", 6, 4, 0, 4, 3200, 1100, 4400, true },
+        { "a larger write resent three times", 6, 3, 0, 3, 1600, 1100, 2400, false },
+    };
+    for (const auto& c : cases)
+    {
+        XTCPSocketUtility::XConnectionCounts counts;
+        counts.unacknowledgedSegments = c.unacked;
+        counts.resendsInARow = counts.resends = c.resends;
+        counts.segmentsSent = 40;
+        counts.probes = c.probes;
+        counts.backOff = c.backoff;
+        counts.timeOutMilliseconds = c.rtoMilliseconds;
+        counts.sinceSentMilliseconds = c.lastSent;
+        counts.sinceAcknowledgedMilliseconds = c.lastAck;
+        EXPECT_EQ(XTCPSocketUtility::XcountsTellSilence(counts), c.silent) << c.what;
+    }
+}
 
 // A device with a 4 KB receive buffer stops reading once it holds 1 KB of a request: for 5 s
 // where the request is larger than the panel's socket takes at once (its writes wait for the
@@ -225,7 +276,7 @@ TEST_F(XDeviceSilence, ADeviceWithASmallWindowThatStopsReadingMidRequestIsWaited
             EXPECT_TRUE(pool.exchange(device->port, 64)); // the user's next request
         }
     });
-    EXPECT_EQ(absencesLogged(log), 0);
+    EXPECT_EQ(absencesLogged(log), 0) << watchLines(log);
     EXPECT_EQ(log.count("All retry failed"), 0);
 }
 
@@ -242,7 +293,7 @@ TEST_F(XDeviceSilence, LargeWritesToADevicePausingOnEveryThirdGoThroughInEveryPo
             through += pool.exchange(device->port, 16 * 1024) ? 1 : 0;
         EXPECT_EQ(through, 7);
     });
-    EXPECT_EQ(absencesLogged(log), 0);
+    EXPECT_EQ(absencesLogged(log), 0) << watchLines(log);
 }
 
 // A device whose whole program pauses (a single-threaded device writing its flash: it neither
@@ -273,7 +324,7 @@ TEST_F(XDeviceSilence, ADeviceWhoseWholeProgramPausesGetsEveryRequestAndNoOtherC
             EXPECT_EQ(device->accepted(), 1) << pool.name() << ", backlog " << backlog;
         });
     });
-    EXPECT_EQ(absencesLogged(log), 0);
+    EXPECT_EQ(absencesLogged(log), 0) << watchLines(log);
 }
 
 // One-connection bridges (serial-to-network) busy 5 s on each request once they hold 1 KB of it
@@ -304,7 +355,7 @@ TEST_F(XDeviceSilence, OneConnectionBridgesBusyFiveSecondsARequestGetEveryReques
             EXPECT_EQ(device->accepted(), 1);
         });
     });
-    EXPECT_EQ(absencesLogged(log), 0);
+    EXPECT_EQ(absencesLogged(log), 0) << watchLines(log);
 }
 
 // A device that loses its power while its window is shut in the middle of a 64 KB write (its
@@ -340,7 +391,7 @@ TEST_F(XDeviceSilence, ADeviceThatLosesPowerWhileItsWindowIsShutIsKnownAwayWithi
         EXPECT_LE(Clock::now() - back, std::chrono::milliseconds(2000));
         EXPECT_TRUE(pool.exchange(device->port, 64)); // and the next
     });
-    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), (int) pools.size());
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), (int) pools.size()) << watchLines(log);
 }
 
 // Devices behind links that lose 20 % of their packets at random each way (three links a pool,
@@ -424,13 +475,7 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
             return said.joinIntoString("\n");
         }();
     }
-    EXPECT_EQ(absencesLogged(log), 0) << [&] {
-        juce::StringArray said;
-        for (const auto& line : log.lines())
-            if (line.contains("XDeviceAbsenceWatch"))
-                said.add(line);
-        return said.joinIntoString("\n");
-    }();
+    EXPECT_EQ(absencesLogged(log), 0) << watchLines(log);
     // The links mended: the user's next request goes at once.
     lossy.clear();
     for (size_t d = 0; d < links.size(); ++d)
