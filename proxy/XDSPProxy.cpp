@@ -32,6 +32,8 @@ void XDSPProxy::XobjectInitialize()
         const juce::ScopedLock sl(valueLock);
         writeState = C_stateIdle;
         cachedValue = 0;
+        writeAnswered = networkValueHeld = false;
+        heldNetworkValue = juce::var();
         xsetOwedLocked(false);
     }
     hasValue = false;
@@ -229,6 +231,15 @@ bool XDSPProxy::XupdateUIObject(juce::var& value)
 {
     {
         const juce::ScopedLock sl(valueLock);
+        if (writeState == C_stateSending && writeAnswered)
+        {
+            // The device has taken the write and tells a change after it (another panel, its
+            // own logic): not applied in the pause, but shown once the write ends. The newest
+            // counts, the write's own value too.
+            heldNetworkValue = value;
+            networkValueHeld = true;
+            return true;
+        }
         if (value.hasSameTypeAs(cachedValue) && value == cachedValue)
             return true;
         if (writeState == C_stateUIUpdate)
@@ -473,6 +484,20 @@ bool XDSPProxy::xtakeNextValueLocked(juce::var& value)
     }
     value = cachedValue;
     writeState = C_stateSending;
+    // A device value held from the last write's pause is older than the user's value going now.
+    writeAnswered = false;
+    networkValueHeld = false;
+    heldNetworkValue = juce::var();
+    return true;
+}
+
+bool XDSPProxy::xtakeHeldNetworkValueLocked()
+{
+    writeAnswered = false;
+    if (!std::exchange(networkValueHeld, false))
+        return false;
+    cachedValue = heldNetworkValue;
+    heldNetworkValue = juce::var();
     return true;
 }
 
@@ -559,6 +584,11 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
         }
         if (watch != nullptr)
             watch->XnoteReached();
+        {
+            const juce::ScopedLock sl(valueLock);
+            if (writeState == C_stateSending)
+                writeAnswered = true;
+        }
         if (outcome == C_writeSent)
         {
             // Network values in the pause are not applied; a newer value ends it.
@@ -600,6 +630,7 @@ bool XDSPProxy::xendSend()
         if (writeState != C_stateSending && writeState != C_stateIdle)
             return false;
         writeState = C_stateIdle;
+        xtakeHeldNetworkValueLocked();
     }
     sendChangeMessage();
     return false;
@@ -650,6 +681,7 @@ void XDSPProxy::xreturnToIdle(int fromState, bool alsoFromIdle)
         if (writeState == fromState || (alsoFromIdle && writeState == C_stateIdle))
         {
             writeState = C_stateIdle;
+            xtakeHeldNetworkValueLocked();
             changed = true;
         }
     }

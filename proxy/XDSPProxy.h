@@ -201,6 +201,9 @@ protected:
     XDeviceID* xcachedDeviceID(const std::function<std::shared_ptr<XDeviceID>()>& find);
     /** Replaces the device identity cache (null clears). */
     void xsetDeviceIDCache(std::shared_ptr<XDeviceID> record);
+    /** Under valueLock, as the state turns idle after a write: the network value held during its
+        pause becomes the cached value. True when it did. */
+    bool xtakeHeldNetworkValueLocked();
 
     std::unique_ptr<XDSPParameterID> parameterID;
     /** Guards writeState and cachedValue; never held while a worker is started, a change message
@@ -208,6 +211,13 @@ protected:
     mutable juce::CriticalSection valueLock;
     int writeState = C_stateIdle;
     juce::var cachedValue;
+    /** Under valueLock: the device has answered the write being sent, which now waits out its
+        pause; a network value arriving from then on is what the device holds after that write. */
+    bool writeAnswered = false;
+    /** Under valueLock: the newest such value, shown once the write ends unless a newer user
+        value is to be written by then. */
+    bool networkValueHeld = false;
+    juce::var heldNetworkValue;
     std::atomic<int> useCount { 0 };
     std::atomic<juce::int64> lastWriteTime { 0 };
     std::atomic<int> minimumWriteInterval { -1 };

@@ -2,7 +2,8 @@
 // the page clears once the device is online, a slider drag becomes Set frames, the device's
 // Update frames move the slider and light the meter, a drag while the device holds its replies
 // reaches it as its newest value, a broken upload leaves the design that runs,
-// a device that falls silent is washed out and back, and a round dial that a design tool puts up
+// a device that falls silent is washed out and back, touches reach a device that answers no read
+// (after its restart, or a design run) within half a second, and a round dial that a design tool puts up
 // turns by a drag of its knob, and every thread the panel started shows in the system (ps, top,
 // gdb) under a short name of its kind. The application binary runs in a network
 // of its own; the simulated device (its own wire codec) joins that network, announces itself to
@@ -116,8 +117,10 @@ protected:
     }
 
     /** A touch that presses at from, moves in steps of about 20 px (pausing as a finger does) and
-        lifts at to. The pointer arrives first and the press waits until it is there. */
-    bool drag(juce::Point<int> from, juce::Point<int> to)
+        lifts at to. The pointer arrives first and the press waits until it is there. pressed gets
+        when the press was sent, moved when the first move after it was. */
+    bool drag(juce::Point<int> from, juce::Point<int> to, std::chrono::steady_clock::time_point* pressed = nullptr,
+              std::chrono::steady_clock::time_point* moved = nullptr)
     {
         const auto at = [&](juce::Point<int> p) {
             return juce::StringArray { "mousemove", "--window", window, juce::String(p.x), juce::String(p.y) };
@@ -125,17 +128,151 @@ protected:
         if (!Xxdotool(at(from)))
             return false;
         juce::Thread::sleep(300);
+        if (pressed != nullptr)
+            *pressed = std::chrono::steady_clock::now();
         if (!Xxdotool({ "mousedown", "1" }))
             return false;
         const int steps = juce::jmax(1, (int) (from.getDistanceFrom(to) / 20));
         for (int i = 1; i <= steps; ++i)
         {
             juce::Thread::sleep(120);
+            if (i == 1 && moved != nullptr)
+                *moved = std::chrono::steady_clock::now();
             if (!Xxdotool(at(from + (to - from) * i / steps)))
                 return false;
         }
         juce::Thread::sleep(120);
         return Xxdotool({ "mouseup", "1" });
+    }
+
+    /** The device sends the meter a level of -20: the screenshot once the meter shows it (its
+        segments lit from the bottom up; check found). */
+    juce::Image meterLitByTheDevice(bool& found)
+    {
+        const juce::Rectangle<int> meter(C_meterBounds[0], C_meterBounds[1], C_meterBounds[2], C_meterBounds[3]);
+        const juce::Image dark = panel->screenshot(window);
+        found = false;
+        if (!device->pushUpdate(C_meterTarget, "-20"))
+            return dark;
+        return await([&](const juce::Image& s) {
+            int changed = 0;
+            for (int y = meter.getY(); y < meter.getBottom(); ++y)
+                for (int x = meter.getX(); x < meter.getRight(); ++x)
+                    changed += s.getPixelAt(x, y) != dark.getPixelAt(x, y) ? 1 : 0;
+            return changed > 200;
+        }, 10000, found);
+    }
+
+    /** The thumb's row for a value of the slider. */
+    static int rowOf(int value) { return C_thumbAtZero - (int) std::lround(value * C_pixelsPerUnit); }
+
+    /** Waits until the thumb stands where the device's value of the slider is, the finger away. */
+    void expectThumbAtDeviceValue(const char* when)
+    {
+        ASSERT_TRUE(Xxdotool({ "mousemove", "--window", window, "720", "450" }));
+        bool found = false;
+        int wanted = 0;
+        const juce::Image shown = await([&](const juce::Image& s) {
+            const std::string held = device->value(C_sliderTarget);
+            wanted = rowOf(held.empty() ? 0 : std::stoi(held));
+            return std::abs(thumbRow(s) - wanted) <= 3;
+        }, 10000, found);
+        EXPECT_TRUE(found) << when << ": the thumb is at " << thumbRow(shown) << ", the device's value at " << wanted
+                           << "\n" << panel->log().getLastCharacters(4000);
+    }
+
+    /** Touches of the slider, up and down from where its thumb is: each one's first Set reaches
+        the device within 0.5 s of the first move, its last is where the finger lifted, and the
+        thumb then shows the device's value. */
+    void touchesReachTheDevice(int touches)
+    {
+        for (int touch = 0; touch < touches; ++touch)
+        {
+            ASSERT_TRUE(Xxdotool({ "mousemove", "--window", window, "720", "450" }));
+            bool found = false;
+            const juce::Image before = await([](const juce::Image& s) { return thumbRow(s) > 0; }, 5000, found);
+            const int from = thumbRow(before);
+            const int to = from + (touch % 2 == 0 ? -60 : 30);
+            const size_t logged = device->received().size();
+            std::chrono::steady_clock::time_point pressed, moved;
+            ASSERT_TRUE(drag({ 400, from }, { 400, to }, &pressed, &moved));
+            std::chrono::steady_clock::time_point arrived {};
+            ASSERT_TRUE(device->waitFor(
+                [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
+                    for (size_t i = logged; i < frames.size(); ++i)
+                        if (frames[i].frame.word == "Set" && frames[i].time >= pressed)
+                            return arrived = frames[i].time, true;
+                    return false;
+                },
+                10000))
+                << "touch " << touch << " never reached the device\n" << panel->log().getLastCharacters(4000);
+            const double late = std::chrono::duration<double, std::milli>(arrived - moved).count();
+            EXPECT_LE(late, 500.0) << "touch " << touch << " reached the device " << late << " ms after its move";
+            const int lifted = (int) std::lround((C_thumbAtZero - to) / C_pixelsPerUnit);
+            ASSERT_TRUE(device->waitFor(
+                [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
+                    for (size_t i = frames.size(); i-- > logged;)
+                        if (frames[i].frame.word == "Set" && !frames[i].frame.valueOf(C_sliderTarget).empty())
+                            return std::abs(std::stoi(frames[i].frame.valueOf(C_sliderTarget)) - lifted) <= 3;
+                    return false;
+                },
+                10000))
+                << "touch " << touch << ": no last Set near " << lifted;
+            ASSERT_NO_FATAL_FAILURE(expectThumbAtDeviceValue("after a touch"));
+        }
+    }
+
+    /** The step after a device's reads went unanswered: it answers them again, and the screen
+        follows what it holds, the slider and the meter both moved by the device's Updates. */
+    void theScreenFollowsTheDeviceOnceItReads()
+    {
+        device->setAnswersNoGet(false);
+        ASSERT_TRUE(device->pushUpdate(C_sliderTarget, "80"));
+        ASSERT_NO_FATAL_FAILURE(expectThumbAtDeviceValue("after the device's Update"));
+        bool found = false;
+        meterLitByTheDevice(found);
+        EXPECT_TRUE(found) << "the meter did not show the device's level\n" << panel->log().getLastCharacters(4000);
+        ASSERT_NO_FATAL_FAILURE(touchesReachTheDevice(1));
+    }
+
+    /** A row of a device that answers no read: the page online with the slider's value read
+        and the meter subscribed, then the fault while the device answers no Get, until the
+        slider's value is asked again (and not answered) and the page is clear; then touches, and
+        the step after. */
+    void touchesWhileReadsGoUnanswered(const std::function<void()>& fault, const char* what)
+    {
+        ASSERT_NO_FATAL_FAILURE(startOnline());
+        ASSERT_TRUE(device->waitForWord("Subscribe", 30000));
+        // The page may look clear before it is first painted: the panel has the slider's value
+        // once the device has answered its Get and the page shows it, thumb and all.
+        ASSERT_TRUE(awaitSliderRead(0, 30000)) << "no value was read\n" << panel->log();
+        bool settled = false;
+        await([](const juce::Image& s) { return pageClear(s) && thumbRow(s) > 0; }, 30000, settled);
+        ASSERT_TRUE(settled) << "the page is washed\n" << panel->log();
+        const size_t logged = device->received().size();
+        device->setAnswersNoGet(true);
+        ASSERT_NO_FATAL_FAILURE(fault());
+        ASSERT_TRUE(awaitSliderRead(logged, 30000)) << what << ": no value was read\n" << panel->log();
+        ASSERT_TRUE(device->waitForWord("Subscribe", 30000, logged)) << what << ": no subscription\n" << panel->log();
+        bool found = false;
+        await(pageClear, 30000, found);
+        ASSERT_TRUE(found) << what << ": the page is washed\n" << panel->log().getLastCharacters(4000);
+
+        ASSERT_NO_FATAL_FAILURE(touchesReachTheDevice(4));
+        ASSERT_NO_FATAL_FAILURE(theScreenFollowsTheDeviceOnceItReads());
+    }
+
+    /** Waits for a Get of the slider's value logged after the given count of frames. */
+    bool awaitSliderRead(size_t after, int limitMs)
+    {
+        return device->waitFor(
+            [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
+                for (size_t i = after; i < frames.size(); ++i)
+                    if (frames[i].frame.word == "Get" && frames[i].frame.has(C_sliderTarget))
+                        return true;
+                return false;
+            },
+            limitMs);
     }
 
     void TearDown() override
@@ -240,16 +377,7 @@ TEST_F(XPanelWithDevice, ASliderDragSetsTheDeviceAndTheDeviceUpdatesMoveTheSlide
     EXPECT_EQ(device->receivedOf("Set").size(), setsBefore) << "an update from the device was written back";
 
     // Meter levels from the device light its segments from the bottom up.
-    const juce::Rectangle<int> meter(C_meterBounds[0], C_meterBounds[1], C_meterBounds[2], C_meterBounds[3]);
-    const juce::Image dark = panel->screenshot(window);
-    ASSERT_TRUE(device->pushUpdate(C_meterTarget, "-20"));
-    const juce::Image lit = await([&](const juce::Image& s) {
-        int changed = 0;
-        for (int y = meter.getY(); y < meter.getBottom(); ++y)
-            for (int x = meter.getX(); x < meter.getRight(); ++x)
-                changed += s.getPixelAt(x, y) != dark.getPixelAt(x, y) ? 1 : 0;
-        return changed > 200;
-    }, 10000, found);
+    const juce::Image lit = meterLitByTheDevice(found);
     ASSERT_TRUE(found) << "the meter did not show the device's level";
     juce::String message;
     EXPECT_TRUE(XmatchesReferencePicture(lit, "tests/acceptance/PageAfterDeviceUpdates.png", 400, message)) << message;
@@ -386,6 +514,27 @@ TEST_F(XPanelWithDevice, ASilencedDeviceIsWashedWithinTheOfflineTimeAndClearsWhe
     device->setSilenced(false);
     await(clear, 30000, found);
     ASSERT_TRUE(found) << "the slider did not clear when the device returned\n" << panel->log();
+}
+
+TEST_F(XPanelWithDevice, ADeviceThatRestartsAndAnswersNoReadTakesEveryTouchWithinHalfASecond)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    // The device restarts (its connections reset, its values back to those it started with,
+    // half a second without heartbeats, too short to be taken for offline) and then answers no
+    // Get: the panel reads its values again and gets no answer.
+    touchesWhileReadsGoUnanswered([this] { device->restart(500); }, "the restarted device");
+}
+
+TEST_F(XPanelWithDevice, ADesignRunWhileItsDeviceAnswersNoReadTakesEveryTouchWithinHalfASecond)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    // The design tool puts the design up again and runs it while the device answers no Get: the
+    // page's values are read and get no answer.
+    touchesWhileReadsGoUnanswered([this] {
+        XAcceptanceDesignTool tool(panel->pid());
+        ASSERT_TRUE(tool.connect("127.0.0.1"));
+        ASSERT_TRUE(tool.putDesign(XacceptanceDeviceDesignXML(), "Lobby")) << tool.lastReply.word;
+    }, "the design run");
 }
 
 TEST_F(XPanelWithDevice, ADesignToolPutsUpARoundDialWhoseKnobDragSetsTheDevice)

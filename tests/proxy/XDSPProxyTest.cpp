@@ -131,6 +131,57 @@ TEST_F(DSPProxyTest, ANetworkValueDuringAWriteIsIgnoredAndAnEqualOneIsSilent)
     EXPECT_EQ((int) proxy.XgetCachedValue(), 6);
 }
 
+TEST_F(DSPProxyTest, ADeviceValueToldAfterTheWriteWasAnsweredShowsOnceItsPauseEnds)
+{
+    // The write of 9 is answered; in its pause the device tells values (another panel's change,
+    // the echo of the write). None shows in the pause; the newest shows once the write ends,
+    // unless the user has touched again, whose value then goes to the device.
+    const struct
+    {
+        const char* what;
+        std::vector<int> told;
+        int touched; // -1: no touch in the pause
+        int shown;
+    } cases[] = {
+        { "another panel's change", { 6 }, -1, 6 },
+        { "a change, then the write's echo", { 6, 9 }, -1, 9 },
+        { "a change, then a touch", { 6 }, 10, 10 },
+    };
+    for (const auto& c : cases)
+    {
+        RecordingValueProxy leaf;
+        leaf.XobjectInitialize();
+        leaf.afterWritePauseMilliseconds = 1000;
+        ChangeCounter changes(leaf);
+        Gate gate;
+        leaf.gate = &gate;
+        juce::var user(9);
+        leaf.XupdateNetwork(user, false);
+        ASSERT_TRUE(waitFor([&] { return leaf.sending.load() == 1; })) << c.what;
+        gate.open();
+        ASSERT_TRUE(waitFor([&] { return leaf.writeTaken(); })) << c.what;
+        for (int told : c.told)
+        {
+            juce::var device(told);
+            leaf.XupdateUIObject(device);
+        }
+        EXPECT_EQ((int) leaf.XgetCachedValue(), 9) << c.what << ": shown in the pause";
+        if (c.touched >= 0)
+        {
+            juce::var touch(c.touched);
+            leaf.XupdateNetwork(touch, false);
+            ASSERT_TRUE(waitFor([&] { return leaf.sends().size() == 2; })) << c.what;
+        }
+        ASSERT_TRUE(waitFor([&] { return leaf.XgetWriteState() == XDSPProxy::C_stateIdle; })) << c.what;
+        const int before = changes.pump();
+        EXPECT_EQ((int) leaf.XgetCachedValue(), c.shown) << c.what;
+        EXPECT_GE(before, 1) << c.what << ": no change message";
+        XProxyProcessorPool::XdeleteInstance(); // the writer has returned before the leaf goes
+        if (c.touched >= 0)
+            EXPECT_EQ((int) leaf.sends().back(), c.touched) << c.what;
+    }
+}
+
 TEST_F(DSPProxyTest, AFailedWriteReturnsToIdleSoTheDeviceValueShows)
 {
     proxy.fail = true;

@@ -101,6 +101,12 @@ struct RecordingValueProxy : XDSPProxy
         return sentAt;
     }
     using XDSPProxy::xwaitWriteGap;
+    /** True once the device has answered the write being sent (it waits out its pause). */
+    bool writeTaken()
+    {
+        const juce::ScopedLock sl(valueLock);
+        return writeAnswered;
+    }
 
     Gate* gate = nullptr;
     std::atomic<bool> fail { false };
