@@ -129,6 +129,10 @@ XTCPKaltorClientConnection::XExchangeKind XTCPKaltorClientConnection::XkindOf(co
         return XExchangeKind::request;
     switch (bytes[1])
     {
+        case 'D':
+            if (commandIs(bytes, length, "Download") || commandIs(bytes, length, "DownloadFile"))
+                return XExchangeKind::read;
+            break;
         case 'G':
             if (commandIs(bytes, length, "Get") || commandIs(bytes, length, "GetStr")
                 || commandIs(bytes, length, "GetFileInfo"))

@@ -83,8 +83,9 @@ public:
     bool XneedsThread() const { return asynchronous || keepAliveMessage.getSize() > 0; }
 
     /** What an exchange is to the device, told by its frame's command word: a read ("Get",
-        "GetStr", "GetFileInfo", "KeepAlive": it changes nothing on the device, so it can be cut
-        and asked again), a write ("Set", "SetStr": a touch, which a read never holds up), or
+        "GetStr", "GetFileInfo", "KeepAlive", and "Download" and "DownloadFile", which fetch a
+        block or a file's chunk from it: it changes nothing on the device, so it can be cut and
+        asked again), a write ("Set", "SetStr": a touch, which a read never holds up), or
         another request. */
     enum class XExchangeKind
     {

@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <optional>
 #include <thread>
 
 #include "ids/XKaltorDeviceID.h"
+#include "net/XKaltorMessage.h"
+#include "net/XKaltorService.h"
 #include "proxy/XDSPDormekProxy.h"
 #include "proxy/XDSPProxyManager.h"
 #include "tests/proxy/XValueProxyNetworkSupport.h"
@@ -500,6 +503,94 @@ TEST_F(DormekValueProxyKaltorReads, AMultipleReadTheDeviceLeftWaitingHoldsNoTouc
     EXPECT_EQ(log.count("Timeout on Read"), 0);
     for (auto* proxy : proxies)
         proxy->XdecreaseUseCount();
+}
+
+TEST_F(DormekValueProxyKaltorReads, ABlockOrFileReadTheDeviceLeftWaitingHoldsNoTouchAndIsAskedAgainAfterIt)
+{
+    // The other reads on the control connection of a device just back or of a design just run:
+    // the block of current values, a file's chunk, the clock. The device drops the first request
+    // of the kind and answers the rest; a touch meanwhile goes at once.
+    const std::string content = "current values";
+    const struct
+    {
+        const char* what;
+        const char* word;
+        std::function<bool(XKaltorDeviceID&)> read;
+    } rows[] = {
+        { "the current-value block", "Download",
+          [](XKaltorDeviceID& record) {
+              unsigned char buffer[256];
+              unsigned int length = sizeof(buffer);
+              return XKaltorService::XreadDeviceCurrentDSPValue(&record, buffer, length) && length > 0;
+          } },
+        { "a file's chunk", "DownloadFile",
+          [&content](XKaltorDeviceID& record) {
+              juce::String name = "/root/data.bin";
+              std::string buffer(content.size(), '\0');
+              return XKaltorService::XreadDeviceFile(&record, name, reinterpret_cast<unsigned char*>(&buffer[0]),
+                                                     (unsigned int) buffer.size())
+                     && buffer == content;
+          } },
+        { "the clock", "GetStr",
+          [](XKaltorDeviceID& record) {
+              juce::String clock;
+              return XKaltorService::XreadDeviceRTClock(&record, clock) && clock == "12:00";
+          } },
+    };
+    long long key = 0x0001000000007E40LL;
+    for (const auto& row : rows)
+    {
+        KaltorValueDevice device(++key);
+        const std::string word = "\x1b" + std::string(row.word) + " ";
+        device.control.setResponder([&](const std::string& frame) {
+            using namespace kaltor_wire;
+            if (frame.rfind(word, 0) != 0)
+                return device.answer(frame);
+            if (device.framesOf(device.control, row.word).size() == 1)
+                return std::string(); // taken, never answered
+            if (std::string(row.word) == "GetStr")
+                return stringFrame("Ok", { { "/Sys/Clock", "12:00" } });
+            const std::string target = binaryOf(frame).first;
+            if (std::string(row.word) == "Download")
+                return binaryFrame("Ok", target, content);
+            juce::Array<unsigned int> range;
+            unsigned int nameLength = 0;
+            XKaltorMessage::XinterpretFileTargetInfo(reinterpret_cast<const unsigned char*>(target.data()),
+                                                     (unsigned int) target.size(), nameLength, range);
+            return binaryFrame("Ok", target, content.substr(range[0], range[1] - range[0]));
+        });
+        device.announce();
+        auto id = kaltorParameter(device.key, 1);
+        auto* proxy = holdValueProxy<XDSPDormekProxy>(*network.manager, device.key, *id);
+        ASSERT_NE(proxy, nullptr) << row.what;
+        auto record = recordOf(device);
+        std::atomic<int> result { -1 };
+        std::thread reader([&] { result = row.read(*record) ? 1 : 0; });
+        ASSERT_TRUE(waitFor([&] { return device.framesOf(device.control, row.word).size() == 1; }, 5000)) << row.what;
+        const auto askedAt = Clock::now();
+        ASSERT_TRUE(waitFor([&] { return Clock::now() - askedAt >= std::chrono::seconds(1); }, 3000));
+
+        juce::var touched(77);
+        proxy->XupdateNetwork(touched, false);
+        const auto target = id->controlString.toStdString();
+        EXPECT_TRUE(waitFor([&] { return !device.framesOf(device.control, "Set", target).empty(); }, 500))
+            << row.what << ": the touch did not reach the device within 0.5 s";
+        ASSERT_TRUE(waitFor([&] { return !device.framesOf(device.control, "Set", target).empty(); }, 60000))
+            << row.what;
+        EXPECT_TRUE(waitFor([&] { return result.load() >= 0; }, 5000)) << row.what << ": the read was not asked again";
+        reader.join();
+        EXPECT_EQ(result.load(), 1) << row.what;
+        EXPECT_EQ(device.framesOf(device.control, row.word).size(), 2u) << row.what;
+        EXPECT_TRUE(waitIdle(proxy)) << row.what;
+        // The user's next step: another touch goes at once.
+        juce::var again(78);
+        proxy->XupdateNetwork(again, false);
+        EXPECT_TRUE(waitFor([&] { return device.framesOf(device.control, "Set", target).size() == 2; }, 2000))
+            << row.what;
+        EXPECT_TRUE(waitIdle(proxy)) << row.what;
+        proxy->XdecreaseUseCount();
+    }
+    EXPECT_EQ(log.count("Timeout on Read"), 0);
 }
 
 TEST_F(DormekValueProxyKaltorReads, FiveDevicesWhoseReadsWaitAndFiveSwitchedOffLogAFewLinesAMinute)
