@@ -105,8 +105,11 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(startPanel(XacceptanceDeviceDesignXML()));
         ASSERT_NO_FATAL_FAILURE(startDevice());
+        // The page may look clear before it is first painted: the panel has the slider's value
+        // once the device has answered its Get and the page shows it, thumb and all.
+        ASSERT_TRUE(awaitSliderRead(0, 30000)) << "no value was read\n" << panel->log();
         bool found = false;
-        await(pageClear, 30000, found);
+        await([](const juce::Image& s) { return pageClear(s) && thumbRow(s) > 0; }, 30000, found);
         ASSERT_TRUE(found) << panel->log();
     }
 
@@ -235,20 +238,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(touchesReachTheDevice(1));
     }
 
-    /** A row of a device that answers no read: the page online with the slider's value read
-        and the meter subscribed, then the fault while the device answers no Get, until the
+    /** A row of a device that answers no read: the page online with the meter subscribed, then the fault while the device answers no Get, until the
         slider's value is asked again (and not answered) and the page is clear; then touches, and
         the step after. */
     void touchesWhileReadsGoUnanswered(const std::function<void()>& fault, const char* what)
     {
         ASSERT_NO_FATAL_FAILURE(startOnline());
         ASSERT_TRUE(device->waitForWord("Subscribe", 30000));
-        // The page may look clear before it is first painted: the panel has the slider's value
-        // once the device has answered its Get and the page shows it, thumb and all.
-        ASSERT_TRUE(awaitSliderRead(0, 30000)) << "no value was read\n" << panel->log();
-        bool settled = false;
-        await([](const juce::Image& s) { return pageClear(s) && thumbRow(s) > 0; }, 30000, settled);
-        ASSERT_TRUE(settled) << "the page is washed\n" << panel->log();
         const size_t logged = device->received().size();
         device->setAnswersNoGet(true);
         ASSERT_NO_FATAL_FAILURE(fault());
