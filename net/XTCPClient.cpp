@@ -84,24 +84,14 @@ void XTCPClientConnection::XcloseConnection()
 bool XTCPClientConnection::XcutRead(juce::uint32 waitedMilliseconds)
 {
     const juce::ScopedLock cutGuard(cutLock);
-    if (readWaitingSince == 0 || replyComing.load() || socket == nullptr)
-        return false;
-    if (juce::Time::getMillisecondCounter() - readWaitingSince < waitedMilliseconds)
-        return false;
-    readCut = true;
-    XTCPSocketUtility::XshutDown(*socket);
-    return true;
+    return XTCPSocketUtility::XcutWaitingRead(socket.get(), readWaitingSince, replyComing.load(), waitedMilliseconds,
+                                              readCut);
 }
 
 void XTCPClientConnection::xenterForWrite()
 {
-    // Whatever holds the connection ends by itself (a request its reply, a stop its wait); only a
-    // read, which changes nothing on the device, is cut, and only once it has waited a moment.
-    for (int steps = 0; !sendLock.tryEnter();)
-    {
-        XcutRead(XTCPClient::C_readYieldMilliseconds);
-        XTCPKaltorClientConnection::XwaitStep(steps);
-    }
+    // Only a read, which changes nothing on the device, is cut, and only once it has waited a moment.
+    XTCPSocketUtility::XenterForWrite(sendLock, [this] { XcutRead(XTCPClient::C_readYieldMilliseconds); });
 }
 
 bool XTCPClientConnection::xendRead()
