@@ -125,7 +125,13 @@ public:
     bool XsendDeviceUDPTestResponse(XDeviceID* target);
 
     // ---------------------------------------------------------------- requests (caller's thread)
-    static bool xtcpSendCommandAndGetReply(XDeviceID* device, XBrivantaMessage* request, XBrivantaMessage* reply);
+    /** One request and its reply. A single-parameter DSP read or a DSP multi-read is a read and a
+        single-parameter DSP write a write to the pool (XTCPClient::XExchangeKind): the device's
+        writes go before its reads, and a read a write cut is asked again after it, or, with
+        returnWhenCut, fails at once without a line (XRequestOutcome::XwasCutForWrite) for its
+        caller to ask again. */
+    static bool xtcpSendCommandAndGetReply(XDeviceID* device, XBrivantaMessage* request, XBrivantaMessage* reply,
+                                           bool returnWhenCut = false);
 
     // ---------------------------------------------------------------- parameter values (pooled proxy threads)
     /** Writes one parameter's value (a single-parameter DSP write, value 32-bit big-endian) and
@@ -134,6 +140,9 @@ public:
     /** Reads one parameter's value; on success every DSP listener, the last registered first,
         gets XDSPBrivantaDataUpdated with the device's ID, the parameter and the value. */
     static bool XsendDSPReadCommand(XDeviceID* device, XDSPDormekParameterID* parameter, int& value);
+    /** A read of the device left waiting for its reply is cut for a write that is coming
+        (XTCPClient::XcutReadOnWay); its caller asks it again. Any thread. */
+    static void XmakeWayForWrite(XDeviceID* device);
     /** The frame of that write (or read, without value) for display: the first device-ID field the
         device's MAC, the second this system's, transport byte 1, as lower-case hex pairs each
         followed by one space. Empty without device or parameter. */
@@ -324,7 +333,7 @@ private:
     /** The request side's common exchange, shared by the three request forms. */
     static bool xexchange(XDeviceID* device, XBrivantaMessage* request, XBrivantaMessage* reply, bool extended,
                           bool checkTooLarge, bool checkReplyBuffer, const juce::String& prefix,
-                          const juce::String& writeError);
+                          const juce::String& writeError, bool returnWhenCut = false);
     static void xaddressRequest(XDeviceID* device, XBrivantaMessage* request, unsigned char transport);
     /** Addresses and completes a frame for UDP; the bytes to send (0 without a frame) and the
         destination address (the device's, or the limited broadcast). */

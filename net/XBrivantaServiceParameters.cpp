@@ -8,6 +8,8 @@
 #include "ids/XDSPDormekParameterID.h"
 #include "ids/XDeviceID.h"
 #include "core/XLogger.h"
+#include "net/XRequestOutcome.h"
+#include "net/XTCPClient.h"
 #include "net/XWireMoment.h"
 
 namespace
@@ -79,9 +81,11 @@ bool XBrivantaService::XsendDSPReadCommand(XDeviceID* device, XDSPDormekParamete
     buildRead(request, parameter);
     XBrivantaDSPWriteMessage reply;
     reply.XinitializeMessage(nullptr, nullptr, 0);
-    if (!xtcpSendCommandAndGetReply(device, &request, &reply))
+    // A read cut for a write is asked again by the value proxy, in its place behind the write.
+    if (!xtcpSendCommandAndGetReply(device, &request, &reply, true))
     {
-        XLogger::Xlog(XLOG_ERROR, failure);
+        if (!XRequestOutcome::XwasCutForWrite())
+            XLogger::Xlog(XLOG_ERROR, failure);
         return false;
     }
     // The reply's record is read into a scratch identity, so the caller's stays as it was.
@@ -99,6 +103,14 @@ bool XBrivantaService::XsendDSPReadCommand(XDeviceID* device, XDSPDormekParamete
         listener->XDSPBrivantaDataUpdated(deviceKey, parameter, read);
     });
     return true;
+}
+
+void XBrivantaService::XmakeWayForWrite(XDeviceID* device)
+{
+    if (device == nullptr)
+        return;
+    if (auto* client = C_Singleton.tcpClient.get())
+        client->XcutReadOnWay(device->ipText, C_Singleton.deviceTCPPort, XTCPClient::C_readYieldMilliseconds);
 }
 
 juce::String XBrivantaService::XobtainDSPCommandText(XDeviceID* device, XDSPDormekParameterID* parameter, bool write,

@@ -9,6 +9,7 @@
 #include "core/XLogger.h"
 #include "core/XUtility.h"
 #include "net/XDeviceAbsenceWatch.h"
+#include "net/XRequestOutcome.h"
 #include "net/XTCPClient.h"
 #include "net/XUDPClient.h"
 
@@ -23,6 +24,22 @@ void logError(const juce::String& text)
 
 /** Step of the caller's pauses: short enough to notice a stop request at once. */
 constexpr int C_pauseStepMilliseconds = 20;
+
+/** What a request is to the device, told by its message and the payload type it carries: the
+    single-parameter DSP read and the DSP multi-read change nothing on it (a write may cut them
+    and they are asked again), the single-parameter DSP write is a touch; every other request (CPU
+    commands, whose sequences and loads may change the device) is neither. */
+XTCPClient::XExchangeKind kindOf(XBrivantaMessage* request)
+{
+    const int payloadType = request->payloadTypeField != nullptr ? *request->payloadTypeField : -1;
+    if (dynamic_cast<XBrivantaDSPReadMessage*>(request) != nullptr && payloadType == 0)
+        return XTCPClient::XExchangeKind::read;
+    if (dynamic_cast<XBrivantaDSPMultiReadMessage*>(request) != nullptr && payloadType == 2)
+        return XTCPClient::XExchangeKind::read;
+    if (dynamic_cast<XBrivantaDSPWriteMessage*>(request) != nullptr && payloadType == 0)
+        return XTCPClient::XExchangeKind::write;
+    return XTCPClient::XExchangeKind::request;
+}
 } // namespace
 
 bool XBrivantaService::xpauseCaller(int milliseconds)
@@ -41,7 +58,7 @@ bool XBrivantaService::xpauseCaller(int milliseconds)
 
 bool XBrivantaService::xexchange(XDeviceID* device, XBrivantaMessage* request, XBrivantaMessage* reply, bool extended,
                                  bool checkTooLarge, bool checkReplyBuffer, const juce::String& prefix,
-                                 const juce::String& writeError)
+                                 const juce::String& writeError, bool returnWhenCut)
 {
     if (device == nullptr)
     {
@@ -76,6 +93,7 @@ bool XBrivantaService::xexchange(XDeviceID* device, XBrivantaMessage* request, X
         length = request->bufferSize;
     }
 
+    const auto kind = kindOf(request);
     // One exchange: write the request, read the reply buffer full (or what came within the wait),
     // and read what came through the one frame reader.
     auto exchangeOnce = [&](bool firstAttempt) {
@@ -92,11 +110,12 @@ bool XBrivantaService::xexchange(XDeviceID* device, XBrivantaMessage* request, X
         }
         const int count = client->XsendMessageAndGetReply(address, C_Singleton.deviceTCPPort, true, request->buffer,
                                                           (unsigned int) length, reply->buffer, reply->bufferSize,
-                                                          false, false, 0);
+                                                          false, false, 0, kind, returnWhenCut);
         if (count < 1)
         {
-            // A device known away was logged once by the absence watch: no line per request.
-            if (!XDeviceAbsenceWatch::XfailureIsKnown())
+            // A device known away was logged once by the absence watch: no line per request; a
+            // read given up for a write is asked again by its caller.
+            if (!XDeviceAbsenceWatch::XfailureIsKnown() && !XRequestOutcome::XwasCutForWrite())
                 logError(writeError);
             return false;
         }
@@ -140,11 +159,12 @@ bool XBrivantaService::xexchange(XDeviceID* device, XBrivantaMessage* request, X
     return false;
 }
 
-bool XBrivantaService::xtcpSendCommandAndGetReply(XDeviceID* device, XBrivantaMessage* request, XBrivantaMessage* reply)
+bool XBrivantaService::xtcpSendCommandAndGetReply(XDeviceID* device, XBrivantaMessage* request, XBrivantaMessage* reply,
+                                                  bool returnWhenCut)
 {
     const juce::String prefix = "XBrivantaService->xtcpSendCommandAndGetReply: ";
     return xexchange(device, request, reply, false, true, true, prefix,
-                     prefix + "Error writing TCP message to remote. Checking whether need to retry...");
+                     prefix + "Error writing TCP message to remote. Checking whether need to retry...", returnWhenCut);
 }
 
 bool XBrivantaService::xtcpSendCommand(XDeviceID* device, XBrivantaMessage* request)

@@ -2,6 +2,8 @@
 
 #include "core/XLogger.h"
 #include "net/XDeviceAbsenceWatch.h"
+#include "net/XRequestOutcome.h"
+#include "net/XTCPKaltorClientConnection.h"
 #include "net/XTCPSocketUtility.h"
 #include "net/XWireMoment.h"
 
@@ -24,6 +26,13 @@ juce::String xkey(const juce::String& ipAddress, int port)
 {
     return ipAddress + ":" + juce::String(port);
 }
+
+/** Gives back a lock entered by the caller when it goes out of scope. */
+struct XEnteredLock
+{
+    juce::CriticalSection& lock;
+    ~XEnteredLock() { lock.exit(); }
+};
 } // namespace
 
 // ------------------------------------------------------------------------------------------------ XTCPClientConnection
@@ -67,7 +76,37 @@ void XTCPClientConnection::XcloseConnection()
 {
     const juce::ScopedLock guard(sendLock);
     active = false;
+    const juce::ScopedLock cutGuard(cutLock);
+    readWaitingSince = 0;
     socket.reset();
+}
+
+bool XTCPClientConnection::XcutRead(juce::uint32 waitedMilliseconds)
+{
+    const juce::ScopedLock cutGuard(cutLock);
+    return XTCPSocketUtility::XcutWaitingRead(socket.get(), readWaitingSince, replyComing.load(), waitedMilliseconds,
+                                              readCut);
+}
+
+void XTCPClientConnection::xenterForWrite()
+{
+    // Only a read, which changes nothing on the device, is cut, and only once it has waited a moment.
+    XTCPSocketUtility::XenterForWrite(sendLock, [this] { XcutRead(XTCPClient::C_readYieldMilliseconds); });
+}
+
+bool XTCPClientConnection::xendRead()
+{
+    {
+        const juce::ScopedLock cutGuard(cutLock);
+        readWaitingSince = 0;
+    }
+    if (!readCut.exchange(false))
+        return false;
+    // Its socket is shut down: the connection cannot go on, and the write that cut the read goes
+    // on a new one, which the pool connects only once this one is closed.
+    closedByCut = true;
+    XcloseConnection();
+    return true;
 }
 
 bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* unwritten)
@@ -77,7 +116,9 @@ bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* u
         *unwritten = !active;
     if (!active)
     {
-        xlog("XTCPClientConnection->XsendMessage: Connective already inactive. Waiting for cleanup");
+        // A connection closed for a write that cut its read is replaced by that write: no fault.
+        if (!closedByCut.load())
+            xlog("XTCPClientConnection->XsendMessage: Connective already inactive. Waiting for cleanup");
         return false;
     }
     idleMilliseconds = 0;
@@ -203,33 +244,117 @@ bool XTCPClient::XsendMessage(const juce::String& ipAddress, int port, bool clos
 
 int XTCPClient::XsendMessageAndGetReply(const juce::String& ipAddress, int port, bool closeWhenIdle, void* message,
                                         unsigned int messageLength, void* reply, unsigned int replyCapacity,
-                                        bool drain, bool terminated, unsigned char terminator)
+                                        bool drain, bool terminated, unsigned char terminator, XExchangeKind kind,
+                                        bool returnWhenCut)
 {
-    return XTCPSocketUtility::XrepeatWhenUnwritten([&](bool& unwritten) {
-        auto* connection = xgetConnection(ipAddress, port, closeWhenIdle);
-        if (connection == nullptr)
+    XRequestOutcome::XclearCutForWrite();
+    // A write holds the reads of its device back from the moment it comes until it has gone.
+    struct XWriteComing
+    {
+        XTCPClient* pool;
+        const juce::String& ipAddress;
+        int port;
+        ~XWriteComing()
         {
-            if (!XDeviceAbsenceWatch::XfailureIsKnown())
-                xlog("XTCPClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
+            if (pool != nullptr)
+                pool->XnoteWriteComing(ipAddress, port, false);
+        }
+    } writeComing { nullptr, ipAddress, port };
+    if (kind == XExchangeKind::write)
+    {
+        XnoteWriteComing(ipAddress, port, true);
+        writeComing.pool = this;
+    }
+
+    for (;;)
+    {
+        if (kind == XExchangeKind::read)
+            xawaitWrites(xkey(ipAddress, port));
+        bool cut = false;
+        const int result = XTCPSocketUtility::XrepeatWhenUnwritten([&](bool& unwritten) {
+            auto* connection = xgetConnection(ipAddress, port, closeWhenIdle);
+            if (connection == nullptr)
+            {
+                if (!XDeviceAbsenceWatch::XfailureIsKnown())
+                    xlog("XTCPClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
+                return -1;
+            }
+            const int count = xexchange(*connection, message, messageLength, reply, replyCapacity, drain, terminated,
+                                        terminator, kind, unwritten, cut);
+            XreleaseConnection(connection);
+            return count;
+        });
+        if (!cut)
+            return result;
+        // Cut for a write: asked again once the device's writes have gone, unless the caller asks
+        // again itself.
+        if (returnWhenCut)
+        {
+            XRequestOutcome::XmarkCutForWrite();
             return -1;
         }
-        const int result = xexchange(*connection, message, messageLength, reply, replyCapacity, drain, terminated,
-                                     terminator, unwritten);
-        XreleaseConnection(connection);
-        return result;
-    });
+        {
+            const juce::ScopedLock guard(poolLock);
+            if (!running)
+                return -1;
+        }
+        if (juce::Thread::currentThreadShouldExit())
+            return -1;
+    }
+}
+
+void XTCPClient::XnoteWriteComing(const juce::String& ipAddress, int port, bool coming)
+{
+    const auto key = xkey(ipAddress, port);
+    const juce::ScopedLock guard(poolLock);
+    auto& count = writesComing[key];
+    count += coming ? 1 : -1;
+    if (count <= 0)
+        writesComing.erase(key);
+}
+
+bool XTCPClient::XcutReadOnWay(const juce::String& ipAddress, int port, juce::uint32 waitedMilliseconds)
+{
+    const juce::ScopedLock guard(poolLock);
+    auto* connection = running ? connections[xkey(ipAddress, port)] : nullptr;
+    return connection != nullptr && connection->XcutRead(waitedMilliseconds);
+}
+
+void XTCPClient::xawaitWrites(const juce::String& key)
+{
+    const auto since = juce::Time::getMillisecondCounter();
+    for (int steps = 0;;)
+    {
+        {
+            const juce::ScopedLock guard(poolLock);
+            if (!running || writesComing.count(key) == 0)
+                return;
+        }
+        if (juce::Thread::currentThreadShouldExit()
+            || juce::Time::getMillisecondCounter() - since >= (juce::uint32) C_replyMilliseconds)
+            return;
+        XTCPKaltorClientConnection::XwaitStep(steps);
+    }
 }
 
 int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsigned int messageLength, void* reply,
                           unsigned int replyCapacity, bool drain, bool terminated, unsigned char terminator,
-                          bool& unwritten)
+                          XExchangeKind kind, bool& unwritten, bool& cut)
 {
-    // The whole exchange under the send lock; released before the pool's lock is taken.
-    const juce::ScopedLock exchangeGuard(connection.sendLock);
+    // The whole exchange under the send lock; released before the pool's lock is taken. A write
+    // does not wait behind a read left waiting for its reply.
+    if (kind == XExchangeKind::write)
+        connection.xenterForWrite();
+    else
+        connection.sendLock.enter();
+    const XEnteredLock exchangeGuard { connection.sendLock };
+    cut = false;
     unwritten = !connection.active;
     if (unwritten)
     {
-        xlog("XTCPClientConnection->XsendMessageAndGetReply: Connective already inactive. Waiting for cleanup");
+        // A connection closed for a write that cut its read is replaced by that write: no fault.
+        if (!connection.closedByCut.load())
+            xlog("XTCPClientConnection->XsendMessageAndGetReply: Connective already inactive. Waiting for cleanup");
         return 0;
     }
     auto& socket = connection.socket;
@@ -272,6 +397,15 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
     }
     if (replyCapacity == 0)
         return 0;
+    const bool read = kind == XExchangeKind::read;
+    if (read)
+    {
+        // From now on the read only waits: a write may cut it (XcutRead).
+        connection.readCut = false;
+        connection.replyComing = false;
+        const juce::ScopedLock cutGuard(connection.cutLock);
+        connection.readWaitingSince = juce::jmax((juce::uint32) 1, juce::Time::getMillisecondCounter());
+    }
 
     auto* bytes = static_cast<unsigned char*>(reply);
     unsigned int received = 0;
@@ -321,10 +455,19 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
                 readEnded = true;
             else
                 received += (unsigned int) count;
+            if (count > 0 && read)
+                connection.replyComing = true; // a reply on its way is never cut
             connection.idleMilliseconds = 0;
         }
         if (end == 0 && !tailToSkip)
             end = replyEnd();
+        if (read && connection.xendRead() && end == 0)
+        {
+            // Given up for a write before the device answered: no failure of the device's, and
+            // nothing to log; the connection is closed already.
+            cut = true;
+            return -1;
+        }
         if (skipped > 0)
             xlog("XTCPClientConnection->XsendMessageAndGetReply: Dropped " + juce::String(skipped)
                  + " bytes of a frame that " + xkey(connection.ipAddress, connection.port) + " began before the request");

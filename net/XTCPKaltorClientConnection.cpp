@@ -154,24 +154,14 @@ XTCPKaltorClientConnection::XExchangeKind XTCPKaltorClientConnection::XkindOf(co
 bool XTCPKaltorClientConnection::XcutRead(juce::uint32 waitedMilliseconds)
 {
     const juce::ScopedLock socketGuard(socketLock);
-    if (readWaitingSince == 0 || replyComing.load() || socket == nullptr)
-        return false;
-    if (juce::Time::getMillisecondCounter() - readWaitingSince < waitedMilliseconds)
-        return false;
-    readCut = true;
-    XTCPSocketUtility::XshutDown(*socket);
-    return true;
+    return XTCPSocketUtility::XcutWaitingRead(socket.get(), readWaitingSince, replyComing.load(), waitedMilliseconds,
+                                              readCut);
 }
 
 void XTCPKaltorClientConnection::xenterForWrite()
 {
-    // Whatever holds the connection ends by itself (a request its reply, a stop its wait); only a
-    // read, which changes nothing on the device, is cut, and only once it has waited a moment.
-    for (int steps = 0; !sendLock.tryEnter();)
-    {
-        XcutRead(C_readYieldMilliseconds);
-        XwaitStep(steps);
-    }
+    // Only a read, which changes nothing on the device, is cut, and only once it has waited a moment.
+    XTCPSocketUtility::XenterForWrite(sendLock, [this] { XcutRead(C_readYieldMilliseconds); });
 }
 
 void XTCPKaltorClientConnection::XwaitStep(int& steps)

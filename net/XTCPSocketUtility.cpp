@@ -2,6 +2,7 @@
 #include "core/XCallDeadline.h"
 #include "core/XLogger.h"
 #include "net/XDeviceAbsenceWatch.h"
+#include "net/XTCPKaltorClientConnection.h"
 
 #include <atomic>
 #include <cerrno>
@@ -575,4 +576,25 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
     XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: All retry failed writing TCP message to " + destination
                                   + ". Inactivating the connection.");
     return false;
+}
+
+bool XTCPSocketUtility::XcutWaitingRead(juce::StreamingSocket* socket, juce::uint32 waitingSince, bool replyComing,
+                                        juce::uint32 waitedMilliseconds, std::atomic<bool>& readCut)
+{
+    if (waitingSince == 0 || replyComing || socket == nullptr)
+        return false;
+    if (juce::Time::getMillisecondCounter() - waitingSince < waitedMilliseconds)
+        return false;
+    readCut = true;
+    XshutDown(*socket);
+    return true;
+}
+
+void XTCPSocketUtility::XenterForWrite(juce::CriticalSection& lock, const std::function<void()>& cutRead)
+{
+    for (int steps = 0; !lock.tryEnter();)
+    {
+        cutRead();
+        XTCPKaltorClientConnection::XwaitStep(steps);
+    }
 }

@@ -5,6 +5,7 @@
 // caller has to itself.
 
 #include <juce_core/juce_core.h>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -146,6 +147,17 @@ public:
     /** Shuts both directions of the socket down without closing it, so that every thread waiting
         on it wakes at once; the handle stays valid until the socket is closed. */
     static void XshutDown(juce::StreamingSocket& socket);
+    /** A read waiting for its reply on the socket is cut for a write, with the lock that guards
+        the socket and the read's start held: when the read has waited at least waitedMilliseconds
+        (waitingSince: its start, never 0; 0 while no read waits) and no byte of its reply has
+        come, readCut is set and the socket shut down (XshutDown), so that the read's wait ends at
+        once. True when the read was cut. */
+    static bool XcutWaitingRead(juce::StreamingSocket* socket, juce::uint32 waitingSince, bool replyComing,
+                                juce::uint32 waitedMilliseconds, std::atomic<bool>& readCut);
+    /** Enters lock for a write: while another exchange holds it, cutRead is called between the
+        steps of the wait, so that a read among them that has waited a moment is cut; whatever
+        else holds the lock ends by itself (a request its reply, a stop its wait). */
+    static void XenterForWrite(juce::CriticalSection& lock, const std::function<void()>& cutRead);
 
     /** The write of every pooled client connection, called with the connection's send lock held:
         up to 3 attempts, each writing the bytes still to go and waiting at most 3000 ms for write

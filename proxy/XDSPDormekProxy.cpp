@@ -333,10 +333,15 @@ bool XDSPDormekProxy::xlookAtDevice()
 void XDSPDormekProxy::xmakeWayForWrite()
 {
     auto* id = XgetDormekParameterID();
-    if (id == nullptr || id->dspType != DORMEK_DSP_TYPE_KALTOR)
+    if (id == nullptr || (id->dspType != DORMEK_DSP_TYPE_KALTOR && id->dspType != DORMEK_DSP_TYPE_BRIVANTA))
         return;
     if (auto device = XholdDeviceIDCache())
-        XKaltorService::XmakeWayForWrite(device.get());
+    {
+        if (id->dspType == DORMEK_DSP_TYPE_KALTOR)
+            XKaltorService::XmakeWayForWrite(device.get());
+        else
+            XBrivantaService::XmakeWayForWrite(device.get());
+    }
 }
 
 bool XDSPDormekProxy::xsendBrivantaDSPWrite(XDeviceID* device, XDSPDormekParameterID* id, int value)
@@ -348,7 +353,8 @@ bool XDSPDormekProxy::xsendBrivantaDSPRead(XDeviceID* device, XDSPDormekParamete
 {
     if (XBrivantaService::XsendDSPReadCommand(device, id, value))
         return true;
-    XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPRead: Error sending Brivanta DSP read command");
+    if (!XRequestOutcome::XwasCutForWrite())
+        XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPRead: Error sending Brivanta DSP read command");
     return false;
 }
 

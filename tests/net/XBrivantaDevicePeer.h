@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
+
 #include "net/XBrivantaCPUCommand.h"
 #include "tests/net/XBrivantaTestSupport.h"
 #include "tests/support/XLoopbackListener.h"
@@ -65,6 +67,10 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         return received;
     }
+    /** Connections accepted in all, and the most the device held open at once (a connection the
+        other end has closed is let go before the next one is counted). */
+    int connectionsAccepted() const { return accepted.load(); }
+    int mostOpenAtOnce() const { return mostOpen.load(); }
 
     XLoopbackListener listener;
 
@@ -75,11 +81,26 @@ private:
         while (!stop)
         {
             // A short wait once connections are open, so that each request is answered at once.
-            if (auto accepted = listener.accept(connections.empty() ? 10 : 1))
-                connections.push_back(std::move(accepted));
+            if (auto connection = listener.accept(connections.empty() ? 10 : 1))
+            {
+                // The device lets a connection go once it sees the other end's close.
+                connections.erase(std::remove_if(connections.begin(), connections.end(),
+                                                 [](const std::unique_ptr<XLoopbackPeer>& open) { return ended(*open); }),
+                                  connections.end());
+                connections.push_back(std::move(connection));
+                ++accepted;
+                mostOpen = std::max(mostOpen.load(), (int) connections.size());
+            }
             for (auto& connection : connections)
                 serve(*connection);
         }
+    }
+
+    /** The other end has closed the connection: its end of stream waits, and no byte before it. */
+    static bool ended(XLoopbackPeer& connection)
+    {
+        char byte = 0;
+        return ::recv(connection.get().getRawSocketHandle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
     }
 
     void serve(XLoopbackPeer& connection)
@@ -124,6 +145,8 @@ private:
 
     Answer answer;
     std::atomic<bool> stop { false };
+    std::atomic<int> accepted { 0 };
+    std::atomic<int> mostOpen { 0 };
     std::mutex lock;
     std::vector<Request> received;
     std::thread thread;
