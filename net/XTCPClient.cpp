@@ -96,17 +96,8 @@ void XTCPClientConnection::xenterForWrite()
 
 bool XTCPClientConnection::xendRead()
 {
-    {
-        const juce::ScopedLock cutGuard(cutLock);
-        readWaitingSince = 0;
-    }
-    if (!readCut.exchange(false))
-        return false;
-    // Its socket is shut down: the connection cannot go on, and the write that cut the read goes
-    // on a new one, which the pool connects only once this one is closed.
-    closedByCut = true;
-    XcloseConnection();
-    return true;
+    return XTCPSocketUtility::XendWaitingRead(cutLock, readWaitingSince, readCut, closedByCut,
+                                              [this] { XcloseConnection(); });
 }
 
 bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* unwritten)
@@ -322,19 +313,8 @@ bool XTCPClient::XcutReadOnWay(const juce::String& ipAddress, int port, juce::ui
 
 void XTCPClient::xawaitWrites(const juce::String& key)
 {
-    const auto since = juce::Time::getMillisecondCounter();
-    for (int steps = 0;;)
-    {
-        {
-            const juce::ScopedLock guard(poolLock);
-            if (!running || writesComing.count(key) == 0)
-                return;
-        }
-        if (juce::Thread::currentThreadShouldExit()
-            || juce::Time::getMillisecondCounter() - since >= (juce::uint32) C_replyMilliseconds)
-            return;
-        XTCPKaltorClientConnection::XwaitStep(steps);
-    }
+    XTCPSocketUtility::XawaitWritesGone(poolLock, [&] { return running && writesComing.count(key) > 0; },
+                                        (juce::uint32) C_replyMilliseconds);
 }
 
 int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsigned int messageLength, void* reply,

@@ -408,18 +408,8 @@ bool XTCPKaltorClient::XcutReadOnWay(unsigned long long deviceID, const juce::St
 
 void XTCPKaltorClient::xawaitWrites(const juce::String& key)
 {
-    const auto since = juce::Time::getMillisecondCounter();
-    for (int steps = 0;;)
-    {
-        {
-            const juce::ScopedLock sl(poolLock);
-            if (!running || writesComing.count(key) == 0)
-                return;
-        }
-        if (juce::Thread::currentThreadShouldExit() || juce::Time::getMillisecondCounter() - since >= C_replyMilliseconds)
-            return;
-        XTCPKaltorClientConnection::XwaitStep(steps);
-    }
+    XTCPSocketUtility::XawaitWritesGone(poolLock, [&] { return running && writesComing.count(key) > 0; },
+                                        (juce::uint32) C_replyMilliseconds);
 }
 
 void XTCPKaltorClient::XreleaseConnection(unsigned long long deviceID, const juce::String& ipAddress, int port)

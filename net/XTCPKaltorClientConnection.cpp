@@ -178,17 +178,8 @@ void XTCPKaltorClientConnection::XwaitStep(int& steps)
 
 bool XTCPKaltorClientConnection::xendRead()
 {
-    {
-        const juce::ScopedLock socketGuard(socketLock);
-        readWaitingSince = 0;
-    }
-    if (!readCut.exchange(false))
-        return false;
-    // Its socket is shut down: the connection cannot go on, and the write that cut the read goes
-    // on a new one, which the pool connects only once this one is closed.
-    closedByCut = true;
-    XcloseConnection();
-    return true;
+    return XTCPSocketUtility::XendWaitingRead(socketLock, readWaitingSince, readCut, closedByCut,
+                                              [this] { XcloseConnection(); });
 }
 
 void XTCPKaltorClientConnection::xwakeUp()

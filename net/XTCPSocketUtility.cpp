@@ -598,3 +598,37 @@ void XTCPSocketUtility::XenterForWrite(juce::CriticalSection& lock, const std::f
         XTCPKaltorClientConnection::XwaitStep(steps);
     }
 }
+
+bool XTCPSocketUtility::XendWaitingRead(juce::CriticalSection& lock, juce::uint32& waitingSince,
+                                        std::atomic<bool>& readCut, std::atomic<bool>& closedByCut,
+                                        const std::function<void()>& close)
+{
+    {
+        const juce::ScopedLock guard(lock);
+        waitingSince = 0;
+    }
+    if (!readCut.exchange(false))
+        return false;
+    // Its socket is shut down: the connection cannot go on, and the write that cut the read goes
+    // on a new one, which the pool connects only once this one is closed.
+    closedByCut = true;
+    close();
+    return true;
+}
+
+void XTCPSocketUtility::XawaitWritesGone(juce::CriticalSection& poolLock, const std::function<bool()>& stillComing,
+                                         juce::uint32 limitMilliseconds)
+{
+    const auto since = juce::Time::getMillisecondCounter();
+    for (int steps = 0;;)
+    {
+        {
+            const juce::ScopedLock guard(poolLock);
+            if (!stillComing())
+                return;
+        }
+        if (juce::Thread::currentThreadShouldExit() || juce::Time::getMillisecondCounter() - since >= limitMilliseconds)
+            return;
+        XTCPKaltorClientConnection::XwaitStep(steps);
+    }
+}

@@ -158,6 +158,16 @@ public:
         steps of the wait, so that a read among them that has waited a moment is cut; whatever
         else holds the lock ends by itself (a request its reply, a stop its wait). */
     static void XenterForWrite(juce::CriticalSection& lock, const std::function<void()>& cutRead);
+    /** After a read, its connection's send lock held: the read stands no longer waiting
+        (waitingSince 0, under lock). When it was cut, closedByCut is set and close() closes the
+        connection, and the result is true. */
+    static bool XendWaitingRead(juce::CriticalSection& lock, juce::uint32& waitingSince, std::atomic<bool>& readCut,
+                                std::atomic<bool>& closedByCut, const std::function<void()>& close);
+    /** A read's wait, in short steps, while stillComing() (asked under poolLock) says a write of
+        its device is coming; at most limitMilliseconds by the clock, or until the thread is asked
+        to exit. */
+    static void XawaitWritesGone(juce::CriticalSection& poolLock, const std::function<bool()>& stillComing,
+                                 juce::uint32 limitMilliseconds);
 
     /** The write of every pooled client connection, called with the connection's send lock held:
         up to 3 attempts, each writing the bytes still to go and waiting at most 3000 ms for write
