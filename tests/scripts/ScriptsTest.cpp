@@ -507,11 +507,12 @@ TEST_F(ScriptsTest, TestCommandRunsEveryTestWithoutTheFuzzersAndHandsOnTheCompil
 
 TEST_F(ScriptsTest, SanitizersReadTheSuppressionsOfACheckoutWhosePathHoldsSpacesOrQuotes)
 {
-    // Programs built with each sanitizer, as the sanitizer builds are, that the stand-in for ctest
-    // runs where the tests would: a leak, whose report reads the leak suppressions; an index out of
-    // bounds in a source that ubsan.supp names, suppressed once that file is read; and a program
-    // under the race detector, which reads its file at start. Each fails where its options do not
-    // parse or name a file it cannot read.
+    // Programs built with each sanitizer, as the sanitizer builds are, that ctest itself runs as
+    // the tests of a build folder of their own: a leak, whose report reads the leak suppressions;
+    // an index out of bounds in a source that ubsan.supp names, suppressed once that file is read;
+    // and a program under the race detector, which reads its file at start. Each fails where its
+    // options do not parse or name a file it cannot read. A fourth test tells the leak options it
+    // was given.
     struct Probe
     {
         const char* name;
@@ -526,7 +527,18 @@ TEST_F(ScriptsTest, SanitizersReadTheSuppressionsOfACheckoutWhosePathHoldsSpaces
                                                        "int main(int argc, char**) { return table.values[argc + 3]; }\n" },
         { "race", "thread", "race.cpp", "int main() {}\n" },
     };
-    juce::String runProbes;
+    // Each test writes what it saw to a file of its own (ctest runs them side by side).
+    const juce::File seen = file("seen");
+    ASSERT_TRUE(seen.createDirectory());
+    const juce::File runner = file("probes").getChildFile("run-probe.sh");
+    ASSERT_TRUE(runner.getParentDirectory().createDirectory());
+    ASSERT_TRUE(runner.replaceWithText("said=$(\"$2\" 2>&1); echo \"$1 $? ${said//$'\\n'/ }\" > \"$3/$1\"\n",
+                                       false, false, "\n"));
+    // A quoted argument of the test file's language: its backslashes, quotes and dollars escaped.
+    const auto quoted = [](const juce::String& text) {
+        return "\"" + text.replace("\\", "\\\\").replace("\"", "\\\"").replace("$", "\\$") + "\"";
+    };
+    juce::String tests;
     for (const auto& probe : probes)
     {
         const juce::File source = file("probes").getChildFile(probe.name).getChildFile(probe.source);
@@ -538,12 +550,13 @@ TEST_F(ScriptsTest, SanitizersReadTheSuppressionsOfACheckoutWhosePathHoldsSpaces
                                                       source.getFullPathName(), "-o", program.getFullPathName() }));
         const juce::String said = compile.readAllProcessOutput();
         ASSERT_TRUE(program.existsAsFile()) << said;
-        runProbes << "said=$('" << program.getFullPathName() << "' 2>&1); echo \"" << probe.name
-                  << " $? ${said//$'\\n'/ }\"\n";
+        tests << "add_test(" << probe.name << " /bin/bash " << quoted(runner.getFullPathName()) << " " << probe.name
+              << " " << quoted(program.getFullPathName()) << " " << quoted(seen.getFullPathName()) << ")\n";
     }
-    const juce::File seen = file("ctest-saw");
-    fake("ctest", "{\n" + runProbes + "echo \"$LSAN_OPTIONS\"; } > '" + seen.getFullPathName() + "'");
-    fake("ccache", "true");
+    tests << "add_test(options /bin/bash -c " << quoted("echo \"$LSAN_OPTIONS\" > \"$0/options\"") << " "
+          << quoted(seen.getFullPathName()) << ")\n";
+    ASSERT_TRUE(file("build").createDirectory());
+    ASSERT_TRUE(file("build").getChildFile("CTestTestfile.cmake").replaceWithText(tests, false, false, "\n"));
     const juce::StringArray variables { "DZ_TEST_BUILD_DIR=" + file("build").getFullPathName(), "DZ_ISOLATED=1",
                                         "DISPLAY=:99", "LSAN_OPTIONS=", "UBSAN_OPTIONS=", "TSAN_OPTIONS=" };
     const juce::File tree = juce::File(DZ_TEST_SOURCE_ROOT);
@@ -554,17 +567,21 @@ TEST_F(ScriptsTest, SanitizersReadTheSuppressionsOfACheckoutWhosePathHoldsSpaces
         ASSERT_TRUE(root.getChildFile("scripts").createDirectory());
         ASSERT_TRUE(tree.getChildFile("scripts/test.sh").copyFileTo(root.getChildFile("scripts/test.sh")));
         ASSERT_TRUE(tree.getChildFile("tests/sanitizer").copyDirectoryTo(root.getChildFile("tests/sanitizer")));
-        ASSERT_TRUE(seen.deleteFile());
+        ASSERT_TRUE(seen.deleteRecursively() && seen.createDirectory());
 
-        EXPECT_EQ(runScript(root.getChildFile("scripts/test.sh"), variables), 0) << err;
-        const juce::StringArray saw = calls(seen);
-        ASSERT_EQ(saw.size(), 4) << "the tests ran: " << err;
+        // The leak test fails (its report is what it is for); the others pass.
+        runScript(root.getChildFile("scripts/test.sh"), variables);
+        juce::StringArray saw;
+        for (const char* test : { "leak", "bounds", "race", "options" })
+            saw.add(seen.getChildFile(test).loadFileAsString().trimEnd());
+        ASSERT_EQ(saw.size(), 4);
+        ASSERT_TRUE(saw[3].isNotEmpty()) << "the tests ran: " << out << err;
         // The leak is reported, the suppressions read; the other two say nothing.
         EXPECT_TRUE(saw[0].startsWith("leak ") && saw[0].contains("LeakSanitizer: detected memory leaks")
                     && !saw[0].contains("suppressions file") && !saw[0].contains("expected '='"))
             << saw[0];
-        EXPECT_EQ(saw[1], "bounds 0 ");
-        EXPECT_EQ(saw[2], "race 0 ");
+        EXPECT_EQ(saw[1], "bounds 0");
+        EXPECT_EQ(saw[2], "race 0");
         // The checkout's own file, but for a path that holds both quotes: that one is named through
         // a link, which goes with the run.
         const juce::String named = saw[3].fromFirstOccurrenceOf("suppressions=", false, false)
