@@ -231,8 +231,15 @@ TEST_F(DormekValueProxyKaltor, TwoPagesMakeOneSubscriptionAndTheLastToHideUnsubs
 
     proxy->XincreaseSubscriptionCount(); // page one shown
     ASSERT_TRUE(network.manager->XwaitForUnsubscriptions(10000));
-    ASSERT_TRUE(waitFor([&] { return !device.framesOf(device.update, "Subscribe", target).empty(); }));
+    // The update connection made for that Subscribe may subscribe the device's list first, which
+    // already holds the target: one or two frames. A frame sent behind them on the same connection
+    // tells when the device has them all.
+    const std::string marker = "/DSP/Marker/1/1/0/0/1";
+    network.manager->XqueueSubscriptionMessage(proxy->XholdDeviceIDCache(), juce::StringArray(juce::String(marker)), true);
+    ASSERT_TRUE(network.manager->XwaitForUnsubscriptions(10000));
+    ASSERT_TRUE(waitFor([&] { return !device.framesOf(device.update, "Subscribe", marker).empty(); }));
     const auto subscribes = device.framesOf(device.update, "Subscribe", target).size();
+    ASSERT_GE(subscribes, 1u);
     proxy->XincreaseSubscriptionCount(); // page two shown
     ASSERT_TRUE(network.manager->XwaitForUnsubscriptions(10000));
     EXPECT_EQ(network.manager->XgetSubscriptionList(C_deviceKey), juce::StringArray(id->controlString));
