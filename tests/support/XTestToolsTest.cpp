@@ -29,7 +29,9 @@ int runSelf(const juce::StringArray& variables, const juce::String& filter, cons
 
 // A temporary folder whose path holds a space, which xvfb-run would hand its display server in
 // pieces (no client could open a window test's display), and one private to its user, as a log-in
-// makes one for each user, which the other account that a test acts as cannot enter.
+// makes one for each user, which the other account that a test acts as cannot enter. The window
+// tests among them (DZ_RUN_AS_WINDOW_TEST) make this one a window test for the test command, which
+// runs a failed one again alone.
 TEST(XTestTools, TheTestsThatMeetTheTemporaryFolderPassWhereverItIs)
 {
     const juce::String tests = "XGUIControlViewPictureTest.DialsAndButtonsDrawTheirStylesAndValues:"
