@@ -7,8 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=$(bash scripts/build.sh)
 if [[ $(id -u) -eq 0 ]]; then userns=(); else userns=(-r); fi
+# xvfb-run hands the display server its authority file's path unquoted, which a temporary folder
+# whose path holds a space (TMPDIR) would break: the file goes in a folder of the run's own.
+display_auth=$(mktemp -d /tmp/dozad-display.XXXXXX)
+trap 'rm -rf "$display_auth"' EXIT
 # Loopback plus a contained interface (198.51.100.2/24) that leads nowhere, as the tests have it.
-exec xvfb-run -a -s "-screen 0 1280x1024x24" unshare "${userns[@]}" --net -- \
+xvfb-run -a -f "$display_auth/Xauthority" -s "-screen 0 1280x1024x24" unshare "${userns[@]}" --net -- \
   sh -c 'ip link set lo up
     if ip link add dz0 type veth peer name dz1 2>/dev/null; then
       ip addr add 198.51.100.2/24 broadcast 198.51.100.255 dev dz0

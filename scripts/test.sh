@@ -71,8 +71,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-suppressions=$(suppression_file ubsan.supp
 export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$(suppression_file tsan.supp):print_suppressions=0}
 
 # The programs the tests start draw in the fonts the reference pictures were drawn in, whichever
-# others the machine has (the test program names the same folder for itself and its children).
+# others the machine has (the test program names the same folder for itself and its children): the
+# toolkit reads that folder alone, and the browsers and every other program that asks fontconfig a
+# configuration of the tests' own that keeps that folder's fonts alone.
 export JUCE_FONT_PATH=/usr/share/fonts/truetype/dejavu
+export FONTCONFIG_FILE=$PWD/tests/fixtures/fonts/test-fonts.conf
 
 # One locale for every test whatever the caller's (LC_ALL, LANG or any LC_ variable): characters as
 # UTF-8, since xdotool reads the text it types into windows by the locale's character type, and all
@@ -97,9 +100,14 @@ scratch+=("$home")
 export HOME=$home
 export XDG_CONFIG_HOME=$home/.config
 
+# xvfb-run hands the display server its authority file's path unquoted: in its own folder under a
+# temporary folder whose path holds a space (TMPDIR) the server would read another file, and no
+# client could open the display. The file goes in a folder of the run's own under /tmp.
+display_auth=$(mktemp -d /tmp/dozad-display.XXXXXX)
+scratch+=("$display_auth")
 on_display() {
   if [[ -z ${DISPLAY:-} ]]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+    xvfb-run -a -f "$display_auth/Xauthority" -s "-screen 0 1280x1024x24" "$@"
   else
     "$@"
   fi

@@ -5,6 +5,7 @@
 #include "tests/support/XPrivateMounts.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestTools.h"
 
 #include <atomic>
 #include <cerrno>
@@ -612,7 +613,7 @@ TEST(XXMLUtilitySafeSave, ANameTooLongForTheTemporaryPrefixIsSavedThroughAShorte
 // only the owners may remove from). The old file stays whole then, and no save waits a minute.
 TEST(XXMLUtilitySafeSave, AnotherAccountsTemporaryFileThatNoSaveHoldsIsReplacedWhenItCanBe)
 {
-    XTestAppFolder folder;
+    XTestAppFolder folder(XtemporaryFolderOfEveryAccount()); // where the other account can reach it
     {
         // Only a superuser of the system's accounts can give a file away and take another account
         // (not a user, nor the root of a user namespace of its own).

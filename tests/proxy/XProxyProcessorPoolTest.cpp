@@ -14,6 +14,7 @@
 #include "proxy/XProxyProcessorPool.h"
 #include "tests/proxy/XProxyTestSupport.h"
 #include "tests/support/XTestLogCapture.h"
+#include "tests/support/XTestTools.h"
 
 using namespace proxy_test;
 
@@ -115,7 +116,9 @@ int queueWhileNoThreadCanStart()
     if (::geteuid() == 0 && !inUserNamespaceOfItsOwn() && ::setuid(65534) != 0)
         return 10;
     constexpr uint64_t device = 0x001A2B3C4D72ULL;
-    XTestLogCapture log; // in a folder of its own, removed when this returns
+    // In a folder of its own, removed when this returns, where that user can make it (not in a
+    // temporary folder private to the system's root).
+    XTestLogCapture log(XtemporaryFolderOfEveryAccount());
     auto* id = new XDeviceID();
     id->deviceID = device;
     ClearCountingProxy proxy(id);

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 #include "tests/support/XTestFonts.h"
 #include "tests/support/XTestPaths.h"
+#include "tests/support/XTestTools.h"
 
 namespace
 {
@@ -482,11 +483,13 @@ TEST_F(ScriptsTest, TestCommandRunsEveryTestWithoutTheFuzzersAndHandsOnTheCompil
                    "esac");
     const juce::File seen = file("ctest-saw");
     fake("ctest", "{ echo \"args=$*\"; echo \"HOME=$HOME\"; echo \"CCACHE_DIR=$CCACHE_DIR\";\n"
-                  "  echo \"CCACHE_CONFIGPATH=$CCACHE_CONFIGPATH\"; echo \"JUCE_FONT_PATH=$JUCE_FONT_PATH\"; } > '"
+                  "  echo \"CCACHE_CONFIGPATH=$CCACHE_CONFIGPATH\"; echo \"JUCE_FONT_PATH=$JUCE_FONT_PATH\";\n"
+                  "  echo \"FONTCONFIG_FILE=$FONTCONFIG_FILE\"; } > '"
                       + seen.getFullPathName() + "'");
     const juce::StringArray variables { "DOZAD_BUILD_DIR=" + file("build").getFullPathName(), "DZ_TEST_BUILD_DIR=",
                                         "DZ_ISOLATED=1", "DISPLAY=:99", "HOME=" + folder.getFullPathName(),
-                                        "CCACHE_DIR=", "CCACHE_CONFIGPATH=", "JUCE_FONT_PATH=/usr/share/fonts" };
+                                        "CCACHE_DIR=", "CCACHE_CONFIGPATH=", "JUCE_FONT_PATH=/usr/share/fonts",
+                                        "FONTCONFIG_FILE=/etc/fonts/fonts.conf" };
 
     EXPECT_EQ(run("test.sh", variables, { "-R", "Nothing" }), 0) << err;
     EXPECT_TRUE(err.contains("\n  apt-get update && apt-get install -y --no-install-recommends clang libclang-rt-14-dev\n"))
@@ -496,13 +499,44 @@ TEST_F(ScriptsTest, TestCommandRunsEveryTestWithoutTheFuzzersAndHandsOnTheCompil
     EXPECT_TRUE(err.contains("every other test runs; the browser tests in Firefox skip for want of puppeteer-core"))
         << err;
     const juce::StringArray saw = calls(seen);
-    ASSERT_EQ(saw.size(), 5) << "the tests ran";
+    ASSERT_EQ(saw.size(), 6) << "the tests ran";
     EXPECT_TRUE(saw[0].endsWith(" -R Nothing")) << saw[0];
     EXPECT_TRUE(saw[1].startsWith("HOME=/tmp/dozad-test-home.")) << saw[1];
     EXPECT_EQ(saw[2], "CCACHE_DIR=" + cache.getFullPathName());
     EXPECT_EQ(saw[3], "CCACHE_CONFIGPATH=" + config.getFullPathName());
-    // The programs the tests start see the test fonts' folder alone, whatever the caller's.
+    // The programs the tests start see the test fonts' folder alone, whatever the caller's: the
+    // toolkit, and the browsers through the tests' own fontconfig configuration.
     EXPECT_EQ(saw[4], juce::String("JUCE_FONT_PATH=") + C_testFontFolder);
+    EXPECT_EQ(saw[5], "FONTCONFIG_FILE=" + XtestFontConfiguration().getFullPathName());
+}
+
+TEST_F(ScriptsTest, TheTestCommandsDisplayOpensWhateverTheTemporaryFolderHolds)
+{
+    // The real xvfb-run and display server; a stand-in for ctest that opens the display as each
+    // test's window does.
+    if (XsystemTool("xvfb-run").isEmpty() || XsystemTool("xprop").isEmpty())
+        GTEST_SKIP() << "xvfb-run (xvfb) and xprop (x11-utils) are needed (scripts/test.sh installs them)";
+    const juce::File seen = file("ctest-saw");
+    fake("ctest", "xprop -root >/dev/null 2>&1\n{ echo \"display $?\"; echo \"TMPDIR=$TMPDIR\"; "
+                  "echo \"XAUTHORITY=$XAUTHORITY\"; } > '" + seen.getFullPathName() + "'");
+    for (const char* name : { "tmp", "my temporary files", "Alice's \"tmp\"" })
+    {
+        SCOPED_TRACE(name);
+        const juce::File temporary = file("temporary").getChildFile(name);
+        ASSERT_TRUE(temporary.createDirectory());
+        seen.deleteFile();
+        EXPECT_EQ(run("test.sh", { "DZ_TEST_BUILD_DIR=" + file("build").getFullPathName(), "DZ_ISOLATED=1", "DISPLAY=",
+                                   "TMPDIR=" + temporary.getFullPathName() }),
+                  0)
+            << out << err;
+        const juce::StringArray saw = calls(seen);
+        ASSERT_EQ(saw.size(), 3) << out << err;
+        EXPECT_EQ(saw[0], "display 0") << "the display opens";
+        EXPECT_EQ(saw[1], "TMPDIR=" + temporary.getFullPathName()) << "the tests keep the caller's temporary folder";
+        const juce::File authority(saw[2].fromFirstOccurrenceOf("=", false, false));
+        EXPECT_TRUE(authority.getFullPathName().startsWith("/tmp/dozad-display.")) << saw[2];
+        EXPECT_FALSE(authority.getParentDirectory().exists()) << "the display's folder goes with the run";
+    }
 }
 
 TEST_F(ScriptsTest, SanitizersReadTheSuppressionsOfACheckoutWhosePathHoldsSpacesOrQuotes)

@@ -4,9 +4,11 @@
 // (nftables, a table of the hole's own), so that nothing sent there is acknowledged, no connect is
 // answered and nothing the device's side sends (its resets) arrives. Closed again, the hole may
 // keep dropping the segments of the connections the device had, so that their reset never comes.
-// Only in a network of the test's own (XOwnNetwork): the rules are that network's.
+// Only in a network of the test's own (XOwnNetwork): the rules are that network's. nft is the one
+// XsystemTool finds, whatever the caller's search path.
 
 #include <juce_core/juce_core.h>
+#include "tests/support/XTestTools.h"
 
 #include <vector>
 
@@ -14,7 +16,11 @@ class XPortBlackHole
 {
 public:
     explicit XPortBlackHole(int devicePort) : port(devicePort), table("dzhole" + juce::String(devicePort)) {}
-    ~XPortBlackHole() { xrun("nft delete table inet " + table); }
+    ~XPortBlackHole()
+    {
+        if (nft.isNotEmpty())
+            xrun("nft delete table inet " + table);
+    }
 
     /** Drops every segment to the port and from it from now on; false (with why) when the rules
         cannot be set. */
@@ -59,18 +65,27 @@ public:
     static juce::String XwhyNoneCanBeCut()
     {
         XPortBlackHole trial(9); // a port nothing of the test listens on; the rules go with it
+        if (trial.nft.isEmpty())
+            return juce::String("no port can be cut from the network: ") + C_noTool;
         if (trial.open() && trial.close())
             return {};
-        return "no port can be cut from the network (needs nftables: apt-get install nftables, and the right to "
-               "set its rules): "
-               + trial.why;
+        return "no port can be cut from the network (nft, at " + trial.nft
+               + ", needs the right to set its rules: root, or a user namespace of the test's own): " + trial.why;
     }
 
 private:
+    /** Runs the script in sh, each "nft " in it the tool found. */
     bool xrun(const juce::String& script)
     {
+        if (nft.isEmpty())
+        {
+            why = juce::String(C_noTool);
+            return false;
+        }
+        // The tool's path in single quotes (a quote within it closed, escaped and opened again).
+        const juce::String tool = "'" + nft.replace("'", "'\\''") + "' ";
         juce::ChildProcess process;
-        if (!process.start(juce::StringArray { "sh", "-c", script + " 2>&1" }))
+        if (!process.start(juce::StringArray { "sh", "-c", script.replace("nft ", tool) + " 2>&1" }))
         {
             why = "sh cannot be started";
             return false;
@@ -83,6 +98,9 @@ private:
         return false;
     }
 
+    static constexpr const char* C_noTool = "nftables is not installed (nft is in none of the search path, "
+                                            "/usr/local/sbin, /usr/sbin and /sbin): apt-get install nftables";
     const int port;
     const juce::String table;
+    const juce::String nft = XsystemTool("nft");
 };

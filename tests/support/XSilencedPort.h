@@ -6,10 +6,12 @@
 // and TCP's next retransmission arrives. Made with routing rules (blackhole, by port) of the
 // calling thread's network, which is the test's own (XOwnNetwork): the rules go before the local
 // table, whose lookup moves behind them. ip(8) runs as a child of the calling thread, so it sees
-// that thread's network. The rules go with the object.
+// that thread's network, and is the one XsystemTool finds, whatever the caller's search path. The
+// rules go with the object.
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include "tests/support/XTestTools.h"
 
 class XSilencedPort
 {
@@ -55,8 +57,17 @@ public:
 private:
     bool xrun(const juce::String& command, juce::String* said = nullptr)
     {
+        juce::StringArray words = juce::StringArray::fromTokens(command, " ", "");
+        const juce::String tool = XsystemTool(words[0]);
+        if (tool.isEmpty())
+        {
+            why = command + ": iproute2 is not installed (ip is in none of the search path, /usr/local/sbin, "
+                            "/usr/sbin and /sbin): apt-get install iproute2";
+            return false;
+        }
+        words.set(0, tool);
         juce::ChildProcess child;
-        if (!child.start(juce::StringArray::fromTokens(command, " ", "")))
+        if (!child.start(words))
         {
             why = command + ": cannot be started";
             return false;

@@ -12,8 +12,14 @@
 class XTestAppFolder
 {
 public:
-    XTestAppFolder()
-        : folder(juce::File::createTempFile("dozad-app"))
+    /** The folder made in the system's temporary folder. */
+    XTestAppFolder() : XTestAppFolder(juce::File::getSpecialLocation(juce::File::tempDirectory)) {}
+
+    /** The folder made in parent (XtemporaryFolderOfEveryAccount, for a test that acts as another
+        account). */
+    explicit XTestAppFolder(const juce::File& parent)
+        : folder(parent.getNonexistentChildFile(
+              "temp_" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()) + "dozad-app", "", false))
     {
         folder.createDirectory();
         if (!XSystemSetting::C_classInitialized)

@@ -1,14 +1,27 @@
 #include "tests/support/XTestFonts.h"
+#include "tests/support/XTestPaths.h"
 
 #include <juce_graphics/juce_graphics.h>
 #include <cstdlib>
 
+juce::File XtestFontConfiguration()
+{
+    return juce::File(DZ_TEST_FIXTURES).getChildFile("fonts/test-fonts.conf");
+}
+
 void XpinTestFonts()
 {
+    const juce::String configuration = XtestFontConfiguration().getFullPathName();
     if (juce::File(C_testFontFolder).getChildFile(C_testFontFile).existsAsFile())
+    {
         setenv("JUCE_FONT_PATH", C_testFontFolder, 1);
-    else
-        unsetenv("JUCE_FONT_PATH");
+        setenv("FONTCONFIG_FILE", configuration.toRawUTF8(), 1);
+        return;
+    }
+    unsetenv("JUCE_FONT_PATH");
+    // The tests' configuration would hide every font: the caller's stays.
+    if (juce::SystemStats::getEnvironmentVariable("FONTCONFIG_FILE", {}) == configuration)
+        unsetenv("FONTCONFIG_FILE");
 }
 
 juce::String XmissingTestFonts()

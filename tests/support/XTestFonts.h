@@ -1,8 +1,9 @@
 #pragma once
 // The fonts every test program draws with, whatever else the machine holds: the reference pictures
 // were drawn in them. The toolkit reads its fonts, once, from the folders JUCE_FONT_PATH names in
-// place of the system's; the programs a test starts (the application, a window test's child)
-// inherit the variable.
+// place of the system's; the browsers and every other program that asks fontconfig read the
+// configuration FONTCONFIG_FILE names, the tests' own, which keeps the fonts of that folder alone.
+// The programs a test starts (the application, a window test's child, a browser) inherit both.
 
 #include <juce_core/juce_core.h>
 
@@ -14,9 +15,12 @@ constexpr const char* C_testFontPackage = "fonts-dejavu-core";
 constexpr const char* C_testFontFile = "DejaVuSans.ttf";
 constexpr const char* C_testTypeface = "DejaVu Sans";
 
-/** Makes the test fonts' folder the toolkit's only one, for this program and those it starts.
-    Where the package is missing the toolkit keeps the system's fonts, so that a test that only
-    looks for some text still finds it. Called before anything reads a font. */
+/** The fontconfig configuration that shows the test fonts' folder alone (under the fixtures). */
+juce::File XtestFontConfiguration();
+
+/** Makes the test fonts' folder the only one of the toolkit and of fontconfig, for this program
+    and those it starts. Where the package is missing both keep the system's fonts, so that a test
+    that only looks for some text still finds it. Called before anything reads a font. */
 void XpinTestFonts();
 
 /** Empty while the toolkit sees the test fonts alone and draws its default text in

@@ -10,7 +10,10 @@
 class XTestLogCapture
 {
 public:
-    XTestLogCapture()
+    XTestLogCapture() : XTestLogCapture(juce::File::getSpecialLocation(juce::File::tempDirectory)) {}
+
+    /** The application folder made in parent (see XTestAppFolder). */
+    explicit XTestLogCapture(const juce::File& parent) : folder(parent)
     {
         previousLogToFile = XSystemSetting::C_Singleton.logToFile;
         XLogger::XsetLogToFile(true);

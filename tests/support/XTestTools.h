@@ -1,20 +1,50 @@
 #pragma once
 // Runs the independent tools that tests check outputs with (zip, unzip, python3) in a given folder,
-// without changing the test process's own working folder.
+// without changing the test process's own working folder; finds the system's tools whatever the
+// caller's search path; starts commands on a virtual display of their own; and names the folder
+// for temporary folders that another account of the system must reach.
 
 #include <juce_core/juce_core.h>
 
+#include <cstdlib>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
+/** Where the system's tool of that name is: in the first folder of the search path that holds
+    it, else where Debian puts the administrator's tools (/usr/local/sbin, /usr/sbin, /sbin, as nft
+    and the file system tools), which the search path of a user who is not root leaves out.
+    Empty when none holds it. */
+inline juce::String XsystemTool(const juce::String& name)
+{
+    juce::StringArray folders;
+    folders.addTokens(juce::SystemStats::getEnvironmentVariable("PATH", {}), ":", "");
+    folders.addArray({ "/usr/local/sbin", "/usr/sbin", "/sbin" });
+    for (const auto& folder : folders)
+    {
+        // A folder named relatively (or not at all) is the working folder's, which no tool is
+        // looked for in.
+        if (!folder.startsWithChar('/'))
+            continue;
+        const juce::File tool = juce::File(folder).getChildFile(name);
+        if (tool.existsAsFile() && ::access(tool.getFullPathName().toRawUTF8(), X_OK) == 0)
+            return tool.getFullPathName();
+    }
+    return {};
+}
+
 /** The standard output of command run in folder, as bytes; exitCode gets the tool's exit code
-    (-1 when it could not be started or did not finish within timeoutMs). */
+    (-1 when it could not be started or did not finish within timeoutMs). A tool named without a
+    folder is the one XsystemTool finds. */
 inline juce::MemoryBlock XrunTestToolBytes(const juce::StringArray& command, const juce::File& folder, int& exitCode,
                                            int timeoutMs = 60000, bool withErrorOutput = false)
 {
     exitCode = -1;
     juce::StringArray inFolder { "sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", folder.getFullPathName() };
     inFolder.addArray(command);
+    if (command.size() > 0 && !command[0].containsChar('/'))
+        if (const juce::String tool = XsystemTool(command[0]); tool.isNotEmpty())
+            inFolder.set(5, tool);
 
     juce::ChildProcess process;
     juce::MemoryOutputStream collected;
@@ -113,4 +143,55 @@ inline bool XsparseFile(const juce::File& file, juce::int64 size)
 {
     return file.getParentDirectory().createDirectory() && file.create()
            && ::truncate(file.getFullPathName().toRawUTF8(), (off_t) size) == 0;
+}
+
+/** The start of a command line that runs the rest on a virtual display of its own (xvfb-run with
+    the options given, as { "-a", "-s", "-screen 0 1280x1024x24" }), the display's authority file in
+    a folder of the object's own under /tmp, which goes with it. xvfb-run hands the display server
+    that file's path unquoted: in its own folder under a temporary folder whose path holds a space
+    (TMPDIR) the server would read another file, and no client could open the display. */
+class XVirtualDisplayCommand
+{
+public:
+    XVirtualDisplayCommand()
+    {
+        char name[] = "/tmp/dozad-display.XXXXXX";
+        if (::mkdtemp(name) != nullptr)
+            folder = juce::File(name);
+    }
+    ~XVirtualDisplayCommand()
+    {
+        if (folder != juce::File())
+            folder.deleteRecursively();
+    }
+    XVirtualDisplayCommand(const XVirtualDisplayCommand&) = delete;
+    XVirtualDisplayCommand& operator=(const XVirtualDisplayCommand&) = delete;
+
+    juce::StringArray start(const juce::StringArray& options) const
+    {
+        juce::StringArray command { "xvfb-run" };
+        if (folder != juce::File())
+            command.addArray({ "-f", folder.getChildFile("Xauthority").getFullPathName() });
+        command.addArray(options);
+        return command;
+    }
+
+private:
+    juce::File folder;
+};
+
+/** The folder in which to make a temporary folder that another account of the system must reach
+    (a test that acts as another account): the temporary folder, unless every account cannot enter
+    it and write to it (a TMPDIR private to its user, as one made for each user at log-in); /tmp,
+    open to every account, then. */
+inline juce::File XtemporaryFolderOfEveryAccount()
+{
+    const juce::File temporary = juce::File::getSpecialLocation(juce::File::tempDirectory);
+    struct stat status {};
+    bool open = ::stat(temporary.getFullPathName().toRawUTF8(), &status) == 0
+                && (status.st_mode & (S_IWOTH | S_IXOTH)) == (S_IWOTH | S_IXOTH);
+    for (juce::File above = temporary.getParentDirectory(); open && above != above.getParentDirectory();
+         above = above.getParentDirectory())
+        open = ::stat(above.getFullPathName().toRawUTF8(), &status) == 0 && (status.st_mode & S_IXOTH) != 0;
+    return open ? temporary : juce::File("/tmp");
 }

@@ -107,10 +107,11 @@ bool XrunWindowTestChild(const juce::String& testName, juce::String& output)
         && juce::File("/usr/bin/xvfb-run").existsAsFile())
     {
         const juce::String server(200 + (int) (::getpid() % 20000));
-        const bool exited = XrunTestTool({ "xvfb-run", "--auto-servernum", "--server-num=" + server, "-s",
-                                           "-screen 0 1280x1024x24", "env", juce::String(C_ownDisplayVariable) + "=1",
-                                           self, "--gtest_filter=" + testName },
-                                         xtoolFolder(), output, 180000, true);
+        const XVirtualDisplayCommand display;
+        juce::StringArray command = display.start({ "--auto-servernum", "--server-num=" + server, "-s",
+                                                    "-screen 0 1280x1024x24" });
+        command.addArray({ "env", juce::String(C_ownDisplayVariable) + "=1", self, "--gtest_filter=" + testName });
+        const bool exited = XrunTestTool(command, xtoolFolder(), output, 180000, true);
         return exited && output.contains("[  PASSED  ] 1 test") && !output.contains("[  FAILED  ]");
     }
     // Hold a connection, so the atoms made now outlive the tools that make them.

@@ -8,6 +8,7 @@
 #include "tests/gui/toolkit/XPropertyBoxTestSupport.h"
 #include "tests/support/XTestWindow.h"
 #include "tests/support/XShownFileBrowser.h"
+#include "tests/support/XTestTools.h"
 
 namespace
 {
@@ -96,9 +97,12 @@ bool XrunOnOwnDisplay(juce::String& output)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const juce::String self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+    const XVirtualDisplayCommand display;
+    juce::StringArray command = display.start({ "-a", "-s", "-screen 0 1280x1024x24" });
+    command.addArray({ "env", "DZ_OWN_DISPLAY=1", self,
+                       "--gtest_filter=" + juce::String(info->test_suite_name()) + "." + info->name() });
     juce::ChildProcess run;
-    if (!run.start(juce::StringArray { "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "env", "DZ_OWN_DISPLAY=1", self,
-                                       "--gtest_filter=" + juce::String(info->test_suite_name()) + "." + info->name() }))
+    if (!run.start(command))
         return false;
     output = run.readAllProcessOutput();
     return run.waitForProcessToFinish(1000) && run.getExitCode() == 0 && output.contains("[  PASSED  ] 1 test");

@@ -5,6 +5,8 @@
 // (tests/fixtures/http/web_site_browser.py), which reports script errors, the objects the pages
 // built, the texts they show and where their buttons lead.
 #include <gtest/gtest.h>
+#include <cstring>
+#include <string>
 
 #include "BinaryData.h"
 #include "core/XUtility.h"
@@ -14,6 +16,7 @@
 #include "tests/model/container/XWebPageTestSupport.h"
 #include "tests/model/device/XWebSiteOperateSupport.h"
 #include "tests/support/XHTTPSTestPeer.h"
+#include "tests/support/XTestFonts.h"
 #include "tests/support/XTestTools.h"
 #include "tests/support/XTestPaths.h"
 
@@ -291,4 +294,79 @@ TEST_P(WebSiteBrowser, AnErrorOfAPagesScriptIsReportedInEveryEngine)
     const juce::String errors = juce::JSON::toString(seen["errors"]);
     EXPECT_TRUE(errors.contains("thrown on the page")) << errors;
     EXPECT_TRUE(errors.contains("told on the page")) << errors;
+}
+
+TEST_P(WebSiteBrowser, ItsControlsDrawInThePagesFontAndTheBrowsersSeeTheTestFontsAloneWhateverElseIsInstalled)
+{
+    // A font the browser's user installed and made the default of every family, as a desktop's
+    // Noto or a font of the user's own: DejaVu Serif under another name, in the home of the browser
+    // of the second visit. The page's controls take the page's family, not the browser's default,
+    // and draw alike in both visits: the browsers are shown the test fonts alone.
+    ASSERT_TRUE(compile(false));
+    const juce::File home = app().getChildFile("home with a font");
+    juce::MemoryBlock font;
+    ASSERT_TRUE(juce::File(C_testFontFolder).getChildFile("DejaVuSerif.ttf").loadFileAsData(font));
+    // Its names renamed in place (as single bytes and as UTF-16), each of the same length.
+    const auto rename = [&font](const std::string& from, const std::string& to, bool wide) {
+        std::string a, b;
+        for (size_t i = 0; i < from.size(); ++i)
+        {
+            if (wide)
+            {
+                a += '\0';
+                b += '\0';
+            }
+            a += from[i];
+            b += to[i];
+        }
+        auto* data = static_cast<char*>(font.getData());
+        int renamed = 0;
+        for (size_t at = 0; at + a.size() <= font.getSize(); ++at)
+            if (std::memcmp(data + at, a.data(), a.size()) == 0)
+            {
+                std::memcpy(data + at, b.data(), b.size());
+                ++renamed;
+            }
+        return renamed;
+    };
+    ASSERT_GT(rename("DejaVu Serif", "Zomodo Serif", false) + rename("DejaVu Serif", "Zomodo Serif", true), 0);
+    rename("DejaVuSerif", "ZomodoSerif", false);
+    rename("DejaVuSerif", "ZomodoSerif", true);
+    ASSERT_TRUE(home.getChildFile(".local/share/fonts/ZomodoSerif.ttf").getParentDirectory().createDirectory());
+    ASSERT_TRUE(home.getChildFile(".local/share/fonts/ZomodoSerif.ttf").replaceWithData(font.getData(), font.getSize()));
+    ASSERT_TRUE(home.getChildFile(".config/fontconfig").createDirectory());
+    ASSERT_TRUE(home.getChildFile(".config/fontconfig/fonts.conf")
+                    .replaceWithText("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                     "<fontconfig><match target=\"pattern\"><edit name=\"family\" mode=\"prepend\" "
+                                     "binding=\"strong\"><string>Zomodo Serif</string></edit></match></fontconfig>\n"));
+    const juce::StringArray ownFonts { "HOME=" + home.getFullPathName(),
+                                       "XDG_CONFIG_HOME=" + home.getChildFile(".config").getFullPathName(),
+                                       "XDG_DATA_HOME=" + home.getChildFile(".local/share").getFullPathName(),
+                                       "XDG_CACHE_HOME=" + home.getChildFile(".cache").getFullPathName() };
+
+    // Each control's family, the page's, and the width of the control's text in the font the engine
+    // draws it in.
+    const juce::String controls =
+        "(function () { var measure = document.createElement('canvas').getContext('2d');"
+        " return Array.prototype.map.call(document.querySelectorAll('input, button, select, textarea'), function (e) {"
+        " var s = getComputedStyle(e); measure.font = s.fontStyle + ' ' + s.fontWeight + ' ' + s.fontSize + ' ' + s.fontFamily;"
+        " return { what: e.className || e.id || e.tagName, family: s.fontFamily, page: getComputedStyle(document.body).fontFamily,"
+        " width: measure.measureText(e.value || e.textContent || 'Home').width }; }); })()";
+    for (const char* page : { "/index.html", "/Main_Page.html" })
+    {
+        SCOPED_TRACE(page);
+        juce::Array<juce::var> steps { juce::JSON::parse(R"~({"wait": "document.readyState === 'complete'"})~"),
+                                       juce::JSON::parse("{\"eval\": " + juce::JSON::toString(controls) + ", \"as\": \"controls\"}") };
+        const juce::var plain = operatePage(GetParam(), peer.url(page), steps, app())["values"]["controls"];
+        const juce::var owned = operatePage(GetParam(), peer.url(page), steps, app(), ownFonts)["values"]["controls"];
+        ASSERT_GT(plain.size(), 0) << "the page has a button";
+        ASSERT_EQ(plain.size(), owned.size());
+        for (int i = 0; i < plain.size(); ++i)
+        {
+            SCOPED_TRACE(plain[i]["what"].toString());
+            EXPECT_EQ(plain[i]["family"].toString(), plain[i]["page"].toString());
+            EXPECT_TRUE(plain[i]["page"].toString().contains("DejaVu Sans")) << plain[i]["page"].toString();
+            EXPECT_EQ((double) plain[i]["width"], (double) owned[i]["width"]) << "drawn in the user's font";
+        }
+    }
 }

@@ -46,12 +46,17 @@ inline juce::File nodeModules()
 }
 
 /** The start of the command that runs a browser fixture (tests/fixtures/http/, as
-    "web_site_operate.py") in the engine, telling it where the node packages are. */
-inline juce::StringArray browserCommand(const char* fixture, const char* engine)
+    "web_site_operate.py") in the engine, telling it where the node packages are, with the
+    variables given besides (as "HOME=..."). */
+inline juce::StringArray browserCommand(const char* fixture, const char* engine,
+                                        const juce::StringArray& variables = {})
 {
-    return { "env", "DZ_NODE_MODULES=" + nodeModules().getFullPathName(), XtestPythonInterpreter(),
-             juce::File(DZ_TEST_FIXTURES).getChildFile("http").getChildFile(fixture).getFullPathName(), "--browser",
-             engine };
+    juce::StringArray command { "env", "DZ_NODE_MODULES=" + nodeModules().getFullPathName() };
+    command.addArray(variables);
+    command.addArray({ XtestPythonInterpreter(),
+                       juce::File(DZ_TEST_FIXTURES).getChildFile("http").getChildFile(fixture).getFullPathName(),
+                       "--browser", engine });
+    return command;
 }
 
 /** Why the browser tests do not run in the engine here, empty when they do: DZ_WEB_BROWSER names
@@ -129,13 +134,14 @@ inline juce::var valuesShownStep(std::initializer_list<std::pair<const char*, in
 }
 
 /** Opens the page at url in the engine and works it by the steps (their file and the output kept
-    in folder); what the driver reports, checked for a step that did not happen and for the placement. */
+    in folder), the browser given the variables besides; what the driver reports, checked for a step
+    that did not happen and for the placement. */
 inline juce::var operatePage(const char* engine, const juce::String& url, const juce::Array<juce::var>& steps,
-                             const juce::File& folder)
+                             const juce::File& folder, const juce::StringArray& variables = {})
 {
     const juce::File stepFile = folder.getChildFile("steps.json");
     EXPECT_TRUE(stepFile.replaceWithText(juce::JSON::toString(juce::var(steps))));
-    juce::StringArray command = browserCommand("web_site_operate.py", engine);
+    juce::StringArray command = browserCommand("web_site_operate.py", engine, variables);
     command.addArray({ "--url", url, "--steps", stepFile.getFullPathName() });
     juce::String output;
     EXPECT_TRUE(XrunTestTool(command, folder, output, 540000)) << output;
