@@ -8,9 +8,9 @@
 // device is there and says that nothing listens yet), ends the absence, so that the next request
 // connects within a look's period of the device's return. A connect refused at once holds nothing
 // off (trying again costs nothing), but is noted too, so that its absence is logged once.
-// A pooled connection whose device's system answers nothing more of what waits for it
-// (XTCPSocketUtility::XdeviceIsSilent, read from the connection itself: no look is made while a
-// connection is held) marks the port away too (XnoteSilent), as an unanswered connect does (a
+// A pooled connection whose device answers nothing more of what waits for it, nor its echo
+// (XTCPSocketUtility::XdeviceIsSilent, read from the connection itself and the device's echo: no
+// look is made while a connection is held) marks the port away too (XnoteSilent), as an unanswered connect does (a
 // device that lost power with the connection open). A device heard again after a silence (a
 // Kaltor heartbeat) ends its absences at once.
 //
