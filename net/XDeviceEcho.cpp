@@ -10,7 +10,10 @@
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace
@@ -126,6 +129,19 @@ void xsend(Prober& prober, juce::uint32 now)
     ::send(prober.handle, packet, sizeof(packet), MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 
+/** How long ago the system took in the last datagram read from the socket; 0 where it does not
+    tell. */
+juce::uint32 xagoMilliseconds(int handle)
+{
+    timeval came {};
+    if (::ioctl(handle, SIOCGSTAMP, &came) != 0)
+        return 0;
+    timeval now {};
+    ::gettimeofday(&now, nullptr);
+    const long long ago = ((long long) now.tv_sec - came.tv_sec) * 1000 + ((long long) now.tv_usec - came.tv_usec) / 1000;
+    return (juce::uint32) juce::jlimit(0LL, 3600000LL, ago);
+}
+
 /** Reads every answer waiting. */
 void xtakeAnswers(Prober& prober, juce::uint32 now)
 {
@@ -158,7 +174,10 @@ void xtakeAnswers(Prober& prober, juce::uint32 now)
         if (prober.newestAnsweredSentAt == 0 || (int) (sentAt - prober.newestAnsweredSentAt) > 0)
         {
             prober.newestAnsweredSentAt = sentAt;
-            prober.roundTrip = now - sentAt;
+            // The answer may have waited in the socket since it came (read at the next look):
+            // its round trip ends when the system took it in.
+            const auto came = now - juce::jmin(now - sentAt, xagoMilliseconds(prober.handle));
+            prober.roundTrip = came - sentAt;
         }
     }
 }

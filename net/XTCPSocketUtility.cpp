@@ -146,8 +146,9 @@ void xkeepResendCap(int handle, const tcp_info& info)
 }
 
 /** Bytes wait for the device on the socket at address and it answers nothing more: neither what
-    TCP sends it nor its echo (XcountsTellSilence). found gets the figures of a silence. */
-bool xanswersNoMore(int handle, const juce::String& address, juce::String& found)
+    TCP sends it nor its echo (XcountsTellSilence). found gets the figures of a silence,
+    roundTripMilliseconds the connection's smoothed round trip. */
+bool xanswersNoMore(int handle, const juce::String& address, juce::String& found, juce::uint32& roundTripMilliseconds)
 {
     tcp_info info {};
     socklen_t size = sizeof(info);
@@ -157,6 +158,7 @@ bool xanswersNoMore(int handle, const juce::String& address, juce::String& found
     if (::ioctl(handle, SIOCOUTQ, &queued) != 0 || queued <= 0 || !xisDeviceSocket(handle))
         return false;
     xkeepResendCap(handle, info);
+    roundTripMilliseconds = info.tcpi_rtt / 1000;
     XTCPSocketUtility::XConnectionCounts counts;
     counts.unacknowledgedSegments = info.tcpi_unacked;
     counts.resendsInARow = info.tcpi_retransmits;
@@ -241,10 +243,11 @@ bool XTCPSocketUtility::XdeviceIsSilent(juce::StreamingSocket& socket)
         return false;
     lastSilenceLook = now;
     juce::String found;
-    if (!xanswersNoMore(handle, socket.getHostName(), found))
+    juce::uint32 roundTrip = 0;
+    if (!xanswersNoMore(handle, socket.getHostName(), found, roundTrip))
         return false;
     if (auto* watch = XDeviceAbsenceWatch::XgetInstance())
-        watch->XnoteSilent(socket.getHostName(), socket.getPort(), found);
+        watch->XnoteSilent(socket.getHostName(), socket.getPort(), found, roundTrip);
     // What waits on the connection is given up with it: its close sends nothing more, so that a
     // request the caller is told failed never reaches the device when its way comes back.
     const linger abort { 1, 0 };
