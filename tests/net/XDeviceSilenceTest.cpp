@@ -3,8 +3,11 @@
 // whole program pauses (it neither reads nor accepts), one-connection bridges, and one behind a
 // link that loses packets at random each way (TCP sends them again). None is taken for gone: no
 // request fails and no absence is logged, the device sees no connection but the pool's, and the
-// user's next request goes through. The device that loses its power with the connection open is
-// known away here with its window shut, and in the pools' own tests otherwise.
+// user's next request goes through. So are devices behind lossy links whose window stays shut long,
+// whose system answers probes seldom, and behind slow and jittery links, each of which then loses
+// its power and is known away within 6 s (plus its link's round trip). The device that loses its
+// power with the connection open is known away here with its window shut, and in the pools' own
+// tests otherwise.
 
 #include <gtest/gtest.h>
 

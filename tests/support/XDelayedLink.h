@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <linux/if.h>
 #include <linux/if_tun.h>
-#include <mutex>
 #include <poll.h>
 #include <queue>
 #include <random>
