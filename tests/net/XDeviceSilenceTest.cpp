@@ -620,15 +620,16 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
 // the reopened window is seen only at a probe answered, up to 3 s later), in every pool and the
 // Kaltor service at once: every request goes through (or, generic, outlasts its whole reply wait)
 // and no absence is logged.
-// The step after: its window shut 20 s (generic 5 s) in the middle of a 64 KB write, the device
-// loses its power:
-// the write fails within 6 s of the loss, each device is logged away once with what it was judged
-// on, and once it is back the user's next request goes through.
+// The step after: its window shut 20, 30 or 40 s (generic 5 s) in the middle of a 64 KB write,
+// the device loses its power: the write fails within 6 s of the loss, each device is logged away
+// once with what it was judged on, and once it is back the user's next request goes through.
 struct HiddenLink
 {
     const char* what;
     int lostPercent;
     int probeAnswerMilliseconds;
+    /** How long the window stays shut before the power goes. */
+    int shutSeconds;
 };
 
 void PrintTo(const HiddenLink& link, std::ostream* out)
@@ -692,18 +693,18 @@ TEST_P(XDeviceSilenceBehindALink, IsThereThroughLongShutWindowsAndKnownAwayWithi
     });
     ASSERT_EQ(absencesLogged(log), 0) << watchLines(log);
 
-    // The power goes for every device at once, 20 s into a shut window (5 s for the generic
+    // The power goes for every device at once, 20 to 40 s into a shut window (5 s for the generic
     // protocol, whose reply wait would end the request at 10 s).
     std::vector<std::future<bool>> writes(pools.size());
     const auto startWrites = [&](bool longShut) {
         for (size_t i = 0; i < pools.size(); ++i)
-            if (pools[i]->waitsThrough(20000) == longShut)
+            if (pools[i]->waitsThrough(link.shutSeconds * 1000) == longShut)
             {
                 devices[i]->pauseReading(1024, 120000);
                 writes[i] = std::async(std::launch::async, [&, i] { return pools[i]->exchange(devices[i]->port, 64 * 1024); });
             }
     };
-    const auto shutUntil = Clock::now() + std::chrono::seconds(20);
+    const auto shutUntil = Clock::now() + std::chrono::seconds(link.shutSeconds);
     startWrites(true);
     ASSERT_EQ(writes[0].wait_until(shutUntil - std::chrono::seconds(5)), std::future_status::timeout);
     startWrites(false);
@@ -737,9 +738,9 @@ TEST_P(XDeviceSilenceBehindALink, IsThereThroughLongShutWindowsAndKnownAwayWithi
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, XDeviceSilenceBehindALink,
-                         ::testing::Values(HiddenLink { "20 % lost each way", 20, 0 },
-                                           HiddenLink { "one probe answered in 3 s", 0, 3000 },
-                                           HiddenLink { "20 % lost each way, one probe answered in 3 s", 20, 3000 }),
+                         ::testing::Values(HiddenLink { "20 % lost each way", 20, 0, 40 },
+                                           HiddenLink { "one probe answered in 3 s", 0, 3000, 30 },
+                                           HiddenLink { "20 % lost each way, one probe answered in 3 s", 20, 3000, 20 }),
                          [](const ::testing::TestParamInfo<HiddenLink>& info) {
                              return std::string(info.param.lostPercent > 0 ? "Lossy" : "")
                                     + (info.param.probeAnswerMilliseconds > 0 ? "ProbesAnsweredSeldom" : "");
