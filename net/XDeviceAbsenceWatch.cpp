@@ -93,10 +93,15 @@ void XDeviceAbsenceWatch::XnoteUnanswered(const void* owner, const juce::String&
     xnoteAway(owner, address, port, "XnoteUnanswered: ", " does not answer");
 }
 
-void XDeviceAbsenceWatch::XnoteSilent(const juce::String& address, int port, const juce::String& found)
+void XDeviceAbsenceWatch::XnoteSilent(const juce::String& address, int port, const juce::String& found,
+                                      juce::uint32 roundTripMilliseconds)
 {
     xnoteAway(&C_silenceOwner, address, port, "XnoteSilent: ",
               " does not acknowledge what was sent to it" + (found.isEmpty() ? juce::String() : " (" + found + ")"));
+    const juce::ScopedLock sl(lock);
+    auto entry = absences.find({ address, port });
+    if (entry != absences.end())
+        entry->second.lookAnswerMilliseconds = juce::jmax((juce::uint32) C_lookMilliseconds, 2 * roundTripMilliseconds);
 }
 
 void XDeviceAbsenceWatch::xnoteAway(const void* owner, const juce::String& address, int port, const char* where,
@@ -335,7 +340,7 @@ void XDeviceAbsenceWatch::xrun()
                 }
                 // A look unanswered for a period is given up, and the next one begins: one connect
                 // per period, each answered as soon as the device takes it.
-                if (absence.lookHandle >= 0 && now - absence.lookStarted >= (juce::uint32) C_lookMilliseconds)
+                if (absence.lookHandle >= 0 && now - absence.lookStarted >= absence.lookAnswerMilliseconds)
                     xcloseLook(absence);
                 if (absence.lookHandle < 0 && (int) (absence.nextLook - now) <= 0)
                 {
@@ -350,7 +355,8 @@ void XDeviceAbsenceWatch::xrun()
                     absence.nextLook = now + (juce::uint32) xlookPeriod(entry->first);
                     ++absence.looks;
                 }
-                const auto due = absence.lookHandle >= 0 ? absence.lookStarted + C_lookMilliseconds : absence.nextLook;
+                const auto due = absence.lookHandle >= 0 ? absence.lookStarted + absence.lookAnswerMilliseconds
+                                                         : absence.nextLook;
                 const int left = juce::jmax(0, (int) (due - now));
                 wait = wait < 0 ? left : juce::jmin(wait, left);
                 if (absence.lookHandle >= 0)

@@ -8,9 +8,9 @@
 // device is there and says that nothing listens yet), ends the absence, so that the next request
 // connects within a look's period of the device's return. A connect refused at once holds nothing
 // off (trying again costs nothing), but is noted too, so that its absence is logged once.
-// A pooled connection whose device's system answers nothing more of what waits for it
-// (XTCPSocketUtility::XdeviceIsSilent, read from the connection itself: no look is made while a
-// connection is held) marks the port away too (XnoteSilent), as an unanswered connect does (a
+// A pooled connection whose device answers nothing more of what waits for it, nor its echo
+// (XTCPSocketUtility::XdeviceIsSilent, read from the connection itself and the device's echo: no
+// look is made while a connection is held) marks the port away too (XnoteSilent), as an unanswered connect does (a
 // device that lost power with the connection open). A device heard again after a silence (a
 // Kaltor heartbeat) ends its absences at once.
 //
@@ -61,8 +61,11 @@ public:
         power or its way to the panel with the connection open. The port is away for every pool,
         as after a connect that was not answered, until a look finds it answering. found, when
         given, tells what showed it (the system's counts), added to the one line of the absence.
-        Any thread; never blocks. */
-    void XnoteSilent(const juce::String& address, int port, const juce::String& found = {});
+        roundTripMilliseconds, the connection's last round trip, lets each look wait twice that
+        for its answer where that is longer than a period (a slow link). Any thread; never
+        blocks. */
+    void XnoteSilent(const juce::String& address, int port, const juce::String& found = {},
+                     juce::uint32 roundTripMilliseconds = 0);
 
     /** The device at the address has been heard again after a silence (its heartbeat): every
         absence noted at that address ends at once, logged once, so that what the panel does on
@@ -152,6 +155,8 @@ private:
         /** The look in flight: its socket (-1 for none) and when it began. */
         int lookHandle = -1;
         juce::uint32 lookStarted = 0;
+        /** How long a look waits for its answer: a period, or longer over a slow link. */
+        juce::uint32 lookAnswerMilliseconds = C_lookMilliseconds;
     };
     using Key = std::pair<juce::String, int>;
 

@@ -2,11 +2,13 @@
 #include "core/XCallDeadline.h"
 #include "core/XLogger.h"
 #include "net/XDeviceAbsenceWatch.h"
+#include "net/XDeviceEcho.h"
 #include "net/XTCPKaltorClientConnection.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <chrono>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -21,6 +23,31 @@ static constexpr int C_sendFlags = MSG_NOSIGNAL;
 #else
 static constexpr int C_sendFlags = 0; // SO_NOSIGPIPE is set on the socket instead
 #endif
+
+namespace
+{
+/** The socket option that caps TCP's back-off (systems from 2025 on; older ones refuse it). */
+#ifdef TCP_RTO_MAX_MS
+constexpr int C_resendCapOption = TCP_RTO_MAX_MS;
+#else
+constexpr int C_resendCapOption = 44;
+#endif
+
+/** The network of the socket, which its device's echo goes through; 0 where the system does
+    not tell. */
+juce::uint64 xnetworkCookie(int handle)
+{
+#ifdef SO_NETNS_COOKIE
+    juce::uint64 cookie = 0;
+    socklen_t size = sizeof(cookie);
+    if (::getsockopt(handle, SOL_SOCKET, SO_NETNS_COOKIE, &cookie, &size) == 0)
+        return cookie;
+#else
+    juce::ignoreUnused(handle);
+#endif
+    return 0;
+}
+} // namespace
 
 void XTCPSocketUtility::XsetControlSocketOptions(juce::StreamingSocket& socket)
 {
@@ -42,21 +69,21 @@ void XTCPSocketUtility::XsetDeviceSocketOptions(juce::StreamingSocket& socket)
         return;
     const unsigned int limit = (unsigned int) C_unacknowledgedMilliseconds;
     setsockopt(handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &limit, sizeof(limit));
-    // A small request's resends keep their pace only on a thin stream, which the kernel finds only
-    // under a congestion control that lowers its threshold at a loss: some (bbr) never do, and the
-    // resends would back off at once. Reno is there on every system and open to every user; for a
-    // device's control traffic its pace is that of any other.
-    static constexpr char reno[] = "reno";
+    // The congestion control stays the system's: a large write keeps its pace. Linear resends
+    // serve the small requests, while few segments are in flight, where the congestion control lets
+    // the system find the stream thin; the cap on TCP's back-off serves every write.
     const int on = 1;
-    if (setsockopt(handle, IPPROTO_TCP, TCP_CONGESTION, reno, sizeof(reno) - 1) != 0
-        || setsockopt(handle, IPPROTO_TCP, TCP_THIN_LINEAR_TIMEOUTS, &on, sizeof(on)) != 0)
+    const int cap = C_resendCapMilliseconds;
+    const bool thin = setsockopt(handle, IPPROTO_TCP, TCP_THIN_LINEAR_TIMEOUTS, &on, sizeof(on)) == 0;
+    if (setsockopt(handle, IPPROTO_TCP, C_resendCapOption, &cap, sizeof(cap)) != 0 || !thin)
     {
         static std::atomic<bool> logged { false };
         if (!logged.exchange(true))
             XLogger::Xlog(XLOG_ERROR, "XTCPSocketUtility::XsetDeviceSocketOptions: device sockets resend at a pace that "
                                       "backs off (error " + juce::String(errno) + "): a device that lost power with "
-                                      "bytes waiting is known away later");
+                                      "bytes waiting and answering no echo is known away later");
     }
+    XDeviceEcho::XnoteConnected(socket.getHostName(), xnetworkCookie(handle));
 }
 
 namespace
@@ -103,33 +130,25 @@ thread_local juce::uint32 lastSilenceLook = 0;
 /** The kernel's state of an open connection. */
 constexpr unsigned char C_established = 1;
 
-/** The time between the latest window probe and the one before it, going back `back` probes
-    (0: the latest), from the probes' back-off and the socket's time-out: each probe doubles the
-    wait for the next, and an answer while the window stays shut only sets that wait again. */
-juce::uint64 xprobeGap(const XTCPSocketUtility::XConnectionCounts& info, int back)
+/** Keeps TCP's cap on its back-off above the link's own time-out: on a link whose round trip
+    is long, a cap below it would send everything again before its answer could come. */
+void xkeepResendCap(int handle, const tcp_info& info)
 {
-    constexpr juce::uint64 C_leastMilliseconds = 200, C_mostMilliseconds = 120000;
-    const int shift = (int) info.backOff - 1 - back;
-    if (shift < 0)
-        return 0;
-    const juce::uint64 base = juce::jmax(C_leastMilliseconds, (juce::uint64) info.timeOutMilliseconds);
-    return juce::jmin(C_mostMilliseconds, base << juce::jmin(shift, 20));
+    const auto timeOut = (juce::uint64) info.tcpi_rtt / 1000 + 4 * (juce::uint64) info.tcpi_rttvar / 1000;
+    const int wanted = (int) juce::jlimit((juce::uint64) XTCPSocketUtility::C_resendCapMilliseconds,
+                                          (juce::uint64) 120000, timeOut * 3 / 2);
+    int cap = 0;
+    socklen_t size = sizeof(cap);
+    if (::getsockopt(handle, IPPROTO_TCP, C_resendCapOption, &cap, &size) != 0 || cap == wanted
+        || std::abs(cap - wanted) * 5 < cap)
+        return;
+    ::setsockopt(handle, IPPROTO_TCP, C_resendCapOption, &wanted, sizeof(wanted));
 }
 
-/** Bytes wait for the device on the socket and its system answers nothing more of what TCP sends
-    it. Answered means any acknowledgement received after the last sending, whatever it says: a
-    device whose buffer is full answers a resend without taking it, and one that keeps its window
-    shut answers the probes. Its system answers at most one probe per C_answerRateLimitMilliseconds
-    (the rest are left standing in the kernel's count of probes unanswered), so only the probes
-    that came that long after the one before count. A small write's resends have gone unanswered
-    C_unansweredResends times in a row, a larger write's C_unansweredBulkResends, the last
-    acknowledgement came C_resendAnswerMilliseconds before the last of them and that one has gone
-    unanswered as long; or, the window shut, C_unansweredProbes counted probes in a row have gone
-    unanswered, the last for C_probeAnswerMilliseconds. A link that loses packets leaves a few of
-    them unanswered in a row, so the counts are those that such a link leaves almost never; a
-    connection whose link has lost packets before gets the larger counts. found gets the figures
-    of a silence. */
-bool xanswersNoMore(int handle, juce::String& found)
+/** Bytes wait for the device on the socket at address and it answers nothing more: neither what
+    TCP sends it nor its echo (XcountsTellSilence). found gets the figures of a silence,
+    roundTripMilliseconds the connection's smoothed round trip. */
+bool xanswersNoMore(int handle, const juce::String& address, juce::String& found, juce::uint32& roundTripMilliseconds)
 {
     tcp_info info {};
     socklen_t size = sizeof(info);
@@ -138,12 +157,12 @@ bool xanswersNoMore(int handle, juce::String& found)
     int queued = 0;
     if (::ioctl(handle, SIOCOUTQ, &queued) != 0 || queued <= 0 || !xisDeviceSocket(handle))
         return false;
+    xkeepResendCap(handle, info);
+    roundTripMilliseconds = info.tcpi_rtt / 1000;
     XTCPSocketUtility::XConnectionCounts counts;
     counts.unacknowledgedSegments = info.tcpi_unacked;
     counts.resendsInARow = info.tcpi_retransmits;
     counts.resends = info.tcpi_total_retrans;
-    if (size >= offsetof(tcp_info, tcpi_data_segs_out) + sizeof(info.tcpi_data_segs_out))
-        counts.segmentsSent = info.tcpi_data_segs_out;
     counts.probes = info.tcpi_probes;
     counts.backOff = info.tcpi_backoff;
     counts.timeOutMilliseconds = info.tcpi_rto / 1000;
@@ -151,54 +170,53 @@ bool xanswersNoMore(int handle, juce::String& found)
     counts.sinceAcknowledgedMilliseconds = info.tcpi_last_ack_recv;
     if (size >= offsetof(tcp_info, tcpi_snd_wnd) + sizeof(info.tcpi_snd_wnd))
         counts.window = info.tcpi_snd_wnd;
+    if (counts.sinceAcknowledgedMilliseconds < XTCPSocketUtility::C_suspicionMilliseconds)
+        return false; // answered a moment ago: the echo is not asked
+    const auto echo = XDeviceEcho::XlookAt(address, xnetworkCookie(handle), counts.sinceAcknowledgedMilliseconds);
+    counts.echoAvailable = echo.available;
+    counts.echoAnswers = echo.answers;
+    counts.echoSilentMilliseconds = echo.silentMilliseconds;
+    counts.echoesUnanswered = echo.unanswered;
+    counts.echoRoundTripMilliseconds = echo.roundTripMilliseconds;
     return XTCPSocketUtility::XcountsTellSilence(counts, &found);
 }
 } // namespace
 
 bool XTCPSocketUtility::XcountsTellSilence(const XConnectionCounts& info, juce::String* found)
 {
-    // What the link lost before the present silence, against what it carried: a resend or two (a
-    // tail probed early, a segment the device's full buffer dropped) tells nothing of the link.
-    const juce::uint32 resentBefore = info.resends - juce::jmin(info.resends, (juce::uint32) info.resendsInARow);
-    const bool knowsSegments = info.segmentsSent > 0;
-    const bool lossy = resentBefore >= (juce::uint32) XTCPSocketUtility::C_lossyResends
-                       && (!knowsSegments
-                           || (juce::uint64) resentBefore * 100 >= (juce::uint64) info.segmentsSent * XTCPSocketUtility::C_lossyPercent);
     bool silent = false;
-    int counted = 0;
-    if (info.unacknowledgedSegments == 0)
+    const char* judged = "TCP's counts";
+    if (info.sinceAcknowledgedMilliseconds < C_suspicionMilliseconds)
+        silent = false;
+    else if (info.echoAvailable && info.echoAnswers)
     {
-        // The probes since the last acknowledgement: the first came its gap after it, each next
-        // one its own gap later, so the last was sent the sum of the gaps after that answer.
-        juce::uint64 sinceAnswer = 0;
-        for (int back = 0; back < (int) info.probes; ++back)
-        {
-            const auto gap = xprobeGap(info, back);
-            if (gap == 0)
-                return false; // not probes of a shut window (a probe the system could not send)
-            sinceAnswer += gap;
-            if (gap >= (juce::uint64) XTCPSocketUtility::C_answerRateLimitMilliseconds * 3 / 2)
-                ++counted;
-        }
-        silent = counted >= (lossy ? XTCPSocketUtility::C_lossyUnansweredProbes : XTCPSocketUtility::C_unansweredProbes)
-                 && (juce::uint64) info.sinceAcknowledgedMilliseconds >= sinceAnswer + XTCPSocketUtility::C_probeAnswerMilliseconds;
+        // Its system answers echoes: their silence tells, whatever its window or its link does.
+        judged = "its echo";
+        silent = info.echoSilentMilliseconds >= XDeviceEcho::C_echoSilenceMilliseconds
+                 && info.echoesUnanswered >= XDeviceEcho::C_unansweredEchoes
+                 && info.sinceAcknowledgedMilliseconds >= XDeviceEcho::C_echoSilenceMilliseconds;
     }
+    else if (info.echoAvailable && info.echoSilentMilliseconds < XDeviceEcho::C_echoSilenceMilliseconds)
+        silent = false; // its first echoes may yet be answered
     else
     {
-        const int resends = info.unacknowledgedSegments < (juce::uint32) XTCPSocketUtility::C_thinSegments
-                                ? XTCPSocketUtility::C_unansweredResends
-                                : (lossy ? XTCPSocketUtility::C_lossyUnansweredBulkResends : XTCPSocketUtility::C_unansweredBulkResends);
-        const auto answerWait = (juce::uint32) XTCPSocketUtility::C_resendAnswerMilliseconds;
-        silent = info.resendsInARow >= (juce::uint32) resends && info.sinceSentMilliseconds >= answerWait
-                 && info.sinceAcknowledgedMilliseconds >= info.sinceSentMilliseconds + answerWait;
+        // No echo, or one the device never answered: what TCP sent again, which its back-off cap
+        // keeps coming about once a second, unanswered for long.
+        const auto unanswered = info.unacknowledgedSegments > 0 ? info.resendsInARow : info.probes;
+        silent = unanswered >= C_fallbackSendings && info.sinceAcknowledgedMilliseconds >= C_fallbackSilenceMilliseconds;
     }
     if (silent && found != nullptr)
-        *found = "unacknowledged segments " + juce::String(info.unacknowledgedSegments) + ", resends " + juce::String(info.resendsInARow)
-                + ", probes " + juce::String(info.probes) + " (" + juce::String(counted) + " counted), back-off "
-                + juce::String(info.backOff) + ", time-out " + juce::String(info.timeOutMilliseconds) + " ms, last sent "
-                + juce::String(info.sinceSentMilliseconds) + " ms ago, last acknowledgement " + juce::String(info.sinceAcknowledgedMilliseconds)
-                + " ms ago, window " + juce::String(info.window) + ", resent before " + juce::String(resentBefore)
-                + (lossy ? ", lossy" : "");
+        *found = juce::String("judged by ") + judged + ": unacknowledged segments " + juce::String(info.unacknowledgedSegments)
+                + ", resends " + juce::String(info.resendsInARow) + " (" + juce::String(info.resends) + " in all), probes "
+                + juce::String(info.probes) + ", back-off " + juce::String(info.backOff) + ", time-out "
+                + juce::String(info.timeOutMilliseconds) + " ms, last sent " + juce::String(info.sinceSentMilliseconds)
+                + " ms ago, last acknowledgement " + juce::String(info.sinceAcknowledgedMilliseconds) + " ms ago, window "
+                + juce::String(info.window) + ", echo "
+                + (info.echoAvailable ? (info.echoAnswers ? juce::String("answered before, silent ") + juce::String(info.echoSilentMilliseconds)
+                                                                + " ms, " + juce::String(info.echoesUnanswered) + " unanswered, round trip "
+                                                                + juce::String(info.echoRoundTripMilliseconds) + " ms"
+                                                          : juce::String("never answered"))
+                                      : juce::String("not available"));
     return silent;
 }
 
@@ -225,10 +243,11 @@ bool XTCPSocketUtility::XdeviceIsSilent(juce::StreamingSocket& socket)
         return false;
     lastSilenceLook = now;
     juce::String found;
-    if (!xanswersNoMore(handle, found))
+    juce::uint32 roundTrip = 0;
+    if (!xanswersNoMore(handle, socket.getHostName(), found, roundTrip))
         return false;
     if (auto* watch = XDeviceAbsenceWatch::XgetInstance())
-        watch->XnoteSilent(socket.getHostName(), socket.getPort(), found);
+        watch->XnoteSilent(socket.getHostName(), socket.getPort(), found, roundTrip);
     // What waits on the connection is given up with it: its close sends nothing more, so that a
     // request the caller is told failed never reaches the device when its way comes back.
     const linger abort { 1, 0 };

@@ -20,71 +20,68 @@ public:
 
     /** A device socket of the client pools: the control options, and a mark (a limit on bytes
         left unacknowledged, C_unacknowledgedMilliseconds, far beyond any pause of a device) by
-        which the waits of this class know it. Its retransmissions keep a steady pace while few
-        segments are in flight (linear time-outs of a thin stream, under a congestion control that
-        lowers its threshold at a loss, as reno does), so that a device that answers nothing more
-        is known within seconds. A wait on such a socket that finds bytes waiting for the device
-        reads what the system knows of them (XdeviceIsSilent): a device that keeps its window shut
-        while it pauses answers the window probes, and one behind a link that loses packets
-        answers what TCP sends again, so both keep their wait; one that lost power with the
-        connection open answers neither, is told away and fails the wait (a read of this class
-        returns -1 for it, a wait for writability -1), and the connection is replaced. Nothing
-        else is sent to the device to find out: no connection, no request. The limit itself
-        failing (ETIMEDOUT, seen by a read, a write or a wait for writability) tells the device
-        away too; found by the looks before a request (XpeerHasEnded, XpeerHasClosed,
-        XdropWaiting), which may find an old failure, it only makes the connection replaced. */
+        which the waits of this class know it. It keeps the system's congestion control, so that a
+        large write keeps the system's pace over any link; what TCP sends again (a lost segment, a
+        probe of a shut window) backs off to C_resendCapMilliseconds at most, plus the link's round
+        trip, so that what the device answers of it stays fresh however long its window was shut;
+        a small request's resends keep a steady pace where the congestion control lets the system
+        find the stream thin. A wait on such a socket that finds bytes waiting for the device
+        reads what the system knows of them (XdeviceIsSilent), and asks the device's echo
+        (XDeviceEcho, which the connect primes): a device that keeps its window shut while it
+        pauses, one whose system answers probes seldom and one behind a link that loses packets
+        still answer its echo, and keep their wait; one that lost power with the connection open
+        answers neither, is told away and fails the wait (a read of this class returns -1 for it,
+        a wait for writability -1), and the connection is replaced. Nothing else is sent to the
+        device to find out: no connection, no request. The limit itself failing (ETIMEDOUT, seen
+        by a read, a write or a wait for writability) tells the device away too; found by the
+        looks before a request (XpeerHasEnded, XpeerHasClosed, XdropWaiting), which may find an
+        old failure, it only makes the connection replaced. */
     static void XsetDeviceSocketOptions(juce::StreamingSocket& socket);
     /** The device socket's limit on bytes left unacknowledged: a backstop only. */
     static constexpr int C_unacknowledgedMilliseconds = 600000;
     /** A wait looks at its device's silence at most this often (a wait for writability waits in
         steps of this length). */
     static constexpr int C_silenceLookMilliseconds = 100;
+    /** The longest wait of TCP between two sendings again of what the device has not answered,
+        on a link whose round trip is short (the system's own limit is two minutes). */
+    static constexpr int C_resendCapMilliseconds = 1000;
 
-    /** What tells a device that answers no more. Answered means any acknowledgement received
-        after the last sending. The first segment waiting has been sent again C_unansweredResends
-        times in a row while fewer than C_thinSegments were in flight (the resends then come every
-        200 ms or so, the last ones backing off: the ninth about 3 s after the first sending), or
-        C_unansweredBulkResends times while more were (those back off from the first: the fourth
-        comes after about 3.3 s); the last acknowledgement came C_resendAnswerMilliseconds or more
-        before the last of them, which has gone unanswered as long. Or, its window shut,
-        C_unansweredProbes window probes in a row have gone unanswered, the last for
-        C_probeAnswerMilliseconds, counting only those sent C_answerRateLimitMilliseconds and half
-        as much again after the one before: a device's system answers at most one probe in that
-        time, so the probes closer together (the second of a shut window: 400 ms after the first)
-        go unanswered while it is there. On a connection whose link has made it send again
-        C_lossyResends segments at least, C_lossyPercent or more of those it carried, the lossy
-        counts hold instead: a link that loses a fifth of its packets each way leaves one probe in
-        three unanswered. */
-    static constexpr int C_thinSegments = 4;
-    static constexpr int C_unansweredResends = 9;
-    static constexpr int C_unansweredBulkResends = 4;
-    static constexpr int C_lossyUnansweredBulkResends = 6;
-    static constexpr int C_resendAnswerMilliseconds = 1000;
-    static constexpr int C_unansweredProbes = 2;
-    static constexpr int C_probeAnswerMilliseconds = 500;
-    static constexpr int C_answerRateLimitMilliseconds = 500;
-    static constexpr int C_lossyUnansweredProbes = 4;
-    static constexpr int C_lossyResends = 4;
-    static constexpr int C_lossyPercent = 1;
+    /** What tells a device that answers no more, bytes waiting for it. Answered means any
+        acknowledgement received. Nothing is suspected until no acknowledgement has come for
+        C_suspicionMilliseconds; then the device's echo is asked. A device whose echo answers
+        (XDeviceEcho) is there, however long its connection waits. One that answered its echo
+        before is away once the echo has gone unanswered XDeviceEcho::C_echoSilenceMilliseconds
+        (beyond its round trip) and XDeviceEcho::C_unansweredEchoes in a row, and its connection
+        has had no acknowledgement as long. Where no echo can be sent, or the device never
+        answered one, TCP's own counts tell: C_fallbackSendings resends or window probes in a row
+        unanswered and no acknowledgement for C_fallbackSilenceMilliseconds. */
+    static constexpr juce::uint32 C_suspicionMilliseconds = 1000;
+    static constexpr juce::uint32 C_fallbackSendings = 3;
+    static constexpr juce::uint32 C_fallbackSilenceMilliseconds = 5000;
 
     /** On a device socket, after a wait that found nothing: true when bytes wait for the device
-        and its system answers no more (see C_unansweredResends); the device is then noted away
-        for every pool (XDeviceAbsenceWatch::XnoteSilent) and the socket's close sends nothing
-        more. False at once on any other socket, while the device answers, or when it was looked
-        at by this thread less than C_silenceLookMilliseconds ago. */
+        and it answers no more (see C_suspicionMilliseconds); the device is then noted away for
+        every pool (XDeviceAbsenceWatch::XnoteSilent, with the figures it was judged on) and the
+        socket's close sends nothing more. False at once on any other socket, while the device
+        answers, or when it was looked at by this thread less than C_silenceLookMilliseconds
+        ago. */
     static bool XdeviceIsSilent(juce::StreamingSocket& socket);
-    /** What the system tells of a connection with bytes waiting for its device. */
+    /** What the system tells of a connection with bytes waiting for its device, and what its
+        echo tells. */
     struct XConnectionCounts
     {
         juce::uint32 unacknowledgedSegments = 0;
         juce::uint32 resendsInARow = 0, resends = 0;
-        /** Data segments sent; 0 where the system does not tell. */
-        juce::uint32 segmentsSent = 0;
         juce::uint32 probes = 0, backOff = 0;
         juce::uint32 timeOutMilliseconds = 0, sinceSentMilliseconds = 0, sinceAcknowledgedMilliseconds = 0;
         juce::uint32 window = 0;
+        /** An echo socket could be had; the device has answered an echo. */
+        bool echoAvailable = false, echoAnswers = false;
+        juce::uint32 echoSilentMilliseconds = 0;
+        int echoesUnanswered = 0;
+        juce::uint32 echoRoundTripMilliseconds = 0;
     };
-    /** The rule of XdeviceIsSilent on those counts: true when the device answers no more. found,
+    /** The rule of XdeviceIsSilent on those figures: true when the device answers no more. found,
         when given, gets the figures of a silence for its line. */
     static bool XcountsTellSilence(const XConnectionCounts& counts, juce::String* found = nullptr);
     /** True when bytes written on the socket wait for the peer (unsent or unacknowledged). */

@@ -3,14 +3,22 @@
 // whole program pauses (it neither reads nor accepts), one-connection bridges, and one behind a
 // link that loses packets at random each way (TCP sends them again). None is taken for gone: no
 // request fails and no absence is logged, the device sees no connection but the pool's, and the
-// user's next request goes through. The device that loses its power with the connection open is
-// known away here with its window shut, and in the pools' own tests otherwise.
+// user's next request goes through. So are devices behind lossy links whose window stays shut long,
+// whose system answers probes seldom, and behind slow and jittery links, each of which then loses
+// its power and is known away within 6 s (plus its link's round trip). The device that loses its
+// power with the connection open is known away here with its window shut, and in the pools' own
+// tests otherwise.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <netinet/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <future>
 #include <memory>
 #include <string>
@@ -18,13 +26,19 @@
 #include <vector>
 
 #include "ids/XGenericProtocolDescription.h"
+#include "ids/XKaltorDeviceID.h"
 #include "net/XGenericDSPService.h"
+#include "net/XKaltorService.h"
 #include "net/XTCPClient.h"
 #include "net/XTCPGenericClient.h"
 #include "net/XTCPKaltorClient.h"
 #include "net/XTCPSocketUtility.h"
+#include "net/XDeviceEcho.h"
 #include "net/XNetworkThreadCleanupManager.h"
+#include "tests/support/XDelayedLink.h"
+#include "tests/support/XLoopbackListener.h"
 #include "tests/support/XLoopbackPeer.h"
+#include "tests/support/XLoopbackSockets.h"
 #include "tests/support/XOwnNetwork.h"
 #include "tests/support/XPoolTestSupport.h"
 #include "tests/support/XPortBlackHole.h"
@@ -55,6 +69,8 @@ public:
     virtual bool waitsThrough(int pauseMilliseconds) const { return pauseMilliseconds < replyWaitMilliseconds(); }
     /** How long the pool waits for a reply before it gives the request up. */
     virtual int replyWaitMilliseconds() const { return 50000; }
+    /** Where its devices are. */
+    juce::String address = "127.0.0.1";
 
 protected:
     std::string request(size_t size, const std::string& head) const
@@ -77,7 +93,7 @@ public:
     {
         auto bytes = request(size, "set ");
         char answer[16];
-        return pool.XsendMessageAndGetReply("127.0.0.1", port, false, bytes.data(), (unsigned int) bytes.size(), answer,
+        return pool.XsendMessageAndGetReply(address, port, false, bytes.data(), (unsigned int) bytes.size(), answer,
                                             sizeof(answer), false, true, '\n')
                == 3;
     }
@@ -103,7 +119,7 @@ public:
         const auto bytes = request(size, "\x1bSetStr /CTL/Text:");
         juce::MemoryBlock answer;
         unsigned int length = 0;
-        return pool.XsendMessageAndGetReply(60 + (unsigned long long) port, "127.0.0.1", port, false, bytes.data(),
+        return pool.XsendMessageAndGetReply(60 + (unsigned long long) port, address, port, false, bytes.data(),
                                             (unsigned int) bytes.size(), answer, length)
                == 5;
     }
@@ -134,7 +150,7 @@ public:
     {
         const auto bytes = request(size, "W ");
         unsigned char answer[XGenericFrameReader::C_bufferSize];
-        return pool.XsendMessageAndGetReply("127.0.0.1", port, &description, false, bytes.data(),
+        return pool.XsendMessageAndGetReply(address, port, &description, false, bytes.data(),
                                             (unsigned int) bytes.size(), answer, XGenericDSPService::C_replyWaitMilliseconds)
                == 2;
     }
@@ -142,6 +158,38 @@ public:
 private:
     StopFraming description;
     XTCPGenericClient pool;
+};
+
+/** The Kaltor service's control connection: a small request is a parameter write, a larger one
+    an upload of a file of that size (one "UploadFile" chunk). One device a port. */
+class KaltorServicePool : public PoolUnderTest
+{
+public:
+    KaltorServicePool() { XKaltorService::C_Singleton.XstartClient(); }
+    ~KaltorServicePool() override { XKaltorService::C_Singleton.XstopClient(); }
+    const char* name() const override { return "Kaltor service"; }
+    char terminator() const override { return '\r'; }
+    std::string reply() const override { return "\x1bOk \r"; }
+    bool exchange(int port, size_t size) override
+    {
+        XKaltorDeviceID device;
+        device.deviceID = 0x0A0000000000ULL + (unsigned long long) port;
+        device.ipText = address;
+        device.controlPort = (uint32_t) port;
+        device.updatePort = (uint32_t) noUpdates;
+        if (size <= 64)
+        {
+            juce::String target = "/DSP/A/1";
+            return XKaltorService::XsendDSPWrite(&device, target, (int) (size % 100));
+        }
+        std::string bytes(size, 'u');
+        juce::String file = "/root/tmp/Design.xml";
+        return XKaltorService::XloadDeviceFile(&device, file, reinterpret_cast<unsigned char*>(&bytes[0]),
+                                               (unsigned int) bytes.size());
+    }
+
+private:
+    const int noUpdates = XLoopbackListener::refusedPort();
 };
 
 std::vector<std::unique_ptr<PoolUnderTest>> everyPool()
@@ -153,12 +201,34 @@ std::vector<std::unique_ptr<PoolUnderTest>> everyPool()
     return pools;
 }
 
+/** Every pool, and the Kaltor service over its own. */
+std::vector<std::unique_ptr<PoolUnderTest>> everyPoolAndTheService()
+{
+    auto pools = everyPool();
+    pools.push_back(std::make_unique<KaltorServicePool>());
+    return pools;
+}
+
+/** Sets a setting of the calling thread's network (a file under /proc/sys/net); false when it
+    does not take it. */
+bool setNetworkSetting(const char* path, int value)
+{
+    {
+        std::ofstream setting(path);
+        setting << value << "\n";
+        if (!setting.flush())
+            return false;
+    }
+    return juce::File(path).loadFileAsString().trim().getIntValue() == value;
+}
+
 /** A device of the pool's kind that answers every request with the pool's reply. */
-std::unique_ptr<XReturningDevice> deviceFor(const PoolUnderTest& pool, int receiveBuffer = 0, int backlog = 16)
+std::unique_ptr<XReturningDevice> deviceFor(const PoolUnderTest& pool, int receiveBuffer = 0, int backlog = 16,
+                                           bool everyAddress = false)
 {
     const std::string answer = pool.reply();
     return std::make_unique<XReturningDevice>(
-        pool.terminator(), [answer](const std::string&) { return answer; }, receiveBuffer, backlog);
+        pool.terminator(), [answer](const std::string&) { return answer; }, receiveBuffer, backlog, everyAddress);
 }
 
 /** Runs work(row) for every row at once, each on a thread of its own. */
@@ -206,44 +276,105 @@ protected:
     XTestLogCapture log;
 };
 
-// What the system tells of a connection with bytes waiting, as read at the verdicts of loaded
-// runs: a device whose window is shut answers at most one probe per 500 ms, so the second probe
-// (400 ms after the first) goes unanswered, and under load the answer to the third comes late;
-// neither tells it gone. One that lost power leaves two probes in a row unanswered, each long
-// after the one before, and its resends with no acknowledgement since the first.
-TEST(XDeviceSilenceRule, ProbesTheDeviceCouldNotAnswerAndAnswersStillOnTheirWayTellNothing)
+// What the system and the device's echo tell of a connection with bytes waiting. A device whose
+// echo answers is there however long TCP waits for it (a shut window, probes answered seldom, a
+// lossy link); one that answered its echo is away once echo and TCP have both been silent 3 s,
+// not when a held-up thread sent few echoes, nor while TCP still hears it. Without an echo (none
+// may be sent, or the device never answers one) TCP's resends and probes tell, over 5 s.
+TEST(XDeviceSilenceRule, AnAnsweredEchoKeepsADeviceAndItsSilenceOrTCPsAloneWithoutOneTellsItAway)
 {
+    enum Echo
+    {
+        none,
+        neverAnswered,
+        answers
+    };
     struct Case
     {
         const char* what;
-        juce::uint32 unacked, resends, probes, backoff, rtoMilliseconds, lastSent, lastAck;
+        Echo echo;
+        juce::uint32 echoSilent;
+        int echoesUnanswered;
+        juce::uint32 unacked, resends, probes, lastAck;
         bool silent;
     };
     const Case cases[] = {
-        { "the second probe rate-limited, the third's answer 64 ms late", 0, 0, 2, 3, 216, 1628, 1360, false },
-        { "the second probe rate-limited, the third's answer 600 ms late", 0, 0, 2, 3, 216, 2500, 1900, false },
-        { "two probes 1.6 s and 3.2 s apart unanswered, the last for 0.6 s", 0, 0, 2, 5, 200, 7000, 5400, true },
-        { "the same, the last sent 0.3 s ago", 0, 0, 2, 5, 200, 7000, 5100, false },
-        { "one probe unanswered", 0, 0, 1, 5, 200, 7000, 4000, false },
-        { "a small request's ninth resend, answered in the same tick", 1, 9, 0, 3, 1600, 1200, 1200, false },
-        { "a small request's ninth resend, its answer 0.3 s before it", 1, 9, 0, 3, 1600, 1200, 1500, false },
-        { "a small request resent nine times, nothing acknowledged since", 1, 9, 0, 3, 1600, 1200, 4300, true },
-        { "a larger write resent four times, nothing acknowledged since", 6, 4, 0, 4, 3200, 1100, 4400, true },
-        { "a larger write resent three times", 6, 3, 0, 3, 1600, 1100, 2400, false },
+        { "acknowledged 0.5 s ago", answers, 0, 0, 1, 3, 0, 500, false },
+        { "a shut window 30 s unanswered by TCP, its echo answered 0.4 s ago", answers, 400, 1, 0, 0, 20, 30000, false },
+        { "a lossy link's resends unanswered 9 s, its echo answered 2.5 s ago", answers, 2500, 9, 3, 8, 0, 9000, false },
+        { "echo and TCP silent over 3 s", answers, 3100, 12, 0, 0, 3, 4200, true },
+        { "the echo silent 3.1 s while TCP heard it 2 s ago", answers, 3100, 12, 0, 0, 1, 2000, false },
+        { "the echo silent 3.1 s with 5 echoes sent (a held-up thread)", answers, 3100, 5, 0, 0, 3, 4200, false },
+        { "the echo never answered yet, 1 s into its run", neverAnswered, 1000, 4, 1, 4, 0, 6000, false },
+        { "the echo never answered, TCP's resends unanswered 6 s", neverAnswered, 3500, 14, 1, 4, 0, 6000, true },
+        { "no echo: a system answering one probe in 3 s", none, 0, 0, 0, 0, 2, 2900, false },
+        { "no echo: a small request resent 5 times, nothing acknowledged for 5.2 s", none, 0, 0, 1, 5, 0, 5200, true },
+        { "no echo: a window probed 4 times, nothing acknowledged for 5.5 s", none, 0, 0, 0, 0, 4, 5500, true },
+        { "no echo: nothing acknowledged for 5.5 s, resent twice (a held-up sender)", none, 0, 0, 1, 2, 0, 5500, false },
     };
     for (const auto& c : cases)
     {
         XTCPSocketUtility::XConnectionCounts counts;
         counts.unacknowledgedSegments = c.unacked;
         counts.resendsInARow = counts.resends = c.resends;
-        counts.segmentsSent = 40;
         counts.probes = c.probes;
-        counts.backOff = c.backoff;
-        counts.timeOutMilliseconds = c.rtoMilliseconds;
-        counts.sinceSentMilliseconds = c.lastSent;
+        counts.backOff = c.probes;
+        counts.timeOutMilliseconds = 1000;
+        counts.sinceSentMilliseconds = 300;
         counts.sinceAcknowledgedMilliseconds = c.lastAck;
-        EXPECT_EQ(XTCPSocketUtility::XcountsTellSilence(counts), c.silent) << c.what;
+        counts.echoAvailable = c.echo != none;
+        counts.echoAnswers = c.echo == answers;
+        counts.echoSilentMilliseconds = c.echoSilent;
+        counts.echoesUnanswered = c.echoesUnanswered;
+        juce::String found;
+        EXPECT_EQ(XTCPSocketUtility::XcountsTellSilence(counts, &found), c.silent) << c.what;
+        if (c.silent)
+            EXPECT_TRUE(found.contains(c.echo == answers ? "judged by its echo" : "judged by TCP's counts")) << found;
     }
+}
+
+// A device socket keeps the system's congestion control, so that a large write over a lossy link
+// keeps the system's pace, and caps TCP's back-off: a window that stays shut is probed about once a
+// second (the system alone probes it ever more seldom, 27 s apart after a minute), so that what
+// the device answers, or stops answering, stays fresh.
+TEST(XDeviceSocket, KeepsTheSystemsCongestionControlAndProbesAShutWindowAboutOnceASecond)
+{
+    int port = 0;
+    const int listener = XlistenOnLoopback(port, 1, C_smallWindow);
+    juce::StreamingSocket socket;
+    ASSERT_TRUE(socket.connect("127.0.0.1", port, 3000));
+    const int device = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(device, 0);
+    XTCPSocketUtility::XsetDeviceSocketOptions(socket);
+    const int handle = socket.getRawSocketHandle();
+
+    char used[32] = {};
+    socklen_t size = sizeof(used);
+    ASSERT_EQ(::getsockopt(handle, IPPROTO_TCP, TCP_CONGESTION, used, &size), 0);
+    EXPECT_EQ(juce::String(used), juce::File("/proc/sys/net/ipv4/tcp_congestion_control").loadFileAsString().trim());
+
+    int cap = 0;
+    size = sizeof(cap);
+    if (::getsockopt(handle, IPPROTO_TCP, 44 /* the back-off cap */, &cap, &size) != 0)
+        GTEST_SKIP() << "this system caps no socket's back-off (from Linux 6.15 on): its probes back off";
+    // The device reads nothing: the window shuts and stays shut.
+    const std::string block(64 * 1024, 'w');
+    while (XTCPSocketUtility::XsendOnce(socket, block.data(), (int) block.size()) > 0)
+    {
+    }
+    const auto backOff = [&] {
+        tcp_info info {};
+        socklen_t length = sizeof(info);
+        ::getsockopt(handle, IPPROTO_TCP, TCP_INFO, &info, &length);
+        return (int) info.tcpi_backoff;
+    };
+    // Probes at about 0.25, 0.7, 1.6 s and then every second: the eighth by 9 s (the system alone:
+    // 13.7 s for the sixth).
+    EXPECT_TRUE(XwaitUntil([&] { return backOff() >= 8; }, 9000)) << "probes sent " << backOff();
+    ::close(device);
+    ::close(listener);
+    socket.close();
+    XDeviceEcho::XforgetAll();
 }
 
 // A device with a 4 KB receive buffer stops reading once it holds 1 KB of a request: for 5 s
@@ -481,3 +612,254 @@ TEST_F(XDeviceSilence, DevicesBehindLinksThatLoseAFifthOfTheirPacketsAreNeverTak
     for (size_t d = 0; d < links.size(); ++d)
         EXPECT_TRUE(pools[links[d].pool]->exchange(devices[d]->port, 32));
 }
+
+// Devices that are there behind what the panel cannot see into: a link losing 20 % of its packets
+// each way (its echo too), a system answering at most one window probe every 3 s
+// (tcp_invalid_ratelimit in the device's network), and both at once. Each keeps its window shut
+// 10 s on requests of 16 KB (5 s for the generic protocol: its reply wait is 10 s of silence, and
+// the reopened window is seen only at a probe answered, up to 3 s later), in every pool and the
+// Kaltor service at once: every request goes through (or, generic, outlasts its whole reply wait)
+// and no absence is logged.
+// The step after: its window shut 20, 30 or 40 s (generic 5 s) in the middle of a 64 KB write,
+// the device loses its power: the write fails within 6 s of the loss, each device is logged away
+// once with what it was judged on, and once it is back the user's next request goes through.
+struct HiddenLink
+{
+    const char* what;
+    int lostPercent;
+    int probeAnswerMilliseconds;
+    /** How long the window stays shut before the power goes. */
+    int shutSeconds;
+};
+
+void PrintTo(const HiddenLink& link, std::ostream* out)
+{
+    *out << link.what;
+}
+
+class XDeviceSilenceBehindALink : public XDeviceSilence, public ::testing::WithParamInterface<HiddenLink>
+{
+};
+
+TEST_P(XDeviceSilenceBehindALink, IsThereThroughLongShutWindowsAndKnownAwayWithinSixSecondsOfLosingPower)
+{
+    const auto link = GetParam();
+    XOwnNetwork network;
+    if (!network.entered)
+        GTEST_SKIP() << network.why;
+    const auto noCut = XPortBlackHole::XwhyNoneCanBeCut();
+    if (noCut.isNotEmpty())
+        GTEST_SKIP() << noCut.toStdString();
+    if (link.probeAnswerMilliseconds > 0)
+        ASSERT_TRUE(setNetworkSetting("/proc/sys/net/ipv4/tcp_invalid_ratelimit", link.probeAnswerMilliseconds));
+
+    auto pools = everyPoolAndTheService();
+    std::vector<std::unique_ptr<XReturningDevice>> devices;
+    std::vector<std::unique_ptr<XPortBlackHole>> holes;
+    for (auto& pool : pools)
+    {
+        devices.push_back(deviceFor(*pool, C_smallWindow));
+        // Connected before the link turns lossy: a connect that misses its 3 s is not looked at here.
+        ASSERT_TRUE(pool->exchange(devices.back()->port, 64)) << pool->name();
+        holes.push_back(std::make_unique<XPortBlackHole>(devices.back()->port));
+        if (link.lostPercent > 0)
+            ASSERT_TRUE(holes.back()->loseAtRandom(link.lostPercent, holes.size() == 1)) << holes.back()->why;
+    }
+    const auto indexOf = [&](PoolUnderTest& pool) {
+        size_t i = 0;
+        while (pools[i].get() != &pool)
+            ++i;
+        return i;
+    };
+
+    forEveryPoolAtOnce(pools, [&](PoolUnderTest& pool) {
+        auto& device = *devices[indexOf(pool)];
+        const int pause = pool.waitsThrough(10000) ? 10000 : 5000;
+        SCOPED_TRACE(std::string(pool.name()) + ", " + link.what + ", the window shut " + std::to_string(pause) + " ms");
+        for (int i = 0; i < 2; ++i)
+        {
+            device.pauseReading(1024, pause);
+            const auto started = Clock::now();
+            const bool answered = pool.exchange(device.port, 16 * 1024);
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+            // Over such a link the reopened window is seen late, and the last bytes come after
+            // resends: a generic request may outlast its reply wait, which then decides, as for
+            // any late reply. Nothing fails sooner.
+            EXPECT_TRUE(answered || took >= pool.replyWaitMilliseconds() - 500) << "failed after " << took << " ms";
+            EXPECT_GE(took, pause - 500);
+            device.pauseReading(0, 0);
+            EXPECT_TRUE(pool.exchange(device.port, 64)); // the user's next request
+        }
+    });
+    ASSERT_EQ(absencesLogged(log), 0) << watchLines(log);
+
+    // The power goes for every device at once, 20 to 40 s into a shut window (5 s for the generic
+    // protocol, whose reply wait would end the request at 10 s).
+    std::vector<std::future<bool>> writes(pools.size());
+    const auto startWrites = [&](bool longShut) {
+        for (size_t i = 0; i < pools.size(); ++i)
+            if (pools[i]->waitsThrough(link.shutSeconds * 1000) == longShut)
+            {
+                devices[i]->pauseReading(1024, 120000);
+                writes[i] = std::async(std::launch::async, [&, i] { return pools[i]->exchange(devices[i]->port, 64 * 1024); });
+            }
+    };
+    const auto shutUntil = Clock::now() + std::chrono::seconds(link.shutSeconds);
+    startWrites(true);
+    ASSERT_EQ(writes[0].wait_until(shutUntil - std::chrono::seconds(5)), std::future_status::timeout);
+    startWrites(false);
+    for (size_t i = 0; i < pools.size(); ++i)
+        ASSERT_EQ(writes[i].wait_until(shutUntil), std::future_status::timeout) << pools[i]->name();
+    for (auto& hole : holes)
+        ASSERT_TRUE(hole->open()) << hole->why.toStdString();
+    const auto lost = Clock::now();
+    for (size_t i = 0; i < pools.size(); ++i)
+    {
+        SCOPED_TRACE(std::string(pools[i]->name()) + ", " + link.what + ", power lost");
+        ASSERT_EQ(writes[i].wait_for(std::chrono::seconds(10)), std::future_status::ready) << watchLines(log);
+        EXPECT_LE(Clock::now() - lost, std::chrono::milliseconds(6000)) << watchLines(log);
+        EXPECT_FALSE(writes[i].get());
+    }
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), (int) pools.size()) << watchLines(log);
+    EXPECT_EQ(log.count("judged by"), (int) pools.size()) << watchLines(log);
+
+    // Back, on a mended link: the user's next request goes through, and the one after.
+    for (size_t i = 0; i < pools.size(); ++i)
+    {
+        devices[i]->pauseReading(0, 0);
+        ASSERT_TRUE(holes[i]->close());
+    }
+    forEveryPoolAtOnce(pools, [&](PoolUnderTest& pool) {
+        SCOPED_TRACE(std::string(pool.name()) + ", " + link.what + ", power back");
+        const auto port = devices[indexOf(pool)]->port;
+        EXPECT_TRUE(XwaitUntil([&] { return pool.exchange(port, 64); }, 8000));
+        EXPECT_TRUE(pool.exchange(port, 64));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, XDeviceSilenceBehindALink,
+                         ::testing::Values(HiddenLink { "20 % lost each way", 20, 0, 40 },
+                                           HiddenLink { "one probe answered in 3 s", 0, 3000, 30 },
+                                           HiddenLink { "20 % lost each way, one probe answered in 3 s", 20, 3000, 20 }),
+                         [](const ::testing::TestParamInfo<HiddenLink>& info) {
+                             return std::string(info.param.lostPercent > 0 ? "Lossy" : "")
+                                    + (info.param.probeAnswerMilliseconds > 0 ? "ProbesAnsweredSeldom" : "");
+                         });
+
+// Devices behind slow and jittery links, each packet delayed on its own so that some pass others:
+// 0-300 ms each way, 100 ms and up to 300 ms more, and 500 ms each way (a round trip of 1 s). A
+// small request every 100 ms in every pool and the Kaltor service at once: every one goes through
+// and no absence is logged. The step after: the device loses its power (every packet of its link
+// dropped): a request fails within 6 s of the loss plus the link's round trip, each device is logged
+// away once, and once it is back the user's request goes through, and the next.
+struct SlowLink
+{
+    const char* what;
+    int baseMilliseconds, jitterMilliseconds;
+};
+
+void PrintTo(const SlowLink& link, std::ostream* out)
+{
+    *out << link.what;
+}
+
+class XDeviceSilenceOverASlowLink : public XDeviceSilence, public ::testing::WithParamInterface<SlowLink>
+{
+};
+
+TEST_P(XDeviceSilenceOverASlowLink, CarriesEveryRequestAndAPowerLossIsKnownWithinSixSecondsPlusItsRoundTrip)
+{
+    const auto slow = GetParam();
+    XOwnNetwork network;
+    if (!network.entered)
+        GTEST_SKIP() << network.why;
+    XDelayedLink link(slow.baseMilliseconds, slow.jitterMilliseconds);
+    if (!link.ready)
+        GTEST_SKIP() << "no slow link can be made: " << link.why.toStdString();
+    const int roundTrip = 2 * (slow.baseMilliseconds + slow.jitterMilliseconds);
+
+    auto pools = everyPoolAndTheService();
+    std::vector<std::unique_ptr<XReturningDevice>> devices;
+    for (auto& pool : pools)
+    {
+        pool->address = XDelayedLink::C_deviceAddress;
+        devices.push_back(link.inDevice([&] { return deviceFor(*pool, 0, 16, true); }));
+    }
+    const auto indexOf = [&](PoolUnderTest& pool) {
+        size_t i = 0;
+        while (pools[i].get() != &pool)
+            ++i;
+        return i;
+    };
+
+    forEveryPoolAtOnce(pools, [&](PoolUnderTest& pool) {
+        SCOPED_TRACE(std::string(pool.name()) + ", " + slow.what);
+        const auto port = devices[indexOf(pool)]->port;
+        int failed = 0;
+        auto next = Clock::now();
+        for (int i = 0; i < 60; ++i, next += std::chrono::milliseconds(100))
+        {
+            std::this_thread::sleep_until(next); // the pace of the requests
+            failed += pool.exchange(port, 32) ? 0 : 1;
+        }
+        EXPECT_EQ(failed, 0);
+    });
+    ASSERT_EQ(absencesLogged(log), 0) << watchLines(log);
+
+    // The power goes while requests go every 100 ms; each pool's first failure is timed.
+    std::atomic<int> through { 0 };
+    std::atomic<bool> cut { false };
+    Clock::time_point lost;
+    std::vector<long long> failedAfter(pools.size(), -1);
+    std::vector<std::future<void>> running;
+    for (size_t i = 0; i < pools.size(); ++i)
+        running.push_back(std::async(std::launch::async, [&, i] {
+            const auto until = Clock::now() + std::chrono::seconds(30);
+            for (auto next = Clock::now(); Clock::now() < until; next += std::chrono::milliseconds(100))
+            {
+                std::this_thread::sleep_until(next);
+                if (pools[i]->exchange(devices[i]->port, 32))
+                {
+                    ++through;
+                    continue;
+                }
+                if (cut)
+                {
+                    failedAfter[i] = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lost).count();
+                    return;
+                }
+            }
+        }));
+    ASSERT_TRUE(XwaitUntil([&] { return through >= 5 * (int) pools.size(); }, 20000));
+    lost = Clock::now();
+    cut = true;
+    link.cut(true);
+    for (auto& done : running)
+        done.get();
+    for (size_t i = 0; i < pools.size(); ++i)
+    {
+        SCOPED_TRACE(std::string(pools[i]->name()) + ", " + slow.what + ", power lost");
+        EXPECT_GE(failedAfter[i], 0) << watchLines(log);
+        EXPECT_LE(failedAfter[i], 6000 + roundTrip) << watchLines(log);
+    }
+    EXPECT_EQ(log.count("XDeviceAbsenceWatch->XnoteSilent"), (int) pools.size()) << watchLines(log);
+
+    link.cut(false);
+    forEveryPoolAtOnce(pools, [&](PoolUnderTest& pool) {
+        SCOPED_TRACE(std::string(pool.name()) + ", " + slow.what + ", power back");
+        const auto port = devices[indexOf(pool)]->port;
+        EXPECT_TRUE(XwaitUntil([&] { return pool.exchange(port, 32); }, 10000));
+        EXPECT_TRUE(pool.exchange(port, 32));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, XDeviceSilenceOverASlowLink,
+                         ::testing::Values(SlowLink { "0-300 ms each way", 0, 300 },
+                                           SlowLink { "100 ms and up to 300 ms more each way", 100, 300 },
+                                           SlowLink { "500 ms each way", 500, 0 }),
+                         [](const ::testing::TestParamInfo<SlowLink>& info) {
+                             return info.param.baseMilliseconds >= 500 ? std::string("OneSecondRoundTrip")
+                                                                       : info.param.baseMilliseconds > 0
+                                                                             ? std::string("SlowAndJittery")
+                                                                             : std::string("Jittery");
+                         });

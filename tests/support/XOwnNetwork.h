@@ -9,12 +9,14 @@
 // namespace outside); why tells the reason.
 // The absence watch's one thread (XDeviceAbsenceWatch) makes its looks in the network it was
 // started in, which outlives any test: it is let go on the way in and on the way out, so that the
-// next absence starts it again in the network of the thread that notes it.
+// next absence starts it again in the network of the thread that notes it. The devices' echo
+// probers opened there (XDeviceEcho) are closed on the way out with the network.
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include "net/XDeviceAbsenceWatch.h"
+#include "net/XDeviceEcho.h"
 #include "tests/support/XThreadNamespaces.h"
 
 #include <cerrno>
@@ -81,7 +83,10 @@ public:
     ~XOwnNetwork()
     {
         if (entered)
+        {
             XletTheAbsenceWatchGo();
+            XDeviceEcho::XforgetAll();
+        }
         if (entered && ::setns(original, CLONE_NEWNET) != 0)
             ADD_FAILURE() << "the thread could not go back to its own network: " << std::strerror(errno);
         if (original >= 0)

@@ -2,7 +2,9 @@
 // The way to a device's port on 127.0.0.1 cut, as a device that loses its power is cut from the
 // network: while the hole is open every segment to the port and from it is dropped on its way in
 // (nftables, a table of the hole's own), so that nothing sent there is acknowledged, no connect is
-// answered and nothing the device's side sends (its resets) arrives. Closed again, the hole may
+// answered and nothing the device's side sends (its resets) arrives; nor is any echo request or
+// answer of the network passed (the host 127.0.0.1, which the devices of a test share, answers no
+// echo while a hole is open, as a device without power answers none). Closed again, the hole may
 // keep dropping the segments of the connections the device had, so that their reset never comes.
 // Only in a network of the test's own (XOwnNetwork): the rules are that network's. nft is the one
 // XsystemTool finds, whatever the caller's search path.
@@ -29,19 +31,23 @@ public:
         return xrun("nft add table inet " + table + " && nft add chain inet " + table
                     + " cut '{ type filter hook prerouting priority -300; }' && nft flush chain inet " + table
                     + " cut && nft add rule inet " + table + " cut tcp dport " + juce::String(port)
-                    + " drop && nft add rule inet " + table + " cut tcp sport " + juce::String(port) + " drop");
+                    + " drop && nft add rule inet " + table + " cut tcp sport " + juce::String(port)
+                    + " drop && nft add rule inet " + table + " cut icmp type '{ echo-request, echo-reply }' drop");
     }
 
     /** The port behind a lossy link instead: from now on each segment to it and each from it is
-        dropped at random with the chance of percent in a hundred; false (with why) when the
-        rules cannot be set. */
-    bool loseAtRandom(int percent)
+        dropped at random with the chance of percent in a hundred, and with echoToo each echo
+        request and answer of the network too (given to one hole of a network: the devices on
+        127.0.0.1 share their echo); false (with why) when the rules cannot be set. */
+    bool loseAtRandom(int percent, bool echoToo = false)
     {
         const juce::String lost = " numgen random mod 100 \\< " + juce::String(percent) + " drop";
         return xrun("nft add table inet " + table + " && nft add chain inet " + table
                     + " cut '{ type filter hook prerouting priority -300; }' && nft flush chain inet " + table
                     + " cut && nft add rule inet " + table + " cut tcp dport " + juce::String(port) + lost
-                    + " && nft add rule inet " + table + " cut tcp sport " + juce::String(port) + lost);
+                    + " && nft add rule inet " + table + " cut tcp sport " + juce::String(port) + lost
+                    + (echoToo ? " && nft add rule inet " + table + " cut icmp type '{ echo-request, echo-reply }'" + lost
+                               : juce::String()));
     }
 
     /** Lets segments pass again, but for the connections from the given ports of the panel's

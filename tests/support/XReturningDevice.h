@@ -45,9 +45,13 @@ public:
     using Responder = std::function<std::string(const std::string& request)>;
 
     /** receiveBufferBytes, when given, is the receive buffer of its connections (a device with a
-        window of a few KB); listenBacklog the connects its system holds for it to accept. */
-    XReturningDevice(char requestEnd, Responder answer, int receiveBufferBytes = 0, int listenBacklog = 16)
-        : terminator(requestEnd), responder(std::move(answer)), receiveBuffer(receiveBufferBytes), backlog(listenBacklog)
+        window of a few KB); listenBacklog the connects its system holds for it to accept;
+        everyAddress listens on every address of its network, not on 127.0.0.1 alone (a device in a
+        network of its own, XDelayedLink). */
+    XReturningDevice(char requestEnd, Responder answer, int receiveBufferBytes = 0, int listenBacklog = 16,
+                     bool everyAddress = false)
+        : terminator(requestEnd), responder(std::move(answer)), receiveBuffer(receiveBufferBytes), backlog(listenBacklog),
+          listenAddress(everyAddress ? INADDR_ANY : INADDR_LOOPBACK)
     {
         listener = xlisten(0);
         acceptor = std::thread([this] { xaccept(); });
@@ -195,7 +199,7 @@ private:
             ::setsockopt(handle, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
         sockaddr_in address {};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_addr.s_addr = htonl(listenAddress);
         address.sin_port = htons((uint16_t) wantedPort);
         if (::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
             || ::listen(handle, listenBacklog) != 0)
@@ -399,6 +403,7 @@ private:
     Responder responder;
     const int receiveBuffer;
     const int backlog;
+    const in_addr_t listenAddress;
     Pause pause; ///< under lock
     /** Connections of the device's whole pause now; under lock. */
     int wholePauses = 0;

@@ -1,0 +1,279 @@
+#include "net/XDeviceEcho.h"
+#include "core/XLogger.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <netinet/in.h>
+#include <netinet/ip.h>
+#include <netinet/ip_icmp.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int C_sentKept = 64;
+
+/** One device's echo: its socket, the echoes sent and what came back. */
+struct Prober
+{
+    int handle = -1;
+    /** A raw socket: its answers come with their IP header, and the identifier is ours. */
+    bool raw = false;
+    juce::uint16 identifier = 0;
+    juce::uint16 sequence = 0;
+    /** When each of the last C_sentKept echoes was sent (ms counter), by sequence. */
+    juce::uint32 sentAt[C_sentKept] = {};
+    juce::uint16 sentSequence[C_sentKept] = {};
+    juce::uint32 lastSent = 0, lastUsed = 0;
+    juce::uint32 runStarted = 0, lastLook = 0;
+    bool inRun = false;
+    bool answers = false;
+    /** When the newest echo answered was sent; 0 for none. */
+    juce::uint32 newestAnsweredSentAt = 0;
+    juce::uint32 roundTrip = 0;
+};
+
+using Key = std::pair<juce::String, juce::uint64>;
+
+/** Guards probers; held only over non-blocking socket calls. */
+std::mutex& proberLock()
+{
+    static auto* lock = new std::mutex(); // never destroyed: pools of static services stop at exit
+    return *lock;
+}
+
+std::map<Key, Prober>& probers()
+{
+    static auto* map = new std::map<Key, Prober>();
+    return *map;
+}
+
+juce::uint16 xchecksum(const unsigned char* bytes, size_t length)
+{
+    juce::uint32 sum = 0;
+    for (size_t i = 0; i + 1 < length; i += 2)
+        sum += (juce::uint32) ((bytes[i] << 8) | bytes[i + 1]);
+    if ((length & 1) != 0)
+        sum += (juce::uint32) (bytes[length - 1] << 8);
+    while ((sum >> 16) != 0)
+        sum = (sum & 0xffff) + (sum >> 16);
+    return (juce::uint16) ~sum;
+}
+
+/** Opens the prober's socket towards address: a datagram echo socket, else a raw one. */
+bool xopen(Prober& prober, const juce::String& address)
+{
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    if (::inet_pton(AF_INET, address.toRawUTF8(), &to.sin_addr) != 1)
+        return false;
+    int datagramError = 0, rawError = 0;
+    int handle = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+    bool raw = false;
+    if (handle < 0)
+    {
+        datagramError = errno;
+        handle = ::socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+        raw = true;
+        if (handle < 0)
+            rawError = errno;
+    }
+    if (handle < 0)
+    {
+        static std::atomic<bool> logged { false };
+        if (!logged.exchange(true))
+            XLogger::Xlog(XLOG_ERROR, "XDeviceEcho::xopen: no echo socket may be opened (datagram: "
+                                          + juce::String(std::strerror(datagramError)) + ", raw: "
+                                          + juce::String(std::strerror(rawError))
+                                          + "): a device that loses power is judged by TCP's counts alone");
+        return false;
+    }
+    // Connected: only that device's answers come to the socket.
+    if (::connect(handle, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0)
+    {
+        ::close(handle);
+        return false;
+    }
+    static std::atomic<unsigned int> made { 0 };
+    prober.handle = handle;
+    prober.raw = raw;
+    prober.identifier = (juce::uint16) (((unsigned int) ::getpid() * 31u + made++) & 0xffffu);
+    return true;
+}
+
+void xsend(Prober& prober, juce::uint32 now)
+{
+    unsigned char packet[16] = {};
+    packet[0] = ICMP_ECHO;
+    const juce::uint16 sequence = ++prober.sequence;
+    packet[4] = (unsigned char) (prober.identifier >> 8);
+    packet[5] = (unsigned char) prober.identifier;
+    packet[6] = (unsigned char) (sequence >> 8);
+    packet[7] = (unsigned char) sequence;
+    std::memcpy(packet + 8, "dozadecho", 8);
+    const auto sum = xchecksum(packet, sizeof(packet));
+    packet[2] = (unsigned char) (sum >> 8);
+    packet[3] = (unsigned char) sum;
+    prober.lastSent = now;
+    // A send that fails (no way to the device) is an echo unanswered.
+    const int slot = sequence % C_sentKept;
+    prober.sentAt[slot] = now;
+    prober.sentSequence[slot] = sequence;
+    ::send(prober.handle, packet, sizeof(packet), MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+/** How long ago the system took in the last datagram read from the socket; 0 where it does not
+    tell. */
+juce::uint32 xagoMilliseconds(int handle)
+{
+    timeval came {};
+    if (::ioctl(handle, SIOCGSTAMP, &came) != 0)
+        return 0;
+    timeval now {};
+    ::gettimeofday(&now, nullptr);
+    const long long ago = ((long long) now.tv_sec - came.tv_sec) * 1000 + ((long long) now.tv_usec - came.tv_usec) / 1000;
+    return (juce::uint32) juce::jlimit(0LL, 3600000LL, ago);
+}
+
+/** Reads every answer waiting. */
+void xtakeAnswers(Prober& prober, juce::uint32 now)
+{
+    unsigned char buffer[256];
+    for (;;)
+    {
+        const auto count = ::recv(prober.handle, buffer, sizeof(buffer), MSG_DONTWAIT);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return; // nothing more waiting (or an error the device sent back: no answer)
+        size_t offset = 0;
+        if (prober.raw)
+        {
+            if ((size_t) count < sizeof(iphdr))
+                continue;
+            offset = (size_t) (buffer[0] & 0x0f) * 4;
+        }
+        if ((size_t) count < offset + 8 || buffer[offset] != ICMP_ECHOREPLY)
+            continue;
+        const auto identifier = (juce::uint16) ((buffer[offset + 4] << 8) | buffer[offset + 5]);
+        const auto sequence = (juce::uint16) ((buffer[offset + 6] << 8) | buffer[offset + 7]);
+        if (prober.raw && identifier != prober.identifier)
+            continue; // another prober's, or another program's
+        const int slot = sequence % C_sentKept;
+        if (prober.sentSequence[slot] != sequence || prober.sentAt[slot] == 0)
+            continue;
+        const auto sentAt = prober.sentAt[slot];
+        prober.answers = true;
+        if (prober.newestAnsweredSentAt == 0 || (int) (sentAt - prober.newestAnsweredSentAt) > 0)
+        {
+            prober.newestAnsweredSentAt = sentAt;
+            // The answer may have waited in the socket since it came (read at the next look):
+            // its round trip ends when the system took it in.
+            const auto came = now - juce::jmin(now - sentAt, xagoMilliseconds(prober.handle));
+            prober.roundTrip = came - sentAt;
+        }
+    }
+}
+
+/** Closes the probers unused for C_keepMilliseconds. With the lock. */
+void xprune(juce::uint32 now)
+{
+    auto& map = probers();
+    for (auto entry = map.begin(); entry != map.end();)
+        if (now - entry->second.lastUsed >= XDeviceEcho::C_keepMilliseconds)
+        {
+            if (entry->second.handle >= 0)
+                ::close(entry->second.handle);
+            entry = map.erase(entry);
+        }
+        else
+            ++entry;
+}
+
+/** The device's prober, opened when new; null when no echo socket can be had. With the lock. */
+Prober* xprober(const juce::String& address, juce::uint64 networkCookie, juce::uint32 now)
+{
+    xprune(now);
+    auto& map = probers();
+    auto found = map.find({ address, networkCookie });
+    if (found == map.end())
+    {
+        Prober made;
+        if (!xopen(made, address))
+            return nullptr;
+        found = map.emplace(Key { address, networkCookie }, made).first;
+    }
+    found->second.lastUsed = now;
+    return &found->second;
+}
+} // namespace
+
+XDeviceEcho::XFigures XDeviceEcho::XlookAt(const juce::String& address, juce::uint64 networkCookie,
+                                           juce::uint32 sinceAcknowledgedMilliseconds)
+{
+    XFigures figures;
+    const auto now = juce::Time::getMillisecondCounter();
+    const std::lock_guard<std::mutex> guard(proberLock());
+    auto* prober = xprober(address, networkCookie, now);
+    if (prober == nullptr)
+        return figures;
+    figures.available = true;
+    if (!prober->inRun || now - prober->lastLook >= C_runEndMilliseconds)
+    {
+        prober->inRun = true;
+        prober->runStarted = now;
+    }
+    prober->lastLook = now;
+    xtakeAnswers(*prober, now);
+    if (now - prober->lastSent >= C_echoMilliseconds || prober->runStarted == now)
+        xsend(*prober, now);
+
+    const auto from = prober->newestAnsweredSentAt != 0 && (int) (prober->newestAnsweredSentAt - prober->runStarted) > 0
+                          ? prober->newestAnsweredSentAt
+                          : prober->runStarted;
+    const auto waited = now - from;
+    figures.runMilliseconds = now - prober->runStarted;
+    figures.roundTripMilliseconds = prober->roundTrip;
+    figures.silentMilliseconds = waited > prober->roundTrip ? waited - prober->roundTrip : 0;
+    for (int slot = 0; slot < C_sentKept; ++slot)
+    {
+        const auto sentAt = prober->sentAt[slot];
+        if (sentAt != 0 && (int) (sentAt - from) > 0 && now - sentAt > prober->roundTrip)
+            ++figures.unanswered;
+    }
+    // Heard on TCP well after its echoes went unanswered: the device (or its way) no longer
+    // answers them.
+    if (prober->answers && figures.silentMilliseconds >= C_echoSilenceMilliseconds
+        && figures.unanswered >= C_unansweredEchoes && sinceAcknowledgedMilliseconds + 1000 < figures.silentMilliseconds)
+        prober->answers = false;
+    figures.answers = prober->answers;
+    return figures;
+}
+
+void XDeviceEcho::XnoteConnected(const juce::String& address, juce::uint64 networkCookie)
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    const std::lock_guard<std::mutex> guard(proberLock());
+    auto* prober = xprober(address, networkCookie, now);
+    if (prober == nullptr)
+        return;
+    xtakeAnswers(*prober, now);
+    if (!prober->answers && now - prober->lastSent >= C_echoMilliseconds)
+        xsend(*prober, now);
+}
+
+void XDeviceEcho::XforgetAll()
+{
+    const std::lock_guard<std::mutex> guard(proberLock());
+    for (auto& entry : probers())
+        if (entry.second.handle >= 0)
+            ::close(entry.second.handle);
+    probers().clear();
+}
