@@ -153,17 +153,9 @@ void xtakeAnswers(Prober& prober, juce::uint32 now)
             continue;
         if (count <= 0)
             return; // nothing more waiting (or an error the device sent back: no answer)
-        size_t offset = 0;
-        if (prober.raw)
-        {
-            if ((size_t) count < sizeof(iphdr))
-                continue;
-            offset = (size_t) (buffer[0] & 0x0f) * 4;
-        }
-        if ((size_t) count < offset + 8 || buffer[offset] != ICMP_ECHOREPLY)
+        juce::uint16 identifier = 0, sequence = 0;
+        if (!XDeviceEcho::XreadAnswer(buffer, (size_t) count, prober.raw, identifier, sequence))
             continue;
-        const auto identifier = (juce::uint16) ((buffer[offset + 4] << 8) | buffer[offset + 5]);
-        const auto sequence = (juce::uint16) ((buffer[offset + 6] << 8) | buffer[offset + 7]);
         if (prober.raw && identifier != prober.identifier)
             continue; // another prober's, or another program's
         const int slot = sequence % C_sentKept;
@@ -276,4 +268,24 @@ void XDeviceEcho::XforgetAll()
         if (entry.second.handle >= 0)
             ::close(entry.second.handle);
     probers().clear();
+}
+
+bool XDeviceEcho::XreadAnswer(const unsigned char* bytes, size_t length, bool withIPHeader,
+                              juce::uint16& identifier, juce::uint16& sequence)
+{
+    size_t offset = 0;
+    if (withIPHeader)
+    {
+        // The header's own length, in words of four bytes, is at least the fixed part's.
+        if (length < sizeof(iphdr))
+            return false;
+        offset = (size_t) (bytes[0] & 0x0f) * 4;
+        if (offset < sizeof(iphdr))
+            return false;
+    }
+    if (length < offset + 8 || bytes[offset] != ICMP_ECHOREPLY)
+        return false;
+    identifier = (juce::uint16) ((bytes[offset + 4] << 8) | bytes[offset + 5]);
+    sequence = (juce::uint16) ((bytes[offset + 6] << 8) | bytes[offset + 7]);
+    return true;
 }

@@ -50,6 +50,12 @@ public:
     /** Closes every prober (the tests' clean-up, and the quit). */
     static void XforgetAll();
 
+    /** Reads one datagram the echo socket received: length bytes, starting with the IPv4 header
+        where withIPHeader (a raw socket's), else with the ICMP header. True, with the answer's
+        identifier and sequence, when it is an echo answer whose header lies wholly in the bytes. */
+    static bool XreadAnswer(const unsigned char* bytes, size_t length, bool withIPHeader,
+                            juce::uint16& identifier, juce::uint16& sequence);
+
     static constexpr juce::uint32 C_echoMilliseconds = 250;
     /** Silence of the echo that tells a device that answered echoes away. */
     static constexpr juce::uint32 C_echoSilenceMilliseconds = 3000;

@@ -20,6 +20,7 @@
 #include "ids/XDSPGenericParameterID.h"
 #include "ids/XDalmiranteDeviceID.h"
 #include "net/XDalmiranteService.h"
+#include "net/XDeviceEcho.h"
 #include "object/XDefinitionLibraryManager.h"
 #include "model/container/XControlPanelFile.h"
 #include "model/device/XDevicePanelFile.h"
@@ -974,6 +975,25 @@ int xfuzzIP232Answer(const uint8_t* data, size_t size)
 {
     XIP232DeviceID::Ptr record(new XIP232DeviceID());
     XIP232Service::XreadAnswer(data, size, *record);
+    return 0;
+}
+
+// One datagram of the echo socket: the first byte tells whether it comes with its IP header (a raw
+// socket's). An answer taken names the identifier and sequence that stand in its bytes.
+int xfuzzEchoAnswer(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const bool withIPHeader = (data[0] & 1) != 0;
+    const uint8_t* datagram = data + 1;
+    const size_t length = size - 1;
+    juce::uint16 identifier = 0, sequence = 0;
+    if (!XDeviceEcho::XreadAnswer(datagram, length, withIPHeader, identifier, sequence))
+        return 0;
+    const size_t offset = withIPHeader ? (size_t) (datagram[0] & 0x0f) * 4 : 0;
+    if (offset + 8 > length || identifier != ((datagram[offset + 4] << 8) | datagram[offset + 5])
+        || sequence != ((datagram[offset + 6] << 8) | datagram[offset + 7]))
+        std::abort();
     return 0;
 }
 
@@ -2103,6 +2123,7 @@ const XFuzzEntry C_fuzzEntries[] = {
     { "udp_framers", xfuzzUDPFramers },
     { "tcp_framers", xfuzzTCPFramers },
     { "ip232_answer", xfuzzIP232Answer },
+    { "echo_answer", xfuzzEchoAnswer },
     { "dalmirante_events", xfuzzDalmiranteEvents },
     { "dalmirante_event_values", xfuzzDalmiranteEventValues },
     { "lua_pattern", xfuzzLuaPattern },

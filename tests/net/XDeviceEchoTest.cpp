@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "net/XDeviceEcho.h"
 #include "tests/support/XLoopbackPeer.h"
 #include "tests/support/XOwnNetwork.h"
@@ -73,4 +75,48 @@ TEST(XDeviceEcho, AnswersCountFromTheEchoTheyAnswerAndSilenceFromTheNewestAnswer
     EXPECT_FALSE(figures.answers);
     ASSERT_TRUE(hole.close());
     XDeviceEcho::XforgetAll();
+}
+
+TEST(XDeviceEcho, ReadsAnAnswerOnlyWhenItsWholeHeaderStandsInTheDatagram)
+{
+    const std::vector<unsigned char> icmp { 0, 0, 0x12, 0x34, 0x56, 0x78, 0x00, 0x2a };
+    std::vector<unsigned char> ip { 0x45, 0, 0, 28, 0, 0, 0, 0, 64, 1, 0, 0, 127, 0, 0, 1, 127, 0, 0, 1 };
+    auto join = [](std::vector<unsigned char> a, const std::vector<unsigned char>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    auto request = icmp;
+    request[0] = 8;
+    auto shortHeader = join(ip, icmp);
+    shortHeader[0] = 0x44; // a header length below the fixed part's
+    auto longHeader = join(ip, icmp);
+    longHeader[0] = 0x4f; // a header of 60 bytes, longer than the datagram
+    struct Case
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        bool withIPHeader;
+        bool taken;
+    };
+    const Case cases[] = {
+        { "an answer", icmp, false, true },
+        { "an answer behind its IP header", join(ip, icmp), true, true },
+        { "an echo request", request, false, false },
+        { "an answer cut short", std::vector<unsigned char>(icmp.begin(), icmp.begin() + 7), false, false },
+        { "an IP header alone", ip, true, false },
+        { "an IP header shorter than its fixed part", shortHeader, true, false },
+        { "an IP header longer than the datagram", longHeader, true, false },
+        { "nothing", {}, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::uint16 identifier = 0, sequence = 0;
+        EXPECT_EQ(XDeviceEcho::XreadAnswer(c.bytes.data(), c.bytes.size(), c.withIPHeader, identifier, sequence), c.taken)
+            << c.what;
+        if (c.taken)
+        {
+            EXPECT_EQ(identifier, 0x5678) << c.what;
+            EXPECT_EQ(sequence, 0x2a) << c.what;
+        }
+    }
 }
