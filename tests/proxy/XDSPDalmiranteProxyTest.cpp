@@ -107,6 +107,7 @@ TEST_F(XDSPDalmiranteProxyTest, AWritePostsTheSetActionAndAWriteWithoutADeviceRe
     auto* proxy = manager->XholdDSPProxyObject((long long) device.deviceID, &id);
     ASSERT_NE(dynamic_cast<XDSPDalmiranteProxy*>(proxy), nullptr);
     proxy->afterWritePauseMilliseconds = 1;
+    proxy->checkAfterWriteMilliseconds = 0; // the report below comes well after the write
     juce::var value(-6);
     ASSERT_TRUE(proxy->XupdateNetwork(value, false));
     EXPECT_TRUE(waitFor([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle && apiBodies().size() == 1; }));

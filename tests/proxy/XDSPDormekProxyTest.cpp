@@ -548,9 +548,11 @@ protected:
             proxy->afterWritePauseMilliseconds = XDSPProxy::C_afterWritePauseMilliseconds;
         return proxy;
     }
-    /** The device pushes a value of the parameter on its update connection, as heard by the manager. */
+    /** The device pushes a value of the parameter on its update connection, as heard by the
+        manager; it holds that value from then on (its reads answer it). */
     void devicePushes(XDSPDormekParameterID& id, const juce::String& value)
     {
+        device.answers.setValue(id.controlString.toStdString(), value.toStdString());
         juce::String text = value;
         network.manager->XDSPKaltorDataUpdated(C_deviceKey, id.XgenerateProxyKey(), text);
     }
@@ -657,7 +659,7 @@ TEST_F(DormekValueProxyKaltorAway, AWriteLostWithTheDeviceIsSentAsTheNewestValue
 
         // Sent: the device's own values show again.
         devicePushes(*id, "77");
-        EXPECT_EQ((int) proxy->XgetCachedValue(), 77);
+        EXPECT_TRUE(waitFor([&] { return (int) proxy->XgetCachedValue() == 77; }));
     }
 }
 
@@ -709,7 +711,7 @@ TEST_F(DormekValueProxyKaltorAway, ATouchWhileTheControlPortIsAwayReachesItSoonA
     ASSERT_TRUE(waitFor([&] { return device.setsOf(target).size() == 3; }));
     ASSERT_TRUE(waitIdle(proxy));
     devicePushes(*id, "30");
-    EXPECT_EQ((int) proxy->XgetCachedValue(), 30);
+    EXPECT_TRUE(waitFor([&] { return (int) proxy->XgetCachedValue() == 30; }));
 }
 
 namespace
@@ -812,7 +814,7 @@ TEST_F(DormekValueProxyKaltorAway, TwoHundredControlsOwedToADeviceAwayCostNoThre
         EXPECT_EQ(setsSince(7, back).back(), "42");
         ASSERT_TRUE(waitIdle(proxies[7]));
         devicePushes(*ids[7], "43");
-        EXPECT_EQ((int) proxies[7]->XgetCachedValue(), 43);
+        EXPECT_TRUE(waitFor([&] { return (int) proxies[7]->XgetCachedValue() == 43; }));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the value-proxy tests: a change listener that counts the change messages of a
 // proxy (delivered on the message thread, which the test pumps), and a leaf value proxy whose
-// sends are recorded and can be held at a gate or made to fail.
+// sends are recorded and can be held at a gate or made to fail, and whose reads answer a set value.
 
 #include <atomic>
 #include <mutex>
@@ -56,7 +56,13 @@ struct ChangeCounter : juce::ChangeListener
     write and read contract of every leaf, and counts the writers that run at once. */
 struct RecordingValueProxy : XDSPProxy
 {
-    RecordingValueProxy() { afterWritePauseMilliseconds = 0; }
+    /** Its read gives readValue, as the device's answer; told values after a write are checked
+        by it unless canRead is false. */
+    explicit RecordingValueProxy(bool canRead = true)
+    {
+        afterWritePauseMilliseconds = 0;
+        checksByRead = canRead;
+    }
     XDeviceID* XgetDeviceIDCache() override { return nullptr; }
     void XclearDeviceIDCache() override {}
     bool xDSPWrite() override
@@ -86,6 +92,9 @@ struct RecordingValueProxy : XDSPProxy
     }
     bool xDSPRead() override
     {
+        ++reads;
+        if (readGate != nullptr)
+            readGate->pass();
         juce::var value(readValue.load());
         xapplyReadValue(value, true);
         return true;
@@ -108,10 +117,20 @@ struct RecordingValueProxy : XDSPProxy
         return writeAnswered;
     }
 
+    /** The time after the last write in which told values are checked ends now. */
+    void endCheckTime()
+    {
+        const juce::ScopedLock sl(valueLock);
+        checkUntil = 0;
+    }
+
     Gate* gate = nullptr;
+    /** Holds each read before the device answers it. */
+    Gate* readGate = nullptr;
     std::atomic<bool> fail { false };
     std::atomic<int> sending { 0 };
     std::atomic<int> readValue { 0 };
+    std::atomic<int> reads { 0 };
     std::atomic<bool> unreachable { false };
     std::atomic<int> writers { 0 }, mostWriters { 0 };
     juce::CriticalSection wire;
