@@ -363,13 +363,13 @@ bool XDSPProxy::xtoldAfterWriteLocked(const juce::var& value, bool& startCheck)
     }
     checkRunning = true;
     checkTouchCount = touchCount;
+    ++checkReads;
     startCheck = true;
     return false;
 }
 
 void XDSPProxy::xstartCheck()
 {
-    ++checkReads;
     if (xstartWorker(PROXY_CMD_VALUE_CHECK))
         return;
     XLogger::Xlog(XLOG_ERROR, "XDSPProxy->xstartCheck: Cannot get processor.");
@@ -390,6 +390,7 @@ void XDSPProxy::xendCheck()
             return;
         }
         checkTouchCount = touchCount;
+        ++checkReads;
     }
     xstartCheck();
 }
@@ -650,6 +651,7 @@ bool XDSPProxy::xendWriteLocked()
         }
         checkRunning = true;
         checkTouchCount = touchCount;
+        ++checkReads;
         return true;
     }
     if (!std::exchange(networkValueHeld, false))

@@ -137,7 +137,8 @@ public:
     std::atomic<int> afterWritePauseMilliseconds { C_afterWritePauseMilliseconds };
     /** The time after a write's answer in which told values are checked; tests may change it. */
     std::atomic<int> checkAfterWriteMilliseconds { C_checkAfterWriteMilliseconds };
-    /** Reads of what the device holds, started by told values after writes (any thread). */
+    /** Reads of what the device holds that told values after writes asked for; counted as the
+        state that asks for one is entered (any thread). */
     int XgetCheckReadCount() const { return checkReads.load(); }
 
     /** Milliseconds since the epoch, as the write spacing measures them. */
