@@ -6,10 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <thread>
 
 #include "proxy/XDSPDormekProxy.h"
 #include "tests/proxy/XValueProxyNetworkSupport.h"
@@ -21,8 +17,6 @@ using namespace proxy_test;
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 /** What the device tells after answering a Set. */
 enum class Tells
 {
@@ -40,16 +34,6 @@ struct TellingKaltorDevice
     TellingKaltorDevice(long long key, Tells what, int lateMs) : answers(key), tells(what), late(lateMs)
     {
         answers.control.setResponder([this](const std::string& frame) { return answer(frame); });
-        teller = std::thread([this] { tellLoop(); });
-    }
-    ~TellingKaltorDevice()
-    {
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            stopping = true;
-        }
-        wake.notify_all();
-        teller.join();
     }
 
     std::string answer(const std::string& frame)
@@ -90,11 +74,7 @@ struct TellingKaltorDevice
     }
 
     /** Nothing is left to tell. */
-    bool quiet()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return due.empty() && !telling;
-    }
+    bool quiet() { return teller.quiet(); }
 
     int getsOf(const std::string& target) { return (int) answers.framesOf(answers.control, "Get", target).size(); }
     int setsOf(const std::string& target) { return (int) answers.framesOf(answers.control, "Set", target).size(); }
@@ -109,55 +89,20 @@ struct TellingKaltorDevice
     KaltorValueDevice answers;
 
 private:
-    struct Telling
-    {
-        Clock::time_point at;
-        std::string target, value;
-    };
-
     void tellLater(const std::string& target, const std::string& value)
     {
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            due.push_back({ Clock::now() + std::chrono::milliseconds(late), target, value });
-        }
-        wake.notify_all();
-    }
-
-    void tellLoop()
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        while (!stopping)
-        {
-            if (due.empty())
-            {
-                wake.wait(guard);
-                continue;
-            }
-            if (wake.wait_until(guard, due.front().at, [this] { return stopping; }))
-                break;
-            if (Clock::now() < due.front().at)
-                continue;
-            const Telling next = due.front();
-            due.pop_front();
-            telling = true;
-            guard.unlock();
+        teller.after(late, [this, target, value] {
             if (tells == Tells::otherPanel)
-                answers.setValue(next.target, next.value);
-            answers.update.push(kaltor_wire::numericFrame("Update", { { next.target, next.value } }));
-            guard.lock();
-            telling = false;
-        }
+                answers.setValue(target, value);
+            answers.update.push(kaltor_wire::numericFrame("Update", { { target, value } }));
+        });
     }
 
     const Tells tells;
     const int late;
-    std::mutex lock;
-    std::condition_variable wake;
-    std::deque<Telling> due;
-    bool telling = false;
-    bool stopping = false;
-    std::thread teller;
+
+public:
+    LateTeller teller; // last: it ends before the device
 };
 
 class DormekValueProxyKaltorTold : public ::testing::Test

@@ -4,7 +4,12 @@
 // sends are recorded and can be held at a gate or made to fail, and whose reads answer a set value.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <juce_events/juce_events.h>
@@ -49,6 +54,68 @@ struct ChangeCounter : juce::ChangeListener
     }
     juce::ChangeBroadcaster& broadcaster;
     std::atomic<int> count { 0 };
+};
+
+/** A device's own thread for what it says some time after answering a request (a late echo):
+    each action runs once its time has come, in order. Joined by the destructor. */
+struct LateTeller
+{
+    LateTeller() : thread([this] { loop(); }) {}
+    ~LateTeller()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    void after(int milliseconds, std::function<void()> action)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            due.push_back({ std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds), std::move(action) });
+        }
+        wake.notify_all();
+    }
+    /** Nothing is left to say. */
+    bool quiet()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return due.empty() && !running;
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        while (!stopping)
+        {
+            if (due.empty())
+            {
+                wake.wait(guard, [this] { return stopping || !due.empty(); });
+                continue;
+            }
+            const auto at = due.front().first;
+            if (wake.wait_until(guard, at, [this] { return stopping; }))
+                break;
+            if (std::chrono::steady_clock::now() < at)
+                continue;
+            auto action = std::move(due.front().second);
+            due.pop_front();
+            running = true;
+            guard.unlock();
+            action();
+            guard.lock();
+            running = false;
+        }
+    }
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> due;
+    bool running = false;
+    bool stopping = false;
+    std::thread thread;
 };
 
 /** A value proxy whose wire is a recorder: each send stores the value and its time; a gate holds
