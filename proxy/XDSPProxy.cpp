@@ -16,6 +16,7 @@
 
 std::atomic<bool> XDSPProxy::C_needDSPProxyCleanup { false };
 std::atomic<int> XDSPProxy::C_owedWriteCount { 0 };
+std::atomic<int> XDSPProxy::C_checksOutCount { 0 };
 
 namespace
 {
@@ -47,6 +48,7 @@ XDSPProxy::~XDSPProxy()
 {
     const juce::ScopedLock sl(valueLock);
     xsetOwedLocked(false);
+    xsetCheckRunningLocked(false);
 }
 
 void XDSPProxy::XobjectInitialize()
@@ -60,8 +62,9 @@ void XDSPProxy::XobjectInitialize()
         heldNetworkValue = juce::var();
         recentValues.clearQuick();
         checkUntil = 0;
-        checkWanted = checkAgain = false;
-        checkAgainValue = juce::var();
+        checkWanted = checkAgain = checkToldHeld = false;
+        checkAgainValue = checkTold = juce::var();
+        xsetCheckRunningLocked(false);
         xsetOwedLocked(false);
     }
     hasValue = false;
@@ -342,6 +345,7 @@ void XDSPProxy::xtoldDuringWriteLocked(const juce::var& value)
     if (checksByRead.load())
     {
         checkWanted = true;
+        xkeepToldLocked(value);
         return;
     }
     if (xisRecentLocked(value))
@@ -356,14 +360,19 @@ bool XDSPProxy::xtoldAfterWriteLocked(const juce::var& value, bool& startCheck)
         return !xisRecentLocked(value);
     if (checkRunning)
     {
+        // A read the device has left unanswered for a second decides nothing more.
+        if (XcurrentMilliseconds() - checkStartedAt >= checkAfterWriteMilliseconds.load())
+            return true;
         // The read out may have been answered before this value was told.
         checkAgain = true;
         checkAgainValue = value;
+        xkeepToldLocked(value);
         return false;
     }
-    checkRunning = true;
+    xsetCheckRunningLocked(true);
     checkTouchCount = touchCount;
     ++checkReads;
+    xkeepToldLocked(value);
     startCheck = true;
     return false;
 }
@@ -374,7 +383,39 @@ void XDSPProxy::xstartCheck()
         return;
     XLogger::Xlog(XLOG_ERROR, "XDSPProxy->xstartCheck: Cannot get processor.");
     const juce::ScopedLock sl(valueLock);
-    checkRunning = checkAgain = false;
+    xsetCheckRunningLocked(false);
+    checkAgain = checkToldHeld = false;
+}
+
+void XDSPProxy::xsetCheckRunningLocked(bool running)
+{
+    if (running)
+        checkStartedAt = XcurrentMilliseconds();
+    if (std::exchange(checkRunning, running) != running)
+        C_checksOutCount += running ? 1 : -1;
+}
+
+void XDSPProxy::xkeepToldLocked(const juce::var& value)
+{
+    checkTold = value;
+    checkToldHeld = true;
+}
+
+bool XDSPProxy::XendOverdueCheck()
+{
+    {
+        const juce::ScopedLock sl(valueLock);
+        if (!checkRunning || !checkToldHeld
+            || XcurrentMilliseconds() - checkStartedAt < checkAfterWriteMilliseconds.load())
+            return false;
+        checkToldHeld = checkAgain = false;
+        if (writeState != C_stateIdle || sameValue(checkTold, cachedValue))
+            return false;
+        cachedValue = checkTold;
+        checkTold = juce::var();
+    }
+    sendChangeMessage();
+    return true;
 }
 
 void XDSPProxy::xendCheck()
@@ -386,9 +427,11 @@ void XDSPProxy::xendCheck()
         checkAgainValue = juce::var();
         if (!again)
         {
-            checkRunning = false;
+            checkToldHeld = false;
+            xsetCheckRunningLocked(false);
             return;
         }
+        xsetCheckRunningLocked(true);
         checkTouchCount = touchCount;
         ++checkReads;
     }
@@ -634,7 +677,7 @@ bool XDSPProxy::xtakeNextValueLocked(juce::var& value)
     writeAnswered = false;
     networkValueHeld = false;
     heldNetworkValue = juce::var();
-    checkWanted = false;
+    checkWanted = checkToldHeld = false;
     return true;
 }
 
@@ -649,7 +692,7 @@ bool XDSPProxy::xendWriteLocked()
             checkAgainValue = juce::var();
             return false;
         }
-        checkRunning = true;
+        xsetCheckRunningLocked(true);
         checkTouchCount = touchCount;
         ++checkReads;
         return true;

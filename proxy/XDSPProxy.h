@@ -140,6 +140,13 @@ public:
     /** Reads of what the device holds that told values after writes asked for; counted as the
         state that asks for one is entered (any thread). */
     int XgetCheckReadCount() const { return checkReads.load(); }
+    /** A check whose read the device has left unanswered for a second is given up: the newest
+        value told since it began shows (the device is taken at its word), and so does each told
+        while the read still waits. The manager's tick calls it while C_checksOutCount is above 0.
+        True when a value was shown. Any thread. */
+    bool XendOverdueCheck();
+    /** Number of proxies whose check's read is out. */
+    static std::atomic<int> C_checksOutCount;
 
     /** Milliseconds since the epoch, as the write spacing measures them. */
     static juce::int64 XcurrentMilliseconds();
@@ -255,6 +262,11 @@ protected:
     bool checkRunning = false;
     bool checkAgain = false;
     juce::var checkAgainValue;
+    /** Under valueLock: when the check's read began (XcurrentMilliseconds), and the newest value
+        told that the check is about (checkToldHeld: one is kept). */
+    juce::int64 checkStartedAt = 0;
+    bool checkToldHeld = false;
+    juce::var checkTold;
     /** Under valueLock: user values taken since the proxy was made; the count when the check's
         read began. A check answer after a newer touch is not applied. */
     juce::uint32 touchCount = 0;
@@ -332,6 +344,10 @@ private:
     void xtoldDuringWriteLocked(const juce::var& value);
     /** Under valueLock: the value is one of recentValues. */
     bool xisRecentLocked(const juce::var& value) const;
+    /** Under valueLock: checkRunning, the count of checks out and the check's start time. */
+    void xsetCheckRunningLocked(bool running);
+    /** Under valueLock: the newest told value the check is about. */
+    void xkeepToldLocked(const juce::var& value);
     /** Under valueLock: pending -> sending with a copy of the cached value; when nothing is
         pending, the writer ends (false). */
     bool xtakeNextValueLocked(juce::var& value);

@@ -240,6 +240,42 @@ TEST_F(DSPProxyTest, ATouchWhileTheCheckIsReadWinsOverItsAnswer)
     EXPECT_EQ(proxy.reads.load(), 1);
 }
 
+TEST_F(DSPProxyTest, ACheckTheDeviceLeavesUnansweredGivesWayToWhatItTellsAndTheNextTouchStays)
+{
+    // After the write of 9 the device tells 6 and then 7 but leaves the read that checks them
+    // unanswered. Once that read has waited out the check's time, the newest told value shows
+    // (the device is taken at its word), and so does what it tells meanwhile; the next touch goes.
+    proxy.checkAfterWriteMilliseconds = 100;
+    Gate readGate;
+    proxy.readGate = &readGate;
+    juce::var user(9);
+    proxy.XupdateNetwork(user, false);
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 1; }));
+    ASSERT_TRUE(waitIdle());
+    for (int told : { 6, 7 })
+    {
+        juce::var device(told);
+        proxy.XupdateUIObject(device);
+    }
+    ASSERT_TRUE(waitFor([&] { return proxy.reads.load() == 1; }));
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 9);
+    EXPECT_EQ(XDSPProxy::C_checksOutCount.load(), 1);
+    ASSERT_TRUE(waitFor([&] { return proxy.XendOverdueCheck(); }));
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 7);
+    juce::var later(8);
+    proxy.XupdateUIObject(later);
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 8);
+
+    juce::var touch(12);
+    proxy.XupdateNetwork(touch, false);
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 2; }));
+    ASSERT_TRUE(waitIdle());
+    readGate.open();
+    XProxyProcessorPool::XdeleteInstance(); // the read has ended
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 12);
+    EXPECT_EQ(XDSPProxy::C_checksOutCount.load(), 0);
+}
+
 TEST_F(DSPProxyTest, AKindThatCannotReadItsControlDropsOlderEchoesAndShowsOtherValues)
 {
     // A drag from 5 writes 7 and then 9; afterwards the device tells a value. One of the drag's
