@@ -34,6 +34,8 @@ void XDSP3rdPartyProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
         XLogger::Xlog(XLOG_ERROR, "XDSP3rdPartyProxy->XinitializeDSPProxyObject: Invalid DSP 3rd party Parameter.");
         return;
     }
+    // Only a TCP read asks the device for this one control and waits for its answer.
+    checksByRead = adopted->readEnable && adopted->transport == 0;
     // A write-only parameter counts as known from the start.
     if (!adopted->readEnable)
         XmarkHasValue();

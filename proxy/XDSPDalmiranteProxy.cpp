@@ -25,6 +25,7 @@ void XDSPDalmiranteProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
 {
     XDSPProxy::XinitializeDSPProxyObject(id);
     xadoptIdentity<XDSPDalmiranteParameterID>(id, "XDSPDalmiranteProxy->XinitializeDSPProxyObject: Invalid DSP Parameter.");
+    checksByRead = true;
 }
 
 template <class TIdentity>
@@ -132,6 +133,7 @@ void XDSPDalmiranteLocalProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
     XDSPDalmiranteProxy::XinitializeDSPProxyObject(id);
     xadoptIdentity<XDSPDalmiranteLocalParameterID>(
         id, "XDSPDalmiranteLocalProxy->XinitializeDSPProxyObject: Invalid DSP Parameter.");
+    checksByRead = false; // no device: nothing is told
 }
 
 bool XDSPDalmiranteLocalProxy::xDSPWrite()

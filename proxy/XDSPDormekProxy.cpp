@@ -50,6 +50,13 @@ void XDSPDormekProxy::XinitializeDSPProxyObject(XDSPParameterID* id)
     }
     dormek->XupdateDormekControlString();
     dormek->XgenerateProxyKey();
+    // Every wire form with a read of one control checks what its device tells after a write.
+    const auto process = dormek->processType;
+    checksByRead = dormek->dspType == DORMEK_DSP_TYPE_BRIVANTA
+                   || (dormek->dspType == DORMEK_DSP_TYPE_KALTOR
+                       && (process == KALTOR_PROCESS_DSP || process == KALTOR_PROCESS_CTL
+                           || process == KALTOR_PROCESS_DSP_BINARY))
+                   || (dormek->dspType == DORMEK_DSP_TYPE_DALMIRANTE && process == KALTOR_PROCESS_DSP);
     xsetDeviceIDCache(nullptr);
     XgetDeviceIDCache();
     // The table is filled at start-up before any panel is loaded and only read afterwards.
@@ -252,6 +259,36 @@ bool XDSPDormekProxy::xDSPRead()
         for (int steps = 0; XwriteAwaitsSendLock();)
             XTCPKaltorClientConnection::XwaitStep(steps);
     }
+    xapplyReadValue(value, true);
+    return true;
+}
+
+bool XDSPDormekProxy::xcheckRead()
+{
+    auto* id = XgetDormekParameterID();
+    if (id == nullptr || id->dspType != DORMEK_DSP_TYPE_DALMIRANTE)
+        return xDSPRead();
+    // A Dalmirante processor is asked through its own web request, as it tells its values.
+    auto device = xresolveDevice();
+    if (device == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPRead: Null device ID object or Null parameter ID.");
+        return false;
+    }
+    juce::String text;
+    bool read = false;
+    {
+        const juce::ScopedLock sending(sendLock);
+        int status = 0;
+        read = XDalmiranteService::XsendDSPRead(device.get(), id->controlString, text, status);
+    }
+    if (!read)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XDSPDormekProxy->xDSPRead: Error sending Dalmirante DSP read command");
+        return false;
+    }
+    juce::var value;
+    XUtility::XconvertStringToVarDataValue(value, valueDataType, text);
     xapplyReadValue(value, true);
     return true;
 }

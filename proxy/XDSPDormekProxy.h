@@ -94,6 +94,9 @@ protected:
     /** A Kaltor parameter's device is looked at with the keep-alive on its control connection,
         and a read of it that holds a write up is cut there (XKaltorService::XmakeWayForWrite). */
     bool xcanLookAtDevice() override;
+    /** The check after a write reads a Dalmirante parameter through the Dalmirante service, the
+        others as xDSPRead does. */
+    bool xcheckRead() override;
     bool xlookAtDevice() override;
     void xmakeWayForWrite() override;
 

@@ -105,6 +105,10 @@ void XDSPGenericProxy::XreInitializeGenericProtocolDescription()
             if (writeMessage != nullptr && !writeMessage->proxyFieldList.isEmpty())
                 xbuildDynamicLists();
             luaDriverDefinition = nullptr;
+            // A TCP read with a reply gives this control's value on the reading thread; a UDP
+            // reply comes when it comes, told like any other value.
+            checksByRead = readMessage != nullptr && readReplyMessage != nullptr
+                           && protocolDescription->transport == DORMEK_CONTROL_TRANSPORT_TCP;
         }
         else
         {
@@ -112,6 +116,7 @@ void XDSPGenericProxy::XreInitializeGenericProtocolDescription()
             protocolDefinition = nullptr;
             protocolDescription = nullptr;
             writeMessage = writeReplyMessage = readMessage = readReplyMessage = nullptr;
+            checksByRead = false; // a Lua driver's parameter is not read
             luaDriverDefinition =
                 XisLuaDriverID(protocolDefinitionID)
                     ? XDefinitionLibraryManager::C_Singleton.XgetDefinition((unsigned int) protocolDefinitionID)

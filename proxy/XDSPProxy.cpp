@@ -16,6 +16,31 @@
 
 std::atomic<bool> XDSPProxy::C_needDSPProxyCleanup { false };
 std::atomic<int> XDSPProxy::C_owedWriteCount { 0 };
+std::atomic<int> XDSPProxy::C_checksOutCount { 0 };
+
+namespace
+{
+/** The proxy whose check read runs on this thread (null on any other thread). */
+thread_local const XDSPProxy* tCheckReadOf = nullptr;
+/** The proxy whose read (of its own control) runs on this thread: its answer is what the device
+    holds, not a value told after a write. */
+thread_local const XDSPProxy* tReadOf = nullptr;
+
+/** Marks the thread as running a read of the proxy for the scope. */
+struct XReadScope
+{
+    explicit XReadScope(const XDSPProxy* proxy) : outer(std::exchange(tReadOf, proxy)) {}
+    ~XReadScope() { tReadOf = outer; }
+    const XDSPProxy* outer;
+};
+/** The values kept for the older-echo test of a kind that cannot read its control. */
+constexpr int C_recentValueCount = 8;
+
+bool sameValue(const juce::var& a, const juce::var& b)
+{
+    return a.hasSameTypeAs(b) && a == b;
+}
+} // namespace
 
 XDSPProxy::XDSPProxy() = default;
 
@@ -23,6 +48,7 @@ XDSPProxy::~XDSPProxy()
 {
     const juce::ScopedLock sl(valueLock);
     xsetOwedLocked(false);
+    xsetCheckRunningLocked(false);
 }
 
 void XDSPProxy::XobjectInitialize()
@@ -34,6 +60,11 @@ void XDSPProxy::XobjectInitialize()
         cachedValue = 0;
         writeAnswered = networkValueHeld = false;
         heldNetworkValue = juce::var();
+        recentValues.clearQuick();
+        checkUntil = 0;
+        checkWanted = checkAgain = checkToldHeld = false;
+        checkAgainValue = checkTold = juce::var();
+        xsetCheckRunningLocked(false);
         xsetOwedLocked(false);
     }
     hasValue = false;
@@ -65,8 +96,16 @@ bool XDSPProxy::XupdateNetwork(juce::var& value, bool force)
     std::shared_ptr<XOwedWriteWatch> waitedFor;
     {
         const juce::ScopedLock sl(valueLock);
-        if (!force && value.hasSameTypeAs(cachedValue) && value == cachedValue)
+        if (!force && sameValue(value, cachedValue))
             return true;
+        // A newer touch: a check of the device's value begun before it no longer counts.
+        ++touchCount;
+        if (!checksByRead.load() && writeState == C_stateIdle && XcurrentMilliseconds() >= checkUntil)
+        {
+            // A burst of touches begins: the value shown is what the device may echo of its first write.
+            recentValues.clearQuick();
+            recentValues.add(cachedValue);
+        }
         switch (writeState)
         {
             case C_stateWritePending:
@@ -229,19 +268,31 @@ bool XDSPProxy::xstartWorker(XProxyCommandType command)
 
 bool XDSPProxy::XupdateUIObject(juce::var& value)
 {
+    const bool answer = xisCheckAnswer();
+    // A read's answer is shown as a told value is, but never checked.
+    const bool read = tReadOf == this;
+    bool startCheck = false;
+    bool shown = false;
     {
         const juce::ScopedLock sl(valueLock);
-        if (writeState == C_stateSending && writeAnswered)
+        const bool same = sameValue(value, cachedValue);
+        if (answer)
         {
-            // The device has taken the write and tells a change after it (another panel, its
-            // own logic): not applied in the pause, but shown once the write ends. The newest
-            // counts, the write's own value too.
-            heldNetworkValue = value;
-            networkValueHeld = true;
+            // The device's answer to the check: what it holds, unless the user touched since.
+            if (same || touchCount != checkTouchCount || (writeState != C_stateIdle && writeState != C_stateUIUpdate))
+                return true;
+        }
+        else if (writeState == C_stateSending)
+        {
+            // Told while the write is on its way or in its pause: never shown now.
+            if (!same)
+                xtoldDuringWriteLocked(value);
             return true;
         }
-        if (value.hasSameTypeAs(cachedValue) && value == cachedValue)
+        else if (same)
+        {
             return true;
+        }
         if (writeState == C_stateUIUpdate)
         {
             // The change message already under way covers it.
@@ -249,10 +300,20 @@ bool XDSPProxy::XupdateUIObject(juce::var& value)
             return true;
         }
         if (writeState != C_stateIdle)
-            return true; // a write is pending or being sent: the user's value stays
-        cachedValue = value;
-        writeState = C_stateUIUpdate;
+            return true; // a write is pending: the user's value stays
+        // Just after a write, a differing value is checked by a read first (or, where the kind
+        // cannot read, dropped as an older echo when it is one).
+        shown = answer || read || XcurrentMilliseconds() >= checkUntil || xtoldAfterWriteLocked(value, startCheck);
+        if (shown)
+        {
+            cachedValue = value;
+            writeState = C_stateUIUpdate;
+        }
     }
+    if (startCheck)
+        xstartCheck();
+    if (!shown)
+        return true;
     sendChangeMessage();
     {
         const juce::ScopedLock sl(valueLock);
@@ -261,6 +322,120 @@ bool XDSPProxy::XupdateUIObject(juce::var& value)
             writeState = C_stateIdle;
     }
     return true;
+}
+
+bool XDSPProxy::xisCheckAnswer() const
+{
+    return tCheckReadOf == this;
+}
+
+bool XDSPProxy::xisRecentLocked(const juce::var& value) const
+{
+    for (const auto& recent : recentValues)
+        if (sameValue(recent, value))
+            return true;
+    return false;
+}
+
+void XDSPProxy::xtoldDuringWriteLocked(const juce::var& value)
+{
+    // An older echo, the device's own limit and another panel's change look alike: a kind that
+    // reads its control asks the device once the writes end; one that cannot keeps the newest
+    // value that is not an older echo, shown once the write ends.
+    if (checksByRead.load())
+    {
+        checkWanted = true;
+        xkeepToldLocked(value);
+        return;
+    }
+    if (xisRecentLocked(value))
+        return;
+    heldNetworkValue = value;
+    networkValueHeld = true;
+}
+
+bool XDSPProxy::xtoldAfterWriteLocked(const juce::var& value, bool& startCheck)
+{
+    if (!checksByRead.load())
+        return !xisRecentLocked(value);
+    if (checkRunning)
+    {
+        // A read the device has left unanswered for a second decides nothing more.
+        if (XcurrentMilliseconds() - checkStartedAt >= checkAfterWriteMilliseconds.load())
+            return true;
+        // The read out may have been answered before this value was told.
+        checkAgain = true;
+        checkAgainValue = value;
+        xkeepToldLocked(value);
+        return false;
+    }
+    xsetCheckRunningLocked(true);
+    checkTouchCount = touchCount;
+    ++checkReads;
+    xkeepToldLocked(value);
+    startCheck = true;
+    return false;
+}
+
+void XDSPProxy::xstartCheck()
+{
+    if (xstartWorker(PROXY_CMD_VALUE_CHECK))
+        return;
+    XLogger::Xlog(XLOG_ERROR, "XDSPProxy->xstartCheck: Cannot get processor.");
+    const juce::ScopedLock sl(valueLock);
+    xsetCheckRunningLocked(false);
+    checkAgain = checkToldHeld = false;
+}
+
+void XDSPProxy::xsetCheckRunningLocked(bool running)
+{
+    if (running)
+        checkStartedAt = XcurrentMilliseconds();
+    if (std::exchange(checkRunning, running) != running)
+        C_checksOutCount += running ? 1 : -1;
+}
+
+void XDSPProxy::xkeepToldLocked(const juce::var& value)
+{
+    checkTold = value;
+    checkToldHeld = true;
+}
+
+bool XDSPProxy::XendOverdueCheck()
+{
+    {
+        const juce::ScopedLock sl(valueLock);
+        if (!checkRunning || !checkToldHeld
+            || XcurrentMilliseconds() - checkStartedAt < checkAfterWriteMilliseconds.load())
+            return false;
+        checkToldHeld = checkAgain = false;
+        if (writeState != C_stateIdle || sameValue(checkTold, cachedValue))
+            return false;
+        cachedValue = checkTold;
+        checkTold = juce::var();
+    }
+    sendChangeMessage();
+    return true;
+}
+
+void XDSPProxy::xendCheck()
+{
+    {
+        const juce::ScopedLock sl(valueLock);
+        const bool again = std::exchange(checkAgain, false) && writeState == C_stateIdle
+                           && !sameValue(checkAgainValue, cachedValue);
+        checkAgainValue = juce::var();
+        if (!again)
+        {
+            checkToldHeld = false;
+            xsetCheckRunningLocked(false);
+            return;
+        }
+        xsetCheckRunningLocked(true);
+        checkTouchCount = touchCount;
+        ++checkReads;
+    }
+    xstartCheck();
 }
 
 bool XDSPProxy::XsetProxyOnlineStatus(bool online)
@@ -340,7 +515,11 @@ bool XDSPProxy::XperformRemoteCommand(XProxyCommandType command)
     if (command == PROXY_CMD_VALUE_READ)
     {
         XRequestOutcome::XbeginRequest();
-        const bool read = xDSPRead();
+        bool read = false;
+        {
+            const XReadScope reading(this);
+            read = xDSPRead();
+        }
         const auto end = read ? XOwedWriteWatch::XReadEnd::answered
                          : XRequestOutcome::XwasUnreached() ? XOwedWriteWatch::XReadEnd::unanswered
                                                             : XOwedWriteWatch::XReadEnd::refused;
@@ -352,6 +531,16 @@ bool XDSPProxy::XperformRemoteCommand(XProxyCommandType command)
         if (lined > 0)
             if (auto watch = XgetOwedWriteWatch())
                 watch->XreadEnded(this, end);
+        return true;
+    }
+    if (command == PROXY_CMD_VALUE_CHECK)
+    {
+        // What the read gives on this thread is the device's answer (xisCheckAnswer).
+        const XDSPProxy* outer = std::exchange(tCheckReadOf, this);
+        XRequestOutcome::XbeginRequest();
+        xcheckRead();
+        tCheckReadOf = outer;
+        xendCheck();
         return true;
     }
     if (command == PROXY_CMD_VALUE_LOOK)
@@ -484,21 +673,35 @@ bool XDSPProxy::xtakeNextValueLocked(juce::var& value)
     }
     value = cachedValue;
     writeState = C_stateSending;
-    // A device value held from the last write's pause is older than the user's value going now.
+    // A device value told during the last write is older than the user's value going now.
     writeAnswered = false;
     networkValueHeld = false;
     heldNetworkValue = juce::var();
+    checkWanted = checkToldHeld = false;
     return true;
 }
 
-bool XDSPProxy::xtakeHeldNetworkValueLocked()
+bool XDSPProxy::xendWriteLocked()
 {
     writeAnswered = false;
+    if (std::exchange(checkWanted, false))
+    {
+        if (checkRunning)
+        {
+            checkAgain = true;
+            checkAgainValue = juce::var();
+            return false;
+        }
+        xsetCheckRunningLocked(true);
+        checkTouchCount = touchCount;
+        ++checkReads;
+        return true;
+    }
     if (!std::exchange(networkValueHeld, false))
         return false;
     cachedValue = heldNetworkValue;
     heldNetworkValue = juce::var();
-    return true;
+    return false;
 }
 
 void XDSPProxy::xsetOwedLocked(bool owed)
@@ -532,6 +735,7 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
     for (;;)
     {
         std::shared_ptr<XOwedWriteWatch> watch;
+        juce::var writtenValue;
         const juce::int64 previousWrite = lastWriteTime.load();
         xwaitWriteGap();
         XWriteOutcome outcome = C_writeSent;
@@ -574,6 +778,7 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
                     return replaced;
                 });
             outcome = send(value);
+            writtenValue = value;
         }
         if (outcome == C_writeUnreached)
         {
@@ -588,6 +793,17 @@ bool XDSPProxy::xrunWrites(juce::CriticalSection& sendLock, const XWriteSender& 
             const juce::ScopedLock sl(valueLock);
             if (writeState == C_stateSending)
                 writeAnswered = true;
+            if (outcome == C_writeSent)
+            {
+                // What the device tells from now until a while after it may be an older echo.
+                checkUntil = XcurrentMilliseconds() + checkAfterWriteMilliseconds.load();
+                if (!checksByRead.load())
+                {
+                    recentValues.add(writeState == C_stateSending ? cachedValue : writtenValue);
+                    if (recentValues.size() > C_recentValueCount)
+                        recentValues.remove(0);
+                }
+            }
         }
         if (outcome == C_writeSent)
         {
@@ -621,6 +837,7 @@ void XDSPProxy::xenterSendLockForWrite(juce::CriticalSection& sendLock)
 
 bool XDSPProxy::xendSend()
 {
+    bool check = false;
     {
         const juce::ScopedLock sl(valueLock);
         xsetOwedLocked(false);
@@ -630,9 +847,11 @@ bool XDSPProxy::xendSend()
         if (writeState != C_stateSending && writeState != C_stateIdle)
             return false;
         writeState = C_stateIdle;
-        xtakeHeldNetworkValueLocked();
+        check = xendWriteLocked();
     }
     sendChangeMessage();
+    if (check)
+        xstartCheck();
     return false;
 }
 
@@ -676,24 +895,32 @@ void XDSPProxy::xfinishWritesWithoutWire()
 void XDSPProxy::xreturnToIdle(int fromState, bool alsoFromIdle)
 {
     bool changed = false;
+    bool check = false;
     {
         const juce::ScopedLock sl(valueLock);
         if (writeState == fromState || (alsoFromIdle && writeState == C_stateIdle))
         {
             writeState = C_stateIdle;
-            xtakeHeldNetworkValueLocked();
+            check = xendWriteLocked();
             changed = true;
         }
     }
     if (changed)
         sendChangeMessage();
+    if (check)
+        xstartCheck();
 }
 
 void XDSPProxy::xapplyReadValue(juce::var& value, bool setOnline)
 {
-    XupdateUIObject(value);
+    {
+        const XReadScope reading(this);
+        XupdateUIObject(value);
+    }
     if (setOnline)
         XsetProxyOnlineStatus(true);
     XmarkHasValue();
-    xreturnToIdle(C_stateSending, true);
+    // The check began idle: a write since has its own end.
+    if (!xisCheckAnswer())
+        xreturnToIdle(C_stateSending, true);
 }

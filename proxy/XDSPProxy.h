@@ -129,9 +129,24 @@ public:
     static constexpr int C_minWriteIntervalMilliseconds = 100;
     static constexpr int C_maxWriteIntervalMilliseconds = 2000;
     static constexpr int C_afterWritePauseMilliseconds = 200;
+    /** After a write's answer, for this long a value the device tells that differs from the one
+        shown is not taken as what it holds (it may be an older echo, sent late): it is checked. */
+    static constexpr int C_checkAfterWriteMilliseconds = 1000;
 
     /** The pause after a successful write; tests shorten it. */
     std::atomic<int> afterWritePauseMilliseconds { C_afterWritePauseMilliseconds };
+    /** The time after a write's answer in which told values are checked; tests may change it. */
+    std::atomic<int> checkAfterWriteMilliseconds { C_checkAfterWriteMilliseconds };
+    /** Reads of what the device holds that told values after writes asked for; counted as the
+        state that asks for one is entered (any thread). */
+    int XgetCheckReadCount() const { return checkReads.load(); }
+    /** A check whose read the device has left unanswered for a second is given up: the newest
+        value told since it began shows (the device is taken at its word), and so does each told
+        while the read still waits. The manager's tick calls it while C_checksOutCount is above 0.
+        True when a value was shown. Any thread. */
+    bool XendOverdueCheck();
+    /** Number of proxies whose check's read is out. */
+    static std::atomic<int> C_checksOutCount;
 
     /** Milliseconds since the epoch, as the write spacing measures them. */
     static juce::int64 XcurrentMilliseconds();
@@ -201,9 +216,22 @@ protected:
     XDeviceID* xcachedDeviceID(const std::function<std::shared_ptr<XDeviceID>()>& find);
     /** Replaces the device identity cache (null clears). */
     void xsetDeviceIDCache(std::shared_ptr<XDeviceID> record);
-    /** Under valueLock, as the state turns idle after a write: the network value held during its
-        pause becomes the cached value. True when it did. */
-    bool xtakeHeldNetworkValueLocked();
+    /** Under valueLock, as the state turns idle after a write: a kind that checks told values by
+        a read starts its check now when a differing value was told during the write (true: the
+        caller starts it, xstartCheck, outside the lock); a kind that cannot takes the network
+        value held during the write as the cached value. */
+    bool xendWriteLocked();
+    /** Set by the leaf: it can read this one control, and its read's answer is what the device
+        holds. A value told after a write that differs from the one shown is then checked by that
+        read; a leaf that cannot keeps the newest told value that is none of the values just
+        written or shown before them (those are taken for older echoes). The base cannot. */
+    std::atomic<bool> checksByRead { false };
+    /** The check's read of this control (a pooled worker, PROXY_CMD_VALUE_CHECK); its answer is
+        applied by xapplyReadValue or XupdateUIObject on the same thread. The base runs xDSPRead. */
+    virtual bool xcheckRead() { return xDSPRead(); }
+    /** True on the thread of this proxy's check read: a value applied there is the device's
+        answer, taken unless the user touched the control since the check began. */
+    bool xisCheckAnswer() const;
 
     std::unique_ptr<XDSPParameterID> parameterID;
     /** Guards writeState and cachedValue; never held while a worker is started, a change message
@@ -212,12 +240,38 @@ protected:
     int writeState = C_stateIdle;
     juce::var cachedValue;
     /** Under valueLock: the device has answered the write being sent, which now waits out its
-        pause; a network value arriving from then on is what the device holds after that write. */
+        pause. */
     bool writeAnswered = false;
-    /** Under valueLock: the newest such value, shown once the write ends unless a newer user
-        value is to be written by then. */
+    /** Under valueLock, for a kind that cannot check by a read: the newest value told during the
+        write that is none of recentValues, shown once the write ends unless a newer user value is
+        to be written by then. */
     bool networkValueHeld = false;
     juce::var heldNetworkValue;
+    /** Under valueLock, for a kind that cannot check by a read: the value shown before the user's
+        first touch of a burst and the values written since (the newest last, a few at most); a
+        told value among them is taken for an older echo. */
+    juce::Array<juce::var> recentValues;
+    /** Under valueLock: milliseconds (XcurrentMilliseconds) until which a told value that differs
+        from the shown one is checked; set by each answered write. */
+    juce::int64 checkUntil = 0;
+    /** Under valueLock: a differing value was told while the write was sending: checked once the
+        writes end. */
+    bool checkWanted = false;
+    /** Under valueLock: the check's read is out; a differing value told meanwhile asks for one
+        more (checkAgain) once it is back. */
+    bool checkRunning = false;
+    bool checkAgain = false;
+    juce::var checkAgainValue;
+    /** Under valueLock: when the check's read began (XcurrentMilliseconds), and the newest value
+        told that the check is about (checkToldHeld: one is kept). */
+    juce::int64 checkStartedAt = 0;
+    bool checkToldHeld = false;
+    juce::var checkTold;
+    /** Under valueLock: user values taken since the proxy was made; the count when the check's
+        read began. A check answer after a newer touch is not applied. */
+    juce::uint32 touchCount = 0;
+    juce::uint32 checkTouchCount = 0;
+    std::atomic<int> checkReads { 0 };
     std::atomic<int> useCount { 0 };
     std::atomic<juce::int64> lastWriteTime { 0 };
     std::atomic<int> minimumWriteInterval { -1 };
@@ -277,6 +331,23 @@ private:
     bool xstartLinedRead();
     /** The device watch's look at the device (command 102): true when a worker took it. */
     bool xstartLook();
+    /** Starts the check's read (command 103); checkRunning was set under valueLock. */
+    void xstartCheck();
+    /** After the check's read: one more when a value told meanwhile differs from what it
+        answered and the proxy is idle, else the check ends. */
+    void xendCheck();
+    /** Under valueLock, idle: a told value that differs from the shown one, in the window after
+        a write. True when it is shown now; otherwise it is checked (startCheck: the caller starts
+        the read) or dropped as an older echo. */
+    bool xtoldAfterWriteLocked(const juce::var& value, bool& startCheck);
+    /** Under valueLock, sending: a told value that differs from the value being written. */
+    void xtoldDuringWriteLocked(const juce::var& value);
+    /** Under valueLock: the value is one of recentValues. */
+    bool xisRecentLocked(const juce::var& value) const;
+    /** Under valueLock: checkRunning, the count of checks out and the check's start time. */
+    void xsetCheckRunningLocked(bool running);
+    /** Under valueLock: the newest told value the check is about. */
+    void xkeepToldLocked(const juce::var& value);
     /** Under valueLock: pending -> sending with a copy of the cached value; when nothing is
         pending, the writer ends (false). */
     bool xtakeNextValueLocked(juce::var& value);

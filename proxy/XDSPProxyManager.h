@@ -231,6 +231,9 @@ protected:
     XDSPProxy* xupdateGeneric(XDSPGenericParameterID* id, const juce::var& value, bool create, XHoldKind hold);
     /** Calls call on every proxy of the device, outside the lock, each held meanwhile. */
     void xforEachProxyOfDevice(long long deviceKey, const std::function<void(XDSPProxy&)>& call);
+    /** The tick's look at the checks whose reads the devices leave unanswered
+        (XDSPProxy::XendOverdueCheck). */
+    void xendOverdueChecks();
     /** The periodic reads of one tick. */
     void xrunPeriodicReads();
     /** The device's proxies that owe it a write, online ones only unless withOffline, each held

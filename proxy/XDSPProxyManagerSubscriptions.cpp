@@ -107,6 +107,8 @@ void XDSPProxyManager::XtimerCallback()
         XcleanupUnheldProxies();
     if (XDSPProxy::C_owedWriteCount.load() > 0)
         XretryOwedWrites();
+    if (XDSPProxy::C_checksOutCount.load() > 0)
+        xendOverdueChecks();
     if (periodicReadEnabled.load() && XSystemSetting::C_classInitialized
         && XSystemSetting::C_Singleton.dsp3rdPartyPeriodicRead > 0)
     {
@@ -196,6 +198,26 @@ int XDSPProxyManager::XcleanupUnheldProxies()
         delete device;
     }
     return unheld.size();
+}
+
+void XDSPProxyManager::xendOverdueChecks()
+{
+    // Held while called outside the lock: a cleanup pass meanwhile deletes them only afterwards.
+    juce::Array<XDSPProxy*> held;
+    {
+        const juce::ScopedLock sl(managerLock);
+        for (juce::HashMap<juce::int64, XDeviceProxies*>::Iterator device(devices); device.next();)
+            for (juce::HashMap<juce::int64, XDSPProxy*>::Iterator entry(device.getValue()->proxies); entry.next();)
+            {
+                entry.getValue()->XholdForCommand();
+                held.add(entry.getValue());
+            }
+    }
+    for (auto* proxy : held)
+    {
+        proxy->XendOverdueCheck();
+        proxy->XreleaseAfterCommand();
+    }
 }
 
 int XDSPProxyManager::XretryOwedWrites()

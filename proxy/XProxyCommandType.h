@@ -56,5 +56,6 @@ enum XProxyCommandType
     PROXY_CMD_MAIN_BOARD_READY = 46,        // (0) Kaltor DSP: status bit 0x20 fell, read configuration and values
     PROXY_CMD_VALUE_WRITE = 100,            // (0) value proxies only, never through XprocessRemoteCommand
     PROXY_CMD_VALUE_READ = 101,             // (0) value proxies only, never through XprocessRemoteCommand
-    PROXY_CMD_VALUE_LOOK = 102              // (0) value proxies only: a look at a device whose reads wait
+    PROXY_CMD_VALUE_LOOK = 102,             // (0) value proxies only: a look at a device whose reads wait
+    PROXY_CMD_VALUE_CHECK = 103             // (0) value proxies only: a read of what the device holds after a write
 };

@@ -3,7 +3,9 @@
 // Update frames move the slider and light the meter, a drag while the device holds its replies
 // reaches it as its newest value, a broken upload leaves the design that runs,
 // a device that falls silent is washed out and back, touches reach a device that answers no read
-// (after its restart, or a design run) within half a second, and a round dial that a design tool puts up
+// (after its restart, or a design run) within half a second, drags against a device that tells a
+// value after each Set (an older one, late; its limit; another panel's) end with the thumb where the
+// device holds it, and a round dial that a design tool puts up
 // turns by a drag of its knob, and every thread the panel started shows in the system (ps, top,
 // gdb) under a short name of its kind. The application binary runs in a network
 // of its own; the simulated device (its own wire codec) joins that network, announces itself to
@@ -16,6 +18,7 @@
 #include "tests/support/XRunningPanel.h"
 #include "tests/support/XTestWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -531,6 +534,75 @@ TEST_F(XPanelWithDevice, ADesignRunWhileItsDeviceAnswersNoReadTakesEveryTouchWit
         ASSERT_TRUE(tool.connect("127.0.0.1"));
         ASSERT_TRUE(tool.putDesign(XacceptanceDeviceDesignXML(), "Lobby")) << tool.lastReply.word;
     }, "the design run");
+}
+
+TEST_F(XPanelWithDevice, DragsAgainstADeviceThatTellsAValueAfterEachSetLeaveTheThumbWhereTheDeviceHoldsIt)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    ASSERT_NO_FATAL_FAILURE(startOnline());
+    // After answering each Set the device tells a value of the slider on its update connection: an
+    // older one (what it held before that Set, 50, 150 or 300 ms late), its own limit, another
+    // panel's value. A drag up and a drag down each; once the device has told all, the thumb
+    // stands at what the device holds and stays there.
+    using Rule = XAcceptanceDSPDevice::XAfterSet;
+    const auto older = [](const std::string& before, const std::string&) { return before; };
+    const auto limited = [](const std::string&, const std::string& set) {
+        return std::to_string(std::clamp(std::stoi(set), 20, 60));
+    };
+    const auto otherPanel = [](const std::string&, const std::string&) { return std::string("50"); };
+    const struct
+    {
+        const char* what;
+        Rule rule;
+    } cases[] = {
+        { "the older value, 50 ms late", Rule { 50, {}, older } },
+        { "the older value, 150 ms late", Rule { 150, {}, older } },
+        { "the older value, 300 ms late", Rule { 300, {}, older } },
+        { "its own limit of 20 to 60", Rule { 50, limited, limited } },
+        { "another panel's 50", Rule { 50, {}, otherPanel, true } },
+        { "nothing (the step after)", Rule {} },
+    };
+    const auto heldValue = [&] {
+        const std::string held = device->value(C_sliderTarget);
+        return held.empty() ? 0 : std::stoi(held);
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        device->setAfterSet(c.rule);
+        for (const int towards : { 85, 10 })
+        {
+            ASSERT_TRUE(Xxdotool({ "mousemove", "--window", window, "720", "450" }));
+            bool found = false;
+            const juce::Image before = await([](const juce::Image& s) { return thumbRow(s) > 0; }, 5000, found);
+            const int from = thumbRow(before);
+            const size_t logged = device->received().size();
+            ASSERT_TRUE(drag({ 400, from }, { 400, rowOf(towards) }));
+            // The last Set is where the finger lifted, and the device has told all it tells.
+            const int lifted = (int) std::lround((C_thumbAtZero - rowOf(towards)) / C_pixelsPerUnit);
+            ASSERT_TRUE(device->waitFor(
+                [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
+                    for (size_t i = frames.size(); i-- > logged;)
+                        if (frames[i].frame.word == "Set" && !frames[i].frame.valueOf(C_sliderTarget).empty())
+                            return std::abs(std::stoi(frames[i].frame.valueOf(C_sliderTarget)) - lifted) <= 3;
+                    return false;
+                },
+                10000))
+                << "towards " << towards << ": no last Set near " << lifted;
+            ASSERT_TRUE(device->waitToldAll(10000));
+            ASSERT_NO_FATAL_FAILURE(expectThumbAtDeviceValue("after the drag"));
+            // It stays there: a second and a half of pictures, each with the thumb where the
+            // device's value is.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+            while (std::chrono::steady_clock::now() < until)
+            {
+                const int row = thumbRow(panel->screenshot(window));
+                ASSERT_LE(std::abs(row - rowOf(heldValue())), 3)
+                    << "towards " << towards << ": the thumb moved to " << row << ", the device holds "
+                    << heldValue() << "\n" << panel->log().getLastCharacters(4000);
+            }
+        }
+    }
 }
 
 TEST_F(XPanelWithDevice, ADesignToolPutsUpARoundDialWhoseKnobDragSetsTheDevice)

@@ -107,6 +107,7 @@ TEST_F(XDSPDalmiranteProxyTest, AWritePostsTheSetActionAndAWriteWithoutADeviceRe
     auto* proxy = manager->XholdDSPProxyObject((long long) device.deviceID, &id);
     ASSERT_NE(dynamic_cast<XDSPDalmiranteProxy*>(proxy), nullptr);
     proxy->afterWritePauseMilliseconds = 1;
+    proxy->checkAfterWriteMilliseconds = 0; // the report below comes well after the write
     juce::var value(-6);
     ASSERT_TRUE(proxy->XupdateNetwork(value, false));
     EXPECT_TRUE(waitFor([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle && apiBodies().size() == 1; }));
@@ -205,4 +206,84 @@ TEST_F(XDSPDalmiranteProxyTest, ACurrentValueDocumentReachesDalmiranteAndDormekP
     EXPECT_EQ(dalmirante->XgetUseCount(), 0);
     EXPECT_EQ(dormek->XgetUseCount(), 0);
     EXPECT_EQ(manager->XcleanupUnheldProxies(), 2);
+}
+
+TEST_F(XDSPDalmiranteProxyTest, AValueReportedJustAfterAWriteIsCheckedByOneGetAndTheNextTouchStays)
+{
+    // Just after a write the device reports a value of the control (as the manager hears it from
+    // the device): the value it held before the write (an older echo), its own limit, another
+    // panel's change. Its get answers what it holds. The control ends at that value, read once;
+    // the user's next touch then goes and stays. For a Dalmirante proxy and for a Dormek proxy of
+    // a Dalmirante parameter.
+    auto dalmirante = dalmiranteID(device.deviceID);
+    XDSPDormekParameterID dormek;
+    dormek.dspType = DORMEK_DSP_TYPE_DALMIRANTE;
+    dormek.XsetDevicePhysicalID(device.deviceID);
+    juce::String control("/DSP/PEQ____0/012/0/1/3/2");
+    ASSERT_TRUE(dormek.XdecodeParameterFromControlString(control));
+    dormek.XregenerateProxyKey();
+    const struct
+    {
+        const char* what;
+        XDSPParameterID* id;
+        juce::String target;
+    } kinds[] = {
+        { "a Dalmirante proxy", &dalmirante, dalmirante.controlString },
+        { "a Dormek proxy of a Dalmirante parameter", &dormek, control },
+    };
+    const struct
+    {
+        const char* what;
+        const char* reported;
+        const char* holds;
+    } cases[] = {
+        { "an older value", "0", "30" },
+        { "its own limit", "20", "20" },
+        { "another panel's change", "50", "50" },
+    };
+    const auto actions = [&](const char* action) {
+        int count = 0;
+        for (const auto& body : apiBodies())
+            count += body.toString().contains("\"action\":\"" + juce::String(action) + "\"") ? 1 : 0;
+        return count;
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.what);
+        auto* proxy = manager->XholdDSPProxyObject((long long) device.deviceID, kind.id);
+        ASSERT_NE(proxy, nullptr);
+        // The control as the proxy names it to the device.
+        juce::String target = kind.target;
+        if (auto* held = dynamic_cast<XDSPDormekProxy*>(proxy))
+            target = held->XgetDormekParameterID()->controlString;
+        const auto write = [&](int value) {
+            const int sets = actions("set");
+            juce::var touched(value);
+            proxy->XupdateNetwork(touched, false);
+            return waitFor([&] { return actions("set") == sets + 1; });
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            setReply("get-reply.txt", "{\"" + target + "\":" + c.holds + "}");
+            const int gets = actions("get");
+            ASSERT_TRUE(write(30));
+            juce::String reported = c.reported;
+            manager->XDSPDalmiranteDataUpdated((long long) device.deviceID, target, reported);
+            EXPECT_TRUE(waitFor([&] {
+                return proxy->XgetWriteState() == XDSPProxy::C_stateIdle && actions("get") == gets + 1
+                       && proxy->XgetCachedValue().toString() == c.holds;
+            }))
+                << "shown " << proxy->XgetCachedValue().toString() << ", read " << actions("get") - gets << " times";
+
+            // The next touch: the device holds it and says nothing more.
+            setReply("get-reply.txt", "{\"" + target + "\":35}");
+            ASSERT_TRUE(write(35));
+            ASSERT_TRUE(waitFor([&] { return proxy->XgetWriteState() == XDSPProxy::C_stateIdle; }));
+            EXPECT_EQ((int) proxy->XgetCachedValue(), 35);
+            EXPECT_EQ(actions("get"), gets + 1);
+        }
+        XProxyProcessorPool::XdeleteInstance(); // every read started has ended
+        proxy->XdecreaseUseCount();
+    }
 }

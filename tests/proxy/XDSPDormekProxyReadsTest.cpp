@@ -447,7 +447,18 @@ TEST_F(DormekValueProxyKaltorReads, AMultipleReadTheDeviceLeftWaitingHoldsNoTouc
                 return std::string();
         }
         if (!get)
+        {
+            // A Set is held from then on, as a device holds it.
+            if (frame.rfind("\x1bSet ", 0) == 0)
+            {
+                XKaltorWireSegments set;
+                const auto blank = frame.find(' ');
+                XsplitKaltorSegments(frame.substr(blank + 1, frame.size() - blank - 2), set);
+                for (auto& segment : set)
+                    device.setValue(segment.first, segment.second);
+            }
             return device.answer(frame);
+        }
         // Every target asked for, with its value.
         XKaltorWireSegments asked, answered;
         const auto blank = frame.find(' ');

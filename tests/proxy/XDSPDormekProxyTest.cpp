@@ -4,6 +4,7 @@
 // subscriptions of shown pages. All on loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <optional>
@@ -325,10 +326,13 @@ protected:
         s.deviceTCPPort = previousPort;
     }
 
-    /** The device answers a write with an acknowledgement and a read with the value 0x01020304. */
-    static brivanta_test::Bytes answer(const brivanta_test::Request& request, int)
+    /** The device answers a write with an acknowledgement and a read with the value 0x01020304,
+        unless a test answers otherwise (respond). */
+    static brivanta_test::Bytes answer(const brivanta_test::Request& request, int index)
     {
         using namespace brivanta_test;
+        if (respond)
+            return respond(request, index);
         Header h = header(C_deviceMac, C_ownMac, 0);
         const auto& frame = request.frame;
         if (frame.size() == 2 + 18 + 18) // a single write: one 18-byte record
@@ -337,6 +341,7 @@ protected:
         return encodeFrame(h, record + be32(0x01020304));
     }
 
+    static inline brivanta_test::DevicePeer::Answer respond;
     XTestAppFolder folder;
     XTestLogCapture log;
     TestModels models;
@@ -368,6 +373,110 @@ TEST_F(DormekValueProxyBrivanta, AWriteSendsTheRecordWithTheValueBigEndianAndARe
               brivanta_test::be32(0x0A0B0C0D));
     EXPECT_EQ(brivanta_test::Bytes(frame.begin() + 19, frame.begin() + 24),
               brivanta_test::text("Mixer", 5));
+}
+
+TEST_F(DormekValueProxyBrivanta, AValueToldJustAfterAWriteIsCheckedByOneReadAndTheNextTouchStays)
+{
+    // The device holds what it is written (kept within 20..60, for its own limit) and, some time
+    // after acknowledging each write, broadcasts a value of the parameter: the one it held before
+    // (50 or 300 ms late), its limit, another panel's 50 (held from then on). Its read answers
+    // what it holds. After a drag and after the next touch the proxy shows that.
+    enum class Tells
+    {
+        olderValue,
+        ownLimit,
+        otherPanel
+    };
+    const struct
+    {
+        const char* what;
+        Tells tells;
+        int late;
+    } cases[] = {
+        { "the older value, 50 ms late", Tells::olderValue, 50 },
+        { "the older value, 300 ms late", Tells::olderValue, 300 },
+        { "its own limit", Tells::ownLimit, 50 },
+        { "another panel's change", Tells::otherPanel, 50 },
+    };
+    auto* proxy = dynamic_cast<XDSPDormekProxy*>(manager->XgetDSPProxyObject(key, &id));
+    ASSERT_NE(proxy, nullptr);
+    proxy->XincreaseUseCount();
+    proxy->afterWritePauseMilliseconds = XDSPProxy::C_afterWritePauseMilliseconds;
+    std::mutex lock;
+    int held = 0, reads = 0;
+    const auto holds = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return held;
+    };
+    const auto readsAnswered = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return reads;
+    };
+    struct Answered
+    {
+        ~Answered() { respond = nullptr; }
+    } answered;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LateTeller teller;
+        // The broadcast, as the Brivanta service hands it to its listeners.
+        const auto broadcast = [this](int value) {
+            XDSPDormekParameterID reported;
+            reported.XcopyFromIDObject(&id);
+            reported.XregenerateProxyKey();
+            manager->XDSPBrivantaDataUpdated((juce::uint64) key, &reported, value);
+        };
+        respond = [&](const brivanta_test::Request& request, int) {
+            using namespace brivanta_test;
+            const Header h = header(C_deviceMac, C_ownMac, 0);
+            const auto& frame = request.frame;
+            const Bytes record(frame.begin() + 19, frame.begin() + 19 + 14);
+            std::lock_guard<std::mutex> guard(lock);
+            if (frame.size() != 2 + 18 + 18) // a read: what it holds
+            {
+                ++reads;
+                return encodeFrame(h, record + be32((uint32_t) held));
+            }
+            const int set = (int) (((uint32_t) frame[33] << 24) | ((uint32_t) frame[34] << 16)
+                                   | ((uint32_t) frame[35] << 8) | (uint32_t) frame[36]);
+            const int before = held;
+            held = c.tells == Tells::ownLimit ? std::clamp(set, 20, 60) : set;
+            const int told = c.tells == Tells::olderValue ? before : c.tells == Tells::otherPanel ? 50 : held;
+            teller.after(c.late, [&, told] {
+                if (c.tells == Tells::otherPanel)
+                {
+                    std::lock_guard<std::mutex> heldGuard(lock);
+                    held = told;
+                }
+                broadcast(told);
+            });
+            return encodeFrame(h, {});
+        };
+        const auto endsAtTheDevice = [&](const char* when) {
+            ASSERT_TRUE(waitFor([&] { return teller.quiet(); })) << when;
+            EXPECT_TRUE(waitFor([&] {
+                return proxy->XgetWriteState() == XDSPProxy::C_stateIdle
+                       && readsAnswered() == proxy->XgetCheckReadCount() && (int) proxy->XgetCachedValue() == holds();
+            }))
+                << when << ": shown " << (int) proxy->XgetCachedValue() << ", the device holds " << holds();
+        };
+        const auto write = [&](int value) {
+            const size_t before = peer.requests().size();
+            juce::var touched(value);
+            proxy->XupdateNetwork(touched, false);
+            return waitFor([&] { return peer.requests().size() > before; });
+        };
+        for (int value = 30; value <= 80; value += 10)
+            ASSERT_TRUE(write(value)) << value;
+        ASSERT_NO_FATAL_FAILURE(endsAtTheDevice("after the drag"));
+        ASSERT_TRUE(write(35));
+        ASSERT_NO_FATAL_FAILURE(endsAtTheDevice("after the next touch"));
+        XProxyProcessorPool::XdeleteInstance(); // every read started has ended
+        respond = nullptr;
+    }
+    EXPECT_GE(proxy->XgetCheckReadCount(), (int) std::size(cases));
+    proxy->XdecreaseUseCount();
 }
 
 TEST_F(DormekValueProxyBrivanta, AReadTellsTheServiceListenersAndAppliesTheValue)
@@ -548,9 +657,11 @@ protected:
             proxy->afterWritePauseMilliseconds = XDSPProxy::C_afterWritePauseMilliseconds;
         return proxy;
     }
-    /** The device pushes a value of the parameter on its update connection, as heard by the manager. */
+    /** The device pushes a value of the parameter on its update connection, as heard by the
+        manager; it holds that value from then on (its reads answer it). */
     void devicePushes(XDSPDormekParameterID& id, const juce::String& value)
     {
+        device.answers.setValue(id.controlString.toStdString(), value.toStdString());
         juce::String text = value;
         network.manager->XDSPKaltorDataUpdated(C_deviceKey, id.XgenerateProxyKey(), text);
     }
@@ -657,7 +768,7 @@ TEST_F(DormekValueProxyKaltorAway, AWriteLostWithTheDeviceIsSentAsTheNewestValue
 
         // Sent: the device's own values show again.
         devicePushes(*id, "77");
-        EXPECT_EQ((int) proxy->XgetCachedValue(), 77);
+        EXPECT_TRUE(waitFor([&] { return (int) proxy->XgetCachedValue() == 77; }));
     }
 }
 
@@ -709,7 +820,7 @@ TEST_F(DormekValueProxyKaltorAway, ATouchWhileTheControlPortIsAwayReachesItSoonA
     ASSERT_TRUE(waitFor([&] { return device.setsOf(target).size() == 3; }));
     ASSERT_TRUE(waitIdle(proxy));
     devicePushes(*id, "30");
-    EXPECT_EQ((int) proxy->XgetCachedValue(), 30);
+    EXPECT_TRUE(waitFor([&] { return (int) proxy->XgetCachedValue() == 30; }));
 }
 
 namespace
@@ -812,7 +923,7 @@ TEST_F(DormekValueProxyKaltorAway, TwoHundredControlsOwedToADeviceAwayCostNoThre
         EXPECT_EQ(setsSince(7, back).back(), "42");
         ASSERT_TRUE(waitIdle(proxies[7]));
         devicePushes(*ids[7], "43");
-        EXPECT_EQ((int) proxies[7]->XgetCachedValue(), 43);
+        EXPECT_TRUE(waitFor([&] { return (int) proxies[7]->XgetCachedValue() == 43; }));
     }
 }
 

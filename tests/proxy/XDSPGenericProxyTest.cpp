@@ -3,6 +3,8 @@
 // read, and Lua-driver parameters with and without a driver writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ids/XDSPGenericParameterID.h"
 #include "proxy/XDSPGenericProxy.h"
 #include "proxy/XDSPProxyManager.h"
@@ -227,4 +229,121 @@ TEST_F(GenericValueProxyTest, LuaDriverWritesGoToTheDriverWriterAndReadsAreRefus
     EXPECT_EQ(log.count("XDSPGenericProxy->xDSPRead: Does not support DSP read for Lua Driver parameters"), 1);
     XProxyProcessorPool::XdeleteInstance();
     XDSPGenericProxy::XsetLuaDeviceDriverWriter(nullptr);
+}
+
+TEST_F(GenericValueProxyTest, AValueTheDeviceTellsJustAfterAWriteIsCheckedByOneReadAndTheNextTouchStays)
+{
+    // The device holds what it is set (kept within 20..60, for its own limit) and, 50 ms after
+    // each Set, tells a Level of that channel on its connection: the value it held before that
+    // Set, its limit, or another panel's 50 (held from then on). Its Level in answer to a Get is
+    // what it holds. After a drag and after the next touch the control shows what it holds.
+    enum class Tells
+    {
+        olderValue,
+        ownLimit,
+        otherPanel
+    };
+    const struct
+    {
+        const char* what;
+        Tells tells;
+    } cases[] = {
+        { "the older value", Tells::olderValue },
+        { "its own limit", Tells::ownLimit },
+        { "another panel's change", Tells::otherPanel },
+    };
+    int channel = 20;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ++channel;
+        std::mutex lock;
+        int held = 0;
+        LateTeller teller;
+        // The device answers nothing again once the case ends, however it ends.
+        struct Quiet
+        {
+            XKaltorDevicePeer& peer;
+            ~Quiet() { peer.setResponder([](const std::string&) { return std::string(); }); }
+        } quiet { device };
+        const auto holds = [&] {
+            std::lock_guard<std::mutex> guard(lock);
+            return held;
+        };
+        device.setResponder([&](const std::string& frame) {
+            // 02 57 channel value sequence 0d (a sequence number of 0d ends the frame early).
+            if (frame.size() >= 5 && frame[1] == 0x57 && frame[2] == channel)
+            {
+                int told = 0;
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    const int before = held;
+                    held = c.tells == Tells::ownLimit ? std::clamp((int) (unsigned char) frame[3], 20, 60)
+                                                      : (unsigned char) frame[3];
+                    told = c.tells == Tells::olderValue ? before : c.tells == Tells::otherPanel ? 50 : held;
+                }
+                teller.after(50, [&, told] {
+                    if (c.tells == Tells::otherPanel)
+                    {
+                        std::lock_guard<std::mutex> guard(lock);
+                        held = told;
+                    }
+                    device.push(bytes({ 0x02, 0x4c, channel, told, 0x0d }));
+                });
+                return std::string(); // a Set has no reply
+            }
+            if (frame.size() == 4 && frame[1] == 0x52) // 02 52 channel 0d: a Level of what it holds
+                return bytes({ 0x02, 0x4c, frame[2], frame[2] == channel ? holds() : 7, 0x0d });
+            return std::string();
+        });
+        auto id = parameter(channel, C_protocolID, 3);
+        auto markerID = parameter(9, C_protocolID, 3);
+        auto* proxy = hold(*id);
+        auto* marker = hold(*markerID);
+        ASSERT_NE(proxy, nullptr);
+        ASSERT_NE(marker, nullptr);
+        proxy->afterWritePauseMilliseconds = XDSPProxy::C_afterWritePauseMilliseconds;
+        const auto getsOfChannel = [&] {
+            int gets = 0;
+            for (auto& frame : device.frames())
+                gets += frame.size() == 4 && frame[1] == 0x52 && frame[2] == channel ? 1 : 0;
+            return gets;
+        };
+        // Once the device has told all, a Level of another channel told behind it has arrived,
+        // and so has everything before it on the connection.
+        int markerValue = 0;
+        const auto endsAtTheDevice = [&](const char* when) {
+            ASSERT_TRUE(waitFor([&] { return teller.quiet(); })) << when;
+            device.push(bytes({ 0x02, 0x4c, 0x09, ++markerValue, 0x0d }));
+            ASSERT_TRUE(waitFor([&] { return (int) marker->XgetCachedValue() == markerValue; })) << when;
+            EXPECT_TRUE(waitFor([&] {
+                return proxy->XgetWriteState() == XDSPProxy::C_stateIdle
+                       && getsOfChannel() == proxy->XgetCheckReadCount() && (int) proxy->XgetCachedValue() == holds();
+            }))
+                << when << ": shown " << (int) proxy->XgetCachedValue() << ", the device holds " << holds();
+            EXPECT_GE(proxy->XgetCheckReadCount(), 1) << when;
+        };
+        const auto setReached = [&](int value) {
+            return waitFor([&] {
+                for (auto& frame : device.frames())
+                    if (frame.size() >= 5 && frame[1] == 0x57 && frame[2] == channel && frame[3] == value)
+                        return true;
+                return false;
+            });
+        };
+        for (int value = 30; value <= 80; value += 10)
+        {
+            juce::var touched(value);
+            proxy->XupdateNetwork(touched, false);
+            ASSERT_TRUE(setReached(value)) << value;
+        }
+        ASSERT_NO_FATAL_FAILURE(endsAtTheDevice("after the drag"));
+        juce::var next(35);
+        proxy->XupdateNetwork(next, false);
+        ASSERT_TRUE(setReached(35));
+        ASSERT_NO_FATAL_FAILURE(endsAtTheDevice("after the next touch"));
+        XProxyProcessorPool::XdeleteInstance(); // every read started has ended
+        proxy->XdecreaseUseCount();
+        marker->XdecreaseUseCount();
+    }
 }

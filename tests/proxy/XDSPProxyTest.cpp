@@ -123,62 +123,193 @@ TEST_F(DSPProxyTest, ANetworkValueDuringAWriteIsIgnoredAndAnEqualOneIsSilent)
     juce::var device(6);
     proxy.XupdateUIObject(device);
     EXPECT_EQ((int) proxy.XgetCachedValue(), 9);
+    // The device holds the user's value: the read that checks the 6 told during the write says so.
+    proxy.readValue = 9;
     gate.open();
     ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(waitFor([&] { return proxy.reads.load() == 1; }));
+    XProxyProcessorPool::XdeleteInstance();
     EXPECT_EQ((int) proxy.XgetCachedValue(), 9);
-    // Idle again: the device's value shows.
+    // Idle again and past the time after the write in which told values are checked: the
+    // device's value shows.
+    proxy.endCheckTime();
     proxy.XupdateUIObject(device);
     EXPECT_EQ((int) proxy.XgetCachedValue(), 6);
 }
 
-TEST_F(DSPProxyTest, ADeviceValueToldAfterTheWriteWasAnsweredShowsOnceItsPauseEnds)
+TEST_F(DSPProxyTest, AValueToldAroundAWriteIsCheckedByOneReadSoTheScreenEndsAtWhatTheDeviceHolds)
 {
-    // The write of 9 is answered; in its pause the device tells values (another panel's change,
-    // the echo of the write). None shows in the pause; the newest shows once the write ends,
-    // unless the user has touched again, whose value then goes to the device.
+    // The screen shows 5 and the user writes 9. The device tells values before the write's
+    // answer, in its pause or after it (an older echo, its own limit, another panel's change look
+    // alike), and holds what its read answers. None shows while the write goes; the screen ends
+    // at what the device holds, asked once. Then the user's next touch goes and stays.
+    enum When { beforeAnswer, inPause, afterPause };
     const struct
     {
         const char* what;
+        When when;
         std::vector<int> told;
-        int touched; // -1: no touch in the pause
-        int shown;
+        int holds;
+        int reads;
     } cases[] = {
-        { "another panel's change", { 6 }, -1, 6 },
-        { "a change, then the write's echo", { 6, 9 }, -1, 9 },
-        { "a change, then a touch", { 6 }, 10, 10 },
+        { "an older echo in the pause", inPause, { 5 }, 9, 1 },
+        { "an older echo after the pause", afterPause, { 5 }, 9, 1 },
+        { "an older echo before the answer", beforeAnswer, { 5 }, 9, 1 },
+        { "its own limit in the pause", inPause, { 8 }, 8, 1 },
+        { "its own limit before the answer", beforeAnswer, { 8 }, 8, 1 },
+        { "another panel's change after the pause", afterPause, { 50 }, 50, 1 },
+        { "another panel's change, then an older echo", inPause, { 50, 5 }, 50, 1 },
+        { "the write's own echo", inPause, { 9 }, 9, 0 },
+        { "nothing", inPause, {}, 9, 0 },
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(c.what);
         RecordingValueProxy leaf;
         leaf.XobjectInitialize();
-        leaf.afterWritePauseMilliseconds = 1000;
-        ChangeCounter changes(leaf);
+        juce::var shown(5);
+        leaf.XupdateUIObject(shown);
+        leaf.afterWritePauseMilliseconds = c.when == inPause ? 1000 : 0;
+        leaf.readValue = c.holds;
         Gate gate;
         leaf.gate = &gate;
+        const auto tell = [&] {
+            for (int told : c.told)
+            {
+                juce::var device(told);
+                leaf.XupdateUIObject(device);
+            }
+        };
         juce::var user(9);
         leaf.XupdateNetwork(user, false);
-        ASSERT_TRUE(waitFor([&] { return leaf.sending.load() == 1; })) << c.what;
+        ASSERT_TRUE(waitFor([&] { return leaf.sending.load() == 1; }));
+        if (c.when == beforeAnswer)
+            tell();
         gate.open();
-        ASSERT_TRUE(waitFor([&] { return leaf.writeTaken(); })) << c.what;
-        for (int told : c.told)
+        if (c.when == inPause)
         {
-            juce::var device(told);
-            leaf.XupdateUIObject(device);
+            ASSERT_TRUE(waitFor([&] { return leaf.writeTaken(); }));
+            tell();
         }
-        EXPECT_EQ((int) leaf.XgetCachedValue(), 9) << c.what << ": shown in the pause";
-        if (c.touched >= 0)
+        EXPECT_EQ((int) leaf.XgetCachedValue(), 9) << "shown while the write goes";
+        ASSERT_TRUE(proxy_test::waitIdle(&leaf));
+        if (c.when == afterPause)
+            tell();
+        ASSERT_TRUE(waitFor([&] { return (int) leaf.XgetCachedValue() == c.holds && leaf.reads.load() == c.reads; }))
+            << "shown " << (int) leaf.XgetCachedValue() << ", read " << leaf.reads.load() << " times";
+        XProxyProcessorPool::XdeleteInstance(); // every read started has ended
+        EXPECT_EQ(leaf.reads.load(), c.reads);
+        EXPECT_EQ((int) leaf.XgetCachedValue(), c.holds);
+
+        // The step after: the next touch reaches the device and stays.
+        leaf.afterWritePauseMilliseconds = 0;
+        leaf.readValue = 12;
+        juce::var touch(12);
+        leaf.XupdateNetwork(touch, false);
+        ASSERT_TRUE(waitFor([&] { return leaf.sends().size() == 2; }));
+        ASSERT_TRUE(proxy_test::waitIdle(&leaf));
+        XProxyProcessorPool::XdeleteInstance();
+        EXPECT_EQ((int) leaf.sends().back(), 12);
+        EXPECT_EQ((int) leaf.XgetCachedValue(), 12);
+        EXPECT_EQ(leaf.reads.load(), c.reads);
+    }
+}
+
+TEST_F(DSPProxyTest, ATouchWhileTheCheckIsReadWinsOverItsAnswer)
+{
+    // An older echo after the write of 9 is checked; while the device has not answered the read,
+    // the user touches 12. The read's old answer (9) is not shown; 12 goes and stays.
+    Gate readGate;
+    proxy.readGate = &readGate;
+    proxy.readValue = 9;
+    juce::var user(9);
+    proxy.XupdateNetwork(user, false);
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 1; }));
+    ASSERT_TRUE(waitIdle());
+    juce::var echo(0);
+    proxy.XupdateUIObject(echo);
+    ASSERT_TRUE(waitFor([&] { return proxy.reads.load() == 1; }));
+    juce::var touch(12);
+    proxy.XupdateNetwork(touch, false);
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 2; }));
+    ASSERT_TRUE(waitIdle());
+    readGate.open();
+    XProxyProcessorPool::XdeleteInstance(); // the read has ended
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 12);
+    EXPECT_EQ((int) proxy.sends().back(), 12);
+    EXPECT_EQ(proxy.reads.load(), 1);
+}
+
+TEST_F(DSPProxyTest, ACheckTheDeviceLeavesUnansweredGivesWayToWhatItTellsAndTheNextTouchStays)
+{
+    // After the write of 9 the device tells 6 and then 7 but leaves the read that checks them
+    // unanswered. Once that read has waited out the check's time, the newest told value shows
+    // (the device is taken at its word), and so does what it tells meanwhile; the next touch goes.
+    proxy.checkAfterWriteMilliseconds = 100;
+    Gate readGate;
+    proxy.readGate = &readGate;
+    juce::var user(9);
+    proxy.XupdateNetwork(user, false);
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 1; }));
+    ASSERT_TRUE(waitIdle());
+    for (int told : { 6, 7 })
+    {
+        juce::var device(told);
+        proxy.XupdateUIObject(device);
+    }
+    ASSERT_TRUE(waitFor([&] { return proxy.reads.load() == 1; }));
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 9);
+    EXPECT_EQ(XDSPProxy::C_checksOutCount.load(), 1);
+    ASSERT_TRUE(waitFor([&] { return proxy.XendOverdueCheck(); }));
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 7);
+    juce::var later(8);
+    proxy.XupdateUIObject(later);
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 8);
+
+    juce::var touch(12);
+    proxy.XupdateNetwork(touch, false);
+    ASSERT_TRUE(waitFor([&] { return proxy.sends().size() == 2; }));
+    ASSERT_TRUE(waitIdle());
+    readGate.open();
+    XProxyProcessorPool::XdeleteInstance(); // the read has ended
+    EXPECT_EQ((int) proxy.XgetCachedValue(), 12);
+    EXPECT_EQ(XDSPProxy::C_checksOutCount.load(), 0);
+}
+
+TEST_F(DSPProxyTest, AKindThatCannotReadItsControlDropsOlderEchoesAndShowsOtherValues)
+{
+    // A drag from 5 writes 7 and then 9; afterwards the device tells a value. One of the drag's
+    // values (or the one shown before it) is taken for an older echo; any other shows.
+    const struct
+    {
+        const char* what;
+        int told;
+        int shown;
+    } cases[] = {
+        { "the echo of the first write", 5, 9 },
+        { "the echo of the second write", 7, 9 },
+        { "its own limit", 8, 8 },
+        { "another panel's change", 50, 50 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RecordingValueProxy leaf(false);
+        leaf.XobjectInitialize();
+        juce::var shown(5);
+        leaf.XupdateUIObject(shown);
+        for (int v : { 7, 9 })
         {
-            juce::var touch(c.touched);
-            leaf.XupdateNetwork(touch, false);
-            ASSERT_TRUE(waitFor([&] { return leaf.sends().size() == 2; })) << c.what;
+            juce::var user(v);
+            leaf.XupdateNetwork(user, false);
+            ASSERT_TRUE(waitFor([&] { return (int) leaf.sends().size() == (v == 7 ? 1 : 2); }));
+            ASSERT_TRUE(proxy_test::waitIdle(&leaf));
         }
-        ASSERT_TRUE(waitFor([&] { return leaf.XgetWriteState() == XDSPProxy::C_stateIdle; })) << c.what;
-        const int before = changes.pump();
-        EXPECT_EQ((int) leaf.XgetCachedValue(), c.shown) << c.what;
-        EXPECT_GE(before, 1) << c.what << ": no change message";
-        XProxyProcessorPool::XdeleteInstance(); // the writer has returned before the leaf goes
-        if (c.touched >= 0)
-            EXPECT_EQ((int) leaf.sends().back(), c.touched) << c.what;
+        juce::var told(c.told);
+        leaf.XupdateUIObject(told);
+        EXPECT_EQ((int) leaf.XgetCachedValue(), c.shown);
+        XProxyProcessorPool::XdeleteInstance();
+        EXPECT_EQ(leaf.reads.load(), 0);
     }
 }
 
@@ -393,9 +524,10 @@ TEST_F(DSPProxyTest, AWriteThatDoesNotReachTheDeviceStaysOwedUntilTheDeviceIsBac
         EXPECT_FALSE(leaf.XhasOwedWrite());
         EXPECT_EQ(XDSPProxy::C_owedWriteCount.load(), owedBefore);
         EXPECT_FALSE(leaf.XretryOwedWrite()); // nothing owed: nothing sent
-        // Sent: the device's values show again.
+        // Sent: the device's values show again (just after the write, once its read says so).
+        leaf.readValue = 8;
         leaf.XupdateUIObject(device);
-        EXPECT_EQ((int) leaf.XgetCachedValue(), 8);
+        EXPECT_TRUE(waitFor([&] { return (int) leaf.XgetCachedValue() == 8; }));
         XProxyProcessorPool::XdeleteInstance();
         EXPECT_EQ(leaf.mostWriters.load(), 1);
         EXPECT_EQ(leaf.sends().size(), 3u);

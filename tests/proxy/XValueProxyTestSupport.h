@@ -1,10 +1,15 @@
 #pragma once
 // Shared pieces of the value-proxy tests: a change listener that counts the change messages of a
 // proxy (delivered on the message thread, which the test pumps), and a leaf value proxy whose
-// sends are recorded and can be held at a gate or made to fail.
+// sends are recorded and can be held at a gate or made to fail, and whose reads answer a set value.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <juce_events/juce_events.h>
@@ -51,12 +56,80 @@ struct ChangeCounter : juce::ChangeListener
     std::atomic<int> count { 0 };
 };
 
+/** A device's own thread for what it says some time after answering a request (a late echo):
+    each action runs once its time has come, in order. Joined by the destructor. */
+struct LateTeller
+{
+    LateTeller() : thread([this] { loop(); }) {}
+    ~LateTeller()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    void after(int milliseconds, std::function<void()> action)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            due.push_back({ std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds), std::move(action) });
+        }
+        wake.notify_all();
+    }
+    /** Nothing is left to say. */
+    bool quiet()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return due.empty() && !running;
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        while (!stopping)
+        {
+            if (due.empty())
+            {
+                wake.wait(guard, [this] { return stopping || !due.empty(); });
+                continue;
+            }
+            const auto at = due.front().first;
+            if (wake.wait_until(guard, at, [this] { return stopping; }))
+                break;
+            if (std::chrono::steady_clock::now() < at)
+                continue;
+            auto action = std::move(due.front().second);
+            due.pop_front();
+            running = true;
+            guard.unlock();
+            action();
+            guard.lock();
+            running = false;
+        }
+    }
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::function<void()>>> due;
+    bool running = false;
+    bool stopping = false;
+    std::thread thread;
+};
+
 /** A value proxy whose wire is a recorder: each send stores the value and its time; a gate holds
     it; fail makes the device refuse it, unreachable makes it not reach the device. Follows the
     write and read contract of every leaf, and counts the writers that run at once. */
 struct RecordingValueProxy : XDSPProxy
 {
-    RecordingValueProxy() { afterWritePauseMilliseconds = 0; }
+    /** Its read gives readValue, as the device's answer; told values after a write are checked
+        by it unless canRead is false. */
+    explicit RecordingValueProxy(bool canRead = true)
+    {
+        afterWritePauseMilliseconds = 0;
+        checksByRead = canRead;
+    }
     XDeviceID* XgetDeviceIDCache() override { return nullptr; }
     void XclearDeviceIDCache() override {}
     bool xDSPWrite() override
@@ -86,6 +159,9 @@ struct RecordingValueProxy : XDSPProxy
     }
     bool xDSPRead() override
     {
+        ++reads;
+        if (readGate != nullptr)
+            readGate->pass();
         juce::var value(readValue.load());
         xapplyReadValue(value, true);
         return true;
@@ -108,10 +184,20 @@ struct RecordingValueProxy : XDSPProxy
         return writeAnswered;
     }
 
+    /** The time after the last write in which told values are checked ends now. */
+    void endCheckTime()
+    {
+        const juce::ScopedLock sl(valueLock);
+        checkUntil = 0;
+    }
+
     Gate* gate = nullptr;
+    /** Holds each read before the device answers it. */
+    Gate* readGate = nullptr;
     std::atomic<bool> fail { false };
     std::atomic<int> sending { 0 };
     std::atomic<int> readValue { 0 };
+    std::atomic<int> reads { 0 };
     std::atomic<bool> unreachable { false };
     std::atomic<int> writers { 0 }, mostWriters { 0 };
     juce::CriticalSection wire;

@@ -123,6 +123,7 @@ bool XAcceptanceDSPDevice::start()
     controlThread = std::thread([this] { listenLoop(controlListener, "control"); });
     updateThread = std::thread([this] { listenLoop(updateListener, "update"); });
     heartbeatThread = std::thread([this] { heartbeatLoop(); });
+    tellThread = std::thread([this] { tellLoop(); });
     return true;
 }
 
@@ -131,7 +132,11 @@ void XAcceptanceDSPDevice::stop()
     if (!running.exchange(false))
         return;
     holdReplies(false);
-    for (auto* thread : { &heartbeatThread, &controlThread, &updateThread })
+    {
+        std::lock_guard<std::mutex> guard(tellLock);
+    }
+    tellWake.notify_all();
+    for (auto* thread : { &heartbeatThread, &controlThread, &updateThread, &tellThread })
         if (thread->joinable())
             thread->join();
     std::vector<std::unique_ptr<XConnection>> ending;
@@ -344,7 +349,7 @@ std::string XAcceptanceDSPDevice::answer(const std::string& request)
         std::lock_guard<std::mutex> guard(stateLock);
         for (const auto& segment : frame.segments)
             if (segment.first == "/Dev/Name") who.name = segment.second;
-            else values[segment.first] = segment.second;
+            else xafterSetLocked(segment.first, segment.second);
         return XacceptanceEncode(frameOf("Ok"), kind);
     }
     if (word == "Subscribe" || word == "Unsubscribe")
@@ -578,4 +583,69 @@ void XAcceptanceDSPDevice::restart(int awayMs)
         subscribed.clear();
     }
     ++generation;
+}
+
+// ------------------------------------------------------------------------------------------------ values told after a Set
+
+void XAcceptanceDSPDevice::setAfterSet(XAfterSet rule)
+{
+    std::lock_guard<std::mutex> guard(stateLock);
+    afterSet = std::move(rule);
+}
+
+void XAcceptanceDSPDevice::xafterSetLocked(const std::string& target, const std::string& set)
+{
+    const std::string before = values.count(target) != 0 ? values[target] : "0";
+    values[target] = afterSet.holds ? afterSet.holds(before, set) : set;
+    if (!afterSet.tells)
+        return;
+    // Told once the answer, which follows at once, has gone.
+    XTelling next { std::chrono::steady_clock::now() + std::chrono::milliseconds(afterSet.lateMs), target,
+                    afterSet.tells(before, set), afterSet.toldIsHeld };
+    {
+        std::lock_guard<std::mutex> guard(tellLock);
+        tellings.push_back(std::move(next));
+    }
+    tellWake.notify_all();
+}
+
+bool XAcceptanceDSPDevice::waitToldAll(int timeoutMs) const
+{
+    std::unique_lock<std::mutex> guard(tellLock);
+    return tellWake.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return tellings.empty() && !telling; });
+}
+
+void XAcceptanceDSPDevice::tellLoop()
+{
+    std::unique_lock<std::mutex> guard(tellLock);
+    while (running.load())
+    {
+        if (tellings.empty())
+        {
+            tellWake.wait(guard, [this] { return !tellings.empty() || !running.load(); });
+            continue;
+        }
+        const auto due = tellings.front().at;
+        if (tellWake.wait_until(guard, due, [this] { return !running.load(); }))
+            break;
+        if (std::chrono::steady_clock::now() < due)
+            continue;
+        const XTelling next = tellings.front();
+        tellings.erase(tellings.begin());
+        telling = true;
+        guard.unlock();
+        if (next.held)
+            setValue(next.target, next.value);
+        const std::string bytes = XacceptanceEncode(frameOf("Update", { { next.target, next.value } }),
+                                                    XAcceptanceKind::numeric);
+        {
+            std::lock_guard<std::mutex> connectionsGuard(connectionLock);
+            for (auto& connection : connections)
+                if (connection->channel == "update" && !connection->finished.load())
+                    sendOn(connection.get(), bytes);
+        }
+        guard.lock();
+        telling = false;
+        tellWake.notify_all();
+    }
 }

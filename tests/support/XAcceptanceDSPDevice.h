@@ -5,7 +5,8 @@
 // answers what a panel asks of a device coming online (device information, keep-alive, clock,
 // hashes and sizes, its design blocks, current values), Get and Set (keeping the values), records
 // subscriptions (answering each with an Update of the values it names), pushes Update frames and
-// logs every frame it receives with its arrival time. It can answer no Get, and restart.
+// logs every frame it receives with its arrival time. It can answer no Get, restart, and tell a
+// value some time after answering each Set (an older echo, its own limit, another panel's change).
 // Its sockets may live in another process's network namespace (the panel's). Owned by one test;
 // its threads (heartbeat, two listeners, one per connection) end with stop() or the destructor.
 // Every member may be called from any thread.
@@ -180,4 +181,37 @@ private:
     std::atomic<int> generation { 0 };
     /** The values held at start(), to which a restart returns (under stateLock). */
     std::map<std::string, std::string> startValues;
+
+    // ---------------------------------------------------------------- values told after a Set
+public:
+    /** What the device does after answering a Set of a parameter: it holds holds(before, set)
+        (the value set, when holds is empty) and, lateMs after its answer, tells tells(before,
+        set) on every update connection (nothing, when tells is empty); with toldIsHeld it holds
+        the value told from then on, as another panel's change. */
+    struct XAfterSet
+    {
+        int lateMs = 0;
+        std::function<std::string(const std::string& before, const std::string& set)> holds, tells;
+        bool toldIsHeld = false;
+    };
+    void setAfterSet(XAfterSet rule);
+    /** Waits until every value due to be told after a Set has been told; false after timeoutMs. */
+    bool waitToldAll(int timeoutMs) const;
+
+private:
+    struct XTelling
+    {
+        std::chrono::steady_clock::time_point at;
+        std::string target, value;
+        bool held = false;
+    };
+    /** The device's value of a Set's segment, and what it is to tell of it (under stateLock). */
+    void xafterSetLocked(const std::string& target, const std::string& set);
+    void tellLoop();
+    XAfterSet afterSet;                // under stateLock
+    mutable std::mutex tellLock;       // guards tellings and telling
+    mutable std::condition_variable tellWake; // a telling is due or done, or the device stops
+    std::vector<XTelling> tellings;    // in the order due
+    bool telling = false;
+    std::thread tellThread;
 };
