@@ -707,7 +707,7 @@ void XTCPKaltorClientConnection::xheadLocked()
     }
 }
 
-void XTCPKaltorClientConnection::xfinishLocked(const std::shared_ptr<XOnWire>& request, Exchange outcome)
+void XTCPKaltorClientConnection::xfinishLocked(std::shared_ptr<XOnWire> request, Exchange outcome)
 {
     for (auto at = onWire.begin(); at != onWire.end(); ++at)
         if (*at == request)

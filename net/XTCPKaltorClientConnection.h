@@ -289,7 +289,7 @@ private:
     /** Under wireLock: the first awaited request (after a removal) starts its wait. */
     void xheadLocked();
     /** Under wireLock: the request leaves the wire with the outcome; its caller is woken. */
-    void xfinishLocked(const std::shared_ptr<XOnWire>& request, Exchange outcome);
+    void xfinishLocked(std::shared_ptr<XOnWire> request, Exchange outcome); // a copy: it may be the wire's own entry
     /** One step of the reader: a complete frame into frame (its length), 0 when none came within
         the step, -1 when the connection was lost. */
     int xreadStep(juce::MemoryBlock& frame, unsigned int& frameLength, int stepMilliseconds);

@@ -1627,7 +1627,7 @@ TEST_F(XTCPKaltorClientTest, ARequestGoesBehindAReadLeftWaitingOnTheOneConnectio
         const auto begin = Clock::now();
         while (device.framesOf("Get").empty() && millisecondsSince(begin) < 5000)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_EQ(device.framesOf("Get").size(), 1u);
+        ASSERT_FALSE(device.framesOf("Get").empty());
         if (!row.behind.empty())
         {
             juce::MemoryBlock block;

@@ -748,8 +748,9 @@ TEST_F(DormekValueProxyKaltorAway, AWriteToADeviceThatResetsItsConnectsReachesIt
             const auto now = std::chrono::steady_clock::now();
             if (!takenAt && now >= refusingUntil)
             {
-                // The owed write's look and the absence watch's, each about once a second.
-                EXPECT_LE(device.control->resets() - resetsBefore, 12) << "the refusing device was tried in a storm";
+                // The owed write's look (a connect taken and reset, then one more for the frame)
+                // and the absence watch's, each about once a second: a few a second at most.
+                EXPECT_LE(device.control->resets() - resetsBefore, 20) << "the refusing device was tried in a storm";
                 EXPECT_GE(device.control->resets() - resetsBefore, 2) << "the refusing device was not tried again";
                 device.control->setAdmission([] { return true; });
                 takenAt = now;
