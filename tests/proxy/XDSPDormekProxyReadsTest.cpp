@@ -478,7 +478,8 @@ TEST_F(DormekValueProxyKaltorReads, AMultipleReadTheDeviceLeftWaitingHoldsNoTouc
     auto record = recordOf(device);
     std::atomic<int> result { -1 };
     std::thread reader([&] { result = XKaltorService::XsendDeviceDSPMultipleRead(record.get(), list) ? 1 : 0; });
-    ASSERT_TRUE(waitFor([&] { return device.framesOf(device.control, "Get").size() == 1; }, 5000));
+    // The keep-alive behind the dropped read may have found it out already: asked again.
+    ASSERT_TRUE(waitFor([&] { return !device.framesOf(device.control, "Get").empty(); }, 5000));
     const auto getAt = Clock::now();
     ASSERT_TRUE(waitFor([&] { return Clock::now() - getAt >= std::chrono::seconds(1); }, 3000));
 
@@ -572,7 +573,8 @@ TEST_F(DormekValueProxyKaltorReads, ABlockOrFileReadTheDeviceLeftWaitingHoldsNoT
         auto record = recordOf(device);
         std::atomic<int> result { -1 };
         std::thread reader([&] { result = row.read(*record) ? 1 : 0; });
-        ASSERT_TRUE(waitFor([&] { return device.framesOf(device.control, row.word).size() == 1; }, 5000)) << row.what;
+        // The keep-alive behind the dropped read may have found it out already: asked again.
+        ASSERT_TRUE(waitFor([&] { return !device.framesOf(device.control, row.word).empty(); }, 5000)) << row.what;
         const auto askedAt = Clock::now();
         ASSERT_TRUE(waitFor([&] { return Clock::now() - askedAt >= std::chrono::seconds(1); }, 3000));
 
