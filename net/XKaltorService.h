@@ -386,13 +386,15 @@ public:
     static bool XsendCTLRead(XDeviceID* device, juce::String& target, long long expectedKey, juce::String& value);
     /** Reads one DSP value with "Get"; true when the reply's first segment has the expected key
         (no data reads as 0, else its leading decimal number). XsendCTLRead and XsendDSPRead go on
-        the device's control connection, after its writes: one that a write cuts (the pool's
-        XsendMessageAndGetReply) fails at once, without a line, with
+        the device's control connection, after the writes asked before them: one that a write of
+        its value withdraws (XmakeWayForWrite) fails at once, without a line, with
         XRequestOutcome::XwasCutForWrite set, and its caller asks again. */
     static bool XsendDSPRead(XDeviceID* device, juce::String& target, long long expectedKey, int& value);
-    /** Cuts a read waiting on the device's control connection once it has waited a moment
-        (XTCPKaltorClientConnection::C_readYieldMilliseconds), for a write coming. Any thread. */
-    static void XmakeWayForWrite(XDeviceID* device);
+    /** Withdraws the read of the target key (0: any) awaited on the device's control connection,
+        or waiting for its turn there, once it has waited a moment
+        (XTCPKaltorClientConnection::C_readYieldMilliseconds), for a write of the same value
+        coming: the write goes behind it on the same connection. Any thread. */
+    static void XmakeWayForWrite(XDeviceID* device, long long targetKey = 0);
     /** The next frame heard from the device (a keep-alive reply, an update, a heartbeat) is told
         once to the DSP listeners (XKaltorDSPServiceListener::XDSPKaltorDeviceAnswered): the
         reads of the device that it left unanswered may go again. Any thread. */

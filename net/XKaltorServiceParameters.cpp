@@ -102,14 +102,14 @@ bool XKaltorService::XsendDSPRead(XDeviceID* device, juce::String& target, long 
     return true;
 }
 
-void XKaltorService::XmakeWayForWrite(XDeviceID* device)
+void XKaltorService::XmakeWayForWrite(XDeviceID* device, long long targetKey)
 {
     auto* kaltor = XasKaltorDevice(device);
     if (kaltor == nullptr)
         return;
     if (const auto pool = XgetInstance()->xcontrolPool())
         pool->XcutReadOnWay(kaltor->deviceID, kaltor->ipText, (int) kaltor->controlPort,
-                            XTCPKaltorClientConnection::C_readYieldMilliseconds);
+                            XTCPKaltorClientConnection::C_readYieldMilliseconds, targetKey);
 }
 
 bool XKaltorService::XsendDeviceDSPMultipleRead(XDeviceID* device,

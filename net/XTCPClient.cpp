@@ -31,7 +31,11 @@ juce::String xkey(const juce::String& ipAddress, int port)
 struct XEnteredLock
 {
     juce::CriticalSection& lock;
-    ~XEnteredLock() { lock.exit(); }
+    ~XEnteredLock()
+    {
+        lock.exit();
+        XTCPKaltorClientConnection::XnotifyTurn(); // a write waiting for the lock looks again
+    }
 };
 } // namespace
 
@@ -302,6 +306,8 @@ void XTCPClient::XnoteWriteComing(const juce::String& ipAddress, int port, bool 
     count += coming ? 1 : -1;
     if (count <= 0)
         writesComing.erase(key);
+    if (!coming)
+        XTCPKaltorClientConnection::XnotifyTurn(); // the reads waiting for it look again
 }
 
 bool XTCPClient::XcutReadOnWay(const juce::String& ipAddress, int port, juce::uint32 waitedMilliseconds)

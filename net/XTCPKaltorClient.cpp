@@ -7,6 +7,7 @@
 #include "net/XTCPKaltorClientConnection.h"
 #include "net/XTCPSocketUtility.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace
@@ -275,39 +276,41 @@ int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const
     replyLength = 0;
     XRequestOutcome::XclearCutForWrite();
     const auto kind = XTCPKaltorClientConnection::XkindOf(data, length);
-    // A write holds the reads of its device back from the moment it comes until it has gone.
+    const juce::String key = kind != XTCPKaltorClientConnection::XExchangeKind::request ? XmakeKey(deviceID, ipAddress, port)
+                                                                                        : juce::String();
+    // A write holds back the reads of its device asked after it, from the moment it comes until
+    // it has gone.
     struct XWriteComing
     {
         XTCPKaltorClient* pool;
-        unsigned long long deviceID;
-        const juce::String& ipAddress;
-        int port;
+        const juce::String& key;
+        juce::uint64 ticket;
         ~XWriteComing()
         {
             if (pool != nullptr)
-                pool->XnoteWriteComing(deviceID, ipAddress, port, false);
+                pool->xendWrite(key, ticket);
         }
-    } writeComing { nullptr, deviceID, ipAddress, port };
+    } writeComing { nullptr, key, 0 };
     if (kind == XTCPKaltorClientConnection::XExchangeKind::write)
     {
-        XnoteWriteComing(deviceID, ipAddress, port, true);
+        writeComing.ticket = xbeginWrite(key);
         writeComing.pool = this;
     }
-    const juce::String key = kind == XTCPKaltorClientConnection::XExchangeKind::read ? XmakeKey(deviceID, ipAddress, port)
-                                                                                      : juce::String();
+    const bool read = kind == XTCPKaltorClientConnection::XExchangeKind::read;
 
     XTCPKaltorClientConnection* connection = nullptr;
     int result = -1;
+    const auto askedAt = juce::Time::getMillisecondCounter();
     for (;;)
     {
-        bool cut = false;
-        if (key.isNotEmpty())
-            xawaitWrites(key);
+        bool cut = false, dropped = false;
+        if (read)
+            xawaitWrites(key, xtakeTicket());
         // The connection is given back after the busy resends below: they go on the same one.
         xsendWithUse(deviceID, ipAddress, port, "XTCPKaltorClient->XsendMessageAndGetReply: Failed to get connection to IP :",
                      true, [&](XTCPKaltorClientConnection& pooled, bool& unwritten) {
                          result = pooled.XsendMessageAndGetReply(data, length, reply, replyLength,
-                                                                 C_replyMilliseconds, &unwritten, &cut);
+                                                                 C_replyMilliseconds, &unwritten, &cut, &dropped);
                          if (result > 0 && xisBusyReply(reply, (unsigned int) result))
                          {
                              const juce::ScopedLock sl(poolLock);
@@ -317,16 +320,9 @@ int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const
                          }
                          return result > 0;
                      });
-        if (!cut)
+        if (!cut && !dropped)
             break;
-        // Cut for a write: asked again once the device's writes have gone, unless the caller asks
-        // again itself.
         replyLength = 0;
-        if (returnWhenCut)
-        {
-            XRequestOutcome::XmarkCutForWrite();
-            return -1;
-        }
         {
             const juce::ScopedLock sl(poolLock);
             if (!running)
@@ -334,6 +330,21 @@ int XTCPKaltorClient::XsendMessageAndGetReply(unsigned long long deviceID, const
         }
         if (juce::Thread::currentThreadShouldExit())
             return -1;
+        if (dropped)
+        {
+            // The device answered the request behind it: asked again at once, within the reply
+            // wait of the whole request.
+            if (juce::Time::getMillisecondCounter() - askedAt >= C_replyMilliseconds)
+                return -1;
+            continue;
+        }
+        // Withdrawn for a write: asked again once the writes asked before it have gone, unless
+        // the caller asks again itself.
+        if (returnWhenCut)
+        {
+            XRequestOutcome::XmarkCutForWrite();
+            return -1;
+        }
     }
     if (connection != nullptr)
     {
@@ -391,25 +402,77 @@ void XTCPKaltorClient::XnoteWriteComing(unsigned long long deviceID, const juce:
                                         bool coming)
 {
     const auto key = XmakeKey(deviceID, ipAddress, port);
-    const juce::ScopedLock sl(poolLock);
-    auto& count = writesComing[key];
-    count += coming ? 1 : -1;
-    if (count <= 0)
-        writesComing.erase(key);
+    if (coming)
+    {
+        xbeginWrite(key);
+        return;
+    }
+    juce::uint64 oldest = 0;
+    {
+        const std::lock_guard<std::mutex> guard(writesLock);
+        auto found = writesComing.find(key);
+        if (found == writesComing.end() || found->second.empty())
+            return;
+        oldest = *found->second.begin();
+    }
+    xendWrite(key, oldest);
+}
+
+juce::uint64 XTCPKaltorClient::xtakeTicket()
+{
+    const std::lock_guard<std::mutex> guard(writesLock);
+    return ++lastTicket;
+}
+
+juce::uint64 XTCPKaltorClient::xbeginWrite(const juce::String& key)
+{
+    const std::lock_guard<std::mutex> guard(writesLock);
+    const auto ticket = ++lastTicket;
+    writesComing[key].insert(ticket);
+    return ticket;
+}
+
+void XTCPKaltorClient::xendWrite(const juce::String& key, juce::uint64 ticket)
+{
+    {
+        const std::lock_guard<std::mutex> guard(writesLock);
+        auto found = writesComing.find(key);
+        if (found != writesComing.end())
+        {
+            found->second.erase(ticket);
+            if (found->second.empty())
+                writesComing.erase(found);
+        }
+    }
+    writesGone.notify_all();
+    XTCPKaltorClientConnection::XnotifyTurn();
 }
 
 bool XTCPKaltorClient::XcutReadOnWay(unsigned long long deviceID, const juce::String& ipAddress, int port,
-                                     juce::uint32 waitedMilliseconds)
+                                     juce::uint32 waitedMilliseconds, long long targetKey)
 {
     const juce::ScopedLock sl(poolLock);
     auto* connection = running ? connections[XmakeKey(deviceID, ipAddress, port)] : nullptr;
-    return connection != nullptr && connection->XcutRead(waitedMilliseconds);
+    return connection != nullptr && connection->XcutRead(waitedMilliseconds, targetKey);
 }
 
-void XTCPKaltorClient::xawaitWrites(const juce::String& key)
+void XTCPKaltorClient::xawaitWrites(const juce::String& key, juce::uint64 asked)
 {
-    XTCPSocketUtility::XawaitWritesGone(poolLock, [&] { return running && writesComing.count(key) > 0; },
-                                        (juce::uint32) C_replyMilliseconds);
+    // Sleeps until every write asked before the read has gone (each wakes it as it goes), the
+    // pool stops (it wakes it) or the reply wait has passed; a stop request of the calling thread
+    // is looked at between wake-ups.
+    const auto since = std::chrono::steady_clock::now();
+    const auto limit = since + std::chrono::milliseconds((long long) C_replyMilliseconds);
+    std::unique_lock<std::mutex> guard(writesLock);
+    for (;;)
+    {
+        auto found = writesComing.find(key);
+        if (stopped || found == writesComing.end() || found->second.empty() || *found->second.begin() > asked)
+            return;
+        if (juce::Thread::currentThreadShouldExit() || std::chrono::steady_clock::now() >= limit)
+            return;
+        writesGone.wait_until(guard, juce::jmin(limit, std::chrono::steady_clock::now() + std::chrono::milliseconds(250)));
+    }
 }
 
 void XTCPKaltorClient::XreleaseConnection(unsigned long long deviceID, const juce::String& ipAddress, int port)
@@ -475,6 +538,11 @@ void XTCPKaltorClient::XstopClient()
         const juce::ScopedLock sl(poolLock);
         running = false;
     }
+    {
+        const std::lock_guard<std::mutex> guard(writesLock);
+        stopped = true;
+    }
+    writesGone.notify_all();
 
     // The threads are stopped without the pool's lock: a listener called on a connection thread
     // may itself use this pool (to send or give back a connection) while that thread winds down.

@@ -8,7 +8,10 @@
 // listeners on the connections' threads.
 
 #include <juce_core/juce_core.h>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <set>
 
 #include "net/XKaltorProtocolListener.h"
 #include "net/XNetworkTimerManager.h"
@@ -73,10 +76,12 @@ public:
         because its connection had been closed before anything was written (by a reply time-out,
         a failed keep-alive, a read error or the owner's release) goes once more on a new
         connection. The flag has no effect. Any thread except the message thread: it blocks.
-        A device's writes go before its reads (XTCPKaltorClientConnection::XkindOf): a read waits
-        while a write of the key is under way, and a read that a write cut is asked again once the
-        key's writes have gone, in its caller's place; with returnWhenCut the caller asks again
-        itself (-1 at once, XRequestOutcome::XwasCutForWrite). */
+        A device's writes go before its reads asked after them (XTCPKaltorClientConnection::XkindOf):
+        a read waits while a write of the key asked before it is under way; reads come between
+        writes. A read the device dropped (it answered the request behind it) is asked again at
+        once; one withdrawn for a write (XcutReadOnWay) is asked again once the writes asked before
+        it have gone, in its caller's place; with returnWhenCut the caller asks again itself (-1
+        at once, XRequestOutcome::XwasCutForWrite). */
     int XsendMessageAndGetReply(unsigned long long deviceID, const juce::String& ipAddress, int port, bool unused,
                                 const void* data, unsigned int length, juce::MemoryBlock& reply,
                                 unsigned int& replyLength, bool returnWhenCut = false);
@@ -85,14 +90,15 @@ public:
     /** True when the pool runs and holds an active connection for the key: one that a look-up
         hands out rather than replaces. Creates nothing. */
     bool XholdsActiveConnection(unsigned long long deviceID, const juce::String& ipAddress, int port);
-    /** A write is coming for the key (true) or has gone (false): until it has, reads of the key
-        wait, and a read on the key's connection that has waited C_readYieldMilliseconds is cut
-        (XcutReadOnWay). XsendMessageAndGetReply tells its own writes. Any thread. */
+    /** A write is coming for the key (true) or the oldest coming has gone (false): until it has,
+        reads of the key asked after it wait. XsendMessageAndGetReply tells its own writes. Any
+        thread. */
     void XnoteWriteComing(unsigned long long deviceID, const juce::String& ipAddress, int port, bool coming);
-    /** Cuts the read waiting on the key's connection when it has waited at least
-        waitedMilliseconds (XTCPKaltorClientConnection::XcutRead). Creates nothing. */
+    /** Withdraws the read of the target key (0: any) awaited on the key's connection, or waiting
+        for its turn there, when it has waited at least waitedMilliseconds
+        (XTCPKaltorClientConnection::XcutRead). Creates nothing. */
     bool XcutReadOnWay(unsigned long long deviceID, const juce::String& ipAddress, int port,
-                       juce::uint32 waitedMilliseconds);
+                       juce::uint32 waitedMilliseconds, long long targetKey = 0);
 
     /** Makes the key's active connection inactive, so that the next tick removes it once nobody
         uses it. Nothing happens without an active connection for the key. */
@@ -156,11 +162,24 @@ private:
     /** Stops and deletes a connection that never entered the pool, through the thread clean-up. */
     static void xdisposeConnection(XTCPKaltorClientConnection* connection);
 
-    /** Waits (in steps, at most C_replyMilliseconds) until no write of the key is coming, the
-        pool stops or the calling thread is asked to. */
-    void xawaitWrites(const juce::String& key);
-    /** Under poolLock: writes coming per key (only keys with some). */
-    std::map<juce::String, int> writesComing;
+    /** Sleeps until no write of the key asked before the ticket asked is coming, the pool stops,
+        C_replyMilliseconds pass or the calling thread is asked to stop. */
+    void xawaitWrites(const juce::String& key, juce::uint64 asked);
+    /** The order in which a device's writes and reads were asked: every request takes the next
+        ticket. */
+    juce::uint64 xtakeTicket();
+    /** A write of the key comes: its ticket. */
+    juce::uint64 xbeginWrite(const juce::String& key);
+    /** The write of the ticket has gone: the reads waiting for it are woken. */
+    void xendWrite(const juce::String& key, juce::uint64 ticket);
+    /** Guards writesComing, lastTicket and stopped; innermost. */
+    std::mutex writesLock;
+    /** Woken as each write goes and when the pool stops. */
+    std::condition_variable writesGone;
+    /** Tickets of the writes coming per key (only keys with some). */
+    std::map<juce::String, std::set<juce::uint64>> writesComing;
+    juce::uint64 lastTicket = 0;
+    bool stopped = false;
 
     /** Connections out of the pool (closed or given up and replaced) that a holder still uses;
         owned; under poolLock. No use is taken on them any more. */

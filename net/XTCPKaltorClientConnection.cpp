@@ -117,6 +117,17 @@ void XTCPKaltorClientConnection::XcloseConnection()
             socket.reset();
         }
     }
+    // Every request awaited on the connection fails with it; one waiting for its turn goes on a
+    // new connection (its caller is told it was not written).
+    {
+        const std::lock_guard<std::mutex> guard(wireLock);
+        for (auto& request : onWire)
+            if (request->state == Exchange::busy)
+                request->state = request->written ? Exchange::unanswered : Exchange::failed;
+        onWire.clear();
+    }
+    wireChanged.notify_all();
+    XnotifyTurn();
     // The thread may be sleeping until its next keep-alive or data: it ends its loop now.
     notify();
     XwakeWait();
@@ -138,10 +149,6 @@ XTCPKaltorClientConnection::XExchangeKind XTCPKaltorClientConnection::XkindOf(co
                 || commandIs(bytes, length, "GetFileInfo"))
                 return XExchangeKind::read;
             break;
-        case 'K':
-            if (commandIs(bytes, length, "KeepAlive"))
-                return XExchangeKind::read;
-            break;
         case 'S':
             if (commandIs(bytes, length, "Set") || commandIs(bytes, length, "SetStr"))
                 return XExchangeKind::write;
@@ -151,35 +158,108 @@ XTCPKaltorClientConnection::XExchangeKind XTCPKaltorClientConnection::XkindOf(co
     return XExchangeKind::request;
 }
 
-bool XTCPKaltorClientConnection::XcutRead(juce::uint32 waitedMilliseconds)
+bool XTCPKaltorClientConnection::XcutRead(juce::uint32 waitedMilliseconds, long long targetKey)
 {
-    const juce::ScopedLock socketGuard(socketLock);
-    return XTCPSocketUtility::XcutWaitingRead(socket.get(), readWaitingSince, replyComing.load(), waitedMilliseconds,
-                                              readCut);
+    bool withdrawn = false;
+    {
+        const std::lock_guard<std::mutex> guard(wireLock);
+        const auto now = juce::Time::getMillisecondCounter();
+        for (auto at = onWire.begin(); at != onWire.end();)
+        {
+            auto& request = *at;
+            bool names = request->read && request->live && request->state == Exchange::busy;
+            if (names && targetKey != 0)
+            {
+                xfindKeys(*request);
+                names = std::find(request->keys.begin(), request->keys.end(), targetKey) != request->keys.end();
+            }
+            if (!names)
+            {
+                ++at;
+                continue;
+            }
+            if (!request->written)
+            {
+                // Not asked yet: it is asked again after the write.
+                request->state = Exchange::cut;
+                at = onWire.erase(at);
+                withdrawn = true;
+                continue;
+            }
+            // On the wire: its reply, when it comes, is dropped; the write goes behind it.
+            if (!replyComing.load() && now - request->writtenAt >= waitedMilliseconds)
+            {
+                request->live = false;
+                request->state = Exchange::cut;
+                withdrawn = true;
+            }
+            ++at;
+        }
+    }
+    if (withdrawn)
+        wireChanged.notify_all();
+    return withdrawn;
 }
 
-void XTCPKaltorClientConnection::xenterForWrite()
+namespace
 {
-    // Only a read, which changes nothing on the device, is cut, and only once it has waited a moment.
-    XTCPSocketUtility::XenterForWrite(sendLock, [this] { XcutRead(C_readYieldMilliseconds); });
+/** What XwaitStep sleeps on: a count of the wake-ups, so that one that came after the waiter last
+    looked is not missed. */
+struct XTurnSignal
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    juce::uint64 turns = 0;
+};
+XTurnSignal& turnSignal()
+{
+    static XTurnSignal signal;
+    return signal;
+}
+thread_local juce::uint64 turnSeen = 0;
+} // namespace
+
+void XTCPKaltorClientConnection::XnotifyTurn()
+{
+    auto& signal = turnSignal();
+    {
+        const std::lock_guard<std::mutex> guard(signal.lock);
+        ++signal.turns;
+    }
+    signal.changed.notify_all();
 }
 
 void XTCPKaltorClientConnection::XwaitStep(int& steps)
 {
     constexpr int yields = 64, shortSteps = 40;
+    auto& signal = turnSignal();
     const int step = steps++;
+    if (step == 0)
+    {
+        const std::lock_guard<std::mutex> guard(signal.lock);
+        turnSeen = signal.turns;
+    }
     if (step < yields)
+    {
         std::this_thread::yield();
-    else if (step < yields + shortSteps)
+        return;
+    }
+    if (step < yields + shortSteps)
+    {
         std::this_thread::sleep_for(std::chrono::microseconds(125));
-    else
-        juce::Thread::sleep(C_writeWaitStepMilliseconds);
-}
-
-bool XTCPKaltorClientConnection::xendRead()
-{
-    return XTCPSocketUtility::XendWaitingRead(socketLock, readWaitingSince, readCut, closedByCut,
-                                              [this] { XcloseConnection(); });
+        return;
+    }
+    // The other thread is not at its end: sleep until something ends, then look again at once
+    // and in short steps.
+    std::unique_lock<std::mutex> guard(signal.lock);
+    if (signal.turns == turnSeen)
+        signal.changed.wait_for(guard, std::chrono::milliseconds(C_turnWaitMilliseconds),
+                                [&] { return signal.turns != turnSeen; });
+    if (signal.turns != turnSeen)
+    {
+        turnSeen = signal.turns;
+        steps = yields; // the short steps again: what woke the waiter is likely its turn
+    }
 }
 
 void XTCPKaltorClientConnection::xwakeUp()
@@ -391,6 +471,7 @@ bool XTCPKaltorClientConnection::xdropStaleBytes()
     size_t dropped = heldBytes;
     heldBytes = 0;
     scannedBytes = 0;
+    replyComing = false;
     bool ended = false;
     if (socket != nullptr)
         dropped += XTCPSocketUtility::XdropWaiting(*socket, receiveBlock.get(), receiveCapacity, ended);
@@ -441,12 +522,14 @@ void XTCPKaltorClientConnection::xnotifyCollected(const juce::Array<juce::Memory
 
 int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsigned int length, juce::MemoryBlock& reply,
                                                         unsigned int& replyLength, unsigned int waitMilliseconds,
-                                                        bool* unwritten, bool* cut)
+                                                        bool* unwritten, bool* cut, bool* dropped)
 {
     if (unwritten != nullptr)
         *unwritten = false;
     if (cut != nullptr)
         *cut = false;
+    if (dropped != nullptr)
+        *dropped = false;
     if (asynchronous)
     {
         XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Trying to send message and get reply on "
@@ -455,25 +538,15 @@ int XTCPKaltorClientConnection::XsendMessageAndGetReply(const void* data, unsign
     }
 
     juce::Array<juce::MemoryBlock> notifications;
-    Exchange outcome;
+    const Exchange outcome = xexchange(data, length, reply, replyLength, waitMilliseconds, unwritten, notifications);
+    if (outcome == Exchange::cut && cut != nullptr)
+        *cut = true;
+    if (outcome == Exchange::dropped && dropped != nullptr)
+        *dropped = true;
+    if (outcome == Exchange::unanswered)
     {
-        if (XkindOf(data, length) == XExchangeKind::write)
-            xenterForWrite();
-        else
-            sendLock.enter();
-        const XEnteredLock held { sendLock };
-        outcome = xexchange(data, length, reply, replyLength, waitMilliseconds, unwritten, notifications);
-        if (xendRead())
-        {
-            // Given up for a write: no failure of the device's, and nothing to log.
-            if (cut != nullptr)
-                *cut = outcome != Exchange::replied;
-        }
-        else if (outcome == Exchange::unanswered)
-        {
-            XcloseConnection();
-            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Timeout on Read. Abort Read!");
-        }
+        XcloseConnection();
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Timeout on Read. Abort Read!");
     }
     xnotifyCollected(notifications);
     return outcome == Exchange::replied ? (int) replyLength : -1;
@@ -490,113 +563,632 @@ bool XTCPKaltorClientConnection::XsendMessageAndTakeAnswer(const void* data, uns
         return XsendMessage(data, length, unwritten); // its answer reaches the connection's reader
 
     juce::Array<juce::MemoryBlock> notifications;
-    Exchange outcome;
+    const Exchange outcome = xexchange(data, length, answer, answerLength, waitMilliseconds, unwritten, notifications);
+    if (outcome != Exchange::replied)
+        answerLength = 0;
+    if (outcome == Exchange::unanswered)
     {
-        const juce::ScopedLock sl(sendLock);
-        outcome = xexchange(data, length, answer, answerLength, waitMilliseconds, unwritten, notifications);
-        const bool cutForWrite = xendRead();
-        if (outcome == Exchange::unanswered && cutForWrite)
-        {
-            answerLength = 0; // given up for a write, which closed the connection
-        }
-        else if (outcome == Exchange::unanswered)
-        {
-            // Taken as the device's restart (it answers nothing it restarts for); an answer that
-            // came later would be taken for the next request's reply on this connection.
-            answerLength = 0;
-            XcloseConnection();
-            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: No answer from "
-                                          + destinationText(deviceID, ipAddress, port) + " within "
-                                          + juce::String(waitMilliseconds) + " ms. Closing the connection.");
-        }
+        // Taken as the device's restart (it answers nothing it restarts for); an answer that
+        // came later would be taken for the next request's reply on this connection.
+        XcloseConnection();
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: No answer from "
+                                      + destinationText(deviceID, ipAddress, port) + " within "
+                                      + juce::String(waitMilliseconds) + " ms. Closing the connection.");
     }
     xnotifyCollected(notifications);
-    return outcome != Exchange::failed;
+    return outcome != Exchange::failed && outcome != Exchange::cut;
+}
+
+bool XTCPKaltorClientConnection::xtryKeepAlive(juce::MemoryBlock& frameBlock, short& frameShrinkCountdown)
+{
+    {
+        // Behind a read it goes as a look: awaited by nobody, holding nothing up, its answer
+        // handed to the listeners by whoever reads it, and telling whether the device dropped
+        // the read.
+        const juce::ScopedLock sl(sendLock);
+        bool behindRead = false;
+        {
+            const std::lock_guard<std::mutex> wire(wireLock);
+            for (auto& awaited : onWire)
+                behindRead = behindRead || (awaited->written && awaited->read);
+            if (behindRead)
+                xaddLookLocked();
+        }
+        if (behindRead)
+        {
+            if (!(active && xsendFrame(keepAliveMessage.getData(), (unsigned int) keepAliveMessage.getSize(), false)))
+                XcloseConnection();
+            return true;
+        }
+    }
+    unsigned int length = 0;
+    const size_t sizeBefore = frameBlock.getSize();
+    juce::Array<juce::MemoryBlock> notifications;
+    const Exchange outcome = xexchange(keepAliveMessage.getData(), (unsigned int) keepAliveMessage.getSize(), frameBlock,
+                                       length, C_keepAliveReplyMilliseconds, nullptr, notifications, true);
+    if (outcome == Exchange::busy)
+        return false;
+    if (outcome == Exchange::unanswered)
+    {
+        XcloseConnection();
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Timeout on Read. Abort Read!");
+    }
+    xnotifyCollected(notifications);
+    if (outcome == Exchange::replied)
+        xhandOnFrame(frameBlock, sizeBefore, length, frameShrinkCountdown);
+    return true;
+}
+
+// ---------------------------------------------------------------- requests awaited on one connection
+
+bool XTCPKaltorClientConnection::xadmissibleLocked(const XOnWire& request) const
+{
+    // On the wire: at most one read, then at most one other request behind it. A read goes only
+    // when nothing is awaited: its reply is told from the one behind it by the targets it names.
+    bool anyWritten = false, otherWritten = false;
+    for (auto& awaited : onWire)
+    {
+        if (!awaited->written)
+            continue;
+        anyWritten = true;
+        if (!awaited->read && !awaited->look)
+            otherWritten = true;
+    }
+    return request.read ? !anyWritten : !otherWritten;
+}
+
+bool XTCPKaltorClientConnection::xnoReaderForLocked(const XOnWire&) const
+{
+    if (readerActive)
+        return false;
+    for (auto& awaited : onWire)
+        if (awaited->written)
+            return true;
+    return false;
+}
+
+void XTCPKaltorClientConnection::xfindKeys(XOnWire& request)
+{
+    if (request.keysFound)
+        return;
+    request.keysFound = true;
+    const auto* bytes = static_cast<const unsigned char*>(request.request.getData());
+    const auto length = (unsigned int) request.request.getSize();
+    request.keys = xframeKeys(bytes, length);
+    if (commandIs(bytes, length, "GetFileInfo"))
+    {
+        // Its reply names the file's information, not the file.
+        const juce::String info = XKaltorMessage::C_systemTarget[DORMEK_TARGET_CPU_FILE_INFO];
+        for (const char* tail : { "/size", "/hash" })
+        {
+            const auto text = (info + tail).toStdString();
+            long long key = 0;
+            XKaltorMessage::XdetermineTargetID(reinterpret_cast<const unsigned char*>(text.data()), (unsigned int) text.size(),
+                                               key);
+            request.keys.push_back(key);
+        }
+    }
+}
+
+std::vector<long long> XTCPKaltorClientConnection::xframeKeys(const unsigned char* frame, unsigned int length)
+{
+    std::vector<long long> keys;
+    if (frame == nullptr || length < 3)
+        return keys;
+    juce::MemoryBlock copy(frame, length);
+    XKaltorStringMessage message;
+    if (!message.XinterpretMessageBuffer(static_cast<unsigned char*>(copy.getData()), length))
+        return keys;
+    unsigned char* target = nullptr;
+    unsigned char* data = nullptr;
+    unsigned int targetLength = 0, dataLength = 0;
+    while (keys.size() < 64 && message.XinterpretNextSegment(target, targetLength, data, dataLength))
+    {
+        long long key = 0;
+        XKaltorMessage::XdetermineTargetID(target, targetLength, key);
+        if (key != 0)
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+void XTCPKaltorClientConnection::xheadLocked()
+{
+    for (auto& awaited : onWire)
+    {
+        if (!awaited->written)
+            continue;
+        if (!awaited->headed)
+        {
+            awaited->headed = true;
+            awaited->deadline = Clock::now() + std::chrono::milliseconds((long long) juce::jmin(awaited->waitMilliseconds, 0x7fffffffu));
+        }
+        return;
+    }
+}
+
+void XTCPKaltorClientConnection::xfinishLocked(std::shared_ptr<XOnWire> request, Exchange outcome)
+{
+    for (auto at = onWire.begin(); at != onWire.end(); ++at)
+        if (*at == request)
+        {
+            onWire.erase(at);
+            break;
+        }
+    if (request->state == Exchange::busy)
+        request->state = outcome;
+    xheadLocked();
+}
+
+void XTCPKaltorClientConnection::xdispatchLocked(const unsigned char* frame, unsigned int length)
+{
+    std::shared_ptr<XOnWire> first, read, other, separator;
+    for (auto& awaited : onWire)
+    {
+        if (!awaited->written)
+            continue;
+        if (first == nullptr)
+            first = awaited;
+        if (awaited->separator)
+        {
+            if (separator == nullptr)
+                separator = awaited;
+        }
+        else if (awaited->read)
+        {
+            if (read == nullptr)
+                read = awaited;
+        }
+        else if (other == nullptr)
+        {
+            other = awaited;
+        }
+    }
+    if (first == nullptr)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Dropped a frame from "
+                                      + destinationText(deviceID, ipAddress, port) + " that answers nothing awaited");
+        return;
+    }
+    // The device answers in turn. A keep-alive's answer names itself; any other frame is the
+    // answer of the first request awaited that is no keep-alive.
+    std::shared_ptr<XOnWire> target;
+    if (separator != nullptr && commandIs(frame, length, "KeepAlive"))
+        target = separator;
+    else if (read != nullptr && other != nullptr && separator == nullptr)
+    {
+        // Nothing between the two tells them apart: the read's reply names its targets.
+        xfindKeys(*read);
+        const auto named = xframeKeys(frame, length);
+        bool names = false;
+        for (const auto key : named)
+            names = names || std::find(read->keys.begin(), read->keys.end(), key) != read->keys.end();
+        target = names ? read : other;
+    }
+    else
+    {
+        for (auto& awaited : onWire)
+            if (awaited->written && !awaited->separator)
+            {
+                target = awaited;
+                break;
+            }
+        if (target == nullptr)
+            target = first;
+    }
+    if (target->requestID != 0)
+    {
+        const long long replyID = XframeMessageID(frame, length);
+        if (replyID != 0 && replyID != target->requestID)
+        {
+            // An answer to another request: not this one's.
+            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Dropped a frame of message ID "
+                                          + juce::String(replyID) + " from " + destinationText(deviceID, ipAddress, port)
+                                          + " awaiting message ID " + juce::String(target->requestID));
+            return;
+        }
+    }
+    if (target->look)
+        lookAnswers.add(juce::MemoryBlock(frame, length));
+    if (target->live && target->state == Exchange::busy && target->reply != nullptr)
+    {
+        if (target->reply->getSize() < length)
+            target->reply->setSize(length, false);
+        std::memcpy(target->reply->getData(), frame, length);
+        *target->replyLength = length;
+    }
+    // Whatever was written before the request answered will not be answered.
+    while (!onWire.empty() && onWire.front() != target && onWire.front()->written)
+        xfinishLocked(onWire.front(), Exchange::dropped);
+    xfinishLocked(target, Exchange::replied);
+}
+
+bool XTCPKaltorClientConnection::xroomForFrame()
+{
+    if (heldBytes < receiveCapacity)
+        return true;
+    // The held bytes start with ESC and hold no CR.
+    if (receiveCapacity >= C_maximumFrameLength)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: No frame end within "
+                                      + juce::String(C_maximumFrameLength) + " bytes from "
+                                      + destinationText(deviceID, ipAddress, port) + ". Closing connection.");
+        heldBytes = 0;
+        scannedBytes = 0;
+        XcloseConnection();
+        return false;
+    }
+    const unsigned int grown = juce::jmin(receiveCapacity * 2, C_maximumFrameLength);
+    receiveBlock.realloc(grown);
+    receiveCapacity = grown;
+    shrinkCountdown = shrinkAfterFrames;
+    return true;
+}
+
+std::shared_ptr<XTCPKaltorClientConnection::XOnWire> XTCPKaltorClientConnection::xaddLookLocked()
+{
+    auto look = std::make_shared<XOnWire>();
+    look->live = false;
+    look->look = true;
+    look->separator = true;
+    look->written = true;
+    look->writtenAt = juce::jmax((juce::uint32) 1, juce::Time::getMillisecondCounter());
+    look->waitMilliseconds = C_keepAliveReplyMilliseconds;
+    auto at = onWire.begin();
+    while (at != onWire.end() && (*at)->written)
+        ++at;
+    onWire.insert(at, look);
+    return look;
+}
+
+int XTCPKaltorClientConnection::xreadStep(juce::MemoryBlock& frame, unsigned int& frameLength, int stepMilliseconds)
+{
+    if (const unsigned int taken = xtakeHeldFrame(frame, frameLength))
+        return (int) taken;
+    if (!xroomForFrame())
+        return -1;
+    int count = -1;
+    try
+    {
+        const juce::ScopedLock socketGuard(socketLock);
+        if (closed || socket == nullptr || XstopRequested())
+            return -1;
+        auto* free = receiveBlock.get() + heldBytes;
+        const int room = (int) (receiveCapacity - heldBytes);
+        count = blockingReads && stepMilliseconds >= readStepMilliseconds
+                    ? XTCPSocketUtility::XreceiveWaiting(*socket, free, room, readStepMilliseconds)
+                    : XTCPSocketUtility::Xreceive(*socket, free, room, juce::jmax(0, stepMilliseconds));
+    }
+    catch (const std::exception&)
+    {
+        count = -1;
+    }
+    if (count < 0)
+    {
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: Connection lost to "
+                                      + destinationText(deviceID, ipAddress, port));
+        heldBytes = 0;
+        scannedBytes = 0;
+        XcloseConnection();
+        return -1;
+    }
+    heldBytes += (unsigned int) count;
+    if (const unsigned int taken = xtakeHeldFrame(frame, frameLength))
+        return (int) taken;
+    replyComing = heldBytes > 0;
+    return 0;
+}
+
+void XTCPKaltorClientConnection::xreadFor(const std::function<bool()>& done, juce::Array<juce::MemoryBlock>& notifications)
+{
+    // Called with readerActive set by the caller. Only this thread touches the receive block now.
+    juce::MemoryBlock frame(C_receiveBlockSize);
+    std::unique_lock<std::mutex> guard(wireLock);
+    for (;;)
+    {
+        if (done() || !active)
+            break;
+        std::shared_ptr<XOnWire> head;
+        int written = 0;
+        for (auto& awaited : onWire)
+            if (awaited->written)
+            {
+                if (head == nullptr)
+                    head = awaited;
+                ++written;
+            }
+        if (head == nullptr)
+            break;
+
+        const auto now = Clock::now();
+        if (head->headed && now >= head->deadline)
+        {
+            // No reply in time: the device answers nothing more on this connection, and a late
+            // answer would be taken for a later request's. The connection is closed while the
+            // request still stands on it, so that nothing else is written on it meanwhile; the
+            // caller of a request it waited for logs it, and nobody else's.
+            const bool owned = head->live && head->state == Exchange::busy;
+            if (owned)
+                head->state = Exchange::unanswered;
+            guard.unlock();
+            if (!owned)
+                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Timeout on Read. Abort Read!");
+            XcloseConnection();
+            guard.lock();
+            break;
+        }
+
+        // A read waiting alone, or withdrawn with a read waiting for its turn behind it: the
+        // keep-alive behind it tells whether the device still works on it.
+        bool lookDue = false;
+        if (head->read && written == 1 && !head->looked && !replyComing.load() && keepAliveMessage.getSize() > 0)
+        {
+            const auto waited = juce::Time::getMillisecondCounter() - head->writtenAt;
+            bool readBehind = false;
+            for (auto& awaited : onWire)
+                readBehind = readBehind || (!awaited->written && awaited->read);
+            lookDue = waited >= C_readLookMilliseconds || (!head->live && readBehind);
+        }
+        if (lookDue)
+        {
+            head->looked = true;
+            guard.unlock();
+            bool sent = false;
+            {
+                const juce::ScopedLock sl(sendLock);
+                {
+                    const std::lock_guard<std::mutex> wire(wireLock);
+                    xaddLookLocked();
+                }
+                sent = active && xsendFrame(keepAliveMessage.getData(), (unsigned int) keepAliveMessage.getSize(), false);
+            }
+            if (!sent)
+                XcloseConnection();
+            guard.lock();
+            continue;
+        }
+
+        auto stepEnd = now + std::chrono::milliseconds(readStepMilliseconds);
+        if (head->headed)
+            stepEnd = juce::jmin(stepEnd, head->deadline);
+        const int step = (int) juce::jmax((long long) 0,
+                                          (long long) std::chrono::ceil<std::chrono::milliseconds>(stepEnd - now).count());
+        guard.unlock();
+        unsigned int frameLength = 0;
+        const int result = xreadStep(frame, frameLength, step);
+        guard.lock();
+        if (result < 0)
+            break; // the connection is closed: every request awaited on it has failed
+        if (result > 0)
+        {
+            replyComing = heldBytes > 0;
+            const auto* bytes = static_cast<const unsigned char*>(frame.getData());
+            if (XisNotificationFrame(bytes, (unsigned int) result))
+                notifications.add(juce::MemoryBlock(bytes, (size_t) result)); // sent of its own accord
+            else
+                xdispatchLocked(bytes, (unsigned int) result);
+            notifications.addArray(lookAnswers);
+            lookAnswers.clear();
+            wireChanged.notify_all();
+        }
+        // A frame begun while a request is first awaited gets its wait again from its ESC, and
+        // more as its bytes come at C_minimumFramePace.
+        for (auto& awaited : onWire)
+            if (awaited->written)
+            {
+                if (heldBytes > 0 && awaited->headed)
+                {
+                    const auto at = Clock::now();
+                    if (!awaited->frameBegun)
+                    {
+                        awaited->frameBegun = true;
+                        awaited->frameStart = at;
+                    }
+                    const auto paced = std::chrono::milliseconds((long long) heldBytes * 1000 / C_minimumFramePace);
+                    awaited->deadline = juce::jmax(awaited->deadline, awaited->frameStart
+                                                                          + std::chrono::milliseconds((long long) awaited->waitMilliseconds)
+                                                                          + paced);
+                }
+                break;
+            }
+    }
+    readerActive = false;
+    guard.unlock();
+    wireChanged.notify_all();
 }
 
 XTCPKaltorClientConnection::Exchange XTCPKaltorClientConnection::xexchange(const void* data, unsigned int length,
                                                                           juce::MemoryBlock& reply,
                                                                           unsigned int& replyLength,
                                                                           unsigned int waitMilliseconds, bool* unwritten,
-                                                                          juce::Array<juce::MemoryBlock>& notifications)
+                                                                          juce::Array<juce::MemoryBlock>& notifications,
+                                                                          bool tryOnly)
 {
     replyLength = 0;
-    readCut = false;
-    replyComing = false;
+    auto me = std::make_shared<XOnWire>();
+    me->read = XkindOf(data, length) == XExchangeKind::read;
+    me->separator = !me->read && commandIs(static_cast<const unsigned char*>(data), length, "KeepAlive");
+    me->requestID = XframeMessageID(data, length);
+    me->reply = &reply;
+    me->replyLength = &replyLength;
+    me->waitMilliseconds = waitMilliseconds;
+    if (me->read)
+        me->request = juce::MemoryBlock(data, length);
+
+    auto refuse = [&](bool notWritten) {
+        if (unwritten != nullptr)
+            *unwritten = notWritten;
+        return Exchange::failed;
+    };
+
+    // Its turn: the request is written as soon as the connection takes it (xadmissibleLocked)
+    // and no request that came before it may go.
+    std::unique_lock<std::mutex> guard(wireLock);
     if (!active)
     {
-        if (unwritten != nullptr)
-            *unwritten = true;
-        // A connection closed for a write that cut its read is replaced by that write: no fault.
-        if (!closedByCut.load())
-            XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Connection already inactive. Waiting for cleanup");
-        return Exchange::failed;
+        guard.unlock();
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Connection already inactive. Waiting for cleanup");
+        return refuse(true);
     }
-    // Dropped immediately before the write, under the same lock: nothing can be read between the
-    // two, and a reply cannot arrive before its request.
-    const bool ended = xdropStaleBytes();
-    const bool ready = !ended || xreplaceEndedConnection(true);
-    // The wire moment: a value write waiting on this thread takes its newest value and its
-    // spacing now, after every wait for the connection.
-    juce::MemoryBlock newest;
-    if (ready && XWireMoment::XatWire(data, newest))
+    onWire.push_back(me);
+    for (;;)
     {
-        data = newest.getData();
-        length = (unsigned int) newest.getSize();
-    }
-    if (!ready || !xsendFrame(data, length, false))
-    {
-        XcloseConnection();
-        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
-        return Exchange::failed;
-    }
-
-    if (XkindOf(data, length) == XExchangeKind::read)
-    {
-        // From now on the read only waits: a write may cut it (XcutRead).
-        const juce::ScopedLock socketGuard(socketLock);
-        readWaitingSince = juce::jmax((juce::uint32) 1, juce::Time::getMillisecondCounter());
-    }
-    int result = -1;
-    try
-    {
-        const long long requestID = XframeMessageID(data, length);
-        const int wait = (int) juce::jmin(waitMilliseconds, (unsigned int) 0x7fffffff);
-        const auto deadline = Clock::now() + std::chrono::milliseconds(wait);
-        for (int left = wait;;)
+        if (me->state != Exchange::busy)
         {
-            result = xreadNextMessage(reply, replyLength, left);
-            if (result <= 0)
+            // Withdrawn for a write, or the connection closed, before it was written.
+            const auto outcome = me->state;
+            guard.unlock();
+            return outcome == Exchange::cut ? Exchange::cut : refuse(true);
+        }
+        bool first = xadmissibleLocked(*me);
+        for (auto& waiting : onWire)
+        {
+            if (waiting == me)
                 break;
-            if (XisNotificationFrame(reply.getData(), (unsigned int) result))
+            if (!waiting->written && xadmissibleLocked(*waiting))
+                first = false;
+        }
+        if (first)
+        {
+            bool nothingAwaited = true;
+            for (auto& awaited : onWire)
+                nothingAwaited = nothingAwaited && !awaited->written;
+            // A reader at the end of its part lets it go in a moment.
+            if (!(nothingAwaited && readerActive))
+                break;
+        }
+        else if (xnoReaderForLocked(*me))
+        {
+            // What holds it up was withdrawn or is a look: nobody else reads for it.
+            readerActive = true;
+            guard.unlock();
+            xreadFor([this, me] { return me->state != Exchange::busy || xadmissibleLocked(*me); }, notifications);
+            guard.lock();
+            continue;
+        }
+        if (tryOnly)
+        {
+            xfinishLocked(me, Exchange::busy);
+            return Exchange::busy;
+        }
+        wireChanged.wait(guard);
+    }
+    bool clear = true;
+    for (auto& awaited : onWire)
+        clear = clear && !awaited->written;
+    // On a connection with nothing awaited, this thread is its reader from now on.
+    if (clear)
+        readerActive = true;
+    guard.unlock();
+
+    bool sent = false;
+    {
+        const juce::ScopedLock sl(sendLock);
+        bool ready = active.load();
+        if (ready && clear)
+        {
+            // Dropped immediately before the write, with nothing else awaited: nothing can be
+            // read between the two, and a reply cannot arrive before its request.
+            const bool ended = xdropStaleBytes();
+            ready = !ended || xreplaceEndedConnection(true);
+        }
+        // The wire moment: a value write waiting on this thread takes its newest value and its
+        // spacing now, after every wait for the connection.
+        juce::MemoryBlock newest;
+        if (ready && XWireMoment::XatWire(data, newest))
+        {
+            data = newest.getData();
+            length = (unsigned int) newest.getSize();
+        }
+        std::shared_ptr<XOnWire> look;
+        if (ready)
+        {
+            const std::lock_guard<std::mutex> wire(wireLock);
+            if (me->state == Exchange::busy)
             {
-                // Sent by the device of its own accord: its listeners' frame, and not the reply.
-                notifications.add(juce::MemoryBlock(reply.getData(), (size_t) result));
+                // Behind a read, a keep-alive goes first: its answer tells the read's reply from
+                // this request's. A keep-alive sent before may have been dropped with the read.
+                std::shared_ptr<XOnWire> readAhead;
+                for (auto& awaited : onWire)
+                    if (awaited->written && awaited->read)
+                        readAhead = awaited;
+                if (readAhead != nullptr && !me->separator && keepAliveMessage.getSize() > 0)
+                {
+                    readAhead->looked = true;
+                    look = xaddLookLocked();
+                }
+                for (auto at = onWire.begin(); at != onWire.end(); ++at)
+                    if (*at == me)
+                    {
+                        onWire.erase(at);
+                        break;
+                    }
+                auto at = onWire.begin();
+                while (at != onWire.end() && (*at)->written)
+                    ++at;
+                onWire.insert(at, me);
+                me->written = true;
+                me->writtenAt = juce::jmax((juce::uint32) 1, juce::Time::getMillisecondCounter());
+                xheadLocked();
             }
             else
             {
-                const long long replyID = requestID == 0 ? 0 : XframeMessageID(reply.getData(), (unsigned int) result);
-                if (replyID == 0 || replyID == requestID)
-                    break;
-                // An answer to another request: not this one's.
-                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Dropped a frame of message ID "
-                                              + juce::String(replyID) + " from " + destinationText(deviceID, ipAddress, port)
-                                              + " awaiting message ID " + juce::String(requestID));
+                ready = false;
             }
-            result = -1;
-            replyLength = 0;
-            const auto rest = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            left = (int) juce::jmax((long long) 0, (long long) rest);
         }
+        if (look != nullptr)
+            ready = xsendFrame(keepAliveMessage.getData(), (unsigned int) keepAliveMessage.getSize(), false);
+        sent = ready && xsendFrame(data, length, false);
     }
-    catch (const std::exception&)
+    if (!sent)
     {
+        {
+            const std::lock_guard<std::mutex> wire(wireLock);
+            if (clear)
+                readerActive = false;
+            xfinishLocked(me, Exchange::failed);
+        }
         XcloseConnection();
-        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Read Exception: Abort Read!");
-        return Exchange::failed;
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
+        return refuse(false);
     }
-    // No reply in time, or the device ended the connection after the write (it restarts).
-    return result > 0 ? Exchange::replied : Exchange::unanswered;
+
+    guard.lock();
+    for (;;)
+    {
+        if (me->state != Exchange::busy)
+            break;
+        if (!readerActive || clear)
+        {
+            readerActive = true;
+            clear = false;
+            guard.unlock();
+            try
+            {
+                xreadFor([me] { return me->state != Exchange::busy; }, notifications);
+            }
+            catch (const std::exception&)
+            {
+                XcloseConnection();
+                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessageAndGetReply: Read Exception: Abort Read!");
+            }
+            guard.lock();
+            if (me->state == Exchange::busy && !active)
+                me->state = Exchange::unanswered;
+            continue;
+        }
+        wireChanged.wait(guard);
+    }
+    const auto outcome = me->state;
+    for (auto at = onWire.begin(); at != onWire.end(); ++at)
+        if (*at == me && !me->written)
+        {
+            onWire.erase(at);
+            break;
+        }
+    guard.unlock();
+    XnotifyTurn();
+    return outcome;
 }
 
 // ---------------------------------------------------------------- reading
@@ -704,24 +1296,8 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
                 deadline = juce::jmax(deadline, frameStart + wait + paced);
             }
 
-            if (heldBytes == receiveCapacity)
-            {
-                // The held bytes start with ESC and hold no CR.
-                if (receiveCapacity >= C_maximumFrameLength)
-                {
-                    XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: No frame end within "
-                                                  + juce::String(C_maximumFrameLength) + " bytes from "
-                                                  + destinationText(deviceID, ipAddress, port) + ". Closing connection.");
-                    heldBytes = 0;
-                    scannedBytes = 0;
-                    XcloseConnection();
-                    return -1;
-                }
-                const unsigned int grown = juce::jmin(receiveCapacity * 2, C_maximumFrameLength);
-                receiveBlock.realloc(grown);
-                receiveCapacity = grown;
-                shrinkCountdown = shrinkAfterFrames;
-            }
+            if (!xroomForFrame())
+                return -1;
 
             if (now >= deadline || XstopRequested() || closed || socket == nullptr)
                 break;
@@ -738,9 +1314,7 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
                                                                 (int) juce::jmin((long long) readStepMilliseconds, (long long) left));
             if (count < 0)
             {
-                // A read cut for a write ends here, by the shut-down of its own socket.
-                if (!readCut.load())
-                    XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: Connection lost to "
+                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: Connection lost to "
                                                   + destinationText(deviceID, ipAddress, port));
                 heldBytes = 0;
                 scannedBytes = 0;
@@ -892,11 +1466,23 @@ void XTCPKaltorClientConnection::xrun()
             else
             {
                 nextCheck = now + (juce::uint32) C_keepAliveMilliseconds;
-                const juce::ScopedTryLock tryLock(sendLock);
-                if (!tryLock.isLocked())
-                    nextCheck = now + (juce::uint32) C_keepAliveBusyMilliseconds;
+                if (asynchronous)
+                {
+                    const juce::ScopedTryLock tryLock(sendLock);
+                    if (!tryLock.isLocked())
+                        nextCheck = now + (juce::uint32) C_keepAliveBusyMilliseconds;
+                    else if (active)
+                        xsendKeepAlive(frameBlock, frameShrinkCountdown);
+                }
                 else if (active)
-                    xsendKeepAlive(frameBlock, frameShrinkCountdown);
+                {
+                    // Behind a read it goes on the same connection, and its answer tells whether
+                    // the device still works on the read; behind another request it waits.
+                    xchangeUseCount(1);
+                    if (!xtryKeepAlive(frameBlock, frameShrinkCountdown))
+                        nextCheck = now + (juce::uint32) C_keepAliveBusyMilliseconds;
+                    xchangeUseCount(-1);
+                }
             }
         }
 

@@ -9,7 +9,13 @@
 
 #include <juce_core/juce_core.h>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "net/XDeliveryGate.h"
 #include "net/XKaltorProtocolListener.h"
@@ -50,43 +56,58 @@ public:
         Any thread. */
     bool XsendMessageAndTakeAnswer(const void* data, unsigned int length, juce::MemoryBlock& answer,
                                    unsigned int& answerLength, unsigned int waitMilliseconds, bool* unwritten = nullptr);
-    /** One exchange under the send lock: writes the frame and reads the first frame from ESC to CR
-        that arrives after it into reply (grown when too small). What the device sent before the
-        write (bytes held from an earlier read and bytes waiting on the socket) is no reply to it
-        and is dropped just before the write, with one log line. When the request names a message
-        ID, a frame that names another is not its reply either: it is dropped and the wait goes on.
-        The wait is at most waitMilliseconds by the clock from the write's end; a reply whose ESC
-        came within them gets them again from its ESC, and one
-        second more for every C_minimumFramePace bytes of it that have come. Returns
-        the reply's length (also in replyLength), or -1; a failed write or a missing reply closes
-        the connection. A frame that cannot be a reply (a value update the device sends of its own
-        accord) arriving meanwhile goes to the listeners once the exchange has ended, and the wait
-        goes on. Refused with -1 on an asynchronous connection. unwritten as for XsendMessage.
-        Any thread. */
-    /** A write ("Set", "SetStr") waits for the connection without holding it up behind a read:
-        while the send lock is held by a read that has waited C_readYieldMilliseconds for its
-        reply, the read is cut (XcutRead). A read cut so ends at once with -1 and cut set (when
-        given), without a failure line; its connection is closed, and the write goes on a new one. */
+    /** One exchange: writes the frame and waits for its reply, the first frame from ESC to CR
+        after it that answers it, into reply (grown when too small). What the device sent before
+        the write on a connection with nothing else awaited (bytes held from an earlier read and
+        bytes waiting on the socket) is no reply to it and is dropped just before the write, with
+        one log line. When the request names a message ID, a frame that names another is not its
+        reply either: it is dropped and the wait goes on. The wait is at most waitMilliseconds by
+        the clock from the moment the request is the first awaited on the connection; a reply
+        whose ESC came within them gets them again from its ESC, and one second more for every
+        C_minimumFramePace bytes of it that have come. Returns the reply's length (also in
+        replyLength), or -1; a failed write or a missing reply closes the connection. A frame
+        that cannot be a reply (a value update the device sends of its own accord) arriving
+        meanwhile goes to the listeners once the exchange has ended, and the wait goes on.
+        Refused with -1 on an asynchronous connection. unwritten as for XsendMessage. Any thread.
+
+        A read (XkindOf) waiting for its reply holds no other request up: a write, a command or
+        a keep-alive is written behind it on the same connection, one at a time. The device
+        answers in turn, so each reply is known by its place: a request written behind a read
+        has the keep-alive frame written between the two (once per read), whose answer names
+        itself ("KeepAlive"): a frame before it is the read's, one after it the later request's.
+        The keep-alive answered while the read waits tells that the device dropped the read: the
+        read ends with -1 and dropped set (when given), without a line, to be asked again at
+        once. A read that has waited C_readLookMilliseconds with nothing behind it has the
+        keep-alive sent behind it, once, to find out. Without a keep-alive frame a read's reply
+        is told by the targets it names (a segment's target, or the file information targets of
+        "GetFileInfo"). A read goes on a connection only when nothing else is awaited on it.
+        cut: the read was withdrawn for a write (XcutRead). */
     int XsendMessageAndGetReply(const void* data, unsigned int length, juce::MemoryBlock& reply,
                                 unsigned int& replyLength, unsigned int waitMilliseconds, bool* unwritten = nullptr,
-                                bool* cut = nullptr);
-    /** Under the send lock: closed, inactive, socket closed and deleted. Any thread. */
+                                bool* cut = nullptr, bool* dropped = nullptr);
+    /** Under the send lock: closed, inactive, socket closed and deleted; every request awaited
+        on it fails. Any thread. */
     void XcloseConnection();
-    /** The read waiting for its reply on the connection, when it has waited at least
-        waitedMilliseconds and no byte of its reply has come, is given up for a write: the socket
-        is shut down, so that its wait ends at once; the reader closes the connection, logs
-        nothing and tells its caller it was cut. True when a read was cut. Any thread, without
-        the send lock (the read holds it). */
-    bool XcutRead(juce::uint32 waitedMilliseconds);
+    /** The read of the target key (0: any read) awaited on the connection, or waiting for its
+        turn on it, once it has waited at least waitedMilliseconds with no byte of its reply
+        come, is withdrawn for a write of its own proxy: its caller gets -1 and cut at once,
+        without a line. The connection stays; the reply of a read already written, when it
+        comes, is dropped, and the write goes behind it. True when a read was withdrawn. Any
+        thread. */
+    bool XcutRead(juce::uint32 waitedMilliseconds, long long targetKey = 0);
+    /** The keep-alive of the connection's thread, sent when nothing but a read is awaited:
+        false when another request is awaited (tried again soon). Its reply goes to the
+        listeners. Own thread. */
+    bool xtryKeepAlive(juce::MemoryBlock& frameBlock, short& frameShrinkCountdown);
     /** The connection has work of its own for its thread: frames to read (asynchronous) or
         keep-alives to send. A request connection without keep-alives needs none. */
     bool XneedsThread() const { return asynchronous || keepAliveMessage.getSize() > 0; }
 
     /** What an exchange is to the device, told by its frame's command word: a read ("Get",
-        "GetStr", "GetFileInfo", "KeepAlive", and "Download" and "DownloadFile", which fetch a
-        block or a file's chunk from it: it changes nothing on the device, so it can be cut and
-        asked again), a write ("Set", "SetStr": a touch, which a read never holds up), or
-        another request. */
+        "GetStr", "GetFileInfo", and "Download" and "DownloadFile", which fetch a block or a
+        file's chunk from it: it changes nothing on the device, its reply names what it answers,
+        and it can be asked again), a write ("Set", "SetStr": a touch, which a read never holds
+        up), or another request (the keep-alive among them). */
     enum class XExchangeKind
     {
         request,
@@ -94,16 +115,24 @@ public:
         write
     };
     static XExchangeKind XkindOf(const void* frame, unsigned int length);
-    /** How long a read holds the connection before a write cuts it: a read the device answers at
-        once just finishes. */
+    /** How long a read of a proxy is left to finish before that proxy's write withdraws it: a
+        read the device answers at once just finishes. */
     static constexpr juce::uint32 C_readYieldMilliseconds = 200;
-    /** Step of a write's wait for a connection held by another exchange, once the first short
-        steps have passed. */
-    static constexpr int C_writeWaitStepMilliseconds = 5;
+    /** How long a read waits with nothing behind it before the keep-alive is sent behind it: a
+        device that answers the keep-alive and not the read has dropped the read. */
+    static constexpr juce::uint32 C_readLookMilliseconds = 1000;
+    /** Longest sleep of a wait for its turn between two wake-ups (XnotifyTurn): only a bound, in
+        case a wake-up went to a moment before the waiter looked. */
+    static constexpr int C_turnWaitMilliseconds = 50;
     /** One step of a wait for something another thread ends soon (an exchange finishing its
-        reply, a write going): the first steps are short, as the other thread is at its end
-        nearly always, the later ones C_writeWaitStepMilliseconds. steps counts the steps taken. */
+        reply, a write going, a send lock let go): the first steps are short, as the other thread
+        is at its end nearly always; later ones sleep until XnotifyTurn is called (at most
+        C_turnWaitMilliseconds), after which the short steps begin again. steps counts the steps
+        taken. */
     static void XwaitStep(int& steps);
+    /** Wakes every thread sleeping in XwaitStep: something a waiter may wait for has ended. Any
+        thread, no lock needed. */
+    static void XnotifyTurn();
 
     /** Adds a listener's gate unless it is there already; the connection shares it. */
     void XaddListener(ListenerGate* listener);
@@ -199,20 +228,76 @@ private:
     unsigned int xtakeHeldFrame(juce::MemoryBlock& reply, unsigned int& replyLength);
     /** XsendMessage; checkEnd false when the caller has just looked for the device's end. */
     bool xsendFrame(const void* data, unsigned int length, bool checkEnd, bool* unwritten = nullptr);
-    /** How an exchange under the send lock ended. */
+    /** How an exchange ended. */
     enum class Exchange
     {
-        replied,   ///< the reply is in the caller's block
+        replied,    ///< the reply is in the caller's block
         unanswered, ///< written; no reply in time (the connection is closed)
-        failed     ///< not written (or not whole), or the read failed; the connection is closed
+        failed,     ///< not written (or not whole), or the read failed; the connection is closed
+        dropped,    ///< a read the device dropped: it answered the request behind it
+        cut,        ///< a read withdrawn for a write (XcutRead)
+        busy        ///< not admitted at once (a try only): another request is awaited
     };
-    /** The exchange of XsendMessageAndGetReply with sendLock held: frames that cannot be a reply
-        are collected in notifications for the caller to hand on once the lock is released. */
+    /** A request written on the connection and awaited, or waiting for its turn on it. Under
+        wireLock. */
+    struct XOnWire
+    {
+        bool read = false;      ///< a read: its reply names its targets
+        bool live = true;       ///< its caller waits for it (false: withdrawn, or a keep-alive look)
+        bool look = false;      ///< the keep-alive sent behind a read to find out whether it was dropped
+        bool separator = false; ///< a keep-alive: its answer is told by its own command word
+        bool looked = false;    ///< a read that has had its look
+        bool written = false;   ///< on the wire (else waiting for its turn)
+        Exchange state = Exchange::busy; ///< busy while awaited
+        long long requestID = 0;
+        juce::MemoryBlock request;                  ///< a read's frame, for its targets
+        std::vector<long long> keys;                ///< a read's targets, found when first needed
+        bool keysFound = false;
+        juce::MemoryBlock* reply = nullptr;         ///< the caller's block
+        unsigned int* replyLength = nullptr;
+        unsigned int waitMilliseconds = 0;
+        juce::uint32 writtenAt = 0;                 ///< millisecond counter at its write
+        std::chrono::steady_clock::time_point deadline {}; ///< set once it is first awaited
+        bool headed = false;                        ///< it has been first awaited
+        bool frameBegun = false;                    ///< a reply's ESC came while it was first
+        std::chrono::steady_clock::time_point frameStart {};
+    };
+    /** The exchange of XsendMessageAndGetReply and XsendMessageAndTakeAnswer: frames that cannot
+        be a reply are collected in notifications for the caller to hand on once it has ended.
+        tryOnly: busy at once when another request than a read is awaited. */
     Exchange xexchange(const void* data, unsigned int length, juce::MemoryBlock& reply, unsigned int& replyLength,
-                       unsigned int waitMilliseconds, bool* unwritten, juce::Array<juce::MemoryBlock>& notifications);
-    /** After an exchange, sendLock held: true when its read was cut (XcutRead), which closes the
-        connection; the read stands no longer waiting either way. */
-    bool xendRead();
+                       unsigned int waitMilliseconds, bool* unwritten, juce::Array<juce::MemoryBlock>& notifications,
+                       bool tryOnly = false);
+    /** Under wireLock: the request may be written now. */
+    bool xadmissibleLocked(const XOnWire& request) const;
+    /** Under wireLock: what is awaited is only withdrawn reads and looks, nobody reads for them,
+        and the request waits behind them. */
+    bool xnoReaderForLocked(const XOnWire& request) const;
+    /** Reads frames for whatever is awaited on the connection, the calling thread holding the
+        reader's part (readerActive), until done() (asked under wireLock) or the connection
+        closes. Each frame goes to the request it answers (xdispatchLocked). */
+    void xreadFor(const std::function<bool()>& done, juce::Array<juce::MemoryBlock>& notifications);
+    /** Under wireLock: the frame goes to the request it answers; requests before that one were
+        dropped by the device. */
+    void xdispatchLocked(const unsigned char* frame, unsigned int length);
+    /** Under wireLock: a keep-alive look awaited by nobody, written after the requests on the
+        wire (the caller writes its frame). */
+    std::shared_ptr<XOnWire> xaddLookLocked();
+    /** The receive block has room for more of the frame at its front (grown up to
+        C_maximumFrameLength); false when the frame is beyond it, which closes the connection. */
+    bool xroomForFrame();
+    /** Under wireLock: the first awaited request (after a removal) starts its wait. */
+    void xheadLocked();
+    /** Under wireLock: the request leaves the wire with the outcome; its caller is woken. */
+    void xfinishLocked(std::shared_ptr<XOnWire> request, Exchange outcome); // a copy: it may be the wire's own entry
+    /** One step of the reader: a complete frame into frame (its length), 0 when none came within
+        the step, -1 when the connection was lost. */
+    int xreadStep(juce::MemoryBlock& frame, unsigned int& frameLength, int stepMilliseconds);
+    /** The targets a read's reply names: its request's segment targets, and for "GetFileInfo"
+        the file information targets. */
+    static void xfindKeys(XOnWire& request);
+    /** The target keys of a frame's segments. */
+    static std::vector<long long> xframeKeys(const unsigned char* frame, unsigned int length);
     /** Hands collected frames to the listeners; no lock held. */
     void xnotifyCollected(const juce::Array<juce::MemoryBlock>& notifications);
     /** One write attempt of the frame from byte sent on, advancing sent by what the socket took.
@@ -246,22 +331,24 @@ private:
     /** Under sendLock; null once the connection is closed or failed to connect. Replaced or
         deleted only with socketLock held as well. */
     std::unique_ptr<juce::StreamingSocket> socket;
-    /** Guards the socket pointer against xwakeUp, which cannot wait for sendLock (an exchange
-        holds it for as long as its reply takes), and readWaitingSince against XcutRead. */
+    /** Guards the socket pointer against xwakeUp and XcloseConnection while the reader of a
+        request connection waits on it without sendLock (writers behind it take sendLock). */
     juce::CriticalSection socketLock;
-    /** Millisecond counter (never 0) when the read in progress had its frame written; 0 while no
-        read waits for its reply. Under socketLock. */
-    juce::uint32 readWaitingSince = 0;
-    /** A byte of the reply to the read in progress has come: it is not cut then. */
+    /** A byte of the reply to the first request awaited has come: a read is not withdrawn then. */
     std::atomic<bool> replyComing { false };
-    /** The read in progress was cut for a write (XcutRead); cleared as each exchange starts. */
-    std::atomic<bool> readCut { false };
-    /** The connection was closed because its read was cut: a write that finds it so goes on a
-        new one without a line. */
-    std::atomic<bool> closedByCut { false };
-    /** Takes sendLock for a write: while another exchange holds it, a read among them that has
-        waited C_readYieldMilliseconds is cut. */
-    void xenterForWrite();
+
+    /** Guards onWire, readerActive and every XOnWire; innermost (no other lock is taken under it). */
+    std::mutex wireLock;
+    /** Woken whenever a request is admitted, answered, dropped, withdrawn or fails, and when the
+        reader's part is let go. */
+    std::condition_variable wireChanged;
+    /** Requests awaited on the connection in the order written (at most a read, then one other
+        request), then those waiting for their turn. Under wireLock. */
+    std::deque<std::shared_ptr<XOnWire>> onWire;
+    /** A thread reads the socket for the awaited requests. Under wireLock. */
+    bool readerActive = false;
+    /** Answers to looks, for the listeners: the reader hands them on. Under wireLock. */
+    juce::Array<juce::MemoryBlock> lookAnswers;
 
     /** The socket blocks in reads for at most one read step (set at connect); under sendLock. */
     bool blockingReads = false;

@@ -249,6 +249,8 @@ bool XDSPDormekProxy::xDSPRead()
             XRequestOutcome::XclearCutForWrite();
             read = xsendRead(device.get(), id, value);
         }
+        // A write of this proxy may wait for the send lock.
+        XTCPKaltorClientConnection::XnotifyTurn();
         if (read)
             break;
         if (!XRequestOutcome::XwasCutForWrite())
@@ -375,7 +377,7 @@ void XDSPDormekProxy::xmakeWayForWrite()
     if (auto device = XholdDeviceIDCache())
     {
         if (id->dspType == DORMEK_DSP_TYPE_KALTOR)
-            XKaltorService::XmakeWayForWrite(device.get());
+            XKaltorService::XmakeWayForWrite(device.get(), id->XgenerateProxyKey());
         else
             XBrivantaService::XmakeWayForWrite(device.get());
     }

@@ -92,7 +92,9 @@ protected:
     static bool xsendBrivantaDSPRead(XDeviceID* device, XDSPDormekParameterID* id, int& value);
 
     /** A Kaltor parameter's device is looked at with the keep-alive on its control connection,
-        and a read of it that holds a write up is cut there (XKaltorService::XmakeWayForWrite). */
+        and a read of this parameter that holds its write up is withdrawn there, the write going
+        behind it on the same connection (XKaltorService::XmakeWayForWrite); a Brivanta one is
+        cut (XBrivantaService::XmakeWayForWrite). */
     bool xcanLookAtDevice() override;
     /** The check after a write reads a Dalmirante parameter through the Dalmirante service, the
         others as xDSPRead does. */

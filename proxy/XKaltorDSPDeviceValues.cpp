@@ -43,6 +43,8 @@ bool XKaltorDSPDeviceProxy::xreadAllValues(bool logicApart)
             result = xreadValueBlock(!parameters.isEmpty());
         pendingValueRead = false;
     }
+    // An update waiting for the read (XwaitForValueRead) goes now.
+    XTCPKaltorClientConnection::XnotifyTurn();
     return result;
 }
 

@@ -268,15 +268,26 @@ bool XOwedWriteWatch::XlookAgain()
             logAbsence = true;
         }
         if (going == 0 && !releasing && unanswered.load() == 0)
+            found = findOwed(true);
+    }
+    // A control not read yet (offline) is owed its write as much as the others: a device that
+    // refused its connects is looked at for it too, at the same pace. One whose device is not
+    // known yet waits for it to come online.
+    juce::Array<XDSPProxy*> unknown;
+    for (auto* proxy : found)
+        if (!proxy->XisProxyOnline() && proxy->XgetDeviceIDCache() == nullptr)
+            unknown.add(proxy);
+    for (auto* proxy : unknown)
+        found.removeFirstMatchingValue(proxy);
+    xletGo(unknown);
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        if (!found.isEmpty() && !closed && going == 0 && !releasing && unanswered.load() == 0)
         {
-            found = findOwed(false); // an offline proxy waits for its device to come back online
-            if (!found.isEmpty())
-            {
-                // Each look sends another control's write: one the device cannot take holds none up.
-                scout = found[(int) (lookTurn++ % (unsigned int) found.size())];
-                found.removeFirstMatchingValue(scout);
-                ++going;
-            }
+            // Each look sends another control's write: one the device cannot take holds none up.
+            scout = found[(int) (lookTurn++ % (unsigned int) found.size())];
+            found.removeFirstMatchingValue(scout);
+            ++going;
         }
     }
     if (logAbsence)

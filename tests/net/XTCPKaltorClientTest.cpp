@@ -1552,3 +1552,159 @@ TEST_F(XTCPKaltorClientTest, AFrameSentWithoutReplyTakesItsAnswerSoTheNextReques
     EXPECT_EQ(device.connections(), 2);
 }
 } // namespace
+
+// ---------------------------------------------------------------- a read left waiting
+
+// A device that takes one connection, counted until its reader comes to its close, and works on
+// one request at a time. A read waits on that connection: a write, a command or the keep-alive
+// goes behind it on the same connection, and each reply reaches the request it answers. Rows:
+// the device drops the read (it answers nothing for it), works on it for 1.5 s, or answers it with
+// a bare "Ok" that names nothing; with a write, a command or nothing behind it (the keep-alive
+// then finds out at once whether the device still works on the read). The step after: the read
+// the device dropped is asked again and answered, and the next read goes on the same connection.
+TEST_F(XTCPKaltorClientTest, ARequestGoesBehindAReadLeftWaitingOnTheOneConnectionAndEachReplyReachesItsRequest)
+{
+    enum class Read
+    {
+        dropped,
+        slow,
+        bare
+    };
+    struct Row
+    {
+        Read read;
+        std::string behind; // the request after the read; empty: none
+        std::string behindAnswer;
+        const char* what;
+    };
+    const std::string set = frame("Set", "/Dev/Mute:1"), devInfo = frame("DevInfo", "/Dev/Name:");
+    const Row rows[] = {
+        { Read::dropped, set, frame("Ok", ""), "a write behind a dropped read" },
+        { Read::dropped, devInfo, frame("Ok", "/Dev/Name:Stage"), "a command behind a dropped read" },
+        { Read::dropped, "", "", "nothing behind a dropped read" },
+        { Read::slow, set, frame("Ok", ""), "a write behind a read of 1.5 s" },
+        { Read::slow, devInfo, frame("Ok", "/Dev/Name:Stage"), "a command behind a read of 1.5 s" },
+        { Read::bare, set, frame("Ok", ""), "a write behind a read answered with a bare Ok" },
+    };
+    const auto keepAlive = frame("KeepAlive", "");
+    const auto get = frame("Get", "/Dev/Gain:");
+    const auto value = frame("Ok", "/Dev/Gain:7");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        XTCPKaltorClient control;
+        startWithKeepAlive(control, keepAlive);
+        std::atomic<int> gets { 0 };
+        XKaltorDevicePeer device([&](const std::string& f) -> std::string {
+            if (f == keepAlive)
+                return frame("KeepAlive", "/Sys/Status:0");
+            if (f == get)
+            {
+                if (++gets > 1)
+                    return value;
+                if (row.read == Read::slow)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the device's own work
+                    return value;
+                }
+                return row.read == Read::bare ? frame("Ok", "") : std::string();
+            }
+            return f == set ? frame("Ok", "") : frame("Ok", "/Dev/Name:Stage");
+        });
+        device.limitConnections(1);
+
+        std::string readReply;
+        long long readMilliseconds = 0;
+        const auto askedAt = Clock::now();
+        std::thread reader([&] {
+            juce::MemoryBlock block;
+            unsigned int length = 0;
+            const int result = control.XsendMessageAndGetReply(30, loopback, device.port, false, get.data(),
+                                                               (unsigned int) get.size(), block, length);
+            readReply = text(block, result);
+            readMilliseconds = millisecondsSince(askedAt);
+        });
+        const auto begin = Clock::now();
+        while (device.framesOf("Get").empty() && millisecondsSince(begin) < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_FALSE(device.framesOf("Get").empty());
+        if (!row.behind.empty())
+        {
+            juce::MemoryBlock block;
+            unsigned int length = 0;
+            const auto sentAt = Clock::now();
+            const int result = control.XsendMessageAndGetReply(30, loopback, device.port, false, row.behind.data(),
+                                                               (unsigned int) row.behind.size(), block, length);
+            const auto took = millisecondsSince(sentAt);
+            EXPECT_EQ(text(block, result), row.behindAnswer);
+            if (row.read == Read::slow)
+                EXPECT_LE(millisecondsSince(askedAt), 2000) << "the request waited beyond the device's read";
+            else
+                EXPECT_LE(took, 500) << "the request waited out a read the device had left";
+        }
+        reader.join();
+        EXPECT_EQ(readReply, row.read == Read::bare ? frame("Ok", "") : value);
+        EXPECT_EQ(gets.load(), row.read == Read::dropped ? 2 : 1) << "asked again: only a read the device dropped";
+        if (row.read == Read::dropped && row.behind.empty())
+            EXPECT_LE(readMilliseconds, 2500) << "the keep-alive found the dropped read late";
+
+        // The step after: the next read on the same connection, answered.
+        juce::MemoryBlock block;
+        unsigned int length = 0;
+        const int result = control.XsendMessageAndGetReply(30, loopback, device.port, false, get.data(),
+                                                           (unsigned int) get.size(), block, length);
+        EXPECT_EQ(text(block, result), value);
+        EXPECT_EQ(device.connections(), 1) << "a connection was made for the request behind the read";
+        EXPECT_EQ(device.resets(), 0);
+        control.XstopClient();
+    }
+    for (const char* line : { "Timeout on Read", "Connection lost", "Dropped", "Failed to get connection" })
+        EXPECT_EQ(log.count(line), 0) << line;
+}
+
+// Reads asked after a write wait for it; one asked before it that is on the wire holds it only as
+// long as the device works on it. A device that answers each request after 300 ms: a write asked
+// while a read is on the wire is answered right after that read, before a read asked after it.
+TEST_F(XTCPKaltorClientTest, AWriteGoesBeforeTheReadsAskedAfterItAndBehindTheReadOnTheWire)
+{
+    const auto keepAlive = frame("KeepAlive", "");
+    XTCPKaltorClient control;
+    startWithKeepAlive(control, keepAlive);
+    std::mutex orderLock;
+    std::vector<std::string> order;
+    XKaltorDevicePeer device([&](const std::string& f) -> std::string {
+        if (f == keepAlive)
+            return frame("KeepAlive", "/Sys/Status:0");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        {
+            std::lock_guard<std::mutex> guard(orderLock);
+            order.push_back(f.substr(1, f.find(':') - 1));
+        }
+        return f.rfind("\x1bSet ", 0) == 0 ? frame("Ok", "") : frame("Ok", f.substr(5, f.find(':') - 5) + ":1");
+    });
+    device.limitConnections(1);
+    auto ask = [&](const std::string& request) {
+        return std::thread([&, request] {
+            juce::MemoryBlock block;
+            unsigned int length = 0;
+            EXPECT_GT(control.XsendMessageAndGetReply(31, loopback, device.port, false, request.data(),
+                                                      (unsigned int) request.size(), block, length),
+                      0)
+                << request;
+        });
+    };
+    auto first = ask(frame("Get", "/Dev/A:"));
+    const auto begin = Clock::now();
+    while (device.framesOf("Get").empty() && millisecondsSince(begin) < 5000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    auto write = ask(frame("Set", "/Dev/B:1"));
+    while (device.framesOf("Set").empty() && millisecondsSince(begin) < 5000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    auto later = ask(frame("Get", "/Dev/C:"));
+    first.join();
+    write.join();
+    later.join();
+    EXPECT_EQ(order, (std::vector<std::string> { "Get /Dev/A", "Set /Dev/B", "Get /Dev/C" }));
+    EXPECT_EQ(device.connections(), 1);
+    control.XstopClient();
+}

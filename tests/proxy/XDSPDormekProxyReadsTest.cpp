@@ -329,25 +329,31 @@ TEST_F(DormekValueProxyKaltorReads, ASlowReaderHasEachValueReadWithOneGetAndATou
     EXPECT_EQ(device.answers.control.connections(), 1) << "the control connection was replaced";
 
     // The user's next step: the page is shown again after the device changed two values, and a
-    // control is touched while the first read waits. The touch reaches the device at once; the
-    // read it cut is asked again after it, and the screen shows what the device holds.
+    // control is touched while the first read waits. The device takes no other request while it
+    // works on a read: the touch goes behind that read on the same connection, reaches the device
+    // as soon as the device is done with it, and goes before the read asked before it that had
+    // not gone yet. No connection more, none closed; the screen shows what the device holds.
     device.answers.setValue(targets[0], "200");
     device.answers.setValue(targets[1], "201");
     const auto before = *device.lastGetAt();
     proxies[0]->XreadProxyDSPValueFromNetwork();
     proxies[1]->XreadProxyDSPValueFromNetwork();
     ASSERT_TRUE(waitFor([&] { return *device.lastGetAt() > before; }, 5000));
-    ASSERT_TRUE(waitFor([&] { return Clock::now() - *device.lastGetAt() >= std::chrono::seconds(1); }, 3000));
+    const auto readBegan = *device.lastGetAt();
+    ASSERT_TRUE(waitFor([&] { return Clock::now() - readBegan >= std::chrono::seconds(1); }, 3000));
     juce::var touched(77);
-    const auto touchedAt = Clock::now();
     proxies[C_read]->XupdateNetwork(touched, false);
-    ASSERT_TRUE(waitFor([&] { return device.firstSetOf(targets[C_read]).has_value(); }, 5000));
-    EXPECT_LE(millisecondsFrom(touchedAt, *device.firstSetOf(targets[C_read])), 500.0) << "the touch reached the device late";
+    ASSERT_TRUE(waitFor([&] { return device.firstSetOf(targets[C_read]).has_value(); }, 10000));
+    const auto setAt = *device.firstSetOf(targets[C_read]);
+    EXPECT_LE(millisecondsFrom(readBegan + std::chrono::seconds(6), setAt), 500.0)
+        << "the touch waited longer than the device's read";
     EXPECT_TRUE(waitIdle(proxies[C_read]));
     EXPECT_TRUE(waitFor([&] { return shows(0, 200) && shows(1, 201); }, 30000));
-    EXPECT_EQ(device.getsOf(targets[0]), 3) << "the read cut for the touch is asked again once";
+    EXPECT_GE(*device.lastGetAt(), setAt) << "the read asked before the touch went first";
+    EXPECT_EQ(device.getsOf(targets[0]), 2) << "a read was asked again";
     EXPECT_EQ(device.getsOf(targets[1]), 2);
     EXPECT_EQ((int) proxies[C_read]->XgetCachedValue(), 77);
+    EXPECT_EQ(device.answers.control.connections(), 1) << "the touch cost the device a connection";
     // A read given up for a write is no failure of the device's.
     for (const char* line : { "Timeout on Read", "Connection lost", "Error sending Kaltor DSP read command",
                               "Connection already inactive" })
@@ -483,7 +489,8 @@ TEST_F(DormekValueProxyKaltorReads, AMultipleReadTheDeviceLeftWaitingHoldsNoTouc
     auto record = recordOf(device);
     std::atomic<int> result { -1 };
     std::thread reader([&] { result = XKaltorService::XsendDeviceDSPMultipleRead(record.get(), list) ? 1 : 0; });
-    ASSERT_TRUE(waitFor([&] { return device.framesOf(device.control, "Get").size() == 1; }, 5000));
+    // The keep-alive behind the dropped read may have found it out already: asked again.
+    ASSERT_TRUE(waitFor([&] { return !device.framesOf(device.control, "Get").empty(); }, 5000));
     const auto getAt = Clock::now();
     ASSERT_TRUE(waitFor([&] { return Clock::now() - getAt >= std::chrono::seconds(1); }, 3000));
 
@@ -577,7 +584,8 @@ TEST_F(DormekValueProxyKaltorReads, ABlockOrFileReadTheDeviceLeftWaitingHoldsNoT
         auto record = recordOf(device);
         std::atomic<int> result { -1 };
         std::thread reader([&] { result = row.read(*record) ? 1 : 0; });
-        ASSERT_TRUE(waitFor([&] { return device.framesOf(device.control, row.word).size() == 1; }, 5000)) << row.what;
+        // The keep-alive behind the dropped read may have found it out already: asked again.
+        ASSERT_TRUE(waitFor([&] { return !device.framesOf(device.control, row.word).empty(); }, 5000)) << row.what;
         const auto askedAt = Clock::now();
         ASSERT_TRUE(waitFor([&] { return Clock::now() - askedAt >= std::chrono::seconds(1); }, 3000));
 

@@ -823,6 +823,71 @@ TEST_F(DormekValueProxyKaltorAway, ATouchWhileTheControlPortIsAwayReachesItSoonA
     EXPECT_TRUE(waitFor([&] { return (int) proxy->XgetCachedValue() == 30; }));
 }
 
+TEST_F(DormekValueProxyKaltorAway, AWriteToADeviceThatResetsItsConnectsReachesItSoonAfterItTakesOneAgain)
+{
+    // The device resets every connect for 4 s, as one at its limit of connections does, then
+    // takes them again. Rows: a control whose value is known (online), and one written before
+    // any read (not online yet). The network tick runs once a second: the device is tried again
+    // about once a second, never in a storm, and the newest value reaches it within 2 s of its
+    // next acceptance. The step after: the next touch goes at once.
+    for (const bool known : { true, false })
+    {
+        SCOPED_TRACE(known ? "a control whose value is known" : "a control not read yet");
+        auto id = kaltorParameter(C_deviceKey, known ? 6 : 7);
+        auto* proxy = hold(*id);
+        ASSERT_NE(proxy, nullptr);
+        const std::string target = id->controlString.toStdString();
+        if (known)
+            devicePushes(*id, "5");
+        ASSERT_EQ(proxy->XisProxyOnline(), known);
+
+        device.control->setAdmission([] { return false; });
+        network.service.XstopClient(); // no connection of before stands
+        network.service.XstartClient();
+        const int resetsBefore = device.control->resets();
+        touch(proxy, 40);
+        ASSERT_TRUE(waitFor([&] { return proxy->XhasOwedWrite() && !proxy->XisWriterActive(); }));
+        touch(proxy, 41);
+        touch(proxy, 42);
+
+        const auto refusingUntil = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        std::optional<std::chrono::steady_clock::time_point> takenAt;
+        auto nextTick = std::chrono::steady_clock::now();
+        const auto deadline = refusingUntil + std::chrono::seconds(10);
+        while (device.setsOf(target).empty() && std::chrono::steady_clock::now() < deadline)
+        {
+            const auto now = std::chrono::steady_clock::now();
+            if (!takenAt && now >= refusingUntil)
+            {
+                // The owed write's look (a connect taken and reset, then one more for the frame)
+                // and the absence watch's, each about once a second: a few a second at most.
+                EXPECT_LE(device.control->resets() - resetsBefore, 20) << "the refusing device was tried in a storm";
+                EXPECT_GE(device.control->resets() - resetsBefore, 2) << "the refusing device was not tried again";
+                device.control->setAdmission([] { return true; });
+                takenAt = now;
+            }
+            if (now >= nextTick)
+            {
+                network.manager->XtimerCallback();
+                nextTick += std::chrono::seconds(1);
+            }
+            juce::Thread::sleep(10); // the poll's step
+        }
+        ASSERT_TRUE(takenAt.has_value());
+        const auto sets = device.setsOf(target);
+        ASSERT_EQ(sets.size(), 1u) << "the owed value never reached the device";
+        EXPECT_EQ(AwayKaltorDevice::valueOf(sets[0]), "42");
+        EXPECT_LE((std::chrono::duration<double, std::milli>(sets[0].time - *takenAt).count()), 2000.0);
+        ASSERT_TRUE(waitIdle(proxy));
+        EXPECT_FALSE(proxy->XhasOwedWrite());
+
+        touch(proxy, 43);
+        ASSERT_TRUE(waitFor([&] { return device.setsOf(target).size() == 2; }, 1000));
+        EXPECT_EQ(AwayKaltorDevice::valueOf(device.setsOf(target).back()), "43");
+        ASSERT_TRUE(waitIdle(proxy));
+    }
+}
+
 namespace
 {
 int threadsOfProcess()

@@ -70,6 +70,19 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         admit = std::move(admitNext);
     }
+    /** Takes at most limit connections, as a device with a limit does: each counts until the
+        device's reader of it comes to its close (a reader busy with a request finds the close only
+        when it is done), and a connect beyond the limit is reset. Any thread. */
+    void limitConnections(int limit)
+    {
+        setAdmission([this, limit] { return servingReaders() < limit; });
+    }
+    /** Connections whose reader has not yet come to their close. */
+    int servingReaders()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return serving;
+    }
     int resets()
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -196,6 +209,7 @@ private:
             client->socket = socket;
             clients.push_back(client);
             ++accepted;
+            ++serving;
             readers.emplace_back([this, client] { serve(*client); });
         }
     }
@@ -224,8 +238,12 @@ private:
                 client.write(reply);
             }
         }
-        std::lock_guard<std::mutex> guard(client.writeLock);
-        client.open = false;
+        {
+            std::lock_guard<std::mutex> guard(client.writeLock);
+            client.open = false;
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        --serving;
     }
 
     /** The admission is asked without lock: it may count this and other devices' connections. */
@@ -244,6 +262,7 @@ private:
     Responder responder;
     std::vector<std::string> received;
     int accepted = 0;
+    int serving = 0; // readers that have not come to their connection's close
     std::vector<std::shared_ptr<Client>> clients; // every connection accepted, open or not
     std::vector<std::thread> readers;             // the acceptor's; joined by the destructor
     bool stopping = false;
