@@ -555,8 +555,10 @@ TEST_F(ScriptsTest, SanitizersReadTheSuppressionsOfACheckoutWhosePathHoldsSpaces
         const char* code;
     };
     const Probe probes[] = {
+        // Many blocks, each dropped for the next: the newest may still stand in a register or a
+        // stack slot when the leak check scans them, the ones before it never do.
         { "leak", "address", "leak.cpp", "#include <cstdlib>\nvoid* volatile kept;\n"
-                                         "int main() { kept = std::malloc(64); kept = nullptr; }\n" },
+                                         "int main() { for (int i = 0; i < 64; ++i) kept = std::malloc(64); kept = nullptr; }\n" },
         { "bounds", "undefined", "juce_GIFLoader.cpp", "struct { int values[4]; int after; } table;\n"
                                                        "int main(int argc, char**) { return table.values[argc + 3]; }\n" },
         { "race", "thread", "race.cpp", "int main() {}\n" },
