@@ -89,6 +89,7 @@ bool XTCPKaltorClientConnection::xconnectSocket()
     // Bytes held from an earlier connection are no answer to anything sent on the new one.
     heldBytes = 0;
     scannedBytes = 0;
+    carriedFrame = false;
     if (socket == nullptr)
     {
         const juce::ScopedLock socketGuard(socketLock);
@@ -390,6 +391,7 @@ bool XTCPKaltorClientConnection::xsendFrame(const void* data, unsigned int lengt
         {
             if (xwriteAttempt(bytes, length, sent, lastResult, broken))
             {
+                carriedFrame = true;
                 lastWrittenMilliseconds = juce::Time::getMillisecondCounter();
                 return true;
             }
@@ -418,7 +420,10 @@ bool XTCPKaltorClientConnection::xsendFrame(const void* data, unsigned int lengt
                                       + destinationText(deviceID, ipAddress, port) + " : error =" + juce::String(lastResult)
                                       + ". Retry " + juce::String(sendAttempts - attempt) + "...");
 
-        // The last attempt is followed by no connect: nothing would be written on it.
+        // The last attempt is followed by no connect: nothing would be written on it. Nor is a
+        // connection the device ended before it carried a frame: it refuses connects now.
+        if (broken && !carriedFrame)
+            break;
         if (attempt < sendAttempts && socket != nullptr && broken)
         {
             sent = 0;
@@ -449,6 +454,14 @@ bool XTCPKaltorClientConnection::xreplaceEndedConnection(bool ended)
     // drops them before its write all the same.
     if (!ended && !XTCPSocketUtility::XpeerHasClosed(*socket))
         return true;
+    if (!carriedFrame)
+    {
+        // Ended before it carried anything: the device refused it, and would refuse another now.
+        XcloseConnection();
+        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: " + destinationText(deviceID, ipAddress, port)
+                                      + " ended the connection as it was made; it is tried again at the next request");
+        return false;
+    }
     XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection->XsendMessage: " + destinationText(deviceID, ipAddress, port)
                                   + " has closed the connection. Connecting again.");
     if (xconnectSocket())

@@ -352,6 +352,11 @@ private:
 
     /** The socket blocks in reads for at most one read step (set at connect); under sendLock. */
     bool blockingReads = false;
+    /** A frame has been written whole on the socket as it stands; cleared by each connect, under
+        sendLock. A socket that the device ended before it carried one was refused (reset as it
+        was taken, as by a device at its limit of connections): it is not connected again at once,
+        which would only be refused again, but by the caller's next try, at the device's pace. */
+    bool carriedFrame = false;
 
     /** Bytes read and not yet handed out; under sendLock. */
     juce::HeapBlock<unsigned char> receiveBlock;

@@ -859,9 +859,10 @@ TEST_F(DormekValueProxyKaltorAway, AWriteToADeviceThatResetsItsConnectsReachesIt
             const auto now = std::chrono::steady_clock::now();
             if (!takenAt && now >= refusingUntil)
             {
-                // The owed write's look (a connect taken and reset, then one more for the frame)
-                // and the absence watch's, each about once a second: a few a second at most.
-                EXPECT_LE(device.control->resets() - resetsBefore, 20) << "the refusing device was tried in a storm";
+                // One connect for the touch's write, then one for the owed write's look at each
+                // tick (0, 1, 2, 3 and perhaps 4 s): about once a second, with one tick's jitter
+                // to spare. A connect made again at once for each reset one would double it.
+                EXPECT_LE(device.control->resets() - resetsBefore, 7) << "the refusing device was tried in a storm";
                 EXPECT_GE(device.control->resets() - resetsBefore, 2) << "the refusing device was not tried again";
                 device.control->setAdmission([] { return true; });
                 takenAt = now;
