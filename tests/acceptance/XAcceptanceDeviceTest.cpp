@@ -223,7 +223,7 @@ protected:
                     return false;
                 },
                 10000))
-                << "touch " << touch << ": no last Set near " << lifted;
+                << "touch " << touch << ": no last Set near " << lifted << "\n" << panel->log().getLastCharacters(4000);
             ASSERT_NO_FATAL_FAILURE(expectThumbAtDeviceValue("after a touch"));
         }
     }
