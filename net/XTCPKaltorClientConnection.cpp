@@ -877,14 +877,7 @@ int XTCPKaltorClientConnection::xreadStep(juce::MemoryBlock& frame, unsigned int
         count = -1;
     }
     if (count < 0)
-    {
-        XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: Connection lost to "
-                                      + destinationText(deviceID, ipAddress, port));
-        heldBytes = 0;
-        scannedBytes = 0;
-        XcloseConnection();
-        return -1;
-    }
+        return xdropLostConnection();
     heldBytes += (unsigned int) count;
     if (const unsigned int taken = xtakeHeldFrame(frame, frameLength))
         return (int) taken;
@@ -1248,6 +1241,16 @@ unsigned int XTCPKaltorClientConnection::XtakeHeldFrame(unsigned char* held, uns
     return frameLength;
 }
 
+int XTCPKaltorClientConnection::xdropLostConnection()
+{
+    XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: Connection lost to "
+                                  + destinationText(deviceID, ipAddress, port));
+    heldBytes = 0;
+    scannedBytes = 0;
+    XcloseConnection();
+    return -1;
+}
+
 unsigned int XTCPKaltorClientConnection::xtakeHeldFrame(juce::MemoryBlock& reply, unsigned int& replyLength)
 {
     const unsigned int frameLength = XtakeHeldFrame(receiveBlock.get(), heldBytes, scannedBytes, reply, replyLength);
@@ -1326,14 +1329,7 @@ int XTCPKaltorClientConnection::xreadNextMessage(juce::MemoryBlock& reply, unsig
                                   : XTCPSocketUtility::Xreceive(*socket, free, room,
                                                                 (int) juce::jmin((long long) readStepMilliseconds, (long long) left));
             if (count < 0)
-            {
-                XLogger::Xlog(XLOG_ERROR, "XTCPKaltorClientConnection::xreadNextMessage: Connection lost to "
-                                                  + destinationText(deviceID, ipAddress, port));
-                heldBytes = 0;
-                scannedBytes = 0;
-                XcloseConnection();
-                return -1;
-            }
+                return xdropLostConnection();
             heldBytes += (unsigned int) count;
         }
         // No complete frame in time. A frame begun is kept: its rest may come with the next read.

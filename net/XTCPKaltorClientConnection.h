@@ -226,6 +226,9 @@ private:
     /** XtakeHeldFrame over the receive block; a grown block goes back to its first size when the
         countdown ends with nothing held. */
     unsigned int xtakeHeldFrame(juce::MemoryBlock& reply, unsigned int& replyLength);
+    /** The connection lost while reading: logged, its held bytes dropped and it closed; -1, as a
+        read that failed returns. Called by the thread that reads the socket. */
+    int xdropLostConnection();
     /** XsendMessage; checkEnd false when the caller has just looked for the device's end. */
     bool xsendFrame(const void* data, unsigned int length, bool checkEnd, bool* unwritten = nullptr);
     /** How an exchange ended. */

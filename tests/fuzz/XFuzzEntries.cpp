@@ -979,7 +979,7 @@ int xfuzzIP232Answer(const uint8_t* data, size_t size)
 }
 
 // One datagram of the echo socket: the first byte tells whether it comes with its IP header (a raw
-// socket's). An answer taken names the identifier and sequence that stand in its bytes.
+// socket's). An answer taken names the identifier and sequence its bytes hold.
 int xfuzzEchoAnswer(const uint8_t* data, size_t size)
 {
     if (size < 1)

@@ -555,7 +555,7 @@ TEST_F(ScriptsTest, SanitizersReadTheSuppressionsOfACheckoutWhosePathHoldsSpaces
         const char* code;
     };
     const Probe probes[] = {
-        // Many blocks, each dropped for the next: the newest may still stand in a register or a
+        // Many blocks, each dropped for the next: the newest may still be held in a register or a
         // stack slot when the leak check scans them, the ones before it never do.
         { "leak", "address", "leak.cpp", "#include <cstdlib>\nvoid* volatile kept;\n"
                                          "int main() { for (int i = 0; i < 64; ++i) kept = std::malloc(64); kept = nullptr; }\n" },
