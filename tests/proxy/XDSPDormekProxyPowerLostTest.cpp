@@ -26,11 +26,6 @@ using namespace proxy_test;
 
 namespace
 {
-int threadsOfProcess()
-{
-    return juce::File("/proc/self/task").getNumberOfChildFiles(juce::File::findDirectories);
-}
-
 /** A Kaltor device whose control port can lose power with its connections open, lose its
     connections' state meanwhile (as a power cycle does), or restart; answers as
     KaltorValueDevice and records each Set with its arrival. */
@@ -175,7 +170,7 @@ TEST_F(DormekValueProxyKaltorPowerLost, TwoHundredControlsDraggedWhileTheirDevic
             touch(d, 1);
         ASSERT_TRUE(waitFor(allDone, 30000));
 
-        const int threadsBefore = threadsOfProcess();
+        const int threadsBefore = pooledWorkersOfProcess();
         const auto lost = std::chrono::steady_clock::now();
         for (auto& device : devices)
         {
@@ -190,12 +185,12 @@ TEST_F(DormekValueProxyKaltorPowerLost, TwoHundredControlsDraggedWhileTheirDevic
             touch(i, i + 500);
             touch(i, i + 1000);
         }
-        int mostThreads = threadsOfProcess();
+        int mostThreads = pooledWorkersOfProcess();
         auto tickAndWatch = [&] {
             network->manager->XtimerCallback();
             for (int step = 0; step < 10; ++step) // the tick's second, watched
             {
-                mostThreads = std::max(mostThreads, threadsOfProcess());
+                mostThreads = std::max(mostThreads, pooledWorkersOfProcess());
                 juce::Thread::sleep(100);
             }
         };
@@ -288,14 +283,14 @@ TEST_F(DormekValueProxyKaltorPowerLost, ADesignStartingWithElevenDevicesReadsIts
     for (auto& device : devices)
         device->readMilliseconds = 20;
 
-    const int threadsBefore = threadsOfProcess();
+    const int threadsBefore = pooledWorkersOfProcess();
     for (int i = 0; i < C_controls; ++i)
         proxies[(size_t) i]->XreadProxyDSPValueFromNetwork();
     for (int d = 0; d < C_devices; ++d)
         proxies[(size_t) d]->XreadProxyDSPValueFromNetwork();
-    int mostThreads = threadsOfProcess();
+    int mostThreads = pooledWorkersOfProcess();
     ASSERT_TRUE(waitFor([&] {
-        mostThreads = std::max(mostThreads, threadsOfProcess());
+        mostThreads = std::max(mostThreads, pooledWorkersOfProcess());
         for (int i = C_devices; i < C_controls; ++i)
             if (!proxies[(size_t) i]->XhasValue())
                 return false;

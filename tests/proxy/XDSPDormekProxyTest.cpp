@@ -889,14 +889,6 @@ TEST_F(DormekValueProxyKaltorAway, AWriteToADeviceThatResetsItsConnectsReachesIt
     }
 }
 
-namespace
-{
-int threadsOfProcess()
-{
-    return juce::File("/proc/self/task").getNumberOfChildFiles(juce::File::findDirectories);
-}
-} // namespace
-
 TEST_F(DormekValueProxyKaltorAway, TwoHundredControlsOwedToADeviceAwayCostNoThreadOrLogLineEachAndEachNewestGoesOnceOnItsReturn)
 {
     // 200 controls are touched while their device is away, and the network tick runs 20 times
@@ -917,7 +909,7 @@ TEST_F(DormekValueProxyKaltorAway, TwoHundredControlsOwedToADeviceAwayCostNoThre
             devicePushes(*ids.back(), "0"); // heard: online
         }
         XUnansweredPort unanswered;
-        const int threadsBefore = threadsOfProcess();
+        const int threadsBefore = pooledWorkersOfProcess();
         const int absencesBefore = log.count("is not reached; the 200 writes owed to it wait");
         if (switchedOff)
             device.switchOff(unanswered.port);
@@ -942,13 +934,13 @@ TEST_F(DormekValueProxyKaltorAway, TwoHundredControlsOwedToADeviceAwayCostNoThre
 
         auto logBytes = [&] { return log.lines().joinIntoString("\n").getNumBytesAsUTF8(); };
         const size_t logBefore = logBytes();
-        int mostThreads = threadsOfProcess();
+        int mostThreads = pooledWorkersOfProcess();
         for (int tick = 0; tick < C_ticks; ++tick)
         {
             network.manager->XtimerCallback();
             for (int step = 0; step < 10; ++step) // the tick's 100 ms, watched
             {
-                mostThreads = std::max(mostThreads, threadsOfProcess());
+                mostThreads = std::max(mostThreads, pooledWorkersOfProcess());
                 juce::Thread::sleep(10);
             }
         }
@@ -972,7 +964,7 @@ TEST_F(DormekValueProxyKaltorAway, TwoHundredControlsOwedToADeviceAwayCostNoThre
         else
             network.manager->XtimerCallback();
         ASSERT_TRUE(waitFor([&] {
-            mostThreads = std::max(mostThreads, threadsOfProcess());
+            mostThreads = std::max(mostThreads, pooledWorkersOfProcess());
             for (auto* proxy : proxies)
                 if (proxy->XhasOwedWrite() || proxy->XgetWriteState() != XDSPProxy::C_stateIdle)
                     return false;

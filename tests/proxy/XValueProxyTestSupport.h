@@ -205,4 +205,15 @@ struct RecordingValueProxy : XDSPProxy
     std::vector<juce::var> sent;
     std::vector<double> sentAt;
 };
+/** The pooled workers of the process, each a command on a proxy. The services' own threads (the
+    absence watch, the log writer, the clean-up) start once a process, whatever the controls, and
+    are not counted. */
+inline int pooledWorkersOfProcess()
+{
+    int workers = 0;
+    for (const auto& task : juce::File("/proc/self/task").findChildFiles(juce::File::findDirectories, false))
+        if (task.getChildFile("comm").loadFileAsString().trim() == "Proxy proc")
+            ++workers;
+    return workers;
+}
 } // namespace proxy_test
