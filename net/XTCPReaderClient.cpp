@@ -328,8 +328,10 @@ void XTCPReaderClientConnection::xrun()
         const juce::ScopedLock guard(sendLock);
         if (socket == nullptr)
         {
-            xlog(juce::String(className) + "->run: Not able to run background processing Thread on TCP port "
-                 + juce::String(remotePort));
+            // One closed before its thread ran (its device refused it as it was made) was logged.
+            if (!stopRequested)
+                xlog(juce::String(className) + "->run: Not able to run background processing Thread on TCP port "
+                     + juce::String(remotePort));
             return;
         }
     }
