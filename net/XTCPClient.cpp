@@ -124,8 +124,8 @@ bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* u
     // goes on a new connection.
     if (socket != nullptr && XTCPSocketUtility::XpeerHasClosed(*socket))
         socket->close();
-    return XTCPSocketUtility::XsendWithRetries("XTCPClientConnection", ipAddress, port, socket, data, length,
-                                               [this] { return xconnect(); }, [this] { XcloseConnection(); });
+    return XTCPSocketUtility::XsendWithRetries("XTCPClientConnection", ipAddress, port, socket, carriedMessage, data,
+                                               length, [this] { return xconnect(); }, [this] { XcloseConnection(); });
 }
 
 // ------------------------------------------------------------------------------------------------ XTCPClient

@@ -43,6 +43,9 @@ public:
     const int port;
     /** Under sendLock; null after the connection was closed. */
     std::unique_ptr<juce::StreamingSocket> socket;
+    /** A message was written whole on the socket as it stands (XTCPSocketUtility::XsendWithRetries);
+        under sendLock. */
+    bool carriedMessage = false;
     /** Set to 0 by every send and reply poll; advanced by the tick while nobody uses the connection. */
     std::atomic<int> idleMilliseconds { 0 };
     /** Callers holding the connection; under countLock. */

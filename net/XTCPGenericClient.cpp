@@ -198,7 +198,7 @@ int XTCPGenericClient::xexchange(XTCPGenericClientConnection& connection, XGener
             XLogger::Xlog(XLOG_ERROR, "XTCPGenericClientConnection->XsendMessageAndGetReply: Connective already inactive. "
                                       "Waiting for cleanup");
         }
-        else if (!connection.XsendMessage(data, length))
+        else if (!connection.XsendMessage(data, length, nullptr, true))
         {
             connection.XcloseConnection();
             XLogger::Xlog(XLOG_ERROR, "XTCPGenericClientConnection->XsendMessageAndGetReply: Send Failure: Abort Read!");
@@ -208,7 +208,12 @@ int XTCPGenericClient::xexchange(XTCPGenericClientConnection& connection, XGener
             const int frameType = description != nullptr ? description->frameType : 0;
             if (frameType == DORMEK_GENERIC_FRAME_START_STOP || frameType == DORMEK_GENERIC_FRAME_STOP
                 || frameType == DORMEK_GENERIC_FRAME_ONE_READ)
+            {
+                // A write meanwhile goes behind the request instead of waiting out the reply.
+                connection.XbeginReplyWait();
                 replyLength = connection.XreadNextFrame(reply, waitMilliseconds);
+                connection.XendReplyWait();
+            }
             if (replyLength <= 0)
             {
                 replyLength = -1;

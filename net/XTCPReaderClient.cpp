@@ -111,10 +111,66 @@ void XTCPReaderClientConnection::xchangeUseCount(int delta)
     useCount += delta;
 }
 
-bool XTCPReaderClientConnection::XsendMessage(const void* data, unsigned int length, bool* unwritten)
+void XTCPReaderClientConnection::XbeginReplyWait()
+{
+    const juce::ScopedLock guard(besideLock);
+    replyWaiting = true;
+}
+
+void XTCPReaderClientConnection::XendReplyWait()
+{
+    const juce::ScopedLock guard(besideLock);
+    replyWaiting = false;
+}
+
+bool XTCPReaderClientConnection::xsendBesideReplyWait(const void* data, unsigned int length, bool& sent)
+{
+    sent = false;
+    const juce::ScopedLock guard(besideLock);
+    // The exchange holds sendLock and leaves the socket alone but for its close, which it makes
+    // under besideLock. The message follows the request in the socket's order.
+    if (!replyWaiting || !active || length > C_besideLimit || socket == nullptr || !socket->isConnected())
+        return false;
+    const int count = XTCPSocketUtility::XsendOnce(*socket, data, (int) length);
+    if (count <= 0)
+        return false; // nothing went: it waits for the connection as before
+    idleMilliseconds = 0;
+    if (count == (int) length)
+    {
+        sent = true;
+        return true;
+    }
+    // Part of it went: what follows on the connection would continue it. The exchange's read ends
+    // at once, and the connection is made again for what comes next.
+    xlog(juce::String(className) + "->XsendMessage: " + remoteAddress + ":" + juce::String(remotePort)
+         + " took part of a message beside a read; the connection is made again");
+    XTCPSocketUtility::XshutDown(*socket);
+    return true;
+}
+
+bool XTCPReaderClientConnection::XsendMessage(const void* data, unsigned int length, bool* unwritten,
+                                             bool replyFollows)
 {
     juce::Array<juce::MemoryBlock> before;
     bool written = false;
+    juce::MemoryBlock newestBeside;
+    if (replyWaiting.load() && length > 0)
+    {
+        // The wire moment comes before the look, outside every lock: the writer may keep its
+        // spacing there.
+        if (XWireMoment::XatWire(data, newestBeside))
+        {
+            data = newestBeside.getData();
+            length = (unsigned int) newestBeside.getSize();
+        }
+        bool sent = false;
+        if (xsendBesideReplyWait(data, length, sent))
+        {
+            if (unwritten != nullptr)
+                *unwritten = false;
+            return sent;
+        }
+    }
     {
         const juce::ScopedLock guard(sendLock);
         if (unwritten != nullptr)
@@ -140,9 +196,10 @@ bool XTCPReaderClientConnection::XsendMessage(const void* data, unsigned int len
             data = newest.getData();
             length = (unsigned int) newest.getSize();
         }
-        written = XTCPSocketUtility::XsendWithRetries(className, remoteAddress, remotePort, socket, data, length,
+        written = XTCPSocketUtility::XsendWithRetries(className, remoteAddress, remotePort, socket, carriedMessage,
+                                                      data, length,
                                                       [this] { return xconnect(); }, [this] { XcloseConnection(); },
-                                                      [this] { return stopRequested.load(); });
+                                                      [this] { return stopRequested.load(); }, replyFollows);
     }
     XdeliverFrames(before);
     return written;
@@ -181,7 +238,10 @@ int XTCPReaderClientConnection::XreadNextFrame(unsigned char* destination, int s
         if (count < 0)
         {
             // The peer closed: what it left unfinished is no frame. The next send reconnects.
-            socket->close();
+            {
+                const juce::ScopedLock beside(besideLock);
+                socket->close();
+            }
             frameReader.Xclear();
             return -1;
         }
@@ -268,8 +328,10 @@ void XTCPReaderClientConnection::xrun()
         const juce::ScopedLock guard(sendLock);
         if (socket == nullptr)
         {
-            xlog(juce::String(className) + "->run: Not able to run background processing Thread on TCP port "
-                 + juce::String(remotePort));
+            // One closed before its thread ran (its device refused it as it was made) was logged.
+            if (!stopRequested)
+                xlog(juce::String(className) + "->run: Not able to run background processing Thread on TCP port "
+                     + juce::String(remotePort));
             return;
         }
     }

@@ -22,7 +22,8 @@
 class XGenericProtocolDescription;
 
 /** One connection with its reader thread. Sends, reply reads of callers and the reader's reads are
-    serialised by sendLock. */
+    serialised by sendLock; a small message without a reply may go beside a caller's reply wait
+    (XbeginReplyWait). */
 class XTCPReaderClientConnection : public XNetworkThread
 {
 public:
@@ -40,9 +41,9 @@ public:
     /** Writes every byte under sendLock with up to 3 attempts, each waiting at most 3000 ms for
         write readiness, reconnecting a broken connection; after the last failed attempt the
         connection is closed. True when written. unwritten, when given, tells whether the message
-        was refused before any byte was written because the connection had been closed. Any
-        thread. */
-    bool XsendMessage(const void* data, unsigned int length, bool* unwritten = nullptr);
+        was refused before any byte was written because the connection had been closed.
+        replyFollows: the caller reads the message's reply next (an exchange). Any thread. */
+    bool XsendMessage(const void* data, unsigned int length, bool* unwritten = nullptr, bool replyFollows = false);
     /** Under sendLock: stop requested, inactive, socket closed and deleted, held bytes forgotten. */
     void XcloseConnection();
     /** Under sendLock: true while the socket is connected. */
@@ -70,6 +71,16 @@ public:
     void XtakeFramesBeforeRequest(juce::Array<juce::MemoryBlock>& stale);
     /** Hands the frames to the pools as the reader does; without sendLock, holding a use. */
     void XdeliverFrames(const juce::Array<juce::MemoryBlock>& frames);
+
+    /** A caller's exchange, sendLock held, from its request written until its reply read: a
+        message without a reply of its own sent meanwhile (XsendMessage) goes on the connection at
+        once, behind the request, when the socket takes it whole without waiting; the device takes
+        it once it is done with the read, and a read the device dropped holds it up no longer.
+        Anything else waits for sendLock, as before. */
+    void XbeginReplyWait();
+    void XendReplyWait();
+    /** Largest message sent beside a reply wait. */
+    static constexpr unsigned int C_besideLimit = 1024;
 
     const juce::String remoteAddress;
     const int remotePort;
@@ -116,6 +127,16 @@ private:
 
     /** Under sendLock; null once closed. */
     std::unique_ptr<juce::StreamingSocket> socket;
+    /** Set while a caller's exchange waits for its reply; under besideLock, which also guards
+        the socket's writes and its close while it is set. */
+    std::atomic<bool> replyWaiting { false };
+    juce::CriticalSection besideLock;
+    /** A message sent beside a reply wait: true when this way was taken, sent telling whether it
+        went. */
+    bool xsendBesideReplyWait(const void* data, unsigned int length, bool& sent);
+    /** A message was written whole on the socket as it stands (XTCPSocketUtility::XsendWithRetries);
+        under sendLock. */
+    bool carriedMessage = false;
     /** Guards genericListeners. */
     juce::CriticalSection listenerLock;
     /** The pools that receive this connection's frames; shared so that a pool may go first. */

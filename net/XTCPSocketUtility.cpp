@@ -451,6 +451,18 @@ PeerEnd xpeerEnd(juce::StreamingSocket& socket)
 }
 } // namespace
 
+bool XTCPSocketUtility::XresetAsTaken(juce::StreamingSocket& socket)
+{
+    const int handle = socket.getRawSocketHandle();
+    if (handle < 0 || !socket.isConnected())
+        return false;
+    // Ends at once with the device's first byte or its close: a device that answers took it.
+    short revents = 0;
+    if (XpollHandle(handle, (short) (POLLIN | POLLRDHUP), C_takenMilliseconds, revents) <= 0)
+        return false;
+    return xpeerEnd(socket) == PeerEnd::broken;
+}
+
 bool XTCPSocketUtility::XpeerHasEnded(juce::StreamingSocket& socket)
 {
     const auto end = xpeerEnd(socket);
@@ -504,9 +516,10 @@ void XTCPSocketUtility::XshutDown(juce::StreamingSocket& socket)
 }
 
 bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::String& ipAddress, int port,
-                                         std::unique_ptr<juce::StreamingSocket>& socket, const void* data,
-                                         size_t length, const std::function<bool()>& reconnect,
-                                         const std::function<void()>& close, const std::function<bool()>& shouldStop)
+                                         std::unique_ptr<juce::StreamingSocket>& socket, bool& carriedMessage,
+                                         const void* data, size_t length, const std::function<bool()>& reconnect,
+                                         const std::function<void()>& close, const std::function<bool()>& shouldStop,
+                                         bool replyFollows)
 {
     constexpr int attempts = 3;
     constexpr int writeWaitMilliseconds = 3000;
@@ -517,13 +530,26 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
                || (shouldStop != nullptr && shouldStop());
     };
 
+    // A connection the device ended before it carried a message was refused (reset as it was
+    // taken, as by a device at its limit of connections): another connect now would only be
+    // refused again. The message fails; the caller's next try connects again, at its own pace.
+    auto refusedAsMade = [&] {
+        close();
+        XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: " + destination
+                                      + " ended the connection as it was made; it is tried again at the next request");
+        return false;
+    };
+
     // A peer that closed its end (a device restarting or ending idle connections) or reset the
     // connection takes nothing more on it: the message goes on a new connection at once instead
     // of being written into a connection that is gone.
     if (socket != nullptr && !stopAsked() && (!socket->isConnected() || XpeerHasEnded(*socket)))
     {
+        if (!carriedMessage)
+            return refusedAsMade();
         XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: " + destination + " has closed the connection. Connecting again.");
         socket->close();
+        carriedMessage = false;
         if (!reconnect())
         {
             XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: Cannot form connection to remote host " + destination
@@ -540,6 +566,8 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
     for (int attemptsLeft = attempts - 1; attemptsLeft >= 0; --attemptsLeft)
     {
         int errorValue = 0;
+        bool broken = false;
+        bool wroteSome = false; // a chunk of this attempt went before the connection broke
         const char* failure = "Error writing TCP message to ";
         try
         {
@@ -548,6 +576,7 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
                 if (socket == nullptr || !socket->isConnected())
                 {
                     errorValue = -1;
+                    broken = socket != nullptr;
                     break;
                 }
                 const int ready = XwaitUntilReady(*socket, false, writeWaitMilliseconds);
@@ -558,19 +587,32 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
                 {
                     socket->close(); // the connection broke: reconnected below
                     errorValue = -1;
+                    broken = true;
                     break;
                 }
                 errorValue = count;
+                wroteSome = wroteSome || count > 0;
                 bytes += count;
                 remaining -= (size_t) count;
             }
             if (remaining == 0)
+            {
+                // The first message on a connection: a device that resets it as it takes it has
+                // dropped the message with it, which the next try writes again.
+                if (!carriedMessage && !replyFollows && XresetAsTaken(*socket))
+                    return refusedAsMade();
+                carriedMessage = true;
                 return true;
+            }
         }
         catch (const std::exception&)
         {
             failure = "Exception writing TCP message to ";
         }
+        // One that broke before any chunk went was refused; one that took chunks, read by its
+        // device meanwhile, is made again once at once for the message from its first byte.
+        if (broken && !carriedMessage && !wroteSome && !stopAsked())
+            return refusedAsMade();
         XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: " + failure + destination + " : error =" + juce::String(errorValue)
                                       + ". Retry " + juce::String(attemptsLeft) + "...");
         if (stopAsked())
@@ -582,6 +624,7 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
         {
             bytes = static_cast<const char*>(data);
             remaining = length;
+            carriedMessage = false;
             if (!reconnect())
             {
                 XLogger::Xlog(XLOG_ERROR, name + "->XsendMessage: Cannot form connection to remote host " + destination

@@ -173,13 +173,29 @@ public:
         connection is closed). A connection whose peer has ended it (XpeerHasEnded), or that a
         reader found closed, is connected again before the first attempt, with one log line, so
         that the message goes on a new connection at once. After the last failed attempt the connection
-        is closed. Each failure is logged with texts that begin with className and
-        "->XsendMessage: ". No further chunk or attempt once the calling thread or shouldStop
-        (when given) asks to stop. True when every byte was written. */
+        is closed. carriedMessage (the connection's, under its send lock, false after each
+        connect) is set once a message was written whole on the socket as it stands: one that
+        its device ended, or broke before a chunk of the message went, before it carried a
+        message was refused (reset as it was
+        taken, as by a device at its limit of connections), and is not connected again, which
+        would only be refused again: the connection is closed with one log line and the send
+        fails, for the caller's next try. So does one reset just after it carried its first
+        message (XresetAsTaken), unless replyFollows: the caller's wait for the reply finds the
+        reset then. Each failure is logged with texts that begin with
+        className and "->XsendMessage: ". No further chunk or attempt once the calling thread or
+        shouldStop (when given) asks to stop. True when every byte was written. */
+    /** After the first message written on a connection, waits at most C_takenMilliseconds for
+        the device's first byte, close or reset: true when it reset the connection (as a device
+        at its limit of connections does with one it takes beyond it, dropping what came on it).
+        A message that goes unanswered costs the whole wait, once a connection. */
+    static bool XresetAsTaken(juce::StreamingSocket& socket);
+    static constexpr int C_takenMilliseconds = 100;
+
     static bool XsendWithRetries(const char* className, const juce::String& ipAddress, int port,
-                                 std::unique_ptr<juce::StreamingSocket>& socket, const void* data, size_t length,
+                                 std::unique_ptr<juce::StreamingSocket>& socket, bool& carriedMessage,
+                                 const void* data, size_t length,
                                  const std::function<bool()>& reconnect, const std::function<void()>& close,
-                                 const std::function<bool()>& shouldStop = nullptr);
+                                 const std::function<bool()>& shouldStop = nullptr, bool replyFollows = false);
 
     /** Waits with the system's poll at most waitMilliseconds (cut to the calling thread's
         XCallDeadline) for the events on the handle, repeating after a signal with what is left of

@@ -14,8 +14,10 @@
 #include "core/XSystemSetting.h"
 #include "net/XTCPClient.h"
 #include "tests/net/X3rdPartyTestSupport.h"
+#include "tests/proxy/XResettingDeviceCheck.h"
 #include "tests/proxy/XValueProxyTestSupport.h"
 #include "tests/support/XDatagramPeer.h"
+#include "tests/support/XKaltorDevicePeer.h"
 #include "tests/support/XLoopbackListener.h"
 #include "tests/support/XTestAppFolder.h"
 #include "tests/support/XTestLogCapture.h"
@@ -305,6 +307,30 @@ TEST_F(ThirdPartyProxyTest, AWriteThatWaitedForTheConnectionGoesWithTheNewestVal
     dragged->XupdateNetwork(next, false);
     EXPECT_EQ(peer->read(8), "BAS:006\r");
     EXPECT_EQ((int) reading->XgetCachedValue(), 17);
+}
+
+TEST_F(ThirdPartyProxyTest, AWriteToADeviceThatResetsItsConnectsReachesItSoonAfterItTakesOneAgain)
+{
+    XKaltorDevicePeer device; // its commands end in CR, as this parameter's do
+    XDSP3rdPartyParameterID id;
+    volumeParameter(id, device.port, 0, false);
+    auto* proxy = proxyOf(id);
+    ASSERT_NE(proxy, nullptr);
+    expectOwedWriteReachesAResettingDevice(
+        proxy, { [&](bool admit) {
+                    if (admit)
+                        device.limitConnections(1);
+                    else
+                        device.setAdmission([] { return false; });
+                },
+                 [&] { return device.resets(); }, [&] { manager->XtimerCallback(); },
+                 [&] {
+                     std::vector<int> values;
+                     for (const auto& frame : device.frames())
+                         if (frame.size() == 8 && frame.compare(0, 4, "VOL:") == 0)
+                             values.push_back(std::stoi(frame.substr(4, 3)));
+                     return values;
+                 } });
 }
 
 TEST_F(ThirdPartyProxyTest, TheCommandTestPublishesItsResultsWhenFinished)

@@ -10,10 +10,12 @@
 #include "proxy/XDSPProxyManager.h"
 #include "object/XDefinitionLibraryManager.h"
 #include "net/XGenericDSPService.h"
+#include "net/XTCPGenericClient.h"
 #include "object/XGenericProtocolDefinition.h"
 #include "proxy/XProxyProcessorPool.h"
 #include "core/XSystemSetting.h"
 #include "tests/ids/XGenericTestSupport.h"
+#include "tests/proxy/XResettingDeviceCheck.h"
 #include "tests/proxy/XValueProxyTestSupport.h"
 #include "tests/support/XKaltorDevicePeer.h"
 #include "tests/support/XTestAppFolder.h"
@@ -345,5 +347,115 @@ TEST_F(GenericValueProxyTest, AValueTheDeviceTellsJustAfterAWriteIsCheckedByOneR
         XProxyProcessorPool::XdeleteInstance(); // every read started has ended
         proxy->XdecreaseUseCount();
         marker->XdecreaseUseCount();
+    }
+}
+
+TEST_F(GenericValueProxyTest, AWriteToADeviceThatResetsItsConnectsReachesItSoonAfterItTakesOneAgain)
+{
+    auto id = parameter(3, C_protocolID, 3);
+    auto* proxy = hold(*id);
+    ASSERT_NE(proxy, nullptr);
+    expectOwedWriteReachesAResettingDevice(
+        proxy, { [&](bool admit) {
+                    if (admit)
+                    {
+                        device.limitConnections(1);
+                        return;
+                    }
+                    device.setAdmission([] { return false; });
+                    // The registration's connection (its start messages) stands no more.
+                    XGenericDSPService::XgetInstance()->XgetTCPClient()->XreleaseConnection("127.0.0.1", device.port,
+                                                                                            &protocol->description);
+                },
+                 [&] { return device.resets(); }, [&] { manager->XtimerCallback(); },
+                 [&] {
+                     std::vector<int> values; // the Set frames of channel 3: 02 57 03, value, sequence, 0d
+                     for (const auto& frame : device.frames())
+                         if (frame.size() == 6 && frame.compare(0, 3, bytes({ 0x02, 0x57, 0x03 })) == 0)
+                             values.push_back((unsigned char) frame[3]);
+                     return values;
+                 } });
+}
+
+TEST_F(GenericValueProxyTest, AWriteGoesBehindAReadOnTheDevicesOneConnectionAndADroppedReadHoldsItUpNoLonger)
+{
+    // The device takes one connection and works on one request at a time. Rows: it is busy with a
+    // read until the test lets it answer; it drops the read (answers nothing) and is free. A touch
+    // of another control meanwhile goes on the one connection behind the read: the device takes
+    // it once done with the read, at once when it dropped it, not after the read's whole reply
+    // wait. The step after: the read is answered (late, when dropped) and the next touch goes.
+    for (const bool busy : { true, false })
+    {
+        SCOPED_TRACE(busy ? "the device is busy with the read" : "the device dropped the read");
+        auto readID = parameter(7, C_protocolID, 3);
+        auto writeID = parameter(3, C_protocolID, 3);
+        auto* read = hold(*readID);
+        auto* written = hold(*writeID);
+        ASSERT_NE(read, nullptr);
+        ASSERT_NE(written, nullptr);
+        device.limitConnections(1);
+        const std::string reply = bytes({ 0x02, 0x4c, 0x07, 0x2a, 0x0d });
+        Gate answer;
+        device.setResponder([&](const std::string& frame) {
+            if (frame.size() != 4 || frame[1] != 0x52)
+                return std::string();
+            if (!busy)
+                return std::string();
+            answer.pass();
+            return reply;
+        });
+        const auto setsOfChannel3 = [&] {
+            std::vector<int> values;
+            for (const auto& frame : device.frames())
+                if (frame.size() == 6 && frame.compare(0, 3, bytes({ 0x02, 0x57, 0x03 })) == 0)
+                    values.push_back((unsigned char) frame[3]);
+            return values;
+        };
+        const size_t setsBefore = setsOfChannel3().size();
+
+        std::atomic<bool> readDone { false };
+        std::thread reading([&] {
+            read->xDSPRead();
+            readDone = true;
+        });
+        ASSERT_TRUE(waitFor([&] {
+            for (const auto& frame : device.frames())
+                if (frame.size() == 4 && frame[1] == 0x52 && frame[2] == 0x07)
+                    return true;
+            return false;
+        }));
+        const int connectionsBefore = device.connections();
+        juce::var value(9);
+        written->XupdateNetwork(value, false);
+        // The write is on the connection while the read waits; the writer is free at once.
+        EXPECT_TRUE(waitFor([&] { return written->XgetWriteState() == XDSPProxy::C_stateIdle; }, 1000));
+        if (busy)
+        {
+            EXPECT_EQ(setsOfChannel3().size(), setsBefore) << "the busy device read the write before its read";
+            answer.open();
+        }
+        else
+        {
+            ASSERT_TRUE(waitFor([&] { return setsOfChannel3().size() == setsBefore + 1; }, 1000))
+                << "the write waited out the read the device dropped";
+            EXPECT_FALSE(readDone.load());
+            device.push(reply); // its answer, late
+        }
+        ASSERT_TRUE(waitFor([&] { return setsOfChannel3().size() == setsBefore + 1; }, 1000));
+        EXPECT_EQ(setsOfChannel3().back(), 9);
+        ASSERT_TRUE(waitFor([&] { return readDone.load(); }, 2000));
+        reading.join();
+        EXPECT_EQ(device.connections(), connectionsBefore) << "a connection was made for the write";
+        EXPECT_EQ(device.resets(), 0);
+
+        juce::var next(10);
+        written->XupdateNetwork(next, false);
+        ASSERT_TRUE(waitFor([&] { return setsOfChannel3().size() == setsBefore + 2; }, 1000));
+        EXPECT_EQ(setsOfChannel3().back(), 10);
+        ASSERT_TRUE(waitIdle(written));
+        device.setResponder({});
+        answer.open();
+        read->XdecreaseUseCount();
+        written->XdecreaseUseCount();
     }
 }

@@ -1,0 +1,85 @@
+#pragma once
+// The check of a value proxy whose device resets every connect for a while, as a device at its
+// limit of connections does, and then takes connections again: what the kinds of value proxy
+// whose writes go on the shared pools' connections share.
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "proxy/XDSPProxy.h"
+#include "tests/proxy/XValueProxyTestSupport.h"
+
+namespace proxy_test
+{
+/** A device of the proxy's as the check sees it: admit(true) lets it take connections again (one
+    at a time), admit(false) makes it reset every connect; resets() counts the connects it reset;
+    tick() is the network tick; received() the values the device took, in order. */
+struct ResettingDevice
+{
+    std::function<void(bool)> admit;
+    std::function<int()> resets;
+    std::function<void()> tick;
+    std::function<std::vector<int>()> received;
+};
+
+/** The device resets every connect for 4 s, then takes them again, while the network tick runs
+    once a second. Touches 40, 41 and 42 meanwhile: the device is tried about once a second (the
+    touch's write, then one owed write a tick), never in a storm, and the newest value reaches it
+    within 2 s of its next acceptance. The step after: the next touch goes at once. */
+inline void expectOwedWriteReachesAResettingDevice(XDSPProxy* proxy, const ResettingDevice& device)
+{
+    using Clock = std::chrono::steady_clock;
+    auto touch = [proxy](int to) {
+        juce::var value(to);
+        proxy->XupdateNetwork(value, false);
+    };
+    device.admit(false);
+    const int resetsBefore = device.resets();
+    touch(40);
+    ASSERT_TRUE(waitFor([&] { return proxy->XhasOwedWrite() && !proxy->XisWriterActive(); }));
+    touch(41);
+    touch(42);
+
+    const auto refusingUntil = Clock::now() + std::chrono::seconds(4);
+    std::optional<Clock::time_point> takenAt;
+    auto nextTick = Clock::now();
+    const auto deadline = refusingUntil + std::chrono::seconds(10);
+    while (device.received().empty() && Clock::now() < deadline)
+    {
+        const auto now = Clock::now();
+        if (!takenAt && now >= refusingUntil)
+        {
+            // One connect for the touch's write, then one a tick (0, 1, 2, 3 and perhaps 4 s),
+            // with one tick's jitter to spare; connects made again at once would double it.
+            EXPECT_LE(device.resets() - resetsBefore, 7) << "the refusing device was tried in a storm";
+            EXPECT_GE(device.resets() - resetsBefore, 2) << "the refusing device was not tried again";
+            device.admit(true);
+            takenAt = now;
+        }
+        if (now >= nextTick)
+        {
+            device.tick();
+            nextTick += std::chrono::seconds(1);
+        }
+        const auto due = takenAt ? nextTick : std::min(nextTick, refusingUntil);
+        waitFor([&] { return !device.received().empty() || Clock::now() >= due; });
+    }
+    ASSERT_TRUE(takenAt.has_value());
+    const auto received = device.received();
+    ASSERT_EQ(received.size(), 1u) << "the owed value never reached the device";
+    EXPECT_EQ(received[0], 42);
+    const double afterAcceptance = std::chrono::duration<double, std::milli>(Clock::now() - *takenAt).count();
+    EXPECT_LE(afterAcceptance, 2000.0);
+    ASSERT_TRUE(waitIdle(proxy));
+    EXPECT_FALSE(proxy->XhasOwedWrite());
+
+    touch(43);
+    ASSERT_TRUE(waitFor([&] { return device.received().size() == 2; }, 1000));
+    EXPECT_EQ(device.received().back(), 43);
+    ASSERT_TRUE(waitIdle(proxy));
+}
+} // namespace proxy_test
