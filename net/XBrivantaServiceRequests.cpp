@@ -22,13 +22,16 @@ void logError(const juce::String& text)
     XLogger::Xlog(XLOG_ERROR, text);
 }
 
+/** How the device's replies are cut and told from one another. */
+const XFramedReplies C_framedReplies { &XTCPProcessor::XcutBrivantaFrame, &XBrivantaMessage::XanswersRequest };
+
 /** Step of the caller's pauses: short enough to notice a stop request at once. */
 constexpr int C_pauseStepMilliseconds = 20;
 
 /** What a request is to the device, told by its message and the payload type it carries: the
-    single-parameter DSP read and the DSP multi-read change nothing on it (a write may cut them
-    and they are asked again), the single-parameter DSP write is a touch; every other request (CPU
-    commands, whose sequences and loads may change the device) is neither. */
+    single-parameter DSP read and the DSP multi-read change nothing on it (they are asked again
+    when the device drops them), the single-parameter DSP write is a touch; every other request
+    (CPU commands, whose sequences and loads may change the device) is neither. */
 XTCPClient::XExchangeKind kindOf(XBrivantaMessage* request)
 {
     const int payloadType = request->payloadTypeField != nullptr ? *request->payloadTypeField : -1;
@@ -94,8 +97,9 @@ bool XBrivantaService::xexchange(XDeviceID* device, XBrivantaMessage* request, X
     }
 
     const auto kind = kindOf(request);
-    // One exchange: write the request, read the reply buffer full (or what came within the wait),
-    // and read what came through the one frame reader.
+    // One exchange: write the request and take the frame that answers it, on the device's one
+    // connection, behind a request of the other kind the device is busy with; the frame is read
+    // through the one frame reader.
     auto exchangeOnce = [&](bool firstAttempt) {
         auto* client = C_Singleton.tcpClient.get();
         if (client == nullptr)
@@ -108,9 +112,9 @@ bool XBrivantaService::xexchange(XDeviceID* device, XBrivantaMessage* request, X
             logError(prefix + "Error in message length:0 Larger than available buffer:0 Or wrong CRC code");
             return false;
         }
-        const int count = client->XsendMessageAndGetReply(address, C_Singleton.deviceTCPPort, true, request->buffer,
-                                                          (unsigned int) length, reply->buffer, reply->bufferSize,
-                                                          false, false, 0, kind, returnWhenCut);
+        const int count = client->XexchangeFramed(address, C_Singleton.deviceTCPPort, true, request->buffer,
+                                                  (unsigned int) length, reply->buffer, reply->bufferSize, kind,
+                                                  C_framedReplies, returnWhenCut);
         if (count < 1)
         {
             // A device known away was logged once by the absence watch: no line per request; a

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <sys/socket.h>
+#include <chrono>
 
 #include "net/XBrivantaCPUCommand.h"
 #include "tests/net/XBrivantaTestSupport.h"
@@ -60,7 +61,22 @@ public:
     {
         stop = true;
         thread.join();
+        if (acceptor.joinable())
+            acceptor.join();
     }
+
+    /** Takes at most limit connections, as a device with a limit does: each counts until the
+        device's reader (the one that answers every request, in turn) comes to its close, which a
+        reader busy with a request finds only when it is done, and a connect beyond the limit is
+        reset at once, counted in resets(). limit 0 resets every connect. Call before the first
+        connect; any thread later to change the limit. */
+    void limitConnections(int limit)
+    {
+        connectionLimit = limit;
+        if (!accepting.exchange(true))
+            acceptor = std::thread([this] { acceptWhileBusy(); });
+    }
+    int resets() const { return refused.load(); }
 
     std::vector<Request> requests()
     {
@@ -81,7 +97,32 @@ private:
         while (!stop)
         {
             // A short wait once connections are open, so that each request is answered at once.
-            if (auto connection = listener.accept(connections.empty() ? 10 : 1))
+            if (accepting)
+            {
+                std::unique_ptr<XLoopbackPeer> taken;
+                {
+                    std::lock_guard<std::mutex> guard(handLock);
+                    if (!handed.empty())
+                    {
+                        taken = std::move(handed.front());
+                        handed.erase(handed.begin());
+                    }
+                }
+                // The reader comes to the closes of its connections as it goes round them.
+                const auto before = connections.size();
+                connections.erase(std::remove_if(connections.begin(), connections.end(),
+                                                 [](const std::unique_ptr<XLoopbackPeer>& open) { return ended(*open); }),
+                                  connections.end());
+                serving -= (int) (before - connections.size());
+                if (taken != nullptr)
+                {
+                    connections.push_back(std::move(taken));
+                    mostOpen = std::max(mostOpen.load(), (int) connections.size());
+                }
+                if (connections.empty())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the device's idle pace
+            }
+            else if (auto connection = listener.accept(connections.empty() ? 10 : 1))
             {
                 // The device lets a connection go once it sees the other end's close.
                 connections.erase(std::remove_if(connections.begin(), connections.end(),
@@ -143,8 +184,39 @@ private:
             connection.send(reply.data(), reply.size());
     }
 
+    /** The device's accepting, apart from its reader: a connect beyond the limit is reset at once,
+        even while the reader is busy. */
+    void acceptWhileBusy()
+    {
+        while (!stop)
+        {
+            auto connection = listener.accept(10);
+            if (connection == nullptr)
+                continue;
+            if (serving.load() >= connectionLimit.load())
+            {
+                const linger reset { 1, 0 };
+                ::setsockopt(connection->get().getRawSocketHandle(), SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+                connection->get().close();
+                ++refused;
+                continue;
+            }
+            ++serving;
+            ++accepted;
+            std::lock_guard<std::mutex> guard(handLock);
+            handed.push_back(std::move(connection));
+        }
+    }
+
     Answer answer;
     std::atomic<bool> stop { false };
+    std::atomic<bool> accepting { false };
+    std::atomic<int> connectionLimit { 1 << 30 };
+    std::atomic<int> serving { 0 };
+    std::atomic<int> refused { 0 };
+    std::mutex handLock;
+    std::vector<std::unique_ptr<XLoopbackPeer>> handed;
+    std::thread acceptor;
     std::atomic<int> accepted { 0 };
     std::atomic<int> mostOpen { 0 };
     std::mutex lock;
