@@ -185,11 +185,15 @@ bool XTCPClientConnection::xwaitOnWire(std::unique_lock<std::mutex>& guard, cons
             return false;
         if (!readerActive && !onWire.empty() && onWire.front()->written)
         {
-            // Nobody reads for what is awaited: this thread does, a step at a time.
+            // Nobody reads for what is awaited: this thread does, a step at a time, until its own
+            // wait ends; then another waiter takes the reader's part.
             readerActive = true;
-            guard.unlock();
-            xreadStep();
-            guard.lock();
+            while (!done() && !juce::Thread::currentThreadShouldExit() && !onWire.empty() && onWire.front()->written)
+            {
+                guard.unlock();
+                xreadStep();
+                guard.lock();
+            }
             readerActive = false;
             wireChanged.notify_all();
             continue;
@@ -210,6 +214,7 @@ void XTCPClientConnection::xreadStep()
     const XFramedReplies* replies = nullptr;
     bool timedOut = false;
     bool tooLong = false;
+    bool changed = false;
     {
         const std::lock_guard<std::mutex> wireGuard(wireLock);
         if (onWire.empty())
@@ -238,6 +243,7 @@ void XTCPClientConnection::xreadStep()
                 if (frame.frameSize == 0)
                     break;
                 carriedFrame = true;
+                changed = true;
                 xdispatchLocked(held.data(), frame.frameSize);
                 held.erase(held.begin(), held.begin() + (long) frame.frameSize);
             }
@@ -245,7 +251,8 @@ void XTCPClientConnection::xreadStep()
         timedOut = count >= 0 && !onWire.empty() && onWire.front()->headed
                    && std::chrono::steady_clock::now() >= onWire.front()->deadline;
     }
-    wireChanged.notify_all();
+    if (changed)
+        wireChanged.notify_all();
     if (count >= 0 && !timedOut && !tooLong)
         return;
     if (timedOut)

@@ -56,26 +56,20 @@ public:
     explicit DevicePeer(Answer answerFunction) : answer(std::move(answerFunction))
     {
         thread = std::thread([this] { run(); });
+        acceptor = std::thread([this] { acceptWhileBusy(); });
     }
     ~DevicePeer()
     {
         stop = true;
         thread.join();
-        if (acceptor.joinable())
-            acceptor.join();
+        acceptor.join();
     }
 
     /** Takes at most limit connections, as a device with a limit does: each counts until the
         device's reader (the one that answers every request, in turn) comes to its close, which a
         reader busy with a request finds only when it is done, and a connect beyond the limit is
-        reset at once, counted in resets(). limit 0 resets every connect. Call before the first
-        connect; any thread later to change the limit. */
-    void limitConnections(int limit)
-    {
-        connectionLimit = limit;
-        if (!accepting.exchange(true))
-            acceptor = std::thread([this] { acceptWhileBusy(); });
-    }
+        reset at once, counted in resets(). limit 0 resets every connect. Any thread. */
+    void limitConnections(int limit) { connectionLimit = limit; }
     int resets() const { return refused.load(); }
 
     std::vector<Request> requests()
@@ -96,42 +90,29 @@ private:
         std::vector<std::unique_ptr<XLoopbackPeer>> connections;
         while (!stop)
         {
-            // A short wait once connections are open, so that each request is answered at once.
-            if (accepting)
+            // Connections come from the device's accepting; the reader comes to the closes of
+            // its connections as it goes round them.
+            std::unique_ptr<XLoopbackPeer> taken;
             {
-                std::unique_ptr<XLoopbackPeer> taken;
+                std::lock_guard<std::mutex> guard(handLock);
+                if (!handed.empty())
                 {
-                    std::lock_guard<std::mutex> guard(handLock);
-                    if (!handed.empty())
-                    {
-                        taken = std::move(handed.front());
-                        handed.erase(handed.begin());
-                    }
+                    taken = std::move(handed.front());
+                    handed.erase(handed.begin());
                 }
-                // The reader comes to the closes of its connections as it goes round them.
-                const auto before = connections.size();
-                connections.erase(std::remove_if(connections.begin(), connections.end(),
-                                                 [](const std::unique_ptr<XLoopbackPeer>& open) { return ended(*open); }),
-                                  connections.end());
-                serving -= (int) (before - connections.size());
-                if (taken != nullptr)
-                {
-                    connections.push_back(std::move(taken));
-                    mostOpen = std::max(mostOpen.load(), (int) connections.size());
-                }
-                if (connections.empty())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the device's idle pace
             }
-            else if (auto connection = listener.accept(connections.empty() ? 10 : 1))
+            const auto before = connections.size();
+            connections.erase(std::remove_if(connections.begin(), connections.end(),
+                                             [](const std::unique_ptr<XLoopbackPeer>& open) { return ended(*open); }),
+                              connections.end());
+            serving -= (int) (before - connections.size());
+            if (taken != nullptr)
             {
-                // The device lets a connection go once it sees the other end's close.
-                connections.erase(std::remove_if(connections.begin(), connections.end(),
-                                                 [](const std::unique_ptr<XLoopbackPeer>& open) { return ended(*open); }),
-                                  connections.end());
-                connections.push_back(std::move(connection));
-                ++accepted;
+                connections.push_back(std::move(taken));
                 mostOpen = std::max(mostOpen.load(), (int) connections.size());
             }
+            if (connections.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the device's idle pace
             for (auto& connection : connections)
                 serve(*connection);
         }
@@ -210,7 +191,6 @@ private:
 
     Answer answer;
     std::atomic<bool> stop { false };
-    std::atomic<bool> accepting { false };
     std::atomic<int> connectionLimit { 1 << 30 };
     std::atomic<int> serving { 0 };
     std::atomic<int> refused { 0 };
