@@ -164,8 +164,7 @@ private:
     std::deque<std::shared_ptr<XAwaited>> onWire;
     /** A thread reads the socket for the written requests. */
     bool readerActive = false;
-    /** Bytes the reader holds of a frame not yet whole; the reader's (or, with nothing on the
-        wire, the writer's under sendLock). */
+    /** Bytes the reader holds of a frame not yet whole (a reply on its way); under wireLock. */
     std::vector<unsigned char> held;
 };
 
