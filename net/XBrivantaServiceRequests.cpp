@@ -22,8 +22,34 @@ void logError(const juce::String& text)
     XLogger::Xlog(XLOG_ERROR, text);
 }
 
-/** How the device's replies are cut and told from one another. */
-const XFramedReplies C_framedReplies { &XTCPProcessor::XcutBrivantaFrame, &XBrivantaMessage::XanswersRequest };
+/** The look behind a read the device has left waiting: the clock read, the lightest request
+    that every device answers at once from what it holds and that changes nothing, addressed as
+    the read (its transport flag, source and destination copied). */
+size_t clockLook(const unsigned char* read, size_t readLength, unsigned char* look, size_t capacity)
+{
+    XBrivantaCPUCommandMessage clock;
+    clock.XinitializeMessage(nullptr, nullptr, 0);
+    clock.XloadCommand(BRIVANTA_CPU_CMD_READ_RTC, 0, 0);
+    if (read == nullptr || readLength < XBrivantaMessage::C_headerLength || clock.buffer == nullptr
+        || clock.transportField == nullptr || clock.sourceIDField == nullptr || clock.destinationIDField == nullptr)
+        return 0;
+    for (auto* field : { clock.transportField, clock.sourceIDField, clock.destinationIDField })
+    {
+        const auto at = (size_t) (field - clock.buffer);
+        const size_t width = field == clock.transportField ? 1 : 6;
+        std::memcpy(field, read + at, width);
+    }
+    clock.XupdateMessageLengthAndCRC();
+    const size_t length = (size_t) XBrivantaMessage::XreadUInt16(clock.lengthField) + 2;
+    if (length > clock.bufferSize || length > capacity)
+        return 0;
+    std::memcpy(look, clock.buffer, length);
+    return length;
+}
+
+/** How the device's replies are cut and told from one another, and the look behind a read. */
+const XFramedReplies C_framedReplies { &XTCPProcessor::XcutBrivantaFrame, &XBrivantaMessage::XanswersRequest,
+                                       &clockLook };
 
 /** Step of the caller's pauses: short enough to notice a stop request at once. */
 constexpr int C_pauseStepMilliseconds = 20;

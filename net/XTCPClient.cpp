@@ -190,8 +190,12 @@ bool XTCPClientConnection::xwaitOnWire(std::unique_lock<std::mutex>& guard, cons
             readerActive = true;
             while (!done() && !juce::Thread::currentThreadShouldExit() && !onWire.empty() && onWire.front()->written)
             {
+                const bool lookDue = xlookDueLocked();
                 guard.unlock();
-                xreadStep();
+                if (lookDue)
+                    xwriteLook();
+                else
+                    xreadStep();
                 guard.lock();
             }
             readerActive = false;
@@ -298,6 +302,59 @@ void XTCPClientConnection::xdispatchLocked(const unsigned char* frame, size_t le
         std::memcpy(answered->reply, frame, answered->replyLength);
     }
     xfinishLocked(answered, XOutcome::replied);
+}
+
+bool XTCPClientConnection::xlookDueLocked() const
+{
+    if (onWire.size() != 1 || !held.empty())
+        return false;
+    const auto& read = onWire.front();
+    if (read->kind != XExchangeKind::read || !read->written || !read->live || read->looked
+        || read->outcome != XOutcome::waiting || read->replies == nullptr || read->replies->look == nullptr
+        || juce::Time::getMillisecondCounter() - read->writtenAt < C_readLookMilliseconds)
+        return false;
+    // A request about to go behind the read tells by its reply what the look would.
+    for (const auto& waiting : line)
+        if (waiting->kind != XExchangeKind::read)
+            return false;
+    return true;
+}
+
+void XTCPClientConnection::xwriteLook()
+{
+    const juce::ScopedLock sending(sendLock);
+    auto look = std::make_shared<XAwaited>();
+    {
+        const std::lock_guard<std::mutex> wireGuard(wireLock);
+        if (!active || socket == nullptr || !xlookDueLocked())
+            return;
+        const auto& read = onWire.front();
+        read->looked = true;
+        look->request.resize(C_keptRequestBytes);
+        const size_t length =
+            read->replies->look(read->request.data(), read->request.size(), look->request.data(), look->request.size());
+        if (length == 0 || length > look->request.size())
+            return;
+        look->request.resize(length);
+        look->live = false; // awaited by nobody: its reply is dropped when it comes
+        look->replies = read->replies;
+        onWire.push_back(look);
+    }
+    if (!XTCPSocketUtility::XsendAll(*socket, look->request.data(), (unsigned int) look->request.size(), 3000))
+    {
+        XcloseConnection();
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> wireGuard(wireLock);
+        if (look->outcome == XOutcome::waiting)
+        {
+            look->written = true;
+            look->writtenAt = juce::Time::getMillisecondCounter();
+            xheadLocked();
+        }
+    }
+    wireChanged.notify_all();
 }
 
 bool XTCPClientConnection::xwriteFramed(const std::shared_ptr<XAwaited>& request, const void* message,

@@ -8,7 +8,8 @@
 // (XexchangeFramed: replies that are frames naming what they answer) holds it only to write: a
 // read and one other request may be awaited on it at once, each reply going to the request it
 // names, so that a write or a command is written behind a read the device is busy with, and a read
-// the device dropped is known by the reply of the request behind it.
+// the device dropped is known by the reply of the request behind it. A read left waiting alone
+// gets one look behind it (a harmless request of its caller's), whose reply tells the same.
 
 #include <juce_core/juce_core.h>
 #include <atomic>
@@ -34,6 +35,11 @@ struct XFramedReplies
         as what it answers. */
     bool (*answers)(const unsigned char* request, size_t requestLength, const unsigned char* frame,
                     size_t frameLength) = nullptr;
+    /** The look written behind a read that has waited alone: a request that changes nothing and
+        that the device answers at once, addressed as the read (its first bytes given), laid into
+        look; its length, 0 for none (capacity too small, or no look for such a read). Null: reads
+        get no look. */
+    size_t (*look)(const unsigned char* read, size_t readLength, unsigned char* look, size_t capacity) = nullptr;
 };
 
 /** One pooled connection. Writers and plain exchanges are serialised by its send lock. */
@@ -74,6 +80,9 @@ public:
     };
     /** The request's first bytes kept to tell its reply by. */
     static constexpr size_t C_keptRequestBytes = 1024;
+    /** A read that has waited this long with nothing awaited behind it gets its one look
+        (XFramedReplies::look): the look's reply coming first tells that the device dropped it. */
+    static constexpr juce::uint32 C_readLookMilliseconds = 1000;
     /** One framed exchange (XTCPClient::XexchangeFramed) on this connection: the reply's length,
         or -1 with the outcome telling why. */
     int XexchangeFramed(const void* message, unsigned int messageLength, void* reply, unsigned int replyCapacity,
@@ -124,6 +133,7 @@ private:
         unsigned int replyLength = 0;
         juce::uint32 writtenAt = 0;         ///< millisecond counter at its write
         bool headed = false;                ///< it has been the first awaited
+        bool looked = false;                ///< a read that has had its look written behind it
         std::chrono::steady_clock::time_point deadline {};
     };
     /** Under wireLock: the request waiting in the line may go on the wire now: at most one read
@@ -142,6 +152,12 @@ private:
     /** Under wireLock: the frame goes to the written request it names (or, alone, to the only
         one); written requests before that one were dropped by the device. */
     void xdispatchLocked(const unsigned char* frame, size_t length);
+    /** Under wireLock: the read awaited alone has waited C_readLookMilliseconds for a reply not
+        yet on its way, without its look, and nothing waits for its turn to go behind it. */
+    bool xlookDueLocked() const;
+    /** Writes the look behind the read awaited alone when it is still due (takes sendLock, then
+        wireLock); the look is awaited by nobody, its reply dropped. wireLock not held. */
+    void xwriteLook();
     /** Writes a framed request under sendLock; false when it was not written whole. */
     bool xwriteFramed(const std::shared_ptr<XAwaited>& request, const void* message, unsigned int length);
 
@@ -219,7 +235,9 @@ public:
         same connection and the device answers both in turn. A read waits while a write of the
         address and port is coming. A frame that names a request behind a read still awaited
         tells that the device dropped the read: the read is asked again at once, in its caller's
-        place, without a line. Bytes that came while nothing was awaited are dropped before the
+        place, without a line. A read awaited alone for C_readLookMilliseconds has one look
+        written behind it (replies.look), awaited by nobody, which tells the same; the look counts
+        as the other request, so a write or a command asked meanwhile waits for its reply. Bytes that came while nothing was awaited are dropped before the
         write. The first request awaited waits at most 55 s by the clock for its reply; none in
         that time closes the connection and fails every request awaited on it. A read withdrawn
         for its caller's write (XcutReadOnWay) is asked again once the writes have gone; with

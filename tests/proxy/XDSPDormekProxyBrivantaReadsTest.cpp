@@ -2,8 +2,10 @@
 // leaves a read waiting (it drops it, or answers it slowly): the device's writes, commands and
 // reads share that one pooled connection, and a touch made while a read waits is written behind
 // it, reaching the device at once after a dropped read and as soon as a slow one is answered; a
-// dropped read is asked again after it. A device that resets every connect for a while gets the
-// newest value soon after it takes one again. All on loopback.
+// dropped read is asked again after it. A read left waiting alone gets one look behind it, the
+// device's clock read, whose answer tells a dropped read from a slow one, so that a device that
+// answers reads again has its controls read at once. A device that resets every connect for a
+// while gets the newest value soon after it takes one again. All on loopback.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -103,13 +105,14 @@ protected:
         return waitFor([&] { return reads.load() == 1; }, 5000);
     }
 
-    /** The device stamps each write as it arrives and leaves its first read waiting. */
-    void leaveFirstRead(ReadFault fault)
+    /** The device stamps each write as it arrives and leaves its first read waiting (a slow one
+        for slowMilliseconds). */
+    void leaveFirstRead(ReadFault fault, int slowMilliseconds = C_slowReadMilliseconds)
     {
-        device.setBeforeAnswer([this, fault](const Request& request) {
+        device.setBeforeAnswer([this, fault, slowMilliseconds](const Request& request) {
             if (isRead(request) && ++reads == 1 && fault == ReadFault::slow)
             {
-                std::this_thread::sleep_for(std::chrono::milliseconds(C_slowReadMilliseconds)); // the device's latency
+                std::this_thread::sleep_for(std::chrono::milliseconds(slowMilliseconds)); // the device's latency
                 const std::lock_guard<std::mutex> guard(lock);
                 firstReadAnsweredAt = Clock::now();
             }
@@ -177,6 +180,40 @@ protected:
         const std::lock_guard<std::mutex> guard(lock);
         return firstReadAnsweredAt;
     }
+    /** The user's next step: a touch of the control (the device's parameter) reaches the device
+        at once, as its write number index, and the device holds it. */
+    void expectTouchAtOnce(XDSPDormekProxy* proxy, int parameter, int value, size_t index)
+    {
+        juce::var touch(value);
+        const auto touchedAt = Clock::now();
+        proxy->XupdateNetwork(touch, false);
+        EXPECT_TRUE(waitFor([&] { return writeAt(index).has_value(); }, 2000));
+        if (const auto at = writeAt(index))
+            EXPECT_LE(millisecondsFrom(touchedAt, *at), 500.0) << "the touch reached the device late";
+        EXPECT_TRUE(waitIdle(proxy));
+        EXPECT_EQ(deviceValue(parameter), value);
+    }
+    /** Controls 8 (read) and 7 (touched); the device leaves the first read waiting, and the read
+        of control 8 runs on the reader thread (readResult). False when the device did not get it. */
+    bool readOneWhileLeft(ReadFault fault, int slowMilliseconds, XDSPDormekProxy*& read, XDSPDormekProxy*& touched)
+    {
+        leaveFirstRead(fault, slowMilliseconds);
+        read = control(readID, 8);
+        touched = control(touchedID, 7);
+        if (read == nullptr || touched == nullptr)
+            return false;
+        auto* reading = read;
+        return startRead([reading] { return reading->xDSPRead(); });
+    }
+
+    /** The device's clock reads the panel asked (the look behind a read left waiting). */
+    size_t clockReads()
+    {
+        size_t count = 0;
+        for (const auto& request : device.peer.requests())
+            count += request.frame.size() > 17 && request.frame[17] == 1 && request.command() == BRIVANTA_CPU_CMD_READ_RTC;
+        return count;
+    }
     /** The device took one connection and reset none. */
     void expectOneConnection()
     {
@@ -200,6 +237,7 @@ protected:
     long long key = 0;
     XDSPProxyManager* manager = nullptr;
     std::vector<XDSPDormekProxy*> held;
+    XDSPDormekParameterID readID, touchedID;
 };
 
 class DormekValueProxyBrivantaReads : public BrivantaValueDevice,
@@ -212,7 +250,12 @@ class DormekValueProxyBrivantaCommands : public BrivantaValueDevice,
 {
 };
 
+class DormekValueProxyBrivantaLooks : public BrivantaValueDevice, public ::testing::WithParamInterface<ReadFault>
+{
+};
+
 using DormekValueProxyBrivantaResets = BrivantaValueDevice;
+using DormekValueProxyBrivantaSilence = BrivantaValueDevice;
 
 /** The touch went at once after a dropped read, and after a slow read as soon as it was answered. */
 void expectWriteInTime(ReadFault fault, Clock::time_point askedAt, std::optional<Clock::time_point> readAnswered,
@@ -271,14 +314,7 @@ TEST_P(DormekValueProxyBrivantaReads, AReadTheDeviceLeftWaitingHoldsNoTouchAndIs
             << (int) read->XgetCachedValue() << " read, the device holds " << deviceValue(readParameter);
 
         // The user's next step: another touch goes at once.
-        juce::var again(78);
-        const auto againAt = Clock::now();
-        touched->XupdateNetwork(again, false);
-        EXPECT_TRUE(waitFor([&] { return writeAt(1).has_value(); }, 2000));
-        if (const auto at = writeAt(1))
-            EXPECT_LE(millisecondsFrom(againAt, *at), 500.0);
-        EXPECT_TRUE(waitIdle(touched));
-        EXPECT_EQ(deviceValue(7), 78);
+        expectTouchAtOnce(touched, 7, 78, 1);
         EXPECT_EQ(device.snapshot().writes.size(), 2u) << "a touch reached the device twice, or not at all";
         expectOneConnection();
         EXPECT_EQ(log.count("Error"), 0) << log.lines().joinIntoString("\n");
@@ -306,14 +342,10 @@ INSTANTIATE_TEST_SUITE_P(ReadPaths, DormekValueProxyBrivantaReads,
 TEST_P(DormekValueProxyBrivantaCommands, ACommandAskedWhileAReadWaitsIsAnsweredBehindItOnTheSameConnection)
 {
     const ReadFault fault = GetParam();
-    leaveFirstRead(fault);
-    XDSPDormekParameterID readID, touchedID;
-    auto* read = control(readID, 8);
-    auto* touched = control(touchedID, 7);
-    ASSERT_NE(read, nullptr);
-    ASSERT_NE(touched, nullptr);
+    XDSPDormekProxy* read = nullptr;
+    XDSPDormekProxy* touched = nullptr;
+    ASSERT_TRUE(readOneWhileLeft(fault, C_slowReadMilliseconds, read, touched));
     auto& result = readResult;
-    ASSERT_TRUE(startRead([read] { return read->xDSPRead(); }));
     const auto readAt = Clock::now();
     ASSERT_TRUE(waitFor([&] { return Clock::now() - readAt >= std::chrono::milliseconds(300); }, 3000));
 
@@ -333,14 +365,7 @@ TEST_P(DormekValueProxyBrivantaCommands, ACommandAskedWhileAReadWaitsIsAnsweredB
     EXPECT_TRUE(waitFor([&] { return read->XhasValue() && (int) read->XgetCachedValue() == deviceValue(8); }));
 
     // The user's next step: a touch goes at once.
-    juce::var value(55);
-    const auto touchedAt = Clock::now();
-    touched->XupdateNetwork(value, false);
-    EXPECT_TRUE(waitFor([&] { return writeAt(0).has_value(); }, 2000));
-    if (const auto at = writeAt(0))
-        EXPECT_LE(millisecondsFrom(touchedAt, *at), 500.0);
-    EXPECT_TRUE(waitIdle(touched));
-    EXPECT_EQ(deviceValue(7), 55);
+    expectTouchAtOnce(touched, 7, 55, 0);
     expectOneConnection();
     EXPECT_EQ(log.count("Error"), 0) << log.lines().joinIntoString("\n");
 }
@@ -350,6 +375,96 @@ INSTANTIATE_TEST_SUITE_P(ReadFaults, DormekValueProxyBrivantaCommands,
                          [](const ::testing::TestParamInfo<ReadFault>& info) {
                              return std::string(info.param == ReadFault::dropped ? "Dropped" : "Slow");
                          });
+
+TEST_P(DormekValueProxyBrivantaLooks, AReadLeftWaitingAloneGetsOneLookThatTellsADroppedReadFromASlowOne)
+{
+    // Nothing is asked behind the read. Rows: the device drops it and answers the look, so the
+    // read is asked again at once; the device answers it 3 s late and the look after it, so
+    // nothing is asked twice. The step after: a touch goes at once.
+    const ReadFault fault = GetParam();
+    XDSPDormekProxy* read = nullptr;
+    XDSPDormekProxy* touched = nullptr;
+    ASSERT_TRUE(readOneWhileLeft(fault, 3000, read, touched));
+    auto& result = readResult;
+    const auto readAt = Clock::now();
+    ASSERT_TRUE(waitFor([&] { return result.load() >= 0; }, 6000)) << "the read never ended";
+    const auto endedAt = Clock::now();
+    EXPECT_EQ(result.load(), 1);
+    if (fault == ReadFault::dropped)
+    {
+        EXPECT_LE(millisecondsFrom(readAt, endedAt), 1500.0) << "the dropped read waited beyond its look";
+        EXPECT_EQ(reads.load(), 2);
+    }
+    else
+    {
+        ASSERT_TRUE(readAnsweredAt().has_value());
+        EXPECT_LE(millisecondsFrom(*readAnsweredAt(), endedAt), 500.0);
+        EXPECT_EQ(reads.load(), 1) << "a read the device was busy with was asked again";
+    }
+    EXPECT_TRUE(read->XhasValue());
+    EXPECT_EQ((int) read->XgetCachedValue(), deviceValue(8));
+
+    expectTouchAtOnce(touched, 7, 66, 0);
+    // The device answers in turn: whatever was asked before the touch has come by now.
+    EXPECT_EQ(clockReads(), 1u) << "one look per read asked";
+    EXPECT_EQ(device.snapshot().writes.size(), 1u);
+    expectOneConnection();
+    EXPECT_EQ(log.count("Error"), 0) << log.lines().joinIntoString("\n");
+    EXPECT_EQ(log.count("Timeout"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadFaults, DormekValueProxyBrivantaLooks, ::testing::Values(ReadFault::dropped, ReadFault::slow),
+                         [](const ::testing::TestParamInfo<ReadFault>& info) {
+                             return std::string(info.param == ReadFault::dropped ? "Dropped" : "Slow");
+                         });
+
+TEST_F(DormekValueProxyBrivantaSilence, ADeviceThatAnswersReadsAgainHasItsControlsReadWithinTwoSeconds)
+{
+    // The page shows three controls while the device answers no read for 3 s; then it answers
+    // again. The steps after: the controls hold the device's values within 2 s, and a touch
+    // reaches the device at once.
+    std::atomic<bool> silent { true };
+    device.setUnanswered([&silent](const Request& request) { return isRead(request) && silent.load(); });
+    device.setBeforeAnswer([this](const Request& request) {
+        if (isRead(request))
+            ++reads;
+        if (!isWrite(request))
+            return;
+        const std::lock_guard<std::mutex> guard(lock);
+        writesAt.push_back(Clock::now());
+    });
+    std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+    std::vector<XDSPDormekProxy*> shown;
+    for (int parameter = 30; parameter < 33; ++parameter)
+    {
+        ids.push_back(std::make_unique<XDSPDormekParameterID>());
+        shown.push_back(control(*ids.back(), parameter));
+        ASSERT_NE(shown.back(), nullptr);
+    }
+    const auto shownAt = Clock::now();
+    for (auto* proxy : shown)
+        proxy->XreadProxyDSPValueFromNetwork();
+    ASSERT_TRUE(waitFor([&] { return Clock::now() - shownAt >= std::chrono::seconds(3); }, 5000));
+    EXPECT_GE(reads.load(), 1);
+    for (auto* proxy : shown)
+        EXPECT_FALSE(proxy->XhasValue());
+
+    silent = false;
+    const auto answeringAt = Clock::now();
+    auto allRead = [&] {
+        for (size_t at = 0; at < shown.size(); ++at)
+            if (!shown[at]->XhasValue() || !shown[at]->XisProxyOnline()
+                || (int) shown[at]->XgetCachedValue() != deviceValue(30 + (int) at))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(waitFor(allRead, 5000)) << "the controls stayed unread";
+    EXPECT_LE(millisecondsFrom(answeringAt, Clock::now()), 2000.0) << "the controls were read late";
+
+    expectTouchAtOnce(shown[0], 30, 12, 0);
+    expectOneConnection();
+    EXPECT_EQ(log.count("Timeout"), 0);
+}
 
 TEST_F(DormekValueProxyBrivantaResets, AWriteToADeviceThatResetsItsConnectsReachesItSoonAfterItTakesOneAgain)
 {
