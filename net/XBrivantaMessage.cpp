@@ -484,3 +484,46 @@ void XBrivantaMessage::XloadSystemDeviceSourceID()
     else
         std::memset(sourceIDField, 0, C_deviceIDBytes);
 }
+
+bool XBrivantaMessage::XanswersRequest(const unsigned char* request, size_t requestLength, const unsigned char* frame,
+                                       size_t frameLength)
+{
+    constexpr size_t readRecord = 14, writeRecord = 18;
+    if (request == nullptr || frame == nullptr || requestLength < C_emptyFrameBytes || frameLength < C_emptyFrameBytes)
+        return false;
+    const unsigned char requestType = request[C_payloadTypeOffset];
+    const unsigned char type = frame[C_payloadTypeOffset];
+    const bool bare = frameLength == C_emptyFrameBytes;
+    const bool refused = bare && frame[C_payloadTypeOffset + 1] != 0;
+    switch (requestType)
+    {
+        case 0:
+        {
+            if (type != 0)
+                return false;
+            if (requestLength >= C_emptyFrameBytes + writeRecord)
+                return bare; // a write is acknowledged by a frame without payload
+            if (requestLength < C_emptyFrameBytes + readRecord)
+                return false;
+            if (refused)
+                return true;
+            if (frameLength < C_emptyFrameBytes + writeRecord)
+                return false;
+            // The record the reply carries is the one asked, its write flag (bit 15 of the
+            // permanent ID) aside.
+            const unsigned char* asked = request + C_payloadOffset;
+            const unsigned char* told = frame + C_payloadOffset;
+            for (size_t at = 0; at < readRecord; ++at)
+                if ((at == 9 ? (asked[at] & 0x7F) != (told[at] & 0x7F) : asked[at] != told[at]))
+                    return false;
+            return true;
+        }
+        case 2:
+            return type == 2 || (type == 0 && refused);
+        case 1:
+        case 3:
+            return type == 1 || type == 3;
+        default:
+            return false;
+    }
+}

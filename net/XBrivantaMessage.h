@@ -100,6 +100,20 @@ public:
     /** Result code (offset 18); 0 (log) for L of 17 or less. */
     static unsigned char XgetResultCode(void* frame, unsigned short length);
 
+    /** True when the received frame (frameLength bytes, cut by its length field) names the
+        request (its first requestLength bytes) as what it answers, by what each carries:
+        - a single-parameter read (payload type 0, one 14-byte record): a type-0 frame carrying
+          the same record (the write flag aside) with its value, or a type-0 frame without
+          payload whose result code is an error;
+        - a single-parameter write (type 0, one 18-byte record): a type-0 frame without payload;
+        - a multi-read (type 2): a type-2 frame, or a type-0 frame without payload whose result
+          code is an error;
+        - a CPU request (types 1 and 3): a CPU frame (type 1 or 3).
+        A frame without payload and an error code names a read or a write alike: the first of
+        them awaited takes it. */
+    static bool XanswersRequest(const unsigned char* request, size_t requestLength, const unsigned char* frame,
+                                size_t frameLength);
+
     /** Copies the MAC of C_systemDevice into the source-ID field; six zero bytes without it. */
     void XloadSystemDeviceSourceID();
 

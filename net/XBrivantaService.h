@@ -125,11 +125,15 @@ public:
     bool XsendDeviceUDPTestResponse(XDeviceID* target);
 
     // ---------------------------------------------------------------- requests (caller's thread)
-    /** One request and its reply. A single-parameter DSP read or a DSP multi-read is a read and a
-        single-parameter DSP write a write to the pool (XTCPClient::XExchangeKind): the device's
-        writes go before its reads, and a read a write cut is asked again after it, or, with
-        returnWhenCut, fails at once without a line (XRequestOutcome::XwasCutForWrite) for its
-        caller to ask again. */
+    /** One request and its reply, a framed exchange of the pool (XTCPClient::XexchangeFramed),
+        each reply told by what it names (XBrivantaMessage::XanswersRequest). A single-parameter
+        DSP read or a DSP multi-read is a read and a single-parameter DSP write a write to the
+        pool (XTCPClient::XExchangeKind): the device's writes go before its reads asked after
+        them, a write or a command asked while a read waits is written behind it on the same
+        connection, and a read the device dropped is asked again at once. A read withdrawn for
+        its caller's write (XmakeWayForWrite) is asked again after it, or, with returnWhenCut,
+        fails at once without a line (XRequestOutcome::XwasCutForWrite) for its caller to ask
+        again. */
     static bool xtcpSendCommandAndGetReply(XDeviceID* device, XBrivantaMessage* request, XBrivantaMessage* reply,
                                            bool returnWhenCut = false);
 
@@ -140,9 +144,11 @@ public:
     /** Reads one parameter's value; on success every DSP listener, the last registered first,
         gets XDSPBrivantaDataUpdated with the device's ID, the parameter and the value. */
     static bool XsendDSPReadCommand(XDeviceID* device, XDSPDormekParameterID* parameter, int& value);
-    /** A read of the device left waiting for its reply is cut for a write that is coming
-        (XTCPClient::XcutReadOnWay); its caller asks it again. Any thread. */
-    static void XmakeWayForWrite(XDeviceID* device);
+    /** The parameter's read, waiting for its reply or for its turn on the device's connection,
+        is withdrawn for the parameter's own write that waits for it (XTCPClient::XcutReadOnWay):
+        the connection stays, the write goes behind the read, and the read's caller asks it
+        again. Any thread. */
+    static void XmakeWayForWrite(XDeviceID* device, XDSPDormekParameterID* parameter);
     /** The frame of that write (or read, without value) for display: the first device-ID field the
         device's MAC, the second this system's, transport byte 1, as lower-case hex pairs each
         followed by one space. Empty without device or parameter. */

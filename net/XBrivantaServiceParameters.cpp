@@ -2,6 +2,7 @@
 // reply on the device's TCP port. Called by the Dormek value proxies on pooled proxy threads.
 #include "net/XBrivantaService.h"
 
+#include <cstring>
 #include <optional>
 
 #include "net/XBrivantaDSPMessage.h"
@@ -105,12 +106,24 @@ bool XBrivantaService::XsendDSPReadCommand(XDeviceID* device, XDSPDormekParamete
     return true;
 }
 
-void XBrivantaService::XmakeWayForWrite(XDeviceID* device)
+void XBrivantaService::XmakeWayForWrite(XDeviceID* device, XDSPDormekParameterID* parameter)
 {
-    if (device == nullptr)
+    auto* client = C_Singleton.tcpClient.get();
+    if (device == nullptr || parameter == nullptr || client == nullptr)
         return;
-    if (auto* client = C_Singleton.tcpClient.get())
-        client->XcutReadOnWay(device->ipText, C_Singleton.deviceTCPPort, XTCPClient::C_readYieldMilliseconds);
+    // The read of this parameter is the one its own write waits for: the read request carrying
+    // its record.
+    XBrivantaDSPReadMessage read;
+    buildRead(read, parameter);
+    if (read.buffer == nullptr || read.bufferSize < XBrivantaMessage::C_payloadOffset + 14u)
+        return;
+    const juce::MemoryBlock record(read.buffer + XBrivantaMessage::C_payloadOffset, 14);
+    client->XcutReadOnWay(device->ipText, C_Singleton.deviceTCPPort, XTCPClient::C_readYieldMilliseconds,
+                          [&record](const unsigned char* request, size_t length) {
+                              return length == XBrivantaMessage::C_payloadOffset + 14u + 1u
+                                     && request[17] == 0
+                                     && std::memcmp(request + XBrivantaMessage::C_payloadOffset, record.getData(), 14) == 0;
+                          });
 }
 
 juce::String XBrivantaService::XobtainDSPCommandText(XDeviceID* device, XDSPDormekParameterID* parameter, bool write,

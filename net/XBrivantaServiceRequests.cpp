@@ -22,13 +22,42 @@ void logError(const juce::String& text)
     XLogger::Xlog(XLOG_ERROR, text);
 }
 
+/** The look behind a read the device has left waiting: the clock read, the lightest request
+    that every device answers at once from what it holds and that changes nothing, addressed as
+    the read (its transport flag, source and destination copied). */
+size_t clockLook(const unsigned char* read, size_t readLength, unsigned char* look, size_t capacity)
+{
+    XBrivantaCPUCommandMessage clock;
+    clock.XinitializeMessage(nullptr, nullptr, 0);
+    clock.XloadCommand(BRIVANTA_CPU_CMD_READ_RTC, 0, 0);
+    if (read == nullptr || readLength < XBrivantaMessage::C_headerLength || clock.buffer == nullptr
+        || clock.transportField == nullptr || clock.sourceIDField == nullptr || clock.destinationIDField == nullptr)
+        return 0;
+    for (auto* field : { clock.transportField, clock.sourceIDField, clock.destinationIDField })
+    {
+        const auto at = (size_t) (field - clock.buffer);
+        const size_t width = field == clock.transportField ? 1 : 6;
+        std::memcpy(field, read + at, width);
+    }
+    clock.XupdateMessageLengthAndCRC();
+    const size_t length = (size_t) XBrivantaMessage::XreadUInt16(clock.lengthField) + 2;
+    if (length > clock.bufferSize || length > capacity)
+        return 0;
+    std::memcpy(look, clock.buffer, length);
+    return length;
+}
+
+/** How the device's replies are cut and told from one another, and the look behind a read. */
+const XFramedReplies C_framedReplies { &XTCPProcessor::XcutBrivantaFrame, &XBrivantaMessage::XanswersRequest,
+                                       &clockLook };
+
 /** Step of the caller's pauses: short enough to notice a stop request at once. */
 constexpr int C_pauseStepMilliseconds = 20;
 
 /** What a request is to the device, told by its message and the payload type it carries: the
-    single-parameter DSP read and the DSP multi-read change nothing on it (a write may cut them
-    and they are asked again), the single-parameter DSP write is a touch; every other request (CPU
-    commands, whose sequences and loads may change the device) is neither. */
+    single-parameter DSP read and the DSP multi-read change nothing on it (they are asked again
+    when the device drops them), the single-parameter DSP write is a touch; every other request
+    (CPU commands, whose sequences and loads may change the device) is neither. */
 XTCPClient::XExchangeKind kindOf(XBrivantaMessage* request)
 {
     const int payloadType = request->payloadTypeField != nullptr ? *request->payloadTypeField : -1;
@@ -94,8 +123,9 @@ bool XBrivantaService::xexchange(XDeviceID* device, XBrivantaMessage* request, X
     }
 
     const auto kind = kindOf(request);
-    // One exchange: write the request, read the reply buffer full (or what came within the wait),
-    // and read what came through the one frame reader.
+    // One exchange: write the request and take the frame that answers it, on the device's one
+    // connection, behind a request of the other kind the device is busy with; the frame is read
+    // through the one frame reader.
     auto exchangeOnce = [&](bool firstAttempt) {
         auto* client = C_Singleton.tcpClient.get();
         if (client == nullptr)
@@ -108,9 +138,9 @@ bool XBrivantaService::xexchange(XDeviceID* device, XBrivantaMessage* request, X
             logError(prefix + "Error in message length:0 Larger than available buffer:0 Or wrong CRC code");
             return false;
         }
-        const int count = client->XsendMessageAndGetReply(address, C_Singleton.deviceTCPPort, true, request->buffer,
-                                                          (unsigned int) length, reply->buffer, reply->bufferSize,
-                                                          false, false, 0, kind, returnWhenCut);
+        const int count = client->XexchangeFramed(address, C_Singleton.deviceTCPPort, true, request->buffer,
+                                                  (unsigned int) length, reply->buffer, reply->bufferSize, kind,
+                                                  C_framedReplies, returnWhenCut);
         if (count < 1)
         {
             // A device known away was logged once by the absence watch: no line per request; a

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -69,6 +70,7 @@ XTCPClientConnection::~XTCPClientConnection()
 
 bool XTCPClientConnection::xconnect()
 {
+    carriedFrame = false;
     if (!XDeviceAbsenceWatch::XconnectWatched(absenceOwner.load(), ipAddress, port,
                                               [this] { return socket->connect(ipAddress, port, C_connectMilliseconds); }))
         return false;
@@ -80,28 +82,20 @@ void XTCPClientConnection::XcloseConnection()
 {
     const juce::ScopedLock guard(sendLock);
     active = false;
-    const juce::ScopedLock cutGuard(cutLock);
-    readWaitingSince = 0;
-    socket.reset();
-}
-
-bool XTCPClientConnection::XcutRead(juce::uint32 waitedMilliseconds)
-{
-    const juce::ScopedLock cutGuard(cutLock);
-    return XTCPSocketUtility::XcutWaitingRead(socket.get(), readWaitingSince, replyComing.load(), waitedMilliseconds,
-                                              readCut);
-}
-
-void XTCPClientConnection::xenterForWrite()
-{
-    // Only a read, which changes nothing on the device, is cut, and only once it has waited a moment.
-    XTCPSocketUtility::XenterForWrite(sendLock, [this] { XcutRead(XTCPClient::C_readYieldMilliseconds); });
-}
-
-bool XTCPClientConnection::xendRead()
-{
-    return XTCPSocketUtility::XendWaitingRead(cutLock, readWaitingSince, readCut, closedByCut,
-                                              [this] { XcloseConnection(); });
+    {
+        const juce::ScopedLock socketGuard(socketLock);
+        socket.reset();
+    }
+    // Nothing awaited on the socket can be answered now; those waiting for their turn go on a
+    // new connection.
+    {
+        const std::lock_guard<std::mutex> wireGuard(wireLock);
+        while (!onWire.empty())
+            xfinishLocked(onWire.front(), XOutcome::failed);
+        while (!line.empty())
+            xfinishLocked(line.front(), XOutcome::unwritten);
+    }
+    wireChanged.notify_all();
 }
 
 bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* unwritten)
@@ -111,9 +105,7 @@ bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* u
         *unwritten = !active;
     if (!active)
     {
-        // A connection closed for a write that cut its read is replaced by that write: no fault.
-        if (!closedByCut.load())
-            xlog("XTCPClientConnection->XsendMessage: Connective already inactive. Waiting for cleanup");
+        xlog("XTCPClientConnection->XsendMessage: Connective already inactive. Waiting for cleanup");
         return false;
     }
     idleMilliseconds = 0;
@@ -123,9 +115,448 @@ bool XTCPClientConnection::XsendMessage(void* data, unsigned int length, bool* u
     // unread: nobody awaits those (an exchange drops what came before its write), and the message
     // goes on a new connection.
     if (socket != nullptr && XTCPSocketUtility::XpeerHasClosed(*socket))
+    {
+        const juce::ScopedLock socketGuard(socketLock);
         socket->close();
+    }
     return XTCPSocketUtility::XsendWithRetries("XTCPClientConnection", ipAddress, port, socket, carriedMessage, data,
                                                length, [this] { return xconnect(); }, [this] { XcloseConnection(); });
+}
+
+// ------------------------------------------------------------------------------------------------ framed exchanges
+
+namespace
+{
+/** One step of the framed reader: a reply that comes is taken within it, and a withdrawn reader
+    hands its part on within it. */
+constexpr int C_readStepMilliseconds = 50;
+/** Longest sleep of a framed request waiting for its turn or its reply between two wake-ups:
+    only a bound, so that a stop request of the thread is seen. */
+constexpr auto C_wireWaitBound = std::chrono::milliseconds(50);
+constexpr size_t C_readChunk = 4096;
+} // namespace
+
+bool XTCPClientConnection::xadmissibleLocked(const std::shared_ptr<XAwaited>& request) const
+{
+    const bool read = request->kind == XExchangeKind::read;
+    for (const auto& admitted : onWire)
+        if ((admitted->kind == XExchangeKind::read) == read)
+            return false;
+    for (const auto& waiting : line)
+    {
+        if (waiting == request)
+            return true;
+        if ((waiting->kind == XExchangeKind::read) == read)
+            return false;
+    }
+    return false;
+}
+
+void XTCPClientConnection::xfinishLocked(const std::shared_ptr<XAwaited>& request, XOutcome outcome)
+{
+    const auto keep = request; // it may be the deque's own entry
+    keep->outcome = outcome;
+    keep->reply = nullptr;
+    for (auto* queue : { &onWire, &line })
+        for (auto at = queue->begin(); at != queue->end(); ++at)
+            if (*at == keep)
+            {
+                queue->erase(at);
+                break;
+            }
+    xheadLocked();
+}
+
+void XTCPClientConnection::xheadLocked()
+{
+    if (onWire.empty() || !onWire.front()->written || onWire.front()->headed)
+        return;
+    onWire.front()->headed = true;
+    onWire.front()->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(C_replyMilliseconds);
+}
+
+bool XTCPClientConnection::xwaitOnWire(std::unique_lock<std::mutex>& guard, const std::function<bool()>& done)
+{
+    for (;;)
+    {
+        if (done())
+            return true;
+        if (juce::Thread::currentThreadShouldExit())
+            return false;
+        if (!readerActive && !onWire.empty() && onWire.front()->written)
+        {
+            // Nobody reads for what is awaited: this thread does, a step at a time, until its own
+            // wait ends; then another waiter takes the reader's part.
+            readerActive = true;
+            while (!done() && !juce::Thread::currentThreadShouldExit() && !onWire.empty() && onWire.front()->written)
+            {
+                const bool lookDue = xlookDueLocked();
+                guard.unlock();
+                if (lookDue)
+                    xwriteLook();
+                else
+                    xreadStep();
+                guard.lock();
+            }
+            readerActive = false;
+            wireChanged.notify_all();
+            continue;
+        }
+        wireChanged.wait_for(guard, C_wireWaitBound);
+    }
+}
+
+void XTCPClientConnection::xreadStep()
+{
+    unsigned char chunk[C_readChunk];
+    int count = -1;
+    {
+        const juce::ScopedLock socketGuard(socketLock);
+        if (socket != nullptr && active)
+            count = XTCPSocketUtility::Xreceive(*socket, chunk, (int) sizeof(chunk), C_readStepMilliseconds);
+    }
+    const XFramedReplies* replies = nullptr;
+    bool timedOut = false;
+    bool tooLong = false;
+    bool changed = false;
+    {
+        const std::lock_guard<std::mutex> wireGuard(wireLock);
+        if (onWire.empty())
+            return;
+        replies = onWire.front()->replies;
+        if (count > 0)
+        {
+            idleMilliseconds = 0;
+            held.insert(held.end(), chunk, chunk + count);
+            for (;;)
+            {
+                juce::uint64 length = 0;
+                const XTCPFrameCut frame = replies->cut(held.data(), held.size(), length);
+                if (frame.tooLong)
+                {
+                    tooLong = true;
+                    break;
+                }
+                if (frame.skip > 0)
+                {
+                    xlog("XTCPClientConnection->XexchangeFramed: Dropped " + juce::String((juce::int64) frame.skip)
+                         + " bytes that " + xkey(ipAddress, port) + " sent outside a frame");
+                    held.erase(held.begin(), held.begin() + (long) frame.skip);
+                    continue;
+                }
+                if (frame.frameSize == 0)
+                    break;
+                carriedFrame = true;
+                changed = true;
+                xdispatchLocked(held.data(), frame.frameSize);
+                held.erase(held.begin(), held.begin() + (long) frame.frameSize);
+            }
+        }
+        timedOut = count >= 0 && !onWire.empty() && onWire.front()->headed
+                   && std::chrono::steady_clock::now() >= onWire.front()->deadline;
+    }
+    if (changed)
+        wireChanged.notify_all();
+    if (count >= 0 && !timedOut && !tooLong)
+        return;
+    if (timedOut)
+        xlog("XTCPClientConnection->XexchangeFramed: Timeout on waiting for remote reply from " + xkey(ipAddress, port));
+    else if (tooLong)
+        xlog("XTCPClientConnection->XexchangeFramed: " + xkey(ipAddress, port) + " announced a frame beyond the bound");
+    else if (active && carriedFrame)
+        xlog("XTCPClientConnection->XexchangeFramed: Connection to " + xkey(ipAddress, port) + " lost while reading");
+    else if (active)
+        xlog("XTCPClientConnection->XexchangeFramed: " + xkey(ipAddress, port)
+             + " ended the connection as it was made; it is tried again at the next request");
+    XcloseConnection();
+}
+
+void XTCPClientConnection::xdispatchLocked(const unsigned char* frame, size_t length)
+{
+    std::shared_ptr<XAwaited> answered;
+    int written = 0;
+    for (const auto& request : onWire)
+    {
+        if (!request->written)
+            break;
+        ++written;
+        if (answered == nullptr
+            && request->replies->answers(request->request.data(), request->request.size(), frame, length))
+            answered = request;
+    }
+    // A frame that names nothing is the only awaited request's by its place after it.
+    if (answered == nullptr && written == 1)
+        answered = onWire.front();
+    if (answered == nullptr)
+    {
+        xlog("XTCPClientConnection->XexchangeFramed: Dropped a frame of " + juce::String((juce::int64) length)
+             + " bytes that " + xkey(ipAddress, port) + " sent unasked");
+        return;
+    }
+    // The device answers in turn: what was written before the request answered was dropped.
+    while (!onWire.empty() && onWire.front() != answered)
+        xfinishLocked(onWire.front(), XOutcome::dropped);
+    if (answered->live && answered->reply != nullptr)
+    {
+        answered->replyLength = (unsigned int) juce::jmin(length, (size_t) answered->capacity);
+        std::memcpy(answered->reply, frame, answered->replyLength);
+    }
+    xfinishLocked(answered, XOutcome::replied);
+}
+
+bool XTCPClientConnection::xlookDueLocked() const
+{
+    if (onWire.size() != 1 || !held.empty())
+        return false;
+    const auto& read = onWire.front();
+    if (read->kind != XExchangeKind::read || !read->written || !read->live || read->looked
+        || read->outcome != XOutcome::waiting || read->replies == nullptr || read->replies->look == nullptr
+        || juce::Time::getMillisecondCounter() - read->writtenAt < C_readLookMilliseconds)
+        return false;
+    // A request about to go behind the read tells by its reply what the look would.
+    for (const auto& waiting : line)
+        if (waiting->kind != XExchangeKind::read)
+            return false;
+    return true;
+}
+
+void XTCPClientConnection::xwriteLook()
+{
+    const juce::ScopedLock sending(sendLock);
+    auto look = std::make_shared<XAwaited>();
+    {
+        const std::lock_guard<std::mutex> wireGuard(wireLock);
+        if (!active || socket == nullptr || !xlookDueLocked())
+            return;
+        const auto& read = onWire.front();
+        read->looked = true;
+        look->request.resize(C_keptRequestBytes);
+        const size_t length =
+            read->replies->look(read->request.data(), read->request.size(), look->request.data(), look->request.size());
+        if (length == 0 || length > look->request.size())
+            return;
+        look->request.resize(length);
+        look->live = false; // awaited by nobody: its reply is dropped when it comes
+        look->replies = read->replies;
+        onWire.push_back(look);
+    }
+    if (!XTCPSocketUtility::XsendAll(*socket, look->request.data(), (unsigned int) look->request.size(), 3000))
+    {
+        XcloseConnection();
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> wireGuard(wireLock);
+        if (look->outcome == XOutcome::waiting)
+        {
+            look->written = true;
+            look->writtenAt = juce::Time::getMillisecondCounter();
+            xheadLocked();
+        }
+    }
+    wireChanged.notify_all();
+}
+
+bool XTCPClientConnection::xwriteFramed(const std::shared_ptr<XAwaited>& request, const void* message,
+                                        unsigned int length)
+{
+    bool alone = false;
+    {
+        const std::lock_guard<std::mutex> wireGuard(wireLock);
+        // Written ones first, in the order written: this one goes behind them. It counts as
+        // written once it is whole on the socket, so that no reader starts on the socket before.
+        for (auto at = onWire.begin(); at != onWire.end(); ++at)
+            if (*at == request)
+            {
+                onWire.erase(at);
+                break;
+            }
+        auto behind = onWire.begin();
+        while (behind != onWire.end() && (*behind)->written)
+            ++behind;
+        alone = behind == onWire.begin() && !readerActive;
+        onWire.insert(behind, request);
+        if (alone)
+            held.clear(); // nothing is awaited: bytes held answer nothing
+    }
+    auto written = [&] {
+        {
+            const std::lock_guard<std::mutex> wireGuard(wireLock);
+            request->written = true;
+            request->writtenAt = juce::Time::getMillisecondCounter();
+            xheadLocked();
+        }
+        wireChanged.notify_all();
+        return true;
+    };
+    if (socket == nullptr)
+        return false;
+    bool ended = false;
+    if (alone)
+    {
+        // Nothing awaited: whatever waits on the socket answers nothing written now.
+        char stale[C_drainChunk];
+        const size_t dropped = XTCPSocketUtility::XdropWaiting(*socket, stale, sizeof(stale), ended);
+        if (dropped > 0)
+            xlog("XTCPClientConnection->XexchangeFramed: Dropped " + juce::String((juce::int64) dropped) + " bytes that "
+                 + xkey(ipAddress, port) + " sent before the request");
+    }
+    else
+    {
+        ended = XTCPSocketUtility::XpeerHasEnded(*socket);
+    }
+    if (ended && (!carriedFrame || !alone))
+    {
+        // Ended before a frame came on it, the device refused it and would refuse another now;
+        // behind a request still awaited, the connection cannot be replaced.
+        if (!carriedFrame)
+            xlog("XTCPClientConnection->XexchangeFramed: " + xkey(ipAddress, port)
+                 + " ended the connection as it was made; it is tried again at the next request");
+        return false;
+    }
+    // Behind a request awaited, on this socket only: its reader waits on it. Alone, a
+    // connection the device closed after it carried frames is connected again; a new one that
+    // it ends before carrying one is not, until the caller's next try.
+    // Its reply is awaited next: the reader finds a reset as the connection was taken.
+    const bool sent = alone ? XTCPSocketUtility::XsendWithRetries(
+                                  "XTCPClientConnection", ipAddress, port, socket, carriedMessage, message, length,
+                                  [this] { return carriedFrame && xconnect(); }, [this] { XcloseConnection(); },
+                                  nullptr, true)
+                            : XTCPSocketUtility::XsendAll(*socket, message, length, 3000);
+    return sent && written();
+}
+
+int XTCPClientConnection::XexchangeFramed(const void* message, unsigned int messageLength, void* reply,
+                                          unsigned int replyCapacity, XExchangeKind kind,
+                                          const XFramedReplies& replies, XOutcome& outcome)
+{
+    auto request = std::make_shared<XAwaited>();
+    request->kind = kind;
+    request->replies = &replies;
+    request->reply = static_cast<unsigned char*>(reply);
+    request->capacity = replyCapacity;
+    const auto* bytes = static_cast<const unsigned char*>(message);
+    request->request.assign(bytes, bytes + juce::jmin((size_t) messageLength, C_keptRequestBytes));
+
+    // Its turn: the line, until its kind has room on the wire.
+    {
+        std::unique_lock<std::mutex> guard(wireLock);
+        line.push_back(request);
+        const bool admitted = xwaitOnWire(guard, [&] {
+            return request->outcome != XOutcome::waiting || !active || xadmissibleLocked(request);
+        });
+        if (request->outcome != XOutcome::waiting)
+        {
+            outcome = request->outcome;
+            return -1;
+        }
+        if (!admitted || !active)
+        {
+            xfinishLocked(request, admitted ? XOutcome::unwritten : XOutcome::failed);
+            guard.unlock();
+            wireChanged.notify_all();
+            outcome = request->outcome;
+            return -1;
+        }
+        for (auto at = line.begin(); at != line.end(); ++at)
+            if (*at == request)
+            {
+                line.erase(at);
+                break;
+            }
+        onWire.push_back(request);
+    }
+    wireChanged.notify_all();
+
+    // The write, under the send lock: the order written is the order awaited.
+    {
+        const juce::ScopedLock sending(sendLock);
+        bool written = false;
+        const bool closedBefore = !active;
+        if (!closedBefore)
+        {
+            idleMilliseconds = 0;
+            // The wire moment: a value write waiting on this thread takes its newest value now,
+            // after every wait for the connection.
+            juce::MemoryBlock newest;
+            const void* frame = message;
+            unsigned int frameLength = messageLength;
+            if (XWireMoment::XatWire(message, newest))
+            {
+                frame = newest.getData();
+                frameLength = (unsigned int) newest.getSize();
+            }
+            written = xwriteFramed(request, frame, frameLength);
+        }
+        std::unique_lock<std::mutex> guard(wireLock);
+        if (!written)
+        {
+            // Refused before a byte went (the connection was closed meanwhile): on a new one;
+            // otherwise what it may have left on the wire cannot be told apart: the connection
+            // closes.
+            if (request->outcome == XOutcome::waiting)
+                xfinishLocked(request, closedBefore ? XOutcome::unwritten : XOutcome::failed);
+            guard.unlock();
+            wireChanged.notify_all();
+            if (active)
+                XcloseConnection();
+            outcome = request->outcome;
+            return -1;
+        }
+    }
+    wireChanged.notify_all();
+
+    // Its reply, read by whichever thread waiting on the connection reads now.
+    std::unique_lock<std::mutex> guard(wireLock);
+    if (!xwaitOnWire(guard, [&] { return request->outcome != XOutcome::waiting || !request->live; }))
+    {
+        // Asked to stop: the request stays awaited by nobody, its reply dropped when it comes.
+        request->live = false;
+        request->reply = nullptr;
+        outcome = XOutcome::failed;
+        return -1;
+    }
+    // A withdrawn read stays awaited by nobody: its reply, should it come meanwhile, is dropped.
+    outcome = request->live ? request->outcome : XOutcome::cut;
+    request->live = false;
+    request->reply = nullptr;
+    return outcome == XOutcome::replied ? (int) request->replyLength : -1;
+}
+
+bool XTCPClientConnection::XcutRead(juce::uint32 waitedMilliseconds,
+                                    const std::function<bool(const unsigned char*, size_t)>& which)
+{
+    bool cut = false;
+    {
+        const std::lock_guard<std::mutex> wireGuard(wireLock);
+        const auto now = juce::Time::getMillisecondCounter();
+        auto picked = [&](const std::shared_ptr<XAwaited>& request) {
+            return request->kind == XExchangeKind::read && request->live && request->outcome == XOutcome::waiting
+                   && which(request->request.data(), request->request.size());
+        };
+        for (const auto& request : line)
+            if (picked(request))
+            {
+                xfinishLocked(request, XOutcome::cut);
+                cut = true;
+                break;
+            }
+        // A written read with a reply on its way is left to finish.
+        const bool replyComing = !held.empty();
+        for (size_t at = 0; !cut && at < onWire.size(); ++at)
+        {
+            const auto& request = onWire[at];
+            if (!request->written || !picked(request) || now - request->writtenAt < waitedMilliseconds
+                || (at == 0 && replyComing))
+                continue;
+            request->live = false; // stays awaited: its reply is dropped when it comes
+            request->reply = nullptr;
+            cut = true;
+        }
+    }
+    if (cut)
+        wireChanged.notify_all();
+    return cut;
 }
 
 // ------------------------------------------------------------------------------------------------ XTCPClient
@@ -239,8 +670,26 @@ bool XTCPClient::XsendMessage(const juce::String& ipAddress, int port, bool clos
 
 int XTCPClient::XsendMessageAndGetReply(const juce::String& ipAddress, int port, bool closeWhenIdle, void* message,
                                         unsigned int messageLength, void* reply, unsigned int replyCapacity,
-                                        bool drain, bool terminated, unsigned char terminator, XExchangeKind kind,
-                                        bool returnWhenCut)
+                                        bool drain, bool terminated, unsigned char terminator)
+{
+    return XTCPSocketUtility::XrepeatWhenUnwritten([&](bool& unwritten) {
+        auto* connection = xgetConnection(ipAddress, port, closeWhenIdle);
+        if (connection == nullptr)
+        {
+            if (!XDeviceAbsenceWatch::XfailureIsKnown())
+                xlog("XTCPClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
+            return -1;
+        }
+        const int count = xexchange(*connection, message, messageLength, reply, replyCapacity, drain, terminated,
+                                    terminator, unwritten);
+        XreleaseConnection(connection);
+        return count;
+    });
+}
+
+int XTCPClient::XexchangeFramed(const juce::String& ipAddress, int port, bool closeWhenIdle, const void* message,
+                                unsigned int messageLength, void* reply, unsigned int replyCapacity,
+                                XExchangeKind kind, const XFramedReplies& replies, bool returnWhenCut)
 {
     XRequestOutcome::XclearCutForWrite();
     // A write holds the reads of its device back from the moment it comes until it has gone.
@@ -261,32 +710,44 @@ int XTCPClient::XsendMessageAndGetReply(const juce::String& ipAddress, int port,
         writeComing.pool = this;
     }
 
+    bool replaced = false;
     for (;;)
     {
         if (kind == XExchangeKind::read)
             xawaitWrites(xkey(ipAddress, port));
-        bool cut = false;
-        const int result = XTCPSocketUtility::XrepeatWhenUnwritten([&](bool& unwritten) {
-            auto* connection = xgetConnection(ipAddress, port, closeWhenIdle);
-            if (connection == nullptr)
-            {
-                if (!XDeviceAbsenceWatch::XfailureIsKnown())
-                    xlog("XTCPClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
-                return -1;
-            }
-            const int count = xexchange(*connection, message, messageLength, reply, replyCapacity, drain, terminated,
-                                        terminator, kind, unwritten, cut);
-            XreleaseConnection(connection);
-            return count;
-        });
-        if (!cut)
-            return result;
-        // Cut for a write: asked again once the device's writes have gone, unless the caller asks
-        // again itself.
-        if (returnWhenCut)
+        auto* connection = xgetConnection(ipAddress, port, closeWhenIdle);
+        if (connection == nullptr)
         {
-            XRequestOutcome::XmarkCutForWrite();
+            if (!XDeviceAbsenceWatch::XfailureIsKnown())
+                xlog("XTCPClient->XsendMessageAndGetReply: Failed to get connection! Aborted!");
             return -1;
+        }
+        auto outcome = XTCPClientConnection::XOutcome::failed;
+        const int count =
+            connection->XexchangeFramed(message, messageLength, reply, replyCapacity, kind, replies, outcome);
+        XreleaseConnection(connection);
+        switch (outcome)
+        {
+            case XTCPClientConnection::XOutcome::replied:
+                return count;
+            case XTCPClientConnection::XOutcome::unwritten:
+                // Closed while this waited for its turn: once on a new connection.
+                if (std::exchange(replaced, true))
+                    return -1;
+                break;
+            case XTCPClientConnection::XOutcome::dropped:
+                break; // the device dropped the read: asked again at once
+            case XTCPClientConnection::XOutcome::cut:
+                // Withdrawn for its caller's write: asked again once the device's writes have
+                // gone, unless the caller asks again itself.
+                if (returnWhenCut)
+                {
+                    XRequestOutcome::XmarkCutForWrite();
+                    return -1;
+                }
+                break;
+            default:
+                return -1;
         }
         {
             const juce::ScopedLock guard(poolLock);
@@ -310,11 +771,12 @@ void XTCPClient::XnoteWriteComing(const juce::String& ipAddress, int port, bool 
         XTCPKaltorClientConnection::XnotifyTurn(); // the reads waiting for it look again
 }
 
-bool XTCPClient::XcutReadOnWay(const juce::String& ipAddress, int port, juce::uint32 waitedMilliseconds)
+bool XTCPClient::XcutReadOnWay(const juce::String& ipAddress, int port, juce::uint32 waitedMilliseconds,
+                               const std::function<bool(const unsigned char*, size_t)>& which)
 {
     const juce::ScopedLock guard(poolLock);
     auto* connection = running ? connections[xkey(ipAddress, port)] : nullptr;
-    return connection != nullptr && connection->XcutRead(waitedMilliseconds);
+    return connection != nullptr && connection->XcutRead(waitedMilliseconds, which);
 }
 
 void XTCPClient::xawaitWrites(const juce::String& key)
@@ -325,22 +787,15 @@ void XTCPClient::xawaitWrites(const juce::String& key)
 
 int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsigned int messageLength, void* reply,
                           unsigned int replyCapacity, bool drain, bool terminated, unsigned char terminator,
-                          XExchangeKind kind, bool& unwritten, bool& cut)
+                          bool& unwritten)
 {
-    // The whole exchange under the send lock; released before the pool's lock is taken. A write
-    // does not wait behind a read left waiting for its reply.
-    if (kind == XExchangeKind::write)
-        connection.xenterForWrite();
-    else
-        connection.sendLock.enter();
+    // The whole exchange under the send lock; released before the pool's lock is taken.
+    connection.sendLock.enter();
     const XEnteredLock exchangeGuard { connection.sendLock };
-    cut = false;
     unwritten = !connection.active;
     if (unwritten)
     {
-        // A connection closed for a write that cut its read is replaced by that write: no fault.
-        if (!connection.closedByCut.load())
-            xlog("XTCPClientConnection->XsendMessageAndGetReply: Connective already inactive. Waiting for cleanup");
+        xlog("XTCPClientConnection->XsendMessageAndGetReply: Connective already inactive. Waiting for cleanup");
         return 0;
     }
     auto& socket = connection.socket;
@@ -362,7 +817,10 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
                                           + juce::String((juce::int64) dropped) + " bytes that "
                                           + xkey(connection.ipAddress, connection.port) + " sent before the request");
         if (ended)
+        {
+            const juce::ScopedLock socketGuard(connection.socketLock);
             socket->close(); // the write connects again
+        }
         else
             tailToSkip = terminated && replyCapacity > 0 && dropped > 0 && lastByte != (int) terminator;
     }
@@ -383,15 +841,6 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
     }
     if (replyCapacity == 0)
         return 0;
-    const bool read = kind == XExchangeKind::read;
-    if (read)
-    {
-        // From now on the read only waits: a write may cut it (XcutRead).
-        connection.readCut = false;
-        connection.replyComing = false;
-        const juce::ScopedLock cutGuard(connection.cutLock);
-        connection.readWaitingSince = juce::jmax((juce::uint32) 1, juce::Time::getMillisecondCounter());
-    }
 
     auto* bytes = static_cast<unsigned char*>(reply);
     unsigned int received = 0;
@@ -441,19 +890,10 @@ int XTCPClient::xexchange(XTCPClientConnection& connection, void* message, unsig
                 readEnded = true;
             else
                 received += (unsigned int) count;
-            if (count > 0 && read)
-                connection.replyComing = true; // a reply on its way is never cut
             connection.idleMilliseconds = 0;
         }
         if (end == 0 && !tailToSkip)
             end = replyEnd();
-        if (read && connection.xendRead() && end == 0)
-        {
-            // Given up for a write before the device answered: no failure of the device's, and
-            // nothing to log; the connection is closed already.
-            cut = true;
-            return -1;
-        }
         if (skipped > 0)
             xlog("XTCPClientConnection->XsendMessageAndGetReply: Dropped " + juce::String(skipped)
                  + " bytes of a frame that " + xkey(connection.ipAddress, connection.port) + " began before the request");

@@ -4,19 +4,45 @@
 // Its connections have no thread: callers write and read on their own threads, and a write or a
 // reply wait ends when the calling thread is asked to stop. Owned by a service;
 // its owner registers it with the network tick and sets it running, and calls XstopClient before
-// deleting it. Callers that tell what an exchange is to the device (a read, a write) have a
-// device's writes go before its reads: a write cuts a read left waiting for its reply, and the
-// read is asked again after it; every other exchange waits its turn as it comes.
+// deleting it. A plain exchange holds the connection for its request and reply. A framed exchange
+// (XexchangeFramed: replies that are frames naming what they answer) holds it only to write: a
+// read and one other request may be awaited on it at once, each reply going to the request it
+// names, so that a write or a command is written behind a read the device is busy with, and a read
+// the device dropped is known by the reply of the request behind it. A read left waiting alone
+// gets one look behind it (a harmless request of its caller's), whose reply tells the same.
 
 #include <juce_core/juce_core.h>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "net/XConnectReservations.h"
 #include "net/XNetworkTimerManager.h"
+#include "net/XTCPProcessor.h"
 
-/** One pooled connection. Writers and whole exchanges are serialised by its send lock. */
+/** How the replies of a framed exchange are told, each a function over bytes and length. */
+struct XFramedReplies
+{
+    /** The frame at the front of the bytes read (as XTCPProcessor::XcutBrivantaFrame). */
+    XTCPFrameCut (*cut)(const unsigned char* bytes, size_t held, juce::uint64& length) = nullptr;
+    /** True when the frame names the request (its first bytes kept, C_keptRequestBytes at most)
+        as what it answers. */
+    bool (*answers)(const unsigned char* request, size_t requestLength, const unsigned char* frame,
+                    size_t frameLength) = nullptr;
+    /** The look written behind a read that has waited alone: a request that changes nothing and
+        that the device answers at once, addressed as the read (its first bytes given), laid into
+        look; its length, 0 for none (capacity too small, or no look for such a read). Null: reads
+        get no look. */
+    size_t (*look)(const unsigned char* read, size_t readLength, unsigned char* look, size_t capacity) = nullptr;
+};
+
+/** One pooled connection. Writers and plain exchanges are serialised by its send lock. */
 class XTCPClientConnection
 {
 public:
@@ -30,18 +56,48 @@ public:
         given, tells whether the message was refused before any byte was written because the
         connection had been closed. */
     bool XsendMessage(void* data, unsigned int length, bool* unwritten = nullptr);
-    /** Under the send lock: inactive, socket closed and deleted. */
+    /** Under the send lock: inactive, socket closed and deleted; every framed request awaited on
+        it fails, and those waiting for their turn go on a new connection. */
     void XcloseConnection();
-    /** The read waiting for its reply on the connection, when it has waited at least
-        waitedMilliseconds and no byte of its reply has come, is given up for a write: the socket
-        is shut down, so that its wait ends at once; the reader closes the connection, logs
-        nothing and tells its caller it was cut. True when a read was cut. Any thread, without
-        the send lock (the read holds it). */
-    bool XcutRead(juce::uint32 waitedMilliseconds);
+
+    /** What a framed exchange is to the device, as its caller tells: a read (it changes nothing
+        on the device and can be asked again), a write (a touch), or any other request. */
+    enum class XExchangeKind
+    {
+        request,
+        read,
+        write
+    };
+    /** How a framed exchange ended. */
+    enum class XOutcome
+    {
+        waiting,   ///< still awaited
+        replied,   ///< its reply is in the caller's buffer
+        dropped,   ///< a read the device dropped: the reply of the request behind it came first
+        cut,       ///< a read withdrawn for a write of its caller's (XcutRead)
+        unwritten, ///< the connection was closed before the request was written
+        failed     ///< not written, the connection was lost, or no reply came in time
+    };
+    /** The request's first bytes kept to tell its reply by. */
+    static constexpr size_t C_keptRequestBytes = 1024;
+    /** A read that has waited this long with nothing awaited behind it gets its one look
+        (XFramedReplies::look): the look's reply coming first tells that the device dropped it. */
+    static constexpr juce::uint32 C_readLookMilliseconds = 1000;
+    /** One framed exchange (XTCPClient::XexchangeFramed) on this connection: the reply's length,
+        or -1 with the outcome telling why. */
+    int XexchangeFramed(const void* message, unsigned int messageLength, void* reply, unsigned int replyCapacity,
+                        XExchangeKind kind, const XFramedReplies& replies, XOutcome& outcome);
+    /** A read awaited on the connection, or waiting for its turn on it, that which picks (by its
+        request's bytes) is withdrawn for a write of the read's caller: at once while it waits for
+        its turn, once it has waited waitedMilliseconds with no byte of its reply come when it is
+        written. Its caller gets the outcome cut at once; the connection stays, the read's reply
+        is dropped when it comes and the write goes behind it. True when a read was withdrawn. Any
+        thread. */
+    bool XcutRead(juce::uint32 waitedMilliseconds, const std::function<bool(const unsigned char*, size_t)>& which);
 
     const juce::String ipAddress;
     const int port;
-    /** Under sendLock; null after the connection was closed. */
+    /** Under sendLock; null after the connection was closed. Deleted only with socketLock too. */
     std::unique_ptr<juce::StreamingSocket> socket;
     /** A message was written whole on the socket as it stands (XTCPSocketUtility::XsendWithRetries);
         under sendLock. */
@@ -56,32 +112,79 @@ public:
     std::atomic<const void*> absenceOwner { nullptr };
     /** True: the tick closes the connection once idle beyond the pool's limit; false: it stays. */
     std::atomic<bool> closeWhenIdle { true };
-    /** Held during the connect, one whole send with its retries, and one whole exchange. */
+    /** Held during the connect, one whole send with its retries, and one whole plain exchange. */
     juce::CriticalSection sendLock;
     juce::CriticalSection countLock;
-
-    /** Guards readWaitingSince and the socket against XcutRead, which cannot wait for sendLock. */
-    juce::CriticalSection cutLock;
-    /** Millisecond counter (never 0) when the read in progress had its request written; 0 while
-        no read waits for its reply. Under cutLock. */
-    juce::uint32 readWaitingSince = 0;
-    /** A byte of the reply to the read in progress has come: it is not cut then. */
-    std::atomic<bool> replyComing { false };
-    /** The read in progress was cut for a write; cleared as each read starts. */
-    std::atomic<bool> readCut { false };
-    /** The connection was closed because its read was cut: the write that finds it so goes on a
-        new one without a line. */
-    std::atomic<bool> closedByCut { false };
-
-    /** Takes sendLock for a write: while another exchange holds it, a read among them that has
-        waited C_readYieldMilliseconds is cut. */
-    void xenterForWrite();
-    /** After a read, sendLock held: the read stands no longer waiting; true when it was cut, which
-        closes the connection. */
-    bool xendRead();
+    /** Guards the socket against its deletion while the reader of framed exchanges waits on it
+        without sendLock (writers behind it take sendLock). */
+    juce::CriticalSection socketLock;
 
 private:
     bool xconnect();
+
+    /** A framed request awaited on the connection or waiting for its turn. Under wireLock. */
+    struct XAwaited
+    {
+        XExchangeKind kind = XExchangeKind::request;
+        bool live = true;    ///< its caller waits for it (false: withdrawn)
+        bool written = false;
+        XOutcome outcome = XOutcome::waiting;
+        std::vector<unsigned char> request; ///< its first bytes, to tell its reply by
+        const XFramedReplies* replies = nullptr;
+        unsigned char* reply = nullptr;     ///< the caller's buffer, while live
+        unsigned int capacity = 0;
+        unsigned int replyLength = 0;
+        juce::uint32 writtenAt = 0;         ///< millisecond counter at its write
+        bool headed = false;                ///< it has been the first awaited
+        bool looked = false;                ///< a read that has had its look written behind it
+        std::chrono::steady_clock::time_point deadline {};
+    };
+    /** Under wireLock: the request waiting in the line may go on the wire now: at most one read
+        and one other request are on it, and each waits behind those of its kind asked before. */
+    bool xadmissibleLocked(const std::shared_ptr<XAwaited>& request) const;
+    /** Under wireLock: the request leaves the line or the wire with the outcome. */
+    void xfinishLocked(const std::shared_ptr<XAwaited>& request, XOutcome outcome);
+    /** Under wireLock: the first written request starts its reply wait. */
+    void xheadLocked();
+    /** Waits under wireLock (lock held by guard) until done() or the thread is asked to stop,
+        reading for the written requests whenever nobody else does. False when asked to stop. */
+    bool xwaitOnWire(std::unique_lock<std::mutex>& guard, const std::function<bool()>& done);
+    /** One step of the reader, wireLock not held: what came goes to the requests it answers; a
+        lost connection or a reply wait run out closes the connection. */
+    void xreadStep();
+    /** Under wireLock: the frame goes to the written request it names (or, alone, to the only
+        one); written requests before that one were dropped by the device. */
+    void xdispatchLocked(const unsigned char* frame, size_t length);
+    /** Under wireLock: the read awaited alone has waited C_readLookMilliseconds for a reply not
+        yet on its way, without its look, and nothing waits for its turn to go behind it. */
+    bool xlookDueLocked() const;
+    /** Writes the look behind the read awaited alone when it is still due (takes sendLock, then
+        wireLock); the look is awaited by nobody, its reply dropped. wireLock not held. */
+    void xwriteLook();
+    /** Writes a framed request under sendLock; false when it was not written whole. */
+    bool xwriteFramed(const std::shared_ptr<XAwaited>& request, const void* message, unsigned int length);
+
+    /** A frame has come whole on the socket as it stands; cleared by each connect. A socket
+        that the device ended before one came was refused (reset as it was taken, as by a device
+        at its limit of connections): it is not connected again at once, which would only be
+        refused again, but at the caller's next try, at the device's pace. */
+    std::atomic<bool> carriedFrame { false };
+
+    /** Guards line, onWire, readerActive and every XAwaited; taken under sendLock, never the
+        other way round. */
+    std::mutex wireLock;
+    /** Woken whenever a request is admitted, answered, dropped, withdrawn or fails, and when the
+        reader's part is let go. */
+    std::condition_variable wireChanged;
+    /** Framed requests waiting for their turn, in the order asked. */
+    std::deque<std::shared_ptr<XAwaited>> line;
+    /** Framed requests admitted: the written ones first, in the order written, then those about
+        to be written. */
+    std::deque<std::shared_ptr<XAwaited>> onWire;
+    /** A thread reads the socket for the written requests. */
+    bool readerActive = false;
+    /** Bytes the reader holds of a frame not yet whole (a reply on its way); under wireLock. */
+    std::vector<unsigned char> held;
 };
 
 class XTCPClient : public XNetworkTimerListener
@@ -106,23 +209,15 @@ public:
     /** Gives back one use of a connection: under the pool's lock, then the connection's count lock. */
     void XreleaseConnection(XTCPClientConnection* connection);
 
-    /** What an exchange is to the device, as its caller tells: a read (it changes nothing on the
-        device, so it can be cut and asked again), a write (a touch, which no read holds up), or
-        any other request, which neither cuts nor is cut. */
-    enum class XExchangeKind
-    {
-        request,
-        read,
-        write
-    };
-    /** How long a read holds its connection before a write cuts it: a read the device answers at
-        once just finishes. */
+    using XExchangeKind = XTCPClientConnection::XExchangeKind;
+    /** How long a read of a caller is left to finish before that caller's write withdraws it: a
+        read the device answers at once just finishes. */
     static constexpr juce::uint32 C_readYieldMilliseconds = 200;
 
     /** Writes the message on the pooled connection; true when written. A message refused because
         the connection had been closed before anything was written goes on a new connection. */
     bool XsendMessage(const juce::String& ipAddress, int port, bool closeWhenIdle, void* data, unsigned int length);
-    /** One exchange: drops the bytes waiting on the connection (when drain is set, and always
+    /** One plain exchange: drops the bytes waiting on the connection (when drain is set, and always
         when a reply is awaited: nothing that came before the write is its reply), writes the
         message, on a new connection when the device has closed its end, and reads the reply, polling
         in 20 ms steps for up to 55 s by the clock: until the capacity is filled, or, when
@@ -131,23 +226,38 @@ public:
         up to its terminator, is dropped too). -1 without a connection or when the write failed,
         otherwise the count read (a short count after a time-out, which closes the connection).
         A request refused because its connection had been closed before anything was written goes
-        once more on a new connection.
-        A device's writes go before its reads (kind): a read waits while a write of the address
-        and port is coming, and a write that finds a read on the connection waiting
-        C_readYieldMilliseconds with no byte of its reply come cuts it (the read's connection is
-        closed before the write connects anew). A read cut so logs nothing and is asked again once
-        the writes have gone, in its caller's place; with returnWhenCut the caller asks again
-        itself (-1 at once, XRequestOutcome::XwasCutForWrite). */
+        once more on a new connection. */
     int XsendMessageAndGetReply(const juce::String& ipAddress, int port, bool closeWhenIdle, void* message,
                                 unsigned int messageLength, void* reply, unsigned int replyCapacity, bool drain,
-                                bool terminated, unsigned char terminator,
-                                XExchangeKind kind = XExchangeKind::request, bool returnWhenCut = false);
+                                bool terminated, unsigned char terminator);
+    /** One framed exchange: the message is written and its reply, the first frame (replies.cut)
+        that names it (replies.answers), is copied into reply (at most replyCapacity bytes); its
+        length is returned, or -1. A read and one other request may be awaited on a connection at
+        once; each other request waits behind those of its kind asked before it, never behind a
+        read, so that a write or a command asked while a read waits is written behind it on the
+        same connection and the device answers both in turn. A read waits while a write of the
+        address and port is coming. A frame that names a request behind a read still awaited
+        tells that the device dropped the read: the read is asked again at once, in its caller's
+        place, without a line. A read awaited alone for C_readLookMilliseconds has one look
+        written behind it (replies.look), awaited by nobody, which tells the same; the look counts
+        as the other request, so a write or a command asked meanwhile waits for its reply. Bytes that came while nothing was awaited are dropped before the
+        write. The first request awaited waits at most 55 s by the clock for its reply; none in
+        that time closes the connection and fails every request awaited on it. A read withdrawn
+        for its caller's write (XcutReadOnWay) is asked again once the writes have gone; with
+        returnWhenCut the caller asks again itself (-1 at once, XRequestOutcome::XwasCutForWrite).
+        A connection the device ended before a frame came on it is not connected again at once:
+        the request fails, and the caller's next try connects. One closed before the request was
+        written is replaced once. */
+    int XexchangeFramed(const juce::String& ipAddress, int port, bool closeWhenIdle, const void* message,
+                        unsigned int messageLength, void* reply, unsigned int replyCapacity, XExchangeKind kind,
+                        const XFramedReplies& replies, bool returnWhenCut = false);
     /** A write is coming for the address and port (true) or has gone (false): until it has, reads
-        of them wait. XsendMessageAndGetReply tells its own writes. Any thread. */
+        of them wait. XexchangeFramed tells its own writes. Any thread. */
     void XnoteWriteComing(const juce::String& ipAddress, int port, bool coming);
-    /** Cuts the read waiting on the pooled connection of the address and port when it has waited
-        at least waitedMilliseconds (XTCPClientConnection::XcutRead). Creates nothing. */
-    bool XcutReadOnWay(const juce::String& ipAddress, int port, juce::uint32 waitedMilliseconds);
+    /** Withdraws the read that which picks on the pooled connection of the address and port
+        (XTCPClientConnection::XcutRead). Creates nothing. */
+    bool XcutReadOnWay(const juce::String& ipAddress, int port, juce::uint32 waitedMilliseconds,
+                       const std::function<bool(const unsigned char*, size_t)>& which);
     /** Connects a fresh socket with a 3000 ms limit and closes it; true when it connected. */
     static bool XtestTCPConnection(const juce::String& ipAddress, int port);
     /** Leaves the network tick, stops the pool, waits until no connection is in use and deletes
@@ -180,6 +290,5 @@ private:
     /** One exchange of XsendMessageAndGetReply on a connection held; unwritten tells that the
         connection had been closed before anything was written. */
     int xexchange(XTCPClientConnection& connection, void* message, unsigned int messageLength, void* reply,
-                  unsigned int replyCapacity, bool drain, bool terminated, unsigned char terminator,
-                  XExchangeKind kind, bool& unwritten, bool& cut);
+                  unsigned int replyCapacity, bool drain, bool terminated, unsigned char terminator, bool& unwritten);
 };

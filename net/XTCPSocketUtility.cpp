@@ -640,44 +640,6 @@ bool XTCPSocketUtility::XsendWithRetries(const char* className, const juce::Stri
     return false;
 }
 
-bool XTCPSocketUtility::XcutWaitingRead(juce::StreamingSocket* socket, juce::uint32 waitingSince, bool replyComing,
-                                        juce::uint32 waitedMilliseconds, std::atomic<bool>& readCut)
-{
-    if (waitingSince == 0 || replyComing || socket == nullptr)
-        return false;
-    if (juce::Time::getMillisecondCounter() - waitingSince < waitedMilliseconds)
-        return false;
-    readCut = true;
-    XshutDown(*socket);
-    return true;
-}
-
-void XTCPSocketUtility::XenterForWrite(juce::CriticalSection& lock, const std::function<void()>& cutRead)
-{
-    for (int steps = 0; !lock.tryEnter();)
-    {
-        cutRead();
-        XTCPKaltorClientConnection::XwaitStep(steps);
-    }
-}
-
-bool XTCPSocketUtility::XendWaitingRead(juce::CriticalSection& lock, juce::uint32& waitingSince,
-                                        std::atomic<bool>& readCut, std::atomic<bool>& closedByCut,
-                                        const std::function<void()>& close)
-{
-    {
-        const juce::ScopedLock guard(lock);
-        waitingSince = 0;
-    }
-    if (!readCut.exchange(false))
-        return false;
-    // Its socket is shut down: the connection cannot go on, and the write that cut the read goes
-    // on a new one, which the pool connects only once this one is closed.
-    closedByCut = true;
-    close();
-    return true;
-}
-
 void XTCPSocketUtility::XawaitWritesGone(juce::CriticalSection& poolLock, const std::function<bool()>& stillComing,
                                          juce::uint32 limitMilliseconds)
 {

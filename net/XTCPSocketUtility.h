@@ -144,22 +144,6 @@ public:
     /** Shuts both directions of the socket down without closing it, so that every thread waiting
         on it wakes at once; the handle stays valid until the socket is closed. */
     static void XshutDown(juce::StreamingSocket& socket);
-    /** A read waiting for its reply on the socket is cut for a write, with the lock that guards
-        the socket and the read's start held: when the read has waited at least waitedMilliseconds
-        (waitingSince: its start, never 0; 0 while no read waits) and no byte of its reply has
-        come, readCut is set and the socket shut down (XshutDown), so that the read's wait ends at
-        once. True when the read was cut. */
-    static bool XcutWaitingRead(juce::StreamingSocket* socket, juce::uint32 waitingSince, bool replyComing,
-                                juce::uint32 waitedMilliseconds, std::atomic<bool>& readCut);
-    /** Enters lock for a write: while another exchange holds it, cutRead is called between the
-        steps of the wait, so that a read among them that has waited a moment is cut; whatever
-        else holds the lock ends by itself (a request its reply, a stop its wait). */
-    static void XenterForWrite(juce::CriticalSection& lock, const std::function<void()>& cutRead);
-    /** After a read, its connection's send lock held: the read stands no longer waiting
-        (waitingSince 0, under lock). When it was cut, closedByCut is set and close() closes the
-        connection, and the result is true. */
-    static bool XendWaitingRead(juce::CriticalSection& lock, juce::uint32& waitingSince, std::atomic<bool>& readCut,
-                                std::atomic<bool>& closedByCut, const std::function<void()>& close);
     /** A read's wait, in short steps, while stillComing() (asked under poolLock) says a write of
         its device is coming; at most limitMilliseconds by the clock, or until the thread is asked
         to exit. */

@@ -379,7 +379,7 @@ void XDSPDormekProxy::xmakeWayForWrite()
         if (id->dspType == DORMEK_DSP_TYPE_KALTOR)
             XKaltorService::XmakeWayForWrite(device.get(), id->XgenerateProxyKey());
         else
-            XBrivantaService::XmakeWayForWrite(device.get());
+            XBrivantaService::XmakeWayForWrite(device.get(), id);
     }
 }
 

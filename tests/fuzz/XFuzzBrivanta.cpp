@@ -71,6 +71,11 @@ void XreadBrivantaFrameEveryWay(unsigned char* bytes, unsigned int length)
         for (unsigned short i = 0; i <= n && i < 75; ++i)
             multi.XreadDSPParameter(i, &parameter, &value);
     }
+    // As the reply a request on the connection awaits: the first half of the bytes as the
+    // request, the rest as the frame, and the bytes as both.
+    const size_t half = length / 2;
+    XBrivantaMessage::XanswersRequest(bytes, half, bytes + half, length - half);
+    XBrivantaMessage::XanswersRequest(bytes, length, bytes, length);
 }
 
 

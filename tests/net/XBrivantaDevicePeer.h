@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <sys/socket.h>
+#include <chrono>
 
 #include "net/XBrivantaCPUCommand.h"
 #include "tests/net/XBrivantaTestSupport.h"
@@ -55,12 +56,21 @@ public:
     explicit DevicePeer(Answer answerFunction) : answer(std::move(answerFunction))
     {
         thread = std::thread([this] { run(); });
+        acceptor = std::thread([this] { acceptWhileBusy(); });
     }
     ~DevicePeer()
     {
         stop = true;
         thread.join();
+        acceptor.join();
     }
+
+    /** Takes at most limit connections, as a device with a limit does: each counts until the
+        device's reader (the one that answers every request, in turn) comes to its close, which a
+        reader busy with a request finds only when it is done, and a connect beyond the limit is
+        reset at once, counted in resets(). limit 0 resets every connect. Any thread. */
+    void limitConnections(int limit) { connectionLimit = limit; }
+    int resets() const { return refused.load(); }
 
     std::vector<Request> requests()
     {
@@ -80,17 +90,29 @@ private:
         std::vector<std::unique_ptr<XLoopbackPeer>> connections;
         while (!stop)
         {
-            // A short wait once connections are open, so that each request is answered at once.
-            if (auto connection = listener.accept(connections.empty() ? 10 : 1))
+            // Connections come from the device's accepting; the reader comes to the closes of
+            // its connections as it goes round them.
+            std::unique_ptr<XLoopbackPeer> taken;
             {
-                // The device lets a connection go once it sees the other end's close.
-                connections.erase(std::remove_if(connections.begin(), connections.end(),
-                                                 [](const std::unique_ptr<XLoopbackPeer>& open) { return ended(*open); }),
-                                  connections.end());
-                connections.push_back(std::move(connection));
-                ++accepted;
+                std::lock_guard<std::mutex> guard(handLock);
+                if (!handed.empty())
+                {
+                    taken = std::move(handed.front());
+                    handed.erase(handed.begin());
+                }
+            }
+            const auto before = connections.size();
+            connections.erase(std::remove_if(connections.begin(), connections.end(),
+                                             [](const std::unique_ptr<XLoopbackPeer>& open) { return ended(*open); }),
+                              connections.end());
+            serving -= (int) (before - connections.size());
+            if (taken != nullptr)
+            {
+                connections.push_back(std::move(taken));
                 mostOpen = std::max(mostOpen.load(), (int) connections.size());
             }
+            if (connections.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the device's idle pace
             for (auto& connection : connections)
                 serve(*connection);
         }
@@ -143,8 +165,38 @@ private:
             connection.send(reply.data(), reply.size());
     }
 
+    /** The device's accepting, apart from its reader: a connect beyond the limit is reset at once,
+        even while the reader is busy. */
+    void acceptWhileBusy()
+    {
+        while (!stop)
+        {
+            auto connection = listener.accept(10);
+            if (connection == nullptr)
+                continue;
+            if (serving.load() >= connectionLimit.load())
+            {
+                const linger reset { 1, 0 };
+                ::setsockopt(connection->get().getRawSocketHandle(), SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+                connection->get().close();
+                ++refused;
+                continue;
+            }
+            ++serving;
+            ++accepted;
+            std::lock_guard<std::mutex> guard(handLock);
+            handed.push_back(std::move(connection));
+        }
+    }
+
     Answer answer;
     std::atomic<bool> stop { false };
+    std::atomic<int> connectionLimit { 1 << 30 };
+    std::atomic<int> serving { 0 };
+    std::atomic<int> refused { 0 };
+    std::mutex handLock;
+    std::vector<std::unique_ptr<XLoopbackPeer>> handed;
+    std::thread acceptor;
     std::atomic<int> accepted { 0 };
     std::atomic<int> mostOpen { 0 };
     std::mutex lock;

@@ -482,3 +482,54 @@ TEST(BrivantaFrameReaders, EveryReaderSurvivesMutatedFrames)
         XreadBrivantaFrameEveryWay(f.empty() ? nullptr : exact.get(), (unsigned int) f.size());
     }
 }
+
+TEST(BrivantaFrameReaders, AReplyIsTakenByTheRequestItNames)
+{
+    // A read record and the same record as the device answers it: the write flag set or not.
+    const Bytes record = text("Mixer", 8) + Bytes { 4, 0x01, 0x23, 2, 1, 7 };
+    Bytes flagged = record;
+    flagged[9] |= 0x80;
+    Bytes otherRecord = record;
+    otherRecord[13] = 8;
+    auto frame = [](unsigned char type, const Bytes& payload, unsigned char result = 0) {
+        Header h = header(C_deviceMac, C_ownMac, type);
+        h.result = result;
+        return encodeFrame(h, payload);
+    };
+    const Bytes read = frame(0, record);
+    const Bytes write = frame(0, flagged + be32(5));
+    const Bytes multiRead = frame(2, be16(1) + record);
+    const Bytes command = frame(1, cpuPayload(BRIVANTA_CPU_CMD_READ_RTC, 0, 0));
+    struct Case
+    {
+        const char* name;
+        const Bytes& request;
+        Bytes reply;
+        bool answers;
+    };
+    const Case cases[] = {
+        { "a read by its record with the value", read, frame(0, record + be32(9)), true },
+        { "a read by its record with the write flag", read, frame(0, flagged + be32(9)), true },
+        { "a read by another record", read, frame(0, otherRecord + be32(9)), false },
+        { "a read by an error without payload", read, frame(0, {}, 7), true },
+        { "a read by a write's acknowledgement", read, frame(0, {}), false },
+        { "a read by a CPU reply", read, frame(1, cpuPayload(0x8046, 0, 0)), false },
+        { "a write by its acknowledgement", write, frame(0, {}), true },
+        { "a write by an error without payload", write, frame(0, {}, 7), true },
+        { "a write by a read's reply", write, frame(0, record + be32(9)), false },
+        { "a multi-read by its values", multiRead, frame(2, be16(1) + record + be32(9)), true },
+        { "a multi-read by an error without payload", multiRead, frame(0, {}, 20), true },
+        { "a multi-read by a write's acknowledgement", multiRead, frame(0, {}), false },
+        { "a command by a CPU reply", command, frame(1, cpuPayload(0x8046, 0, 0)), true },
+        { "a command by a DSP acknowledgement", command, frame(0, {}), false },
+        { "a frame shorter than a header", read, Bytes(read.begin(), read.begin() + 19), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(XBrivantaMessage::XanswersRequest(c.request.data(), c.request.size(), c.reply.data(), c.reply.size()),
+                  c.answers);
+    }
+    // A request cut short names nothing.
+    EXPECT_FALSE(XBrivantaMessage::XanswersRequest(read.data(), 19, read.data(), read.size()));
+}

@@ -1,10 +1,16 @@
-// The Dormek value proxy's reads of a Brivanta device that leaves a read waiting: the device's
-// writes and reads share its one pooled connection, and a touch made while a read waits for its
-// reply reaches the device at once; the read is asked again after it. All on loopback.
+// The Dormek value proxy's reads and writes of a Brivanta device that takes one connection and
+// leaves a read waiting (it drops it, or answers it slowly): the device's writes, commands and
+// reads share that one pooled connection, and a touch made while a read waits is written behind
+// it, reaching the device at once after a dropped read and as soon as a slow one is answered; a
+// dropped read is asked again after it. A read left waiting alone gets one look behind it, the
+// device's clock read, whose answer tells a dropped read from a slow one, so that a device that
+// answers reads again has its controls read at once. A device that resets every connect for a
+// while gets the newest value soon after it takes one again. All on loopback.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -55,7 +61,17 @@ enum class ReadPath
     bulkReadOfTheDevice
 };
 
-class DormekValueProxyBrivantaReads : public ::testing::TestWithParam<ReadPath>
+/** What the device does with its first read: never answers it (it dropped it), or answers it
+    C_slowReadMilliseconds late, busy with nothing else meanwhile. */
+enum class ReadFault
+{
+    dropped,
+    slow
+};
+constexpr int C_slowReadMilliseconds = 1500;
+
+/** A Brivanta device taking one connection, with the value proxies of its mixer parameters. */
+class BrivantaValueDevice : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -78,17 +94,40 @@ protected:
         manager = XDSPProxyManager::XgetInstance();
         s.XaddDSPServiceListener(manager);
 
-        // The device stamps each write as it arrives and leaves its first read unanswered.
-        device.setBeforeAnswer([this](const Request& request) {
+        device.peer.limitConnections(1);
+    }
+
+    /** Runs the read on a thread of its own (readResult: 1 read, 0 failed), joined before the
+        device goes; true once the device has it. */
+    bool startRead(std::function<bool()> read)
+    {
+        reader = std::thread([this, read] { readResult = read() ? 1 : 0; });
+        return waitFor([&] { return reads.load() == 1; }, 5000);
+    }
+
+    /** The device stamps each write as it arrives and leaves its first read waiting (a slow one
+        for slowMilliseconds). */
+    void leaveFirstRead(ReadFault fault, int slowMilliseconds = C_slowReadMilliseconds)
+    {
+        device.setBeforeAnswer([this, fault, slowMilliseconds](const Request& request) {
+            if (isRead(request) && ++reads == 1 && fault == ReadFault::slow)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(slowMilliseconds)); // the device's latency
+                const std::lock_guard<std::mutex> guard(lock);
+                firstReadAnsweredAt = Clock::now();
+            }
             if (!isWrite(request))
                 return;
             const std::lock_guard<std::mutex> guard(lock);
             writesAt.push_back(Clock::now());
         });
-        device.setUnanswered([this](const Request& request) { return isRead(request) && ++reads == 1; });
+        if (fault == ReadFault::dropped)
+            device.setUnanswered([this](const Request& request) { return isRead(request) && reads.load() == 1; });
     }
     void TearDown() override
     {
+        if (reader.joinable())
+            reader.join();
         for (auto* proxy : held)
             proxy->XdecreaseUseCount();
         XProxyProcessorPool::XdeleteInstance();
@@ -136,26 +175,110 @@ protected:
         const std::lock_guard<std::mutex> guard(lock);
         return index < writesAt.size() ? std::optional<Clock::time_point>(writesAt[index]) : std::nullopt;
     }
+    std::optional<Clock::time_point> readAnsweredAt()
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        return firstReadAnsweredAt;
+    }
+    /** The user's next step: a touch of the control (the device's parameter) reaches the device
+        at once, as its write number index, and the device holds it. */
+    void expectTouchAtOnce(XDSPDormekProxy* proxy, int parameter, int value, size_t index)
+    {
+        juce::var touch(value);
+        const auto touchedAt = Clock::now();
+        proxy->XupdateNetwork(touch, false);
+        EXPECT_TRUE(waitFor([&] { return writeAt(index).has_value(); }, 2000));
+        if (const auto at = writeAt(index))
+            EXPECT_LE(millisecondsFrom(touchedAt, *at), 500.0) << "the touch reached the device late";
+        EXPECT_TRUE(waitIdle(proxy));
+        EXPECT_EQ(deviceValue(parameter), value);
+    }
+    /** Controls 8 (read) and 7 (touched); the device leaves the first read waiting, and the read
+        of control 8 runs on the reader thread (readResult). False when the device did not get it. */
+    bool readOneWhileLeft(ReadFault fault, int slowMilliseconds, XDSPDormekProxy*& read, XDSPDormekProxy*& touched)
+    {
+        leaveFirstRead(fault, slowMilliseconds);
+        read = control(readID, 8);
+        touched = control(touchedID, 7);
+        if (read == nullptr || touched == nullptr)
+            return false;
+        auto* reading = read;
+        return startRead([reading] { return reading->xDSPRead(); });
+    }
+
+    /** The device's clock reads the panel asked (the look behind a read left waiting). */
+    size_t clockReads()
+    {
+        size_t count = 0;
+        for (const auto& request : device.peer.requests())
+            count += request.frame.size() > 17 && request.frame[17] == 1 && request.command() == BRIVANTA_CPU_CMD_READ_RTC;
+        return count;
+    }
+    /** The device took one connection and reset none. */
+    void expectOneConnection()
+    {
+        EXPECT_EQ(device.peer.connectionsAccepted(), 1) << "the panel connected again";
+        EXPECT_EQ(device.peer.resets(), 0);
+        EXPECT_EQ(device.peer.mostOpenAtOnce(), 1) << "the device held two connections from the panel";
+    }
 
     XTestAppFolder folder;
     XTestLogCapture log;
     TestModels models;
     std::mutex lock;
     std::vector<Clock::time_point> writesAt;
+    std::optional<Clock::time_point> firstReadAnsweredAt;
     std::atomic<int> reads { 0 };
+    std::thread reader;
+    std::atomic<int> readResult { -1 };
     brivanta_test::SimulatedDevice device;
     std::unique_ptr<XBrivantaDeviceID> record;
     int previousPort = 0;
     long long key = 0;
     XDSPProxyManager* manager = nullptr;
     std::vector<XDSPDormekProxy*> held;
+    XDSPDormekParameterID readID, touchedID;
 };
+
+class DormekValueProxyBrivantaReads : public BrivantaValueDevice,
+                                      public ::testing::WithParamInterface<std::tuple<ReadPath, ReadFault>>
+{
+};
+
+class DormekValueProxyBrivantaCommands : public BrivantaValueDevice,
+                                         public ::testing::WithParamInterface<ReadFault>
+{
+};
+
+class DormekValueProxyBrivantaLooks : public BrivantaValueDevice, public ::testing::WithParamInterface<ReadFault>
+{
+};
+
+using DormekValueProxyBrivantaResets = BrivantaValueDevice;
+using DormekValueProxyBrivantaSilence = BrivantaValueDevice;
+
+/** The touch went at once after a dropped read, and after a slow read as soon as it was answered. */
+void expectWriteInTime(ReadFault fault, Clock::time_point askedAt, std::optional<Clock::time_point> readAnswered,
+                       std::optional<Clock::time_point> written)
+{
+    ASSERT_TRUE(written.has_value());
+    if (fault == ReadFault::dropped)
+    {
+        EXPECT_LE(millisecondsFrom(askedAt, *written), 500.0) << "the touch reached the device late";
+        return;
+    }
+    ASSERT_TRUE(readAnswered.has_value());
+    EXPECT_GE(millisecondsFrom(*readAnswered, *written), 0.0) << "the device took the write before the read";
+    EXPECT_LE(millisecondsFrom(*readAnswered, *written), 500.0) << "the touch waited beyond the device's read";
+}
 } // namespace
 
 TEST_P(DormekValueProxyBrivantaReads, AReadTheDeviceLeftWaitingHoldsNoTouchAndIsAskedAgainAfterIt)
 {
     using Path = ReadPath;
-    const Path path = GetParam();
+    const Path path = std::get<0>(GetParam());
+    const ReadFault fault = std::get<1>(GetParam());
+    leaveFirstRead(fault);
     {
         XDSPDormekParameterID touchedID, readID;
         auto* touched = control(touchedID, 7);
@@ -165,24 +288,13 @@ TEST_P(DormekValueProxyBrivantaReads, AReadTheDeviceLeftWaitingHoldsNoTouchAndIs
         auto* read = path == Path::valueReadOfTheTouchedControl ? touched : other;
         const int readParameter = path == Path::valueReadOfTheTouchedControl ? 7 : 8;
 
-        std::atomic<int> result { -1 };
-        std::thread reader([&] {
-            if (path == Path::bulkReadOfTheDevice)
-            {
-                XDSPDormekParameterID* parameters[] = { &readID };
-                result = XBrivantaService::XsendDSPReadCommand(record.get(), parameters, 1) ? 1 : 0;
-            }
-            else
-            {
-                result = read->xDSPRead() ? 1 : 0;
-            }
-        });
-        struct Join
-        {
-            std::thread& thread;
-            ~Join() { thread.join(); }
-        } joined { reader };
-        ASSERT_TRUE(waitFor([&] { return reads.load() == 1; }, 5000));
+        auto& result = readResult;
+        ASSERT_TRUE(startRead([&] {
+            if (path != Path::bulkReadOfTheDevice)
+                return read->xDSPRead();
+            XDSPDormekParameterID* parameters[] = { &readID };
+            return XBrivantaService::XsendDSPReadCommand(record.get(), parameters, 1);
+        }));
         const auto readAt = Clock::now();
         ASSERT_TRUE(waitFor([&] { return Clock::now() - readAt >= std::chrono::seconds(1); }, 3000));
 
@@ -190,25 +302,21 @@ TEST_P(DormekValueProxyBrivantaReads, AReadTheDeviceLeftWaitingHoldsNoTouchAndIs
         const auto touchedAt = Clock::now();
         touched->XupdateNetwork(value, false);
         EXPECT_TRUE(waitFor([&] { return writeAt(0).has_value(); }, 5000));
-        if (const auto at = writeAt(0))
-            EXPECT_LE(millisecondsFrom(touchedAt, *at), 500.0) << "the touch reached the device late";
+        expectWriteInTime(fault, touchedAt, readAnsweredAt(), writeAt(0));
         EXPECT_TRUE(waitFor([&] { return result.load() >= 0; }, 5000)) << "the read was not asked again";
         EXPECT_EQ(result.load(), 1);
-        EXPECT_EQ(reads.load(), 2);
+        // A dropped read is asked again, and so is a read of the touched control withdrawn for its
+        // write; a slow read of another control is answered where it stands.
+        const bool askedAgain = fault == ReadFault::dropped || path == Path::valueReadOfTheTouchedControl;
+        EXPECT_EQ(reads.load(), askedAgain ? 2 : 1);
         EXPECT_TRUE(waitIdle(touched));
         EXPECT_TRUE(waitFor([&] { return read->XhasValue() && (int) read->XgetCachedValue() == deviceValue(readParameter); }))
             << (int) read->XgetCachedValue() << " read, the device holds " << deviceValue(readParameter);
 
         // The user's next step: another touch goes at once.
-        juce::var again(78);
-        const auto againAt = Clock::now();
-        touched->XupdateNetwork(again, false);
-        EXPECT_TRUE(waitFor([&] { return writeAt(1).has_value(); }, 2000));
-        if (const auto at = writeAt(1))
-            EXPECT_LE(millisecondsFrom(againAt, *at), 500.0);
-        EXPECT_TRUE(waitIdle(touched));
-        EXPECT_EQ(deviceValue(7), 78);
-        EXPECT_EQ(device.peer.mostOpenAtOnce(), 1) << "the device held two connections from the panel";
+        expectTouchAtOnce(touched, 7, 78, 1);
+        EXPECT_EQ(device.snapshot().writes.size(), 2u) << "a touch reached the device twice, or not at all";
+        expectOneConnection();
         EXPECT_EQ(log.count("Error"), 0) << log.lines().joinIntoString("\n");
         EXPECT_EQ(log.count("Timeout"), 0);
         EXPECT_EQ(log.count("Connection lost"), 0);
@@ -216,13 +324,229 @@ TEST_P(DormekValueProxyBrivantaReads, AReadTheDeviceLeftWaitingHoldsNoTouchAndIs
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadPaths, DormekValueProxyBrivantaReads,
-                         ::testing::Values(ReadPath::valueReadOfTheTouchedControl, ReadPath::valueReadOfAnotherControl,
-                                           ReadPath::bulkReadOfTheDevice),
-                         [](const ::testing::TestParamInfo<ReadPath>& info) {
-                             switch (info.param)
+                         ::testing::Combine(::testing::Values(ReadPath::valueReadOfTheTouchedControl,
+                                                              ReadPath::valueReadOfAnotherControl,
+                                                              ReadPath::bulkReadOfTheDevice),
+                                            ::testing::Values(ReadFault::dropped, ReadFault::slow)),
+                         [](const ::testing::TestParamInfo<std::tuple<ReadPath, ReadFault>>& info) {
+                             std::string name;
+                             switch (std::get<0>(info.param))
                              {
-                                 case ReadPath::valueReadOfTheTouchedControl: return std::string("ValueReadOfTheTouchedControl");
-                                 case ReadPath::valueReadOfAnotherControl: return std::string("ValueReadOfAnotherControl");
-                                 default: return std::string("BulkReadOfTheDevice");
+                                 case ReadPath::valueReadOfTheTouchedControl: name = "ValueReadOfTheTouchedControl"; break;
+                                 case ReadPath::valueReadOfAnotherControl: name = "ValueReadOfAnotherControl"; break;
+                                 default: name = "BulkReadOfTheDevice"; break;
                              }
+                             return name + (std::get<1>(info.param) == ReadFault::dropped ? "Dropped" : "Slow");
                          });
+
+TEST_P(DormekValueProxyBrivantaCommands, ACommandAskedWhileAReadWaitsIsAnsweredBehindItOnTheSameConnection)
+{
+    const ReadFault fault = GetParam();
+    XDSPDormekProxy* read = nullptr;
+    XDSPDormekProxy* touched = nullptr;
+    ASSERT_TRUE(readOneWhileLeft(fault, C_slowReadMilliseconds, read, touched));
+    auto& result = readResult;
+    const auto readAt = Clock::now();
+    ASSERT_TRUE(waitFor([&] { return Clock::now() - readAt >= std::chrono::milliseconds(300); }, 3000));
+
+    // The device's clock, a command like every other the panel sends it.
+    juce::String clock;
+    const auto askedAt = Clock::now();
+    EXPECT_TRUE(XBrivantaService::XreadDeviceRTClock(record.get(), clock));
+    const auto answeredAt = Clock::now();
+    EXPECT_EQ(clock.length(), 19) << clock;
+    if (fault == ReadFault::dropped)
+        EXPECT_LE(millisecondsFrom(askedAt, answeredAt), 1000.0) << "the command waited out the dropped read";
+    else
+        expectWriteInTime(fault, askedAt, readAnsweredAt(), answeredAt);
+    EXPECT_TRUE(waitFor([&] { return result.load() >= 0; }, 5000)) << "the read never ended";
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(reads.load(), fault == ReadFault::dropped ? 2 : 1);
+    EXPECT_TRUE(waitFor([&] { return read->XhasValue() && (int) read->XgetCachedValue() == deviceValue(8); }));
+
+    // The user's next step: a touch goes at once.
+    expectTouchAtOnce(touched, 7, 55, 0);
+    expectOneConnection();
+    EXPECT_EQ(log.count("Error"), 0) << log.lines().joinIntoString("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadFaults, DormekValueProxyBrivantaCommands,
+                         ::testing::Values(ReadFault::dropped, ReadFault::slow),
+                         [](const ::testing::TestParamInfo<ReadFault>& info) {
+                             return std::string(info.param == ReadFault::dropped ? "Dropped" : "Slow");
+                         });
+
+TEST_P(DormekValueProxyBrivantaLooks, AReadLeftWaitingAloneGetsOneLookThatTellsADroppedReadFromASlowOne)
+{
+    // Nothing is asked behind the read. Rows: the device drops it and answers the look, so the
+    // read is asked again at once; the device answers it 3 s late and the look after it, so
+    // nothing is asked twice. The step after: a touch goes at once.
+    const ReadFault fault = GetParam();
+    XDSPDormekProxy* read = nullptr;
+    XDSPDormekProxy* touched = nullptr;
+    ASSERT_TRUE(readOneWhileLeft(fault, 3000, read, touched));
+    auto& result = readResult;
+    const auto readAt = Clock::now();
+    ASSERT_TRUE(waitFor([&] { return result.load() >= 0; }, 6000)) << "the read never ended";
+    const auto endedAt = Clock::now();
+    EXPECT_EQ(result.load(), 1);
+    if (fault == ReadFault::dropped)
+    {
+        EXPECT_LE(millisecondsFrom(readAt, endedAt), 1500.0) << "the dropped read waited beyond its look";
+        EXPECT_EQ(reads.load(), 2);
+    }
+    else
+    {
+        ASSERT_TRUE(readAnsweredAt().has_value());
+        EXPECT_LE(millisecondsFrom(*readAnsweredAt(), endedAt), 500.0);
+        EXPECT_EQ(reads.load(), 1) << "a read the device was busy with was asked again";
+    }
+    EXPECT_TRUE(read->XhasValue());
+    EXPECT_EQ((int) read->XgetCachedValue(), deviceValue(8));
+
+    expectTouchAtOnce(touched, 7, 66, 0);
+    // The device answers in turn: whatever was asked before the touch has come by now.
+    EXPECT_EQ(clockReads(), 1u) << "one look per read asked";
+    EXPECT_EQ(device.snapshot().writes.size(), 1u);
+    expectOneConnection();
+    EXPECT_EQ(log.count("Error"), 0) << log.lines().joinIntoString("\n");
+    EXPECT_EQ(log.count("Timeout"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadFaults, DormekValueProxyBrivantaLooks, ::testing::Values(ReadFault::dropped, ReadFault::slow),
+                         [](const ::testing::TestParamInfo<ReadFault>& info) {
+                             return std::string(info.param == ReadFault::dropped ? "Dropped" : "Slow");
+                         });
+
+TEST_F(DormekValueProxyBrivantaSilence, ADeviceThatAnswersReadsAgainHasItsControlsReadWithinTwoSeconds)
+{
+    // The page shows three controls while the device answers no read for 3 s; then it answers
+    // again. The steps after: the controls hold the device's values within 2 s, and a touch
+    // reaches the device at once.
+    std::atomic<bool> silent { true };
+    device.setUnanswered([&silent](const Request& request) { return isRead(request) && silent.load(); });
+    device.setBeforeAnswer([this](const Request& request) {
+        if (isRead(request))
+            ++reads;
+        if (!isWrite(request))
+            return;
+        const std::lock_guard<std::mutex> guard(lock);
+        writesAt.push_back(Clock::now());
+    });
+    std::vector<std::unique_ptr<XDSPDormekParameterID>> ids;
+    std::vector<XDSPDormekProxy*> shown;
+    for (int parameter = 30; parameter < 33; ++parameter)
+    {
+        ids.push_back(std::make_unique<XDSPDormekParameterID>());
+        shown.push_back(control(*ids.back(), parameter));
+        ASSERT_NE(shown.back(), nullptr);
+    }
+    const auto shownAt = Clock::now();
+    for (auto* proxy : shown)
+        proxy->XreadProxyDSPValueFromNetwork();
+    ASSERT_TRUE(waitFor([&] { return Clock::now() - shownAt >= std::chrono::seconds(3); }, 5000));
+    EXPECT_GE(reads.load(), 1);
+    for (auto* proxy : shown)
+        EXPECT_FALSE(proxy->XhasValue());
+
+    silent = false;
+    const auto answeringAt = Clock::now();
+    auto allRead = [&] {
+        for (size_t at = 0; at < shown.size(); ++at)
+            if (!shown[at]->XhasValue() || !shown[at]->XisProxyOnline()
+                || (int) shown[at]->XgetCachedValue() != deviceValue(30 + (int) at))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(waitFor(allRead, 5000)) << "the controls stayed unread";
+    EXPECT_LE(millisecondsFrom(answeringAt, Clock::now()), 2000.0) << "the controls were read late";
+
+    expectTouchAtOnce(shown[0], 30, 12, 0);
+    expectOneConnection();
+    EXPECT_EQ(log.count("Timeout"), 0);
+}
+
+TEST_F(DormekValueProxyBrivantaResets, AWriteToADeviceThatResetsItsConnectsReachesItSoonAfterItTakesOneAgain)
+{
+    // The device resets every connect for 3 s, as one at its limit of connections does, then
+    // takes one again. Rows: a control whose value is known (read), and one written before any
+    // read. The network tick runs once a second: the device is tried about once a second, never
+    // in a storm, and the newest value reaches it within 2 s of its next acceptance. The steps
+    // after: the next touch goes at once, and the control reads the device's value.
+    auto& service = XBrivantaService::C_Singleton;
+    int parameter = 20;
+    for (const bool known : { true, false })
+    {
+        SCOPED_TRACE(known ? "a control whose value is known" : "a control not read yet");
+        XDSPDormekParameterID id;
+        auto* proxy = control(id, ++parameter);
+        ASSERT_NE(proxy, nullptr);
+        if (known)
+            ASSERT_TRUE(proxy->xDSPRead());
+        ASSERT_EQ(proxy->XhasValue(), known);
+        device.setBeforeAnswer([this](const Request& request) {
+            if (!isWrite(request))
+                return;
+            const std::lock_guard<std::mutex> guard(lock);
+            writesAt.push_back(Clock::now());
+        });
+
+        device.peer.limitConnections(0);
+        service.XstopClient(); // no connection of before stands
+        service.XstartClient();
+        const int resetsBefore = device.peer.resets();
+        const size_t writesBefore = device.snapshot().writes.size();
+        auto touch = [&](int value) {
+            juce::var v(value);
+            proxy->XupdateNetwork(v, false);
+        };
+        touch(40);
+        ASSERT_TRUE(waitFor([&] { return proxy->XhasOwedWrite() && !proxy->XisWriterActive(); }));
+        touch(41);
+        touch(42);
+
+        const auto refusingUntil = Clock::now() + std::chrono::seconds(3);
+        std::optional<Clock::time_point> takenAt;
+        auto nextTick = Clock::now();
+        const auto deadline = refusingUntil + std::chrono::seconds(10);
+        while (device.snapshot().writes.size() == writesBefore && Clock::now() < deadline)
+        {
+            const auto now = Clock::now();
+            if (!takenAt && now >= refusingUntil)
+            {
+                // One connect for the touch's write, then one for the owed write's look at each
+                // tick (0, 1, 2 and perhaps 3 s), with one tick's jitter to spare.
+                EXPECT_LE(device.peer.resets() - resetsBefore, 6) << "the refusing device was tried in a storm";
+                EXPECT_GE(device.peer.resets() - resetsBefore, 2) << "the refusing device was not tried again";
+                device.peer.limitConnections(1);
+                takenAt = now;
+            }
+            if (now >= nextTick)
+            {
+                manager->XtimerCallback();
+                nextTick += std::chrono::seconds(1);
+            }
+            waitFor([&] { return device.snapshot().writes.size() != writesBefore; }, 10);
+        }
+        ASSERT_TRUE(takenAt.has_value());
+        const auto writes = device.snapshot().writes;
+        ASSERT_EQ(writes.size(), writesBefore + 1) << "the owed value never reached the device, or went twice";
+        EXPECT_EQ(writes.back().second, 42);
+        const auto firstWrite = writeAt(0);
+        ASSERT_TRUE(firstWrite.has_value());
+        EXPECT_LE(millisecondsFrom(*takenAt, *firstWrite), 2000.0);
+        ASSERT_TRUE(waitIdle(proxy));
+        EXPECT_FALSE(proxy->XhasOwedWrite());
+
+        touch(43);
+        ASSERT_TRUE(waitFor([&] { return device.snapshot().writes.size() == writesBefore + 2; }, 1000));
+        EXPECT_EQ(device.snapshot().writes.back().second, 43);
+        ASSERT_TRUE(waitIdle(proxy));
+        EXPECT_TRUE(proxy->xDSPRead());
+        EXPECT_EQ((int) proxy->XgetCachedValue(), 43);
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            writesAt.clear();
+        }
+    }
+}
