@@ -192,43 +192,43 @@ protected:
 
     /** Touches of the slider, up and down from where its thumb is: each one's first Set reaches
         the device within 0.5 s of the first move, its last is where the finger lifted, and the
-        thumb then shows the device's value. */
+        thumb then shows the device's value. Each step of a touch waits for its effect (the
+        pointer there, the thumb drawn under the finger before it lifts), so that a loaded machine
+        cannot move the value where it lifts. */
     void touchesReachTheDevice(int touches)
     {
         for (int touch = 0; touch < touches; ++touch)
         {
-            ASSERT_TRUE(Xxdotool({ "mousemove", "--window", window, "720", "450" }));
-            bool found = false;
-            const juce::Image before = await([](const juce::Image& s) { return thumbRow(s) > 0; }, 5000, found);
-            const int from = thumbRow(before);
-            const int to = from + (touch % 2 == 0 ? -60 : 30);
             const size_t logged = device->received().size();
-            std::chrono::steady_clock::time_point pressed, moved;
-            ASSERT_TRUE(drag({ 400, from }, { 400, to }, &pressed, &moved));
+            XTouch done;
+            ASSERT_TRUE(touchOnce(touch % 2 == 0 ? -60 : 30, done)) << "touch " << touch;
             std::chrono::steady_clock::time_point arrived {};
             ASSERT_TRUE(device->waitFor(
                 [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
                     for (size_t i = logged; i < frames.size(); ++i)
-                        if (frames[i].frame.word == "Set" && frames[i].time >= pressed)
+                        if (frames[i].frame.word == "Set" && frames[i].time >= done.pressed)
                             return arrived = frames[i].time, true;
                     return false;
                 },
                 10000))
                 << "touch " << touch << " never reached the device\n" << panel->log().getLastCharacters(4000);
-            const double late = std::chrono::duration<double, std::milli>(arrived - moved).count();
+            const double late = std::chrono::duration<double, std::milli>(arrived - done.moved).count();
             EXPECT_LE(late, 500.0) << "touch " << touch << " reached the device " << late << " ms after its move";
-            const int lifted = (int) std::lround((C_thumbAtZero - to) / C_pixelsPerUnit);
-            ASSERT_TRUE(device->waitFor(
-                [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
-                    for (size_t i = frames.size(); i-- > logged;)
-                        if (frames[i].frame.word == "Set" && !frames[i].frame.valueOf(C_sliderTarget).empty())
-                            return std::abs(std::stoi(frames[i].frame.valueOf(C_sliderTarget)) - lifted) <= 3;
-                    return false;
-                },
-                10000))
-                << "touch " << touch << ": no last Set near " << lifted << "\n" << panel->log().getLastCharacters(4000);
+            ASSERT_TRUE(awaitLiftedSet(done, 10000))
+                << "touch " << touch << ": no last Set of " << done.lifted << "; the Sets since its press:"
+                << setsSince(done.pressed) << "\n" << panel->log().getLastCharacters(4000);
             ASSERT_NO_FATAL_FAILURE(expectThumbAtDeviceValue("after a touch"));
         }
+    }
+
+    /** The slider's values set since a moment, as text. */
+    std::string setsSince(std::chrono::steady_clock::time_point since)
+    {
+        std::string text;
+        for (const auto& [value, time] : sliderSets())
+            if (time >= since)
+                text += " " + std::to_string(value);
+        return text;
     }
 
     /** The step after a device's reads went unanswered: it answers them again, and the screen
@@ -292,21 +292,25 @@ protected:
     juce::String window;
 
     /** One touch of the slider as the screen shows it: the finger presses the thumb, moves it by
-        rows in three steps (each once the pointer is there) and lifts once the thumb is drawn under
+        rows (the other way when the rail ends before) in three steps (each once the pointer is
+        there) and lifts once the thumb is drawn under
         it. The value where it lifted; when it pressed and lifted. */
     struct XTouch
     {
         int lifted = 0;
-        std::chrono::steady_clock::time_point pressed, released;
+        std::chrono::steady_clock::time_point pressed, moved, released;
     };
     bool touchOnce(int by, XTouch& touch)
     {
-        if (!Xxdotool({ "mousemove", "--sync", "--window", window, "720", "450" }))
+        // Away from the slider (no wait: the finger may be there already).
+        if (!Xxdotool({ "mousemove", "--window", window, "720", "450" }))
             return false;
         bool found = false;
         const int from = thumbRow(await([](const juce::Image& s) { return thumbRow(s) > 0; }, 5000, found));
         if (!found)
             return false;
+        if (from + by < C_sliderBody.getY() + 12 || from + by > C_sliderBody.getBottom() - 12)
+            by = -by; // towards the rail's middle, where the thumb can go
         const int to = from + by;
         const auto at = [&](int row) {
             return juce::StringArray { "mousemove", "--sync", "--window", window, "400", juce::String(row) };
@@ -317,22 +321,28 @@ protected:
         if (!Xxdotool({ "mousedown", "1" }))
             return false;
         for (int step = 1; step <= 3; ++step)
+        {
+            if (step == 1)
+                touch.moved = std::chrono::steady_clock::now();
             if (!Xxdotool(at(from + by * step / 3)))
                 return false;
+        }
         await([&](const juce::Image& s) { return std::abs(thumbRow(s) - to) <= 2; }, 5000, found);
         touch.released = std::chrono::steady_clock::now();
         touch.lifted = (int) std::lround((C_thumbAtZero - to) / C_pixelsPerUnit);
         return Xxdotool({ "mouseup", "1" }) && found;
     }
 
-    /** Waits for a Set of the value where the touch lifted, come after its press. */
+    /** Waits for a Set of the value where the touch lifted (within the unit a pixel of the thumb
+        may round to), come after its press. */
     bool awaitLiftedSet(const XTouch& touch, int limitMs)
     {
         return device->waitFor(
             [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
                 for (const auto& entry : frames)
                     if (entry.frame.word == "Set" && entry.time >= touch.pressed
-                        && entry.frame.valueOf(C_sliderTarget) == std::to_string(touch.lifted))
+                        && !entry.frame.valueOf(C_sliderTarget).empty()
+                        && std::abs(std::stoi(entry.frame.valueOf(C_sliderTarget)) - touch.lifted) <= 1)
                         return true;
                 return false;
             },
@@ -878,7 +888,7 @@ TEST_F(XPanelWithDevice, ADeviceThatTakesTwoConnectionsAndReadsSlowlyGetsEveryTo
         ASSERT_TRUE(awaitLiftedSet(last, 20000))
             << "the device holds " << device->value(C_sliderTarget) << ", the finger lifted at " << last.lifted << "\n"
             << timeline(touches, began) << panel->log().getLastCharacters(4000);
-        EXPECT_EQ(device->value(C_sliderTarget), std::to_string(last.lifted));
+        EXPECT_NEAR(std::stoi(device->value(C_sliderTarget)), last.lifted, 1);
         int inTime = 0;
         for (size_t i = 0; i < touches.size(); ++i)
         {
