@@ -4,7 +4,8 @@
 // reaches it as its newest value, a broken upload leaves the design that runs,
 // a device that falls silent is washed out and back, touches reach a device that answers no read
 // (after its restart, or a design run) within half a second, a device that takes two connections
-// and reads slowly gets every touch once its read ends, drags against a device that tells a
+// and reads slowly gets every touch once its read ends, one back from offline that answered no read
+// is clear within two seconds of answering again, drags against a device that tells a
 // value after each Set (an older one, late; its limit; another panel's) end with the thumb where the
 // device holds it, and a round dial that a design tool puts up
 // turns by a drag of its knob, and every thread the panel started shows in the system (ps, top,
@@ -919,4 +920,47 @@ TEST_F(XPanelWithDevice, ADeviceThatTakesTwoConnectionsAndReadsSlowlyGetsEveryTo
     std::cout << "[ measured ] step after: " << late << " ms from lift\n";
     EXPECT_EQ(device->resets(), 0);
     EXPECT_LE(device->mostConnections(), 2);
+}
+
+TEST_F(XPanelWithDevice, ADeviceBackFromOfflineThatAnsweredNoReadIsUnwashedWithinTwoSecondsOfAnsweringAndTakesATouch)
+{
+    DZ_RUN_AS_WINDOW_TEST();
+    ASSERT_NO_FATAL_FAILURE(startOnline());
+    ASSERT_TRUE(device->waitForWord("Subscribe", 30000));
+    // Offline: its heartbeats and answers stop until the page is washed.
+    device->setSilenced(true);
+    bool found = false;
+    await(washed, 15000, found);
+    ASSERT_TRUE(found) << "a silent device's slider was not washed\n" << panel->log();
+    // Back, its heartbeats and keep-alives answered, but no read, while the slider's value is
+    // asked three times.
+    device->setAnswersNoGet(true);
+    const size_t logged = device->received().size();
+    device->setSilenced(false);
+    ASSERT_TRUE(device->waitFor(
+        [&](const std::vector<XAcceptanceDSPDevice::XReceived>& frames) {
+            int asked = 0;
+            for (size_t i = logged; i < frames.size(); ++i)
+                asked += frames[i].frame.word == "Get" && frames[i].frame.has(C_sliderTarget) ? 1 : 0;
+            return asked >= 3;
+        },
+        30000))
+        << "the slider's value was not asked again\n" << panel->log().getLastCharacters(4000);
+
+    // It answers reads again: the page is read and clear within 2 s, and a touch reaches it.
+    const size_t unanswered = device->received().size();
+    device->setAnswersNoGet(false);
+    const auto answering = std::chrono::steady_clock::now();
+    ASSERT_TRUE(awaitSliderRead(unanswered, 10000)) << "the slider was not read\n" << panel->log().getLastCharacters(4000);
+    const double readAfter
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - answering).count();
+    await(pageClear, 10000, found);
+    const double clearAfter
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - answering).count();
+    ASSERT_TRUE(found) << "the page stayed washed\n" << panel->log().getLastCharacters(4000);
+    std::cout << "[ measured ] the slider read " << readAfter << " ms and the page clear " << clearAfter
+              << " ms after the device answered reads again\n";
+    EXPECT_LE(readAfter, 2000.0);
+    EXPECT_LE(clearAfter, 2000.0);
+    ASSERT_NO_FATAL_FAILURE(touchesReachTheDevice(1));
 }
